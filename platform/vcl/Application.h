@@ -1,0 +1,52 @@
+#pragma once
+// TApplication: the program object. The program (and each test that needs it) constructs one on the
+// main thread after the QApplication; the global `Application` points to it while it lives.
+#include "platform/vcl/Component.h"
+
+#include <functional>
+
+class Exception;
+class TForm;
+
+using TExceptionEvent = std::function<void(TObject *Sender, const Exception &E)>;
+
+class TApplication : public TComponent
+{
+public:
+    // Raises EInvalidOperation when another TApplication exists or when called off the main thread.
+    explicit TApplication(TComponent *AOwner = nullptr);
+    ~TApplication() override;
+
+    // Handles pending window-system events and the calls queued for the main thread, then returns.
+    void ProcessMessages();
+    // Runs the main loop until Terminate. Afterwards calls to Synchronize are refused.
+    void Run();
+    // Ends Run (also when called before it) and sets Terminated.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+    TForm *MainForm() const { return FMainForm; }
+    void SetMainForm(TForm *Value) { FMainForm = Value; }
+
+    // Must be called inside a catch block: passes the exception being handled to OnException, or logs it.
+    // EAbort is silent.
+    void HandleException(TObject *Sender);
+    void ShowException(const Exception &E);
+    TExceptionEvent OnException;
+
+    // Absolute path of the executable.
+    QString ExeName() const;
+    const QString &Title() const { return FTitle; }
+    void SetTitle(const QString &Value);
+
+private:
+    TForm *FMainForm = nullptr;
+    bool FTerminated = false;
+    QString FTitle;
+};
+
+extern TApplication *Application;
+
+// Inside a catch block: hands the exception being handled to Application, or logs it when there is none.
+// For callers that must not let an exception unwind further (timer ticks, queued calls).
+void ReportUnhandledException(TObject *Sender) noexcept;
