@@ -1,0 +1,88 @@
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+
+void Noise(TBitmap32 &b, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
+        b.Bits()[i] = rng();
+}
+
+void BM_BlendFullHdMasterAlpha128(benchmark::State &state)
+{
+    TBitmap32 src(1920, 1080), dst(1920, 1080);
+    Noise(src, 1);
+    Noise(dst, 2);
+    src.SetDrawMode(dmBlend);
+    src.SetMasterAlpha(128);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_BlendFullHdMasterAlpha128)->Unit(benchmark::kMillisecond);
+
+// The same frame copied with dmOpaque: the memory-bound floor for the blend above.
+void BM_OpaqueFullHd(benchmark::State &state)
+{
+    TBitmap32 src(1920, 1080), dst(1920, 1080);
+    Noise(src, 1);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+BENCHMARK(BM_OpaqueFullHd)->Unit(benchmark::kMillisecond);
+
+void BM_MergeFullHdMasterAlpha128(benchmark::State &state)
+{
+    TBitmap32 src(1920, 1080), dst(1920, 1080);
+    Noise(src, 1);
+    Noise(dst, 2);
+    src.SetDrawMode(dmBlend);
+    src.SetCombineMode(cmMerge);
+    if (state.range(0))
+        dst.ResetAlpha(); // a video frame
+    src.SetMasterAlpha(128);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+// Argument: 1 for an opaque destination, 0 for random destination alpha.
+BENCHMARK(BM_MergeFullHdMasterAlpha128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_LinearStretchFullHdTo720p(benchmark::State &state)
+{
+    TBitmap32 src(1920, 1080), dst(1280, 720);
+    Noise(src, 3);
+    src.SetResampler(std::make_unique<TLinearResampler>());
+    for (auto _ : state) {
+        dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+BENCHMARK(BM_LinearStretchFullHdTo720p)->Unit(benchmark::kMillisecond);
+
+void BM_Rotate90FullHd(benchmark::State &state)
+{
+    TBitmap32 src(1920, 1080), dst;
+    Noise(src, 4);
+    for (auto _ : state) {
+        src.Rotate90(&dst);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+BENCHMARK(BM_Rotate90FullHd)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
