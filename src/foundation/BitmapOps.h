@@ -1,0 +1,39 @@
+#pragma once
+// Shared TBitmap32 routines: resizing, conversions to and from the picture library's bitmap,
+// brightness/contrast/saturation, the inked extent of a text and a crop in fractions.
+#include "platform/gr32/GR32.h"
+#include "platform/rtl/Types.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TBitmap32;
+class TIEBitmap;
+class TFont;
+
+// Resizes in place with a linear resampler; with KeepAspect to the largest size of the bitmap's
+// proportions inside W x H, centred, the edges rounded half to even (375x500 into 400x300 gives
+// 224x300). Alpha is cleared before the picture is drawn back. False only for a null bitmap.
+bool ResizeBitmap32(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect);
+// The same with the whole-pixel fit of FitAspectInRectAligned; the new size is taken as is and
+// the alpha bytes are not reset first.
+bool ResizeBitmap32Aligned(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect);
+// Target receives Source stretched to W x H (fitted as ResizeBitmap32 does with KeepAspect).
+bool ResizeBitmap32To(const TBitmap32 *Source, TBitmap32 *Target, int32_t W, int32_t H, bool KeepAspect);
+
+// New bitmaps with colour and alpha; the caller owns them.
+std::unique_ptr<TIEBitmap> Bitmap32ToIEBitmap(const TBitmap32 &B);
+std::unique_ptr<TBitmap32> IEBitmapToBitmap32(const TIEBitmap &IE);
+
+// Brightness, contrast and saturation in percent (0 = unchanged) through lookup tables; alpha stays.
+void AdjustBitmap32BCS(TBitmap32 &B, int32_t Brightness, int32_t Contrast, int32_t Saturation);
+
+// Left = first inked column, Top = 0, Right = ink width (last inked column - first), Bottom = the
+// text height. A text that draws nothing gives Left = w and Right = -w (w = 1.5 x text width).
+TRect MeasureTextInkBounds(const TFont &Font, TColor32 Colour, const QString &Text, int32_t AALevel);
+
+// Cuts the bitmap to R given in fractions 0..1 of its size; parts outside the picture stay
+// transparent. A rectangle covering the whole picture changes nothing.
+void CropBitmap32Normalized(TBitmap32 &B, const TFloatRect &R);

@@ -1,0 +1,195 @@
+#include "src/foundation/AppLog.h"
+#include "platform/rtl/Exceptions.h"
+#include "src/foundation/ProductInfo.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Points the system temporary folder at a scratch folder for one test.
+class TempFolderOverride
+{
+public:
+    explicit TempFolderOverride(const QString &path)
+        : FOld(qgetenv("TMPDIR")), FHad(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", path.toLocal8Bit());
+    }
+    ~TempFolderOverride()
+    {
+        if (FHad)
+            qputenv("TMPDIR", FOld);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray FOld;
+    bool FHad;
+};
+
+// Keeps the lines handed to the sink after construction.
+class TRecordingLog : public TAppLog
+{
+public:
+    QStringList Lines;
+
+protected:
+    void WriteLine(const QString &Line) override { Lines << Line; }
+};
+
+} // namespace
+
+TEST(AppLog, OldLogDeletedOnlyAboveTheLimit)
+{
+    const struct {
+        int64_t size;
+        bool kept;
+    } cases[] = {{0, true}, {100000, true}, {100001, false}, {250000, false}};
+    for (const auto &c : cases) {
+        testsupport::TempDir dir;
+        TempFolderOverride tmp(dir.path());
+        const QString folder = dir.file(QStringLiteral("QORV Software/Quorvel"));
+        ASSERT_TRUE(QDir().mkpath(folder)); // the folders exist already
+        const QString log = folder + QStringLiteral("/log.txt");
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(c.size, 'a'));
+        f.close();
+
+        TAppLog appLog;
+        EXPECT_EQ(QFileInfo::exists(log), c.kept) << c.size;
+        EXPECT_EQ(appLog.Path(), QFileInfo(folder).canonicalFilePath() + QLatin1Char('/'));
+    }
+}
+
+TEST(AppLog, MakesItsFolderAndWritesNoFile)
+{
+    testsupport::TempDir dir;
+    TempFolderOverride tmp(dir.path());
+    {
+        TAppLog appLog;
+        appLog.LogI(QStringLiteral("TPlayerContext.OpenFile bgn"));
+        EXPECT_TRUE(QFileInfo(appLog.Path()).isDir());
+    }
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("QORV Software/Quorvel"))).isEmpty());
+}
+
+TEST(AppLog, LineTexts)
+{
+    TRecordingLog appLog;
+    appLog.LogI(QStringLiteral("wz_Consts: initialization bgn"));
+    appLog.LogW(QStringLiteral("slow"));
+    appLog.LogE(QStringLiteral("failed"));
+    appLog.LogE(EConvertError(QStringLiteral("'x' is not a valid integer value")));
+    appLog.LogE(EAbort(QString()));
+    EXPECT_EQ(appLog.Lines,
+              (QStringList{QStringLiteral("I: wz_Consts: initialization bgn"), QStringLiteral("W: slow"),
+                           QStringLiteral("E: failed"),
+                           QStringLiteral("E: EConvertError - 'x' is not a valid integer value"),
+                           QStringLiteral("E: EAbort - ")}));
+
+    const QString start = TAppLog::StartLine();
+    const QString head = QStringLiteral("START (Version ") + ProgramVersion + QLatin1Char('[') +
+                         GetFileVersionText() + QStringLiteral("]) ");
+    EXPECT_TRUE(start.startsWith(head)) << start.toStdString();
+    EXPECT_GT(start.size(), head.size() + 8); // date and time follow
+}
+
+TEST(AppLog, FileVersionFromTheBuildVersion)
+{
+    const QString saved = QCoreApplication::applicationVersion();
+    const struct {
+        const char *version;
+        const char *text;
+    } cases[] = {
+        {"26.0.1.4512", "26.0.1.4512"},
+        {"0.1.0", "0.1.0.0"},
+        {"7", "7.0.0.0"},
+        {"", ""},
+        {"1.2.3.4.5", ""},
+        {"1.x", ""},
+        {"70000.1", ""},
+    };
+    for (const auto &c : cases) {
+        QCoreApplication::setApplicationVersion(QString::fromUtf8(c.version));
+        EXPECT_EQ(GetFileVersionText(), QString::fromUtf8(c.text)) << c.version;
+    }
+    QCoreApplication::setApplicationVersion(saved);
+}
+
+TEST(AppLog, GlobalLifecycle)
+{
+    AppLogInitialization();
+    ASSERT_NE(AppLog, nullptr);
+    TAppLog *first = AppLog;
+    AppLogInitialization(); // a later module finds it made already
+    EXPECT_EQ(AppLog, first);
+    AppLogFinalization();
+    EXPECT_EQ(AppLog, nullptr);
+}
+
+TEST(ExceptionTrail, HandlersAppendInOrderAndRethrowTheSameObject)
+{
+    ExceptionTrail.Clear();
+    const Exception *raised = nullptr;
+    try {
+        try {
+            try {
+                EConvertError e(QStringLiteral("bad"));
+                throw e;
+            } catch (const EConvertError &e) {
+                raised = &e;
+                TraceException(QStringLiteral("TInner.Load"));
+            }
+        } catch (const Exception &) {
+            TraceException(QStringLiteral("TOuter.Open"));
+        }
+        FAIL() << "not raised again";
+    } catch (const EConvertError &e) {
+        EXPECT_EQ(&e, raised);
+        EXPECT_EQ(e.Message(), QStringLiteral("bad"));
+    }
+    EXPECT_EQ(ExceptionTrail.Text(), QStringLiteral("TInner.Load->TOuter.Open"));
+
+    ExceptionTrail.Clear();
+    EXPECT_TRUE(ExceptionTrail.Text().isEmpty());
+    EXPECT_THROW(TraceException(QStringLiteral("Lone.Call")), EInvalidOperation);
+    EXPECT_EQ(ExceptionTrail.Text(), QStringLiteral("Lone.Call"));
+    ExceptionTrail.Clear();
+}
+
+TEST(ExceptionTrail, AppendsFromManyThreadsLoseNothing)
+{
+    ExceptionTrail.Clear();
+    constexpr int threads = 8, perThread = 500;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < perThread; ++i) {
+                try {
+                    throw Exception(QStringLiteral("x"));
+                } catch (const Exception &) {
+                    try {
+                        TraceException(QStringLiteral("T%1.Run").arg(t));
+                    } catch (const Exception &) {
+                    }
+                }
+            }
+        });
+    for (std::thread &w : workers)
+        w.join();
+    const QStringList names = ExceptionTrail.Text().split(QStringLiteral("->"));
+    ASSERT_EQ(names.size(), threads * perThread);
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(names.count(QStringLiteral("T%1.Run").arg(t)), perThread);
+    ExceptionTrail.Clear();
+}
