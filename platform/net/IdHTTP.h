@@ -1,0 +1,102 @@
+#pragma once
+// Blocking HTTP client for any thread. Every call runs its own network manager and a local event
+// loop on the calling thread, so worker threads share nothing. HTTPS always verifies the peer's
+// certificate; plain HTTP is refused except to a loopback address, also when a redirect leads there.
+#include "platform/rtl/Exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class TStream;
+class TIdMultiPartFormDataStream;
+
+QV_EXCEPTION_CLASS(EIdException, Exception);
+// The server could not be reached, refused, or the connection broke (TLS failures included).
+QV_EXCEPTION_CLASS(EIdSocketError, EIdException);
+// No data moved for ReadTimeout milliseconds.
+QV_EXCEPTION_CLASS(EIdReadTimeout, EIdException);
+
+// The server answered with an error status (or a redirect that was not followed).
+class EIdHTTPProtocolException : public EIdException
+{
+public:
+    EIdHTTPProtocolException(int32_t AErrorCode, const QString &AMessage, const QByteArray &AErrorMessage)
+        : EIdException(AMessage), FErrorCode(AErrorCode), FErrorMessage(AErrorMessage)
+    {
+    }
+    const char *ClassName() const override { return "EIdHTTPProtocolException"; }
+    int32_t ErrorCode() const { return FErrorCode; }
+    // The body of the error reply.
+    const QByteArray &ErrorMessage() const { return FErrorMessage; }
+
+private:
+    int32_t FErrorCode;
+    QByteArray FErrorMessage;
+};
+
+class TIdHTTPRequest
+{
+public:
+    // Sent as "Content-Type: <ContentType>; charset=<CharSet>" when a body is posted.
+    QString ContentType;
+    QString CharSet;
+    QString Accept;
+    QString UserAgent = QStringLiteral("Quorvel");
+};
+
+class TIdHTTPResponse
+{
+public:
+    int32_t ResponseCode = 0;
+    QString ResponseText;
+    QString ContentType;
+    QString CharSet;
+    int64_t ContentLength = -1;
+    // The address that finally answered (after redirects).
+    QString Location;
+};
+
+class TIdHTTP
+{
+public:
+    static constexpr int32_t DefaultReadTimeout = 60000;
+
+    TIdHTTP() = default;
+    TIdHTTP(const TIdHTTP &) = delete;
+    TIdHTTP &operator=(const TIdHTTP &) = delete;
+
+    // Milliseconds without any data moving before a call gives up; 0 or less means the default.
+    int32_t ReadTimeout() const { return FReadTimeout; }
+    void SetReadTimeout(int32_t Value) { FReadTimeout = Value; }
+    bool HandleRedirects() const { return FHandleRedirects; }
+    void SetHandleRedirects(bool Value) { FHandleRedirects = Value; }
+    int32_t RedirectMaximum() const { return FRedirectMaximum; }
+    void SetRedirectMaximum(int32_t Value) { FRedirectMaximum = Value; }
+
+    TIdHTTPRequest Request;
+    TIdHTTPResponse Response;
+    int32_t ResponseCode() const { return Response.ResponseCode; }
+
+    // Bodies are decoded by the reply's charset, UTF-8 when it names none.
+    QString Get(const QString &URL);
+    void Get(const QString &URL, TStream *AResponseContent);
+    // Posts the whole of ASource from its start with Request's content type and charset.
+    QString Post(const QString &URL, TStream *ASource);
+    void Post(const QString &URL, TStream *ASource, TStream *AResponseContent);
+    // Posts the form with its own multipart content type.
+    QString Post(const QString &URL, const TIdMultiPartFormDataStream *ASource);
+    void Post(const QString &URL, const TIdMultiPartFormDataStream *ASource, TStream *AResponseContent);
+
+    // Whether a request to URL may be made: https anywhere, http only to a loopback address.
+    static bool IsAllowedURL(const QString &URL);
+
+private:
+    QByteArray DoRequest(const QByteArray &Verb, const QString &URL, const QByteArray *Body,
+                         const QString &ContentType);
+    QString DecodeBody(const QByteArray &Body) const;
+
+    int32_t FReadTimeout = DefaultReadTimeout;
+    bool FHandleRedirects = false;
+    int32_t FRedirectMaximum = 15;
+};
