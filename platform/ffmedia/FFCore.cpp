@@ -1,0 +1,365 @@
+#include "platform/ffmedia/FFCore.h"
+
+#include "platform/ffmedia/FFTypes.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+}
+
+namespace ffcore
+{
+
+// Packets held back per stream while another stream is read; bounds so that a file that interleaves
+// badly, or a stream that is never read, cannot grow memory without limit.
+constexpr size_t MaxHeldPackets = 4096;
+constexpr int64_t MaxHeldBytes = 32 << 20;
+
+QString ErrorText(int Code)
+{
+    char Buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(Code, Buf, sizeof(Buf));
+    return QString::fromUtf8(Buf);
+}
+
+TPacketPtr NewPacket()
+{
+    return TPacketPtr(av_packet_alloc());
+}
+TFramePtr NewFrame()
+{
+    return TFramePtr(av_frame_alloc());
+}
+
+// ---- TDemuxer
+
+TDemuxer::~TDemuxer()
+{
+    Close();
+}
+
+QString TDemuxer::Open(const QString &FileName, const QString &FormatName)
+{
+    Close();
+    const AVInputFormat *Fmt = nullptr;
+    if (!FormatName.isEmpty()) {
+        Fmt = av_find_input_format(FormatName.toUtf8().constData());
+        if (!Fmt)
+            return QStringLiteral("Unknown input format: %1").arg(FormatName);
+    }
+    AVFormatContext *Ctx = nullptr;
+    int R = avformat_open_input(&Ctx, FileName.toUtf8().constData(), Fmt, nullptr);
+    if (R < 0)
+        return QStringLiteral("%1: %2").arg(FileName, ErrorText(R));
+    R = avformat_find_stream_info(Ctx, nullptr);
+    if (R < 0) {
+        avformat_close_input(&Ctx);
+        return QStringLiteral("%1: %2").arg(FileName, ErrorText(R));
+    }
+    FCtx = Ctx;
+    FHeld.clear();
+    FHeld.resize(FCtx->nb_streams);
+    FHeldBytes.assign(FCtx->nb_streams, 0);
+    return QString();
+}
+
+void TDemuxer::Close()
+{
+    FHeld.clear();
+    FHeldBytes.clear();
+    if (FCtx)
+        avformat_close_input(&FCtx);
+}
+
+int64_t TDemuxer::StartOffset() const
+{
+    return (FCtx && FCtx->start_time != AV_NOPTS_VALUE) ? FCtx->start_time : 0;
+}
+
+int TDemuxer::ReadPacket(int StreamIndex, const std::vector<int> &Keep, AVPacket *Out)
+{
+    if (!FCtx || StreamIndex < 0 || StreamIndex >= int(FHeld.size()))
+        return AVERROR(EINVAL);
+    auto &Mine = FHeld[size_t(StreamIndex)];
+    if (!Mine.empty()) {
+        av_packet_move_ref(Out, Mine.front().get());
+        Mine.pop_front();
+        FHeldBytes[size_t(StreamIndex)] -= Out->size;
+        return 0;
+    }
+    for (;;) {
+        int R = av_read_frame(FCtx, Out);
+        if (R < 0)
+            return R;
+        if (Out->stream_index == StreamIndex)
+            return 0;
+        for (int K : Keep) {
+            if (K == Out->stream_index && K != StreamIndex && K < int(FHeld.size())) {
+                auto &Q = FHeld[size_t(K)];
+                int64_t &Bytes = FHeldBytes[size_t(K)];
+                while (!Q.empty() && (Q.size() >= MaxHeldPackets || Bytes + Out->size > MaxHeldBytes)) {
+                    Bytes -= Q.front()->size;
+                    Q.pop_front();
+                }
+                TPacketPtr P = NewPacket();
+                av_packet_move_ref(P.get(), Out);
+                Bytes += P->size;
+                Q.push_back(std::move(P));
+                break;
+            }
+        }
+        av_packet_unref(Out);
+    }
+}
+
+bool TDemuxer::Seek(int StreamIndex, int64_t Target, int Flags)
+{
+    if (!FCtx)
+        return false;
+    const bool HasStream = StreamIndex >= 0 && StreamIndex < int(FCtx->nb_streams);
+    int R;
+    if (Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME)) {
+        // A byte position or a frame number: passed on as it is.
+        R = av_seek_frame(FCtx, HasStream ? StreamIndex : -1, Target, Flags);
+    } else if (HasStream) {
+        AVStream *St = FCtx->streams[StreamIndex];
+        R = av_seek_frame(FCtx, StreamIndex,
+                          av_rescale_q(Target + StartOffset(), AV_TIME_BASE_Q, St->time_base), Flags);
+    } else {
+        R = av_seek_frame(FCtx, -1, Target + StartOffset(), Flags);
+    }
+    for (auto &Q : FHeld)
+        Q.clear();
+    FHeldBytes.assign(FHeld.size(), 0);
+    return R >= 0;
+}
+
+// ---- TCodecDecoder
+
+TCodecDecoder::~TCodecDecoder()
+{
+    avcodec_free_context(&FCtx);
+}
+
+QString TCodecDecoder::Open(AVStream *Stream)
+{
+    avcodec_free_context(&FCtx);
+    FStreamIndex = -1;
+    const AVCodec *Codec = avcodec_find_decoder(Stream->codecpar->codec_id);
+    if (!Codec)
+        return QStringLiteral("No decoder for codec %1").arg(avcodec_get_name(Stream->codecpar->codec_id));
+    FCtx = avcodec_alloc_context3(Codec);
+    if (!FCtx)
+        return QStringLiteral("Out of memory");
+    int R = avcodec_parameters_to_context(FCtx, Stream->codecpar);
+    if (R >= 0) {
+        FCtx->pkt_timebase = Stream->time_base;
+        FCtx->thread_count = 0; // one per processor
+        R = avcodec_open2(FCtx, Codec, nullptr);
+    }
+    if (R < 0) {
+        avcodec_free_context(&FCtx);
+        return ErrorText(R);
+    }
+    FStreamIndex = Stream->index;
+    return QString();
+}
+
+void TCodecDecoder::Flush()
+{
+    if (FCtx)
+        avcodec_flush_buffers(FCtx);
+}
+
+// ---- TFilterGraph
+
+TFilterGraph::~TFilterGraph()
+{
+    Reset();
+}
+
+void TFilterGraph::Reset()
+{
+    avfilter_graph_free(&FGraph);
+    FSrc = FSink = nullptr;
+    FW = FH = 0;
+    FFmt = -1;
+}
+
+bool TFilterGraph::Differs(const AVFrame *F) const
+{
+    return !FGraph || F->width != FW || F->height != FH || F->format != FFmt;
+}
+
+QString TFilterGraph::Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters)
+{
+    Reset();
+    FGraph = avfilter_graph_alloc();
+    if (!FGraph)
+        return QStringLiteral("Out of memory");
+    if (SAR.num <= 0 || SAR.den <= 0)
+        SAR = AVRational{1, 1};
+    if (TimeBase.num <= 0 || TimeBase.den <= 0)
+        TimeBase = AVRational{1, AV_TIME_BASE};
+    QByteArray Args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
+                          .arg(First->width)
+                          .arg(First->height)
+                          .arg(First->format)
+                          .arg(TimeBase.num)
+                          .arg(TimeBase.den)
+                          .arg(SAR.num)
+                          .arg(SAR.den)
+                          .toUtf8();
+    int R = avfilter_graph_create_filter(&FSrc, avfilter_get_by_name("buffer"), "in", Args.constData(),
+                                         nullptr, FGraph);
+    if (R >= 0)
+        R = avfilter_graph_create_filter(&FSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                         FGraph);
+    if (R >= 0) {
+        const AVPixelFormat Fmts[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
+        R = av_opt_set_int_list(FSink, "pix_fmts", Fmts, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
+    }
+    if (R >= 0) {
+        AVFilterInOut *Outputs = avfilter_inout_alloc();
+        AVFilterInOut *Inputs = avfilter_inout_alloc();
+        if (Outputs && Inputs) {
+            Outputs->name = av_strdup("in");
+            Outputs->filter_ctx = FSrc;
+            Inputs->name = av_strdup("out");
+            Inputs->filter_ctx = FSink;
+            QByteArray Text = Filters.trimmed().isEmpty() ? QByteArray("null") : Filters.toUtf8();
+            R = avfilter_graph_parse_ptr(FGraph, Text.constData(), &Inputs, &Outputs, nullptr);
+        } else {
+            R = AVERROR(ENOMEM);
+        }
+        avfilter_inout_free(&Inputs);
+        avfilter_inout_free(&Outputs);
+    }
+    if (R >= 0)
+        R = avfilter_graph_config(FGraph, nullptr);
+    if (R < 0) {
+        Reset();
+        return QStringLiteral("Video filters \"%1\": %2").arg(Filters, ErrorText(R));
+    }
+    FW = First->width;
+    FH = First->height;
+    FFmt = First->format;
+    return QString();
+}
+
+int TFilterGraph::Push(AVFrame *F)
+{
+    return FSrc ? av_buffersrc_add_frame_flags(FSrc, F, AV_BUFFERSRC_FLAG_KEEP_REF) : AVERROR(EINVAL);
+}
+
+int TFilterGraph::Pull(AVFrame *Out)
+{
+    return FSink ? av_buffersink_get_frame(FSink, Out) : AVERROR(EINVAL);
+}
+
+AVRational TFilterGraph::OutTimeBase() const
+{
+    return FSink ? av_buffersink_get_time_base(FSink) : AVRational{1, AV_TIME_BASE};
+}
+
+// ---- TScaler
+
+TScaler::~TScaler()
+{
+    sws_freeContext(FCtx);
+}
+
+bool TScaler::Convert(const AVFrame *F, uint8_t *Dst, int DstStride)
+{
+    FCtx = sws_getCachedContext(FCtx, F->width, F->height, AVPixelFormat(F->format), F->width, F->height,
+                                AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!FCtx)
+        return false;
+    uint8_t *Planes[4] = {Dst, nullptr, nullptr, nullptr};
+    int Strides[4] = {DstStride, 0, 0, 0};
+    return sws_scale(FCtx, F->data, F->linesize, 0, F->height, Planes, Strides) > 0;
+}
+
+// ---- TResampler
+
+TResampler::~TResampler()
+{
+    Reset();
+}
+
+void TResampler::Reset()
+{
+    swr_free(&FCtx);
+    av_channel_layout_uninit(&FInLayout);
+    FInRate = FOutRate = FOutChannels = 0;
+    FInFmt = FOutFmt = -1;
+}
+
+bool TResampler::Setup(const AVFrame *F, int OutRate, int OutChannels, AVSampleFormat OutFmt)
+{
+    if (FCtx && F->sample_rate == FInRate && F->format == FInFmt &&
+        av_channel_layout_compare(&F->ch_layout, &FInLayout) == 0 && OutRate == FOutRate &&
+        OutChannels == FOutChannels && OutFmt == FOutFmt)
+        return true;
+    Reset();
+    AVChannelLayout OutLayout{};
+    av_channel_layout_default(&OutLayout, OutChannels);
+    AVChannelLayout InLayout{};
+    if (F->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&F->ch_layout) == 0)
+        av_channel_layout_default(&InLayout, F->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&InLayout, &F->ch_layout);
+    int R = swr_alloc_set_opts2(&FCtx, &OutLayout, OutFmt, OutRate, &InLayout, AVSampleFormat(F->format),
+                                F->sample_rate, 0, nullptr);
+    if (R >= 0)
+        R = swr_init(FCtx);
+    av_channel_layout_uninit(&OutLayout);
+    if (R < 0) {
+        av_channel_layout_uninit(&InLayout);
+        swr_free(&FCtx);
+        return false;
+    }
+    av_channel_layout_copy(&FInLayout, &F->ch_layout);
+    av_channel_layout_uninit(&InLayout);
+    FInRate = F->sample_rate;
+    FInFmt = F->format;
+    FOutRate = OutRate;
+    FOutChannels = OutChannels;
+    FOutFmt = OutFmt;
+    return true;
+}
+
+int TResampler::Convert(const AVFrame *F, int OutRate, int OutChannels, AVSampleFormat OutFmt,
+                        std::vector<uint8_t> &Out)
+{
+    if (F && !Setup(F, OutRate, OutChannels, OutFmt))
+        return AVERROR(EINVAL);
+    if (!FCtx)
+        return 0;
+    int InSamples = F ? F->nb_samples : 0;
+    int Max = swr_get_out_samples(FCtx, InSamples);
+    if (Max < 0)
+        return Max;
+    if (Max == 0)
+        return 0;
+    int BytesPerFrame = av_get_bytes_per_sample(OutFmt) * OutChannels;
+    size_t Old = Out.size();
+    Out.resize(Old + size_t(Max) * size_t(BytesPerFrame));
+    uint8_t *Dst = Out.data() + Old;
+    int N =
+        swr_convert(FCtx, &Dst, Max, F ? const_cast<const uint8_t **>(F->extended_data) : nullptr, InSamples);
+    if (N < 0) {
+        Out.resize(Old);
+        return N;
+    }
+    Out.resize(Old + size_t(N) * size_t(BytesPerFrame));
+    return N;
+}
+
+} // namespace ffcore
+
+bool FFEncoderExists(const QString &Name)
+{
+    return !Name.isEmpty() && avcodec_find_encoder_by_name(Name.toUtf8().constData()) != nullptr;
+}

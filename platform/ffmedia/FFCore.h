@@ -1,0 +1,145 @@
+#pragma once
+// The internal libav core shared by the media classes of this folder: one small owner class per
+// libav object. Nothing outside platform/ffmedia includes this header.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace ffcore
+{
+
+QString ErrorText(int Code);
+
+struct TPacketDeleter {
+    void operator()(AVPacket *P) const { av_packet_free(&P); }
+};
+struct TFrameDeleter {
+    void operator()(AVFrame *F) const { av_frame_free(&F); }
+};
+using TPacketPtr = std::unique_ptr<AVPacket, TPacketDeleter>;
+using TFramePtr = std::unique_ptr<AVFrame, TFrameDeleter>;
+TPacketPtr NewPacket();
+TFramePtr NewFrame();
+
+// An open input file with its stream information read.
+class TDemuxer
+{
+public:
+    TDemuxer() = default;
+    ~TDemuxer();
+    TDemuxer(const TDemuxer &) = delete;
+    TDemuxer &operator=(const TDemuxer &) = delete;
+
+    // Empty on success, else the reason.
+    QString Open(const QString &FileName, const QString &FormatName);
+    void Close();
+    AVFormatContext *Context() const { return FCtx; }
+    bool IsOpen() const { return FCtx != nullptr; }
+    // Start of the file in microseconds (0 when the container gives none).
+    int64_t StartOffset() const;
+    // Reads the next packet of StreamIndex. Packets of the streams in Keep are held back for later
+    // reads of those streams (a bounded number each); others are dropped. Returns 0 or an AVERROR.
+    int ReadPacket(int StreamIndex, const std::vector<int> &Keep, AVPacket *Out);
+    // Moves to Target (microseconds from the start of the file, or with AVSEEK_FLAG_BYTE or
+    // AVSEEK_FLAG_FRAME a byte position or frame number) and forgets held packets.
+    bool Seek(int StreamIndex, int64_t Target, int Flags);
+
+private:
+    AVFormatContext *FCtx = nullptr;
+    std::vector<std::deque<TPacketPtr>> FHeld;
+    std::vector<int64_t> FHeldBytes;
+};
+
+// A decoder of one stream.
+class TCodecDecoder
+{
+public:
+    TCodecDecoder() = default;
+    ~TCodecDecoder();
+    TCodecDecoder(const TCodecDecoder &) = delete;
+    TCodecDecoder &operator=(const TCodecDecoder &) = delete;
+
+    QString Open(AVStream *Stream);
+    AVCodecContext *Context() const { return FCtx; }
+    int StreamIndex() const { return FStreamIndex; }
+    void Flush();
+
+private:
+    AVCodecContext *FCtx = nullptr;
+    int FStreamIndex = -1;
+};
+
+// A video filter graph from a filter text, giving BGRA pictures.
+class TFilterGraph
+{
+public:
+    TFilterGraph() = default;
+    ~TFilterGraph();
+    TFilterGraph(const TFilterGraph &) = delete;
+    TFilterGraph &operator=(const TFilterGraph &) = delete;
+
+    QString Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters);
+    void Reset();
+    bool Built() const { return FGraph != nullptr; }
+    // True when frames of this shape need a new graph.
+    bool Differs(const AVFrame *F) const;
+    int Push(AVFrame *F); // null flushes
+    int Pull(AVFrame *Out);
+    AVRational OutTimeBase() const;
+
+private:
+    AVFilterGraph *FGraph = nullptr;
+    AVFilterContext *FSrc = nullptr;
+    AVFilterContext *FSink = nullptr;
+    int FW = 0, FH = 0, FFmt = -1;
+};
+
+// Converts pictures to BGRA into a caller's buffer.
+class TScaler
+{
+public:
+    TScaler() = default;
+    ~TScaler();
+    TScaler(const TScaler &) = delete;
+    TScaler &operator=(const TScaler &) = delete;
+
+    bool Convert(const AVFrame *F, uint8_t *Dst, int DstStride);
+
+private:
+    SwsContext *FCtx = nullptr;
+};
+
+// Converts audio to an interleaved format, rate and channel count.
+class TResampler
+{
+public:
+    TResampler() = default;
+    ~TResampler();
+    TResampler(const TResampler &) = delete;
+    TResampler &operator=(const TResampler &) = delete;
+
+    // Converts F (null drains) and appends the output bytes to Out; returns the samples per channel
+    // appended or a negative AVERROR.
+    int Convert(const AVFrame *F, int OutRate, int OutChannels, AVSampleFormat OutFmt,
+                std::vector<uint8_t> &Out);
+    void Reset();
+
+private:
+    bool Setup(const AVFrame *F, int OutRate, int OutChannels, AVSampleFormat OutFmt);
+    SwrContext *FCtx = nullptr;
+    AVChannelLayout FInLayout{};
+    int FInRate = 0, FInFmt = -1, FOutRate = 0, FOutChannels = 0, FOutFmt = -1;
+};
+
+} // namespace ffcore

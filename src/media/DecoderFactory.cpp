@@ -1,0 +1,430 @@
+#include "src/media/DecoderFactory.h"
+
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/media/DecoderNew.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+QString ComponentLibFolder()
+{
+    return ProgramFolder + QStringLiteral("LibAV2");
+}
+
+// The rotation angle of an information text; false (angle untouched) when there is none.
+bool TryParseRotate(const QString &Text, int32_t &Angle)
+{
+    // The "rotate" that names a value (followed by ":"): a file name in the text may hold the word too.
+    int P = -1;
+    for (int From = 0; (P = Text.indexOf(QStringLiteral("rotate"), From)) >= 0; From = P + 1) {
+        int Q = P + 6;
+        while (Q < Text.size() && Text[Q] == QLatin1Char(' '))
+            ++Q;
+        if (Q < Text.size() && Text[Q] == QLatin1Char(':'))
+            break;
+    }
+    if (P < 0)
+        return false;
+    QString S = Text.mid(P + 6).trimmed();
+    S = S.mid(1).trimmed();
+    const int Cr = S.indexOf(QChar(13));
+    if (Cr >= 0) {
+        S = S.left(Cr);
+    } else {
+        const int Sp = S.indexOf(QLatin1Char(' '));
+        if (Sp >= 0)
+            S = S.left(Sp);
+    }
+    bool Ok = false;
+    const int32_t V = S.toInt(&Ok);
+    if (!Ok)
+        return false;
+    Angle = V;
+    return true;
+}
+
+// The display height for the stored width when the display ratio A:B is not 1:1.
+void ApplyDisplayHeight(TVideoStreamInfo &R, int32_t A, int32_t B)
+{
+    if (A > 1 || B > 1)
+        R.Height = int32_t(std::nearbyint(double(R.Width) / A * B));
+}
+
+bool HasDuration(const TVideoStreamInfo &I)
+{
+    return I.DurationScaled > 0 || I.Duration > 0;
+}
+
+// The chain over an open decoder, on any source that answers the decoder's questions.
+template <typename TSource> TVideoStreamInfo StreamInfoChain(TSource &Src, int32_t *Rotate)
+{
+    TVideoStreamInfo R = DefaultVideoStreamInfo();
+    try {
+        if (Src.FileName().isEmpty() || Src.FirstVideoStreamIndex() < 0)
+            return R;
+        if (Rotate)
+            TryParseRotate(Src.FileInfoText(), *Rotate);
+        const TVideoStreamInfo FirstInfo = Src.FirstVideoStreamInfo();
+        int32_t A = FirstInfo.DAR.num, B = FirstInfo.DAR.den;
+        if (A == 0 || B == 0)
+            A = B = 1;
+        const int32_t First = Src.FirstVideoStreamIndex();
+        const int64_t FileDuration = Src.FileStreamInfo().Duration;
+        const TVideoStreamInfo S = Src.VideoStreamInfo(First);
+        if (HasDuration(S)) {
+            R = S;
+            R.DurationScaled = FileDuration;
+        } else {
+            bool Found = false;
+            const int32_t Count = Src.VideoStreamCount();
+            for (int32_t I = First; I < First + Count && !Found; ++I) {
+                const TVideoStreamInfo X = Src.VideoStreamInfo(I);
+                if (HasDuration(X)) {
+                    R = X;
+                    Found = true;
+                }
+            }
+            if (!Found) {
+                R = S;
+                R.DurationScaled = FileDuration;
+            }
+        }
+        if (FileDuration > 0 && R.Duration <= 0)
+            R.Duration = FileDuration;
+        ApplyDisplayHeight(R, A, B);
+    } catch (...) {
+    }
+    return R;
+}
+
+// TFFDecoder answering as a TDecoderCustom does.
+struct TFFSource {
+    TFFDecoder &D;
+    QString FileName() const { return D.FileName(); }
+    int32_t FirstVideoStreamIndex() const { return D.FirstVideoStreamIndex(); }
+    int32_t VideoStreamCount() const { return D.VideoStreamCount(); }
+    QString FileInfoText() const { return D.FileInfoText(); }
+    TFileStreamInfo FileStreamInfo() const { return D.GetFileStreamInfo(); }
+    TVideoStreamInfo VideoStreamInfo(int32_t I) const
+    {
+        TVideoStreamInfo R;
+        D.GetVideoStreamInfos(R, I);
+        return R;
+    }
+    TVideoStreamInfo FirstVideoStreamInfo() const { return VideoStreamInfo(-1); }
+};
+
+// Position of Marker in Text, 0-based, with absent markers left out; -1 when none is present.
+int FirstOf(const QString &Text, std::initializer_list<QChar> Markers)
+{
+    int Best = -1;
+    for (QChar M : Markers) {
+        const int P = Text.indexOf(M);
+        if (P >= 0 && (Best < 0 || P < Best))
+            Best = P;
+    }
+    return Best;
+}
+
+int32_t StrToIntOrThrow(const QString &S)
+{
+    bool Ok = false;
+    const int32_t V = S.toInt(&Ok);
+    if (!Ok)
+        throw 0;
+    return V;
+}
+
+} // namespace
+
+bool IsOpenDvdSource(const QString &Source)
+{
+    return Source.size() >= 8 && Source.left(8).toLower() == QStringLiteral("opendvd:");
+}
+
+std::unique_ptr<TDecoderCustom> CreateDecoderForFile(const QString &FileName)
+{
+    try {
+        // DVD title sources need the DVD back end, which this build does not have.
+        if (IsOpenDvdSource(FileName))
+            return nullptr;
+        auto D = std::make_unique<TDecoderNew>();
+        if (!D->AVLibLoaded() && !D->LoadAVLib(ComponentLibFolder(), true))
+            return nullptr;
+        return D;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool DecoderLoadFile(const QString &FileName, TDecoderCustom *Decoder)
+{
+    return Decoder && Decoder->LoadFile(FileName);
+}
+
+int32_t DecoderAudioStreamCount(TDecoderCustom *Decoder)
+{
+    if (!Decoder || Decoder->FileName().isEmpty())
+        return -1;
+    return Decoder->AudioStreamCount();
+}
+
+int32_t DecoderVideoStreamCount(TDecoderCustom *Decoder)
+{
+    if (!Decoder || Decoder->FileName().isEmpty())
+        return -1;
+    return Decoder->VideoStreamCount();
+}
+
+bool GetDecoderAspectRatios(TDecoderCustom *Decoder, TPoint &PAR, TPoint &DAR)
+{
+    if (!Decoder || Decoder->FileName().isEmpty())
+        return false;
+    const TVideoStreamInfo I = Decoder->FirstVideoStreamInfo();
+    PAR = Point(1, 1);
+    DAR = Point(I.DAR.num, I.DAR.den);
+    return DAR.X != 0 && DAR.Y != 0;
+}
+
+bool ReadVideoAspectRatios(const QString &FileName, TPoint &PAR, TPoint &DAR)
+{
+    // DVD title sources need the DVD back end, which this build does not have.
+    if (IsOpenDvdSource(FileName))
+        return false;
+    TFFDecoder D;
+    if (!D.AVLibLoaded() && !D.LoadAVLib(ComponentLibFolder()))
+        return false;
+    if (!D.LoadFile(FileName))
+        return false;
+    TVideoStreamInfo I;
+    D.GetFirstVideoStreamInfo(I);
+    PAR = Point(1, 1);
+    DAR = Point(I.DAR.num, I.DAR.den);
+    D.CloseFile();
+    return true;
+}
+
+bool ParseInfoTextAspectRatios(const QString &Text, TPoint &PAR, TPoint &DAR)
+{
+    PAR = Point(1, 1);
+    try {
+        const int P = Text.indexOf(QStringLiteral("PAR"));
+        if (P >= 0) {
+            QString T = Text.mid(P + 4);
+            const int Q = T.indexOf(QStringLiteral("DAR"));
+            if (Q >= 0)
+                T = T.left(Q);
+            const int C = T.indexOf(QLatin1Char(':'));
+            if (C >= 0) {
+                PAR.X = StrToIntOrThrow(T.left(C));
+                PAR.Y = StrToIntOrThrow(T.mid(C + 1).chopped(1).trimmed());
+            }
+        }
+        DAR = Point(1, 1);
+        const int D = Text.indexOf(QStringLiteral("DAR"));
+        if (D < 0) {
+            PAR = DAR = Point(0, 0);
+            return true;
+        }
+        QString T = Text.mid(D + 4);
+        // The ratio ends at the first of "]", "," and " " that the text has.
+        const int End = FirstOf(T, {QLatin1Char(']'), QLatin1Char(','), QLatin1Char(' ')});
+        if (End <= 0) {
+            PAR = DAR = Point(0, 0);
+            return true;
+        }
+        T = T.left(End);
+        const int C = T.indexOf(QLatin1Char(':'));
+        if (C >= 0) {
+            DAR.X = StrToIntOrThrow(T.left(C));
+            DAR.Y = StrToIntOrThrow(T.mid(C + 1).trimmed());
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int32_t ParseRotateFromInfoText(const QString &Text)
+{
+    int32_t Angle = 0;
+    TryParseRotate(Text, Angle);
+    return Angle;
+}
+
+TVideoStreamInfo DefaultVideoStreamInfo()
+{
+    TVideoStreamInfo R;
+    R.FrameRate = {-1, -1};
+    return R;
+}
+
+TVideoStreamInfo GetDecoderVideoStreamInfo(TDecoderCustom *Decoder, int32_t *Rotate)
+{
+    if (!Decoder)
+        return DefaultVideoStreamInfo();
+    return StreamInfoChain(*Decoder, Rotate);
+}
+
+TVideoStreamInfo GetFFDecoderVideoStreamInfo(TFFDecoder *Decoder, int32_t *Rotate)
+{
+    if (!Decoder)
+        return DefaultVideoStreamInfo();
+    TFFSource Src{*Decoder};
+    return StreamInfoChain(Src, Rotate);
+}
+
+TVideoStreamInfo GetFileVideoStreamInfo(const QString &FileName, const QString &VideoFilters, int32_t *Rotate)
+{
+    TVideoStreamInfo R = DefaultVideoStreamInfo();
+    // DVD title sources need the DVD back end, which this build does not have.
+    if (IsOpenDvdSource(FileName))
+        return R;
+    try {
+        TFFDecoder D;
+        if (!D.AVLibLoaded() && !D.LoadAVLib(ComponentLibFolder()))
+            return R;
+        D.SetVideoFilters(VideoFilters);
+        if (!D.LoadFile(FileName) || D.FirstVideoStreamIndex() < 0)
+            return R;
+        if (Rotate)
+            TryParseRotate(D.FileInfoText(), *Rotate);
+        TVideoStreamInfo FirstInfo;
+        D.GetFirstVideoStreamInfo(FirstInfo);
+        int32_t A = FirstInfo.DAR.num, B = FirstInfo.DAR.den;
+        if (A == 0 || B == 0)
+            A = B = 1;
+        if (HasDuration(FirstInfo)) {
+            R = FirstInfo;
+        } else {
+            bool Found = false;
+            for (int32_t I = 0; I < D.VideoStreamCount(); ++I) {
+                TVideoStreamInfo X;
+                D.GetVideoStreamInfos(X, I);
+                if (HasDuration(X)) {
+                    R = X; // the last stream with a duration wins
+                    Found = true;
+                }
+            }
+            if (!Found) {
+                R = FirstInfo;
+                R.DurationScaled = R.Duration = D.GetFileStreamInfo().Duration;
+            }
+        }
+        ApplyDisplayHeight(R, A, B);
+    } catch (...) {
+    }
+    return R;
+}
+
+int64_t GetMediaFileDuration(const QString &FileName)
+{
+    try {
+        std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(FileName);
+        if (!D || !D->LoadFile(FileName))
+            return -1;
+        int64_t R = D->VideoStreamInfo(D->FirstVideoStreamIndex()).DurationScaled;
+        if (R <= 0)
+            R = D->FileStreamInfo().Duration;
+        D->CloseFile();
+        return R;
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<TBitmap32> &Bitmap,
+                         const QString &VideoFilters)
+{
+    std::unique_ptr<TDecoderCustom> Dec = CreateDecoderForFile(FileName);
+    if (!Dec)
+        return false;
+    bool Result = false;
+    try {
+        if (auto *New = dynamic_cast<TDecoderNew *>(Dec.get())) {
+            New->FFDecoder()->SetBitmapBitsPixel(32);
+            New->FFDecoder()->SetVideoFilters(VideoFilters);
+        }
+        if (!Dec->LoadFile(FileName)) {
+            Dec->CloseFile();
+            return false;
+        }
+        if (!Bitmap)
+            Bitmap = std::make_unique<TBitmap32>();
+        const TVideoStreamInfo VI = Dec->VideoStreamInfo(Dec->FirstVideoStreamIndex());
+        Bitmap->SetSize(VI.Width, VI.Height);
+        if (Dec->VideoStreamCount() > 0) {
+            double D = 1000.0;
+            if (VI.FrameRate.num != 0 && VI.FrameRate.den != 0)
+                D = 1000000.0 / (double(VI.FrameRate.num) / VI.FrameRate.den);
+            const int64_t TruncD = int64_t(D);
+            if (VI.DurationScaled > 0 && Time > VI.DurationScaled)
+                Time = VI.DurationScaled;
+            int64_t S = std::max<int64_t>(Time - TruncD, 0);
+            if (Time == 0 || Dec->Seek(S, {sfBackward})) {
+                bool HaveFallback = false;
+                if (S > 0) {
+                    // A check that frames follow the seek; near the end step back and seek again.
+                    bool Checked = Dec->Decode(-1);
+                    for (int Retry = 0; !Checked && Retry < 2; ++Retry) {
+                        S -= int64_t(10 * D);
+                        Dec->Seek(std::max<int64_t>(S, 0), {sfBackward});
+                        Checked = Dec->Decode(-1);
+                    }
+                    // The checked frame is the one to show when nothing follows it (the last frame).
+                    if (Checked)
+                        HaveFallback = Result = Dec->CopyToBitmap(*Bitmap);
+                }
+                while (Dec->Decode(-1)) {
+                    if (!HaveFallback) {
+                        HaveFallback = true;
+                        Result = Dec->CopyToBitmap(*Bitmap);
+                    }
+                    if (D > double(Time - Dec->FrameInfo().PTS) || Time <= 0) {
+                        Result = Dec->CopyToBitmap(*Bitmap);
+                        break;
+                    }
+                }
+            } else {
+                Dec->CloseFile();
+                if (Dec->LoadFile(FileName) && Dec->Decode(Dec->FirstVideoStreamIndex()))
+                    Result = Dec->CopyToBitmap(*Bitmap);
+            }
+        }
+        Dec->CloseFile();
+    } catch (...) {
+    }
+    return Result;
+}
+
+void LoadFFLibUtils(const QString &) {}
+
+bool UnloadFFLibUtils()
+{
+    return true;
+}
+
+int32_t FFLibIsInterlaced(const QString &FileName, int32_t Count)
+{
+    try {
+        TFFDecoder D;
+        if (!D.LoadFile(FileName) || D.FirstVideoStreamIndex() < 0)
+            return -1;
+        int32_t Frames = 0, Interlaced = 0;
+        while (Frames < std::max(Count, 1) && D.Decode(-1)) {
+            ++Frames;
+            if (D.FrameInfo().IsInterlaced)
+                ++Interlaced;
+        }
+        if (Frames == 0)
+            return -1;
+        return Interlaced * 2 > Frames ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// Media fixtures made with the ffmpeg program once per build folder and reused.
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace mediafixtures
+{
+
+inline QString Folder()
+{
+    QString Dir = testsupport::BinDir() + QStringLiteral("/fixtures/media");
+    QDir().mkpath(Dir);
+    return Dir;
+}
+
+// Makes Name with the ffmpeg arguments (output format given with -f in Args) unless it exists.
+// Written under a scratch name and renamed, so test processes running at once never see half a file.
+inline QString Make(const QString &Name, const QStringList &Args)
+{
+    QString Path = Folder() + QLatin1Char('/') + Name;
+    if (QFileInfo(Path).size() > 0)
+        return Path;
+    QString Part =
+        Path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    if (!testsupport::RunFfmpeg(Args, Part))
+        return QString();
+    if (!QFile::rename(Part, Path))
+        QFile::remove(Part);
+    return QFileInfo(Path).size() > 0 ? Path : QString();
+}
+
+// Writes Name from a function of the scratch path unless it exists.
+template <typename F> QString MakeWith(const QString &Name, F Writer)
+{
+    QString Path = Folder() + QLatin1Char('/') + Name;
+    if (QFileInfo(Path).size() > 0)
+        return Path;
+    QString Part =
+        Path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    if (!Writer(Part))
+        return QString();
+    if (!QFile::rename(Part, Path))
+        QFile::remove(Part);
+    return QFileInfo(Path).size() > 0 ? Path : QString();
+}
+
+// 640x480, 25 fps, 5 s, no sound, key frames every 12 frames. The top 16 rows carry the frame number
+// in binary: block b (32 pixels wide) is white when bit b is set.
+inline QString CounterClip()
+{
+    return Make(QStringLiteral("counter.mp4"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=640x480:r=25:d=5"), QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                 QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+}
+
+// The counter clip tagged to be shown turned a quarter turn clockwise. The tag is written on a stream
+// copy; this system's ffmpeg program stores the "rotate" value with the opposite sign, so 270 gives
+// the matrix of a clockwise quarter turn.
+inline QString RotatedClip()
+{
+    QString Src = CounterClip();
+    if (Src.isEmpty())
+        return QString();
+    return Make(QStringLiteral("rotate90.mp4"),
+                {QStringLiteral("-i"), Src, QStringLiteral("-c"), QStringLiteral("copy"),
+                 QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=270"), QStringLiteral("-f"),
+                 QStringLiteral("mp4")});
+}
+
+// The counter clip in an MPEG transport stream, whose times do not start at 0.
+inline QString CounterTs()
+{
+    QString Src = CounterClip();
+    if (Src.isEmpty())
+        return QString();
+    return Make(QStringLiteral("counter.ts"),
+                {QStringLiteral("-i"), Src, QStringLiteral("-c"), QStringLiteral("copy"),
+                 QStringLiteral("-f"), QStringLiteral("mpegts")});
+}
+
+// 160x120 at 25 fps with a 440 Hz stereo tone at 44100 Hz, 2 s, index at the front.
+inline QString ToneClip()
+{
+    return Make(QStringLiteral("tone.mp4"),
+                {QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),        QStringLiteral("testsrc=s=160x120:r=25:d=2"),
+                 QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),        QStringLiteral("sine=f=440:r=44100:d=2"),
+                 QStringLiteral("-ac"),       QStringLiteral("2"),
+                 QStringLiteral("-c:v"),      QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),   QStringLiteral("ultrafast"),
+                 QStringLiteral("-c:a"),      QStringLiteral("aac"),
+                 QStringLiteral("-movflags"), QStringLiteral("+faststart"),
+                 QStringLiteral("-f"),        QStringLiteral("mp4")});
+}
+
+// The first Percent of Src's bytes.
+inline QString TruncatedCopy(const QString &Src, const QString &Name, int Percent)
+{
+    if (Src.isEmpty())
+        return QString();
+    return MakeWith(Name, [&](const QString &Part) {
+        QFile In(Src), Out(Part);
+        if (!In.open(QIODevice::ReadOnly) || !Out.open(QIODevice::WriteOnly))
+            return false;
+        QByteArray All = In.readAll();
+        return Out.write(All.left(All.size() * Percent / 100)) > 0;
+    });
+}
+
+// The counter clip cut short: its index is at the end, so the file cannot be opened.
+inline QString TruncatedClip()
+{
+    return TruncatedCopy(CounterClip(), QStringLiteral("truncated.mp4"), 40);
+}
+
+// The tone clip cut in half: it opens, and decoding ends early.
+inline QString HalfToneClip()
+{
+    return TruncatedCopy(ToneClip(), QStringLiteral("halftone.mp4"), 50);
+}
+
+inline QString TextFileNamedMp4()
+{
+    return MakeWith(QStringLiteral("notmedia.mp4"), [](const QString &Part) {
+        QFile F(Part);
+        return F.open(QIODevice::WriteOnly) && F.write("This is a plain text file, not a film.\n") > 0;
+    });
+}
+
+} // namespace mediafixtures
+
+namespace mediafixtures
+{
+
+// The frame number drawn into a picture of the counter clip (any scale), from BGRA rows.
+inline int ReadCounter(const uint8_t *Bits, int Stride, int Width, int Height)
+{
+    int N = 0;
+    const int Y = 8 * Height / 480;
+    for (int B = 0; B < 7; ++B) {
+        const int X = (32 * B + 16) * Width / 640;
+        if (Bits[ptrdiff_t(Y) * Stride + X * 4 + 1] > 128)
+            N |= 1 << B;
+    }
+    return N;
+}
+
+} // namespace mediafixtures
