@@ -4,13 +4,16 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/imageio/IEBitmap.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Graphics.h"
 #include "src/foundation/AspectFit.h"
 #include "src/foundation/GeometryColour.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace
@@ -229,4 +232,83 @@ void CropBitmap32Normalized(TBitmap32 &B, const TFloatRect &R)
     B.Clear(0);
     B.Draw(0, 0, tmp);
     B.SetCombineMode(saved);
+}
+
+void PngImageToBitmap32(const TPngImage &Png, TBitmap32 &B)
+{
+    B.SetSize(Png.Width(), Png.Height());
+    const uint8_t colorType = Png.Header().ColorType;
+    if (colorType != COLOR_RGB && colorType != COLOR_RGBALPHA) {
+        B.Canvas().StretchDraw(B.ClipRect(), Png.ToImage());
+        return;
+    }
+    for (int32_t y = 0; y < Png.Height(); ++y) {
+        const uint8_t *rgb = Png.Scanline(y);
+        const uint8_t *alpha = Png.AlphaScanline(y);
+        TColor32 *dst = B.ScanLine(y);
+        if (!rgb)
+            continue;
+        for (int32_t x = 0; x < Png.Width(); ++x)
+            dst[x] = Color32(rgb[x * 3 + 2], rgb[x * 3 + 1], rgb[x * 3], alpha ? alpha[x] : 0xFF);
+    }
+}
+
+void Bitmap32ToPngImage(const TBitmap32 &B, TPngImage &Png)
+{
+    TBitmap bmp;
+    bmp.AssignImage(B.Image());
+    Png.Assign(bmp);
+    if (Png.Header().ColorType != COLOR_RGBALPHA)
+        Png.CreateAlpha();
+    for (int32_t y = 0; y < B.Height(); ++y) {
+        uint8_t *alpha = Png.AlphaScanline(y);
+        const TColor32 *src = B.ScanLine(y);
+        for (int32_t x = 0; alpha && x < B.Width(); ++x)
+            alpha[x] = AlphaComponent(src[x]);
+    }
+}
+
+void BitmapToBitmap32(const TBitmap &Bmp, TBitmap32 &B)
+{
+    B.SetSize(Bmp.Width(), Bmp.Height());
+    const QImage image = Bmp.ToImage();
+    for (int32_t y = 0; y < B.Height(); ++y) {
+        const auto *src = reinterpret_cast<const TColor32 *>(image.constScanLine(y));
+        TColor32 *dst = B.ScanLine(y);
+        for (int32_t x = 0; x < B.Width(); ++x)
+            dst[x] = src[x] & 0x00FFFFFF;
+    }
+}
+
+void CopyBitmap32bpp(const TBitmap &Bmp, TBitmap32 &B)
+{
+    if (Bmp.PixelFormat() != pf32bit)
+        throw EInvalidOperation(QStringLiteral("A 32-bit bitmap is expected"));
+    if (B.Width() != Bmp.Width() || B.Height() != Bmp.Height()) {
+        B.SetSize(Bmp.Width(), Bmp.Height());
+        B.ResetAlpha(0xFF);
+    }
+    B.BeginUpdate();
+    for (int32_t y = 0; y < Bmp.Height(); ++y)
+        std::memcpy(B.ScanLine(y), Bmp.ScanLine(y), size_t(Bmp.Width()) * 4);
+    B.Changed();
+    B.EndUpdate();
+}
+
+void FixBitmap24RowPadding(TBitmap &Bmp)
+{
+    const int32_t w = Bmp.Width();
+    const int32_t h = Bmp.Height();
+    const int32_t p = w % 4;
+    if (Bmp.PixelFormat() != pf24bit || p == 0 || h <= 0)
+        return;
+    // The frame's memory as the decoder saw it: bottom row first, rows padded to 3w + p bytes.
+    const int64_t stride = int64_t(w) * 3 + p;
+    std::vector<uint8_t> memory(size_t(stride * h));
+    for (int32_t k = 0; k < h; ++k)
+        std::memcpy(memory.data() + k * stride, Bmp.ScanLine(h - 1 - k), size_t(stride));
+    // The packed rows end p bytes before the end of that memory; re-read them row by row.
+    int64_t pos = int64_t(p) * (h - 1);
+    for (int32_t k = 0; k < h; ++k, pos += int64_t(w) * 3)
+        std::memcpy(Bmp.ScanLine(h - 1 - k), memory.data() + pos, size_t(w) * 3);
 }

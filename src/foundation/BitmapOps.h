@@ -12,6 +12,8 @@
 class TBitmap32;
 class TIEBitmap;
 class TFont;
+class TBitmap;
+class TPngImage;
 
 // Resizes in place with a linear resampler; with KeepAspect to the largest size of the bitmap's
 // proportions inside W x H, centred, the edges rounded half to even (375x500 into 400x300 gives
@@ -37,3 +39,16 @@ TRect MeasureTextInkBounds(const TFont &Font, TColor32 Colour, const QString &Te
 // Cuts the bitmap to R given in fractions 0..1 of its size; parts outside the picture stay
 // transparent. A rectangle covering the whole picture changes nothing.
 void CropBitmap32Normalized(TBitmap32 &B, const TFloatRect &R);
+
+// The target takes the PNG's size; RGB and RGB-with-alpha pictures are copied pixel by pixel
+// (alpha 255 without an alpha plane); any other colour type is drawn onto the target.
+void PngImageToBitmap32(const TPngImage &Png, TBitmap32 &B);
+// The PNG takes the bitmap's colour and, in its alpha plane, the bitmap's alpha.
+void Bitmap32ToPngImage(const TBitmap32 &B, TPngImage &Png);
+// The target takes the bitmap's size and colour, with alpha 0.
+void BitmapToBitmap32(const TBitmap &Bmp, TBitmap32 &B);
+// Raw copy of a 32-bit bitmap's rows; a target of another size is resized and made opaque first.
+// One change notification at the end.
+void CopyBitmap32bpp(const TBitmap &Bmp, TBitmap32 &B);
+// Repairs a 24-bit frame whose rows were written tightly packed (width not a multiple of 4).
+void FixBitmap24RowPadding(TBitmap &Bmp);

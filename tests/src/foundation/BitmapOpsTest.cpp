@@ -4,7 +4,10 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/imageio/IEBitmap.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -219,3 +222,82 @@ TEST(BitmapOps, CropNormalized)
 }
 
 } // namespace
+
+TEST(BitmapOpsVcl, PngConversionsKeepColourAndAlpha)
+{
+    TBitmap32 src;
+    src.SetSize(3, 2);
+    src.Clear(Color32(10, 20, 30, 40));
+    *src.PixelPtr(2, 1) = Color32(200, 150, 100, 255);
+
+    TPngImage png;
+    Bitmap32ToPngImage(src, png);
+    EXPECT_EQ(png.Header().ColorType, COLOR_RGBALPHA);
+    EXPECT_EQ(png.AlphaScanline(0)[0], 40);
+    EXPECT_EQ(png.Scanline(1)[2 * 3 + 2], 200);
+
+    TBitmap32 back;
+    PngImageToBitmap32(png, back);
+    ASSERT_EQ(back.Width(), 3);
+    EXPECT_EQ(*back.PixelPtr(0, 0), Color32(10, 20, 30, 40));
+    EXPECT_EQ(*back.PixelPtr(2, 1), Color32(200, 150, 100, 255));
+
+    png.RemoveTransparency();
+    PngImageToBitmap32(png, back);
+    EXPECT_EQ(AlphaComponent(*back.PixelPtr(0, 0)), 255);
+}
+
+TEST(BitmapOpsVcl, BitmapConversions)
+{
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf32bit);
+    bmp.SetSize(2, 2);
+    uint8_t *row = bmp.ScanLine(1);
+    row[4] = 1;
+    row[5] = 2;
+    row[6] = 3;
+    row[7] = 4;
+
+    TBitmap32 b;
+    BitmapToBitmap32(bmp, b);
+    EXPECT_EQ(*b.PixelPtr(1, 1), TColor32(0x00030201)); // colour only, alpha 0
+
+    TBitmap32 raw;
+    int changes = 0;
+    raw.OnChange = [&](TBitmap32 *) { ++changes; };
+    CopyBitmap32bpp(bmp, raw);
+    EXPECT_EQ(*raw.PixelPtr(1, 1), TColor32(0x04030201)); // the rows as they are
+    changes = 0;
+    CopyBitmap32bpp(bmp, raw); // same size: the copy itself notifies once
+    EXPECT_EQ(changes, 1);
+
+    TBitmap rgb;
+    EXPECT_THROW(CopyBitmap32bpp(rgb, raw), EInvalidOperation);
+}
+
+TEST(BitmapOpsVcl, RowPaddingRepairReadsPackedRows)
+{
+    // A 5x3 frame written tightly packed (15 bytes a row) into rows of 16 bytes, bottom row first,
+    // ending one padding byte before the end of the memory.
+    const int w = 5, h = 3, p = w % 4, stride = w * 3 + p;
+    std::vector<uint8_t> memory(size_t(stride * h), 0);
+    for (int k = 0; k < h; ++k)
+        for (int i = 0; i < w * 3; ++i)
+            memory[size_t(p * (h - 1) + k * w * 3 + i)] = uint8_t(k * 50 + i);
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(w, h);
+    for (int k = 0; k < h; ++k)
+        std::memcpy(bmp.ScanLine(h - 1 - k), memory.data() + k * stride, size_t(stride));
+
+    FixBitmap24RowPadding(bmp);
+    for (int k = 0; k < h; ++k)
+        for (int i = 0; i < w * 3; ++i)
+            ASSERT_EQ(bmp.ScanLine(h - 1 - k)[i], uint8_t(k * 50 + i)) << k << "," << i;
+
+    TBitmap even;
+    even.SetSize(4, 2);
+    even.ScanLine(0)[0] = 9;
+    FixBitmap24RowPadding(even);
+    EXPECT_EQ(even.ScanLine(0)[0], 9);
+}

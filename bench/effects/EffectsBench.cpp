@@ -1,0 +1,93 @@
+#include "platform/gr32/Bitmap32.h"
+#include "src/effects/Censors.h"
+#include "src/effects/GaussianBlur.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+void FillFrame(TBitmap32 &b)
+{
+    for (int32_t y = 0; y < b.Height(); ++y) {
+        TColor32 *row = b.ScanLine(y);
+        for (int32_t x = 0; x < b.Width(); ++x)
+            row[x] = Color32(uint8_t(x * 7 + y), uint8_t(y * 3), uint8_t(x ^ y), 0xFF);
+    }
+}
+
+// A typical clip: one censor area, then auto levels, BCSH and old film.
+void BM_StackFullHD(benchmark::State &state)
+{
+    TBitmap32 frame(1920, 1080);
+    TVideoEffectsManager m;
+    m.FAutoLevels->Enabled = true;
+    m.FSysBCSHEffect->SetValues(TBCSHValues{10, 15, 20, 0});
+    auto *sepia = m.CreateEffByType(eftSepiaEffect);
+    sepia->Enabled = true;
+    m.AddImageEffect(sepia);
+    m.Prepare(TPoint{1920, 1080});
+    TCensors censors;
+    censors.GetCensorArea(censors.AddCensorship())->GetCensorKeyPoint(0)->Rect = {0.3f, 0.3f, 0.6f, 0.6f};
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillFrame(frame);
+        state.ResumeTiming();
+        censors.DrawCensure(frame, 0, 40, 0, false, false);
+        m.OnOutputPaint(frame, true);
+        benchmark::DoNotOptimize(frame.Bits());
+    }
+}
+BENCHMARK(BM_StackFullHD)->Unit(benchmark::kMillisecond);
+
+void BM_ColourCorrectionFullHD(benchmark::State &state)
+{
+    TBitmap32 frame(1920, 1080);
+    TQorvQtEffects q;
+    q.Saturation = 20;
+    q.Contrast = 10;
+    q.Temperature = 15;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillFrame(frame);
+        q.AvrBrightClear();
+        state.ResumeTiming();
+        q.Prepare(frame);
+        q.OnPaint(frame);
+    }
+}
+BENCHMARK(BM_ColourCorrectionFullHD)->Unit(benchmark::kMillisecond);
+
+void BM_GaussianBlur640(benchmark::State &state)
+{
+    TBitmap32 frame(640, 360);
+    for (auto _ : state) {
+        FillFrame(frame);
+        GaussianBlurBitmap32(frame, double(state.range(0)));
+    }
+}
+BENCHMARK(BM_GaussianBlur640)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+void BM_CensorMosaicFullHD(benchmark::State &state)
+{
+    TBitmap32 frame(1920, 1080);
+    FillFrame(frame);
+    TCensors censors;
+    TCensorArea &area = *censors.GetCensorArea(censors.AddCensorship());
+    area.GetCensorKeyPoint(0)->Rect = {0.3f, 0.3f, 0.6f, 0.6f};
+    area.SetMode(TCensorMode(state.range(0)));
+    for (auto _ : state)
+        censors.DrawCensure(frame, 0, 40, 0, false, false);
+}
+BENCHMARK(BM_CensorMosaicFullHD)->Arg(tcmMosaic)->Arg(tcmBlur)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();
