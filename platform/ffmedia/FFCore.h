@@ -97,6 +97,7 @@ public:
     int Push(AVFrame *F); // null flushes
     int Pull(AVFrame *Out);
     AVRational OutTimeBase() const;
+    AVFilterGraph *Graph() const { return FGraph; }
 
 private:
     AVFilterGraph *FGraph = nullptr;

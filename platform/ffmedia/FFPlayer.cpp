@@ -1,0 +1,1167 @@
+#include "platform/ffmedia/FFPlayer.h"
+
+#include "platform/ffmedia/FFCore.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Thread.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+using namespace ffcore;
+using TClock = std::chrono::steady_clock;
+
+namespace
+{
+// Queue bounds: packets waiting for each decoder, and sound waiting for the device.
+constexpr size_t MaxQueuedPackets = 256;
+constexpr int64_t MaxQueuedBytes = 16 << 20;
+constexpr int64_t MaxAudioBufferUs = 300000;
+// The longest single sleep of a thread, so that stop and seek requests are seen quickly.
+constexpr auto WaitSlice = std::chrono::milliseconds(20);
+constexpr int SeekWaitMs = 5000;
+constexpr int StopWaitMs = 10000;
+
+bool OnMainThread()
+{
+    QCoreApplication *App = QCoreApplication::instance();
+    return App && QThread::currentThread() == App->thread();
+}
+
+int64_t ToUs(int64_t Ts, AVRational Tb)
+{
+    return Ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(Ts, Tb, AV_TIME_BASE_Q);
+}
+
+struct TQueuedPacket {
+    int Serial = 0;
+    TPacketPtr Packet; // null: end of the stream
+};
+
+struct TAudioChunk {
+    int64_t PTS = 0;      // microseconds of the first byte
+    double UsPerByte = 0; // source time per byte
+    std::vector<uint8_t> Bytes;
+    size_t Offset = 0;
+};
+} // namespace
+
+struct TFFPlayer::TEvents {
+    std::mutex M;
+    TFFVideoHookEvent VideoHook;
+    TFFAudioHookEvent AudioHook;
+    TFFFileOpenEvent FileOpen;
+    TNotifyEvent OpenFailed;
+    TFFPlayStateEvent PlayState;
+    TFFPositionEvent Position;
+};
+
+struct TFFPlayer::TState {
+    explicit TState(TFFPlayer *AOwner) : Owner(AOwner) {}
+    ~TState() { CloseAudio(); }
+
+    TFFPlayer *Owner;
+    std::mutex M;
+    std::condition_variable CV;
+    bool Stopping = false;
+    std::vector<std::thread> Threads;
+    std::atomic<int> Running{0};
+
+    TDemuxer Demux;
+    TCodecDecoder VDec, ADec;
+    int VIdx = -1, AIdx = -1;
+    AVRational VTb{1, AV_TIME_BASE}, ATb{1, AV_TIME_BASE};
+    int64_t Start = 0;
+    int64_t FrameDur = 40000;
+    std::deque<TQueuedPacket> VQ, AQ;
+    int64_t QueuedBytes = 0;
+    bool DemuxEof = false;
+    int Serial = 0;
+
+    // Seeking: a request for the demux thread, then pictures dropped up to the target.
+    bool SeekReq = false;
+    int64_t SeekTarget = 0;
+    int SeekFlags = 0;
+    bool Seeking = false;
+    int64_t DropBefore = -1;
+    int64_t AudioDropBefore = -1; // the sound keeps its own, as it reaches the target later
+
+    // Clock: frozen while paused, else running from its anchor at the playback speed.
+    bool Paused = false;
+    bool ShowOne = false;
+    int64_t ClockPts = 0;
+    TClock::time_point Anchor = TClock::now();
+    double Speed = 1.0;
+    TPlayState State = psStop;
+    bool VideoEnded = false, AudioEnded = false, EndReported = false;
+
+    // The picture on show.
+    std::vector<uint32_t> Frame;
+    int FrameW = 0, FrameH = 0;
+    int64_t FramePts = -1;
+
+    // Filters.
+    QString Filters;
+    bool FiltersChanged = false;
+    struct TCommand {
+        QByteArray Target, Cmd, Arg;
+    };
+    std::vector<TCommand> Commands;
+
+    // Sound.
+    SDL_AudioDeviceID Dev = 0;
+    int DevRate = 0, DevChannels = 0;
+    std::deque<TAudioChunk> AudioBuf;
+    int64_t AudioBufUs = 0;
+    TFFVideoSurface *Surface = nullptr;
+
+    int64_t ClockNow() const
+    {
+        if (Paused)
+            return ClockPts;
+        auto El = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - Anchor).count();
+        return ClockPts + int64_t(double(El) * Speed);
+    }
+    void SetClock(int64_t Pts)
+    {
+        ClockPts = Pts;
+        Anchor = TClock::now();
+    }
+    bool AudioClock() const { return Owner->FSyncType == stAudio && Dev != 0 && AIdx >= 0 && !AudioEnded; }
+
+    void CloseAudio()
+    {
+        if (Dev) {
+            SDL_CloseAudioDevice(Dev);
+            Dev = 0;
+        }
+    }
+    void ClearQueues()
+    {
+        VQ.clear();
+        AQ.clear();
+        QueuedBytes = 0;
+        AudioBuf.clear();
+        AudioBufUs = 0;
+    }
+
+    static void AudioCallback(void *User, Uint8 *Stream, int Len);
+    void DemuxLoop();
+    void VideoLoop();
+    void AudioLoop();
+    bool NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &Out);
+    void PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped);
+    // With M held: whether the end of the file was reached just now (the caller raises psEnd).
+    bool CheckEnd();
+    TBitmap32 Work; // the video thread's picture for the hook and the surface
+};
+
+// ---- events
+
+void TFFPlayer::SetOnVideoHook(TFFVideoHookEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->VideoHook = std::move(Value);
+}
+void TFFPlayer::SetOnAudioHook(TFFAudioHookEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->AudioHook = std::move(Value);
+}
+void TFFPlayer::SetOnFileOpen(TFFFileOpenEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->FileOpen = std::move(Value);
+}
+void TFFPlayer::SetOnOpenFailed(TNotifyEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->OpenFailed = std::move(Value);
+}
+void TFFPlayer::SetOnPlayState(TFFPlayStateEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->PlayState = std::move(Value);
+}
+void TFFPlayer::SetOnPosition(TFFPositionEvent Value)
+{
+    std::lock_guard L(FEvents->M);
+    FEvents->Position = std::move(Value);
+}
+
+namespace
+{
+// Runs Call where the player's events go: here, or queued for the main thread (dropped once the
+// player is gone or the main loop has ended).
+void Dispatch(bool MainThread, const std::shared_ptr<std::atomic<bool>> &Alive, std::function<void()> Call)
+{
+    if (!MainThread || OnMainThread()) {
+        Call();
+        return;
+    }
+    try {
+        TThread::Queue(nullptr, [Alive, Call = std::move(Call)] {
+            if (Alive->load())
+                Call();
+        });
+    } catch (...) {
+    }
+}
+} // namespace
+
+void TFFPlayer::RaiseState(TPlayState S)
+{
+    TFFPlayStateEvent E;
+    {
+        std::lock_guard L(FEvents->M);
+        E = FEvents->PlayState;
+    }
+    if (E)
+        Dispatch(FTriggerEventInMainThread, FAlive, [this, E, S] { E(this, S); });
+}
+
+// ---- construction
+
+TFFPlayer::TFFPlayer()
+    : FDecoder(std::make_unique<TFFDecoder>()), FEvents(std::make_unique<TEvents>()),
+      FCurrent(std::make_unique<TBitmap32>()), FAlive(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+TFFPlayer::~TFFPlayer()
+{
+    *FAlive = false;
+    Stop(true);
+    if (FSDLInit)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool TFFPlayer::LoadAVLib(const QString &)
+{
+    return true;
+}
+
+bool TFFPlayer::InitSDL()
+{
+    if (FSDLInit)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SetLastErr(QStringLiteral("Sound output: %1").arg(QString::fromUtf8(SDL_GetError())));
+        return false;
+    }
+    FSDLInit = true;
+    return true;
+}
+
+QStringList TFFPlayer::AudioDevices()
+{
+    QStringList Names;
+    if (!InitSDL())
+        return Names;
+    const int N = SDL_GetNumAudioDevices(0);
+    for (int I = 0; I < N; ++I)
+        if (const char *Name = SDL_GetAudioDeviceName(I, 0))
+            Names << QString::fromUtf8(Name);
+    return Names;
+}
+
+QString TFFPlayer::AudioDevice() const
+{
+    std::lock_guard L(FLock);
+    return FAudioDevice;
+}
+void TFFPlayer::SetAudioDevice(const QString &Value)
+{
+    std::lock_guard L(FLock);
+    FAudioDevice = Value;
+}
+QString TFFPlayer::LastErrMsg() const
+{
+    std::lock_guard L(FLock);
+    return FLastErrMsg;
+}
+void TFFPlayer::SetLastErr(const QString &Msg)
+{
+    std::lock_guard L(FLock);
+    FLastErrMsg = Msg;
+}
+QString TFFPlayer::FileName() const
+{
+    std::lock_guard L(FLock);
+    return FFileName;
+}
+QString TFFPlayer::VideoFilters() const
+{
+    std::lock_guard L(FLock);
+    return FVideoFilters;
+}
+QString TFFPlayer::AudioFilters() const
+{
+    std::lock_guard L(FLock);
+    return FAudioFilters;
+}
+void TFFPlayer::SetAudioFilters(const QString &Value)
+{
+    std::lock_guard L(FLock);
+    FAudioFilters = Value;
+}
+
+void TFFPlayer::SetVideoFilters(const QString &Value)
+{
+    {
+        std::lock_guard L(FLock);
+        FVideoFilters = Value;
+    }
+    if (FState) {
+        std::lock_guard L(FState->M);
+        FState->Filters = Value;
+        FState->FiltersChanged = true;
+    }
+}
+
+int32_t TFFPlayer::SendVideoFilterCommand(const QString &Target, const QString &Cmd, const QString &Arg)
+{
+    if (!FState || FState->VIdx < 0)
+        return AVERROR(ENOSYS);
+    std::lock_guard L(FState->M);
+    FState->Commands.push_back({Target.toUtf8(), Cmd.toUtf8(), Arg.toUtf8()});
+    return 0;
+}
+
+void TFFPlayer::SetAudioVolume(TAudioVolume Value)
+{
+    FAudioVolume = std::clamp<TAudioVolume>(Value, 0, SDL_MIX_MAXVOLUME);
+}
+
+double TFFPlayer::PlaybackSpeed() const
+{
+    return FSpeed;
+}
+
+void TFFPlayer::SetPlaybackSpeed(double Value)
+{
+    if (!(Value > 0.0) || !std::isfinite(Value))
+        return;
+    FSpeed = Value;
+    if (FState) {
+        std::lock_guard L(FState->M);
+        FState->SetClock(FState->ClockNow());
+        FState->Speed = Value;
+    }
+}
+
+void TFFPlayer::SetBackColor(TColor Value)
+{
+    FBackColor = Value;
+}
+
+TAVRational TFFPlayer::VideoFrameRate() const
+{
+    TVideoStreamInfo Info;
+    FDecoder->GetFirstVideoStreamInfo(Info);
+    return Info.FrameRate;
+}
+
+int32_t TFFPlayer::FrameWidth() const
+{
+    TVideoStreamInfo Info;
+    return FDecoder->GetFirstVideoStreamInfo(Info) ? Info.Width : 0;
+}
+
+int32_t TFFPlayer::FrameHeight() const
+{
+    TVideoStreamInfo Info;
+    return FDecoder->GetFirstVideoStreamInfo(Info) ? Info.Height : 0;
+}
+
+// ---- open and stop
+
+void TFFPlayer::Fail(const QString &Msg)
+{
+    SetLastErr(Msg);
+    FState.reset();
+    TNotifyEvent E;
+    {
+        std::lock_guard L(FEvents->M);
+        E = FEvents->OpenFailed;
+    }
+    if (E)
+        Dispatch(FTriggerEventInMainThread, FAlive, [this, E] { E(this); });
+}
+
+bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Paused)
+{
+    Stop(true);
+    {
+        std::lock_guard L(FLock);
+        FFileName = FileName;
+        FLastErrMsg.clear();
+    }
+    if (!FDecoder->LoadFile(FileName)) {
+        Fail(FDecoder->LastErrMsg());
+        return false;
+    }
+    auto S = std::make_unique<TState>(this);
+    QString Err = S->Demux.Open(FileName, QString());
+    if (!Err.isEmpty()) {
+        Fail(Err);
+        return false;
+    }
+    AVFormatContext *Ctx = S->Demux.Context();
+    S->Start = S->Demux.StartOffset();
+    if (!DisableVideo)
+        S->VIdx = av_find_best_stream(Ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (!DisableAudio) {
+        int Want = AudioStreamIndex;
+        if (Want >= 0 &&
+            (Want >= int(Ctx->nb_streams) || Ctx->streams[Want]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO))
+            Want = -1;
+        S->AIdx = av_find_best_stream(Ctx, AVMEDIA_TYPE_AUDIO, Want, -1, nullptr, 0);
+    }
+    S->VIdx = std::max(S->VIdx, -1);
+    S->AIdx = std::max(S->AIdx, -1);
+    if (S->VIdx >= 0) {
+        AVStream *St = Ctx->streams[S->VIdx];
+        Err = S->VDec.Open(St);
+        if (!Err.isEmpty()) {
+            Fail(Err);
+            return false;
+        }
+        S->VTb = St->time_base;
+        AVRational Rate = av_guess_frame_rate(Ctx, St, nullptr);
+        if (Rate.num > 0 && Rate.den > 0)
+            S->FrameDur = av_rescale(AV_TIME_BASE, Rate.den, Rate.num);
+    }
+    if (S->AIdx >= 0) {
+        AVStream *St = Ctx->streams[S->AIdx];
+        if (!S->ADec.Open(St).isEmpty()) {
+            S->AIdx = -1; // plays on without sound
+        } else {
+            S->ATb = St->time_base;
+            if (InitSDL()) {
+                SDL_AudioSpec Want{}, Have{};
+                Want.freq = St->codecpar->sample_rate > 0 ? St->codecpar->sample_rate : 44100;
+                Want.format = AUDIO_S16SYS;
+                Want.channels = Uint8(std::clamp(St->codecpar->ch_layout.nb_channels, 1, 2));
+                Want.samples = 1024;
+                Want.callback = &TState::AudioCallback;
+                Want.userdata = S.get();
+                QByteArray Dev = AudioDevice().toUtf8();
+                S->Dev =
+                    SDL_OpenAudioDevice(Dev.isEmpty() ? nullptr : Dev.constData(), 0, &Want, &Have,
+                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                if (S->Dev && (Have.format != AUDIO_S16SYS || Have.channels < 1)) {
+                    SDL_CloseAudioDevice(S->Dev);
+                    S->Dev = 0;
+                }
+                S->DevRate = Have.freq;
+                S->DevChannels = Have.channels;
+            }
+            if (!S->Dev)
+                S->AIdx = -1; // no sound device: the picture plays on the external clock
+        }
+    }
+    if (S->VIdx < 0 && S->AIdx < 0) {
+        Fail(QStringLiteral("%1: no stream to play").arg(FileName));
+        return false;
+    }
+
+    TVideoStreamInfo VInfo;
+    FDecoder->GetFirstVideoStreamInfo(VInfo);
+    TFFFileOpenEvent OpenEvent;
+    {
+        std::lock_guard L(FEvents->M);
+        OpenEvent = FEvents->FileOpen;
+    }
+    if (OpenEvent) {
+        int32_t Sw = VInfo.Width, Sh = VInfo.Height;
+        const int64_t Duration = FDecoder->GetFileStreamInfo().Duration;
+        Dispatch(FTriggerEventInMainThread, FAlive, [this, OpenEvent, Duration, VInfo, Sw, Sh]() mutable {
+            OpenEvent(this, Duration, VInfo.Width, VInfo.Height, Sw, Sh);
+        });
+    }
+
+    S->Filters = VideoFilters();
+    S->Speed = FSpeed;
+    S->Paused = Paused;
+    S->ShowOne = Paused;
+    S->State = Paused ? psPause : psPlay;
+    S->Surface = DisableDisplay ? nullptr : Surface;
+    if (S->Surface)
+        S->Surface->ClearFrame(FBackColor);
+    S->SetClock(0);
+    FState = std::move(S);
+    TState *St = FState.get();
+    auto Run = [St](void (TState::*Loop)()) {
+        return [St, Loop] {
+            (St->*Loop)();
+            St->Running--;
+            St->CV.notify_all();
+        };
+    };
+    St->Running = 1 + (St->VIdx >= 0) + (St->AIdx >= 0);
+    St->Threads.emplace_back(Run(&TState::DemuxLoop));
+    if (St->VIdx >= 0)
+        St->Threads.emplace_back(Run(&TState::VideoLoop));
+    if (St->AIdx >= 0) {
+        St->Threads.emplace_back(Run(&TState::AudioLoop));
+        SDL_PauseAudioDevice(St->Dev, Paused ? 1 : 0);
+    }
+    RaiseState(St->State);
+    return true;
+}
+
+void TFFPlayer::JoinThreads()
+{
+    if (!FState)
+        return;
+    TState *S = FState.get();
+    {
+        std::lock_guard L(S->M);
+        S->Stopping = true;
+        S->CV.notify_all();
+    }
+    // A thread may wait for the main thread (events raised there): keep its queue moving.
+    const bool Main = OnMainThread();
+    const auto Deadline = TClock::now() + std::chrono::milliseconds(StopWaitMs);
+    while (S->Running > 0 && TClock::now() < Deadline) {
+        if (Main) {
+            try {
+                CheckSynchronize(5);
+            } catch (...) {
+            }
+        } else {
+            std::unique_lock L(S->M);
+            S->CV.wait_for(L, WaitSlice, [S] { return S->Running == 0; });
+        }
+    }
+    for (std::thread &T : S->Threads)
+        if (T.joinable())
+            T.join();
+    S->Threads.clear();
+    S->CloseAudio();
+}
+
+void TFFPlayer::Stop(bool AWaitForStop)
+{
+    if (!FState)
+        return;
+    TState *S = FState.get();
+    bool Was;
+    {
+        std::lock_guard L(S->M);
+        Was = !S->Stopping;
+        S->Stopping = true;
+        S->State = psStop;
+        S->CV.notify_all();
+    }
+    if (S->Dev)
+        SDL_PauseAudioDevice(S->Dev, 1);
+    if (Was)
+        RaiseState(psStop);
+    if (AWaitForStop) {
+        JoinThreads();
+        // The picture on show stays readable after the stop.
+        std::lock_guard L(S->M);
+        if (S->FramePts >= 0) {
+            FCurrent->SetSize(S->FrameW, S->FrameH);
+            std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
+        }
+        FState.reset();
+    }
+}
+
+// ---- control
+
+void TFFPlayer::Pause()
+{
+    if (!FState)
+        return;
+    {
+        std::lock_guard L(FState->M);
+        if (FState->Stopping || FState->Paused)
+            return;
+        FState->ClockPts = FState->ClockNow();
+        FState->Paused = true;
+        FState->State = psPause;
+        FState->CV.notify_all();
+    }
+    if (FState->Dev)
+        SDL_PauseAudioDevice(FState->Dev, 1);
+    RaiseState(psPause);
+}
+
+void TFFPlayer::Resume()
+{
+    if (!FState)
+        return;
+    {
+        std::lock_guard L(FState->M);
+        if (FState->Stopping || !FState->Paused)
+            return;
+        FState->SetClock(FState->ClockPts);
+        FState->Paused = false;
+        FState->State = psResume;
+        FState->CV.notify_all();
+    }
+    if (FState->Dev)
+        SDL_PauseAudioDevice(FState->Dev, 0);
+    RaiseState(psResume);
+}
+
+void TFFPlayer::TogglePause()
+{
+    if (Paused())
+        Resume();
+    else
+        Pause();
+}
+
+bool TFFPlayer::Paused() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->Paused;
+}
+
+bool TFFPlayer::HasPlayState() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return !FState->Stopping;
+}
+
+TPlayState TFFPlayer::PlayState() const
+{
+    if (!FState)
+        return psStop;
+    std::lock_guard L(FState->M);
+    return FState->State;
+}
+
+void TFFPlayer::StepToNextFrame()
+{
+    if (!FState || FState->VIdx < 0)
+        return;
+    bool WasPlaying;
+    {
+        std::lock_guard L(FState->M);
+        if (FState->Stopping)
+            return;
+        WasPlaying = !FState->Paused;
+        FState->ClockPts = FState->ClockNow();
+        FState->Paused = true;
+        FState->ShowOne = true;
+        FState->State = psStep;
+        FState->CV.notify_all();
+    }
+    if (WasPlaying && FState->Dev)
+        SDL_PauseAudioDevice(FState->Dev, 1);
+    RaiseState(psStep);
+}
+
+void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
+{
+    if (!FState)
+        return;
+    TState *S = FState.get();
+    {
+        std::lock_guard L(S->M);
+        if (S->Stopping)
+            return;
+        int Flags = AVSEEK_FLAG_BACKWARD;
+        if (ASeekFlags.Contains(sfByte))
+            Flags |= AVSEEK_FLAG_BYTE;
+        if (ASeekFlags.Contains(sfFrame))
+            Flags |= AVSEEK_FLAG_FRAME;
+        if (ASeekFlags.Contains(sfAny))
+            Flags |= AVSEEK_FLAG_ANY;
+        const bool Exact = !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME | AVSEEK_FLAG_ANY));
+        S->SeekReq = true;
+        S->SeekTarget = std::max<int64_t>(APTS, 0);
+        S->SeekFlags = Flags;
+        S->Serial++;
+        S->ClearQueues();
+        S->Seeking = true;
+        S->DropBefore = Exact ? S->SeekTarget : -1;
+        S->AudioDropBefore = S->DropBefore;
+        S->VideoEnded = S->AudioEnded = S->EndReported = false;
+        if (Exact)
+            S->SetClock(S->SeekTarget);
+        if (S->Paused)
+            S->ShowOne = true;
+        S->CV.notify_all();
+    }
+    if (!AWaitForSeekEnd)
+        return;
+    const bool Main = OnMainThread();
+    const auto Deadline = TClock::now() + std::chrono::milliseconds(SeekWaitMs);
+    for (;;) {
+        {
+            std::unique_lock L(S->M);
+            if (!S->Seeking || S->Stopping || TClock::now() >= Deadline)
+                return;
+            if (!Main)
+                S->CV.wait_for(L, WaitSlice);
+        }
+        if (Main) {
+            try {
+                CheckSynchronize(5);
+            } catch (...) {
+            }
+        }
+    }
+}
+
+void TFFPlayer::SeekAbort()
+{
+    if (!FState)
+        return;
+    std::lock_guard L(FState->M);
+    FState->Seeking = false;
+    FState->DropBefore = -1;
+    FState->AudioDropBefore = -1;
+    FState->CV.notify_all();
+}
+
+bool TFFPlayer::IsSeeking() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->Seeking;
+}
+
+int64_t TFFPlayer::CurrentPTS() const
+{
+    if (!FState)
+        return 0;
+    std::lock_guard L(FState->M);
+    if (FState->VIdx >= 0 && FState->FramePts >= 0)
+        return FState->FramePts;
+    return FState->ClockNow();
+}
+
+TBitmap32 *TFFPlayer::CurrentFrame()
+{
+    int64_t Pts;
+    return CurrentFramePTS(Pts);
+}
+
+TBitmap32 *TFFPlayer::CurrentFramePTS(int64_t &APTS)
+{
+    APTS = -1;
+    if (FState) {
+        std::lock_guard L(FState->M);
+        if (FState->FramePts < 0)
+            return nullptr;
+        FCurrent->SetSize(FState->FrameW, FState->FrameH);
+        std::memcpy(FCurrent->Bits(), FState->Frame.data(), FState->Frame.size() * 4);
+        APTS = FState->FramePts;
+    }
+    return FCurrent->Empty() ? nullptr : FCurrent.get();
+}
+
+// ---- threads
+
+void TFFPlayer::TState::DemuxLoop()
+{
+    TPacketPtr Pkt = NewPacket();
+    std::unique_lock L(M);
+    while (!Stopping) {
+        if (SeekReq) {
+            SeekReq = false;
+            const int64_t Target = SeekTarget;
+            const int Flags = SeekFlags;
+            const int Idx = VIdx >= 0 ? VIdx : AIdx;
+            L.unlock();
+            const bool Ok = Demux.Seek(Idx, Target, Flags);
+            L.lock();
+            if (!Ok && !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME)))
+                Demux.Seek(-1, Target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            DemuxEof = false;
+            continue;
+        }
+        const bool Full =
+            QueuedBytes > MaxQueuedBytes || VQ.size() >= MaxQueuedPackets || AQ.size() >= MaxQueuedPackets;
+        if (DemuxEof || Full) {
+            CV.wait_for(L, WaitSlice);
+            continue;
+        }
+        const int MySerial = Serial;
+        L.unlock();
+        const int R = av_read_frame(Demux.Context(), Pkt.get());
+        L.lock();
+        if (MySerial != Serial || SeekReq) {
+            av_packet_unref(Pkt.get());
+            continue;
+        }
+        if (R < 0) {
+            DemuxEof = true;
+            if (VIdx >= 0)
+                VQ.push_back({Serial, nullptr});
+            if (AIdx >= 0)
+                AQ.push_back({Serial, nullptr});
+            CV.notify_all();
+            continue;
+        }
+        const int Si = Pkt->stream_index;
+        if (Si == VIdx || Si == AIdx) {
+            TPacketPtr P = NewPacket();
+            av_packet_move_ref(P.get(), Pkt.get());
+            QueuedBytes += P->size;
+            (Si == VIdx ? VQ : AQ).push_back({Serial, std::move(P)});
+            CV.notify_all();
+        } else {
+            av_packet_unref(Pkt.get());
+        }
+    }
+}
+
+// Waits for the next packet of Q; false when stopping. A seek shows as a packet of a newer serial.
+bool TFFPlayer::TState::NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &Out)
+{
+    std::unique_lock L(M);
+    while (!Stopping && Q.empty())
+        CV.wait_for(L, WaitSlice);
+    if (Stopping)
+        return false;
+    Out = std::move(Q.front());
+    Q.pop_front();
+    if (Out.Packet)
+        QueuedBytes -= Out.Packet->size;
+    CV.notify_all();
+    return true;
+}
+
+bool TFFPlayer::TState::CheckEnd()
+{
+    if (EndReported || Stopping || Seeking)
+        return false;
+    if ((VIdx < 0 || VideoEnded) && (AIdx < 0 || AudioEnded)) {
+        EndReported = true;
+        State = psEnd;
+        return true;
+    }
+    return false;
+}
+
+void TFFPlayer::TState::VideoLoop()
+{
+    TFilterGraph Graph;
+    TFramePtr Dec = NewFrame(), Out = NewFrame();
+    int MySerial = -1;
+    int Dropped = 0;
+    AVStream *St = Demux.Context()->streams[VIdx];
+    auto Drain = [&] {
+        for (;;) {
+            int R = avcodec_receive_frame(VDec.Context(), Dec.get());
+            if (R < 0)
+                return;
+            Dec->pts = Dec->best_effort_timestamp;
+            std::vector<TCommand> Cmds;
+            QString Text;
+            bool Rebuild;
+            {
+                std::lock_guard L(M);
+                Rebuild = FiltersChanged || Graph.Differs(Dec.get());
+                FiltersChanged = false;
+                Text = Filters;
+                Cmds.swap(Commands);
+            }
+            if (Rebuild) {
+                QString Err = Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, Text);
+                if (!Err.isEmpty()) {
+                    Owner->SetLastErr(Err);
+                    Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, QString());
+                }
+            }
+            for (const TCommand &C : Cmds)
+                if (Graph.Graph())
+                    avfilter_graph_send_command(Graph.Graph(), C.Target.constData(), C.Cmd.constData(),
+                                                C.Arg.constData(), nullptr, 0, 0);
+            if (Graph.Push(Dec.get()) >= 0)
+                while (Graph.Pull(Out.get()) >= 0) {
+                    PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped);
+                    av_frame_unref(Out.get());
+                }
+            av_frame_unref(Dec.get());
+        }
+    };
+    TQueuedPacket Q;
+    while (NextPacket(VQ, Q)) {
+        if (Q.Serial != MySerial) {
+            VDec.Flush();
+            Graph.Reset();
+            MySerial = Q.Serial;
+            Dropped = 0;
+        }
+        {
+            std::lock_guard L(M);
+            if (Q.Serial != Serial)
+                continue;
+        }
+        if (!Q.Packet) {
+            avcodec_send_packet(VDec.Context(), nullptr);
+            Drain();
+            VDec.Flush();
+            bool End = false;
+            {
+                std::lock_guard L(M);
+                if (Q.Serial == Serial) {
+                    VideoEnded = true;
+                    Seeking = false;
+                    ShowOne = false;
+                    CV.notify_all();
+                    End = CheckEnd();
+                }
+            }
+            if (End)
+                Owner->RaiseState(psEnd);
+            continue;
+        }
+        int R = avcodec_send_packet(VDec.Context(), Q.Packet.get());
+        Drain();
+        if (R == AVERROR(EAGAIN)) {
+            avcodec_send_packet(VDec.Context(), Q.Packet.get());
+            Drain();
+        }
+    }
+}
+
+void TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped)
+{
+    int64_t Pts = ToUs(F->pts, Tb);
+    Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
+    std::unique_lock L(M);
+    if (MySerial != Serial)
+        return;
+    if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
+        return; // ends before the seek target
+    bool Forced = false;
+    for (;;) {
+        if (Stopping || MySerial != Serial)
+            return;
+        if (ShowOne) {
+            ShowOne = false;
+            Forced = true;
+            break;
+        }
+        if (Paused) {
+            CV.wait_for(L, WaitSlice);
+            continue;
+        }
+        if (Pts < 0)
+            break;
+        const int64_t Diff = Pts - ClockNow();
+        if (Diff <= 0)
+            break;
+        CV.wait_for(L, std::min<std::chrono::microseconds>(
+                           std::chrono::microseconds(int64_t(double(Diff) / Speed)), WaitSlice));
+    }
+    const int32_t MaxDrop = Owner->FFramedrop;
+    if (!Forced && !Seeking && Pts >= 0 && MaxDrop > 0 && Dropped < MaxDrop && ClockNow() - Pts > FrameDur) {
+        ++Dropped;
+        return;
+    }
+    Dropped = 0;
+    if (Pts >= 0 && (Forced || Seeking || (Owner->FSyncType == stVideo && !AudioClock())))
+        SetClock(Pts);
+    Seeking = false;
+    DropBefore = -1;
+    FrameW = F->width;
+    FrameH = F->height;
+    Frame.resize(size_t(FrameW) * size_t(FrameH));
+    for (int Y = 0; Y < FrameH; ++Y)
+        std::memcpy(Frame.data() + size_t(Y) * size_t(FrameW), F->data[0] + ptrdiff_t(Y) * F->linesize[0],
+                    size_t(FrameW) * 4);
+    FramePts = Pts;
+    CV.notify_all();
+    L.unlock();
+
+    Work.SetSize(FrameW, FrameH);
+    std::memcpy(Work.Bits(), Frame.data(), Frame.size() * 4);
+    TFFVideoHookEvent Hook;
+    TFFPositionEvent Position;
+    {
+        std::lock_guard E(Owner->FEvents->M);
+        if (Owner->VideoHook)
+            Hook = Owner->FEvents->VideoHook;
+        Position = Owner->FEvents->Position;
+    }
+    if (Hook) {
+        bool Update = false;
+        auto Call = [&] { Hook(Owner, &Work, Pts, Update); };
+        if (Owner->FTriggerEventInMainThread && !OnMainThread()) {
+            try {
+                TThread::Synchronize(nullptr, Call);
+            } catch (...) {
+            }
+        } else {
+            Call();
+        }
+        // A handler that changed the picture: the changed one is on show.
+        if (Update && Work.Width() == FrameW && Work.Height() == FrameH) {
+            std::lock_guard G(M);
+            if (FramePts == Pts)
+                std::memcpy(Frame.data(), Work.Bits(), Frame.size() * 4);
+        }
+    }
+    if (Surface)
+        Surface->ShowFrame(Work, Pts);
+    if (Position)
+        Dispatch(Owner->FTriggerEventInMainThread, Owner->FAlive,
+                 [P = Owner, Position, Pts] { Position(P, Pts); });
+}
+
+void TFFPlayer::TState::AudioCallback(void *User, Uint8 *Stream, int Len)
+{
+    auto *S = static_cast<TState *>(User);
+    std::memset(Stream, 0, size_t(Len));
+    const int Volume = S->Owner->FMute ? 0 : int(S->Owner->FAudioVolume);
+    std::lock_guard L(S->M);
+    if (S->Paused || S->Stopping)
+        return;
+    int Done = 0;
+    int64_t EndPts = -1;
+    while (Done < Len && !S->AudioBuf.empty()) {
+        TAudioChunk &C = S->AudioBuf.front();
+        const int N = int(std::min<size_t>(size_t(Len - Done), C.Bytes.size() - C.Offset));
+        if (Volume > 0)
+            SDL_MixAudioFormat(Stream + Done, C.Bytes.data() + C.Offset, AUDIO_S16SYS, Uint32(N), Volume);
+        C.Offset += size_t(N);
+        Done += N;
+        EndPts = C.PTS + int64_t(double(C.Offset) * C.UsPerByte);
+        if (C.Offset >= C.Bytes.size()) {
+            S->AudioBufUs -= int64_t(double(C.Bytes.size()) * C.UsPerByte);
+            S->AudioBuf.pop_front();
+        }
+    }
+    if (EndPts >= 0 && S->AudioClock() && !S->Seeking)
+        S->SetClock(EndPts);
+    S->CV.notify_all();
+}
+
+void TFFPlayer::TState::AudioLoop()
+{
+    TResampler Res;
+    TFramePtr Dec = NewFrame();
+    int MySerial = -1;
+    const int Bpf = 2 * DevChannels;
+    auto Drain = [&] {
+        for (;;) {
+            if (avcodec_receive_frame(ADec.Context(), Dec.get()) < 0)
+                return;
+            int64_t Pts = ToUs(Dec->best_effort_timestamp, ATb);
+            Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
+            double Sp;
+            {
+                std::lock_guard L(M);
+                Sp = Speed;
+            }
+            // Played faster or slower by resampling: the pitch follows the speed.
+            const int OutRate = std::max(1000, int(std::lround(DevRate / Sp)));
+            std::vector<uint8_t> Bytes;
+            const int N = Res.Convert(Dec.get(), OutRate, DevChannels, AV_SAMPLE_FMT_S16, Bytes);
+            av_frame_unref(Dec.get());
+            if (N <= 0)
+                continue;
+            const double UsPerByte = 1e6 / (double(OutRate) * Bpf);
+            const int64_t Dur = int64_t(double(Bytes.size()) * UsPerByte);
+            {
+                std::lock_guard L(M);
+                if (MySerial != Serial)
+                    return;
+                if (AudioDropBefore >= 0 && Pts >= 0 && Pts + Dur <= AudioDropBefore)
+                    continue;
+                AudioDropBefore = -1;
+                if (VIdx < 0 && Seeking) {
+                    Seeking = false;
+                    CV.notify_all();
+                }
+            }
+            if (Owner->AudioHook) {
+                TFFAudioHookEvent E;
+                {
+                    std::lock_guard L(Owner->FEvents->M);
+                    E = Owner->FEvents->AudioHook;
+                }
+                if (E) {
+                    const int Rate = OutRate, Ch = DevChannels;
+                    if (Owner->FTriggerEventInMainThread && !OnMainThread()) {
+                        try {
+                            TThread::Synchronize(nullptr, [&] {
+                                E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);
+                            });
+                        } catch (...) {
+                        }
+                    } else {
+                        E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);
+                    }
+                }
+            }
+            std::unique_lock L(M);
+            while (!Stopping && MySerial == Serial && AudioBufUs > MaxAudioBufferUs)
+                CV.wait_for(L, WaitSlice);
+            if (Stopping || MySerial != Serial)
+                return;
+            AudioBuf.push_back({Pts < 0 ? ClockNow() : Pts, UsPerByte, std::move(Bytes), 0});
+            AudioBufUs += Dur;
+        }
+    };
+    TQueuedPacket Q;
+    while (NextPacket(AQ, Q)) {
+        if (Q.Serial != MySerial) {
+            ADec.Flush();
+            Res.Reset();
+            MySerial = Q.Serial;
+        }
+        {
+            std::lock_guard L(M);
+            if (Q.Serial != Serial)
+                continue;
+        }
+        if (!Q.Packet) {
+            avcodec_send_packet(ADec.Context(), nullptr);
+            Drain();
+            ADec.Flush();
+            bool End = false;
+            {
+                // The end counts once the device has played what was queued; the clock then runs on
+                // by itself.
+                std::unique_lock L(M);
+                while (!Stopping && Q.Serial == Serial && !AudioBuf.empty())
+                    CV.wait_for(L, WaitSlice);
+                if (!Stopping && Q.Serial == Serial) {
+                    AudioEnded = true;
+                    if (VIdx < 0)
+                        Seeking = false;
+                    End = CheckEnd();
+                }
+            }
+            if (End)
+                Owner->RaiseState(psEnd);
+            continue;
+        }
+        int R = avcodec_send_packet(ADec.Context(), Q.Packet.get());
+        Drain();
+        if (R == AVERROR(EAGAIN)) {
+            avcodec_send_packet(ADec.Context(), Q.Packet.get());
+            Drain();
+        }
+    }
+}

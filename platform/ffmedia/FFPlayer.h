@@ -1,0 +1,174 @@
+#pragma once
+// TFFPlayer: a push player over one media file. A demux thread feeds bounded packet queues; a video
+// thread decodes, filters to BGRA and presents each picture when the clock reaches it; an audio
+// thread decodes to signed 16-bit samples for the SDL2 sound device. The clock follows the sound
+// (stAudio) or runs on its own at PlaybackSpeed (stExternal, stVideo). Pictures go to the video hook
+// and, when one is given, to a video surface. Every wait is bounded or watches the stop flag; Stop
+// with waiting (and the destructor) joins every thread the player started.
+#include "platform/ffmedia/FFTypes.h"
+#include "platform/rtl/Types.h"
+#include "platform/vcl/Object.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TFFDecoder;
+
+// Where a window control shows the player's pictures. Called on the player's video thread.
+class TFFVideoSurface
+{
+public:
+    virtual ~TFFVideoSurface() = default;
+    virtual void ShowFrame(const TBitmap32 &Frame, int64_t PTS) = 0;
+    virtual void ClearFrame(TColor BackColor) = 0;
+};
+
+using TFFVideoHookEvent =
+    std::function<void(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS, bool &AUpdate)>;
+using TFFAudioHookEvent = std::function<void(TObject *Sender, int64_t APTS, uint8_t *ASample, int32_t ASize,
+                                             int32_t ASampleRate, int32_t AChannels)>;
+using TFFFileOpenEvent =
+    std::function<void(TObject *Sender, int64_t ADuration, int32_t AFrameWidth, int32_t AFrameHeight,
+                       int32_t &AScreenWidth, int32_t &AScreenHeight)>;
+using TFFPlayStateEvent = std::function<void(TObject *Sender, TPlayState APlayState)>;
+using TFFPositionEvent = std::function<void(TObject *Sender, int64_t APTS)>;
+
+class TFFPlayer : public TObject
+{
+public:
+    TFFPlayer();
+    ~TFFPlayer() override;
+
+    // The libraries are linked into the program: always loaded.
+    bool AVLibLoaded() const { return true; }
+    bool LoadAVLib(const QString &Path);
+    // Starts the sound subsystem (once per player); false with LastErrMsg when it fails.
+    bool InitSDL();
+    // Names of the sound output devices, read again on each call.
+    QStringList AudioDevices();
+    // The device name sound goes to; empty for the system's default. Applies from the next Open.
+    QString AudioDevice() const;
+    void SetAudioDevice(const QString &Value);
+
+    // Opens FileName and plays it unless Paused (then the first picture is shown once). The surface
+    // may be null: pictures then go only to the hook. False, with OnOpenFailed and LastErrMsg, when
+    // the file cannot be played; no thread is left running then.
+    bool Open(const QString &FileName, TFFVideoSurface *Surface, bool Paused);
+    void Pause();
+    void Resume();
+    void TogglePause();
+    bool Paused() const;
+    // Ends playback; with AWaitForStop the call returns once every thread ended (the main thread's
+    // call queue keeps running meanwhile).
+    void Stop(bool AWaitForStop);
+    // Moves to APTS microseconds from the start. Without sfAny the first picture shown is the one
+    // shown at APTS; sfByte and sfFrame are handed to the demuxer as they are. With AWaitForSeekEnd
+    // the call returns when that picture was shown (or after a time limit).
+    void Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd);
+    // Drops a seek in progress: playback goes on from wherever the demuxer landed.
+    void SeekAbort();
+    bool IsSeeking() const;
+    // Pauses and shows the next picture once.
+    void StepToNextFrame();
+    // True while a file is open (until Stop).
+    bool HasPlayState() const;
+    TPlayState PlayState() const;
+    // Time of the picture on show, else of the clock.
+    int64_t CurrentPTS() const;
+    // A copy of the picture on show, owned by the player until the next call; null when none.
+    TBitmap32 *CurrentFrame();
+    TBitmap32 *CurrentFramePTS(int64_t &APTS);
+
+    QString LastErrMsg() const;
+    QString FileName() const;
+    // The decoder that probed the open file: stream information.
+    TFFDecoder *Decoder() const { return FDecoder.get(); }
+    TAVRational VideoFrameRate() const;
+    int32_t FrameWidth() const;
+    int32_t FrameHeight() const;
+
+    // Filter-graph text for the pictures; a change applies from the next picture.
+    QString VideoFilters() const;
+    void SetVideoFilters(const QString &Value);
+    QString AudioFilters() const;
+    void SetAudioFilters(const QString &Value);
+    // Sends a command to the filters of the running graph named Target ("eq", "hue"); 0 or an
+    // error code. Applied before the next picture is filtered (the one waiting to be shown, if any,
+    // was filtered already).
+    int32_t SendVideoFilterCommand(const QString &Target, const QString &Cmd, const QString &Arg);
+
+    TAudioVolume AudioVolume() const { return FAudioVolume; }
+    void SetAudioVolume(TAudioVolume Value);
+    bool Mute() const { return FMute; }
+    void SetMute(bool Value) { FMute = Value; }
+    double PlaybackSpeed() const;
+    void SetPlaybackSpeed(double Value);
+    Tav_sync_type SyncType() const { return FSyncType; }
+    void SetSyncType(Tav_sync_type Value) { FSyncType = Value; }
+    // Most pictures dropped in a row when presentation runs late (0: none dropped).
+    int32_t framedrop() const { return FFramedrop; }
+    void Setframedrop(int32_t Value) { FFramedrop = Value; }
+    TColor BackColor() const { return FBackColor; }
+    void SetBackColor(TColor Value);
+
+    // Events raised on the player's threads, or through the main thread's call queue when set.
+    bool TriggerEventInMainThread() const { return FTriggerEventInMainThread; }
+    void SetTriggerEventInMainThread(bool Value) { FTriggerEventInMainThread = Value; }
+
+    // Settings read at the next Open.
+    std::atomic<bool> DisableDisplay{false};
+    std::atomic<bool> DisableVideo{false};
+    std::atomic<bool> DisableAudio{false};
+    std::atomic<bool> DisableSubtitle{true};
+    std::atomic<int32_t> AudioStreamIndex{-1};
+    std::atomic<int32_t> SubtitleStreamIndex{-1};
+    // Whether the hooks are called.
+    std::atomic<bool> VideoHook{true};
+    std::atomic<bool> AudioHook{false};
+    std::atomic<int32_t> VideoHookBitsPixel{32};
+    std::atomic<int32_t> Tag{0};
+    std::atomic<double> AspectRatio{0.0};
+
+    void SetOnVideoHook(TFFVideoHookEvent Value);
+    void SetOnAudioHook(TFFAudioHookEvent Value);
+    void SetOnFileOpen(TFFFileOpenEvent Value);
+    void SetOnOpenFailed(TNotifyEvent Value);
+    void SetOnPlayState(TFFPlayStateEvent Value);
+    void SetOnPosition(TFFPositionEvent Value);
+
+private:
+    struct TState;
+    struct TEvents;
+    friend struct TState;
+    void Fail(const QString &Msg);
+    void JoinThreads();
+    void RaiseState(TPlayState S);
+    void SetLastErr(const QString &Msg);
+
+    std::unique_ptr<TFFDecoder> FDecoder;
+    std::unique_ptr<TState> FState;
+    std::unique_ptr<TEvents> FEvents;
+    std::unique_ptr<TBitmap32> FCurrent;
+    mutable std::mutex FLock; // guards the texts below
+    QString FFileName;
+    QString FLastErrMsg;
+    QString FAudioDevice;
+    QString FVideoFilters;
+    QString FAudioFilters;
+    std::atomic<TAudioVolume> FAudioVolume{128};
+    std::atomic<bool> FMute{false};
+    std::atomic<Tav_sync_type> FSyncType{stAudio};
+    std::atomic<int32_t> FFramedrop{0};
+    std::atomic<TColor> FBackColor{clBlack};
+    std::atomic<bool> FTriggerEventInMainThread{false};
+    std::atomic<double> FSpeed{1.0};
+    bool FSDLInit = false;
+    // Cleared by the destructor: calls still in the main thread's queue then do nothing.
+    std::shared_ptr<std::atomic<bool>> FAlive;
+};

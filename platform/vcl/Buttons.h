@@ -1,0 +1,48 @@
+#pragma once
+// TSpeedButton: a flat-able push button without focus, which can stay down in a group.
+#include "platform/vcl/Controls.h"
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+class TSpeedButton : public TGraphicControl
+{
+public:
+    explicit TSpeedButton(TComponent *AOwner);
+    ~TSpeedButton() override;
+    // Buttons of the same parent with the same non-zero GroupIndex act as one group: one is down at a
+    // time; with AllowAllUp the down one may also come up. Down stays false with GroupIndex 0.
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    int32_t GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int32_t Value);
+    // Shared by the whole group: setting it on one button sets it on all.
+    bool AllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool Value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    // Index into an image list the owner draws from; -1 for none. Kept for the drawing code.
+    int32_t ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int32_t Value) { FImageIndex = Value; }
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value) { FLayout = Value; }
+    // What a user's click does: the group state changes, then OnClick.
+    void Click() override;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void Paint() override;
+
+private:
+    template <typename F> void ForGroup(F Fn);
+    bool FDown = false;
+    int32_t FGroupIndex = 0;
+    bool FAllowAllUp = false;
+    bool FFlat = false;
+    bool FPressed = false;
+    bool FHot = false;
+    int32_t FImageIndex = -1;
+    TButtonLayout FLayout = blGlyphLeft;
+};

@@ -1,0 +1,202 @@
+#include "platform/vcl/Dialogs.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QRegularExpression>
+
+namespace
+{
+struct TFilterPair {
+    QString Description;
+    QStringList Patterns;
+};
+
+std::vector<TFilterPair> ParseFilter(const QString &Filter)
+{
+    std::vector<TFilterPair> pairs;
+    const QStringList parts = Filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty())
+                patterns << p.trimmed();
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        pairs.push_back({parts[i].trimmed(), patterns});
+    }
+    return pairs;
+}
+
+QWidget *DialogParent()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+QStringList FilterToNameFilters(const QString &Filter)
+{
+    static const QRegularExpression KTrailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList result;
+    for (const TFilterPair &pair : ParseFilter(Filter)) {
+        QString description = pair.Description;
+        description.remove(KTrailingPatterns);
+        if (description.isEmpty())
+            description = pair.Patterns.join(u' ');
+        result << QStringLiteral("%1 (%2)").arg(description, pair.Patterns.join(u' '));
+    }
+    return result;
+}
+
+QString FilterExtension(const QString &Filter, int32_t FilterIndex)
+{
+    const std::vector<TFilterPair> pairs = ParseFilter(Filter);
+    if (FilterIndex < 1 || FilterIndex > static_cast<int32_t>(pairs.size()))
+        return {};
+    const QStringList &patterns = pairs[static_cast<size_t>(FilterIndex - 1)].Patterns;
+    static const QRegularExpression KPlainExt(QStringLiteral("^\\*\\.([^.*?]+)$"));
+    const QRegularExpressionMatch m = KPlainExt.match(patterns.first());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// ---- TOpenDialog ----
+
+TOpenDialog::TOpenDialog(TComponent *AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>())
+{
+}
+
+TOpenDialog::~TOpenDialog() = default;
+
+bool TOpenDialog::Execute()
+{
+    QFileDialog dialog(DialogParent(), Title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(SaveMode() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (SaveMode())
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else if (Options.Contains(ofAllowMultiSelect))
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else if (Options.Contains(ofFileMustExist))
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
+    if (Options.Contains(ofForceShowHidden))
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
+
+    const QStringList filters = FilterToNameFilters(Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+    }
+    // The suffix follows the chosen filter, so that the overwrite question sees the final name.
+    auto suffixFor = [this, filters](const QString &NameFilter) {
+        const QString ext = FilterExtension(Filter, static_cast<int32_t>(filters.indexOf(NameFilter)) + 1);
+        return ext.isEmpty() ? DefaultExt : ext;
+    };
+    if (!DefaultExt.isEmpty()) {
+        dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixFor](const QString &F) { dialog.setDefaultSuffix(suffixFor(F)); });
+    }
+
+    const QFileInfo start(FileName);
+    if (!InitialDir.isEmpty())
+        dialog.setDirectory(InitialDir);
+    else if (!FileName.isEmpty() && start.isAbsolute())
+        dialog.setDirectory(start.absolutePath());
+    if (!FileName.isEmpty())
+        dialog.selectFile(start.fileName());
+
+    if (OnShow)
+        OnShow(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (accepted) {
+        const QStringList chosen = dialog.selectedFiles();
+        FFiles->Clear();
+        for (const QString &f : chosen)
+            FFiles->Add(QDir::toNativeSeparators(f));
+        FileName = FFiles->Get(0);
+        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+        if (index >= 0)
+            FilterIndex = static_cast<int32_t>(index) + 1;
+    }
+    if (OnClose)
+        OnClose(this);
+    return accepted;
+}
+
+// ---- TColorDialog ----
+
+bool TColorDialog::Execute()
+{
+    QColorDialog dialog(vcl_std::ToQColor(Color), DialogParent());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (OnShow)
+        OnShow(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        const QColor c = dialog.selectedColor();
+        Color = RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                    static_cast<uint8_t>(c.blue()));
+    }
+    if (OnClose)
+        OnClose(this);
+    return accepted;
+}
+
+// ---- TFontDialog ----
+
+bool TFontDialog::Execute()
+{
+    QFontDialog dialog(Font.ToQFont(), DialogParent());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (OnShow)
+        OnShow(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        const QFont f = dialog.selectedFont();
+        Font.Name = f.family();
+        if (f.pointSize() > 0) {
+            Font.Size = f.pointSize();
+            Font.Height = 0;
+        } else if (f.pixelSize() > 0) {
+            Font.Height = -f.pixelSize();
+        }
+        TFontStyles style;
+        if (f.bold())
+            style.Include(fsBold);
+        if (f.italic())
+            style.Include(fsItalic);
+        if (f.underline())
+            style.Include(fsUnderline);
+        if (f.strikeOut())
+            style.Include(fsStrikeOut);
+        Font.Style = style;
+    }
+    if (OnClose)
+        OnClose(this);
+    return accepted;
+}
+
+// ---- folder picker ----
+
+bool SelectDirectory(const QString &Caption, const QString &Root, QString &Directory)
+{
+    QFileDialog dialog(DialogParent(), Caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(QDir(Directory).exists() && !Directory.isEmpty() ? Directory : Root);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Directory = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    return true;
+}

@@ -1,0 +1,706 @@
+#include "platform/vcl/Forms.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace
+{
+
+TScreen GScreen(nullptr);
+
+TRect ToTRect(const QRect &r)
+{
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+// Exceptions must not unwind through Qt's event loop.
+template <typename F> void Guarded(TObject *Sender, F &&Call)
+{
+    try {
+        Call();
+    } catch (...) {
+        ReportUnhandledException(Sender);
+    }
+}
+
+// The window of a form: paints through the form.
+class TFormWidget : public QWidget
+{
+public:
+    TFormWidget() { setMouseTracking(true); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+} // namespace
+
+TScreen *Screen = &GScreen;
+
+// Window-system events only a form cares about: the close button and activation.
+class TFormBridge : public QObject
+{
+public:
+    explicit TFormBridge(TCustomForm *AForm) : FForm(AForm) { AForm->Widget()->installEventFilter(this); }
+    void Detach() { FForm = nullptr; }
+    static void Paint(TCustomForm *F, QPainter &P)
+    {
+        Guarded(F, [&] { F->PaintWindow(P); });
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (!FForm || Watched != FForm->Widget())
+            return false;
+        switch (Event->type()) {
+        case QEvent::Close: {
+            // The window stays; Close decides (and may hide or free the form).
+            Event->ignore();
+            TCustomForm *f = FForm;
+            Guarded(f, [f] { f->WindowCloseRequested(); });
+            return true;
+        }
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate: {
+            TCustomForm *f = FForm;
+            const bool active = Event->type() == QEvent::WindowActivate;
+            Guarded(f, [f, active] { f->WindowActivationChanged(active); });
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TCustomForm *FForm;
+};
+
+namespace
+{
+
+void TFormWidget::paintEvent(QPaintEvent *)
+{
+    auto *f = dynamic_cast<TCustomForm *>(TControl::FromWidget(this));
+    if (!f || f->Widget() != this)
+        return;
+    QPainter p(this);
+    TFormBridge::Paint(f, p);
+}
+
+std::unique_ptr<TCanvas> MakeIdleCanvas()
+{
+    auto image = std::make_shared<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return std::make_unique<TCanvas>([image]() -> QPaintDevice * { return image.get(); });
+}
+
+void CenterOn(TCustomForm *Form, const TRect &Area)
+{
+    Form->SetBounds(Area.Left + (Area.Width() - Form->Width()) / 2,
+                    Area.Top + (Area.Height() - Form->Height()) / 2, Form->Width(), Form->Height());
+}
+
+} // namespace
+
+// ---- TCustomForm
+
+TCustomForm::TCustomForm(TComponent *AOwner)
+    : TWinControl(AOwner, new TFormWidget), FIdleCanvas(MakeIdleCanvas())
+{
+    FWidget->setFocusPolicy(Qt::NoFocus);
+    FParentFont = false;
+    FVisible = false;
+    FFormBridge = std::make_unique<TFormBridge>(this);
+    ApplyWindowFlags();
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm()
+{
+    static_cast<TFormBridge *>(FFormBridge.get())->Detach();
+    if (GScreen.FLastActive == this)
+        GScreen.FLastActive = nullptr;
+    if (Application && Application->MainForm() == this)
+        Application->SetMainForm(nullptr);
+}
+
+void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupParent) {
+        FPopupParent = nullptr;
+        if (!Destroying())
+            ApplyWindowFlags();
+    }
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TCustomForm::DoDestroy()
+{
+    if (OnDestroy)
+        OnDestroy(this);
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+}
+
+void TCustomForm::Hide()
+{
+    SetVisible(false);
+}
+
+void TCustomForm::SetVisible(bool Value)
+{
+    if (Value == FVisible)
+        return;
+    if (Parent()) {
+        // A form placed on another control behaves as a child.
+        TWinControl::SetVisible(Value);
+        Value ? DoShow() : DoHide();
+        return;
+    }
+    FVisible = Value;
+    if (Value) {
+        PlaceOnFirstShow();
+        switch (FWindowState) {
+        case wsMinimized:
+            FWidget->showMinimized();
+            break;
+        case wsMaximized:
+            FWidget->showMaximized();
+            break;
+        default:
+            FWidget->show();
+            break;
+        }
+        FWidget->raise();
+        FWidget->activateWindow();
+        DoShow();
+    } else {
+        FWidget->hide();
+        DoHide();
+    }
+}
+
+void TCustomForm::SetParent(TWinControl *AParent)
+{
+    TWinControl::SetParent(AParent);
+    if (!AParent)
+        ApplyWindowFlags();
+}
+
+void TCustomForm::PlaceOnFirstShow()
+{
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    auto centreOnForm = [this](TCustomForm *Other) {
+        if (Other && Other != this && Other->Showing())
+            CenterOn(this, Other->BoundsRect());
+        else
+            CenterOn(this, GScreen.WorkAreaRect());
+    };
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        CenterOn(this, GScreen.WorkAreaRect());
+        break;
+    case poMainFormCenter:
+        centreOnForm(Application ? Application->MainForm() : nullptr);
+        break;
+    case poOwnerFormCenter: {
+        TCustomForm *owner = dynamic_cast<TCustomForm *>(Owner());
+        if (!owner && Application)
+            owner = Application->MainForm();
+        centreOnForm(owner);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (FVisible || FModalLoop)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    FModalResult = mrNone;
+    FWidget->setWindowModality(Qt::WindowModal);
+    QPointer<QWidget> alive = FWidget;
+    QEventLoop loop;
+    FModalLoop = &loop;
+    TCloseAction action = caHide;
+    try {
+        SetVisible(true);
+        for (;;) {
+            // Checked after each batch of events: quitting does not reach a loop the main loop
+            // does not run under, and ModalResult is set from an event.
+            if ((Application && Application->Terminated()) || QCoreApplication::closingDown()) {
+                FModalResult = mrCancel;
+                break;
+            }
+            if (FModalResult == mrNone) {
+                loop.processEvents(QEventLoop::WaitForMoreEvents);
+                if (!alive)
+                    return mrCancel; // the form was freed under the loop
+                continue;
+            }
+            // The result stands only when the form agrees to close.
+            action = CloseQuery() ? caHide : caNone;
+            if (action != caNone)
+                DoClose(action);
+            if (action != caNone)
+                break;
+            FModalResult = mrNone;
+        }
+    } catch (...) {
+        if (alive) {
+            FModalLoop = nullptr;
+            FWidget->setWindowModality(Qt::NonModal);
+        }
+        throw;
+    }
+    FModalLoop = nullptr;
+    SetVisible(false);
+    FWidget->setWindowModality(Qt::NonModal);
+    const TModalResult result = FModalResult;
+    if (action == caFree)
+        QMetaObject::invokeMethod(
+            FWidget, [this] { delete this; }, Qt::QueuedConnection);
+    return result;
+}
+
+void TCustomForm::SetModalResult(TModalResult Value)
+{
+    FModalResult = Value;
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (FModalLoop) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (FClosing)
+        return;
+    FClosing = true;
+    TCloseAction action = caHide;
+    try {
+        if (CloseQuery())
+            DoClose(action);
+        else
+            action = caNone;
+    } catch (...) {
+        FClosing = false;
+        throw;
+    }
+    FClosing = false;
+    if (action == caNone)
+        return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        Hide();
+        // Freed once the current event is done with it.
+        QMetaObject::invokeMethod(
+            FWidget, [this] { delete this; }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomForm::WindowCloseRequested()
+{
+    Close();
+}
+
+void TCustomForm::WindowActivationChanged(bool NowActive)
+{
+    if (NowActive) {
+        GScreen.FLastActive = this;
+        Activate();
+    } else {
+        if (GScreen.FLastActive == this)
+            GScreen.FLastActive = nullptr;
+        Deactivate();
+    }
+}
+
+void TCustomForm::DoClose(TCloseAction &Action)
+{
+    if (OnClose)
+        OnClose(this, Action);
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide)
+        OnHide(this);
+}
+
+void TCustomForm::Activate()
+{
+    if (OnActivate)
+        OnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (OnDeactivate)
+        OnDeactivate(this);
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(QPainter &Painter)
+{
+    if (FTranslucent) {
+        Painter.setCompositionMode(QPainter::CompositionMode_Source);
+        Painter.fillRect(0, 0, Width(), Height(), Qt::transparent);
+        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        TWinControl::PaintWindow(Painter);
+    }
+    TCanvas canvas(&Painter);
+    canvas.Font() = Font();
+    canvas.Font().Color = ColorToRGB(Font().Color);
+    canvas.Pen() = FIdleCanvas->Pen();
+    canvas.Brush().Color = ColorToRGB(Color());
+    FPaintCanvas = &canvas;
+    try {
+        Paint();
+    } catch (...) {
+        FPaintCanvas = nullptr;
+        throw;
+    }
+    FPaintCanvas = nullptr;
+}
+
+TCanvas *TCustomForm::Canvas() const
+{
+    if (!FPaintCanvas)
+        FIdleCanvas->Font() = Font();
+    return FPaintCanvas ? FPaintCanvas : FIdleCanvas.get();
+}
+
+void TCustomForm::WndProc(TMessage &Message)
+{
+    if (Message.Msg == WM_CLOSE) {
+        Close();
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
+void TCustomForm::ApplyWindowFlags()
+{
+    if (Parent())
+        return;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (FBorderStyle) {
+    case bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case bsDialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint;
+        break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+        flags = Qt::Tool;
+        break;
+    default:
+        break;
+    }
+    if (FFormStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    TCustomForm *over = PopupParent();
+    QWidget *parentWidget = over && over != this ? over->Widget() : nullptr;
+    const bool wasVisible = FWidget->isVisible();
+    FWidget->setAttribute(Qt::WA_TranslucentBackground, FTranslucent);
+    FWidget->setParent(parentWidget, flags);
+    FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    if (wasVisible)
+        FWidget->show();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    FBorderStyle = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    FFormStyle = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetPosition(TPosition Value)
+{
+    FPosition = Value;
+}
+
+TWindowState TCustomForm::WindowState() const
+{
+    if (!FWidget->isVisible())
+        return FWindowState;
+    const Qt::WindowStates s = FWidget->windowState();
+    if (s & Qt::WindowMinimized)
+        return wsMinimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    FWindowState = Value;
+    if (!FWidget->isVisible())
+        return;
+    switch (Value) {
+    case wsMinimized:
+        FWidget->showMinimized();
+        break;
+    case wsMaximized:
+        FWidget->showMaximized();
+        break;
+    default:
+        FWidget->showNormal();
+        break;
+    }
+}
+
+void TCustomForm::SetAlphaBlend(bool Value)
+{
+    FAlphaBlend = Value;
+    FWidget->setWindowOpacity(Value ? FAlphaBlendValue / 255.0 : 1.0);
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value)
+{
+    FAlphaBlendValue = Value;
+    SetAlphaBlend(FAlphaBlend);
+}
+
+void TCustomForm::SetTranslucent(bool Value)
+{
+    if (Value == FTranslucent)
+        return;
+    FTranslucent = Value;
+    ApplyWindowFlags();
+    Invalidate();
+}
+
+TCustomForm *TCustomForm::PopupParent() const
+{
+    if (FPopupParent)
+        return FPopupParent;
+    return dynamic_cast<TCustomForm *>(Owner());
+}
+
+void TCustomForm::SetPopupParent(TCustomForm *Value)
+{
+    if (Value == this)
+        Value = nullptr;
+    if (FPopupParent)
+        FPopupParent->RemoveFreeNotification(this);
+    FPopupParent = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    ApplyWindowFlags();
+}
+
+bool TCustomForm::Active() const
+{
+    return FWidget->isActiveWindow() || GScreen.FLastActive == this;
+}
+
+TWinControl *TCustomForm::ActiveControl() const
+{
+    QWidget *focus = FWidget->focusWidget();
+    TWinControl *c = dynamic_cast<TWinControl *>(TControl::FromWidget(focus));
+    return c && c != this && ContainsControl(c) ? c : nullptr;
+}
+
+void TCustomForm::SetActiveControl(TWinControl *Value)
+{
+    if (!Value) {
+        if (QWidget *focus = FWidget->focusWidget())
+            focus->clearFocus();
+        return;
+    }
+    if (!ContainsControl(Value))
+        throw EInvalidOperation(QStringLiteral("The control is not on this form"));
+    if (Value->CanFocus())
+        Value->SetFocus();
+}
+
+void TCustomForm::BringToFront()
+{
+    if (Parent()) {
+        TControl::BringToFront();
+        return;
+    }
+    FWidget->raise();
+    if (FWidget->isVisible())
+        FWidget->activateWindow();
+}
+
+// ---- TFrame
+
+TFrame::TFrame(TComponent *AOwner) : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 320, 240);
+}
+
+// ---- TScreen
+
+TScreen::TScreen(TComponent *AOwner) : TComponent(AOwner) {}
+
+void TScreen::SetCursor(TCursor Value)
+{
+    if (Value == FCursor)
+        return;
+    const bool had = FCursor != crDefault;
+    FCursor = Value;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    if (Value == crDefault) {
+        if (had)
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor cursor(static_cast<Qt::CursorShape>(vcl_detail::QtCursorShape(Value)));
+    if (had)
+        QGuiApplication::changeOverrideCursor(cursor);
+    else
+        QGuiApplication::setOverrideCursor(cursor);
+}
+
+TCustomForm *TScreen::ActiveForm() const
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (auto *f = dynamic_cast<TCustomForm *>(TControl::FromWidget(QApplication::activeWindow())))
+            return f;
+    }
+    return FLastActive;
+}
+
+TWinControl *TScreen::ActiveControl() const
+{
+    TCustomForm *f = ActiveForm();
+    return f ? f->ActiveControl() : nullptr;
+}
+
+int32_t TScreen::MonitorCount() const
+{
+    return static_cast<int32_t>(QGuiApplication::screens().size());
+}
+
+TMonitor TScreen::Monitors(int32_t Index) const
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (Index < 0 || Index >= screens.size())
+        throw EListError(QStringLiteral("Monitor index out of bounds (%1)").arg(Index));
+    QScreen *s = screens[Index];
+    TMonitor m;
+    m.MonitorNum = Index;
+    m.Primary = s == QGuiApplication::primaryScreen();
+    m.BoundsRect = ToTRect(s->geometry());
+    m.WorkareaRect = ToTRect(s->availableGeometry());
+    return m;
+}
+
+TMonitor TScreen::MonitorFromPoint(const TPoint &P) const
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *hit = QGuiApplication::screenAt(QPoint(P.X, P.Y));
+    if (!hit)
+        hit = QGuiApplication::primaryScreen();
+    const int32_t index = static_cast<int32_t>(screens.indexOf(hit));
+    return Monitors(index < 0 ? 0 : index);
+}
+
+TMonitor TScreen::MonitorFromWindow(HWND Handle) const
+{
+    TWinControl *c = FindControl(Handle);
+    if (!c)
+        return Monitors(0);
+    const TRect r =
+        Bounds(c->ClientToScreen(TPoint{}).X, c->ClientToScreen(TPoint{}).Y, c->Width(), c->Height());
+    return MonitorFromPoint(TPoint{r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+}
+
+TRect TScreen::WorkAreaRect() const
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? ToTRect(s->availableGeometry()) : TRect{};
+}
+
+int32_t TScreen::Width() const
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int32_t TScreen::Height() const
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+int32_t TScreen::PixelsPerInch() const
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? static_cast<int32_t>(std::lround(s->logicalDotsPerInch())) : 96;
+}

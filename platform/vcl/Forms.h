@@ -1,0 +1,207 @@
+#pragma once
+// Forms (top-level windows), frames, and the screen. ShowModal runs a nested event loop with the
+// form window-modal and returns the ModalResult that ended it. Main thread only.
+#include "platform/vcl/Controls.h"
+
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+class QObject;
+
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrClose = 8;
+constexpr TModalResult mrHelp = 9;
+constexpr TModalResult mrTryAgain = 10;
+constexpr TModalResult mrContinue = 11;
+constexpr TModalResult mrAll = 12;
+constexpr TModalResult mrNoToAll = 13;
+constexpr TModalResult mrYesToAll = 14;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
+using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
+
+class TCustomForm : public TWinControl
+{
+public:
+    // A hidden top-level window. Its window stays over the form that owns it, if any.
+    explicit TCustomForm(TComponent *AOwner);
+    ~TCustomForm() override;
+
+    void Show();
+    void Hide();
+    // Raises EInvalidOperation when the form is visible already or another modal loop of this form
+    // runs. Returns the ModalResult that ended the loop (mrCancel when the application quits).
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    // A non-zero value ends a running ShowModal (after OnCloseQuery and OnClose agree).
+    void SetModalResult(TModalResult Value);
+    bool Modal() const { return FModalLoop != nullptr; }
+    // Asks OnCloseQuery, then OnClose with the action (caHide by default), then acts on it.
+    // Inside ShowModal it only sets ModalResult to mrCancel. Closing the main form ends the run.
+    void Close();
+    // OnCloseQuery's answer (true without a handler).
+    virtual bool CloseQuery();
+    void SetVisible(bool Value) override;
+    // Without a parent the form is a window of its own again.
+    void SetParent(TWinControl *AParent) override;
+
+    // Fire OnCreate / OnDestroy: a derived form calls DoCreate at the end of its constructor and
+    // DoDestroy at the start of its destructor, where its own members still live.
+    void DoCreate();
+    void DoDestroy();
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value);
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState Value);
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    // Whole-window opacity (0..255) while AlphaBlend is on.
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool Value);
+    uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(uint8_t Value);
+    // Per-pixel alpha: the window shows what Paint draws with its alpha, nothing behind it is filled.
+    bool Translucent() const { return FTranslucent; }
+    void SetTranslucent(bool Value);
+    // The form this one stays over and blocks while modal; by default the form that owns it.
+    TCustomForm *PopupParent() const;
+    void SetPopupParent(TCustomForm *Value);
+    bool Active() const;
+    // The focused control on this form, if any.
+    TWinControl *ActiveControl() const;
+    void SetActiveControl(TWinControl *Value);
+    TCanvas *Canvas() const;
+    void BringToFront();
+    // WM_CLOSE closes the form as Close does.
+    void WndProc(TMessage &Message) override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    virtual void DoClose(TCloseAction &Action);
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void Paint();
+    void PaintWindow(QPainter &Painter) override;
+
+private:
+    friend class TFormBridge;
+    friend class TScreen;
+    void ApplyWindowFlags();
+    void PlaceOnFirstShow();
+    void WindowCloseRequested();
+    void WindowActivationChanged(bool NowActive);
+
+    TModalResult FModalResult = mrNone;
+    QEventLoop *FModalLoop = nullptr;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;
+    bool FKeyPreview = false;
+    bool FAlphaBlend = false;
+    uint8_t FAlphaBlendValue = 255;
+    bool FTranslucent = false;
+    bool FPlaced = false;
+    bool FClosing = false;
+    TCustomForm *FPopupParent = nullptr;
+    std::unique_ptr<TCanvas> FIdleCanvas;
+    TCanvas *FPaintCanvas = nullptr;
+    std::unique_ptr<QObject> FFormBridge;
+};
+
+class TForm : public TCustomForm
+{
+public:
+    explicit TForm(TComponent *AOwner) : TCustomForm(AOwner) {}
+};
+
+// A reusable group of controls placed on a parent like a panel.
+class TFrame : public TCustomControl
+{
+public:
+    explicit TFrame(TComponent *AOwner);
+};
+
+struct TMonitor {
+    int32_t MonitorNum = 0;
+    bool Primary = false;
+    TRect BoundsRect;
+    TRect WorkareaRect;
+    int32_t Left() const { return BoundsRect.Left; }
+    int32_t Top() const { return BoundsRect.Top; }
+    int32_t Width() const { return BoundsRect.Width(); }
+    int32_t Height() const { return BoundsRect.Height(); }
+};
+
+// The screen: global cursor, active form, monitors in system order, and the primary screen's size.
+class TScreen : public TComponent
+{
+public:
+    explicit TScreen(TComponent *AOwner);
+
+    TCursor Cursor() const { return FCursor; }
+    // Any value but crDefault overrides every window's cursor until set back to crDefault.
+    void SetCursor(TCursor Value);
+    // The active form, or nullptr.
+    TCustomForm *ActiveForm() const;
+    TWinControl *ActiveControl() const;
+    int32_t MonitorCount() const;
+    // Raises EListError for an index out of range.
+    TMonitor Monitors(int32_t Index) const;
+    TMonitor MonitorFromPoint(const TPoint &P) const;
+    TMonitor MonitorFromWindow(HWND Handle) const;
+    // Primary screen: its work area (without panels), size and logical dots per inch.
+    TRect WorkAreaRect() const;
+    int32_t Width() const;
+    int32_t Height() const;
+    int32_t PixelsPerInch() const;
+
+private:
+    friend class TCustomForm;
+    TCursor FCursor = crDefault;
+    TCustomForm *FLastActive = nullptr;
+};
+
+extern TScreen *Screen;

@@ -1,0 +1,523 @@
+#include "src/graphics/VyqFilters.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+inline int32_t R(TColor32 c)
+{
+    return int32_t((c >> 16) & 0xFF);
+}
+inline int32_t G(TColor32 c)
+{
+    return int32_t((c >> 8) & 0xFF);
+}
+inline int32_t B(TColor32 c)
+{
+    return int32_t(c & 0xFF);
+}
+inline int32_t Lum(TColor32 c)
+{
+    return (61 * R(c) + 174 * G(c) + 21 * B(c)) >> 8;
+}
+inline int32_t Clamp255(int32_t v)
+{
+    return std::clamp(v, 0, 255);
+}
+// Keeps the pixel's alpha.
+inline TColor32 WithRGB(TColor32 pixel, int32_t r, int32_t g, int32_t b)
+{
+    return (pixel & 0xFF000000u) | (TColor32(Clamp255(r)) << 16) | (TColor32(Clamp255(g)) << 8) |
+           TColor32(Clamp255(b));
+}
+
+// Calls op on every pixel of the clip rectangle.
+template <class Op> void ForClip(TBitmap32 *bitmap, Op op)
+{
+    if (!bitmap || bitmap->Empty())
+        return;
+    const TRect clip = bitmap->ClipRect();
+    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
+        TColor32 *row = bitmap->ScanLine(y);
+        for (int32_t x = clip.Left; x < clip.Right; ++x)
+            op(row[x]);
+    }
+}
+
+// Pairs the bitmap's clip area with the mask's clip rectangle laid at the clip corner.
+template <class Op> void ForMasked(TBitmap32 *bitmap, const TBitmap32 *mask, Op op)
+{
+    if (!bitmap || !mask || bitmap->Empty() || mask->Empty())
+        return;
+    const TRect clip = bitmap->ClipRect();
+    TRect m = mask->ClipRect();
+    m = {m.Left + clip.Left, m.Top + clip.Top, m.Right + clip.Left, m.Bottom + clip.Top};
+    TRect area;
+    if (!IntersectRect(area, m, clip))
+        return;
+    for (int32_t y = area.Top; y < area.Bottom; ++y) {
+        TColor32 *row = bitmap->ScanLine(y);
+        const TColor32 *mrow = mask->ScanLine(y - area.Top);
+        for (int32_t x = area.Left; x < area.Right; ++x)
+            op(row[x], mrow[x - area.Left]);
+    }
+}
+
+void CopyBitmap(TBitmap32 &dst, const TBitmap32 &src)
+{
+    dst.SetSize(src.Width(), src.Height());
+    if (!src.Empty())
+        std::copy(src.Bits(), src.Bits() + size_t(src.Width()) * size_t(src.Height()), dst.Bits());
+}
+
+int32_t RoundHalfEven(double v)
+{
+    return int32_t(std::nearbyint(v));
+}
+} // namespace
+
+TColor32 ColorToColor32Opaque(TColor Color)
+{
+    const uint32_t c = uint32_t(Color);
+    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+void BlendColorPixel(TColor32 &Pixel, TColor32 Color, int32_t Reduce)
+{
+    const int32_t w = Clamp255(int32_t(Color >> 24) - Reduce);
+    if (w == 255) {
+        Pixel = Color;
+        return;
+    }
+    if (w == 0)
+        return;
+    const auto mix = [w](int32_t c, int32_t p) { return ((w * c) >> 8) + (((255 - w) * p) >> 8); };
+    Pixel = WithRGB(Pixel, mix(R(Color), R(Pixel)), mix(G(Color), G(Pixel)), mix(B(Color), B(Pixel)));
+}
+
+void BlendColor(TBitmap32 *Bitmap, TColor32 Color, int32_t Reduce)
+{
+    ForClip(Bitmap, [&](TColor32 &p) { BlendColorPixel(p, Color, Reduce); });
+}
+
+void BlendColorByMask(TBitmap32 *Bitmap, const TBitmap32 *Mask, TColor32 Color, bool DarkSelects)
+{
+    ForMasked(Bitmap, Mask, [&](TColor32 &p, TColor32 m) {
+        const int32_t l = Lum(m);
+        BlendColorPixel(p, Color, DarkSelects ? l : 255 - l);
+    });
+}
+
+void MaskAlphaByLuminance(TBitmap32 *Bitmap, const TBitmap32 *Mask, bool OnlyLower, bool Invert)
+{
+    ForMasked(Bitmap, Mask, [&](TColor32 &p, TColor32 m) {
+        const int32_t v = Invert ? 255 - Lum(m) : Lum(m);
+        const int32_t a = OnlyLower ? std::min(int32_t(p >> 24), v) : v;
+        p = (p & 0x00FFFFFFu) | (TColor32(a) << 24);
+    });
+}
+
+void FilterGrayScale(TBitmap32 *Bitmap)
+{
+    ForClip(Bitmap, [](TColor32 &p) {
+        const int32_t l = Lum(p);
+        p = WithRGB(p, l, l, l);
+    });
+}
+
+void FilterNegative(TBitmap32 *Bitmap)
+{
+    ForClip(Bitmap, [](TColor32 &p) { p = WithRGB(p, 255 - R(p), 255 - G(p), 255 - B(p)); });
+}
+
+void FilterSepia(TBitmap32 *Bitmap, int32_t Amount)
+{
+    ForClip(Bitmap, [Amount](TColor32 &p) {
+        const int32_t l = Lum(p);
+        int32_t c[3] = {l > 206 ? 255 : l + 49, l < 14 ? 0 : l - 14, l < 56 ? 0 : l - 56};
+        if (Amount > 0) {
+            const int32_t a = std::min(Amount, 255);
+            for (int32_t &v : c)
+                v += ((255 - v) * a) >> 8;
+        } else if (Amount < 0) {
+            const int32_t a = std::min(-Amount, 255);
+            for (int32_t &v : c)
+                v -= (v * a) >> 8;
+        }
+        p = WithRGB(p, c[0], c[1], c[2]);
+    });
+}
+
+void FilterMonochrome(TBitmap32 *Bitmap, uint8_t Threshold, TColor32 Bright, TColor32 Dark, bool KeepAlpha)
+{
+    ForClip(Bitmap, [&](TColor32 &p) {
+        const TColor32 c = Lum(p) > Threshold ? Bright : Dark;
+        p = KeepAlpha ? (p & 0xFF000000u) | (c & 0x00FFFFFFu) : c;
+    });
+}
+
+void FilterLighten(TBitmap32 *Bitmap, int32_t Amount)
+{
+    const int32_t a = Clamp255(Amount);
+    const auto f = [a](int32_t c) { return c + (((255 - c) * a) >> 8); };
+    ForClip(Bitmap, [&](TColor32 &p) { p = WithRGB(p, f(R(p)), f(G(p)), f(B(p))); });
+}
+
+void FilterDarken(TBitmap32 *Bitmap, int32_t Amount)
+{
+    const int32_t a = Clamp255(Amount);
+    const auto f = [a](int32_t c) { return c - ((c * a) >> 8); };
+    ForClip(Bitmap, [&](TColor32 &p) { p = WithRGB(p, f(R(p)), f(G(p)), f(B(p))); });
+}
+
+void FilterRotateChannels(TBitmap32 *Bitmap, bool Direction)
+{
+    ForClip(Bitmap, [Direction](TColor32 &p) {
+        p = Direction ? WithRGB(p, B(p), R(p), G(p)) : WithRGB(p, G(p), B(p), R(p));
+    });
+}
+
+void FilterFlip(TBitmap32 *Bitmap, bool Horizontal, bool Vertical)
+{
+    if (!Bitmap || Bitmap->Empty() || (!Horizontal && !Vertical))
+        return;
+    TBitmap32 copy;
+    CopyBitmap(copy, *Bitmap);
+    const TRect clip = Bitmap->ClipRect();
+    const int32_t h = Bitmap->Height();
+    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
+        const TColor32 *src = copy.ScanLine(Vertical ? h - 1 - y : y);
+        TColor32 *dst = Bitmap->ScanLine(y);
+        for (int32_t x = clip.Left; x < clip.Right; ++x)
+            dst[x] = src[Horizontal ? clip.Right - 1 - (x - clip.Left) : x];
+    }
+}
+
+void FilterRotate90(TBitmap32 *Bitmap, bool Left, bool Right, const TRect &Area)
+{
+    if (!Bitmap || Bitmap->Empty() || Left == Right)
+        return;
+    TRect area = (Area.Right == 0 || Area.Bottom == 0) ? Bitmap->BoundsRect() : Area;
+    if (!IntersectRect(area, area, Bitmap->BoundsRect()))
+        return;
+    const int32_t w = area.Width(), h = area.Height();
+    TBitmap32 turned(h, w);
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) {
+            if (Left)
+                *turned.PixelPtr(i, w - 1 - j) = *Bitmap->PixelPtr(area.Left + j, area.Top + i);
+            else
+                *turned.PixelPtr(i, j) = *Bitmap->PixelPtr(area.Left + j, area.Top + h - 1 - i);
+        }
+    }
+    CopyBitmap(*Bitmap, turned);
+}
+
+void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Lightness)
+{
+    const int32_t H = std::clamp(Hue, -180, 180);
+    int32_t S = std::clamp(Saturation, -255, 255);
+    const int32_t Lt = std::clamp(Lightness, -255, 255);
+    if (S > 0)
+        S = RoundHalfEven(std::pow(1.7, S / 25.5) * 14.5);
+    int32_t T[256];
+    for (int32_t i = 0; i < 256; ++i)
+        T[i] = Lt < 0 ? Clamp255(i - (((-Lt) * i) >> 8)) : Clamp255(i + ((Lt * (255 - i)) >> 8));
+
+    ForClip(Bitmap, [&](TColor32 &p) {
+        const int32_t r = R(p), g = G(p), b = B(p);
+        const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+        int32_t base, num;
+        if (b > r && b > g) {
+            base = 240;
+            num = (r - g) * 60;
+        } else if (r > g) {
+            base = 0;
+            num = (g - b) * 60;
+        } else {
+            base = 120;
+            num = (b - r) * 60;
+        }
+        const int32_t l = (mx + mn) >> 1;
+        const int32_t d = mx - mn;
+        int32_t h, s;
+        if (d == 0) {
+            h = H;
+            s = 0;
+        } else {
+            s = l < 128 ? d * 255 / (mx + mn) : d * 255 / (512 - mx - mn);
+            h = H + base + num / d;
+            s = s + int32_t(std::floor(double(s) * S / 256.0));
+        }
+        s = Clamp255(s);
+        if (h > 359)
+            h -= 360;
+        if (h < 0)
+            h += 360;
+        if (s == 0) {
+            p = WithRGB(p, T[l], T[l], T[l]);
+            return;
+        }
+        const int32_t m2 = l < 128 ? l * (s + 255) : (l + s) * 255 - l * s;
+        const int32_t m1 = 511 * l - m2;
+        const auto q = [&](int32_t x) { return (m1 * 60 + (m2 - m1) * x) / 15300; };
+        int32_t nr, ng, nb;
+        if (h < 60) {
+            nr = m2 / 255;
+            ng = q(h);
+            nb = m1 / 255;
+        } else if (h < 120) {
+            nr = q(120 - h);
+            ng = m2 >> 8;
+            nb = m1 >> 8;
+        } else if (h < 180) {
+            nr = m1 >> 8;
+            ng = m2 >> 8;
+            nb = q(h - 120);
+        } else if (h < 240) {
+            nr = m1 >> 8;
+            ng = q(240 - h);
+            nb = m2 >> 8;
+        } else if (h < 300) {
+            nr = q(h - 240);
+            ng = m1 >> 8;
+            nb = m2 >> 8;
+        } else {
+            nr = m2 >> 8;
+            ng = m1 >> 8;
+            nb = q(360 - h);
+        }
+        p = WithRGB(p, T[Clamp255(nr)], T[Clamp255(ng)], T[Clamp255(nb)]);
+    });
+}
+
+void BuildBCSHTable(TBCSCorrectLut &Table, int32_t Brightness, int32_t Contrast, int32_t Saturation)
+{
+    const double b = Brightness / 100.0;
+    const int32_t C = std::clamp(Contrast, -100, 100);
+    int32_t sat;
+    if (C > 0) {
+        const double t = 45.0 * C / 100.0;
+        sat = int32_t(std::trunc(((Saturation - t) / (t + 100) + 1) * 256));
+    } else {
+        sat = int32_t(std::trunc((Saturation / 100.0 + 1) * 256));
+    }
+    const double k = C / 100.0 + 1;
+    for (int32_t i = 0; i < 256; ++i) {
+        const double m = k * (i / 255.0 - 0.5) + b + 0.5;
+        const int32_t v = m <= 0 ? 0 : (m >= 1 ? 255 : int32_t(std::trunc(m * 256)));
+        Table[size_t(i)] = v;
+        Table[size_t(256 + i)] = v;
+    }
+    for (int32_t j = 0; j < 256; ++j)
+        Table[size_t(1280 + j)] = ((j + 1) * sat) >> 8;
+    for (int32_t l = 0; l < 256; ++l) {
+        const int32_t g = l - Table[size_t(1280 + l)];
+        for (int32_t k3 = 0; k3 < 3; ++k3)
+            Table[size_t(512 + 3 * l + k3)] = g;
+    }
+}
+
+void ApplyBCSHTable(TBitmap32 *Bitmap, const TBCSCorrectLut &Table)
+{
+    ForClip(Bitmap, [&](TColor32 &p) {
+        const int32_t g = Table[size_t(512 + R(p) + G(p) + B(p))];
+        const auto f = [&](int32_t c) { return Table[size_t(256 + Clamp255(g + Table[size_t(1280 + c)]))]; };
+        p = WithRGB(p, f(R(p)), f(G(p)), f(B(p)));
+    });
+}
+
+void FilterPixelize(TBitmap32 *Bitmap, int32_t BlockWidth, int32_t BlockHeight)
+{
+    if (!Bitmap || Bitmap->Empty() || BlockWidth < 1 || BlockHeight < 1)
+        return;
+    const TRect clip = Bitmap->ClipRect();
+    const int32_t w1 = clip.Width() - 1;
+    if (w1 < 1 || clip.Height() < 2)
+        return;
+    const int32_t full = w1 / BlockWidth;
+    const int32_t rest = w1 % BlockWidth;
+    const int32_t lastRow = clip.Bottom - 2;
+    for (int32_t y0 = clip.Top; y0 <= lastRow; y0 += BlockHeight) {
+        const int32_t rows = std::min(BlockHeight, lastRow - y0 + 1);
+        const auto block = [&](int32_t x0, int32_t cols) {
+            int64_t s[4] = {0, 0, 0, 0};
+            for (int32_t y = y0; y < y0 + rows; ++y)
+                for (int32_t x = x0; x < x0 + cols; ++x) {
+                    const TColor32 c = *Bitmap->PixelPtr(x, y);
+                    s[0] += c >> 24;
+                    s[1] += R(c);
+                    s[2] += G(c);
+                    s[3] += B(c);
+                }
+            const int64_t n = int64_t(rows) * cols;
+            const TColor32 avg = (TColor32(Clamp255(int32_t(s[0] / n))) << 24) |
+                                 (TColor32(Clamp255(int32_t(s[1] / n))) << 16) |
+                                 (TColor32(Clamp255(int32_t(s[2] / n))) << 8) |
+                                 TColor32(Clamp255(int32_t(s[3] / n)));
+            for (int32_t y = y0; y < y0 + rows; ++y)
+                for (int32_t x = x0; x < x0 + cols; ++x)
+                    *Bitmap->PixelPtr(x, y) = avg;
+        };
+        for (int32_t i = 0; i < full; ++i)
+            block(clip.Left + i * BlockWidth, BlockWidth);
+        if (rest > 0)
+            block(clip.Left + full * BlockWidth, rest);
+    }
+}
+
+void FilterJitter(TBitmap32 *Target, const TBitmap32 *Source, int32_t Amount)
+{
+    if (!Target || !Source || Target->Empty() || Source->Empty() || Amount < 0)
+        return;
+    TRect area;
+    if (!IntersectRect(area, Target->ClipRect(), Source->ClipRect()))
+        return;
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const int32_t dx = int32_t(RandomInt(uint32_t(2 * Amount))) - Amount;
+            const int32_t dy = int32_t(RandomInt(uint32_t(2 * Amount))) - Amount;
+            const int32_t sx = x + dx, sy = y + dy;
+            if (sx >= area.Left && sx < area.Right && sy >= area.Top && sy < area.Bottom)
+                *Target->PixelPtr(x, y) = *Source->PixelPtr(sx, sy);
+        }
+}
+
+void FilterAddNoise(TBitmap32 *Bitmap, int32_t Min, int32_t Max)
+{
+    ForClip(Bitmap, [&](TColor32 &p) {
+        const int32_t r = R(p) + RandomRange(Min, Max);
+        const int32_t g = G(p) + RandomRange(Min, Max);
+        const int32_t b = B(p) + RandomRange(Min, Max);
+        p = WithRGB(p, r, g, b);
+    });
+}
+
+void FilterEmboss(TBitmap32 *Bitmap, double Azimuth, double Elevation, int32_t Depth, bool Colour)
+{
+    if (!Bitmap || Bitmap->Empty() || Depth == 0)
+        return;
+    const TRect clip = Bitmap->ClipRect();
+    const int32_t w = clip.Width(), h = clip.Height();
+    if (w <= 2 || h <= 2)
+        return;
+    TBitmap32 c;
+    CopyBitmap(c, *Bitmap);
+    const double az = Azimuth * std::numbers::pi / 180.0, el = Elevation * std::numbers::pi / 180.0;
+    const double lx = std::cos(az) * std::cos(el) * 255.9;
+    const double ly = std::sin(az) * std::cos(el) * 255.9;
+    const double lz = std::sin(el) * 255.9;
+    const double nz = 1530.0 / Depth;
+    const double nz2 = nz * nz;
+    const double nzlz = nz * lz;
+    const auto v = [](TColor32 p) { return (R(p) + G(p) + B(p)) >> 2; };
+
+    // Output row y of the bitmap from rows (top, mid, bottom) of the copy.
+    const auto makeRow = [&](int32_t y, int32_t ty, int32_t my, int32_t by) {
+        TColor32 *d = Bitmap->ScanLine(y) + clip.Left;
+        const TColor32 *tp = c.ScanLine(ty) + clip.Left;
+        const TColor32 *md = c.ScanLine(my) + clip.Left;
+        const TColor32 *bt = c.ScanLine(by) + clip.Left;
+        if (!Colour) {
+            for (int32_t i : {0, w - 1}) {
+                const int32_t l = Lum(d[i]);
+                d[i] = WithRGB(d[i], l, l, l);
+            }
+        }
+        for (int32_t i = 1; i <= w - 2; ++i) {
+            const int32_t nx =
+                v(tp[i - 1]) + v(md[i - 1]) + v(bt[i - 1]) - v(tp[i + 1]) - v(md[i + 1]) - v(bt[i + 1]);
+            const int32_t ny =
+                v(bt[i - 1]) + v(bt[i]) + v(bt[i + 1]) - v(tp[i - 1]) - v(tp[i]) - v(tp[i + 1]);
+            const int32_t nl = RoundHalfEven(nx * lx + ny * ly + nzlz);
+            int32_t shade;
+            if (nx == 0 && ny == 0)
+                shade = RoundHalfEven(lz);
+            else if (nl < 0)
+                shade = 0;
+            else
+                shade = RoundHalfEven(nl / std::sqrt(double(nx) * nx + double(ny) * ny + nz2));
+            shade = Clamp255(shade);
+            if (Colour) {
+                const TColor32 s = tp[i - 1];
+                d[i] = WithRGB(d[i], (R(s) * shade) >> 8, (G(s) * shade) >> 8, (B(s) * shade) >> 8);
+            } else {
+                d[i] = WithRGB(d[i], shade, shade, shade);
+            }
+        }
+    };
+    const auto copyRow = [&](int32_t from, int32_t to) {
+        std::copy(c.ScanLine(from) + clip.Left, c.ScanLine(from) + clip.Right, c.ScanLine(to) + clip.Left);
+    };
+    const int32_t top = clip.Top, bottom = clip.Bottom;
+    copyRow(top + 1, top);
+    makeRow(top, top, top + 1, top + 2);
+    copyRow(bottom - 2, bottom - 1);
+    makeRow(bottom - 1, bottom - 3, bottom - 2, bottom - 1);
+    for (int32_t y = top; y <= bottom - 3; ++y)
+        makeRow(y + 1, y, y + 1, y + 2);
+}
+
+void CropBitmapNormalized(TBitmap32 *Target, const TBitmap32 *Source, const TFloatRect &Region)
+{
+    if (!Target || !Source)
+        return;
+    const TFloatRect scaled = ScaleFloatRect(Region, float(Source->Width()), float(Source->Height()));
+    TRect r{RoundHalfEven(scaled.Left), RoundHalfEven(scaled.Top), RoundHalfEven(scaled.Right),
+            RoundHalfEven(scaled.Bottom)};
+    if (!IntersectRect(r, r, Source->BoundsRect())) {
+        Target->SetSize(0, 0);
+        return;
+    }
+    Target->SetSize(r.Width(), r.Height());
+    for (int32_t y = 0; y < r.Height(); ++y)
+        std::copy(Source->ScanLine(r.Top + y) + r.Left, Source->ScanLine(r.Top + y) + r.Right,
+                  Target->ScanLine(y));
+}
+
+void FilterAutoLevels(TBitmap32 *Bitmap, float Percent)
+{
+    if (!Bitmap || Bitmap->Empty())
+        return;
+    const TRect clip = Bitmap->ClipRect();
+    const double p = ClampFloat(0.1f, Percent, 99.99f);
+    const int64_t cut = int64_t(std::nearbyint(double(clip.Height()) * clip.Width() * p / 200.0 + 0.5));
+    int64_t hist[3][256] = {};
+    ForClip(Bitmap, [&](TColor32 &px) {
+        ++hist[0][R(px)];
+        ++hist[1][G(px)];
+        ++hist[2][B(px)];
+    });
+    int32_t lut[3][256];
+    for (int ch = 0; ch < 3; ++ch) {
+        int32_t low = 0, high = 255;
+        int64_t lowSum = 0, highSum = 0;
+        for (int32_t i = 0; i < 256; ++i) {
+            if (lowSum <= cut) {
+                lowSum += hist[ch][i];
+                ++low;
+            }
+            if (highSum <= cut) {
+                highSum += hist[ch][255 - i];
+                --high;
+            }
+        }
+        if (high <= low) {
+            low = 0;
+            high = 255;
+        }
+        for (int32_t v = 0; v < 256; ++v)
+            lut[ch][v] = Clamp255((v - low) * 255 / (high - low));
+    }
+    ForClip(Bitmap, [&](TColor32 &px) {
+        const TColor32 c = (px & 0xFF000000u) | (TColor32(lut[0][R(px)]) << 16) |
+                           (TColor32(lut[1][G(px)]) << 8) | TColor32(lut[2][B(px)]);
+        BlendColorPixel(px, c, 0);
+    });
+}

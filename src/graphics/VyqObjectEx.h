@@ -1,0 +1,180 @@
+#pragma once
+// The library's object bases above TVyqObject: update brackets with change notification
+// (TVyqObject2, TVyqObjectList2), undo recording (TVyqObject3), XML persistence (TVyqObject4 and
+// the list's XML operations), the Visible/Enable/Delete flags (TVyqObject5) and the cache count
+// (TVyqObject6).
+#include "platform/rtl/Types.h"
+#include "src/graphics/VyqHistory.h"
+#include "src/graphics/VyqObject.h"
+
+#include <QString>
+#include <cstdint>
+
+class TVyqXml;
+class TVyqXmlNote;
+class TVyqPacked;
+
+// The update bracket shared by objects and lists: changes between BeginUpdate and the matching
+// EndUpdate give one notification when the outermost bracket closes.
+class TVyqUpdatable
+{
+public:
+    virtual ~TVyqUpdatable() = default;
+
+    void BeginUpdate() { ++mUpdateCount; }
+    void EndUpdate(int32_t Level);
+    int32_t UpdateCount() const { return mUpdateCount; }
+    int32_t UpdateLevel() const { return mUpdateLevel; }
+    void SetUpdateLevel(int32_t Value) { mUpdateLevel = Value; }
+    // Runs BeforeUpdate, DoUpdate and AfterUpdate once; a running notification absorbs new ones.
+    void NotifyChange();
+
+protected:
+    virtual void BeforeUpdate() {}
+    virtual void DoUpdate() {}
+    virtual void AfterUpdate() = 0;
+    // Passes the notification to an owner that is not inside a bracket, then resets the level.
+    void NotifyOwner(TVyqObject *Owner);
+
+    bool mUpdating = false;
+    int32_t mUpdateCount = 0;
+    int32_t mUpdateLevel = 0;
+};
+
+class TVyqObject2 : public TVyqObject, public TVyqUpdatable
+{
+    VYQ_CLASS(TVyqObject2)
+public:
+    bool Force() const { return mForce; }
+    void SetForce(bool Value);
+
+protected:
+    void BeforeAssign(TVyqObject *From, TVyqObject *Target) override;
+    void AfterAssign(TVyqObject *From, TVyqObject *Target) override;
+    void AfterUpdate() override;
+    virtual void ForceOn() {}
+    virtual void ForceOff() {}
+    virtual void ChangeForce(bool New, bool Old);
+
+    bool mForce = false;
+};
+
+// The history an owner hands to its parts: that of a TVyqObject3 or a TVyqObjectList2.
+TVyqHistory *VyqHistoryOf(const TVyqObject *Owner);
+
+class TVyqObject3 : public TVyqObject2
+{
+    VYQ_CLASS(TVyqObject3)
+public:
+    TVyqHistory *History = nullptr;
+
+    virtual void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note);
+
+protected:
+    void AttachOwner() override;
+    void AfterSetup() override;
+    void BeforeCleanup() override;
+    void ForceOn() override;
+    void ForceOff() override;
+
+    // Records a property change in the open note of the history when recording is on.
+    void RecordChange(const QString &Name, const TVyqVariant &New, const TVyqVariant &Old);
+    template <class T> void RecordChangeOf(const QString &Name, const T &New, const T &Old)
+    {
+        if (History && History->BeginChange(this)) {
+            History->ActiveNote()->SetValue(this, Name, New, Old, false);
+            History->EndChange();
+        }
+    }
+
+    bool mHistoryDisable = false;
+    std::weak_ptr<int> mHistoryAlive;
+};
+
+class TVyqObject4 : public TVyqObject3
+{
+    VYQ_CLASS(TVyqObject4)
+public:
+    virtual bool Load(const QString &FileName);
+    virtual bool Save(const QString &FileName);
+    virtual bool Load(const QString &FileName, TVyqPacked *Pack);
+    virtual bool Save(const QString &FileName, TVyqPacked *Pack);
+    virtual bool Load(TVyqXml *Xml, TVyqPacked *Pack);
+    virtual bool Save(TVyqXml *Xml, TVyqPacked *Pack);
+    virtual bool LoadNote(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool SaveNote(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool LoadNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool SaveNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool SaveToString(QString &Str);
+    virtual bool LoadFromString(const QString &Str);
+};
+
+class TVyqObject5 : public TVyqObject4
+{
+    VYQ_CLASS(TVyqObject5)
+public:
+    bool Visible() const { return mVisible; }
+    void SetVisible(bool Value);
+    bool Enable() const { return mEnable; }
+    void SetEnable(bool Value);
+
+    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
+    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
+    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
+
+protected:
+    void AttachOwner() override;
+    void SetupObject() override;
+    void AfterSetup() override;
+    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    void ChangeDelete(bool New, bool Old) override;
+    bool GetDelete() const override { return mDeleted; }
+    virtual void ChangeVisible(bool New, bool Old);
+    virtual void ChangeEnable(bool New, bool Old);
+    // Whether Assign copies Visible from this object (a page keeps the target's own).
+    virtual bool AssignsVisible() const { return true; }
+
+    bool mDeleted = false;
+    bool mVisible = true;
+    bool mEnable = true;
+};
+
+class TVyqObject6 : public TVyqObject5
+{
+    VYQ_CLASS(TVyqObject6)
+public:
+    int32_t CacheRef() const { return mCacheRef; }
+    virtual void BeginCache(TObject *Surface, const TRect &Rect);
+    virtual void EndCache();
+
+protected:
+    int32_t mCacheRef = 0;
+};
+
+class TVyqObjectList2 : public TVyqObjectList, public TVyqUpdatable
+{
+    VYQ_CLASS(TVyqObjectList2)
+public:
+    TVyqHistory *History = nullptr;
+
+    virtual bool Load(const QString &FileName);
+    virtual bool Save(const QString &FileName);
+    virtual bool Load(const QString &FileName, TVyqPacked *Pack);
+    virtual bool Save(const QString &FileName, TVyqPacked *Pack);
+    virtual bool Load(TVyqXml *Xml, TVyqPacked *Pack);
+    virtual bool Save(TVyqXml *Xml, TVyqPacked *Pack);
+    virtual bool LoadNote(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool SaveNote(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool LoadNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual bool SaveNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
+    virtual void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
+
+protected:
+    void SetupObject() override;
+    void AfterUpdate() override;
+};
+
+void RegisterVyqObjectExClasses();

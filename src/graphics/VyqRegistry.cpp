@@ -1,0 +1,28 @@
+#include "src/graphics/VyqRegistry.h"
+
+#include "src/graphics/VyqGraphic.h"
+#include "src/graphics/VyqGraphicEx.h"
+#include "src/graphics/VyqGrid.h"
+#include "src/graphics/VyqIni.h"
+#include "src/graphics/VyqLang.h"
+#include "src/graphics/VyqObject.h"
+#include "src/graphics/VyqObjectEx.h"
+#include "src/graphics/VyqPacked.h"
+
+void RegisterVyqLibraryClasses()
+{
+    // Done on first use of the registry: start-up code of a static library may never run.
+    static const bool registered = [] {
+        RegisterVyqPackedClasses();
+        RegisterVyqIniClasses();
+        RegisterVyqLangClasses();
+        RegisterVyqGraphicExClasses();
+        RegisterVyqGridClasses();
+        RegisterVyqGraphicClasses();
+        RegisterVyqObjectExClasses();
+        RegisterVyqClass(TVyqObject::StaticClass());
+        RegisterVyqClass(TVyqObjectList::StaticClass());
+        return true;
+    }();
+    (void)registered;
+}

@@ -1,0 +1,273 @@
+#include "platform/ffmedia/FFPlayer.h"
+#include "MediaFixtures.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Thread.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+using namespace mediafixtures;
+
+namespace
+{
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Keeps the main thread's call queue moving until Done or the time limit.
+bool WaitUntil(const std::function<bool()> &Done, int Ms = 5000)
+{
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= End)
+            return false;
+        CheckSynchronize(10);
+    }
+    return true;
+}
+
+int FrameCounter(TBitmap32 *B)
+{
+    if (!B)
+        return -1;
+    return ReadCounter(reinterpret_cast<const uint8_t *>(B->Bits()), B->Width() * 4, B->Width(), B->Height());
+}
+
+// Records what the player's events report.
+struct TRecorder {
+    std::mutex M;
+    std::vector<int64_t> VideoTimes, AudioTimes, Positions;
+    std::vector<TPlayState> States;
+    int AudioRate = 0, AudioChannels = 0, Opened = 0, Failed = 0;
+    int64_t AudioBytes = 0;
+
+    void Attach(TFFPlayer &P)
+    {
+        P.SetOnVideoHook([this](TObject *, TBitmap32 *B, int64_t Pts, bool &) {
+            std::lock_guard L(M);
+            if (B && B->Width() > 0)
+                VideoTimes.push_back(Pts);
+        });
+        P.SetOnAudioHook([this](TObject *, int64_t Pts, uint8_t *, int32_t Size, int32_t Rate, int32_t Ch) {
+            std::lock_guard L(M);
+            AudioTimes.push_back(Pts);
+            AudioBytes += Size;
+            AudioRate = Rate;
+            AudioChannels = Ch;
+        });
+        P.SetOnPosition([this](TObject *, int64_t Pts) {
+            std::lock_guard L(M);
+            Positions.push_back(Pts);
+        });
+        P.SetOnPlayState([this](TObject *, TPlayState S) {
+            std::lock_guard L(M);
+            States.push_back(S);
+        });
+        P.SetOnFileOpen([this](TObject *, int64_t, int32_t, int32_t, int32_t &, int32_t &) {
+            std::lock_guard L(M);
+            ++Opened;
+        });
+        P.SetOnOpenFailed([this](TObject *) {
+            std::lock_guard L(M);
+            ++Failed;
+        });
+    }
+    size_t VideoCount()
+    {
+        std::lock_guard L(M);
+        return VideoTimes.size();
+    }
+    bool HasState(TPlayState S)
+    {
+        std::lock_guard L(M);
+        return std::find(States.begin(), States.end(), S) != States.end();
+    }
+};
+
+// A window's picture area: counts what it was given.
+struct TRecordingSurface : TFFVideoSurface {
+    std::atomic<int> Shown{0}, Cleared{0};
+    std::atomic<TColor> Color{0};
+    void ShowFrame(const TBitmap32 &Frame, int64_t) override
+    {
+        if (Frame.Width() == 640 && Frame.Height() == 480)
+            ++Shown;
+    }
+    void ClearFrame(TColor BackColor) override
+    {
+        Color = BackColor;
+        ++Cleared;
+    }
+};
+
+bool Increasing(const std::vector<int64_t> &V)
+{
+    for (size_t I = 1; I < V.size(); ++I)
+        if (V[I] <= V[I - 1])
+            return false;
+    return true;
+}
+
+class FFPlayerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+} // namespace
+
+TEST_F(FFPlayerTest, OpenPausedPlayOneSecondThenStop)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    const int ThreadsBefore = ThreadCount();
+    {
+        TFFPlayer P;
+        TRecorder R;
+        R.Attach(P);
+        TRecordingSurface Surface;
+        P.SetBackColor(clRed);
+        ASSERT_TRUE(P.Open(File, &Surface, true)) << P.LastErrMsg().toStdString();
+        EXPECT_EQ(Surface.Cleared, 1);
+        EXPECT_EQ(Surface.Color, clRed);
+        EXPECT_EQ(R.Opened, 1);
+        EXPECT_TRUE(P.Paused());
+        // Opened paused: the first picture is shown once, and nothing more.
+        ASSERT_TRUE(WaitUntil([&] { return R.VideoCount() >= 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(R.VideoCount(), 1u);
+        EXPECT_EQ(FrameCounter(P.CurrentFrame()), 0);
+        const int64_t Start = P.CurrentPTS();
+
+        P.Resume();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int64_t After = P.CurrentPTS();
+        EXPECT_GT(After - Start, 600000);
+        EXPECT_LT(After - Start, 1500000);
+        P.Stop(true);
+        EXPECT_FALSE(P.HasPlayState());
+        CheckSynchronize(0);
+        std::lock_guard L(R.M);
+        EXPECT_GE(R.VideoTimes.size(), 15u);
+        EXPECT_EQ(size_t(Surface.Shown), R.VideoTimes.size());
+        EXPECT_TRUE(Increasing(R.VideoTimes));
+        EXPECT_TRUE(Increasing(R.Positions));
+        EXPECT_EQ(R.States.front(), psPause);
+        EXPECT_NE(std::find(R.States.begin(), R.States.end(), psResume), R.States.end());
+        EXPECT_EQ(R.States.back(), psStop);
+    }
+    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+}
+
+TEST_F(FFPlayerTest, BadFilesFailWithReasonAndNoThread)
+{
+    const QString Cases[] = {Folder() + QStringLiteral("/missing.mp4"), TruncatedClip(), TextFileNamedMp4()};
+    const int ThreadsBefore = ThreadCount();
+    for (const QString &File : Cases) {
+        SCOPED_TRACE(File.toStdString());
+        ASSERT_FALSE(File.isEmpty());
+        TFFPlayer P;
+        TRecorder R;
+        R.Attach(P);
+        EXPECT_FALSE(P.Open(File, nullptr, false));
+        EXPECT_EQ(R.Failed, 1);
+        EXPECT_EQ(R.Opened, 0);
+        EXPECT_FALSE(P.LastErrMsg().isEmpty());
+        EXPECT_FALSE(P.HasPlayState());
+        EXPECT_EQ(P.CurrentFrame(), nullptr);
+        EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    }
+}
+
+TEST_F(FFPlayerTest, SeekWhilePausedShowsTheFrameAtTheTime)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    ASSERT_TRUE(P.Open(File, nullptr, true));
+    struct TCase {
+        int64_t Time;
+        int Frame;
+    };
+    // Forward, backward, then between two frames (the one on show at that time).
+    for (TCase C : {TCase{2000000, 50}, TCase{1000000, 25}, TCase{3210000, 80}}) {
+        SCOPED_TRACE(C.Time);
+        P.Seek(C.Time, {}, true);
+        EXPECT_FALSE(P.IsSeeking());
+        int64_t Pts = -1;
+        EXPECT_EQ(FrameCounter(P.CurrentFramePTS(Pts)), C.Frame);
+        EXPECT_EQ(Pts, C.Frame * 40000);
+    }
+    // A step shows the next picture and stays paused.
+    P.StepToNextFrame();
+    ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() == 81 * 40000; }));
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 81);
+    EXPECT_TRUE(P.Paused());
+    P.Stop(true);
+}
+
+TEST_F(FFPlayerTest, SoundReachesTheHookAndTheEndIsReported)
+{
+    const QString File = ToneClip();
+    ASSERT_FALSE(File.isEmpty());
+    const int ThreadsBefore = ThreadCount();
+    {
+        TFFPlayer P;
+        TRecorder R;
+        R.Attach(P);
+        P.AudioHook = true;
+        P.SetPlaybackSpeed(2.0);
+        P.SetSyncType(stExternal);
+        ASSERT_TRUE(P.Open(File, nullptr, false)) << P.LastErrMsg().toStdString();
+        // 2 s of film at double speed.
+        ASSERT_TRUE(WaitUntil([&] { return R.HasState(psEnd); }, 8000));
+        P.Stop(true);
+        std::lock_guard L(R.M);
+        ASSERT_FALSE(R.AudioTimes.empty());
+        EXPECT_TRUE(Increasing(R.AudioTimes));
+        EXPECT_EQ(R.AudioChannels, 2);
+        EXPECT_GT(R.AudioRate, 0);
+        EXPECT_TRUE(Increasing(R.VideoTimes));
+        EXPECT_GE(R.VideoTimes.size(), 40u);
+    }
+    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+}
+
+TEST_F(FFPlayerTest, EqCommandChangesThePictureOnShow)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    P.SetVideoFilters(QStringLiteral("eq"));
+    ASSERT_TRUE(P.Open(File, nullptr, true));
+    P.Seek(1000000, {}, true);
+    auto Brightness = [&] {
+        TBitmap32 *B = P.CurrentFrame();
+        int64_t Sum = 0;
+        for (int I = 0; B && I < B->Width() * B->Height(); ++I)
+            Sum += B->Bits()[I] & 0xFF;
+        return Sum;
+    };
+    const int64_t Before = Brightness();
+    ASSERT_GT(Before, 0);
+    EXPECT_EQ(
+        P.SendVideoFilterCommand(QStringLiteral("eq"), QStringLiteral("brightness"), QStringLiteral("0.5")),
+        0);
+    // The picture already waiting to be shown was filtered before the command: the second step
+    // shows one filtered after it.
+    P.StepToNextFrame();
+    ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() == 1040000; }));
+    P.StepToNextFrame();
+    ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() == 1080000; }));
+    EXPECT_GT(Brightness(), Before * 5 / 4);
+    P.Stop(true);
+}

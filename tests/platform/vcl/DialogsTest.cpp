@@ -1,0 +1,168 @@
+#include "platform/vcl/Dialogs.h"
+
+#include "platform/rtl/StringList.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Acts on the modal dialog once it is up (Execute blocks until it closes); a dialog that never
+// appears fails the test, and one left open is rejected so that the test cannot hang.
+template <typename D> void WhenShown(std::function<void(D *)> Act, int Tries = 150)
+{
+    QTimer::singleShot(20, [Act, Tries] {
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            Act(dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "dialog still open";
+                dialog->reject();
+            }
+            return;
+        }
+        if (Tries > 0)
+            WhenShown<D>(Act, Tries - 1);
+        else
+            ADD_FAILURE() << "no dialog shown";
+    });
+}
+
+void Touch(const QString &Path)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+} // namespace
+
+struct TFilterCase {
+    const char *Filter;
+    QStringList Expected;
+};
+
+class TFilterTest : public ::testing::TestWithParam<TFilterCase>
+{
+};
+
+TEST_P(TFilterTest, WindowsFilterBecomesQtNameFilters)
+{
+    EXPECT_EQ(FilterToNameFilters(QString::fromUtf8(GetParam().Filter)), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, TFilterTest,
+    ::testing::Values(
+        TFilterCase{"Text|*.txt", {QStringLiteral("Text (*.txt)")}},
+        TFilterCase{"Pictures (*.png, *.jpg)|*.png;*.jpg|All files|*.*",
+                    {QStringLiteral("Pictures (*.png *.jpg)"), QStringLiteral("All files (*.*)")}},
+        TFilterCase{"Video|*.mp4|Dangling", {QStringLiteral("Video (*.mp4)")}},
+        TFilterCase{"|*.avi|Empty|", {QStringLiteral("*.avi (*.avi)"), QStringLiteral("Empty (*)")}},
+        TFilterCase{"", {}}));
+
+TEST(Dialogs, FilterExtensionIsThatOfASingleSpecificPattern)
+{
+    const QString filter = QStringLiteral("MP4|*.mp4|Images|*.png;*.jpg|All|*.*");
+    EXPECT_EQ(FilterExtension(filter, 1), QStringLiteral("mp4"));
+    EXPECT_EQ(FilterExtension(filter, 2), QStringLiteral("png"));
+    EXPECT_EQ(FilterExtension(filter, 3), QString());
+    EXPECT_EQ(FilterExtension(filter, 0), QString());
+    EXPECT_EQ(FilterExtension(filter, 4), QString());
+}
+
+struct TSaveCase {
+    int FilterIndex;
+    const char *Typed;
+    const char *Expected;
+};
+
+class TSaveTest : public ::testing::TestWithParam<TSaveCase>
+{
+};
+
+TEST_P(TSaveTest, ChosenNameGetsTheFilterOrDefaultExtension)
+{
+    testsupport::TempDir dir;
+    TSaveDialog dialog(nullptr);
+    dialog.Filter = QStringLiteral("MP4 video|*.mp4|All files|*.*");
+    dialog.FilterIndex = GetParam().FilterIndex;
+    dialog.DefaultExt = QStringLiteral("avi");
+    dialog.InitialDir = dir.path();
+    int shown = 0;
+    dialog.OnShow = [&](TObject *) { ++shown; };
+    const QString typed = QString::fromUtf8(GetParam().Typed);
+    WhenShown<QFileDialog>([typed](QFileDialog *D) {
+        // As typed: selectFile leaves a focused name field alone.
+        auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(typed);
+        static_cast<QDialog *>(D)->accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialog.FileName, dir.file(QString::fromUtf8(GetParam().Expected)));
+    EXPECT_EQ(dialog.FilterIndex, GetParam().FilterIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TSaveTest,
+                         ::testing::Values(TSaveCase{1, "movie", "movie.mp4"},
+                                           TSaveCase{2, "movie", "movie.avi"},
+                                           TSaveCase{1, "clip.mkv", "clip.mkv"}));
+
+TEST(Dialogs, OpenDialogReturnsEveryChosenFileAndCancelKeepsTheOldName)
+{
+    testsupport::TempDir dir;
+    Touch(dir.file(QStringLiteral("a.txt")));
+    Touch(dir.file(QStringLiteral("b.txt")));
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = QStringLiteral("Text|*.txt");
+    dialog.InitialDir = dir.path();
+    dialog.Options.Include(ofAllowMultiSelect);
+    WhenShown<QFileDialog>([](QFileDialog *D) {
+        auto *name = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"a.txt\" \"b.txt\""));
+        static_cast<QDialog *>(D)->accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    ASSERT_EQ(dialog.Files().Count(), 2);
+    EXPECT_TRUE(dialog.Files().IndexOf(dir.file(QStringLiteral("b.txt"))) >= 0);
+    EXPECT_EQ(dialog.FileName, dialog.Files()[0]);
+
+    const QString before = dialog.FileName;
+    WhenShown<QFileDialog>([](QFileDialog *D) { D->reject(); });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, before);
+}
+
+TEST(Dialogs, ColorDialogStartsAtColorAndReturnsTheChoice)
+{
+    TColorDialog dialog(nullptr);
+    dialog.Color = RGB(10, 20, 30);
+    QColor startedAt;
+    WhenShown<QColorDialog>([&](QColorDialog *D) {
+        startedAt = D->currentColor();
+        D->setCurrentColor(QColor(200, 100, 50));
+        static_cast<QDialog *>(D)->accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(startedAt, QColor(10, 20, 30));
+    EXPECT_EQ(dialog.Color, RGB(200, 100, 50));
+}
+
+TEST(Dialogs, SelectDirectoryReturnsTheChosenFolder)
+{
+    testsupport::TempDir dir;
+    QString folder = dir.path();
+    WhenShown<QFileDialog>([](QFileDialog *D) { static_cast<QDialog *>(D)->accept(); });
+    ASSERT_TRUE(SelectDirectory(QStringLiteral("Pick"), QStringLiteral("/"), folder));
+    EXPECT_EQ(QDir(folder).canonicalPath(), QDir(dir.path()).canonicalPath());
+}

@@ -1,0 +1,284 @@
+#include "platform/vcl/Forms.h"
+#include "VclTestSupport.h"
+#include "platform/vcl/Application.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void ClickAt(TControl *C, int X, int Y)
+{
+    const QPointF local(X, Y);
+    const QPointF global = C->Widget()->mapToGlobal(local);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(C->Widget(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(C->Widget(), &up);
+}
+
+// Runs Body from the event loop that ShowModal is about to start.
+void Later(std::function<void()> Body, int Ms = 0)
+{
+    QTimer::singleShot(Ms, QCoreApplication::instance(), std::move(Body));
+}
+
+// A dialog with one button that sets the form's ModalResult, as a dialog's OK button does.
+class TDialog : public TForm
+{
+public:
+    explicit TDialog(TComponent *AOwner, TModalResult ButtonResult) : TForm(AOwner)
+    {
+        SetBounds(0, 0, 200, 120);
+        Button = new TCustomControl(this);
+        Button->SetParent(this);
+        Button->SetBounds(10, 10, 80, 25);
+        Button->OnClick = [this, ButtonResult](TObject *) { SetModalResult(ButtonResult); };
+    }
+    TCustomControl *Button;
+};
+
+} // namespace
+
+TEST(FormsModal, ShowModalReturnsTheResultTheButtonSets)
+{
+    TDialog dlg(nullptr, mrYes);
+    bool wasModalAndShown = false;
+    Later([&] {
+        wasModalAndShown = dlg.Modal() && dlg.Showing() && dlg.Widget()->isModal();
+        ClickAt(dlg.Button, 5, 5);
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrYes);
+    EXPECT_TRUE(wasModalAndShown);
+    EXPECT_FALSE(dlg.Visible());
+    EXPECT_FALSE(dlg.Modal());
+    EXPECT_EQ(dlg.ModalResult(), mrYes);
+    // A second run starts from no result.
+    Later([&] { dlg.Close(); });
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+}
+
+TEST(FormsModal, CloseQueryCanRefuseTheResultAndTheLoopGoesOn)
+{
+    TDialog dlg(nullptr, mrOk);
+    int asked = 0;
+    std::vector<TCloseAction> closes;
+    dlg.OnCloseQuery = [&](TObject *, bool &CanClose) { CanClose = ++asked > 1; };
+    dlg.OnClose = [&](TObject *, TCloseAction &Action) { closes.push_back(Action); };
+    Later([&] {
+        ClickAt(dlg.Button, 5, 5); // refused
+        Later([&] {
+            EXPECT_TRUE(dlg.Visible());
+            EXPECT_EQ(dlg.ModalResult(), mrNone);
+            ClickAt(dlg.Button, 5, 5);
+        });
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(closes, std::vector<TCloseAction>{caHide});
+}
+
+TEST(FormsModal, ShowModalOfAVisibleFormIsRefused)
+{
+    TForm form(nullptr);
+    form.Show();
+    EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+    form.Hide();
+}
+
+TEST(FormsModal, QuittingTheApplicationEndsTheLoopWithCancel)
+{
+    TApplication app;
+    TDialog dlg(nullptr, mrOk);
+    Later([&] { app.Terminate(); });
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    EXPECT_FALSE(dlg.Visible());
+}
+
+TEST(FormsModal, TheWindowCloseButtonAsksCloseQuery)
+{
+    TDialog dlg(nullptr, mrOk);
+    int asked = 0;
+    dlg.OnCloseQuery = [&](TObject *, bool &) { ++asked; };
+    Later([&] { dlg.Widget()->close(); });
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    EXPECT_EQ(asked, 1);
+}
+
+struct TCloseCase {
+    const char *Name;
+    bool Allow;
+    TCloseAction Action;
+    bool VisibleAfter;
+    bool FreedAfter;
+};
+
+void PrintTo(const TCloseCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
+class TFormsCloseTest : public ::testing::TestWithParam<TCloseCase>
+{
+};
+
+TEST_P(TFormsCloseTest, CloseFollowsCloseQueryAndTheAction)
+{
+    const TCloseCase &c = GetParam();
+    TForm owner(nullptr);
+    auto *form = new TForm(&owner);
+    int hidden = 0;
+    form->OnHide = [&](TObject *) { ++hidden; };
+    form->OnCloseQuery = [&](TObject *, bool &CanClose) { CanClose = c.Allow; };
+    form->OnClose = [&](TObject *, TCloseAction &Action) {
+        EXPECT_EQ(Action, caHide);
+        Action = c.Action;
+    };
+    form->Show();
+    form->Close();
+    if (c.FreedAfter) {
+        EXPECT_TRUE(PumpUntil([&] { return owner.ComponentCount() == 0; }, 3000));
+        return;
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(owner.ComponentCount(), 1);
+    EXPECT_EQ(form->Visible(), c.VisibleAfter);
+    EXPECT_EQ(hidden, c.VisibleAfter ? 0 : 1);
+    if (c.Action == caMinimize) {
+        EXPECT_EQ(form->WindowState(), wsMinimized);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TFormsCloseTest,
+                         ::testing::Values(TCloseCase{"Refused", false, caHide, true, false},
+                                           TCloseCase{"Hide", true, caHide, false, false},
+                                           TCloseCase{"None", true, caNone, true, false},
+                                           TCloseCase{"Minimize", true, caMinimize, true, false},
+                                           TCloseCase{"Free", true, caFree, false, true}),
+                         [](const ::testing::TestParamInfo<TCloseCase> &I) {
+                             return std::string(I.param.Name);
+                         });
+
+TEST(FormsWindow, ClosingTheMainFormEndsTheRun)
+{
+    TApplication app;
+    TForm form(nullptr);
+    app.SetMainForm(&form);
+    form.Show();
+    form.Close();
+    EXPECT_TRUE(app.Terminated());
+    app.SetMainForm(nullptr);
+}
+
+TEST(FormsWindow, ShowHideEventsPlacementAndWindowFlags)
+{
+    TForm form(nullptr);
+    std::vector<std::string> log;
+    form.OnShow = [&](TObject *) { log.push_back("show"); };
+    form.OnHide = [&](TObject *) { log.push_back("hide"); };
+    form.SetBounds(0, 0, 200, 100);
+    form.SetPosition(poScreenCenter);
+    form.SetBorderStyle(bsNone);
+    form.SetFormStyle(fsStayOnTop);
+    form.Show();
+    form.Show(); // already shown: no second OnShow
+    form.Hide();
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide"}));
+    const TRect work = Screen->WorkAreaRect();
+    EXPECT_EQ(form.Left(), work.Left + (work.Width() - 200) / 2);
+    EXPECT_EQ(form.Top(), work.Top + (work.Height() - 100) / 2);
+    const Qt::WindowFlags flags = form.Widget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(FormsWindow, AnOwnedFormStaysOverItsOwnerAndOutlivesItsWindow)
+{
+    auto owner = std::make_unique<TForm>(nullptr);
+    auto child = std::make_unique<TForm>(owner.get());
+    EXPECT_EQ(child->PopupParent(), owner.get());
+    EXPECT_EQ(child->Widget()->parentWidget(), owner->Widget());
+    EXPECT_TRUE(child->Widget()->isWindow());
+    // The owner's list no longer holds the child once it is freed on its own.
+    child.reset();
+    EXPECT_EQ(owner->ComponentCount(), 0);
+
+    // Freed with its owner: its window goes with it, once.
+    int destroyed = 0;
+    auto *owned = new TForm(owner.get());
+    owned->OnDestroy = [&](TObject *) { ++destroyed; };
+    owned->DoDestroy();
+    owner.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(FormsWindow, ResizingTheWindowRealignsTheForm)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto *client = new TCustomControl(&form);
+    client->SetParent(&form);
+    client->SetAlign(alClient);
+    int resized = 0;
+    form.OnResize = [&](TObject *) { ++resized; };
+    form.Show();
+    form.Widget()->resize(400, 250); // as the window system would
+    ASSERT_TRUE(PumpUntil([&] { return form.Width() == 400; }, 3000));
+    EXPECT_EQ(form.Height(), 250);
+    EXPECT_EQ(client->BoundsRect(), Bounds(0, 0, 400, 250));
+    EXPECT_GE(resized, 1);
+    form.Hide();
+}
+
+TEST(FormsScreen, ScreenReportsMonitorsActiveFormAndCursor)
+{
+    ASSERT_NE(Screen, nullptr);
+    ASSERT_GE(Screen->MonitorCount(), 1);
+    const TMonitor m = Screen->Monitors(0);
+    EXPECT_FALSE(m.BoundsRect.IsEmpty());
+    EXPECT_FALSE(Screen->WorkAreaRect().IsEmpty());
+    EXPECT_GT(Screen->PixelsPerInch(), 0);
+    EXPECT_EQ(Screen->Width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_THROW(Screen->Monitors(Screen->MonitorCount()), EListError);
+
+    Mouse->SetCursorPos(TPoint{12, 34});
+    EXPECT_EQ(Mouse->CursorPos(), (TPoint{12, 34}));
+
+    Screen->SetCursor(crHourGlass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Screen->SetCursor(crHandPoint);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    TForm form(nullptr);
+    int activated = 0;
+    form.OnActivate = [&](TObject *) { ++activated; };
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return Screen->ActiveForm() == &form; }, 3000));
+    EXPECT_GE(activated, 1);
+    form.Hide();
+}
+
+TEST(FormsWindow, AFormWithoutAFocusedControlGetsTheKeys)
+{
+    TForm form(nullptr);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.Widget(); }, 3000));
+    uint16_t got = 0;
+    form.OnKeyDown = [&](TObject *, uint16_t &Key, TShiftState) { got = Key; };
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(form.Widget(), &e);
+    EXPECT_EQ(got, VK_RETURN);
+    form.Hide();
+}

@@ -1,0 +1,203 @@
+#include "src/media/PlayerNew.h"
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Thread.h"
+#include "src/foundation/AppLog.h"
+#include "src/media/DecoderCustom.h"
+#include "src/media/PlayerUnit.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace mediafixtures;
+
+namespace
+{
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Collects the log lines while it is the application log.
+class TCaptureLog : public TAppLog
+{
+public:
+    TCaptureLog() : FOld(AppLog) { AppLog = this; }
+    ~TCaptureLog() override { AppLog = FOld; }
+    QStringList Lines;
+
+protected:
+    void WriteLine(const QString &Line) override { Lines << Line; }
+
+private:
+    TAppLog *FOld;
+};
+
+bool AnyContains(const QStringList &Lines, const QString &Text)
+{
+    for (const QString &L : Lines)
+        if (L.contains(Text))
+            return true;
+    return false;
+}
+
+class PlayerNewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+} // namespace
+
+TEST_F(PlayerNewTest, SpeedSetsClockAndFrameDrop)
+{
+    struct TCase {
+        double Speed;
+        Tav_sync_type Sync;
+        int32_t Drop;
+    };
+    // Halves round to even: 1.25 gives 12.
+    const TCase Cases[] = {{1.0, stAudio, 10},     {2.0, stExternal, 20}, {0.5, stExternal, 10},
+                           {1.25, stExternal, 12}, {1.5, stExternal, 15}, {0.99, stExternal, 10}};
+    TPlayerNew P;
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Speed);
+        P.SetPlaybackSpeed(C.Speed);
+        EXPECT_DOUBLE_EQ(P.PlaybackSpeed(), C.Speed);
+        EXPECT_EQ(P.SyncType(), C.Sync);
+        EXPECT_EQ(P.framedrop(), C.Drop);
+    }
+}
+
+TEST_F(PlayerNewTest, SettingsWithoutFile)
+{
+    TPlayerNew P;
+    EXPECT_EQ(P.framedrop(), 10);
+    EXPECT_FALSE(P.TriggerEventInMainThread());
+    EXPECT_EQ(P.VideoHookBitsPixel(), 32);
+    EXPECT_EQ(P.FrameDuration(), 40000);
+    EXPECT_TRUE(P.AVLibLoaded());
+    ASSERT_NE(P.Decoder(), nullptr);
+
+    P.SetVideoFilters(QStringLiteral("scale=w=320:h=-1, yadif"));
+    EXPECT_TRUE(P.Deinterlace());
+    EXPECT_EQ(P.VideoFilters(), QStringLiteral("scale=w=320:h=-1, yadif"));
+    P.SetVideoFilters(QStringLiteral("yadif"));
+    EXPECT_FALSE(P.Deinterlace());
+
+    P.SetAudioVolume(77);
+    EXPECT_EQ(P.AudioVolume(), 77);
+
+    TCaptureLog Log;
+    P.Seek(int64_t(1000000), TSeekFlags{sfBackward}, true);
+    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Seek bgn")));
+    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Seek end")));
+    EXPECT_FALSE(AnyContains(Log.Lines, QStringLiteral("(FPlayer).Seek")));
+    EXPECT_EQ(P.CurrentFrame(), nullptr);
+    EXPECT_FALSE(P.Seeking());
+}
+
+TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TPlayerNew P;
+    std::mutex M;
+    std::vector<int64_t> Times;
+    std::vector<TPlayState> States;
+    TObject *StateSender = nullptr;
+    P.SetOnVideoHook([&](TObject *, TBitmap32 *, int64_t Pts, bool &) {
+        std::lock_guard L(M);
+        Times.push_back(Pts);
+    });
+    P.SetOnState([&](TObject *Sender, TPlayState S) {
+        std::lock_guard L(M);
+        States.push_back(S);
+        StateSender = Sender;
+    });
+    TCaptureLog Log;
+    ASSERT_TRUE(P.Open(File, nullptr, nullptr, nullptr, true, 0, 0)) << P.LastErrMsg().toStdString();
+    EXPECT_EQ(P.FrameDuration(), 40000);
+    EXPECT_EQ(P.Decoder()->VideoStreamCount(), 1);
+    EXPECT_EQ(P.FirstVideoStreamInfo().Width, 640);
+
+    P.Seek(int64_t(2000000), TSeekFlags{}, true);
+    EXPECT_TRUE(
+        AnyContains(Log.Lines, QStringLiteral("(FPlayer).Seek [APTS= 2000000  ASeekFlags= ()  AWait=1]")));
+    EXPECT_EQ(P.CurrentPTS(), 2000000);
+    P.StepToNextFrame();
+    EXPECT_TRUE(P.Paused());
+    for (int I = 0; I < 100 && P.CurrentPTS() != 2040000; ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(P.CurrentPTS(), 2040000);
+    P.StepToPreviousFrame();
+    for (int I = 0; I < 100 && P.CurrentPTS() != 2000000; ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(P.CurrentPTS(), 2000000);
+
+    // The picture on show goes through the hook once more.
+    size_t Before;
+    {
+        std::lock_guard L(M);
+        Before = Times.size();
+    }
+    P.RefrCurrentFrame();
+    {
+        std::lock_guard L(M);
+        ASSERT_EQ(Times.size(), Before + 1);
+        EXPECT_EQ(Times.back(), 2000000);
+        EXPECT_EQ(StateSender, static_cast<TObject *>(P.FFPlayer()));
+        EXPECT_NE(std::find(States.begin(), States.end(), psStep), States.end());
+    }
+    P.Stop(true);
+}
+
+TEST_F(PlayerNewTest, FreedWhilePlayingLeavesNoThread)
+{
+    const QString File = ToneClip();
+    ASSERT_FALSE(File.isEmpty());
+    const int ThreadsBefore = ThreadCount();
+    for (int Round = 0; Round < 2; ++Round) {
+        auto *P = new TPlayerNew;
+        int Frames = 0;
+        P->SetOnVideoHook([&](TObject *, TBitmap32 *, int64_t, bool &) { ++Frames; });
+        ASSERT_TRUE(P->Open(File, nullptr, nullptr, nullptr, false, 0, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        delete P;
+        EXPECT_GT(Frames, 0);
+    }
+    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+}
+
+TEST_F(PlayerNewTest, BadFileIsLoggedAndAnsweredFalse)
+{
+    const QString File = TextFileNamedMp4();
+    ASSERT_FALSE(File.isEmpty());
+    TPlayerNew P;
+    int Failed = 0;
+    P.SetOnOpenFailed([&](TObject *) { ++Failed; });
+    TCaptureLog Log;
+    EXPECT_FALSE(P.Open(File, nullptr, nullptr, nullptr, false, 0, 0));
+    EXPECT_EQ(Failed, 1);
+    EXPECT_FALSE(P.LastErrMsg().isEmpty());
+    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.Open = false: ") + P.LastErrMsg()));
+}
+
+TEST_F(PlayerNewTest, UnitStartUpRunsOnce)
+{
+    TCaptureLog Log;
+    PlayerUnitInitialization();
+    PlayerUnitInitialization();
+    EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization bgn")).size(), 1);
+    EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization end")).size(), 1);
+    PlayerUnitFinalization();
+}
