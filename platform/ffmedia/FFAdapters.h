@@ -1,0 +1,93 @@
+#pragma once
+// Virtual inputs and outputs of TFFEncoder. A task names an adapter by the decimal text of its
+// identity (Name()); the encoder pulls frames or samples from it on the encoder's own thread, so the
+// adapter must outlive the tasks that use it.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TBitmap32;
+
+// What the encoder asks for when it pulls a picture.
+struct TInputFrameInfo {
+    int64_t TimeStamp = 0; // microseconds from the start of the input
+    int64_t FrameNumber = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// What the encoder asks for when it pulls samples.
+struct TInputWaveInfo {
+    int64_t TimeStamp = 0; // microseconds of the first sample asked for
+    int64_t FrameNumber = 0;
+    int32_t FrameSize = 0; // bytes wanted
+    int64_t TotalSize = 0; // bytes delivered so far
+    int32_t SampleRate = 0;
+    int32_t SampleFormat = 1; // libav sample format number; 1 = signed 16-bit
+    int32_t Channels = 0;
+};
+
+// Results of the read events.
+constexpr int32_t ReadFrameOk = 0;
+constexpr int32_t ReadTryAgain = -11;
+constexpr int32_t ReadEnd = -1;
+
+// Input "-f frameinput -input_type canvas -pix_fmt bgr24 -r N/D -s WxH": every frame is drawn by
+// OnReadFrameCanvas into a 32-bit picture of the task's size (BGRA, what the handler's canvas draws),
+// which goes to the encoder's colour conversion as it is.
+class TFrameInputAdapter
+{
+public:
+    TFrameInputAdapter();
+    ~TFrameInputAdapter();
+    TFrameInputAdapter(const TFrameInputAdapter &) = delete;
+    TFrameInputAdapter &operator=(const TFrameInputAdapter &) = delete;
+
+    QString Name() const;
+    void DisableFPUExceptions() {}
+    int32_t Tag = 0;
+    // Returns ReadFrameOk with the picture drawn, ReadTryAgain, or ReadEnd.
+    std::function<int32_t(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info)>
+        OnReadFrameCanvas;
+    std::function<void(TFrameInputAdapter *Sender)> OnReadClose;
+};
+
+// Input "-f waveinput -ar R -ac C -sample_fmt s16": interleaved samples from OnReadWaveData, which
+// fills at most Info.FrameSize bytes and returns their count, ReadTryAgain or ReadEnd.
+class TWaveInputAdapter
+{
+public:
+    TWaveInputAdapter();
+    ~TWaveInputAdapter();
+    TWaveInputAdapter(const TWaveInputAdapter &) = delete;
+    TWaveInputAdapter &operator=(const TWaveInputAdapter &) = delete;
+
+    QString Name() const;
+    void DisableFPUExceptions() {}
+    int32_t Tag = 0;
+    std::function<int32_t(TWaveInputAdapter *Sender, uint8_t *Data, const TInputWaveInfo &Info)>
+        OnReadWaveData;
+    std::function<void(TWaveInputAdapter *Sender)> OnReadClose;
+};
+
+// Output "-f rawrgb -pix_fmt bgr32": nothing is written; the task's frames reach its encoder's
+// OnVideoOutputHook as 32-bit pictures.
+class TFrameOutputAdapter
+{
+public:
+    TFrameOutputAdapter();
+    ~TFrameOutputAdapter();
+    TFrameOutputAdapter(const TFrameOutputAdapter &) = delete;
+    TFrameOutputAdapter &operator=(const TFrameOutputAdapter &) = delete;
+
+    QString Name() const;
+    int32_t Tag = 0;
+};
+
+namespace ffenc
+{
+// The live adapter of that name, or null.
+TFrameInputAdapter *FindFrameInput(const QString &Name);
+TWaveInputAdapter *FindWaveInput(const QString &Name);
+TFrameOutputAdapter *FindFrameOutput(const QString &Name);
+} // namespace ffenc

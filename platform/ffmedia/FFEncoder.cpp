@@ -1,0 +1,1468 @@
+#include "platform/ffmedia/FFEncoder.h"
+
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncodeCore.h"
+#include "platform/ffmedia/FFJoiner.h"
+#include "platform/gr32/Bitmap32.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace ffcore;
+using namespace ffenc;
+
+namespace
+{
+
+constexpr AVRational UsBase{1, AV_TIME_BASE};
+
+enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Colour conversion between libav pictures and 32-bit bitmaps, used only where a hook or a preview
+// needs a bitmap.
+class TBitmapConverter
+{
+public:
+    ~TBitmapConverter() { sws_freeContext(FCtx); }
+    bool ToBitmap(const AVFrame *F, TBitmap32 &B)
+    {
+        B.SetSize(F->width, F->height);
+        FCtx = sws_getCachedContext(FCtx, F->width, F->height, AVPixelFormat(F->format), F->width, F->height,
+                                    AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!FCtx)
+            return false;
+        uint8_t *Dst[4] = {reinterpret_cast<uint8_t *>(B.Bits())};
+        int Stride[4] = {F->width * 4};
+        return sws_scale(FCtx, F->data, F->linesize, 0, F->height, Dst, Stride) > 0;
+    }
+    // Into a frame of Fmt: a new reference to a picture reused once its last user let go of it.
+    TFramePtr FromBitmap(const TBitmap32 &B, AVPixelFormat Fmt)
+    {
+        if (!FPool || !av_frame_is_writable(FPool.get()) || FPool->width != B.Width() ||
+            FPool->height != B.Height() || FPool->format != Fmt) {
+            FPool = NewFrame();
+            FPool->width = B.Width();
+            FPool->height = B.Height();
+            FPool->format = Fmt;
+            if (av_frame_get_buffer(FPool.get(), 0) < 0) {
+                FPool.reset();
+                return nullptr;
+            }
+        }
+        AVFrame *F = FPool.get();
+        FCtx = sws_getCachedContext(FCtx, B.Width(), B.Height(), AV_PIX_FMT_BGRA, B.Width(), B.Height(), Fmt,
+                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!FCtx)
+            return nullptr;
+        const uint8_t *Src[4] = {reinterpret_cast<const uint8_t *>(B.Bits())};
+        int Stride[4] = {B.Width() * 4};
+        sws_scale(FCtx, Src, Stride, 0, B.Height(), F->data, F->linesize);
+        TFramePtr Ref = NewFrame();
+        if (av_frame_ref(Ref.get(), F) < 0)
+            return nullptr;
+        return Ref;
+    }
+
+private:
+    SwsContext *FCtx = nullptr;
+    TFramePtr FPool;
+};
+
+// "-tag:v xvid": four characters, or a number.
+uint32_t FourCC(const QByteArray &Tag)
+{
+    bool IsNumber = false;
+    const uint32_t N = Tag.toUInt(&IsNumber, 0);
+    if (IsNumber)
+        return N;
+    const QByteArray T = Tag.leftJustified(4, ' ', true);
+    return MKTAG(T[0], T[1], T[2], T[3]);
+}
+
+struct TCodecCloser {
+    void operator()(AVCodecContext *C) const { avcodec_free_context(&C); }
+};
+using TCodecPtr = std::unique_ptr<AVCodecContext, TCodecCloser>;
+
+} // namespace
+
+struct TFFEncoder::TTask {
+    struct TIn {
+        QString Name;
+        TInputDesc Desc;
+        TSourceKind Kind = skFile;
+    };
+    std::vector<TIn> Inputs;
+    bool HasOutput = false;
+    QString OutputName;
+    TOutputDesc Out;
+    TOutputOptions OutOptions;
+};
+
+struct TFFEncoder::TState : std::enable_shared_from_this<TFFEncoder::TState> {
+    TFFEncoder *Owner = nullptr;
+    mutable std::mutex Lock;
+    std::condition_variable Wake;
+    std::vector<std::shared_ptr<TTask>> Tasks;
+    std::vector<std::thread> Workers;
+    std::vector<std::shared_ptr<TTask>> RunList;
+    size_t Next = 0;
+    std::atomic<int> Running{0};
+    std::atomic<bool> StopFlag{false};
+    std::atomic<bool> PauseFlag{false};
+    std::atomic<bool> AnyFailed{false};
+    QString LastErr;
+    std::mutex HookLock;
+
+    void SetError(const QString &E)
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        LastErr = E;
+    }
+
+    // Runs F in the main thread (queued) when asked to, else here.
+    void Emit(std::function<void(TFFEncoder *)> F)
+    {
+        QCoreApplication *App = QCoreApplication::instance();
+        if (Owner && Owner->TriggerEventInMainThread && App && QThread::currentThread() != App->thread()) {
+            std::weak_ptr<TState> Weak = shared_from_this();
+            QMetaObject::invokeMethod(
+                App,
+                [Weak, F]() {
+                    if (auto S = Weak.lock(); S && S->Owner)
+                        F(S->Owner);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (Owner)
+            F(Owner);
+    }
+
+    // Blocks while paused; false when the run is to stop.
+    bool Continue()
+    {
+        if (StopFlag)
+            return false;
+        if (!PauseFlag)
+            return true;
+        std::unique_lock<std::mutex> L(Lock);
+        while (PauseFlag && !StopFlag)
+            Wake.wait_for(L, std::chrono::milliseconds(100));
+        return !StopFlag;
+    }
+
+    void Worker();
+};
+
+namespace
+{
+
+// One output stream of a task and what feeds it.
+struct TOutStream {
+    bool Video = false;
+    bool Copy = false;
+    int Input = 0;
+    int Index = -1; // the kind's stream number in the input, -1 for the best one
+    TGraph Graph;
+    bool GraphBuilt = false;
+    int SrcW = 0, SrcH = 0, SrcFmt = -1;
+    TCodecPtr Enc;
+    AVStream *St = nullptr;
+    AVRational CopyTb{0, 1};
+    AVPixelFormat EncFmt = AV_PIX_FMT_NONE;
+    AVRational Rate{0, 1};
+    int64_t NextPts = AV_NOPTS_VALUE;
+    int64_t LastPts = AV_NOPTS_VALUE;
+    int64_t Frames = 0;
+    bool Done = false;
+    bool Flushed = false;
+    bool WaitKey = true;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// One task's run, on a worker thread.
+
+namespace
+{
+
+class TRunner
+{
+public:
+    TRunner(TFFEncoder::TState &S, TFFEncoder::TTask &T, int Index) : FS(S), FT(T), FIndex(Index) {}
+    ~TRunner();
+    QString Run();
+
+private:
+    struct TFileIn {
+        std::unique_ptr<TDemuxer> Demux;
+        QStringList Files;
+        int FileNo = -1;
+        int64_t Offset = 0;  // microseconds added to this file's times
+        int64_t FileEnd = 0; // latest end seen in this file, microseconds on the joined timeline
+        std::vector<std::unique_ptr<TCodecDecoder>> Decoders; // by stream index
+        std::vector<int> OutOf; // output stream number of each file stream, or -1
+    };
+    struct TSource {
+        TSourceKind Kind = skFile;
+        const TInputDesc *Desc = nullptr;
+        TFileIn File;
+        TFrameInputAdapter *FrameIn = nullptr;
+        TWaveInputAdapter *WaveIn = nullptr;
+        TFFJoiner *Joiner = nullptr;
+        int64_t Time = 0; // microseconds reached
+        int64_t Count = 0;
+        bool Ended = false;
+        TBitmap32 Canvas;
+        TFramePtr Picture;
+    };
+
+    QString Setup();
+    QString OpenFile(TSource &Src, int FileNo);
+    QString Step(TSource &Src);
+    QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
+    QString OpenVideo(TOutStream &O, const AVFrame *F);
+    QString OpenAudio(TOutStream &O, const AVFrame *F);
+    QString Filtered(TOutStream &O, AVFrame *F);
+    QString Encode(TOutStream &O, AVFrame *F);
+    QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
+    QString Flush(TOutStream &O);
+    QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
+    QString MaybeWriteHeader();
+    void Progress(bool Force);
+    void CloseAdapters();
+    int64_t StartUs() const;
+    int64_t LimitUs() const;
+
+    TFFEncoder::TState &FS;
+    TFFEncoder::TTask &FT;
+    int FIndex;
+    std::vector<std::unique_ptr<TSource>> FSources;
+    std::vector<std::unique_ptr<TOutStream>> FOuts;
+    AVFormatContext *FOc = nullptr;
+    bool FRaw = false;
+    bool FHeader = false;
+    std::vector<std::pair<int, TPacketPtr>> FPending;
+    TBitmapConverter FConv;
+    TBitmap32 FHookBitmap;
+    bool FInputHook = false, FOutputHook = false;
+    int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
+    int64_t FFrames = 0;
+    int64_t FStartMs = NowMs();
+};
+
+TRunner::~TRunner()
+{
+    for (auto &S : FSources)
+        if (S->Joiner)
+            S->Joiner->Unlock();
+    if (FOc) {
+        if (!(FOc->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&FOc->pb);
+        avformat_free_context(FOc);
+    }
+}
+
+int64_t TRunner::StartUs() const
+{
+    return std::max<int64_t>(FT.Out.Start, 0);
+}
+
+// Length of the output after its start, or -1.
+int64_t TRunner::LimitUs() const
+{
+    int64_t L = -1;
+    auto Take = [&L](int64_t V) {
+        if (V >= 0)
+            L = L < 0 ? V : std::min(L, V);
+    };
+    Take(FT.Out.Duration);
+    if (FT.Out.To >= 0)
+        Take(std::max<int64_t>(FT.Out.To - StartUs(), 0));
+    return L;
+}
+
+QString TRunner::OpenFile(TSource &Src, int FileNo)
+{
+    TFileIn &F = Src.File;
+    if (F.Demux && F.Demux->IsOpen())
+        F.Offset = std::max(F.Offset, F.FileEnd);
+    F.Demux = std::make_unique<TDemuxer>();
+    F.FileNo = FileNo;
+    const QString Forced = Src.Kind == skFile ? Src.Desc->Format : QString();
+    QString E = F.Demux->Open(F.Files[FileNo], Forced);
+    if (!E.isEmpty())
+        return E;
+    AVFormatContext *Ctx = F.Demux->Context();
+    F.Decoders.clear();
+    F.Decoders.resize(Ctx->nb_streams);
+    F.OutOf.assign(Ctx->nb_streams, -1);
+    for (size_t I = 0; I < FOuts.size(); ++I) {
+        TOutStream &O = *FOuts[I];
+        if (FSources[size_t(O.Input)].get() != &Src)
+            continue;
+        const AVMediaType Type = O.Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+        int Found = -1;
+        if (O.Index < 0) {
+            Found = av_find_best_stream(Ctx, Type, -1, -1, nullptr, 0);
+        } else {
+            int N = 0;
+            for (unsigned K = 0; K < Ctx->nb_streams && Found < 0; ++K)
+                if (Ctx->streams[K]->codecpar->codec_type == Type && N++ == O.Index)
+                    Found = int(K);
+        }
+        if (Found < 0) {
+            if (O.Index >= 0 || FileNo > 0)
+                return QStringLiteral("%1: no %2 stream %3")
+                    .arg(F.Files[FileNo], O.Video ? QStringLiteral("video") : QStringLiteral("audio"))
+                    .arg(std::max(O.Index, 0));
+            O.Done = true;
+            continue;
+        }
+        F.OutOf[size_t(Found)] = int(I);
+        if (!O.Copy) {
+            F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
+            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found]);
+            if (!E.isEmpty())
+                return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
+        } else if (!O.St) {
+            O.St = avformat_new_stream(FOc, nullptr);
+            if (!O.St)
+                return QStringLiteral("Out of memory");
+            avcodec_parameters_copy(O.St->codecpar, Ctx->streams[Found]->codecpar);
+            O.St->codecpar->codec_tag = 0;
+            O.St->time_base = Ctx->streams[Found]->time_base;
+            O.St->avg_frame_rate = Ctx->streams[Found]->avg_frame_rate;
+            O.St->sample_aspect_ratio = Ctx->streams[Found]->sample_aspect_ratio;
+            O.CopyTb = Ctx->streams[Found]->time_base;
+        }
+    }
+    // The input's own seek: to a key frame before the start, then frames before it are dropped.
+    if (FileNo == 0 && Src.Desc->Start > 0) {
+        const int64_t Target = Src.Desc->Start + F.Demux->StartOffset();
+        avformat_seek_file(Ctx, -1, INT64_MIN, Target, Target, 0);
+    }
+    return QString();
+}
+
+QString TRunner::Setup()
+{
+    // Sources.
+    for (const TFFEncoder::TTask::TIn &In : FT.Inputs) {
+        auto Src = std::make_unique<TSource>();
+        Src->Kind = In.Kind;
+        Src->Desc = &In.Desc;
+        switch (In.Kind) {
+        case skFrameInput:
+            if (!(Src->FrameIn = FindFrameInput(In.Name)))
+                return QStringLiteral("Frame input adapter %1 no longer exists").arg(In.Name);
+            if (In.Desc.Width <= 0 || In.Desc.Height <= 0)
+                return QStringLiteral("Frame input %1 needs -s WxH").arg(In.Name);
+            Src->Canvas.SetSize(In.Desc.Width, In.Desc.Height);
+            break;
+        case skWaveInput:
+            if (!(Src->WaveIn = FindWaveInput(In.Name)))
+                return QStringLiteral("Wave input adapter %1 no longer exists").arg(In.Name);
+            if (In.Desc.SampleRate <= 0 || In.Desc.Channels <= 0)
+                return QStringLiteral("Wave input %1 needs -ar and -ac").arg(In.Name);
+            if (In.Desc.SampleFmt != AV_SAMPLE_FMT_NONE && av_sample_fmt_is_planar(In.Desc.SampleFmt))
+                return QStringLiteral("Wave input %1 needs an interleaved sample format").arg(In.Name);
+            break;
+        case skJoin:
+            if (!(Src->Joiner = FindJoiner(In.Name)))
+                return QStringLiteral("Joiner %1 no longer exists").arg(In.Name);
+            Src->Joiner->Lock();
+            Src->File.Files = Src->Joiner->Files();
+            if (Src->File.Files.isEmpty())
+                return QStringLiteral("Joiner %1 has no files").arg(In.Name);
+            break;
+        case skFile:
+            Src->File.Files = QStringList{In.Name};
+            break;
+        }
+        FSources.push_back(std::move(Src));
+    }
+
+    // Output streams: the mapped ones, else the first video and the first audio found.
+    const TOutputDesc &D = FT.Out;
+    FRaw = D.Format == QLatin1String("rawrgb");
+    auto HasKind = [&](int Input, bool Video) {
+        const TSourceKind K = FSources[size_t(Input)]->Kind;
+        if (K == skFrameInput)
+            return Video;
+        if (K == skWaveInput)
+            return !Video;
+        return true; // files are checked when opened
+    };
+    auto AddOut = [&](int Input, bool Video, int Index) {
+        auto O = std::make_unique<TOutStream>();
+        O->Video = Video;
+        O->Input = Input;
+        O->Index = Index;
+        O->Copy = (Video ? D.VideoCodec : D.AudioCodec) == QLatin1String("copy");
+        FOuts.push_back(std::move(O));
+    };
+    bool HaveV = false, HaveA = false;
+    if (!D.Maps.empty()) {
+        for (const TStreamMap &M : D.Maps) {
+            if (M.Input >= int(FSources.size()))
+                return QStringLiteral("Option -map names input %1, which the task does not have")
+                    .arg(M.Input);
+            if (M.Kind == 's')
+                return QStringLiteral("Subtitle streams are not supported (-map %1:s)").arg(M.Input);
+            for (bool Video : {true, false}) {
+                if ((M.Kind == 'v' && !Video) || (M.Kind == 'a' && Video) || !HasKind(M.Input, Video))
+                    continue;
+                if (Video ? (HaveV || D.NoVideo) : (HaveA || D.NoAudio || FRaw))
+                    continue;
+                AddOut(M.Input, Video, M.Kind ? M.Index : -1);
+                (Video ? HaveV : HaveA) = true;
+            }
+        }
+    } else {
+        for (bool Video : {true, false}) {
+            if (Video ? D.NoVideo : (D.NoAudio || FRaw))
+                continue;
+            for (int I = 0; I < int(FSources.size()); ++I)
+                if (HasKind(I, Video)) {
+                    // A file without the kind is noticed when opened; a later input may offer it.
+                    AddOut(I, Video, -1);
+                    break;
+                }
+        }
+    }
+
+    // The muxer, before files are opened so that copied streams can be added.
+    if (!FRaw) {
+        const QByteArray Name = FT.OutputName.toUtf8();
+        const QByteArray Fmt = D.Format.toUtf8();
+        int R = avformat_alloc_output_context2(&FOc, nullptr, Fmt.isEmpty() ? nullptr : Fmt.constData(),
+                                               Name.constData());
+        if (R < 0 || !FOc)
+            return QStringLiteral("Cannot choose an output format for %1: %2")
+                .arg(FT.OutputName, ErrorText(R));
+    }
+    for (auto &S : FSources) {
+        if (S->Kind != skFile && S->Kind != skJoin)
+            continue;
+        QString E = OpenFile(*S, 0);
+        if (!E.isEmpty())
+            return E;
+    }
+    // A file input that lacks a kind leaves the later inputs to offer it.
+    for (size_t I = 0; I < FOuts.size(); ++I) {
+        TOutStream &O = *FOuts[I];
+        if (!O.Done || !D.Maps.empty())
+            continue;
+        for (int J = O.Input + 1; J < int(FSources.size()); ++J) {
+            TSource &S = *FSources[size_t(J)];
+            bool Offers = HasKind(J, O.Video);
+            if (Offers && (S.Kind == skFile || S.Kind == skJoin))
+                Offers = av_find_best_stream(S.File.Demux->Context(),
+                                             O.Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1,
+                                             nullptr, 0) >= 0;
+            if (!Offers)
+                continue;
+            O.Input = J;
+            O.Done = false;
+            if (S.Kind == skFile || S.Kind == skJoin) {
+                QString E = OpenFile(S, 0);
+                if (!E.isEmpty())
+                    return E;
+            }
+            break;
+        }
+    }
+    if (std::none_of(FOuts.begin(), FOuts.end(), [](const auto &O) { return !O->Done; }))
+        return QStringLiteral("The task has no stream to write");
+    FInputHook = FT.OutOptions.VideoInputHook && FS.Owner->OnVideoInputHook;
+    FOutputHook = (FT.OutOptions.VideoOutputHook || FRaw) && FS.Owner->OnVideoOutputHook;
+    if (FOc && !(FOc->oformat->flags & AVFMT_NOFILE)) {
+        int R = avio_open(&FOc->pb, FT.OutputName.toUtf8().constData(), AVIO_FLAG_WRITE);
+        if (R < 0)
+            return QStringLiteral("Cannot create %1: %2").arg(FT.OutputName, ErrorText(R));
+    }
+    return MaybeWriteHeader();
+}
+
+QString TRunner::MaybeWriteHeader()
+{
+    if (FHeader || !FOc)
+        return QString();
+    for (const auto &O : FOuts)
+        if (!O->St && !O->Done)
+            return QString();
+    if (FOc->nb_streams == 0)
+        return QString();
+    AVDictionary *Opts = nullptr;
+    for (const auto &[K, V] : FT.Out.FormatOpts)
+        av_dict_set(&Opts, K.constData(), V.constData(), 0);
+    int R = avformat_write_header(FOc, &Opts);
+    av_dict_free(&Opts);
+    if (R < 0)
+        return QStringLiteral("Cannot write the header of %1: %2").arg(FT.OutputName, ErrorText(R));
+    FHeader = true;
+    for (auto &[Stream, P] : FPending) {
+        (void)Stream;
+        R = av_interleaved_write_frame(FOc, P.get());
+        if (R < 0)
+            return QStringLiteral("Write error on %1: %2").arg(FT.OutputName, ErrorText(R));
+    }
+    FPending.clear();
+    return QString();
+}
+
+QString TRunner::Write(TOutStream &O, AVPacket *P, AVRational Tb)
+{
+    av_packet_rescale_ts(P, Tb, O.St->time_base);
+    P->stream_index = O.St->index;
+    if (P->pts != AV_NOPTS_VALUE)
+        FOutTime = std::max(FOutTime, av_rescale_q(P->pts + P->duration, O.St->time_base, UsBase));
+    if (!FHeader) {
+        TPacketPtr Copy = NewPacket();
+        av_packet_move_ref(Copy.get(), P);
+        FPending.emplace_back(O.St->index, std::move(Copy));
+        return QString();
+    }
+    const int R = av_interleaved_write_frame(FOc, P);
+    if (R < 0)
+        return QStringLiteral("Write error on %1: %2").arg(FT.OutputName, ErrorText(R));
+    return QString();
+}
+
+QString TRunner::Encode(TOutStream &O, AVFrame *F)
+{
+    if (F)
+        F->pict_type = AV_PICTURE_TYPE_NONE; // the source's frame types do not bind the encoder
+    int R = avcodec_send_frame(O.Enc.get(), F);
+    if (R < 0 && R != AVERROR_EOF)
+        return QStringLiteral("Encoding error: %1").arg(ErrorText(R));
+    TPacketPtr P = NewPacket();
+    for (;;) {
+        R = avcodec_receive_packet(O.Enc.get(), P.get());
+        if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
+            return QString();
+        if (R < 0)
+            return QStringLiteral("Encoding error: %1").arg(ErrorText(R));
+        QString E = Write(O, P.get(), O.Enc->time_base);
+        av_packet_unref(P.get());
+        if (!E.isEmpty())
+            return E;
+    }
+}
+
+QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
+{
+    const TOutputDesc &D = FT.Out;
+    const TSource &Src = *FSources[size_t(O.Input)];
+    // The picture rate: the output's, else the input's.
+    AVRational Rate = D.Rate;
+    if (Rate.num <= 0 && Src.Desc->Rate.num > 0)
+        Rate = Src.Desc->Rate;
+    if (Rate.num <= 0 && Src.File.Demux) {
+        for (size_t K = 0; K < Src.File.OutOf.size(); ++K)
+            if (Src.File.OutOf[K] >= 0 && FOuts[size_t(Src.File.OutOf[K])].get() == &O) {
+                AVStream *St = Src.File.Demux->Context()->streams[K];
+                Rate = St->avg_frame_rate.num > 0 ? St->avg_frame_rate : St->r_frame_rate;
+            }
+    }
+    if (Rate.num <= 0 || Rate.den <= 0)
+        Rate = {25, 1};
+    O.Rate = Rate;
+
+    const AVCodec *Codec = nullptr;
+    if (FRaw) {
+        O.EncFmt = AV_PIX_FMT_BGRA;
+    } else {
+        Codec = D.VideoCodec.isEmpty() ? avcodec_find_encoder(FOc->oformat->video_codec)
+                                       : avcodec_find_encoder_by_name(D.VideoCodec.toUtf8().constData());
+        if (!Codec)
+            return QStringLiteral("Video encoder '%1' is not available").arg(D.VideoCodec);
+        O.EncFmt = D.PixFmt;
+        if (O.EncFmt == AV_PIX_FMT_NONE && Codec->pix_fmts) {
+            O.EncFmt = Codec->pix_fmts[0];
+            for (const AVPixelFormat *P = Codec->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)
+                if (*P == AV_PIX_FMT_YUV420P)
+                    O.EncFmt = *P;
+        }
+        if (O.EncFmt == AV_PIX_FMT_NONE)
+            O.EncFmt = AV_PIX_FMT_YUV420P;
+    }
+
+    // One graph does the user's filters, the size, the picture rate and the one colour conversion.
+    QStringList Chain;
+    if (!D.VideoFilters.trimmed().isEmpty())
+        Chain << D.VideoFilters;
+    int W = D.Width, H = D.Height;
+    if (O.Enc) { // a later joined file of another shape is fitted to the encoder
+        W = O.Enc->width;
+        H = O.Enc->height;
+    }
+    if (W > 0 && H > 0)
+        Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
+    if (D.Rate.num > 0)
+        Chain << QStringLiteral("fps=%1/%2").arg(D.Rate.num).arg(D.Rate.den);
+    const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
+    Chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(GraphFmt)));
+    QString E = O.Graph.BuildVideo(F->width, F->height, AVPixelFormat(F->format), UsBase,
+                                   F->sample_aspect_ratio, Chain.join(QLatin1Char(',')));
+    if (!E.isEmpty())
+        return E;
+    O.GraphBuilt = true;
+    O.SrcW = F->width;
+    O.SrcH = F->height;
+    O.SrcFmt = F->format;
+    if (O.Enc || FRaw)
+        return QString();
+
+    AVCodecContext *C = avcodec_alloc_context3(Codec);
+    if (!C)
+        return QStringLiteral("Out of memory");
+    O.Enc.reset(C);
+    C->width = av_buffersink_get_w(O.Graph.Sink());
+    C->height = av_buffersink_get_h(O.Graph.Sink());
+    C->pix_fmt = O.EncFmt;
+    C->time_base = av_inv_q(Rate);
+    C->framerate = Rate;
+    C->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(O.Graph.Sink());
+    if (D.Aspect.num > 0)
+        C->sample_aspect_ratio = av_mul_q(D.Aspect, AVRational{C->height, C->width});
+    if (D.VideoBitRate > 0)
+        C->bit_rate = D.VideoBitRate;
+    C->thread_count = D.Threads;
+    if (!D.VideoTag.isEmpty())
+        C->codec_tag = FourCC(D.VideoTag);
+    if (FOc->oformat->flags & AVFMT_GLOBALHEADER)
+        C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *Opts = nullptr;
+    for (const auto &[K, V] : D.VideoOpts)
+        av_dict_set(&Opts, K.constData(), V.constData(), 0);
+    int R = avcodec_open2(C, Codec, &Opts);
+    const AVDictionaryEntry *Left = av_dict_get(Opts, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const QString LeftName = Left ? QString::fromUtf8(Left->key) : QString();
+    av_dict_free(&Opts);
+    if (R < 0)
+        return QStringLiteral("Cannot open the video encoder %1: %2")
+            .arg(QLatin1String(Codec->name), ErrorText(R));
+    if (!LeftName.isEmpty())
+        return QStringLiteral("Unsupported option '-%1' for %2").arg(LeftName, QLatin1String(Codec->name));
+    O.St = avformat_new_stream(FOc, nullptr);
+    if (!O.St)
+        return QStringLiteral("Out of memory");
+    avcodec_parameters_from_context(O.St->codecpar, C);
+    O.St->time_base = C->time_base;
+    O.St->avg_frame_rate = Rate;
+    O.St->sample_aspect_ratio = C->sample_aspect_ratio;
+    return MaybeWriteHeader();
+}
+
+QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
+{
+    const TOutputDesc &D = FT.Out;
+    const AVCodec *Codec = D.AudioCodec.isEmpty()
+                               ? avcodec_find_encoder(FOc->oformat->audio_codec)
+                               : avcodec_find_encoder_by_name(D.AudioCodec.toUtf8().constData());
+    if (!Codec)
+        return QStringLiteral("Audio encoder '%1' is not available").arg(D.AudioCodec);
+    if (!O.Enc) {
+        AVCodecContext *C = avcodec_alloc_context3(Codec);
+        if (!C)
+            return QStringLiteral("Out of memory");
+        O.Enc.reset(C);
+        C->sample_rate = D.SampleRate > 0 ? D.SampleRate : F->sample_rate;
+        if (Codec->supported_samplerates) {
+            int Best = Codec->supported_samplerates[0];
+            for (const int *S = Codec->supported_samplerates; *S; ++S)
+                if (std::abs(*S - C->sample_rate) < std::abs(Best - C->sample_rate))
+                    Best = *S;
+            C->sample_rate = Best;
+        }
+        av_channel_layout_default(&C->ch_layout, D.Channels > 0 ? D.Channels : F->ch_layout.nb_channels);
+        C->sample_fmt = D.SampleFmt != AV_SAMPLE_FMT_NONE ? D.SampleFmt
+                        : Codec->sample_fmts              ? Codec->sample_fmts[0]
+                                                          : AV_SAMPLE_FMT_S16;
+        C->time_base = AVRational{1, C->sample_rate};
+        if (D.AudioBitRate > 0)
+            C->bit_rate = D.AudioBitRate;
+        C->thread_count = D.Threads;
+        if (!D.AudioTag.isEmpty())
+            C->codec_tag = FourCC(D.AudioTag);
+        if (FOc->oformat->flags & AVFMT_GLOBALHEADER)
+            C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary *Opts = nullptr;
+        for (const auto &[K, V] : D.AudioOpts)
+            av_dict_set(&Opts, K.constData(), V.constData(), 0);
+        int R = avcodec_open2(C, Codec, &Opts);
+        const AVDictionaryEntry *Left = av_dict_get(Opts, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+        const QString LeftName = Left ? QString::fromUtf8(Left->key) : QString();
+        av_dict_free(&Opts);
+        if (R < 0)
+            return QStringLiteral("Cannot open the audio encoder %1: %2")
+                .arg(QLatin1String(Codec->name), ErrorText(R));
+        if (!LeftName.isEmpty())
+            return QStringLiteral("Unsupported option '-%1' for %2")
+                .arg(LeftName, QLatin1String(Codec->name));
+        O.St = avformat_new_stream(FOc, nullptr);
+        if (!O.St)
+            return QStringLiteral("Out of memory");
+        avcodec_parameters_from_context(O.St->codecpar, C);
+        O.St->time_base = C->time_base;
+    }
+    AVCodecContext *C = O.Enc.get();
+    char Layout[64] = {};
+    av_channel_layout_describe(&C->ch_layout, Layout, sizeof Layout);
+    QStringList Chain;
+    if (!D.AudioFilters.trimmed().isEmpty())
+        Chain << D.AudioFilters;
+    Chain << QStringLiteral("aresample=%1").arg(C->sample_rate)
+          << QStringLiteral("aformat=sample_fmts=%1:channel_layouts=%2")
+                 .arg(QLatin1String(av_get_sample_fmt_name(C->sample_fmt)), QLatin1String(Layout));
+    AVChannelLayout In{};
+    if (F->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !av_channel_layout_check(&F->ch_layout))
+        av_channel_layout_default(&In, F->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&In, &F->ch_layout);
+    QString E = O.Graph.BuildAudio(F->sample_rate, In, AVSampleFormat(F->format),
+                                   AVRational{1, F->sample_rate}, Chain.join(QLatin1Char(',')));
+    av_channel_layout_uninit(&In);
+    if (!E.isEmpty())
+        return E;
+    if (!(Codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && C->frame_size > 0)
+        O.Graph.SetFrameSize(C->frame_size);
+    O.GraphBuilt = true;
+    O.SrcW = F->sample_rate;
+    O.SrcH = F->ch_layout.nb_channels;
+    O.SrcFmt = F->format;
+    return MaybeWriteHeader();
+}
+
+// A frame out of the graph: hooks, then the encoder.
+QString TRunner::Filtered(TOutStream &O, AVFrame *F)
+{
+    if (!O.Video) {
+        const int64_t Pts =
+            av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), O.Enc->time_base);
+        if (O.NextPts == AV_NOPTS_VALUE)
+            O.NextPts = std::max<int64_t>(Pts, 0);
+        F->pts = O.NextPts; // continuous samples, as with -async
+        O.NextPts += F->nb_samples;
+        return Encode(O, F);
+    }
+    const AVRational Tb = FRaw ? av_inv_q(O.Rate) : O.Enc->time_base;
+    int64_t Pts = av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), Tb);
+    if (O.LastPts != AV_NOPTS_VALUE && Pts <= O.LastPts)
+        Pts = O.LastPts + 1;
+    O.LastPts = Pts;
+    F->pts = Pts;
+    const int64_t PtsUs = av_rescale_q(Pts, Tb, UsBase);
+    ++FFrames;
+    TFramePtr Converted;
+    if (FOutputHook) {
+        FHookBitmap.SetSize(F->width, F->height);
+        for (int Y = 0; Y < F->height; ++Y)
+            memcpy(FHookBitmap.ScanLine(Y), F->data[0] + ptrdiff_t(Y) * F->linesize[0], size_t(F->width) * 4);
+        THookInfo Info;
+        Info.TaskIndex = FIndex;
+        Info.Bitmap = &FHookBitmap;
+        Info.FrameNumber = int32_t(O.Frames);
+        Info.PTS = PtsUs;
+        Info.Update = !FRaw;
+        {
+            std::lock_guard<std::mutex> L(FS.HookLock);
+            FS.Owner->OnVideoOutputHook(FS.Owner, &Info);
+        }
+        if (Info.StopHook)
+            FOutputHook = false;
+        if (!FRaw) {
+            Converted = FConv.FromBitmap(FHookBitmap, O.EncFmt);
+            if (!Converted)
+                return QStringLiteral("Out of memory");
+            Converted->pts = Pts;
+            F = Converted.get();
+        }
+    }
+    if (FS.Owner->PreviewBitmap() && FS.Owner->OnPreviewBitmap &&
+        NowMs() - FLastPreview >= FS.Owner->PreviewInterval) {
+        FLastPreview = NowMs();
+        auto B = std::make_shared<TBitmap32>();
+        if (FConv.ToBitmap(F, *B)) {
+            TPreviewInfo Info{FIndex, nullptr, int32_t(O.Frames), PtsUs};
+            FS.Emit([B, Info](TFFEncoder *E) mutable {
+                Info.Bitmap = B.get();
+                if (E->OnPreviewBitmap)
+                    E->OnPreviewBitmap(E, Info);
+            });
+        }
+    }
+    ++O.Frames;
+    if (FRaw) {
+        FOutTime = std::max(FOutTime, PtsUs);
+        return QString();
+    }
+    return Encode(O, F);
+}
+
+// A decoded frame of an input at TimeUs on the input's timeline.
+QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src)
+{
+    const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
+    int64_t Limit = LimitUs();
+    // The input's own length counts from its start, its end time from the beginning of the input.
+    for (int64_t InLen :
+         {Src.Desc->Duration, Src.Desc->To >= 0
+                                  ? std::max<int64_t>(Src.Desc->To - std::max<int64_t>(Src.Desc->Start, 0), 0)
+                                  : int64_t(-1)}) {
+        if (InLen < 0)
+            continue;
+        const int64_t L = std::max<int64_t>(InLen - StartUs(), 0);
+        Limit = Limit < 0 ? L : std::min(Limit, L);
+    }
+    int64_t DurUs = 0;
+    if (!O.Video && F->sample_rate > 0)
+        DurUs = av_rescale(F->nb_samples, AV_TIME_BASE, F->sample_rate);
+    if (O.Video ? TimeUs < Start : TimeUs + DurUs <= Start)
+        return QString();
+    const int64_t Out = TimeUs - Start;
+    if (Limit >= 0 && Out >= Limit) {
+        O.Done = true;
+        return QString();
+    }
+    if (O.Video && FInputHook) {
+        if (!FConv.ToBitmap(F, FHookBitmap))
+            return QStringLiteral("Colour conversion failed");
+        THookInfo Info;
+        Info.TaskIndex = FIndex;
+        Info.Bitmap = &FHookBitmap;
+        Info.FrameNumber = int32_t(O.Frames);
+        Info.PTS = Out;
+        {
+            std::lock_guard<std::mutex> L(FS.HookLock);
+            FS.Owner->OnVideoInputHook(FS.Owner, &Info);
+        }
+        if (Info.StopHook)
+            FInputHook = false;
+        if (Info.Update) {
+            TFramePtr B = FConv.FromBitmap(FHookBitmap, AV_PIX_FMT_BGRA);
+            if (!B)
+                return QStringLiteral("Out of memory");
+            B->sample_aspect_ratio = F->sample_aspect_ratio;
+            av_frame_unref(F);
+            av_frame_move_ref(F, B.get());
+        }
+    }
+    if (O.Video)
+        F->pts = Out;
+    else
+        F->pts = av_rescale(Out, F->sample_rate, AV_TIME_BASE);
+    const bool Differs =
+        O.Video ? (F->width != O.SrcW || F->height != O.SrcH || F->format != O.SrcFmt)
+                : (F->sample_rate != O.SrcW || F->ch_layout.nb_channels != O.SrcH || F->format != O.SrcFmt);
+    if (!O.GraphBuilt || Differs) {
+        if (O.GraphBuilt) { // drain the old graph first
+            O.Graph.Push(nullptr);
+            TFramePtr G = NewFrame();
+            while (O.Graph.Pull(G.get()) >= 0) {
+                QString E = Filtered(O, G.get());
+                av_frame_unref(G.get());
+                if (!E.isEmpty())
+                    return E;
+            }
+        }
+        QString E = O.Video ? OpenVideo(O, F) : OpenAudio(O, F);
+        if (!E.isEmpty())
+            return E;
+    }
+    int R = O.Graph.Push(F);
+    if (R < 0)
+        return QStringLiteral("Filter error: %1").arg(ErrorText(R));
+    TFramePtr G = NewFrame();
+    while ((R = O.Graph.Pull(G.get())) >= 0) {
+        QString E = Filtered(O, G.get());
+        av_frame_unref(G.get());
+        if (!E.isEmpty())
+            return E;
+    }
+    return QString();
+}
+
+QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime)
+{
+    const int64_t Ts = P->pts != AV_NOPTS_VALUE ? P->pts : P->dts;
+    if (Ts == AV_NOPTS_VALUE)
+        return QString();
+    const int64_t Time = av_rescale_q(Ts, Tb, UsBase) - StartTime + Offset;
+    const TSource &Src = *FSources[size_t(O.Input)];
+    const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
+    const int64_t Limit = LimitUs();
+    if (Time < Start)
+        return QString();
+    if (O.WaitKey && !(P->flags & AV_PKT_FLAG_KEY) && O.Video)
+        return QString();
+    O.WaitKey = false;
+    if (Limit >= 0 && Time - Start >= Limit) {
+        O.Done = true;
+        return QString();
+    }
+    const int64_t Shift = av_rescale_q(Start + StartTime - Offset, UsBase, Tb);
+    if (P->pts != AV_NOPTS_VALUE)
+        P->pts -= Shift;
+    if (P->dts != AV_NOPTS_VALUE)
+        P->dts -= Shift;
+    P->pos = -1;
+    return Write(O, P, Tb);
+}
+
+// Advances one input by one packet or one pulled frame.
+QString TRunner::Step(TSource &Src)
+{
+    if (Src.Kind == skFrameInput) {
+        const TInputDesc &D = *Src.Desc;
+        const AVRational Rate = D.Rate.num > 0 ? D.Rate : AVRational{25, 1};
+        TOutStream *O = nullptr;
+        for (auto &Out : FOuts)
+            if (FSources[size_t(Out->Input)].get() == &Src && !Out->Done)
+                O = Out.get();
+        if (!O || !Src.FrameIn->OnReadFrameCanvas) {
+            Src.Ended = true;
+            return QString();
+        }
+        TInputFrameInfo Info;
+        Info.FrameNumber = Src.Count;
+        Info.TimeStamp = av_rescale_q(Src.Count, av_inv_q(Rate), UsBase);
+        Info.Width = D.Width;
+        Info.Height = D.Height;
+        const int32_t R = Src.FrameIn->OnReadFrameCanvas(Src.FrameIn, Src.Canvas, Info);
+        if (R == ReadTryAgain) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return QString();
+        }
+        if (R != ReadFrameOk) {
+            Src.Ended = true;
+            return QString();
+        }
+        if (Src.Canvas.Width() != D.Width || Src.Canvas.Height() != D.Height)
+            return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
+        // The picture goes in as it is; the graph's one conversion makes the encoder's format. The
+        // frame is reused once the graph has let go of it: fresh pictures of this size cost page faults.
+        if (!Src.Picture || !av_frame_is_writable(Src.Picture.get())) {
+            Src.Picture = NewFrame();
+            Src.Picture->width = D.Width;
+            Src.Picture->height = D.Height;
+            Src.Picture->format = AV_PIX_FMT_BGRA;
+            if (av_frame_get_buffer(Src.Picture.get(), 0) < 0)
+                return QStringLiteral("Out of memory");
+        }
+        AVFrame *F = Src.Picture.get();
+        av_image_copy_plane(F->data[0], F->linesize[0], reinterpret_cast<const uint8_t *>(Src.Canvas.Bits()),
+                            D.Width * 4, D.Width * 4, D.Height);
+        ++Src.Count;
+        Src.Time = Info.TimeStamp;
+        return HandleFrame(*O, F, Info.TimeStamp, Src);
+    }
+    if (Src.Kind == skWaveInput) {
+        const TInputDesc &D = *Src.Desc;
+        TOutStream *O = nullptr;
+        for (auto &Out : FOuts)
+            if (FSources[size_t(Out->Input)].get() == &Src && !Out->Done)
+                O = Out.get();
+        if (!O || !Src.WaveIn->OnReadWaveData) {
+            Src.Ended = true;
+            return QString();
+        }
+        const AVSampleFormat Fmt = D.SampleFmt != AV_SAMPLE_FMT_NONE ? D.SampleFmt : AV_SAMPLE_FMT_S16;
+        const int Frame = av_get_bytes_per_sample(Fmt) * D.Channels;
+        constexpr int Samples = 1024;
+        TFramePtr F = NewFrame();
+        F->format = Fmt;
+        F->sample_rate = D.SampleRate;
+        av_channel_layout_default(&F->ch_layout, D.Channels);
+        F->nb_samples = Samples;
+        if (av_frame_get_buffer(F.get(), 0) < 0)
+            return QStringLiteral("Out of memory");
+        TInputWaveInfo Info;
+        Info.TimeStamp = av_rescale(Src.Count, AV_TIME_BASE, D.SampleRate);
+        Info.FrameNumber = Src.Count / Samples;
+        Info.FrameSize = Samples * Frame;
+        Info.TotalSize = Src.Count * Frame;
+        Info.SampleRate = D.SampleRate;
+        Info.SampleFormat = Fmt;
+        Info.Channels = D.Channels;
+        const int32_t R = Src.WaveIn->OnReadWaveData(Src.WaveIn, F->data[0], Info);
+        if (R == ReadTryAgain || R == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return QString();
+        }
+        if (R < 0) {
+            Src.Ended = true;
+            return QString();
+        }
+        F->nb_samples = std::min(R, Info.FrameSize) / Frame;
+        if (F->nb_samples <= 0)
+            return QString();
+        Src.Count += F->nb_samples;
+        Src.Time = av_rescale(Src.Count, AV_TIME_BASE, D.SampleRate);
+        return HandleFrame(*O, F.get(), Info.TimeStamp, Src);
+    }
+
+    // Files and joined files.
+    TFileIn &In = Src.File;
+    AVFormatContext *Ctx = In.Demux->Context();
+    TPacketPtr P = NewPacket();
+    const int64_t StartTime = In.Demux->StartOffset();
+    int R = av_read_frame(Ctx, P.get());
+    std::vector<int> Flush;
+    if (R < 0) {
+        // The end of this file: drain its decoders, then the next file or the end of the input.
+        for (size_t K = 0; K < In.Decoders.size(); ++K)
+            if (In.Decoders[K])
+                Flush.push_back(int(K));
+    } else if (size_t(P->stream_index) < In.OutOf.size() && In.OutOf[size_t(P->stream_index)] >= 0) {
+        TOutStream &O = *FOuts[size_t(In.OutOf[size_t(P->stream_index)])];
+        AVStream *St = Ctx->streams[P->stream_index];
+        if (P->dts != AV_NOPTS_VALUE)
+            Src.Time = av_rescale_q(P->dts, St->time_base, UsBase) - StartTime + In.Offset;
+        if (P->pts != AV_NOPTS_VALUE)
+            In.FileEnd = std::max(In.FileEnd, av_rescale_q(P->pts + P->duration, St->time_base, UsBase) -
+                                                  StartTime + In.Offset);
+        if (O.Done)
+            return QString();
+        if (O.Copy)
+            return CopyPacket(O, P.get(), St->time_base, In.Offset, StartTime);
+        AVCodecContext *Dec = In.Decoders[size_t(P->stream_index)]->Context();
+        R = avcodec_send_packet(Dec, P.get());
+        if (R < 0 && R != AVERROR(EAGAIN))
+            return QString(); // a damaged packet is skipped, as the ffmpeg program does
+        Flush.push_back(-1 - P->stream_index);
+    }
+    for (int K : Flush) {
+        const int Index = K >= 0 ? K : -1 - K;
+        AVCodecContext *Dec = In.Decoders[size_t(Index)]->Context();
+        if (K >= 0)
+            avcodec_send_packet(Dec, nullptr);
+        TOutStream &O = *FOuts[size_t(In.OutOf[size_t(Index)])];
+        AVStream *St = Ctx->streams[Index];
+        TFramePtr F = NewFrame();
+        while (avcodec_receive_frame(Dec, F.get()) >= 0) {
+            const int64_t Ts = F->best_effort_timestamp;
+            if (Ts != AV_NOPTS_VALUE && !O.Done) {
+                const int64_t T = av_rescale_q(Ts, St->time_base, UsBase) - StartTime + In.Offset;
+                In.FileEnd = std::max(In.FileEnd, T + av_rescale_q(F->pkt_duration, St->time_base, UsBase));
+                QString E = HandleFrame(O, F.get(), T, Src);
+                if (!E.isEmpty())
+                    return E;
+            }
+            av_frame_unref(F.get());
+        }
+    }
+    if (R < 0) {
+        if (In.FileNo + 1 < In.Files.size())
+            return OpenFile(Src, In.FileNo + 1);
+        Src.Ended = true;
+    }
+    return QString();
+}
+
+QString TRunner::Flush(TOutStream &O)
+{
+    if (O.Flushed)
+        return QString();
+    O.Flushed = true;
+    if (O.Copy || !O.GraphBuilt)
+        return QString();
+    O.Graph.Push(nullptr);
+    TFramePtr G = NewFrame();
+    while (O.Graph.Pull(G.get()) >= 0) {
+        QString E = Filtered(O, G.get());
+        av_frame_unref(G.get());
+        if (!E.isEmpty())
+            return E;
+    }
+    return O.Enc ? Encode(O, nullptr) : QString();
+}
+
+void TRunner::Progress(bool Force)
+{
+    if (!FS.Owner->OnProgress || (!Force && NowMs() - FLastProgress < FS.Owner->ProgressInterval))
+        return;
+    FLastProgress = NowMs();
+    TProgressInfo Info;
+    Info.TaskIndex = FIndex;
+    Info.FrameNumber = FFrames;
+    const double Secs = (NowMs() - FStartMs) / 1000.0;
+    Info.FPS = Secs > 0 ? float(FFrames / Secs) : 0.0f;
+    Info.CurrentSize = FOc && FOc->pb ? avio_tell(FOc->pb) : 0;
+    Info.CurrentDuration = FOutTime;
+    Info.BitRate = FOutTime > 0 ? float(Info.CurrentSize * 8.0 / (FOutTime / 1e6) / 1000.0) : 0.0f;
+    Info.TotalDuration = std::max<int64_t>(LimitUs(), 0);
+    FS.Emit([Info](TFFEncoder *E) {
+        if (E->OnProgress)
+            E->OnProgress(E, Info);
+    });
+}
+
+void TRunner::CloseAdapters()
+{
+    for (auto &S : FSources) {
+        std::lock_guard<std::mutex> L(FS.HookLock);
+        if (S->FrameIn && S->FrameIn->OnReadClose)
+            S->FrameIn->OnReadClose(S->FrameIn);
+        if (S->WaveIn && S->WaveIn->OnReadClose)
+            S->WaveIn->OnReadClose(S->WaveIn);
+    }
+}
+
+QString TRunner::Run()
+{
+    QString E = Setup();
+    while (E.isEmpty()) {
+        if (!FS.Continue())
+            break;
+        // The input that is furthest behind goes next, so that streams of different inputs interleave.
+        TSource *Next = nullptr;
+        for (auto &S : FSources) {
+            if (S->Ended)
+                continue;
+            bool Needed = false;
+            for (auto &O : FOuts)
+                Needed = Needed || (FSources[size_t(O->Input)].get() == S.get() && !O->Done);
+            if (!Needed) {
+                S->Ended = true;
+                continue;
+            }
+            if (!Next || S->Time < Next->Time)
+                Next = S.get();
+        }
+        if (!Next)
+            break;
+        E = Step(*Next);
+        Progress(false);
+    }
+    if (E.isEmpty() && !FS.StopFlag) {
+        for (auto &O : FOuts) {
+            E = Flush(*O);
+            if (!E.isEmpty())
+                break;
+        }
+        if (E.isEmpty() && FOc && !FHeader) {
+            // Streams that never got a frame: write what there is.
+            for (auto &O : FOuts)
+                O->Done = true;
+            E = MaybeWriteHeader();
+            if (E.isEmpty() && !FHeader)
+                E = QStringLiteral("No frames were read from the input");
+        }
+        if (E.isEmpty() && FOc) {
+            const int R = av_write_trailer(FOc);
+            if (R < 0)
+                E = QStringLiteral("Cannot finish %1: %2").arg(FT.OutputName, ErrorText(R));
+        }
+        Progress(true);
+    } else if (FOc && FHeader) {
+        av_write_trailer(FOc); // a stopped task leaves a playable part
+    }
+    CloseAdapters();
+    return E;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+void TFFEncoder::TState::Worker()
+{
+    for (;;) {
+        std::shared_ptr<TTask> Task;
+        int Index = -1;
+        {
+            std::lock_guard<std::mutex> L(Lock);
+            if (StopFlag || Next >= RunList.size())
+                break;
+            Index = int(Next);
+            Task = RunList[Next++];
+        }
+        TTerminateInfo Info;
+        Info.TaskIndex = Index;
+        QString E;
+        if (!Task->HasOutput) {
+            E = QStringLiteral("Task %1 has no output").arg(Index);
+        } else {
+            TRunner R(*this, *Task, Index);
+            E = R.Run();
+        }
+        Info.Exception = !E.isEmpty();
+        Info.ExceptionMsg = E;
+        Info.Finished = E.isEmpty() && !StopFlag;
+        if (!E.isEmpty()) {
+            AnyFailed = true;
+            SetError(E);
+        }
+        Emit([Info](TFFEncoder *Enc) {
+            if (Enc->OnTerminate)
+                Enc->OnTerminate(Enc, Info);
+        });
+    }
+    if (--Running == 0) {
+        TTerminateInfo All;
+        All.TaskIndex = -1;
+        All.Finished = !StopFlag && !AnyFailed;
+        All.Exception = AnyFailed;
+        {
+            std::lock_guard<std::mutex> L(Lock);
+            All.ExceptionMsg = AnyFailed ? LastErr : QString();
+        }
+        Emit([All](TFFEncoder *Enc) {
+            if (Enc->OnTerminate)
+                Enc->OnTerminate(Enc, All);
+        });
+    }
+}
+
+TFFEncoder::TFFEncoder() : FState(std::make_shared<TState>())
+{
+    FState->Owner = this;
+}
+
+TFFEncoder::~TFFEncoder()
+{
+    Stop(true);
+    FState->Owner = nullptr;
+}
+
+TFFDecoder &TFFEncoder::Decoder()
+{
+    if (!FDecoder)
+        FDecoder = std::make_unique<TFFDecoder>();
+    return *FDecoder;
+}
+
+QString TFFEncoder::LastErrMsg() const
+{
+    std::lock_guard<std::mutex> L(FState->Lock);
+    return FState->LastErr;
+}
+
+namespace
+{
+
+// The input's kind from its option text, checking an adapter's name.
+QString ResolveInput(const QString &Input, const TInputOptions &Options, TFFEncoder::TTask::TIn &In)
+{
+    QString E = ParseInputOptions(Options.Options, In.Desc);
+    if (!E.isEmpty())
+        return E;
+    In.Name = Input;
+    const QString &F = In.Desc.Format;
+    if (F == QLatin1String("frameinput")) {
+        In.Kind = skFrameInput;
+        if (!In.Desc.InputType.isEmpty() && In.Desc.InputType != QLatin1String("canvas"))
+            return QStringLiteral("Unsupported frame input type '%1'").arg(In.Desc.InputType);
+        if (!FindFrameInput(Input))
+            return QStringLiteral("'%1' is not a frame input adapter").arg(Input);
+        if (In.Desc.Width <= 0 || In.Desc.Height <= 0)
+            return QStringLiteral("A frame input needs -s WxH");
+    } else if (F == QLatin1String("waveinput")) {
+        In.Kind = skWaveInput;
+        if (!FindWaveInput(Input))
+            return QStringLiteral("'%1' is not a wave input adapter").arg(Input);
+        if (In.Desc.SampleRate <= 0 || In.Desc.Channels <= 0)
+            return QStringLiteral("A wave input needs -ar and -ac");
+    } else if (F == QLatin1String("ffjoin")) {
+        In.Kind = skJoin;
+        if (!FindJoiner(Input))
+            return QStringLiteral("'%1' is not a joiner").arg(Input);
+    } else {
+        In.Kind = skFile;
+        if (!F.isEmpty() && !av_find_input_format(F.toUtf8().constData()))
+            return QStringLiteral("Unknown input format '%1'").arg(F);
+        if (Input.isEmpty())
+            return QStringLiteral("No input file given");
+    }
+    return QString();
+}
+
+} // namespace
+
+int32_t TFFEncoder::AddTask(const QString &Input, const TInputOptions &Options)
+{
+    auto T = std::make_shared<TTask>();
+    TTask::TIn In;
+    const QString E = ResolveInput(Input, Options, In);
+    if (!E.isEmpty()) {
+        FState->SetError(E);
+        return -1;
+    }
+    T->Inputs.push_back(In);
+    std::lock_guard<std::mutex> L(FState->Lock);
+    FState->Tasks.push_back(T);
+    return int32_t(FState->Tasks.size()) - 1;
+}
+
+int32_t TFFEncoder::AddInput(int32_t TaskIndex, const QString &Input, const TInputOptions &Options)
+{
+    TTask::TIn In;
+    const QString E = ResolveInput(Input, Options, In);
+    std::lock_guard<std::mutex> L(FState->Lock);
+    if (TaskIndex < 0 || TaskIndex >= int32_t(FState->Tasks.size())) {
+        FState->LastErr = QStringLiteral("No task %1").arg(TaskIndex);
+        return -1;
+    }
+    if (!E.isEmpty()) {
+        FState->LastErr = E;
+        return -1;
+    }
+    auto &Ins = FState->Tasks[size_t(TaskIndex)]->Inputs;
+    Ins.push_back(In);
+    return int32_t(Ins.size()) - 1;
+}
+
+int32_t TFFEncoder::SetOutput(int32_t TaskIndex, const QString &Output, const TOutputOptions &Options)
+{
+    TOutputDesc D;
+    QString E = ParseOutputOptions(Options.Options, D);
+    if (E.isEmpty()) {
+        auto CheckCodec = [&](const QString &Name, const char *Kind) {
+            if (!Name.isEmpty() && Name != QLatin1String("copy") && !FFEncoderExists(Name))
+                E = QStringLiteral("The %1 encoder '%2' is not available").arg(QLatin1String(Kind), Name);
+        };
+        if (!D.NoVideo)
+            CheckCodec(D.VideoCodec, "video");
+        if (E.isEmpty() && !D.NoAudio)
+            CheckCodec(D.AudioCodec, "audio");
+    }
+    if (E.isEmpty()) {
+        if (D.Format == QLatin1String("rawrgb")) {
+            if (!ffenc::FindFrameOutput(Output))
+                E = QStringLiteral("'%1' is not a frame output adapter").arg(Output);
+            else if (D.PixFmt != AV_PIX_FMT_NONE &&
+                     av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(D.PixFmt)) != 32)
+                E = QStringLiteral("A frame output gives 32-bit pictures only");
+        } else if (!D.Format.isEmpty() && !av_guess_format(D.Format.toUtf8().constData(), nullptr, nullptr)) {
+            E = QStringLiteral("Unknown output format '%1'").arg(D.Format);
+        } else if (D.Format.isEmpty() && !av_guess_format(nullptr, Output.toUtf8().constData(), nullptr)) {
+            E = QStringLiteral("No output format for '%1'").arg(Output);
+        }
+    }
+    std::lock_guard<std::mutex> L(FState->Lock);
+    if (TaskIndex < 0 || TaskIndex >= int32_t(FState->Tasks.size()))
+        E = QStringLiteral("No task %1").arg(TaskIndex);
+    if (!E.isEmpty()) {
+        FState->LastErr = E;
+        return -1;
+    }
+    TTask &T = *FState->Tasks[size_t(TaskIndex)];
+    T.HasOutput = true;
+    T.OutputName = Output;
+    T.Out = std::move(D);
+    T.OutOptions = Options;
+    return TaskIndex;
+}
+
+bool TFFEncoder::RemoveTask(int32_t TaskIndex)
+{
+    std::lock_guard<std::mutex> L(FState->Lock);
+    if (TaskIndex < 0 || TaskIndex >= int32_t(FState->Tasks.size()))
+        return false;
+    FState->Tasks.erase(FState->Tasks.begin() + TaskIndex);
+    return true;
+}
+
+void TFFEncoder::ClearTasks()
+{
+    std::lock_guard<std::mutex> L(FState->Lock);
+    FState->Tasks.clear();
+}
+
+int32_t TFFEncoder::TasksCount() const
+{
+    std::lock_guard<std::mutex> L(FState->Lock);
+    return int32_t(FState->Tasks.size());
+}
+
+bool TFFEncoder::Start(int32_t TaskCount)
+{
+    TState &S = *FState;
+    if (Working()) {
+        S.SetError(QStringLiteral("The encoder is working already"));
+        return false;
+    }
+    for (std::thread &T : S.Workers)
+        if (T.joinable())
+            T.join();
+    S.Workers.clear();
+    std::lock_guard<std::mutex> L(S.Lock);
+    if (S.Tasks.empty()) {
+        S.LastErr = QStringLiteral("There is no task to run");
+        return false;
+    }
+    S.RunList = S.Tasks; // the tasks stay listed; a run works on its own copy of the list
+    S.Next = 0;
+    S.StopFlag = false;
+    S.PauseFlag = false;
+    S.AnyFailed = false;
+    const int N = std::clamp<int>(TaskCount, 1, int(S.RunList.size()));
+    S.Running = N;
+    for (int I = 0; I < N; ++I)
+        S.Workers.emplace_back([State = FState]() { State->Worker(); });
+    return true;
+}
+
+void TFFEncoder::Pause()
+{
+    FState->PauseFlag = true;
+}
+
+void TFFEncoder::Resume()
+{
+    FState->PauseFlag = false;
+    FState->Wake.notify_all();
+}
+
+void TFFEncoder::Stop(bool Wait)
+{
+    TState &S = *FState;
+    S.StopFlag = true;
+    S.Wake.notify_all();
+    if (!Wait)
+        return;
+    const auto Self = std::this_thread::get_id();
+    for (std::thread &T : S.Workers) {
+        if (!T.joinable())
+            continue;
+        if (T.get_id() != Self)
+            T.join();
+        else
+            T.detach(); // called from a hook: this worker ends by itself on return
+    }
+}
+
+bool TFFEncoder::Working() const
+{
+    return FState->Running > 0;
+}
+
+bool TFFEncoder::Paused() const
+{
+    return FState->PauseFlag && Working();
+}

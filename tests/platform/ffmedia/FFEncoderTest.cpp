@@ -1,0 +1,493 @@
+#include "platform/ffmedia/FFEncoder.h"
+#include "MediaFixtures.h"
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncodeCore.h"
+#include "platform/ffmedia/FFJoiner.h"
+#include "platform/ffmedia/FFLogger.h"
+#include "platform/gr32/Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+using namespace mediafixtures;
+
+namespace
+{
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Starts the encoder and waits (events delivered) for the end of the whole run.
+struct TRun {
+    std::vector<TTerminateInfo> Ends;
+    std::vector<TProgressInfo> Progress;
+    bool Done = false;
+
+    explicit TRun(TFFEncoder &E)
+    {
+        E.OnTerminate = [this](TFFEncoder *, const TTerminateInfo &I) {
+            Ends.push_back(I);
+            Done = Done || I.TaskIndex == -1;
+        };
+        E.OnProgress = [this](TFFEncoder *, const TProgressInfo &I) { Progress.push_back(I); };
+    }
+    bool StartAndWait(TFFEncoder &E, int TimeoutMs = 60000)
+    {
+        if (!E.Start(1))
+            return false;
+        QElapsedTimer T;
+        T.start();
+        while (!Done && T.elapsed() < TimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        return Done;
+    }
+    const TTerminateInfo *Whole() const
+    {
+        for (const TTerminateInfo &I : Ends)
+            if (I.TaskIndex == -1)
+                return &I;
+        return nullptr;
+    }
+};
+
+struct TProbe {
+    int Width = 0, Height = 0, Frames = 0, AudioStreams = 0;
+    int64_t Duration = 0, AudioDuration = 0;
+    int FirstCounter = -1;
+};
+
+TProbe Probe(const QString &File)
+{
+    TProbe P;
+    TFFDecoder D;
+    if (!D.LoadFile(File))
+        return P;
+    TVideoStreamInfo V;
+    if (D.GetFirstVideoStreamInfo(V)) {
+        P.Width = V.Width;
+        P.Height = V.Height;
+    }
+    TAudioStreamInfo A;
+    if (D.GetFirstAudioStreamInfo(A))
+        P.AudioDuration = A.DurationScaled;
+    P.AudioStreams = D.AudioStreamCount();
+    P.Duration = D.GetFileStreamInfo().Duration;
+    while (D.VideoStreamCount() > 0 && D.Decode(-1)) {
+        if (P.Frames == 0) {
+            const TBitmapDesc *B = D.GetBitmapPtr();
+            P.FirstCounter = ReadCounter(static_cast<const uint8_t *>(B->bmBits), B->bmWidthBytes, B->bmWidth,
+                                         B->bmHeight);
+        }
+        ++P.Frames;
+    }
+    return P;
+}
+
+TColor32 FedColour(int64_t Frame)
+{
+    return Color32(uint8_t(Frame * 5), 128, uint8_t(255 - Frame * 5));
+}
+
+} // namespace
+
+TEST(FFEncodeOptions, ParsesTheOptionTextsTheExportsBuild)
+{
+    ffenc::TOutputDesc D;
+    ASSERT_EQ(ffenc::ParseOutputOptions(" -ss 00:00:02.000 -t 3 -vf \"scale=320:240\" -c:v libx264 -preset "
+                                        "veryfast -crf 23 -profile:v high -c:a aac -b:a 128k -ac 2 -ar 48000 "
+                                        "-r 30000/1001 -aspect 16:9 -pix_fmt yuv420p -strict -2 -async 1 "
+                                        "-map 0:v:0 -map 1:a -af \"volume=1.0\" -threads 2",
+                                        D),
+              QString());
+    EXPECT_EQ(D.Start, 2000000);
+    EXPECT_EQ(D.Duration, 3000000);
+    EXPECT_EQ(D.VideoFilters, QStringLiteral("scale=320:240"));
+    EXPECT_EQ(D.AudioFilters, QStringLiteral("volume=1.0"));
+    EXPECT_EQ(D.VideoCodec, QStringLiteral("libx264"));
+    EXPECT_EQ(D.AudioCodec, QStringLiteral("aac"));
+    EXPECT_EQ(D.AudioBitRate, 128000);
+    EXPECT_EQ(D.Rate.num, 30000);
+    EXPECT_EQ(D.Rate.den, 1001);
+    EXPECT_EQ(D.Aspect.num, 16);
+    ASSERT_EQ(D.Maps.size(), 2u);
+    EXPECT_EQ(D.Maps[1].Input, 1);
+    EXPECT_EQ(D.Maps[1].Kind, 'a');
+    auto Has = [](const ffenc::TOptionList &L, const char *K, const char *V) {
+        for (const auto &[Key, Value] : L)
+            if (Key == K && Value == V)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(Has(D.VideoOpts, "preset", "veryfast"));
+    EXPECT_TRUE(Has(D.VideoOpts, "crf", "23"));
+    EXPECT_TRUE(Has(D.VideoOpts, "profile", "high"));
+    EXPECT_FALSE(Has(D.AudioOpts, "preset", "veryfast"));
+
+    ffenc::TOutputDesc Dvd;
+    ASSERT_EQ(ffenc::ParseOutputOptions("-target pal-dvd", Dvd), QString());
+    EXPECT_EQ(Dvd.Format, QStringLiteral("dvd"));
+    EXPECT_EQ(Dvd.VideoCodec, QStringLiteral("mpeg2video"));
+    EXPECT_EQ(Dvd.Height, 576);
+
+    // A preset file's lines become codec options.
+    testsupport::TempDir Dir;
+    const QString Preset = Dir.file(QStringLiteral("libx264-fast.ffpreset"));
+    {
+        QFile F(Preset);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("# speed first\npreset=veryfast\ncrf=20\n");
+    }
+    ffenc::TOutputDesc Pre;
+    ASSERT_EQ(ffenc::ParseOutputOptions("-c:v libx264 -fpre " + Preset.toUtf8(), Pre), QString());
+    EXPECT_TRUE(Has(Pre.VideoOpts, "preset", "veryfast"));
+    EXPECT_TRUE(Has(Pre.VideoOpts, "crf", "20"));
+    EXPECT_TRUE(ffenc::ParseOutputOptions("-fpre " + Dir.file(QStringLiteral("none.ffpreset")).toUtf8(), Pre)
+                    .contains(QLatin1String("none.ffpreset")));
+
+    ffenc::TInputDesc In;
+    ASSERT_EQ(ffenc::ParseInputOptions("-f frameinput -input_type canvas -pix_fmt bgr24 -r 30000/1001 -s "
+                                       "1280x720",
+                                       In),
+              QString());
+    EXPECT_EQ(In.Width, 1280);
+    EXPECT_EQ(In.Rate.den, 1001);
+}
+
+TEST(FFEncodeOptions, RejectsWhatItDoesNotSupportNamingTheOption)
+{
+    struct TCase {
+        const char *Text;
+        bool Input;
+        const char *Named;
+    } Cases[] = {
+        {"-c:v libx264 -foo 1", false, "-foo"},
+        {"-c:v mpeg4 -crf 23", false, "-crf"}, // only some encoders know -crf
+        {"-t soon", false, "-t"},
+        {"-s 0x0", false, "-s"},
+        {"-map x:v", false, "-map"},
+        {"-target vcd", false, "vcd"},
+        {"-ss", false, "-ss"},
+        {"-bar 2", true, "-bar"},
+        {"-r fast", true, "-r"},
+    };
+    for (const TCase &C : Cases) {
+        QString E;
+        if (C.Input) {
+            ffenc::TInputDesc D;
+            E = ffenc::ParseInputOptions(C.Text, D);
+        } else {
+            ffenc::TOutputDesc D;
+            E = ffenc::ParseOutputOptions(C.Text, D);
+        }
+        EXPECT_TRUE(E.contains(QLatin1String(C.Named))) << C.Text << " -> " << E.toStdString();
+    }
+}
+
+TEST(FFEncoder, FrameAndWaveInputsToMp4)
+{
+    testsupport::TempDir Dir;
+    const QString Out = Dir.file(QStringLiteral("adapters.mp4"));
+    TFrameInputAdapter Frames;
+    TWaveInputAdapter Wave;
+    std::atomic<int> Closed{0};
+    Frames.OnReadFrameCanvas = [](TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info) {
+        if (Info.FrameNumber >= 50)
+            return ReadEnd;
+        EXPECT_EQ(Info.TimeStamp, Info.FrameNumber * 40000);
+        Canvas.Clear(FedColour(Info.FrameNumber));
+        return ReadFrameOk;
+    };
+    Frames.OnReadClose = [&Closed](TFrameInputAdapter *) { ++Closed; };
+    constexpr int Rate = 44100, Amplitude = 16384;
+    int64_t Sent = 0;
+    Wave.OnReadWaveData = [&Sent](TWaveInputAdapter *, uint8_t *Data, const TInputWaveInfo &Info) {
+        const int64_t Total = 2 * Rate;
+        if (Sent >= Total)
+            return ReadEnd;
+        const int N = int(std::min<int64_t>(Info.FrameSize / 4, Total - Sent));
+        auto *S = reinterpret_cast<int16_t *>(Data);
+        for (int I = 0; I < N; ++I, ++Sent)
+            S[2 * I] = S[2 * I + 1] = int16_t(Amplitude * std::sin(2 * M_PI * 1000.0 * double(Sent) / Rate));
+        return N * 4;
+    };
+    Wave.OnReadClose = [&Closed](TWaveInputAdapter *) { ++Closed; };
+
+    TFFEncoder E;
+    TRun Run(E);
+    TInputOptions Vi;
+    Vi.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 320x240";
+    const int T = E.AddTask(Frames.Name(), Vi);
+    ASSERT_EQ(T, 0) << E.LastErrMsg().toStdString();
+    TInputOptions Ai;
+    Ai.Options = "-f waveinput -ar 44100 -ac 2 -sample_fmt s16";
+    ASSERT_EQ(E.AddInput(T, Wave.Name(), Ai), 1) << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = "-c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -c:a aac -b:a 192k";
+    ASSERT_EQ(E.SetOutput(T, Out, O), 0) << E.LastErrMsg().toStdString();
+    ASSERT_TRUE(Run.StartAndWait(E));
+    ASSERT_NE(Run.Whole(), nullptr);
+    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    EXPECT_EQ(Closed.load(), 2);
+    ASSERT_FALSE(Run.Progress.empty());
+    EXPECT_NEAR(double(Run.Progress.back().CurrentDuration), 2e6, 60000.0);
+
+    const TProbe P = Probe(Out);
+    EXPECT_EQ(P.Width, 320);
+    EXPECT_EQ(P.Height, 240);
+    EXPECT_EQ(P.Frames, 50);
+    EXPECT_EQ(P.AudioStreams, 1);
+    EXPECT_NEAR(double(P.Duration), 2e6, 60000.0);
+    EXPECT_NEAR(double(P.AudioDuration), 2e6, 60000.0);
+
+    // Frame 10 shows the colour fed at frame 10; the tone keeps its level.
+    TFFDecoder D;
+    ASSERT_TRUE(D.LoadFile(Out));
+    for (int I = 0; I <= 10; ++I)
+        ASSERT_TRUE(D.Decode(-1));
+    const TBitmapDesc *B = D.GetBitmapPtr();
+    const uint8_t *Px = static_cast<const uint8_t *>(B->bmBits) + 120 * B->bmWidthBytes + 160 * 4;
+    const TColor32 Want = FedColour(10);
+    EXPECT_NEAR(Px[2], RedComponent(Want), 6);
+    EXPECT_NEAR(Px[1], GreenComponent(Want), 6);
+    EXPECT_NEAR(Px[0], BlueComponent(Want), 6);
+
+    D.DesireAudioChannels = 2;
+    D.DesireAudioSampleRate = Rate;
+    double Sum = 0;
+    int64_t Count = 0;
+    while (D.DecodeAudio(-1)) {
+        const auto *S = reinterpret_cast<const int16_t *>(D.WaveInfo().Buffer);
+        for (int I = 0; I < D.WaveInfo().Size / 2; ++I, ++Count)
+            Sum += double(S[I]) * S[I];
+    }
+    ASSERT_GT(Count, 0);
+    EXPECT_NEAR(std::sqrt(Sum / double(Count)) / (Amplitude / std::sqrt(2.0)), 1.0, 0.05);
+}
+
+TEST(FFEncoder, TranscodesACutOfAFile)
+{
+    const QString Src = CounterClip();
+    ASSERT_FALSE(Src.isEmpty());
+    struct TCase {
+        const char *In;
+        const char *Out;
+    } Cases[] = {
+        {"-ss 2 -accurate_seek", "-t 2 -vf scale=320:240 -c:v libx264 -preset ultrafast"},
+        {"", "-ss 00:00:02.000 -t 2 -s 320x240 -c:v mpeg4 -q:v 2 -f avi"},
+    };
+    for (const TCase &C : Cases) {
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QStringLiteral("cut.mkv"));
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        I.Options = C.In;
+        ASSERT_EQ(E.AddTask(Src, I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = C.Out;
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        const TProbe P = Probe(Out);
+        EXPECT_EQ(P.Width, 320) << C.Out;
+        EXPECT_EQ(P.Height, 240);
+        EXPECT_EQ(P.Frames, 50) << C.Out;
+        EXPECT_EQ(P.FirstCounter, 50) << C.Out; // the picture shown at 2 s comes first
+    }
+}
+
+TEST(FFEncoder, JoinerAndStreamCopy)
+{
+    const QString Src = ToneClip();
+    ASSERT_FALSE(Src.isEmpty());
+    testsupport::TempDir Dir;
+    TFFJoiner J;
+    for (int I = 0; I < 3; ++I)
+        ASSERT_TRUE(J.Add(Src)) << J.LastErrMsg().toStdString();
+    EXPECT_FALSE(J.Add(Dir.file(QStringLiteral("missing.mp4"))));
+
+    TFFEncoder E;
+    TRun Run(E);
+    TInputOptions I;
+    I.Options = "-f ffjoin";
+    ASSERT_EQ(E.AddTask(J.Name(), I), 0) << E.LastErrMsg().toStdString();
+    TOutputOptions O;
+    O.Options = "-c:v libx264 -preset ultrafast -c:a aac";
+    const QString Joined = Dir.file(QStringLiteral("joined.mp4"));
+    ASSERT_EQ(E.SetOutput(0, Joined, O), 0);
+    // A copy of the source's streams as a second task.
+    ASSERT_EQ(E.AddTask(Src), 1);
+    O.Options = "-c copy";
+    const QString Copied = Dir.file(QStringLiteral("copy.mkv"));
+    ASSERT_EQ(E.SetOutput(1, Copied, O), 1);
+    ASSERT_TRUE(Run.StartAndWait(E));
+    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    EXPECT_FALSE(J.Locked());
+
+    const TProbe P = Probe(Joined);
+    EXPECT_EQ(P.Frames, 150);
+    EXPECT_NEAR(double(P.Duration), 6e6, 100000.0);
+    EXPECT_NEAR(double(P.AudioDuration), 6e6, 100000.0);
+    const TProbe C = Probe(Copied);
+    EXPECT_EQ(C.Frames, 50);
+    EXPECT_EQ(C.AudioStreams, 1);
+}
+
+TEST(FFEncoder, FrameOutputAndHooks)
+{
+    const QString Src = CounterClip();
+    ASSERT_FALSE(Src.isEmpty());
+    TFrameOutputAdapter Sink;
+    TFFEncoder E;
+    E.Tag = 7;
+    TRun Run(E);
+    std::vector<int> Seen;
+    std::vector<int64_t> Times;
+    E.OnVideoInputHook = [](TFFEncoder *, THookInfo *Info) {
+        // Paints block 6 white: the counter read after the filters gains 64.
+        for (int Y = 0; Y < 16; ++Y)
+            for (int X = 192; X < 224; ++X)
+                *Info->Bitmap->PixelPtr(X, Y) = Color32(255, 255, 255);
+    };
+    E.OnVideoOutputHook = [&](TFFEncoder *Sender, THookInfo *Info) {
+        EXPECT_EQ(Sender->Tag, 7);
+        Seen.push_back(ReadCounter(reinterpret_cast<const uint8_t *>(Info->Bitmap->Bits()),
+                                   Info->Bitmap->Width() * 4, Info->Bitmap->Width(), Info->Bitmap->Height()));
+        Times.push_back(Info->PTS);
+        Info->StopHook = Seen.size() >= 10;
+    };
+    TInputOptions I;
+    I.Options = "-ss 1";
+    ASSERT_EQ(E.AddTask(Src, I), 0);
+    TOutputOptions O;
+    O.Options = "-f rawrgb -pix_fmt bgr32 -an";
+    O.VideoInputHook = true;
+    ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+    ASSERT_TRUE(Run.StartAndWait(E));
+    EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    ASSERT_EQ(Seen.size(), 10u); // StopHook ends the calls
+    for (int K = 0; K < 10; ++K) {
+        EXPECT_EQ(Seen[size_t(K)], (25 + K) | 64);
+        EXPECT_EQ(Times[size_t(K)], K * 40000);
+    }
+}
+
+TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)
+{
+    const QString Src = ToneClip();
+    ASSERT_FALSE(Src.isEmpty());
+    testsupport::TempDir Dir;
+    const QString Out = Dir.file(QStringLiteral("x.mp4"));
+    TFFEncoder E;
+    TRun Run(E);
+
+    // Refused while the task is built.
+    EXPECT_EQ(E.AddTask(Src, TInputOptions{QString(), "-bogus 1", {}, 0, nullptr}), -1);
+    EXPECT_TRUE(E.LastErrMsg().contains(QLatin1String("-bogus")));
+    EXPECT_EQ(
+        E.AddTask(QStringLiteral("12345"), TInputOptions{QString(), "-f frameinput -s 8x8", {}, 0, nullptr}),
+        -1);
+    ASSERT_EQ(E.AddTask(Src), 0);
+    TOutputOptions O;
+    O.Options = "-c:v libx264 -c:a libfaac";
+    EXPECT_EQ(E.SetOutput(0, Out, O), -1);
+    EXPECT_TRUE(E.LastErrMsg().contains(QLatin1String("libfaac")));
+    O.Options = "-c:v libx264 -frobnicate 3";
+    EXPECT_EQ(E.SetOutput(0, Out, O), -1);
+    EXPECT_TRUE(E.LastErrMsg().contains(QLatin1String("-frobnicate")));
+
+    // Refused when run: hardware this machine lacks, and a task left without an output.
+    const int Before = ThreadCount();
+    O.Options = "-c:v h264_nvenc -c:a aac";
+    ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+    ASSERT_EQ(E.AddTask(Src), 1);
+    ASSERT_TRUE(Run.StartAndWait(E));
+    ASSERT_EQ(Run.Ends.size(), 3u);
+    EXPECT_EQ(Run.Ends[0].TaskIndex, 0);
+    EXPECT_TRUE(Run.Ends[0].Exception);
+    EXPECT_TRUE(Run.Ends[0].ExceptionMsg.contains(QLatin1String("h264_nvenc")))
+        << Run.Ends[0].ExceptionMsg.toStdString();
+    EXPECT_TRUE(Run.Ends[1].Exception);
+    EXPECT_TRUE(Run.Ends[1].ExceptionMsg.contains(QLatin1String("no output")));
+    EXPECT_FALSE(Run.Whole()->Finished);
+    EXPECT_TRUE(Run.Whole()->Exception);
+    E.Stop(true);
+    EXPECT_FALSE(E.Working());
+    EXPECT_LE(ThreadCount(), Before);
+}
+
+TEST(FFEncoder, PauseAndStopMidEncode)
+{
+    testsupport::TempDir Dir;
+    TFrameInputAdapter Frames;
+    std::atomic<int64_t> Pulled{0};
+    Frames.OnReadFrameCanvas = [&Pulled](TFrameInputAdapter *, TBitmap32 &Canvas,
+                                         const TInputFrameInfo &Info) {
+        Canvas.Clear(FedColour(Info.FrameNumber)); // never ends by itself
+        ++Pulled;
+        return ReadFrameOk;
+    };
+    const int Before = ThreadCount();
+    {
+        TFFEncoder E;
+        E.TriggerEventInMainThread = false;
+        TInputOptions I;
+        I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 640x480";
+        ASSERT_EQ(E.AddTask(Frames.Name(), I), 0);
+        TOutputOptions O;
+        O.Options = "-c:v libx264 -preset medium";
+        ASSERT_EQ(E.SetOutput(0, Dir.file(QStringLiteral("long.mp4")), O), 0);
+        std::atomic<bool> Stopped{false};
+        E.OnTerminate = [&Stopped](TFFEncoder *, const TTerminateInfo &Info) {
+            if (Info.TaskIndex == -1)
+                Stopped = !Info.Finished && !Info.Exception;
+        };
+        ASSERT_TRUE(E.Start(1));
+        while (Pulled < 20)
+            QThread::msleep(5);
+        E.Pause();
+        EXPECT_TRUE(E.Paused());
+        QThread::msleep(100);
+        const int64_t AtPause = Pulled;
+        QThread::msleep(200);
+        EXPECT_LE(Pulled - AtPause, 1);
+        E.Resume();
+        QThread::msleep(100);
+        EXPECT_GT(Pulled, AtPause);
+        QElapsedTimer T;
+        T.start();
+        E.Stop(true);
+        EXPECT_LT(T.elapsed(), 3000);
+        EXPECT_FALSE(E.Working());
+        EXPECT_TRUE(Stopped);
+    }
+    EXPECT_LE(ThreadCount(), Before);
+}
+
+TEST(FFLogger, PassesLibraryLinesWhileActive)
+{
+    TFFLogger L;
+    std::vector<std::pair<int, QString>> Lines;
+    L.OnLog = [&Lines](TFFLogger *, int32_t Level, const QString &Text) { Lines.emplace_back(Level, Text); };
+    av_log(nullptr, AV_LOG_ERROR, "before %d\n", 1);
+    L.SetActive(true);
+    av_log(nullptr, AV_LOG_ERROR, "during %d\n", 2);
+    L.SetActive(false);
+    av_log(nullptr, AV_LOG_ERROR, "after %d\n", 3);
+    ASSERT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(Lines[0].first, AV_LOG_ERROR);
+    EXPECT_EQ(Lines[0].second, QStringLiteral("during 2"));
+}
