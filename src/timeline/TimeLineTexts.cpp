@@ -1,5 +1,7 @@
 #include "src/timeline/TimeLineTexts.h"
 
+#include "src/foundation/AspectFit.h"
+
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -20,39 +22,8 @@ QString FixedSeconds(int32_t ms, int32_t digits)
 
 TRect FitRectToAspect(const TRect &R, int32_t A, int32_t B, int32_t HAlign, int32_t VAlign)
 {
-    TRect result = R;
-    const int32_t w = R.Right - R.Left;
-    const int32_t h = R.Bottom - R.Top;
-    if (A < 1 || B < 1)
-        return result;
-    if (double(A) / B > double(w) / h) {
-        result.Left = R.Left;
-        result.Top = R.Top + static_cast<int32_t>(Round((h - double(w) * B / A) / 2));
-        result.Right = result.Left + w;
-        result.Bottom = result.Top + static_cast<int32_t>(Round(double(w) * B / A));
-    } else {
-        result.Left = R.Left + static_cast<int32_t>(Round((w - double(h) * A / B) / 2));
-        result.Top = R.Top;
-        result.Right = result.Left + static_cast<int32_t>(Round(double(h) * A / B));
-        result.Bottom = result.Top + h;
-    }
-    const int32_t rw = result.Right - result.Left;
-    const int32_t rh = result.Bottom - result.Top;
-    if (HAlign == 0) {
-        result.Left = R.Left;
-        result.Right = R.Left + rw;
-    } else if (HAlign == 1) {
-        result.Right = R.Right;
-        result.Left = R.Right - rw;
-    }
-    if (VAlign == 0) {
-        result.Top = R.Top;
-        result.Bottom = R.Top + rh;
-    } else if (VAlign == 1) {
-        result.Bottom = R.Bottom;
-        result.Top = R.Bottom - rh;
-    }
-    return result;
+    // The timeline places pictures exactly as the rest of the program does.
+    return FitAspectInRectAligned(R, A, B, HAlign, VAlign);
 }
 
 QString FormatDurationSec(int32_t Ms, bool ForceTwoDecimals)
