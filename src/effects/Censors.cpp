@@ -2,11 +2,12 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
-#include "src/effects/BitmapFilters.h"
 #include "src/effects/GaussianBlur.h"
-#include "src/effects/ProjectXml.h"
 #include "src/foundation/BitmapOps.h"
+#include "src/graphics/VyqFilters.h"
+#include "src/project/ProjectFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -381,7 +382,7 @@ void TCensors::DrawCensure(TBitmap32 &ABitmap, int64_t ATime, int32_t AFrameDura
                 while ((piece.Width() - 1) % b == 0)
                     ++b;
                 piece.ResetClipRect();
-                FilterPixelize(piece, b, c);
+                FilterPixelize(&piece, b, c);
                 break;
             }
             case tcmBlur: {
@@ -448,10 +449,10 @@ void TCensors::SaveToXML(TProjectFile &XML, TElementDocXML *Parent) const
         XML.WriteInteger(ae, QStringLiteral("AShape"), a.FCensorShape);
         XML.WriteInteger(ae, QStringLiteral("PointCount"), a.Count());
         if (a.Count() > 0) {
-            QByteArray data;
+            TMemoryStream data;
             for (const TCensorKeyPoint &k : a.FCensorKeyPoints)
-                data.append(reinterpret_cast<const char *>(&k), CensorKeyPointDataSize);
-            XML.WriteStream(ae, QStringLiteral("StreamPointData"), data);
+                data.Write(&k, CensorKeyPointDataSize);
+            XML.WriteStream(ae, QStringLiteral("StreamPointData"), &data);
         }
     }
 }
@@ -464,8 +465,8 @@ void TCensors::LoadFromXML(TProjectFile &XML, TElementDocXML *Parent)
     AngleRotate = XML.ReadInteger(e, QStringLiteral("AngleRotate"), 0);
     VFlip = XML.ReadBoolean(e, QStringLiteral("VFlip"), false);
     HFlip = XML.ReadBoolean(e, QStringLiteral("HFlip"), false);
-    SrcSize = TPoint{XML.ReadInteger(e, QStringLiteral("SrcSizeX"), -1),
-                     XML.ReadInteger(e, QStringLiteral("SrcSizeY"), -1)};
+    SrcSize = TPoint{int32_t(XML.ReadInteger(e, QStringLiteral("SrcSizeX"), -1)),
+                     int32_t(XML.ReadInteger(e, QStringLiteral("SrcSizeY"), -1))};
     const int32_t areas = XML.ReadInteger(e, QStringLiteral("AreaCount"), 0);
     const int32_t size = XML.ReadInteger(e, QStringLiteral("AreaDataSize"), CensorKeyPointDataSize);
     for (int32_t i = 0; i < areas; ++i) {
@@ -482,16 +483,16 @@ void TCensors::LoadFromXML(TProjectFile &XML, TElementDocXML *Parent)
         a.FCensorShape = TCensorShape(uint8_t(XML.ReadInteger(ae, QStringLiteral("AShape"), 0)));
         a.ClearAll();
         const int32_t points = XML.ReadInteger(ae, QStringLiteral("PointCount"), 0);
-        QByteArray data;
-        XML.ReadStream(ae, QStringLiteral("StreamPointData"), data);
+        TMemoryStream data;
+        XML.ReadStream(ae, QStringLiteral("StreamPointData"), &data);
         // A record size or count that runs past the stored data is refused, not read.
         if (size <= 0 || size > CensorKeyPointDataSize || points <= 0)
             continue;
         for (int32_t k = 0; k < points; ++k) {
-            if (int64_t(k + 1) * size > data.size())
+            if (int64_t(k + 1) * size > data.Size())
                 break;
             TCensorKeyPoint p;
-            std::memcpy(&p, data.constData() + int64_t(k) * size, size_t(size));
+            std::memcpy(&p, data.Memory() + int64_t(k) * size, size_t(size));
             p.Select = false;
             a.FCensorKeyPoints.push_back(p);
         }

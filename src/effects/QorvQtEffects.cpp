@@ -3,8 +3,9 @@
 #include "platform/colorcorrection/ColorCorrection.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
-#include "src/effects/ProjectXml.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
 
 #include <QFileInfo>
 
@@ -218,8 +219,8 @@ QString TQorvQtEffects::SaveToString()
         return QString();
     TProjectFile xml;
     SaveToXML(xml, xml.AddElementXML(QStringLiteral("Settings"), nullptr));
-    return xml.Document()
-        .AsString()
+    return xml.SimploXML()
+        ->AsString(false)
         .replace(u'<', QStringLiteral("&#EM60;"))
         .replace(u'>', QStringLiteral("&#EM62;"));
 }
@@ -231,9 +232,9 @@ void TQorvQtEffects::LoadFromString(const QString &Str)
         return;
     try {
         TProjectFile xml;
-        xml.Document().LoadFromString(QString(Str)
-                                          .replace(QStringLiteral("&#EM60;"), QStringLiteral("<"))
-                                          .replace(QStringLiteral("&#EM62;"), QStringLiteral(">")));
+        xml.SimploXML()->LoadFromString(QString(Str)
+                                            .replace(QStringLiteral("&#EM60;"), QStringLiteral("<"))
+                                            .replace(QStringLiteral("&#EM62;"), QStringLiteral(">")));
         LoadFromXML(xml, xml.GetRoot());
     } catch (const std::exception &) {
         // The settings keep what was read.

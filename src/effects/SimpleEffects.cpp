@@ -5,12 +5,12 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
-#include "src/effects/ProjectXml.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/project/ProjectFile.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ void LoadCommon(TImageEffect &E, TProjectFile &XML, TElementDocXML *Element)
 
 void TGrayScaleEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterGrayScale(Bitmap);
+    FilterGrayScale(&Bitmap);
 }
 
 // --- old film ---
@@ -98,8 +98,8 @@ void TSepiaEffect::OnPaint32(TBitmap32 &Bitmap)
 {
     if (FMask->Width() != Bitmap.Width() || FMask->Height() != Bitmap.Height())
         Init(TPoint{Bitmap.Width(), Bitmap.Height()});
-    BlendColorByMask(Bitmap, *FMask, 0xFF000000u, false);
-    FilterSepia(Bitmap, 0);
+    BlendColorByMask(&Bitmap, FMask.get(), 0xFF000000u, false);
+    FilterSepia(&Bitmap, 0);
 }
 
 void TSepiaEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -121,25 +121,25 @@ void TSepiaEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element
 
 void TNegativeEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterNegative(Bitmap);
+    FilterNegative(&Bitmap);
 }
 
 void TMonochromeEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterMonochrome(Bitmap, 127, 0xFFFFFFFFu, 0xFF000000u, false);
+    FilterMonochrome(&Bitmap, 127, 0xFFFFFFFFu, 0xFF000000u, false);
 }
 
 void TFlipHEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterFlip(Bitmap, true, false);
+    FilterFlip(&Bitmap, true, false);
 }
 void TFlipVEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterFlip(Bitmap, false, true);
+    FilterFlip(&Bitmap, false, true);
 }
 void TEmbossEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterEmboss(Bitmap, 30, 45, 20, 0);
+    FilterEmboss(&Bitmap, 30, 45, 20, false);
 }
 
 // --- pixelation ---
@@ -168,7 +168,7 @@ void TPixelizedEffect::OnPaint32(TBitmap32 &Bitmap)
         throw EInvalidOperation(QStringLiteral("Division by zero"));
     if ((Bitmap.ClipRect().Width() - 1) % Px == 0)
         ++Px;
-    FilterPixelize(Bitmap, Px, Py);
+    FilterPixelize(&Bitmap, Px, Py);
 }
 
 void TPixelizedEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -191,11 +191,11 @@ void TPixelizedEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Ele
 
 void TLightnessEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterLighten(Bitmap, 81);
+    FilterLighten(&Bitmap, 81);
 }
 void TDarknessEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterDarken(Bitmap, 81);
+    FilterDarken(&Bitmap, 81);
 }
 
 void TJitterEffect::Init(const TPoint &ImageSize)
@@ -206,16 +206,16 @@ void TJitterEffect::Init(const TPoint &ImageSize)
 void TJitterEffect::OnPaint32(TBitmap32 &Bitmap)
 {
     Init(TPoint{Bitmap.Width(), Bitmap.Height()});
-    FilterJitter(Bitmap, Bitmap, Radius);
+    FilterJitter(&Bitmap, &Bitmap, Radius);
 }
 
 void TAdditiveNoiseEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterAddNoise(Bitmap, -50, 50);
+    FilterAddNoise(&Bitmap, -50, 50);
 }
 void TRotateChannelEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterRotateChannels(Bitmap, false);
+    FilterRotateChannels(&Bitmap, false);
 }
 
 // --- hue, saturation, lightness ---
@@ -232,7 +232,7 @@ void THSLCorrectEffect::CopyFrom(const TImageEffect *Effect)
 
 void THSLCorrectEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterHSL(Bitmap, FH, FS, FL);
+    FilterHSL(&Bitmap, FH, FS, FL);
 }
 
 void THSLCorrectEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -287,9 +287,9 @@ void TBCSHEffect::CopyFrom(const TImageEffect *Effect)
 void TBCSHEffect::OnPaint32(TBitmap32 &Bitmap)
 {
     if (FValues.Brightness != 0 || FValues.Contrast != 0 || FValues.Saturation != 0 || FAutoValues)
-        ApplyBCSHTable(Bitmap, FLut);
+        ApplyBCSHTable(&Bitmap, FLut);
     if (FValues.Hue != 0)
-        FilterHSL(Bitmap, FValues.Hue, 0, 0);
+        FilterHSL(&Bitmap, FValues.Hue, 0, 0);
 }
 
 void TBCSHEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -338,7 +338,7 @@ void TAutoLevelsEffect::OnPaint32(TBitmap32 &Bitmap)
     const TRect saved = Bitmap.ClipRect();
     if (FEffectRect.Right > 0 && FEffectRect.Bottom > 0)
         Bitmap.SetClipRect(FEffectRect);
-    FilterAutoLevels(Bitmap, 0.4f);
+    FilterAutoLevels(&Bitmap, 0.4f);
     Bitmap.SetClipRect(saved);
 }
 
@@ -346,11 +346,11 @@ void TAutoLevelsEffect::OnPaint32(TBitmap32 &Bitmap)
 
 void TRotate90LeftEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterRotate90(Bitmap, true, false, FAreaRotate);
+    FilterRotate90(&Bitmap, true, false, FAreaRotate);
 }
 void TRotate90RightEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    FilterRotate90(Bitmap, false, true, FAreaRotate);
+    FilterRotate90(&Bitmap, false, true, FAreaRotate);
 }
 void TRotate180Effect::OnPaint32(TBitmap32 &Bitmap)
 {

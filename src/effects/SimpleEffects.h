@@ -1,7 +1,7 @@
 #pragma once
 // The one-pass effects, the system mirrors and rotations, automatic levels and white balance.
-#include "src/effects/BitmapFilters.h"
 #include "src/effects/ImageEffect.h"
+#include "src/graphics/VyqFilters.h"
 
 #include <memory>
 

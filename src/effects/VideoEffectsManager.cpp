@@ -4,11 +4,12 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
-#include "src/effects/ProjectXml.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -670,7 +671,7 @@ QString TVideoEffectsManager::SaveToString()
     } catch (const std::exception &) {
         // What was written so far is answered.
     }
-    return Escape(xml.Document().AsString());
+    return Escape(xml.SimploXML()->AsString(false));
 }
 
 void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects)
@@ -686,7 +687,7 @@ void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffect
     }
     try {
         TProjectFile xml;
-        xml.Document().LoadFromString(Unescape(Str));
+        xml.SimploXML()->LoadFromString(Unescape(Str));
         LoadFromXML(xml, xml.GetRoot(), LoadSysEffects, false);
     } catch (const std::exception &) {
         // The stack keeps what was loaded before the error.

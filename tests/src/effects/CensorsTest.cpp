@@ -1,8 +1,9 @@
 #include "src/effects/Censors.h"
 
 #include "EffectTestSupport.h"
-#include "src/effects/BitmapFilters.h"
-#include "src/effects/ProjectXml.h"
+#include "platform/rtl/Streams.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
 
 #include <gtest/gtest.h>
 
@@ -205,11 +206,14 @@ TEST(Censors, PersistenceRoundTrip)
     a.VFlip = true;
     a.SrcSize = TPoint{1920, 1080};
 
+    TMemoryStream store; // the key points are embedded in the container, not in the text
     TProjectFile xml;
+    xml.AttachStream(&store, false);
     TElementDocXML *root = xml.AddElementXML("Item", nullptr);
     a.SaveToXML(xml, root);
-    TProjectFile back; // through the text form
-    back.Document().LoadFromString(xml.Document().AsString());
+    xml.FlushXML();
+    TProjectFile back;
+    back.AttachStream(&store, true);
 
     TCensors b;
     b.LoadFromXML(back, back.GetRoot());
@@ -236,7 +240,9 @@ TEST(Censors, DamagedStoredDataIsRefused)
 {
     TCensors a;
     TwoPointArea(a);
+    TMemoryStream store;
     TProjectFile xml;
+    xml.AttachStream(&store, false);
     TElementDocXML *root = xml.AddElementXML("Item", nullptr);
     a.SaveToXML(xml, root);
     TElementDocXML *data = xml.GetElementXML("CensorsData", root);

@@ -1,9 +1,12 @@
 #include "src/effects/SimpleEffects.h"
 
 #include "EffectTestSupport.h"
-#include "src/effects/ProjectXml.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -157,8 +160,16 @@ TEST(SimpleEffects, HslDefaultsDifferBetweenNewAndLoaded)
     loaded.LoadFromXML(xml, root);
     EXPECT_EQ(loaded.FS, 0);
     EXPECT_TRUE(loaded.Enabled);
-    // Hue 0, saturation 0, lightness 0 leaves the picture.
-    EXPECT_EQ(PaintOne(loaded, 0xFF405060), 0xFF405060u);
+    // Hue 0, saturation 0, lightness 0 keeps grey exactly; a colour moves by integer rounding
+    // only, where the new effect's saturation 70 would shift it visibly.
+    EXPECT_EQ(PaintOne(loaded, 0xFF808080), 0xFF808080u);
+    const TColor32 c = PaintOne(loaded, 0xFF405060);
+    EXPECT_NEAR(RedComponent(c), 0x40, 1);
+    EXPECT_NEAR(GreenComponent(c), 0x50, 1);
+    EXPECT_NEAR(BlueComponent(c), 0x60, 1);
+    EXPECT_EQ(AlphaComponent(c), 0xFF);
+    THSLCorrectEffect fresh;
+    EXPECT_GT(std::abs(int32_t(BlueComponent(PaintOne(fresh, 0xFF405060))) - 0x60), 1);
 }
 
 TEST(SimpleEffects, AutoLevelsStretchWithinEffectRect)

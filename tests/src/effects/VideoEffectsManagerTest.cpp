@@ -3,9 +3,10 @@
 #include "EffectTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/rtl/StringList.h"
-#include "src/effects/ProjectXml.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,7 +226,7 @@ TEST(EffectStack, NewStackStringForm)
     EXPECT_FALSE(s.contains('<'));
     EXPECT_FALSE(s.contains('>'));
     const QString want =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Settings><Effects>"
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Settings><Effects>"
         "<CategoryIndex>-1</CategoryIndex><PresetIndex>-1</PresetIndex><Alpha>100</Alpha>"
         "<TRotate90RightEffect><E>0</E><MasterAlpha>255</MasterAlpha></TRotate90RightEffect>"
         "<TRotate90LeftEffect><E>0</E><MasterAlpha>255</MasterAlpha></TRotate90LeftEffect>"
