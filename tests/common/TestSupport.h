@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests: scratch folders and media fixtures made with the ffmpeg program.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,19 @@ public:
 
 private:
     QString FPath;
+};
+
+// Points the system temporary folder (TMPDIR) at another folder for the object's lifetime.
+class TempFolderOverride {
+public:
+    explicit TempFolderOverride(const QString &path);
+    ~TempFolderOverride();
+    TempFolderOverride(const TempFolderOverride &) = delete;
+    TempFolderOverride &operator=(const TempFolderOverride &) = delete;
+
+private:
+    QByteArray FOld;
+    bool FHad;
 };
 
 // Runs the ffmpeg program with the given arguments; true when it exits 0 and output exists.

@@ -14,27 +14,7 @@
 namespace
 {
 
-// Points the system temporary folder at a scratch folder for one test.
-class TempFolderOverride
-{
-public:
-    explicit TempFolderOverride(const QString &path)
-        : FOld(qgetenv("TMPDIR")), FHad(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", path.toLocal8Bit());
-    }
-    ~TempFolderOverride()
-    {
-        if (FHad)
-            qputenv("TMPDIR", FOld);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray FOld;
-    bool FHad;
-};
+using testsupport::TempFolderOverride;
 
 // Keeps the lines handed to the sink after construction.
 class TRecordingLog : public TAppLog

@@ -8,27 +8,7 @@
 namespace
 {
 
-// Points the system temporary folder at a scratch folder for one test.
-class TempFolderOverride
-{
-public:
-    explicit TempFolderOverride(const QString &path)
-        : FOld(qgetenv("TMPDIR")), FHad(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", path.toLocal8Bit());
-    }
-    ~TempFolderOverride()
-    {
-        if (FHad)
-            qputenv("TMPDIR", FOld);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray FOld;
-    bool FHad;
-};
+using testsupport::TempFolderOverride;
 
 void Touch(const QString &path)
 {
