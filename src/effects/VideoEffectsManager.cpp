@@ -665,6 +665,8 @@ void TVideoEffectsManager::LoadFromXML(TProjectFile &XML, TElementDocXML *RootEl
 QString TVideoEffectsManager::SaveToString()
 {
     TProjectFile xml;
+    // The stack's string form is declared UTF-8; the reader decodes such text back.
+    xml.SimploXML()->UTFType = TUTFType::UTF8;
     try {
         TElementDocXML *root = xml.AddElementXML(kSettings, nullptr);
         SaveToXML(xml, root);

@@ -226,7 +226,7 @@ TEST(EffectStack, NewStackStringForm)
     EXPECT_FALSE(s.contains('<'));
     EXPECT_FALSE(s.contains('>'));
     const QString want =
-        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Settings><Effects>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Settings><Effects>"
         "<CategoryIndex>-1</CategoryIndex><PresetIndex>-1</PresetIndex><Alpha>100</Alpha>"
         "<TRotate90RightEffect><E>0</E><MasterAlpha>255</MasterAlpha></TRotate90RightEffect>"
         "<TRotate90LeftEffect><E>0</E><MasterAlpha>255</MasterAlpha></TRotate90LeftEffect>"
