@@ -15,7 +15,8 @@ namespace
 
 QColor ToQColor(TColor c)
 {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    const TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 QRect ToQRect(const TRect &r)

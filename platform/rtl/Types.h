@@ -96,3 +96,6 @@ constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
 constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return TColor(r | (g << 8) | (b << 16)); }
+// The RGB value of a colour: system colours (negative values) resolve to one light theme of fixed
+// values; clNone and clDefault give black.
+TColor ColorToRGB(TColor Color);

@@ -110,8 +110,6 @@ constexpr TColor cl3DLight = clSystemColor | 22;
 constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
 constexpr TColor clHotLight = clSystemColor | 26;
-// The RGB value of a colour (system colours resolved; clNone and clDefault give black).
-TColor ColorToRGB(TColor Color);
 
 // Virtual key codes as the key events report them.
 constexpr uint16_t VK_BACK = 0x08;

@@ -2,8 +2,6 @@
 
 #include "platform/rtl/SysUtils.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cmath>
 #include <numbers>
 
@@ -61,58 +59,6 @@ TFloatRect FitAligned(const TFloatRect &Box, int32_t W, int32_t H, uint8_t HAlig
     return r;
 }
 
-// System colours carry their index in the low byte and the top bit set.
-TColor ResolveSystemColor(TColor color)
-{
-    if (color >= 0)
-        return color;
-    const QPalette pal = QGuiApplication::palette();
-    QPalette::ColorRole role = QPalette::Window;
-    switch (color & 0xFF) {
-    case 5: // window background
-        role = QPalette::Base;
-        break;
-    case 7:  // menu text
-    case 8:  // window text
-    case 9:  // caption text
-    case 18: // button text
-        role = QPalette::WindowText;
-        break;
-    case 13:
-    case 29:
-        role = QPalette::Highlight;
-        break;
-    case 14:
-        role = QPalette::HighlightedText;
-        break;
-    case 16:
-        role = QPalette::Mid;
-        break;
-    case 17:
-        return RGB(0x80, 0x80, 0x80);
-    case 20:
-    case 22:
-        role = QPalette::Light;
-        break;
-    case 21:
-        role = QPalette::Shadow;
-        break;
-    case 23:
-        role = QPalette::ToolTipText;
-        break;
-    case 24:
-        role = QPalette::ToolTipBase;
-        break;
-    case 26:
-        role = QPalette::Link;
-        break;
-    default:
-        role = QPalette::Window;
-        break;
-    }
-    const QColor c = pal.color(QPalette::Active, role);
-    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
 
 } // namespace
 
@@ -184,7 +130,7 @@ float FloatRectHeight(const TFloatRect &R)
 
 TRGBTriple ColorToRGBTriple(TColor Color)
 {
-    const TColor rgb = ResolveSystemColor(Color);
+    const TColor rgb = ColorToRGB(Color);
     TRGBTriple t;
     t.rgbtBlue = uint8_t((rgb >> 16) & 0xFF);
     t.rgbtGreen = uint8_t((rgb >> 8) & 0xFF);

@@ -160,3 +160,19 @@ TEST(Canvas, WorksOnAnyPainter)
 }
 
 } // namespace
+
+TEST(CanvasColours, SystemColoursResolveBeforePainting)
+{
+    // A system colour (negative value) paints the theme colour, never its raw index bits.
+    const TColor btnFace = TColor(0x8000000F);
+    const TColor rgb = ColorToRGB(btnFace);
+    ASSERT_GE(rgb, 0);
+    TBitmap32 bmp;
+    bmp.SetSize(4, 4);
+    bmp.Clear(clBlack32);
+    bmp.Canvas().Brush().Color = btnFace;
+    bmp.Canvas().FillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(*bmp.PixelPtr(2, 2) & 0xFFFFFF, Color32(rgb) & 0xFFFFFF);
+    EXPECT_EQ(ColorToRGB(clNone), clBlack);
+    EXPECT_EQ(ColorToRGB(RGB(1, 2, 3)), RGB(1, 2, 3));
+}
