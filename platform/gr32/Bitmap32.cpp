@@ -271,15 +271,25 @@ void TBitmap32::HorzLine(int32_t x1, int32_t y, int32_t x2, TColor32 c)
     Changed();
 }
 
+namespace
+{
+// Orders a span a..b lying at position `at` across it and clips it to [lo, hi) along it and
+// [atLo, atHi) across it; false when nothing is left.
+bool ClipSpan(int32_t &a, int32_t &b, int32_t at, int32_t lo, int32_t hi, int32_t atLo, int32_t atHi)
+{
+    if (b < a)
+        std::swap(a, b);
+    if (at < atLo || at >= atHi)
+        return false;
+    a = std::max(a, lo);
+    b = std::min(b, hi - 1);
+    return a <= b;
+}
+} // namespace
+
 void TBitmap32::HorzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 c)
 {
-    if (x2 < x1)
-        std::swap(x1, x2);
-    if (y < FClipRect.Top || y >= FClipRect.Bottom)
-        return;
-    x1 = std::max(x1, FClipRect.Left);
-    x2 = std::min(x2, FClipRect.Right - 1);
-    if (x1 <= x2)
+    if (ClipSpan(x1, x2, y, FClipRect.Left, FClipRect.Right, FClipRect.Top, FClipRect.Bottom))
         HorzLine(x1, y, x2, c);
 }
 
@@ -296,13 +306,7 @@ void TBitmap32::HorzLineT(int32_t x1, int32_t y, int32_t x2, TColor32 c)
 
 void TBitmap32::HorzLineTS(int32_t x1, int32_t y, int32_t x2, TColor32 c)
 {
-    if (x2 < x1)
-        std::swap(x1, x2);
-    if (y < FClipRect.Top || y >= FClipRect.Bottom)
-        return;
-    x1 = std::max(x1, FClipRect.Left);
-    x2 = std::min(x2, FClipRect.Right - 1);
-    if (x1 <= x2)
+    if (ClipSpan(x1, x2, y, FClipRect.Left, FClipRect.Right, FClipRect.Top, FClipRect.Bottom))
         HorzLineT(x1, y, x2, c);
 }
 
@@ -330,13 +334,7 @@ void TBitmap32::VertLine(int32_t x, int32_t y1, int32_t y2, TColor32 c)
 
 void TBitmap32::VertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 c)
 {
-    if (y2 < y1)
-        std::swap(y1, y2);
-    if (x < FClipRect.Left || x >= FClipRect.Right)
-        return;
-    y1 = std::max(y1, FClipRect.Top);
-    y2 = std::min(y2, FClipRect.Bottom - 1);
-    if (y1 <= y2)
+    if (ClipSpan(y1, y2, x, FClipRect.Top, FClipRect.Bottom, FClipRect.Left, FClipRect.Right))
         VertLine(x, y1, y2, c);
 }
 
@@ -351,13 +349,7 @@ void TBitmap32::VertLineT(int32_t x, int32_t y1, int32_t y2, TColor32 c)
 
 void TBitmap32::VertLineTS(int32_t x, int32_t y1, int32_t y2, TColor32 c)
 {
-    if (y2 < y1)
-        std::swap(y1, y2);
-    if (x < FClipRect.Left || x >= FClipRect.Right)
-        return;
-    y1 = std::max(y1, FClipRect.Top);
-    y2 = std::min(y2, FClipRect.Bottom - 1);
-    if (y1 <= y2)
+    if (ClipSpan(y1, y2, x, FClipRect.Top, FClipRect.Bottom, FClipRect.Left, FClipRect.Right))
         VertLineT(x, y1, y2, c);
 }
 
