@@ -23,6 +23,9 @@ endfunction()
 
 # One GoogleTest executable per tests/ folder; every *.cpp in the folder is a test source.
 function(quorvel_test name)
+  if(QUORVEL_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
