@@ -265,12 +265,6 @@ int64_t TlayersList::GetNextID()
     return GLayerIDCounter;
 }
 
-void TlayersList::InvalidateComponent()
-{
-    if (OnInvalidateComponent)
-        OnInvalidateComponent(this);
-}
-
 void TlayersList::TakeIdentity(TLayerTrack *LayerTrack, bool GenerateID)
 {
     if (GenerateID) {
@@ -402,15 +396,6 @@ bool TlayersList::MoveLayer(int32_t OldIndex, int32_t NewIndex)
     return true;
 }
 
-int32_t TlayersList::IndexOf(const TLayerTrack *Layer) const
-{
-    for (size_t i = 0; i < FList.size(); ++i) {
-        if (FList[i].get() == Layer)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 int32_t TlayersList::GetMaxLevel() const
 {
     int32_t result = 0;
@@ -478,42 +463,4 @@ void TlayersList::Assign(const TlayersList *LayersList, bool GenerateID)
         int32_t overlay = -1;
         AddLayer(layer.release(), GenerateID, overlay);
     }
-}
-
-void TlayersList::Clear()
-{
-    std::vector<std::unique_ptr<TLayerTrack>> items;
-    items.swap(FList);
-    items.clear();
-    SetLastSelectIndex(-1);
-    InvalidateComponent();
-}
-
-std::vector<std::unique_ptr<TLayerTrack>> TlayersList::ClearWithoutFree()
-{
-    std::vector<std::unique_ptr<TLayerTrack>> result;
-    result.swap(FList);
-    return result;
-}
-
-std::unique_ptr<TLayerTrack> TlayersList::Extract(int32_t Index)
-{
-    if (Index < 0 || Index >= Count())
-        return nullptr;
-    std::unique_ptr<TLayerTrack> layer = std::move(FList[size_t(Index)]);
-    FList.erase(FList.begin() + Index);
-    return layer;
-}
-
-void TlayersList::AppendDirect(std::unique_ptr<TLayerTrack> Layer)
-{
-    if (Layer)
-        FList.push_back(std::move(Layer));
-}
-
-void TlayersList::SetLastSelectIndex(int32_t v)
-{
-    FLastSelectIndex = v;
-    if (OnChangeSelectIndex)
-        OnChangeSelectIndex(this);
 }

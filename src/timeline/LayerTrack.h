@@ -4,6 +4,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Object.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/TimelineItemList.h"
 
 #include <QString>
 #include <cstdint>
@@ -244,14 +245,12 @@ private:
     bool FVideoPostcard = false;
 };
 
-class TlayersList : public TObject
+class TlayersList : public TTimelineItemList<TLayerTrack>
 {
 public:
     explicit TlayersList(TObject *Parent = nullptr);
     ~TlayersList() override;
 
-    int32_t Count() const { return static_cast<int32_t>(FList.size()); }
-    int32_t GetCount() const { return Count(); }
     TLayerTrack *GetLayer(int32_t Index) const;
     // The item as a video layer; nothing out of range or when it is a plain layer.
     TVideoLayerTrack *GetVideoLayer(int32_t Index) const;
@@ -265,38 +264,19 @@ public:
     bool DelLayer(TLayerTrack *LayerTrack);
     // NewIndex must be valid: EListError otherwise.
     bool MoveLayer(int32_t OldIndex, int32_t NewIndex);
-    int32_t IndexOf(const TLayerTrack *Layer) const;
     int32_t GetMaxLevel() const;
     int32_t GetOverlayLayerLevelFirstIndex(const TLayerTrack *LayerTrack, int32_t CheckLevel) const;
     void LayerLevelAutoCorrect(TLayerTrack *LayerTrack);
     void SortLayersAscTime();
     int64_t GetAllTimeLength() const;
     void Assign(const TlayersList *LayersList, bool GenerateID);
-    void Clear();
-    // Empties the list and hands the layers to the caller.
-    std::vector<std::unique_ptr<TLayerTrack>> ClearWithoutFree();
-    // Takes a layer out without freeing it and without events.
-    std::unique_ptr<TLayerTrack> Extract(int32_t Index);
-    // Appends a layer directly: no identity, level, selection or events.
-    void AppendDirect(std::unique_ptr<TLayerTrack> Layer);
-
-    const std::vector<std::unique_ptr<TLayerTrack>> &List() const { return FList; }
+    void Clear() { FreeItems(); }
     bool Sorted() const { return FSorted; }
-    int32_t LastSelectIndex() const { return FLastSelectIndex; }
-    void SetLastSelectIndex(int32_t v);
-
-    TNotifyEvent OnSelect;
-    TNotifyEvent OnUnSelect;
-    TNotifyEvent OnChangeSelectIndex;
-    TNotifyEvent OnInvalidateComponent;
 
 private:
     void TakeIdentity(TLayerTrack *LayerTrack, bool GenerateID);
-    void InvalidateComponent();
 
-    std::vector<std::unique_ptr<TLayerTrack>> FList;
     bool FSorted = false;
-    int32_t FLastSelectIndex = -1;
 };
 
 // Sets the layer identifier counter back to 0 (new and loaded projects).

@@ -190,15 +190,6 @@ TMusicTrack *TTrackList::GetTrack(int32_t Index) const
     return Index >= 0 && Index < Count() ? FList[size_t(Index)].get() : nullptr;
 }
 
-int32_t TTrackList::IndexOf(const TMusicTrack *Track) const
-{
-    for (size_t i = 0; i < FList.size(); ++i) {
-        if (FList[i].get() == Track)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 TMusicTrack *TTrackList::FindTrack(int32_t Id) const
 {
     for (const auto &t : FList) {
@@ -206,12 +197,6 @@ TMusicTrack *TTrackList::FindTrack(int32_t Id) const
             return t.get();
     }
     return nullptr;
-}
-
-void TTrackList::InvalidateComponent()
-{
-    if (OnInvalidateComponent)
-        OnInvalidateComponent(this);
 }
 
 void TTrackList::TakeIdentity(TMusicTrack *Track, bool GenerateID, bool InAdd)
@@ -559,44 +544,11 @@ void TTrackList::Assign(const TTrackList *TrackList, bool GenerateID)
 
 void TTrackList::Clear(bool ClearParams, bool ClearParamsForRecords)
 {
-    std::vector<std::unique_ptr<TMusicTrack>> items;
-    items.swap(FList);
-    items.clear();
-    SetLastSelectIndex(-1);
-    InvalidateComponent();
+    FreeItems();
     if (ClearParams) {
         FVolume = 100;
         FFadersEnabled = !ClearParamsForRecords;
         FFadersStart = 3000;
         FFadersEnd = 3000;
     }
-}
-
-std::vector<std::unique_ptr<TMusicTrack>> TTrackList::ClearWithoutFree()
-{
-    std::vector<std::unique_ptr<TMusicTrack>> result;
-    result.swap(FList);
-    return result;
-}
-
-std::unique_ptr<TMusicTrack> TTrackList::Extract(int32_t Index)
-{
-    if (Index < 0 || Index >= Count())
-        return nullptr;
-    std::unique_ptr<TMusicTrack> track = std::move(FList[size_t(Index)]);
-    FList.erase(FList.begin() + Index);
-    return track;
-}
-
-void TTrackList::AppendDirect(std::unique_ptr<TMusicTrack> Track)
-{
-    if (Track)
-        FList.push_back(std::move(Track));
-}
-
-void TTrackList::SetLastSelectIndex(int32_t v)
-{
-    FLastSelectIndex = v;
-    if (OnChangeSelectIndex)
-        OnChangeSelectIndex(this);
 }

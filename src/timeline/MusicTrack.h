@@ -2,6 +2,7 @@
 // Music and voice tracks: stretches of audio files placed on the project time line, on levels.
 #include "platform/vcl/Object.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/TimelineItemList.h"
 
 #include <QString>
 #include <cstdint>
@@ -90,16 +91,13 @@ private:
     std::unique_ptr<TVolumeMapControl> FVolumeMapControl;
 };
 
-class TTrackList : public TObject
+class TTrackList : public TTimelineItemList<TMusicTrack>
 {
 public:
     TTrackList();
     ~TTrackList() override;
 
-    int32_t Count() const { return static_cast<int32_t>(FList.size()); }
-    int32_t GetCount() const { return Count(); }
     TMusicTrack *GetTrack(int32_t Index) const;
-    int32_t IndexOf(const TMusicTrack *Track) const;
     TMusicTrack *FindTrack(int32_t Id) const;
 
     // The list takes ownership of the tracks it is given.
@@ -123,17 +121,7 @@ public:
     void DeleteTracksToInterval(int64_t TimeBgn, int64_t TimeEnd);
     void Assign(const TTrackList *TrackList, bool GenerateID);
     void Clear(bool ClearParams = false, bool ClearParamsForRecords = false);
-    // Empties the list and hands the tracks to the caller.
-    std::vector<std::unique_ptr<TMusicTrack>> ClearWithoutFree();
-    // Takes a track out without freeing it and without events.
-    std::unique_ptr<TMusicTrack> Extract(int32_t Index);
-    // Appends a track directly: no identity, level, selection or events.
-    void AppendDirect(std::unique_ptr<TMusicTrack> Track);
-
-    const std::vector<std::unique_ptr<TMusicTrack>> &List() const { return FList; }
     int32_t TrackIdCounter() const { return FTrackIdCounter; }
-    int32_t LastSelectIndex() const { return FLastSelectIndex; }
-    void SetLastSelectIndex(int32_t v);
     uint8_t Volume() const { return FVolume; }
     void SetVolume(uint8_t v) { FVolume = v; }
     bool FadersEnabled() const { return FFadersEnabled; }
@@ -143,20 +131,12 @@ public:
     int32_t FadersEnd() const { return FFadersEnd; }
     void SetFadersEnd(int32_t v) { FFadersEnd = v; }
 
-    TNotifyEvent OnSelect;
-    TNotifyEvent OnUnSelect;
-    TNotifyEvent OnChangeSelectIndex;
-    TNotifyEvent OnInvalidateComponent;
-
 private:
     void TakeIdentity(TMusicTrack *Track, bool GenerateID, bool InAdd);
-    void InvalidateComponent();
     // First track on the item's level that meets it, touching ends included.
     int32_t TouchingConflict(const TMusicTrack *Track) const;
 
-    std::vector<std::unique_ptr<TMusicTrack>> FList;
     int32_t FTrackIdCounter = 0;
-    int32_t FLastSelectIndex = -1;
     uint8_t FVolume = 100;
     bool FFadersEnabled = true;
     int32_t FFadersStart = 3000;

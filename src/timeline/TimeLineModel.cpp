@@ -536,56 +536,58 @@ double TTimeLineModel::GetPreviusDuration(const TFrame *Frame) const
 
 // ---- level housekeeping
 
+namespace
+{
+
+// Raises the level of every item on StartLevel (or from it upwards) that begins after TimeMore.
+template <class TList> void IncLevel(TList *List, int32_t StartLevel, bool OnlyStartLevel, int64_t TimeMore)
+{
+    if (!List)
+        return;
+    for (const auto &item : List->List()) {
+        const bool onLevel = OnlyStartLevel ? item->Level() == StartLevel : item->Level() >= StartLevel;
+        if (onLevel && (TimeMore < 0 || item->CutBegin > TimeMore))
+            item->SetLevel(item->Level() + 1);
+    }
+}
+
+// Closes the gap of a removed level; with BreakIfUsed nothing moves while the level still holds items.
+template <class TList> void RemoveLevel(TList *List, int32_t Level, bool BreakIfUsed)
+{
+    if (!List)
+        return;
+    const auto &list = List->List();
+    if (BreakIfUsed &&
+        std::any_of(list.begin(), list.end(), [&](const auto &item) { return item->Level() == Level; }))
+        return;
+    for (const auto &item : list) {
+        if (item->Level() >= Level && item->Level() > 0)
+            item->SetLevel(item->Level() - 1);
+    }
+}
+
+} // namespace
+
 void TTimeLineModel::LayersIncLevel(TlayersList *Layers, int32_t StartLevel, bool OnlyStartLevel,
                                     int64_t TimeMore)
 {
-    if (!Layers)
-        return;
-    for (const auto &l : Layers->List()) {
-        const bool onLevel = OnlyStartLevel ? l->Level() == StartLevel : l->Level() >= StartLevel;
-        if (onLevel && (TimeMore < 0 || l->CutBegin > TimeMore))
-            l->SetLevel(l->Level() + 1);
-    }
+    IncLevel(Layers, StartLevel, OnlyStartLevel, TimeMore);
 }
 
 void TTimeLineModel::LayersDelLevel(TlayersList *Layers, int32_t DelLevel, bool BreakExistLayersToLevel)
 {
-    if (!Layers)
-        return;
-    const auto &list = Layers->List();
-    if (BreakExistLayersToLevel &&
-        std::any_of(list.begin(), list.end(), [&](const auto &l) { return l->Level() == DelLevel; }))
-        return;
-    for (const auto &l : list) {
-        if (l->Level() >= DelLevel && l->Level() > 0)
-            l->SetLevel(l->Level() - 1);
-    }
+    RemoveLevel(Layers, DelLevel, BreakExistLayersToLevel);
 }
 
 void TTimeLineModel::TracksIncLevel(TTrackList *Tracks, int32_t StartLevel, bool OnlyStartLevel,
                                     int64_t TimeMore)
 {
-    if (!Tracks)
-        return;
-    for (const auto &t : Tracks->List()) {
-        const bool onLevel = OnlyStartLevel ? t->Level() == StartLevel : t->Level() >= StartLevel;
-        if (onLevel && (TimeMore < 0 || t->CutBegin > TimeMore))
-            t->SetLevel(t->Level() + 1);
-    }
+    IncLevel(Tracks, StartLevel, OnlyStartLevel, TimeMore);
 }
 
 void TTimeLineModel::TracksDelLevel(TTrackList *Tracks, int32_t DelLevel, bool BreakExistTracksToLevel)
 {
-    if (!Tracks)
-        return;
-    const auto &list = Tracks->List();
-    if (BreakExistTracksToLevel &&
-        std::any_of(list.begin(), list.end(), [&](const auto &t) { return t->Level() == DelLevel; }))
-        return;
-    for (const auto &t : list) {
-        if (t->Level() >= DelLevel && t->Level() > 0)
-            t->SetLevel(t->Level() - 1);
-    }
+    RemoveLevel(Tracks, DelLevel, BreakExistTracksToLevel);
 }
 
 int32_t TTimeLineModel::FitLayer(TlayersList *Layers, TLayerTrack *Layer)
