@@ -1,5 +1,7 @@
 #include "src/graphics/VyqRegistry.h"
 
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqGraphic.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqGrid.h"
@@ -8,6 +10,8 @@
 #include "src/graphics/VyqObject.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/graphics/VyqText.h"
 
 void RegisterVyqLibraryClasses()
 {
@@ -18,6 +22,10 @@ void RegisterVyqLibraryClasses()
         RegisterVyqLangClasses();
         RegisterVyqGraphicExClasses();
         RegisterVyqGridClasses();
+        RegisterVyqTextClasses();
+        RegisterVyqGradientClasses();
+        RegisterVyqFillClasses();
+        RegisterVyqStrokeClasses();
         RegisterVyqGraphicClasses();
         RegisterVyqObjectExClasses();
         RegisterVyqClass(TVyqObject::StaticClass());
