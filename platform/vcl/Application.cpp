@@ -1,6 +1,8 @@
 #include "platform/vcl/Application.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Fonts.h"
+#include "platform/vcl/Hints.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
 
@@ -29,6 +31,7 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
         throw EInvalidOperation(QStringLiteral("The application object must be made on the main thread"));
     Application = this;
     FTitle = QFileInfo(ExeName()).completeBaseName();
+    InstallFontSubstitutes();
 }
 
 TApplication::~TApplication()
@@ -116,4 +119,9 @@ void ReportUnhandledException(TObject *Sender) noexcept
     } catch (...) {
         qWarning("Unknown exception");
     }
+}
+
+void TApplication::CancelHint()
+{
+    CancelAllHints();
 }

@@ -38,6 +38,8 @@ public:
     QString ExeName() const;
     const QString &Title() const { return FTitle; }
     void SetTitle(const QString &Value);
+    // Hides the tool tip and every balloon hint that shows.
+    void CancelHint();
 
 private:
     TForm *FMainForm = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/vcl/Buttons.h"
 
+#include "platform/vcl/ImgList.h"
+
 TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(Left(), Top(), 23, 22);
@@ -134,14 +136,90 @@ void TSpeedButton::Paint()
         canvas.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
         canvas.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
     }
+    PaintContent(r, sunken);
+    TGraphicControl::Paint();
+}
+
+void TSpeedButton::PaintContent(const TRect &R, bool Sunken)
+{
+    TCanvas &canvas = *Canvas();
+    const int32_t shift = Sunken ? 1 : 0;
+    const bool glyph = FImages && FImageIndex >= 0 && FImageIndex < FImages->Count();
+    TSize text{0, 0};
     if (!Caption().isEmpty()) {
         canvas.Font() = Font();
+        text = canvas.TextExtent(Caption());
+    }
+    const int32_t gw = glyph ? FImages->Width() : 0, gh = glyph ? FImages->Height() : 0;
+    const int32_t gap = glyph && text.cx > 0 ? 4 : 0;
+    const bool across = FLayout == blGlyphLeft || FLayout == blGlyphRight;
+    // The picture and the text as one block, centred.
+    const int32_t bw = across ? gw + gap + text.cx : std::max(gw, text.cx);
+    const int32_t bh = across ? std::max(gh, text.cy) : gh + gap + text.cy;
+    const int32_t bx = R.Left + (R.Width() - bw) / 2 + shift, by = R.Top + (R.Height() - bh) / 2 + shift;
+    int32_t gx = bx, gy = by, tx = bx, ty = by;
+    switch (FLayout) {
+    case blGlyphLeft:
+        gy = by + (bh - gh) / 2;
+        tx = bx + gw + gap;
+        ty = by + (bh - text.cy) / 2;
+        break;
+    case blGlyphRight:
+        gx = bx + text.cx + gap;
+        gy = by + (bh - gh) / 2;
+        ty = by + (bh - text.cy) / 2;
+        break;
+    case blGlyphTop:
+        gx = bx + (bw - gw) / 2;
+        tx = bx + (bw - text.cx) / 2;
+        ty = by + gh + gap;
+        break;
+    case blGlyphBottom:
+        gx = bx + (bw - gw) / 2;
+        gy = by + text.cy + gap;
+        tx = bx + (bw - text.cx) / 2;
+        break;
+    }
+    if (glyph)
+        FImages->Draw(&canvas, gx, gy, FImageIndex, Enabled());
+    if (text.cx > 0) {
         canvas.Font().Color = ColorToRGB(Enabled() ? Font().Color : clGrayText);
         canvas.Brush().Style = bsClear;
-        const TSize extent = canvas.TextExtent(Caption());
-        const int32_t shift = sunken ? 1 : 0;
-        canvas.TextRect(r, (r.Width() - extent.cx) / 2 + shift, (r.Height() - extent.cy) / 2 + shift,
-                        Caption());
+        canvas.TextRect(R, tx, ty, Caption());
     }
-    TGraphicControl::Paint();
+}
+
+void TSpeedButton::SetImageIndex(int32_t Value)
+{
+    FImageIndex = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetImages(TCustomImageList *Value)
+{
+    if (Value == FImages)
+        return;
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (Value) {
+        Value->FreeNotification(this);
+        if (!FImageChangeLink) {
+            FImageChangeLink = std::make_unique<TChangeLink>();
+            FImageChangeLink->OnChange = [this](TObject *) { Invalidate(); };
+        }
+        Value->RegisterChanges(FImageChangeLink.get());
+    } else if (FImageChangeLink && FImageChangeLink->Sender()) {
+        FImageChangeLink->Sender()->UnRegisterChanges(FImageChangeLink.get());
+    }
+    Invalidate();
+}
+
+void TSpeedButton::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        Invalidate();
+    }
 }

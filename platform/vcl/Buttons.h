@@ -2,6 +2,11 @@
 // TSpeedButton: a flat-able push button without focus, which can stay down in a group.
 #include "platform/vcl/Controls.h"
 
+#include <memory>
+
+class TCustomImageList;
+class TChangeLink;
+
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 class TSpeedButton : public TGraphicControl
@@ -20,9 +25,11 @@ public:
     void SetAllowAllUp(bool Value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
-    // Index into an image list the owner draws from; -1 for none. Kept for the drawing code.
+    // The picture ImageIndex of Images is drawn beside the caption (by Layout); -1 draws none.
     int32_t ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int32_t Value) { FImageIndex = Value; }
+    void SetImageIndex(int32_t Value);
+    TCustomImageList *Images() const { return FImages; }
+    void SetImages(TCustomImageList *Value);
     TButtonLayout Layout() const { return FLayout; }
     void SetLayout(TButtonLayout Value) { FLayout = Value; }
     // What a user's click does: the group state changes, then OnClick.
@@ -34,6 +41,12 @@ protected:
     void MouseEnter() override;
     void MouseLeave() override;
     void Paint() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Draws the picture and caption in R (shifted when sunken).
+    void PaintContent(const TRect &R, bool Sunken);
+    // Under the mouse / held down by the mouse now.
+    bool Hot() const { return FHot; }
+    bool Pressed() const { return FPressed; }
 
 private:
     template <typename F> void ForGroup(F Fn);
@@ -44,5 +57,7 @@ private:
     bool FPressed = false;
     bool FHot = false;
     int32_t FImageIndex = -1;
+    TCustomImageList *FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
     TButtonLayout FLayout = blGlyphLeft;
 };

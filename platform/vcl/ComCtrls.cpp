@@ -71,6 +71,12 @@ void TTrackBar::SetOrientation(TTrackBarOrientation Value)
     FSlider->setOrientation(Value == trVertical ? Qt::Vertical : Qt::Horizontal);
 }
 
+void TTrackBar::SetTickStyle(TTickStyle Value)
+{
+    FTickStyle = Value;
+    FSlider->setTickPosition(Value == tsNone ? QSlider::NoTicks : QSlider::TicksBelow);
+}
+
 void TTrackBar::Changed(int32_t Value)
 {
     if (Value == FPosition)

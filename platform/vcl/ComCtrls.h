@@ -9,6 +9,7 @@ class QProgressBar;
 class QTabBar;
 
 enum TTrackBarOrientation { trHorizontal, trVertical };
+enum TTickStyle { tsNone, tsAuto, tsManual };
 
 class TTrackBar : public TWinControl
 {
@@ -30,6 +31,9 @@ public:
     void SetPageSize(int32_t Value);
     TTrackBarOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TTrackBarOrientation Value);
+    // tsNone draws no tick marks.
+    TTickStyle TickStyle() const { return FTickStyle; }
+    void SetTickStyle(TTickStyle Value);
     // Every change of Position, by the user or the program.
     TNotifyEvent OnChange;
 
@@ -39,6 +43,7 @@ private:
     int32_t FMin = 0, FMax = 10, FPosition = 0;
     int32_t FFrequency = 1, FLineSize = 1, FPageSize = 2;
     TTrackBarOrientation FOrientation = trHorizontal;
+    TTickStyle FTickStyle = tsAuto;
 };
 
 class TProgressBar : public TWinControl

@@ -3,9 +3,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/PropertyTable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
@@ -149,6 +151,7 @@ private:
     bool Mouse(QEvent *Event);
     bool Key(QEvent *Event);
     void Geometry();
+    bool ContextMenu(QContextMenuEvent *Event);
 
     TControl *FControl;
     QPointer<QWidget> FWidget;
@@ -195,6 +198,8 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
         }
         return false;
     }
+    case QEvent::ContextMenu:
+        return ContextMenu(static_cast<QContextMenuEvent *>(Event));
     case QEvent::Resize:
     case QEvent::Move:
         // Our own geometry changes are in the fields already; this catches the window system's.
@@ -204,6 +209,23 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
     default:
         return false;
     }
+}
+
+bool TControlBridge::ContextMenu(QContextMenuEvent *Event)
+{
+    // The nearest control up the parents that has a popup menu shows it.
+    for (TControl *c = FControl; c; c = c->FParent) {
+        if (TPopupMenu *menu = c->FPopupMenu) {
+            const QPoint at = Event->globalPos();
+            Event->accept();
+            Guarded(c, [&] {
+                menu->PopupComponent = c;
+                menu->Popup(at.x(), at.y());
+            });
+            return true;
+        }
+    }
+    return false;
 }
 
 void TControlBridge::Geometry()
@@ -307,6 +329,10 @@ bool TControlBridge::Key(QEvent *Event)
         uint16_t key = VirtualKeyFromQtKey(ke->key());
         if (Event->type() == QEvent::KeyPress) {
             if (key != 0) {
+                if (form && form->IsShortCut(key, shift)) {
+                    swallow = true;
+                    return;
+                }
                 if (preview && preview->KeyDown(key, shift)) {
                     swallow = true;
                     return;
@@ -518,7 +544,8 @@ TControl::~TControl()
         // Top-level windows that stay over this one keep living; they only lose their anchor.
         for (QObject *child : w->children()) {
             auto *cw = qobject_cast<QWidget *>(child);
-            if (cw && cw->isWindow())
+            // Only our forms; Qt's own popups (a combo box's list) belong to their widget.
+            if (cw && cw->isWindow() && cw->property(KControlProperty).isValid())
                 cw->setParent(nullptr, cw->windowFlags());
         }
         delete w;
@@ -550,7 +577,7 @@ void TControl::SetParent(TWinControl *AParent)
         FParent->RemoveControl(this);
     FParent = AParent;
     if (AParent) {
-        FWidget->setParent(AParent->FWidget);
+        FWidget->setParent(AParent->ClientWidget());
         if (FParentFont)
             ParentFontChanged();
         if (FParentColor)
@@ -844,6 +871,24 @@ bool TControl::SetPropertyText(const QString &Name, const QString &Value)
 bool TControl::GetPropertyText(const QString &Name, QString &Value) const
 {
     return GetTextProperty(KControlProperties, *this, Name, Value);
+}
+
+void TControl::SetPopupMenu(TPopupMenu *Value)
+{
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 TCustomForm *TControl::ParentForm() const

@@ -21,8 +21,10 @@
 
 class QWidget;
 class QPainter;
+class QKeyEvent;
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 using TCursor = int16_t;
 
@@ -300,6 +302,11 @@ public:
     // The form this control sits on, or nullptr.
     TCustomForm *ParentForm() const;
 
+    // Shown at the mouse by a right click (or the menu key) on the control or on a child that has
+    // none of its own; PopupComponent is set to the control first.
+    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu *Value);
+
     void WndProc(TMessage &Message) override;
 
     TNotifyEvent OnClick;
@@ -332,6 +339,11 @@ protected:
     virtual void ColorChanged() {}
     // Draws the control into its widget from the widget's paint event (painted widgets only).
     virtual void PaintWindow(QPainter &Painter);
+    // Mouse events of Inner, a Qt widget inside the control's own (a scroll area's viewport, an
+    // embedded editor), reach the control's mouse events and OnClick as its own, in Inner's
+    // coordinates. Inner acts on each event first.
+    void ReceiveInnerMouse(QWidget *Inner);
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
     // A press-release of the left button inside the control fires Click. Controls whose widget
     // reports clicks itself (push buttons, check boxes) clear this.
@@ -375,6 +387,7 @@ private:
     bool FParentColor = false;
     TCursor FCursor = crDefault;
     bool FLeftPressed = false;
+    TPopupMenu *FPopupMenu = nullptr;
 };
 
 // A control with a window of its own: it can take the focus and hold child controls.
@@ -419,6 +432,13 @@ public:
 protected:
     // For controls that wrap a Qt widget of their own (button, edit, list …).
     TWinControl(TComponent *AOwner, QWidget *AWidget);
+    // The widget the children's widgets sit in: the control's own, or an inner one (a scroll box's
+    // scrolled area).
+    virtual QWidget *ClientWidget() const { return FWidget; }
+    // Key events of Inner (a Qt widget inside the control's own) reach the control's key events
+    // (after the form's menu shortcuts and key preview); a key the control does not swallow goes to
+    // Inner, and one Inner leaves unhandled goes to Unhandled (dropped when empty).
+    void ReceiveInnerKeys(QWidget *Inner, std::function<void(QKeyEvent *)> Unhandled = {});
 
     // Places the aligned children in the client rectangle and moves the anchored ones.
     virtual void AlignControls(TRect &Rect);

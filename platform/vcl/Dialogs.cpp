@@ -34,9 +34,11 @@ std::vector<TFilterPair> ParseFilter(const QString &Filter)
     return pairs;
 }
 
+// A window that is going away (hidden, not yet told it is inactive) must not own the dialog.
 QWidget *DialogParent()
 {
-    return QApplication::activeWindow();
+    QWidget *w = QApplication::activeWindow();
+    return w && w->isVisible() ? w : nullptr;
 }
 } // namespace
 

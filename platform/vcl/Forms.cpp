@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -129,6 +131,8 @@ TCustomForm::TCustomForm(TComponent *AOwner)
 
 TCustomForm::~TCustomForm()
 {
+    // The bar belongs to the menu, not to the window that is about to go.
+    SetMenu(nullptr);
     static_cast<TFormBridge *>(FFormBridge.get())->Detach();
     if (GScreen.FLastActive == this)
         GScreen.FLastActive = nullptr;
@@ -139,6 +143,11 @@ TCustomForm::~TCustomForm()
 void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
 {
     TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMenu) {
+        FMenu = nullptr;
+        if (!Destroying())
+            Realign();
+    }
     if (Operation == opRemove && AComponent == FPopupParent) {
         FPopupParent = nullptr;
         if (!Destroying())
@@ -703,4 +712,231 @@ int32_t TScreen::PixelsPerInch() const
 {
     QScreen *s = QGuiApplication::primaryScreen();
     return s ? static_cast<int32_t>(std::lround(s->logicalDotsPerInch())) : 96;
+}
+
+// ---- main menu
+
+void TCustomForm::SetMenu(TMainMenu *Value)
+{
+    if (Value == FMenu)
+        return;
+    if (FMenu) {
+        FMenu->FOnItemsChanged = nullptr;
+        FMenu->MenuBar()->hide();
+        FMenu->MenuBar()->setParent(nullptr);
+        FMenu->RemoveFreeNotification(this);
+    }
+    FMenu = Value;
+    if (Value) {
+        Value->FreeNotification(this);
+        Value->MenuBar()->setParent(FWidget);
+        Value->MenuBar()->show();
+        Value->FOnItemsChanged = [this] { Realign(); };
+    }
+    if (!Destroying())
+        Realign();
+}
+
+int32_t TCustomForm::MenuHeight() const
+{
+    if (!FMenu)
+        return 0;
+    bool any = false;
+    for (int32_t i = 0; i < FMenu->Items()->Count(); ++i)
+        any = any || FMenu->Items()->Items(i)->Visible();
+    return any ? FMenu->MenuBar()->sizeHint().height() : 0;
+}
+
+void TCustomForm::AlignControls(TRect &Rect)
+{
+    const int32_t h = MenuHeight();
+    if (FMenu) {
+        FMenu->MenuBar()->setGeometry(0, 0, Width(), h);
+        FMenu->MenuBar()->setVisible(h > 0);
+        FMenu->MenuBar()->raise();
+    }
+    Rect.Top = std::min(Rect.Bottom, Rect.Top + h);
+    TWinControl::AlignControls(Rect);
+}
+
+bool TCustomForm::IsShortCut(uint16_t Key, TShiftState Shift)
+{
+    if (!FMenu || Key == 0)
+        return false;
+    uint16_t mods = 0;
+    if (Shift.Contains(ssShift))
+        mods |= scShift;
+    if (Shift.Contains(ssCtrl))
+        mods |= scCtrl;
+    if (Shift.Contains(ssAlt))
+        mods |= scAlt;
+    return FMenu->IsShortCut(ShortCut(Key, mods));
+}
+
+// ---- TScrollBox
+
+#include "platform/vcl/StdCtrlsPrivate.h"
+
+#include <QChildEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace
+{
+// Keeps a scroll box's scrolled area as large as its children reach: watches the children's moves
+// and resizes.
+class TScrollContentWatcher : public QObject
+{
+public:
+    TScrollContentWatcher(TScrollBox *Box, QWidget *Content) : QObject(Content), FBox(Box)
+    {
+        Content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::ChildAdded:
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(Event)->child()))
+                w->installEventFilter(this);
+            Schedule();
+            break;
+        case QEvent::ChildRemoved:
+            Schedule();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (Watched != parent())
+                Schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Schedule()
+    {
+        if (FPending)
+            return;
+        FPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FPending = false;
+                FBox->UpdateScrollRange();
+            },
+            Qt::QueuedConnection);
+    }
+    TScrollBox *FBox;
+    bool FPending = false;
+};
+} // namespace
+
+QScrollBar *TControlScrollBar::Bar() const
+{
+    return FVertical ? FArea->verticalScrollBar() : FArea->horizontalScrollBar();
+}
+
+int32_t TControlScrollBar::Position() const
+{
+    return Bar()->value();
+}
+
+void TControlScrollBar::SetPosition(int32_t Value)
+{
+    Bar()->setValue(Value);
+}
+
+int32_t TControlScrollBar::Range() const
+{
+    const QWidget *content = FArea->widget();
+    return content ? (FVertical ? content->height() : content->width()) : 0;
+}
+
+void TControlScrollBar::SetVisible(bool Value)
+{
+    FVisible = Value;
+    const Qt::ScrollBarPolicy policy = Value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (FVertical)
+        FArea->setVerticalScrollBarPolicy(policy);
+    else
+        FArea->setHorizontalScrollBarPolicy(policy);
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const
+{
+    return FVisible && Bar()->maximum() > Bar()->minimum();
+}
+
+TScrollBox::TScrollBox(TComponent *AOwner)
+    : TWinControl(AOwner, new QScrollArea), FArea(static_cast<QScrollArea *>(FWidget)), FContent(new QWidget),
+      FHorzScrollBar(FArea, false), FVertScrollBar(FArea, true)
+{
+    FArea->setFrameShape(QFrame::NoFrame);
+    FArea->setWidgetResizable(false);
+    FContent->setAutoFillBackground(true);
+    FContent->setMouseTracking(true);
+    FArea->setWidget(FContent);
+    FArea->viewport()->setAutoFillBackground(true);
+    new TScrollContentWatcher(this, FContent);
+    SetBounds(Left(), Top(), 185, 41);
+    ColorChanged();
+}
+
+TScrollBox::~TScrollBox() = default;
+
+void TScrollBox::ColorChanged()
+{
+    for (QWidget *w : {static_cast<QWidget *>(FContent), FArea->viewport()}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, vcl_std::ToQColor(Color()));
+        w->setPalette(pal);
+    }
+}
+
+void TScrollBox::AlignControls(TRect &Rect)
+{
+    // Aligned children fill the visible client area, not the scrolled one.
+    const QSize view = FArea->maximumViewportSize();
+    Rect = ::Rect(0, 0, view.width(), view.height());
+    TWinControl::AlignControls(Rect);
+    UpdateScrollRange();
+}
+
+void TScrollBox::UpdateScrollRange()
+{
+    int32_t right = 0, bottom = 0;
+    for (int32_t i = 0; i < ControlCount(); ++i) {
+        const TControl *c = Controls(i);
+        if (!c->Visible() || c->Align() != alNone)
+            continue;
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    const QSize view = FArea->maximumViewportSize();
+    const int32_t sb = FArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A bar along one side takes room from the other direction.
+    int32_t w = view.width(), h = view.height();
+    if (bottom > h && FVertScrollBar.Visible())
+        w -= sb;
+    if (right > w && FHorzScrollBar.Visible())
+        h -= sb;
+    if (bottom > h && FVertScrollBar.Visible())
+        w = view.width() - sb;
+    FContent->resize(std::max(right, w), std::max(bottom, h));
+}
+
+void TScrollBox::ScrollInView(TControl *AControl)
+{
+    if (!AControl || AControl->Parent() != this)
+        return;
+    UpdateScrollRange();
+    FArea->ensureVisible(AControl->Left() + AControl->Width() / 2, AControl->Top() + AControl->Height() / 2,
+                         AControl->Width() / 2, AControl->Height() / 2);
 }

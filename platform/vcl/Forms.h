@@ -8,6 +8,9 @@
 
 class QEventLoop;
 class QObject;
+class QScrollArea;
+class TMainMenu;
+class QScrollBar;
 
 using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
@@ -105,6 +108,15 @@ public:
     // WM_CLOSE closes the form as Close does.
     void WndProc(TMessage &Message) override;
 
+    // The menu bar sits above the client area: aligned children start below it.
+    TMainMenu *Menu() const { return FMenu; }
+    void SetMenu(TMainMenu *Value);
+    // Height of the menu bar (0 without a menu or with no visible entry).
+    int32_t MenuHeight() const;
+    // Runs the main menu's item for a key with its shift state; true when one ran. The form asks
+    // this before the focused control sees the key.
+    virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
@@ -124,6 +136,7 @@ protected:
     virtual void Deactivate();
     virtual void Paint();
     void PaintWindow(QPainter &Painter) override;
+    void AlignControls(TRect &Rect) override;
 
 private:
     friend class TFormBridge;
@@ -146,6 +159,7 @@ private:
     bool FPlaced = false;
     bool FClosing = false;
     TCustomForm *FPopupParent = nullptr;
+    TMainMenu *FMenu = nullptr;
     std::unique_ptr<TCanvas> FIdleCanvas;
     TCanvas *FPaintCanvas = nullptr;
     std::unique_ptr<QObject> FFormBridge;
@@ -162,6 +176,55 @@ class TFrame : public TCustomControl
 {
 public:
     explicit TFrame(TComponent *AOwner);
+};
+
+// One scroll bar of a scroll box: Position is the scrolled offset in pixels, Range the scrolled
+// area's extent along the bar.
+class TControlScrollBar
+{
+public:
+    TControlScrollBar(QScrollArea *Area, bool Vertical) : FArea(Area), FVertical(Vertical) {}
+    int32_t Position() const;
+    // Kept within 0 .. Range - client extent.
+    void SetPosition(int32_t Value);
+    int32_t Range() const;
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    // Whether the bar is shown now (there is more to scroll to).
+    bool IsScrollBarVisible() const;
+
+private:
+    QScrollBar *Bar() const;
+    QScrollArea *FArea;
+    bool FVertical;
+    bool FVisible = true;
+};
+
+// Children sit in a scrolled area as large as the client area and the children's extent together;
+// the bars appear when the children reach past the client area. Children keep their coordinates in
+// the scrolled area.
+class TScrollBox : public TWinControl
+{
+public:
+    explicit TScrollBox(TComponent *AOwner);
+    ~TScrollBox() override;
+    TControlScrollBar &HorzScrollBar() { return FHorzScrollBar; }
+    TControlScrollBar &VertScrollBar() { return FVertScrollBar; }
+    // Scrolls so that AControl (a child) is visible.
+    void ScrollInView(TControl *AControl);
+    // Recomputes the scrolled area after children moved or resized.
+    void UpdateScrollRange();
+
+protected:
+    QWidget *ClientWidget() const override { return FContent; }
+    void AlignControls(TRect &Rect) override;
+    void ColorChanged() override;
+
+private:
+    QScrollArea *FArea;
+    QWidget *FContent;
+    TControlScrollBar FHorzScrollBar;
+    TControlScrollBar FVertScrollBar;
 };
 
 struct TMonitor {

@@ -1,6 +1,11 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/ImgList.h"
+
 #include "platform/rtl/Exceptions.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <QAction>
 #include <QKeySequence>
@@ -102,6 +107,9 @@ QKeySequence ShortCutToKeySequence(TShortCut Value)
 TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner), FAction(std::make_unique<QAction>())
 {
     QAction *action = FAction.get();
+    // The shortcut is only shown here: the form runs menu shortcuts itself, in the window system's
+    // order (before the focused control's key events).
+    action->setShortcutContext(Qt::WidgetShortcut);
     QObject::connect(action, &QAction::triggered, action, [this] { Click(); });
 }
 
@@ -220,6 +228,7 @@ void TMenuItem::Insert(int32_t Index, TMenuItem *Item)
     Item->FParent = this;
     if (Item->FRadioItem && Item->FChecked)
         Item->UncheckSiblings();
+    Item->UpdateIcons();
     Rebuild();
 }
 
@@ -294,6 +303,29 @@ void TMenuItem::Rebuild()
         FSubMenu->addAction(item->FAction.get());
 }
 
+void TMenuItem::SetImageIndex(int32_t Value)
+{
+    FImageIndex = Value;
+    UpdateIcons();
+}
+
+TMenu *TMenuItem::RootMenu() const
+{
+    const TMenuItem *item = this;
+    while (item->FParent)
+        item = item->FParent;
+    return item->FMenu;
+}
+
+void TMenuItem::UpdateIcons()
+{
+    const TMenu *menu = RootMenu();
+    const QImage image = menu && menu->Images() ? menu->Images()->GetImage(FImageIndex) : QImage();
+    FAction->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    for (TMenuItem *item : FItems)
+        item->UpdateIcons();
+}
+
 void TMenuItem::AttachTo(QMenuBar *Bar)
 {
     Bar->clear();
@@ -306,6 +338,35 @@ void TMenuItem::AttachTo(QMenuBar *Bar)
 TMenu::TMenu(TComponent *AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr))
 {
     FItems->FMenu = this;
+}
+
+void TMenu::SetImages(TCustomImageList *Value)
+{
+    if (Value == FImages)
+        return;
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (Value) {
+        Value->FreeNotification(this);
+        if (!FImageChangeLink) {
+            FImageChangeLink = std::make_unique<TChangeLink>();
+            FImageChangeLink->OnChange = [this](TObject *) { FItems->UpdateIcons(); };
+        }
+        Value->RegisterChanges(FImageChangeLink.get());
+    } else if (FImageChangeLink && FImageChangeLink->Sender()) {
+        FImageChangeLink->Sender()->UnRegisterChanges(FImageChangeLink.get());
+    }
+    FItems->UpdateIcons();
+}
+
+void TMenu::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        FItems->UpdateIcons();
+    }
 }
 
 TMenu::~TMenu()
@@ -362,6 +423,8 @@ void TMainMenu::ItemsChanged()
 {
     if (FBar)
         Items()->AttachTo(FBar.get());
+    if (FOnItemsChanged)
+        FOnItemsChanged();
 }
 
 // ---- TPopupMenu ----

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr TShortCut ShortCut(uint16_t Key, uint16_t Modifiers)
 QKeySequence ShortCutToKeySequence(TShortCut Value);
 
 class TMenu;
+class TCustomImageList;
+class TChangeLink;
 
 class TMenuItem : public TComponent
 {
@@ -54,7 +57,7 @@ public:
     void SetAutoCheck(bool Value) { FAutoCheck = Value; }
     // Index into the menu's image list; kept for the drawing code, -1 for none.
     int32_t ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int32_t Value) { FImageIndex = Value; }
+    void SetImageIndex(int32_t Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
     bool Enabled() const { return FEnabled; }
@@ -98,6 +101,9 @@ private:
     friend class TPopupMenu;
     void UncheckSiblings();
     void Rebuild();
+    // Shows the picture of ImageIndex from the menu's Images on this item and its sub-items.
+    void UpdateIcons();
+    TMenu *RootMenu() const;
     void AttachTo(QMenuBar *Bar);
 
     QString FCaption;
@@ -128,14 +134,20 @@ public:
     TMenuItem *FindItem(TShortCut Value) const;
     // Runs the item of a shortcut: true when one was found and clicked.
     bool IsShortCut(TShortCut Value);
+    // Pictures of the items' ImageIndex.
+    TCustomImageList *Images() const { return FImages; }
+    void SetImages(TCustomImageList *Value);
 
 protected:
     // Called when the root's entries change.
     virtual void ItemsChanged() {}
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     friend class TMenuItem;
     std::unique_ptr<TMenuItem> FItems;
+    TCustomImageList *FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
 };
 
 // The menu bar; the form that shows it places MenuBar() above its client area.
@@ -150,7 +162,10 @@ protected:
     void ItemsChanged() override;
 
 private:
+    friend class TCustomForm;
     std::unique_ptr<QMenuBar> FBar;
+    // Set by the form that shows the bar: its height may change.
+    std::function<void()> FOnItemsChanged;
 };
 
 class TPopupMenu : public TMenu

@@ -38,6 +38,10 @@ bool GetTextProperty(const TTextProperty<T> (&Table)[N], const T &Object, const 
     return false;
 }
 
+// Sets a text property of a control or menu item by name; false for other components and names.
+bool SetComponentText(TComponent *Component, const QString &PropertyName, const QString &Value);
+bool GetComponentText(const TComponent *Component, const QString &PropertyName, QString &Value);
+
 // Sets a text property of the component named ComponentName among those Root owns (Root itself
 // when the name is Root's). False when there is no such component or property.
 bool SetComponentPropertyText(TComponent *Root, const QString &ComponentName, const QString &PropertyName,

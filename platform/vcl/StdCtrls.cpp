@@ -107,6 +107,16 @@ void vcl_std::TInnerWidgetEvents::Keys(TWinControl *Control, QWidget *Inner,
     filter->FUnhandled = std::move(Unhandled);
 }
 
+void TControl::ReceiveInnerMouse(QWidget *Inner)
+{
+    vcl_std::TInnerWidgetEvents::Mouse(this, Inner);
+}
+
+void TWinControl::ReceiveInnerKeys(QWidget *Inner, std::function<void(QKeyEvent *)> Unhandled)
+{
+    vcl_std::TInnerWidgetEvents::Keys(this, Inner, std::move(Unhandled));
+}
+
 bool vcl_std::TInnerWidgetEvents::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched != parent())
@@ -214,6 +224,8 @@ bool vcl_std::TInnerWidgetEvents::DispatchKey(QEvent *Event)
             return TWinControlAccess::CallKeyUp(wc, key, shift);
         }
         if (key != 0) {
+            if (form && form->IsShortCut(key, shift))
+                return true;
             if (preview && TWinControlAccess::CallKeyDown(preview, key, shift))
                 return true;
             if (TWinControlAccess::CallKeyDown(wc, key, shift))

@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/PropertyTable.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
@@ -232,6 +233,8 @@ void SetStringPropertyByName(TComponent *Component, const QString &PropName, con
         return;
     if (auto *target = dynamic_cast<ITranslatable *>(Component))
         target->SetTranslatedProperty(PropName, Text);
+    else
+        SetComponentText(Component, PropName, Text);
 }
 
 void TranslateComponents(const std::vector<TComponent *> &Components, TCustomIniFile *Ini,

@@ -16,13 +16,23 @@
 
 namespace
 {
+// The visible dialog of type D, found among the top-level windows: the active modal widget may be
+// another window (a modal form left by an earlier test in the same process).
+template <typename D> D *ShownDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<D *>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 // Acts on the modal dialog once it is up (Execute blocks until it closes); a dialog that never
 // appears fails the test, and one left open is rejected so that the test cannot hang.
 template <typename D> void WhenShown(std::function<void(D *)> Act, int Tries = 150)
 {
     QTimer::singleShot(20, [Act, Tries] {
-        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
+        if (D *dialog = ShownDialog<D>()) {
             Act(dialog);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "dialog still open";
@@ -83,6 +93,12 @@ struct TSaveCase {
     const char *Typed;
     const char *Expected;
 };
+
+// Printed by the test names; the default printer would read the struct's padding bytes.
+void PrintTo(const TSaveCase &C, std::ostream *Os)
+{
+    *Os << C.FilterIndex << ' ' << C.Typed;
+}
 
 class TSaveTest : public ::testing::TestWithParam<TSaveCase>
 {

@@ -1,0 +1,165 @@
+#include "platform/views/ImageEnMView.h"
+
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool PumpUntil(const std::function<bool()> &Done, int TimeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done() && clock.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Done();
+}
+
+QString SavePicture(const testsupport::TempDir &Dir, const QString &Name, QSize Size, QColor Color)
+{
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Color);
+    const QString path = Dir.file(Name);
+    img.save(path);
+    return path;
+}
+
+void Press(QWidget *W, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(X, Y), W->mapToGlobal(QPointF(X, Y)), Qt::LeftButton,
+                  Qt::LeftButton, Mods);
+    QApplication::sendEvent(W, &e);
+}
+
+// 3 columns of 50×40 cells with 10-pixel borders in a 200×120 view.
+struct TMViewFixture : ::testing::Test {
+    TImageEnMView View{nullptr};
+    void SetUp() override
+    {
+        View.SetBounds(0, 0, 200, 120);
+        View.SetThumbWidth(50);
+        View.SetThumbHeight(40);
+        View.SetHorizBorder(10);
+        View.SetVertBorder(10);
+    }
+};
+} // namespace
+
+TEST_F(TMViewFixture, FilesLoadInTheBackgroundIntoFittedThumbnails)
+{
+    testsupport::TempDir dir;
+    const QString wide = SavePicture(dir, QStringLiteral("wide.png"), QSize(400, 100), Qt::red);
+    const QString bad = dir.file(QStringLiteral("bad.png"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+
+    EXPECT_EQ(View.AppendImage(wide), 0);
+    EXPECT_EQ(View.AppendImage(bad), 1);
+    View.SetImageBottomText(0, QStringLiteral("wide.png"));
+    View.SetImageTag(0, 2);
+    EXPECT_EQ(View.ImageFileName(0), wide);
+    EXPECT_EQ(View.ImageTag(0), 2);
+    EXPECT_EQ(View.ImageCaption(0), QStringLiteral("wide.png"));
+    ASSERT_TRUE(PumpUntil([&] { return !View.ImageLoading(0) && !View.ImageLoading(1); }));
+    EXPECT_EQ(View.GetImage(0).size(), QSize(50, 12)); // fitted in proportion
+    EXPECT_EQ(View.GetImage(0).pixelColor(25, 6), QColor(Qt::red));
+    EXPECT_TRUE(View.GetImage(1).isNull());
+    EXPECT_TRUE(View.GetImage(7).isNull());
+    EXPECT_EQ(View.ImageTag(7), 0);
+}
+
+TEST_F(TMViewFixture, ClearAndDeleteWhileLoadingDropTheLateThumbnails)
+{
+    testsupport::TempDir dir;
+    std::vector<QString> files;
+    for (int i = 0; i < 20; ++i)
+        files.push_back(SavePicture(dir, QStringLiteral("p%1.png").arg(i), QSize(300, 300), Qt::blue));
+    for (const QString &file : files)
+        View.AppendImage(file);
+    View.DeleteImage(0);
+    EXPECT_EQ(View.ImageCount(), 19);
+    View.Clear();
+    View.AppendImage(QImage(10, 10, QImage::Format_RGB32));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(View.ImageCount(), 1);
+    EXPECT_EQ(View.GetImage(0).size(), QSize(10, 10));
+    // Freeing the view with work queued stops and joins the loader.
+    auto other = std::make_unique<TImageEnMView>(nullptr);
+    for (const QString &file : files)
+        other->AppendImage(file);
+    other.reset();
+    PumpUntil([] { return false; }, 100);
+}
+
+TEST_F(TMViewFixture, GridGeometryHitTestsAndScrolling)
+{
+    for (int i = 0; i < 10; ++i)
+        View.AppendImage(QImage(8, 8, QImage::Format_RGB32));
+    EXPECT_EQ(View.ColumnCount(), 3); // (200 - 10) / 60
+    EXPECT_EQ(View.ImageX(4), 70);
+    EXPECT_EQ(View.ImageY(4), 60);
+    struct TCase {
+        int X, Y, Idx;
+    };
+    for (const TCase &c : {TCase{10, 10, 0}, TCase{59, 49, 0}, TCase{60, 20, -1}, TCase{75, 65, 4},
+                           TCase{20, 195, 9}, TCase{20, 245, -1}, TCase{190, 20, -1}})
+        EXPECT_EQ(View.ImageAtPos(c.X, c.Y), c.Idx) << c.X << "," << c.Y;
+    EXPECT_EQ(View.ImageAtGridPos(0, 3), 9);
+    EXPECT_EQ(View.ImageAtGridPos(1, 3), -1);
+
+    // Four rows of 50 plus the top border in 120 pixels.
+    EXPECT_EQ(View.MaxViewY(), 90);
+    View.SetViewY(1000);
+    EXPECT_EQ(View.ViewY(), 90);
+    View.ScrollToImage(0);
+    EXPECT_EQ(View.ViewY(), 0);
+    View.ScrollToImage(9);
+    EXPECT_EQ(View.ImageY(9) + 40 + 10, 120);
+    View.SetGridWidth(2);
+    EXPECT_EQ(View.ColumnCount(), 2);
+    EXPECT_EQ(View.ImageAtGridPos(1, 4), 9);
+}
+
+TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
+{
+    for (int i = 0; i < 6; ++i)
+        View.AppendImage(QImage(8, 8, QImage::Format_RGB32));
+    std::vector<int32_t> selected;
+    View.OnImageSelect = [&](TObject *, int32_t Idx) { selected.push_back(Idx); };
+    Press(View.Widget(), 75, 15);
+    EXPECT_EQ(View.SelectedImage(), 1);
+    EXPECT_EQ(selected, std::vector<int32_t>{1});
+    Press(View.Widget(), 65, 55); // the border between rows: nothing changes
+    EXPECT_EQ(View.SelectedImage(), 1);
+
+    View.SetEnableMultiSelect(true);
+    Press(View.Widget(), 15, 65, Qt::ControlModifier);
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{1, 3}));
+    Press(View.Widget(), 135, 65, Qt::ShiftModifier);
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{3, 4, 5}));
+    View.Deselect();
+    EXPECT_EQ(View.SelectedImage(), -1);
+    EXPECT_EQ(View.MultiSelectedImagesCount(), 0);
+
+    View.SetSelectedImage(0);
+    View.SetSelectionColor(clRed);
+    View.SetColor(clWhite);
+    int drawn = 0;
+    View.OnImageDraw2 = [&](TObject *, int32_t, int32_t, int32_t, const TRect &ImageRect, TCanvas *Canvas) {
+        ++drawn;
+        EXPECT_FALSE(ImageRect.IsEmpty());
+        EXPECT_NE(Canvas, nullptr);
+    };
+    const QImage shot = View.Widget()->grab().toImage();
+    EXPECT_EQ(drawn, 6);
+    EXPECT_EQ(shot.pixelColor(9, 20), QColor(Qt::red)); // the selection frame left of cell 0
+    EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::white));
+}
