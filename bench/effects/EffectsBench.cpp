@@ -3,9 +3,12 @@
 #include "src/effects/GaussianBlur.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/TextureEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -19,7 +22,7 @@ void FillFrame(TBitmap32 &b)
     }
 }
 
-// A typical clip: one censor area, then auto levels, BCSH and old film.
+// A typical clip: one censor area, then auto levels, BCSH, old film and a vignette.
 void BM_StackFullHD(benchmark::State &state)
 {
     TBitmap32 frame(1920, 1080);
@@ -29,9 +32,18 @@ void BM_StackFullHD(benchmark::State &state)
     auto *sepia = m.CreateEffByType(eftSepiaEffect);
     sepia->Enabled = true;
     m.AddImageEffect(sepia);
+    auto *vignette = static_cast<TVignetteEffect *>(m.CreateEffByType(eftVignetteEffect));
+    // The shipped vignette beside the executable.
+    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    vignette->SetMaskFile(QString::fromStdString((bin / "Resources/Vignette/0.jpg").string()));
+    vignette->SetMasterAlpha(255);
+    vignette->Enabled = true;
+    m.AddImageEffect(vignette);
     m.Prepare(TPoint{1920, 1080});
     TCensors censors;
     censors.GetCensorArea(censors.AddCensorship())->GetCensorKeyPoint(0)->Rect = {0.3f, 0.3f, 0.6f, 0.6f};
+    if (vignette->Mask->Width() != 1920)
+        state.SkipWithError("the shipped vignette picture is missing");
     for (auto _ : state) {
         state.PauseTiming();
         FillFrame(frame);

@@ -14,20 +14,6 @@
 
 #include <algorithm>
 
-#define QV_EFFECT_NAMES(Cls, Type, Caption)                                                                  \
-    QString Cls::StaticName()                                                                                \
-    {                                                                                                        \
-        return Caption;                                                                                      \
-    }                                                                                                        \
-    QString Cls::Name() const                                                                                \
-    {                                                                                                        \
-        return StaticName();                                                                                 \
-    }                                                                                                        \
-    TEffTypes Cls::EFType() const                                                                            \
-    {                                                                                                        \
-        return Type;                                                                                         \
-    }
-
 QV_EFFECT_NAMES(TGrayScaleEffect, eftGrayScaleEffect, CAPTION_GRAYSCALE)
 QV_EFFECT_NAMES(TSepiaEffect, eftSepiaEffect, CAPTION_OLD_FILM)
 QV_EFFECT_NAMES(TNegativeEffect, eftNegativeEffect, CAPTION_NEGATIV)
@@ -90,7 +76,8 @@ void TSepiaEffect::CopyFrom(const TImageEffect *Effect)
 
 void TSepiaEffect::Init(const TPoint &ImageSize)
 {
-    LoadPictureToBitmap32(FMask.get(), FMaskFile, ImageSize.X, ImageSize.Y);
+    FMaskLoaded =
+        LoadPictureToBitmap32(FMask.get(), FMaskFile, ImageSize.X, ImageSize.Y).isEmpty() && !FMask->Empty();
     ResizeBitmap32(FMask.get(), ImageSize.X, ImageSize.Y, false);
 }
 
@@ -98,7 +85,8 @@ void TSepiaEffect::OnPaint32(TBitmap32 &Bitmap)
 {
     if (FMask->Width() != Bitmap.Width() || FMask->Height() != Bitmap.Height())
         Init(TPoint{Bitmap.Width(), Bitmap.Height()});
-    BlendColorByMask(&Bitmap, FMask.get(), 0xFF000000u, false);
+    if (FMaskLoaded)
+        BlendColorByMask(&Bitmap, FMask.get(), 0xFF000000u, false);
     FilterSepia(&Bitmap, 0);
 }
 

@@ -17,6 +17,21 @@ public:                                                                         
     TEffTypes EFType() const override;                                                                       \
     static QString StaticName();
 
+// Defines Name, EFType and StaticName of a class declared with QV_EFFECT_CLASS.
+#define QV_EFFECT_NAMES(Cls, Type, Caption)                                                                  \
+    QString Cls::StaticName()                                                                                \
+    {                                                                                                        \
+        return Caption;                                                                                      \
+    }                                                                                                        \
+    QString Cls::Name() const                                                                                \
+    {                                                                                                        \
+        return StaticName();                                                                                 \
+    }                                                                                                        \
+    TEffTypes Cls::EFType() const                                                                            \
+    {                                                                                                        \
+        return Type;                                                                                         \
+    }
+
 class TGrayScaleEffect : public TImageEffect
 {
     QV_EFFECT_CLASS(TGrayScaleEffect)
@@ -39,6 +54,10 @@ class TSepiaEffect : public TImageEffect
 
     QString FMaskFile = QStringLiteral("0");
     std::unique_ptr<TBitmap32> FMask;
+
+private:
+    // False when the picture did not load: a black mask would change nothing, so its pass is skipped.
+    bool FMaskLoaded = false;
 };
 
 class TNegativeEffect : public TImageEffect

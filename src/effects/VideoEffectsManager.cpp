@@ -4,7 +4,10 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/TextureEffects.h"
+#include "src/effects/ToneEffects.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
@@ -53,6 +56,28 @@ std::unique_ptr<TImageEffect> NewEffectOfType(TEffTypes t)
         return std::make_unique<THSLCorrectEffect>();
     case eftBCSHEffect:
         return std::make_unique<TBCSHEffect>();
+    case eftCurvesEffect:
+        return std::make_unique<TCurvesEffect>();
+    case eftLevelsEffect:
+        return std::make_unique<TLevelsEffect>();
+    case eftToningEffect:
+        return std::make_unique<TToningEffect>();
+    case eftNewCoolMaskEffect:
+        return std::make_unique<TNewCoolMaskEffect>();
+    case eftNewCoolLightEffect:
+        return std::make_unique<TNewCoolLightEffect>();
+    case eftVignetteEffect:
+        return std::make_unique<TVignetteEffect>();
+    case eftPhotoNoise_Effect:
+        return std::make_unique<TPhotoNoise_Effect>();
+    case eftShakeEffect:
+        return std::make_unique<TShakeEffect>();
+    case eftVillusEffect:
+        return std::make_unique<TVillusEffect>();
+    case eftHorizLineEffect:
+        return std::make_unique<THorizLineEffect>();
+    case eftVertLineEffect:
+        return std::make_unique<TVertLineEffect>();
     default:
         return nullptr; // classes not built yet, and numbers without a class
     }
