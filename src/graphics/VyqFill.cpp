@@ -6,6 +6,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqGradient.h"
+#include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqXml.h"
 
 #include <cmath>
@@ -70,11 +71,21 @@ void TVyqFill::SetupObject()
     BackColor = 0;
     mTransparent = 0;
     mGradient = VyqCreate<TVyqGradient>(this);
+    mTexture = VyqCreate<TVyqTexture>(this);
+    mPicture = VyqCreate<TVyqPicture>(this);
 }
 
 void TVyqFill::CleanupObject()
 {
     mCache.reset();
+    if (mPicture) {
+        mPicture->Free();
+        mPicture = nullptr;
+    }
+    if (mTexture) {
+        mTexture->Free();
+        mTexture = nullptr;
+    }
     if (mGradient) {
         mGradient->Free();
         mGradient = nullptr;
@@ -185,9 +196,12 @@ void TVyqFill::Draw(TBitmap32 *Buffer)
             mGradient->Draw(Buffer);
             break;
         case fm_Texture:
-        case fm_Picture:
-            // Texture and picture images are not part of the library yet: their ground shows.
             Buffer->Clear(ground);
+            mTexture->Draw(Buffer);
+            break;
+        case fm_Picture:
+            Buffer->Clear(ground);
+            mPicture->Draw(Buffer);
             break;
         }
         const int32_t opacity = 255 - RoundEven(double(mTransparent) * 255);
@@ -246,6 +260,8 @@ void TVyqFill::AssignProps(TVyqObject *From, TVyqObject *Target)
         mSolid = from->mSolid;
     }
     mGradient->Assign(from->mGradient, Target);
+    mTexture->Assign(from->mTexture, Target);
+    mPicture->Assign(from->mPicture, Target);
 }
 
 void TVyqFill::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
@@ -269,6 +285,8 @@ void TVyqFill::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     mMode = TVyqFillMode(uint8_t(Note->GetProperty(QStringLiteral("Mode"), int32_t(fm_Solid))));
     mSolid = Note->GetProperty(QStringLiteral("Solid"), TColor32(0xFFFFFFFF));
     mGradient->LoadNoteChild(Note, Pack);
+    mTexture->LoadNoteChild(Note, Pack);
+    mPicture->LoadNoteChild(Note, Pack);
     mTransparent = ClampFloat(0, Note->GetProperty(QStringLiteral("Transparent"), 0.0f), 1);
 }
 
@@ -278,6 +296,8 @@ void TVyqFill::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(fm_Solid));
     Note->SetProperty(QStringLiteral("Solid"), mSolid, TColor32(0xFFFFFFFF));
     mGradient->SaveNoteChild(Note, Pack);
+    mTexture->SaveNoteChild(Note, Pack);
+    mPicture->SaveNoteChild(Note, Pack);
     Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
 }
 

@@ -12,6 +12,8 @@
 class TBitmap32;
 class TPolygon32;
 class TVyqGradient;
+class TVyqTexture;
+class TVyqPicture;
 
 enum TVyqFillMode : uint8_t { fm_Solid, fm_Gradient, fm_Texture, fm_Picture };
 enum TVyqFillJoinStyle : uint8_t { fjs_Bevelled, fjs_Rounded, fjs_Mitered };
@@ -32,6 +34,8 @@ public:
     void SetTransparent(float Value);
     TBitmap32 *Cache() const { return mCache.get(); }
     TVyqGradient *Gradient() const { return mGradient; }
+    TVyqTexture *Texture() const { return mTexture; }
+    TVyqPicture *Picture() const { return mPicture; }
 
     // The first bracket paints the fill into a cache of the rectangle's size; inner brackets
     // reuse it.
@@ -63,6 +67,8 @@ protected:
     TVyqFillMode mMode = fm_Solid;
     TColor32 mSolid = 0xFFFFFFFF;
     TVyqGradient *mGradient = nullptr;
+    TVyqTexture *mTexture = nullptr;
+    TVyqPicture *mPicture = nullptr;
     float mTransparent = 0;
     std::unique_ptr<TBitmap32> mCache;
 };

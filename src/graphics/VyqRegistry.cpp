@@ -1,12 +1,16 @@
 #include "src/graphics/VyqRegistry.h"
 
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqGraphic.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqGrid.h"
+#include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqIni.h"
 #include "src/graphics/VyqLang.h"
+#include "src/graphics/VyqLayerFilter.h"
 #include "src/graphics/VyqObject.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPacked.h"
@@ -23,6 +27,10 @@ void RegisterVyqLibraryClasses()
         RegisterVyqGraphicExClasses();
         RegisterVyqGridClasses();
         RegisterVyqTextClasses();
+        RegisterVyqImageClasses();
+        RegisterVyqEffectClasses();
+        RegisterVyqLayerFilterClasses();
+        RegisterVyqCollectionClasses();
         RegisterVyqGradientClasses();
         RegisterVyqFillClasses();
         RegisterVyqStrokeClasses();

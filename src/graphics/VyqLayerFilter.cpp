@@ -1,0 +1,223 @@
+#include "src/graphics/VyqLayerFilter.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqFilters.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqXml.h"
+
+#include <cmath>
+#include <exception>
+
+VYQ_IMPLEMENT_CLASS(TVyqFilter)
+VYQ_IMPLEMENT_CLASS(TVyqFilterMask)
+
+void RegisterVyqLayerFilterClasses()
+{
+    RegisterVyqClass(TVyqFilter::StaticClass());
+    RegisterVyqClass(TVyqFilterMask::StaticClass());
+}
+
+namespace
+{
+struct TFilterBracket {
+    TVyqUpdatable &object;
+    int exceptions;
+    explicit TFilterBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
+    {
+        object.BeginUpdate();
+    }
+    TFilterBracket(const TFilterBracket &) = delete;
+    TFilterBracket &operator=(const TFilterBracket &) = delete;
+    ~TFilterBracket() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == exceptions) {
+            object.EndUpdate(2);
+            return;
+        }
+        try {
+            object.EndUpdate(2);
+        } catch (...) {
+        }
+    }
+};
+
+int32_t RoundEven(double v)
+{
+    return int32_t(std::lrint(v));
+}
+
+// Puts the buffer's clip rectangle back on every way out.
+struct TClipGuard {
+    TBitmap32 &bmp;
+    TRect saved;
+    explicit TClipGuard(TBitmap32 &b) : bmp(b), saved(b.ClipRect()) {}
+    TClipGuard(const TClipGuard &) = delete;
+    TClipGuard &operator=(const TClipGuard &) = delete;
+    ~TClipGuard() { bmp.SetClipRect(saved); }
+};
+
+// Releases the mask picture whether or not it could be had.
+struct TUnloadGuard {
+    TVyqImage &image;
+    ~TUnloadGuard() { image.Unload(); }
+};
+} // namespace
+
+// TVyqFilter -----------------------------------------------------------------------------------
+
+void TVyqFilter::SetupObject()
+{
+    TVyqGraphic::SetupObject();
+    mTypes = ft_Pre;
+    mEnable = false;
+}
+
+void TVyqFilter::SetTypes(TVyqFilterType Value)
+{
+    if (Value != mTypes)
+        ChangeTypes(Value, mTypes);
+}
+
+void TVyqFilter::ChangeTypes(TVyqFilterType New, TVyqFilterType Old)
+{
+    TFilterBracket bracket(*this);
+    RecordChangeOf(QStringLiteral("Types"), TVyqVariant(int32_t(New)), TVyqVariant(int32_t(Old)));
+    mTypes = New;
+}
+
+void TVyqFilter::Apply(TBitmap32 *, const TFloatRect &) {}
+
+void TVyqFilter::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    TVyqGraphic::AssignProps(From, Target);
+    auto *from = dynamic_cast<TVyqFilter *>(From);
+    if (from && (!Target || dynamic_cast<TVyqFilter *>(Target)))
+        mTypes = from->mTypes;
+}
+
+void TVyqFilter::AfterUpdate()
+{
+    if (mUpdateLevel > 0)
+        if (auto *owner = dynamic_cast<TVyqUpdatable *>(mOwner))
+            owner->SetUpdateLevel(2);
+    TVyqGraphic::AfterUpdate();
+}
+
+void TVyqFilter::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+{
+    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
+        TVyqVariant v;
+        if (Note->GetValue(this, QStringLiteral("Types"), Action, v))
+            mTypes = v.toInt() == int32_t(ft_Post) ? ft_Post : ft_Pre;
+    }
+    TVyqGraphic::HistoryAction(Action, Note);
+}
+
+void TVyqFilter::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqGraphic::LoadNoteProp(Note, Pack);
+    // A pass no owner runs would leave the filter dead; it is read as the first pass.
+    mTypes =
+        Note->GetProperty(QStringLiteral("Types"), int32_t(ft_Pre)) == int32_t(ft_Post) ? ft_Post : ft_Pre;
+}
+
+void TVyqFilter::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqGraphic::SaveNoteProp(Note, Pack);
+    Note->SetProperty(QStringLiteral("Types"), int32_t(mTypes), int32_t(ft_Pre));
+}
+
+// TVyqFilterMask -------------------------------------------------------------------------------
+
+void TVyqFilterMask::SetupObject()
+{
+    TVyqFilter::SetupObject();
+    mImage = VyqCreate<TVyqImage>(this);
+    mInverse = false;
+}
+
+void TVyqFilterMask::CleanupObject()
+{
+    if (mImage) {
+        mImage->Free();
+        mImage = nullptr;
+    }
+    TVyqFilter::CleanupObject();
+}
+
+void TVyqFilterMask::SetInverse(bool Value)
+{
+    if (Value != mInverse)
+        ChangeInverse(Value, mInverse);
+}
+
+void TVyqFilterMask::ChangeInverse(bool New, bool Old)
+{
+    TFilterBracket bracket(*this);
+    RecordChangeOf(QStringLiteral("Inverse"), TVyqVariant(New), TVyqVariant(Old));
+    mInverse = New;
+}
+
+void TVyqFilterMask::Apply(TBitmap32 *Buffer, const TFloatRect &Rect)
+{
+    if (!Buffer)
+        return;
+    try {
+        TUnloadGuard unload{*mImage};
+        if (!mImage->ReloadImageEn(true))
+            return;
+        TBitmap32 m;
+        CopyResampler(&m, Buffer);
+        CopyDrawMode(&m, Buffer);
+        m.SetSize(RoundEven(double(Rect.Right) - Rect.Left), RoundEven(double(Rect.Bottom) - Rect.Top));
+        if (m.Empty())
+            return;
+        TBitmap32 &pic = *mImage->Bitmap();
+        // The mask's own pixels are wanted, not a blend of them over transparent black.
+        const TDrawMode mode = pic.DrawMode();
+        pic.SetDrawMode(dmOpaque);
+        pic.DrawTo(m, m.BoundsRect());
+        pic.SetDrawMode(mode);
+        TClipGuard clip(*Buffer);
+        Buffer->SetClipRect(
+            TRect{RoundEven(Rect.Left), RoundEven(Rect.Top), RoundEven(Rect.Right), RoundEven(Rect.Bottom)});
+        MaskAlphaByLuminance(Buffer, &m, true, mInverse);
+    } catch (...) {
+    }
+}
+
+void TVyqFilterMask::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    TVyqFilter::AssignProps(From, Target);
+    auto *from = dynamic_cast<TVyqFilterMask *>(From);
+    if (!from)
+        return;
+    mImage->Assign(from->mImage, Target);
+    if (!Target || dynamic_cast<TVyqFilterMask *>(Target))
+        mInverse = from->mInverse;
+}
+
+void TVyqFilterMask::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+{
+    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
+        TVyqVariant v;
+        if (Note->GetValue(this, QStringLiteral("Inverse"), Action, v))
+            mInverse = v.toBool();
+    }
+    TVyqFilter::HistoryAction(Action, Note);
+}
+
+void TVyqFilterMask::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqFilter::LoadNoteProp(Note, Pack);
+    mInverse = Note->GetProperty(QStringLiteral("Inverse"), false);
+    mImage->LoadNoteChild(Note, Pack);
+}
+
+void TVyqFilterMask::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqFilter::SaveNoteProp(Note, Pack);
+    Note->SetProperty(QStringLiteral("Inverse"), mInverse, false);
+    mImage->SaveNoteChild(Note, Pack);
+}
