@@ -4,6 +4,7 @@
 #include "src/graphics/VyqUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -138,8 +139,9 @@ void FilterNegative(TBitmap32 *Bitmap)
 
 void FilterSepia(TBitmap32 *Bitmap, int32_t Amount)
 {
-    ForClip(Bitmap, [Amount](TColor32 &p) {
-        const int32_t l = Lum(p);
+    // The tone depends on luminance alone: one colour per luminance, looked up per pixel.
+    std::array<TColor32, 256> tone;
+    for (int32_t l = 0; l < 256; ++l) {
         int32_t c[3] = {l > 206 ? 255 : l + 49, l < 14 ? 0 : l - 14, l < 56 ? 0 : l - 56};
         if (Amount > 0) {
             const int32_t a = std::min(Amount, 255);
@@ -150,8 +152,9 @@ void FilterSepia(TBitmap32 *Bitmap, int32_t Amount)
             for (int32_t &v : c)
                 v -= (v * a) >> 8;
         }
-        p = WithRGB(p, c[0], c[1], c[2]);
-    });
+        tone[size_t(l)] = WithRGB(0, c[0], c[1], c[2]);
+    }
+    ForClip(Bitmap, [&tone](TColor32 &p) { p = (p & 0xFF000000u) | tone[size_t(Lum(p))]; });
 }
 
 void FilterMonochrome(TBitmap32 *Bitmap, uint8_t Threshold, TColor32 Bright, TColor32 Dark, bool KeepAlpha)
