@@ -1,0 +1,114 @@
+#pragma once
+// The clip settings the players read while they prepare and draw frames. The project model's
+// storyboard items fill this record (or derive from it); a player handed any other object, or none,
+// treats the clip as absent.
+#include "platform/gr32/GR32.h"
+#include "platform/rtl/Types.h"
+#include "platform/vcl/Object.h"
+
+#include <QString>
+#include <cstdint>
+
+enum TMotionType { mtLinear, mtSineInOut, mtBounceOut, mtBounceInOut, mtCubicIn, mtCubicOut };
+enum TPanZoomFilterMode { fmOff, fmBiLine, fmThreeLine };
+enum TPlayClipKind { pckOther, pckPhoto, pckVideoFile };
+enum TSharpnessFilterType { sftNone, sftSharpen, sftConvolution, sftMasking };
+enum TNoiseReductionFilterType { nftNone, nftMedian, nftBilateral, nftGaussian };
+
+struct TSharpnessFilter {
+    TSharpnessFilterType FilterType = sftNone;
+    float alpha = 1.0f;
+    int32_t TypeCoreConvolution = 0;
+    int32_t Radius = 0;
+    float Strength = 0.5f;
+};
+
+struct TNoiseReductionFilter {
+    TNoiseReductionFilterType FilterType = nftNone;
+    int32_t Radius = 0;
+    int32_t MaxWindowSize = 0;
+};
+
+struct TPanZoomInfo {
+    bool Apply = false;
+    TMotionType TpMotion = mtLinear;
+    TFloatRect RectBgn{0, 0, 1, 1}; // fractions of the picture
+    TFloatRect RectEnd{0, 0, 1, 1};
+    int64_t TimeBgn = -1;  // ms; negative = the whole clip
+    int64_t Duration = -1; // ms; negative = the whole clip
+    TPanZoomFilterMode FilterMode = fmThreeLine;
+};
+
+struct TPlayBlurInfo {
+    bool UseBackgroundBlur = false;
+    int32_t BlurRadius = 0;
+    double BlurScale = 1.0;
+    bool BlurFlip = false;
+    uint8_t BlurTransparent = 255;
+    TPoint OutRatio{16, 9};
+};
+
+struct TPlayCropInfo {
+    bool FApply = false;
+    TPoint SrcSize{0, 0};
+    int32_t X = 0, Y = 0, W = 0, H = 0;
+};
+
+class TCensors;
+
+class TPlayClip : public TObject
+{
+public:
+    // The clip's censor areas; not owned, may be null.
+    TCensors *FCensors = nullptr;
+    TPlayClipKind Kind = pckOther;
+    TPanZoomInfo PanZoomInfo;
+    TPlayBlurInfo BlurInfo;
+    TPlayCropInfo CropInfo;
+    TSharpnessFilter SharpnessFilter;
+    TNoiseReductionFilter NoiseReductionFilter;
+    TPoint DARInfo{0, 0};
+    TPoint DARUserInfo{0, 0};
+    int32_t PositionTp = 0;
+    // Rotation in degrees (0, 90, 180, 270 or -90) and the flips.
+    int32_t Angle = 0;
+    bool FlipH = false;
+    bool FlipV = false;
+    int64_t Duration = 0;    // ms, photo clips
+    int64_t CutBegin = 0;    // ms
+    int64_t CutDuration = 0; // ms
+    TPoint VideoSize{0, 0};
+    double FFrameDuration = 0; // ms
+    TColor FBackgroundColor = 0;
+    bool FUseBackgroundColor = false;
+
+    void GetAngleRotate(int32_t &AAngle, bool &AFlipH, bool &AFlipV) const
+    {
+        AAngle = Angle;
+        AFlipH = FlipH;
+        AFlipV = FlipV;
+    }
+    bool IsPhotoPanZoom() const { return Kind == pckPhoto && PanZoomInfo.Apply; }
+    bool SharpenFilterOn() const
+    {
+        return SharpnessFilter.FilterType == sftSharpen && SharpnessFilter.Radius > 0;
+    }
+};
+
+inline TPlayClip *AsPlayClip(TObject *Item)
+{
+    return dynamic_cast<TPlayClip *>(Item);
+}
+
+// Easing curves of the pan-zoom motion (single precision in and out).
+float EaseSineInOut(float t);
+float EaseBounceOut(float t, float a);
+float EaseBounceInOut(float t, float a);
+float EaseCubicIn(float t);
+float EaseCubicOut(float t);
+float EaseMotion(TMotionType M, float t);
+
+// Both pan-zoom rectangles mirrored as the clip's rotation and flips say.
+void MirrorPanZoomRects(int32_t Angle, bool FlipH, bool FlipV, TFloatRect &R1, TFloatRect &R2);
+// Edge-by-edge R1 + (R2 - R1) x p in double precision.
+TFloatRect LerpPanZoomRect(const TFloatRect &R1, const TFloatRect &R2, double p);

@@ -1,0 +1,311 @@
+#include "src/media/PlayerNewFrameHook.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "src/effects/Censors.h"
+#include "src/effects/GaussianBlur.h"
+#include "src/effects/ImageFilters.h"
+#include "src/effects/RenderOpenGL.h"
+#include "src/effects/ThreadRGBFilters.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/media/PlayClipSettings.h"
+#include "src/media/PlayerNew.h"
+#include "src/media/ThreadPlayerNewRender.h"
+
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+int32_t RoundI(double V)
+{
+    return int32_t(std::nearbyint(V));
+}
+
+// A strip of the frame blurred and toned for one margin; Side: the strip is a column band.
+std::unique_ptr<TBitmap32> MarginStrip(const TPlayClip &Clip, const TBitmap32 &F, const TRect &Src, bool Side)
+{
+    auto strip = std::make_unique<TBitmap32>();
+    strip->SetResampler(std::make_unique<TDraftResampler>());
+    const int32_t sw = std::max(1, Src.Right - Src.Left), sh = std::max(1, Src.Bottom - Src.Top);
+    strip->SetSize(sw, sh);
+    strip->Draw(strip->BoundsRect(), Src, F);
+    if (Side)
+        ResizeBitmap32(strip.get(), std::max(1, int32_t(300.0 / sh * sw)), 300, true);
+    else
+        ResizeBitmap32(strip.get(), 300, std::max(1, int32_t(300.0 / sw * sh)), true);
+    GaussianBlurBitmap32(*strip, Clip.BlurInfo.BlurRadius);
+    strip->ResetAlpha(Clip.BlurInfo.BlurTransparent);
+    if (Clip.BlurInfo.BlurFlip) {
+        if (Side)
+            strip->FlipHorz();
+        else
+            strip->FlipVert();
+    }
+    strip->SetDrawMode(dmBlend);
+    return strip;
+}
+} // namespace
+
+TPlayerNewFrameHook::TPlayerNewFrameHook(TPlayerNew &Player) : FPlayer(Player) {}
+
+TPlayerNewFrameHook::~TPlayerNewFrameHook() = default;
+
+TThreadPlayerNewRender *TPlayerNewFrameHook::RenderThread()
+{
+    if (!FThreadPlayerNewRender && FPlayer.FScreenHandlePZ)
+        FThreadPlayerNewRender = std::make_unique<TThreadPlayerNewRender>(&FPlayer, FPlayer.FScreenHandle,
+                                                                          FPlayer.FScreenHandlePZ);
+    return FThreadPlayerNewRender.get();
+}
+
+void TPlayerNewFrameHook::BlurBackgroundFrame(const TPlayClip &Clip, const TBitmap32 &F, TBitmap32 &T)
+{
+    const TPoint ratio = Clip.BlurInfo.OutRatio;
+    if (ratio.X < 1 || ratio.Y < 1 || F.Empty())
+        return;
+    const int32_t fw = F.Width(), fh = F.Height();
+    int32_t H = fh;
+    int32_t W = RoundI(double(H) / ratio.Y * ratio.X);
+    if (W < fw) {
+        W = fw;
+        H = RoundI(double(W) / ratio.X * ratio.Y);
+    }
+    T.SetSize(W, H);
+    T.Clear(clBlack32);
+    const int32_t dx = (W - fw) / 2, dy = (H - fh) / 2;
+    const double s = Clip.BlurInfo.BlurScale > 0 ? Clip.BlurInfo.BlurScale : 1.0;
+    if (Clip.BlurInfo.UseBackgroundBlur && (dx > 0 || dy > 0) && Clip.PositionTp == 1) {
+        const bool side = dx >= 1;
+        // Lengths along the margin's thickness (m) and along the edge (len) of frame and target.
+        const int32_t m = side ? dx : dy, fLen = side ? fw : fh, fAcross = side ? fh : fw,
+                      tAcross = side ? H : W;
+        TRect src1, src2;
+        int32_t stripM, stripLen;
+        if (fLen / 2.0 < m) {
+            if (int32_t(fLen * s / 2) < m) {
+                stripM = RoundI(fLen / 2.0 / s);
+                stripLen = RoundI(tAcross / s * fLen / 2.0 / m);
+            } else {
+                stripM = RoundI(m / s);
+                stripLen = RoundI(tAcross / s);
+            }
+        } else {
+            stripM = m;
+            stripLen = fAcross;
+        }
+        stripM = std::clamp(stripM, 1, fLen);
+        stripLen = std::clamp(stripLen, 1, fAcross);
+        const int32_t off = (fAcross - stripLen) / 2;
+        if (side) {
+            src1 = Rect(0, off, stripM, off + stripLen);
+            src2 = Rect(fw - stripM, off, fw, off + stripLen);
+        } else {
+            src1 = Rect(off, 0, off + stripLen, stripM);
+            src2 = Rect(off, fh - stripM, off + stripLen, fh);
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto strip = MarginStrip(Clip, F, k == 0 ? src1 : src2, side);
+            const int32_t pw = side ? RoundI(m * s) : RoundI(tAcross * s);
+            const int32_t ph = side ? RoundI(tAcross * s) : RoundI(m * s);
+            ResizeBitmap32(strip.get(), std::max(1, pw), std::max(1, ph), false);
+            // The part of the scaled strip next to the frame fills the margin.
+            TRect dst = side ? Rect(k == 0 ? 0 : dx + fw, 0, (k == 0 ? 0 : dx + fw) + dx, H)
+                             : Rect(0, k == 0 ? 0 : dy + fh, W, (k == 0 ? 0 : dy + fh) + dy);
+            const int32_t cw = dst.Right - dst.Left, ch = dst.Bottom - dst.Top;
+            const int32_t sx = side ? (k == 0 ? 0 : strip->Width() - cw) : (strip->Width() - cw) / 2;
+            const int32_t sy = side ? (strip->Height() - ch) / 2 : (k == 0 ? 0 : strip->Height() - ch);
+            T.Draw(dst, Rect(sx, sy, sx + cw, sy + ch), *strip);
+        }
+        T.ResetAlpha();
+    }
+    T.Draw(dx, dy, F);
+}
+
+bool ClipWantsGpuFilters(const TPlayClip &Clip)
+{
+    const TSharpnessFilter &sh = Clip.SharpnessFilter;
+    const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
+    return (nr.FilterType != nftNone && nr.Radius >= 1) ||
+           ((sh.FilterType == sftConvolution || sh.FilterType == sftMasking) && sh.Radius > 0);
+}
+
+bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t WaitTimeoutMs)
+{
+    const TSharpnessFilter &sh = Clip.SharpnessFilter;
+    const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
+    if (!f || !f->FScreenHandle || !ClipWantsGpuFilters(Clip))
+        return false;
+    if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
+        // No context yet: ask for one and pass the picture unfiltered.
+        f->FReCreateOpenGLContext = true;
+        QThread::msleep(1);
+        return false;
+    }
+    f->mWidth = ABitmap.Width();
+    f->mHeight = ABitmap.Height();
+    f->fBmp32->Assign(ABitmap);
+    f->fSpatialSigma = 3.0f;
+    f->fColorSigma = 30.0f;
+    f->fNoiseRadius = nr.Radius;
+    f->fmaxWindowSize = nr.MaxWindowSize;
+    f->fTypeCoreConvolution = sh.TypeCoreConvolution;
+    f->fThreshold = 0.02f;
+    f->fStrength = sh.Strength;
+    f->fSharpenRadius = sh.Radius;
+    f->fDirection = TPoint{1, 0};
+    const bool gaussian = nr.FilterType == nftGaussian && f->fNoiseRadius > 0;
+    auto sharpenRequests = [&] {
+        f->mAplyConvolution = sh.FilterType == sftConvolution && f->fTypeCoreConvolution >= 0;
+        f->mAplyUnsharpMasking = sh.FilterType == sftMasking && sh.Radius > 0;
+    };
+    f->mAplyBilateral = nr.FilterType == nftBilateral && f->fNoiseRadius > 0;
+    f->mAplyAdapdiveMedian = nr.FilterType == nftMedian && f->fmaxWindowSize >= 0;
+    if (gaussian) {
+        // Two passes: horizontal first, then vertical together with the sharpening.
+        f->mAplyConvolution = false;
+        f->mAplyUnsharpMasking = false;
+        f->mAplyGaussian = true;
+        if (!f->WaitRequestsDone(WaitTimeoutMs))
+            return false;
+        f->fDirection = TPoint{0, 1};
+        f->mAplyGaussian = true;
+    } else {
+        f->mAplyGaussian = false;
+    }
+    sharpenRequests();
+    // A filter thread that does not answer in time leaves the picture unfiltered.
+    if (!f->WaitRequestsDone(WaitTimeoutMs))
+        return false;
+    ABitmap.Assign(*f->fBmp32);
+    return true;
+}
+
+bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &ABitmap, int64_t APTS,
+                                  bool &AUpdate)
+{
+    TThreadPlayerNewRender *r = RenderThread();
+    if (!r || !FPlayer.FScreenHandlePZ)
+        return false;
+    if (r->FRenderOpenGL->ThreadID() == 0) {
+        r->FReCreateOpenGLContext = true;
+        QThread::msleep(1);
+    }
+    TFloatRect r1 = Clip.PanZoomInfo.RectBgn, r2 = Clip.PanZoomInfo.RectEnd;
+    if (r1.Width() <= 0 || r1.Height() <= 0 || r2.Width() <= 0 || r2.Height() <= 0) {
+        AUpdate = false;
+        FPlayer.OnVideoHook()(Sender, &ABitmap, APTS, AUpdate);
+        return true;
+    }
+    int32_t angle = 0;
+    bool fh = false, fv = false;
+    {
+        std::lock_guard<std::mutex> g(FPlayer.CS());
+        Clip.GetAngleRotate(angle, fh, fv);
+        MirrorPanZoomRects(angle, fh, fv, r1, r2);
+        const int32_t h = ABitmap.Height();
+        const double vx = Clip.VideoSize.X > 0 ? Clip.VideoSize.X : ABitmap.Width();
+        const double vy = Clip.VideoSize.Y > 0 ? Clip.VideoSize.Y : ABitmap.Height();
+        const int32_t w = RoundI(h / (vy * r1.Height()) * (vx * r1.Width()));
+        const TPanZoomInfo &pz = Clip.PanZoomInfo;
+        double t;
+        if (pz.TimeBgn < 0 || pz.Duration < 0)
+            t = Clip.CutDuration > 0 ? (APTS - Clip.CutBegin * 1000.0) / (Clip.CutDuration * 1000.0) : 1.0;
+        else
+            t = pz.Duration > 0 ? (APTS - pz.TimeBgn * 1000.0) / (pz.Duration * 1000.0) : 1.0;
+        t = EaseMotion(pz.TpMotion, float(std::clamp(t, 0.0, 1.0)));
+        r->FRenderOpenGL->mX = 0;
+        r->FRenderOpenGL->mY = 0;
+        r->FRenderOpenGL->mWidth = w;
+        r->FRenderOpenGL->mHeight = h;
+        r->FBmp32->Assign(ABitmap);
+        if (Clip.FCensors && Clip.FCensors->Active())
+            Clip.FCensors->DrawCensure(*r->FBmp32, std::max<int64_t>(APTS / 1000, 0),
+                                       int32_t(Clip.FFrameDuration), 0, false, false);
+        const bool turned = angle == 90 || angle == 270 || angle == -90;
+        const int32_t sw = turned ? RoundI(h / vx * vy) : RoundI(h / vy * vx);
+        if (r->FBmp32->Width() != sw)
+            ResizeBitmap32(r->FBmp32.get(), sw, h, false);
+        r->fCurRectPanZoom = LerpPanZoomRect(r1, r2, t);
+    }
+    r->RequestPaint();
+    // Bounded wait; a stopped player or a render thread that does not answer delivers nothing.
+    bool painted = false;
+    for (uint32_t waited = 0; waited < WaitTimeoutMs && !painted; waited += 20) {
+        if (FPlayer.PlayState() == psStop)
+            return true;
+        painted = r->WaitPainted(20);
+    }
+    if (!painted)
+        return true;
+    const int32_t oldW = ABitmap.Width(), oldH = ABitmap.Height();
+    ABitmap.Assign(*r->FBmp32);
+    AUpdate = false;
+    FPlayer.OnVideoHook()(Sender, &ABitmap, APTS, AUpdate);
+    if (ABitmap.Width() != oldW || ABitmap.Height() != oldH)
+        ABitmap.SetSize(oldW, oldH);
+    return true;
+}
+
+void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS, bool &AUpdate)
+{
+    try {
+        if (!ABitmap || ABitmap->Width() <= 0 || ABitmap->Height() <= 0 || !FPlayer.OnVideoHook())
+            return;
+        TPlayClip *clip = AsPlayClip(FPlayer.VideoItem());
+        if (clip) {
+            RunGpuFilters(FThreadRGBFilters, *clip, *ABitmap, WaitTimeoutMs);
+            const TSharpnessFilter &sh = clip->SharpnessFilter;
+            const bool filterReady = FThreadRGBFilters && FThreadRGBFilters->FScreenHandle &&
+                                     FThreadRGBFilters->FRenderOpenGL &&
+                                     FThreadRGBFilters->FRenderOpenGL->ThreadID() != 0;
+            if (filterReady && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
+                SharpenBitmap32(*ABitmap, sh.alpha);
+        }
+        const bool censors = clip && clip->Kind == pckVideoFile && clip->FCensors && clip->FCensors->Active();
+        if (censors && !clip->PanZoomInfo.Apply)
+            clip->FCensors->DrawCensure(*ABitmap, std::max<int64_t>(APTS / 1000, 0),
+                                        int32_t(clip->FFrameDuration), 0, false, false);
+        if (clip && clip->Kind == pckVideoFile && !clip->CropInfo.FApply &&
+            clip->BlurInfo.UseBackgroundBlur) {
+            TBitmap32 work;
+            work.SetResampler(std::make_unique<TDraftResampler>());
+            work.Assign(*ABitmap);
+            const TPoint dar = clip->DARUserInfo.X && clip->DARUserInfo.Y ? clip->DARUserInfo : clip->DARInfo;
+            if (dar.X && dar.Y)
+                ResizeBitmap32(&work, RoundI(double(work.Height()) / dar.Y * dar.X), work.Height(), false);
+            const int32_t angle = std::abs(clip->Angle);
+            if (angle == 90)
+                work.Rotate90();
+            else if (angle == 270)
+                work.Rotate270();
+            TBitmap32 blur;
+            BlurBackgroundFrame(*clip, work, blur);
+            if (angle == 90)
+                blur.Rotate270();
+            else if (angle == 270)
+                blur.Rotate90();
+            if (!fBmpTmp)
+                fBmpTmp = std::make_unique<TBitmap32>();
+            // An output ratio with a zero part builds no background: the picture goes on as it is.
+            fBmpTmp->Assign(blur.Empty() ? *ABitmap : blur);
+            FPlayer.OnVideoHook()(Sender, fBmpTmp.get(), APTS, AUpdate);
+            return;
+        }
+        if (!clip || clip->Kind != pckVideoFile || !clip->PanZoomInfo.Apply) {
+            if (clip && clip->Kind == pckVideoFile) {
+                const int64_t frame =
+                    clip->FFrameDuration > 0 ? int64_t(clip->FFrameDuration * 1000) : FPlayer.FrameDuration();
+                // More than one frame before the cut start: not part of the clip.
+                if (APTS < clip->CutBegin * 1000 - frame)
+                    return;
+            }
+            FPlayer.OnVideoHook()(Sender, ABitmap, APTS, AUpdate);
+            return;
+        }
+        PanZoom(*clip, Sender, *ABitmap, APTS, AUpdate);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,413 @@
+#include "src/media/ThreadPlayerImage.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "src/effects/RenderOpenGL.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/media/PlayClipSettings.h"
+#include "src/media/PlayerImage.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t GL_LINEAR_MIPMAP_NEAREST_ = 0x2701;
+constexpr uint32_t GL_LINEAR_MIPMAP_LINEAR_ = 0x2703;
+
+bool OnMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+bool Playing(TPlayState S)
+{
+    return S == psPlay || S == psResume;
+}
+} // namespace
+
+uint32_t SteadyTickCount()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// ---- Frame hook thread ----
+
+TThreadPlayerImageHook::TThreadPlayerImageHook(TPlayerImage *Player) : TThread(true), FPlayer(Player)
+{
+    FBmp32 = std::make_unique<TBitmap32>();
+    FBmp32->SetResampler(std::make_unique<TDraftResampler>());
+    FRenderOpenGL = std::make_unique<TRenderOpenGL>();
+    Start();
+    FReCreateOpenGLContext = true;
+}
+
+TThreadPlayerImageHook::~TThreadPlayerImageHook()
+{
+    Stop();
+    Terminate();
+    WaitFor();
+}
+
+void TThreadPlayerImageHook::Stop()
+{
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FStop = true;
+    }
+    FWake.notify_all();
+}
+
+void TThreadPlayerImageHook::Request(int64_t APTS)
+{
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        PTSHook = APTS;
+        FHook = true;
+    }
+    FWake.notify_all();
+}
+
+void TThreadPlayerImageHook::Wake()
+{
+    {
+        std::lock_guard<std::mutex> g(FLock);
+    }
+    FWake.notify_all();
+}
+
+void TThreadPlayerImageHook::Idle(int32_t Ms)
+{
+    std::unique_lock<std::mutex> l(FLock);
+    // Requests already standing when the round could not serve them do not wake the loop at once.
+    const bool hook = FHook, texture = ReCreateFrameTexture, context = FReCreateOpenGLContext;
+    FWake.wait_for(l, std::chrono::milliseconds(Ms), [&] {
+        return FStop || (FHook && !hook) || (ReCreateFrameTexture && !texture) ||
+               (FReCreateOpenGLContext && !context);
+    });
+}
+
+void TThreadPlayerImageHook::CreateContext()
+{
+    FReCreateOpenGLContext = false;
+    TPlayClip *c = FPlayer->Clip();
+    if (c && c->IsPhotoPanZoom() && !FRenderOpenGL->HasContext()) {
+        FRenderOpenGL->CreateRenderContext(FPlayer->FScreenHandlePZ, false);
+        if (FRenderOpenGL->HasContext())
+            FRenderOpenGL->Init();
+    }
+}
+
+void TThreadPlayerImageHook::ResizeOutput()
+{
+    // The pan-zoom window is an off-screen drawable: only the viewport follows the output size.
+    const TRenderOpenGL &r = *FRenderOpenGL;
+    FRenderOpenGL->ResizeGL(Rect(r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight));
+}
+
+void TThreadPlayerImageHook::CopyFrameToBitmap()
+{
+    try {
+        FPlayer->CS_Hook.Enter();
+        if (FBmp32) {
+            FPlayer->CS.Enter();
+            FPlayer->FBitmap->Assign(*FBmp32);
+            FPlayer->CS.Leave();
+        } else {
+            FPlayer->FBitmap->Assign(*FPlayer->BestBitmap());
+        }
+        FPlayer->CS_Hook.Leave();
+    } catch (...) {
+    }
+}
+
+void TThreadPlayerImageHook::FireVideoHook()
+{
+    if (!FPlayer->FVideoHookEvent)
+        return;
+    const int64_t t = PTSHook;
+    FPlayer->Deliver([this, t] {
+        bool update = false;
+        FPlayer->FVideoHookEvent(FPlayer, FPlayer->FBitmap, t, update);
+    });
+}
+
+void TThreadPlayerImageHook::UploadTexture()
+{
+    ReCreateFrameTexture = false;
+    if (!FRenderOpenGL->HasContext())
+        CreateContext();
+    TPlayClip *c = FPlayer->Clip();
+    FPlayer->CS_Hook.Enter();
+    FMode = tmmGluMipmap;
+    if (c) {
+        switch (c->PanZoomInfo.FilterMode) {
+        case fmOff:
+            FMode = tmmOffMipmap;
+            break;
+        case fmBiLine:
+            FRenderOpenGL->MinFilter = GL_LINEAR_MIPMAP_NEAREST_;
+            break;
+        case fmThreeLine:
+            FRenderOpenGL->MinFilter = GL_LINEAR_MIPMAP_LINEAR_;
+            break;
+        }
+    }
+    if (FPlayer->FAnimatedGIF)
+        FPlayer->PrepareGifFrameAt(PTSHook);
+    FTextureReady = FRenderOpenGL->SetSrcFrameTexture(*FPlayer->BestBitmap(), FMode);
+    FPlayer->CS_Hook.Leave();
+    FHook = true;
+    ResizeOutput();
+}
+
+void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
+{
+    TPlayClip *c = FPlayer->Clip();
+    if (!c || !c->IsPhotoPanZoom())
+        return;
+    ResizeOutput();
+    const TPanZoomInfo &pz = c->PanZoomInfo;
+    double p;
+    if (pz.TimeBgn < 0 || pz.Duration < 0) {
+        const double d = double(c->CutDuration > 0 ? c->CutDuration : c->Duration) * 1000.0;
+        p = d > 0 ? double(APTS) / d : 1.0;
+    } else {
+        p = pz.Duration > 0 ? (double(APTS) - double(pz.TimeBgn) * 1000.0) / (double(pz.Duration) * 1000.0)
+                            : 1.0;
+    }
+    p = EaseMotion(pz.TpMotion, float(std::clamp(p, 0.0, 1.0)));
+    TFloatRect r1 = pz.RectBgn, r2 = pz.RectEnd;
+    int32_t a = 0;
+    bool fh = false, fv = false;
+    c->GetAngleRotate(a, fh, fv);
+    MirrorPanZoomRects(a, fh, fv, r1, r2);
+    fCurRectPanZoom = LerpPanZoomRect(r1, r2, p);
+    FRenderOpenGL->DrawFrame(fCurRectPanZoom);
+    if (TBitmap32 *out = FRenderOpenGL->GetCurrentBitmap32())
+        FBmp32->Assign(*out);
+    if (FPlayer->ApplyForceSysEffects) {
+        if (a == 90)
+            FBmp32->Rotate90();
+        else if (a == 180)
+            FBmp32->Rotate180();
+        else if (a == 270 || a == -90)
+            FBmp32->Rotate270();
+        if (fh)
+            FBmp32->FlipHorz();
+        if (fv)
+            FBmp32->FlipVert();
+    }
+}
+
+void TThreadPlayerImageHook::PlainFrame()
+{
+    FHook = false;
+    if (!FPlayer->FVideoHookEvent)
+        return;
+    const int32_t h = FPlayer->FFilterHeight;
+    if (h < 1) {
+        if (FPlayer->FAnimatedGIF) {
+            FPlayer->CS_Hook.Enter();
+            FPlayer->PrepareGifFrameAt(PTSHook);
+            FBmp32->Assign(*FPlayer->FBitmapOrig);
+            FPlayer->CS_Hook.Leave();
+        }
+        CopyFrameToBitmap();
+    } else {
+        if (FPlayer->FBitmapOrig->Empty())
+            return;
+        const int32_t w = FPlayer->ScaledWidth(h);
+        if (FPlayer->FAnimatedGIF) {
+            FPlayer->CS.Enter();
+            FPlayer->CS_Hook.Enter();
+            FPlayer->PrepareGifFrameAt(PTSHook);
+            FBmp32->Assign(*FPlayer->FBitmapOrig);
+            FPlayer->CS_Hook.Leave();
+            FPlayer->CS.Leave();
+            ResizeBitmap32(FBmp32.get(), w, h, true);
+            CopyFrameToBitmap();
+        } else if (FBmp32->Width() != w || FBmp32->Height() != h) {
+            FPlayer->CS.Enter();
+            FPlayer->CS_Hook.Enter();
+            FBmp32->Assign(*FPlayer->BestBitmap());
+            FPlayer->CS_Hook.Leave();
+            if (!FBmp32->Empty())
+                ResizeBitmap32(FBmp32.get(), w, h, true);
+            FPlayer->CS.Leave();
+        }
+    }
+    FireVideoHook();
+}
+
+void TThreadPlayerImageHook::Round()
+{
+    TPlayerImage &pl = *FPlayer;
+    if (!FRenderOpenGL)
+        FRenderOpenGL = std::make_unique<TRenderOpenGL>();
+    if (pl.FPlayState == psStop) {
+        Idle(50);
+        return;
+    }
+    const bool opening = pl.FOpenLoadFlag;
+    TPlayClip *c = pl.Clip();
+    const bool photoPZ = c && c->IsPhotoPanZoom();
+    if (FReCreateOpenGLContext && pl.FScreenHandlePZ && !pl.FIsTitle) {
+        CreateContext();
+        if (!pl.FBitmapOrig->Empty())
+            FHook = true;
+        return;
+    }
+    if (!pl.FIsTitle && !opening && ReCreateFrameTexture && pl.FScreenHandlePZ && !pl.FBitmapOrig->Empty()) {
+        UploadTexture();
+        return;
+    }
+    if (!pl.FIsTitle && FHook && FRenderOpenGL->HasContext() && HasTexture() && !pl.FBitmapOrig->Empty() &&
+        photoPZ) {
+        FHook = false;
+        if (pl.FVideoHookEvent) {
+            if (pl.FAnimatedGIF) {
+                pl.CS_Hook.Enter();
+                pl.PrepareGifFrameAt(PTSHook);
+                FRenderOpenGL->SetSrcFrameTexture(*pl.FBitmapOrig, FMode);
+                pl.CS_Hook.Leave();
+            }
+            PanZoomApply(PTSHook);
+            CopyFrameToBitmap();
+            if (pl.FPlayState != psStop && !pl.FOpenLoadFlag)
+                FireVideoHook();
+        }
+        Idle(1);
+        return;
+    }
+    if (opening || !FHook || !c || c->PanZoomInfo.Apply) {
+        if (!opening && FHook && pl.FAnimatedGIF) {
+            FHook = false;
+            if (pl.FVideoHookEvent)
+                CopyFrameToBitmap();
+        } else {
+            Idle(pl.FPlayState == psPause ? 50 : 10);
+        }
+        return;
+    }
+    PlainFrame();
+    Idle(1);
+}
+
+void TThreadPlayerImageHook::Execute()
+{
+    while (!FStop) {
+        try {
+            Round();
+        } catch (...) {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("TThreadPlayerImageHook.Execute exception"));
+            Idle(10);
+        }
+    }
+    if (FRenderOpenGL)
+        FRenderOpenGL->ReleaseRenderContext(false);
+}
+
+// ---- Timing thread ----
+
+TThreadPlayerImage::TThreadPlayerImage(TPlayerImage *Player, TTickCountFunc TickCount)
+    : TThread(true), FPlayer(Player), FTickCount(std::move(TickCount))
+{
+    FThreadPlayerImageHook = std::make_unique<TThreadPlayerImageHook>(Player);
+}
+
+TThreadPlayerImage::~TThreadPlayerImage()
+{
+    Stop();
+    if (Started()) {
+        Terminate();
+        WaitFor();
+    }
+    FThreadPlayerImageHook.reset();
+}
+
+void TThreadPlayerImage::Run()
+{
+    FOldTime = FTickCount();
+    FThreadPlayerImageHook->PTSHook = FPlayer->CurrentPTS() - std::llround(FPlayer->FDurFrame);
+    FThreadPlayerImageHook->FHook = false;
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FPause = false;
+    }
+    FWake.notify_all();
+}
+
+void TThreadPlayerImage::Stop()
+{
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FStop = true;
+    }
+    FWake.notify_all();
+    FThreadPlayerImageHook->Stop();
+}
+
+void TThreadPlayerImage::Idle(int32_t Ms)
+{
+    std::unique_lock<std::mutex> l(FLock);
+    FWake.wait_for(l, std::chrono::milliseconds(Ms), [this] { return FStop.load(); });
+}
+
+void TThreadPlayerImage::Execute()
+{
+    bool requested = false;
+    while (!FStop) {
+        try {
+            if ((FPause || !Playing(FPlayer->FPlayState)) && !FStop) {
+                std::unique_lock<std::mutex> l(FLock);
+                FWake.wait_for(l, std::chrono::milliseconds(10), [this] { return FStop || !FPause; });
+                continue;
+            }
+            if (FStop)
+                break;
+            const uint32_t now = FTickCount();
+            // Unsigned 32-bit difference: a wrap of the tick counter still gives the right step.
+            const uint32_t elapsed = now - FOldTime;
+            if (elapsed < uint32_t(Interval) && !requested) {
+                if (!FPause)
+                    Idle(1);
+                continue;
+            }
+            if (FOnTick) {
+                FTickTime = elapsed;
+                const int64_t tick = FTickTime;
+                if (FTriggerEventInMainThread && !OnMainThread())
+                    Synchronize([this, tick] { FOnTick(this, tick); });
+                else
+                    FOnTick(this, tick);
+                const double durFrame = FPlayer->FDurFrame;
+                const int64_t t = FPlayer->FPTS + FTickTime * 1000;
+                APTS_MS = t / 1000;
+                TThreadPlayerImageHook &hook = *FThreadPlayerImageHook;
+                if (t + durFrame / 2 > double(hook.PTSHook) && !hook.FHook) {
+                    const int64_t f =
+                        int64_t(std::trunc(std::trunc(double(FPlayer->CurrentPTS()) / durFrame) * durFrame)) +
+                        std::llround(durFrame);
+                    if (Playing(FPlayer->FPlayState) && !FStop)
+                        hook.Request(f);
+                    requested = true;
+                } else {
+                    requested = false;
+                }
+            }
+            FOldTime = now;
+            Idle(1);
+        } catch (...) {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("TThreadPlayerImage.Execute exception"));
+            Idle(10);
+        }
+    }
+}
