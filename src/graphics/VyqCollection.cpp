@@ -1,6 +1,8 @@
 #include "src/graphics/VyqCollection.h"
 
 #include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqLayer.h"
+#include "src/graphics/VyqView.h"
 
 #include <cmath>
 
@@ -108,4 +110,77 @@ void TVyqFilterCollection::AfterUpdate()
     if (mUpdateLevel > 0)
         RaiseOwner(mOwner);
     TVyqGraphicList::AfterUpdate();
+}
+
+// TVyqLayerCollection --------------------------------------------------------------------------
+
+void TVyqLayerCollection::MarkHover(TVyqGraphic *Item, bool Notify)
+{
+    auto *layer = dynamic_cast<TVyqLayer *>(Item);
+    if (!layer || layer->DragMode() != ldm_None || layer->Transparent() == 1.0f)
+        return;
+    if (!Notify) {
+        layer->SetDragMode(ldm_HitTest);
+        return;
+    }
+    layer->BeginUpdate();
+    layer->SetDragMode(ldm_HitTest);
+    layer->EndUpdate(0);
+}
+
+void TVyqLayerCollection::ClearHoverMarks(TVyqGraphic *Except)
+{
+    const QList<TVyqObject *> items = mItems;
+    for (TVyqObject *item : items) {
+        auto *layer = dynamic_cast<TVyqLayer *>(item);
+        if (!layer || layer == Except || !layer->Visible() || layer->DragMode() != ldm_HitTest)
+            continue;
+        layer->BeginUpdate();
+        layer->SetDragMode(ldm_None);
+        layer->EndUpdate(0);
+    }
+}
+
+TVyqGraphic *TVyqLayerCollection::TransparentPass(const TFloatPoint &Point, TCursor &Cursor)
+{
+    Cursor = -1;
+    // Asked with its pixel test off; the flag comes back also when the question raises.
+    const auto askByShape = [&](TVyqGraphic *g) -> TCursor {
+        auto *layer = dynamic_cast<TVyqLayer *>(g);
+        if (!layer || layer->Transparent() == 1.0f)
+            return -1;
+        TVyqView *view = layer->View();
+        const bool hitAlpha = layer->HitAlpha();
+        const bool anyTransparency = view ? view->SelectLayerTranparent : false;
+        const auto restore = [&] {
+            layer->SetHitAlpha(hitAlpha);
+            if (view)
+                view->SelectLayerTranparent = anyTransparency;
+        };
+        layer->SetHitAlpha(false);
+        if (view)
+            view->SelectLayerTranparent = true;
+        TCursor r = -1;
+        try {
+            r = layer->HitTest(Point, TVyqHitTestFlag{htf_Bitmap});
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+        return r;
+    };
+    TVyqGraphic *candidate = BodyCandidate(Point, askByShape);
+    if (!candidate)
+        return nullptr;
+    Cursor = askByShape(candidate);
+    return Cursor == -1 ? nullptr : candidate;
+}
+
+bool TVyqLayerCollection::NotifyBodyMark() const
+{
+    for (TVyqObject *o = mOwner; o; o = o->Owner())
+        if (auto *view = dynamic_cast<TVyqView *>(o))
+            return view->LayersRepaint;
+    return true;
 }

@@ -15,6 +15,14 @@ class TVyqPageCollection : public TVyqGraphicList
 class TVyqLayerCollection : public TVyqGraphicList
 {
     VYQ_CLASS(TVyqLayerCollection)
+protected:
+    // The hovered layer shows its outline (drag mode ldm_HitTest) until the pointer leaves it.
+    void MarkHover(TVyqGraphic *Item, bool Notify) override;
+    void ClearHoverMarks(TVyqGraphic *Except) override;
+    // Semi-transparent layers are picked by their shape where their pixels are clear.
+    TVyqGraphic *TransparentPass(const TFloatPoint &Point, TCursor &Cursor) override;
+    // The document's repaint setting for layers.
+    bool NotifyBodyMark() const override;
 };
 
 class TVyqEffectCollection : public TVyqGraphicList

@@ -37,27 +37,7 @@ void RegisterVyqEffectClasses()
 
 namespace
 {
-struct TEffectBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TEffectBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TEffectBracket(const TEffectBracket &) = delete;
-    TEffectBracket &operator=(const TEffectBracket &) = delete;
-    ~TEffectBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TEffectBracket = TVyqUpdateBracket;
 
 template <class T> TVyqVariant ToVariant(const T &v)
 {

@@ -23,27 +23,7 @@ void RegisterVyqFillClasses()
 
 namespace
 {
-struct TFillBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TFillBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TFillBracket(const TFillBracket &) = delete;
-    TFillBracket &operator=(const TFillBracket &) = delete;
-    ~TFillBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TFillBracket = TVyqUpdateBracket;
 
 // Closes a cache bracket on every way out.
 struct TCacheBracket {

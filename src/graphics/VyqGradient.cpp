@@ -28,27 +28,7 @@ void RegisterVyqGradientClasses()
 
 namespace
 {
-struct TGradientBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TGradientBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TGradientBracket(const TGradientBracket &) = delete;
-    TGradientBracket &operator=(const TGradientBracket &) = delete;
-    ~TGradientBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TGradientBracket = TVyqUpdateBracket;
 
 QVariantList ToVariants(const TArrayOfColor32 &Colors)
 {

@@ -76,30 +76,7 @@ TFloatRect Bounds(const TVyqGraphicCorner &c)
     return r;
 }
 
-// Closes a bracket on every way out of a change operation; while an exception passes, an error
-// of the notification itself is dropped rather than ending the program.
-struct TBracket {
-    TVyqUpdatable &object;
-    int32_t level;
-    int exceptions;
-    TBracket(TVyqUpdatable &o, int32_t l) : object(o), level(l), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TBracket(const TBracket &) = delete;
-    TBracket &operator=(const TBracket &) = delete;
-    ~TBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(level);
-            return;
-        }
-        try {
-            object.EndUpdate(level);
-        } catch (...) {
-        }
-    }
-};
+using TBracket = TVyqUpdateBracket;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

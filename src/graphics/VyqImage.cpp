@@ -32,27 +32,7 @@ void RegisterVyqImageClasses()
 
 namespace
 {
-struct TImageBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TImageBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TImageBracket(const TImageBracket &) = delete;
-    TImageBracket &operator=(const TImageBracket &) = delete;
-    ~TImageBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TImageBracket = TVyqUpdateBracket;
 
 QString ProgramDir()
 {

@@ -20,27 +20,7 @@ void RegisterVyqLayerFilterClasses()
 
 namespace
 {
-struct TFilterBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TFilterBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TFilterBracket(const TFilterBracket &) = delete;
-    TFilterBracket &operator=(const TFilterBracket &) = delete;
-    ~TFilterBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TFilterBracket = TVyqUpdateBracket;
 
 int32_t RoundEven(double v)
 {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 class TVyqXml;
 class TVyqXmlNote;
@@ -39,6 +40,36 @@ protected:
     bool mUpdating = false;
     int32_t mUpdateCount = 0;
     int32_t mUpdateLevel = 0;
+};
+
+// Closes an update bracket on every way out of a change operation; while an exception passes, an
+// error of the notification itself is dropped rather than ending the program.
+class TVyqUpdateBracket
+{
+public:
+    explicit TVyqUpdateBracket(TVyqUpdatable &Object, int32_t Level = 2)
+        : FObject(Object), FLevel(Level), FExceptions(std::uncaught_exceptions())
+    {
+        FObject.BeginUpdate();
+    }
+    TVyqUpdateBracket(const TVyqUpdateBracket &) = delete;
+    TVyqUpdateBracket &operator=(const TVyqUpdateBracket &) = delete;
+    ~TVyqUpdateBracket() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == FExceptions) {
+            FObject.EndUpdate(FLevel);
+            return;
+        }
+        try {
+            FObject.EndUpdate(FLevel);
+        } catch (...) {
+        }
+    }
+
+private:
+    TVyqUpdatable &FObject;
+    int32_t FLevel;
+    int FExceptions;
 };
 
 class TVyqObject2 : public TVyqObject, public TVyqUpdatable

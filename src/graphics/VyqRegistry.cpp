@@ -3,6 +3,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqGraphic.h"
 #include "src/graphics/VyqGraphicEx.h"
@@ -10,12 +11,16 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqIni.h"
 #include "src/graphics/VyqLang.h"
+#include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerFilter.h"
 #include "src/graphics/VyqObject.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
 
 void RegisterVyqLibraryClasses()
 {
@@ -35,6 +40,11 @@ void RegisterVyqLibraryClasses()
         RegisterVyqFillClasses();
         RegisterVyqStrokeClasses();
         RegisterVyqGraphicClasses();
+        RegisterVyqLayerClasses();
+        RegisterVyqShapeClasses();
+        RegisterVyqFormatClasses();
+        RegisterVyqPageClasses();
+        RegisterVyqViewClasses();
         RegisterVyqObjectExClasses();
         RegisterVyqClass(TVyqObject::StaticClass());
         RegisterVyqClass(TVyqObjectList::StaticClass());

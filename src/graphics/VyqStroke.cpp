@@ -17,27 +17,7 @@ void RegisterVyqStrokeClasses()
 
 namespace
 {
-struct TStrokeBracket {
-    TVyqUpdatable &object;
-    int exceptions;
-    explicit TStrokeBracket(TVyqUpdatable &o) : object(o), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TStrokeBracket(const TStrokeBracket &) = delete;
-    TStrokeBracket &operator=(const TStrokeBracket &) = delete;
-    ~TStrokeBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TStrokeBracket = TVyqUpdateBracket;
 
 struct TPt {
     double x, y;

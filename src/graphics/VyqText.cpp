@@ -19,30 +19,7 @@ void RegisterVyqTextClasses()
 
 namespace
 {
-// Closes an update bracket on every way out; an error of the notification itself is dropped
-// while another exception passes.
-struct TTextBracket {
-    TVyqUpdatable &object;
-    int32_t level;
-    int exceptions;
-    TTextBracket(TVyqUpdatable &o, int32_t l) : object(o), level(l), exceptions(std::uncaught_exceptions())
-    {
-        object.BeginUpdate();
-    }
-    TTextBracket(const TTextBracket &) = delete;
-    TTextBracket &operator=(const TTextBracket &) = delete;
-    ~TTextBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == exceptions) {
-            object.EndUpdate(level);
-            return;
-        }
-        try {
-            object.EndUpdate(level);
-        } catch (...) {
-        }
-    }
-};
+using TTextBracket = TVyqUpdateBracket;
 
 // Rounds halves to even, as the stored sizes were always rounded.
 int32_t RoundEven(double v)

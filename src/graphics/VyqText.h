@@ -23,6 +23,8 @@ public:
     const QString &Font() const { return mFont; }
     void SetFont(const QString &Value);
     float Height() const { return mHeight; }
+    // For holders whose sizes follow the font height (a text layer's relative stroke).
+    float *HeightPointer() { return &mHeight; }
     void SetHeight(float Value);
     TFontStyles Style() const { return mStyle; }
     void SetStyle(TFontStyles Value);

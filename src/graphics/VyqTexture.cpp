@@ -36,23 +36,7 @@ struct TCacheBracket {
     ~TCacheBracket() { image.EndCache(); }
 };
 
-struct TUpdateBracket {
-    TVyqUpdatable &object;
-    explicit TUpdateBracket(TVyqUpdatable &o) : object(o) { object.BeginUpdate(); }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-    ~TUpdateBracket() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == 0) {
-            object.EndUpdate(2);
-            return;
-        }
-        try {
-            object.EndUpdate(2);
-        } catch (...) {
-        }
-    }
-};
+using TUpdateBracket = TVyqUpdateBracket;
 } // namespace
 
 // TVyqTexture ----------------------------------------------------------------------------------

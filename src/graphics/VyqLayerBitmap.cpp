@@ -1,0 +1,598 @@
+#include "src/graphics/VyqLayerBitmap.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "platform/gr32/Transforms.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFilters.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqXml.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+VYQ_IMPLEMENT_CLASS(TVyqLayerBitmap)
+VYQ_IMPLEMENT_CLASS(TVyqLayerImage)
+VYQ_IMPLEMENT_CLASS(TVyqLayerLogo)
+VYQ_IMPLEMENT_CLASS(TVyqLayerPicture)
+
+namespace
+{
+int32_t RoundEven(double v)
+{
+    return int32_t(std::lrint(v));
+}
+
+using TBracket = TVyqUpdateBracket;
+
+struct TImageCache {
+    TVyqImage &image;
+    TImageCache(TVyqImage &i, TBitmap32 *Surface, const TRect &R) : image(i) { image.BeginCache(Surface, R); }
+    TImageCache(const TImageCache &) = delete;
+    TImageCache &operator=(const TImageCache &) = delete;
+    ~TImageCache() { image.EndCache(); }
+};
+
+void SizeOrEmpty(TBitmap32 &Bitmap, int32_t W, int32_t H)
+{
+    try {
+        Bitmap.SetSize(W, H);
+        Bitmap.Clear(0);
+    } catch (...) {
+        Bitmap.SetSize(0, 0);
+    }
+}
+
+TRect RoundRect(const TFloatRect &R)
+{
+    return TRect{RoundEven(R.Left), RoundEven(R.Top), RoundEven(R.Right), RoundEven(R.Bottom)};
+}
+
+bool IsMainThread()
+{
+    auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+// TVyqLayerBitmap ------------------------------------------------------------------------------
+
+void TVyqLayerBitmap::SetupObject()
+{
+    TVyqLayer::SetupObject();
+    mBitmap = std::make_unique<TBitmap32>();
+    CopyResampler(mBitmap.get(), mBuffer.get());
+    CopyDrawMode(mBitmap.get(), mBuffer.get());
+    mTempBitmap = std::make_unique<TBitmap32>();
+    mTempBitmap2 = std::make_unique<TBitmap32>();
+    mProp = false;
+}
+
+void TVyqLayerBitmap::CleanupObject()
+{
+    mTempBitmap.reset();
+    mTempBitmap2.reset();
+    mBitmap.reset();
+    TVyqLayer::CleanupObject();
+}
+
+void TVyqLayerBitmap::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    TVyqLayer::AssignProps(From, Target);
+    if (auto *from = dynamic_cast<TVyqLayerBitmap *>(From);
+        from && (!Target || dynamic_cast<TVyqLayerBitmap *>(Target)))
+        mProp = from->mProp;
+}
+
+void TVyqLayerBitmap::SetProp(bool Value)
+{
+    if (Value != mProp)
+        ChangeProp(Value, mProp);
+}
+
+void TVyqLayerBitmap::ChangeProp(bool New, bool Old)
+{
+    TBracket bracket(*this, 0);
+    RecordChangeOf(QStringLiteral("Prop"), TVyqVariant(New), TVyqVariant(Old));
+    mProp = New;
+}
+
+void TVyqLayerBitmap::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+{
+    TVyqLayer::HistoryAction(Action, Note);
+}
+
+void TVyqLayerBitmap::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayer::LoadNoteProp(Note, Pack);
+    mHitAlpha = Note->GetProperty(QStringLiteral("HitAlpha"), true);
+    mHitAlphaSize = Note->GetProperty(QStringLiteral("HitAlphaSize"), int32_t(5));
+    mProp = Note->GetProperty(QStringLiteral("Prop"), true);
+}
+
+void TVyqLayerBitmap::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayer::SaveNoteProp(Note, Pack);
+    Note->SetProperty(QStringLiteral("HitAlpha"), mHitAlpha, true);
+    Note->SetProperty(QStringLiteral("HitAlphaSize"), mHitAlphaSize, int32_t(5));
+    // Always written: a missing key reads as True.
+    Note->SetProperty(QStringLiteral("Prop"), mProp, !mProp);
+}
+
+void TVyqLayerBitmap::RenderBitmap(const TFloatRect &, const TFloatRect &)
+{
+    mBitmap->Clear(0xFFFF0000);
+}
+
+void TVyqLayerBitmap::FinishContent(const TFloatRect &Client)
+{
+    mFilters->Apply(mBitmap.get(), Client, ft_Pre);
+    mEffects->Apply(this, mBitmap.get(), Client);
+    mFilters->Apply(mBitmap.get(), Position(), ft_Post);
+}
+
+void TVyqLayerBitmap::WarpContent()
+{
+    const TFloatRect bound = BoundPosition();
+    SizeOrEmpty(*mBuffer, RoundEven(bound.Right - bound.Left), RoundEven(bound.Bottom - bound.Top));
+    if (mBitmap->Empty() || mBuffer->Empty())
+        return;
+    TProjectiveTransformation t;
+    t.SetSrcRect(TFloatRect{0, 0, float(mBitmap->Width()), float(mBitmap->Height())});
+    const TFloatPoint p0 = GetCornerPosition(0), p2 = GetCornerPosition(2), p8 = GetCornerPosition(8),
+                      p6 = GetCornerPosition(6);
+    t.X0 = p0.X - bound.Left;
+    t.Y0 = p0.Y - bound.Top;
+    t.X1 = p2.X - bound.Left;
+    t.Y1 = p2.Y - bound.Top;
+    t.X2 = p8.X - bound.Left;
+    t.Y2 = p8.Y - bound.Top;
+    t.X3 = p6.X - bound.Left;
+    t.Y3 = p6.Y - bound.Top;
+    Transform(*mBuffer, *mBitmap, t);
+}
+
+void TVyqLayerBitmap::DoUpdate()
+{
+    UpdateTransformation();
+    SetBorder(mEffects->CalcBorder(this));
+    if (UpdateLevel() < 0) {
+        TVyqLayer::DoUpdate();
+        return;
+    }
+    TFloatRect client = Client(), location = Location();
+    LocalLocation(location, client);
+    if (!Force() && UpdateLevel() >= 2) {
+        SizeOrEmpty(*mBitmap, RoundEven(location.Right - location.Left),
+                    RoundEven(location.Bottom - location.Top));
+        CopyResampler(mBuffer.get(), mBitmap.get());
+        RenderBitmap(location, client);
+        FinishContent(client);
+    }
+    WarpContent();
+    TVyqLayer::DoUpdate();
+}
+
+void TVyqLayerBitmap::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
+{
+    const bool print = Flag.Contains(pf_Print);
+    if (print)
+        mTempBitmap->Assign(*mBitmap);
+    TVyqLayer::Paint(Buffer, Flag);
+    if (print) {
+        mBitmap->Assign(*mTempBitmap);
+        mTempBitmap->SetSize(0, 0);
+    }
+}
+
+void TVyqLayerBitmap::MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseDown(Button, Shift, Point);
+    if (mDragMode != ldm_Transform || !mView)
+        return;
+    mDrag = true;
+    mDragMouse = ScreenToView(Point);
+    // A press away from the handles moves the layer; the handles are the view's corners.
+    mDragCorner = 5;
+    SetForce(true);
+    mTempAngle = Angle();
+    mTempPosition = Position();
+    mProps = PositionProp();
+}
+
+void TVyqLayerBitmap::MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseUp(Button, Shift, Point);
+    if (!mDrag || mDragMode != ldm_Transform)
+        return;
+    // The content is rendered again at its final size.
+    TBracket bracket(*this, 2);
+    SetForce(false);
+    mDrag = false;
+}
+
+void TVyqLayerBitmap::MouseMove(TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseMove(Shift, Point);
+    if (!mDrag || mDragMode != ldm_Transform)
+        return;
+    const TFloatPoint p = ScreenToView(Point);
+    // Ctrl inverts the proportion mode while it is held.
+    if (Shift.Contains(ssCtrl) && !mPropSwap) {
+        SetProp(!Prop());
+        mPropSwap = true;
+    } else if (!Shift.Contains(ssCtrl) && mPropSwap) {
+        SetProp(!Prop());
+        mPropSwap = false;
+    }
+    const TFloatPoint d{mDragMouse.X - p.X, mDragMouse.Y - p.Y};
+    if (d.X == 0 && d.Y == 0) {
+        mDragMouse = p;
+        return;
+    }
+    const TFloatPoint turned = RotateFloatPoint(d, Angle());
+    const float dx = turned.X, dy = turned.Y;
+    const float kx = dy * mProps.X, ky = dx * mProps.Y;
+    TFloatRect &r = mTempPosition;
+    const bool wider = std::fabs(r.Right - r.Left) >= std::fabs(r.Bottom - r.Top);
+    const bool prop = Prop();
+    int32_t fixed = -1;
+    switch (mDragCorner) {
+    case 1:
+        if (!prop)
+            r.Top -= dy, r.Left -= dx;
+        else if (wider)
+            r.Left -= dx, r.Top -= ky;
+        else
+            r.Left -= kx, r.Top -= dy;
+        fixed = 8;
+        break;
+    case 2:
+        if (!prop)
+            r.Top -= dy;
+        else
+            r.Left -= kx / 2, r.Top -= dy, r.Right += kx / 2;
+        fixed = 7;
+        break;
+    case 3:
+        if (!prop)
+            r.Top -= dy, r.Right -= dx;
+        else if (wider)
+            r.Top += ky, r.Right -= dx;
+        else
+            r.Top -= dy, r.Right += kx;
+        fixed = 6;
+        break;
+    case 4:
+        if (!prop)
+            r.Left -= dx;
+        else
+            r.Left -= dx, r.Top -= ky / 2, r.Bottom += ky / 2;
+        fixed = 5;
+        break;
+    case 5:
+        r = TFloatRect{r.Left - d.X, r.Top - d.Y, r.Right - d.X, r.Bottom - d.Y};
+        break;
+    case 6:
+        if (!prop)
+            r.Right -= dx;
+        else
+            r.Top += ky / 2, r.Right -= dx, r.Bottom -= ky / 2;
+        fixed = 3;
+        break;
+    case 7:
+        if (!prop)
+            r.Bottom -= dy, r.Left -= dx;
+        else if (wider)
+            r.Left -= dx, r.Bottom += ky;
+        else
+            r.Left += kx, r.Bottom -= dy;
+        fixed = 2;
+        break;
+    case 8:
+        if (!prop)
+            r.Bottom -= dy;
+        else
+            r.Left += kx / 2, r.Bottom -= dy, r.Right -= kx / 2;
+        fixed = 1;
+        break;
+    case 9:
+        if (!prop)
+            r.Bottom -= dy, r.Right -= dx;
+        else if (wider)
+            r.Right -= dx, r.Bottom -= ky;
+        else
+            r.Right -= kx, r.Bottom -= dy;
+        fixed = 0;
+        break;
+    case 10:
+        mTempAngle = NormalizeAngle(mTempAngle + AngleAtVertex(mDragMouse, GetCornerPosition(4), p));
+        break;
+    default:
+        break;
+    }
+    if (mDragCorner != 5 && mDragCorner != 10) {
+        const TFloatRect m = Margin(), b = Border();
+        const float minW = 10 + m.Left + m.Right + b.Left + b.Right;
+        const float minH = 10 * mProps.Y + m.Top + m.Bottom + b.Top + b.Bottom;
+        float gw = r.Right - r.Left, gh = r.Bottom - r.Top;
+        if (minW > gw) {
+            gw = minW;
+            if (prop)
+                gh = minH;
+        }
+        if (minH > gh) {
+            if (prop)
+                gw = minW;
+            gh = minH;
+        }
+        r.Right = r.Left + gw;
+        r.Bottom = r.Top + gh;
+    }
+    {
+        TBracket bracket(*this, 0);
+        if (mDragCorner == 10)
+            SetAngle(mTempAngle);
+        else if (mDragCorner >= 1 && mDragCorner <= 9) {
+            SetCornerAlign(fixed);
+            try {
+                SetPosition(r);
+            } catch (...) {
+                SetCornerAlign(-1);
+                throw;
+            }
+            SetCornerAlign(-1);
+        }
+    }
+    mDragMouse = p;
+}
+
+// TVyqLayerImage -------------------------------------------------------------------------------
+
+void TVyqLayerImage::SetupObject()
+{
+    TVyqLayerBitmap::SetupObject();
+    mImage = VyqCreate<TVyqImage>(this);
+    mImage->LayerChangeCalback = [this](TObject *Sender) { ImageChanged(Sender); };
+    if (mImage->Bitmap()) {
+        CopyResampler(mImage->Bitmap(), mBitmap.get());
+        CopyDrawMode(mImage->Bitmap(), mBitmap.get());
+    }
+    mFlipX = false;
+    mFlipY = false;
+    mSticker = false;
+    SetProp(true);
+}
+
+void TVyqLayerImage::CleanupObject()
+{
+    if (mImage) {
+        mImage->LayerChangeCalback = nullptr;
+        mImage->Free();
+        mImage = nullptr;
+    }
+    TVyqLayerBitmap::CleanupObject();
+}
+
+void TVyqLayerImage::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    TVyqLayerBitmap::AssignProps(From, Target);
+    auto *from = dynamic_cast<TVyqLayerImage *>(From);
+    if (!from)
+        return;
+    mImage->Assign(from->mImage, Target);
+    if (!Target || dynamic_cast<TVyqLayerImage *>(Target)) {
+        mFlipX = from->mFlipX;
+        mFlipY = from->mFlipY;
+        mSticker = from->mSticker;
+        auto *mine = mEffects->FindIs<TVyqEffectConture>();
+        auto *theirs = from->mEffects->FindIs<TVyqEffectConture>();
+        if (mine && theirs)
+            mine->Assign(theirs, Target);
+    }
+}
+
+void TVyqLayerImage::DoUpdate()
+{
+    if (!Force() && UpdateLevel() > 0)
+        mImage->ApplyTo(this);
+    TVyqLayerBitmap::DoUpdate();
+}
+
+void TVyqLayerImage::SetFlipX(bool Value)
+{
+    if (Value != mFlipX)
+        ChangeFlipX(Value, mFlipX);
+}
+
+void TVyqLayerImage::SetFlipY(bool Value)
+{
+    if (Value != mFlipY)
+        ChangeFlipY(Value, mFlipY);
+}
+
+void TVyqLayerImage::ChangeFlipX(bool New, bool Old)
+{
+    TBracket bracket(*this, 2);
+    RecordChangeOf(QStringLiteral("FlipX"), TVyqVariant(New), TVyqVariant(Old));
+    mFlipX = New;
+}
+
+void TVyqLayerImage::ChangeFlipY(bool New, bool Old)
+{
+    TBracket bracket(*this, 2);
+    RecordChangeOf(QStringLiteral("FlipY"), TVyqVariant(New), TVyqVariant(Old));
+    mFlipY = New;
+}
+
+void TVyqLayerImage::ChangeProp(bool New, bool Old)
+{
+    if (!New)
+        mImage->SetAutoProp(false);
+    TVyqLayerBitmap::ChangeProp(New, Old);
+}
+
+void TVyqLayerImage::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+{
+    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
+        TVyqVariant v;
+        if (Note->GetValue(this, QStringLiteral("FlipX"), Action, v))
+            mFlipX = v.toBool();
+        if (Note->GetValue(this, QStringLiteral("FlipY"), Action, v))
+            mFlipY = v.toBool();
+    }
+    TVyqLayer::HistoryAction(Action, Note);
+}
+
+void TVyqLayerImage::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayerBitmap::LoadNoteProp(Note, Pack);
+    mImage->LoadNoteChild(Note, Pack);
+    mFlipX = Note->GetProperty(QStringLiteral("FlipX"), false);
+    mFlipY = Note->GetProperty(QStringLiteral("FlipY"), false);
+    mSticker = Note->GetProperty(QStringLiteral("Sticker"), false);
+}
+
+void TVyqLayerImage::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayerBitmap::SaveNoteProp(Note, Pack);
+    mImage->SaveNoteChild(Note, Pack);
+    Note->SetProperty(QStringLiteral("FlipX"), mFlipX, false);
+    Note->SetProperty(QStringLiteral("FlipY"), mFlipY, false);
+    Note->SetProperty(QStringLiteral("Sticker"), mSticker, false);
+}
+
+void TVyqLayerImage::RenderBitmap(const TFloatRect &, const TFloatRect &Client)
+{
+    const TRect r = mBitmap->BoundsRect();
+    TImageCache cache(*mImage, mBitmap.get(), r);
+    mImage->PrepareSurface(mBitmap.get(),
+                           TFloatRect{float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)});
+    TBitmap32 *picture = mImage->Bitmap();
+    if (!picture || picture->Empty())
+        return;
+    FilterFlip(picture, mFlipX, mFlipY);
+    mBitmap->Draw(RoundRect(Client), picture->BoundsRect(), *picture);
+}
+
+void TVyqLayerImage::ImageChanged(TObject *)
+{
+    try {
+        SetBorder(mEffects->CalcBorder(this));
+        if (UpdateLevel() != 0)
+            return;
+        TFloatRect client = Client(), location = Location();
+        LocalLocation(location, client);
+        SizeOrEmpty(*mBitmap, RoundEven(location.Right - location.Left),
+                    RoundEven(location.Bottom - location.Top));
+        CopyResampler(mBuffer.get(), mBitmap.get());
+        {
+            TImageCache cache(*mImage, mBitmap.get(), mBitmap->BoundsRect());
+            if (TBitmap32 *picture = mImage->Bitmap(); picture && !picture->Empty()) {
+                FilterFlip(picture, mFlipX, mFlipY);
+                mBitmap->Draw(RoundRect(client), picture->BoundsRect(), *picture);
+            }
+        }
+        FinishContent(client);
+        WarpContent();
+    } catch (...) {
+    }
+}
+
+bool TVyqLayerImage::GetPreviewGifBitmap(TBitmap32 &Bmp)
+{
+    if (!mImage->AnimatedGIF())
+        return false;
+    TFloatRect client = Client(), location = Location();
+    LocalLocation(location, client);
+    Bmp.SetCombineMode(cmMerge);
+    Bmp.SetDrawMode(dmBlend);
+    Bmp.SetSize(RoundEven(location.Right - location.Left), RoundEven(location.Bottom - location.Top));
+    Bmp.Clear(0);
+
+    auto w = std::make_unique<TBitmap32>();
+    w->SetResampler(std::make_unique<TDraftResampler>());
+    const QFileInfo info(mImage->FileName());
+    const QString stickerPath =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".spng");
+    bool have = false;
+    if (!mImage->FileName().isEmpty() && QFileInfo::exists(stickerPath)) {
+        QImage png(stickerPath);
+        if (!png.isNull()) {
+            png = png.convertToFormat(QImage::Format_ARGB32);
+            w->SetSize(png.width(), png.height());
+            w->SetCombineMode(cmBlend);
+            w->SetDrawMode(dmBlend);
+            // Colours and alpha of the picture, taken row by row.
+            for (int32_t y = 0; y < png.height(); ++y) {
+                const auto *src = reinterpret_cast<const TColor32 *>(png.constScanLine(y));
+                TColor32 *dst = w->ScanLine(y);
+                for (int32_t x = 0; x < png.width(); ++x)
+                    dst[x] = src[x];
+            }
+            have = !w->Empty();
+        }
+    }
+    if (!have)
+        have = mImage->GetFirstGifBitmap(*w) && !w->Empty();
+    if (!have)
+        return false;
+
+    const TFloatRect crop = mImage->Crop();
+    if (!(crop == TFloatRect{0, 0, 1, 1})) {
+        const TRect pr{RoundEven(w->Width() * double(crop.Left)), RoundEven(w->Height() * double(crop.Top)),
+                       RoundEven(w->Width() * double(crop.Right)),
+                       RoundEven(w->Height() * double(crop.Bottom))};
+        auto cropped = std::make_unique<TBitmap32>();
+        cropped->SetSize(std::max(0, pr.Right - pr.Left), std::max(0, pr.Bottom - pr.Top));
+        cropped->Clear(0);
+        CopyDrawMode(cropped.get(), w.get());
+        for (int32_t y = 0; y < cropped->Height(); ++y)
+            for (int32_t x = 0; x < cropped->Width(); ++x) {
+                const int32_t sx = pr.Left + x, sy = pr.Top + y;
+                if (sx >= 0 && sy >= 0 && sx < w->Width() && sy < w->Height())
+                    cropped->SetPixel(x, y, w->Pixel(sx, sy));
+            }
+        cropped->SetResampler(std::make_unique<TDraftResampler>());
+        w = std::move(cropped);
+    }
+    Bmp.SetSize(w->Width(), w->Height());
+    Bmp.Clear(0);
+    const bool main = IsMainThread();
+    if (main) {
+        if (mImage->Bitmap())
+            mImage->Bitmap()->SetSize(0, 0);
+        DoUpdate();
+    }
+    mImage->PrepareSurface(w.get(), TFloatRect{0, 0, float(w->Width()), float(w->Height())});
+    FilterFlip(w.get(), mFlipX, mFlipY);
+    if (main && mImage->MaskApply() && !mImage->MaskFileName().isEmpty() && mImage->MaskBitmap() &&
+        !mImage->MaskBitmap()->Empty()) {
+        TBitmap32 mask;
+        mask.Assign(*mImage->MaskBitmap());
+        ResizeBitmap32(&mask, w->Width(), w->Height(), false);
+        for (int32_t y = 0; y < w->Height() && y < mask.Height(); ++y)
+            for (int32_t x = 0; x < w->Width() && x < mask.Width(); ++x) {
+                const TColor32 c = w->Pixel(x, y);
+                const uint32_t m = mask.Pixel(x, y) & 0xFF;
+                if (m < (c >> 24))
+                    w->SetPixel(x, y, (c & 0x00FFFFFF) | (m << 24));
+            }
+    }
+    Bmp.Assign(*w);
+    const TRect clip = w->ClipRect();
+    const TFloatRect wr{float(clip.Left), float(clip.Top), float(clip.Right), float(clip.Bottom)};
+    mFilters->Apply(&Bmp, wr, ft_Pre);
+    mEffects->Apply(this, &Bmp, wr);
+    mFilters->Apply(&Bmp, Position(), ft_Post);
+    return true;
+}

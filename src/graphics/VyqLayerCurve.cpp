@@ -1,0 +1,368 @@
+#include "src/graphics/VyqLayerCurve.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Misc.h"
+#include "platform/gr32/Polygon32.h"
+#include "platform/gr32/Transforms.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqXml.h"
+
+#include <cmath>
+#include <exception>
+
+VYQ_IMPLEMENT_CLASS(TVyqLayerCurve)
+
+namespace
+{
+int32_t RoundEven(double v)
+{
+    return int32_t(std::lrint(v));
+}
+
+using TBracket = TVyqUpdateBracket;
+
+TFloatPoint ToFloat(const TFixedPoint &p)
+{
+    return TFloatPoint{float(p.X / 65536.0), float(p.Y / 65536.0)};
+}
+
+TFixedPoint ToFixed(double x, double y)
+{
+    return TFixedPoint{TFixed(std::lrint(x * 65536.0)), TFixed(std::lrint(y * 65536.0))};
+}
+} // namespace
+
+TVyqLayerCurve::TVyqLayerCurve() = default;
+TVyqLayerCurve::~TVyqLayerCurve() = default;
+
+void TVyqLayerCurve::SetupObject()
+{
+    TVyqLayer::SetupObject();
+    mPolygon = std::make_unique<TPolygon32>();
+    mPolygon->SetAntialiased(true);
+    mPolygon->SetAntialiasMode(am32times);
+    mPolygon->SetFillMode(pfWinding);
+    mPolygon->SetClosed(false);
+    mMode = lcm_Flat;
+    mFill = VyqCreate<TVyqStrokePolygon>(this);
+    {
+        TBracket bracket(*mFill, 2);
+        mFill->SetEnable(true);
+        mFill->SetSolid(0xFF7F7F00);
+    }
+    mDragCluster = -1;
+    mDragVertex = -1;
+}
+
+void TVyqLayerCurve::CleanupObject()
+{
+    if (mFill) {
+        mFill->Free();
+        mFill = nullptr;
+    }
+    mPolygon.reset();
+    TVyqLayer::CleanupObject();
+}
+
+void TVyqLayerCurve::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    TVyqLayer::AssignProps(From, Target);
+    auto *from = dynamic_cast<TVyqLayerCurve *>(From);
+    if (!from)
+        return;
+    mFill->Assign(from->mFill, Target);
+    if (!Target || dynamic_cast<TVyqLayerCurve *>(Target)) {
+        mPolygon->Assign(*from->mPolygon);
+        mMode = from->mMode;
+    }
+}
+
+TFloatRect TVyqLayerCurve::PointsBound() const
+{
+    const TFixedRect b = mPolygon->GetBoundingRect();
+    return TFloatRect{float(b.Left / 65536.0), float(b.Top / 65536.0), float(b.Right / 65536.0),
+                      float(b.Bottom / 65536.0)};
+}
+
+void TVyqLayerCurve::SetMode(TVyqLayerCurveMode Value)
+{
+    if (Value != mMode)
+        ChangeMode(Value, mMode);
+}
+
+void TVyqLayerCurve::ChangeMode(TVyqLayerCurveMode New, TVyqLayerCurveMode Old)
+{
+    TBracket bracket(*this, 2);
+    RecordChangeOf(QStringLiteral("Mode"), TVyqVariant(int32_t(New)), TVyqVariant(int32_t(Old)));
+    mMode = New;
+}
+
+void TVyqLayerCurve::DoUpdate()
+{
+    const float m = mFill->Enable() ? mFill->Width() : 0;
+    const float side = m / 1.2f + 1;
+    SetMargin(TFloatRect{side, side, side, side});
+    if (!Force() && UpdateLevel() >= 2) {
+        TFloatRect client = Client(), location = Location();
+        LocalLocation(location, client);
+        try {
+            mBuffer->SetSize(RoundEven(location.Right - location.Left),
+                             RoundEven(location.Bottom - location.Top));
+            mBuffer->Clear(0);
+        } catch (...) {
+            mBuffer->SetSize(0, 0);
+        }
+        RenderBitmap(location, client);
+        mFilters->Apply(mBuffer.get(), client, ft_Pre);
+        mEffects->Apply(this, mBuffer.get(), client);
+        mFilters->Apply(mBuffer.get(), Position(), ft_Post);
+    }
+    TVyqLayer::DoUpdate();
+}
+
+void TVyqLayerCurve::RenderBitmap(const TFloatRect &Location, const TFloatRect &Client)
+{
+    try {
+        const TFloatRect b = PointsBound();
+        TPolygon32 t(*mPolygon);
+        t.Offset(TFixed(std::lrint((double(Client.Left) - b.Left) * 65536.0)),
+                 TFixed(std::lrint((double(Client.Top) - b.Top) * 65536.0)));
+        BuildCurve(&t, Location, Client);
+        mFill->BeginCache(mBuffer.get(), mBuffer->BoundsRect());
+        try {
+            mFill->PrepareSurface(mBuffer.get(), mBuffer->BoundsRect());
+            mFill->DrawPolygon(mBuffer.get(), t);
+        } catch (...) {
+            mFill->EndCache();
+            throw;
+        }
+        mFill->EndCache();
+    } catch (...) {
+    }
+}
+
+void TVyqLayerCurve::BuildCurve(TPolygon32 *Polygon, const TFloatRect &, const TFloatRect &)
+{
+    if (mMode == lcm_Flat)
+        return;
+    TPolygon32 n;
+    n.SetAntialiased(Polygon->Antialiased());
+    n.SetAntialiasMode(Polygon->AntialiasMode());
+    n.SetFillMode(Polygon->FillMode());
+    n.SetClosed(Polygon->Closed());
+    try {
+        for (const TArrayOfFixedPoint &contour : Polygon->Points()) {
+            TArrayOfFixedPoint pts;
+            switch (mMode) {
+            case lcm_CubicBezier:
+                pts = CubicBezierPoints(contour);
+                break;
+            case lcm_CubicSpline:
+                pts = CubicSplinePoints(contour);
+                break;
+            case lcm_QuadraticBezier:
+                pts = QuadraticBezierPoints(contour);
+                break;
+            default:
+                pts = QuadraticSplinePoints(contour);
+                break;
+            }
+            // The smoothed clusters follow each other as one line.
+            n.AddPoints(pts);
+        }
+    } catch (...) {
+        Polygon->Assign(n);
+        throw;
+    }
+    Polygon->Assign(n);
+}
+
+void TVyqLayerCurve::ForceOff()
+{
+    if (!Force())
+        SetClient(PointsBound());
+    TVyqLayer::ForceOff();
+}
+
+void TVyqLayerCurve::ChangeLocation(TFloatRect New, TFloatRect Old)
+{
+    TBracket bracket(*this, 0);
+    TVyqLayer::ChangeLocation(New, Old);
+    if (!mPolygon)
+        return;
+    const TFloatRect b = PointsBound(), c = Client();
+    double bw = double(b.Right) - b.Left, bh = double(b.Bottom) - b.Top;
+    if (bw == 0)
+        bw = 1;
+    if (bh == 0)
+        bh = 1;
+    TAffineTransformation t;
+    t.Translate(-b.Left, -b.Top);
+    t.Scale((double(c.Right) - c.Left) / bw, (double(c.Bottom) - c.Top) / bh);
+    t.Translate(c.Left, c.Top);
+    mPolygon->Transform(t);
+}
+
+void TVyqLayerCurve::MovePoint(int32_t Cluster, int32_t Vertex, const TFloatPoint &Point)
+{
+    if (Cluster < 0 || Vertex < 0)
+        return;
+    auto &points = mPolygon->Points();
+    if (Cluster >= int32_t(points.size()) || Vertex >= int32_t(points[size_t(Cluster)].size()))
+        return;
+    TArrayOfFixedPoint &contour = points[size_t(Cluster)];
+    const TFloatPoint old = ToFloat(contour[size_t(Vertex)]);
+    const TFloatPoint d{old.X - Point.X, old.Y - Point.Y};
+    if (d.X == 0 && d.Y == 0)
+        return;
+    TBracket bracket(*this, 2);
+    const bool noted = History && History->BeginChange(this);
+    if (noted) {
+        TVyqHistoryNote *note = History->ActiveNote();
+        note->SetValue(this, QStringLiteral("MovePoint"), TVyqVariant(0), TVyqVariant(0), false);
+        note->SetValue(this, QStringLiteral("MovePointCluster"), TVyqVariant(Cluster), TVyqVariant(Cluster),
+                       false);
+        note->SetValue(this, QStringLiteral("MovePointVertex"), TVyqVariant(Vertex), TVyqVariant(Vertex),
+                       false);
+        note->SetValue(this, QStringLiteral("MovePointCoord"), Point, old, false);
+        History->SetEnable(false);
+    }
+    auto moveBy = [&](size_t i) {
+        const TFloatPoint p = ToFloat(contour[i]);
+        contour[i] = ToFixed(double(p.X) - d.X, double(p.Y) - d.Y);
+    };
+    try {
+        contour[size_t(Vertex)] = ToFixed(Point.X, Point.Y);
+        if (mMode == lcm_CubicBezier && Vertex % 3 == 0) {
+            if (Vertex > 1)
+                moveBy(size_t(Vertex - 1));
+            if (Vertex + 1 < int32_t(contour.size()))
+                moveBy(size_t(Vertex + 1));
+        }
+        if (!mDrag)
+            SetClient(PointsBound());
+    } catch (...) {
+        if (noted) {
+            History->SetEnable(true);
+            History->EndChange();
+        }
+        throw;
+    }
+    if (noted) {
+        History->SetEnable(true);
+        History->EndChange();
+    }
+}
+
+void TVyqLayerCurve::MovePoints(int32_t Cluster, const TFloatPoint &Offset)
+{
+    if (Offset.X == 0 && Offset.Y == 0)
+        return;
+    TBracket bracket(*this, 2);
+    const bool noted = History && History->BeginChange(this);
+    if (noted) {
+        TVyqHistoryNote *note = History->ActiveNote();
+        note->SetValue(this, QStringLiteral("MovePoints"), TVyqVariant(0), TVyqVariant(0), false);
+        note->SetValue(this, QStringLiteral("MovePointsCluster"), TVyqVariant(Cluster), TVyqVariant(Cluster),
+                       false);
+        // Redo repeats the step, undo takes it back.
+        note->SetValue(this, QStringLiteral("MovePointsOffset"), Offset, TFloatPoint{-Offset.X, -Offset.Y},
+                       true);
+        History->SetEnable(false);
+    }
+    const TFixed dx = TFixed(std::lrint(double(Offset.X) * 65536.0)),
+                 dy = TFixed(std::lrint(double(Offset.Y) * 65536.0));
+    auto &points = mPolygon->Points();
+    for (size_t c = 0; c < points.size(); ++c)
+        if (Cluster < 0 || size_t(Cluster) == c)
+            for (TFixedPoint &p : points[c]) {
+                p.X += dx;
+                p.Y += dy;
+            }
+    if (!mDrag)
+        SetClient(PointsBound());
+    if (noted) {
+        History->SetEnable(true);
+        History->EndChange();
+    }
+}
+
+void TVyqLayerCurve::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+{
+    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
+        int32_t cluster = -1;
+        TVyqVariant v;
+        if (Note->GetValue(this, QStringLiteral("MovePoint"))) {
+            int32_t vertex = -1;
+            if (Note->GetValue(this, QStringLiteral("MovePointCluster"), Action, v))
+                cluster = v.toInt();
+            if (Note->GetValue(this, QStringLiteral("MovePointVertex"), Action, v))
+                vertex = v.toInt();
+            TFloatPoint p{0, 0};
+            if (Note->GetValue(this, QStringLiteral("MovePointCoord"), Action, p))
+                MovePoint(cluster, vertex, p);
+        }
+        if (Note->GetValue(this, QStringLiteral("MovePoints"))) {
+            if (Note->GetValue(this, QStringLiteral("MovePointsCluster"), Action, v))
+                cluster = v.toInt();
+            TFloatPoint offset{0, 0};
+            if (Note->GetValue(this, QStringLiteral("MovePointsOffset"), Action, offset))
+                MovePoints(cluster, offset);
+        }
+        if (Note->GetValue(this, QStringLiteral("Mode"), Action, v))
+            mMode = TVyqLayerCurveMode(v.toInt());
+    }
+    TVyqLayer::HistoryAction(Action, Note);
+}
+
+void TVyqLayerCurve::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayer::LoadNoteProp(Note, Pack);
+    mPolygon->Clear();
+    bool first = true;
+    for (int32_t i = 0; i < Note->NoteCount(); ++i) {
+        TVyqXmlNote *child = Note->Notes(i);
+        if (child->Name() != QLatin1String("Cluster"))
+            continue;
+        if (!first)
+            mPolygon->NewLine();
+        first = false;
+        QStringList items = child->Value().split(QLatin1Char(';'));
+        if (!items.isEmpty() && items.last().isEmpty())
+            items.removeLast();
+        if (items.size() % 2 != 0)
+            continue;
+        for (qsizetype k = 0; k + 1 < items.size(); k += 2)
+            mPolygon->Add(
+                ToFixed(StrToFloatDefAnySep(items.at(k), 0), StrToFloatDefAnySep(items.at(k + 1), 0)));
+    }
+    mMode = TVyqLayerCurveMode(Note->GetProperty(QStringLiteral("Mode"), int32_t(lcm_Flat)));
+    mFill->LoadNoteChild(Note, Pack);
+}
+
+void TVyqLayerCurve::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayer::SaveNoteProp(Note, Pack);
+    for (const TArrayOfFixedPoint &contour : mPolygon->Points()) {
+        QString text;
+        for (const TFixedPoint &p : contour) {
+            text += FloatToStr(p.X / 65536.0) + QLatin1Char(';');
+            text += FloatToStr(p.Y / 65536.0) + QLatin1Char(';');
+        }
+        Note->CreateNote(QStringLiteral("Cluster"))->SetValue(text);
+    }
+    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(lcm_Flat));
+    mFill->SaveNoteChild(Note, Pack);
+}
+
+TCursor TVyqLayerCurve::HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag)
+{
+    (void)Point;
+    (void)Flag;
+    // Curve hits answer with the view's corner cursors; without a view nothing is hit.
+    return -1;
+}

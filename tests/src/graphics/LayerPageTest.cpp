@@ -1,0 +1,203 @@
+// A page of layers painted over a gradient background: a turned text with stroke and shadow and a
+// masked picture, against a stored reference picture and after a round trip through its document.
+#include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqGradient.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/graphics/VyqText.h"
+#include "tests/common/TestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using testsupport::TempDir;
+
+// Stands in for the document's page: the page geometry owning its layer collection.
+struct StandInPage {
+    TVyqPtr<TVyqGraphic3> page{VyqCreate<TVyqGraphic3>(nullptr)};
+    TVyqLayerCollection *layers = VyqCreate<TVyqLayerCollection>(page.get());
+    StandInPage() { page->SetLocation(TFloatRect{0, 0, 640, 360}); }
+
+    void Paint(TBitmap32 &Target) const
+    {
+        Target.SetSize(640, 360);
+        auto fill = VyqMake<TVyqFill>();
+        fill->SetMode(fm_Gradient);
+        fill->Gradient()->SetStyle(gsLinearV);
+        fill->Gradient()->SetColors(TArrayOfColor32{0xFF203060, 0xFF80A0E0});
+        fill->Draw(&Target);
+        layers->Paint(&Target, TVyqPaintFlag{pf_Bitmap});
+    }
+};
+
+void Render(TVyqLayer *Layer)
+{
+    Layer->BeginUpdate();
+    Layer->EndUpdate(2);
+}
+
+void BuildLayers(StandInPage &P, const TempDir &Dir)
+{
+    // A picture of four coloured quarters; its mask hides the right half.
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(qRgb(220, 40, 40));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(32, 0, 32, 32, QColor(40, 200, 40));
+        painter.fillRect(0, 32, 32, 32, QColor(240, 220, 40));
+        painter.fillRect(32, 32, 32, 32, QColor(40, 40, 220));
+    }
+    QImage mask(64, 64, QImage::Format_RGB32);
+    mask.fill(qRgb(0, 0, 0));
+    {
+        QPainter painter(&mask);
+        painter.fillRect(0, 0, 32, 64, Qt::white);
+    }
+    ASSERT_TRUE(picture.save(Dir.file(QStringLiteral("picture.png"))));
+    ASSERT_TRUE(mask.save(Dir.file(QStringLiteral("mask.png"))));
+
+    auto *image = VyqCreate<TVyqLayerPicture>(P.layers);
+    image->Image()->SetFileName(Dir.file(QStringLiteral("picture.png")));
+    image->Image()->SetMaskFileName(Dir.file(QStringLiteral("mask.png")));
+    image->Image()->SetMaskApply(true);
+    image->SetPosition(TFloatRect{40, 180, 200, 340});
+    Render(image);
+
+    auto *text = VyqCreate<TVyqLayerText>(P.layers);
+    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
+    text->Text()->SetText(QStringLiteral("Hello"));
+    text->Fill()->SetSolid(0xFFFFD020);
+    text->Stroke()->SetEnable(true);
+    text->Stroke()->SetPersent(true);
+    text->Stroke()->SetWidth(0.06f);
+    text->Stroke()->SetSolid(0xFF102040);
+    auto *shadow = text->Effects()->FindIs<TVyqEffectShadow>();
+    shadow->SetMode(esm_Soft);
+    shadow->SetSmooth(4);
+    shadow->SetEnable(true);
+    text->SetPosition(TFloatRect{220, 90, 560, 230});
+    text->SetAngle(30);
+    Render(text);
+}
+
+QImage ToImage(const TBitmap32 &B)
+{
+    QImage img(B.Width(), B.Height(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < B.Height(); ++y)
+        for (int32_t x = 0; x < B.Width(); ++x)
+            img.setPixel(x, y, QRgb(B.Pixel(x, y) | 0xFF000000));
+    return img;
+}
+} // namespace
+
+TEST(VyqLayerPage, PaintsLikeTheStoredReference)
+{
+    TempDir dir;
+    StandInPage page;
+    BuildLayers(page, dir);
+    TBitmap32 target;
+    page.Paint(target);
+    const QImage shot = ToImage(target);
+
+    // The masked half of the picture shows the background; the other half the picture.
+    const QRgb kept = shot.pixel(60, 200), masked = shot.pixel(180, 200);
+    EXPECT_GT(qRed(kept), 180);
+    EXPECT_LT(qGreen(kept), 80);
+    EXPECT_LT(qRed(masked), 160);
+    EXPECT_GT(qBlue(masked), qRed(masked));
+
+    const QString path = QStringLiteral(QV_GRAPHICS_TEST_DATA "/LayerPage.png");
+    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1")) {
+        ASSERT_TRUE(shot.save(path, "PNG"));
+        GTEST_SKIP() << "reference written";
+    }
+    const QImage reference(path);
+    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
+    const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(ref.size(), shot.size());
+    int off = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x) {
+            const QRgb a = ref.pixel(x, y), b = shot.pixel(x, y);
+            off += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                   std::abs(qBlue(a) - qBlue(b)) > 8;
+        }
+    EXPECT_LE(off, ref.width() * ref.height() / 500) << off << " pixels differ";
+}
+
+TEST(VyqLayerPage, SavedAndLoadedLayersPaintTheSamePicture)
+{
+    TempDir dir;
+    StandInPage page;
+    BuildLayers(page, dir);
+    TBitmap32 before;
+    page.Paint(before);
+
+    StandInPage copy;
+    for (TVyqObject *item : page.layers->ItemList()) {
+        auto *layer = dynamic_cast<TVyqLayer *>(item);
+        ASSERT_NE(layer, nullptr);
+        QString xml;
+        ASSERT_TRUE(layer->SaveToString(xml));
+        auto *back = static_cast<TVyqLayer *>(layer->ClassType()->Create(copy.layers));
+        ASSERT_TRUE(back->LoadFromString(xml)) << qPrintable(xml);
+        Render(back);
+    }
+    TBitmap32 after;
+    copy.Paint(after);
+    ASSERT_EQ(after.Width(), before.Width());
+    int32_t differ = 0;
+    for (int32_t y = 0; y < before.Height(); ++y)
+        for (int32_t x = 0; x < before.Width(); ++x)
+            differ += before.Pixel(x, y) != after.Pixel(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(VyqLayerImage, ShowsItsPictureMirroredOnRequest)
+{
+    TempDir dir;
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(qRgb(255, 0, 0));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(20, 0, 20, 20, QColor(0, 0, 255));
+    }
+    const QString file = dir.file(QStringLiteral("halves.png"));
+    ASSERT_TRUE(picture.save(file));
+    StandInPage page;
+    auto *layer = VyqCreate<TVyqLayerImage>(page.layers);
+    EXPECT_TRUE(layer->Prop());
+    layer->Image()->SetFileName(file);
+    layer->SetPosition(TFloatRect{0, 0, 80, 40});
+    Render(layer);
+    const TBitmap32 &b = *layer->Bitmap();
+    ASSERT_EQ(b.Width(), 80);
+    EXPECT_EQ(b.Pixel(10, 20), 0xFFFF0000u);
+    EXPECT_EQ(b.Pixel(70, 20), 0xFF0000FFu);
+
+    layer->SetFlipX(true);
+    EXPECT_EQ(layer->Bitmap()->Pixel(10, 20), 0xFF0000FFu);
+    EXPECT_EQ(layer->Bitmap()->Pixel(70, 20), 0xFFFF0000u);
+
+    // A still picture has no GIF preview, and the bitmap is left alone.
+    TBitmap32 preview(3, 3);
+    preview.Clear(0xFF123456);
+    EXPECT_FALSE(layer->GetPreviewGifBitmap(preview));
+    EXPECT_EQ(preview.Pixel(1, 1), 0xFF123456u);
+
+    QString xml;
+    ASSERT_TRUE(layer->SaveToString(xml));
+    auto back = VyqMake<TVyqLayerImage>();
+    ASSERT_TRUE(back->LoadFromString(xml));
+    EXPECT_TRUE(back->FlipX());
+    EXPECT_EQ(back->Image()->FileName(), file);
+}
