@@ -329,10 +329,13 @@ void BuildBCSHTable(TBCSCorrectLut &Table, int32_t Brightness, int32_t Contrast,
 
 void ApplyBCSHTable(TBitmap32 *Bitmap, const TBCSCorrectLut &Table)
 {
-    ForClip(Bitmap, [&](TColor32 &p) {
-        const int32_t g = Table[size_t(512 + R(p) + G(p) + B(p))];
-        const auto f = [&](int32_t c) { return Table[size_t(256 + Clamp255(g + Table[size_t(1280 + c)]))]; };
-        p = WithRGB(p, f(R(p)), f(G(p)), f(B(p)));
+    // The contrast part of the table (from 256) holds 0..255 only, so its results need no clamp.
+    const int32_t *t = Table.data();
+    ForClip(Bitmap, [t](TColor32 &p) {
+        const int32_t r = R(p), gr = G(p), b = B(p);
+        const int32_t grey = t[512 + r + gr + b];
+        const auto f = [t, grey](int32_t c) { return TColor32(t[256 + Clamp255(grey + t[1280 + c])]); };
+        p = (p & 0xFF000000u) | (f(r) << 16) | (f(gr) << 8) | f(b);
     });
 }
 
