@@ -16,18 +16,6 @@ VYQ_IMPLEMENT_CLASS(TVyqCropLayer)
 
 namespace
 {
-template <class F> void Bracketed(TVyqUpdatable &o, int32_t Level, F body)
-{
-    o.BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        o.EndUpdate(Level);
-        throw;
-    }
-    o.EndUpdate(Level);
-}
-
 int32_t RoundEven(double v)
 {
     return int32_t(std::nearbyint(v));
@@ -139,12 +127,12 @@ void TVyqCropLayer::SetCropMode(bool Value)
 void TVyqCropLayer::SetProp(bool Value)
 {
     if (Value != mProp)
-        Bracketed(*this, 0, [&] { mProp = Value; });
+        VyqBracketed(*this, 0, [&] { mProp = Value; });
 }
 
 void TVyqCropLayer::ChangeTransparent(float New, float Old)
 {
-    Bracketed(*this, 0, [&] {
+    VyqBracketed(*this, 0, [&] {
         RecordChange(QStringLiteral("Transparent"), double(New), double(Old));
         mTransparent = New;
     });
@@ -152,7 +140,7 @@ void TVyqCropLayer::ChangeTransparent(float New, float Old)
 
 void TVyqCropLayer::ChangeCropMode(bool New, bool Old)
 {
-    Bracketed(*this, 0, [&] {
+    VyqBracketed(*this, 0, [&] {
         RecordChange(QStringLiteral("CropMode"), New, Old);
         mCropMode = New;
     });
@@ -295,7 +283,7 @@ void TVyqCropLayer::MouseUp(TMouseButton, TShiftState, const TFloatPoint &)
 {
     if (!mDrag)
         return;
-    Bracketed(*this, 2, [&] {
+    VyqBracketed(*this, 2, [&] {
         SetForce(false);
         mDrag = false;
     });
@@ -427,7 +415,7 @@ void TVyqCropLayer::MouseMove(TShiftState Shift, const TFloatPoint &Point)
             t.Bottom = t.Top + h;
         }
         if (mDragCorner != 10) {
-            Bracketed(*this, 0, [&] {
+            VyqBracketed(*this, 0, [&] {
                 TFloatRect r = mTempPosition;
                 auto *page = dynamic_cast<TVyqPage *>(mPage);
                 if (mAngle == 0 && page)

@@ -17,19 +17,6 @@ void RegisterVyqGridClasses()
 
 namespace
 {
-// Opens a bracket and closes it at level 0 on every way out.
-template <class F> void Bracketed(TVyqUpdatable &o, F body)
-{
-    o.BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        o.EndUpdate(0);
-        throw;
-    }
-    o.EndUpdate(0);
-}
-
 float Snap(float v, float offset, float size)
 {
     return offset + float(std::nearbyint(double(v) / size)) * size;
@@ -78,7 +65,7 @@ void TVyqGridRect::SetTransparent(float Value)
 
 void TVyqGridRect::ChangeCenter(bool New, bool)
 {
-    Bracketed(*this, [&] {
+    VyqBracketed(*this, 0, [&] {
         mCenter = New;
         UpdateOffset();
     });
@@ -86,7 +73,7 @@ void TVyqGridRect::ChangeCenter(bool New, bool)
 
 void TVyqGridRect::ChangeSize(TFloatPoint New, TFloatPoint)
 {
-    Bracketed(*this, [&] {
+    VyqBracketed(*this, 0, [&] {
         mSize = New;
         UpdateOffset();
     });
@@ -94,17 +81,17 @@ void TVyqGridRect::ChangeSize(TFloatPoint New, TFloatPoint)
 
 void TVyqGridRect::ChangeMagnet(float New, float)
 {
-    Bracketed(*this, [&] { mMagnet = New; });
+    VyqBracketed(*this, 0, [&] { mMagnet = New; });
 }
 
 void TVyqGridRect::ChangeTransparent(float New, float)
 {
-    Bracketed(*this, [&] { mTransparent = New; });
+    VyqBracketed(*this, 0, [&] { mTransparent = New; });
 }
 
 void TVyqGridRect::ChangeVisible(bool New, bool Old)
 {
-    Bracketed(*this, [&] {
+    VyqBracketed(*this, 0, [&] {
         TVyqGraphic::ChangeVisible(New, Old);
         UpdateOffset();
     });
@@ -112,7 +99,7 @@ void TVyqGridRect::ChangeVisible(bool New, bool Old)
 
 void TVyqGridRect::ChangeEnable(bool New, bool Old)
 {
-    Bracketed(*this, [&] {
+    VyqBracketed(*this, 0, [&] {
         TVyqGraphic::ChangeEnable(New, Old);
         UpdateOffset();
     });
@@ -325,12 +312,12 @@ void TVyqGridAngle::SetNoise(float Value)
 
 void TVyqGridAngle::ChangeStep(float New, float)
 {
-    Bracketed(*this, [&] { mStep = New; });
+    VyqBracketed(*this, 0, [&] { mStep = New; });
 }
 
 void TVyqGridAngle::ChangeNoise(float New, float)
 {
-    Bracketed(*this, [&] { mNoise = New; });
+    VyqBracketed(*this, 0, [&] { mNoise = New; });
 }
 
 float TVyqGridAngle::Align(float Value) const

@@ -72,6 +72,13 @@ private:
     int FExceptions;
 };
 
+// Runs Body inside an update bracket that closes at Level on every way out.
+template <class F> void VyqBracketed(TVyqUpdatable &Object, int32_t Level, F Body)
+{
+    TVyqUpdateBracket bracket(Object, Level);
+    Body();
+}
+
 class TVyqObject2 : public TVyqObject, public TVyqUpdatable
 {
     VYQ_CLASS(TVyqObject2)

@@ -21,18 +21,6 @@ void RegisterVyqPageClasses()
 
 namespace
 {
-template <class F> void Bracketed(TVyqUpdatable &o, int32_t Level, F body)
-{
-    o.BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        o.EndUpdate(Level);
-        throw;
-    }
-    o.EndUpdate(Level);
-}
-
 int32_t RoundEven(float v)
 {
     return int32_t(std::nearbyint(double(v)));
@@ -109,7 +97,7 @@ void TVyqPage::SetCropMode(bool Value)
 {
     if (!mCropLayer)
         mCropLayer = VyqCreate<TVyqCropLayer>(this);
-    Bracketed(*mCropLayer, 0, [&] { mCropLayer->SetCropMode(Value); });
+    VyqBracketed(*mCropLayer, 0, [&] { mCropLayer->SetCropMode(Value); });
 }
 
 TFloatRect TVyqPage::CropLocation() const
@@ -121,7 +109,7 @@ void TVyqPage::SetCropLocation(const TFloatRect &Value)
 {
     if (!mCropLayer)
         mCropLayer = VyqCreate<TVyqCropLayer>(this);
-    Bracketed(*mCropLayer, 0, [&] { mCropLayer->SetLocation(Value); });
+    VyqBracketed(*mCropLayer, 0, [&] { mCropLayer->SetLocation(Value); });
 }
 
 void TVyqPage::AfterSetup()
@@ -215,7 +203,7 @@ void TVyqPage::DoUpdate()
 
 void TVyqPage::ChangeVisible(bool New, bool Old)
 {
-    Bracketed(*this, 0, [&] {
+    VyqBracketed(*this, 0, [&] {
         TVyqGraphic2::ChangeVisible(New, Old);
         if (mView) {
             if (New)
@@ -228,7 +216,7 @@ void TVyqPage::ChangeVisible(bool New, bool Old)
 
 void TVyqPage::ChangeLocation(TFloatRect New, TFloatRect Old)
 {
-    Bracketed(*this, 2, [&] {
+    VyqBracketed(*this, 2, [&] {
         TVyqGraphic2::ChangeLocation(New, Old);
         const bool switched = History && History->Enable();
         if (switched)

@@ -26,18 +26,6 @@ void RegisterVyqViewClasses()
 
 namespace
 {
-template <class F> void Bracketed(TVyqUpdatable &o, int32_t Level, F body)
-{
-    o.BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        o.EndUpdate(Level);
-        throw;
-    }
-    o.EndUpdate(Level);
-}
-
 // Curve layers edit their vertices, other bitmap layers transform; the rest keep their mode.
 void DragModeByClass(TVyqObject *Object)
 {
@@ -203,37 +191,37 @@ void TVyqView::SetViewScale(const TFloatPoint &Value)
 
 void TVyqView::ChangeDesignScale(float New, float)
 {
-    Bracketed(*this, 1, [&] { mDesignScale = New; });
+    VyqBracketed(*this, 1, [&] { mDesignScale = New; });
 }
 
 void TVyqView::ChangeColor(TColor32 New, TColor32)
 {
-    Bracketed(*this, 1, [&] { mColor = New; });
+    VyqBracketed(*this, 1, [&] { mColor = New; });
 }
 
 void TVyqView::ChangeViewMode(TVyqViewMode New, TVyqViewMode)
 {
-    Bracketed(*this, 1, [&] { mViewMode = New; });
+    VyqBracketed(*this, 1, [&] { mViewMode = New; });
 }
 
 void TVyqView::ChangeViewShift(TFloatPoint New, TFloatPoint)
 {
-    Bracketed(*this, 1, [&] { mViewShift = New; });
+    VyqBracketed(*this, 1, [&] { mViewShift = New; });
 }
 
 void TVyqView::ChangeViewScale(TFloatPoint New, TFloatPoint)
 {
-    Bracketed(*this, 1, [&] { mViewScale = New; });
+    VyqBracketed(*this, 1, [&] { mViewScale = New; });
 }
 
 void TVyqView::Resize(int32_t Width, int32_t Height)
 {
-    Bracketed(*this, 1, [&] { mBuffer->SetSize(std::max(0, Width), std::max(0, Height)); });
+    VyqBracketed(*this, 1, [&] { mBuffer->SetSize(std::max(0, Width), std::max(0, Height)); });
 }
 
 void TVyqView::ChangePagesSize(TFloatPoint Size)
 {
-    Bracketed(*this, 2, [&] {
+    VyqBracketed(*this, 2, [&] {
         const bool group = History && History->BeginChange(nullptr);
         try {
             for (TVyqObject *item : mPages->ItemList()) {
@@ -317,7 +305,7 @@ bool TVyqView::Cut(TVyqViewClipboardMode Mode)
 {
     bool result = false;
     try {
-        Bracketed(*this, 0, [&] {
+        VyqBracketed(*this, 0, [&] {
             const QList<TVyqObject *> selected =
                 (Mode == vcm_ActivePage ? mActivePages : mActiveLayers)->ItemList();
             if (!Copy(Mode))
@@ -346,7 +334,7 @@ bool TVyqView::Paste(float Offset)
 {
     bool result = false;
     try {
-        Bracketed(*this, 0, [&] {
+        VyqBracketed(*this, 0, [&] {
             const bool pages = Clipboard()->HasFormat(PageCollectionFormat);
             if (!pages && !Clipboard()->HasFormat(LayerCollectionFormat))
                 return;
@@ -439,7 +427,7 @@ bool TVyqView::SelectPage(TVyqObject *Page, bool MultyMode)
     if (!Page)
         return false;
     bool result = false;
-    Bracketed(*this, 1, [&] {
+    VyqBracketed(*this, 1, [&] {
         const bool selected = mActivePages->IndexOf(Page) >= 0;
         if (MultyMode) {
             if (selected) {
@@ -467,7 +455,7 @@ bool TVyqView::SelectPage(TVyqObject *Page, bool MultyMode)
 void TVyqView::DeSelectPage(TVyqObject *Page, bool Signal)
 {
     if (Page && mActivePages->IndexOf(Page) >= 0) {
-        Bracketed(*this, 1, [&] {
+        VyqBracketed(*this, 1, [&] {
             // Removed before hiding: the page's own visibility change comes back here.
             mActivePages->Remove(Page);
             if (auto *o5 = dynamic_cast<TVyqObject5 *>(Page); o5 && o5->Visible())
@@ -485,7 +473,7 @@ void TVyqView::UnSelectPage(bool Signal)
 {
     if (mActivePages->Count() == 0)
         return;
-    Bracketed(*this, 1, [&] {
+    VyqBracketed(*this, 1, [&] {
         while (mActivePages->Count() > 0)
             DeSelectPage(mActivePages->Items(0), false);
         if (Signal && OnChangeActivePage)
@@ -498,7 +486,7 @@ bool TVyqView::SelectLayer(TVyqObject *Layer, bool MultyMode)
     if (!Layer)
         return false;
     bool result = false;
-    Bracketed(*this, 1, [&] {
+    VyqBracketed(*this, 1, [&] {
         if (mActiveLayers->IndexOf(Layer) >= 0) {
             if (MultyMode)
                 DeSelectLayer(Layer, true);
@@ -526,7 +514,7 @@ void TVyqView::DeSelectLayer(TVyqObject *Layer, bool Signal)
 {
     if (!Layer || mActiveLayers->IndexOf(Layer) < 0)
         return;
-    Bracketed(*this, 1, [&] {
+    VyqBracketed(*this, 1, [&] {
         mActiveLayers->Remove(Layer);
         if (auto *layer = dynamic_cast<TVyqLayer *>(Layer))
             layer->SetDragMode(ldm_None);
@@ -542,7 +530,7 @@ void TVyqView::UnSelectLayer(bool Signal)
 {
     if (mActiveLayers->Count() == 0)
         return;
-    Bracketed(*this, 1, [&] {
+    VyqBracketed(*this, 1, [&] {
         while (mActiveLayers->Count() > 0) {
             TVyqObject *item = mActiveLayers->Items(0);
             DeSelectLayer(item, false);
@@ -599,7 +587,7 @@ void TVyqView::LayerCenter(const TFloatRect &Rect, TVyqViewLayerCenter Mode)
     const TSelectedBounds s = SelectedBounds(mActiveLayers);
     if (!s.Valid())
         return;
-    Bracketed(*this, 0, [&] {
+    VyqBracketed(*this, 0, [&] {
         const bool group = History && History->BeginChange(this);
         try {
             const float dx = (Rect.Left + Rect.Right) / 2 - (s.u.Left + s.u.Right) / 2;
@@ -624,7 +612,7 @@ void TVyqView::LayerAlign(const TFloatRect &, TVyqViewLayerAlign Mode)
     const TSelectedBounds s = SelectedBounds(mActiveLayers);
     if (!s.Valid())
         return;
-    Bracketed(*this, 0, [&] {
+    VyqBracketed(*this, 0, [&] {
         const bool group = History && History->BeginChange(this);
         try {
             for (TVyqLayer *layer : s.layers) {
