@@ -156,26 +156,10 @@ void TMusicTrack::SetSpeed(float v)
 
 void TMusicTrack::SetSelect(bool v)
 {
-    if (v != FSelect && FParent) {
-        FParent->SetLastSelectIndex(-1);
-        if (v) {
-            for (const auto &track : FParent->List()) {
-                if (track.get() != this && track->Select())
-                    track->SetSelect(false);
-            }
-        }
-    }
-    FSelect = v;
-    if (FParent) {
-        if (v && FParent->OnSelect) {
-            FParent->SetLastSelectIndex(FParent->IndexOf(this));
-            FParent->OnSelect(this);
-        } else if (!v && FParent->OnUnSelect) {
-            FParent->OnUnSelect(this);
-        }
-        if (FSelect)
-            FParent->SetLastSelectIndex(FParent->IndexOf(this));
-    }
+    if (FParent)
+        FParent->ChangeSelection(this, v, FSelect);
+    else
+        FSelect = v;
 }
 
 // ---- TTrackList

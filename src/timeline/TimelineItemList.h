@@ -49,6 +49,30 @@ public:
             FList.push_back(std::move(Item));
     }
 
+    // One selected item at a time: selecting Item clears the others; the events and the last
+    // selected index follow. Flag is the item's own selection field.
+    void ChangeSelection(TItem *Item, bool Value, bool &Flag)
+    {
+        if (Value != Flag) {
+            SetLastSelectIndex(-1);
+            if (Value) {
+                for (const auto &other : FList) {
+                    if (other.get() != Item && other->Select())
+                        other->SetSelect(false);
+                }
+            }
+        }
+        Flag = Value;
+        if (Value && OnSelect) {
+            SetLastSelectIndex(IndexOf(Item));
+            OnSelect(Item);
+        } else if (!Value && OnUnSelect) {
+            OnUnSelect(Item);
+        }
+        if (Flag)
+            SetLastSelectIndex(IndexOf(Item));
+    }
+
     int32_t LastSelectIndex() const { return FLastSelectIndex; }
     void SetLastSelectIndex(int32_t v)
     {
