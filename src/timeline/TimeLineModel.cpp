@@ -149,7 +149,8 @@ void TTimeLineModel::ViewSelectItem(TlayersList *Layers, TTrackList *Tracks, int
     }
 }
 
-void TTimeLineModel::SelectLayer(int32_t Index)
+// Clears every selection, then selects item Index of one list (nothing when there are no slides).
+void TTimeLineModel::SelectOnly(TlayersList *Layers, TTrackList *Tracks, int32_t Index)
 {
     DeselectAll(-1);
     DeselectLayers(-1);
@@ -157,32 +158,23 @@ void TTimeLineModel::SelectLayer(int32_t Index)
     if (FFrameList->Count() == 0)
         FFrameList->SetLastSelectIndex(-1);
     else
-        ViewSelectItem(FLayersList.get(), nullptr, Index, true);
+        ViewSelectItem(Layers, Tracks, Index, true);
     Repaint();
+}
+
+void TTimeLineModel::SelectLayer(int32_t Index)
+{
+    SelectOnly(FLayersList.get(), nullptr, Index);
 }
 
 void TTimeLineModel::SelectVideoLayer(int32_t Index)
 {
-    DeselectAll(-1);
-    DeselectLayers(-1);
-    DeselectTracks();
-    if (FFrameList->Count() == 0)
-        FFrameList->SetLastSelectIndex(-1);
-    else
-        ViewSelectItem(FVideoLayersList.get(), nullptr, Index, true);
-    Repaint();
+    SelectOnly(FVideoLayersList.get(), nullptr, Index);
 }
 
 void TTimeLineModel::SelectMusic(int32_t Index)
 {
-    DeselectAll(-1);
-    DeselectLayers(-1);
-    DeselectTracks();
-    if (FFrameList->Count() == 0)
-        FFrameList->SetLastSelectIndex(-1);
-    else
-        ViewSelectItem(nullptr, FTrackList.get(), Index, true);
-    Repaint();
+    SelectOnly(nullptr, FTrackList.get(), Index);
 }
 
 void TTimeLineModel::SelectRecord(int32_t Index)

@@ -135,6 +135,7 @@ private:
     void ScrollTo(TObject *List, int32_t Index);
     void ViewSelectFrame(int32_t Index, bool CallEvent, bool MoveToFrame);
     void ViewSelectItem(TlayersList *Layers, TTrackList *Tracks, int32_t Index, bool DeselectLayerLists);
+    void SelectOnly(TlayersList *Layers, TTrackList *Tracks, int32_t Index);
     void MoveOneFrame(int32_t From, int32_t To);
     void DeleteLayer(TlayersList *Layers, int32_t Index);
     // Raises an item off conflicting levels; returns the level it opened, or -1.
