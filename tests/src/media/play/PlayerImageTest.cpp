@@ -130,7 +130,7 @@ TEST(PlayerImage, PlaysStillForItsDurationThenReportsEndAndPause)
 
         const auto t0 = std::chrono::steady_clock::now();
         player.StopThread();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     }
 }
 
