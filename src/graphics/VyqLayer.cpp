@@ -243,12 +243,69 @@ void TVyqLayer::GetViewport(TFloatPoint &Shift, TFloatPoint &Scale) const
     Shift.Y += b.Top * Scale.Y;
 }
 
-TCursor TVyqLayer::HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag)
+TCursor TVyqLayer::CornerCursor(int32_t Index) const
 {
-    (void)Point;
-    (void)Flag;
-    // The answer is the cursor of the view's plain-hit corner; without a view nothing is hit.
+    const TVyqViewCorner *corner = mView ? mView->GetCorner(Index) : nullptr;
+    return corner ? TCursor(corner->Cursor) : TCursor(-1);
+}
+
+int32_t TVyqLayer::CornerUnder(const TFloatPoint &Screen) const
+{
+    if (!mView)
+        return 0;
+    for (int32_t i = 0; i < 10; ++i)
+        if (mView->GetCorner(i + 1)->HitTest(Screen, ViewToScreen(GetCornerPosition(i), false)) != -1)
+            return i + 1;
+    return 0;
+}
+
+void TVyqLayer::PaintFrame(TBitmap32 *Buffer) const
+{
+    if (!mView)
+        return;
+    const TFloatPoint tl = ViewToScreen(GetCornerPosition(0), false),
+                      tr = ViewToScreen(GetCornerPosition(2), false),
+                      br = ViewToScreen(GetCornerPosition(8), false),
+                      bl = ViewToScreen(GetCornerPosition(6), false);
+    Buffer->LineFS(tl.X, tl.Y, tr.X, tr.Y, mView->GetCorner(2)->StrokeColor);
+    Buffer->LineFS(tr.X, tr.Y, br.X, br.Y, mView->GetCorner(6)->StrokeColor);
+    Buffer->LineFS(br.X, br.Y, bl.X, bl.Y, mView->GetCorner(8)->StrokeColor);
+    Buffer->LineFS(bl.X, bl.Y, tl.X, tl.Y, mView->GetCorner(4)->StrokeColor);
+}
+
+TCursor TVyqLayer::HitTest(const TFloatPoint &Point, TVyqHitTestFlag)
+{
+    if (!Enable() || !mView)
+        return -1;
+    const TFloatPoint p = ScreenToView(Point);
+    const TFloatRect r = Position();
+    if (p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom &&
+        (mView->SelectLayerTranparent || mTransparent < 1))
+        return CornerCursor(0);
     return -1;
+}
+
+void TVyqLayer::MouseClick(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqGraphic3::MouseClick(Button, Shift, Point);
+    if (!mView)
+        return;
+    const TVyqHitTestFlag both{htf_Bitmap, htf_Corner};
+    TCursor c = HitTest(Point, both);
+    if (c == -1) {
+        // A click on a see-through part still selects a layer whose shape holds the point.
+        const bool hitAlpha = mHitAlpha;
+        mHitAlpha = false;
+        try {
+            c = HitTest(Point, both);
+        } catch (...) {
+            mHitAlpha = hitAlpha;
+            throw;
+        }
+        mHitAlpha = hitAlpha;
+    }
+    if (c != -1)
+        mView->SelectLayer(this, Shift.Contains(ssShift));
 }
 
 void TVyqLayer::MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)

@@ -142,10 +142,19 @@ public:
     TCursor HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
+    // A click on the layer selects it; with Shift it joins or leaves the selection.
+    void MouseClick(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
     void MouseMove(TShiftState Shift, const TFloatPoint &Point) override;
     void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
 
 protected:
+    // The cursor of view corner Index; -1 without a view.
+    TCursor CornerCursor(int32_t Index) const;
+    // The first handle (1..10, view corner i + 1 at corner point i) under the screen point; 0 for
+    // none. Handles are sized in screen pixels, so the test is made on the screen.
+    int32_t CornerUnder(const TFloatPoint &Screen) const;
+    // The edges between corner points 0, 2, 8 and 6 in the stroke colours of view corners 2, 6, 8, 4.
+    void PaintFrame(TBitmap32 *Buffer) const;
     void SetupObject() override;
     void CleanupObject() override;
     void DetachOwner() override;

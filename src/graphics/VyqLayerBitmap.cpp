@@ -7,8 +7,11 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFilters.h"
+#include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqView.h"
 #include "src/graphics/VyqXml.h"
 
 #include <QCoreApplication>
@@ -192,6 +195,54 @@ void TVyqLayerBitmap::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
         mBitmap->Assign(*mTempBitmap);
         mTempBitmap->SetSize(0, 0);
     }
+    if (!Buffer || !Flag.Contains(pf_Corner) || !mView || mTransparent == 1.0f)
+        return;
+    if (mDragMode == ldm_Transform) {
+        const TFloatPoint top = ViewToScreen(GetCornerPosition(1), false),
+                          turn = ViewToScreen(GetCornerPosition(9), false);
+        if (mView->GetCorner(10)->Style != vcs_None)
+            Buffer->LineFS(top.X, top.Y, turn.X, turn.Y, mView->GetCorner(2)->StrokeColor);
+        PaintFrame(Buffer);
+        for (int32_t i = 0; i < 10; ++i)
+            mView->GetCorner(i + 1)->Paint(Buffer, ViewToScreen(GetCornerPosition(i), false), Angle());
+    } else if (mDragMode == ldm_HitTest)
+        PaintFrame(Buffer);
+}
+
+TCursor TVyqLayerBitmap::HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag)
+{
+    if (!Enable())
+        return -1;
+    TCursor result = -1;
+    const TFloatPoint p = ScreenToView(Point);
+    const bool editing = mDragMode == ldm_Transform || mDragMode == ldm_MultyTransform;
+    if (Flag.Contains(htf_Bitmap) && ((mView && mView->SelectLayerTranparent) || mTransparent < 1 ||
+                                      (mView && mView->GetActiveLayer() == this))) {
+        const bool hit = mHitAlpha ? BufferHitTest(p)
+                                   : PointInQuad(GetCornerPosition(0), GetCornerPosition(2),
+                                                 GetCornerPosition(8), GetCornerPosition(6), p);
+        // Without a view there is no cursor to give; the default one says "hit".
+        if (hit)
+            result = mView ? CornerCursor(editing ? 5 : 0) : TCursor(0);
+    }
+    if (Flag.Contains(htf_Corner) && mDragMode == ldm_Transform && mView)
+        if (const int32_t corner = CornerUnder(Point))
+            result = CornerCursor(corner);
+    if (result == -1 || !mView || result == CornerCursor(5) || result == CornerCursor(10))
+        return result;
+    // Resize cursors turn with the layer: at 45 degrees the top handle shows the top-left one.
+    const int32_t ringCorners[8] = {2, 1, 4, 7, 8, 9, 6, 3};
+    int32_t k = -1;
+    for (int32_t i = 0; i < 8 && k < 0; ++i)
+        if (CornerCursor(ringCorners[i]) == result)
+            k = i;
+    // Other cursors (the plain body one) are not resize cursors and stay as they are.
+    if (k < 0)
+        return result;
+    int32_t index = RoundEven(double(Angle()) / 45) + k;
+    while (index > 7)
+        index -= 8;
+    return CornerCursor(ringCorners[index]);
 }
 
 void TVyqLayerBitmap::MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
@@ -201,12 +252,14 @@ void TVyqLayerBitmap::MouseDown(TMouseButton Button, TShiftState Shift, const TF
         return;
     mDrag = true;
     mDragMouse = ScreenToView(Point);
-    // A press away from the handles moves the layer; the handles are the view's corners.
+    // A press away from the handles moves the layer.
     mDragCorner = 5;
     SetForce(true);
     mTempAngle = Angle();
     mTempPosition = Position();
     mProps = PositionProp();
+    if (const int32_t corner = CornerUnder(Point))
+        mDragCorner = corner;
 }
 
 void TVyqLayerBitmap::MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
@@ -340,12 +393,17 @@ void TVyqLayerBitmap::MouseMove(TShiftState Shift, const TFloatPoint &Point)
     }
     {
         TBracket bracket(*this, 0);
+        auto *page = dynamic_cast<TVyqPage *>(mPage);
         if (mDragCorner == 10)
-            SetAngle(mTempAngle);
+            SetAngle(page && page->GridAngle() ? page->GridAngle()->Align(mTempAngle) : mTempAngle);
         else if (mDragCorner >= 1 && mDragCorner <= 9) {
+            // Snapping works on the accumulated drag, so mTempPosition keeps the unaligned rectangle.
+            TFloatRect aligned = r;
+            if (Angle() == 0 && page && page->GridRect())
+                aligned = page->GridRect()->Align(r, mDragCorner, Prop());
             SetCornerAlign(fixed);
             try {
-                SetPosition(r);
+                SetPosition(aligned);
             } catch (...) {
                 SetCornerAlign(-1);
                 throw;

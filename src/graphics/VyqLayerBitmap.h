@@ -18,6 +18,9 @@ public:
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
+    // The body answers the move cursor while the layer is edited; a handle answers its cursor
+    // turned with the layer.
+    TCursor HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
     void MouseMove(TShiftState Shift, const TFloatPoint &Point) override;

@@ -7,8 +7,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqGrid.h"
+#include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqView.h"
 #include "src/graphics/VyqXml.h"
 
 #include <cmath>
@@ -359,10 +362,119 @@ void TVyqLayerCurve::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     mFill->SaveNoteChild(Note, Pack);
 }
 
+bool TVyqLayerCurve::VertexUnder(const TFloatPoint &Screen, int32_t &Cluster, int32_t &Vertex) const
+{
+    if (!mView)
+        return false;
+    const TVyqViewCorner *handle = mView->GetCorner(11);
+    const auto &points = mPolygon->Points();
+    for (size_t c = 0; c < points.size(); ++c)
+        for (size_t v = 0; v < points[c].size(); ++v)
+            if (handle->HitTest(Screen, ViewToScreen(ToFloat(points[c][v]), false)) != -1) {
+                Cluster = int32_t(c);
+                Vertex = int32_t(v);
+                return true;
+            }
+    return false;
+}
+
 TCursor TVyqLayerCurve::HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag)
 {
-    (void)Point;
-    (void)Flag;
-    // Curve hits answer with the view's corner cursors; without a view nothing is hit.
-    return -1;
+    if (!Enable())
+        return -1;
+    const TFloatPoint p = ScreenToView(Point);
+    const TFloatRect r = BoundPosition();
+    const TCursor vertexCursor = CornerCursor(11), moveCursor = CornerCursor(5);
+    TCursor result = -1;
+    if (Flag.Contains(htf_Bitmap)) {
+        const bool hit =
+            mHitAlpha ? BufferHitTest(p) : p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+        // Without a view there is no cursor to give; the default one says "hit".
+        if (hit)
+            result = mView ? CornerCursor(mDragMode == ldm_Polygon || mDragMode == ldm_MultyTransform ? 5 : 0)
+                           : TCursor(0);
+    }
+    if (Flag.Contains(htf_Corner) && mDragMode == ldm_Polygon && mView) {
+        int32_t cluster = -1, vertex = -1;
+        if (VertexUnder(Point, cluster, vertex))
+            return vertexCursor;
+        // Off the vertices, the line of a curve being edited moves it.
+        if (result != vertexCursor && mHitAlpha && BufferHitTest(p))
+            return moveCursor;
+    }
+    return result;
+}
+
+void TVyqLayerCurve::MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseDown(Button, Shift, Point);
+    if (mDragMode != ldm_Polygon || !mView)
+        return;
+    mDrag = true;
+    mDragMouse = ScreenToView(Point);
+    mDragCorner = 11;
+    mDragCluster = -1;
+    mDragVertex = -1;
+    mTempBound = PointsBound();
+    mTempPoint = TFloatPoint{0, 0};
+    SetForce(true);
+    int32_t cluster = -1, vertex = -1;
+    if (VertexUnder(Point, cluster, vertex)) {
+        mTempPoint = ToFloat(mPolygon->Points()[size_t(cluster)][size_t(vertex)]);
+        mDragCluster = cluster;
+        mDragVertex = vertex;
+    }
+}
+
+void TVyqLayerCurve::MouseMove(TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseMove(Shift, Point);
+    // Moves after the release leave the curve alone (mDragCorner keeps 11).
+    if (!mDrag || mDragMode != ldm_Polygon || mDragCorner != 11)
+        return;
+    const TFloatPoint p = ScreenToView(Point);
+    const TFloatPoint d{mDragMouse.X - p.X, mDragMouse.Y - p.Y};
+    auto *page = dynamic_cast<TVyqPage *>(mPage);
+    TVyqGridRect *grid = page ? page->GridRect() : nullptr;
+    if (mDragCluster == -1) {
+        TFloatRect &b = mTempBound;
+        b = TFloatRect{b.Left - d.X, b.Top - d.Y, b.Right - d.X, b.Bottom - d.Y};
+        SetClient(grid ? grid->Align(b, 5, false) : b);
+    } else {
+        mTempPoint = TFloatPoint{mTempPoint.X - d.X, mTempPoint.Y - d.Y};
+        MovePoint(mDragCluster, mDragVertex, grid ? grid->Align(mTempPoint) : mTempPoint);
+    }
+    mDragMouse = p;
+}
+
+void TVyqLayerCurve::MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point)
+{
+    TVyqLayer::MouseUp(Button, Shift, Point);
+    if (!mDrag || mDragMode != ldm_Polygon)
+        return;
+    // Ending the force fits the client to the points; the curve is drawn again.
+    TBracket bracket(*this, 2);
+    SetForce(false);
+    mDrag = false;
+}
+
+void TVyqLayerCurve::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
+{
+    TVyqLayer::Paint(Buffer, Flag);
+    if (!Buffer || !Flag.Contains(pf_Corner) || mDragMode != ldm_Polygon || !mView || mTransparent == 1.0f)
+        return;
+    TVyqViewCorner *handle = mView->GetCorner(11);
+    for (const TArrayOfFixedPoint &contour : mPolygon->Points()) {
+        for (size_t j = 1; j < contour.size(); ++j) {
+            // Bezier editing shows only the lines from each anchor to its control points.
+            if (mMode == lcm_CubicBezier && (j + 1) % 3 == 0)
+                continue;
+            const TFloatPoint a = ViewToScreen(ToFloat(contour[j - 1]), false),
+                              b = ViewToScreen(ToFloat(contour[j]), false);
+            Buffer->LineFS(a.X, a.Y, b.X, b.Y, handle->StrokeColor);
+        }
+    }
+    for (const TArrayOfFixedPoint &contour : mPolygon->Points())
+        for (const TFixedPoint &v : contour)
+            handle->Paint(Buffer, ViewToScreen(ToFloat(v), false), Angle());
 }

@@ -36,6 +36,11 @@ public:
     void MovePoints(int32_t Cluster, const TFloatPoint &Offset);
 
     TCursor HitTest(const TFloatPoint &Point, TVyqHitTestFlag Flag) override;
+    // A press on a vertex drags that vertex; elsewhere the whole curve.
+    void MouseDown(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, const TFloatPoint &Point) override;
+    void MouseMove(TShiftState Shift, const TFloatPoint &Point) override;
+    void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
     void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
@@ -51,6 +56,8 @@ protected:
     // Replaces Polygon's points by the drawn curve of the mode.
     virtual void BuildCurve(TPolygon32 *Polygon, const TFloatRect &Location, const TFloatRect &Client);
     virtual void ChangeMode(TVyqLayerCurveMode New, TVyqLayerCurveMode Old);
+    // The first vertex whose handle lies under the screen point; false for none.
+    bool VertexUnder(const TFloatPoint &Screen, int32_t &Cluster, int32_t &Vertex) const;
 
     std::unique_ptr<TPolygon32> mPolygon;
     TVyqLayerCurveMode mMode = lcm_Flat;

@@ -133,6 +133,13 @@ void TVyqLayer::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
         mBuffer->Assign(*mTempBuffer);
         mTempBuffer->SetSize(0, 0);
     }
+    if (Flag.Contains(pf_Corner) && mDragMode == ldm_MultyTransform && mView) {
+        PaintFrame(Buffer);
+        // Handles at the four outer corners only: several layers move together, none resizes.
+        const int32_t points[4] = {0, 2, 8, 6};
+        for (const int32_t i : points)
+            mView->GetCorner(i + 1)->Paint(Buffer, ViewToScreen(GetCornerPosition(i), false), Angle());
+    }
 }
 
 void TVyqLayer::PaintAnimated(TBitmap32 *Target, const TFloatRect &S)

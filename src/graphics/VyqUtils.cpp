@@ -271,7 +271,13 @@ bool PointInTriangle(const TFloatPoint &A, const TFloatPoint &B, const TFloatPoi
 bool PointInQuad(const TFloatPoint &A, const TFloatPoint &B, const TFloatPoint &C, const TFloatPoint &D,
                  const TFloatPoint &P)
 {
-    return PointInTriangle(A, B, C, P) || PointInTriangle(A, C, D, P);
+    if (PointInTriangle(A, B, C, P) || PointInTriangle(A, C, D, P))
+        return true;
+    // The diagonal A-C is inside the quad though it is an edge of both triangles.
+    if (PointSide(A, C, P) != 0)
+        return false;
+    const int32_t s = PointSide(A, B, P);
+    return s != 0 && PointSide(B, C, P) == s && PointSide(C, D, P) == s && PointSide(D, A, P) == s;
 }
 
 TFloatPoint FitSizeToAspect(const TFloatPoint &Box, const TFloatPoint &Aspect, int32_t Mode)

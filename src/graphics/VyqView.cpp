@@ -2,10 +2,13 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
+#include "platform/gr32/Resamplers.h"
+#include "platform/gr32/Transforms.h"
 #include "platform/vcl/Clipbrd.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqGraphicEx.h"
+#include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerCurve.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
@@ -48,28 +51,93 @@ QString DatabaseText(const QStringList &Lines)
 }
 } // namespace
 
+void TVyqViewCorner::SetupObject()
+{
+    TVyqObject::SetupObject();
+    mImage = VyqCreate<TVyqImage>(this);
+    if (TBitmap32 *picture = mImage->Bitmap()) {
+        picture->SetResampler(std::make_unique<TDraftResampler>());
+        picture->SetPixelAccessMode(pamTransparentEdge);
+        picture->SetDrawMode(dmBlend);
+    }
+}
+
+void TVyqViewCorner::CleanupObject()
+{
+    if (mImage) {
+        mImage->Free();
+        mImage = nullptr;
+    }
+    TVyqObject::CleanupObject();
+}
+
+QString TVyqViewCorner::ImageFileName() const
+{
+    return mImage ? mImage->FileName() : QString();
+}
+
+void TVyqViewCorner::SetImageFileName(const QString &Value)
+{
+    if (!mImage)
+        return;
+    mImage->SetFileName(Value);
+    if (!mImage->LoadImageEn(Value, false) && mImage->Bitmap())
+        mImage->Bitmap()->SetSize(0, 0);
+}
+
+TFloatPoint TVyqViewCorner::HalfSize() const
+{
+    if (Style == vcs_Image) {
+        const TBitmap32 *picture = mImage ? mImage->Bitmap() : nullptr;
+        return picture ? TFloatPoint{picture->Width() / 2.0f, picture->Height() / 2.0f} : TFloatPoint{0, 0};
+    }
+    return TFloatPoint{RectSize, RectSize};
+}
+
 TRect TVyqViewCorner::HandleRect(const TFloatPoint &Point) const
 {
-    return {int32_t(std::floor(Point.X - RectSize)), int32_t(std::floor(Point.Y - RectSize)),
-            int32_t(std::ceil(Point.X + RectSize)) + 1, int32_t(std::ceil(Point.Y + RectSize)) + 1};
+    const TFloatPoint half = HalfSize();
+    return {int32_t(std::floor(Point.X - half.X)), int32_t(std::floor(Point.Y - half.Y)),
+            int32_t(std::ceil(Point.X + half.X)) + 1, int32_t(std::ceil(Point.Y + half.Y)) + 1};
 }
 
 TCursor TVyqViewCorner::HitTest(const TFloatPoint &Mouse, const TFloatPoint &Point) const
 {
     const float dx = std::abs(Mouse.X - Point.X), dy = std::abs(Mouse.Y - Point.Y);
-    // Image handles are not drawn on this platform; they hit like square ones.
-    if (Style != vcs_None && dx <= RectSize && dy <= RectSize)
-        return Cursor;
-    return -1;
+    switch (Style) {
+    case vcs_Rect:
+        return dx <= RectSize && dy <= RectSize ? TCursor(Cursor) : TCursor(-1);
+    case vcs_Image: {
+        const TBitmap32 *picture = mImage ? mImage->Bitmap() : nullptr;
+        const float w = picture ? float(picture->Width()) : 0, h = picture ? float(picture->Height()) : 0;
+        return dx <= w && dy <= h ? TCursor(Cursor) : TCursor(-1);
+    }
+    default:
+        return -1;
+    }
 }
 
-void TVyqViewCorner::Paint(TBitmap32 *Buffer, const TFloatPoint &Point, float)
+void TVyqViewCorner::Paint(TBitmap32 *Buffer, const TFloatPoint &Point, float Angle)
 {
-    if (!Buffer || Style != vcs_Rect)
+    if (!Buffer)
         return;
-    const TRect r = HandleRect(Point);
-    Buffer->FillRectTS(r, FillColor);
-    Buffer->FrameRectTS(r, StrokeColor);
+    if (Style == vcs_Rect) {
+        const TRect r = HandleRect(Point);
+        Buffer->FillRectTS(r, FillColor);
+        Buffer->FrameRectTS(r, StrokeColor);
+        return;
+    }
+    const TBitmap32 *picture = mImage ? mImage->Bitmap() : nullptr;
+    if (Style != vcs_Image || !picture || picture->Empty())
+        return;
+    // The whole picture, centred on the point and turned with the layer about its centre.
+    const float w = float(picture->Width()), h = float(picture->Height());
+    TAffineTransformation t;
+    t.SetSrcRect(TFloatRect{0, 0, w, h});
+    t.Translate(-w / 2, -h / 2);
+    t.Rotate(0, 0, Angle);
+    t.Translate(Point.X, Point.Y);
+    Transform(*Buffer, *picture, t);
 }
 
 TVyqViewCorner *TVyqView::GetCorner(int32_t Index) const
@@ -360,6 +428,15 @@ bool TVyqView::Paste(float Offset)
                 copy->Assign(source, nullptr);
                 if (pages)
                     continue;
+                // A picture keeps the copied proportion switch and rectangle, not what its image
+                // would make of them.
+                if (auto *picture = dynamic_cast<TVyqLayerPicture *>(copy)) {
+                    auto *from = static_cast<TVyqLayerPicture *>(source);
+                    picture->SetProp(from->Prop());
+                    if (!picture->Prop())
+                        picture->Image()->SetAutoProp(false);
+                    picture->SetLocation(from->Location());
+                }
                 if (auto *g1 = dynamic_cast<TVyqGraphic1 *>(copy)) {
                     const TFloatRect l = g1->Location();
                     g1->SetLocation({l.Left + Offset, l.Top + Offset, l.Right + Offset, l.Bottom + Offset});

@@ -13,6 +13,7 @@
 class TBitmap32;
 class TCanvas;
 class TVyqFormatPrint;
+class TVyqImage;
 class TVyqPageCollection;
 
 enum TVyqViewMode : uint8_t { vm_Custom, vm_Stretch, vm_Fit };
@@ -24,6 +25,11 @@ class TVyqViewCorner : public TVyqObject
     VYQ_CLASS(TVyqViewCorner)
 public:
     TVyqViewCornerStyle Style = vcs_Rect;
+    // The picture of vcs_Image handles; owned.
+    TVyqImage *Image() const { return mImage; }
+    QString ImageFileName() const;
+    // Loads the picture file; an unreadable file leaves the image empty.
+    void SetImageFileName(const QString &Value);
     // Half the side of the square, in pixels.
     float RectSize = 5;
     TColor32 FillColor = 0xFFFF0000;
@@ -34,6 +40,14 @@ public:
     TCursor HitTest(const TFloatPoint &Mouse, const TFloatPoint &Point) const;
     void Paint(TBitmap32 *Buffer, const TFloatPoint &Point, float Angle);
     TRect HandleRect(const TFloatPoint &Point) const;
+
+protected:
+    void SetupObject() override;
+    void CleanupObject() override;
+    // Half the handle's width and height: RectSize, or half the picture of an image handle.
+    TFloatPoint HalfSize() const;
+
+    TVyqImage *mImage = nullptr;
 };
 
 using TPaint32Event = std::function<void(TBitmap32 *&Bitmap)>;

@@ -1,12 +1,17 @@
-// The document view control: resizing, background colour, and a synthetic drag of a layer that
-// moves it and records one undo step.
+// The document view control: resizing, background colour, a synthetic drag of a layer that
+// moves it and records one undo step, and the view with a selected layer's handles against a
+// stored reference picture.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqShape.h"
+
+#include <QImage>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +60,7 @@ TEST(VyqProjectView, ResizeColourAndDrag)
     const TFloatPoint centre = layer->ViewToScreen(layer->GetCornerPosition(4), false);
     const int32_t x = int32_t(centre.X), y = int32_t(centre.Y);
     control.Hover(x, y);
-    if (!page->Layers()->Active())
-        GTEST_SKIP() << "layers answer no hit test yet";
+    ASSERT_EQ(page->Layers()->Active(), layer);
     control.Press(x, y);
     control.Move(x + 10, y + 5);
     control.Move(x + 30, y + 20);
@@ -65,4 +69,62 @@ TEST(VyqProjectView, ResizeColourAndDrag)
     EXPECT_EQ(view->History->Count(), before + 1);
     view->History->Undo();
     EXPECT_EQ(layer->Location(), (TFloatRect{100, 100, 200, 160}));
+
+    // The bottom-right handle resizes with the top-left corner in place, as one more undo step.
+    const TFloatPoint corner = layer->ViewToScreen(layer->GetCornerPosition(8), false);
+    const int32_t cx = int32_t(std::lrint(corner.X)), cy = int32_t(std::lrint(corner.Y));
+    control.Hover(cx, cy);
+    EXPECT_EQ(control.Cursor(), view->GetCorner(9)->Cursor);
+    control.Press(cx, cy);
+    control.Move(cx + 20, cy + 10);
+    control.Release(cx + 20, cy + 10);
+    EXPECT_EQ(layer->Location(), (TFloatRect{100, 100, 220, 170}));
+    view->History->Undo();
+    EXPECT_EQ(layer->Location(), (TFloatRect{100, 100, 200, 160}));
+}
+
+// With QV_UPDATE_REFERENCES=1 the picture is written instead of compared.
+TEST(VyqProjectView, ShowsTheSelectedLayersHandlesLikeTheReference)
+{
+    auto view = VyqMake<TVyqView>();
+    view->Format()->SetSize({200, 150});
+    view->SetColor(0xFF404040);
+    view->Resize(240, 180);
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *circle = VyqCreate<TVyqLayerShapeCircle>(page->Layers());
+    circle->Fill()->SetSolid(0xFF2060C0);
+    circle->SetLocation({20, 30, 100, 110});
+    auto *rect = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    rect->Fill()->SetSolid(0xFFE0A020);
+    rect->SetLocation({90, 50, 170, 100});
+    rect->SetAngle(20);
+    view->SelectLayer(rect, false);
+
+    // What the control shows: the rendered document with the editing overlay over it.
+    TBitmap32 shown;
+    shown.Assign(*view->Buffer());
+    view->Paint(&shown, TVyqPaintFlag{pf_Corner});
+    QImage shot(shown.Width(), shown.Height(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < shown.Height(); ++y)
+        for (int32_t x = 0; x < shown.Width(); ++x)
+            shot.setPixel(x, y, QRgb(shown.Pixel(x, y) | 0xFF000000));
+
+    const QString path = QStringLiteral(QV_GRAPHICS_TEST_DATA "/ProjectView.png");
+    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1")) {
+        ASSERT_TRUE(shot.save(path, "PNG"));
+        GTEST_SKIP() << "reference written";
+    }
+    const QImage reference(path);
+    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
+    const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(ref.size(), shot.size());
+    int off = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x) {
+            const QRgb a = ref.pixel(x, y), b = shot.pixel(x, y);
+            off += std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+                   std::abs(qBlue(a) - qBlue(b)) > 24;
+        }
+    EXPECT_LE(off, ref.width() * ref.height() / 200) << off << " pixels differ";
 }

@@ -82,6 +82,10 @@ TEST(VyqUtilsGeometry, ClampsAnglesAndPointTests)
     EXPECT_FALSE(PointInTriangle(a, b, c, a));
     EXPECT_FALSE(PointInTriangle(a, b, c, {5, 0}));
     EXPECT_TRUE(PointInQuad(a, b, d, c, {8, 3}));
+    // The diagonal between the two halves is inside; the outline is not.
+    EXPECT_TRUE(PointInQuad(a, b, d, c, {5, 5}));
+    EXPECT_FALSE(PointInQuad(a, b, d, c, {10, 10}));
+    EXPECT_FALSE(PointInQuad(a, b, d, c, {12, 12}));
     EXPECT_EQ(PointSide(a, b, {3, -1}), -1);
 }
 
