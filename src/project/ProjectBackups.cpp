@@ -1,0 +1,178 @@
+#include "src/project/ProjectBackups.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/win/Registry.h"
+#include "src/foundation/FileRoutines.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+#include "src/project/ProjectFile.h"
+
+#include <QFile>
+
+namespace
+{
+const QString BackupExt = QStringLiteral(".bkpve");
+const QString ProjectExt = QStringLiteral(".zerazo");
+const QString LastBackupValue = QStringLiteral("LastBackupFile");
+const QString NumberValue = QStringLiteral("PrjCurrentNumber");
+
+void DeleteBackupFile(QString &Field)
+{
+    try {
+        if (!Field.isEmpty() && FileExists(Field)) {
+            QFile::setPermissions(Field, QFile::ReadOwner | QFile::WriteOwner);
+            if (!DeleteFile(Field))
+                return; // the field keeps its value so a later call tries again
+        }
+        Field.clear();
+    } catch (...) {
+    }
+}
+
+QString Pad2(int64_t Value)
+{
+    return QString::number(Value).rightJustified(2, QLatin1Char('0'));
+}
+
+int32_t StoredNumber()
+{
+    TRegistry reg;
+    if (!OpenSettingsKey(&reg) || !reg.ValueExists(NumberValue))
+        return 0;
+    try {
+        return reg.ReadInteger(NumberValue);
+    } catch (const Exception &) {
+        return 0;
+    }
+}
+
+QString NumberedProjectFile(int32_t Number)
+{
+    return ProgramOptions.FPathPrj + TProjectBackups::DefaultProjectName(Number) + ProjectExt;
+}
+} // namespace
+
+QString TProjectBackups::BackupTimeStamp(const QDateTime &Moment)
+{
+    const QDate d = Moment.date();
+    const QTime t = Moment.time();
+    return QString::number(d.year()) + Pad2(d.month()) + Pad2(d.day()) + QLatin1Char('_') + Pad2(t.hour()) +
+           Pad2(t.minute()) + Pad2(t.second()) + Pad2(t.msec());
+}
+
+QString TProjectBackups::BackupNameBeside(const QString &PrjFileName)
+{
+    return ExtractFilePath(PrjFileName) + ExtractFileNameWithoutExt(PrjFileName) + BackupExt;
+}
+
+QString TProjectBackups::DefaultProjectName(int32_t Number)
+{
+    if (Number <= 0)
+        return NEW_PROJECT_NAME_DEF;
+    return NEW_PROJECT_NAME_DEF + QStringLiteral(" (") + QString::number(Number) + QLatin1Char(')');
+}
+
+void TProjectBackups::GenFileNameBkp()
+{
+    const QString folder = IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/");
+    ForceFolderPath(folder);
+    DelFileNameBkp();
+    const QString stamp = BackupTimeStamp(QDateTime::currentDateTime());
+    FFileNameBkp = folder + stamp + BackupExt;
+    for (int32_t n = 1; FileExists(FFileNameBkp); ++n)
+        FFileNameBkp = folder + stamp + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + BackupExt;
+}
+
+void TProjectBackups::DelFileNameBkp()
+{
+    DeleteBackupFile(FFileNameBkp);
+}
+
+void TProjectBackups::DelFileNameBkpOld()
+{
+    DeleteBackupFile(FFileNameBkpOld);
+}
+
+void TProjectBackups::DelBkpFromRegisrty()
+{
+    TRegistry reg;
+    if (OpenSettingsKey(&reg) && reg.ValueExists(LastBackupValue))
+        reg.DeleteValue(LastBackupValue);
+}
+
+void TProjectBackups::SaveProjectBkp()
+{
+    if (!FHost.Modified())
+        return;
+    const QString prj = FHost.PrjFileName();
+    try {
+        if (FFileNameBkp.isEmpty()) {
+            if (!prj.isEmpty() && ForceFolderPath(ExtractFilePath(prj)))
+                FFileNameBkp = BackupNameBeside(prj);
+            else
+                GenFileNameBkp();
+        }
+        // The container writes a temporary file and renames it over the backup only once it is
+        // complete, so a failed write never leaves a damaged backup behind.
+        TProjectFile file;
+        file.SetFileName(FFileNameBkp);
+        file.OpenFile(false);
+        FHost.WriteProjectBackup(file);
+        file.FlushXML();
+        file.CloseFile();
+    } catch (...) {
+        return;
+    }
+    if (prj.isEmpty()) {
+        try {
+            TRegistry reg;
+            if (OpenSettingsKey(&reg))
+                reg.WriteString(LastBackupValue, FFileNameBkp);
+        } catch (...) {
+        }
+    }
+    if (!FFileNameBkpOld.isEmpty())
+        DelFileNameBkpOld();
+}
+
+void TProjectBackups::ProjectSaved(const QString &PrjFileName)
+{
+    DelFileNameBkp();
+    DelBkpFromRegisrty();
+    FFileNameBkp = PrjFileName.isEmpty() ? QString() : BackupNameBeside(PrjFileName);
+}
+
+int32_t TProjectBackups::GetPrjCurrentNumber()
+{
+    ProgramOptions.FPathPrj = IncludeTrailingPathDelimiter(ProgramOptions.FPathPrj);
+    if (!FileExists(NumberedProjectFile(0)))
+        return 0;
+    const int32_t stored = StoredNumber();
+    if (!DirectoryExists(ProgramOptions.FPathPrj))
+        return stored;
+    int32_t n = stored;
+    while (FileExists(NumberedProjectFile(n)))
+        ++n;
+    if (n > stored)
+        SaveRegPrjCurrentNumber(n);
+    return n;
+}
+
+QString TProjectBackups::GenPrjCurrentName()
+{
+    return DefaultProjectName(GetPrjCurrentNumber());
+}
+
+void TProjectBackups::SaveIncPrjCurrentNumber()
+{
+    SaveRegPrjCurrentNumber(GetPrjCurrentNumber() + 1);
+}
+
+void TProjectBackups::SaveRegPrjCurrentNumber(int32_t CurNumber)
+{
+    TRegistry reg;
+    if (OpenSettingsKey(&reg))
+        reg.WriteInteger(NumberValue, CurNumber);
+}

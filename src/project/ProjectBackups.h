@@ -1,0 +1,58 @@
+#pragma once
+// Backup copies of a modified project and the numbered default names of new projects. A backup
+// of a saved project lies beside it ("<name>.bkpve"); one of a never-saved project lies in the
+// per-user "LastBackup" folder under a time-stamped name that the settings remember.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+class TProjectFile;
+
+// What the backups need of the project document.
+class TProjectBackupHost
+{
+public:
+    virtual ~TProjectBackupHost() = default;
+    virtual bool Modified() const = 0;
+    // Path of the saved project; empty for a project never saved.
+    virtual QString PrjFileName() const = 0;
+    // Writes the whole project into a container open for writing (backup flag set, project files
+    // included). The caller completes the file; an exception leaves the previous file as it was.
+    virtual void WriteProjectBackup(TProjectFile &File) = 0;
+};
+
+class TProjectBackups
+{
+public:
+    explicit TProjectBackups(TProjectBackupHost &Host) : FHost(Host) {}
+
+    // Writes a backup when the project is modified; every failure is swallowed (the next call
+    // tries again with the same name).
+    void SaveProjectBkp();
+    // A fresh time-stamped name in the backup folder (the current backup is deleted first).
+    void GenFileNameBkp();
+    void DelFileNameBkp();
+    void DelFileNameBkpOld();
+    // After a real save: the backup and the remembered path go; the next backup lies beside
+    // the saved file.
+    void ProjectSaved(const QString &PrjFileName);
+
+    static void DelBkpFromRegisrty();
+    // The number for the next default project name (may store a higher one).
+    static int32_t GetPrjCurrentNumber();
+    static QString GenPrjCurrentName();
+    static void SaveIncPrjCurrentNumber();
+    static void SaveRegPrjCurrentNumber(int32_t CurNumber);
+    // NEW_PROJECT_NAME_DEF, with " (n)" for n above 0.
+    static QString DefaultProjectName(int32_t Number);
+    // Year, then month, day, "_", hour, minute, second, millisecond, each at least two digits.
+    static QString BackupTimeStamp(const QDateTime &Moment);
+    // Backup name of a saved project: its folder + its name without extension + ".bkpve".
+    static QString BackupNameBeside(const QString &PrjFileName);
+
+    QString FFileNameBkp;
+    QString FFileNameBkpOld;
+
+private:
+    TProjectBackupHost &FHost;
+};

@@ -1,0 +1,169 @@
+// Backups of modified projects and numbered default project names.
+#include "src/project/ProjectBackups.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/win/Registry.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/SimploXML.h"
+
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+class TTestProject : public TProjectBackupHost
+{
+public:
+    bool Modified() const override { return FModified; }
+    QString PrjFileName() const override { return FPrjFileName; }
+    void WriteProjectBackup(TProjectFile &File) override
+    {
+        ++Writes;
+        TElementDocXML *root = File.AddElementXML(QStringLiteral("Project"), nullptr);
+        File.WriteString(root, QStringLiteral("Content"), Content);
+        if (Fail)
+            throw EWriteError(QStringLiteral("disk full"));
+    }
+
+    bool FModified = true;
+    QString FPrjFileName;
+    QString Content = QStringLiteral("first");
+    bool Fail = false;
+    int Writes = 0;
+};
+
+QString Registry(const QString &Name)
+{
+    TRegistry reg;
+    if (!OpenSettingsKey(&reg) || !reg.ValueExists(Name))
+        return QStringLiteral("<none>");
+    return reg.GetDataType(Name) == rdInteger ? QString::number(reg.ReadInteger(Name)) : reg.ReadString(Name);
+}
+
+void ClearRegistry()
+{
+    TRegistry reg;
+    if (OpenSettingsKey(&reg)) {
+        reg.DeleteValue(QStringLiteral("LastBackupFile"));
+        reg.DeleteValue(QStringLiteral("PrjCurrentNumber"));
+    }
+}
+
+QString ContentOf(const QString &FileName)
+{
+    TProjectFile file;
+    file.SetFileName(FileName);
+    file.OpenFile(true, 0, true);
+    return file.GetRoot() ? file.ReadString(file.GetRoot(), QStringLiteral("Content"), QString()) : QString();
+}
+
+void Touch(const QString &FileName)
+{
+    QFile f(FileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+} // namespace
+
+TEST(ProjectBackups, NumberedProjectNames)
+{
+    testsupport::TempDir home;
+    ClearRegistry();
+    ProgramOptions.FPathPrj = home.path();
+    // Without the unnumbered file the plain name is used whatever the settings hold.
+    TProjectBackups::SaveRegPrjCurrentNumber(7);
+    EXPECT_EQ(TProjectBackups::GenPrjCurrentName(), QStringLiteral("New Project"));
+    ClearRegistry();
+
+    Touch(home.file(QStringLiteral("New Project.zerazo")));
+    Touch(home.file(QStringLiteral("New Project (1).zerazo")));
+    Touch(home.file(QStringLiteral("New Project (2).zerazo")));
+    EXPECT_EQ(TProjectBackups::GenPrjCurrentName(), QStringLiteral("New Project (3)"));
+    EXPECT_TRUE(ProgramOptions.FPathPrj.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(Registry(QStringLiteral("PrjCurrentNumber")), QStringLiteral("3"));
+
+    // A stored number is never lowered to a freed name.
+    TProjectBackups::SaveRegPrjCurrentNumber(5);
+    EXPECT_EQ(TProjectBackups::GetPrjCurrentNumber(), 5);
+    TProjectBackups::SaveIncPrjCurrentNumber();
+    EXPECT_EQ(Registry(QStringLiteral("PrjCurrentNumber")), QStringLiteral("6"));
+    ClearRegistry();
+}
+
+TEST(ProjectBackups, TimeStamps)
+{
+    const QDate day(2024, 3, 15);
+    EXPECT_EQ(TProjectBackups::BackupTimeStamp(QDateTime(day, QTime(9, 5, 7, 45))),
+              QStringLiteral("20240315_09050745"));
+    EXPECT_EQ(TProjectBackups::BackupTimeStamp(QDateTime(day, QTime(9, 5, 7, 123))),
+              QStringLiteral("20240315_090507123"));
+    EXPECT_EQ(TProjectBackups::BackupNameBeside(QStringLiteral("/films/Trip.zerazo")),
+              QStringLiteral("/films/Trip.bkpve"));
+}
+
+TEST(ProjectBackups, UntitledProjectBackupAndRealSave)
+{
+    testsupport::TempDir home;
+    ClearRegistry();
+    AppDataFolder = home.path() + QStringLiteral("/data/");
+    TTestProject project;
+    TProjectBackups backups(project);
+
+    project.FModified = false;
+    backups.SaveProjectBkp();
+    EXPECT_EQ(project.Writes, 0);
+    EXPECT_TRUE(backups.FFileNameBkp.isEmpty());
+
+    project.FModified = true;
+    backups.SaveProjectBkp();
+    const QString name = backups.FFileNameBkp;
+    EXPECT_EQ(QFileInfo(name).absolutePath(),
+              QDir(AppDataFolder + QStringLiteral("LastBackup")).absolutePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{8,9}\\.bkpve$"))
+                    .match(QFileInfo(name).fileName())
+                    .hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(ContentOf(name), QStringLiteral("first"));
+    EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), name);
+
+    // A failing write leaves the last good backup untouched and keeps the name for the next try.
+    project.Content = QStringLiteral("second");
+    project.Fail = true;
+    backups.SaveProjectBkp();
+    EXPECT_EQ(backups.FFileNameBkp, name);
+    EXPECT_EQ(ContentOf(name), QStringLiteral("first"));
+    EXPECT_EQ(QDir(QFileInfo(name).absolutePath()).entryList(QDir::Files).size(), 1);
+    project.Fail = false;
+    backups.SaveProjectBkp();
+    EXPECT_EQ(ContentOf(name), QStringLiteral("second"));
+
+    // A fresh name deletes the current backup; the next backup removes the one that was opened.
+    const QString old = home.file(QStringLiteral("opened.bkpve"));
+    Touch(old);
+    backups.FFileNameBkpOld = old;
+    backups.GenFileNameBkp();
+    EXPECT_FALSE(QFile::exists(name));
+    backups.SaveProjectBkp();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(backups.FFileNameBkpOld.isEmpty());
+
+    // A real save removes the backup and the remembered path; the next backup lies beside it.
+    const QString stamped = backups.FFileNameBkp;
+    project.FPrjFileName = home.file(QStringLiteral("films/Trip.zerazo"));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("films")));
+    backups.ProjectSaved(project.FPrjFileName);
+    EXPECT_FALSE(QFile::exists(stamped));
+    EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("<none>"));
+    backups.SaveProjectBkp();
+    EXPECT_EQ(backups.FFileNameBkp, home.file(QStringLiteral("films/Trip.bkpve")));
+    EXPECT_EQ(ContentOf(backups.FFileNameBkp), QStringLiteral("second"));
+    EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("<none>"));
+    backups.DelFileNameBkp();
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("films/Trip.bkpve"))));
+}
