@@ -1,14 +1,18 @@
-// A full-HD page of three stroked and shadowed text layers and one picture layer: painting the
+// A full-HD document page of three stroked and shadowed text layers and one picture layer: painting the
 // rendered layers onto the page, and rendering them anew before painting.
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,15 +25,26 @@ namespace
 {
 struct FullHdPage {
     QTemporaryDir dir;
-    TVyqPtr<TVyqGraphic3> page{VyqCreate<TVyqGraphic3>(nullptr)};
-    TVyqLayerCollection *layers = VyqCreate<TVyqLayerCollection>(page.get());
-    TBitmap32 background{1920, 1080};
+    TVyqPtr<TVyqView> view{MakeView()};
+    TVyqPage *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    TVyqLayerCollection *layers = page->Layers();
     TBitmap32 target{1920, 1080};
+
+    static TVyqView *MakeView()
+    {
+        RegisterVyqFormatClasses();
+        RegisterVyqShapeClasses();
+        RegisterVyqPageClasses();
+        RegisterVyqViewClasses();
+        auto *view = VyqCreate<TVyqView>(nullptr);
+        view->Format()->SetSize({1920, 1080});
+        view->Empty();
+        return view;
+    }
 
     FullHdPage()
     {
-        page->SetLocation(TFloatRect{0, 0, 1920, 1080});
-        background.Clear(0xFF304070);
+        page->Fill()->SetSolid(0xFF304070);
         QImage picture(800, 600, QImage::Format_ARGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -64,8 +79,7 @@ struct FullHdPage {
     }
     void Paint()
     {
-        target.Draw(0, 0, background);
-        layers->Paint(&target, TVyqPaintFlag{pf_Bitmap});
+        page->Paint(&target, TVyqPaintFlag{pf_Bitmap});
     }
 };
 
