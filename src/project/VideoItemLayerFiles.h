@@ -1,0 +1,13 @@
+#pragma once
+// Helpers of the storyboard items for the picture files of their layer documents.
+#include <QString>
+
+// Packs the document text with its pictures into TargetFile, saving "Project.xml" in WorkFolder
+// (empty: the graphics library's first temporary folder). With RepointAll every picture is first
+// pointed into WorkFolder. False when the text does not load or saving or packing fails.
+bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
+                    bool RepointAll);
+
+// A file a project may name as a source of its pictures: one the containers extracted, one in the
+// items' template folders (TemplateFolder is any item's) or one of the program's own.
+bool IsProjectOwnFile(const QString &Path, const QString &TemplateFolder);

@@ -1,0 +1,224 @@
+// The item's layer document: its template folder, the text form of the document and packing the
+// document with its pictures into the item's template file.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/FileUtils.h"
+#include "src/foundation/AspectFit.h"
+#include "src/foundation/FileRoutines.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqDataManager.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/project/TemplateHelpers.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemLayerFiles.h"
+
+#include "platform/rtl/StringList.h"
+
+#include <QDir>
+
+namespace
+{
+
+// Folder numbers tried before the item gives up on a folder of its own.
+constexpr int32_t MaxTemplateFolders = 100000;
+
+void SetPixels96(TVyqView *View)
+{
+    View->Format()->SetUnits(u_Px);
+    View->Format()->SetDpi(96);
+}
+
+TVyqPage *FirstPage(TVyqView *View)
+{
+    if (!View->Pages() || View->Pages()->Count() == 0)
+        return nullptr;
+    return dynamic_cast<TVyqPage *>(View->Pages()->Items(0));
+}
+
+void BlankDocument(TVyqView *View)
+{
+    View->Empty();
+    SetPixels96(View);
+    View->Format()->SetSize({720, 408});
+    if (TVyqPage *Page = FirstPage(View))
+        Page->SetBorder(TFloatRect{0, 0, 0, 0});
+}
+
+std::unique_ptr<TVyqProjectView> NewView()
+{
+    RegisterVyqLibraryClasses();
+    return std::make_unique<TVyqProjectView>(nullptr);
+}
+
+} // namespace
+
+bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue)
+{
+    TVyqView *View = VyqView->View();
+    if (TemplateValue.isEmpty()) {
+        BlankDocument(View);
+        return true;
+    }
+    qsizetype p = TemplateValue.indexOf(QStringLiteral("<?xml encoding"));
+    if (p < 0)
+        p = TemplateValue.indexOf(QStringLiteral("<?xml version"));
+    const QString Text = p > 0 ? TemplateValue.mid(p) : TemplateValue;
+    bool Loaded = false;
+    try {
+        Loaded = View->LoadFromString(Text);
+    } catch (const std::exception &) {
+        Loaded = false;
+    }
+    if (Loaded)
+        return true;
+    try {
+        TVyqPage *Page = FirstPage(View);
+        if (!Page) {
+            View->UnSelectLayer(true);
+            View->UnSelectPage(true);
+            View->Empty();
+        } else if (Page->Layers()) {
+            Page->Layers()->Clear(true);
+        }
+    } catch (const std::exception &) {
+    }
+    SetPixels96(View);
+    return false;
+}
+
+bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue)
+{
+    QString Text;
+    try {
+        if (!VyqView->View()->SaveToString(Text))
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    TemplateValue = Text;
+    return true;
+}
+
+void TVideoItem::InitTemplateFolder()
+{
+    QString Base = ExpandEnvironmentStr(QStringLiteral("%AppData%"));
+    for (const QString &Sub :
+         {QStringLiteral("QORV Software"), QStringLiteral("Quorvel"), QStringLiteral("Temp")}) {
+        Base = IncludeTrailingPathDelimiter(Base) + Sub;
+        // The per-user data folder itself may not exist yet on a fresh system.
+        if (!DirectoryExists(Base))
+            ForceDirectories(Base);
+    }
+    Base = IncludeTrailingPathDelimiter(Base);
+    FVyqTempDir.clear();
+    // Bounded: without write access every number fails, and the item then works without a folder.
+    for (int32_t n = 0; n < MaxTemplateFolders; ++n) {
+        const QString Folder = Base + QStringLiteral("template_") + QString::number(n);
+        if (DirectoryExists(Folder) || !QDir().mkdir(Folder))
+            continue;
+        FVyqTempDir = Folder + QLatin1Char('/');
+        break;
+    }
+    ProjectVYQ = FVyqTempDir.isEmpty() ? QString() : FVyqTempDir + QStringLiteral("ClearTemplate.brtz");
+    QString ErrorKey;
+    LoadLayersFromTemplateFile(ErrorKey, ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz"));
+}
+
+QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString &FileName)
+{
+    LayersData.clear();
+    ErrorKey.clear();
+    auto Vyq = NewView();
+    TVyqView *View = Vyq->View();
+    if (FileExists(FileName) && !FVyqTempDir.isEmpty()) {
+        RegisterVyqLibraryClasses();
+        TVyqPacked Packed;
+        if (!Packed.UnPack(FileName, FVyqTempDir)) {
+            ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_2");
+        } else {
+            View->Empty();
+            bool Loaded = false;
+            try {
+                Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), &Packed);
+            } catch (const std::exception &) {
+                Loaded = false;
+            }
+            if (!Loaded)
+                ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_1");
+        }
+        if (ErrorKey.isEmpty())
+            CorrectVyqPathLayers(Vyq.get(), FVyqTempDir, false);
+        SetPixels96(View);
+    } else {
+        ErrorKey = QStringLiteral("MSG_INF_FILE_NOT_FOUND");
+        BlankDocument(View);
+    }
+    SaveVyqTemplateToString(Vyq.get(), LayersData);
+    return ErrorKey;
+}
+
+bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
+                    bool RepointAll)
+{
+    auto Vyq = NewView();
+    if (!LoadVyqTemplateFromString(Vyq.get(), LayersText))
+        return false;
+    QString Work = WorkFolder;
+    if (Work.isEmpty()) {
+        TStringList *Temp = FolderManager()->mFolderTemp;
+        if (Temp && Temp->Count() > 0)
+            Work = Temp->Strings(0);
+    }
+    if (Work.isEmpty())
+        Work = QDir::tempPath();
+    Work = IncludeTrailingPathDelimiter(Work);
+    ForceDirectories(Work);
+    if (RepointAll)
+        CorrectVyqPathLayers(Vyq.get(), Work, true);
+    try {
+        TVyqPacked Packed;
+        if (!Vyq->View()->Save(Work + QStringLiteral("Project.xml"), &Packed))
+            return false;
+        return Packed.Pack(TargetFile);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TVideoItem::SaveLayersToTemplateFile(const QString &FileName)
+{
+    return PackLayersText(LayersData, FileName, QString(), false);
+}
+
+std::unique_ptr<TBitmap32> TVideoItem::ComposePreview(TBitmap32 &Working, TPoint Size, bool FillBlack,
+                                                      bool Pixels96, TVyqProjectView *Live) const
+{
+    if (Live) {
+        if (TBitmap32 *Buffer = Live->View()->Buffer())
+            Working.Assign(*Buffer);
+    } else {
+        auto Vyq = NewView();
+        if (!LoadVyqTemplateFromString(Vyq.get(), LayersData))
+            return nullptr;
+        TVyqView *View = Vyq->View();
+        CorrectVyqPathLayers(Vyq.get(), FVyqTempDir, false);
+        if (Pixels96)
+            SetPixels96(View);
+        View->Format()->SetSize({float(Working.Width()), float(Working.Height())});
+        if (TVyqPage *Page = FirstPage(View))
+            Page->Print(&Working);
+    }
+    auto Result = std::make_unique<TBitmap32>(std::max(Size.X, 0), std::max(Size.Y, 0));
+    Result->Clear(FillBlack ? 0xFF000000 : 0x00000000);
+    if (Working.Empty() || Result->Empty())
+        return Result;
+    const TRect Target =
+        FitAspectInRectAligned(Rect(0, 0, Size.X, Size.Y), Working.Width(), Working.Height(), 2, 2);
+    Working.SetDrawMode(dmBlend);
+    Result->Draw(Target, Rect(0, 0, Working.Width(), Working.Height()), Working);
+    return Result;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Fills the storyboard items' service table from the effects library and the media engine. Header
+// only: it is compiled into the start code of a library that links both (the project model itself
+// does not), which calls InstallVideoItemServices once before items are made.
+#include "platform/gr32/Bitmap32.h"
+#include "src/effects/Censors.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/media/DecoderCustom.h"
+#include "src/media/DecoderFactory.h"
+#include "src/project/VideoItemServices.h"
+
+#include <functional>
+
+inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
+{
+    TVideoItemServices &S = VideoItemServices();
+
+    S.EffectsAngle = [](const QString &EffectsData, bool &HFlip, bool &VFlip) {
+        TVideoEffectsManager M;
+        M.VideoOverlayEffectPlayerFlag = false;
+        M.LoadFromString(EffectsData, true, false);
+        int32_t Angle = 0;
+        for (int32_t i = 0; i < M.SysEffectsCount(); ++i) {
+            const TImageEffect *E = M.GetSysEffect(i);
+            if (!E || !E->Enabled)
+                continue;
+            if (dynamic_cast<const TRotate90RightEffect *>(E))
+                Angle += 90;
+            else if (dynamic_cast<const TRotate90LeftEffect *>(E))
+                Angle -= 90;
+            else if (dynamic_cast<const TRotate180Effect *>(E))
+                Angle += 180;
+        }
+        HFlip = M.FlipHEffect() && M.FlipHEffect()->Enabled;
+        VFlip = M.FlipVEffect() && M.FlipVEffect()->Enabled;
+        return Angle;
+    };
+    S.EffectsSetAngle = [](const QString &EffectsData, int32_t Angle) {
+        TVideoEffectsManager M;
+        M.VideoOverlayEffectPlayerFlag = false;
+        if (!EffectsData.isEmpty())
+            M.LoadFromString(EffectsData, true, false);
+        M.SetAngleRotate(Angle);
+        return M.SaveToString();
+    };
+    S.ApplyEffects = [](const QString &EffectsData, TBitmap32 &Bitmap, bool DisableImageEffects,
+                        bool IgnoreFlips, bool &HFlip, bool &VFlip) {
+        TVideoEffectsManager M;
+        M.VideoOverlayEffectPlayerFlag = false;
+        M.LoadFromString(EffectsData, true, false);
+        HFlip = M.FlipHEffect() && M.FlipHEffect()->Enabled;
+        VFlip = M.FlipVEffect() && M.FlipVEffect()->Enabled;
+        M.IgnoreFlip = IgnoreFlips;
+        if (DisableImageEffects)
+            M.ClearImageEffects();
+        if (!Bitmap.Empty())
+            M.OnOutputPaint(Bitmap, false);
+    };
+
+    S.NewCensors = [] { return new TCensors(); };
+    S.FreeCensors = [](TCensors *C) { delete C; };
+    S.ClearCensors = [](TCensors &C) { C.Clear(); };
+    S.AddCensorship = [](TCensors &C) { return C.GetCensorArea(C.AddCensorship()); };
+    S.AddKeyPoint = [](TCensorArea &A) { return A.AddKeyPoint(); };
+    S.ClearKeyPoints = [](TCensorArea &A) { A.ClearAll(); };
+    S.DeleteKeyPoint = [](TCensorArea &A, int32_t Index) { A.Delete(Index); };
+
+    S.ProbeVideo = [](const QString &Source, bool Dvd, TVideoProbe &P) {
+        if (!Dvd)
+            P.InterlacedAnswer = FFLibIsInterlaced(Source, 20);
+        std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(Source);
+        if (!D)
+            return false;
+        const bool Opened = DecoderLoadFile(Source, D.get());
+        if (Opened) {
+            int32_t Rotate = 0;
+            const TVideoStreamInfo Info = GetDecoderVideoStreamInfo(D.get(), Dvd ? nullptr : &Rotate);
+            P.MetaAngleRotate = Rotate;
+            P.InfoDurationScaled = Info.DurationScaled;
+            P.InfoStartTimeScaled = Info.StartTimeScaled;
+            P.Width = Info.Width;
+            P.Height = Info.Height;
+            P.FrameRateNum = Info.FrameRate.num;
+            P.FrameRateDen = Info.FrameRate.den;
+            P.AudioStreamCount = DecoderAudioStreamCount(D.get());
+            P.VideoStreamCount = DecoderVideoStreamCount(D.get());
+            if (D->FirstVideoStreamIndex() >= 0) {
+                const TVideoStreamInfo V = D->FirstVideoStreamInfo();
+                P.HasFirstVideo = true;
+                P.FirstVideoDurationScaled = V.DurationScaled;
+                P.FirstVideoStartTimeScaled = V.StartTimeScaled;
+            }
+            if (D->FirstAudioStreamIndex() >= 0) {
+                const TAudioStreamInfo A = D->FirstAudioStreamInfo();
+                P.HasFirstAudio = true;
+                P.FirstAudioDurationScaled = A.DurationScaled;
+                P.FirstAudioStartTimeScaled = A.StartTimeScaled;
+            }
+            P.FileDuration = D->FileStreamInfo().Duration;
+            TPoint PAR, DAR;
+            P.HasDAR = GetDecoderAspectRatios(D.get(), PAR, DAR);
+            if (P.HasDAR)
+                P.DAR = DAR;
+        }
+        D->CloseFile();
+        return Opened;
+    };
+    S.DecodeFrame = [](const QString &FileName, int64_t PositionUs, TBitmap32 &Bitmap,
+                       const QString &Filters) {
+        std::unique_ptr<TBitmap32> Frame;
+        const bool Ok = DecodeFrameToBitmap(FileName, PositionUs, Frame, Filters);
+        if (Frame)
+            Bitmap.Assign(*Frame);
+        return Ok;
+    };
+    S.ProjectAspect = std::move(ProjectAspect);
+}
