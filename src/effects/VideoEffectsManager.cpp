@@ -8,6 +8,7 @@
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
+#include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
@@ -78,6 +79,8 @@ std::unique_ptr<TImageEffect> NewEffectOfType(TEffTypes t)
         return std::make_unique<THorizLineEffect>();
     case eftVertLineEffect:
         return std::make_unique<TVertLineEffect>();
+    case eftVideoOverlayEffect:
+        return std::make_unique<TVideoOverlayEffect>(false);
     default:
         return nullptr; // classes not built yet, and numbers without a class
     }
@@ -137,7 +140,11 @@ void TVideoEffectsManager::BuildSysEffects()
 
 TImageEffect *TVideoEffectsManager::CreateEffByType(TEffTypes EffTypes)
 {
-    std::unique_ptr<TImageEffect> e = NewEffectOfType(EffTypes);
+    std::unique_ptr<TImageEffect> e;
+    if (EffTypes == eftVideoOverlayEffect)
+        e = std::make_unique<TVideoOverlayEffect>(VideoOverlayEffectPlayerFlag);
+    else
+        e = NewEffectOfType(EffTypes);
     if (e)
         e->FVideoEffectsManager = this;
     return e.release();

@@ -1,49 +1,8 @@
 #include "src/media/PlayClipSettings.h"
 
+#include "src/project/EditorUtils.h"
+
 #include <cmath>
-
-float EaseSineInOut(float t)
-{
-    return float((std::cos(M_PI * double(t)) - 1.0) * -0.5);
-}
-
-float EaseBounceOut(float t, float a)
-{
-    if (t == 1.0f)
-        return 1.0f;
-    if (t < 1.0 / 2.75)
-        return 7.5625f * t * t;
-    if (t < 2.0 / 2.75) {
-        const float u = float(t - 1.5 / 2.75);
-        return 1.0f - a * (0.25f - 7.5625f * u * u);
-    }
-    if (t < 2.5 / 2.75) {
-        const float u = float(t - 2.25 / 2.75);
-        return 1.0f - a * (0.0625f - 7.5625f * u * u);
-    }
-    const float u = float(t - 2.625 / 2.75);
-    return 1.0f - a * (0.015625f - 7.5625f * u * u);
-}
-
-float EaseBounceInOut(float t, float a)
-{
-    if (t == 1.0f)
-        return 1.0f;
-    if (t < 0.5f)
-        return (1.0f - EaseBounceOut(1.0f - 2.0f * t, a)) / 2.0f;
-    return EaseBounceOut(2.0f * t - 1.0f, a) / 2.0f + 0.5f;
-}
-
-float EaseCubicIn(float t)
-{
-    return t * t * t;
-}
-
-float EaseCubicOut(float t)
-{
-    const float u = t - 1.0f;
-    return u * u * u + 1.0f;
-}
 
 float EaseMotion(TMotionType M, float t)
 {

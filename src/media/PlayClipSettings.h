@@ -81,6 +81,8 @@ public:
     double FFrameDuration = 0; // ms
     TColor FBackgroundColor = 0;
     bool FUseBackgroundColor = false;
+    // Colour-correction settings text; empty = no correction.
+    QString EffectsQtData;
 
     void GetAngleRotate(int32_t &AAngle, bool &AFlipH, bool &AFlipV) const
     {
@@ -100,12 +102,7 @@ inline TPlayClip *AsPlayClip(TObject *Item)
     return dynamic_cast<TPlayClip *>(Item);
 }
 
-// Easing curves of the pan-zoom motion (single precision in and out).
-float EaseSineInOut(float t);
-float EaseBounceOut(float t, float a);
-float EaseBounceInOut(float t, float a);
-float EaseCubicIn(float t);
-float EaseCubicOut(float t);
+// The pan-zoom motion's easing curve applied to t (the project's easing routines).
 float EaseMotion(TMotionType M, float t);
 
 // Both pan-zoom rectangles mirrored as the clip's rotation and flips say.

@@ -5,11 +5,13 @@
 #include "platform/imageio/GifReader.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
+#include "src/effects/QorvQtEffects.h"
 #include "src/effects/RenderOpenGL.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerNewFrameHook.h"
 
@@ -369,12 +371,6 @@ void TPlayerImage::RefrCurrentFrame()
     Log(QStringLiteral("TPlayerImage.RefrCurrentFrame end"));
 }
 
-bool TPlayerImage::LoadImageFromTemplate(const QString &, const QString &, TPoint Ratio)
-{
-    FRatio = Ratio;
-    return false;
-}
-
 void TPlayerImage::SetFrameRate(TAVRational Value)
 {
     if (Value.num == FFrameRate.num && Value.den == FFrameRate.den)
@@ -390,6 +386,10 @@ void TPlayerImage::SetFilterHeight(int32_t Value)
     FFilterHeight = Value;
     if (FFileName.isEmpty() || !FThreadPlayerImage)
         return;
+    if (FIsTitle && FVyqView) {
+        RefitTemplate(Value);
+        return;
+    }
     TPlayClip *c = Clip();
     TThreadPlayerImageHook *hook = FThreadPlayerImage->Hook();
     if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && FScreenHandlePZ) {
@@ -453,8 +453,7 @@ TVideoStreamInfo TPlayerImage::FirstVideoStreamInfo()
 
 TBitmap32 *TPlayerImage::BestBitmap() const
 {
-    // Colour correction has no derived picture here yet: censored, then filtered, then the source.
-    for (TBitmap32 *b : {FBitmapCensure.get(), FBitmapFilters.get()})
+    for (TBitmap32 *b : {FBitmapQt.get(), FBitmapCensure.get(), FBitmapFilters.get()})
         if (b && b->Width() > 0 && b->Height() > 0)
             return b;
     return FBitmapOrig.get();
@@ -514,88 +513,287 @@ void TPlayerImage::PlainRefresh()
     CS_Hook.Leave();
 }
 
+namespace
+{
+// Holds a critical section for a scope.
+class THold
+{
+public:
+    explicit THold(TCriticalSection &C) : FC(C) { FC.Enter(); }
+    ~THold() { FC.Leave(); }
+    THold(const THold &) = delete;
+    THold &operator=(const THold &) = delete;
+
+private:
+    TCriticalSection &FC;
+};
+
+bool Valid(const std::unique_ptr<TBitmap32> &B)
+{
+    return B && B->Width() > 0 && B->Height() > 0;
+}
+
+// Turns B as a clip of the given angle is turned (only quarter turns change it); Back undoes it.
+void TurnLikeClip(TBitmap32 &B, int32_t Angle, bool Back)
+{
+    const int32_t a = std::abs(Angle);
+    if (a == 90)
+        Back ? B.Rotate270() : B.Rotate90();
+    else if (a == 270)
+        Back ? B.Rotate90() : B.Rotate270();
+}
+} // namespace
+
+TSize MedianFilterSize(int32_t W, int32_t H)
+{
+    if (W < 1 || H < 1)
+        return TSize{W, H};
+    auto byWidth = [&](int32_t NW) {
+        return TSize{NW, std::max(1, int32_t(std::lround(double(H) * NW / W)))};
+    };
+    auto byHeight = [&](int32_t NH) {
+        return TSize{std::max(1, int32_t(std::lround(double(W) * NH / H))), NH};
+    };
+    if (H <= W) {
+        if (W > 1920 || H > 1080)
+            return H <= 1080 ? byWidth(1920) : byHeight(1080);
+    } else if (W > 1080 || H > 1920) {
+        return H <= 1920 ? byWidth(1080) : byHeight(1920);
+    }
+    return TSize{W, H};
+}
+
+void CutCropRect(TPlayCropInfo &Crop, const TBitmap32 &Src, TBitmap32 &Dst)
+{
+    if (Crop.SrcSize.X == 0)
+        Crop.SrcSize.X = Crop.W;
+    if (Crop.SrcSize.Y == 0)
+        Crop.SrcSize.Y = Crop.H;
+    if (Crop.SrcSize.X <= 0 || Crop.SrcSize.Y <= 0 || Src.Empty()) {
+        Dst.Assign(Src);
+        return;
+    }
+    const double sx = double(Src.Width()) / Crop.SrcSize.X, sy = double(Src.Height()) / Crop.SrcSize.Y;
+    const int32_t x = int32_t(std::lround(Crop.X * sx)), y = int32_t(std::lround(Crop.Y * sy));
+    const int32_t w = std::max(1, int32_t(Crop.W * sx)), h = std::max(1, int32_t(Crop.H * sy));
+    Dst.SetSize(w, h);
+    Dst.Clear(clBlack32);
+    // Only the part inside the source is copied; the rest stays black.
+    TRect src = Bounds(x, y, w, h), inside;
+    if (!IntersectRect(inside, src, Src.BoundsRect()))
+        return;
+    Dst.Draw(Bounds(inside.Left - x, inside.Top - y, inside.Right - inside.Left, inside.Bottom - inside.Top),
+             inside, Src);
+    Dst.ResetAlpha();
+}
+
+void TPlayerImage::FitToOutRatio(const TBitmap32 &B)
+{
+    TPlayClip *c = Clip();
+    if (!c || c->BlurInfo.OutRatio.X < 1 || c->BlurInfo.OutRatio.Y < 1)
+        return;
+    TPlayerNewFrameHook::BlurBackgroundFrame(*c, B, *_BitmapTmp);
+}
+
+bool TPlayerImage::PrepareColorCorrection(TPlayClip &C)
+{
+    THold g(CS_Hook);
+    try {
+        if (!FEffectsQt)
+            FEffectsQt = std::make_unique<TQorvQtEffects>();
+        if (!FBitmapQt)
+            FBitmapQt = NewDraftBitmap();
+        FBitmapQt->Assign(*FBitmapOrig);
+        FEffectsQt->LoadFromString(C.EffectsQtData);
+        FEffectsQt->Prepare(*FBitmapQt);
+        return FEffectsQt->IsActive() && FEffectsQt->OnPaint(*FBitmapQt);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPlayerImage::PrepareFilters(TPlayClip &C)
+{
+    const TSharpnessFilter &sh = C.SharpnessFilter;
+    const TNoiseReductionFilter &nr = C.NoiseReductionFilter;
+    TThreadRGBFilters *f = ThreadRGBFilters;
+    const bool wanted =
+        (sh.FilterType != sftNone && sh.Radius > 0) || (nr.FilterType != nftNone && nr.Radius > 0);
+    if (!wanted || !f || !f->FScreenHandle)
+        return false;
+    if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
+        // No context yet: ask for one; this picture stays unfiltered.
+        f->FReCreateOpenGLContext = true;
+        QThread::msleep(1);
+        return false;
+    }
+    auto work = NewDraftBitmap();
+    {
+        THold g(CS_Hook);
+        work->Assign(*FBitmapOrig);
+    }
+    const int32_t ow = work->Width(), oh = work->Height();
+    if (ClipWantsGpuFilters(C)) {
+        if (nr.FilterType == nftMedian && nr.MaxWindowSize >= 0) {
+            const TSize s = MedianFilterSize(ow, oh);
+            if (s.cx != ow || s.cy != oh)
+                ResizeBitmap32(work.get(), s.cx, s.cy, true);
+        }
+        // A filter thread that does not answer in time leaves the picture unfiltered.
+        if (!RunGpuFilters(f, C, *work, 2000))
+            return false;
+        if (work->Width() != ow || work->Height() != oh)
+            ResizeBitmap32(work.get(), ow, oh, false);
+    }
+    if (sh.FilterType == sftSharpen && sh.alpha > 1.0f) {
+        try {
+            SharpenBitmap32(*work, sh.alpha);
+        } catch (...) {
+        }
+    }
+    THold g(CS_Hook);
+    FBitmapFilters = std::move(work);
+    return true;
+}
+
+void TPlayerImage::NonPanZoomOutput(TPlayClip *C)
+{
+    THold g(CS_Hook);
+    TBitmap32 *src = Valid(FBitmapCensure)   ? FBitmapCensure.get()
+                     : Valid(FBitmapFilters) ? FBitmapFilters.get()
+                                             : FBitmapOrig.get();
+    _BitmapTmp->Assign(*src);
+    const int32_t sw = FBitmapOrig->Width(), sh = FBitmapOrig->Height();
+    const bool crop = C && C->CropInfo.FApply;
+    if (crop && C->CropInfo.SrcSize.Y > 0 && sh > 0) {
+        // Keep the crop area at least as high as the output: the consumer cuts it later.
+        const double sy = double(sh) / C->CropInfo.SrcSize.Y;
+        if (FFilterHeight < sy * C->CropInfo.H) {
+            const double k = FFilterHeight / (sy * C->CropInfo.H);
+            const int32_t h = std::max(1, int32_t(std::lround(sh * k)));
+            ResizeBitmap32(_BitmapTmp.get(), int32_t(std::lround(double(h) / sh * sw)), h, true);
+        }
+    }
+    const bool blur = C && C->BlurInfo.UseBackgroundBlur && !FLayersAnimation;
+    if (!blur) {
+        if (!crop && !_BitmapTmp->Empty())
+            ResizeBitmap32(_BitmapTmp.get(), ScaledWidth(FFilterHeight), FFilterHeight, true);
+    } else {
+        TBitmap32 work;
+        if (crop) {
+            const int32_t bw = _BitmapTmp->Width(), bh = _BitmapTmp->Height();
+            CutCropRect(C->CropInfo, *src, *_BitmapTmp);
+            if (FFilterHeight < 1)
+                ResizeBitmap32(_BitmapTmp.get(), bw, bh, true);
+            else
+                ResizeBitmap32(_BitmapTmp.get(), ScaledWidth(FFilterHeight), FFilterHeight, true);
+            work.Assign(*_BitmapTmp);
+        } else {
+            // The censored or filtered picture, so that the margins show what the frame shows.
+            work.Assign(*src);
+        }
+        work.ResetAlpha();
+        TurnLikeClip(work, C->Angle, false);
+        if (FFilterHeight > 0 && !work.Empty())
+            ResizeBitmap32(&work, ScaledWidth(FFilterHeight), FFilterHeight, true);
+        // An output aspect with a zero part builds no background: the fitted picture goes on.
+        _BitmapTmp->Assign(work);
+        FitToOutRatio(work);
+        TurnLikeClip(*_BitmapTmp, C->Angle, true);
+        if (FThreadPlayerImage)
+            FThreadPlayerImage->Hook()->FBmp32->Assign(*_BitmapTmp);
+    }
+    if (FLayersAnimation &&
+        (FBitmapOrig->Width() != _BitmapTmp->Width() || FBitmapOrig->Height() != _BitmapTmp->Height()))
+        FBitmapOrig->Assign(*_BitmapTmp);
+    DrawTmpToBitmap();
+}
+
 void TPlayerImage::FastResetBitmap()
 {
     Log(QStringLiteral("TPlayerImage.FastResetBitmap bgn"));
     try {
         TPlayClip *c = Clip();
-        if (FAnimatedGIF) {
-            CS_Hook.Enter();
-            PrepareGifFrameAt(std::max<int64_t>(FPTS, 0));
-            CS_Hook.Leave();
+        // Colour correction replaces filters and censor areas on still pictures.
+        const bool qtOn = c && !c->EffectsQtData.isEmpty();
+        bool qtApplied = false, filtered = false, censored = false;
+        if (qtOn) {
+            qtApplied = PrepareColorCorrection(*c);
+        } else {
+            THold g(CS_Hook);
+            FBitmapQt.reset();
+            if (FAnimatedGIF)
+                PrepareGifFrameAt(std::max<int64_t>(FPTS, 0));
         }
-        // GPU filters and the CPU sharpen.
-        bool filtered = false;
-        if (c && ThreadRGBFilters && (ClipWantsGpuFilters(*c) || (c->SharpenFilterOn()))) {
-            CS_Hook.Enter();
-            auto work = std::make_unique<TBitmap32>();
-            work->Assign(*FBitmapOrig);
-            CS_Hook.Leave();
-            bool ok = !ClipWantsGpuFilters(*c) || RunGpuFilters(ThreadRGBFilters, *c, *work, 2000);
-            if (ok && work->Width() != FBitmapOrig->Width())
-                ResizeBitmap32(work.get(), FBitmapOrig->Width(), FBitmapOrig->Height(), false);
-            if (ok && c->SharpnessFilter.FilterType == sftSharpen && c->SharpnessFilter.alpha > 1.0f)
-                SharpenBitmap32(*work, c->SharpnessFilter.alpha);
-            if (ok) {
-                CS_Hook.Enter();
-                FBitmapFilters = std::move(work);
-                CS_Hook.Leave();
-                filtered = true;
+        if (c && !qtOn) {
+            filtered = PrepareFilters(*c);
+            if (filtered && IsPhotoPanZoom() && FThreadPlayerImage) {
+                THold g(CS_Hook);
+                _BitmapTmp->Assign(*FBitmapFilters);
+                DrawTmpToBitmap();
+            }
+            // Censor areas at time 0.
+            if (c->FCensors && c->FCensors->Active()) {
+                auto work = NewDraftBitmap();
+                {
+                    THold g(CS_Hook);
+                    work->Assign(filtered && FBitmapFilters ? *FBitmapFilters : *FBitmapOrig);
+                }
+                c->FCensors->DrawCensure(*work, 0, 0, 0, false, false);
+                THold g(CS_Hook);
+                FBitmapCensure = std::move(work);
+                censored = true;
+                if (IsPhotoPanZoom() && FThreadPlayerImage) {
+                    _BitmapTmp->Assign(*FBitmapCensure);
+                    DrawTmpToBitmap();
+                }
             }
         }
-        // Censor areas at time 0.
-        bool censored = false;
-        if (c && c->FCensors && c->FCensors->Active()) {
-            auto work = std::make_unique<TBitmap32>();
-            CS_Hook.Enter();
-            work->Assign(FBitmapFilters && filtered ? *FBitmapFilters : *FBitmapOrig);
-            CS_Hook.Leave();
-            c->FCensors->DrawCensure(*work, 0, 0, 0, false, false);
-            CS_Hook.Enter();
-            FBitmapCensure = std::move(work);
-            CS_Hook.Leave();
-            censored = true;
+        {
+            THold g(CS_Hook);
+            if (!qtApplied) {
+                FBitmapQt.reset();
+                if (FEffectsQt)
+                    FEffectsQt->Clear(true, true, true);
+            }
+            if (!filtered)
+                FBitmapFilters.reset();
+            if (!censored)
+                FBitmapCensure.reset();
         }
-        CS_Hook.Enter();
-        if (!filtered)
-            FBitmapFilters.reset();
-        if (!censored)
-            FBitmapCensure.reset();
-        CS_Hook.Leave();
-        if ((filtered || censored) && IsPhotoPanZoom() && FThreadPlayerImage)
+        const bool derived = qtApplied || filtered || censored;
+        if (derived && IsPhotoPanZoom() && FThreadPlayerImage)
             FThreadPlayerImage->Hook()->ReCreateFrameTexture = true;
         // Output.
+        bool blurredTmp = false;
         if (FAspectRatio > 0) {
             const int32_t h = FFilterHeight > 0 ? FFilterHeight : FBitmapOrig->Height();
             const int32_t w = int32_t(std::lround(h * FAspectRatio));
             if (w == FBitmapOrig->Width() && h == FBitmapOrig->Height()) {
                 AssignBestToBitmap();
             } else {
-                CS_Hook.Enter();
+                THold g(CS_Hook);
                 ResizeBitmap32To(BestBitmap(), _BitmapTmp.get(), w, h, false);
                 DrawTmpToBitmap();
-                CS_Hook.Leave();
             }
-        } else if (FFilterHeight == 0) {
-            CS_Hook.Enter();
+        } else if (FFilterHeight == 0 || qtApplied) {
+            THold g(CS_Hook);
             _BitmapTmp->Assign(*BestBitmap());
             DrawTmpToBitmap();
-            CS_Hook.Leave();
         } else if (!IsPhotoPanZoom()) {
-            CS_Hook.Enter();
-            _BitmapTmp->Assign(*BestBitmap());
-            if (!_BitmapTmp->Empty())
-                ResizeBitmap32(_BitmapTmp.get(), ScaledWidth(FFilterHeight), FFilterHeight, true);
-            DrawTmpToBitmap();
-            CS_Hook.Leave();
+            NonPanZoomOutput(c);
+            blurredTmp = c && c->BlurInfo.UseBackgroundBlur && !FLayersAnimation;
         }
         // Hand-over to the hook thread.
         if (FThreadPlayerImage) {
             TThreadPlayerImageHook *hook = FThreadPlayerImage->Hook();
             if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && FScreenHandlePZ) {
-                CS_Hook.Enter();
-                const double sw = FBitmapOrig->Width(), sh = FBitmapOrig->Height();
-                CS_Hook.Leave();
+                double sw, sh;
+                {
+                    THold g(CS_Hook);
+                    sw = FBitmapOrig->Width();
+                    sh = FBitmapOrig->Height();
+                }
                 const TFloatRect &b = c->PanZoomInfo.RectBgn, &e = c->PanZoomInfo.RectEnd;
                 const TFloatRect &chosen = e.Width() <= b.Width() ? e : b;
                 const double cw = chosen.Width() * sw, ch = chosen.Height() * sh;
@@ -608,11 +806,15 @@ void TPlayerImage::FastResetBitmap()
                 }
                 hook->Request(std::max<int64_t>(FPTS, 0));
             } else {
-                CS_Hook.Enter();
-                hook->FBmp32->Assign(*BestBitmap());
-                if (FFilterHeight != 0 && !hook->FBmp32->Empty())
-                    ResizeBitmap32(hook->FBmp32.get(), ScaledWidth(FFilterHeight), FFilterHeight, true);
-                CS_Hook.Leave();
+                THold g(CS_Hook);
+                // A blurred-background frame already carries the censored or filtered picture.
+                if (!blurredTmp) {
+                    hook->FBmp32->Assign(*BestBitmap());
+                    if (FFilterHeight != 0 && !hook->FBmp32->Empty())
+                        ResizeBitmap32(hook->FBmp32.get(), ScaledWidth(FFilterHeight), FFilterHeight, true);
+                } else {
+                    hook->FBmp32->Assign(*_BitmapTmp);
+                }
             }
         }
     } catch (...) {

@@ -15,7 +15,17 @@
 class TBitmap32;
 class TGifReader;
 class TPlayClip;
+class TQorvQtEffects;
 class TThreadRGBFilters;
+class TVyqProjectView;
+struct TPlayCropInfo;
+
+// Size a picture is brought down to before the GPU median filter (aspect kept): landscape pictures
+// to at most 1920 x 1080, portrait ones to at most 1080 x 1920.
+TSize MedianFilterSize(int32_t W, int32_t H);
+// Dst := the crop rectangle (in Crop.SrcSize pixels) cut out of Src onto opaque black. A zero part
+// of SrcSize takes the crop rectangle's size, written back into Crop.
+void CutCropRect(TPlayCropInfo &Crop, const TBitmap32 &Src, TBitmap32 &Dst);
 
 class TPlayerImage : public TPlayerCustom
 {
@@ -110,16 +120,29 @@ public:
 
     void StopThread();
     void RefrCurrentFrame();
-    // Template documents are loaded by the graphics library's project view, which is not part of
-    // this player yet: the page stays the black frame that Open made.
-    bool LoadImageFromTemplate(const QString &LayersData, const QString &TempDir, TPoint Ratio);
+    // Renders a title or slide template (document XML) into the source picture at the output size;
+    // timed layers are then shown and hidden by the position. False when the template did not load
+    // (the frame stays the black one Open made).
+    bool LoadImageFromTemplate(const QString &TemplateValue, const QString &TempPath, TPoint Ratio);
+    // Sets the document size and rescales every layer, each keeping its own aspect.
+    static void VyqViewSetFormatSize(TVyqProjectView *VYQ, TFloatPoint NewSize);
+    // Pixels at 96 dpi, sized from the frame ratio (or the source's aspect).
+    void SetFormatSize();
+    // Brings the layers to the position and repaints the page.
+    void VyqUpdateLayers();
+    // The timing thread's layer update for a predicted time in ms.
+    void UpdateTemplateLayers(int64_t TimeMs);
+    TVyqProjectView *VyqView() const { return FVyqView.get(); }
+    int64_t VyqPrevTime() const { return FVyqPrevTime; }
+    int64_t VyqNextTime() const { return FVyqNextTime; }
 
     int32_t FilterHeight() const { return FFilterHeight; }
     void SetFilterHeight(int32_t Value);
     TAVRational FrameRate() const { return FFrameRate; }
     void SetFrameRate(TAVRational Value);
     int64_t Duration() const { return FDuration; }
-    void SetDuration(int64_t Value) { FDuration = Value; }
+    // Invalidates the layer interval of a template and updates its layers.
+    void SetDuration(int64_t Value);
     double DurFrame() const { return FDurFrame; }
     bool LayersAnimation() const { return FLayersAnimation; }
     TCriticalSection &CSHook() { return CS_Hook; }
@@ -129,6 +152,9 @@ public:
 
     // Frame index for a time in microseconds; -1 when the source is not an animated GIF.
     int32_t GifFrameIndex(int64_t T);
+    // B centred in a frame of the clip's output aspect on blurred margins, into the work bitmap;
+    // an output aspect with a zero part leaves the work bitmap as it was.
+    void FitToOutRatio(const TBitmap32 &B);
 
     // The GPU filter thread, set by the owner; not owned.
     TThreadRGBFilters *ThreadRGBFilters = nullptr;
@@ -152,11 +178,19 @@ private:
 
     // Frame preparation.
     void FastResetBitmap();
+    bool PrepareColorCorrection(TPlayClip &C);
+    bool PrepareFilters(TPlayClip &C);
+    void NonPanZoomOutput(TPlayClip *C);
     void PlainRefresh();
     void DrawTmpToBitmap();
     void AssignBestToBitmap();
     TBitmap32 *BestBitmap() const;
     int32_t ScaledWidth(int32_t H) const;
+
+    // Templates.
+    TFloatPoint SizeFromRatio(float H) const;
+    void PaintTemplatePage();
+    void RefitTemplate(int32_t H);
 
     // Animated GIF.
     bool LoadAnimatedGif();
@@ -181,6 +215,8 @@ private:
     std::unique_ptr<TBitmap32> _BitmapTmp;
     std::unique_ptr<TBitmap32> FBitmapCensure;
     std::unique_ptr<TBitmap32> FBitmapFilters;
+    std::unique_ptr<TBitmap32> FBitmapQt;
+    std::unique_ptr<TQorvQtEffects> FEffectsQt;
     int64_t FOldPTS = 0;
     double FDurFrame = 20000;
     TPoint FRatio{0, 0};
@@ -197,5 +233,9 @@ private:
     TCriticalSection CS;
     TCriticalSection CS_Hook;
     bool FLayersAnimation = false;
+    std::unique_ptr<TVyqProjectView> FVyqView;
+    int64_t FVyqPrevTime = -1;
+    int64_t FVyqNextTime = -1;
+    bool FVyqUpdateVisibleLayerLock = false;
     TTickCountFunc FTickCount;
 };

@@ -3,9 +3,12 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DecoderNew.h"
 #include "src/media/MediaEngineUtils.h"
+#include "src/media/PlayClipSettings.h"
+#include "src/media/PlayerNewFrameHook.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -28,7 +31,7 @@ template <typename F> void CleanUpStep(F Step)
 }
 } // namespace
 
-TPlayerNew::TPlayerNew()
+TPlayerNew::TPlayerNew() : FFrameHook(std::make_unique<TPlayerNewFrameHook>(*this))
 {
     auto *P = new TFFPlayer;
     FPlayer = P;
@@ -44,6 +47,10 @@ TPlayerNew::TPlayerNew()
 TPlayerNew::~TPlayerNew()
 {
     TFFPlayer *P = FFPlayer();
+    CleanUpStep([&] {
+        if (FThreadRGBFilters)
+            FThreadRGBFilters->Stop();
+    });
     CleanUpStep([&] {
         if (P)
             P->Stop(false);
@@ -68,6 +75,8 @@ TPlayerNew::~TPlayerNew()
         FPlayer = nullptr;
         delete P;
     });
+    // No picture reaches the hook any more: its render thread can go.
+    CleanUpStep([&] { FFrameHook.reset(); });
 }
 
 void TPlayerNew::SetOnVideoHook(TVideoHookEvent Value)
@@ -386,6 +395,8 @@ bool TPlayerNew::Open(const QString &AFileName, TObject *AVideoItem, HWND AScree
     FScreenHandle = AScreenHandle;
     FScreenHandlePZ = AScreenHandlePanZoom;
     FFileName = AFileName;
+    if (TPlayClip *Clip = AsPlayClip(AVideoItem); Clip && Clip->Kind == pckVideoFile)
+        FFrameHook->RenderThread();
     // A window control that shows pictures offers the surface interface.
     auto *Surface = dynamic_cast<TFFVideoSurface *>(AScreenHandle);
     const bool Ok = FFPlayer()->Open(AFileName, Surface, APaused);
@@ -487,10 +498,17 @@ void TPlayerNew::RefrCurrentFrame()
 
 void TPlayerNew::PlayerVideoHookEvent(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS, bool &AUpdate)
 {
-    try {
-        if (!ABitmap || ABitmap->Width() <= 0 || ABitmap->Height() <= 0 || !FVideoHookEvent)
-            return;
-        FVideoHookEvent(Sender, ABitmap, APTS, AUpdate);
-    } catch (...) {
-    }
+    if (FFrameHook)
+        FFrameHook->Run(Sender, ABitmap, APTS, AUpdate);
+}
+
+void TPlayerNew::BlurBackgroundFrame(const TBitmap32 &Frame, TBitmap32 &Target)
+{
+    if (const TPlayClip *Clip = AsPlayClip(FVideoItem))
+        TPlayerNewFrameHook::BlurBackgroundFrame(*Clip, Frame, Target);
+}
+
+TThreadPlayerNewRender *TPlayerNew::RenderThread()
+{
+    return FFrameHook ? FFrameHook->RenderThread() : nullptr;
 }

@@ -4,9 +4,13 @@
 #include "src/media/PlayerCustom.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class TFFPlayer;
+class TPlayerNewFrameHook;
+class TThreadPlayerNewRender;
+class TThreadRGBFilters;
 
 // Kept for the owner, which recreates players; the player never calls it.
 using TReInitPlayerProc =
@@ -16,7 +20,8 @@ class TPlayerNew : public TPlayerCustom
 {
 public:
     TPlayerNew();
-    // Every clean-up step runs even when an earlier one raised.
+    // Every clean-up step runs even when an earlier one raised. Stops the filter thread (its owner
+    // frees it) and joins the pan-zoom render thread.
     ~TPlayerNew() override;
 
     TFFPlayer *FFPlayer() const { return static_cast<TFFPlayer *>(FPlayer); }
@@ -113,13 +118,25 @@ public:
 
     // Runs the picture on show through PlayerVideoHookEvent again.
     void RefrCurrentFrame();
-    // Between the player's hook and OnVideoHook: the caller's handler sees each picture once.
+    // Between the player's hook and OnVideoHook: the clip's filters, censor areas, blurred
+    // background and pan-zoom; the caller's handler sees each picture at most once.
     void PlayerVideoHookEvent(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS, bool &AUpdate);
+    // Widens Frame to the open clip's output aspect into Target; no clip leaves Target as it is.
+    void BlurBackgroundFrame(const TBitmap32 &Frame, TBitmap32 &Target);
+
+    TThreadRGBFilters *ThreadRGBFilters() const { return FThreadRGBFilters; }
+    void SetThreadRGBFilters(TThreadRGBFilters *Value) { FThreadRGBFilters = Value; }
+    // The pan-zoom render thread; null until a video clip is opened with a pan-zoom window.
+    TThreadPlayerNewRender *RenderThread();
+    TPlayerNewFrameHook &FrameHook() { return *FFrameHook; }
 
     HWND FScreenHandle = nullptr;
     HWND FScreenHandlePZ = nullptr;
+    // The GPU filter thread the hook uses; set by the owner, not owned.
+    TThreadRGBFilters *FThreadRGBFilters = nullptr;
 
 private:
     std::mutex FCS;
+    std::unique_ptr<TPlayerNewFrameHook> FFrameHook;
     TReInitPlayerProc FReInitPlayerProc;
 };

@@ -256,11 +256,11 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
             return;
         TPlayClip *clip = AsPlayClip(FPlayer.VideoItem());
         if (clip) {
-            RunGpuFilters(FThreadRGBFilters, *clip, *ABitmap, WaitTimeoutMs);
+            TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
+            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
-            const bool filterReady = FThreadRGBFilters && FThreadRGBFilters->FScreenHandle &&
-                                     FThreadRGBFilters->FRenderOpenGL &&
-                                     FThreadRGBFilters->FRenderOpenGL->ThreadID() != 0;
+            const bool filterReady = filters && filters->FScreenHandle && filters->FRenderOpenGL &&
+                                     filters->FRenderOpenGL->ThreadID() != 0;
             if (filterReady && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
                 SharpenBitmap32(*ABitmap, sh.alpha);
         }

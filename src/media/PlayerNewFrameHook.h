@@ -37,8 +37,6 @@ public:
     // ratio with a zero part leaves Target untouched.
     static void BlurBackgroundFrame(const TPlayClip &Clip, const TBitmap32 &Frame, TBitmap32 &Target);
 
-    // Set by the owner; not owned.
-    TThreadRGBFilters *FThreadRGBFilters = nullptr;
     // Upper bound of each wait for the filter and render threads.
     uint32_t WaitTimeoutMs = 2000;
 

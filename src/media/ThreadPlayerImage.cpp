@@ -390,6 +390,14 @@ void TThreadPlayerImage::Execute()
                 const double durFrame = FPlayer->FDurFrame;
                 const int64_t t = FPlayer->FPTS + FTickTime * 1000;
                 APTS_MS = t / 1000;
+                if (FPlayer->FLayersAnimation &&
+                    (APTS_MS < FPlayer->FVyqPrevTime || APTS_MS > FPlayer->FVyqNextTime)) {
+                    const int64_t ms = APTS_MS;
+                    if (FTriggerEventInMainThread && !OnMainThread())
+                        Synchronize([this, ms] { FPlayer->UpdateTemplateLayers(ms); });
+                    else
+                        FPlayer->UpdateTemplateLayers(ms);
+                }
                 TThreadPlayerImageHook &hook = *FThreadPlayerImageHook;
                 if (t + durFrame / 2 > double(hook.PTSHook) && !hook.FHook) {
                     const int64_t f =

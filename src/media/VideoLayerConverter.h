@@ -15,10 +15,18 @@
 
 class TBitmap32;
 class TFFDecoder;
+class TLayerFilters;
+class TThreadRGBFilters;
 class TVideoEffectsManager;
 class TlayersList;
 class TDecoderVideoLayers;
 class TDecoderVideoLayerContext;
+
+// A video layer's sharpness and noise filters on one frame. The GPU passes run on Filters (made on
+// first need when this machine can make an OpenGL context); without one, or when the thread does not
+// answer within TimeoutMs, the frame passes unfiltered by them. The sharpen filter runs on the CPU.
+void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
+                       TBitmap32 &Frame, uint32_t TimeoutMs);
 
 // The picture layer of the page document that shows a video layer, as this unit reads and feeds it:
 // the layer's size on the page, its identity and its image's video data. The graphics document
@@ -155,6 +163,8 @@ private:
     std::unique_ptr<TVideoEffectsManager> fEffectsManager;
     std::unique_ptr<TBitmap32> BmpTmp32;
     std::unique_ptr<TDecoderSeekThread> fDecoderSeekThread;
+    // GPU noise and sharpness filters; made on first use, stopped first when the context goes.
+    std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
 };
 
 class TDecoderVideoLayers

@@ -83,3 +83,29 @@ TEST_F(HookFixture, PlainPathDropsEmptyAndEarlyPictures)
     EXPECT_EQ(Seen[0].first, 970000);
     EXPECT_EQ(Seen[1].first, 1500000);
 }
+
+// The player's own hook entry runs every picture through the frame hook before the handler.
+TEST_F(HookFixture, PlayerHookGoesThroughTheFrameHook)
+{
+    Clip.BlurInfo.UseBackgroundBlur = true;
+    Clip.BlurInfo.BlurRadius = 2;
+    Clip.BlurInfo.OutRatio = {16, 9};
+    Clip.PositionTp = 1;
+    TBitmap32 frame(640, 480), empty;
+    frame.Clear(0xFF204060u);
+    bool update = false;
+    Player.PlayerVideoHookEvent(&Player, &empty, 0, update);
+    Player.PlayerVideoHookEvent(&Player, &frame, 0, update);
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0].second.cx, 853);
+    EXPECT_EQ(Seen[0].second.cy, 480);
+    // The picture the player decoded stays as it was.
+    EXPECT_EQ(frame.Width(), 640);
+
+    TBitmap32 target;
+    Player.BlurBackgroundFrame(frame, target);
+    EXPECT_EQ(target.Width(), 853);
+
+    // Without pan-zoom window no render thread is made.
+    EXPECT_EQ(Player.RenderThread(), nullptr);
+}
