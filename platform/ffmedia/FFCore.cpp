@@ -8,6 +8,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <mutex>
+
 namespace ffcore
 {
 
@@ -42,19 +45,16 @@ TDemuxer::~TDemuxer()
 QString TDemuxer::Open(const QString &FileName, const QString &FormatName)
 {
     Close();
-    const AVInputFormat *Fmt = nullptr;
-    if (!FormatName.isEmpty()) {
-        Fmt = av_find_input_format(FormatName.toUtf8().constData());
-        if (!Fmt)
-            return QStringLiteral("Unknown input format: %1").arg(FormatName);
-    }
     AVFormatContext *Ctx = nullptr;
-    int R = avformat_open_input(&Ctx, FileName.toUtf8().constData(), Fmt, nullptr);
-    if (R < 0)
-        return QStringLiteral("%1: %2").arg(FileName, ErrorText(R));
-    R = avformat_find_stream_info(Ctx, nullptr);
+    QString Err = OpenSource(FileName, FormatName, Ctx);
+    if (!Err.isEmpty()) {
+        Close();
+        return Err;
+    }
+    int R = avformat_find_stream_info(Ctx, nullptr);
     if (R < 0) {
         avformat_close_input(&Ctx);
+        Close();
         return QStringLiteral("%1: %2").arg(FileName, ErrorText(R));
     }
     FCtx = Ctx;
@@ -64,12 +64,104 @@ QString TDemuxer::Open(const QString &FileName, const QString &FormatName)
     return QString();
 }
 
+namespace
+{
+
+std::mutex OpenersLock;
+std::vector<std::pair<QString, TFFSourceOpener>> Openers;
+
+TFFSourceOpener OpenerFor(const QString &Name)
+{
+    std::lock_guard<std::mutex> L(OpenersLock);
+    for (const auto &[Prefix, Opener] : Openers)
+        if (Name.startsWith(Prefix, Qt::CaseInsensitive))
+            return Opener;
+    return {};
+}
+
+int SourceRead(void *Opaque, uint8_t *Buf, int Size)
+{
+    const int32_t N = static_cast<TFFInputSource *>(Opaque)->Read(Buf, Size);
+    return N > 0 ? N : N == 0 ? AVERROR_EOF : AVERROR(EIO);
+}
+
+int64_t SourceSeek(void *Opaque, int64_t Offset, int Whence)
+{
+    auto *S = static_cast<TFFInputSource *>(Opaque);
+    if (Whence & AVSEEK_SIZE)
+        return S->Size() >= 0 ? S->Size() : AVERROR(ENOSYS);
+    int64_t Base = 0;
+    switch (Whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        Base = S->Position();
+        break;
+    case SEEK_END:
+        if (S->Size() < 0)
+            return AVERROR(ENOSYS);
+        Base = S->Size();
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    return S->SeekTo(Base + Offset) ? S->Position() : AVERROR(EINVAL);
+}
+
+} // namespace
+
+QString TDemuxer::OpenSource(const QString &FileName, const QString &FormatName, AVFormatContext *&Ctx)
+{
+    QString Format = FormatName;
+    TFFSourceOpener Opener = OpenerFor(FileName);
+    if (Opener) {
+        QString Err;
+        FSource = Opener(FileName, Format, Err);
+        if (!FSource)
+            return Err.isEmpty() ? QStringLiteral("%1: cannot be opened").arg(FileName) : Err;
+        if (!FormatName.isEmpty())
+            Format = FormatName;
+    }
+    const AVInputFormat *Fmt = nullptr;
+    if (!Format.isEmpty()) {
+        Fmt = av_find_input_format(Format.toUtf8().constData());
+        if (!Fmt)
+            return QStringLiteral("Unknown input format: %1").arg(Format);
+    }
+    if (FSource) {
+        constexpr int BufSize = 64 * 1024;
+        auto *Buf = static_cast<uint8_t *>(av_malloc(BufSize));
+        if (!Buf)
+            return QStringLiteral("Out of memory");
+        FIO = avio_alloc_context(Buf, BufSize, 0, FSource.get(), SourceRead, nullptr, SourceSeek);
+        if (!FIO) {
+            av_free(Buf);
+            return QStringLiteral("Out of memory");
+        }
+        Ctx = avformat_alloc_context();
+        if (!Ctx)
+            return QStringLiteral("Out of memory");
+        Ctx->pb = FIO;
+        Ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    int R = avformat_open_input(&Ctx, FileName.toUtf8().constData(), Fmt, nullptr);
+    if (R < 0)
+        return QStringLiteral("%1: %2").arg(FileName, ErrorText(R));
+    return QString();
+}
+
 void TDemuxer::Close()
 {
     FHeld.clear();
     FHeldBytes.clear();
     if (FCtx)
         avformat_close_input(&FCtx);
+    // A custom reader outlives the format context that used it.
+    if (FIO) {
+        av_freep(&FIO->buffer);
+        avio_context_free(&FIO);
+    }
+    FSource.reset();
 }
 
 int64_t TDemuxer::StartOffset() const
@@ -362,4 +454,16 @@ int TResampler::Convert(const AVFrame *F, int OutRate, int OutChannels, AVSample
 bool FFEncoderExists(const QString &Name)
 {
     return !Name.isEmpty() && avcodec_find_encoder_by_name(Name.toUtf8().constData()) != nullptr;
+}
+
+void RegisterFFSourceOpener(const QString &Prefix, TFFSourceOpener Opener)
+{
+    std::lock_guard<std::mutex> L(ffcore::OpenersLock);
+    auto &List = ffcore::Openers;
+    List.erase(
+        std::remove_if(List.begin(), List.end(),
+                       [&](const auto &E) { return E.first.compare(Prefix, Qt::CaseInsensitive) == 0; }),
+        List.end());
+    if (Opener && !Prefix.isEmpty())
+        List.emplace_back(Prefix, std::move(Opener));
 }

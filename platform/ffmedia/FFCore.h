@@ -16,6 +16,8 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+class TFFInputSource;
+
 namespace ffcore
 {
 
@@ -56,7 +58,11 @@ public:
     bool Seek(int StreamIndex, int64_t Target, int Flags);
 
 private:
+    QString OpenSource(const QString &Name, const QString &FormatName, AVFormatContext *&Ctx);
     AVFormatContext *FCtx = nullptr;
+    // A source that is not a file, read through FIO.
+    std::unique_ptr<TFFInputSource> FSource;
+    AVIOContext *FIO = nullptr;
     std::vector<std::deque<TPacketPtr>> FHeld;
     std::vector<int64_t> FHeldBytes;
 };

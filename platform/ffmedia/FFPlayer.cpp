@@ -573,11 +573,14 @@ void TFFPlayer::Stop(bool AWaitForStop)
         RaiseState(psStop);
     if (AWaitForStop) {
         JoinThreads();
-        // The picture on show stays readable after the stop.
-        std::lock_guard L(S->M);
-        if (S->FramePts >= 0) {
-            FCurrent->SetSize(S->FrameW, S->FrameH);
-            std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
+        {
+            // The picture on show stays readable after the stop. The lock must end before the state
+            // (and its mutex) is freed.
+            std::lock_guard L(S->M);
+            if (S->FramePts >= 0) {
+                FCurrent->SetSize(S->FrameW, S->FrameH);
+                std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
+            }
         }
         FState.reset();
     }

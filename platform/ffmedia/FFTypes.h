@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 struct AVFrame;
 
@@ -157,3 +159,26 @@ struct TOutputOptions {
 
 // Whether the linked libav libraries know an encoder of that name.
 bool FFEncoderExists(const QString &Name);
+
+// Bytes that stand in for a file, for sources that are not files (a DVD title read through its own
+// library): the demuxer reads the container from here.
+class TFFInputSource
+{
+public:
+    virtual ~TFFInputSource() = default;
+    // Up to Size bytes into Buffer: the count, 0 at the end, negative on a read error.
+    virtual int32_t Read(uint8_t *Buffer, int32_t Size) = 0;
+    // Moves to Position bytes from the start; false when it cannot.
+    virtual bool SeekTo(int64_t Position) = 0;
+    virtual int64_t Position() const = 0;
+    // Total bytes, or -1 when not known.
+    virtual int64_t Size() const = 0;
+};
+
+// Opens a source name: the source (null with Error set on failure) and, when the opener knows it, the
+// container format name.
+using TFFSourceOpener =
+    std::function<std::unique_ptr<TFFInputSource>(const QString &Name, QString &FormatName, QString &Error)>;
+// Every demuxer of this layer (decoder, player, encoder inputs) opens names beginning with Prefix (any
+// letter case) through Opener instead of as files. An empty Opener removes the prefix.
+void RegisterFFSourceOpener(const QString &Prefix, TFFSourceOpener Opener);

@@ -4,6 +4,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/DecoderNew.h"
+#include "src/media/DecoderOld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,83 @@ int32_t StrToIntOrThrow(const QString &S)
     return V;
 }
 
+// A DVD source opened by the older back end, its first video stream decoded once; the information
+// text it then gives (empty when either step raised). False when the source does not open.
+bool OpenDvdAndReadInfo(TDecoderOld &D, const QString &Source, QString &Text)
+{
+    if (!D.LoadFile(Source))
+        return false;
+    try {
+        D.Decode(D.FirstVideoStreamIndex());
+        Text = D.FileInfoText();
+    } catch (...) {
+        Text.clear();
+    }
+    return true;
+}
+
+// The display ratio of a DVD decoder's information text: the text after "DAR" up to "]", split at ":".
+// 1:1 when "]" or ":" is missing, 0:0 when there is no "DAR" or a number does not convert.
+void DvdDisplayRatio(const QString &Text, int32_t &A, int32_t &B)
+{
+    A = B = 1;
+    const int D = Text.indexOf(QStringLiteral("DAR"));
+    if (D < 0) {
+        A = B = 0;
+        return;
+    }
+    QString T = Text.mid(D + 4);
+    const int End = T.indexOf(QLatin1Char(']'));
+    if (End < 0)
+        return;
+    T = T.left(End);
+    const int C = T.indexOf(QLatin1Char(':'));
+    if (C < 0)
+        return;
+    try {
+        A = StrToIntOrThrow(T.left(C));
+        B = StrToIntOrThrow(T.mid(C + 1).trimmed());
+    } catch (...) {
+        A = B = 0;
+    }
+}
+
+TVideoStreamInfo DvdVideoStreamInfo(const QString &Source)
+{
+    TVideoStreamInfo R = DefaultVideoStreamInfo();
+    try {
+        TDecoderOld D;
+        QString Text;
+        const bool Open = OpenDvdAndReadInfo(D, Source, Text);
+        if (Open && D.FirstVideoStreamIndex() >= 0) {
+            int32_t A, B;
+            DvdDisplayRatio(Text, A, B);
+            const TVideoStreamInfo FirstInfo = D.FirstVideoStreamInfo();
+            if (HasDuration(FirstInfo)) {
+                R = FirstInfo;
+            } else {
+                bool Found = false;
+                for (int32_t I = 0; I < D.VideoStreamCount(); ++I) {
+                    const TVideoStreamInfo X = D.VideoStreamInfo(I);
+                    if (HasDuration(X)) {
+                        R = X; // the last stream with a duration wins
+                        Found = true;
+                    }
+                }
+                if (!Found) {
+                    R = FirstInfo;
+                    R.DurationScaled = R.Duration = D.FileStreamInfo().Duration;
+                }
+            }
+            ApplyDisplayHeight(R, A, B);
+        }
+        if (Open)
+            D.CloseFile();
+    } catch (...) {
+    }
+    return R;
+}
+
 } // namespace
 
 bool IsOpenDvdSource(const QString &Source)
@@ -150,10 +228,11 @@ bool IsOpenDvdSource(const QString &Source)
 std::unique_ptr<TDecoderCustom> CreateDecoderForFile(const QString &FileName)
 {
     try {
-        // DVD title sources need the DVD back end, which this build does not have.
+        std::unique_ptr<TDecoderCustom> D;
         if (IsOpenDvdSource(FileName))
-            return nullptr;
-        auto D = std::make_unique<TDecoderNew>();
+            D = std::make_unique<TDecoderOld>();
+        else
+            D = std::make_unique<TDecoderNew>();
         if (!D->AVLibLoaded() && !D->LoadAVLib(ComponentLibFolder(), true))
             return nullptr;
         return D;
@@ -193,9 +272,20 @@ bool GetDecoderAspectRatios(TDecoderCustom *Decoder, TPoint &PAR, TPoint &DAR)
 
 bool ReadVideoAspectRatios(const QString &FileName, TPoint &PAR, TPoint &DAR)
 {
-    // DVD title sources need the DVD back end, which this build does not have.
-    if (IsOpenDvdSource(FileName))
-        return false;
+    if (IsOpenDvdSource(FileName)) {
+        try {
+            TDecoderOld D;
+            QString Text;
+            if (!OpenDvdAndReadInfo(D, FileName, Text))
+                return false;
+            PAR = Point(1, 1);
+            const bool Ok = ParseInfoTextAspectRatios(Text, PAR, DAR);
+            D.CloseFile();
+            return Ok;
+        } catch (...) {
+            return false;
+        }
+    }
     TFFDecoder D;
     if (!D.AVLibLoaded() && !D.LoadAVLib(ComponentLibFolder()))
         return false;
@@ -281,10 +371,9 @@ TVideoStreamInfo GetFFDecoderVideoStreamInfo(TFFDecoder *Decoder, int32_t *Rotat
 
 TVideoStreamInfo GetFileVideoStreamInfo(const QString &FileName, const QString &VideoFilters, int32_t *Rotate)
 {
-    TVideoStreamInfo R = DefaultVideoStreamInfo();
-    // DVD title sources need the DVD back end, which this build does not have.
     if (IsOpenDvdSource(FileName))
-        return R;
+        return DvdVideoStreamInfo(FileName);
+    TVideoStreamInfo R = DefaultVideoStreamInfo();
     try {
         TFFDecoder D;
         if (!D.AVLibLoaded() && !D.LoadAVLib(ComponentLibFolder()))
@@ -358,7 +447,20 @@ bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<
             Bitmap = std::make_unique<TBitmap32>();
         const TVideoStreamInfo VI = Dec->VideoStreamInfo(Dec->FirstVideoStreamIndex());
         Bitmap->SetSize(VI.Width, VI.Height);
-        if (Dec->VideoStreamCount() > 0) {
+        const bool Old = dynamic_cast<TDecoderOld *>(Dec.get()) != nullptr;
+        if (Old && Dec->VideoStreamCount() > 0) {
+            // The older back end positions by itself: seek, then decode the frame shown at Time.
+            Dec->Decode(Dec->FirstVideoStreamIndex());
+            // Time 0 gives the first picture too, as files do.
+            if (Dec->Seek(Time, TSeekFlags()) || Dec->Seek(Time, {sfBackward})) {
+                if (Dec->Decode(-1, Time))
+                    Result = Dec->CopyToBitmap(*Bitmap);
+            } else {
+                Dec->CloseFile();
+                if (Dec->LoadFile(FileName) && Dec->Decode(Dec->FirstVideoStreamIndex()))
+                    Result = Dec->CopyToBitmap(*Bitmap);
+            }
+        } else if (Dec->VideoStreamCount() > 0) {
             double D = 1000.0;
             if (VI.FrameRate.num != 0 && VI.FrameRate.den != 0)
                 D = 1000000.0 / (double(VI.FrameRate.num) / VI.FrameRate.den);

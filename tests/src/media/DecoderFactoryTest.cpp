@@ -2,6 +2,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/media/DecoderNew.h"
+#include "src/media/DecoderOld.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,7 @@ TEST(DecoderFactory, PicksBackEnd)
 {
     EXPECT_NE(dynamic_cast<TDecoderNew *>(CreateDecoderForFile(QString()).get()), nullptr);
     EXPECT_NE(dynamic_cast<TDecoderNew *>(CreateDecoderForFile(QStringLiteral("a.mp4")).get()), nullptr);
-    // No DVD back end in this build: DVD sources give no decoder, which callers treat as unopenable.
-    EXPECT_EQ(CreateDecoderForFile(QStringLiteral("opendvd:/dev/sr0")), nullptr);
+    EXPECT_NE(dynamic_cast<TDecoderOld *>(CreateDecoderForFile(QStringLiteral("opendvd:/dev/sr0")).get()), nullptr);
 }
 
 TEST(DecoderFactory, GuardedQueries)

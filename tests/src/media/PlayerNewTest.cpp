@@ -4,6 +4,8 @@
 #include "platform/vcl/Thread.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DecoderCustom.h"
+#include "src/media/DvdSources.h"
+#include "src/media/OldMediaLibrary.h"
 #include "src/media/PlayerUnit.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -36,10 +39,16 @@ public:
     QStringList Lines;
 
 protected:
-    void WriteLine(const QString &Line) override { Lines << Line; }
+    // The player's threads log too.
+    void WriteLine(const QString &Line) override
+    {
+        std::lock_guard<std::mutex> L(FLinesLock);
+        Lines << Line;
+    }
 
 private:
     TAppLog *FOld;
+    std::mutex FLinesLock;
 };
 
 bool AnyContains(const QStringList &Lines, const QString &Text)
@@ -110,6 +119,8 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
 {
     const QString File = CounterClip();
     ASSERT_FALSE(File.isEmpty());
+    // Made before the player, so that it outlives the player's threads.
+    TCaptureLog Log;
     TPlayerNew P;
     std::mutex M;
     std::vector<int64_t> Times;
@@ -124,7 +135,6 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
         States.push_back(S);
         StateSender = Sender;
     });
-    TCaptureLog Log;
     ASSERT_TRUE(P.Open(File, nullptr, nullptr, nullptr, true, 0, 0)) << P.LastErrMsg().toStdString();
     EXPECT_EQ(P.FrameDuration(), 40000);
     EXPECT_EQ(P.Decoder()->VideoStreamCount(), 1);
@@ -144,11 +154,17 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(P.CurrentPTS(), 2000000);
 
-    // The picture on show goes through the hook once more.
-    size_t Before;
-    {
-        std::lock_guard L(M);
-        Before = Times.size();
+    // The picture on show goes through the hook once more. The step back's own picture reaches the
+    // hook just after the time changed: counted once it did.
+    size_t Before = 0;
+    for (int I = 0; I < 100; ++I) {
+        {
+            std::lock_guard L(M);
+            Before = Times.size();
+            if (Before >= 3 && Times.back() == 2000000)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     P.RefrCurrentFrame();
     {
@@ -168,10 +184,14 @@ TEST_F(PlayerNewTest, FreedWhilePlayingLeavesNoThread)
     const int ThreadsBefore = ThreadCount();
     for (int Round = 0; Round < 2; ++Round) {
         auto *P = new TPlayerNew;
-        int Frames = 0;
+        std::atomic<int> Frames{0}; // counted on the player's threads
         P->SetOnVideoHook([&](TObject *, TBitmap32 *, int64_t, bool &) { ++Frames; });
         ASSERT_TRUE(P->Open(File, nullptr, nullptr, nullptr, false, 0, 0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Freed once it plays (the first picture may take a while on a loaded machine).
+        const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Frames == 0 && std::chrono::steady_clock::now() < End)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         delete P;
         EXPECT_GT(Frames, 0);
     }
@@ -199,5 +219,10 @@ TEST_F(PlayerNewTest, UnitStartUpRunsOnce)
     PlayerUnitInitialization();
     EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization bgn")).size(), 1);
     EXPECT_EQ(Log.Lines.filter(QStringLiteral("wzFFMpegOld: initialization end")).size(), 1);
+    // The older back end and the DVD sources come up with the unit and go with it.
+    EXPECT_NE(OldMediaLibraryHandle(), nullptr);
+    EXPECT_NE(DVDRipper, nullptr);
     PlayerUnitFinalization();
+    EXPECT_EQ(OldMediaLibraryHandle(), nullptr);
+    EXPECT_EQ(DVDRipper, nullptr);
 }

@@ -1,0 +1,358 @@
+#include "src/media/DecoderOld.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/media/OldMediaLibrary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using TTextEntry = bool (*)(void *, char *, int32_t *);
+
+// Asks for the size, then for the bytes; the text is exactly that many 8-bit characters.
+QString ReadText(TTextEntry Entry, void *H)
+{
+    if (!Entry)
+        return QString();
+    int32_t Size = 0;
+    if (!Entry(H, nullptr, &Size) || Size <= 0)
+        return QString();
+    std::vector<char> Buf(static_cast<size_t>(Size));
+    int32_t Size2 = Size;
+    if (!Entry(H, Buf.data(), &Size2))
+        return QString();
+    return QString::fromLocal8Bit(Buf.data(), std::min(Size, Size2));
+}
+
+QString TakeText(char *&S)
+{
+    QString R = S ? QString::fromLocal8Bit(S) : QString();
+    std::free(S);
+    S = nullptr;
+    return R;
+}
+
+QString TakeText16(char16_t *&S)
+{
+    QString R = S ? QString::fromUtf16(S) : QString();
+    std::free(S);
+    S = nullptr;
+    return R;
+}
+
+QString ShortText(const TShortStringOld &S)
+{
+    return QString::fromLocal8Bit(S.Chars, S.Length);
+}
+
+uint32_t Get32(const uint8_t *P)
+{
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}
+
+bool ReadPicture(const std::function<bool(void *, int64_t *)> &Call, TBitmap32 &Bitmap)
+{
+    int64_t Size = 0;
+    // A picture larger than this is not one a decoder made.
+    constexpr int64_t MaxBytes = int64_t(1) << 31;
+    if (!Call(nullptr, &Size) || Size <= 0 || Size > MaxBytes)
+        return false;
+    std::vector<uint8_t> Buf(static_cast<size_t>(Size));
+    int64_t Size2 = Size;
+    if (!Call(Buf.data(), &Size2))
+        return false;
+    return LoadBmp32(Buf.data(), std::min(Size, Size2), Bitmap);
+}
+
+} // namespace
+
+bool LoadBmp32(const uint8_t *Data, int64_t Size, TBitmap32 &Bitmap)
+{
+    if (!Data || Size < 54 || Data[0] != 'B' || Data[1] != 'M')
+        return false;
+    const uint32_t Offset = Get32(Data + 10);
+    const uint32_t HeaderSize = Get32(Data + 14);
+    const int32_t W = int32_t(Get32(Data + 18));
+    const int32_t HRaw = int32_t(Get32(Data + 22));
+    const uint16_t Bpp = uint16_t(Data[28] | Data[29] << 8);
+    const uint32_t Compression = Get32(Data + 30);
+    if (HeaderSize < 40 || Bpp != 32 || (Compression != 0 && Compression != 3) || W <= 0 || HRaw == 0 ||
+        HRaw == INT32_MIN)
+        return false;
+    const bool BottomUp = HRaw > 0;
+    const int32_t H = BottomUp ? HRaw : -HRaw;
+    const int64_t Row = int64_t(W) * 4;
+    if (int64_t(Offset) + Row * H > Size)
+        return false;
+    Bitmap.SetSize(W, H);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t *Src = Data + Offset + Row * (BottomUp ? H - 1 - Y : Y);
+        std::memcpy(Bitmap.ScanLine(Y), Src, size_t(Row));
+    }
+    return true;
+}
+
+TDecoderOld::TDecoderOld()
+{
+    if (OldMediaLib.Decoder_Create)
+        FDecoder = OldMediaLib.Decoder_Create(reinterpret_cast<const char16_t *>(ProgramFolder.utf16()));
+}
+
+TDecoderOld::TDecoderOld(void *Decoder) : TDecoderCustom(Decoder) {}
+
+TDecoderOld::~TDecoderOld()
+{
+    if (FDecoder && OldMediaLib.Decoder_Free)
+        OldMediaLib.Decoder_Free(&FDecoder);
+    FDecoder = nullptr;
+}
+
+int32_t TDecoderOld::BitmapBitsPixel() const
+{
+    return OldMediaLib.Decoder_GetBitmapBitsPixel ? OldMediaLib.Decoder_GetBitmapBitsPixel(FDecoder) : 0;
+}
+
+void TDecoderOld::SetBitmapBitsPixel(int32_t Value)
+{
+    if (OldMediaLib.Decoder_SetBitmapBitsPixel)
+        OldMediaLib.Decoder_SetBitmapBitsPixel(FDecoder, Value);
+}
+
+TFrameInfo TDecoderOld::FrameInfo() const
+{
+    TFrameInfo R;
+    TFrameInfoOld F;
+    if (!OldMediaLib.Decoder_GetFrameInfo || !OldMediaLib.Decoder_GetFrameInfo(FDecoder, &F))
+        return R;
+    R.PixFmt = F.PixFmt;
+    R.Width = F.Width;
+    R.Height = F.Height;
+    R.IsKeyFrame = F.IsKeyFrame != 0;
+    R.PictureType = F.PictureType;
+    R.PTS = F.PTS;
+    R.OriginalDTS = F.OriginalDTS;
+    R.OriginalPTS = F.OriginalPTS;
+    R.StreamIndex = F.StreamIndex;
+    R.Position = F.Position;
+    R.Ready = F.Ready != 0;
+    R.Buffer = F.Buffer;
+    R.Size = F.Size;
+    return R;
+}
+
+bool TDecoderOld::AVLibLoaded()
+{
+    return OldMediaLib.Decoder_AVLibLoaded && OldMediaLib.Decoder_AVLibLoaded(FDecoder);
+}
+
+bool TDecoderOld::LoadAVLib(const QString &, bool)
+{
+    return true;
+}
+
+bool TDecoderOld::LoadFile(const QString &FileName)
+{
+    return OldMediaLib.Decoder_LoadFile &&
+           OldMediaLib.Decoder_LoadFile(FDecoder, reinterpret_cast<const char16_t *>(FileName.utf16()));
+}
+
+void TDecoderOld::CloseFile()
+{
+    if (OldMediaLib.Decoder_CloseFile)
+        OldMediaLib.Decoder_CloseFile(FDecoder);
+}
+
+QString TDecoderOld::FileName()
+{
+    return ReadText(OldMediaLib.Decoder_FileName, FDecoder);
+}
+
+QString TDecoderOld::ForceFormat()
+{
+    return ReadText(OldMediaLib.Decoder_ForceFormat, FDecoder);
+}
+
+QString TDecoderOld::FormatName()
+{
+    return ReadText(OldMediaLib.Decoder_FormatName, FDecoder);
+}
+
+QString TDecoderOld::FileInfoText()
+{
+    return ReadText(OldMediaLib.Decoder_FileInfoText, FDecoder);
+}
+
+TFileStreamInfo TDecoderOld::FileStreamInfo()
+{
+    TFileStreamInfo R;
+    TFileStreamInfoOld F;
+    if (!OldMediaLib.Decoder_FileStreamInfo ||
+        !OldMediaLib.Decoder_FileStreamInfo(FDecoder, &F, int32_t(sizeof(TFileStreamInfoOld))))
+        return R;
+    R.StartTime = F.StartTime;
+    R.Duration = F.Duration;
+    R.BitRate = F.BitRate;
+    R.Year = F.Year;
+    R.Track = F.Track;
+    R.Title = TakeText(F.Title);
+    R.Author = TakeText(F.Author);
+    R.Copyright = TakeText(F.Copyright);
+    R.Comment = TakeText(F.Comment);
+    R.Album = TakeText(F.Album);
+    R.Genre = TakeText(F.Genre);
+    return R;
+}
+
+int32_t TDecoderOld::VideoStreamCount()
+{
+    return OldMediaLib.Decoder_VideoStreamCount ? OldMediaLib.Decoder_VideoStreamCount(FDecoder) : 0;
+}
+
+int32_t TDecoderOld::FirstVideoStreamIndex()
+{
+    return OldMediaLib.Decoder_FirstVideoStreamIndex ? OldMediaLib.Decoder_FirstVideoStreamIndex(FDecoder)
+                                                     : -1;
+}
+
+int32_t TDecoderOld::AudioStreamCount()
+{
+    return OldMediaLib.Decoder_AudioStreamCount ? OldMediaLib.Decoder_AudioStreamCount(FDecoder) : 0;
+}
+
+int32_t TDecoderOld::FirstAudioStreamIndex()
+{
+    return OldMediaLib.Decoder_FirstAudioStreamIndex ? OldMediaLib.Decoder_FirstAudioStreamIndex(FDecoder)
+                                                     : -1;
+}
+
+int32_t TDecoderOld::SubtitleStreamCount()
+{
+    return OldMediaLib.Decoder_SubtitleStreamCount ? OldMediaLib.Decoder_SubtitleStreamCount(FDecoder) : 0;
+}
+
+int32_t TDecoderOld::FirstSubtitleStreamIndex()
+{
+    return OldMediaLib.Decoder_FirstSubtitleStreamIndex
+               ? OldMediaLib.Decoder_FirstSubtitleStreamIndex(FDecoder)
+               : -1;
+}
+
+TVideoStreamInfo TDecoderOld::VideoStreamInfo(int32_t Index)
+{
+    TVideoStreamInfo R;
+    TVideoStreamInfoOld V;
+    if (!OldMediaLib.Decoder_VideoStreamInfo || !OldMediaLib.Decoder_VideoStreamInfo(FDecoder, &V, Index))
+        return R;
+    R.Language = ShortText(V.Language);
+    R.CodecName = ShortText(V.CodecName);
+    R.StartTime = V.StartTime;
+    R.StartTimeScaled = V.StartTimeScaled;
+    R.Duration = V.Duration;
+    R.DurationScaled = V.DurationScaled;
+    R.BitRate = V.BitRate;
+    R.Height = V.Height;
+    R.Width = V.Width;
+    // The library gives one aspect ratio; SAR and DAR stay unset.
+    R.SampleAspectRatio = float(V.AspectRatio);
+    R.DisplayAspectRatio = float(V.AspectRatio);
+    R.PixFmt = V.PixFmt;
+    R.FrameRate = {V.FrameRateNum, V.FrameRateDen};
+    return R;
+}
+
+TAudioStreamInfo TDecoderOld::AudioStreamInfo(int32_t Index)
+{
+    TAudioStreamInfo R;
+    TAudioStreamInfoOld A;
+    if (!OldMediaLib.Decoder_AudioStreamInfo || !OldMediaLib.Decoder_AudioStreamInfo(FDecoder, &A, Index))
+        return R;
+    R.Language = ShortText(A.Language);
+    R.CodecName = ShortText(A.CodecName);
+    R.StartTime = A.StartTime;
+    R.StartTimeScaled = A.StartTimeScaled;
+    R.Duration = A.Duration;
+    R.DurationScaled = A.DurationScaled;
+    R.BitRate = A.BitRate;
+    R.Channels = A.Channels;
+    R.SampleRate = A.SampleRate;
+    R.SampleFormat = A.SampleFormat;
+    return R;
+}
+
+TSubtitleStreamInfo TDecoderOld::SubtitleStreamInfo(int32_t Index)
+{
+    TSubtitleStreamInfo R;
+    TSubtitleStreamInfoOld S;
+    if (!OldMediaLib.Decoder_SubtitleStreamInfo ||
+        !OldMediaLib.Decoder_SubtitleStreamInfo(FDecoder, &S, Index))
+        return R;
+    R.SubFormat = 0;
+    R.Language = TakeText16(S.Language);
+    R.CodecName = TakeText16(S.CodecName);
+    return R;
+}
+
+TVideoStreamInfo TDecoderOld::FirstVideoStreamInfo()
+{
+    return VideoStreamInfo(FirstVideoStreamIndex());
+}
+
+TAudioStreamInfo TDecoderOld::FirstAudioStreamInfo()
+{
+    return AudioStreamInfo(FirstAudioStreamIndex());
+}
+
+void *TDecoderOld::FileHandle()
+{
+    return OldMediaLib.Decoder_FileHandle ? OldMediaLib.Decoder_FileHandle(FDecoder) : nullptr;
+}
+
+const TBitmapDesc *TDecoderOld::GetBitmapPtr()
+{
+    return OldMediaLib.Decoder_GetBitmapPtr
+               ? static_cast<const TBitmapDesc *>(OldMediaLib.Decoder_GetBitmapPtr(FDecoder))
+               : nullptr;
+}
+
+bool TDecoderOld::Decode(int32_t AStreamIndex)
+{
+    return OldMediaLib.Decoder_Decode && OldMediaLib.Decoder_Decode(FDecoder, AStreamIndex);
+}
+
+bool TDecoderOld::Decode(int32_t AStreamIndex, int64_t PTS)
+{
+    return OldMediaLib.Decoder_DecodePTS && OldMediaLib.Decoder_DecodePTS(FDecoder, AStreamIndex, PTS);
+}
+
+bool TDecoderOld::Seek(int64_t APTS, TSeekFlags ASeekFlags)
+{
+    return OldMediaLib.Decoder_Seek && OldMediaLib.Decoder_Seek(FDecoder, APTS, ASeekFlags.Bits());
+}
+
+bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap)
+{
+    auto Entry = OldMediaLib.Decoder_CopyToBitmap;
+    if (!Entry)
+        return false;
+    try {
+        return ReadPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size); }, Bitmap);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap, int64_t PTS)
+{
+    auto Entry = OldMediaLib.Decoder_CopyToBitmapPTS;
+    if (!OldMediaLib.Decoder_CopyToBitmap || !Entry)
+        return false;
+    try {
+        return ReadPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size, PTS); }, Bitmap);
+    } catch (...) {
+        return false;
+    }
+}
