@@ -55,6 +55,54 @@ void BM_StackFullHD(benchmark::State &state)
 }
 BENCHMARK(BM_StackFullHD)->Unit(benchmark::kMillisecond);
 
+// The stages of BM_StackFullHD one by one, to see where the stack spends its time.
+enum TStage { stCensor, stAutoLevels, stBCSH, stSepia, stVignette };
+
+void BM_StackStageFullHD(benchmark::State &state)
+{
+    TBitmap32 frame(1920, 1080);
+    TVideoEffectsManager m;
+    m.FSysBCSHEffect->SetValues(TBCSHValues{10, 15, 20, 0});
+    TSepiaEffect sepia;
+    TVignetteEffect vignette;
+    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    vignette.SetMaskFile(QString::fromStdString((bin / "Resources/Vignette/0.jpg").string()));
+    vignette.Init(TPoint{1920, 1080});
+    TCensors censors;
+    censors.GetCensorArea(censors.AddCensorship())->GetCensorKeyPoint(0)->Rect = {0.3f, 0.3f, 0.6f, 0.6f};
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillFrame(frame);
+        state.ResumeTiming();
+        switch (TStage(state.range(0))) {
+        case stCensor:
+            censors.DrawCensure(frame, 0, 40, 0, false, false);
+            break;
+        case stAutoLevels:
+            m.FAutoLevels->OnPaint32(frame);
+            break;
+        case stBCSH:
+            m.FSysBCSHEffect->OnPaint32(frame);
+            break;
+        case stSepia:
+            sepia.OnPaint32(frame);
+            break;
+        case stVignette:
+            vignette.OnPaint32(frame);
+            break;
+        }
+        benchmark::DoNotOptimize(frame.Bits());
+    }
+}
+BENCHMARK(BM_StackStageFullHD)
+    ->ArgName("stage")
+    ->Arg(stCensor)
+    ->Arg(stAutoLevels)
+    ->Arg(stBCSH)
+    ->Arg(stSepia)
+    ->Arg(stVignette)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ColourCorrectionFullHD(benchmark::State &state)
 {
     TBitmap32 frame(1920, 1080);

@@ -87,7 +87,7 @@ void TSepiaEffect::OnPaint32(TBitmap32 &Bitmap)
         Init(TPoint{Bitmap.Width(), Bitmap.Height()});
     if (FMaskLoaded)
         BlendColorByMask(&Bitmap, FMask.get(), 0xFF000000u, false);
-    FilterSepia(&Bitmap, 0);
+    SepiaPass(Bitmap);
 }
 
 void TSepiaEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -253,6 +253,18 @@ void TBCSHEffect::RebuildTable()
 {
     const int32_t k = FAutoValues ? 30 : 0;
     BuildBCSHTable(FLut, FValues.Brightness, FValues.Contrast + k, FValues.Saturation + k);
+    FPixelTable.Build(FLut);
+}
+
+bool TBCSHEffect::UsesTable() const
+{
+    return FValues.Brightness != 0 || FValues.Contrast != 0 || FValues.Saturation != 0 || FAutoValues;
+}
+
+void TBCSHEffect::PaintHue(TBitmap32 &Bitmap) const
+{
+    if (FValues.Hue != 0)
+        FilterHSL(&Bitmap, FValues.Hue, 0, 0);
 }
 
 void TBCSHEffect::SetValues(const TBCSHValues &Value)
@@ -274,10 +286,9 @@ void TBCSHEffect::CopyFrom(const TImageEffect *Effect)
 
 void TBCSHEffect::OnPaint32(TBitmap32 &Bitmap)
 {
-    if (FValues.Brightness != 0 || FValues.Contrast != 0 || FValues.Saturation != 0 || FAutoValues)
-        ApplyBCSHTable(&Bitmap, FLut);
-    if (FValues.Hue != 0)
-        FilterHSL(&Bitmap, FValues.Hue, 0, 0);
+    if (UsesTable())
+        BCSHPass(Bitmap, FPixelTable);
+    PaintHue(Bitmap);
 }
 
 void TBCSHEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
@@ -326,8 +337,25 @@ void TAutoLevelsEffect::OnPaint32(TBitmap32 &Bitmap)
     const TRect saved = Bitmap.ClipRect();
     if (FEffectRect.Right > 0 && FEffectRect.Bottom > 0)
         Bitmap.SetClipRect(FEffectRect);
-    FilterAutoLevels(&Bitmap, 0.4f);
+    AutoLevelsPass(Bitmap, 0.4f, nullptr);
     Bitmap.SetClipRect(saved);
+}
+
+void TAutoLevelsEffect::PaintThen(TBitmap32 &Bitmap, const TBCSHEffect &Next)
+{
+    const TRect saved = Bitmap.ClipRect();
+    if (FEffectRect.Right > 0 && FEffectRect.Bottom > 0)
+        Bitmap.SetClipRect(FEffectRect);
+    if (Bitmap.ClipRect() == saved && Next.UsesTable()) {
+        AutoLevelsPass(Bitmap, 0.4f, &Next.PixelTable());
+        Next.PaintHue(Bitmap);
+        return;
+    }
+    Bitmap.SetClipRect(saved);
+    OnPaint32(Bitmap);
+    if (Next.UsesTable())
+        BCSHPass(Bitmap, Next.PixelTable());
+    Next.PaintHue(Bitmap);
 }
 
 // --- system rotations ---

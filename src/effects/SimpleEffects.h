@@ -1,5 +1,6 @@
 #pragma once
 // The one-pass effects, the system mirrors and rotations, automatic levels and white balance.
+#include "src/effects/EffectStackPixels.h"
 #include "src/effects/ImageEffect.h"
 #include "src/graphics/VyqFilters.h"
 
@@ -184,12 +185,20 @@ class TBCSHEffect : public TImageEffect
     void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element) override;
 
+    // Whether the table pass runs; the hue turn (PaintHue) follows it.
+    bool UsesTable() const;
+    const TBCSHPixelTable &PixelTable() const { return FPixelTable; }
+    void PaintHue(TBitmap32 &Bitmap) const;
+
     TBCSCorrectLut FLut{};
     TBCSHValues FValues;
     bool FAutoValues = false;
 
 protected:
     void RebuildTable();
+
+private:
+    TBCSHPixelTable FPixelTable; // FLut in the form the pass reads
 };
 
 // The stack's own correction; differs from its base only by its class name.
@@ -212,6 +221,8 @@ class TAutoLevelsEffect : public TImageEffect
     QV_EFFECT_CLASS(TAutoLevelsEffect)
     void Init(const TPoint &) override {}
     void OnPaint32(TBitmap32 &Bitmap) override;
+    // This effect and then Next, in one pass over the frame where both cover the same area.
+    void PaintThen(TBitmap32 &Bitmap, const TBCSHEffect &Next);
 };
 
 // Common base of the three system rotations.

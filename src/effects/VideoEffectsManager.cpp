@@ -508,11 +508,13 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
     try {
         if (FEffectRect.Width() > 0 && FEffectRect.Height() > 0)
             Bitmap32.SetClipRect(FEffectRect);
-        if (FAutoLevels->Enabled) {
+        if (FAutoLevels->Enabled && FSysBCSHEffect->Enabled) {
+            FAutoLevels->PaintThen(Bitmap32, *FSysBCSHEffect); // one pass over the frame for both
+            painted = true;
+        } else if (FAutoLevels->Enabled) {
             FAutoLevels->OnPaint32(Bitmap32);
             painted = true;
-        }
-        if (FSysBCSHEffect->Enabled) {
+        } else if (FSysBCSHEffect->Enabled) {
             FSysBCSHEffect->OnPaint32(Bitmap32);
             painted = true;
         }
