@@ -5,6 +5,8 @@
 enum TSharpnessFilterType : uint8_t { sftNone, sftSharpen, sftConvolution, sftMasking };
 enum TNoiseReductionFilterType : uint8_t { nftNone, nftMedian, nftBilateral, nftGaussian };
 
+// The member defaults are those of a clip's own settings; a layer's filter set resets to its own
+// defaults through TLayerFilters::Clear.
 struct TSharpnessFilter {
     TSharpnessFilterType FilterType = sftNone;
     float alpha = 2.0f;
@@ -25,12 +27,13 @@ struct TNoiseReductionFilter {
 class TLayerFilters
 {
 public:
-    TLayerFilters() = default;
-    // Both filters back to off with their default settings.
+    TLayerFilters() { Clear(); }
+    // Both filters off with the layer defaults; a filter of type none keeps its parameters
+    // only until the next Clear.
     void Clear()
     {
-        FSharpnessFilter = {};
-        FNoiseReductionFilter = {};
+        FSharpnessFilter = TSharpnessFilter{sftNone, 2.0f, 0, 2, 0.02f, 0.5f};
+        FNoiseReductionFilter = TNoiseReductionFilter{nftNone, 3, 3, 30, 5};
     }
 
     TSharpnessFilter FSharpnessFilter;
