@@ -5,38 +5,23 @@
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Object.h"
+#include "src/project/ItemMotion.h"
+#include "src/project/LayerFilters.h"
 
 #include <QString>
 #include <cstdint>
 
-enum TMotionType { mtLinear, mtSineInOut, mtBounceOut, mtBounceInOut, mtCubicIn, mtCubicOut };
-enum TPanZoomFilterMode { fmOff, fmBiLine, fmThreeLine };
 enum TPlayClipKind { pckOther, pckPhoto, pckVideoFile };
-enum TSharpnessFilterType { sftNone, sftSharpen, sftConvolution, sftMasking };
-enum TNoiseReductionFilterType { nftNone, nftMedian, nftBilateral, nftGaussian };
 
-struct TSharpnessFilter {
-    TSharpnessFilterType FilterType = sftNone;
-    float alpha = 1.0f;
-    int32_t TypeCoreConvolution = 0;
-    int32_t Radius = 0;
-    float Strength = 0.5f;
-};
-
-struct TNoiseReductionFilter {
-    TNoiseReductionFilterType FilterType = nftNone;
-    int32_t Radius = 0;
-    int32_t MaxWindowSize = 0;
-};
-
-struct TPanZoomInfo {
+// The player's view of an item's pan-zoom: rectangles and timing only.
+struct TPlayPanZoomInfo {
     bool Apply = false;
     TMotionType TpMotion = mtLinear;
     TFloatRect RectBgn{0, 0, 1, 1}; // fractions of the picture
     TFloatRect RectEnd{0, 0, 1, 1};
     int64_t TimeBgn = -1;  // ms; negative = the whole clip
     int64_t Duration = -1; // ms; negative = the whole clip
-    TPanZoomFilterMode FilterMode = fmThreeLine;
+    TFilterMode FilterMode = fmThreeLine;
 };
 
 struct TPlayBlurInfo {
@@ -62,7 +47,7 @@ public:
     // The clip's censor areas; not owned, may be null.
     TCensors *FCensors = nullptr;
     TPlayClipKind Kind = pckOther;
-    TPanZoomInfo PanZoomInfo;
+    TPlayPanZoomInfo PanZoomInfo;
     TPlayBlurInfo BlurInfo;
     TPlayCropInfo CropInfo;
     TSharpnessFilter SharpnessFilter;

@@ -209,7 +209,7 @@ bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &A
         const double vx = Clip.VideoSize.X > 0 ? Clip.VideoSize.X : ABitmap.Width();
         const double vy = Clip.VideoSize.Y > 0 ? Clip.VideoSize.Y : ABitmap.Height();
         const int32_t w = RoundI(h / (vy * r1.Height()) * (vx * r1.Width()));
-        const TPanZoomInfo &pz = Clip.PanZoomInfo;
+        const TPlayPanZoomInfo &pz = Clip.PanZoomInfo;
         double t;
         if (pz.TimeBgn < 0 || pz.Duration < 0)
             t = Clip.CutDuration > 0 ? (APTS - Clip.CutBegin * 1000.0) / (Clip.CutDuration * 1000.0) : 1.0;

@@ -172,7 +172,7 @@ void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
     if (!c || !c->IsPhotoPanZoom())
         return;
     ResizeOutput();
-    const TPanZoomInfo &pz = c->PanZoomInfo;
+    const TPlayPanZoomInfo &pz = c->PanZoomInfo;
     double p;
     if (pz.TimeBgn < 0 || pz.Duration < 0) {
         const double d = double(c->CutDuration > 0 ? c->CutDuration : c->Duration) * 1000.0;

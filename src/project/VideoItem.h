@@ -5,6 +5,7 @@
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
 #include "src/project/BlurredBackground.h"
+#include "src/project/ItemMotion.h"
 #include "src/project/LayerFilters.h"
 
 #include <QString>
@@ -22,8 +23,6 @@ class TProjectFile;
 class TProjectStream;
 class TVyqProjectView;
 
-enum TMotionType : uint8_t { mtLinear, mtSineInOut, mtBounceOut, mtBounceInOut, mtCubicIn, mtCubicOut };
-enum TFilterMode : uint8_t { fmOff, fmBiLine, fmThreeLine };
 enum TMode : uint8_t { tmMixing, tmReplace };
 
 struct TTransition {
