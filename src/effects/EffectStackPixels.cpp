@@ -1,6 +1,7 @@
 #include "src/effects/EffectStackPixels.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqUtils.h"
 
 #include <algorithm>
@@ -125,26 +126,12 @@ void TAutoLevelsPixelTable::Build(const TBitmap32 &Bitmap, float Percent)
     }
     flush();
     std::array<uint32_t, 256> *out[3] = {&FRed, &FGreen, &FBlue};
+    int32_t lut[3][256];
+    AutoLevelsTable(hist, cut, lut);
     for (int ch = 0; ch < 3; ++ch) {
-        int32_t low = 0, high = 255;
-        int64_t lowSum = 0, highSum = 0;
-        for (int32_t i = 0; i < 256; ++i) {
-            if (lowSum <= cut) {
-                lowSum += hist[ch][i];
-                ++low;
-            }
-            if (highSum <= cut) {
-                highSum += hist[ch][255 - i];
-                --high;
-            }
-        }
-        if (high <= low) {
-            low = 0;
-            high = 255;
-        }
         const int shift = 16 - 8 * ch;
         for (int32_t v = 0; v < 256; ++v) {
-            const uint32_t level = uint32_t(std::clamp((v - low) * 255 / (high - low), 0, 255));
+            const uint32_t level = uint32_t(lut[ch][v]);
             FLevel[size_t(ch)][size_t(v)] = level;
             (*out[ch])[size_t(v)] = level << shift;
         }

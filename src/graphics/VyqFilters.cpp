@@ -487,6 +487,30 @@ void CropBitmapNormalized(TBitmap32 *Target, const TBitmap32 *Source, const TFlo
                   Target->ScanLine(y));
 }
 
+void AutoLevelsTable(const int64_t Hist[3][256], int64_t Cut, int32_t Lut[3][256])
+{
+    for (int ch = 0; ch < 3; ++ch) {
+        int32_t low = 0, high = 255;
+        int64_t lowSum = 0, highSum = 0;
+        for (int32_t i = 0; i < 256; ++i) {
+            if (lowSum <= Cut) {
+                lowSum += Hist[ch][i];
+                ++low;
+            }
+            if (highSum <= Cut) {
+                highSum += Hist[ch][255 - i];
+                --high;
+            }
+        }
+        if (high <= low) {
+            low = 0;
+            high = 255;
+        }
+        for (int32_t v = 0; v < 256; ++v)
+            Lut[ch][v] = Clamp255((v - low) * 255 / (high - low));
+    }
+}
+
 void FilterAutoLevels(TBitmap32 *Bitmap, float Percent)
 {
     if (!Bitmap || Bitmap->Empty())
@@ -501,26 +525,7 @@ void FilterAutoLevels(TBitmap32 *Bitmap, float Percent)
         ++hist[2][B(px)];
     });
     int32_t lut[3][256];
-    for (int ch = 0; ch < 3; ++ch) {
-        int32_t low = 0, high = 255;
-        int64_t lowSum = 0, highSum = 0;
-        for (int32_t i = 0; i < 256; ++i) {
-            if (lowSum <= cut) {
-                lowSum += hist[ch][i];
-                ++low;
-            }
-            if (highSum <= cut) {
-                highSum += hist[ch][255 - i];
-                --high;
-            }
-        }
-        if (high <= low) {
-            low = 0;
-            high = 255;
-        }
-        for (int32_t v = 0; v < 256; ++v)
-            lut[ch][v] = Clamp255((v - low) * 255 / (high - low));
-    }
+    AutoLevelsTable(hist, cut, lut);
     ForClip(Bitmap, [&](TColor32 &px) {
         const TColor32 c = (px & 0xFF000000u) | (TColor32(lut[0][R(px)]) << 16) |
                            (TColor32(lut[1][G(px)]) << 8) | TColor32(lut[2][B(px)]);

@@ -49,3 +49,6 @@ void FilterEmboss(TBitmap32 *Bitmap, double Azimuth, double Elevation, int32_t D
 // Target becomes a copy of the normalised Region (0..1 of width and height) of Source.
 void CropBitmapNormalized(TBitmap32 *Target, const TBitmap32 *Source, const TFloatRect &Region);
 void FilterAutoLevels(TBitmap32 *Bitmap, float Percent);
+// The per-channel level table of automatic levels: each channel stretched between the values
+// that leave Cut pixels out at either end of its histogram.
+void AutoLevelsTable(const int64_t Hist[3][256], int64_t Cut, int32_t Lut[3][256]);

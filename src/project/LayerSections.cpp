@@ -7,6 +7,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/DataXML.h"
+#include "src/project/LayerAnimationRec.h"
 #include "src/project/LayerFilters.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/SectionXML.h"
@@ -23,42 +24,9 @@ namespace
 
 const QString VideoLayerClass = QStringLiteral("TVideoLayerTrack");
 
-struct TAnimationFlag {
-    const char *Name;
-    TLayerAnimationType Member;
-};
-
-// In written order; the older one-animation sections use the leading part of each list.
-constexpr TAnimationFlag InFlags[] = {
-    {"atArrival", atArrival},
-    {"atRightRollIn", atRollInRight},
-    {"atLeftRollIn", atRollInLeft},
-    {"atTopRollIn", atRollInTop},
-    {"atBottomRollIn", atRollInBottom},
-    {"atRunLineHoriz", atRunLineHoriz},
-    {"atRunLineVert", atRunLineVert},
-    {"atZoomIn", atZoomIn},
-    {"atCharByCharIn", atCharByCharIn},
-    {"atDrawByDirection", atDrawByDirection},
-    {"atStretchByDirection", atStretchByDirection},
-    {"atUnwrappingRoll", atUnwrappingRoll},
-    {"atRunLineDiag", atRunLineDiag},
-    {"atMoveFromCorner", atMoveFromCorner},
-};
+using TAnimationFlag = TLayerAnimationKey;
+// The older one-animation sections use the leading part of each key list.
 constexpr int OldInFlagCount = 9;
-
-constexpr TAnimationFlag OutFlags[] = {
-    {"atDeparture", atDeparture},
-    {"atRightRollOut", atRollOutRight},
-    {"atLeftRollOut", atRollOutLeft},
-    {"atTopRollOut", atRollOutTop},
-    {"atBottomRollOut", atRollOutBottom},
-    {"atZoomOut", atZoomOut},
-    {"atEraseByDirection", atEraseByDirection},
-    {"atCompressByDirection", atCompressByDirection},
-    {"atFoldingRoll", atFoldingRoll},
-    {"atMoveToCorner", atMoveToCorner},
-};
 constexpr int OldOutFlagCount = 6;
 
 QString Name(const char *Text)
@@ -136,7 +104,7 @@ void WriteFlags(TDataXML &XML, TElementDocXML *E, const TAnimationFlag *Flags, i
                 const TLayerAnimation &Set)
 {
     for (int i = 0; i < Count; ++i)
-        XML.WriteBoolean(E, Name(Flags[i].Name), Set.Contains(Flags[i].Member));
+        XML.WriteBoolean(E, Name(Flags[i].Key), Set.Contains(Flags[i].Type));
 }
 
 void WriteRecord(TDataXML &XML, TElementDocXML *VyqData, int64_t j, const TVyqRec &R)
@@ -150,7 +118,7 @@ void WriteRecord(TDataXML &XML, TElementDocXML *VyqData, int64_t j, const TVyqRe
     TElementDocXML *in = XML.AddElementXML(Indexed("LayerAnimationIn_", j), VyqData);
     XML.WriteInteger(in, QStringLiteral("TypeAnimationIn"), R.TypeAnimationIn);
     if (!R.AnimationIn.Empty()) {
-        WriteFlags(XML, in, InFlags, int(std::size(InFlags)), R.AnimationIn);
+        WriteFlags(XML, in, LayerAnimationInKeys, int(std::size(LayerAnimationInKeys)), R.AnimationIn);
         XML.WriteInteger(in, QStringLiteral("RunLineHorizDirection"), R.RunLineHorizDirection);
         XML.WriteInteger(in, QStringLiteral("RunLineVertDirection"), R.RunLineVertDirection);
         XML.WriteInteger(in, QStringLiteral("TypeDirection"), R.TypeDirectionIn);
@@ -161,7 +129,7 @@ void WriteRecord(TDataXML &XML, TElementDocXML *VyqData, int64_t j, const TVyqRe
     TElementDocXML *out = XML.AddElementXML(Indexed("LayerAnimationOut_", j), VyqData);
     XML.WriteInteger(out, QStringLiteral("TypeAnimationOut"), R.TypeAnimationOut);
     if (!R.AnimationOut.Empty())
-        WriteFlags(XML, out, OutFlags, int(std::size(OutFlags)), R.AnimationOut);
+        WriteFlags(XML, out, LayerAnimationOutKeys, int(std::size(LayerAnimationOutKeys)), R.AnimationOut);
     XML.WriteInteger(out, QStringLiteral("TimeOut"), R.AnimTimeOut);
     XML.WriteInteger(out, QStringLiteral("TypeDirection"), R.TypeDirectionOut);
     XML.WriteInteger(out, QStringLiteral("CornerDirection"), R.CornerDirectionOut);
@@ -326,8 +294,8 @@ TLayerAnimation ReadFlags(const TDataXML &XML, TElementDocXML *E, const TAnimati
 {
     TLayerAnimation set;
     for (int i = 0; i < Count; ++i)
-        if (XML.ReadBoolean(E, Name(Flags[i].Name), false))
-            set.Include(Flags[i].Member);
+        if (XML.ReadBoolean(E, Name(Flags[i].Key), false))
+            set.Include(Flags[i].Type);
     return set;
 }
 
@@ -361,7 +329,7 @@ void ReadRecords(const TDataXML &XML, TElementDocXML *VyqData, int64_t Count, do
         r.TotalDuration = XML.ReadInteger(VyqData, Indexed("LayerTotalDuration_", j), 0);
         if (TElementDocXML *in = XML.GetElementXML(Indexed("LayerAnimationIn_", j), VyqData)) {
             r.TypeAnimationIn = ReadEasing(XML, in, QStringLiteral("TypeAnimationIn"));
-            r.AnimationIn = ReadFlags(XML, in, InFlags, int(std::size(InFlags)));
+            r.AnimationIn = ReadFlags(XML, in, LayerAnimationInKeys, int(std::size(LayerAnimationInKeys)));
             r.RunLineHorizDirection =
                 ReadOrdinal(XML, in, QStringLiteral("RunLineHorizDirection"), hRightToLeft, hRightToLeft);
             r.RunLineVertDirection =
@@ -372,7 +340,7 @@ void ReadRecords(const TDataXML &XML, TElementDocXML *VyqData, int64_t Count, do
         }
         if (TElementDocXML *out = XML.GetElementXML(Indexed("LayerAnimationOut_", j), VyqData)) {
             r.TypeAnimationOut = ReadEasing(XML, out, QStringLiteral("TypeAnimationOut"));
-            r.AnimationOut = ReadFlags(XML, out, OutFlags, int(std::size(OutFlags)));
+            r.AnimationOut = ReadFlags(XML, out, LayerAnimationOutKeys, int(std::size(LayerAnimationOutKeys)));
             r.AnimTimeOut = XML.ReadInteger(out, QStringLiteral("TimeOut"), 0);
             r.TypeDirectionOut = ReadTypeDirection(XML, out);
             r.CornerDirectionOut = ReadCornerDirection(XML, out);
@@ -402,7 +370,7 @@ void ReadOlderAnimations(const TDataXML &XML, TElementDocXML *Item, TLayerTrack 
         }
     }
     if (TElementDocXML *a = XML.GetElementXML(QStringLiteral("AnimationIn"), Item)) {
-        const TLayerAnimation in = ReadFlags(XML, a, InFlags, OldInFlagCount);
+        const TLayerAnimation in = ReadFlags(XML, a, LayerAnimationInKeys, OldInFlagCount);
         const auto horiz =
             ReadOrdinal(XML, a, QStringLiteral("RunLineHorizDirection"), hRightToLeft, hRightToLeft);
         const auto vert =
@@ -418,7 +386,7 @@ void ReadOlderAnimations(const TDataXML &XML, TElementDocXML *Item, TLayerTrack 
         }
     }
     if (TElementDocXML *a = XML.GetElementXML(QStringLiteral("AnimationOut"), Item)) {
-        const TLayerAnimation out = ReadFlags(XML, a, OutFlags, OldOutFlagCount);
+        const TLayerAnimation out = ReadFlags(XML, a, LayerAnimationOutKeys, OldOutFlagCount);
         const int64_t time = XML.ReadInteger(a, QStringLiteral("TimeOut"), 0);
         for (int64_t j = 0; j < Layer->VyqCount(); ++j) {
             TVyqRec &r = *Layer->GetVyqRecFromIndex(j);
