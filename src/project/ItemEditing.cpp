@@ -1,0 +1,189 @@
+#include "src/project/ItemEditing.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/foundation/AspectFit.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/project/EditorUtils.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace
+{
+
+void FitInto(TBitmap32 &Picture, TPoint Bound)
+{
+    if (!Picture.Empty() && Bound.X > 0 && Bound.Y > 0)
+        ResizeBitmap32(&Picture, Bound.X, Bound.Y, true);
+}
+
+QString FileNamePart(const QString &Path)
+{
+    return ExtractFileName(QDir::fromNativeSeparators(Path));
+}
+
+// The slide's thumbnail from Picture and the item's mini preview from the thumbnail.
+void TakePictures(TFrame &Slide, TVideoItem &Item, const TBitmap32 &Picture, const TStoryBoardSizes &Sizes)
+{
+    Slide.SetBitmap32(&Picture);
+    if (TBitmap32 *B = Slide.Bitmap32()) {
+        FitInto(*B, Sizes.Thumbnail);
+        if (TBitmap32 *Mini = Item.PreviewMini()) {
+            Mini->Assign(*B);
+            FitInto(*Mini, {MiniPreviewBound, MiniPreviewBound});
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The improvement rule with the auto-levels value given.
+bool Improved(const TUpdateVideo &U, bool AutoLevels)
+{
+    return U.Brightness != 0 || U.Contrast != 0 || U.Saturation != 0 || U.Hue != 0 || AutoLevels ||
+           U.AutoContrastAndSatur || U.VideoStabFilter > 0 ||
+           (U.SharpnessFilter.FilterType != sftNone && U.SharpnessFilter.Radius > 0) ||
+           (U.NoiseReductionFilter.FilterType != nftNone && U.NoiseReductionFilter.Radius > 0);
+}
+
+} // namespace
+
+bool IsItemImproved(const TVideoItem &Item)
+{
+    return Improved(Item.UpdateVideo, Item.UpdateVideo.AutoLevels);
+}
+
+std::unique_ptr<TBitmap32> UpdatedItemPicture(TVideoItem &Item, TVyqProjectView *PaintVYQ, TPoint Size)
+{
+    return ItemPictureAtSize(Item, PaintVYQ, Size, FirstFramePosition);
+}
+
+void SetSlideIcons(TFrame &Slide, const TVideoItem &Item, const TItemEffectIcons *Icons)
+{
+    const TItemEffectIcons None;
+    const TItemEffectIcons &I = Icons ? *Icons : None;
+    Slide.SetEffectIconVisible(I.Effect);
+    Slide.SetRotateIconVisible(I.Rotate);
+    const auto *Video = dynamic_cast<const TVideoItemFile *>(&Item);
+    const bool IsVideo = Video && Item.TypeItem == 1;
+    const bool AutoLevels = IsVideo ? Item.UpdateVideo.AutoLevels : I.AutoLevels;
+    Slide.SetImproveIconVisible(Improved(Item.UpdateVideo, AutoLevels) || I.Curves);
+    if (IsVideo) {
+        Slide.SetCutIconVisible(Video->CutBegin > 0 || Video->CutEnd < Video->FileDuration() / 1000);
+        Slide.SetSpeedIconVisible(double(Item.UpdateVideo.SpeedVideo) != 1.0);
+    }
+    Slide.SetPanZoomIconVisible(Item.PanZoomInfo.Apply);
+}
+
+void FillSlideFromItem(TFrame &Slide, TVideoItem &Item, bool AddVolumePoints, bool ShowMute)
+{
+    Slide.SetFileName(QString());
+    auto *Video = dynamic_cast<TVideoItemFile *>(&Item);
+    if (Video && Item.TypeItem == 1) {
+        // The length goes in before its bounds, so they do not clamp it.
+        Slide.SetDuration(static_cast<int32_t>(Video->CutEnd - Video->CutBegin));
+        Slide.SetMaxDuration(static_cast<int32_t>(Item.Duration));
+        Slide.SetMinDuration(static_cast<int32_t>(Video->FrameDuration()));
+        Slide.SetCutMode({ctLeft, ctRight});
+        Slide.SetCutLeft(0);
+        Slide.SetCutRight(static_cast<int32_t>(Video->CutEnd));
+        Slide.SetCutLeft(static_cast<int32_t>(Video->CutBegin));
+        Slide.SetSpeed(Item.UpdateVideo.SpeedVideo);
+        if (ShowMute)
+            Slide.SetMuteIconVisible(Item.Mute);
+        Slide.SetFileName(Video->VideoFile);
+        Slide.SetName(ExtractFileExt(Video->VideoFile).toLower() == QLatin1String(".plvcvdt")
+                          ? QString()
+                          : FileNamePart(Video->VideoFile));
+        Slide.GainVolume = Item.GainVolume;
+        if (Video->AudioStreamCount() > 0) {
+            Slide.WavePaintData()->FileName = Video->VideoFile;
+            if (AddVolumePoints) {
+                Slide.VolumeMapControl()->AddDefPoint(Video->CutBegin);
+                Slide.VolumeMapControl()->AddDefPoint(Video->CutEnd);
+            }
+        } else {
+            Slide.WavePaintData()->FileName.clear();
+        }
+        Slide.SetIsVideo(true);
+    } else {
+        Slide.SetDuration(static_cast<int32_t>(Item.Duration));
+        Slide.SetCutMode({ctLeft, ctRight});
+        Slide.SetCutLeft(0);
+        Slide.SetCutRight(Slide.Duration());
+        Slide.SetName(QString());
+        if (auto *Photo = dynamic_cast<TVideoItemPhoto *>(&Item); Photo && Item.TypeItem == 2) {
+            Slide.SetName(FileNamePart(Photo->PhotoFile));
+            Slide.SetFileName(Photo->PhotoFile);
+        }
+        Slide.WavePaintData()->FileName.clear();
+    }
+    Slide.SetEffectGroup(1);
+    Slide.SetEffectDuration(Item.Transition.Duration);
+    Slide.SetEffectIndex(Item.Transition.Index);
+    Slide.SetDataPointer(&Item);
+    Slide.SetTextEnabled(false);
+}
+
+void MakeSlidePictures(TFrame &Slide, TVideoItem &Item, TBitmap32 *PreviewItem, bool Letterbox,
+                       bool ClipAtCutBegin, const TStoryBoardSizes &Sizes)
+{
+    const TPoint Board = Sizes.Picture;
+    if (PreviewItem && !PreviewItem->Empty()) {
+        if (Letterbox && Board.X > 0 && Board.Y > 0) {
+            FitInto(*PreviewItem, Board);
+            TBitmap32 Framed(Board.X, Board.Y);
+            Framed.Clear(0xFF000000);
+            const TRect R = FitAspectInRectAligned(Rect(0, 0, Board.X, Board.Y), PreviewItem->Width(),
+                                                   PreviewItem->Height(), 2, 2);
+            Framed.Draw(R, PreviewItem->BoundsRect(), *PreviewItem);
+            TakePictures(Slide, Item, Framed, Sizes);
+        } else {
+            TakePictures(Slide, Item, *PreviewItem, Sizes);
+        }
+        return;
+    }
+    auto *Video = dynamic_cast<TVideoItemFile *>(&Item);
+    const int64_t Position =
+        ClipAtCutBegin && Video && Item.TypeItem == 1 ? Video->CutBegin * 1000 : FirstFramePosition;
+    std::unique_ptr<TBitmap32> Picture = Item.GetPreview(Board, Position, false);
+    if (Picture)
+        TakePictures(Slide, Item, *Picture, Sizes);
+}
+
+double ItemSpeed(const TVideoItem &Item)
+{
+    const double Speed = Item.UpdateVideo.SpeedVideo;
+    return std::isfinite(Speed) && Speed > 0 ? Speed : 1.0;
+}
+
+int64_t InsertedItemShift(const TVideoItem &Item)
+{
+    return Round(double(Item.GetCutDuration()) / ItemSpeed(Item) - Item.Transition.Duration);
+}
+
+int64_t InsertedItemOffset(const TVideoItem &Item)
+{
+    return (Item.GetCutDuration() - Item.Transition.Duration) * 1000;
+}
+
+int32_t GetCountTextLayers(const TVideoItem &Item)
+{
+    if (Item.LayersData.trimmed().isEmpty())
+        return 0;
+    TVyqProjectView View(nullptr);
+    if (!LoadVyqTemplateFromString(&View, Item.LayersData.trimmed()))
+        return 0;
+    return CountTextLayersWithText(&View);
+}
