@@ -1,0 +1,60 @@
+#pragma once
+// What the project document asks of the window that shows it while a project is saved or loaded.
+// Every member does nothing by default, so a document works (and is tested) without any window.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <cstdint>
+
+class TVyqPacked;
+
+// Answers of the missing-file question.
+constexpr int32_t FileNotFoundFound = 1;
+constexpr int32_t FileNotFoundCancel = 3;
+constexpr int32_t FileNotFoundIgnore = 5;
+
+// The pressed state of the "On" buttons of the layer, video-layer, music and voice rows.
+struct TRowsOn {
+    bool Layers = true;
+    bool VideoLayers = true;
+    bool Music = true;
+    bool Records = true;
+};
+
+class TProjectHost
+{
+public:
+    virtual ~TProjectHost() = default;
+
+    virtual void SetCaption(const QString &) {}
+    // Flags as a message box takes them (16: error icon, 64: information icon).
+    virtual void ShowMessage(const QString &, uint32_t) {}
+    // A media file named by the project is missing: FileNotFoundFound (FileName replaced by the
+    // chosen path), FileNotFoundIgnore or FileNotFoundCancel.
+    virtual int32_t FileNotFound(QString &) { return FileNotFoundIgnore; }
+    // Progress of a load over the root's elements; false stops reading further elements.
+    virtual bool LoadProgress(int32_t, int32_t) { return true; }
+
+    virtual TRowsOn RowsOn() const { return {}; }
+    virtual void SetRowsOn(const TRowsOn &) {}
+
+    // A fixed ratio was read: lay the preview out for it (the frame size may be adjusted).
+    virtual void LayoutForRatio(TPoint, int32_t &, int32_t &) {}
+    // The ratio is automatic: take it from the first video clip.
+    virtual void SetAutoRatio() {}
+    virtual void ResetVideoLayerPlayers() {}
+
+    // Saves the layer view's document to FileName, registering its pictures in Pack; false when
+    // there is none or it failed.
+    virtual bool SaveLayerView(const QString &, TVyqPacked *) { return false; }
+    // Loads a packed layer document (PackedFile, unpacked into Folder) into the layer view.
+    virtual void LoadLayerView(const QString &, const QString &) {}
+    // The layers template text of the document into the layer view (pictures under ImageFolder),
+    // and back.
+    virtual void LoadTemplate(const QString &) {}
+    virtual void SaveTemplate() {}
+    virtual QString GetVYQParamsLayers() { return {}; }
+    virtual void UpdateVideoLayers() {}
+    virtual void InitTimeLineLayersPreview(bool) {}
+    virtual void ButtonsLinkInvalidate() {}
+};

@@ -1,0 +1,672 @@
+// Reading a whole project from a container file or stream, with the storyboard items it holds.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "src/foundation/FolderHelpers.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqUtils.h"
+#include "src/project/LayerSections.h"
+#include "src/project/ProjectFile.h"
+#include "src/project/ProjectHost.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/SimploXML.h"
+#include "src/project/TrackSections.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <cmath>
+
+struct TProjectVideoEditor::TLoadState {
+    QStringList SearchFolders;
+    QString ProjectFolder;
+    bool Backup = false;
+    // Read from a file rather than a stream.
+    bool FromFile = false;
+    QString LayersText;
+    QString VideoLayersText;
+    bool DvdNoticeShown = false;
+    // A missing file was replaced through the dialog.
+    bool Changed = false;
+    bool Cancelled = false;
+    bool Refused = false;
+};
+
+namespace
+{
+
+int32_t RoundEven(double v)
+{
+    return int32_t(std::nearbyint(v));
+}
+
+QString ReadTextStream(TProjectFile &File, TElementDocXML *Parent, const QString &Name)
+{
+    TMemoryStream ms;
+    if (File.ReadStream(Parent, Name, &ms) <= 0)
+        return {};
+    return Utf16BytesToText(QByteArray(ms.Memory(), qsizetype(ms.Size())));
+}
+
+void AddSubfolders(QStringList &Folders)
+{
+    if (Folders.size() != 1)
+        return;
+    const QDir dir(Folders.first());
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        Folders.append(IncludeTrailingPathDelimiter(dir.filePath(sub)));
+}
+
+// The template text must start with the 14-character mark before its XML header.
+void RepairTemplateText(QString &Text)
+{
+    qsizetype p = Text.indexOf(QStringLiteral("?xml encoding")) + 1;
+    if (p == 0)
+        p = Text.indexOf(QStringLiteral("?xml version")) + 1;
+    if (p < 15) {
+        if (p > 1)
+            Text.remove(0, p - 1);
+        Text.prepend(QStringLiteral("&п;&»;&ї;&#60;"));
+    }
+}
+
+int64_t ItemLength(const TVideoItem *Item)
+{
+    if (Item->TypeItem == 1) {
+        auto *video = static_cast<const TVideoItemFile *>(Item);
+        return video->CutEnd - video->CutBegin;
+    }
+    return Item->Duration;
+}
+
+} // namespace
+
+bool TProjectVideoEditor::FindMissing(QString &FileName, bool NeedProjectFolder, TLoadState &State,
+                                      bool &Ignored)
+{
+    Ignored = false;
+    if (FileName.isEmpty() || FileExists(FileName))
+        return true;
+    if (NeedProjectFolder && State.ProjectFolder.isEmpty())
+        return true;
+    const QString bare = ExtractFileName(QString(FileName).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    for (QString &folder : State.SearchFolders) {
+        folder = IncludeTrailingPathDelimiter(folder);
+        if (FileExists(folder + bare)) {
+            FileName = folder + bare;
+            return true;
+        }
+    }
+    QString chosen = FileName;
+    switch (Host().FileNotFound(chosen)) {
+    case FileNotFoundCancel:
+        State.Cancelled = true;
+        return false;
+    case FileNotFoundFound:
+        if (!chosen.isEmpty() && chosen != FileName) {
+            FileName = chosen;
+            State.Changed = true;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    Ignored = true;
+    return true;
+}
+
+void TProjectVideoEditor::ApplyFrameSize(int32_t W, int32_t H)
+{
+    VideoWidth = W;
+    VideoHeigth = H;
+    if (FRatio.X > 0 && FRatio.Y > 0)
+        VideoHeigth = RoundEven(double(VideoWidth) / FRatio.X * FRatio.Y);
+    if (VideoHeigth % 2 != 0)
+        ++VideoHeigth;
+}
+
+void TProjectVideoEditor::OrientStoryBoard()
+{
+    const TPoint a{VideoWidth, VideoHeigth};
+    const TPoint b{VideoHeigth, VideoWidth};
+    if ((StoryBoardRatio.X == a.X && StoryBoardRatio.Y == a.Y) ||
+        (StoryBoardRatio.X == b.X && StoryBoardRatio.Y == b.Y))
+        return;
+    StoryBoardRatio = VideoWidth > VideoHeigth ? a : b;
+}
+
+bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, TLoadState &State)
+{
+    const int64_t kind = File.ReadInteger(Element, QStringLiteral("TypeItem"), 0);
+    const bool first = StoryBoard->FrameList()->Count() == 0;
+    const PStringArray paths = State.SearchFolders.isEmpty() ? nullptr : &State.SearchFolders;
+    int32_t slide = -1;
+    TVideoItem *added = nullptr;
+
+    // Reads the item from the found path, else with the search folders.
+    const auto read = [&](TVideoItem &item, const QString &found) {
+        if (!found.isEmpty())
+            item.LoadFromFile(Element, &File, found);
+        else
+            item.LoadFromFile(Element, &File, paths);
+    };
+
+    if (kind == 1) {
+        auto item = std::make_unique<TVideoItemFile>();
+        item->VideoFile = File.ReadString(Element, QStringLiteral("FileName"), QString());
+        QString found = item->VideoFile;
+        bool ignored = false;
+        const bool dvd = File.ReadBoolean(Element, QStringLiteral("isDVD"), false);
+        if (!dvd && !FindMissing(found, true, State, ignored))
+            return false;
+        read(*item, found != item->VideoFile ? found : QString());
+        if (item->CutBegin > item->CutEnd)
+            std::swap(item->CutBegin, item->CutEnd);
+        const int64_t len = item->CutEnd - item->CutBegin;
+        if (item->Transition.Duration > len / 2.0)
+            item->Transition.Duration = int32_t(len / 2);
+        TFrameList *frames = StoryBoard->FrameList();
+        if (frames->Count() > 0) {
+            TFrame *last = frames->GetFrame(frames->Count() - 1);
+            if (TVideoItem *prev = last->DataPointer(); prev && prev->Transition.Duration > len / 2.0) {
+                prev->Transition.Duration = int32_t(len / 2);
+                last->SetEffectDuration(prev->Transition.Duration);
+            }
+        }
+        // A clip the user chose to ignore stays, marked missing, so that saving keeps it.
+        if (!item->isDVD && !FileExists(item->VideoFile) && !ignored)
+            return true;
+        if (first)
+            ApplyFrameSize(item->VideoSize.X, item->VideoSize.Y);
+        OrientStoryBoard();
+        const bool generate = item->ID() < 0;
+        added = item.get();
+        slide = AddItem(item.release(), generate, -1, false);
+        if (TFrame *frame = StoryBoard->FrameList()->GetFrame(slide)) {
+            if (added->UpdateVideo.SpeedVideo != 1.0f)
+                frame->SetSpeed(added->UpdateVideo.SpeedVideo);
+            frame->AudioUnplugged = added->AudioUnplugged;
+        }
+        if (added->AudioList && !added->AudioList->AudioFiles.empty() &&
+            ExtractFileExt(added->AudioList->AudioFiles.front().FileName).toLower() ==
+                QStringLiteral(".plvcvdt"))
+            added->AudioList->AudioFiles.clear();
+    } else if (kind == 2) {
+        auto item = std::make_unique<TVideoItemPhoto>();
+        item->PhotoFile = File.ReadString(Element, QStringLiteral("FileName"), QString());
+        QString found = item->PhotoFile;
+        bool ignored = false;
+        if (!FindMissing(found, false, State, ignored))
+            return false;
+        read(*item, found != item->PhotoFile ? found : QString());
+        const bool exists = FileExists(item->PhotoFile);
+        if (item->Duration == 0 || (!exists && !ignored))
+            return true;
+        if (exists) {
+            QImageReader reader(item->PhotoFile);
+            reader.setAutoTransform(true);
+            QSize size = reader.size();
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                size.transpose();
+            if (size.isValid())
+                item->PhotoSize = TPoint{size.width(), size.height()};
+        }
+        item->OrigSize = item->PhotoSize;
+        if (first && item->PhotoSize.Y > 0) {
+            ApplyFrameSize(RoundEven(1080.0 / item->PhotoSize.Y * item->PhotoSize.X), 1080);
+            item->PhotoSize = TPoint{RoundEven(1080.0 / item->OrigSize.Y * item->OrigSize.X), 1080};
+        }
+        OrientStoryBoard();
+        const bool generate = item->ID() < 0;
+        added = item.get();
+        slide = AddItem(item.release(), generate, -1, true);
+    } else if (kind == 3 || kind == 4) {
+        std::unique_ptr<TVideoItem> item;
+        if (kind == 3)
+            item = std::make_unique<TVideoItemSlide>();
+        else
+            item = std::make_unique<TVideoItemTitles>();
+        item->LoadFromFile(Element, &File, PStringArray(nullptr));
+        TPoint *sizeField = nullptr;
+        QString picture;
+        if (auto *s = dynamic_cast<TVideoItemSlide *>(item.get())) {
+            sizeField = &s->SlideSize;
+            picture = s->SlideFile;
+        } else if (auto *t = dynamic_cast<TVideoItemTitles *>(item.get())) {
+            sizeField = &t->TitleSize;
+            picture = t->TitleFile;
+        }
+        if (!FileExists(picture))
+            return true;
+        if (first) {
+            std::unique_ptr<TBitmap32> preview;
+            try {
+                preview = item->GetPreview(*sizeField, FirstFramePosition, false);
+            } catch (const Exception &) {
+            }
+            if (preview && preview->Height() > 0) {
+                ApplyFrameSize(RoundEven(1080.0 / preview->Height() * preview->Width()), 1080);
+                *sizeField = TPoint{RoundEven(1080.0 / preview->Height() * preview->Width()), 1080};
+            } else {
+                ApplyFrameSize(sizeField->X, sizeField->Y);
+            }
+            if (kind == 4)
+                StoryBoardRatio = TPoint{VideoWidth, VideoHeigth};
+        }
+        item->OrigSize = *sizeField;
+        OrientStoryBoard();
+        const bool generate = item->ID() < 0;
+        added = item.get();
+        slide = AddItem(item.release(), generate, -1, true);
+    } else {
+        return true;
+    }
+
+    TFrame *frame = StoryBoard->FrameList()->GetFrame(slide);
+    if (!frame)
+        return true;
+    TElementDocXML *map = File.GetElementXML(QStringLiteral("VolumeMapControl"), Element);
+    if (map && frame->VolumeMapControl() && !frame->WavePaintData()->FileName.isEmpty()) {
+        TVolumeMapControl *vm = frame->VolumeMapControl();
+        vm->SetMaxDuration(File.ReadInteger(map, QStringLiteral("MaxDuration"), vm->MaxDuration()));
+        const int64_t n = File.ReadInteger(map, QStringLiteral("Count"), 0);
+        for (int64_t j = 0; j < n; ++j) {
+            TElementDocXML *p = File.GetElementXML(QStringLiteral("Point_") + QString::number(j), map);
+            if (!p)
+                continue;
+            TVolumePoint point;
+            point.Time = File.ReadInteger(p, QStringLiteral("Time"), 0);
+            point.Volume = int32_t(File.ReadInteger(p, QStringLiteral("Volume"), 0));
+            vm->AddPoint(point, false);
+        }
+        vm->Sort();
+    }
+    frame->SetSoundIconVisible(added->AudioList && !added->AudioList->AudioFiles.empty());
+    frame->SetMuteIconVisible(added->Mute);
+    return true;
+}
+
+void TProjectVideoEditor::ReadLayers(TProjectFile &File, TElementDocXML *Layers, TLoadState &State)
+{
+    const QString folder = IncludeTrailingPathDelimiter(GetTempFolderPath());
+    const QString temp = folder + NewGuidString();
+    const QString stored = File.ReadFile(Layers, QStringLiteral("VyqProjectData"), QString());
+    if (!stored.isEmpty() && FileExists(stored)) {
+        QFile::remove(temp);
+        if (QFile::copy(stored, temp))
+            Host().LoadLayerView(temp, folder);
+        QFile::remove(temp);
+        QFile::remove(stored);
+    }
+    if (File.GetElementXML(QStringLiteral("LayersData"), Layers))
+        FLayersData = File.ReadString(Layers, QStringLiteral("LayersData"), QString());
+    else if (const QString text = ReadTextStream(File, Layers, QStringLiteral("StreamLayersData"));
+             !text.isEmpty())
+        FLayersData = text;
+    RepairTemplateText(FLayersData);
+    if (FLayersData.isEmpty())
+        return;
+    if (File.GetElementXML(QStringLiteral("LayersDataInfo"), Layers)) {
+        State.LayersText = File.ReadString(Layers, QStringLiteral("LayersDataInfo"), QString());
+    } else {
+        State.LayersText = ReadTextStream(File, Layers, QStringLiteral("StreamLayersDataInfo"));
+        State.VideoLayersText = ReadTextStream(File, Layers, QStringLiteral("StreamVideoLayersDataInfo"));
+    }
+}
+
+void TProjectVideoEditor::CapTransitions()
+{
+    TFrameList *frames = StoryBoard->FrameList();
+    for (int32_t i = 0; i < frames->Count(); ++i) {
+        TFrame *frame = frames->GetFrame(i);
+        TVideoItem *item = frame->DataPointer();
+        if (!item)
+            continue;
+        const auto cap = [&](int64_t limit) {
+            if (item->Transition.Duration > limit) {
+                item->Transition.Duration = int32_t(limit);
+                frame->SetEffectDuration(item->Transition.Duration);
+            }
+        };
+        cap(ItemLength(item) / 2);
+        if (TFrame *next = frames->GetFrame(i + 1); next && next->DataPointer())
+            cap(ItemLength(next->DataPointer()) / 2);
+    }
+}
+
+bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
+{
+    TElementDocXML *root = File.GetRoot();
+    if (!root)
+        return false;
+    FVideoPostCard = File.ReadBoolean(root, QStringLiteral("VideoPostCardFlag"), false);
+    if (TElementDocXML *ratio = File.GetElementXML(QStringLiteral("Ratio"), root)) {
+        FRatio = TPoint{int32_t(File.ReadInteger(ratio, QStringLiteral("X"), 0)),
+                        int32_t(File.ReadInteger(ratio, QStringLiteral("Y"), 0))};
+        if (FRatio.X == 0 && FRatio.Y == 0) {
+            FAutoRatio = true;
+        } else {
+            FAutoRatio = false;
+            if (OnUpdateRatio)
+                OnUpdateRatio(this);
+            if (FRatio.X > 0 && FRatio.Y > 0) {
+                try {
+                    Host().LayoutForRatio(FRatio, VideoWidth, VideoHeigth);
+                } catch (const Exception &) {
+                }
+            }
+        }
+    }
+    Links.Layers = File.ReadBoolean(root, QStringLiteral("LayersLink"), true);
+    Links.VideoLayers = File.ReadBoolean(root, QStringLiteral("VideoLayersLink"), true);
+    Links.Musics = File.ReadBoolean(root, QStringLiteral("MusicsLink"), false);
+    Links.Records = File.ReadBoolean(root, QStringLiteral("RecordsLink"), false);
+    TRowsOn on = Host().RowsOn();
+    on.Layers = File.ReadBoolean(root, QStringLiteral("LayersOn"), true);
+    on.VideoLayers = File.ReadBoolean(root, QStringLiteral("VideoLayersOn"), true);
+
+    const auto &children = root->Elements();
+    const int32_t count = int32_t(children.size());
+    const auto trackParams = [&](TElementDocXML *e, TTrackList *list, bool fadersDefault) {
+        list->SetVolume(uint8_t(File.ReadInteger(e, QStringLiteral("Volume"), list->Volume())));
+        list->SetFadersEnabled(File.ReadBoolean(e, QStringLiteral("FadersEnabled"), fadersDefault));
+        list->SetFadersStart(
+            int32_t(File.ReadInteger(e, QStringLiteral("FadersStart"), list->FadersStart())));
+        list->SetFadersEnd(int32_t(File.ReadInteger(e, QStringLiteral("FadersEnd"), list->FadersEnd())));
+    };
+    const TShowMessageFunc show = [this](const QString &text, uint32_t flags) {
+        Host().ShowMessage(text, flags);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Host().LoadProgress(i, count - 1))
+            break;
+        TElementDocXML *e = children[size_t(i)].get();
+        const QString &name = e->Name();
+        if (name == QStringLiteral("TextStyle")) {
+            TextStyleCurIndex = int32_t(File.ReadInteger(e, QStringLiteral("CurIndex"), 0));
+        } else if (name == QStringLiteral("TrackListParams")) {
+            trackParams(e, StoryBoard->TrackList(), StoryBoard->TrackList()->FadersEnabled());
+        } else if (name == QStringLiteral("RecordsListParams")) {
+            trackParams(e, StoryBoard->RecordsTrackList(), false);
+        } else if (name == QStringLiteral("MixMusic")) {
+            FMixMusic = File.ReadBoolean(e, QStringLiteral("FMixMusic"), false);
+            FMixVol = int32_t(File.ReadInteger(e, QStringLiteral("FMixVol"), 32));
+        } else if (name == QStringLiteral("MusicOn")) {
+            on.Music = File.ReadBoolean(root, name, true);
+        } else if (name == QStringLiteral("RecordsOn")) {
+            on.Records = File.ReadBoolean(root, name, true);
+        } else if (name == QStringLiteral("VersionInfo")) {
+            FPrjMajor = int32_t(File.ReadInteger(e, QStringLiteral("MajNumber"), 0));
+            FPrjMinor = int32_t(File.ReadInteger(e, QStringLiteral("MinNumber"), 0));
+            int32_t major = 0, minor = 0;
+            GetVersionNumbers(major, minor);
+            if (major < FPrjMajor) {
+                Host().ShowMessage(MSG_PROJECT_LOAD, 16);
+                Clear();
+                State.Refused = true;
+                return false;
+            }
+        } else if (name == QStringLiteral("Layers")) {
+            ReadLayers(File, e, State);
+        } else if (name == QStringLiteral("Musics") || name == QStringLiteral("MusicsData")) {
+            const QString text = name == QStringLiteral("Musics")
+                                     ? File.ReadString(e, QStringLiteral("MusicsData"), QString())
+                                     : e->Text();
+            if (!text.isEmpty())
+                LoadTracksFromXml(text, StoryBoard->TrackList(), State.SearchFolders, true, show);
+        } else if (name == QStringLiteral("Records") || name == QStringLiteral("RecordsData")) {
+            const QString text = name == QStringLiteral("Records")
+                                     ? File.ReadString(e, QStringLiteral("RecordsData"), QString())
+                                     : e->Text();
+            if (!text.isEmpty()) {
+                TTrackList *records = StoryBoard->RecordsTrackList();
+                LoadTracksFromXml(text, records, State.SearchFolders, true, show);
+                if (State.FromFile) {
+                    for (int32_t t = 0; t < records->Count(); ++t)
+                        records->GetTrack(t)->SetLevel(0);
+                    records->SortTracksAscTime();
+                }
+            }
+        } else if (name == QStringLiteral("Ratio")) {
+            FRatio = TPoint{int32_t(File.ReadInteger(e, QStringLiteral("X"), 0)),
+                            int32_t(File.ReadInteger(e, QStringLiteral("Y"), 0))};
+            FAutoRatio = FRatio.X == 0 && FRatio.Y == 0;
+        } else if (name == QStringLiteral("AudioProject")) {
+            AudioList->AudioFiles.clear();
+            for (const auto &child : e->Elements()) {
+                TAudioFile f;
+                f.FileName = File.ReadString(child.get(), QStringLiteral("FileName"), QString());
+                bool ignored = false;
+                if (!FindMissing(f.FileName, true, State, ignored))
+                    return false;
+                if (!FileExists(f.FileName) && !ignored)
+                    continue;
+                f.Missing = !FileExists(f.FileName);
+                f.EndFile = File.ReadString(child.get(), QStringLiteral("EndFile"), QString());
+                f.TimeStart = File.ReadInteger(child.get(), QStringLiteral("TimeStart"), 0) * 1000;
+                f.TimeLength = File.ReadInteger(child.get(), QStringLiteral("TimeLength"), 0) * 1000;
+                AudioList->AudioFiles.push_back(f);
+            }
+        } else if (name == QStringLiteral("ProjectFiles")) {
+            FProjectFilesExists = true;
+            for (const auto &child : e->Elements()) {
+                const QString file = File.ReadString(child.get(), QStringLiteral("FileName"), QString());
+                if (!file.isEmpty() && !FProjectFiles.contains(file, Qt::CaseInsensitive))
+                    FProjectFiles.append(file);
+            }
+        } else if (name == QStringLiteral("Item")) {
+            if (!LoadItem(File, e, State))
+                return false;
+        }
+    }
+    Host().SetRowsOn(on);
+
+    if (FAutoRatio)
+        Host().SetAutoRatio();
+    StoryBoard->LayersList()->Clear();
+    StoryBoard->VideoLayersList()->Clear();
+    if (!State.VideoLayersText.isEmpty())
+        LoadLayersFromXml(State.VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr);
+    if (!State.LayersText.isEmpty())
+        LoadLayersFromXml(State.LayersText, StoryBoard->LayersList(), lrkLayers,
+                          StoryBoard->VideoLayersList());
+    for (auto &item : List) {
+        if (item->CropInfo.FApply && item->CropInfo.SrcSize.X == 0) {
+            item->CropInfo.SrcSize = item->OrigSize;
+            if (item->TypeItem == 1) {
+                auto *video = static_cast<TVideoItemFile *>(item.get());
+                const TPoint dar = video->DARInfo;
+                TPoint &src = item->CropInfo.SrcSize;
+                if (dar.X != 0 && dar.Y != 0 && dar.X != dar.Y && src.X != 0 && src.Y != 0)
+                    src.Y = RoundEven(double(src.X) / dar.X * dar.Y);
+            }
+        }
+        FFrameIdCounter = std::max(FFrameIdCounter, item->ID());
+    }
+    Host().LoadTemplate(State.ProjectFolder + QStringLiteral("Image/Layers/"));
+    Host().UpdateVideoLayers();
+    Host().InitTimeLineLayersPreview(true);
+    Host().SaveTemplate();
+    CapTransitions();
+    return true;
+}
+
+bool TProjectVideoEditor::LoadProject(const QString &FileName)
+{
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    TLoadState state;
+    state.FromFile = true;
+    FProjectFilesExists = false;
+    FPrjLoadFlag = true;
+    Clear();
+    FPrjMajor = FPrjMinor = 0;
+    FFrameIdCounter = 0;
+    ResetLayerIDCounter();
+    FModified = false;
+    FProjectFiles.clear();
+    const QString backupFolder = IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/");
+    const QString folder = ExtractFilePath(FileName);
+    if (ExtractFileExt(FileName).toLower() != QStringLiteral(".bkpve")) {
+        state.ProjectFolder = folder;
+        state.SearchFolders.append(folder);
+    } else {
+        state.Backup = true;
+    }
+    AddSubfolders(state.SearchFolders);
+    QString working = FileName;
+    if (state.Backup) {
+        const QString project =
+            folder + ExtractFileName(ChangeFileExt(FileName, QString())) + QStringLiteral(".zerazo");
+        if (FileExists(project)) {
+            SetPrjFileName(project);
+            state.ProjectFolder = folder;
+            state.SearchFolders.append(folder);
+            working = project;
+        } else {
+            FPrjFileName.clear();
+        }
+        AddSubfolders(state.SearchFolders);
+    } else {
+        SetPrjFileName(FileName);
+    }
+    SetRatio(0, 0);
+    FAutoRatio = true;
+    FMixVol = 32;
+    FMixMusic = false;
+
+    bool ok = false;
+    // The end steps run however the load ends.
+    struct TEnd {
+        TProjectVideoEditor &Doc;
+        TLoadState &State;
+        ~TEnd()
+        {
+            Doc.FModified = State.Changed && !State.Cancelled;
+            if (State.Backup && !State.Refused)
+                Doc.FModified = true;
+            Doc.Host().ButtonsLinkInvalidate();
+            Doc.FPrjLoadFlag = false;
+            Doc.VyqParamsLayers = Doc.Host().GetVYQParamsLayers();
+        }
+    } end{*this, state};
+    {
+        TProjectFile file;
+        file.SetFileName(FileName);
+        file.OpenFile(true);
+        ok = Load(file, state);
+        file.CloseFile();
+    }
+    if (state.Cancelled) {
+        FModified = false;
+        NewProject();
+        return false;
+    }
+    if (!ok)
+        return false;
+    if (!state.Backup || !FPrjFileName.isEmpty()) {
+        FBackups.FFileNameBkp = TProjectBackups::BackupNameBeside(working);
+    } else {
+        state.Changed = true;
+        if (folder.compare(backupFolder, Qt::CaseInsensitive) == 0) {
+            FBackups.FFileNameBkpOld = FileName;
+            working.clear();
+            FBackups.GenFileNameBkp();
+        } else {
+            const QString base = ExtractFileName(ChangeFileExt(FileName, QString()));
+            working = backupFolder + base + QStringLiteral(".zuvor");
+            FBackups.FFileNameBkp = backupFolder + base + QStringLiteral(".bkpve");
+        }
+    }
+    if (state.Backup) {
+        if (!FPrjFileName.isEmpty())
+            SetPrjFileName(working);
+        else if (FileExists(working))
+            FPrjFileName = working;
+        else
+            FPrjFileName.clear();
+    } else {
+        SetPrjFileName(FileName);
+    }
+    if (!FPrjFileName.isEmpty()) {
+        QString name = ExtractFileName(working);
+        const QString ext = ExtractFileExt(working);
+        if (!ext.isEmpty())
+            name.remove(ext);
+        Name = name;
+        if (state.Backup)
+            FPrjFileName.clear();
+    } else {
+        Name = TProjectBackups::GenPrjCurrentName();
+        FPrjFileName.clear();
+    }
+    UpdateCaption();
+    if (StoryBoard->FrameList()->Count() > 0)
+        StoryBoard->SelectFrame(0, true, true);
+    return true;
+}
+
+bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream)
+{
+    if (!AStream || AStream->Size() == 0)
+        return false;
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    TLoadState state;
+    FProjectFilesExists = false;
+    FPrjLoadFlag = true;
+    Clear();
+    FPrjMajor = FPrjMinor = 0;
+    FFrameIdCounter = 0;
+    ResetLayerIDCounter();
+    FModified = false;
+    FPrjFileName.clear();
+    SetRatio(0, 0);
+    FAutoRatio = true;
+    FMixVol = 32;
+    FMixMusic = false;
+    bool ok = false;
+    struct TEnd {
+        TProjectVideoEditor &Doc;
+        ~TEnd()
+        {
+            Doc.FModified = true;
+            Doc.Host().ButtonsLinkInvalidate();
+            Doc.FPrjLoadFlag = false;
+            Doc.VyqParamsLayers = Doc.Host().GetVYQParamsLayers();
+        }
+    } end{*this};
+    {
+        TProjectFile file;
+        AStream->SetPosition(0);
+        file.AttachStream(AStream, true);
+        ok = Load(file, state);
+        file.CloseFile();
+    }
+    if (state.Cancelled) {
+        NewProject();
+        return false;
+    }
+    if (!ok)
+        return false;
+    Name = TProjectBackups::GenPrjCurrentName();
+    UpdateCaption();
+    FPrjFileName.clear();
+    FBackups.FFileNameBkp.clear();
+    if (StoryBoard->FrameList()->Count() > 0)
+        StoryBoard->SelectFrame(0, true, true);
+    return true;
+}

@@ -1,0 +1,233 @@
+#include "src/project/ProjectVideoEditor.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/StringTable.h"
+#include "src/project/ProjectHost.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
+
+#include <cmath>
+
+QByteArray TextToUtf16Bytes(const QString &Text)
+{
+    QByteArray bytes;
+    bytes.resize(Text.size() * 2);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text.at(i).unicode();
+        bytes[2 * i] = char(c & 0xFF);
+        bytes[2 * i + 1] = char(c >> 8);
+    }
+    return bytes;
+}
+
+QString Utf16BytesToText(const QByteArray &Bytes)
+{
+    QString text;
+    const qsizetype n = Bytes.size() / 2;
+    text.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+        text[i] = QChar(char16_t(uint8_t(Bytes[2 * i]) | (uint8_t(Bytes[2 * i + 1]) << 8)));
+    return text;
+}
+
+TProjectVideoEditor::TProjectVideoEditor(TProjectHost *Host)
+    : AudioList(std::make_unique<TAudioList>()), FOwnHost(Host ? nullptr : std::make_unique<TProjectHost>()),
+      FHost(Host ? Host : FOwnHost.get()), FBackups(*this)
+{
+    Name = NEW_PROJECT_NAME_DEF;
+    UpdateCaption();
+    GetVersionNumbers(FPrjMajor, FPrjMinor);
+}
+
+TProjectVideoEditor::~TProjectVideoEditor()
+{
+    Clear();
+    StoryBoard = nullptr;
+}
+
+TProjectHost &TProjectVideoEditor::Host() const
+{
+    return *FHost;
+}
+
+void TProjectVideoEditor::UpdateCaption()
+{
+    Host().SetCaption(Name + QStringLiteral(" - Quorvel"));
+}
+
+void TProjectVideoEditor::ClearTimeline()
+{
+    if (!StoryBoard)
+        return;
+    StoryBoard->Clear();
+    StoryBoard->LayersList()->Clear();
+    StoryBoard->VideoLayersList()->Clear();
+    StoryBoard->TrackList()->Clear();
+    StoryBoard->RecordsTrackList()->Clear();
+}
+
+void TProjectVideoEditor::Clear()
+{
+    // The slides point at the items: they go first.
+    ClearTimeline();
+    for (auto &item : List) {
+        try {
+            item.reset();
+        } catch (...) {
+            // One item failing to go must not keep the others.
+        }
+    }
+    List.clear();
+    AudioList->AudioFiles.clear();
+    Name = NEW_PROJECT_NAME_DEF;
+    FLayersData.clear();
+    FVideoPostCard = false;
+}
+
+void TProjectVideoEditor::NewProject()
+{
+    FProjectFilesExists = true;
+    Host().ResetVideoLayerPlayers();
+    FModified = false;
+    try {
+        Clear();
+    } catch (const Exception &) {
+    }
+    FBackups.DelFileNameBkp();
+    FBackups.DelFileNameBkpOld();
+    Name = TProjectBackups::GenPrjCurrentName();
+    FPrjFileName.clear();
+    UpdateCaption();
+    FModified = false;
+    FMixMusic = true;
+    FMixVol = 32;
+    TextStyleCurIndex = 0;
+    FProjectDuration = 0;
+    FFrameIdCounter = 0;
+    FLayersData.clear();
+    VyqParamsLayers.clear();
+    FBackups.FFileNameBkp.clear();
+    FBackups.FFileNameBkpOld.clear();
+    ResetLayerIDCounter();
+    FProjectFiles.clear();
+}
+
+void TProjectVideoEditor::SetRatio(int32_t X, int32_t Y)
+{
+    if (FRatio.X != X || FRatio.Y != Y)
+        FRatio = TPoint{X, Y};
+}
+
+void TProjectVideoEditor::SetPrjFileName(const QString &Value)
+{
+    if (ExtractFileExt(Value).toLower() == QStringLiteral(".bkpve"))
+        return;
+    FPrjFileName = Value;
+}
+
+int32_t TProjectVideoEditor::AddItem(TVideoItem *VideoItem, bool GenerateID, int32_t Index,
+                                     bool AddVolumePoints, TBitmap32 *PreviewItem)
+{
+    if (!VideoItem)
+        return -1;
+    std::unique_ptr<TVideoItem> owned(VideoItem);
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    TFrameList *frames = StoryBoard->FrameList();
+    auto frame = std::make_unique<TFrame>(frames);
+    frame->SetFileName(QString());
+    if (VideoItem->TypeItem == 1) {
+        auto *video = static_cast<TVideoItemFile *>(VideoItem);
+        frame->SetDuration(int32_t(video->CutEnd - video->CutBegin));
+        frame->SetMaxDuration(int32_t(video->Duration));
+        frame->SetMinDuration(int32_t(video->FrameDuration()));
+        frame->SetCutMode({ctLeft, ctRight});
+        frame->SetCutLeft(0);
+        frame->SetCutRight(int32_t(video->CutEnd));
+        frame->SetCutLeft(int32_t(video->CutBegin));
+        frame->SetSpeed(video->UpdateVideo.SpeedVideo);
+        frame->SetMuteIconVisible(video->Mute);
+        frame->SetFileName(video->VideoFile);
+        if (ExtractFileExt(video->VideoFile).toLower() == QStringLiteral(".plvcvdt"))
+            frame->SetName(QString());
+        else
+            frame->SetName(ExtractFileName(video->VideoFile));
+        frame->GainVolume = video->GainVolume;
+        if (video->AudioStreamCount() > 0) {
+            frame->WavePaintData()->FileName = video->VideoFile;
+            if (AddVolumePoints) {
+                frame->VolumeMapControl()->AddDefPoint(video->CutBegin);
+                frame->VolumeMapControl()->AddDefPoint(video->CutEnd);
+            }
+        } else {
+            frame->WavePaintData()->FileName.clear();
+        }
+        frame->SetIsVideo(true);
+    } else {
+        frame->SetDuration(int32_t(VideoItem->Duration));
+        frame->SetCutMode({ctLeft, ctRight});
+        frame->SetCutLeft(0);
+        frame->SetCutRight(frame->Duration());
+        frame->SetName(QString());
+        if (VideoItem->TypeItem == 2) {
+            auto *photo = static_cast<TVideoItemPhoto *>(VideoItem);
+            frame->SetName(ExtractFileName(photo->PhotoFile));
+            frame->SetFileName(photo->PhotoFile);
+        }
+        frame->WavePaintData()->FileName.clear();
+    }
+    if (GenerateID)
+        VideoItem->SetID(++FFrameIdCounter);
+    if (PreviewItem && PreviewItem->Width() > 0 && PreviewItem->Height() > 0)
+        frame->SetBitmap32(PreviewItem);
+    frame->SetEffectGroup(1);
+    frame->SetEffectDuration(VideoItem->Transition.Duration);
+    frame->SetEffectIndex(VideoItem->Transition.Index);
+    frame->SetDataPointer(VideoItem);
+    frame->SetTextEnabled(false);
+
+    const int32_t at = Index < 0 ? frames->Count() : Index;
+    const int32_t placed = frames->InsertFrame(at, frame.release());
+    List.insert(List.begin() + std::min<size_t>(size_t(std::max(placed, 0)), List.size()), std::move(owned));
+    return placed;
+}
+
+int64_t TProjectVideoEditor::GetProjectDuration()
+{
+    std::vector<const TVideoItem *> items;
+    if (StoryBoard) {
+        TFrameList *frames = StoryBoard->FrameList();
+        for (int32_t i = 0; i < frames->Count(); ++i)
+            if (const TVideoItem *item = frames->GetFrame(i)->DataPointer())
+                items.push_back(item);
+    }
+    // The played length: a video clip runs its cut at its speed.
+    const auto played = [](const TVideoItem *item) -> int64_t {
+        const int64_t cut = item->GetCutDuration();
+        if (item->TypeItem != 1)
+            return cut;
+        const double speed = item->UpdateVideo.SpeedVideo;
+        return speed > 0 ? int64_t(double(cut) / speed) : cut;
+    };
+    int64_t sum = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int64_t len = played(items[i]);
+        sum += len;
+        if (i + 1 < items.size()) {
+            const int64_t shorter = std::min(len, played(items[i + 1]));
+            sum -= std::min<int64_t>(std::max<int64_t>(items[i]->Transition.Duration, 0), shorter / 2);
+        }
+    }
+    FProjectDuration = sum;
+    return sum;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The project document: the storyboard items in storyboard order (owned here; each slide of the
+// timeline only points at its item), the ratio, the music mix, the layer texts and the naming of
+// the project file. The rest of a project lives in the timeline model it is given.
+#include "platform/rtl/Types.h"
+#include "src/project/ProjectBackups.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBitmap32;
+class TElementDocXML;
+class TMemoryStream;
+class TProjectFile;
+class TProjectHost;
+class TProjectStream;
+class TStream;
+class TTimeLineModel;
+class TVideoItem;
+class TVideoItemFile;
+
+using TOnAfterUpdateItem =
+    std::function<void(int32_t IndexUpdate, TVideoItemFile *Video, TBitmap32 *Preview)>;
+using TOnUpdateRatio = std::function<void(void *Sender)>;
+
+// Whether a timeline row moves in time with the storyboard.
+struct TRowLinks {
+    bool Layers = true;
+    bool VideoLayers = true;
+    bool Musics = false;
+    bool Records = false;
+};
+
+class TProjectVideoEditor : public TProjectBackupHost
+{
+public:
+    // Host: the window side; null for none. It must outlive the document.
+    explicit TProjectVideoEditor(TProjectHost *Host = nullptr);
+    ~TProjectVideoEditor() override;
+    TProjectVideoEditor(const TProjectVideoEditor &) = delete;
+    TProjectVideoEditor &operator=(const TProjectVideoEditor &) = delete;
+
+    // Frees every item and empties the timeline.
+    void Clear();
+    void NewProject();
+    int32_t GetCount() const { return int32_t(List.size()); }
+    int32_t Count() const { return GetCount(); }
+    TVideoItem *Item(int32_t Index) const { return List.at(size_t(Index)).get(); }
+
+    void SetRatio(int32_t X, int32_t Y);
+    void SetRatio(TPoint Value) { SetRatio(Value.X, Value.Y); }
+    TPoint Ratio() const { return FRatio; }
+    bool AutoRatio() const { return FAutoRatio; }
+    void SetAutoRatio(bool Value) { FAutoRatio = Value; }
+    bool MixMusic() const { return FMixMusic; }
+    void SetMixMusic(bool Value) { FMixMusic = Value; }
+    int32_t MixVol() const { return FMixVol; }
+    void SetMixVol(int32_t Value) { FMixVol = Value; }
+    int64_t ProjectDuration() const { return FProjectDuration; }
+    const QString &LayersData() const { return FLayersData; }
+    void SetLayersData(const QString &Value) { FLayersData = Value; }
+    int32_t PrjMajor() const { return FPrjMajor; }
+    int32_t PrjMinor() const { return FPrjMinor; }
+    bool PrjLoadFlag() const { return FPrjLoadFlag; }
+    const QString &FileNameBkp() const { return FBackups.FFileNameBkp; }
+    QStringList &ProjectFiles() { return FProjectFiles; }
+    bool ProjectFilesExists() const { return FProjectFilesExists; }
+    bool VideoPostCard() const { return FVideoPostCard; }
+    void SetVideoPostCard(bool Value) { FVideoPostCard = Value; }
+    TProjectBackups &Backups() { return FBackups; }
+
+    // Items: the document takes ownership. A negative Index appends. Returns the slide's index,
+    // -1 for no item.
+    int32_t AddItem(TVideoItem *VideoItem, bool GenerateID, int32_t Index = -1, bool AddVolumePoints = false,
+                    TBitmap32 *PreviewItem = nullptr);
+    // Lengths at each item's speed, less the transitions; a transition overlaps at most half of
+    // the shorter of its two neighbours, as the render engine plays it.
+    int64_t GetProjectDuration();
+
+    // Writing. The file is replaced only once it was written whole.
+    void SaveProject(const QString &FileName, bool fBackup, bool ASaveProjectFiles);
+    void SaveProject(TMemoryStream *AStream, bool ASaveProjectFiles);
+    bool SaveProjectToStream(TMemoryStream *Stream);
+
+    // Reading; false when the project was refused or the load cancelled. Exceptions of the
+    // container reach the caller after the document was brought to a consistent state.
+    bool LoadProject(const QString &FileName);
+    bool LoadProjectFromStream(TMemoryStream *AStream);
+
+    // Backups.
+    bool Modified() const override { return FModified; }
+    QString PrjFileName() const override { return FPrjFileName; }
+    void WriteProjectBackup(TProjectFile &File) override;
+    void SetPrjFileName(const QString &Value);
+    void SaveProjectBkp() { FBackups.SaveProjectBkp(); }
+
+    TTimeLineModel *StoryBoard = nullptr;
+    TRowLinks Links;
+    // The storyboard's picture size, width by height.
+    TPoint StoryBoardRatio{4, 3};
+    std::vector<std::unique_ptr<TVideoItem>> List;
+    std::unique_ptr<class TAudioList> AudioList;
+    int32_t TextStyleCurIndex = 0;
+    int32_t StickerCurIndex = 0;
+    QString Name;
+    bool FModified = false;
+    QString VyqParamsLayers;
+    int32_t VideoWidth = 0;
+    int32_t VideoHeigth = 0;
+    TOnAfterUpdateItem OnAfterUpdateItem;
+    TOnUpdateRatio OnUpdateRatio;
+
+private:
+    struct TLoadState;
+
+    TProjectHost &Host() const;
+    void UpdateCaption();
+    void ClearTimeline();
+    void WriteProject(TProjectFile &File, bool FileLayout, bool ASaveProjectFiles);
+    void WriteVyqProjectData(TProjectFile &File, TElementDocXML *Layers);
+    void AlignItemsWithSlides();
+    bool Load(TProjectFile &File, TLoadState &State);
+    void ReadLayers(TProjectFile &File, TElementDocXML *Layers, TLoadState &State);
+    // False when the user cancelled the load.
+    bool LoadItem(TProjectFile &File, TElementDocXML *Element, TLoadState &State);
+    bool FindMissing(QString &FileName, bool NeedProjectFolder, TLoadState &State, bool &Ignored);
+    void ApplyFrameSize(int32_t W, int32_t H);
+    void OrientStoryBoard();
+    void CapTransitions();
+
+    // A do-nothing host stands in when none is given.
+    std::unique_ptr<TProjectHost> FOwnHost;
+    TProjectHost *FHost;
+    TPoint FRatio{0, 0};
+    bool FAutoRatio = true;
+    int64_t FProjectDuration = 0;
+    int32_t FFrameIdCounter = 0;
+    QString FLayersData;
+    int32_t FPrjMajor = 0;
+    int32_t FPrjMinor = 0;
+    QStringList FProjectFiles;
+    bool FVideoPostCard = false;
+    bool FProjectFilesExists = false;
+    QString FPrjFileName;
+    bool FPrjLoadFlag = false;
+    TProjectBackups FBackups;
+    bool FMixMusic = true;
+    int32_t FMixVol = 32;
+};
+
+// The UTF-16 little-endian code units of a text, without mark or terminator, and back (an odd
+// last byte is dropped).
+QByteArray TextToUtf16Bytes(const QString &Text);
+QString Utf16BytesToText(const QByteArray &Bytes);
