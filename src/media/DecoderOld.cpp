@@ -3,38 +3,13 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/OldMediaLibrary.h"
+#include "src/media/OldMediaProtocol.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace
 {
-
-using TTextEntry = bool (*)(void *, char *, int32_t *);
-
-// Asks for the size, then for the bytes; the text is exactly that many 8-bit characters.
-QString ReadText(TTextEntry Entry, void *H)
-{
-    if (!Entry)
-        return QString();
-    int32_t Size = 0;
-    if (!Entry(H, nullptr, &Size) || Size <= 0)
-        return QString();
-    std::vector<char> Buf(static_cast<size_t>(Size));
-    int32_t Size2 = Size;
-    if (!Entry(H, Buf.data(), &Size2))
-        return QString();
-    return QString::fromLocal8Bit(Buf.data(), std::min(Size, Size2));
-}
-
-QString TakeText(char *&S)
-{
-    QString R = S ? QString::fromLocal8Bit(S) : QString();
-    std::free(S);
-    S = nullptr;
-    return R;
-}
 
 QString TakeText16(char16_t *&S)
 {
@@ -44,28 +19,9 @@ QString TakeText16(char16_t *&S)
     return R;
 }
 
-QString ShortText(const TShortStringOld &S)
-{
-    return QString::fromLocal8Bit(S.Chars, S.Length);
-}
-
 uint32_t Get32(const uint8_t *P)
 {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
-
-bool ReadPicture(const std::function<bool(void *, int64_t *)> &Call, TBitmap32 &Bitmap)
-{
-    int64_t Size = 0;
-    // A picture larger than this is not one a decoder made.
-    constexpr int64_t MaxBytes = int64_t(1) << 31;
-    if (!Call(nullptr, &Size) || Size <= 0 || Size > MaxBytes)
-        return false;
-    std::vector<uint8_t> Buf(static_cast<size_t>(Size));
-    int64_t Size2 = Size;
-    if (!Call(Buf.data(), &Size2))
-        return false;
-    return LoadBmp32(Buf.data(), std::min(Size, Size2), Bitmap);
 }
 
 } // namespace
@@ -168,43 +124,31 @@ void TDecoderOld::CloseFile()
 
 QString TDecoderOld::FileName()
 {
-    return ReadText(OldMediaLib.Decoder_FileName, FDecoder);
+    return ReadOldText(OldMediaLib.Decoder_FileName, FDecoder);
 }
 
 QString TDecoderOld::ForceFormat()
 {
-    return ReadText(OldMediaLib.Decoder_ForceFormat, FDecoder);
+    return ReadOldText(OldMediaLib.Decoder_ForceFormat, FDecoder);
 }
 
 QString TDecoderOld::FormatName()
 {
-    return ReadText(OldMediaLib.Decoder_FormatName, FDecoder);
+    return ReadOldText(OldMediaLib.Decoder_FormatName, FDecoder);
 }
 
 QString TDecoderOld::FileInfoText()
 {
-    return ReadText(OldMediaLib.Decoder_FileInfoText, FDecoder);
+    return ReadOldText(OldMediaLib.Decoder_FileInfoText, FDecoder);
 }
 
 TFileStreamInfo TDecoderOld::FileStreamInfo()
 {
-    TFileStreamInfo R;
     TFileStreamInfoOld F;
     if (!OldMediaLib.Decoder_FileStreamInfo ||
         !OldMediaLib.Decoder_FileStreamInfo(FDecoder, &F, int32_t(sizeof(TFileStreamInfoOld))))
-        return R;
-    R.StartTime = F.StartTime;
-    R.Duration = F.Duration;
-    R.BitRate = F.BitRate;
-    R.Year = F.Year;
-    R.Track = F.Track;
-    R.Title = TakeText(F.Title);
-    R.Author = TakeText(F.Author);
-    R.Copyright = TakeText(F.Copyright);
-    R.Comment = TakeText(F.Comment);
-    R.Album = TakeText(F.Album);
-    R.Genre = TakeText(F.Genre);
-    return R;
+        return TFileStreamInfo();
+    return FileStreamInfoFromOld(F);
 }
 
 int32_t TDecoderOld::VideoStreamCount()
@@ -243,25 +187,10 @@ int32_t TDecoderOld::FirstSubtitleStreamIndex()
 
 TVideoStreamInfo TDecoderOld::VideoStreamInfo(int32_t Index)
 {
-    TVideoStreamInfo R;
     TVideoStreamInfoOld V;
     if (!OldMediaLib.Decoder_VideoStreamInfo || !OldMediaLib.Decoder_VideoStreamInfo(FDecoder, &V, Index))
-        return R;
-    R.Language = ShortText(V.Language);
-    R.CodecName = ShortText(V.CodecName);
-    R.StartTime = V.StartTime;
-    R.StartTimeScaled = V.StartTimeScaled;
-    R.Duration = V.Duration;
-    R.DurationScaled = V.DurationScaled;
-    R.BitRate = V.BitRate;
-    R.Height = V.Height;
-    R.Width = V.Width;
-    // The library gives one aspect ratio; SAR and DAR stay unset.
-    R.SampleAspectRatio = float(V.AspectRatio);
-    R.DisplayAspectRatio = float(V.AspectRatio);
-    R.PixFmt = V.PixFmt;
-    R.FrameRate = {V.FrameRateNum, V.FrameRateDen};
-    return R;
+        return TVideoStreamInfo();
+    return VideoStreamInfoFromOld(V);
 }
 
 TAudioStreamInfo TDecoderOld::AudioStreamInfo(int32_t Index)
@@ -270,8 +199,8 @@ TAudioStreamInfo TDecoderOld::AudioStreamInfo(int32_t Index)
     TAudioStreamInfoOld A;
     if (!OldMediaLib.Decoder_AudioStreamInfo || !OldMediaLib.Decoder_AudioStreamInfo(FDecoder, &A, Index))
         return R;
-    R.Language = ShortText(A.Language);
-    R.CodecName = ShortText(A.CodecName);
+    R.Language = ShortTextFromOld(A.Language);
+    R.CodecName = ShortTextFromOld(A.CodecName);
     R.StartTime = A.StartTime;
     R.StartTimeScaled = A.StartTimeScaled;
     R.Duration = A.Duration;
@@ -339,7 +268,7 @@ bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap)
     if (!Entry)
         return false;
     try {
-        return ReadPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size); }, Bitmap);
+        return ReadOldPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size); }, Bitmap);
     } catch (...) {
         return false;
     }
@@ -351,7 +280,8 @@ bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap, int64_t PTS)
     if (!OldMediaLib.Decoder_CopyToBitmap || !Entry)
         return false;
     try {
-        return ReadPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size, PTS); }, Bitmap);
+        return ReadOldPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size, PTS); },
+                              Bitmap);
     } catch (...) {
         return false;
     }
