@@ -88,6 +88,7 @@ void TProjectVideoEditor::Clear()
         }
     }
     List.clear();
+    FUnlisted.clear();
     AudioList->AudioFiles.clear();
     Name = NEW_PROJECT_NAME_DEF;
     FLayersData.clear();
@@ -133,73 +134,6 @@ void TProjectVideoEditor::SetPrjFileName(const QString &Value)
     if (ExtractFileExt(Value).toLower() == QStringLiteral(".bkpve"))
         return;
     FPrjFileName = Value;
-}
-
-int32_t TProjectVideoEditor::AddItem(TVideoItem *VideoItem, bool GenerateID, int32_t Index,
-                                     bool AddVolumePoints, TBitmap32 *PreviewItem)
-{
-    if (!VideoItem)
-        return -1;
-    std::unique_ptr<TVideoItem> owned(VideoItem);
-    if (!StoryBoard)
-        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
-    TFrameList *frames = StoryBoard->FrameList();
-    auto frame = std::make_unique<TFrame>(frames);
-    frame->SetFileName(QString());
-    if (VideoItem->TypeItem == 1) {
-        auto *video = static_cast<TVideoItemFile *>(VideoItem);
-        frame->SetDuration(int32_t(video->CutEnd - video->CutBegin));
-        frame->SetMaxDuration(int32_t(video->Duration));
-        frame->SetMinDuration(int32_t(video->FrameDuration()));
-        frame->SetCutMode({ctLeft, ctRight});
-        frame->SetCutLeft(0);
-        frame->SetCutRight(int32_t(video->CutEnd));
-        frame->SetCutLeft(int32_t(video->CutBegin));
-        frame->SetSpeed(video->UpdateVideo.SpeedVideo);
-        frame->SetMuteIconVisible(video->Mute);
-        frame->SetFileName(video->VideoFile);
-        if (ExtractFileExt(video->VideoFile).toLower() == QStringLiteral(".plvcvdt"))
-            frame->SetName(QString());
-        else
-            frame->SetName(ExtractFileName(video->VideoFile));
-        frame->GainVolume = video->GainVolume;
-        if (video->AudioStreamCount() > 0) {
-            frame->WavePaintData()->FileName = video->VideoFile;
-            if (AddVolumePoints) {
-                frame->VolumeMapControl()->AddDefPoint(video->CutBegin);
-                frame->VolumeMapControl()->AddDefPoint(video->CutEnd);
-            }
-        } else {
-            frame->WavePaintData()->FileName.clear();
-        }
-        frame->SetIsVideo(true);
-    } else {
-        frame->SetDuration(int32_t(VideoItem->Duration));
-        frame->SetCutMode({ctLeft, ctRight});
-        frame->SetCutLeft(0);
-        frame->SetCutRight(frame->Duration());
-        frame->SetName(QString());
-        if (VideoItem->TypeItem == 2) {
-            auto *photo = static_cast<TVideoItemPhoto *>(VideoItem);
-            frame->SetName(ExtractFileName(photo->PhotoFile));
-            frame->SetFileName(photo->PhotoFile);
-        }
-        frame->WavePaintData()->FileName.clear();
-    }
-    if (GenerateID)
-        VideoItem->SetID(++FFrameIdCounter);
-    if (PreviewItem && PreviewItem->Width() > 0 && PreviewItem->Height() > 0)
-        frame->SetBitmap32(PreviewItem);
-    frame->SetEffectGroup(1);
-    frame->SetEffectDuration(VideoItem->Transition.Duration);
-    frame->SetEffectIndex(VideoItem->Transition.Index);
-    frame->SetDataPointer(VideoItem);
-    frame->SetTextEnabled(false);
-
-    const int32_t at = Index < 0 ? frames->Count() : Index;
-    const int32_t placed = frames->InsertFrame(at, frame.release());
-    List.insert(List.begin() + std::min<size_t>(size_t(std::max(placed, 0)), List.size()), std::move(owned));
-    return placed;
 }
 
 int64_t TProjectVideoEditor::GetProjectDuration()

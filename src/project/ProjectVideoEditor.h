@@ -14,6 +14,7 @@
 
 class TBitmap32;
 class TElementDocXML;
+class TFrame;
 class TMemoryStream;
 class TProjectFile;
 class TProjectHost;
@@ -73,10 +74,34 @@ public:
     void SetVideoPostCard(bool Value) { FVideoPostCard = Value; }
     TProjectBackups &Backups() { return FBackups; }
 
-    // Items: the document takes ownership. A negative Index appends. Returns the slide's index,
-    // -1 for no item.
+    // Items: the document takes ownership. A negative Index appends; any other places the slide
+    // there without moving what follows, the item list kept in slide order. Returns the slide's
+    // index, -1 for no item.
     int32_t AddItem(TVideoItem *VideoItem, bool GenerateID, int32_t Index = -1, bool AddVolumePoints = false,
                     TBitmap32 *PreviewItem = nullptr);
+    // Adds the item's slide and appends the item to List. With Drop the slide goes to Index (past
+    // the end appends) and the items and linked rows after it move later; List then follows slide
+    // order only after UpdateFromTimeLine. The new slide is the only one selected. PreviewItem
+    // stays the caller's but may be resized. Returns the slide's index, -1 when none was placed.
+    int32_t AddItem(TVideoItem *VideoItem, bool Drop, bool GenerateID, int32_t Index, bool AddVolumePoints,
+                    TBitmap32 *PreviewItem);
+    // Places the item's slide at Index without touching List or the selection (UpdateFromTimeLine
+    // or MoveItem lists it). MoveLayers: what follows moves later as with a drop.
+    void InsertItem(int32_t Index, TVideoItem *VideoItem, bool GenerateID, bool AddVolumePoints,
+                    bool MoveLayers, TBitmap32 *PreviewItem);
+    // ToItem (created of FromItem's kind when null) takes FromItem's settings, files and layers;
+    // not its ID, previews, time offsets or probe-only values.
+    static void CopyItem(const TVideoItem *FromItem, TVideoItem *&ToItem);
+    // An equal item with a new ID right after Index.
+    void DoubleItem(int32_t Index, bool MoveLayers);
+    // Deletes the selected slides and their items, then selects a neighbour.
+    void Delete();
+    void Delete(int32_t Index);
+    // List in slide order.
+    void MoveItem();
+    void UpdateFromTimeLine();
+    // The first slide showing a video clip; -1 for none.
+    int32_t GetFirstVideoIndex() const;
     // Lengths at each item's speed, less the transitions; a transition overlaps at most half of
     // the shorter of its two neighbours, as the render engine plays it.
     int64_t GetProjectDuration();
@@ -90,6 +115,15 @@ public:
     // container reach the caller after the document was brought to a consistent state.
     bool LoadProject(const QString &FileName);
     bool LoadProjectFromStream(TMemoryStream *AStream);
+
+    // Layer and track rows from an element of an open container ("Layers", "Musics",
+    // "MusicsData", "Records", "RecordsData"). Paths: folders searched for missing track files.
+    void PasteLayersData(TProjectFile &ProjectFile, TElementDocXML *Element, const QStringList *Paths);
+    // Element may be null (both layer rows are emptied); AVyqParamsLayers gets the layer parameters.
+    void PastePartParamsLayersData(TProjectFile &ProjectFile, TElementDocXML *Element,
+                                   QString &AVyqParamsLayers);
+    void PasteTracksData(TProjectFile &ProjectFile, TElementDocXML *Element, const QStringList *Paths,
+                         bool AClear);
 
     // Backups.
     bool Modified() const override { return FModified; }
@@ -113,6 +147,8 @@ public:
     int32_t VideoHeigth = 0;
     TOnAfterUpdateItem OnAfterUpdateItem;
     TOnUpdateRatio OnUpdateRatio;
+    // The slide thumbnail size the timeline draws; 0 leaves pictures at the storyboard size.
+    TPoint SlideThumbnailSize{0, 0};
 
 private:
     struct TLoadState;
@@ -131,6 +167,13 @@ private:
     void ApplyFrameSize(int32_t W, int32_t H);
     void OrientStoryBoard();
     void CapTransitions();
+    // Moves the items and linked rows from slide Index on by what NewItem adds.
+    void ShiftFollowing(int32_t Index, TVideoItem &NewItem);
+    std::unique_ptr<TFrame> MakeSlide(TVideoItem &Item, bool GenerateID, bool AddVolumePoints, bool Adding,
+                                      TBitmap32 *PreviewItem);
+    // Takes the item out of List (or the inserted items awaiting it) and frees it.
+    void FreeItem(TVideoItem *Item);
+    void Invalidate();
 
     // A do-nothing host stands in when none is given.
     std::unique_ptr<TProjectHost> FOwnHost;
@@ -150,6 +193,8 @@ private:
     TProjectBackups FBackups;
     bool FMixMusic = true;
     int32_t FMixVol = 32;
+    // Items on slides placed by InsertItem that List does not hold yet.
+    std::vector<std::unique_ptr<TVideoItem>> FUnlisted;
 };
 
 // The UTF-16 little-endian code units of a text, without mark or terminator, and back (an odd

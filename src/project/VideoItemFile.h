@@ -25,6 +25,10 @@ public:
     void SetFileDuration(int64_t Value) { FFileDuration = Value; }
     int32_t Interlaced() const { return FInterlaced; }
     int64_t AudioDelayRelativeToVideo() const { return FAudioDelayRelativeToVideo; }
+    void SetAudioStreamCount(int32_t Value) { FAudioStreamCount = Value; }
+    void SetVideoStreamCount(int32_t Value) { FVideoStreamCount = Value; }
+    void SetFrameDuration(double Value) { FFrameDuration = Value; }
+    void SetAudioDelayRelativeToVideo(int64_t Value) { FAudioDelayRelativeToVideo = Value; }
 
     // Probes a media file; false (nothing changed) for the current file or one that does not open.
     bool LoadFromFileVideo(const QString &FileName);

@@ -59,6 +59,9 @@ struct TVideoItemServices {
     std::function<int32_t(TCensorArea &)> AddKeyPoint;
     std::function<void(TCensorArea &)> ClearKeyPoints;
     std::function<void(TCensorArea &, int32_t)> DeleteKeyPoint;
+    std::function<int32_t(const TCensors &)> CensorAreaCount;
+    // To becomes a copy of From, areas and key points included.
+    std::function<void(TCensors &To, const TCensors &From)> AssignCensors;
 
     // Opens Source (a file, or a DVD title for Dvd) and reports what it holds; false when no decoder
     // serves it or it does not open.

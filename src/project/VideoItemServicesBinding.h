@@ -65,6 +65,8 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     S.AddKeyPoint = [](TCensorArea &A) { return A.AddKeyPoint(); };
     S.ClearKeyPoints = [](TCensorArea &A) { A.ClearAll(); };
     S.DeleteKeyPoint = [](TCensorArea &A, int32_t Index) { A.Delete(Index); };
+    S.CensorAreaCount = [](const TCensors &C) { return C.Count(); };
+    S.AssignCensors = [](TCensors &To, const TCensors &From) { To.Assign(From); };
 
     S.ProbeVideo = [](const QString &Source, bool Dvd, TVideoProbe &P) {
         if (!Dvd)
