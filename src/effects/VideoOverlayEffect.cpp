@@ -316,6 +316,14 @@ void TVideoOverlayEffect::PaintPreview(TBitmap32 &Bitmap)
     FLockFrame = false;
     if (!TakeFrame(d))
         return;
+    const TRect &r = FEffectRect;
+    const int32_t rw = r.Right - r.Left, rh = r.Bottom - r.Top;
+    // Decode at the effect rectangle's size rather than stretching every frame to it; the new
+    // size comes with the next frame. Only while a rectangle is known: going back to FrameSize
+    // when the frame already has the rectangle's size would swap the two sizes on every paint.
+    if (FVideoEffectsManager && pts >= 0 && rw > 0 && rh > 0 &&
+        (FBitmapTmp->Width() != rw || FBitmapTmp->Height() != rh))
+        d.SetVideoFilters(QStringLiteral("scale=%1:%2").arg(rw).arg(rh));
     Composite(Bitmap);
 }
 

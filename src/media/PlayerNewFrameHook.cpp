@@ -2,16 +2,21 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/win/Windows.h"
 #include "src/effects/Censors.h"
 #include "src/effects/GaussianBlur.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/RenderOpenGL.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/BitmapOps.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerNew.h"
 #include "src/media/ThreadPlayerNewRender.h"
+#include "src/timeline/TimeLineTexts.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -124,6 +129,70 @@ void TPlayerNewFrameHook::BlurBackgroundFrame(const TPlayClip &Clip, const TBitm
     T.Draw(dx, dy, F);
 }
 
+void TPlayerNewFrameHook::RedrawTurnedPanZoom(const TPlayClip &Clip, TBitmap32 &P, TBitmap32 &ABitmap,
+                                              int32_t OldW, int32_t OldH, uint32_t Back)
+{
+    int32_t angle = 0;
+    bool fh = false, fv = false;
+    Clip.GetAngleRotate(angle, fh, fv);
+    if (angle == -90 || angle == 270)
+        P.Rotate270();
+    else if (angle == 90)
+        P.Rotate90();
+    else if (angle == 180)
+        P.Rotate180();
+    if (fh)
+        P.FlipHorz();
+    if (fv)
+        P.FlipVert();
+    if (OldW <= 0 || OldH <= 0 || P.Empty())
+        return;
+    const bool straight = angle == 0 || angle == 180;
+    auto letterbox = [&] {
+        if (straight || OldW < ABitmap.Width())
+            ResizeBitmap32(&P, OldW, OldH, true);
+        ABitmap.SetSize(OldW, OldH);
+        ABitmap.Clear(Back);
+        const TRect r = FitRectToAspect(Rect(0, 0, OldW, OldH), P.Width(), P.Height(), 2, 2);
+        P.SetDrawMode(dmOpaque);
+        ABitmap.Draw(r, P.BoundsRect(), P);
+    };
+    if (ABitmap.Width() != OldW || angle != 0 || fh || fv)
+        letterbox();
+    if (OldH < ABitmap.Height())
+        letterbox();
+}
+
+std::atomic<bool> GPUFilterCheckPending{false};
+
+bool CheckGpuFilterResult(const TBitmap32 &Orig, TBitmap32 &Filtered, const QString &GLVersion,
+                          const TGpuFilterCheck &Check)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!GPUFilterCheckPending || !app || QThread::currentThread() != app->thread())
+        return false;
+    GPUFilterCheckPending = false;
+    TPoint p{-1, -1}, q{-1, -1};
+    // FindNonBlackPixel32 answers false when it found a pixel.
+    if (FindNonBlackPixel32(p, Orig))
+        return false;
+    const bool blackThere =
+        p.X < Filtered.Width() && p.Y < Filtered.Height() && (Filtered.Pixel(p.X, p.Y) & 0x00FFFFFF) == 0;
+    if (!blackThere || !FindNonBlackPixel32(q, Filtered))
+        return false;
+    const int32_t dot = GLVersion.indexOf(u'.');
+    const int32_t major = dot < 0 ? 1 : GLVersion.left(dot).trimmed().toInt();
+    const QString &text = major <= 2 ? MSG_GL_VERSION_FILTERS : MSG_ERROR_GPU_FILTERS;
+    if (Check.ShowMessage)
+        Check.ShowMessage(text, MB_ICONINFORMATION);
+    else
+        ShowMessageBox(text, MB_ICONINFORMATION);
+    Filtered.Assign(Orig);
+    if (Check.ResetFilterChoices)
+        Check.ResetFilterChoices();
+    return true;
+}
+
 bool ClipWantsGpuFilters(const TPlayClip &Clip)
 {
     const TSharpnessFilter &sh = Clip.SharpnessFilter;
@@ -132,7 +201,8 @@ bool ClipWantsGpuFilters(const TPlayClip &Clip)
            ((sh.FilterType == sftConvolution || sh.FilterType == sftMasking) && sh.Radius > 0);
 }
 
-bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t WaitTimeoutMs)
+bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t WaitTimeoutMs,
+                   const TGpuFilterCheck &Check)
 {
     const TSharpnessFilter &sh = Clip.SharpnessFilter;
     const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
@@ -179,6 +249,7 @@ bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitm
     // A filter thread that does not answer in time leaves the picture unfiltered.
     if (!f->WaitRequestsDone(WaitTimeoutMs))
         return false;
+    CheckGpuFilterResult(ABitmap, *f->fBmp32, f->GLVersion(), Check);
     ABitmap.Assign(*f->fBmp32);
     return true;
 }
@@ -244,6 +315,8 @@ bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &A
     ABitmap.Assign(*r->FBmp32);
     AUpdate = false;
     FPlayer.OnVideoHook()(Sender, &ABitmap, APTS, AUpdate);
+    if (AUpdate)
+        RedrawTurnedPanZoom(Clip, *r->FBmp32, ABitmap, oldW, oldH, Color32(FPlayer.BackColor()));
     if (ABitmap.Width() != oldW || ABitmap.Height() != oldH)
         ABitmap.SetSize(oldW, oldH);
     return true;
@@ -257,7 +330,7 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
         TPlayClip *clip = AsPlayClip(FPlayer.VideoItem());
         if (clip) {
             TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
-            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs);
+            RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
             const bool filterReady = filters && filters->FScreenHandle && filters->FRenderOpenGL &&
                                      filters->FRenderOpenGL->ThreadID() != 0;

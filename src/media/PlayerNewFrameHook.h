@@ -4,7 +4,10 @@
 // aspect, and the pan-zoom motion drawn by a render thread with its own OpenGL context.
 #include "platform/rtl/Types.h"
 
+#include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBitmap32;
@@ -14,10 +17,29 @@ class TPlayerNew;
 class TThreadPlayerNewRender;
 class TThreadRGBFilters;
 
+// Set when the user picks a noise or sharpness filter: the next picture filtered on the GPU on the
+// main thread checks the result once and clears it.
+extern std::atomic<bool> GPUFilterCheckPending;
+
+// What a failed GPU filter check does besides restoring the picture.
+struct TGpuFilterCheck {
+    // Shows the message; the program's message box when empty.
+    std::function<void(const QString &Text, uint32_t Flags)> ShowMessage;
+    // Sets the clip panel's noise and sharpness choices back to none, when the panel is shown.
+    std::function<void()> ResetFilterChoices;
+};
+
+// The one-time check of a GPU filter result: when Orig has a visible pixel and Filtered none, the
+// filters failed; the message for the GL version is shown, Filtered receives Orig and the choices
+// are reset (true). Runs only while GPUFilterCheckPending is set and on the main thread; clears it.
+bool CheckGpuFilterResult(const TBitmap32 &Orig, TBitmap32 &Filtered, const QString &GLVersion,
+                          const TGpuFilterCheck &Check);
+
 // Runs the clip's GPU noise and sharpness filters over ABitmap on the filter thread. False when
 // nothing was filtered: no filter chosen, no thread, no context yet (one is then requested) or the
 // thread did not answer within TimeoutMs; ABitmap then stays as it was.
-bool RunGpuFilters(TThreadRGBFilters *Filters, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t TimeoutMs);
+bool RunGpuFilters(TThreadRGBFilters *Filters, const TPlayClip &Clip, TBitmap32 &ABitmap, uint32_t TimeoutMs,
+                   const TGpuFilterCheck &Check = {});
 // Whether the clip has a GPU-served noise or sharpness filter chosen.
 bool ClipWantsGpuFilters(const TPlayClip &Clip);
 
@@ -37,6 +59,14 @@ public:
     // ratio with a zero part leaves Target untouched.
     static void BlurBackgroundFrame(const TPlayClip &Clip, const TBitmap32 &Frame, TBitmap32 &Target);
 
+    // After a handler asked for a redraw of a pan-zoom picture: ABitmap becomes the remembered size
+    // OldW x OldH filled with Back, with Panned turned and mirrored as the clip is and fitted in
+    // its centre. Panned is changed.
+    static void RedrawTurnedPanZoom(const TPlayClip &Clip, TBitmap32 &Panned, TBitmap32 &ABitmap,
+                                    int32_t OldW, int32_t OldH, uint32_t Back);
+
+    // Used by the one-time GPU filter result check.
+    TGpuFilterCheck FilterCheck;
     // Upper bound of each wait for the filter and render threads.
     uint32_t WaitTimeoutMs = 2000;
 

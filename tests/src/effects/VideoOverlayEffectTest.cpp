@@ -1,5 +1,6 @@
 #include "src/effects/VideoOverlayEffect.h"
 #include "common/TestSupport.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ProgramConsts.h"
@@ -133,4 +134,32 @@ TEST(VideoOverlayEffect, StoredClipIsLookedUpInTheOverlayFolder)
     EXPECT_FALSE(b.FRepeatEffect);
     EXPECT_EQ(b.VideoFile(), AppDataFolder + QStringLiteral("VEff/snow.plvcvdt"));
     AppDataFolder = saved;
+}
+
+// The preview decoder switches to the effect rectangle's size instead of stretching each frame
+// to it; the overlay keeps following the frame time across the switch.
+TEST(VideoOverlayEffect, PreviewDecodesAtTheEffectRectangleSize)
+{
+    testsupport::TempDir dir;
+    const QString clip = MakeRampClip(dir);
+    if (clip.isEmpty())
+        GTEST_SKIP() << "ffmpeg could not make the overlay clip";
+    TVideoEffectsManager manager;
+    TVideoOverlayEffect e(true);
+    ASSERT_TRUE(e.FDecoderPlay);
+    e.FVideoEffectsManager = &manager;
+    e.SetVideoFile(clip);
+    ASSERT_EQ(e.VideoFile(), clip);
+    e.FEffectRect = Rect(0, 0, 16, 8);
+
+    EXPECT_NEAR(PaintedLevel(e, manager, 350000), 30, 6);
+    EXPECT_EQ(e.FDecoderPlay->VideoFilters(), QStringLiteral("scale=16:8"));
+    EXPECT_NEAR(PaintedLevel(e, manager, 450000), 40, 6);
+    EXPECT_NEAR(PaintedLevel(e, manager, 550000), 50, 6);
+    TBitmap32 decoded;
+    ASSERT_TRUE(e.FDecoderPlay->CopyToBitmap(decoded));
+    EXPECT_EQ(decoded.Width(), 16);
+    EXPECT_EQ(decoded.Height(), 8);
+    // Once at that size the filter stays as it is.
+    EXPECT_EQ(e.FDecoderPlay->VideoFilters(), QStringLiteral("scale=16:8"));
 }

@@ -1,7 +1,11 @@
 #include "src/media/PlayerNewFrameHook.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerNew.h"
+
+#include <thread>
 
 #include <vector>
 
@@ -108,4 +112,90 @@ TEST_F(HookFixture, PlayerHookGoesThroughTheFrameHook)
 
     // Without pan-zoom window no render thread is made.
     EXPECT_EQ(Player.RenderThread(), nullptr);
+}
+
+// A handler asking for a redraw gets the pan-zoom picture turned and mirrored as the clip is,
+// fitted in the middle of the remembered size on the back colour.
+TEST(PlayerNewFrameHook, RedrawAfterUpdateTurnsAndFitsThePanZoomPicture)
+{
+    constexpr TColor32 Back = 0xFF102030u, Mark = 0xFFFF0000u, Body = 0xFF00FF00u;
+    struct Case {
+        int32_t Angle;
+        bool FlipH;
+        TPoint MarkAt; // where the top-left marker of the picture ends up
+        TPoint BackAt; // a point of the back colour (none when negative)
+    };
+    // Picture 160 x 90 drawn back into 120 x 90.
+    for (const Case &c : {Case{0, false, {3, 15}, {60, 5}},   // 120 x 68 band in the middle
+                          Case{90, false, {80, 3}, {10, 45}}, // 51 x 90 column, marker top right
+                          Case{0, true, {115, 15}, {60, 5}}}) {
+        TPlayClip clip;
+        clip.Angle = c.Angle;
+        clip.FlipH = c.FlipH;
+        TBitmap32 panned(160, 90), shown(160, 90);
+        panned.Clear(Body);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                panned.SetPixel(x, y, Mark);
+        TPlayerNewFrameHook::RedrawTurnedPanZoom(clip, panned, shown, 120, 90, Back);
+        ASSERT_EQ(shown.Width(), 120) << c.Angle;
+        ASSERT_EQ(shown.Height(), 90) << c.Angle;
+        EXPECT_EQ(shown.Pixel(c.BackAt.X, c.BackAt.Y), Back) << c.Angle;
+        EXPECT_EQ(shown.Pixel(c.MarkAt.X, c.MarkAt.Y) & 0xFFFFFF, Mark & 0xFFFFFF) << c.Angle;
+        EXPECT_EQ(shown.Pixel(60, 45) & 0xFFFFFF, Body & 0xFFFFFF) << c.Angle;
+    }
+}
+
+// Filters that turned a visible picture black are reported once, with the message for the GL
+// version, and the picture goes on unfiltered; a sound result or a worker thread shows nothing.
+TEST(GpuFilterCheck, BlackResultIsReportedOnceAndUndone)
+{
+    struct Case {
+        QString Version;
+        bool FilteredBlack;
+        const QString *Message; // null: nothing shown
+    };
+    for (const Case &c :
+         {Case{QStringLiteral("2.1 Mesa 23.2"), true, &MSG_GL_VERSION_FILTERS},
+          Case{QStringLiteral("4.5 (Compatibility Profile) Mesa 23.2"), true, &MSG_ERROR_GPU_FILTERS},
+          Case{QStringLiteral("no version"), true, &MSG_GL_VERSION_FILTERS},
+          Case{QStringLiteral("4.5"), false, nullptr}}) {
+        TBitmap32 orig(8, 8), filtered(8, 8);
+        orig.Clear(clBlack32);
+        orig.SetPixel(3, 2, 0xFF808080u);
+        filtered.Clear(c.FilteredBlack ? clBlack32 : 0xFF7F7F7Fu);
+        std::vector<std::pair<QString, uint32_t>> shown;
+        int resets = 0;
+        TGpuFilterCheck check{[&](const QString &t, uint32_t f) {
+                                  shown.push_back({t, f});
+                              },
+                              [&] { ++resets; }};
+        GPUFilterCheckPending = true;
+        EXPECT_EQ(CheckGpuFilterResult(orig, filtered, c.Version, check), c.Message != nullptr)
+            << c.Version.toStdString();
+        EXPECT_FALSE(GPUFilterCheckPending);
+        // Once only: the flag is gone.
+        EXPECT_FALSE(CheckGpuFilterResult(orig, filtered, c.Version, check));
+        if (!c.Message) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(filtered.Pixel(0, 0), 0xFF7F7F7Fu);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, *c.Message);
+        EXPECT_EQ(shown[0].second, MB_ICONINFORMATION);
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(filtered.Pixel(3, 2), 0xFF808080u);
+    }
+    // Off the main thread the check waits for a frame on the main thread.
+    TBitmap32 orig(4, 4), filtered(4, 4);
+    orig.Clear(0xFFFFFFFFu);
+    filtered.Clear(clBlack32);
+    GPUFilterCheckPending = true;
+    bool result = true;
+    std::thread worker([&] { result = CheckGpuFilterResult(orig, filtered, QStringLiteral("4.5"), {}); });
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(GPUFilterCheckPending);
+    GPUFilterCheckPending = false;
 }
