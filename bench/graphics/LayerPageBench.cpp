@@ -77,10 +77,7 @@ struct FullHdPage {
         Layer->BeginUpdate();
         Layer->EndUpdate(2);
     }
-    void Paint()
-    {
-        page->Paint(&target, TVyqPaintFlag{pf_Bitmap});
-    }
+    void Paint() { page->Paint(&target, TVyqPaintFlag{pf_Bitmap}); }
 };
 
 void BM_PaintFullHdPage(benchmark::State &state)

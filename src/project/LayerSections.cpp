@@ -340,7 +340,8 @@ void ReadRecords(const TDataXML &XML, TElementDocXML *VyqData, int64_t Count, do
         }
         if (TElementDocXML *out = XML.GetElementXML(Indexed("LayerAnimationOut_", j), VyqData)) {
             r.TypeAnimationOut = ReadEasing(XML, out, QStringLiteral("TypeAnimationOut"));
-            r.AnimationOut = ReadFlags(XML, out, LayerAnimationOutKeys, int(std::size(LayerAnimationOutKeys)));
+            r.AnimationOut =
+                ReadFlags(XML, out, LayerAnimationOutKeys, int(std::size(LayerAnimationOutKeys)));
             r.AnimTimeOut = XML.ReadInteger(out, QStringLiteral("TimeOut"), 0);
             r.TypeDirectionOut = ReadTypeDirection(XML, out);
             r.CornerDirectionOut = ReadCornerDirection(XML, out);

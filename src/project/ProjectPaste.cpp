@@ -64,8 +64,8 @@ void TProjectVideoEditor::PasteLayersData(TProjectFile &ProjectFile, TElementDoc
         return;
     QString LayersText, VideoLayersText;
     ReadLayerTexts(ProjectFile, Element, LayersText, VideoLayersText);
-    LoadLayersFromXml(LayersText, StoryBoard->LayersList(), lrkLayers, nullptr);
-    LoadLayersFromXml(VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr);
+    LoadLayersFromXml(LayersText, StoryBoard->LayersList(), lrkLayers, nullptr, LayerCensors);
+    LoadLayersFromXml(VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr, LayerCensors);
     if (LayersText.isEmpty() && VideoLayersText.isEmpty())
         FLayersData.clear();
 }
@@ -77,8 +77,8 @@ void TProjectVideoEditor::PastePartParamsLayersData(TProjectFile &ProjectFile, T
     if (!StoryBoard)
         return;
     if (!Element) {
-        LoadLayersFromXml(QString(), StoryBoard->LayersList(), lrkLayers, nullptr);
-        LoadLayersFromXml(QString(), StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr);
+        LoadLayersFromXml(QString(), StoryBoard->LayersList(), lrkLayers, nullptr, LayerCensors);
+        LoadLayersFromXml(QString(), StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr, LayerCensors);
         return;
     }
     if (Element->Name() != QStringLiteral("Layers"))
@@ -86,8 +86,8 @@ void TProjectVideoEditor::PastePartParamsLayersData(TProjectFile &ProjectFile, T
     AVyqParamsLayers = ReadText(ProjectFile, Element, QStringLiteral("VYQParamsLayers"));
     QString LayersText, VideoLayersText;
     ReadLayerTexts(ProjectFile, Element, LayersText, VideoLayersText);
-    LoadLayersFromXml(LayersText, StoryBoard->LayersList(), lrkLayers, nullptr);
-    LoadLayersFromXml(VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr);
+    LoadLayersFromXml(LayersText, StoryBoard->LayersList(), lrkLayers, nullptr, LayerCensors);
+    LoadLayersFromXml(VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr, LayerCensors);
 }
 
 void TProjectVideoEditor::PasteTracksData(TProjectFile &ProjectFile, TElementDocXML *Element,

@@ -479,10 +479,11 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     StoryBoard->LayersList()->Clear();
     StoryBoard->VideoLayersList()->Clear();
     if (!State.VideoLayersText.isEmpty())
-        LoadLayersFromXml(State.VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr);
+        LoadLayersFromXml(State.VideoLayersText, StoryBoard->VideoLayersList(), lrkVideoLayers, nullptr,
+                          LayerCensors);
     if (!State.LayersText.isEmpty())
         LoadLayersFromXml(State.LayersText, StoryBoard->LayersList(), lrkLayers,
-                          StoryBoard->VideoLayersList());
+                          StoryBoard->VideoLayersList(), LayerCensors);
     for (auto &item : List) {
         if (item->CropInfo.FApply && item->CropInfo.SrcSize.X == 0) {
             item->CropInfo.SrcSize = item->OrigSize;

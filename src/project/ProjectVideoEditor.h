@@ -143,6 +143,9 @@ public:
     QString Name;
     bool FModified = false;
     QString VyqParamsLayers;
+    // How layer censor areas are written and read (the effects library's binding, set by the
+    // owner); without it they are left out of saves, snapshots and pastes.
+    const class TLayerCensorsIO *LayerCensors = nullptr;
     int32_t VideoWidth = 0;
     int32_t VideoHeigth = 0;
     TOnAfterUpdateItem OnAfterUpdateItem;

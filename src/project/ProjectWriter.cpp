@@ -158,8 +158,9 @@ void TProjectVideoEditor::WriteProject(TProjectFile &File, bool FileLayout, bool
     if (FileLayout)
         File.WriteInteger(root, QStringLiteral("ProjectDuration"), GetProjectDuration());
 
-    const QString layersText = SaveLayersToXml(StoryBoard->LayersList(), lrkLayers);
-    const QString videoLayersText = SaveLayersToXml(StoryBoard->VideoLayersList(), lrkVideoLayers);
+    const QString layersText = SaveLayersToXml(StoryBoard->LayersList(), lrkLayers, LayerCensors);
+    const QString videoLayersText =
+        SaveLayersToXml(StoryBoard->VideoLayersList(), lrkVideoLayers, LayerCensors);
     if (!FLayersData.isEmpty() && (!layersText.isEmpty() || !videoLayersText.isEmpty())) {
         TElementDocXML *layers = File.AddElementXML(QStringLiteral("Layers"), root);
         WriteVyqProjectData(File, layers);
@@ -250,8 +251,9 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
             ps.WriteBoolean(root, QStringLiteral("VideoPostCardFlag"), true);
         TElementDocXML *layers = ps.AddElementXML(QStringLiteral("Layers"), root);
         WriteTextStream(ps, layers, QStringLiteral("VYQParamsLayers"), VyqParamsLayers);
-        const QString layersText = SaveLayersToXml(StoryBoard->LayersList(), lrkLayers);
-        const QString videoLayersText = SaveLayersToXml(StoryBoard->VideoLayersList(), lrkVideoLayers);
+        const QString layersText = SaveLayersToXml(StoryBoard->LayersList(), lrkLayers, LayerCensors);
+        const QString videoLayersText =
+            SaveLayersToXml(StoryBoard->VideoLayersList(), lrkVideoLayers, LayerCensors);
         if (!FLayersData.trimmed().isEmpty() &&
             (!layersText.trimmed().isEmpty() || !videoLayersText.trimmed().isEmpty())) {
             WriteTextStream(ps, layers, QStringLiteral("StreamLayersData"), FLayersData);

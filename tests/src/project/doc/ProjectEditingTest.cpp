@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
 #include "src/foundation/TempManager.h"
+#include "src/project/LayerCensorsBinding.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/SimploXML.h"
@@ -166,6 +167,58 @@ TEST_F(ProjectEditingTest, UndoSnapshotRestoresLayerAndTrackRows)
     EXPECT_TRUE(params.isEmpty());
     EXPECT_EQ(b.TimeLine.LayersList()->GetCount(), 0);
     EXPECT_EQ(b.TimeLine.VideoLayersList()->GetCount(), 0);
+}
+
+// A layer's censor areas travel through a project snapshot when the document has the censor
+// binding, and are left out (not invented) without it.
+TEST_F(ProjectEditingTest, LayerCensorAreasTravelThroughASnapshot)
+{
+    const TEffectsLayerCensors censors;
+    TEditDoc a;
+    a.Doc.LayerCensors = &censors;
+    a.Doc.AddItem(Photo(8000), true);
+    TLayerTrack *text = AddLayer(a.TimeLine.LayersList(), QStringLiteral("Text"), 5000, 8000);
+    text->AddVyqLayer(5, nullptr);
+    text->Censors = std::make_shared<TCensors>();
+    TCensorArea &area = *text->Censors->GetCensorArea(text->Censors->AddCensorship());
+    area.ClearAll();
+    for (int i = 0; i < 3; ++i) {
+        TCensorKeyPoint &k = *area.GetCensorKeyPoint(area.AddKeyPoint());
+        k.Time = 1000 * i;
+        k.Rect = TFloatRect{0.1f * i, 0.2f, 0.5f, 0.6f};
+    }
+    a.Doc.SetLayersData(QStringLiteral("?xml version=\"1.0\"?><Template/>"));
+    TMemoryStream snapshot;
+    ASSERT_TRUE(a.Doc.SaveProjectToStream(&snapshot));
+
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        TEditDoc b;
+        if (bound)
+            b.Doc.LayerCensors = &censors;
+        TProjectFile file;
+        snapshot.SetPosition(0);
+        file.AttachStream(&snapshot, true);
+        TElementDocXML *layers = file.GetElementXML(QStringLiteral("Layers"), file.GetRoot());
+        ASSERT_NE(layers, nullptr);
+        QString params;
+        b.Doc.PastePartParamsLayersData(file, layers, params);
+        ASSERT_EQ(b.TimeLine.LayersList()->GetCount(), 1);
+        const TLayerTrack *back = LayerTitled(b.TimeLine.LayersList(), QStringLiteral("Text"));
+        ASSERT_NE(back, nullptr);
+        if (!bound) {
+            EXPECT_TRUE(!back->Censors || back->Censors->Count() == 0);
+            continue;
+        }
+        ASSERT_TRUE(back->Censors);
+        ASSERT_EQ(back->Censors->Count(), 1);
+        const TCensorArea &r = *back->Censors->GetCensorArea(0);
+        ASSERT_EQ(r.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(r.FCensorKeyPoints[size_t(i)].Time, 1000 * i);
+            EXPECT_EQ(r.FCensorKeyPoints[size_t(i)].Rect, area.FCensorKeyPoints[size_t(i)].Rect);
+        }
+    }
 }
 
 TEST_F(ProjectEditingTest, EmptyTrackTextsClearOnlyWhenAsked)
