@@ -667,7 +667,7 @@ void LoadLayersFromXml(const QString &Text, TlayersList *Row, TLayerRowKind Kind
     }
 }
 
-void LoadReplaceDurations(const QString &Text, std::vector<int64_t> &Durations)
+void LoadReplaceDurations(const QString &Text, std::vector<int64_t> &Durations, int64_t MaxNumber)
 {
     if (Text.isEmpty())
         return;
@@ -681,7 +681,7 @@ void LoadReplaceDurations(const QString &Text, std::vector<int64_t> &Durations)
     for (TElementDocXML *item : NumberedElements(root, QStringLiteral("Item_"), count)) {
         const int64_t n = xml.ReadInteger(item, QStringLiteral("NumberToReplace"), 0);
         // Placeholder numbers are 16-bit; a larger one is not a placeholder of any template.
-        if (n <= 0 || n > UINT16_MAX)
+        if (n <= 0 || n > MaxNumber)
             continue;
         if (int64_t(Durations.size()) < n)
             Durations.resize(size_t(n), 0);

@@ -75,7 +75,8 @@ void LoadLayersFromXml(const QString &Text, TlayersList *Row, TLayerRowKind Kind
 
 // For each layer with a placeholder number n > 0: Durations grows to n entries (new ones 0) and
 // entry n-1 becomes the larger of itself and the layer's span.
-void LoadReplaceDurations(const QString &Text, std::vector<int64_t> &Durations);
+void LoadReplaceDurations(const QString &Text, std::vector<int64_t> &Durations,
+                          int64_t MaxNumber = UINT16_MAX);
 
 // Writes under Element the embedded streams "VYQParamsLayers" (VyqParams), "StreamLayersDataInfo"
 // (Row's section) and "StreamVideoLayersDataInfo" (VideoRow's), each the text's UTF-16 code units

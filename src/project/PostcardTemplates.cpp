@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "src/project/DataXML.h"
+#include "src/project/LayerSections.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectPreview.h"
 #include "src/project/SimploXML.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <set>
 
 namespace
 {
@@ -121,33 +121,7 @@ bool LoadFileCountForReplace(const QString &FileName, int32_t &VideoCount, int32
 
 void ReadReplaceLayerDurations(const QString &Text, TArrInt64 &Durations)
 {
-    if (Text.isEmpty())
-        return;
-    TDataXML xml;
-    if (!xml.SimploXML()->LoadFromString(Text))
-        return;
-    TElementDocXML *root = xml.GetRoot();
-    if (!root)
-        return;
-    const int64_t count = xml.ReadInteger(root, QStringLiteral("LayersCount"), 0);
-    // Each "Item_<i>" below the count once, its first element; walking the children keeps a
-    // damaged count from costing a lookup per number.
-    std::set<int64_t> seen;
-    for (const auto &child : root->Elements()) {
-        const QString &name = child->Name();
-        if (!name.startsWith(QLatin1String("Item_")))
-            continue;
-        bool ok = false;
-        const int64_t i = QStringView(name).mid(5).toLongLong(&ok);
-        if (!ok || i < 0 || i >= count || QString::number(i) != QStringView(name).mid(5) ||
-            !seen.insert(i).second)
-            continue;
-        TElementDocXML *e = child.get();
-        const int64_t k = xml.ReadInteger(e, QStringLiteral("NumberToReplace"), 0);
-        const int64_t length = xml.ReadInteger(e, QStringLiteral("CutEnd"), 0) -
-                               xml.ReadInteger(e, QStringLiteral("CutBegin"), 0);
-        KeepLongest(Durations, k, length);
-    }
+    LoadReplaceDurations(Text, Durations, MaxReplaceCount);
 }
 
 int32_t LoadVideoDurationForReplace(const QString &FileName, TArrInt64 &Durations)
