@@ -4,6 +4,7 @@
 // rule of the slide's icon, the time an inserted item adds, and the text layers of an item. The
 // document calls these around its item and slide lists.
 #include "src/project/ItemPreviews.h"
+#include "src/project/VideoItemServices.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,16 +13,6 @@ class TBitmap32;
 class TFrame;
 class TVideoItem;
 class TVyqProjectView;
-
-// What an item's effect stack shows on its slide.
-struct TItemEffectIcons {
-    // An enabled effect other than a rotation, a flip or curves.
-    bool Effect = false;
-    bool Rotate = false;
-    // Enabled curves count as an improvement.
-    bool Curves = false;
-    bool AutoLevels = false;
-};
 
 // Whether any of the item's own picture improvements is in effect.
 bool IsItemImproved(const TVideoItem &Item);

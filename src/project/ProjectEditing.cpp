@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -402,14 +403,57 @@ void TProjectVideoEditor::UpdateFromTimeLine()
         Old.push_back(std::move(P));
     FUnlisted.clear();
     List.clear();
+    // Linear in the item count: a load refreshes the list once per clip.
+    std::unordered_map<const TVideoItem *, size_t> Where;
+    Where.reserve(Old.size());
+    for (size_t i = 0; i < Old.size(); ++i)
+        if (Old[i])
+            Where.emplace(Old[i].get(), i);
     TFrameList *Frames = StoryBoard->FrameList();
+    List.reserve(size_t(Frames->Count()));
     for (int32_t i = 0; i < Frames->Count(); ++i) {
-        TVideoItem *Item = Frames->GetFrame(i)->DataPointer();
-        auto It = std::find_if(Old.begin(), Old.end(), [&](const auto &P) { return P && P.get() == Item; });
-        if (It != Old.end())
-            List.push_back(std::move(*It));
+        const auto It = Where.find(Frames->GetFrame(i)->DataPointer());
+        if (It != Where.end() && Old[It->second])
+            List.push_back(std::move(Old[It->second]));
     }
     // What no slide shows any more is freed with Old.
+}
+
+void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ, const TItemEffectIconsReader &ManagerEffectItem)
+{
+    if (!StoryBoard)
+        return;
+    const int32_t Index = StoryBoard->FrameIndex();
+    TFrame *Slide = StoryBoard->FrameList()->GetFrame(Index);
+    TVideoItem *Item = Slide ? Slide->DataPointer() : nullptr;
+    if (!Item)
+        return;
+    // A failed picture or effect stack must not break the edit that asked for the refresh.
+    try {
+        std::unique_ptr<TBitmap32> Picture = UpdatedItemPicture(*Item, PaintVYQ, StoryBoardRatio);
+        if (OnAfterUpdateItem)
+            OnAfterUpdateItem(Index, dynamic_cast<TVideoItemFile *>(Item), Picture.get());
+        if (ManagerEffectItem) {
+            const TItemEffectIcons Icons = ManagerEffectItem(Item->EffectsData);
+            SetSlideIcons(*Slide, *Item, &Icons);
+        } else {
+            SetSlideIcons(*Slide, *Item, nullptr);
+        }
+        if (Picture)
+            Slide->SetBitmap32(Picture.get());
+        UpdateFromTimeLine();
+        Invalidate();
+    } catch (...) {
+    }
+}
+
+int32_t TProjectVideoEditor::GetCountTextLayers(int32_t Index) const
+{
+    if (Index < 0 || !StoryBoard)
+        return 0;
+    const TFrame *Slide = StoryBoard->FrameList()->GetFrame(Index);
+    const TVideoItem *Item = Slide ? Slide->DataPointer() : nullptr;
+    return Item ? ::GetCountTextLayers(*Item) : 0;
 }
 
 int32_t TProjectVideoEditor::GetFirstVideoIndex() const

@@ -43,6 +43,8 @@ public:
     // The ratio is automatic: take it from the first video clip.
     virtual void SetAutoRatio() {}
     virtual void ResetVideoLayerPlayers() {}
+    // The first slide was loaded: fit the timeline's scale to its length (ms).
+    virtual void FitScaleToDuration(int64_t) {}
 
     // Saves the layer view's document to FileName, registering its pictures in Pack; false when
     // there is none or it failed.

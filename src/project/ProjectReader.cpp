@@ -3,20 +3,24 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/project/LayerSections.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/SimploXML.h"
+#include "src/project/TemplateHelpers.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServices.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -38,6 +42,8 @@ struct TProjectVideoEditor::TLoadState {
     QString LayersText;
     QString VideoLayersText;
     bool DvdNoticeShown = false;
+    // The load's effect stack reader: the caller's, or one made for this load (may be empty).
+    TItemEffectIconsReader Effects;
     // A missing file was replaced through the dialog.
     bool Changed = false;
     bool Cancelled = false;
@@ -69,17 +75,60 @@ void AddSubfolders(QStringList &Folders)
         Folders.append(IncludeTrailingPathDelimiter(dir.filePath(sub)));
 }
 
+void LogError(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogE(Text);
+}
+
 // The template text must start with the 14-character mark before its XML header.
 void RepairTemplateText(QString &Text)
 {
     qsizetype p = Text.indexOf(QStringLiteral("?xml encoding")) + 1;
     if (p == 0)
         p = Text.indexOf(QStringLiteral("?xml version")) + 1;
+    LogError(QStringLiteral("TProjectVideoEditor.LoadProject: N = ") + QString::number(p));
     if (p < 15) {
+        LogError(QStringLiteral("TProjectVideoEditor.LoadProject: LayersData caption error. Correct"));
         if (p > 1)
             Text.remove(0, p - 1);
         Text.prepend(QStringLiteral("&п;&»;&ї;&#60;"));
     }
+}
+
+// The disc of a DVD source now sits in Drive: the source names that drive instead of the stored one.
+QString RepointDvdSource(const QString &Source, const QString &Drive)
+{
+    static const QString Prefix = QStringLiteral("opendvd:");
+    if (Drive.isEmpty() || !Source.startsWith(Prefix, Qt::CaseInsensitive))
+        return Source;
+    qsizetype End = Source.indexOf(QLatin1Char('|'), Prefix.size());
+    if (End < 0)
+        End = Source.size();
+    if (Source.mid(Prefix.size(), End - Prefix.size()) == Drive)
+        return Source;
+    return Prefix + Drive + Source.mid(End);
+}
+
+// Stream facts a project does not store: the aspect, the audio stream count and the audio delay.
+void ProbeLoadedVideo(TVideoItemFile &Item)
+{
+    const TVideoItemServices &S = VideoItemServices();
+    if (!S.ProbeVideo)
+        return;
+    TVideoProbe P;
+    P.WantInterlace = false;
+    if (!S.ProbeVideo(Item.VideoFile, Item.isDVD, P))
+        return;
+    // An aspect the user chose stays.
+    if (!(Item.DARUserInfo.X >= 1 && Item.DARUserInfo.Y >= 1)) {
+        Item.PARInfo = TPoint{1, 1};
+        if (P.HasDAR && P.DAR.X != 0 && P.DAR.Y != 0)
+            Item.DARInfo = P.DAR;
+    }
+    Item.SetAudioStreamCount(P.AudioStreamCount);
+    if (P.AudioStreamCount > 0 && P.VideoStreamCount > 0)
+        Item.SetAudioDelayRelativeToVideo((P.FirstAudioStartTimeScaled - P.FirstVideoStartTimeScaled) / 1000);
 }
 
 int64_t ItemLength(const TVideoItem *Item)
@@ -186,12 +235,36 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 last->SetEffectDuration(prev->Transition.Duration);
             }
         }
+        if (item->isDVD) {
+            const auto &find = VideoItemServices().FindDvdDrive;
+            int32_t r = -1;
+            QString drive;
+            if (find) {
+                if (!item->DVDFolder.isEmpty())
+                    r = find(1, item->DVDFolder, drive);
+                else
+                    r = find(0, item->DVDDisc, drive);
+            }
+            if (r >= 0 && item->DVDFolder.isEmpty())
+                item->VideoFile = RepointDvdSource(item->VideoFile, drive);
+            if (r < 0) {
+                if (!State.DvdNoticeShown) {
+                    State.DvdNoticeShown = true;
+                    QString text = MSG_DISC_NOT_FOUND;
+                    text.replace(QStringLiteral("%S"), item->DVDDisc, Qt::CaseInsensitive);
+                    Host().ShowMessage(text, 64);
+                }
+                return true;
+            }
+        }
         // A clip the user chose to ignore stays, marked missing, so that saving keeps it.
         if (!item->isDVD && !FileExists(item->VideoFile) && !ignored)
             return true;
         if (first)
             ApplyFrameSize(item->VideoSize.X, item->VideoSize.Y);
         OrientStoryBoard();
+        if (item->isDVD || FileExists(item->VideoFile))
+            ProbeLoadedVideo(*item);
         const bool generate = item->ID() < 0;
         added = item.get();
         slide = AddItem(item.release(), generate, -1, false);
@@ -200,6 +273,7 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 frame->SetSpeed(added->UpdateVideo.SpeedVideo);
             frame->AudioUnplugged = added->AudioUnplugged;
         }
+        UpdateItem(nullptr, State.Effects);
         if (added->AudioList && !added->AudioList->AudioFiles.empty() &&
             ExtractFileExt(added->AudioList->AudioFiles.front().FileName).toLower() ==
                 QStringLiteral(".plvcvdt"))
@@ -233,6 +307,11 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         const bool generate = item->ID() < 0;
         added = item.get();
         slide = AddItem(item.release(), generate, -1, true);
+        if (TFrame *frame = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex())) {
+            const TItemEffectIcons icons = State.Effects ? State.Effects(added->EffectsData) : TItemEffectIcons{};
+            frame->SetEffectIconVisible(icons.Effect);
+            frame->SetRotateIconVisible(icons.Rotate);
+        }
     } else if (kind == 3 || kind == 4) {
         std::unique_ptr<TVideoItem> item;
         if (kind == 3)
@@ -251,6 +330,31 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         }
         if (!FileExists(picture))
             return true;
+        // The card works from its own template folder: its template file, its picture, and for a
+        // title card the layer document rebuilt from the unpacked template.
+        const QString dir = item->VyqTempDir();
+        if (!dir.isEmpty()) {
+            const QString templ = dir + QStringLiteral("ClearTemplate.brtz");
+            const auto ownPicture = [&](QString &field, const QString &nameImage) {
+                if (!nameImage.isEmpty() && FileExists(dir + nameImage))
+                    field = dir + nameImage;
+            };
+            if (auto *s = dynamic_cast<TVideoItemSlide *>(item.get())) {
+                s->SlideTemplateFile = templ;
+                ownPicture(s->SlideFile, s->NameImage);
+            } else if (auto *t = dynamic_cast<TVideoItemTitles *>(item.get())) {
+                t->TitleTemplateFile = templ;
+                ownPicture(t->TitleFile, t->NameImage);
+                if (FileExists(templ)) {
+                    TVyqProjectView view(nullptr);
+                    QString key;
+                    QString text;
+                    if (LoadPackedTemplateToView(key, &view, templ, dir).isEmpty() &&
+                        SaveVyqTemplateToString(&view, text))
+                        t->LayersData = text;
+                }
+            }
+        }
         if (first) {
             std::unique_ptr<TBitmap32> preview;
             try {
@@ -278,6 +382,8 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
     TFrame *frame = StoryBoard->FrameList()->GetFrame(slide);
     if (!frame)
         return true;
+    if (StoryBoard->FrameList()->Count() == 1)
+        Host().FitScaleToDuration(added->TypeItem == 1 ? added->GetCutDuration() : added->Duration);
     TElementDocXML *map = File.GetElementXML(QStringLiteral("VolumeMapControl"), Element);
     if (map && frame->VolumeMapControl() && !frame->WavePaintData()->FileName.isEmpty()) {
         TVolumeMapControl *vm = frame->VolumeMapControl();
@@ -294,8 +400,12 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         }
         vm->Sort();
     }
-    frame->SetSoundIconVisible(added->AudioList && !added->AudioList->AudioFiles.empty());
-    frame->SetMuteIconVisible(added->Mute);
+    if (TFrame *current = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex())) {
+        const TVideoItem *item = current->DataPointer();
+        current->SetSoundIconVisible(item && item->AudioList && !item->AudioList->AudioFiles.empty());
+        current->SetTextIconVisible(GetCountTextLayers(StoryBoard->FrameIndex()) > 0);
+        current->SetMuteIconVisible(item && item->Mute);
+    }
     return true;
 }
 
@@ -497,6 +607,8 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
         }
         FFrameIdCounter = std::max(FFrameIdCounter, item->ID());
     }
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("TProjectVideoEditor.LoadProject -> LoadTemplate"));
     Host().LoadTemplate(State.ProjectFolder + QStringLiteral("Image/Layers/"));
     Host().UpdateVideoLayers();
     Host().InitTimeLineLayersPreview(true);
@@ -505,11 +617,14 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     return true;
 }
 
-bool TProjectVideoEditor::LoadProject(const QString &FileName)
+bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
 {
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
     TLoadState state;
+    state.Effects = std::move(ManagerEffects);
+    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
+        state.Effects = VideoItemServices().NewEffectIconsReader();
     state.FromFile = true;
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
@@ -620,13 +735,16 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName)
     return true;
 }
 
-bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream)
+bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream, TItemEffectIconsReader ManagerEffects)
 {
     if (!AStream || AStream->Size() == 0)
         return false;
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
     TLoadState state;
+    state.Effects = std::move(ManagerEffects);
+    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
+        state.Effects = VideoItemServices().NewEffectIconsReader();
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
     Clear();

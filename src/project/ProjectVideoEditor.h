@@ -4,6 +4,7 @@
 // the project file. The rest of a project lives in the timeline model it is given.
 #include "platform/rtl/Types.h"
 #include "src/project/ProjectBackups.h"
+#include "src/project/VideoItemServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ class TStream;
 class TTimeLineModel;
 class TVideoItem;
 class TVideoItemFile;
+class TVyqProjectView;
 
 using TOnAfterUpdateItem =
     std::function<void(int32_t IndexUpdate, TVideoItemFile *Video, TBitmap32 *Preview)>;
@@ -100,6 +102,11 @@ public:
     // List in slide order.
     void MoveItem();
     void UpdateFromTimeLine();
+    // Refreshes the selected slide from its item: picture (a still item with PaintVYQ shows the
+    // layer view), OnAfterUpdateItem, icons (effect icons only with ManagerEffectItem).
+    void UpdateItem(TVyqProjectView *PaintVYQ, const TItemEffectIconsReader &ManagerEffectItem);
+    // Text layers with text in the layer document of slide Index's item; 0 for a negative index.
+    int32_t GetCountTextLayers(int32_t Index) const;
     // The first slide showing a video clip; -1 for none.
     int32_t GetFirstVideoIndex() const;
     // Lengths at each item's speed, less the transitions; a transition overlaps at most half of
@@ -113,8 +120,10 @@ public:
 
     // Reading; false when the project was refused or the load cancelled. Exceptions of the
     // container reach the caller after the document was brought to a consistent state.
-    bool LoadProject(const QString &FileName);
-    bool LoadProjectFromStream(TMemoryStream *AStream);
+    // ManagerEffects reads the items' effect stacks for their slide icons; empty takes one from the
+    // item services for the load (none when not installed).
+    bool LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects = {});
+    bool LoadProjectFromStream(TMemoryStream *AStream, TItemEffectIconsReader ManagerEffects = {});
 
     // Layer and track rows from an element of an open container ("Layers", "Musics",
     // "MusicsData", "Records", "RecordsData"). Paths: folders searched for missing track files.

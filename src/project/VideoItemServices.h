@@ -15,6 +15,8 @@ class TCensorArea;
 
 // The raw answers of the decoder for one source; the item turns them into its fields.
 struct TVideoProbe {
+    // Asked of the caller: whether to run the (slow) interlace check on a file.
+    bool WantInterlace = true;
     int32_t InterlacedAnswer = -1;
     int32_t AudioStreamCount = 0;
     int32_t VideoStreamCount = 0;
@@ -38,6 +40,19 @@ struct TVideoProbe {
     bool HasDAR = false;
     TPoint DAR{0, 0};
 };
+
+// What an item's effect stack shows on its slide.
+struct TItemEffectIcons {
+    // An enabled effect other than a rotation, a flip or curves.
+    bool Effect = false;
+    bool Rotate = false;
+    // Enabled curves count as an improvement.
+    bool Curves = false;
+    bool AutoLevels = false;
+};
+
+// Loads an effect stack text into one effect manager (an empty text clears it) and reads its icons.
+using TItemEffectIconsReader = std::function<TItemEffectIcons(const QString &EffectsData)>;
 
 struct TVideoItemServices {
     // Rotation sum and flips of an effect stack text.
@@ -70,6 +85,13 @@ struct TVideoItemServices {
     std::function<bool(const QString &FileName, int64_t PositionUs, TBitmap32 &Bitmap,
                        const QString &Filters)>
         DecodeFrame;
+
+    // A reader with an effect manager of its own, for one run of work (a project load).
+    std::function<TItemEffectIconsReader()> NewEffectIconsReader;
+
+    // Kind 0: the optical drive holding the disc labelled Name (its index, its device in Drive);
+    // other kinds: 0 when Name is an existing folder. -1 when nothing matches.
+    std::function<int32_t(int32_t Kind, const QString &Name, QString &Drive)> FindDvdDrive;
 
     // The project aspect as width / height.
     std::function<double()> ProjectAspect;

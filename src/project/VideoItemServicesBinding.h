@@ -8,9 +8,12 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/media/DecoderCustom.h"
 #include "src/media/DecoderFactory.h"
+#include "src/media/DvdSources.h"
+#include "src/project/ItemPreviewsBinding.h"
 #include "src/project/VideoItemServices.h"
 
 #include <functional>
+#include <memory>
 
 inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
 {
@@ -69,7 +72,7 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     S.AssignCensors = [](TCensors &To, const TCensors &From) { To.Assign(From); };
 
     S.ProbeVideo = [](const QString &Source, bool Dvd, TVideoProbe &P) {
-        if (!Dvd)
+        if (!Dvd && P.WantInterlace)
             P.InterlacedAnswer = FFLibIsInterlaced(Source, 20);
         std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(Source);
         if (!D)
@@ -115,6 +118,16 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
         if (Frame)
             Bitmap.Assign(*Frame);
         return Ok;
+    };
+    S.NewEffectIconsReader = []() -> TItemEffectIconsReader {
+        auto M = std::make_shared<TVideoEffectsManager>();
+        M->VideoOverlayEffectPlayerFlag = false;
+        return [M](const QString &EffectsData) { return LoadItemEffectIcons(*M, EffectsData); };
+    };
+    S.FindDvdDrive = [](int32_t Kind, const QString &Name, QString &Drive) {
+        const int32_t Index = FindDriveByVolumeLabel(Kind, Name);
+        Drive = Kind == 0 && Index >= 0 && Index < OpticalDriveList.size() ? OpticalDriveList[Index] : QString();
+        return Index;
     };
     S.ProjectAspect = std::move(ProjectAspect);
 }
