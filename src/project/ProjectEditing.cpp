@@ -419,7 +419,8 @@ void TProjectVideoEditor::UpdateFromTimeLine()
     // What no slide shows any more is freed with Old.
 }
 
-void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ, const TItemEffectIconsReader &ManagerEffectItem)
+void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ,
+                                     const TItemEffectIconsReader &ManagerEffectItem)
 {
     if (!StoryBoard)
         return;

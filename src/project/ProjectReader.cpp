@@ -11,6 +11,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/project/LayerSections.h"
+#include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -48,6 +49,12 @@ struct TProjectVideoEditor::TLoadState {
     bool Changed = false;
     bool Cancelled = false;
     bool Refused = false;
+    // The progress dialog stopped the element loop.
+    bool Stopped = false;
+    // A postcard template: placeholders are kept, the window is left alone.
+    bool Template = false;
+    // The template's own layer view (may be null).
+    TVyqProjectView *TemplateView = nullptr;
 };
 
 namespace
@@ -213,14 +220,31 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             item.LoadFromFile(Element, &File, paths);
     };
 
+    const int64_t placeholder =
+        State.Template ? File.ReadInteger(Element, QStringLiteral("NumberToReplace"), 0) : 0;
+    // A template's fixed file is looked up by name and reported when missing everywhere.
+    const auto resolveTemplateFile = [&](const QString &stored) {
+        const TTemplateMediaFile r = ResolveTemplateMediaFile(stored, placeholder, State.SearchFolders);
+        if (r.ReportMissing)
+            Host().ShowMessage(TemplateMissingFileMessage(stored), 16);
+        return r;
+    };
+
     if (kind == 1) {
         auto item = std::make_unique<TVideoItemFile>();
         item->VideoFile = File.ReadString(Element, QStringLiteral("FileName"), QString());
         QString found = item->VideoFile;
         bool ignored = false;
-        const bool dvd = File.ReadBoolean(Element, QStringLiteral("isDVD"), false);
-        if (!dvd && !FindMissing(found, true, State, ignored))
-            return false;
+        if (State.Template) {
+            const TTemplateMediaFile r = resolveTemplateFile(item->VideoFile);
+            if (!r.Keep)
+                return true;
+            found = r.FileName;
+        } else {
+            const bool dvd = File.ReadBoolean(Element, QStringLiteral("isDVD"), false);
+            if (!dvd && !FindMissing(found, true, State, ignored))
+                return false;
+        }
         read(*item, found != item->VideoFile ? found : QString());
         if (item->CutBegin > item->CutEnd)
             std::swap(item->CutBegin, item->CutEnd);
@@ -235,7 +259,11 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 last->SetEffectDuration(prev->Transition.Duration);
             }
         }
-        if (item->isDVD) {
+        if (State.Template) {
+            // A template's disc source is a missing file: only a placeholder keeps it.
+            if (item->NumberToReplace == 0 && (item->isDVD || !FileExists(item->VideoFile)))
+                return true;
+        } else if (item->isDVD) {
             const auto &find = VideoItemServices().FindDvdDrive;
             int32_t r = -1;
             QString drive;
@@ -258,12 +286,12 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             }
         }
         // A clip the user chose to ignore stays, marked missing, so that saving keeps it.
-        if (!item->isDVD && !FileExists(item->VideoFile) && !ignored)
+        if (!State.Template && !item->isDVD && !FileExists(item->VideoFile) && !ignored)
             return true;
         if (first)
             ApplyFrameSize(item->VideoSize.X, item->VideoSize.Y);
         OrientStoryBoard();
-        if (item->isDVD || FileExists(item->VideoFile))
+        if ((item->isDVD && !State.Template) || FileExists(item->VideoFile))
             ProbeLoadedVideo(*item);
         const bool generate = item->ID() < 0;
         added = item.get();
@@ -271,7 +299,8 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         if (TFrame *frame = StoryBoard->FrameList()->GetFrame(slide)) {
             if (added->UpdateVideo.SpeedVideo != 1.0f)
                 frame->SetSpeed(added->UpdateVideo.SpeedVideo);
-            frame->AudioUnplugged = added->AudioUnplugged;
+            if (!State.Template)
+                frame->AudioUnplugged = added->AudioUnplugged;
         }
         UpdateItem(nullptr, State.Effects);
         if (added->AudioList && !added->AudioList->AudioFiles.empty() &&
@@ -283,12 +312,18 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         item->PhotoFile = File.ReadString(Element, QStringLiteral("FileName"), QString());
         QString found = item->PhotoFile;
         bool ignored = false;
-        if (!FindMissing(found, false, State, ignored))
+        if (State.Template)
+            found = resolveTemplateFile(item->PhotoFile).FileName;
+        if ((!State.Template || placeholder == 0) && !FindMissing(found, false, State, ignored))
             return false;
         read(*item, found != item->PhotoFile ? found : QString());
         const bool exists = FileExists(item->PhotoFile);
-        if (item->Duration == 0 || (!exists && !ignored))
+        if (State.Template) {
+            if (!exists && placeholder == 0 && !ignored)
+                return true;
+        } else if (item->Duration == 0 || (!exists && !ignored)) {
             return true;
+        }
         if (exists) {
             QImageReader reader(item->PhotoFile);
             reader.setAutoTransform(true);
@@ -308,7 +343,8 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
         added = item.get();
         slide = AddItem(item.release(), generate, -1, true);
         if (TFrame *frame = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex())) {
-            const TItemEffectIcons icons = State.Effects ? State.Effects(added->EffectsData) : TItemEffectIcons{};
+            const TItemEffectIcons icons =
+                State.Effects ? State.Effects(added->EffectsData) : TItemEffectIcons{};
             frame->SetEffectIconVisible(icons.Effect);
             frame->SetRotateIconVisible(icons.Rotate);
         }
@@ -416,8 +452,14 @@ void TProjectVideoEditor::ReadLayers(TProjectFile &File, TElementDocXML *Layers,
     const QString stored = File.ReadFile(Layers, QStringLiteral("VyqProjectData"), QString());
     if (!stored.isEmpty() && FileExists(stored)) {
         QFile::remove(temp);
-        if (QFile::copy(stored, temp))
-            Host().LoadLayerView(temp, folder);
+        if (QFile::copy(stored, temp)) {
+            if (!State.Template) {
+                Host().LoadLayerView(temp, folder);
+            } else if (State.TemplateView) {
+                QString key;
+                LoadPackedTemplateToView(key, State.TemplateView, temp, folder);
+            }
+        }
         QFile::remove(temp);
         QFile::remove(stored);
     }
@@ -462,7 +504,8 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     TElementDocXML *root = File.GetRoot();
     if (!root)
         return false;
-    FVideoPostCard = File.ReadBoolean(root, QStringLiteral("VideoPostCardFlag"), false);
+    if (!State.Template)
+        FVideoPostCard = File.ReadBoolean(root, QStringLiteral("VideoPostCardFlag"), false);
     if (TElementDocXML *ratio = File.GetElementXML(QStringLiteral("Ratio"), root)) {
         FRatio = TPoint{int32_t(File.ReadInteger(ratio, QStringLiteral("X"), 0)),
                         int32_t(File.ReadInteger(ratio, QStringLiteral("Y"), 0))};
@@ -472,7 +515,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
             FAutoRatio = false;
             if (OnUpdateRatio)
                 OnUpdateRatio(this);
-            if (FRatio.X > 0 && FRatio.Y > 0) {
+            if (FRatio.X > 0 && FRatio.Y > 0 && !State.Template) {
                 try {
                     Host().LayoutForRatio(FRatio, VideoWidth, VideoHeigth);
                 } catch (const Exception &) {
@@ -501,10 +544,18 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
         Host().ShowMessage(text, flags);
     };
     for (int32_t i = 0; i < count; ++i) {
-        if (!Host().LoadProgress(i, count - 1))
+        if (!Host().LoadProgress(i, count - 1)) {
+            State.Stopped = true;
             break;
+        }
         TElementDocXML *e = children[size_t(i)].get();
         const QString &name = e->Name();
+        // Window and project-file settings a template does not carry over.
+        if (State.Template &&
+            (name == QStringLiteral("TrackListParams") || name == QStringLiteral("RecordsListParams") ||
+             name == QStringLiteral("MusicOn") || name == QStringLiteral("RecordsOn") ||
+             name == QStringLiteral("ProjectFiles")))
+            continue;
         if (name == QStringLiteral("TextStyle")) {
             TextStyleCurIndex = int32_t(File.ReadInteger(e, QStringLiteral("CurIndex"), 0));
         } else if (name == QStringLiteral("TrackListParams")) {
@@ -524,7 +575,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
             int32_t major = 0, minor = 0;
             GetVersionNumbers(major, minor);
             if (major < FPrjMajor) {
-                Host().ShowMessage(MSG_PROJECT_LOAD, 16);
+                Host().ShowMessage(State.Template ? MSG_TEMPLATE_LOAD_ERROR : MSG_PROJECT_LOAD, 16);
                 Clear();
                 State.Refused = true;
                 return false;
@@ -544,7 +595,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
             if (!text.isEmpty()) {
                 TTrackList *records = StoryBoard->RecordsTrackList();
                 LoadTracksFromXml(text, records, State.SearchFolders, true, show);
-                if (State.FromFile) {
+                if (State.FromFile && !State.Template) {
                     for (int32_t t = 0; t < records->Count(); ++t)
                         records->GetTrack(t)->SetLevel(0);
                     records->SortTracksAscTime();
@@ -582,10 +633,11 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
                 return false;
         }
     }
-    Host().SetRowsOn(on);
-
-    if (FAutoRatio)
-        Host().SetAutoRatio();
+    if (!State.Template) {
+        Host().SetRowsOn(on);
+        if (FAutoRatio)
+            Host().SetAutoRatio();
+    }
     StoryBoard->LayersList()->Clear();
     StoryBoard->VideoLayersList()->Clear();
     if (!State.VideoLayersText.isEmpty())
@@ -607,12 +659,14 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
         }
         FFrameIdCounter = std::max(FFrameIdCounter, item->ID());
     }
-    if (AppLog)
-        AppLog->LogI(QStringLiteral("TProjectVideoEditor.LoadProject -> LoadTemplate"));
-    Host().LoadTemplate(State.ProjectFolder + QStringLiteral("Image/Layers/"));
-    Host().UpdateVideoLayers();
-    Host().InitTimeLineLayersPreview(true);
-    Host().SaveTemplate();
+    if (!State.Template) {
+        if (AppLog)
+            AppLog->LogI(QStringLiteral("TProjectVideoEditor.LoadProject -> LoadTemplate"));
+        Host().LoadTemplate(State.ProjectFolder + QStringLiteral("Image/Layers/"));
+        Host().UpdateVideoLayers();
+        Host().InitTimeLineLayersPreview(true);
+        Host().SaveTemplate();
+    }
     CapTransitions();
     return true;
 }
@@ -788,4 +842,99 @@ bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream, TItemEff
     if (StoryBoard->FrameList()->Count() > 0)
         StoryBoard->SelectFrame(0, true, true);
     return true;
+}
+
+bool TProjectVideoEditor::LoadTemplate(const QString &FileName, TVyqProjectView *VyqProjectView,
+                                       const QString &AppPostcardPath, TItemEffectIconsReader ManagerEffects)
+{
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    TLoadState state;
+    state.Template = true;
+    state.FromFile = true;
+    state.TemplateView = VyqProjectView;
+    state.Effects = std::move(ManagerEffects);
+    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
+        state.Effects = VideoItemServices().NewEffectIconsReader();
+    FProjectFilesExists = false;
+    FPrjLoadFlag = true;
+    Clear();
+    FPrjMajor = FPrjMinor = 0;
+    FFrameIdCounter = 0;
+    ResetLayerIDCounter();
+    FModified = false;
+    state.SearchFolders = TemplateSearchFolders(FileName, AppPostcardPath);
+    state.ProjectFolder = state.SearchFolders.value(0);
+    SetPrjFileName(FileName);
+    SetRatio(0, 0);
+    FAutoRatio = true;
+    FMixVol = 32;
+    FMixMusic = false;
+
+    // A template never counts as a change of the wizard's project.
+    struct TEnd {
+        TProjectVideoEditor &Doc;
+        const QString &FileName;
+        ~TEnd()
+        {
+            Doc.FModified = false;
+            Doc.FPrjLoadFlag = false;
+            Doc.FVideoPostCard = IsVideoPostCard(FileName);
+        }
+    } end{*this, FileName};
+    bool ok = false;
+    {
+        TProjectFile file;
+        file.SetFileName(FileName);
+        file.OpenFile(true);
+        ok = Load(file, state);
+        file.CloseFile();
+    }
+    if (state.Cancelled) {
+        NewProject();
+        return false;
+    }
+    if (!ok)
+        return false;
+    FBackups.FFileNameBkp.clear();
+    SetPrjFileName(FileName);
+    if (FPrjFileName.isEmpty()) {
+        Name = TProjectBackups::GenPrjCurrentName();
+        UpdateCaption();
+        FPrjFileName.clear();
+    }
+    if (StoryBoard->FrameList()->Count() > 0)
+        StoryBoard->SelectFrame(0, true, true);
+    return !state.Stopped;
+}
+
+bool TProjectVideoEditor::LoadTraksTemplate(const QString &FileName, const QString &AppPostcardPath,
+                                            int64_t &PrjDuration)
+{
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    // The document's side of a music-only template load.
+    class TTracksHost final : public TTemplateTracksHost
+    {
+    public:
+        explicit TTracksHost(TProjectVideoEditor &Doc) : FDoc(Doc) {}
+        void BeginTracksLoad() override
+        {
+            FDoc.FProjectFilesExists = false;
+            FDoc.StoryBoard->TrackList()->Clear();
+        }
+        void SetPrjFileName(const QString &Name) override { FDoc.SetPrjFileName(Name); }
+        void LoadMusicTracks(const QString &Text, const QStringList &Paths) override
+        {
+            const TShowMessageFunc show = [this](const QString &Message, uint32_t Flags) {
+                FDoc.Host().ShowMessage(Message, Flags);
+            };
+            LoadTracksFromXml(Text, FDoc.StoryBoard->TrackList(), Paths, true, show);
+        }
+        void EndTracksLoad() override { FDoc.FPrjLoadFlag = false; }
+
+    private:
+        TProjectVideoEditor &FDoc;
+    } host(*this);
+    return ::LoadTraksTemplate(FileName, AppPostcardPath, PrjDuration, host);
 }

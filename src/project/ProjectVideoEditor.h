@@ -124,6 +124,13 @@ public:
     // item services for the load (none when not installed).
     bool LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects = {});
     bool LoadProjectFromStream(TMemoryStream *AStream, TItemEffectIconsReader ManagerEffects = {});
+    // A postcard template (a project whose numbered placeholders the wizard fills): placeholders
+    // load even without their media; VyqProjectView (may be null) takes the template's layer
+    // view. False when refused as newer or stopped.
+    bool LoadTemplate(const QString &FileName, TVyqProjectView *VyqProjectView,
+                      const QString &AppPostcardPath, TItemEffectIconsReader ManagerEffects = {});
+    // Only the template's music into the music row; PrjDuration := the template's length.
+    bool LoadTraksTemplate(const QString &FileName, const QString &AppPostcardPath, int64_t &PrjDuration);
 
     // Layer and track rows from an element of an open container ("Layers", "Musics",
     // "MusicsData", "Records", "RecordsData"). Paths: folders searched for missing track files.

@@ -126,7 +126,8 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     };
     S.FindDvdDrive = [](int32_t Kind, const QString &Name, QString &Drive) {
         const int32_t Index = FindDriveByVolumeLabel(Kind, Name);
-        Drive = Kind == 0 && Index >= 0 && Index < OpticalDriveList.size() ? OpticalDriveList[Index] : QString();
+        Drive =
+            Kind == 0 && Index >= 0 && Index < OpticalDriveList.size() ? OpticalDriveList[Index] : QString();
         return Index;
     };
     S.ProjectAspect = std::move(ProjectAspect);
