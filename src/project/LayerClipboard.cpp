@@ -73,20 +73,21 @@ void WriteEnvelope(TProjectStream &S, TElementDocXML *Parent, const TVolumeMapCo
 }
 
 // Refills the envelope from "VolumeMapControl" when it holds points and the file is known.
-void ReadEnvelope(TProjectStream &S, TElementDocXML *Item, TVolumeMapControl *Map, TWavePaintData *Wave,
+// False when the item carries no points for it (the envelope then stays as it was).
+bool ReadEnvelope(TProjectStream &S, TElementDocXML *Item, TVolumeMapControl *Map, TWavePaintData *Wave,
                   const QString &FileName)
 {
     TElementDocXML *e = S.GetElementXML(K("VolumeMapControl"), Item);
     if (e == nullptr || Map == nullptr)
-        return;
+        return false;
     const int64_t count = S.ReadInteger(e, K("Count"), 0);
     if (count <= 0)
-        return;
+        return false;
     Map->SetMaxDuration(S.ReadInteger(e, K("MaxDuration"), 0));
     if (Wave != nullptr)
         Wave->FileName = FileName;
     if (Wave == nullptr || Wave->FileName.isEmpty())
-        return;
+        return true;
     Map->Clear();
     const int64_t bounded = BoundedCount(count, e);
     for (int64_t i = 0; i < bounded; ++i) {
@@ -99,6 +100,7 @@ void ReadEnvelope(TProjectStream &S, TElementDocXML *Item, TVolumeMapControl *Ma
         Map->AddPoint(point, false);
     }
     Map->Sort();
+    return true;
 }
 
 void WriteAnimation(TProjectStream &S, TElementDocXML *VyqData, int32_t n, const TVyqRec &Rec)
@@ -401,10 +403,10 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
         videoTrack->VideoMaxDuration = S.ReadInteger(Item, K("VideoMaxDuration"), 0);
         videoTrack->VideoCutBgn = S.ReadInteger(Item, K("VideoCutBgn"), 0);
         videoTrack->VideoCutEnd = S.ReadInteger(Item, K("VideoCutEnd"), 0);
-        ReadEnvelope(S, Item, videoTrack->VolumeMapControl(), videoTrack->WavePaintData(),
-                     videoTrack->VideoFileName);
+        // An item without envelope points keeps the envelope the track was created with.
         TVolumeMapControl *map = videoTrack->VolumeMapControl();
-        if (map != nullptr && map->Count() == 0 && videoTrack->AudioStreamCount > 0) {
+        if (ReadEnvelope(S, Item, map, videoTrack->WavePaintData(), videoTrack->VideoFileName) &&
+            map->Count() == 0 && videoTrack->AudioStreamCount > 0) {
             map->AddDefPoint(videoTrack->VideoCutBgn / 1000);
             map->AddDefPoint(videoTrack->VideoCutEnd / 1000);
         }
@@ -438,12 +440,16 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
         if (type != LayerTypeText && type != LayerTypePicture && type != LayerTypeVideo)
             continue;
         View->BeginUpdate();
+        // A layer made for this record but not yet in the track; on an error it leaves the
+        // document again rather than stay there without a track.
+        TVyqLayer *loose = nullptr;
         try {
             TVyqLayer *layer = nullptr;
             if (type == LayerTypeText)
                 layer = VyqCreate<TVyqLayerText>(page->Layers());
             else
                 layer = VyqCreate<TVyqLayerPicture>(page->Layers());
+            loose = layer;
             layer->BeginUpdate();
             try {
                 ReadVyqLayerParams(S, params, layer);
@@ -478,6 +484,7 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
                 if (added) {
                     layer->SetID(track->ID());
                     entry = track->AddVyqLayer(track->ID(), layer);
+                    loose = nullptr;
                     TVyqRec *rec = track->GetVyqRecFromIndex(entry);
                     rec->AnimTimeIn = 1000;
                     rec->AnimTimeOut = 1000;
@@ -492,14 +499,21 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
                 ScrollIntoView(TimeLine, row, track->Level(), rowSize, video ? 88 : 48);
             } else {
                 AddVyqLayerWithNewID(track, layer);
+                loose = nullptr;
                 entry = track->VyqCount() - 1;
             }
             if (TVyqRec *rec = entry >= 0 ? track->GetVyqRecFromIndex(entry) : nullptr)
                 ReadAnimation(S, vyqData, n, *rec);
         } catch (...) {
+            // The error leaves the paste; tracks already added stay, this one's owner frees it
+            // when it was not added.
+            if (loose != nullptr) {
+                try {
+                    loose->Free();
+                } catch (...) {
+                }
+            }
             View->EndUpdate(2);
-            if (!added)
-                return created;
             throw;
         }
         View->EndUpdate(2);

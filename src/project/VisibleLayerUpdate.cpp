@@ -356,7 +356,8 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
         NextTime = Time + 1;
         return;
     }
-    const int64_t G = R.AnimationOut.Empty() ? 0 : Fo;
+    // Only out members hold the end back: stray in members in the out set do not.
+    const int64_t G = outMembers || R.AnimationOut.Contains(atDeparture) ? Fo : 0;
     if ((PrevTime < E || PrevTime == Time) && E < Time)
         PrevTime = E;
     else if ((PrevTime < B || PrevTime == Time) && B < Time)

@@ -1,6 +1,7 @@
 // Layer tracks and music tracks through clipboard items: copy, paste at the time cursor, the
 // layer parameter record, and records whose size fields promise more than they hold.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
 #include "src/graphics/VyqEffect.h"
@@ -418,4 +419,167 @@ TEST(LayerClipboard, VideoLayerTrackWithEnvelope)
     EXPECT_TRUE(layer->Image()->IsVideo());
     EXPECT_EQ(layer->Image()->VideoCutBgn(), 1000000);
     EXPECT_EQ(layer->ID(), got->ID());
+}
+
+TEST(LayerClipboard, VideoEnvelopeDefaultPointsOnlyFromAnItemWithPoints)
+{
+    // Source envelope points and the video file: with no points the pasted envelope stays as made;
+    // with points but no file to measure them against, two default points span the cut.
+    struct Case {
+        const char *Name;
+        std::vector<int64_t> Points;
+        QString File;
+        std::vector<int64_t> Want;
+    };
+    const Case cases[] = {
+        {"no points", {}, QStringLiteral("/videos/clip.mp4"), {}},
+        {"points without a file", {1500, 2500}, QString(), {1000, 4000}},
+        {"points with a file", {2500, 1500}, QStringLiteral("/videos/clip.mp4"), {1500, 2500}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestDoc source;
+        TTestTimeline sourceLine(0);
+        auto *track = new TVideoLayerTrack(sourceLine.VideoLayersList());
+        sourceLine.VideoLayersList()->AddLayer(track, true);
+        track->AudioStreamCount = 1;
+        track->VolumeMapControl()->Clear();
+        for (int64_t t : c.Points)
+            track->VolumeMapControl()->AddPoint({t, 50}, false);
+        auto *picture = source.add<TVyqLayerPicture>();
+        picture->Image()->SetIsVideo(true);
+        picture->Image()->SetFileName(c.File);
+        picture->Image()->SetVideoDuration(10000000);
+        picture->Image()->SetVideoCutBgn(1000000);
+        picture->Image()->SetVideoCutEnd(4000000);
+        track->AddVyqLayer(7, picture);
+
+        TProjectStream stream;
+        TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
+        CopyLayerTrackToStream(track, root, stream, false);
+        auto pasted = RoundTrip(stream);
+        TTestDoc target;
+        TTestTimeline timeline(0);
+        ASSERT_EQ(PasteLayerTracksFromStream(*pasted, target.view.get(), timeline), 1);
+        TVideoLayerTrack *got = timeline.VideoLayersList()->GetVideoLayer(0);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->AudioStreamCount, 1);
+        const TVolumeMapControl &map = *got->VolumeMapControl();
+        ASSERT_EQ(map.Count(), int32_t(c.Want.size()));
+        for (size_t i = 0; i < c.Want.size(); ++i)
+            EXPECT_EQ(map.GetPoint(int32_t(i)).Time, c.Want[i]);
+    }
+}
+
+TEST(LayerClipboard, AnErrorLeavesThePasteWithoutStrayLayers)
+{
+    // The time cursor fails from its second reading on, in the middle of the second item.
+    class TFailingTimeline : public TTestTimeline
+    {
+    public:
+        TFailingTimeline() : TTestTimeline(300) {}
+        int64_t TimePosition() const override
+        {
+            if (++Readings > 1)
+                throw EInvalidOperation(QStringLiteral("cursor lost"));
+            return TTestTimeline::TimePosition();
+        }
+        mutable int Readings = 0;
+    };
+
+    TTestDoc source;
+    TTestTimeline sourceLine(0);
+    TLayerTrack *original = MakeTextTrack(source, sourceLine);
+    source.view->SelectLayer(original->GetVyqLayerFromIndex(0), false);
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
+    CopyLayerTrackToStream(original, root, stream, true);
+    CopyLayerTrackToStream(original, root, stream, true);
+    auto pasted = RoundTrip(stream);
+
+    TTestDoc target;
+    const int32_t layersBefore = target.page()->Layers()->Count();
+    TFailingTimeline timeline;
+    EXPECT_THROW(PasteLayerTracksFromStream(*pasted, target.view.get(), timeline), EInvalidOperation);
+    // The first item's track stays with its layer; the failed item leaves nothing behind.
+    ASSERT_EQ(timeline.LayersList()->Count(), 1);
+    EXPECT_EQ(timeline.LayersList()->GetLayer(0)->VyqCount(), 1);
+    EXPECT_EQ(target.page()->Layers()->Count(), layersBefore + 1);
+}
+
+TEST(LayerParams, ContourPreviewAndKindEdges)
+{
+    TTestDoc doc;
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("R"), nullptr);
+
+    // The contour size: the element alone sets it; the flat keys, when present, win.
+    auto *picture = doc.add<TVyqLayerPicture>();
+    auto *conture = picture->Effects()->FindIs<TVyqEffectConture>();
+    ASSERT_NE(conture, nullptr);
+    TElementDocXML *onlyElement = root->AddElement(QStringLiteral("E"));
+    TElementDocXML *size = onlyElement->AddElement(QStringLiteral("Conture_Size"));
+    for (const char *edge : {"Left", "Top", "Right", "Bottom"})
+        stream.WriteDouble(size, QLatin1String(edge), 2);
+    // "Conture_Percent" is a copy for other readers and changes nothing.
+    stream.WriteBoolean(onlyElement, QStringLiteral("Conture_Percent"), !conture->Persent());
+    const bool persent = conture->Persent();
+    ReadVyqLayerParams(stream, onlyElement, picture);
+    EXPECT_EQ(conture->Size(), (TFloatRect{2, 2, 2, 2}));
+    EXPECT_EQ(conture->Persent(), persent);
+    stream.WriteDouble(onlyElement, QStringLiteral("Conture_Size_Left"), 1);
+    stream.WriteDouble(onlyElement, QStringLiteral("Conture_Size_Bottom"), 3);
+    ReadVyqLayerParams(stream, onlyElement, picture);
+    EXPECT_EQ(conture->Size(), (TFloatRect{1, 2, 2, 3}));
+
+    // A video picture with an empty bitmap carries no preview, and reading keeps the bitmap.
+    auto *video = doc.add<TVyqLayerPicture>();
+    video->Image()->SetIsVideo(true);
+    ASSERT_NE(video->Image()->Bitmap(), nullptr);
+    video->Image()->Bitmap()->SetSize(0, 0);
+    TElementDocXML *videoRecord = root->AddElement(QStringLiteral("V"));
+    WriteVyqLayerParams(stream, videoRecord, video);
+    EXPECT_EQ(stream.ReadInteger(videoRecord, QStringLiteral("LayerType"), 0), LayerTypeVideo);
+    EXPECT_EQ(stream.GetElementXML(QStringLiteral("VideoPreview"), videoRecord), nullptr);
+    auto *video2 = doc.add<TVyqLayerPicture>();
+    video2->Image()->Bitmap()->SetSize(4, 3);
+    ReadVyqLayerParams(stream, videoRecord, video2);
+    EXPECT_TRUE(video2->Image()->IsVideo());
+    EXPECT_EQ(video2->Image()->Bitmap()->Width(), 4);
+
+    // A shape names no kind, so a paste makes nothing of it.
+    auto *shape = doc.add<TVyqLayerShape>();
+    TElementDocXML *shapeRecord = root->AddElement(QStringLiteral("S"));
+    WriteVyqLayerParams(stream, shapeRecord, shape);
+    EXPECT_EQ(stream.ReadInteger(shapeRecord, QStringLiteral("LayerType"), -1), -1);
+    EXPECT_NE(stream.GetElementXML(QStringLiteral("Location"), shapeRecord), nullptr);
+}
+
+TEST(LayerClipboard, StillPictureTrackGetsASmallFadedPreview)
+{
+    TTestDoc source;
+    TTestTimeline sourceLine(0);
+    auto *track = new TLayerTrack(sourceLine.LayersList());
+    sourceLine.LayersList()->AddLayer(track, true);
+    track->CutEnd = 2000;
+    auto *picture = source.add<TVyqLayerPicture>();
+    picture->SetLocation({0, 0, 120, 120});
+    track->AddVyqLayer(3, picture);
+
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("CutLayer"), nullptr);
+    CopyLayerTrackToStream(track, root, stream, false);
+    auto pasted = RoundTrip(stream);
+    TTestDoc target;
+    TTestTimeline timeline(100);
+    ASSERT_EQ(PasteLayerTracksFromStream(*pasted, target.view.get(), timeline), 1);
+    ASSERT_EQ(timeline.LayersList()->Count(), 1);
+    TLayerTrack *got = timeline.LayersList()->GetLayer(0);
+    EXPECT_EQ(got->CutBegin, 100);
+    EXPECT_EQ(got->CutEnd, 2100);
+    const TBitmap32 *preview = got->BitmapPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->MasterAlpha(), 180u);
+    EXPECT_EQ(preview->Width(), 28);
+    EXPECT_EQ(preview->Height(), 28);
 }

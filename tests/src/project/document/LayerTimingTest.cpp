@@ -183,6 +183,8 @@ TEST(VisibleLayerUpdate, CasesOfOneLayer)
         {"after roll in", {atRollInLeft}, {}, tadLinear, 0, 0, 6000, 3000, 0, laNone, 1, 1000, 5000},
         {"zoom out", {}, {atZoomOut}, tadLinear, 0, 0, 6000, 4750, 0, laZoomOut, 0.75f, 4749, 4751},
         {"before zoom out", {}, {atZoomOut}, tadLinear, 0, 0, 6000, 3000, 0, laNone, 0, 1000, 4000},
+        // Only out members hold the end of the quiet interval back.
+        {"in member in the out set", {}, {atZoomIn}, tadLinear, 0, 0, 6000, 3000, 0, laNone, 0, 1000, 5000},
         {"run line",
          {atRunLineHoriz},
          {},
