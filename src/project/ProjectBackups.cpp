@@ -123,6 +123,8 @@ void TProjectBackups::SaveProjectBkp()
         file.FlushXML();
         file.CloseFile();
     } catch (...) {
+        // Nothing new was written: the remembered path and the replaced backup stay, so the
+        // last good copy is never lost.
         return;
     }
     if (prj.isEmpty()) {

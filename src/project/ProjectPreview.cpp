@@ -2,12 +2,19 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/SimploXML.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServices.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -29,7 +36,131 @@ bool IsDiscSource(const QString &FileName)
 {
     return FileName.startsWith(QLatin1String("opendvd:"), Qt::CaseInsensitive);
 }
+
+// A disc source names the drive it was read from; the disc may sit in another drive now.
+QString RepointDiscSource(const QString &Source, const QString &Drive)
+{
+    const qsizetype prefix = QLatin1String("opendvd:").size();
+    if (Drive.isEmpty() || !IsDiscSource(Source))
+        return Source;
+    qsizetype end = Source.indexOf(QLatin1Char('|'), prefix);
+    if (end < 0)
+        end = Source.size();
+    if (Source.mid(prefix, end - prefix).compare(Drive, Qt::CaseInsensitive) == 0)
+        return Source;
+    return Source.left(prefix) + Drive + Source.mid(end);
+}
+
+// Picture AWidth wide of a W x H picture's proportions; 0 for an empty one.
+int32_t HeightFor(int32_t AWidth, int32_t W, int32_t H)
+{
+    return PreviewHeight(AWidth, {TSize{W, H}});
+}
+
+void TakeMini(const TVideoItem &Item, TBitmap32 &Picture)
+{
+    if (const TBitmap32 *mini = Item.PreviewMini())
+        Picture.Assign(*mini);
+}
 } // namespace
+
+bool TItemPrjPreviewRenderer::DrawItemPreview(const TPrjPreviewItem &Item, TBitmap32 &Picture)
+{
+    if (!Item.File || !Item.Element || Item.Width <= 0)
+        return false;
+    switch (Item.TypeItem) {
+    case 1:
+        return DrawVideo(Item, Picture);
+    case 2:
+        return DrawPhoto(Item, Picture);
+    case 3:
+        return DrawSlide(Item, Picture);
+    default:
+        return false;
+    }
+}
+
+bool TItemPrjPreviewRenderer::DrawVideo(const TPrjPreviewItem &Item, TBitmap32 &Picture) const
+{
+    const TVideoItemServices &services = VideoItemServices();
+    auto video = std::make_unique<TVideoItemFile>();
+    video->VideoFile = Item.FileName;
+    video->LoadFromFile(Item.Element, Item.File, Item.FileName);
+    if (video->isDVD) {
+        int32_t drive = -1;
+        QString device;
+        if (services.FindDvdDrive)
+            drive = video->DVDFolder.isEmpty() ? services.FindDvdDrive(0, video->DVDDisc, device)
+                                               : services.FindDvdDrive(1, video->DVDFolder, device);
+        if (drive < 0)
+            return false;
+        if (video->DVDFolder.isEmpty())
+            video->VideoFile = RepointDiscSource(video->VideoFile, device);
+    } else if (!StoredFileExists(video->VideoFile)) {
+        return false;
+    }
+    if (services.ProbeVideo) {
+        TVideoProbe probe;
+        probe.WantInterlace = false;
+        if (services.ProbeVideo(video->VideoFile, video->isDVD, probe)) {
+            video->PARInfo = {1, 1};
+            video->DARInfo = {probe.Width, probe.Height};
+        }
+    }
+    const int32_t height = PreviewHeight(Item.Width, {TSize{video->DARInfo.X, video->DARInfo.Y},
+                                                      TSize{video->OrigSize.X, video->OrigSize.Y},
+                                                      TSize{video->VideoSize.X, video->VideoSize.Y}});
+    // Without any size the clip's picture stays empty, as a new item has it.
+    if (height > 0) {
+        // A damaged cut start must not overflow the position.
+        const int64_t cut = std::clamp<int64_t>(video->CutBegin, 0, INT64_MAX / 1000);
+        UpdatePreviewVideoItem(video.get(), Item.Width, height, nullptr, cut * 1000, FOnAfterUpdateItem);
+    }
+    TakeMini(*video, Picture);
+    return true;
+}
+
+bool TItemPrjPreviewRenderer::DrawPhoto(const TPrjPreviewItem &Item, TBitmap32 &Picture) const
+{
+    auto photo = std::make_unique<TVideoItemPhoto>();
+    photo->PhotoFile = Item.File->ReadString(Item.Element, QStringLiteral("FileName"), QString());
+    if (!Item.FileName.isEmpty())
+        photo->LoadFromFile(Item.Element, Item.File, Item.FileName);
+    else
+        photo->LoadFromFile(Item.Element, Item.File, &Item.Paths);
+    if (!StoredFileExists(photo->PhotoFile))
+        return false;
+    const QString found = photo->PhotoFile;
+    photo->LoadFromFile(Item.Element, Item.File, found);
+    TBitmap32 loaded;
+    LoadPictureToBitmap32(&loaded, found, Item.Width, Item.Width);
+    const int32_t height = HeightFor(Item.Width, loaded.Width(), loaded.Height());
+    // A file that is no picture gives none; the next item is tried.
+    if (height <= 0)
+        return false;
+    photo->PhotoSize = {loaded.Width(), loaded.Height()};
+    photo->OrigSize = photo->PhotoSize;
+    UpdatePreviewVideoItem(photo.get(), Item.Width, height, nullptr, FirstFramePosition, FOnAfterUpdateItem);
+    TakeMini(*photo, Picture);
+    return true;
+}
+
+bool TItemPrjPreviewRenderer::DrawSlide(const TPrjPreviewItem &Item, TBitmap32 &Picture) const
+{
+    auto slide = std::make_unique<TVideoItemSlide>();
+    slide->LoadFromFile(Item.Element, Item.File, PStringArray(nullptr));
+    if (!StoredFileExists(slide->SlideFile))
+        return false;
+    slide->SlideTemplateFile = slide->VyqTempDir() + QStringLiteral("ClearTemplate.brtz");
+    slide->SlideFile = slide->VyqTempDir() + slide->NameImage;
+    const std::unique_ptr<TBitmap32> shown = slide->GetPreview(slide->SlideSize, FirstFramePosition, false);
+    const int32_t height = shown ? HeightFor(Item.Width, shown->Width(), shown->Height()) : 0;
+    if (height <= 0)
+        return false;
+    UpdatePreviewVideoItem(slide.get(), Item.Width, height, nullptr, FirstFramePosition, FOnAfterUpdateItem);
+    TakeMini(*slide, Picture);
+    return true;
+}
 
 QStringList ProjectSearchFolders(const QString &ProjectFile)
 {

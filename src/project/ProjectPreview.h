@@ -2,6 +2,7 @@
 // A small picture of a recent project, taken from its first usable storyboard item without loading
 // the project. May run on a worker thread: it touches only what it creates and the renderer given.
 #include "platform/rtl/Types.h"
+#include "src/project/ItemPreviews.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,27 @@ public:
     // False when the item gives no picture (its file is gone, a disc is not in a drive); the next
     // item is tried then.
     virtual bool DrawItemPreview(const TPrjPreviewItem &Item, TBitmap32 &Picture) = 0;
+};
+
+// The storyboard items themselves draw the picture: a clip at its first cut frame (disc titles in
+// whichever drive holds the disc now), a photo scaled to the width, a slide picture from its
+// extracted template image. The items are made and freed within the call.
+class TItemPrjPreviewRenderer final : public TPrjPreviewRenderer
+{
+public:
+    // Raised for a clip's new picture, on the calling thread.
+    explicit TItemPrjPreviewRenderer(TAfterUpdateItemEvent OnAfterUpdateItem = {})
+        : FOnAfterUpdateItem(std::move(OnAfterUpdateItem))
+    {
+    }
+    bool DrawItemPreview(const TPrjPreviewItem &Item, TBitmap32 &Picture) override;
+
+private:
+    bool DrawVideo(const TPrjPreviewItem &Item, TBitmap32 &Picture) const;
+    bool DrawPhoto(const TPrjPreviewItem &Item, TBitmap32 &Picture) const;
+    bool DrawSlide(const TPrjPreviewItem &Item, TBitmap32 &Picture) const;
+
+    TAfterUpdateItemEvent FOnAfterUpdateItem;
 };
 
 // Widest picture drawn; larger widths are refused.

@@ -1,6 +1,7 @@
 #include "src/project/RecentProjects.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QString ReadListText(const QString &FileName)
 
 void LoadList(QStringList &List, const QString &FileName)
 {
-    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+    if (FileName.isEmpty() || !FileExists(FileName))
         return;
     const QString text = ReadListText(FileName);
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
@@ -167,7 +168,8 @@ QString TRecentFile::GetRecent(QStringList &List, int32_t Index)
             return QString();
         path = List[Index];
     }
-    if (QFileInfo::exists(path))
+    // A folder of that name is no project or recording either.
+    if (FileExists(path))
         return path;
     {
         std::lock_guard lock(FLock);

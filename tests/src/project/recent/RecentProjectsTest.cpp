@@ -105,6 +105,12 @@ TEST(RecentFile, AGoneFileIsDroppedWhenAskedFor)
     EXPECT_EQ(r.GetRecentProject(1), QString());
     EXPECT_EQ(r.GetRecentProject(-1), QString());
     EXPECT_EQ(r.RecentProjectsCount(), 1);
+
+    const QString folder = dir.file(QStringLiteral("folder.zerazo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    r.AddRecentProject(folder);
+    EXPECT_EQ(r.GetRecentProject(0), QString());
+    EXPECT_EQ(r.RecentListProjects(), QStringList{b});
 }
 
 TEST(RecentFile, MenusShowNamesAndSkipEntriesWithoutOne)
