@@ -6,6 +6,7 @@
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/StringTable.h"
 #include "src/project/ProjectHost.h"
+#include "src/project/RecentProjects.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -41,8 +42,9 @@ QString Utf16BytesToText(const QByteArray &Bytes)
 }
 
 TProjectVideoEditor::TProjectVideoEditor(TProjectHost *Host)
-    : AudioList(std::make_unique<TAudioList>()), FOwnHost(Host ? nullptr : std::make_unique<TProjectHost>()),
-      FHost(Host ? Host : FOwnHost.get()), FBackups(*this)
+    : RecentFile(std::make_unique<TRecentFile>()), AudioList(std::make_unique<TAudioList>()),
+      FOwnHost(Host ? nullptr : std::make_unique<TProjectHost>()), FHost(Host ? Host : FOwnHost.get()),
+      FBackups(*this)
 {
     Name = NEW_PROJECT_NAME_DEF;
     UpdateCaption();
@@ -102,12 +104,13 @@ void TProjectVideoEditor::NewProject()
     FModified = false;
     try {
         Clear();
-    } catch (const Exception &) {
+    } catch (...) {
+        // A timeline that failed to reset must not keep the project from being renamed.
     }
     FBackups.DelFileNameBkp();
     FBackups.DelFileNameBkpOld();
     Name = TProjectBackups::GenPrjCurrentName();
-    FPrjFileName.clear();
+    SetPrjFileName(QString());
     UpdateCaption();
     FModified = false;
     FMixMusic = true;
@@ -131,9 +134,22 @@ void TProjectVideoEditor::SetRatio(int32_t X, int32_t Y)
 
 void TProjectVideoEditor::SetPrjFileName(const QString &Value)
 {
-    if (ExtractFileExt(Value).toLower() == QStringLiteral(".bkpve"))
-        return;
-    FPrjFileName = Value;
+    SetRecentPrjFileName(FPrjFileName, RecentFile.get(), Value);
+}
+
+void TProjectVideoEditor::SetProgramTemp(const QString &Value)
+{
+    FProgramTemp = Value;
+    RecentFile->MenuItemRecentProjects = MenuItemRecentProjects;
+    RecentFile->MenuItemRecentRecords = MenuItemRecentRecords;
+    RecentFile->SetProgramTemp(Value);
+}
+
+void TProjectVideoEditor::SetOnAfterUpdateMenu(std::function<void(TRecentFile *Sender)> Value)
+{
+    FAfterUpdateMenuEvent = std::move(Value);
+    if (RecentFile)
+        RecentFile->OnAfterUpdateMenu = FAfterUpdateMenuEvent;
 }
 
 int64_t TProjectVideoEditor::GetProjectDuration()

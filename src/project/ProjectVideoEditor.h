@@ -20,6 +20,8 @@ class TMemoryStream;
 class TProjectFile;
 class TProjectHost;
 class TProjectStream;
+class TRecentFile;
+class TRecentMenu;
 class TStream;
 class TTimeLineModel;
 class TVideoItem;
@@ -148,6 +150,20 @@ public:
     void SetPrjFileName(const QString &Value);
     void SaveProjectBkp() { FBackups.SaveProjectBkp(); }
 
+    // Recent lists. ProgramTemp: the folder of their files (ending in a separator); setting it
+    // hands the two menus below to RecentFile and loads the lists.
+    const QString &ProgramTemp() const { return FProgramTemp; }
+    void SetProgramTemp(const QString &Value);
+    // Also installed on RecentFile at once.
+    void SetOnAfterUpdateMenu(std::function<void(TRecentFile *Sender)> Value);
+    const std::function<void(TRecentFile *Sender)> &OnAfterUpdateMenu() const
+    {
+        return FAfterUpdateMenuEvent;
+    }
+    std::unique_ptr<TRecentFile> RecentFile;
+    TRecentMenu *MenuItemRecentProjects = nullptr;
+    TRecentMenu *MenuItemRecentRecords = nullptr;
+
     TTimeLineModel *StoryBoard = nullptr;
     TRowLinks Links;
     // The storyboard's picture size, width by height.
@@ -212,6 +228,8 @@ private:
     TProjectBackups FBackups;
     bool FMixMusic = true;
     int32_t FMixVol = 32;
+    QString FProgramTemp;
+    std::function<void(TRecentFile *Sender)> FAfterUpdateMenuEvent;
     // Items on slides placed by InsertItem that List does not hold yet.
     std::vector<std::unique_ptr<TVideoItem>> FUnlisted;
 };

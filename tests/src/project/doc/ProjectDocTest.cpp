@@ -6,6 +6,7 @@
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/RecentProjects.h"
 #include "src/project/SimploXML.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItemFile.h"
@@ -15,6 +16,8 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -454,6 +457,444 @@ TEST_F(ProjectDocTest, ClearAndNewProject)
     EXPECT_EQ(d.Doc.Ratio(), (TPoint{4, 3}));
     EXPECT_FALSE(d.Doc.AutoRatio());
     EXPECT_TRUE(d.Doc.Name.startsWith(NEW_PROJECT_NAME_DEF));
+}
+
+// Records the window-side calls the document makes while it is reset or named.
+class TCaptionHost : public TProjectHost
+{
+public:
+    void SetCaption(const QString &Text) override { Captions.append(Text); }
+    void ResetVideoLayerPlayers() override { ++PlayerResets; }
+    QStringList Captions;
+    int PlayerResets = 0;
+};
+
+// The names of an element's children, in order.
+QStringList ChildNames(const TElementDocXML *Element)
+{
+    QStringList names;
+    if (Element)
+        for (const auto &child : Element->Elements())
+            names.append(child->Name());
+    return names;
+}
+
+// A container read from a file or from a snapshot stream.
+struct TReadBack {
+    explicit TReadBack(const QString &File)
+    {
+        Container.SetFileName(File);
+        Container.OpenFile(true);
+    }
+    explicit TReadBack(TMemoryStream &Stream)
+    {
+        Stream.SetPosition(0);
+        Container.AttachStream(&Stream, true);
+    }
+    TElementDocXML *Root() const { return Container.GetRoot(); }
+    TElementDocXML *Child(const QString &Name, TElementDocXML *Parent = nullptr) const
+    {
+        return Container.GetElementXML(Name, Parent ? Parent : Root());
+    }
+    int64_t Integer(const QString &Parent, const QString &Name) const
+    {
+        TElementDocXML *e = Child(Parent);
+        return e ? Container.ReadInteger(e, Name, -1) : -1;
+    }
+    TProjectFile Container;
+};
+
+TEST_F(ProjectDocTest, CreateDefaultsAndClearWithoutItems)
+{
+    TCaptionHost host;
+    TDoc d(&host);
+    EXPECT_EQ(d.Doc.Name, NEW_PROJECT_NAME_DEF);
+    EXPECT_EQ(host.Captions, QStringList{NEW_PROJECT_NAME_DEF + QStringLiteral(" - Quorvel")});
+    EXPECT_TRUE(d.Doc.AutoRatio());
+    EXPECT_EQ(d.Doc.Ratio(), (TPoint{0, 0}));
+    EXPECT_TRUE(d.Doc.MixMusic());
+    EXPECT_EQ(d.Doc.MixVol(), 32);
+    EXPECT_EQ(d.Doc.PrjMajor(), 26);
+    EXPECT_EQ(d.Doc.PrjMinor(), 0);
+    EXPECT_FALSE(d.Doc.ProjectFilesExists());
+    EXPECT_FALSE(d.Doc.Modified());
+    EXPECT_NE(d.Doc.RecentFile, nullptr);
+
+    // No items, but a timeline that still holds layers and tracks.
+    auto *layer = new TLayerTrack(d.TimeLine.LayersList());
+    layer->CutEnd = 1000;
+    d.TimeLine.LayersList()->AddLayer(layer, true);
+    auto *track = new TMusicTrack(d.TimeLine.TrackList());
+    track->FileName = QStringLiteral("m.wav");
+    track->Duration = 1000;
+    track->CutEnd = 1000;
+    d.TimeLine.TrackList()->AddTrack(track, true);
+    auto *record = new TMusicTrack(d.TimeLine.RecordsTrackList());
+    record->FileName = QStringLiteral("r.wav");
+    record->Duration = 1000;
+    record->CutEnd = 1000;
+    d.TimeLine.RecordsTrackList()->AddTrack(record, true);
+    d.Doc.AudioList->AudioFiles.push_back({QStringLiteral("a.wav"), {}, 0, 1000, {}, false});
+    d.Doc.Name = QStringLiteral("Named");
+    d.Doc.SetLayersData(QStringLiteral("<T/>"));
+    d.Doc.SetVideoPostCard(true);
+    d.Doc.Clear();
+    EXPECT_EQ(d.Doc.Count(), 0);
+    EXPECT_EQ(d.TimeLine.LayersList()->GetCount(), 0);
+    EXPECT_EQ(d.TimeLine.TrackList()->Count(), 0);
+    EXPECT_EQ(d.TimeLine.RecordsTrackList()->Count(), 0);
+    EXPECT_TRUE(d.Doc.AudioList->AudioFiles.empty());
+    EXPECT_EQ(d.Doc.Name, NEW_PROJECT_NAME_DEF);
+    EXPECT_TRUE(d.Doc.LayersData().isEmpty());
+    EXPECT_FALSE(d.Doc.VideoPostCard());
+}
+
+TEST_F(ProjectDocTest, NewProjectResetsTheDocumentButNotRatioOrHandlers)
+{
+    TCaptionHost host;
+    TDoc d(&host);
+    const QString pic = Picture(QStringLiteral("n.png"), 4, 3);
+    d.Doc.AddItem(Photo(pic, 4000, 1000), true);
+    d.Doc.AddItem(Photo(pic, 4000, 1000), true);
+    ASSERT_EQ(d.Doc.Item(1)->ID(), 2);
+    d.Doc.SaveProject(Dir.file(QStringLiteral("Old.zerazo")), false, true);
+    d.Doc.SetAutoRatio(false);
+    d.Doc.SetRatio(9, 16);
+    d.Doc.SetMixMusic(false);
+    d.Doc.SetMixVol(70);
+    d.Doc.TextStyleCurIndex = 5;
+    d.Doc.VyqParamsLayers = QStringLiteral("<VYQParamsLayersData/>");
+    d.Doc.ProjectFiles().append(pic);
+    d.Doc.FModified = true;
+    int ratioEvents = 0;
+    d.Doc.OnUpdateRatio = [&](void *) { ++ratioEvents; };
+
+    d.Doc.NewProject();
+    EXPECT_EQ(host.PlayerResets, 1);
+    EXPECT_TRUE(d.Doc.PrjFileName().isEmpty());
+    EXPECT_TRUE(d.Doc.FileNameBkp().isEmpty());
+    EXPECT_FALSE(d.Doc.Modified());
+    EXPECT_TRUE(d.Doc.MixMusic());
+    EXPECT_EQ(d.Doc.MixVol(), 32);
+    EXPECT_EQ(d.Doc.TextStyleCurIndex, 0);
+    EXPECT_EQ(d.Doc.ProjectDuration(), 0);
+    EXPECT_TRUE(d.Doc.VyqParamsLayers.isEmpty());
+    EXPECT_TRUE(d.Doc.ProjectFiles().isEmpty());
+    EXPECT_EQ(host.Captions.back(), d.Doc.Name + QStringLiteral(" - Quorvel"));
+    EXPECT_NE(d.Doc.Name, QStringLiteral("Old"));
+    // Kept: the ratio, its mode and the handlers.
+    EXPECT_EQ(d.Doc.Ratio(), (TPoint{9, 16}));
+    EXPECT_FALSE(d.Doc.AutoRatio());
+    EXPECT_TRUE(bool(d.Doc.OnUpdateRatio));
+    EXPECT_EQ(ratioEvents, 0);
+    // Item IDs start over.
+    d.Doc.AddItem(Photo(pic, 4000, 1000), true);
+    EXPECT_EQ(d.Doc.Item(0)->ID(), 1);
+}
+
+TEST_F(ProjectDocTest, SetRatioStoresOnlyAndRaisesNothing)
+{
+    TDoc d;
+    int ratioEvents = 0;
+    d.Doc.OnUpdateRatio = [&](void *) { ++ratioEvents; };
+    struct Case {
+        TPoint Value;
+        bool AsPoint;
+    };
+    for (const Case c :
+         {Case{{16, 9}, false}, Case{{16, 9}, true}, Case{{4, 3}, true}, Case{{0, 0}, false}}) {
+        if (c.AsPoint)
+            d.Doc.SetRatio(c.Value);
+        else
+            d.Doc.SetRatio(c.Value.X, c.Value.Y);
+        EXPECT_EQ(d.Doc.Ratio(), c.Value);
+        EXPECT_TRUE(d.Doc.AutoRatio());
+    }
+    EXPECT_EQ(ratioEvents, 0);
+}
+
+// A menu that only counts how often it was filled.
+class TCountingMenu : public TRecentMenu
+{
+public:
+    void HideItems() override { ++Fills; }
+    void ShowItem(int32_t, const QString &Name, const QString &) override { Shown.append(Name); }
+    int Fills = 0;
+    QStringList Shown;
+};
+
+TEST_F(ProjectDocTest, RecentFileFollowsHandlerMenusAndSaves)
+{
+    TDoc d;
+    int menuUpdates = 0;
+    TRecentFile *sender = nullptr;
+    d.Doc.SetOnAfterUpdateMenu([&](TRecentFile *Sender) {
+        ++menuUpdates;
+        sender = Sender;
+    });
+    // The keeper has the handler at once.
+    ASSERT_TRUE(bool(d.Doc.RecentFile->OnAfterUpdateMenu));
+    d.Doc.RecentFile->UpdateMenus();
+    EXPECT_EQ(menuUpdates, 1);
+    EXPECT_EQ(sender, d.Doc.RecentFile.get());
+
+    TCountingMenu menu;
+    d.Doc.MenuItemRecentProjects = &menu;
+    const QString folder = IncludeTrailingPathDelimiter(Dir.file(QStringLiteral("lists")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    d.Doc.SetProgramTemp(folder);
+    EXPECT_EQ(d.Doc.ProgramTemp(), folder);
+    EXPECT_EQ(d.Doc.RecentFile->MenuItemRecentProjects, &menu);
+    EXPECT_GE(menu.Fills, 1);
+
+    d.Doc.AddItem(Photo(Picture(QStringLiteral("r.png"), 4, 3), 4000, 1000), true);
+    const QString saved = Dir.file(QStringLiteral("Recent.zerazo"));
+    d.Doc.SaveProject(saved, false, false);
+    EXPECT_EQ(d.Doc.RecentFile->RecentListProjects(), QStringList{saved});
+    EXPECT_EQ(menu.Shown.back(), QStringLiteral("RecentItem0"));
+    // A backup is never listed.
+    d.Doc.SaveProject(Dir.file(QStringLiteral("Recent2.bkpve")), true, false);
+    EXPECT_EQ(d.Doc.RecentFile->RecentListProjects(), QStringList{saved});
+}
+
+TEST_F(ProjectDocTest, FileAndSnapshotElementOrder)
+{
+    TTestHost host;
+    host.LayerDocument = QByteArrayLiteral("<Document/>");
+    TDoc d(&host);
+    d.Doc.AddItem(Photo(Picture(QStringLiteral("o.png"), 8, 6), 4000, 1000), true);
+    auto *layer = new TLayerTrack(d.TimeLine.LayersList());
+    layer->Title = QStringLiteral("T");
+    layer->CutEnd = 2000;
+    d.TimeLine.LayersList()->AddLayer(layer, true);
+    d.Doc.SetLayersData(QStringLiteral("<Template/>"));
+    d.Doc.SetVideoPostCard(true);
+    d.Doc.AudioList->AudioFiles.push_back(
+        {QStringLiteral("a.wav"), QStringLiteral("e.wav"), 1999, 5999, {}, false});
+
+    const QString file = Dir.file(QStringLiteral("order.zerazo"));
+    d.Doc.SaveProject(file, false, true);
+    TReadBack f(file);
+    EXPECT_EQ(ChildNames(f.Root()), (QStringList{"VersionInfo",
+                                                 "VideoPostCardFlag",
+                                                 "ProjectDuration",
+                                                 "Layers",
+                                                 "MusicsData",
+                                                 "SlideCount",
+                                                 "LayersLink",
+                                                 "VideoLayersLink",
+                                                 "MusicsLink",
+                                                 "RecordsLink",
+                                                 "LayersOn",
+                                                 "VideoLayersOn",
+                                                 "MusicOn",
+                                                 "RecordsOn",
+                                                 "RecordsData",
+                                                 "TextStyle",
+                                                 "Ratio",
+                                                 "MixMusic",
+                                                 "Item",
+                                                 "AudioProject",
+                                                 "ProjectFiles"}));
+    EXPECT_EQ(ChildNames(f.Child(QStringLiteral("Layers"))),
+              (QStringList{"VyqProjectData", "StreamLayersData", "StreamLayersDataInfo"}));
+    EXPECT_EQ(f.Container.ReadInteger(f.Root(), QStringLiteral("ProjectDuration"), -1), 4000);
+    TElementDocXML *audio = f.Child(QStringLiteral("AudioFile"), f.Child(QStringLiteral("AudioProject")));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(f.Container.ReadInteger(audio, QStringLiteral("TimeStart"), -1), 1);
+    EXPECT_EQ(f.Container.ReadInteger(audio, QStringLiteral("TimeLength"), -1), 5);
+    EXPECT_EQ(f.Container.ReadString(audio, QStringLiteral("EndFile"), QString()), QStringLiteral("e.wav"));
+    // Asked for, but nothing to list.
+    EXPECT_TRUE(ChildNames(f.Child(QStringLiteral("ProjectFiles"))).isEmpty());
+
+    TMemoryStream snapshot;
+    ASSERT_TRUE(d.Doc.SaveProjectToStream(&snapshot));
+    TReadBack s(snapshot);
+    EXPECT_EQ(
+        ChildNames(s.Root()),
+        (QStringList{"VersionInfo",     "VideoPostCardFlag", "Layers",      "SlideCount",  "LayersLink",
+                     "VideoLayersLink", "MusicsLink",        "RecordsLink", "LayersOn",    "VideoLayersOn",
+                     "MusicOn",         "RecordsOn",         "MusicsData",  "RecordsData", "TextStyle",
+                     "Ratio",           "MixMusic",          "Item",        "TimeLine_0",  "AudioProject"}));
+    EXPECT_EQ(ChildNames(s.Child(QStringLiteral("Layers"))),
+              (QStringList{"VYQParamsLayers", "StreamLayersData", "StreamLayersDataInfo"}));
+}
+
+TEST_F(ProjectDocTest, LayersElementDependsOnTextsAndLayers)
+{
+    struct Case {
+        const char *Name;
+        QString LayersData;
+        bool WithLayer;
+        bool FileHasLayers;
+        QStringList FileLayers;
+        QStringList SnapshotLayers;
+    };
+    const QStringList params{QStringLiteral("VYQParamsLayers")};
+    const std::vector<Case> cases = {
+        {"nothing", QString(), false, false, {}, params},
+        {"template without layers", QStringLiteral("<T/>"), false, false, {}, params},
+        {"blank template", QStringLiteral("  \n "), true, true, {}, params},
+        {"template and layer",
+         QStringLiteral("<T/>"),
+         true,
+         true,
+         {QStringLiteral("StreamLayersData"), QStringLiteral("StreamLayersDataInfo")},
+         params + QStringList{QStringLiteral("StreamLayersData"), QStringLiteral("StreamLayersDataInfo")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc d;
+        d.Doc.AddItem(Photo(Picture(QStringLiteral("l.png"), 8, 6), 4000, 1000), true);
+        if (c.WithLayer) {
+            auto *layer = new TLayerTrack(d.TimeLine.LayersList());
+            layer->CutEnd = 2000;
+            d.TimeLine.LayersList()->AddLayer(layer, true);
+        }
+        d.Doc.SetLayersData(c.LayersData);
+        const QString file = Dir.file(QStringLiteral("layers.zerazo"));
+        d.Doc.SaveProject(file, false, false);
+        TReadBack f(file);
+        TElementDocXML *layers = f.Child(QStringLiteral("Layers"));
+        EXPECT_EQ(layers != nullptr, c.FileHasLayers);
+        EXPECT_EQ(ChildNames(layers), c.FileLayers);
+        TMemoryStream snapshot;
+        ASSERT_TRUE(d.Doc.SaveProjectToStream(&snapshot));
+        TReadBack s(snapshot);
+        EXPECT_EQ(ChildNames(s.Child(QStringLiteral("Layers"))), c.SnapshotLayers);
+        // Without a project file list the snapshot leaves the element out.
+        EXPECT_EQ(s.Child(QStringLiteral("ProjectFiles")), nullptr);
+    }
+}
+
+TEST_F(ProjectDocTest, RatioWrittenToFilesAndSnapshots)
+{
+    struct Case {
+        bool Auto;
+        TPoint InFile;
+    };
+    for (const Case c : {Case{true, {0, 0}}, Case{false, {16, 9}}}) {
+        SCOPED_TRACE(c.Auto);
+        TDoc d;
+        d.Doc.AddItem(Photo(Picture(QStringLiteral("q.png"), 8, 6), 4000, 1000), true);
+        d.Doc.SetRatio(16, 9);
+        d.Doc.SetAutoRatio(c.Auto);
+        const QString file = Dir.file(QStringLiteral("ratio.zerazo"));
+        d.Doc.SaveProject(file, false, false);
+        TReadBack f(file);
+        EXPECT_EQ(f.Integer(QStringLiteral("Ratio"), QStringLiteral("X")), c.InFile.X);
+        EXPECT_EQ(f.Integer(QStringLiteral("Ratio"), QStringLiteral("Y")), c.InFile.Y);
+        TMemoryStream snapshot;
+        ASSERT_TRUE(d.Doc.SaveProjectToStream(&snapshot));
+        TReadBack s(snapshot);
+        EXPECT_EQ(s.Integer(QStringLiteral("Ratio"), QStringLiteral("X")), 16);
+        EXPECT_EQ(s.Integer(QStringLiteral("Ratio"), QStringLiteral("Y")), 9);
+    }
+}
+
+TEST_F(ProjectDocTest, SaveNamesTheProjectBackupSaveDoesNot)
+{
+    struct Case {
+        const char *File;
+        const char *Name;
+        const char *Backup;
+    };
+    for (const Case c :
+         {Case{"My.zerazo", "My", "My.bkpve"}, Case{"a.zerazo.zerazo", "a", "a.zerazo.bkpve"}}) {
+        SCOPED_TRACE(c.File);
+        TCaptionHost host;
+        TDoc d(&host);
+        d.Doc.AddItem(Photo(Picture(QStringLiteral("s.png"), 8, 6), 4000, 1000), true);
+        d.Doc.FModified = true;
+        const QString file = Dir.file(QLatin1String(c.File));
+        d.Doc.SaveProject(file, false, false);
+        EXPECT_EQ(d.Doc.Name, QLatin1String(c.Name));
+        EXPECT_EQ(host.Captions.back(), QLatin1String(c.Name) + QStringLiteral(" - Quorvel"));
+        EXPECT_EQ(d.Doc.PrjFileName(), file);
+        EXPECT_FALSE(d.Doc.Modified());
+
+        d.Doc.FModified = true;
+        const int captions = host.Captions.size();
+        const QString backup = Dir.file(QStringLiteral("other.bkpve"));
+        d.Doc.SaveProject(backup, true, false);
+        EXPECT_TRUE(FileExists(backup));
+        EXPECT_EQ(d.Doc.Name, QLatin1String(c.Name));
+        EXPECT_EQ(d.Doc.PrjFileName(), file);
+        EXPECT_TRUE(d.Doc.Modified());
+        EXPECT_EQ(host.Captions.size(), captions);
+        // The next backup lies beside the saved file.
+        EXPECT_EQ(d.Doc.FileNameBkp(), Dir.file(QLatin1String(c.Backup)));
+    }
+}
+
+TEST_F(ProjectDocTest, ItemsFollowTheirSlidesWhenWritten)
+{
+    TDoc d;
+    const QString pic = Picture(QStringLiteral("i.png"), 8, 6);
+    d.Doc.AddItem(Photo(pic, 2000, 1000), true);
+    auto *video = new TVideoItemFile;
+    video->Duration = 3000;
+    video->CutBegin = 0;
+    video->CutEnd = 3000;
+    video->Transition.Duration = 500;
+    d.Doc.AddItem(video, true);
+    TFrameList *frames = d.TimeLine.FrameList();
+    for (int i = 0; i < 2; ++i) {
+        frames->GetFrame(i)->SetMaxDuration(-1);
+        frames->GetFrame(i)->SetDuration(6000);
+        frames->GetFrame(i)->SetEffectDuration(1500);
+    }
+    // An envelope is written only for a slide that has wave data.
+    TFrame *first = frames->GetFrame(0);
+    first->WavePaintData()->FileName = QStringLiteral("w.wav");
+    first->VolumeMapControl()->Clear();
+    first->VolumeMapControl()->AddPoint({100, 50}, false);
+    first->VolumeMapControl()->AddPoint({900, 80}, false);
+    first->VolumeMapControl()->SetMaxDuration(1000);
+    frames->GetFrame(1)->WavePaintData()->FileName.clear();
+    // Icons in their stored order: only rotate (7) and text (2) shown.
+    first->SetRotateIconVisible(true);
+    first->SetTextIconVisible(true);
+
+    const QString file = Dir.file(QStringLiteral("items.zerazo"));
+    d.Doc.SaveProject(file, false, false);
+    // The photo takes the longer slide; the video clip keeps its own length.
+    EXPECT_EQ(d.Doc.Item(0)->Duration, 6000);
+    EXPECT_EQ(d.Doc.Item(1)->Duration, 3000);
+    EXPECT_EQ(d.Doc.Item(0)->Transition.Duration, 1500);
+    EXPECT_EQ(d.Doc.Item(1)->Transition.Duration, 1500);
+
+    TReadBack f(file);
+    std::vector<TElementDocXML *> items;
+    for (const auto &child : f.Root()->Elements())
+        if (child->Name() == QStringLiteral("Item"))
+            items.push_back(child.get());
+    ASSERT_EQ(items.size(), 2u);
+    TElementDocXML *map = f.Child(QStringLiteral("VolumeMapControl"), items[0]);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(f.Container.ReadInteger(map, QStringLiteral("Count"), -1), 2);
+    EXPECT_EQ(f.Container.ReadInteger(map, QStringLiteral("MaxDuration"), -1), 1000);
+    TElementDocXML *point = f.Child(QStringLiteral("Point_1"), map);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(f.Container.ReadInteger(point, QStringLiteral("Time"), -1), 900);
+    EXPECT_EQ(f.Container.ReadInteger(point, QStringLiteral("Volume"), -1), 80);
+    EXPECT_EQ(f.Child(QStringLiteral("VolumeMapControl"), items[1]), nullptr);
+
+    TMemoryStream snapshot;
+    ASSERT_TRUE(d.Doc.SaveProjectToStream(&snapshot));
+    TReadBack s(snapshot);
+    TElementDocXML *timeline = s.Child(QStringLiteral("TimeLine_0"));
+    ASSERT_NE(timeline, nullptr);
+    const QStringList flags{"EffectIconVisible",  "RotateIconVisible", "SoundIconVisible",
+                            "ImproveIconVisible", "CutIconVisible",    "SpeedIconVisible",
+                            "CropIconVisible",    "TextIconVisible",   "MuteIconVisible",
+                            "PanZoomIconVisible"};
+    EXPECT_EQ(ChildNames(timeline), QStringList{QStringLiteral("Preview")} + flags);
+    for (const QString &flag : flags)
+        EXPECT_EQ(s.Container.ReadBoolean(timeline, flag, false),
+                  flag == QStringLiteral("RotateIconVisible") || flag == QStringLiteral("TextIconVisible"))
+            << flag.toStdString();
+    EXPECT_NE(s.Child(QStringLiteral("TimeLine_1")), nullptr);
 }
 
 } // namespace
