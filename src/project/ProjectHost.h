@@ -59,4 +59,8 @@ public:
     virtual void UpdateVideoLayers() {}
     virtual void InitTimeLineLayersPreview(bool) {}
     virtual void ButtonsLinkInvalidate() {}
+    // The timeline's waveform extraction threads stay paused while a project or template loads;
+    // every pause is followed by one resume.
+    virtual void WavesPauseExtract() {}
+    virtual void WavesResumeExtract() {}
 };

@@ -12,6 +12,7 @@
 #include "src/graphics/VyqUtils.h"
 #include "src/project/LayerSections.h"
 #include "src/project/PostcardTemplates.h"
+#include "src/project/ProjectChecks.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -137,6 +138,19 @@ void ProbeLoadedVideo(TVideoItemFile &Item)
     if (P.AudioStreamCount > 0 && P.VideoStreamCount > 0)
         Item.SetAudioDelayRelativeToVideo((P.FirstAudioStartTimeScaled - P.FirstVideoStartTimeScaled) / 1000);
 }
+
+// The window's waveform extraction is paused for as long as this lives.
+class TWavesPaused
+{
+public:
+    explicit TWavesPaused(TProjectHost &Host) : FHost(Host) { FHost.WavesPauseExtract(); }
+    ~TWavesPaused() { FHost.WavesResumeExtract(); }
+    TWavesPaused(const TWavesPaused &) = delete;
+    TWavesPaused &operator=(const TWavesPaused &) = delete;
+
+private:
+    TProjectHost &FHost;
+};
 
 int64_t ItemLength(const TVideoItem *Item)
 {
@@ -517,6 +531,8 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
                 OnUpdateRatio(this);
             if (FRatio.X > 0 && FRatio.Y > 0 && !State.Template) {
                 try {
+                    // The storyboard thumbnails keep their height.
+                    StoryBoardRatio.X = RoundEven(double(StoryBoardRatio.Y) / FRatio.Y * FRatio.X);
                     Host().LayoutForRatio(FRatio, VideoWidth, VideoHeigth);
                 } catch (const Exception &) {
                 }
@@ -625,7 +641,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
             FProjectFilesExists = true;
             for (const auto &child : e->Elements()) {
                 const QString file = File.ReadString(child.get(), QStringLiteral("FileName"), QString());
-                if (!file.isEmpty() && !FProjectFiles.contains(file, Qt::CaseInsensitive))
+                if (!file.isEmpty() && TestAddProjectFiles(FProjectFiles, file))
                     FProjectFiles.append(file);
             }
         } else if (name == QStringLiteral("Item")) {
@@ -680,6 +696,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     if (!state.Effects && VideoItemServices().NewEffectIconsReader)
         state.Effects = VideoItemServices().NewEffectIconsReader();
     state.FromFile = true;
+    const TWavesPaused waves(Host());
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
     Clear();
@@ -695,6 +712,10 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
         state.SearchFolders.append(folder);
     } else {
         state.Backup = true;
+        // A backup copied from elsewhere may be read-only; it is replaced and deleted later.
+        if (folder.compare(backupFolder, Qt::CaseInsensitive) != 0 && FileExists(FileName))
+            QFile::setPermissions(FileName,
+                                  QFile::permissions(FileName) | QFile::ReadOwner | QFile::WriteOwner);
     }
     AddSubfolders(state.SearchFolders);
     QString working = FileName;
@@ -799,6 +820,7 @@ bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream, TItemEff
     state.Effects = std::move(ManagerEffects);
     if (!state.Effects && VideoItemServices().NewEffectIconsReader)
         state.Effects = VideoItemServices().NewEffectIconsReader();
+    const TWavesPaused waves(Host());
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
     Clear();
@@ -856,6 +878,7 @@ bool TProjectVideoEditor::LoadTemplate(const QString &FileName, TVyqProjectView 
     state.Effects = std::move(ManagerEffects);
     if (!state.Effects && VideoItemServices().NewEffectIconsReader)
         state.Effects = VideoItemServices().NewEffectIconsReader();
+    const TWavesPaused waves(Host());
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
     Clear();
@@ -921,6 +944,7 @@ bool TProjectVideoEditor::LoadTraksTemplate(const QString &FileName, const QStri
         void BeginTracksLoad() override
         {
             FDoc.FProjectFilesExists = false;
+            FDoc.Host().WavesPauseExtract();
             FDoc.StoryBoard->TrackList()->Clear();
         }
         void SetPrjFileName(const QString &Name) override { FDoc.SetPrjFileName(Name); }
@@ -931,7 +955,11 @@ bool TProjectVideoEditor::LoadTraksTemplate(const QString &FileName, const QStri
             };
             LoadTracksFromXml(Text, FDoc.StoryBoard->TrackList(), Paths, true, show);
         }
-        void EndTracksLoad() override { FDoc.FPrjLoadFlag = false; }
+        void EndTracksLoad() override
+        {
+            FDoc.FPrjLoadFlag = false;
+            FDoc.Host().WavesResumeExtract();
+        }
 
     private:
         TProjectVideoEditor &FDoc;

@@ -1,6 +1,8 @@
 // Slide refreshes, the clip probe and DVD re-pointing on load, and postcard template loading.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
@@ -9,19 +11,23 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/project/LayerSections.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/SimploXML.h"
+#include "src/project/TrackSections.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -33,13 +39,30 @@ namespace
 class TMessagesHost : public TProjectHost
 {
 public:
-    void ShowMessage(const QString &Text, uint32_t Flags) override { Messages.append({Text, Flags}); }
+    void ShowMessage(const QString &Text, uint32_t Flags) override
+    {
+        Messages.append({Text, Flags});
+        Log.append(QStringLiteral("message ") + Text);
+    }
     int32_t FileNotFound(QString &FileName) override
     {
         Asked.append(FileName);
+        Log.append(QStringLiteral("ask ") + FileName);
         return FileNotFoundIgnore;
     }
     bool LoadProgress(int32_t Index, int32_t) override { return Index < StopAt; }
+    void LayoutForRatio(TPoint Ratio, int32_t &, int32_t &) override { Layouts.append(Ratio); }
+    void SetAutoRatio() override { ++AutoRatios; }
+    void WavesPauseExtract() override
+    {
+        ++Pauses;
+        WavesPaused = true;
+    }
+    void WavesResumeExtract() override
+    {
+        ++Resumes;
+        WavesPaused = false;
+    }
 
     struct TMessage {
         QString Text;
@@ -47,6 +70,13 @@ public:
     };
     QList<TMessage> Messages;
     QStringList Asked;
+    // Messages and missing-file questions in the order asked.
+    QStringList Log;
+    QList<TPoint> Layouts;
+    int32_t AutoRatios = 0;
+    int32_t Pauses = 0;
+    int32_t Resumes = 0;
+    bool WavesPaused = false;
     int32_t StopAt = 1 << 30;
 };
 
@@ -344,6 +374,8 @@ TEST_F(ProjectLoadTest, NewerTemplateIsRefused)
     ASSERT_EQ(host.Messages.size(), 1);
     EXPECT_EQ(host.Messages.front().Text, MSG_TEMPLATE_LOAD_ERROR);
     EXPECT_EQ(d.Doc.Count(), 0);
+    EXPECT_EQ(host.Pauses, 1);
+    EXPECT_FALSE(host.WavesPaused);
 }
 
 TEST_F(ProjectLoadTest, TemplateMusicAloneWithoutMusic)
@@ -352,14 +384,323 @@ TEST_F(ProjectLoadTest, TemplateMusicAloneWithoutMusic)
     TVideoItemPhoto *photo = Photo(Picture(QStringLiteral("a.png"), 40, 30), 3000);
     WriteContainer(tpl, {{photo}});
     delete photo;
-    TDoc d;
+    TMessagesHost host;
+    TDoc d(&host);
     int64_t duration = -1;
     EXPECT_TRUE(d.Doc.LoadTraksTemplate(tpl, Dir.file(QStringLiteral("postcard/")), duration));
+    EXPECT_EQ(host.Pauses, 1);
+    EXPECT_FALSE(host.WavesPaused);
     EXPECT_EQ(duration, 12000);
     EXPECT_EQ(d.TimeLine.TrackList()->Count(), 0);
     EXPECT_EQ(d.Doc.Count(), 0);
     EXPECT_EQ(d.Doc.PrjFileName(), tpl);
     EXPECT_FALSE(d.Doc.PrjLoadFlag());
+}
+
+// A file of one byte: enough for the load's existence checks.
+QString Touch(const QString &Path)
+{
+    QFile f(Path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    return Path;
+}
+
+TEST_F(ProjectLoadTest, OlderProjectElementsLoadLikeCurrentOnes)
+{
+    const QString song = Touch(Dir.file(QStringLiteral("song.mp3")));
+    const QString voice = Touch(Dir.file(QStringLiteral("voice.wav")));
+    TTimeLineModel source;
+    const auto addTrack = [](TTrackList *List, const QString &File, int64_t Start, int32_t Level) {
+        auto *t = new TMusicTrack(List);
+        t->FileName = File;
+        t->Duration = 4000;
+        t->CutEnd = 4000;
+        t->SetTimeStart(Start);
+        t->SetLevel(Level);
+        List->AddTrack(t, true);
+    };
+    addTrack(source.TrackList(), song, 0, 0);
+    addTrack(source.RecordsTrackList(), voice, 6000, 2);
+    addTrack(source.RecordsTrackList(), voice, 1000, 1);
+    source.RecordsTrackList()->SetFadersEnabled(true);
+    ASSERT_EQ(source.RecordsTrackList()->GetTrack(0)->TimeStart(), 6000);
+    ASSERT_NE(source.RecordsTrackList()->GetTrack(0)->Level(), 0);
+    auto *layer = new TLayerTrack(source.LayersList());
+    layer->Title = QStringLiteral("Caption");
+    layer->CutEnd = 3000;
+    source.LayersList()->AddLayer(layer, true);
+
+    const QString file = Dir.file(QStringLiteral("old.zuvor"));
+    const QStringList projectFiles = {QStringLiteral("/home/ann/Clip.mp4"),
+                                      QStringLiteral("/home/ann/CLIP.MP4"),
+                                      QStringLiteral("/home/ann/old.zerazo"),
+                                      QStringLiteral("/home/ann/overlay.plvcvdt"),
+                                      QString(),
+                                      QStringLiteral("/home/ann/b.mov")};
+    {
+        TProjectFile out;
+        out.SetFileName(file);
+        out.OpenFile(false);
+        TElementDocXML *root = out.AddElementXML(QStringLiteral("Project"), nullptr);
+        TElementDocXML *v = out.AddElementXML(QStringLiteral("VersionInfo"), root);
+        out.WriteInteger(v, QStringLiteral("MajNumber"), 26);
+        out.WriteInteger(v, QStringLiteral("MinNumber"), 99);
+        TElementDocXML *layers = out.AddElementXML(QStringLiteral("Layers"), root);
+        // The template text lost its mark and one more character: "?xml" stands at position 3.
+        out.WriteString(layers, QStringLiteral("LayersData"), QStringLiteral("ab?xml version=\"1.0\"?><T/>"));
+        out.WriteString(layers, QStringLiteral("LayersDataInfo"),
+                        SaveLayersToXml(source.LayersList(), lrkLayers));
+        out.WriteString(out.AddElementXML(QStringLiteral("Musics"), root), QStringLiteral("MusicsData"),
+                        SaveTracksToXml(QStringLiteral("TracksDataInfo"), source.TrackList()));
+        TElementDocXML *music = out.AddElementXML(QStringLiteral("TrackListParams"), root);
+        out.WriteInteger(music, QStringLiteral("Volume"), 300);
+        out.WriteBoolean(music, QStringLiteral("FadersEnabled"), true);
+        out.WriteInteger(music, QStringLiteral("FadersStart"), 700);
+        out.WriteInteger(music, QStringLiteral("FadersEnd"), 800);
+        out.WriteString(out.AddElementXML(QStringLiteral("Records"), root), QStringLiteral("RecordsData"),
+                        SaveTracksToXml(QStringLiteral("TracksDataInfo"), source.RecordsTrackList()));
+        out.WriteInteger(out.AddElementXML(QStringLiteral("RecordsListParams"), root),
+                         QStringLiteral("Volume"), 60);
+        TElementDocXML *audio = out.AddElementXML(QStringLiteral("Audio_0"),
+                                                  out.AddElementXML(QStringLiteral("AudioProject"), root));
+        out.WriteString(audio, QStringLiteral("FileName"), song);
+        out.WriteInteger(audio, QStringLiteral("TimeStart"), 2);
+        out.WriteInteger(audio, QStringLiteral("TimeLength"), 3);
+        TElementDocXML *files = out.AddElementXML(QStringLiteral("ProjectFiles"), root);
+        for (const QString &f : projectFiles)
+            out.WriteString(out.AddElementXML(QStringLiteral("File"), files), QStringLiteral("FileName"), f);
+        out.FlushXML();
+    }
+
+    TMessagesHost host;
+    TDoc d(&host);
+    ASSERT_TRUE(d.Doc.LoadProject(file));
+    EXPECT_TRUE(host.Messages.isEmpty());
+    EXPECT_EQ(d.Doc.PrjMajor(), 26);
+    EXPECT_EQ(d.Doc.PrjMinor(), 99);
+    EXPECT_EQ(d.Doc.Name, QStringLiteral("old"));
+    EXPECT_EQ(d.Doc.LayersData(), QStringLiteral("&п;&»;&ї;&#60;?xml version=\"1.0\"?><T/>"));
+    ASSERT_EQ(d.TimeLine.LayersList()->GetCount(), 1);
+    EXPECT_EQ(d.TimeLine.LayersList()->GetLayer(0)->Title, QStringLiteral("Caption"));
+
+    TTrackList *music = d.TimeLine.TrackList();
+    ASSERT_EQ(music->Count(), 1);
+    EXPECT_EQ(music->GetTrack(0)->FileName, song);
+    EXPECT_EQ(music->Volume(), 300 % 256);
+    EXPECT_TRUE(music->FadersEnabled());
+    EXPECT_EQ(music->FadersStart(), 700);
+    EXPECT_EQ(music->FadersEnd(), 800);
+    // Voice tracks come back on one level in time order; their faders are off unless stated.
+    TTrackList *records = d.TimeLine.RecordsTrackList();
+    ASSERT_EQ(records->Count(), 2);
+    EXPECT_EQ(records->GetTrack(0)->TimeStart(), 1000);
+    EXPECT_EQ(records->GetTrack(1)->TimeStart(), 6000);
+    EXPECT_EQ(records->GetTrack(0)->Level(), 0);
+    EXPECT_EQ(records->GetTrack(1)->Level(), 0);
+    EXPECT_EQ(records->Volume(), 60);
+    EXPECT_FALSE(records->FadersEnabled());
+
+    ASSERT_EQ(d.Doc.AudioList->AudioFiles.size(), 1u);
+    EXPECT_EQ(d.Doc.AudioList->AudioFiles.front().FileName, song);
+    EXPECT_EQ(d.Doc.AudioList->AudioFiles.front().TimeStart, 2000);
+    EXPECT_EQ(d.Doc.AudioList->AudioFiles.front().TimeLength, 3000);
+    // Projects, overlay clips and repeats are no project files.
+    EXPECT_TRUE(d.Doc.ProjectFilesExists());
+    EXPECT_EQ(d.Doc.ProjectFiles(), (QStringList{projectFiles[0], projectFiles[5]}));
+    // A file without "MixMusic" does not mix.
+    EXPECT_FALSE(d.Doc.MixMusic());
+    EXPECT_EQ(d.Doc.MixVol(), 32);
+}
+
+TEST_F(ProjectLoadTest, RatioOfTheFileAndThePreviewLayout)
+{
+    struct TCase {
+        TPoint Ratio;
+        bool Auto;
+        int32_t Events;
+        QList<TPoint> Layouts;
+        TPoint StoryBoard;
+    };
+    const TCase cases[] = {
+        {{0, 0}, true, 0, {}, {40, 30}},
+        // The storyboard thumbnails keep their height.
+        {{16, 9}, false, 1, {{16, 9}}, {53, 30}},
+        // Fixed, but nothing to lay out.
+        {{-4, 3}, false, 1, {}, {40, 30}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Ratio.X);
+        const QString file = Dir.file(QStringLiteral("ratio.zerazo"));
+        {
+            TProjectFile out;
+            out.SetFileName(file);
+            out.OpenFile(false);
+            TElementDocXML *root = out.AddElementXML(QStringLiteral("Project"), nullptr);
+            TElementDocXML *ratio = out.AddElementXML(QStringLiteral("Ratio"), root);
+            out.WriteInteger(ratio, QStringLiteral("X"), c.Ratio.X);
+            out.WriteInteger(ratio, QStringLiteral("Y"), c.Ratio.Y);
+            out.FlushXML();
+        }
+        TMessagesHost host;
+        TDoc d(&host);
+        d.Doc.StoryBoardRatio = TPoint{40, 30};
+        int32_t events = 0;
+        d.Doc.OnUpdateRatio = [&](void *Sender) {
+            EXPECT_EQ(Sender, &d.Doc);
+            ++events;
+        };
+        ASSERT_TRUE(d.Doc.LoadProject(file));
+        EXPECT_EQ(d.Doc.AutoRatio(), c.Auto);
+        EXPECT_EQ(d.Doc.Ratio(), c.Ratio);
+        EXPECT_EQ(events, c.Events);
+        EXPECT_EQ(host.Layouts, c.Layouts);
+        EXPECT_EQ(host.AutoRatios, c.Auto ? 1 : 0);
+        EXPECT_EQ(d.Doc.StoryBoardRatio, c.StoryBoard);
+        EXPECT_EQ(host.Pauses, 1);
+        EXPECT_FALSE(host.WavesPaused);
+    }
+}
+
+TEST_F(ProjectLoadTest, BackupsAreNamedAfterTheirProject)
+{
+    const QString pic = Picture(QStringLiteral("b.png"), 8, 6);
+    const QString project = Dir.file(QStringLiteral("Trip.zerazo"));
+    {
+        TDoc a;
+        a.Doc.AddItem(Photo(pic, 4000), true);
+        a.Doc.SaveProject(project, false, false);
+    }
+    const QString backup = Dir.file(QStringLiteral("Trip.bkpve"));
+    ASSERT_TRUE(QFile::copy(project, backup));
+    ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner));
+
+    TDoc d;
+    ASSERT_TRUE(d.Doc.LoadProject(backup));
+    EXPECT_EQ(d.Doc.Count(), 1);
+    EXPECT_EQ(d.Doc.Name, QStringLiteral("Trip"));
+    EXPECT_TRUE(d.Doc.Modified());
+    EXPECT_TRUE(d.Doc.PrjFileName().isEmpty());
+    EXPECT_EQ(d.Doc.FileNameBkp(), backup);
+    // A read-only backup from elsewhere is made writable: it is replaced and deleted later.
+    EXPECT_TRUE(QFile::permissions(backup) & QFile::WriteOwner);
+
+    // Alone, a backup from elsewhere loads untitled, its next backup going to the backup folder.
+    const QString lone = Dir.file(QStringLiteral("Lone.bkpve"));
+    ASSERT_TRUE(QFile::copy(project, lone));
+    TDoc e;
+    ASSERT_TRUE(e.Doc.LoadProject(lone));
+    EXPECT_TRUE(e.Doc.Modified());
+    EXPECT_TRUE(e.Doc.PrjFileName().isEmpty());
+    EXPECT_TRUE(e.Doc.Name.startsWith(NEW_PROJECT_NAME_DEF));
+    EXPECT_EQ(e.Doc.FileNameBkp(),
+              IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/Lone.bkpve"));
+}
+
+TEST_F(ProjectLoadTest, StopKeepsTheItemsReadSoFar)
+{
+    const QString pic = Picture(QStringLiteral("s.png"), 40, 30);
+    const QString file = Dir.file(QStringLiteral("three.zerazo"));
+    std::vector<std::unique_ptr<TVideoItemPhoto>> photos;
+    for (int i = 0; i < 3; ++i)
+        photos.emplace_back(Photo(pic, 3000));
+    // Root: "VersionInfo", "ProjectDuration", then the items.
+    WriteContainer(file, {{photos[0].get()}, {photos[1].get()}, {photos[2].get()}});
+    TMessagesHost host;
+    host.StopAt = 3;
+    TDoc d(&host);
+    EXPECT_TRUE(d.Doc.LoadProject(file));
+    EXPECT_EQ(d.Doc.Count(), 1);
+    EXPECT_EQ(d.TimeLine.FrameList()->Count(), 1);
+    EXPECT_EQ(d.Doc.Name, QStringLiteral("three"));
+    EXPECT_FALSE(d.Doc.Modified());
+    EXPECT_EQ(d.Doc.FileNameBkp(), Dir.file(QStringLiteral("three.bkpve")));
+}
+
+TEST_F(ProjectLoadTest, VideoItemsAreMendedOnLoad)
+{
+    const QString overlay = Touch(Dir.file(QStringLiteral("fx.plvcvdt")));
+    const QString song = Touch(Dir.file(QStringLiteral("song.mp3")));
+    const auto video = [&](const QString &Name, int64_t Begin, int64_t End, int32_t Transition,
+                           const QString &Audio) {
+        auto v = std::make_unique<TVideoItemFile>();
+        v->VideoFile = Touch(Dir.file(Name));
+        v->VideoSize = TPoint{1920, 1081};
+        v->Duration = 20000;
+        v->CutBegin = Begin;
+        v->CutEnd = End;
+        v->Transition.Duration = Transition;
+        TAudioFile attached;
+        attached.FileName = Audio;
+        attached.TimeLength = 1000;
+        v->AudioList->AudioFiles.push_back(attached);
+        return v;
+    };
+    const auto a = video(QStringLiteral("a.mp4"), 9000, 1000, 6000, overlay);
+    const auto b = video(QStringLiteral("b.mp4"), 0, 20000, 0, song);
+    const QString file = Dir.file(QStringLiteral("clips.zerazo"));
+    WriteContainer(file, {{a.get()}, {b.get()}});
+
+    TMessagesHost host;
+    TDoc d(&host);
+    ASSERT_TRUE(d.Doc.LoadProject(file));
+    ASSERT_EQ(d.Doc.Count(), 2);
+    auto *first = static_cast<TVideoItemFile *>(d.Doc.Item(0));
+    EXPECT_EQ(first->CutBegin, 1000);
+    EXPECT_EQ(first->CutEnd, 9000);
+    EXPECT_EQ(first->Transition.Duration, 4000);
+    EXPECT_EQ(d.TimeLine.FrameList()->GetFrame(0)->EffectDuration(), 4000);
+    // An odd frame height is made even.
+    EXPECT_EQ(d.Doc.VideoWidth, 1920);
+    EXPECT_EQ(d.Doc.VideoHeigth, 1082);
+    // An overlay clip's attached audio goes; other attached audio stays and shows.
+    EXPECT_TRUE(first->AudioList->AudioFiles.empty());
+    EXPECT_FALSE(d.TimeLine.FrameList()->GetFrame(0)->SoundIconVisible());
+    EXPECT_EQ(static_cast<TVideoItemFile *>(d.Doc.Item(1))->AudioList->AudioFiles.size(), 1u);
+    EXPECT_TRUE(d.TimeLine.FrameList()->GetFrame(1)->SoundIconVisible());
+}
+
+TEST_F(ProjectLoadTest, StreamLoadAsksOnlyForMissingPhotos)
+{
+    const QString clip = Touch(Dir.file(QStringLiteral("gone.mp4")));
+    const QString pic = Picture(QStringLiteral("gone.png"), 40, 30);
+    TMemoryStream stream;
+    {
+        TDoc a;
+        auto *v = new TVideoItemFile;
+        v->VideoFile = clip;
+        v->VideoSize = TPoint{64, 48};
+        v->Duration = 5000;
+        v->CutEnd = 5000;
+        a.Doc.AddItem(v, true);
+        a.Doc.AddItem(Photo(pic, 3000), true);
+        a.Doc.SaveProject(&stream, false);
+    }
+    ASSERT_TRUE(QFile::remove(clip));
+    ASSERT_TRUE(QFile::remove(pic));
+    TMessagesHost host;
+    TDoc d(&host);
+    EXPECT_TRUE(d.Doc.LoadProjectFromStream(&stream));
+    // No project folder to search from: the clip goes unasked; the ignored photo stays.
+    EXPECT_EQ(host.Asked, QStringList{pic});
+    ASSERT_EQ(d.Doc.Count(), 1);
+    EXPECT_EQ(d.Doc.Item(0)->TypeItem, 2);
+    EXPECT_EQ(host.Pauses, 1);
+    EXPECT_FALSE(host.WavesPaused);
+}
+
+TEST_F(ProjectLoadTest, TemplatePhotoMissingEverywhereIsReportedThenAsked)
+{
+    ASSERT_TRUE(QDir().mkpath(Dir.file(QStringLiteral("tpl"))));
+    const QString tpl = Dir.file(QStringLiteral("tpl/card.vpt"));
+    const QString gone = Dir.file(QStringLiteral("gone/rose.png"));
+    const std::unique_ptr<TVideoItemPhoto> photo(Photo(gone, 3000));
+    WriteContainer(tpl, {{photo.get()}});
+    TMessagesHost host;
+    TDoc d(&host);
+    d.Doc.LoadTemplate(tpl, nullptr, Dir.file(QStringLiteral("postcard/")));
+    EXPECT_EQ(host.Log, (QStringList{QStringLiteral("message File ") + gone + QStringLiteral(" not found."),
+                                     QStringLiteral("ask ") + gone}));
 }
 
 } // namespace
