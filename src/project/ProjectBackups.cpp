@@ -141,8 +141,11 @@ void TProjectBackups::SaveProjectBkp()
 
 void TProjectBackups::ProjectSaved(const QString &PrjFileName)
 {
-    DelFileNameBkp();
-    DelBkpFromRegisrty();
+    // The stored backup reference goes only with a backup of this project that is really there.
+    if (!FFileNameBkp.isEmpty() && FileExists(FFileNameBkp)) {
+        DelBkpFromRegisrty();
+        DelFileNameBkp();
+    }
     FFileNameBkp = PrjFileName.isEmpty() ? QString() : BackupNameBeside(PrjFileName);
 }
 

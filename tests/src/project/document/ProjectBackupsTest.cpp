@@ -166,4 +166,13 @@ TEST(ProjectBackups, UntitledProjectBackupAndRealSave)
     EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("<none>"));
     backups.DelFileNameBkp();
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("films/Trip.bkpve"))));
+
+    // Saving a project that has no backup on disk leaves another project's backup reference.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.WriteString(QStringLiteral("LastBackupFile"), QStringLiteral("/elsewhere/other.bkpve"));
+    }
+    backups.ProjectSaved(project.FPrjFileName);
+    EXPECT_EQ(Registry(QStringLiteral("LastBackupFile")), QStringLiteral("/elsewhere/other.bkpve"));
 }
