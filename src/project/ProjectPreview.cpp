@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/PictureLoading.h"
+#include "src/project/DiscSources.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/SimploXML.h"
@@ -30,25 +31,6 @@ QString StoredNamePart(const QString &FileName)
 bool StoredFileExists(const QString &FileName)
 {
     return !FileName.isEmpty() && QDir::isAbsolutePath(FileName) && QFileInfo(FileName).isFile();
-}
-
-bool IsDiscSource(const QString &FileName)
-{
-    return FileName.startsWith(QLatin1String("opendvd:"), Qt::CaseInsensitive);
-}
-
-// A disc source names the drive it was read from; the disc may sit in another drive now.
-QString RepointDiscSource(const QString &Source, const QString &Drive)
-{
-    const qsizetype prefix = QLatin1String("opendvd:").size();
-    if (Drive.isEmpty() || !IsDiscSource(Source))
-        return Source;
-    qsizetype end = Source.indexOf(QLatin1Char('|'), prefix);
-    if (end < 0)
-        end = Source.size();
-    if (Source.mid(prefix, end - prefix).compare(Drive, Qt::CaseInsensitive) == 0)
-        return Source;
-    return Source.left(prefix) + Drive + Source.mid(end);
 }
 
 // Picture AWidth wide of a W x H picture's proportions; 0 for an empty one.
@@ -95,7 +77,7 @@ bool TItemPrjPreviewRenderer::DrawVideo(const TPrjPreviewItem &Item, TBitmap32 &
         if (drive < 0)
             return false;
         if (video->DVDFolder.isEmpty())
-            video->VideoFile = RepointDiscSource(video->VideoFile, device);
+            video->VideoFile = RepointDvdSource(video->VideoFile, device);
     } else if (!StoredFileExists(video->VideoFile)) {
         return false;
     }

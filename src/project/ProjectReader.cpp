@@ -10,6 +10,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/project/DiscSources.h"
 #include "src/project/LayerSections.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectChecks.h"
@@ -102,20 +103,6 @@ void RepairTemplateText(QString &Text)
             Text.remove(0, p - 1);
         Text.prepend(QStringLiteral("&п;&»;&ї;&#60;"));
     }
-}
-
-// The disc of a DVD source now sits in Drive: the source names that drive instead of the stored one.
-QString RepointDvdSource(const QString &Source, const QString &Drive)
-{
-    static const QString Prefix = QStringLiteral("opendvd:");
-    if (Drive.isEmpty() || !Source.startsWith(Prefix, Qt::CaseInsensitive))
-        return Source;
-    qsizetype End = Source.indexOf(QLatin1Char('|'), Prefix.size());
-    if (End < 0)
-        End = Source.size();
-    if (Source.mid(Prefix.size(), End - Prefix.size()) == Drive)
-        return Source;
-    return Prefix + Drive + Source.mid(End);
 }
 
 // Stream facts a project does not store: the aspect, the audio stream count and the audio delay.
