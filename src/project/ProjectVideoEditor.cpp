@@ -6,6 +6,7 @@
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/StringTable.h"
 #include "src/project/ProjectHost.h"
+#include "src/project/ProjectPreview.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -150,6 +151,37 @@ void TProjectVideoEditor::SetOnAfterUpdateMenu(std::function<void(TRecentFile *S
     FAfterUpdateMenuEvent = std::move(Value);
     if (RecentFile)
         RecentFile->OnAfterUpdateMenu = FAfterUpdateMenuEvent;
+}
+
+void TProjectVideoEditor::UpdateRecentRecord(const QString &FileName)
+{
+    RecentFile->UpdateRecentRecord(FileName);
+}
+
+QString TProjectVideoEditor::GetRecentProject(int32_t Index)
+{
+    return RecentFile->GetRecentProject(Index);
+}
+
+QString TProjectVideoEditor::GetRecentRecord(int32_t Index)
+{
+    return RecentFile->GetRecentRecord(Index);
+}
+
+bool TProjectVideoEditor::FoundRecentProjects() const
+{
+    return RecentFile->FoundRecentProjects();
+}
+
+int32_t TProjectVideoEditor::RecentProjectsCount() const
+{
+    return RecentFile->RecentProjectsCount();
+}
+
+bool TProjectVideoEditor::GetPrjPreview(int32_t Index, int32_t AWidth, std::unique_ptr<TBitmap32> &APreview)
+{
+    TItemPrjPreviewRenderer Renderer(OnAfterUpdateItem);
+    return ::GetPrjPreview(*RecentFile, Index, AWidth, APreview, Renderer);
 }
 
 int64_t TProjectVideoEditor::GetProjectDuration()

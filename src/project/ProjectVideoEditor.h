@@ -160,6 +160,16 @@ public:
     {
         return FAfterUpdateMenuEvent;
     }
+    void UpdateRecentRecord(const QString &FileName);
+    // The path at Index when its file exists, else empty (the gone entry is dropped).
+    QString GetRecentProject(int32_t Index);
+    QString GetRecentRecord(int32_t Index);
+    bool FoundRecentProjects() const;
+    int32_t RecentProjectsCount() const;
+    // The recent project at Index drawn AWidth wide from its file, without loading it (APreview is
+    // made when null); false when there is none. Safe off the main thread: it touches no item of
+    // this document, only OnAfterUpdateItem.
+    bool GetPrjPreview(int32_t Index, int32_t AWidth, std::unique_ptr<TBitmap32> &APreview);
     std::unique_ptr<TRecentFile> RecentFile;
     TRecentMenu *MenuItemRecentProjects = nullptr;
     TRecentMenu *MenuItemRecentRecords = nullptr;

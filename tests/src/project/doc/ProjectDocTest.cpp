@@ -1,3 +1,4 @@
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/foundation/StringTable.h"
@@ -655,6 +656,21 @@ TEST_F(ProjectDocTest, RecentFileFollowsHandlerMenusAndSaves)
     // A backup is never listed.
     d.Doc.SaveProject(Dir.file(QStringLiteral("Recent2.bkpve")), true, false);
     EXPECT_EQ(d.Doc.RecentFile->RecentListProjects(), QStringList{saved});
+
+    // The document answers for its lists and draws a listed project from its file.
+    EXPECT_TRUE(d.Doc.FoundRecentProjects());
+    EXPECT_EQ(d.Doc.RecentProjectsCount(), 1);
+    EXPECT_EQ(d.Doc.GetRecentProject(0), saved);
+    std::unique_ptr<TBitmap32> preview;
+    ASSERT_TRUE(d.Doc.GetPrjPreview(0, 80, preview));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Width(), 80);
+    EXPECT_EQ(preview->Height(), 60);
+    EXPECT_FALSE(d.Doc.GetPrjPreview(1, 80, preview));
+    const QString take = Dir.file(QStringLiteral("take1.wav"));
+    QFile(take).open(QIODevice::WriteOnly);
+    d.Doc.UpdateRecentRecord(take);
+    EXPECT_EQ(d.Doc.GetRecentRecord(0), take);
 }
 
 TEST_F(ProjectDocTest, FileAndSnapshotElementOrder)
