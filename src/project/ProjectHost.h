@@ -59,6 +59,8 @@ public:
     virtual void UpdateVideoLayers() {}
     virtual void InitTimeLineLayersPreview(bool) {}
     virtual void ButtonsLinkInvalidate() {}
+    // A new project: the timeline back to its first scale, the voice row's selection cleared.
+    virtual void ResetTimeLineView() {}
     // The timeline's waveform extraction threads stay paused while a project or template loads;
     // every pause is followed by one resume.
     virtual void WavesPauseExtract() {}

@@ -105,6 +105,7 @@ void TProjectVideoEditor::NewProject()
     FModified = false;
     try {
         Clear();
+        Host().ResetTimeLineView();
     } catch (...) {
         // A timeline that failed to reset must not keep the project from being renamed.
     }

@@ -466,8 +466,10 @@ class TCaptionHost : public TProjectHost
 public:
     void SetCaption(const QString &Text) override { Captions.append(Text); }
     void ResetVideoLayerPlayers() override { ++PlayerResets; }
+    void ResetTimeLineView() override { ++ViewResets; }
     QStringList Captions;
     int PlayerResets = 0;
+    int ViewResets = 0;
 };
 
 // The names of an element's children, in order.
@@ -572,6 +574,7 @@ TEST_F(ProjectDocTest, NewProjectResetsTheDocumentButNotRatioOrHandlers)
 
     d.Doc.NewProject();
     EXPECT_EQ(host.PlayerResets, 1);
+    EXPECT_EQ(host.ViewResets, 1);
     EXPECT_TRUE(d.Doc.PrjFileName().isEmpty());
     EXPECT_TRUE(d.Doc.FileNameBkp().isEmpty());
     EXPECT_FALSE(d.Doc.Modified());
