@@ -30,14 +30,16 @@ QString FileNamePart(const QString &Path)
     return ExtractFileName(QDir::fromNativeSeparators(Path));
 }
 
-// The slide's thumbnail from Picture and the item's mini preview from the thumbnail.
-void TakePictures(TFrame &Slide, TVideoItem &Item, const TBitmap32 &Picture, const TStoryBoardSizes &Sizes)
+// The slide's thumbnail from Picture and the item's mini preview from the thumbnail, or from
+// Picture itself (MiniFromPicture) when that is the item's own full-size preview.
+void TakePictures(TFrame &Slide, TVideoItem &Item, const TBitmap32 &Picture, const TStoryBoardSizes &Sizes,
+                  bool MiniFromPicture)
 {
     Slide.SetBitmap32(&Picture);
     if (TBitmap32 *B = Slide.Bitmap32()) {
         FitInto(*B, Sizes.Thumbnail);
         if (TBitmap32 *Mini = Item.PreviewMini()) {
-            Mini->Assign(*B);
+            Mini->Assign(MiniFromPicture ? Picture : *B);
             FitInto(*Mini, {MiniPreviewBound, MiniPreviewBound});
         }
     }
@@ -148,9 +150,9 @@ void MakeSlidePictures(TFrame &Slide, TVideoItem &Item, TBitmap32 *PreviewItem, 
             const TRect R = FitAspectInRectAligned(Rect(0, 0, Board.X, Board.Y), PreviewItem->Width(),
                                                    PreviewItem->Height(), 2, 2);
             Framed.Draw(R, PreviewItem->BoundsRect(), *PreviewItem);
-            TakePictures(Slide, Item, Framed, Sizes);
+            TakePictures(Slide, Item, Framed, Sizes, false);
         } else {
-            TakePictures(Slide, Item, *PreviewItem, Sizes);
+            TakePictures(Slide, Item, *PreviewItem, Sizes, false);
         }
         return;
     }
@@ -159,7 +161,7 @@ void MakeSlidePictures(TFrame &Slide, TVideoItem &Item, TBitmap32 *PreviewItem, 
         ClipAtCutBegin && Video && Item.TypeItem == 1 ? Video->CutBegin * 1000 : FirstFramePosition;
     std::unique_ptr<TBitmap32> Picture = Item.GetPreview(Board, Position, false);
     if (Picture)
-        TakePictures(Slide, Item, *Picture, Sizes);
+        TakePictures(Slide, Item, *Picture, Sizes, true);
 }
 
 double ItemSpeed(const TVideoItem &Item)

@@ -154,11 +154,12 @@ int32_t TProjectVideoEditor::AddItem(TVideoItem *VideoItem, bool Drop, bool Gene
             F->SetTextEnabled(false);
         }
         TFrame *New = Slide.get();
+        // Through the timeline so that its storyboard layout (scroll range) follows.
         if (Drop) {
             ShiftFollowing(Index, *VideoItem);
-            Placed = Frames->InsertFrame(std::clamp(Index, 0, Frames->Count()), Slide.release());
+            Placed = StoryBoard->InsertFrame(std::clamp(Index, 0, Frames->Count()), Slide.release());
         } else {
-            Placed = Frames->AddFrame(Slide.release());
+            Placed = StoryBoard->AddFrame(Slide.release());
         }
         New->SetSelect(true);
         New->SetTextEnabled(false);
@@ -366,8 +367,12 @@ void TProjectVideoEditor::Delete()
     }
     const int32_t Last = Frames->Count() - 1;
     try {
+        // The timeline clamps a slide index, so a walk that deleted nothing clears the selection
+        // itself rather than selecting the first slide.
         if (Frames->Count() == 0)
             StoryBoard->SelectFrame(-1, true, true);
+        else if (First < 0)
+            StoryBoard->DeselectAll(-1);
         else if (First <= Last)
             StoryBoard->SelectFrame(First, true, true);
         else if (First - 1 >= 0)

@@ -245,6 +245,59 @@ TEST_F(ProjectEditingTest, EmptyTrackTextsClearOnlyWhenAsked)
     EXPECT_EQ(d.TimeLine.TrackList()->Count(), 0);
 }
 
+// The template text's mark goes in front unless its first "?" is at position 15 or later; a
+// "Layers" element whose row texts are both empty drops the template and empties both rows.
+TEST_F(ProjectEditingTest, PastedLayersTemplateText)
+{
+    const QString mark = QStringLiteral("&п;&»;&ї;&#60;");
+    struct Case {
+        const char *Name;
+        QString Stored;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"at the start", QStringLiteral("?xml?"), mark + QStringLiteral("?xml?")},
+        {"after junk", QStringLiteral("junk?xml"), mark + QStringLiteral("?xml")},
+        {"none", QStringLiteral("plain"), mark + QStringLiteral("plain")},
+        {"already marked", mark + QStringLiteral("?xml"), mark + QStringLiteral("?xml")},
+    };
+    const QString rows = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LayersDataInfo><Count>0</Count></LayersDataInfo>");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d;
+        TMemoryStream ms;
+        TProjectFile file;
+        file.AttachStream(&ms, false);
+        TElementDocXML *root = file.AddElementXML(QStringLiteral("Root"), nullptr);
+        TElementDocXML *layers = file.AddElementXML(QStringLiteral("Layers"), root);
+        file.WriteString(layers, QStringLiteral("LayersData"), c.Stored);
+        file.WriteString(layers, QStringLiteral("LayersDataInfo"), rows);
+        d.Doc.PasteLayersData(file, layers, nullptr);
+        EXPECT_EQ(d.Doc.LayersData(), c.Expected);
+    }
+
+    TEditDoc d;
+    AddLayer(d.TimeLine.LayersList(), QStringLiteral("Text"), 0, 1000);
+    AddLayer(d.TimeLine.VideoLayersList(), QStringLiteral("Clip"), 0, 1000);
+    TMemoryStream ms;
+    TProjectFile file;
+    file.AttachStream(&ms, false);
+    TElementDocXML *root = file.AddElementXML(QStringLiteral("Root"), nullptr);
+    TElementDocXML *other = file.AddElementXML(QStringLiteral("Layer"), root);
+    TElementDocXML *layers = file.AddElementXML(QStringLiteral("Layers"), root);
+    file.WriteString(other, QStringLiteral("LayersData"), QStringLiteral("?xml"));
+    file.WriteString(layers, QStringLiteral("LayersData"), QStringLiteral("?xml"));
+    file.WriteString(layers, QStringLiteral("LayersDataInfo"), QString());
+    d.Doc.PasteLayersData(file, other, nullptr); // names compare exactly
+    EXPECT_TRUE(d.Doc.LayersData().isEmpty());
+    EXPECT_EQ(d.TimeLine.LayersList()->GetCount(), 1);
+    d.Doc.PasteLayersData(file, layers, nullptr);
+    EXPECT_TRUE(d.Doc.LayersData().isEmpty());
+    EXPECT_EQ(d.TimeLine.LayersList()->GetCount(), 0);
+    EXPECT_EQ(d.TimeLine.VideoLayersList()->GetCount(), 0);
+}
+
 TEST_F(ProjectEditingTest, DropShiftsWhatFollows)
 {
     struct Case {
@@ -300,8 +353,12 @@ TEST_F(ProjectEditingTest, DropShiftsWhatFollows)
 TEST_F(ProjectEditingTest, AppendingAndInsertingAtTheEndMoveNothing)
 {
     TEditDoc d;
+    int32_t layouts = 0;
+    d.TimeLine.OnUpdateHorizScrollBar = [&](TObject *) { ++layouts; };
     EXPECT_EQ(d.Doc.AddItem(nullptr, true, true, 0, false, nullptr), -1);
+    EXPECT_EQ(layouts, 0);
     ThreePhotos(d);
+    EXPECT_EQ(layouts, 3); // the storyboard's scroll range follows every added slide
     TLayerTrack *layer = AddLayer(d.TimeLine.LayersList(), QStringLiteral("L"), 12000, 13000);
     EXPECT_EQ(d.Doc.AddItem(Photo(3000), false, true, 0, false, nullptr), 3); // Index unused
     EXPECT_EQ(d.Doc.AddItem(Photo(3000), true, true, 4, false, nullptr), 4);
@@ -338,6 +395,15 @@ TEST_F(ProjectEditingTest, DeleteAndMoveKeepListsInStep)
     TFrameList *frames = d.TimeLine.FrameList();
     TVideoItem *first = d.Doc.Item(0);
     TVideoItem *last = d.Doc.Item(3);
+
+    // Nothing selected: nothing goes and no slide gets selected.
+    d.TimeLine.DeselectAll(-1);
+    d.Doc.Delete();
+    ExpectListsInStep(d);
+    EXPECT_EQ(d.Doc.Count(), 4);
+    EXPECT_EQ(d.TimeLine.FrameIndex(), -1);
+    for (int32_t i = 0; i < frames->Count(); ++i)
+        EXPECT_FALSE(frames->GetFrame(i)->Select()) << i;
 
     frames->GetFrame(3)->SetSelect(false);
     frames->GetFrame(1)->SetSelect(true);
@@ -435,6 +501,18 @@ TEST_F(ProjectEditingTest, CopyOfAClipAndTheFirstClip)
     EXPECT_EQ(copy->AudioDelayRelativeToVideo(), -21);
     EXPECT_TRUE(copy->Mute);
     EXPECT_FALSE(copy->isDVD); // a probe-only value
+
+    // A source without censor areas leaves the target's own.
+    TVideoItemFile masked;
+    const TVideoItemServices &S = VideoItemServices();
+    S.AddKeyPoint(*S.AddCensorship(*masked.Censors()));
+    ASSERT_NE(clip->Censors(), nullptr);
+    ASSERT_EQ(clip->Censors()->Count(), 0);
+    TVideoItem *maskedTo = &masked;
+    TProjectVideoEditor::CopyItem(clip, maskedTo);
+    EXPECT_EQ(maskedTo, &masked);
+    EXPECT_EQ(masked.Censors()->Count(), 1);
+    EXPECT_EQ(masked.CutEnd, 4500);
 
     TEditDoc d;
     EXPECT_EQ(d.Doc.GetFirstVideoIndex(), -1);

@@ -40,8 +40,12 @@ public:
         LastDisable = Disable;
         auto B = std::make_unique<TBitmap32>(400, 300);
         B->Clear(0xFF3366CC);
+        if (Split)
+            B->FillRect(200, 0, 400, 300, 0xFFFF0000);
         return B;
     }
+    // The picture's right half red: a sharp edge that a detour through a smaller size blurs.
+    bool Split = false;
     TPoint LastSize{0, 0};
     int64_t LastPosition = 0;
     bool LastDisable = true;
@@ -175,6 +179,14 @@ TEST_F(ItemEditingTest, NewSlidePictures)
         EXPECT_EQ(Clip.PreviewMini()->Width(), 160);
         EXPECT_EQ(Clip.PreviewMini()->Height(), 120);
     }
+
+    // The item's own picture gives the mini preview directly, not through the smaller thumbnail.
+    Clip.Split = true;
+    TFrame Sharp(&Slides);
+    MakeSlidePictures(Sharp, Clip, nullptr, true, true, Sizes);
+    ASSERT_EQ(Clip.PreviewMini()->Width(), 160);
+    EXPECT_EQ(Clip.PreviewMini()->Pixel(78, 60), 0xFF3366CCu);
+    EXPECT_EQ(Clip.PreviewMini()->Pixel(82, 60), 0xFFFF0000u);
 }
 
 TEST_F(ItemEditingTest, ImprovementRule)
