@@ -28,6 +28,25 @@ QString BytesAsChars(const QString &Text)
     return result;
 }
 
+// Out += Escape(Text), as bytes when Utf8; text that neither changes goes in as it is.
+void AppendEscaped(QString &Out, const QString &Text, bool Utf8)
+{
+    bool plain = true;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u == u'<' || u == u'>' || (Utf8 && u >= 0x80)) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        Out += Text;
+        return;
+    }
+    const QString escaped = Escape(Text);
+    Out += Utf8 ? BytesAsChars(escaped) : escaped;
+}
+
 bool IsWellFormedUtf8(const QByteArray &b)
 {
     qsizetype i = 0;
@@ -185,9 +204,10 @@ QString TSimploXML::AsString(bool OnlyRoot) const
     for (size_t t = 0; t < topCount; ++t) {
         std::vector<Frame> stack;
         auto open = [&](const TElementDocXML *e) {
-            out += QLatin1Char('<') + Escape(e->FName) + QLatin1Char('>');
-            const QString text = Escape(e->FText);
-            out += utf8 ? BytesAsChars(text) : text;
+            out += QLatin1Char('<');
+            AppendEscaped(out, e->FName, false);
+            out += QLatin1Char('>');
+            AppendEscaped(out, e->FText, utf8);
             stack.push_back(Frame{e, 0});
         };
         open(top[t].get());
@@ -197,7 +217,9 @@ QString TSimploXML::AsString(bool OnlyRoot) const
                 const TElementDocXML *child = f.Element->Elements()[f.Next++].get();
                 open(child);
             } else {
-                out += QLatin1String("</") + Escape(f.Element->FName) + QLatin1Char('>');
+                out += QLatin1String("</");
+                AppendEscaped(out, f.Element->FName, false);
+                out += QLatin1Char('>');
                 stack.pop_back();
             }
         }

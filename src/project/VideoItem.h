@@ -207,6 +207,9 @@ protected:
                                               TVyqProjectView *Live) const;
     // FileName, or the first folder of Paths holding its bare name, or FileName when none does.
     static QString SearchInPaths(const QString &FileName, PStringArray Paths);
+    // LayersData packed into ProjectVYQ as PackLayersText does. A document without picture files
+    // packs to the same bytes every time: those are remembered and written (or kept) directly.
+    void PackLayers(const QString &WorkFolder, bool RepointAll);
 
     int32_t FID = -1;
     std::unique_ptr<TBitmap32> FPreviewMini;
@@ -216,6 +219,9 @@ protected:
     QString FVyqTempDir;
 
 private:
+    // LayersData from the program's blank template FileName (see InitTemplateFolder).
+    void TakeBlankTemplate(const QString &FileName);
+
     void WriteCensors(TContainerXML &XML, TElementDocXML *Item, bool StreamLayout) const;
     void ReadCensors(TContainerXML &XML, TElementDocXML *Item);
 };

@@ -1,12 +1,17 @@
 #pragma once
 // Helpers of the storyboard items for the picture files of their layer documents.
+#include <QByteArray>
 #include <QString>
 
 // Packs the document text with its pictures into TargetFile, saving "Project.xml" in WorkFolder
 // (empty: the graphics library's first temporary folder). With RepointAll every picture is first
 // pointed into WorkFolder. False when the text does not load or saving or packing fails.
+// TextOnly, when given, receives the container's bytes if it holds the document alone, else nothing.
 bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
-                    bool RepointAll);
+                    bool RepointAll, QByteArray *TextOnly = nullptr);
+
+// The folder PackLayersText saves "Project.xml" in for WorkFolder.
+QString LayersWorkFolder(const QString &WorkFolder);
 
 // A file a project may name as a source of its pictures: one the containers extracted, one in the
 // items' template folders (TemplateFolder is any item's) or one of the program's own.

@@ -19,6 +19,13 @@
 #include "platform/rtl/StringList.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <mutex>
 
 namespace
 {
@@ -46,6 +53,65 @@ void BlankDocument(TVyqView *View)
     View->Format()->SetSize({720, 408});
     if (TVyqPage *Page = FirstPage(View))
         Page->SetBorder(TFloatRect{0, 0, 0, 0});
+}
+
+// Containers up to this size are remembered to spare packing an unchanged document again.
+constexpr qint64 MaxRememberedPack = 1 << 20;
+
+// True when FileName holds exactly Bytes.
+bool FileHolds(const QString &FileName, const QByteArray &Bytes)
+{
+    QFile File(FileName);
+    if (File.size() != Bytes.size() || !File.open(QIODevice::ReadOnly))
+        return false;
+    return File.readAll() == Bytes;
+}
+
+bool WriteWhole(const QString &FileName, const QByteArray &Bytes)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(Bytes) == Bytes.size() &&
+           File.flush();
+}
+
+// Containers of documents without picture files, by text, work folder and repointing. A few are
+// kept: in a large project most items hold the same (blank) document.
+struct TRememberedPack {
+    QString Text;
+    QString Work;
+    bool RepointAll = false;
+    QByteArray Bytes;
+};
+constexpr size_t MaxRememberedPacks = 4;
+
+std::mutex &PacksLock()
+{
+    static std::mutex Lock;
+    return Lock;
+}
+
+std::deque<TRememberedPack> &Packs()
+{
+    static std::deque<TRememberedPack> List;
+    return List;
+}
+
+QByteArray RememberedPack(const QString &Text, const QString &Work, bool RepointAll)
+{
+    std::lock_guard<std::mutex> Guard(PacksLock());
+    for (const TRememberedPack &P : Packs())
+        if (P.RepointAll == RepointAll && P.Work == Work && P.Text == Text)
+            return P.Bytes;
+    return {};
+}
+
+void RememberPack(const QString &Text, const QString &Work, bool RepointAll, const QByteArray &Bytes)
+{
+    std::lock_guard<std::mutex> Guard(PacksLock());
+    std::deque<TRememberedPack> &List = Packs();
+    List.push_front(TRememberedPack{Text, Work, RepointAll, Bytes});
+    if (List.size() > MaxRememberedPacks)
+        List.pop_back();
 }
 
 std::unique_ptr<TVyqProjectView> NewView()
@@ -115,17 +181,61 @@ void TVideoItem::InitTemplateFolder()
     }
     Base = IncludeTrailingPathDelimiter(Base);
     FVyqTempDir.clear();
-    // Bounded: without write access every number fails, and the item then works without a folder.
-    for (int32_t n = 0; n < MaxTemplateFolders; ++n) {
+    // Numbers only grow within a process, so each item tries one or two numbers instead of every
+    // number taken before it; folders left by earlier runs are stepped over once.
+    static std::atomic<int32_t> NextFolder{0};
+    for (int32_t Tried = 0; Tried < MaxTemplateFolders; ++Tried) {
+        const int32_t n = NextFolder.fetch_add(1);
+        if (n < 0 || n >= std::numeric_limits<int32_t>::max() - 1)
+            break;
         const QString Folder = Base + QStringLiteral("template_") + QString::number(n);
-        if (DirectoryExists(Folder) || !QDir().mkdir(Folder))
-            continue;
-        FVyqTempDir = Folder + QLatin1Char('/');
-        break;
+        if (QDir().mkdir(Folder)) {
+            FVyqTempDir = Folder + QLatin1Char('/');
+            break;
+        }
+        // Taken names are stepped over; a failure with the name free means no write access, and
+        // every number would fail: the item then works without a folder.
+        if (!QFileInfo::exists(Folder))
+            break;
     }
     ProjectVYQ = FVyqTempDir.isEmpty() ? QString() : FVyqTempDir + QStringLiteral("ClearTemplate.brtz");
+    TakeBlankTemplate(ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz"));
+}
+
+void TVideoItem::TakeBlankTemplate(const QString &FileName)
+{
+    // The blank template's text is read once per process. Items share it as long as the text names
+    // nothing in the folder it was unpacked into; otherwise each item unpacks its own copy.
+    struct TBlank {
+        QString File;
+        QString Text;
+        bool Shared = false;
+    };
+    static std::mutex Lock;
+    static TBlank Missing;
+    static bool MissingReady = false;
+    static TBlank Found;
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (FVyqTempDir.isEmpty() || !FileExists(FileName)) {
+        if (!MissingReady) {
+            QString ErrorKey;
+            LoadLayersFromTemplateFile(ErrorKey, FileName);
+            Missing.Text = LayersData;
+            MissingReady = true;
+        }
+        LayersData = Missing.Text;
+        return;
+    }
+    if (Found.Shared && Found.File == FileName) {
+        LayersData = Found.Text;
+        return;
+    }
     QString ErrorKey;
-    LoadLayersFromTemplateFile(ErrorKey, ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz"));
+    LoadLayersFromTemplateFile(ErrorKey, FileName);
+    Found.File = FileName;
+    Found.Text = LayersData;
+    Found.Shared = ErrorKey.isEmpty() && !LayersData.isEmpty() &&
+                   !LayersData.contains(ExcludeTrailingPathDelimiter(FVyqTempDir));
 }
 
 QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString &FileName)
@@ -161,12 +271,8 @@ QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString 
     return ErrorKey;
 }
 
-bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
-                    bool RepointAll)
+QString LayersWorkFolder(const QString &WorkFolder)
 {
-    auto Vyq = NewView();
-    if (!LoadVyqTemplateFromString(Vyq.get(), LayersText))
-        return false;
     QString Work = WorkFolder;
     if (Work.isEmpty()) {
         TStringList *Temp = FolderManager()->mFolderTemp;
@@ -175,7 +281,18 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
     }
     if (Work.isEmpty())
         Work = QDir::tempPath();
-    Work = IncludeTrailingPathDelimiter(Work);
+    return IncludeTrailingPathDelimiter(Work);
+}
+
+bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
+                    bool RepointAll, QByteArray *TextOnly)
+{
+    if (TextOnly)
+        TextOnly->clear();
+    auto Vyq = NewView();
+    if (!LoadVyqTemplateFromString(Vyq.get(), LayersText))
+        return false;
+    const QString Work = LayersWorkFolder(WorkFolder);
     ForceDirectories(Work);
     if (RepointAll)
         CorrectVyqPathLayers(Vyq.get(), Work, true);
@@ -183,7 +300,15 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
         TVyqPacked Packed;
         if (!Vyq->View()->Save(Work + QStringLiteral("Project.xml"), &Packed))
             return false;
-        return Packed.Pack(TargetFile);
+        if (!Packed.Pack(TargetFile))
+            return false;
+        // The document's own block only: the bytes follow from the text alone.
+        if (TextOnly && Packed.Count() == 1) {
+            QFile Stored(TargetFile);
+            if (Stored.size() <= MaxRememberedPack && Stored.open(QIODevice::ReadOnly))
+                *TextOnly = Stored.readAll();
+        }
+        return true;
     } catch (const std::exception &) {
         return false;
     }
@@ -192,6 +317,18 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
 bool TVideoItem::SaveLayersToTemplateFile(const QString &FileName)
 {
     return PackLayersText(LayersData, FileName, QString(), false);
+}
+
+void TVideoItem::PackLayers(const QString &WorkFolder, bool RepointAll)
+{
+    const QString Work = LayersWorkFolder(WorkFolder);
+    const QByteArray Known = RememberedPack(LayersData, Work, RepointAll);
+    if (!Known.isEmpty() && !ProjectVYQ.isEmpty() &&
+        (FileHolds(ProjectVYQ, Known) || WriteWhole(ProjectVYQ, Known)))
+        return;
+    QByteArray Bytes;
+    if (PackLayersText(LayersData, ProjectVYQ, Work, RepointAll, &Bytes) && !Bytes.isEmpty())
+        RememberPack(LayersData, Work, RepointAll, Bytes);
 }
 
 std::unique_ptr<TBitmap32> TVideoItem::ComposePreview(TBitmap32 &Working, TPoint Size, bool FillBlack,

@@ -350,7 +350,7 @@ void TVideoItemTitles::SaveToFile(TElementDocXML *Element, TProjectFile *Project
     if (!LayersData.isEmpty()) {
         // Without a template file of its own the title packs in its template folder.
         const QString Work = TitleTemplateFile.isEmpty() ? FVyqTempDir : ExtractFilePath(TitleTemplateFile);
-        PackLayersText(LayersData, ProjectVYQ, Work, true);
+        PackLayers(Work, true);
         if (!ProjectVYQ.isEmpty() && FileExists(ProjectVYQ))
             ProjectFile->WriteFile(NewElement, QStringLiteral("VideoItem"), ProjectVYQ);
         TBytesStream Bytes(EncodeLayersText(LayersData));

@@ -4,6 +4,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
+#include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqRegistry.h"
 #include "src/project/ProjectFile.h"
 #include "src/project/ProjectStream.h"
 #include "src/project/SectionXML.h"
@@ -148,7 +150,7 @@ void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool Str
     NewElement = Item;
 
     if (!LayersData.isEmpty()) {
-        PackLayersText(LayersData, ProjectVYQ, QString(), false);
+        PackLayers(QString(), false);
         if (!ProjectVYQ.isEmpty() && FileExists(ProjectVYQ))
             XML.WriteFile(Item, QStringLiteral("VideoItem"), ProjectVYQ);
         TBytesStream Bytes(EncodeLayersText(LayersData));
@@ -277,10 +279,13 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
 {
     if (XML.GetElementXML(QStringLiteral("VideoItem"), Item)) {
         const QString Packed = XML.ReadFile(Item, QStringLiteral("VideoItem"), QString());
-        if (IsProjectOwnFile(Packed, FVyqTempDir) && !ProjectVYQ.isEmpty() &&
+        // Only the unpacked pictures are wanted here: the layer text itself is read from
+        // "VideoItemStream" below.
+        if (IsProjectOwnFile(Packed, FVyqTempDir) && !ProjectVYQ.isEmpty() && !FVyqTempDir.isEmpty() &&
             CopyFile(Packed, ProjectVYQ, false)) {
-            QString ErrorKey;
-            LoadLayersFromTemplateFile(ErrorKey, ProjectVYQ);
+            RegisterVyqLibraryClasses();
+            TVyqPacked Files;
+            Files.UnPack(ProjectVYQ, FVyqTempDir);
         }
     }
     LayersData.clear();
