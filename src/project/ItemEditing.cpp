@@ -14,6 +14,7 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -138,10 +139,31 @@ void FillSlideFromItem(TFrame &Slide, TVideoItem &Item, bool AddVolumePoints, bo
     Slide.SetTextEnabled(false);
 }
 
+namespace
+{
+
+// The size a new slide's picture is made at: the storyboard size, brought down to what the
+// thumbnail and the mini preview keep of it, so that no slide holds a full frame.
+TPoint SlidePictureSize(const TStoryBoardSizes &Sizes)
+{
+    const TPoint Board = Sizes.Picture;
+    const TPoint Thumb = Sizes.Thumbnail;
+    if (Board.X <= 0 || Board.Y <= 0 || Thumb.X <= 0 || Thumb.Y <= 0)
+        return Board;
+    const TPoint Bound{std::max(Thumb.X, MiniPreviewBound), std::max(Thumb.Y, MiniPreviewBound)};
+    if (Board.X <= Bound.X && Board.Y <= Bound.Y)
+        return Board;
+    const double Scale = std::min(double(Bound.X) / Board.X, double(Bound.Y) / Board.Y);
+    return TPoint{std::max(1, int32_t(std::lround(Board.X * Scale))),
+                  std::max(1, int32_t(std::lround(Board.Y * Scale)))};
+}
+
+} // namespace
+
 void MakeSlidePictures(TFrame &Slide, TVideoItem &Item, TBitmap32 *PreviewItem, bool Letterbox,
                        bool ClipAtCutBegin, const TStoryBoardSizes &Sizes)
 {
-    const TPoint Board = Sizes.Picture;
+    const TPoint Board = SlidePictureSize(Sizes);
     if (PreviewItem && !PreviewItem->Empty()) {
         if (Letterbox && Board.X > 0 && Board.Y > 0) {
             FitInto(*PreviewItem, Board);

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/project/ItemEditing.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -445,8 +446,14 @@ void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ,
         } else {
             SetSlideIcons(*Slide, *Item, nullptr);
         }
-        if (Picture)
+        if (Picture) {
             Slide->SetBitmap32(Picture.get());
+            // The handler saw the full picture; the slide keeps no more than its thumbnail.
+            TBitmap32 *Kept = Slide->Bitmap32();
+            if (Kept && !Kept->Empty() && SlideThumbnailSize.X > 0 && SlideThumbnailSize.Y > 0 &&
+                (Kept->Width() > SlideThumbnailSize.X || Kept->Height() > SlideThumbnailSize.Y))
+                ResizeBitmap32(Kept, SlideThumbnailSize.X, SlideThumbnailSize.Y, true);
+        }
         UpdateFromTimeLine();
         Invalidate();
     } catch (...) {

@@ -192,8 +192,9 @@ public:
     int32_t VideoHeigth = 0;
     TOnAfterUpdateItem OnAfterUpdateItem;
     TOnUpdateRatio OnUpdateRatio;
-    // The slide thumbnail size the timeline draws; 0 leaves pictures at the storyboard size.
-    TPoint SlideThumbnailSize{0, 0};
+    // The bound of the slide thumbnails the timeline draws (the window sets its own); 0 keeps
+    // slide pictures at the storyboard size, a full frame each.
+    TPoint SlideThumbnailSize{192, 192};
 
 private:
     struct TLoadState;
