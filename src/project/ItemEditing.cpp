@@ -204,7 +204,8 @@ int64_t InsertedItemOffset(const TVideoItem &Item)
 
 int32_t GetCountTextLayers(const TVideoItem &Item)
 {
-    if (Item.LayersData.trimmed().isEmpty())
+    // A text layer is stored under its class name: without one there is nothing to parse.
+    if (Item.LayersData.trimmed().isEmpty() || !Item.LayersData.contains(QLatin1String("TVyqLayerText")))
         return 0;
     TVyqProjectView View(nullptr);
     if (!LoadVyqTemplateFromString(&View, Item.LayersData.trimmed()))

@@ -120,6 +120,49 @@ std::unique_ptr<TVyqProjectView> NewView()
     return std::make_unique<TVyqProjectView>(nullptr);
 }
 
+// Whether a layer document draws nothing at all: no layers, and a page that leaves a transparent
+// picture as it was. Most items hold the blank document, so its answer is kept; a text naming
+// any layer is never inert and costs no parse.
+bool LayersTextDrawsNothing(const QString &Text)
+{
+    if (Text.isEmpty() || Text.contains(QLatin1String("TVyqLayer")))
+        return false;
+    static std::mutex Lock;
+    static QString Inert;
+    static QString Drawing;
+    {
+        std::lock_guard<std::mutex> Guard(Lock);
+        if (Text == Inert)
+            return true;
+        if (Text == Drawing)
+            return false;
+    }
+    bool Nothing = false;
+    try {
+        auto Vyq = NewView();
+        if (LoadVyqTemplateFromString(Vyq.get(), Text)) {
+            TVyqView *View = Vyq->View();
+            constexpr int32_t Side = 16;
+            TBitmap32 Probe(Side, Side);
+            Probe.Clear(0);
+            SetPixels96(View);
+            View->Format()->SetSize({float(Side), float(Side)});
+            if (TVyqPage *Page = FirstPage(View)) {
+                Page->Print(&Probe);
+                Nothing = View->Pages()->Count() == 1;
+                for (int32_t y = 0; Nothing && y < Side; ++y)
+                    for (int32_t x = 0; Nothing && x < Side; ++x)
+                        Nothing = Probe.Pixel(x, y) == 0;
+            }
+        }
+    } catch (const std::exception &) {
+        Nothing = false;
+    }
+    std::lock_guard<std::mutex> Guard(Lock);
+    (Nothing ? Inert : Drawing) = Text;
+    return Nothing;
+}
+
 } // namespace
 
 bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue)
@@ -337,7 +380,7 @@ std::unique_ptr<TBitmap32> TVideoItem::ComposePreview(TBitmap32 &Working, TPoint
     if (Live) {
         if (TBitmap32 *Buffer = Live->View()->Buffer())
             Working.Assign(*Buffer);
-    } else {
+    } else if (!LayersTextDrawsNothing(LayersData)) {
         auto Vyq = NewView();
         if (!LoadVyqTemplateFromString(Vyq.get(), LayersData))
             return nullptr;
