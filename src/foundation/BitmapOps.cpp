@@ -60,14 +60,17 @@ bool ResizeBitmap32(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect)
         return false;
     if (W == Bitmap->Width() && H == Bitmap->Height())
         return true;
+    if (KeepAspect) {
+        const TSize s = FittedSize(Bitmap->Width(), Bitmap->Height(), W, H);
+        W = s.cx;
+        H = s.cy;
+        // Already of the fitted size: redrawing would only copy the picture onto itself.
+        if (W == Bitmap->Width() && H == Bitmap->Height())
+            return true;
+    }
     TBitmap32 copy;
     copy.Assign(*Bitmap);
     copy.SetResampler(std::make_unique<TLinearResampler>());
-    if (KeepAspect) {
-        const TSize s = FittedSize(copy.Width(), copy.Height(), W, H);
-        W = s.cx;
-        H = s.cy;
-    }
     Bitmap->SetSize(W, H);
     Bitmap->ResetAlpha(0);
     DrawOntoTransparent(*Bitmap, Rect(0, 0, W, H), copy);
