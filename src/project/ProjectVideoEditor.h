@@ -194,7 +194,7 @@ public:
     TOnUpdateRatio OnUpdateRatio;
     // The bound of the slide thumbnails the timeline draws (the window sets its own); 0 keeps
     // slide pictures at the storyboard size, a full frame each.
-    TPoint SlideThumbnailSize{192, 192};
+    TPoint SlideThumbnailSize{160, 160};
 
 private:
     struct TLoadState;
