@@ -10,6 +10,10 @@
 bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
                     bool RepointAll, QByteArray *TextOnly = nullptr);
 
+// Whether a layer document draws nothing at all (no layers, a page that leaves a transparent
+// picture as it was). Such a document needs no picture files.
+bool LayersTextDrawsNothing(const QString &Text);
+
 // The folder PackLayersText saves "Project.xml" in for WorkFolder.
 QString LayersWorkFolder(const QString &WorkFolder);
 

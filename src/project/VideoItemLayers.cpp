@@ -120,6 +120,8 @@ std::unique_ptr<TVyqProjectView> NewView()
     return std::make_unique<TVyqProjectView>(nullptr);
 }
 
+} // namespace
+
 // Whether a layer document draws nothing at all: no layers, and a page that leaves a transparent
 // picture as it was. Most items hold the blank document, so its answer is kept; a text naming
 // any layer is never inert and costs no parse.
@@ -162,8 +164,6 @@ bool LayersTextDrawsNothing(const QString &Text)
     (Nothing ? Inert : Drawing) = Text;
     return Nothing;
 }
-
-} // namespace
 
 bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue)
 {

@@ -277,7 +277,17 @@ void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool Str
 
 void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths)
 {
-    if (XML.GetElementXML(QStringLiteral("VideoItem"), Item)) {
+    LayersData.clear();
+    if (XML.GetElementXML(QStringLiteral("VideoItemStream"), Item)) {
+        TMemoryStream Text;
+        XML.ReadStream(Item, QStringLiteral("VideoItemStream"), &Text);
+        if (Text.Size() > 0)
+            LayersData = DecodeLayersText(QByteArray(Text.Memory(), qsizetype(Text.Size())));
+    }
+    // A clip's or photo's document that draws nothing has no pictures to unpack; saving packs it
+    // again from its text.
+    const bool NoFiles = (TypeItem == 1 || TypeItem == 2) && LayersTextDrawsNothing(LayersData);
+    if (!NoFiles && XML.GetElementXML(QStringLiteral("VideoItem"), Item)) {
         const QString Packed = XML.ReadFile(Item, QStringLiteral("VideoItem"), QString());
         // Only the unpacked pictures are wanted here: the layer text itself is read from
         // "VideoItemStream" below.
@@ -287,13 +297,6 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
             TVyqPacked Files;
             Files.UnPack(ProjectVYQ, FVyqTempDir);
         }
-    }
-    LayersData.clear();
-    if (XML.GetElementXML(QStringLiteral("VideoItemStream"), Item)) {
-        TMemoryStream Text;
-        XML.ReadStream(Item, QStringLiteral("VideoItemStream"), &Text);
-        if (Text.Size() > 0)
-            LayersData = DecodeLayersText(QByteArray(Text.Memory(), qsizetype(Text.Size())));
     }
 
     FID = int32_t(XML.ReadInteger(Item, QStringLiteral("ID"), -1));
