@@ -674,16 +674,18 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     return true;
 }
 
-bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
+// The effect stack reader of one load: the caller's, else one made for the load when the item
+// services have one.
+TItemEffectIconsReader TProjectVideoEditor::LoadEffectsReader(TItemEffectIconsReader Given)
 {
-    if (!StoryBoard)
-        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
-    TLoadState state;
-    state.Effects = std::move(ManagerEffects);
-    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
-        state.Effects = VideoItemServices().NewEffectIconsReader();
-    state.FromFile = true;
-    const TWavesPaused waves(Host());
+    if (!Given && VideoItemServices().NewEffectIconsReader)
+        Given = VideoItemServices().NewEffectIconsReader();
+    return Given;
+}
+
+// What every load starts from: an empty document with counters and version reset.
+void TProjectVideoEditor::BeginLoad()
+{
     FProjectFilesExists = false;
     FPrjLoadFlag = true;
     Clear();
@@ -691,6 +693,26 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     FFrameIdCounter = 0;
     ResetLayerIDCounter();
     FModified = false;
+}
+
+// The settings a file that does not name them loads with.
+void TProjectVideoEditor::ResetLoadSettings()
+{
+    SetRatio(0, 0);
+    FAutoRatio = true;
+    FMixVol = 32;
+    FMixMusic = false;
+}
+
+bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
+{
+    if (!StoryBoard)
+        throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    TLoadState state;
+    state.Effects = LoadEffectsReader(std::move(ManagerEffects));
+    state.FromFile = true;
+    const TWavesPaused waves(Host());
+    BeginLoad();
     FProjectFiles.clear();
     const QString backupFolder = IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/");
     const QString folder = ExtractFilePath(FileName);
@@ -721,10 +743,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     } else {
         SetPrjFileName(FileName);
     }
-    SetRatio(0, 0);
-    FAutoRatio = true;
-    FMixVol = 32;
-    FMixMusic = false;
+    ResetLoadSettings();
 
     bool ok = false;
     // The end steps run however the load ends.
@@ -804,22 +823,11 @@ bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream, TItemEff
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
     TLoadState state;
-    state.Effects = std::move(ManagerEffects);
-    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
-        state.Effects = VideoItemServices().NewEffectIconsReader();
+    state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     const TWavesPaused waves(Host());
-    FProjectFilesExists = false;
-    FPrjLoadFlag = true;
-    Clear();
-    FPrjMajor = FPrjMinor = 0;
-    FFrameIdCounter = 0;
-    ResetLayerIDCounter();
-    FModified = false;
+    BeginLoad();
     FPrjFileName.clear();
-    SetRatio(0, 0);
-    FAutoRatio = true;
-    FMixVol = 32;
-    FMixMusic = false;
+    ResetLoadSettings();
     bool ok = false;
     struct TEnd {
         TProjectVideoEditor &Doc;
@@ -862,24 +870,13 @@ bool TProjectVideoEditor::LoadTemplate(const QString &FileName, TVyqProjectView 
     state.Template = true;
     state.FromFile = true;
     state.TemplateView = VyqProjectView;
-    state.Effects = std::move(ManagerEffects);
-    if (!state.Effects && VideoItemServices().NewEffectIconsReader)
-        state.Effects = VideoItemServices().NewEffectIconsReader();
+    state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     const TWavesPaused waves(Host());
-    FProjectFilesExists = false;
-    FPrjLoadFlag = true;
-    Clear();
-    FPrjMajor = FPrjMinor = 0;
-    FFrameIdCounter = 0;
-    ResetLayerIDCounter();
-    FModified = false;
+    BeginLoad();
     state.SearchFolders = TemplateSearchFolders(FileName, AppPostcardPath);
     state.ProjectFolder = state.SearchFolders.value(0);
     SetPrjFileName(FileName);
-    SetRatio(0, 0);
-    FAutoRatio = true;
-    FMixVol = 32;
-    FMixMusic = false;
+    ResetLoadSettings();
 
     // A template never counts as a change of the wizard's project.
     struct TEnd {

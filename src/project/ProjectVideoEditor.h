@@ -205,6 +205,9 @@ private:
     void WriteProject(TProjectFile &File, bool FileLayout, bool ASaveProjectFiles);
     void WriteVyqProjectData(TProjectFile &File, TElementDocXML *Layers);
     void AlignItemsWithSlides();
+    static TItemEffectIconsReader LoadEffectsReader(TItemEffectIconsReader Given);
+    void BeginLoad();
+    void ResetLoadSettings();
     bool Load(TProjectFile &File, TLoadState &State);
     void ReadLayers(TProjectFile &File, TElementDocXML *Layers, TLoadState &State);
     // False when the user cancelled the load.

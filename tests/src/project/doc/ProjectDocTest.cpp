@@ -20,6 +20,7 @@
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/project/doc/DocFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,12 +72,7 @@ public:
     TempDir Unpacked;
 };
 
-// A document over its own timeline; the timeline outlives the document.
-struct TDoc {
-    explicit TDoc(TProjectHost *Host = nullptr) : Doc(Host) { Doc.StoryBoard = &TimeLine; }
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-};
+using docfixtures::TDoc;
 
 class ProjectDocTest : public ::testing::Test
 {
@@ -87,14 +83,7 @@ protected:
         InstallVideoItemServices([] { return 16.0 / 9.0; });
     }
 
-    QString Picture(const QString &Name, int W, int H)
-    {
-        QImage image(W, H, QImage::Format_ARGB32);
-        image.fill(0xFF336699);
-        const QString path = Dir.file(Name);
-        EXPECT_TRUE(image.save(path));
-        return path;
-    }
+    QString Picture(const QString &Name, int W, int H) { return docfixtures::SavePicture(Dir, Name, W, H); }
 
     QString Clip()
     {

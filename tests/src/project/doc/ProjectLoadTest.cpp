@@ -25,6 +25,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/project/doc/DocFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,11 +81,7 @@ public:
     int32_t StopAt = 1 << 30;
 };
 
-struct TDoc {
-    explicit TDoc(TProjectHost *Host = nullptr) : Doc(Host) { Doc.StoryBoard = &TimeLine; }
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-};
+using docfixtures::TDoc;
 
 // Effect stacks named by their text: "fx" has an image effect, "rot" a rotation.
 TItemEffectIcons FakeIcons(const QString &EffectsData)
@@ -119,14 +116,7 @@ protected:
     }
     void TearDown() override { InstallVideoItemServices(); }
 
-    QString Picture(const QString &Name, int W, int H)
-    {
-        QImage image(W, H, QImage::Format_ARGB32);
-        image.fill(0xFF336699);
-        const QString path = Dir.file(Name);
-        EXPECT_TRUE(image.save(path));
-        return path;
-    }
+    QString Picture(const QString &Name, int W, int H) { return docfixtures::SavePicture(Dir, Name, W, H); }
 
     static TVideoItemPhoto *Photo(const QString &File, int64_t Duration)
     {
