@@ -683,6 +683,16 @@ TItemEffectIconsReader TProjectVideoEditor::LoadEffectsReader(TItemEffectIconsRe
     return Given;
 }
 
+bool TProjectVideoEditor::LoadFile(const QString &FileName, TLoadState &State)
+{
+    TProjectFile file;
+    file.SetFileName(FileName);
+    file.OpenFile(true);
+    const bool ok = Load(file, State);
+    file.CloseFile();
+    return ok;
+}
+
 // What every load starts from: an empty document with counters and version reset.
 void TProjectVideoEditor::BeginLoad()
 {
@@ -760,13 +770,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
             Doc.VyqParamsLayers = Doc.Host().GetVYQParamsLayers();
         }
     } end{*this, state};
-    {
-        TProjectFile file;
-        file.SetFileName(FileName);
-        file.OpenFile(true);
-        ok = Load(file, state);
-        file.CloseFile();
-    }
+    ok = LoadFile(FileName, state);
     if (state.Cancelled) {
         FModified = false;
         NewProject();
@@ -890,13 +894,7 @@ bool TProjectVideoEditor::LoadTemplate(const QString &FileName, TVyqProjectView 
         }
     } end{*this, FileName};
     bool ok = false;
-    {
-        TProjectFile file;
-        file.SetFileName(FileName);
-        file.OpenFile(true);
-        ok = Load(file, state);
-        file.CloseFile();
-    }
+    ok = LoadFile(FileName, state);
     if (state.Cancelled) {
         NewProject();
         return false;

@@ -209,6 +209,7 @@ private:
     void BeginLoad();
     void ResetLoadSettings();
     bool Load(TProjectFile &File, TLoadState &State);
+    bool LoadFile(const QString &FileName, TLoadState &State);
     void ReadLayers(TProjectFile &File, TElementDocXML *Layers, TLoadState &State);
     // False when the user cancelled the load.
     bool LoadItem(TProjectFile &File, TElementDocXML *Element, TLoadState &State);
