@@ -402,11 +402,30 @@ bool TImageEnIO::Load(const QString &FileName, const char *forcedFormat, bool he
     if (forcedFormat) {
         candidates.push_back(FormatByQt(forcedFormat));
     } else {
+        // Formats with an unmistakable signature are tried by their extension first: when the
+        // content is of that format, asking every installed reader would only find it again.
+        // Anything else goes the long way.
+        const TFormatEntry *byExtension = FormatByExtension(FileName);
+        const auto strongSignature = [](TIOFileType t) {
+            return t == ioJPEG || t == ioPNG || t == ioBMP || t == ioTIFF || t == ioWEBP;
+        };
+        if (byExtension && strongSignature(byExtension->Type)) {
+            QImageReader quick(&file, byExtension->QtFormat);
+            quick.setDecideFormatFromContent(false);
+            const bool fits = quick.canRead();
+            file.seek(0);
+            if (fits) {
+                const int32_t r = LoadRaster(file, byExtension->QtFormat, hints, headerOnly);
+                if (r != 0)
+                    return r > 0;
+                file.seek(0);
+            }
+        }
         QImageReader probe(&file);
         probe.setDecideFormatFromContent(true);
         if (probe.canRead())
             candidates.push_back(FormatByQt(probe.format()));
-        candidates.push_back(FormatByExtension(FileName));
+        candidates.push_back(byExtension);
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
         const TFormatEntry *fmt = candidates[i];

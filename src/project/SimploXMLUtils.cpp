@@ -19,9 +19,9 @@ void Emit(TTagList &List, QString &Pending, bool IsTag)
     if (!IsBlank(Pending) && !Pending.startsWith(QLatin1String("?xml"))) {
         Pending.replace(QLatin1String("&lt;"), QLatin1String("<"));
         Pending.replace(QLatin1String("&gt;"), QLatin1String(">"));
-        List.push_back(TTagRecord{IsTag, Pending});
+        List.push_back(TTagRecord{IsTag, std::move(Pending)});
     }
-    Pending.clear();
+    Pending = QString();
 }
 
 } // namespace
@@ -31,30 +31,37 @@ TTagList SplitXMLTags(const QString &XMLText)
     TTagList list;
     QString pending;
     bool inTag = false;
+    const QStringView text(XMLText);
     const qsizetype n = XMLText.size();
     qsizetype i = 0;
+    // Runs between the markup characters are taken whole.
     while (i < n) {
-        const QChar c = XMLText.at(i);
         if (inTag) {
-            if (c == QLatin1Char('>')) {
-                Emit(list, pending, true);
-                inTag = false;
-            } else {
-                pending += c;
+            const qsizetype close = XMLText.indexOf(QLatin1Char('>'), i);
+            if (close < 0) {
+                pending += text.mid(i);
+                break;
             }
-            ++i;
+            pending += text.mid(i, close - i);
+            Emit(list, pending, true);
+            inTag = false;
+            i = close + 1;
             continue;
         }
-        if (c != QLatin1Char('<')) {
-            pending += c;
-            ++i;
-        } else if (QStringView(XMLText).mid(i, CDataStart.size()).compare(CDataStart, Qt::CaseInsensitive) ==
-                   0) {
+        const qsizetype open = XMLText.indexOf(QLatin1Char('<'), i);
+        if (open < 0) {
+            pending += text.mid(i);
+            break;
+        }
+        pending += text.mid(i, open - i);
+        i = open;
+        if (text.mid(i, CDataStart.size()).compare(CDataStart, Qt::CaseInsensitive) == 0) {
             const qsizetype end = XMLText.indexOf(CDataEnd, i);
             if (end >= 0) {
-                pending += QStringView(XMLText).mid(i + CDataStart.size(), end - i - CDataStart.size());
+                pending += text.mid(i + CDataStart.size(), end - i - CDataStart.size());
                 i = end + CDataEnd.size();
             } else {
+                // An unclosed section is read as text from its "[".
                 i += 2;
             }
         } else {
@@ -63,6 +70,5 @@ TTagList SplitXMLTags(const QString &XMLText)
             ++i;
         }
     }
-    list.shrink_to_fit();
     return list;
 }
