@@ -17,8 +17,10 @@ bool IsBlank(const QString &Text)
 void Emit(TTagList &List, QString &Pending, bool IsTag)
 {
     if (!IsBlank(Pending) && !Pending.startsWith(QLatin1String("?xml"))) {
-        Pending.replace(QLatin1String("&lt;"), QLatin1String("<"));
-        Pending.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        if (Pending.contains(QLatin1Char('&'))) {
+            Pending.replace(QLatin1String("&lt;"), QLatin1String("<"));
+            Pending.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        }
         List.push_back(TTagRecord{IsTag, std::move(Pending)});
     }
     Pending = QString();
