@@ -151,7 +151,9 @@ int32_t TProjectVideoEditor::AddItem(TVideoItem *VideoItem, bool Drop, bool Gene
         Listed = true;
         for (int32_t i = 0; i < Frames->Count(); ++i) {
             TFrame *F = Frames->GetFrame(i);
-            F->SetSelect(false);
+            // Unselecting a slide that is not selected changes nothing.
+            if (F->Select() || F->SelectEffect())
+                F->SetSelect(false);
             F->SetTextEnabled(false);
         }
         TFrame *New = Slide.get();

@@ -117,7 +117,7 @@ QString TTypedXML::ReadString(TElementDocXML *ElementDocXML, const QString &TagN
     QString result = DefaultValue;
     if (const TElementDocXML *e = FindTag(ElementDocXML, TagName))
         result = e->FText;
-    if (FEscapeStrings) {
+    if (FEscapeStrings && result.contains(QLatin1Char('&'))) {
         result.replace(QLatin1String("&lt;"), QLatin1String("<"));
         result.replace(QLatin1String("&gt;"), QLatin1String(">"));
     }
@@ -133,7 +133,11 @@ int64_t TTypedXML::ReadInteger(TElementDocXML *ElementDocXML, const QString &Tag
 
 double TTypedXML::ReadDouble(TElementDocXML *ElementDocXML, const QString &TagName, double DefaultValue) const
 {
-    QString text = ReadString(ElementDocXML, TagName, FloatToStr(DefaultValue, FormatSettings));
+    // A missing value is the default itself, not its text read back.
+    const TElementDocXML *e = FindTag(ElementDocXML, TagName);
+    if (!e)
+        return DefaultValue;
+    QString text = ReadString(ElementDocXML, TagName, QString());
     text.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
     text.replace(QLatin1Char(','), FormatSettings.DecimalSeparator);
     double value = 0;
