@@ -69,15 +69,8 @@ bool TItemPrjPreviewRenderer::DrawVideo(const TPrjPreviewItem &Item, TBitmap32 &
     video->VideoFile = Item.FileName;
     video->LoadFromFile(Item.Element, Item.File, Item.FileName);
     if (video->isDVD) {
-        int32_t drive = -1;
-        QString device;
-        if (services.FindDvdDrive)
-            drive = video->DVDFolder.isEmpty() ? services.FindDvdDrive(0, video->DVDDisc, device)
-                                               : services.FindDvdDrive(1, video->DVDFolder, device);
-        if (drive < 0)
+        if (FindItemDisc(*video) < 0)
             return false;
-        if (video->DVDFolder.isEmpty())
-            video->VideoFile = RepointDvdSource(video->VideoFile, device);
     } else if (!StoredFileExists(video->VideoFile)) {
         return false;
     }

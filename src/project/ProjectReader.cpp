@@ -265,18 +265,7 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             if (item->NumberToReplace == 0 && (item->isDVD || !FileExists(item->VideoFile)))
                 return true;
         } else if (item->isDVD) {
-            const auto &find = VideoItemServices().FindDvdDrive;
-            int32_t r = -1;
-            QString drive;
-            if (find) {
-                if (!item->DVDFolder.isEmpty())
-                    r = find(1, item->DVDFolder, drive);
-                else
-                    r = find(0, item->DVDDisc, drive);
-            }
-            if (r >= 0 && item->DVDFolder.isEmpty())
-                item->VideoFile = RepointDvdSource(item->VideoFile, drive);
-            if (r < 0) {
+            if (FindItemDisc(*item) < 0) {
                 if (!State.DvdNoticeShown) {
                     State.DvdNoticeShown = true;
                     QString text = MSG_DISC_NOT_FOUND;
