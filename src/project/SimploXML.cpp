@@ -91,16 +91,19 @@ bool IsWellFormedUtf8(const QByteArray &b)
 // characters 0..255 can be such bytes, so UTF-16 text beyond that range is never touched.
 QString DecodeTokenText(const QString &Text)
 {
-    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    // Plain ASCII, the common case, stands as it is without a copy.
     bool high = false;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t u = Text.at(i).unicode();
-        if (u > 0xFF)
+    for (const QChar c : Text) {
+        if (c.unicode() > 0xFF)
             return Text;
-        high = high || u >= 0x80;
-        bytes[i] = char(u);
+        high = high || c.unicode() >= 0x80;
     }
-    if (!high || !IsWellFormedUtf8(bytes))
+    if (!high)
+        return Text;
+    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        bytes[i] = char(Text.at(i).unicode());
+    if (!IsWellFormedUtf8(bytes))
         return Text;
     return QString::fromUtf8(bytes);
 }
