@@ -289,14 +289,15 @@ QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString 
     TVyqView *View = Vyq->View();
     if (FileExists(FileName) && !FVyqTempDir.isEmpty()) {
         RegisterVyqLibraryClasses();
-        TVyqPacked Packed;
-        if (!Packed.UnPack(FileName, FVyqTempDir)) {
+        // Made through the library so that the blocks it reads are freed with it.
+        const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
+        if (!Packed->UnPack(FileName, FVyqTempDir)) {
             ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_2");
         } else {
             View->Empty();
             bool Loaded = false;
             try {
-                Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), &Packed);
+                Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), Packed.get());
             } catch (const std::exception &) {
                 Loaded = false;
             }
@@ -340,13 +341,13 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
     if (RepointAll)
         CorrectVyqPathLayers(Vyq.get(), Work, true);
     try {
-        TVyqPacked Packed;
-        if (!Vyq->View()->Save(Work + QStringLiteral("Project.xml"), &Packed))
+        const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
+        if (!Vyq->View()->Save(Work + QStringLiteral("Project.xml"), Packed.get()))
             return false;
-        if (!Packed.Pack(TargetFile))
+        if (!Packed->Pack(TargetFile))
             return false;
         // The document's own block only: the bytes follow from the text alone.
-        if (TextOnly && Packed.Count() == 1) {
+        if (TextOnly && Packed->Count() == 1) {
             QFile Stored(TargetFile);
             if (Stored.size() <= MaxRememberedPack && Stored.open(QIODevice::ReadOnly))
                 *TextOnly = Stored.readAll();

@@ -283,8 +283,8 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
     if (FVyqTempDir.isEmpty() || !FileExists(ProjectVYQ))
         return false;
     RegisterVyqLibraryClasses();
-    TVyqPacked Packed;
-    if (!Packed.UnPack(ProjectVYQ, FVyqTempDir))
+    const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
+    if (!Packed->UnPack(ProjectVYQ, FVyqTempDir))
         return false;
     TVyqProjectView Vyq(nullptr);
     TVyqView *View = Vyq.View();
@@ -292,7 +292,7 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
     bool Taken = false;
     bool Loaded = false;
     try {
-        Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), &Packed);
+        Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), Packed.get());
     } catch (const std::exception &) {
         Loaded = false;
     }

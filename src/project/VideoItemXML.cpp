@@ -294,8 +294,7 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
         if (IsProjectOwnFile(Packed, FVyqTempDir) && !ProjectVYQ.isEmpty() && !FVyqTempDir.isEmpty() &&
             CopyFile(Packed, ProjectVYQ, false)) {
             RegisterVyqLibraryClasses();
-            TVyqPacked Files;
-            Files.UnPack(ProjectVYQ, FVyqTempDir);
+            VyqMake<TVyqPacked>()->UnPack(ProjectVYQ, FVyqTempDir);
         }
     }
 
