@@ -21,14 +21,25 @@ function(quorvel_library name)
   target_precompile_headers(${name} PRIVATE <QString> <QByteArray> <QList> <memory> <vector> <functional>)
 endfunction()
 
-# One GoogleTest executable per tests/ folder; every *.cpp in the folder is a test source.
+# One GoogleTest executable per library; every *.cpp in the folder (and in the SUBDIRS named) is a
+# test source. Its tests carry the executable's name as their ctest label.
 function(quorvel_test name)
   if(QUORVEL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  file(GLOB _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(_sub ${ARG_SUBDIRS})
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${_sub})
+  endforeach()
+  set(_src)
+  set(_cpp)
+  foreach(_dir ${_dirs})
+    file(GLOB _s CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+    file(GLOB _c CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    list(APPEND _src ${_s})
+    list(APPEND _cpp ${_c})
+  endforeach()
   if(NOT _cpp)
     return()
   endif()
@@ -40,7 +51,7 @@ function(quorvel_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120 LABELS ${name})
 endfunction()
 
 # One benchmark executable per bench/ folder; run by hand, never by ctest.

@@ -607,7 +607,7 @@ void TCustomForm::BringToFront()
 
 // ---- TFrame
 
-TFrame::TFrame(TComponent *AOwner) : TCustomControl(AOwner)
+vcl::TFrame::TFrame(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetBounds(0, 0, 320, 240);
 }

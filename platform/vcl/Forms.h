@@ -171,12 +171,17 @@ public:
     explicit TForm(TComponent *AOwner) : TCustomForm(AOwner) {}
 };
 
+// Window-layer classes whose names the system's own code reuses for other things (the timeline's
+// slide is a TFrame) live in this namespace; the windows derive from vcl::TFrame.
+namespace vcl
+{
 // A reusable group of controls placed on a parent like a panel.
 class TFrame : public TCustomControl
 {
 public:
     explicit TFrame(TComponent *AOwner);
 };
+} // namespace vcl
 
 // One scroll bar of a scroll box: Position is the scrolled offset in pixels, Range the scrolled
 // area's extent along the bar.

@@ -13,7 +13,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "src/effects/GaussianBlur.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqFilters.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "src/effects/ImageEffect.h"
 
 #include "src/foundation/StringTable.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <algorithm>
 #include <array>

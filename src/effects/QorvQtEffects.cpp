@@ -4,8 +4,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QFileInfo>
 

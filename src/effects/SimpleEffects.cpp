@@ -10,7 +10,7 @@
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <algorithm>
 #include <array>

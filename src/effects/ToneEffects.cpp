@@ -8,7 +8,7 @@
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,8 @@
 QV_EFFECT_NAMES(TCurvesEffect, eftCurvesEffect, CAPTION_CURVES)
 QV_EFFECT_NAMES(TLevelsEffect, eftLevelsEffect, CAPTION_LEVELS_EFFECT)
 QV_EFFECT_NAMES(TToningEffect, eftToningEffect, CAPTION_TONING)
+
+using namespace ToningGradient;
 
 namespace
 {

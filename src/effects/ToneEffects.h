@@ -42,7 +42,9 @@ class TLevelsEffect : public TImageEffect
 
 enum TToningType : int32_t { tt_solid, tt_gradient, tt_image };
 
-// The gradient styles of the toning layer, by their stored numbers.
+// The gradient styles of the toning layer, by their stored numbers. Scoped: the graphics library's
+// gradients use the same names with other numbers.
+namespace ToningGradient {
 enum TGradientStyle : int32_t {
     gsCustom,
     gsRadialC,
@@ -69,6 +71,7 @@ enum TGradientStyle : int32_t {
     gsDiamond,
     gsButterfly,
 };
+} // namespace ToningGradient
 
 // Fills Target (W x H, at least 1 x 1) with a gradient of Style from BeginColor to EndColor
 // (Windows colours), opaque. gsCustom draws as gsLinearH.
@@ -114,7 +117,7 @@ private:
     void EmptyLayer();
 
     TToningType FEffType = tt_gradient;
-    int32_t FGradientType = gsRadialC;
+    int32_t FGradientType = ToningGradient::gsRadialC;
     int32_t FRenderOperaton = 0;
     QString FEffImage;
     TColor FColorSolid = 0xFFFFFF;

@@ -5,6 +5,7 @@
 #include "platform/gr32/GR32.h"
 #include "platform/imageio/IEBitmap.h"
 #include "src/graphics/VyqObjectEx.h"
+#include "src/foundation/FrameRatMode.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,8 +16,6 @@
 class TBitmap;
 class TBitmap32;
 class TGifReader;
-
-enum TFrameRatMode : uint8_t { frmConst, frmVar };
 
 struct TVyqGifParams {
     int32_t Width = 0; // logical screen

@@ -1,6 +1,7 @@
 #pragma once
 // Small routines of the media engine: the main-thread wait pump, animated GIF parameters, two colour
 // helpers for 32-bit bitmaps and the row copies between a plain picture (QImage) and a TBitmap32.
+#include "src/foundation/FrameRatMode.h"
 #include "platform/gr32/GR32.h"
 #include "platform/imageio/IEBitmap.h"
 #include "platform/rtl/Types.h"
@@ -15,8 +16,6 @@ class TImageEnIO;
 // and the pending window events. Does nothing off the main thread and inside another call of its
 // own. A quit request that arrives meanwhile is kept: the loop it ends ends after the wait.
 void ProcessSynchronizeQueue();
-
-enum TFrameRatMode { frmConst, frmVar };
 
 struct TGifParams {
     int32_t Width = 0;

@@ -1,6 +1,6 @@
 #include "src/media/PlayClipSettings.h"
 
-#include "src/project/EditorUtils.h"
+#include "src/project/layers/EditorUtils.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Object.h"
-#include "src/project/ItemMotion.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/ItemMotion.h"
+#include "src/project/layers/LayerFilters.h"
 
 #include <QString>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
-#include "src/project/LayerAnimationRec.h"
-#include "src/project/TemplateHelpers.h"
-#include "src/project/VisibleLayerUpdate.h"
+#include "src/project/layers/LayerAnimationRec.h"
+#include "src/project/layers/TemplateHelpers.h"
+#include "src/project/layers/VisibleLayerUpdate.h"
 
 #include <cmath>
 #include <vector>

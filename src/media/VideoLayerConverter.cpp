@@ -11,7 +11,7 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/LayerFilters.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -4,7 +4,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/BitmapOps.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <algorithm>

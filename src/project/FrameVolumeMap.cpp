@@ -1,9 +1,9 @@
 #include "src/project/FrameVolumeMap.h"
 
-#include "src/project/ProjectFile.h"
-#include "src/project/ProjectStream.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
 #include "src/project/SectionXML.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"

@@ -6,7 +6,7 @@
 #include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqProjectView.h"
-#include "src/project/EditorUtils.h"
+#include "src/project/layers/EditorUtils.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"

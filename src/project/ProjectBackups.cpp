@@ -7,7 +7,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "src/project/SectionXML.h"
 
-#include "src/project/SimploXML.h"
-#include "src/project/TypedXML.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/project/storage/TypedXML.h"
 #include "src/timeline/VolumeMapControl.h"
 
 #include <map>

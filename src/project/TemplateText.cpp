@@ -8,7 +8,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqView.h"
-#include "src/project/TemplateHelpers.h"
+#include "src/project/layers/TemplateHelpers.h"
 
 namespace
 {

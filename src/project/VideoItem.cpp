@@ -7,8 +7,8 @@
 #include "src/foundation/GeometryColour.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
-#include "src/project/EditorUtils.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/project/storage/ProjectFile.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
 

@@ -4,8 +4,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/BitmapOps.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/ProjectStream.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
 #include "src/project/VideoItemServices.h"
 
 TVideoItemFile::TVideoItemFile()

@@ -16,9 +16,9 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqTexture.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/ProjectStream.h"
-#include "src/project/TemplateHelpers.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/layers/TemplateHelpers.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
 

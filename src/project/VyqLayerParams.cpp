@@ -12,8 +12,8 @@
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqTexture.h"
-#include "src/project/ProjectStream.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <algorithm>
 

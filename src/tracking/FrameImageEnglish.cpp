@@ -85,7 +85,7 @@ TFrameImageEnglish::TFrameImageEnglish(TComponent *AOwner)
 {
 }
 
-TFrameImageEnglish::TFrameImageEnglish(TComponent *AOwner, int32_t PixelsPerInch) : TFrame(AOwner)
+TFrameImageEnglish::TFrameImageEnglish(TComponent *AOwner, int32_t PixelsPerInch) : vcl::TFrame(AOwner)
 {
     SetName(QStringLiteral("FrameImageEnglish"));
     ImageEnglishBox =

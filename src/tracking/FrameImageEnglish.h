@@ -8,7 +8,7 @@
 class TImage;
 class TImage32;
 
-class TFrameImageEnglish : public TFrame
+class TFrameImageEnglish : public vcl::TFrame
 {
 public:
     // Makes the pictures, sets ScreenScale from the screen's pixels per inch and, when that is not

@@ -6,8 +6,8 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QDir>
 

@@ -2,8 +2,8 @@
 
 #include "EffectTestSupport.h"
 #include "platform/rtl/Streams.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "src/effects/ImageEffect.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/StringTable.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqFilters.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,14 @@
 
 #include "EffectTestSupport.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using namespace ToningGradient;
 
 namespace
 {

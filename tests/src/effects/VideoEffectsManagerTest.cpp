@@ -5,8 +5,8 @@
 #include "platform/rtl/StringList.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QDir>
 #include <QFile>

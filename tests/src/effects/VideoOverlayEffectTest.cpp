@@ -4,7 +4,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/ProjectFile.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>

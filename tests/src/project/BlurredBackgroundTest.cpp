@@ -1,7 +1,7 @@
 #include "src/project/BlurredBackground.h"
 
 #include "platform/gr32/Bitmap32.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <cstdlib>

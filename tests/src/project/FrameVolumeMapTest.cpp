@@ -1,7 +1,7 @@
 #include "src/project/FrameVolumeMap.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/ProjectStream.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
 
 #include "platform/rtl/Streams.h"
 #include "src/timeline/Frame.h"

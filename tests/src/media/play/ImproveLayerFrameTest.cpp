@@ -2,7 +2,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/media/VideoLayerConverter.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/LayerFilters.h"
 
 namespace
 {

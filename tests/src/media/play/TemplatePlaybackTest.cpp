@@ -8,8 +8,8 @@
 #include "src/graphics/VyqShape.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
-#include "src/project/DataXML.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <atomic>
 #include <chrono>

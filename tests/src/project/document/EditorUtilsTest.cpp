@@ -1,6 +1,6 @@
 // Editor utility routines: natural ordering, aspect ratios, rounding, buckets, codec extensions,
 // easing curves and the run counters.
-#include "src/project/EditorUtils.h"
+#include "src/project/layers/EditorUtils.h"
 
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"

@@ -5,8 +5,8 @@
 #include "platform/win/Registry.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include "tests/common/TestSupport.h"
 

@@ -5,8 +5,8 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StreamStrings.h"
 #include "src/foundation/TempManager.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -3,9 +3,9 @@
 #include "src/project/PostcardTemplates.h"
 
 #include "platform/rtl/Streams.h"
-#include "src/project/DataXML.h"
-#include "src/project/ProjectFile.h"
-#include "src/project/SimploXML.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

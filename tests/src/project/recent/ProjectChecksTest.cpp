@@ -1,6 +1,6 @@
 // Which files join the user's project files, and the layer filter set's defaults.
 #include "src/project/ProjectChecks.h"
-#include "src/project/LayerFilters.h"
+#include "src/project/layers/LayerFilters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,183 @@
+#include "src/project/storage/ProjectFile.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "src/project/storage/SimploXML.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file a save replaces: a link is followed, so the link itself stays.
+QString SaveTarget(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : FileName;
+}
+
+// The temporary file of a save; remembers whether any write fell short, so a save that lost
+// bytes is never put in place even when the caller carries on after the error.
+class TSavingStream : public TFileStream
+{
+public:
+    explicit TSavingStream(const QString &FileName) : TFileStream(FileName, fmCreate) {}
+    int64_t Write(const void *buffer, int64_t count) override
+    {
+        const int64_t written = TFileStream::Write(buffer, count);
+        if (written != count)
+            Failed = true;
+        return written;
+    }
+    bool Failed = false;
+};
+
+void SyncFolder(const QString &Folder)
+{
+    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TProjectFile::TProjectFile() : TContainerXML(true) {}
+
+TProjectFile::~TProjectFile()
+{
+    CloseFile();
+}
+
+void TProjectFile::SetFileName(const QString &Value)
+{
+    if (Value == FFileName)
+        return;
+    CloseFile();
+    FFileName = Value;
+}
+
+void TProjectFile::DiscardTemporary()
+{
+    if (!FTempName.isEmpty()) {
+        QFile::remove(FTempName);
+        FTempName.clear();
+    }
+}
+
+void TProjectFile::CloseFile()
+{
+    FOwnedStream.reset();
+    FFileStream = nullptr;
+    DiscardTemporary();
+    FAttachMode = false;
+    FFileState = pfsClosed;
+}
+
+void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose)
+{
+    CloseFile();
+    if (ReadOnly) {
+        FFileState = pfsOpen;
+        QString text;
+        try {
+            FOwnedStream = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+            if (!ReadDirectory(FOwnedStream.get(), OffsetFromEnd, text)) {
+                FOwnedStream.reset();
+                XML->Clear();
+                return;
+            }
+        } catch (const Exception &) {
+            FOwnedStream.reset();
+            XML->Clear();
+            return;
+        }
+        if (AutoClose)
+            FOwnedStream.reset();
+        FFileStream = FOwnedStream.get();
+        XML->LoadFromString(text);
+        return;
+    }
+    const QString target = SaveTarget(FFileName);
+    const QString temp = ExtractFilePath(target) + QLatin1Char('.') + ExtractFileName(target) +
+                         QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16) +
+                         QStringLiteral(".saving");
+    FOwnedStream = std::make_unique<TSavingStream>(temp);
+    FTempName = temp;
+    FFileStream = FOwnedStream.get();
+    FFileState = pfsOpen;
+}
+
+void TProjectFile::AttachStream(TStream *Stream, bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose)
+{
+    CloseFile();
+    FAttachMode = true;
+    FFileStream = Stream;
+    if (!ReadOnly) {
+        FFileState = pfsOpen;
+        return;
+    }
+    QString text;
+    bool valid = false;
+    try {
+        valid = Stream && ReadDirectory(Stream, OffsetFromEnd, text);
+    } catch (const Exception &) {
+        valid = false;
+    }
+    if (!valid) {
+        CloseFile();
+        XML->Clear();
+        throw EReadError(QStringLiteral("Invalid file header (") + text + QLatin1Char(')'));
+    }
+    FFileState = pfsOpen;
+    if (AutoClose) {
+        FFileStream = nullptr;
+        FFileState = pfsClosed;
+    }
+    XML->LoadFromString(text);
+}
+
+void TProjectFile::FlushXML()
+{
+    if (FFileState != pfsOpen || !FFileStream)
+        return;
+    WriteDirectory(FFileStream);
+    if (FTempName.isEmpty())
+        return;
+    // Complete the save: data on disk first, then the new file takes the old one's place.
+    const QString target = SaveTarget(FFileName);
+    if (static_cast<TSavingStream *>(FOwnedStream.get())->Failed)
+        throw EWriteError(QStringLiteral("Cannot save \"%1\": a write failed").arg(target));
+    if (::fsync(FOwnedStream->Handle()) != 0)
+        throw EWriteError(QStringLiteral("Cannot save \"%1\": %2").arg(target, SystemError()));
+    if (QFile::exists(target))
+        QFile::setPermissions(FTempName, QFile::permissions(target));
+    if (std::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(target).constData()) != 0)
+        throw EWriteError(QStringLiteral("Cannot save \"%1\": %2").arg(target, SystemError()));
+    FTempName.clear();
+    SyncFolder(ExtractFileDir(target));
+}
+
+bool TProjectFile::MayWriteFile(const QString &) const
+{
+    return FAttachMode || FFileStream || FileExists(FFileName);
+}
+
+bool TProjectFile::MayReadFile() const
+{
+    return FAttachMode || FFileStream || FileExists(FFileName);
+}

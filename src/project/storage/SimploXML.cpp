@@ -1,0 +1,310 @@
+#include "src/project/storage/SimploXML.h"
+
+#include "platform/rtl/StringList.h"
+#include "src/project/storage/SimploXMLUtils.h"
+
+#include <QFile>
+#include <algorithm>
+#include <new>
+
+namespace
+{
+
+QString Escape(const QString &Text)
+{
+    QString result = Text;
+    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return result;
+}
+
+// Each byte of the UTF-8 form becomes one character.
+QString BytesAsChars(const QString &Text)
+{
+    const QByteArray utf8 = Text.toUtf8();
+    QString result(utf8.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        result[i] = QChar(char16_t(uint8_t(utf8[i])));
+    return result;
+}
+
+// Out += Escape(Text), as bytes when Utf8; text that neither changes goes in as it is.
+void AppendEscaped(QString &Out, const QString &Text, bool Utf8)
+{
+    bool plain = true;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u == u'<' || u == u'>' || (Utf8 && u >= 0x80)) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        Out += Text;
+        return;
+    }
+    const QString escaped = Escape(Text);
+    Out += Utf8 ? BytesAsChars(escaped) : escaped;
+}
+
+bool IsWellFormedUtf8(const QByteArray &b)
+{
+    qsizetype i = 0;
+    const qsizetype n = b.size();
+    auto cont = [&](qsizetype k) { return k < n && (uint8_t(b[k]) & 0xC0) == 0x80; };
+    while (i < n) {
+        const uint8_t c = uint8_t(b[i]);
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!cont(i + 1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 1 >= n)
+                return false;
+            const uint8_t c1 = uint8_t(b[i + 1]);
+            const bool ok1 = c == 0xE0   ? (c1 >= 0xA0 && c1 <= 0xBF)
+                             : c == 0xED ? (c1 >= 0x80 && c1 <= 0x9F)
+                                         : (c1 & 0xC0) == 0x80;
+            if (!ok1 || !cont(i + 2))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 1 >= n)
+                return false;
+            const uint8_t c1 = uint8_t(b[i + 1]);
+            const bool ok1 = c == 0xF0   ? (c1 >= 0x90 && c1 <= 0xBF)
+                             : c == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F)
+                                         : (c1 & 0xC0) == 0x80;
+            if (!ok1 || !cont(i + 2) || !cont(i + 3))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Text written byte-per-character as UTF-8 is decoded; anything else stands. Only texts made of
+// characters 0..255 can be such bytes, so UTF-16 text beyond that range is never touched.
+QString DecodeTokenText(const QString &Text)
+{
+    // Plain ASCII, the common case, stands as it is without a copy.
+    bool high = false;
+    for (const QChar c : Text) {
+        if (c.unicode() > 0xFF)
+            return Text;
+        high = high || c.unicode() >= 0x80;
+    }
+    if (!high)
+        return Text;
+    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        bytes[i] = char(Text.at(i).unicode());
+    if (!IsWellFormedUtf8(bytes))
+        return Text;
+    return QString::fromUtf8(bytes);
+}
+
+bool ClosesElement(const QString &Token, const TElementDocXML *Element)
+{
+    return Token.size() == Element->FName.size() + 1 && Token.startsWith(QLatin1Char('/')) &&
+           QStringView(Token).mid(1) == Element->FName;
+}
+
+} // namespace
+
+TElementDocXML::~TElementDocXML()
+{
+    Clear();
+}
+
+TElementDocXML *TElementDocXML::AddElement(const QString &ElementName)
+{
+    auto element = std::make_unique<TElementDocXML>();
+    element->FName = ElementName;
+    FElements.push_back(std::move(element));
+    return FElements.back().get();
+}
+
+TElementDocXML *TElementDocXML::InsertElement(int32_t Index, const QString &ElementName)
+{
+    const auto at = std::clamp<int64_t>(Index, 0, int64_t(FElements.size()));
+    auto element = std::make_unique<TElementDocXML>();
+    element->FName = ElementName;
+    return FElements.insert(FElements.begin() + at, std::move(element))->get();
+}
+
+bool TElementDocXML::Delete(int32_t Index)
+{
+    if (Index < 0 || size_t(Index) >= FElements.size())
+        return false;
+    std::unique_ptr<TElementDocXML> gone = std::move(FElements[size_t(Index)]);
+    FElements.erase(FElements.begin() + Index);
+    return true;
+}
+
+TBlockDocXML TElementDocXML::ElementsByName(const QString &ElementName) const
+{
+    TBlockDocXML result;
+    for (const auto &e : FElements)
+        if (e->FName == ElementName)
+            result.push_back(e.get());
+    return result;
+}
+
+void TElementDocXML::Clear()
+{
+    // Children are detached before they die, so each destructor sees no grandchildren.
+    std::vector<std::unique_ptr<TElementDocXML>> pending = std::move(FElements);
+    FElements.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TElementDocXML> e = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : e->FElements)
+            pending.push_back(std::move(child));
+        e->FElements.clear();
+    }
+}
+
+TSimploXML::TSimploXML(TComponent *AOwner) : TComponent(AOwner), FDoc(std::make_unique<TElementDocXML>()) {}
+
+TSimploXML::~TSimploXML() = default;
+
+TElementDocXML *TSimploXML::Root() const
+{
+    const auto &top = FDoc->Elements();
+    return top.empty() ? nullptr : top.front().get();
+}
+
+void TSimploXML::Clear()
+{
+    FDoc->Clear();
+}
+
+void TSimploXML::CreateRoot(const QString &RootName)
+{
+    Clear();
+    FDoc->AddElement(RootName);
+}
+
+QString TSimploXML::AsString(bool OnlyRoot) const
+{
+    if (!Root())
+        return QString();
+    const bool utf8 = UTFType == TUTFType::UTF8;
+    QString out = utf8 ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")
+                       : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
+    // Explicit stack of (element, next child) so deep trees cannot exhaust the call stack.
+    struct Frame {
+        const TElementDocXML *Element;
+        size_t Next;
+    };
+    const auto &top = FDoc->Elements();
+    const size_t topCount = OnlyRoot ? 1 : top.size();
+    for (size_t t = 0; t < topCount; ++t) {
+        std::vector<Frame> stack;
+        auto open = [&](const TElementDocXML *e) {
+            out += QLatin1Char('<');
+            AppendEscaped(out, e->FName, false);
+            out += QLatin1Char('>');
+            AppendEscaped(out, e->FText, utf8);
+            stack.push_back(Frame{e, 0});
+        };
+        open(top[t].get());
+        while (!stack.empty()) {
+            Frame &f = stack.back();
+            if (f.Next < f.Element->Elements().size()) {
+                const TElementDocXML *child = f.Element->Elements()[f.Next++].get();
+                open(child);
+            } else {
+                out += QLatin1String("</");
+                AppendEscaped(out, f.Element->FName, false);
+                out += QLatin1Char('>');
+                stack.pop_back();
+            }
+        }
+    }
+    return out;
+}
+
+void TSimploXML::Fail()
+{
+    if (FOnXMLError)
+        FOnXMLError(this);
+}
+
+bool TSimploXML::LoadFromString(const QString &XMLText)
+{
+    Clear();
+    if (XMLText.isEmpty()) {
+        Fail();
+        return false;
+    }
+    TTagList tokens;
+    try {
+        tokens = SplitXMLTags(XMLText);
+    } catch (const std::bad_alloc &) {
+        tokens.clear();
+    }
+    try {
+        std::vector<TElementDocXML *> stack{FDoc.get()};
+        size_t k = 0;
+        while (k < tokens.size() && !tokens[k].IsTag)
+            ++k;
+        for (; k < tokens.size(); ++k) {
+            const TTagRecord &token = tokens[k];
+            TElementDocXML *current = stack.back();
+            if (stack.size() == 1) {
+                // Document level: only tags start elements, and never the last token.
+                if (!token.IsTag)
+                    continue;
+                if (k + 1 == tokens.size())
+                    break;
+            } else if (ClosesElement(token.Text, current)) {
+                stack.pop_back();
+                continue;
+            }
+            if (!token.IsTag) {
+                current->FText = DecodeTokenText(token.Text);
+            } else if (token.Text.indexOf(QLatin1Char('/')) == token.Text.size() - 1) {
+                current->AddElement(token.Text.left(token.Text.size() - 1));
+            } else {
+                stack.push_back(current->AddElement(token.Text));
+            }
+        }
+    } catch (...) {
+        // What was built stays.
+    }
+    return true;
+}
+
+bool TSimploXML::SaveAsFile(const QString &FileName) const
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = EncodeText(AsString(false), TEncoding::ANSI);
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool TSimploXML::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Clear();
+        Fail();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Clear();
+        Fail();
+        return false;
+    }
+    TEncoding encoding = TEncoding::ANSI;
+    const int mark = DetectPreamble(bytes, encoding);
+    return LoadFromString(DecodeText(bytes.mid(mark), encoding));
+}

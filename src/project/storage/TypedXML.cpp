@@ -1,0 +1,192 @@
+#include "src/project/storage/TypedXML.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/project/storage/SimploXML.h"
+
+namespace
+{
+
+TElementDocXML *Scan(TElementDocXML *Parent, const QString &ElementName, bool Last)
+{
+    if (!Parent || ElementName.isEmpty())
+        return nullptr;
+    TElementDocXML *found = nullptr;
+    for (const auto &e : Parent->Elements()) {
+        if (e->FName == ElementName) {
+            found = e.get();
+            if (!Last)
+                break;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TTypedXML::TTypedXML(bool EscapeStrings)
+    : XML(std::make_unique<TSimploXML>(nullptr)), FEscapeStrings(EscapeStrings)
+{
+}
+
+TTypedXML::~TTypedXML() = default;
+
+TElementDocXML *TTypedXML::AddElementXML(const QString &ElementName, TElementDocXML *Root)
+{
+    if (Root)
+        return Root->AddElement(ElementName);
+    XML->CreateRoot(ElementName);
+    return XML->Root();
+}
+
+TElementDocXML *TTypedXML::GetElementXML(const QString &ElementName, TElementDocXML *Root) const
+{
+    return Scan(Root ? Root : XML->Root(), ElementName, false);
+}
+
+TElementDocXML *TTypedXML::LastElementXML(const QString &ElementName, TElementDocXML *Root) const
+{
+    return Scan(Root ? Root : XML->Root(), ElementName, true);
+}
+
+TElementDocXML *TTypedXML::GetRoot() const
+{
+    return XML->Root();
+}
+
+TElementDocXML *TTypedXML::FindTag(TElementDocXML *ElementDocXML, const QString &TagName) const
+{
+    TElementDocXML *parent = ElementDocXML ? ElementDocXML : XML->Root();
+    if (!parent)
+        return nullptr;
+    for (const auto &e : parent->Elements())
+        if (SameText(e->FName, TagName))
+            return e.get();
+    return nullptr;
+}
+
+bool TTypedXML::TagExists(TElementDocXML *ElementDocXML, const QString &TagName) const
+{
+    return FindTag(ElementDocXML, TagName) != nullptr;
+}
+
+TElementDocXML *TTypedXML::Parent(TElementDocXML *ElementDocXML) const
+{
+    if (!ElementDocXML)
+        throw EArgumentException(QStringLiteral("A value needs a parent element"));
+    return ElementDocXML;
+}
+
+void TTypedXML::WriteString(TElementDocXML *ElementDocXML, const QString &TagName, const QString &TagValue)
+{
+    QString text = TagValue;
+    if (FEscapeStrings) {
+        text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+        text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    }
+    Parent(ElementDocXML)->AddElement(TagName)->FText = text;
+}
+
+void TTypedXML::WriteInteger(TElementDocXML *ElementDocXML, const QString &TagName, int64_t TagValue)
+{
+    Parent(ElementDocXML)->AddElement(TagName)->FText = IntToStr(TagValue);
+}
+
+void TTypedXML::WriteDouble(TElementDocXML *ElementDocXML, const QString &TagName, double TagValue)
+{
+    Parent(ElementDocXML)->AddElement(TagName)->FText = FloatToStr(TagValue, FormatSettings);
+}
+
+void TTypedXML::WriteBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool TagValue)
+{
+    Parent(ElementDocXML)->AddElement(TagName)->FText = TagValue ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+void TTypedXML::WriteDateTime(TElementDocXML *ElementDocXML, const QString &TagName, TDateTime TagValue)
+{
+    TElementDocXML *parent = Parent(ElementDocXML);
+    uint16_t y, m, d, h, n, s, ms;
+    DecodeDateTime(TagValue, y, m, d, h, n, s, ms);
+    parent->AddElement(TagName)->FText =
+        QStringLiteral("%1.%2.%3 %4:%5:%6").arg(d).arg(m).arg(y).arg(h).arg(n).arg(s);
+}
+
+QString TTypedXML::ReadString(TElementDocXML *ElementDocXML, const QString &TagName,
+                              const QString &DefaultValue) const
+{
+    QString result = DefaultValue;
+    if (const TElementDocXML *e = FindTag(ElementDocXML, TagName))
+        result = e->FText;
+    if (FEscapeStrings && result.contains(QLatin1Char('&'))) {
+        result.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        result.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    }
+    return result;
+}
+
+int64_t TTypedXML::ReadInteger(TElementDocXML *ElementDocXML, const QString &TagName,
+                               int64_t DefaultValue) const
+{
+    const TElementDocXML *e = FindTag(ElementDocXML, TagName);
+    return e ? StrToInt64Def(e->FText, DefaultValue) : DefaultValue;
+}
+
+double TTypedXML::ReadDouble(TElementDocXML *ElementDocXML, const QString &TagName, double DefaultValue) const
+{
+    // A missing value is the default itself, not its text read back.
+    const TElementDocXML *e = FindTag(ElementDocXML, TagName);
+    if (!e)
+        return DefaultValue;
+    QString text = ReadString(ElementDocXML, TagName, QString());
+    text.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+    text.replace(QLatin1Char(','), FormatSettings.DecimalSeparator);
+    double value = 0;
+    return TryStrToFloat(text, value, FormatSettings) ? value : DefaultValue;
+}
+
+bool TTypedXML::ReadBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool DefaultValue) const
+{
+    const TElementDocXML *e = FindTag(ElementDocXML, TagName);
+    if (!e)
+        return DefaultValue;
+    const QString &text = e->FText;
+    int64_t i = 0;
+    if (TryStrToInt64(text, i))
+        return i != 0;
+    double f = 0;
+    if (TryStrToFloat(text, f, FormatSettings))
+        return f != 0;
+    if (SameText(text, QStringLiteral("true")))
+        return true;
+    if (SameText(text, QStringLiteral("false")))
+        return false;
+    return DefaultValue;
+}
+
+TDateTime TTypedXML::ReadDateTime(TElementDocXML *ElementDocXML, const QString &TagName,
+                                  TDateTime DefaultValue) const
+{
+    const TElementDocXML *e = FindTag(ElementDocXML, TagName);
+    if (!e || e->FText.size() <= 2)
+        return DefaultValue;
+    uint16_t y = 0, m = 0, d = 0;
+    try {
+        DecodeDate(DefaultValue, y, m, d);
+    } catch (const EConvertError &) {
+        return DefaultValue;
+    }
+    int32_t fields[3] = {d, m, y};
+    const QString datePart = e->FText.section(QLatin1Char(' '), 0, 0);
+    const QStringList parts = datePart.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < parts.size() && i < 3; ++i) {
+        int32_t v = 0;
+        if (TryStrToInt(parts[i], v))
+            fields[i] = v;
+    }
+    auto inRange = [](int32_t v) { return v >= 0 && v <= 0xFFFF; };
+    TDateTime result = 0;
+    if (!inRange(fields[0]) || !inRange(fields[1]) || !inRange(fields[2]) ||
+        !TryEncodeDate(uint16_t(fields[2]), uint16_t(fields[1]), uint16_t(fields[0]), result))
+        return DefaultValue;
+    return result;
+}

@@ -1,0 +1,147 @@
+#include "src/project/storage/SimploXML.h"
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString Header16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
+
+// Compact picture of a tree: name[text](children...).
+QString Dump(const TElementDocXML *e)
+{
+    QString out = e->FName + QLatin1Char('[') + e->FText + QLatin1Char(']');
+    if (!e->Elements().empty()) {
+        out += QLatin1Char('(');
+        for (const auto &c : e->Elements())
+            out += Dump(c.get()) + QLatin1Char(';');
+        out += QLatin1Char(')');
+    }
+    return out;
+}
+
+QString DumpDoc(const TSimploXML &xml)
+{
+    QString out;
+    for (const auto &c : xml.Doc()->Elements())
+        out += Dump(c.get()) + QLatin1Char('|');
+    return out;
+}
+
+} // namespace
+
+TEST(SimploXML, ParsesTolerantly)
+{
+    struct Case {
+        const char *Text;
+        const char *Tree;
+    } cases[] = {
+        {"<a></a>", "a[]|"},
+        {"<a>x<b>y</b></a>", "a[x](b[y];)|"},
+        {"<a>  </a>", "a[]|"},
+        {"<a> x </a>", "a[ x ]|"},
+        {"<a>1 & 2 &lt;3&gt;</a>", "a[1 & 2 <3>]|"},
+        {"<a&lt;b>v</a&lt;b>", "a<b[v]|"},
+        {"<r><a/></r>", "r[](a[];)|"},
+        {"<a/>", ""},
+        {"<a x=1>v</a>", "a x=1[v](/a[];)|"},
+        {"<a><![CDATA[<b>]]></a>", "a[<b>]|"},
+        {"<a>p<![cdata[<b>]]>q</a>", "a[p<b>q]|"},
+        {"<a>x<b/>y</a>", "a[y](b[];)|"},
+        {"junk<?xml version=\"1.0\"?>\r\n<a>v</a>", "a[v]|"},
+        {"<a><b>unclosed", "a[](b[];)|"},
+        {"<a></a><b></b>", "a[]|b[]|"},
+        {"<a>\xc3\xa9</a>", "a[\xc3\xa9]|"}, // UTF-8 bytes, one character each, read back decoded
+    };
+    for (const Case &c : cases) {
+        TSimploXML xml(nullptr);
+        const QString text = QString::fromLatin1(c.Text);
+        ASSERT_TRUE(xml.LoadFromString(text)) << c.Text;
+        EXPECT_EQ(DumpDoc(xml), QString::fromUtf8(c.Tree)) << c.Text;
+    }
+}
+
+TEST(SimploXML, WritesAndReadsBack)
+{
+    TSimploXML xml(nullptr);
+    EXPECT_EQ(xml.AsString(true), QString());
+    xml.CreateRoot(QStringLiteral("a<b"));
+    TElementDocXML *root = xml.Root();
+    root->FText = QStringLiteral("1 & 2 > 0");
+    root->AddElement(QStringLiteral("e"));
+    root->AddElement(QStringLiteral("t"))->FText = QStringLiteral("Привет, 世界");
+    EXPECT_EQ(xml.AsString(true),
+              Header16 + QStringLiteral("<a&lt;b>1 & 2 &gt; 0<e></e><t>Привет, 世界</t></a&lt;b>"));
+
+    TSimploXML back(nullptr);
+    ASSERT_TRUE(back.LoadFromString(xml.AsString(false)));
+    EXPECT_EQ(DumpDoc(back), DumpDoc(xml));
+
+    // The UTF-8 mode writes each byte as a character; the reader decodes it again.
+    xml.UTFType = TUTFType::UTF8;
+    const QString utf8 = xml.AsString(true);
+    EXPECT_TRUE(utf8.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")));
+    ASSERT_TRUE(back.LoadFromString(utf8));
+    EXPECT_EQ(DumpDoc(back), DumpDoc(xml));
+}
+
+TEST(SimploXML, EmptyTextFailsAndFilesRoundTrip)
+{
+    TSimploXML xml(nullptr);
+    int errors = 0;
+    xml.SetOnXMLError([&](TObject *sender) {
+        EXPECT_EQ(sender, &xml);
+        ++errors;
+    });
+    xml.CreateRoot(QStringLiteral("r"));
+    EXPECT_FALSE(xml.LoadFromString(QString()));
+    EXPECT_EQ(xml.Root(), nullptr);
+    EXPECT_FALSE(xml.LoadFromFile(QStringLiteral("/nonexistent/x.xml")));
+    EXPECT_EQ(errors, 2);
+
+    testsupport::TempDir dir;
+    xml.CreateRoot(QStringLiteral("r"));
+    xml.Root()->AddElement(QStringLiteral("v"))->FText = QStringLiteral("Дом");
+    ASSERT_TRUE(xml.SaveAsFile(dir.file("d.xml")));
+    TSimploXML back(nullptr);
+    ASSERT_TRUE(back.LoadFromFile(dir.file("d.xml")));
+    EXPECT_EQ(DumpDoc(back), QStringLiteral("r[](v[Дом];)|"));
+}
+
+TEST(SimploXML, ElementOperations)
+{
+    TElementDocXML e;
+    e.FName = QStringLiteral("p");
+    e.AddElement(QStringLiteral("Item"));
+    e.AddElement(QStringLiteral("item"));
+    e.InsertElement(-5, QStringLiteral("first"));
+    e.InsertElement(99, QStringLiteral("Item"));
+    ASSERT_EQ(e.Elements().size(), 4u);
+    EXPECT_EQ(e.Elements()[0]->FName, QStringLiteral("first"));
+    EXPECT_EQ(e.ElementsByName(QStringLiteral("Item")).size(), 2u);
+    EXPECT_FALSE(e.Delete(4));
+    EXPECT_FALSE(e.Delete(-1));
+    EXPECT_TRUE(e.Delete(0));
+    EXPECT_EQ(e.Elements()[0]->FName, QStringLiteral("Item"));
+    e.FText = QStringLiteral("t");
+    e.Clear();
+    EXPECT_TRUE(e.Elements().empty());
+    EXPECT_EQ(e.FText, QStringLiteral("t"));
+}
+
+TEST(SimploXML, DeepNestingNeitherRecursesNorCrashes)
+{
+    // Tags that never close nest one level per token.
+    QString text;
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<a x>");
+    TSimploXML xml(nullptr);
+    ASSERT_TRUE(xml.LoadFromString(text));
+    const QString out = xml.AsString(true);
+    EXPECT_EQ(out.count(QStringLiteral("</a x>")), depth);
+    xml.Clear();
+    EXPECT_EQ(xml.Root(), nullptr);
+}

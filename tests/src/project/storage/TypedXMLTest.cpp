@@ -1,0 +1,140 @@
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Switches the process decimal separator for one test.
+class DecimalSeparator
+{
+public:
+    explicit DecimalSeparator(QChar c) : FSaved(FormatSettings.DecimalSeparator)
+    {
+        FormatSettings.DecimalSeparator = c;
+    }
+    ~DecimalSeparator() { FormatSettings.DecimalSeparator = FSaved; }
+
+private:
+    QChar FSaved;
+};
+
+} // namespace
+
+TEST(TypedXML, ValuesRoundTripAndDefaults)
+{
+    TDataXML data;
+    TElementDocXML *root = data.AddElementXML(QStringLiteral("Root"), nullptr);
+    data.WriteString(root, QStringLiteral("Name"), QStringLiteral("a<b>c"));
+    data.WriteInteger(root, QStringLiteral("Count"), -9000000000LL);
+    data.WriteDouble(root, QStringLiteral("Ratio"), 0.5);
+    data.WriteDouble(root, QStringLiteral("Tiny"), 0.000001);
+    data.WriteBoolean(root, QStringLiteral("On"), true);
+    data.WriteString(root, QStringLiteral("Dup"), QStringLiteral("first"));
+    data.WriteString(root, QStringLiteral("Dup"), QStringLiteral("second"));
+
+    // Stored escaped in memory, unescaped when read.
+    EXPECT_EQ(data.GetElementXML(QStringLiteral("Name"), nullptr)->FText, QStringLiteral("a&lt;b&gt;c"));
+    EXPECT_EQ(data.ReadString(root, QStringLiteral("name"), QString()), QStringLiteral("a<b>c"));
+    EXPECT_EQ(data.ReadInteger(nullptr, QStringLiteral("COUNT"), 0), -9000000000LL);
+    EXPECT_EQ(data.GetElementXML(QStringLiteral("count"), nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(data.ReadDouble(root, QStringLiteral("Ratio"), 0), 0.5);
+    EXPECT_EQ(data.GetElementXML(QStringLiteral("Tiny"), root)->FText, QStringLiteral("1E-6"));
+    EXPECT_DOUBLE_EQ(data.ReadDouble(root, QStringLiteral("Tiny"), 0), 0.000001);
+    EXPECT_EQ(data.GetElementXML(QStringLiteral("On"), root)->FText, QStringLiteral("-1"));
+    EXPECT_TRUE(data.ReadBoolean(root, QStringLiteral("On"), false));
+    EXPECT_EQ(data.ReadString(root, QStringLiteral("Dup"), QString()), QStringLiteral("first"));
+    EXPECT_EQ(data.ReadInteger(root, QStringLiteral("Missing"), 7), 7);
+    EXPECT_EQ(data.ReadWord(root, QStringLiteral("Count"), 0), uint32_t(-9000000000LL));
+    EXPECT_TRUE(data.TagExists(root, QStringLiteral("ratio")));
+    EXPECT_FALSE(data.TagExists(root, QStringLiteral("Ratios")));
+    EXPECT_THROW(data.WriteInteger(nullptr, QStringLiteral("x"), 1), EArgumentException);
+
+    TDataXML empty;
+    EXPECT_EQ(empty.ReadString(nullptr, QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(empty.TagExists(nullptr, QStringLiteral("x")));
+}
+
+TEST(TypedXML, TextFormsOfBooleansAndDoubles)
+{
+    struct BoolCase {
+        const char *Text;
+        bool Default;
+        bool Expected;
+    } bools[] = {{"True", false, true},  {"1", false, true},  {"0", true, false},
+                 {"FALSE", true, false}, {"yes", true, true}, {"yes", false, false}};
+    TProjectStream xml;
+    TElementDocXML *root = xml.AddElementXML(QStringLiteral("r"), nullptr);
+    for (const BoolCase &c : bools) {
+        root->Clear();
+        xml.WriteString(root, QStringLiteral("b"), QString::fromLatin1(c.Text));
+        EXPECT_EQ(xml.ReadBoolean(root, QStringLiteral("b"), c.Default), c.Expected) << c.Text;
+    }
+
+    for (QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        DecimalSeparator locale(sep);
+        for (const char *text : {"0,5", "0.5"}) {
+            root->Clear();
+            xml.WriteString(root, QStringLiteral("d"), QString::fromLatin1(text));
+            EXPECT_DOUBLE_EQ(xml.ReadDouble(root, QStringLiteral("d"), 9), 0.5)
+                << text << " under " << sep.toLatin1();
+        }
+        root->Clear();
+        xml.WriteDouble(root, QStringLiteral("d"), 1.25);
+        EXPECT_EQ(xml.ReadString(root, QStringLiteral("d"), QString()),
+                  QStringLiteral("1") + sep + QStringLiteral("25"));
+    }
+    root->Clear();
+    xml.WriteString(root, QStringLiteral("d"), QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(xml.ReadDouble(root, QStringLiteral("d"), 9), 9);
+}
+
+TEST(TypedXML, DateTimeKeepsTheDateOnly)
+{
+    TProjectStream xml;
+    TElementDocXML *root = xml.AddElementXML(QStringLiteral("r"), nullptr);
+    xml.WriteDateTime(root, QStringLiteral("t"), EncodeDateTime(2021, 3, 5, 14, 7, 9, 0));
+    EXPECT_EQ(xml.ReadString(root, QStringLiteral("t"), QString()), QStringLiteral("5.3.2021 14:7:9"));
+    const TDateTime def = EncodeDate(2000, 1, 1);
+    EXPECT_DOUBLE_EQ(xml.ReadDateTime(root, QStringLiteral("t"), def), EncodeDate(2021, 3, 5));
+
+    struct Case {
+        const char *Text;
+        TDateTime Expected;
+    } cases[] = {{"31.2.2021", def}, {"12", def}, {"7.x", EncodeDate(2000, 1, 7)}, {"9.70000.1", def}};
+    for (const Case &c : cases) {
+        root->Clear();
+        xml.WriteString(root, QStringLiteral("t"), QString::fromLatin1(c.Text));
+        EXPECT_DOUBLE_EQ(xml.ReadDateTime(root, QStringLiteral("t"), def), c.Expected) << c.Text;
+    }
+}
+
+TEST(TypedXML, DataStreamsAsHexText)
+{
+    TDataXML data;
+    TElementDocXML *root = data.AddElementXML(QStringLiteral("r"), nullptr);
+    TMemoryStream src;
+    const char bytes[] = {'\x00', '\xAB', '\x10'};
+    src.WriteBuffer(bytes, 3);
+    data.WriteStream(root, QStringLiteral("S"), &src);
+    TElementDocXML *s = data.GetElementXML(QStringLiteral("S"), root);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->FText, QStringLiteral("3"));
+    EXPECT_EQ(data.ReadString(s, QStringLiteral("StreamData"), QString()), QStringLiteral("00AB10"));
+
+    TMemoryStream dst;
+    dst.WriteBuffer("longer content", 14);
+    EXPECT_EQ(data.ReadStream(root, QStringLiteral("S"), &dst), 3);
+    EXPECT_EQ(QByteArray(dst.Memory(), dst.Size()), QByteArray(bytes, 3));
+    EXPECT_EQ(data.ReadStream(root, QStringLiteral("s"), &dst), 0);
+
+    s->Elements()[0]->FText = QStringLiteral("0G1");
+    EXPECT_THROW(data.ReadStream(root, QStringLiteral("S"), &dst), EConvertError);
+}
