@@ -1,6 +1,11 @@
 # Helpers shared by every folder of the tree.
 
 set(QV_WARNINGS -Wall -Wextra)
+# CI builds with warnings as errors, so that a new warning cannot land.
+option(QUORVEL_WERROR "Treat warnings as errors" OFF)
+if(QUORVEL_WERROR)
+  list(APPEND QV_WARNINGS -Werror)
+endif()
 
 # One static library per folder; sources are picked up from the folder itself.
 function(quorvel_library name)
@@ -50,6 +55,7 @@ function(quorvel_test name)
   add_dependencies(${name} qv_data)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120 LABELS ${name})
 endfunction()

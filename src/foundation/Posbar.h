@@ -14,7 +14,11 @@ enum TMovingElement { meNone, meThumb, meCutLeft, meCutRight };
 enum TPosBarStyle { pbsGauge, pbsTrackBar };
 
 // NewPosition is always the current Position, also while a marker is dragged.
+// Scoped by the control's name: the players' position event has the same name and other arguments.
+namespace PosBar
+{
 using TPositionEvent = std::function<void(TObject *Sender, TMovingState State, int64_t NewPosition)>;
+}
 
 struct TPoint64 {
     int64_t X = 0;
@@ -82,9 +86,9 @@ public:
     // The value at a track pixel, limited to Min .. Max.
     int64_t PixelToPosition(int64_t Pixel) const;
 
-    TPositionEvent OnChangePosBegin;
-    TPositionEvent OnChangePosMoving;
-    TPositionEvent OnChangePosEnd;
+    PosBar::TPositionEvent OnChangePosBegin;
+    PosBar::TPositionEvent OnChangePosMoving;
+    PosBar::TPositionEvent OnChangePosEnd;
 
 protected:
     void Paint() override;
