@@ -262,13 +262,15 @@ void TCustomIniFile::WriteBool(const QString &section, const QString &ident, boo
 
 double TCustomIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue)
 {
-    const QString s = ReadString(section, ident, QString());
-    return s.isEmpty() ? defaultValue : StrToFloatDef(s, defaultValue);
+    // Written with "."; a file written with "," (an older one, or by hand) reads too.
+    QString s = ReadString(section, ident, QString());
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s.isEmpty() ? defaultValue : StrToFloatDef(s, defaultValue, InvariantFormatSettings());
 }
 
 void TCustomIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
-    WriteString(section, ident, FloatToStr(value));
+    WriteString(section, ident, FloatToStr(value, InvariantFormatSettings()));
 }
 
 bool TCustomIniFile::SectionExists(const QString &section)

@@ -34,7 +34,7 @@ public:
     // Stored "1"/"0"; reading takes any integer (nonzero is true), else the default.
     bool ReadBool(const QString &section, const QString &ident, bool defaultValue);
     void WriteBool(const QString &section, const QString &ident, bool value);
-    // Texts with the process decimal separator (FormatSettings).
+    // Written with "." whatever the locale; read with "." or ",".
     double ReadFloat(const QString &section, const QString &ident, double defaultValue);
     void WriteFloat(const QString &section, const QString &ident, double value);
 

@@ -12,6 +12,12 @@
 
 TFormatSettings FormatSettings = TFormatSettings::Create();
 
+const TFormatSettings &InvariantFormatSettings()
+{
+    static const TFormatSettings settings;
+    return settings;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Format settings
 

@@ -34,6 +34,10 @@ struct TFormatSettings {
 // user's locale at start-up; the program may change any field.
 extern TFormatSettings FormatSettings;
 
+// Fixed settings for numbers that go into files: "." decimals and "," thousands, whatever the
+// user's locale and whatever the program sets in FormatSettings.
+const TFormatSettings &InvariantFormatSettings();
+
 // ---------------------------------------------------------------------------------------------
 // Integers
 

@@ -553,10 +553,11 @@ void THorizLineEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
     TElementDocXML *e = SaveBase(XML, RootElement);
     XML.WriteString(e, QStringLiteral("LineFile"), FLineFile);
     XML.WriteInteger(e, QStringLiteral("CountLines"), FCountLines);
-    XML.WriteString(e, QStringLiteral("DeltaY"), FloatToStr(FDeltaY));
+    XML.WriteString(e, QStringLiteral("DeltaY"), FloatToStr(FDeltaY, InvariantFormatSettings()));
     XML.WriteInteger(e, QStringLiteral("SpeedShift"), FSpeedShift);
     XML.WriteInteger(e, QStringLiteral("RepeatDelayFrames"), FRepeatDelayFrames);
-    XML.WriteString(e, QStringLiteral("PrcLineHeight"), FloatToStr(FPrcLineHeight));
+    XML.WriteString(e, QStringLiteral("PrcLineHeight"),
+                    FloatToStr(FPrcLineHeight, InvariantFormatSettings()));
 }
 
 void THorizLineEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)

@@ -237,11 +237,9 @@ QString FloatToRoundedDecimalStr(float value, int32_t digits, QChar separator)
 
 double StrToFloatDefAnySep(const QString &text, double defaultValue)
 {
-    const QChar sep = FormatSettings.DecimalSeparator;
     QString s = text;
-    s.replace(QLatin1Char('.'), sep);
-    s.replace(QLatin1Char(','), sep);
-    return StrToFloatDef(s, defaultValue, FormatSettings);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return StrToFloatDef(s, defaultValue, InvariantFormatSettings());
 }
 
 double StrToFloatAnySep(const QString &text)

@@ -353,8 +353,8 @@ void TVyqLayerCurve::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     for (const TArrayOfFixedPoint &contour : mPolygon->Points()) {
         QString text;
         for (const TFixedPoint &p : contour) {
-            text += FloatToStr(p.X / 65536.0) + QLatin1Char(';');
-            text += FloatToStr(p.Y / 65536.0) + QLatin1Char(';');
+            text += FloatToStr(p.X / 65536.0, InvariantFormatSettings()) + QLatin1Char(';');
+            text += FloatToStr(p.Y / 65536.0, InvariantFormatSettings()) + QLatin1Char(';');
         }
         Note->CreateNote(QStringLiteral("Cluster"))->SetValue(text);
     }

@@ -142,7 +142,7 @@ bool ReadTree(QXmlStreamReader &reader, TVyqXmlNote &root)
 
 QString FloatText(float v)
 {
-    return FloatToStr(double(v));
+    return FloatToStr(double(v), InvariantFormatSettings());
 }
 
 bool FloatDiffers(float a, float b)

@@ -1,7 +1,10 @@
 #include "src/project/layers/EditorUtils.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/imageio/GifReader.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/SettingsKey.h"
@@ -15,6 +18,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -369,4 +373,26 @@ QString AudioCodecToExtension(const QString &CodecName)
         if (CodecName.contains(QLatin1String(row[0]), Qt::CaseSensitive))
             return QLatin1String(row[1]);
     return QStringLiteral(".mka");
+}
+
+void AdjustComboDropDownWidth(TsComboBox *Box, int32_t ExtraWidth, int32_t FontSizeDelta)
+{
+    TCanvas *canvas = Box->Canvas();
+    TFont &font = canvas->Font();
+    font.Assign(Box->Font());
+    if (FontSizeDelta != 0) {
+        // A font given in pixels changes size in points, as the classic Size property does.
+        if (font.Height != 0) {
+            font.Size = MulDiv(std::abs(font.Height), 72, 96);
+            font.Height = 0;
+        }
+        font.Size += FontSizeDelta;
+    }
+    const TStrings &items = Box->Items();
+    int32_t widest = 0;
+    for (int32_t i = 0; i < items.Count(); ++i)
+        widest = std::max(widest, canvas->TextWidth(items[i]));
+    const int32_t width = std::max(Box->Width(), widest + ExtraWidth);
+    if (width > Box->Width())
+        Box->SetDroppedWidth(width);
 }

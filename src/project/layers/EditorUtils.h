@@ -1,7 +1,8 @@
 #pragma once
 // Small routines shared by the editor's windows, players and engines: run counters, a duration
 // bucket for usage reports, tolerant float reading, natural text ordering, easing curves, a
-// rounding rule, an aspect-ratio comparison and the audio extension table of audio extraction.
+// rounding rule, an aspect-ratio comparison, the audio extension table of audio extraction and the
+// drop-down width of combo boxes.
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 class TCustomIniFile;
+class TsComboBox;
 class TVyqProjectView;
 class TVyqView;
 
@@ -56,3 +58,7 @@ float EaseCubicInOut(float t);
 
 // File extension (point included) for audio extracted with that codec.
 QString AudioCodecToExtension(const QString &CodecName);
+
+// Widens the drop-down list of Box to its widest item plus ExtraWidth when that is wider than the
+// box; items are measured with the box's canvas in the box's font, its size changed by FontSizeDelta.
+void AdjustComboDropDownWidth(TsComboBox *Box, int32_t ExtraWidth, int32_t FontSizeDelta);

@@ -94,7 +94,7 @@ void TTypedXML::WriteInteger(TElementDocXML *ElementDocXML, const QString &TagNa
 
 void TTypedXML::WriteDouble(TElementDocXML *ElementDocXML, const QString &TagName, double TagValue)
 {
-    Parent(ElementDocXML)->AddElement(TagName)->FText = FloatToStr(TagValue, FormatSettings);
+    Parent(ElementDocXML)->AddElement(TagName)->FText = FloatToStr(TagValue, InvariantFormatSettings());
 }
 
 void TTypedXML::WriteBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool TagValue)
@@ -138,10 +138,10 @@ double TTypedXML::ReadDouble(TElementDocXML *ElementDocXML, const QString &TagNa
     if (!e)
         return DefaultValue;
     QString text = ReadString(ElementDocXML, TagName, QString());
-    text.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
-    text.replace(QLatin1Char(','), FormatSettings.DecimalSeparator);
+    // Files hold "."; older ones written under a "," locale hold ",".
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
     double value = 0;
-    return TryStrToFloat(text, value, FormatSettings) ? value : DefaultValue;
+    return TryStrToFloat(text, value, InvariantFormatSettings()) ? value : DefaultValue;
 }
 
 bool TTypedXML::ReadBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool DefaultValue) const
@@ -154,7 +154,7 @@ bool TTypedXML::ReadBoolean(TElementDocXML *ElementDocXML, const QString &TagNam
     if (TryStrToInt64(text, i))
         return i != 0;
     double f = 0;
-    if (TryStrToFloat(text, f, FormatSettings))
+    if (TryStrToFloat(text, f, InvariantFormatSettings()))
         return f != 0;
     if (SameText(text, QStringLiteral("true")))
         return true;

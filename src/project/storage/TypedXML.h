@@ -29,6 +29,7 @@ public:
     // Each call appends a child; a null parent raises EArgumentException.
     void WriteString(TElementDocXML *ElementDocXML, const QString &TagName, const QString &TagValue);
     void WriteInteger(TElementDocXML *ElementDocXML, const QString &TagName, int64_t TagValue);
+    // General format with "." whatever the locale.
     void WriteDouble(TElementDocXML *ElementDocXML, const QString &TagName, double TagValue);
     void WriteBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool TagValue);
     // "d.m.yyyy h:n:s" without leading zeros.

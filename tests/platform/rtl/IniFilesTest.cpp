@@ -95,8 +95,9 @@ TEST(IniFiles, IniFileRoundTripWritesThroughAtOnce)
         EXPECT_EQ(other.ReadString(QStringLiteral("general"), QStringLiteral("name"), QString()),
                   QStringLiteral("Проект 1"));
     }
+    // Numbers are stored with "." even under a "," locale.
     EXPECT_EQ(ReadBytes(path),
-              QStringLiteral("[General]\r\nName=Проект 1\r\nWidth=-640\r\nLoop=1\r\nSpeed=1,5\r\n"
+              QStringLiteral("[General]\r\nName=Проект 1\r\nWidth=-640\r\nLoop=1\r\nSpeed=1.5\r\n"
                              "\r\n[Recent]\r\nFile1=a [Evil] x=1\r\n")
                   .toUtf8());
     TIniFile ini(path);
@@ -104,6 +105,13 @@ TEST(IniFiles, IniFileRoundTripWritesThroughAtOnce)
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("General"), QStringLiteral("Loop"), false));
     EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("General"), QStringLiteral("Speed"), 0), 1.5);
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Evil")));
+    // A "," written before, or by hand, reads under any separator.
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("Old"), QStringLiteral("2,25"));
+    FormatSettings.DecimalSeparator = u'.';
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("General"), QStringLiteral("Old"), 0), 2.25);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("General"), QStringLiteral("Speed"), 0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("General"), QStringLiteral("Name"), -1), -1);
+    ini.DeleteKey(QStringLiteral("General"), QStringLiteral("Old"));
 
     // A change another writer made is seen by the next read.
     {

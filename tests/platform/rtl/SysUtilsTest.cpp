@@ -259,6 +259,9 @@ TEST(SysUtilsFloat, ProcessWideSettingsApplyAndRoundTrip)
     EXPECT_EQ(FloatToStr(0.25), "0,25");
     EXPECT_EQ(StrToFloat("0,25"), 0.25);
     EXPECT_EQ(Format("%.1f", {2.25}), "2,3");
+    // Stored numbers do not follow the process-wide settings.
+    EXPECT_EQ(FloatToStr(0.25, InvariantFormatSettings()), "0.25");
+    EXPECT_EQ(StrToFloatDef("0,25", -1, InvariantFormatSettings()), -1);
     FormatSettings.DecimalSeparator = QLatin1Char('.');
     const double values[] = {0.1, 1.0 / 3.0, 12345.678, -1e-7, 6.02e23};
     for (double v : values)

@@ -3,6 +3,7 @@
 #include "src/foundation/Languages.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -80,6 +81,20 @@ TEST_F(StringTable, EntriesFollowTheSectionLayout)
     EXPECT_EQ(StringTableEntries().size(), 584u);
     EXPECT_EQ(variables.size(), 583);
     EXPECT_EQ(keys.size(), 583);
+}
+
+// Language files are matched by section and key, so the list's order, keys and built-in texts
+// must not drift unnoticed. After a deliberate change to the table, put the new digest here.
+TEST_F(StringTable, KeysAndBuiltInTextsKeepTheirDigest)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const TStringTableEntry &entry : StringTableEntries()) {
+        hash.addData(QByteArray(entry.Section) + '\0' + QByteArray(entry.Key) + '\0');
+        hash.addData(entry.BuiltIn.toUtf8() + '\0');
+    }
+    for (int32_t i = 0; i < MassRenderCount; ++i)
+        hash.addData(MassRenderBuiltInName(i).toUtf8() + '\0');
+    EXPECT_EQ(hash.result().toHex().toStdString(), "faae4ba1d7e60a43163399908eb6cee3fcf780bf82aba9a91273ca8a46903a9a");
 }
 
 TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)

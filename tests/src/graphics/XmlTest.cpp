@@ -4,10 +4,13 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/graphics/VyqPacked.h"
+#include "tests/common/LocaleOverride.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -113,6 +116,52 @@ TEST(VyqXmlProperties, ReadsWithDefaultsForMissingOrUnreadableText)
     TVyqXmlNote w(QStringLiteral("W"));
     w.SetProperty("F", 0.1f, 0.0f);
     EXPECT_EQ(w.GetProperty("F", 0.0f), 0.1f);
+}
+
+// A document saved under a "," locale loads under a "." locale and the other way round.
+TEST(VyqXmlProperties, FloatsAreStoredTheSameUnderEveryLocale)
+{
+    const struct {
+        float Value;
+        const char *Text;
+    } values[] = {{0.5f, "0.5"},
+                  {-1.25f, "-1.25"},
+                  {1e-7f, "1.0000000116861E-7"},
+                  {12345.678f, "12345.677734375"},
+                  {std::numeric_limits<float>::quiet_NaN(), "NAN"}};
+    const QLocale::Language comma = QLocale::German, point = QLocale::English;
+    for (const auto &[writer, reader] : {std::pair{comma, point}, std::pair{point, comma}}) {
+        QByteArray saved;
+        {
+            testsupport::LocaleOverride locale(writer, QLocale::AnyTerritory);
+            TVyqXml xml;
+            xml.Root()->SetName(QStringLiteral("Root"));
+            TVyqXmlNote *note = xml.Root()->CreateNote(QStringLiteral("N"));
+            for (size_t i = 0; i < std::size(values); ++i)
+                note->SetProperty(QStringLiteral("F%1").arg(i), values[i].Value, 0.0f);
+            note->SetProperty(QStringLiteral("R"), TFloatRect{0.5f, -1.25f, 2.75f, 4},
+                              TFloatRect{0, 0, 0, 0});
+            saved = xml.SaveToBytes();
+        }
+        testsupport::LocaleOverride locale(reader, QLocale::AnyTerritory);
+        TVyqXml xml;
+        ASSERT_TRUE(xml.LoadFromBytes(saved));
+        ASSERT_EQ(xml.Root()->NoteCount(), 1);
+        const TVyqXmlNote *note = xml.Root()->Notes(0);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            SCOPED_TRACE(values[i].Text);
+            const QString name = QStringLiteral("F%1").arg(i);
+            EXPECT_EQ(note->PropertyText(name), QString::fromLatin1(values[i].Text));
+            // "NAN" is no number to the reader: the default stands in for it.
+            const float expected = std::isnan(values[i].Value) ? 9.0f : values[i].Value;
+            EXPECT_EQ(note->GetProperty(name, 9.0f), expected);
+        }
+        EXPECT_EQ(Attr(*note).section(QLatin1Char(' '), qsizetype(std::size(values))),
+                  QStringLiteral("R.X1=0.5 R.Y1=-1.25 R.X2=2.75 R.Y2=4"));
+        const TFloatRect r = note->GetProperty(QStringLiteral("R"), TFloatRect{0, 0, 0, 0});
+        EXPECT_EQ(r.Left, 0.5f);
+        EXPECT_EQ(r.Bottom, 4.0f);
+    }
 }
 
 TEST(VyqXmlDocument, LayoutAndEscapingRoundTrip)

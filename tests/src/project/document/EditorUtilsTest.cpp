@@ -1,7 +1,11 @@
 // Editor utility routines: natural ordering, aspect ratios, rounding, buckets, codec extensions,
-// easing curves and the run counters.
+// easing curves, the run counters and the drop-down width of combo boxes.
 #include "src/project/layers/EditorUtils.h"
 
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/SettingsKey.h"
@@ -11,7 +15,11 @@
 
 #include "DocFixture.h"
 
+#include <QFontMetrics>
+
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(EditorUtils, NaturalTextOrdering)
 {
@@ -158,4 +166,56 @@ TEST(EditorUtils, DocumentCounts)
     EXPECT_EQ(CountTextLayersWithText(static_cast<TVyqView *>(nullptr)), 0);
     // Still pictures take no GIF frame memory.
     EXPECT_EQ(GetGifFramesMemorySize(doc.view.get()), 0);
+}
+
+TEST(EditorUtils, ComboDropDownWidthFitsTheWidestItem)
+{
+    // Width of Text in the font of the box, its size in points changed by Delta.
+    const auto measure = [](const TFont &BoxFont, int32_t Delta, const QString &Text) {
+        TFont font = BoxFont;
+        if (Delta != 0) {
+            font.Size = font.Height != 0 ? MulDiv(std::abs(font.Height), 72, 96) : font.Size;
+            font.Height = 0;
+            font.Size += Delta;
+        }
+        return QFontMetrics(font.ToQFont()).horizontalAdvance(Text);
+    };
+    const QString longItem = QStringLiteral("Diagonal from the upper left corner");
+    struct Case {
+        const char *Name;
+        int32_t BoxWidth;
+        int32_t FontSize, FontHeight;
+        int32_t ExtraWidth, FontSizeDelta;
+        bool Widened;
+    };
+    const Case cases[] = {
+        {"narrow box", 40, 9, 0, 12, 0, true},
+        {"wide box", 2000, 9, 0, 12, 0, false},
+        {"larger font", 40, 9, 0, 6, 4, true},
+        {"font in pixels", 40, 9, 20, 12, -2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto box = std::make_unique<TsComboBox>(nullptr);
+        box->SetBounds(0, 0, c.BoxWidth, 24);
+        box->Font().Size = c.FontSize;
+        box->Font().Height = c.FontHeight;
+        box->Items().Add(QStringLiteral("Up"));
+        box->Items().Add(longItem);
+        box->Items().Add(QStringLiteral("Down"));
+        AdjustComboDropDownWidth(box.get(), c.ExtraWidth, c.FontSizeDelta);
+        const int32_t expected = measure(box->Font(), c.FontSizeDelta, longItem) + c.ExtraWidth;
+        EXPECT_EQ(box->DroppedWidth(), c.Widened ? expected : 0);
+    }
+
+    // Exactly the box's width is no reason to widen the list.
+    auto box = std::make_unique<TsComboBox>(nullptr);
+    box->Items().Add(longItem);
+    box->SetBounds(0, 0, measure(box->Font(), 0, longItem) + 12, 24);
+    AdjustComboDropDownWidth(box.get(), 12, 0);
+    EXPECT_EQ(box->DroppedWidth(), 0);
+    // The delta applies to the text measured, so a larger font widens the list further.
+    AdjustComboDropDownWidth(box.get(), 12, 3);
+    EXPECT_EQ(box->DroppedWidth(), measure(box->Font(), 3, longItem) + 12);
+    EXPECT_GT(box->DroppedWidth(), box->Width());
 }

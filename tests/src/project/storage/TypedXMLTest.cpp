@@ -6,7 +6,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/common/LocaleOverride.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -88,12 +90,45 @@ TEST(TypedXML, TextFormsOfBooleansAndDoubles)
         }
         root->Clear();
         xml.WriteDouble(root, QStringLiteral("d"), 1.25);
-        EXPECT_EQ(xml.ReadString(root, QStringLiteral("d"), QString()),
-                  QStringLiteral("1") + sep + QStringLiteral("25"));
+        EXPECT_EQ(xml.ReadString(root, QStringLiteral("d"), QString()), QStringLiteral("1.25"));
     }
     root->Clear();
     xml.WriteString(root, QStringLiteral("d"), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(xml.ReadDouble(root, QStringLiteral("d"), 9), 9);
+}
+
+// A project saved under a "," locale opens under a "." locale and the other way round.
+TEST(TypedXML, DoublesAreStoredTheSameUnderEveryLocale)
+{
+    const struct {
+        double Value;
+        const char *Text;
+    } values[] = {{0.5, "0.5"}, {-1.25, "-1.25"}, {1e-7, "1E-7"}, {12345.678, "12345.678"}, {NAN, "NAN"}};
+    const QLocale::Language comma = QLocale::German, point = QLocale::English;
+    for (const auto &[writer, reader] : {std::pair{comma, point}, std::pair{point, comma}}) {
+        QString saved;
+        {
+            testsupport::LocaleOverride locale(writer, QLocale::AnyTerritory);
+            TDataXML data;
+            TElementDocXML *root = data.AddElementXML(QStringLiteral("Project"), nullptr);
+            for (size_t i = 0; i < std::size(values); ++i)
+                data.WriteDouble(root, QStringLiteral("d%1").arg(i), values[i].Value);
+            saved = data.SimploXML()->AsString(false);
+        }
+        testsupport::LocaleOverride locale(reader, QLocale::AnyTerritory);
+        TDataXML data;
+        ASSERT_TRUE(data.SimploXML()->LoadFromString(saved));
+        TElementDocXML *root = data.SimploXML()->Root();
+        ASSERT_NE(root, nullptr);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            SCOPED_TRACE(values[i].Text);
+            const QString tag = QStringLiteral("d%1").arg(i);
+            EXPECT_EQ(data.ReadString(root, tag, QString()), QString::fromLatin1(values[i].Text));
+            // "NAN" is no number to the reader: the default stands in for it.
+            const double expected = std::isnan(values[i].Value) ? 9 : values[i].Value;
+            EXPECT_EQ(data.ReadDouble(root, tag, 9), expected);
+        }
+    }
 }
 
 TEST(TypedXML, DateTimeKeepsTheDateOnly)
