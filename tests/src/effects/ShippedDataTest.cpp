@@ -116,7 +116,7 @@ TEST(ShippedData, DISABLED_WritePresets)
     write("Color", "Duotone", [](TVideoEffectsManager &m) {
         Add<TGrayScaleEffect>(m, eftGrayScaleEffect);
         auto *t = Add<TToningEffect>(m, eftToningEffect);
-        t->SetGradientType(gsDiagonalLF);
+        t->SetGradientType(ToningGradient::gsDiagonalLF);
         t->SetColorGR1(0x7F1F3F);
         t->SetColorGR2(0x3FBFFF);
         t->SetRenderOperaton(14);
