@@ -260,3 +260,38 @@ TEST(Censors, DamagedStoredDataIsRefused)
     ASSERT_EQ(c.Count(), 1);
     EXPECT_EQ(c.GetCensorArea(0)->Count(), 0);
 }
+
+TEST(Censors, StoredAreaCountIsBoundByAreasPresent)
+{
+    // Three areas told apart by their pixelization, stored as "CensorsAreaData_0" .. "_2".
+    TCensors a;
+    for (uint8_t p : {11, 12, 13})
+        a.GetCensorArea(a.AddCensorship())->Pixelization = p;
+    TMemoryStream store;
+    TProjectFile xml;
+    xml.AttachStream(&store, false);
+    TElementDocXML *root = xml.AddElementXML("Item", nullptr);
+    a.SaveToXML(xml, root);
+    TElementDocXML *data = xml.GetElementXML("CensorsData", root);
+    xml.GetElementXML("CensorsAreaData_0", data)->FName = "CensorsAreaData_7";
+    xml.GetElementXML("CensorsAreaData_1", data)->FName = "CensorsAreaData_01"; // not an index
+    xml.AddElementXML("CensorsAreaData_5", data);                               // defaults
+
+    struct {
+        const char *count;
+        std::vector<int> pixelization;
+    } const cases[] = {
+        {"2147483647", {13, 25, 11}}, // in index order: 2, 5, 7
+        {"6", {13, 25}},              // 7 is past the count
+        {"-5", {}},
+    };
+    for (const auto &c : cases) {
+        xml.GetElementXML("AreaCount", data)->FText = c.count;
+        TCensors b;
+        b.LoadFromXML(xml, root);
+        std::vector<int> got;
+        for (int32_t i = 0; i < b.Count(); ++i)
+            got.push_back(b.GetCensorArea(i)->Pixelization);
+        EXPECT_EQ(got, c.pixelization) << c.count;
+    }
+}
