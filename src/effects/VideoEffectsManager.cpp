@@ -9,6 +9,7 @@
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
@@ -100,6 +101,13 @@ const std::map<QString, std::function<std::unique_ptr<TImageEffect>()>> &Effects
         return m;
     }();
     return table;
+}
+
+// An error that is not passed on is still logged, with the routine that met it.
+void LogSwallowed(const QString &Routine, const std::exception &E)
+{
+    if (AppLog)
+        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
 }
 
 QString Escape(QString s)
@@ -734,19 +742,16 @@ void TVideoEffectsManager::SavePresetToFile(const QString &FileName)
 {
     TProjectFile xml;
     xml.SetFileName(FileName);
-    try {
-        xml.OpenFile(false);
-    } catch (const std::exception &) {
-        return;
-    }
+    // A file that cannot be made or written raises to the caller, as a project save does; the
+    // previous preset at FileName is then left as it was.
+    xml.OpenFile(false);
     try {
         SaveToXML(xml, nullptr);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // What was written so far is saved.
+        LogSwallowed(QStringLiteral("TVideoEffectsManager.SavePresetToFile"), e);
     }
-    try {
-        xml.FlushXML();
-    } catch (const std::exception &) {
-    }
+    xml.FlushXML();
     xml.CloseFile();
 }
 

@@ -101,6 +101,8 @@ public:
                      bool LoadOnlySysEffects);
     QString SaveToString();
     void LoadFromString(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects);
+    // Raises the run-time's error, with the system's message, when the file cannot be made or
+    // written; a file already at FileName then stays as it was.
     void SavePresetToFile(const QString &FileName);
     void LoadPresetFromFile(const QString &FileName);
     void LoadPresetCategoryes();

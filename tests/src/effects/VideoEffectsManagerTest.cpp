@@ -2,6 +2,7 @@
 
 #include "EffectTestSupport.h"
 #include "common/TestSupport.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/ProgramConsts.h"
@@ -12,6 +13,11 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace
 {
@@ -46,6 +52,14 @@ private:
 QString Unescaped(const QString &s)
 {
     return QString(s).replace("&#60;", "<").replace("&#62;", ">");
+}
+
+void WriteFile(const QString &Path, const QByteArray &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+    f.write(Data);
 }
 
 } // namespace
@@ -414,4 +428,71 @@ TEST(EffectStack, DamagedPresetFileIsRefused)
     m.AddImageEffect(m.CreateEffByType(eftGrayScaleEffect));
     m.LoadPresetFromFile(path);
     EXPECT_EQ(m.ImageEffectsCount(), 0); // an empty document clears the image effects only
+}
+
+TEST(EffectStack, FailedPresetSaveIsReported)
+{
+    testsupport::TempDir dir;
+    TVideoEffectsManager m;
+    m.AddImageEffect(m.CreateEffByType(eftSepiaEffect));
+    WriteFile(dir.path() + "/file", "x");
+    const QString readOnly = dir.path() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    struct {
+        QString path;
+        int error;
+    } const cases[] = {
+        {readOnly + "/a.eff", EACCES},
+        {dir.path() + "/missing/a.eff", ENOENT},
+        {dir.path() + "/file/a.eff", ENOTDIR},
+    };
+    for (const auto &c : cases) {
+        if (c.error == EACCES) {
+            // The superuser writes into any folder.
+            QFile probe(readOnly + "/probe");
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                continue;
+            }
+        }
+        try {
+            m.SavePresetToFile(c.path);
+            ADD_FAILURE() << "saved " << c.path.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(c.error))))
+                << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A full disk: the file is made but no byte goes in. The preset already there stays whole and
+    // no partial file is left beside it.
+    const QString preset = dir.path() + "/kept.eff";
+    m.SavePresetToFile(preset);
+    const qint64 size = QFileInfo(preset).size();
+    m.AddImageEffect(m.CreateEffByType(eftNegativeEffect));
+    struct rlimit saved {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = saved;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    bool raised = false;
+    try {
+        m.SavePresetToFile(preset);
+    } catch (const Exception &) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(QFileInfo(preset).size(), size);
+    TVideoEffectsManager back;
+    back.LoadPresetFromFile(preset);
+    ASSERT_EQ(back.ImageEffectsCount(), 1);
+    EXPECT_EQ(back.GetImageEffect(0)->ClassName(), "TSepiaEffect");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"file", "kept.eff"}));
 }
