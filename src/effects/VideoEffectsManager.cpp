@@ -110,6 +110,14 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
         AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
 }
 
+template <class T> T *FirstOfClass(const std::vector<std::unique_ptr<TImageEffect>> &Effects)
+{
+    for (const auto &e : Effects)
+        if (auto *found = dynamic_cast<T *>(e.get()))
+            return found;
+    return nullptr;
+}
+
 QString Escape(QString s)
 {
     return s.replace(u'<', QStringLiteral("&#60;")).replace(u'>', QStringLiteral("&#62;"));
@@ -448,6 +456,16 @@ TImageEffect *TVideoEffectsManager::CurvesEffect() const
         if ((*it)->ClassName() == QLatin1String("TCurvesEffect"))
             return it->get();
     return nullptr;
+}
+
+TToningEffect *TVideoEffectsManager::ToningEffect() const
+{
+    return FirstOfClass<TToningEffect>(FImageEffects);
+}
+
+TVideoOverlayEffect *TVideoEffectsManager::VideoOverlayEffect() const
+{
+    return FirstOfClass<TVideoOverlayEffect>(FImageEffects);
 }
 
 TFlipHEffect *TVideoEffectsManager::FlipHEffect() const

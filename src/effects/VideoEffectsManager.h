@@ -17,6 +17,8 @@ class TAutoLevelsEffect;
 class TSysBCSHEffect;
 class TFlipHEffect;
 class TFlipVEffect;
+class TToningEffect;
+class TVideoOverlayEffect;
 
 enum TActiveEffect { aeCrop, aeLayers, aeAutoLevels, aeBCSH, aeEffects, aeSpeed, aeStab, aeSysEffects };
 using TActiveEffects = std::bitset<8>;
@@ -79,6 +81,9 @@ public:
     TAutoLevelsEffect *AutoLevels() const { return FAutoLevels.get(); }
     TSysBCSHEffect *SysBCSHEffect() const { return FSysBCSHEffect.get(); }
     TImageEffect *CurvesEffect() const;
+    // The first of its class in the image list; nullptr when there is none.
+    TToningEffect *ToningEffect() const;
+    TVideoOverlayEffect *VideoOverlayEffect() const;
     TFlipHEffect *FlipHEffect() const;
     TFlipVEffect *FlipVEffect() const;
     int32_t SysEffectsCount() const { return int32_t(FSysEffects.size()); }

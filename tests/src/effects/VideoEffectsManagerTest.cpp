@@ -5,6 +5,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/ToneEffects.h"
+#include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
@@ -495,4 +497,23 @@ TEST(EffectStack, FailedPresetSaveIsReported)
     ASSERT_EQ(back.ImageEffectsCount(), 1);
     EXPECT_EQ(back.GetImageEffect(0)->ClassName(), "TSepiaEffect");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"file", "kept.eff"}));
+}
+
+TEST(EffectStack, ToningAndOverlayAreTheFirstOfTheirClass)
+{
+    TVideoEffectsManager m;
+    m.VideoOverlayEffectPlayerFlag = false;
+    EXPECT_EQ(m.ToningEffect(), nullptr);
+    EXPECT_EQ(m.VideoOverlayEffect(), nullptr);
+    m.AddImageEffect(m.CreateEffByType(eftSepiaEffect));
+    TImageEffect *toning = m.CreateEffByType(eftToningEffect);
+    TImageEffect *overlay = m.CreateEffByType(eftVideoOverlayEffect);
+    m.AddImageEffect(toning);
+    m.AddImageEffect(overlay);
+    m.AddImageEffect(m.CreateEffByType(eftToningEffect));
+    m.AddImageEffect(m.CreateEffByType(eftVideoOverlayEffect));
+    EXPECT_EQ(m.ToningEffect(), toning);
+    EXPECT_EQ(m.VideoOverlayEffect(), overlay);
+    m.DeleteImageEffect(1);
+    EXPECT_EQ(m.ToningEffect(), m.GetImageEffect(2));
 }
