@@ -5,6 +5,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/GaussianBlur.h"
+#include "src/effects/VclBitmapFrame.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/project/storage/ProjectFile.h"
@@ -421,6 +423,22 @@ void TCensors::DrawCensure(TBitmap32 &ABitmap, int64_t ATime, int32_t AFrameDura
         }
     } catch (...) {
         // What was drawn so far stays.
+    }
+}
+
+void TCensors::DrawCensure(TBitmap &ABitmap, int64_t ATime, int32_t AFrameDurationMs,
+                           int32_t CurentAngleRotate, bool CurentHFlip, bool CurentVFlip)
+{
+    if (!Active())
+        return;
+    try {
+        TBitmap32 frame;
+        VclBitmapToFrame(ABitmap, frame);
+        DrawCensure(frame, ATime, AFrameDurationMs, CurentAngleRotate, CurentHFlip, CurentVFlip);
+        FrameToVclBitmap(frame, ABitmap);
+    } catch (const std::exception &e) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TCensors.DrawCensure: ") + QString::fromUtf8(e.what()));
     }
 }
 

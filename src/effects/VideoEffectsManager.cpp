@@ -8,6 +8,7 @@
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
+#include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
@@ -599,6 +600,22 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
     }
     Bitmap32.ResetClipRect();
     return painted;
+}
+
+bool TVideoEffectsManager::OnOutputPaint(TBitmap &Bitmap, bool IsEncoder)
+{
+    if (FLoading)
+        return false;
+    try {
+        TBitmap32 frame;
+        frame.SetDrawMode(dmBlend);
+        VclBitmapToFrame(Bitmap, frame);
+        OnOutputPaint(frame, IsEncoder);
+        FrameToVclBitmap(frame, Bitmap);
+    } catch (const std::exception &e) {
+        LogSwallowed(QStringLiteral("TVideoEffectsManager.OnOutputPaint"), e);
+    }
+    return false;
 }
 
 void TVideoEffectsManager::GetPreview(const TBitmap32 &OriginalBitmap, TBitmap32 &Img, int32_t W, int32_t H)

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+class TBitmap;
 class TBitmap32;
 class TStrings;
 class TStringList;
@@ -97,6 +98,9 @@ public:
     // Painting
     bool Prepare(const TPoint &ImageSize);
     bool OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder);
+    // The same on a VCL bitmap, through a 32-bit copy of its picture; errors are swallowed (and
+    // logged) and the answer is always false.
+    bool OnOutputPaint(TBitmap &Bitmap, bool IsEncoder);
     void GetPreview(const TBitmap32 &OriginalBitmap, TBitmap32 &Img, int32_t W, int32_t H);
     void SavePreview(const QString &SaveTo, const TBitmap32 &OriginalBitmap, int32_t W, int32_t H);
 

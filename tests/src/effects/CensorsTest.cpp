@@ -2,10 +2,13 @@
 
 #include "EffectTestSupport.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Graphics.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -293,5 +296,44 @@ TEST(Censors, StoredAreaCountIsBoundByAreasPresent)
         for (int32_t i = 0; i < b.Count(); ++i)
             got.push_back(b.GetCensorArea(i)->Pixelization);
         EXPECT_EQ(got, c.pixelization) << c.count;
+    }
+}
+
+TEST(Censors, VclBitmapIsDrawnAsAFrame)
+{
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        const size_t bytes = format == pf32bit ? 4 : 3;
+        auto frame = PatternFrame(9, 6); // an odd width, so that 24-bit rows carry padding
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(9, 6);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 9; ++x) {
+                const TColor32 c = frame->Pixel(x, y);
+                std::memcpy(bitmap.ScanLine(y) + x * bytes, &c, bytes);
+            }
+        // The bitmap's pixels must equal the frame's (opaque, so 24-bit ones compare too).
+        auto expectSame = [&] {
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 9; ++x) {
+                    TColor32 got = 0xFF000000u;
+                    std::memcpy(&got, bitmap.ScanLine(y) + x * bytes, bytes);
+                    ASSERT_EQ(got, frame->Pixel(x, y)) << format << " " << x << "," << y;
+                }
+        };
+        TCensors c;
+        c.DrawCensure(bitmap, 0, 40, 0, false, false); // no area: nothing changes
+        expectSame();
+
+        TCensorArea &mosaic = *c.GetCensorArea(c.AddCensorship());
+        mosaic.GetCensorKeyPoint(0)->Rect = {0, 0, 1, 1};
+        mosaic.Pixelization = 3;
+        TCensorArea &fill = *c.GetCensorArea(c.AddCensorship());
+        fill.SetMode(tcmColor);
+        fill.GetCensorKeyPoint(0)->Rect = {0.5f, 0, 1, 0.5f};
+        c.DrawCensure(bitmap, 0, 40, 0, false, false);
+        c.DrawCensure(*frame, 0, 40, 0, false, false);
+        EXPECT_EQ(frame->Pixel(8, 0), 0xFF000000u); // the fill did paint
+        expectSame();
     }
 }

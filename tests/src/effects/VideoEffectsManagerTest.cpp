@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Graphics.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
@@ -516,4 +517,36 @@ TEST(EffectStack, ToningAndOverlayAreTheFirstOfTheirClass)
     EXPECT_EQ(m.VideoOverlayEffect(), overlay);
     m.DeleteImageEffect(1);
     EXPECT_EQ(m.ToningEffect(), m.GetImageEffect(2));
+}
+
+TEST(EffectStack, VclBitmapPaintsAsAFrame)
+{
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        // An odd width, so that 24-bit rows carry padding.
+        auto frame = PatternFrame(7, 5);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(7, 5);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const TColor32 c = frame->Pixel(x, y);
+                uint8_t *p = bitmap.ScanLine(y) + x * (format == pf32bit ? 4 : 3);
+                std::memcpy(p, &c, format == pf32bit ? 4 : 3);
+            }
+        TVideoEffectsManager m;
+        auto *neg = m.CreateEffByType(eftNegativeEffect);
+        neg->Enabled = true;
+        m.AddImageEffect(neg);
+        m.SetAngleRotate(180);
+        EXPECT_FALSE(m.OnOutputPaint(bitmap, false));
+        ASSERT_TRUE(m.OnOutputPaint(*frame, false));
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const TColor32 want = frame->Pixel(x, y);
+                TColor32 got = 0xFF000000u;
+                std::memcpy(&got, bitmap.ScanLine(y) + x * (format == pf32bit ? 4 : 3),
+                            format == pf32bit ? 4 : 3);
+                ASSERT_EQ(got, want) << format << " " << x << "," << y;
+            }
+    }
 }
