@@ -1,9 +1,11 @@
 #include "src/effects/VideoEffectsManager.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
@@ -11,6 +13,7 @@
 #include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
@@ -843,4 +846,63 @@ void TVideoEffectsManager::LoadPresetListByIdx(int32_t CategoryIdx, TStrings &ST
 void TVideoEffectsManager::LoadPresetListByCat(const QString &CategoryName)
 {
     (void)CategoryName;
+}
+
+void TVideoEffectsManager::LoadPresetImageByIDx(TBitmap32List &PrewImageList, const TBitmap32 &OriginalBitmap,
+                                                int32_t CategoryIDx, TImageEnMView &ImageList,
+                                                TColor32 Background, bool NOEffectsPreset)
+{
+    if (CategoryIDx < 0 || CategoryIDx >= CategoryesList->Count())
+        return;
+    ImageList.Clear();
+    PrewImageList.Clear();
+    {
+        // The browser repaints once, with the whole list.
+        struct TUpdateLock {
+            TImageEnMView &View;
+            explicit TUpdateLock(TImageEnMView &AView) : View(AView) { View.LockUpdate(); }
+            ~TUpdateLock() { View.UnlockUpdate(); }
+        } lock(ImageList);
+
+        TStringList files;
+        LoadPresetListByIdx(CategoryIDx, files);
+        const QString noEffects = ProgramFolder + QStringLiteral("Data/Presets/No_Effects.eff");
+        if (NOEffectsPreset && QFileInfo::exists(noEffects))
+            files.Add(noEffects);
+
+        // The source picture over the background, above the caption strip; every preset starts
+        // from a copy of it.
+        TBitmap32 plain;
+        try {
+            const int32_t border = ImageList.SelectionWidth();
+            const int32_t caption = int32_t(Round(ScreenScale * 15)) - 2 * border;
+            const int32_t w = ImageList.ThumbWidth() - 2 * border, h = ImageList.ThumbHeight() - caption;
+            if (w > 0 && h > 0) {
+                plain.SetSize(w, h);
+                plain.Clear(Background);
+                TBitmap32 fitted;
+                ResizeBitmap32To(&OriginalBitmap, &fitted, w, h, true);
+                const TRect place = FitAspectInRectAligned(TRect{0, 0, w, h - caption}, fitted.Width(),
+                                                           fitted.Height(), 2, 2);
+                if (!fitted.Empty() && place.Width() > 0 && place.Height() > 0)
+                    plain.Draw(place, fitted.BoundsRect(), fitted);
+            }
+        } catch (const std::exception &e) {
+            LogSwallowed(QStringLiteral("TVideoEffectsManager.LoadPresetImageByIDx"), e);
+        }
+
+        for (int32_t i = 0; i < files.Count(); ++i) {
+            const QString path = files.Strings(i);
+            if (!QFileInfo::exists(path))
+                continue;
+            // Tag 0: the painter has yet to draw the preset's effects on the thumbnail.
+            const int32_t idx = ImageList.AppendImage(QImage());
+            ImageList.SetImageTag(idx, 0);
+            ImageList.SetImageFileName(idx, path);
+            ImageList.SetImageBottomText(idx, QString());
+            PrewImageList.Add(plain);
+        }
+    }
+    if (ImageList.ImageCount() > 0)
+        ImageList.SetSelectedImage(0);
 }

@@ -2,6 +2,7 @@
 // The effect stack of one clip: user effects, system rotations and mirrors, automatic levels and
 // the stack's own BCSH correction, the per-frame pipeline and the stored forms (XML branch,
 // escaped string, ".eff" preset files).
+#include "platform/gr32/GR32.h"
 #include "src/effects/ImageEffect.h"
 
 #include <QString>
@@ -12,6 +13,8 @@
 
 class TBitmap;
 class TBitmap32;
+class TBitmap32List;
+class TImageEnMView;
 class TStrings;
 class TStringList;
 class TAutoLevelsEffect;
@@ -117,6 +120,13 @@ public:
     void LoadPresetCategoryes();
     void LoadPresetListByIdx(int32_t CategoryIdx, TStrings &STL);
     void LoadPresetListByCat(const QString &CategoryName);
+    // Refills ImageList with one cell per existing preset of the category (tag 0, the preset's
+    // path as file name, no caption; No_Effects.eff last when NOEffectsPreset), and
+    // PrewImageList with one thumbnail of OriginalBitmap per cell for the preset painter to draw
+    // on. The first cell is selected.
+    void LoadPresetImageByIDx(TBitmap32List &PrewImageList, const TBitmap32 &OriginalBitmap,
+                              int32_t CategoryIDx, TImageEnMView &ImageList, TColor32 Background,
+                              bool NOEffectsPreset);
 
     // Public fields that owners set directly.
     std::vector<std::unique_ptr<TImageEffect>> FImageEffects;

@@ -2,9 +2,12 @@
 
 #include "EffectTestSupport.h"
 #include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
@@ -56,6 +59,22 @@ QString Unescaped(const QString &s)
 {
     return QString(s).replace("&#60;", "<").replace("&#62;", ">");
 }
+
+// Points the program and per-user folders elsewhere for the object's lifetime.
+struct TFolders {
+    testsupport::TempDir Program, User;
+    QString SavedProgram = ProgramFolder, SavedUser = AppDataFolder;
+    TFolders()
+    {
+        ProgramFolder = Program.path() + "/";
+        AppDataFolder = User.path() + "/";
+    }
+    ~TFolders()
+    {
+        ProgramFolder = SavedProgram;
+        AppDataFolder = SavedUser;
+    }
+};
 
 void WriteFile(const QString &Path, const QByteArray &Data)
 {
@@ -498,6 +517,83 @@ TEST(EffectStack, FailedPresetSaveIsReported)
     ASSERT_EQ(back.ImageEffectsCount(), 1);
     EXPECT_EQ(back.GetImageEffect(0)->ClassName(), "TSepiaEffect");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"file", "kept.eff"}));
+}
+
+TEST(EffectStack, PresetThumbnails)
+{
+    TFolders folders;
+    const QString presets = folders.Program.path() + "/Data/Presets/";
+    QDir().mkpath(presets + "Ash");
+    QDir().mkpath(presets + "Warm");
+    TVideoEffectsManager m;
+    m.LoadPresetCategoryes();
+    ASSERT_EQ(m.CategoryesList->Count(), 3); // the two folders, then "UserEffects"
+    // Index 0 stands for the favourites whichever folder is listed first.
+    const QString folder = presets + m.CategoryesList->Strings(1) + "/";
+    for (const QString &name :
+         {folder + "a.eff", folder + "b.eff", folder + "notes.txt", presets + "No_Effects.eff"})
+        WriteFile(name, "x");
+    WriteFile(folders.User.path() + "/Favorites.dat",
+              "\\" + m.CategoryesList->Strings(1).toUtf8() + "\\b.eff\n\\Gone\\c.eff\n");
+
+    TImageEnMView view{nullptr};
+    view.SetThumbWidth(100);
+    view.SetThumbHeight(80);
+    view.SetSelectionWidth(2);
+    TBitmap32List thumbs;
+    auto source = SolidFrame(40, 20, 0xFFFF0000);
+    const TColor32 background = 0xFF0000FF;
+
+    struct {
+        int32_t category;
+        bool noEffects;
+        QStringList files; // sorted; No_Effects.eff comes last
+    } const cases[] = {
+        {1, true, {folder + "a.eff", folder + "b.eff", presets + "No_Effects.eff"}},
+        {0, false, {folder + "b.eff"}}, // the missing favourite is left out
+        {2, false, {}},                 // no user presets yet
+        {2, true, {presets + "No_Effects.eff"}},
+    };
+    for (const auto &c : cases) {
+        view.AppendImage(QImage(4, 4, QImage::Format_ARGB32)); // cleared first
+        m.LoadPresetImageByIDx(thumbs, *source, c.category, view, background, c.noEffects);
+        ASSERT_EQ(view.ImageCount(), c.files.size()) << c.category;
+        ASSERT_EQ(thumbs.Count(), c.files.size());
+        QStringList names;
+        for (int32_t i = 0; i < view.ImageCount(); ++i) {
+            names << view.ImageFileName(i);
+            EXPECT_EQ(view.ImageTag(i), 0);
+            EXPECT_EQ(view.ImageBottomText(i), QString());
+        }
+        if (c.noEffects) {
+            EXPECT_EQ(names.last(), presets + "No_Effects.eff");
+        }
+        names.sort();
+        QStringList want = c.files;
+        want.sort();
+        EXPECT_EQ(names, want);
+        EXPECT_EQ(view.SelectedImage(), c.files.isEmpty() ? -1 : 0);
+    }
+
+    // The source, fitted to the thumbnail less the selection frame and a caption strip, is
+    // centred on the background above that strip.
+    m.LoadPresetImageByIDx(thumbs, *source, 1, view, background, false);
+    ASSERT_EQ(thumbs.Count(), 2);
+    const int32_t strip = int32_t(Round(ScreenScale * 15)) - 2 * 2;
+    const TBitmap32 &t = thumbs[1];
+    ASSERT_EQ(t.Width(), 96);
+    ASSERT_EQ(t.Height(), 80 - strip);
+    const int32_t top = (80 - 2 * strip - 48) / 2; // the 2:1 picture is 96 x 48
+    EXPECT_EQ(t.Pixel(48, top - 1), background);
+    EXPECT_EQ(t.Pixel(48, top), 0xFFFF0000u);
+    EXPECT_EQ(t.Pixel(48, top + 47), 0xFFFF0000u);
+    EXPECT_EQ(t.Pixel(48, top + 48), background);
+    EXPECT_EQ(t.Pixel(48, t.Height() - 1), background);
+
+    // An index past the categories changes nothing.
+    m.LoadPresetImageByIDx(thumbs, *source, 3, view, background, true);
+    EXPECT_EQ(view.ImageCount(), 2);
+    EXPECT_EQ(thumbs.Count(), 2);
 }
 
 TEST(EffectStack, ToningAndOverlayAreTheFirstOfTheirClass)
