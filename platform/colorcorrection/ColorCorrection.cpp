@@ -286,7 +286,7 @@ bool TCubeLut::LoadFromText(const QByteArray &Text, QString &Error)
             for (int32_t i = 0; i < 3; ++i) {
                 bool ok = false;
                 dst[i] = parts[i + 1].toFloat(&ok);
-                if (!ok)
+                if (!ok || !std::isfinite(dst[i]))
                     return fail(QStringLiteral("Invalid ") + QString::fromLatin1(key));
             }
             continue;
@@ -305,8 +305,9 @@ bool TCubeLut::LoadFromText(const QByteArray &Text, QString &Error)
     }
     if (size == 0 || table.size() != expected * 3)
         return fail(QStringLiteral("Missing table entries"));
+    // The span must be a finite positive number too: two huge bounds of opposite sign overflow.
     for (int32_t i = 0; i < 3; ++i)
-        if (!(mx[i] > mn[i]))
+        if (!(mx[i] > mn[i]) || !std::isfinite(mx[i] - mn[i]))
             return fail(QStringLiteral("Invalid domain"));
     FSize = size;
     std::copy(mn, mn + 3, FMin);
@@ -328,10 +329,11 @@ void TCubeLut::Apply(int32_t Width, int32_t Height, uint32_t *Pixels, int32_t Op
     for (int32_t ch = 0; ch < 3; ++ch)
         for (int32_t v = 0; v < 256; ++v) {
             float x = (v / 255.0f - FMin[ch]) / (FMax[ch] - FMin[ch]) * float(N - 1);
-            x = std::clamp(x, 0.0f, float(N - 1));
-            int32_t i = std::min(int32_t(x), N - 2);
+            // Written so that NaN lands on 0: the cell index must stay inside the table.
+            x = x > 0.0f ? std::min(x, float(N - 1)) : 0.0f;
+            const int32_t i = std::clamp(int32_t(x), 0, N - 2);
             i0[ch][v] = i;
-            fr[ch][v] = x - float(i);
+            fr[ch][v] = std::clamp(x - float(i), 0.0f, 1.0f);
         }
     const float *t = FTable.data();
     const size_t sy = size_t(N), sz = size_t(N) * N;

@@ -71,12 +71,6 @@ std::unique_ptr<TBitmap32> DraftBitmap()
     return b;
 }
 
-void LoadCommon(TImageEffect &E, TProjectFile &XML, TElementDocXML *Element)
-{
-    E.Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), true);
-    E.SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255)));
-}
-
 } // namespace
 
 // --- shake ---
@@ -170,9 +164,8 @@ void TShakeEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TShakeEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FShakeValX = int32_t(XML.ReadInteger(Element, QStringLiteral("ShakeValX"), 2));
     FShakeValY = int32_t(XML.ReadInteger(Element, QStringLiteral("ShakeValY"), 2));
     FSpeedShake = int32_t(XML.ReadInteger(Element, QStringLiteral("ShakeSpeed"), 1));
@@ -332,9 +325,8 @@ void TVillusEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TVillusEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FPathFiles.clear();
     SetPathFiles(RerootTexturePath(XML.ReadString(Element, QStringLiteral("PathFiles"), QString()),
                                    QStringLiteral("Data/EffTextures/")));
@@ -562,9 +554,8 @@ void THorizLineEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void THorizLineEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FDeltaY = std::min(
         StrToFloatDefAnySep(XML.ReadString(Element, QStringLiteral("DeltaY"), QString()), FDeltaY), 1.0);
     FSpeedShift = int32_t(XML.ReadInteger(Element, QStringLiteral("SpeedShift"), FSpeedShift));
@@ -676,9 +667,8 @@ void TVertLineEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TVertLineEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FDeltaHeight = int32_t(XML.ReadInteger(Element, QStringLiteral("DeltaHeight"), FDeltaHeight));
     const QString previous = FLineFile;
     FLineFile.clear();

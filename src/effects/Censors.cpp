@@ -5,12 +5,16 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/GaussianBlur.h"
+#include "src/effects/VclBitmapFrame.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -422,6 +426,22 @@ void TCensors::DrawCensure(TBitmap32 &ABitmap, int64_t ATime, int32_t AFrameDura
     }
 }
 
+void TCensors::DrawCensure(TBitmap &ABitmap, int64_t ATime, int32_t AFrameDurationMs,
+                           int32_t CurentAngleRotate, bool CurentHFlip, bool CurentVFlip)
+{
+    if (!Active())
+        return;
+    try {
+        TBitmap32 frame;
+        VclBitmapToFrame(ABitmap, frame);
+        DrawCensure(frame, ATime, AFrameDurationMs, CurentAngleRotate, CurentHFlip, CurentVFlip);
+        FrameToVclBitmap(frame, ABitmap);
+    } catch (const std::exception &e) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TCensors.DrawCensure: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 // --- persistence ---
 
 void TCensors::SaveToXML(TProjectFile &XML, TElementDocXML *Parent) const
@@ -467,12 +487,23 @@ void TCensors::LoadFromXML(TProjectFile &XML, TElementDocXML *Parent)
     HFlip = XML.ReadBoolean(e, QStringLiteral("HFlip"), false);
     SrcSize = TPoint{int32_t(XML.ReadInteger(e, QStringLiteral("SrcSizeX"), -1)),
                      int32_t(XML.ReadInteger(e, QStringLiteral("SrcSizeY"), -1))};
-    const int32_t areas = XML.ReadInteger(e, QStringLiteral("AreaCount"), 0);
+    const int64_t areas = XML.ReadInteger(e, QStringLiteral("AreaCount"), 0);
     const int32_t size = XML.ReadInteger(e, QStringLiteral("AreaDataSize"), CensorKeyPointDataSize);
-    for (int32_t i = 0; i < areas; ++i) {
-        TElementDocXML *ae = XML.GetElementXML(QStringLiteral("CensorsAreaData_") + QString::number(i), e);
-        if (!ae)
+    // The stored count is not trusted: the areas are the elements "CensorsAreaData_<i>" present
+    // with i below it, found in one pass and read in the order of i (the first of equal names).
+    const QString prefix = QStringLiteral("CensorsAreaData_");
+    std::map<int32_t, TElementDocXML *> present;
+    for (const auto &child : e->FElements) {
+        if (!child->FName.startsWith(prefix))
             continue;
+        const QStringView digits = QStringView(child->FName).mid(prefix.size());
+        bool ok = false;
+        const int32_t i = digits.toInt(&ok);
+        if (ok && i >= 0 && i < areas && digits == QString::number(i))
+            present.emplace(i, child.get());
+    }
+    for (const auto &entry : present) {
+        TElementDocXML *ae = entry.second;
         TCensorArea &a = *FCensorAreas[AddCensorship()];
         a.Visible = XML.ReadBoolean(ae, QStringLiteral("AVisible"), true);
         a.Pixelization = uint8_t(XML.ReadInteger(ae, QStringLiteral("APixelization"), 25));

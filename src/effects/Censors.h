@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class TBitmap;
 class TBitmap32;
 class TElementDocXML;
 class TProjectFile;
@@ -90,6 +91,10 @@ public:
     void RecalcAreas(int32_t NewAngle, bool NewHFlip, bool NewVFlip);
     // Never raises; what was drawn before an error stays.
     void DrawCensure(TBitmap32 &ABitmap, int64_t ATime, int32_t AFrameDurationMs, int32_t CurentAngleRotate,
+                     bool CurentHFlip, bool CurentVFlip);
+    // The same on a VCL bitmap, through a 32-bit copy of its picture made only when an area is
+    // in force.
+    void DrawCensure(TBitmap &ABitmap, int64_t ATime, int32_t AFrameDurationMs, int32_t CurentAngleRotate,
                      bool CurentHFlip, bool CurentVFlip);
     static void MaskApply(TBitmap32 &ABitmap, const TBitmap32 &AMask);
 

@@ -35,6 +35,20 @@ TElementDocXML *TImageEffect::SaveBase(TProjectFile &XML, TElementDocXML *RootEl
     return e;
 }
 
+bool TImageEffect::LoadBase(TProjectFile &XML, TElementDocXML *Element, bool EnabledDefault,
+                            int32_t MasterAlphaDefault, bool ClampMasterAlpha)
+{
+    if (!Element)
+        return false;
+    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), EnabledDefault);
+    const auto alpha = int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), MasterAlphaDefault));
+    if (ClampMasterAlpha)
+        SetMasterAlpha(alpha);
+    else
+        FMasterAlpha = alpha;
+    return true;
+}
+
 void TImageEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 {
     SaveBase(XML, RootElement);
@@ -47,10 +61,7 @@ void TImageEffect::LoadFromXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TImageEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
-        return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), false);
-    SetMasterAlpha(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), FMasterAlpha));
+    LoadBase(XML, Element, false, FMasterAlpha);
 }
 
 namespace

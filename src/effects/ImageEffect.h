@@ -75,6 +75,11 @@ public:
 protected:
     // Adds the class element with "E" and "MasterAlpha"; answers it for the class's own keys.
     TElementDocXML *SaveBase(TProjectFile &XML, TElementDocXML *RootElement, bool WithMasterAlpha = true);
+    // Reads "E" and "MasterAlpha" from the class element with the class's defaults; some classes
+    // take the master alpha as stored instead of through SetMasterAlpha. False, reading nothing,
+    // when there is no element.
+    bool LoadBase(TProjectFile &XML, TElementDocXML *Element, bool EnabledDefault, int32_t MasterAlphaDefault,
+                  bool ClampMasterAlpha = true);
 };
 
 TEffTypes EffectTypeFromName(const QString &Name);

@@ -30,6 +30,24 @@ private:
 
 const QString kQtEff = QStringLiteral("QtEff");
 
+// The table named by a clip's settings, which come from outside: only a plain file name inside the
+// program's table folder is taken, and a link there must not lead out of it. Empty otherwise.
+QString LutFilePath(const QString &Name)
+{
+    if (Name.isEmpty() || Name.contains(u'/') || Name.contains(u'\\') || Name.contains(QLatin1String("..")) ||
+        Name.contains(QChar(0)))
+        return QString();
+    const QString folder = QFileInfo(ProgramFolder + QStringLiteral("Resources/Filters/ColorCorrection/lut"))
+                               .canonicalFilePath();
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo file(folder + u'/' + Name);
+    if (!file.isFile())
+        return QString();
+    const QString path = file.canonicalFilePath();
+    return path.startsWith(folder + u'/') ? path : QString();
+}
+
 } // namespace
 
 TQorvQtEffects::TQorvQtEffects() : BlurBitmap(std::make_unique<TBitmap32>()) {}
@@ -120,9 +138,8 @@ bool TQorvQtEffects::Prepare(TBitmap32 &Bitmap32)
 
 void TQorvQtEffects::ApplyLut(TBitmap32 &Work)
 {
-    const QString path =
-        ProgramFolder + QStringLiteral("Resources/Filters/ColorCorrection/lut/") + Lut3DPreset;
-    if (Lut3DPreset.isEmpty() || !QFileInfo(path).isFile())
+    const QString path = LutFilePath(Lut3DPreset);
+    if (path.isEmpty())
         return;
     if (!FLut || path != FLutPath) {
         FLut = std::make_unique<TCubeLut>();

@@ -35,18 +35,6 @@ QV_EFFECT_NAMES(TRotate90LeftEffect, eftNone, CAPTION_ROTATE_LEFT)
 QV_EFFECT_NAMES(TRotate90RightEffect, eftNone, CAPTION_ROTATE_RIGHT)
 QV_EFFECT_NAMES(TRotate180Effect, eftNone, CAPTION_ROTATE_180)
 
-namespace
-{
-
-// The effects of this family read their master alpha with the default 255.
-void LoadCommon(TImageEffect &E, TProjectFile &XML, TElementDocXML *Element)
-{
-    E.Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), false);
-    E.SetMasterAlpha(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255));
-}
-
-} // namespace
-
 void TGrayScaleEffect::OnPaint32(TBitmap32 &Bitmap)
 {
     FilterGrayScale(&Bitmap);
@@ -97,9 +85,8 @@ void TSepiaEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TSepiaEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255))
         return;
-    LoadCommon(*this, XML, Element);
     const QString oldPhoto = ProgramFolder + QStringLiteral("Resources/OldPhoto/");
     const QString name = ExtractFileNameWithoutExt(
         XML.ReadString(Element, QStringLiteral("F"), oldPhoto + QStringLiteral("0.jpg")));
@@ -169,9 +156,8 @@ void TPixelizedEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TPixelizedEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255))
         return;
-    LoadCommon(*this, XML, Element);
     Px = XML.ReadInteger(Element, QStringLiteral("Px"), 10);
     Py = XML.ReadInteger(Element, QStringLiteral("Py"), 10);
     FAuto = XML.ReadBoolean(Element, QStringLiteral("Auto"), true);
@@ -233,9 +219,8 @@ void THSLCorrectEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement
 
 void THSLCorrectEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FH = XML.ReadInteger(Element, QStringLiteral("H"), 0);
     FS = XML.ReadInteger(Element, QStringLiteral("S"), 0);
     FL = XML.ReadInteger(Element, QStringLiteral("L"), 0);
@@ -303,9 +288,8 @@ void TBCSHEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TBCSHEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255))
         return;
-    LoadCommon(*this, XML, Element);
     FValues.Brightness = XML.ReadInteger(Element, QStringLiteral("B"), 0);
     FValues.Contrast = XML.ReadInteger(Element, QStringLiteral("C"), 0);
     FValues.Saturation = XML.ReadInteger(Element, QStringLiteral("S"), 0);

@@ -238,10 +238,8 @@ void TNewCoolMaskEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElemen
 
 void TNewCoolMaskEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255, false))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), true);
-    FMasterAlpha = int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255));
     FEffectLayer->SetMasterAlpha(uint32_t(std::clamp(FMasterAlpha, 0, 255)));
     SetEffImage(
         RerootTexturePath(FixOldTextureFolder(XML.ReadString(Element, QStringLiteral("EffImage"), FEffImage)),
@@ -429,14 +427,12 @@ void TNewCoolLightEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootEleme
 
 void TNewCoolLightEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255, false))
         return;
     auto i = [&](const char *key, int32_t def) {
         return int32_t(XML.ReadInteger(Element, QLatin1String(key), def));
     };
     auto b = [&](const char *key, bool def) { return XML.ReadBoolean(Element, QLatin1String(key), def); };
-    Enabled = b("E", false);
-    FMasterAlpha = i("MasterAlpha", 255);
     FEffImage =
         RerootTexturePath(FixOldTextureFolder(XML.ReadString(Element, QStringLiteral("EffImage"), FEffImage)),
                           QStringLiteral("Data/EffTextures/Sunlight/"));
@@ -678,10 +674,8 @@ void TVignetteEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TVignetteEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255, false))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), false);
-    FMasterAlpha = int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255));
     FOpacity = int32_t(XML.ReadInteger(Element, QStringLiteral("Op"), 255));
     FScale = int32_t(XML.ReadInteger(Element, QStringLiteral("Sc"), 100));
     const QString folder = Folder() + QStringLiteral("Resources/Vignette/");
@@ -806,10 +800,8 @@ void TPhotoNoise_Effect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElemen
 
 void TPhotoNoise_Effect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), true);
-    SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255)));
     PHNType = TPhotoNoise(XML.ReadInteger(Element, QStringLiteral("PHNType"), 0));
     NoiseVal = int32_t(XML.ReadInteger(Element, QStringLiteral("NoiseVal"), 75));
     SetMaskFile(XML.ReadString(Element, QStringLiteral("MaskImage"), QString()));

@@ -90,10 +90,8 @@ void TCurvesEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TCurvesEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, 255))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), false);
-    SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255)));
     FPreload = XML.ReadBoolean(Element, QStringLiteral("Preload"), true);
     CurvesReset(FCurves, true);
 
@@ -168,10 +166,8 @@ void TLevelsEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TLevelsEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), true);
-    SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255)));
     TGimpLevels &l = *FActiveLevels;
     l.ActiveChannel = int32_t(XML.ReadInteger(Element, QStringLiteral("ActiveChannel"), 0));
     for (int32_t c = 0; c < 4; ++c) {
@@ -430,9 +426,8 @@ void TToningEffect::LoadFromXML(TProjectFile &XML, TElementDocXML *RootElement)
 
 void TToningEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, false, FMasterAlpha))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), false);
     FGradientType = int32_t(XML.ReadInteger(Element, QStringLiteral("GradientType"), FGradientType));
     FRenderOperaton = int32_t(XML.ReadInteger(Element, QStringLiteral("RenderOperaton"), FRenderOperaton));
     const int64_t type = XML.ReadInteger(Element, QStringLiteral("EffType"), FEffType);
@@ -446,6 +441,5 @@ void TToningEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Elemen
     image.replace(QStringLiteral("Data\\Textures\\"), QStringLiteral("Data\\EffTextures\\"));
     image.replace(QStringLiteral("Data/Textures/"), QStringLiteral("Data/EffTextures/"));
     SetEffImage(RerootTexturePath(image, QStringLiteral("Data/EffTextures/")));
-    SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), FMasterAlpha)));
     EmptyLayer();
 }

@@ -1,14 +1,19 @@
 #include "src/effects/VideoEffectsManager.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
+#include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
@@ -100,6 +105,21 @@ const std::map<QString, std::function<std::unique_ptr<TImageEffect>()>> &Effects
         return m;
     }();
     return table;
+}
+
+// An error that is not passed on is still logged, with the routine that met it.
+void LogSwallowed(const QString &Routine, const std::exception &E)
+{
+    if (AppLog)
+        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+}
+
+template <class T> T *FirstOfClass(const std::vector<std::unique_ptr<TImageEffect>> &Effects)
+{
+    for (const auto &e : Effects)
+        if (auto *found = dynamic_cast<T *>(e.get()))
+            return found;
+    return nullptr;
 }
 
 QString Escape(QString s)
@@ -442,6 +462,16 @@ TImageEffect *TVideoEffectsManager::CurvesEffect() const
     return nullptr;
 }
 
+TToningEffect *TVideoEffectsManager::ToningEffect() const
+{
+    return FirstOfClass<TToningEffect>(FImageEffects);
+}
+
+TVideoOverlayEffect *TVideoEffectsManager::VideoOverlayEffect() const
+{
+    return FirstOfClass<TVideoOverlayEffect>(FImageEffects);
+}
+
 TFlipHEffect *TVideoEffectsManager::FlipHEffect() const
 {
     for (auto &e : FSysEffects)
@@ -573,6 +603,22 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
     }
     Bitmap32.ResetClipRect();
     return painted;
+}
+
+bool TVideoEffectsManager::OnOutputPaint(TBitmap &Bitmap, bool IsEncoder)
+{
+    if (FLoading)
+        return false;
+    try {
+        TBitmap32 frame;
+        frame.SetDrawMode(dmBlend);
+        VclBitmapToFrame(Bitmap, frame);
+        OnOutputPaint(frame, IsEncoder);
+        FrameToVclBitmap(frame, Bitmap);
+    } catch (const std::exception &e) {
+        LogSwallowed(QStringLiteral("TVideoEffectsManager.OnOutputPaint"), e);
+    }
+    return false;
 }
 
 void TVideoEffectsManager::GetPreview(const TBitmap32 &OriginalBitmap, TBitmap32 &Img, int32_t W, int32_t H)
@@ -734,19 +780,16 @@ void TVideoEffectsManager::SavePresetToFile(const QString &FileName)
 {
     TProjectFile xml;
     xml.SetFileName(FileName);
-    try {
-        xml.OpenFile(false);
-    } catch (const std::exception &) {
-        return;
-    }
+    // A file that cannot be made or written raises to the caller, as a project save does; the
+    // previous preset at FileName is then left as it was.
+    xml.OpenFile(false);
     try {
         SaveToXML(xml, nullptr);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // What was written so far is saved.
+        LogSwallowed(QStringLiteral("TVideoEffectsManager.SavePresetToFile"), e);
     }
-    try {
-        xml.FlushXML();
-    } catch (const std::exception &) {
-    }
+    xml.FlushXML();
     xml.CloseFile();
 }
 
@@ -803,4 +846,63 @@ void TVideoEffectsManager::LoadPresetListByIdx(int32_t CategoryIdx, TStrings &ST
 void TVideoEffectsManager::LoadPresetListByCat(const QString &CategoryName)
 {
     (void)CategoryName;
+}
+
+void TVideoEffectsManager::LoadPresetImageByIDx(TBitmap32List &PrewImageList, const TBitmap32 &OriginalBitmap,
+                                                int32_t CategoryIDx, TImageEnMView &ImageList,
+                                                TColor32 Background, bool NOEffectsPreset)
+{
+    if (CategoryIDx < 0 || CategoryIDx >= CategoryesList->Count())
+        return;
+    ImageList.Clear();
+    PrewImageList.Clear();
+    {
+        // The browser repaints once, with the whole list.
+        struct TUpdateLock {
+            TImageEnMView &View;
+            explicit TUpdateLock(TImageEnMView &AView) : View(AView) { View.LockUpdate(); }
+            ~TUpdateLock() { View.UnlockUpdate(); }
+        } lock(ImageList);
+
+        TStringList files;
+        LoadPresetListByIdx(CategoryIDx, files);
+        const QString noEffects = ProgramFolder + QStringLiteral("Data/Presets/No_Effects.eff");
+        if (NOEffectsPreset && QFileInfo::exists(noEffects))
+            files.Add(noEffects);
+
+        // The source picture over the background, above the caption strip; every preset starts
+        // from a copy of it.
+        TBitmap32 plain;
+        try {
+            const int32_t border = ImageList.SelectionWidth();
+            const int32_t caption = int32_t(Round(ScreenScale * 15)) - 2 * border;
+            const int32_t w = ImageList.ThumbWidth() - 2 * border, h = ImageList.ThumbHeight() - caption;
+            if (w > 0 && h > 0) {
+                plain.SetSize(w, h);
+                plain.Clear(Background);
+                TBitmap32 fitted;
+                ResizeBitmap32To(&OriginalBitmap, &fitted, w, h, true);
+                const TRect place = FitAspectInRectAligned(TRect{0, 0, w, h - caption}, fitted.Width(),
+                                                           fitted.Height(), 2, 2);
+                if (!fitted.Empty() && place.Width() > 0 && place.Height() > 0)
+                    plain.Draw(place, fitted.BoundsRect(), fitted);
+            }
+        } catch (const std::exception &e) {
+            LogSwallowed(QStringLiteral("TVideoEffectsManager.LoadPresetImageByIDx"), e);
+        }
+
+        for (int32_t i = 0; i < files.Count(); ++i) {
+            const QString path = files.Strings(i);
+            if (!QFileInfo::exists(path))
+                continue;
+            // Tag 0: the painter has yet to draw the preset's effects on the thumbnail.
+            const int32_t idx = ImageList.AppendImage(QImage());
+            ImageList.SetImageTag(idx, 0);
+            ImageList.SetImageFileName(idx, path);
+            ImageList.SetImageBottomText(idx, QString());
+            PrewImageList.Add(plain);
+        }
+    }
+    if (ImageList.ImageCount() > 0)
+        ImageList.SetSelectedImage(0);
 }

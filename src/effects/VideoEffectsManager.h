@@ -2,6 +2,7 @@
 // The effect stack of one clip: user effects, system rotations and mirrors, automatic levels and
 // the stack's own BCSH correction, the per-frame pipeline and the stored forms (XML branch,
 // escaped string, ".eff" preset files).
+#include "platform/gr32/GR32.h"
 #include "src/effects/ImageEffect.h"
 
 #include <QString>
@@ -10,13 +11,18 @@
 #include <mutex>
 #include <vector>
 
+class TBitmap;
 class TBitmap32;
+class TBitmap32List;
+class TImageEnMView;
 class TStrings;
 class TStringList;
 class TAutoLevelsEffect;
 class TSysBCSHEffect;
 class TFlipHEffect;
 class TFlipVEffect;
+class TToningEffect;
+class TVideoOverlayEffect;
 
 enum TActiveEffect { aeCrop, aeLayers, aeAutoLevels, aeBCSH, aeEffects, aeSpeed, aeStab, aeSysEffects };
 using TActiveEffects = std::bitset<8>;
@@ -79,6 +85,9 @@ public:
     TAutoLevelsEffect *AutoLevels() const { return FAutoLevels.get(); }
     TSysBCSHEffect *SysBCSHEffect() const { return FSysBCSHEffect.get(); }
     TImageEffect *CurvesEffect() const;
+    // The first of its class in the image list; nullptr when there is none.
+    TToningEffect *ToningEffect() const;
+    TVideoOverlayEffect *VideoOverlayEffect() const;
     TFlipHEffect *FlipHEffect() const;
     TFlipVEffect *FlipVEffect() const;
     int32_t SysEffectsCount() const { return int32_t(FSysEffects.size()); }
@@ -92,6 +101,9 @@ public:
     // Painting
     bool Prepare(const TPoint &ImageSize);
     bool OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder);
+    // The same on a VCL bitmap, through a 32-bit copy of its picture; errors are swallowed (and
+    // logged) and the answer is always false.
+    bool OnOutputPaint(TBitmap &Bitmap, bool IsEncoder);
     void GetPreview(const TBitmap32 &OriginalBitmap, TBitmap32 &Img, int32_t W, int32_t H);
     void SavePreview(const QString &SaveTo, const TBitmap32 &OriginalBitmap, int32_t W, int32_t H);
 
@@ -101,11 +113,20 @@ public:
                      bool LoadOnlySysEffects);
     QString SaveToString();
     void LoadFromString(const QString &Str, bool LoadSysEffects, bool LoadOnlySysEffects);
+    // Raises the run-time's error, with the system's message, when the file cannot be made or
+    // written; a file already at FileName then stays as it was.
     void SavePresetToFile(const QString &FileName);
     void LoadPresetFromFile(const QString &FileName);
     void LoadPresetCategoryes();
     void LoadPresetListByIdx(int32_t CategoryIdx, TStrings &STL);
     void LoadPresetListByCat(const QString &CategoryName);
+    // Refills ImageList with one cell per existing preset of the category (tag 0, the preset's
+    // path as file name, no caption; No_Effects.eff last when NOEffectsPreset), and
+    // PrewImageList with one thumbnail of OriginalBitmap per cell for the preset painter to draw
+    // on. The first cell is selected.
+    void LoadPresetImageByIDx(TBitmap32List &PrewImageList, const TBitmap32 &OriginalBitmap,
+                              int32_t CategoryIDx, TImageEnMView &ImageList, TColor32 Background,
+                              bool NOEffectsPreset);
 
     // Public fields that owners set directly.
     std::vector<std::unique_ptr<TImageEffect>> FImageEffects;

@@ -353,10 +353,8 @@ void TVideoOverlayEffect::SaveToXML(TProjectFile &XML, TElementDocXML *RootEleme
 
 void TVideoOverlayEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element)
 {
-    if (!Element)
+    if (!LoadBase(XML, Element, true, 255))
         return;
-    Enabled = XML.ReadBoolean(Element, QStringLiteral("E"), true);
-    SetMasterAlpha(int32_t(XML.ReadInteger(Element, QStringLiteral("MasterAlpha"), 255)));
     FRenderOperaton = int32_t(XML.ReadInteger(Element, QStringLiteral("RenderOperaton"), FRenderOperaton));
     FRepeatEffect = XML.ReadBoolean(Element, QStringLiteral("RepeatEffect"), FRepeatEffect);
     SetSpeed(StrToFloatDefAnySep(XML.ReadString(Element, QStringLiteral("Speed"), QString()), FSpeed));

@@ -173,3 +173,56 @@ TEST(ColorCorrection, CubeLutRefusesBrokenFiles)
     CCLut3D(1, 1, px, "/nonexistent/file.cube", 100);
     EXPECT_EQ(px[0], 0xFF123456u);
 }
+
+TEST(ColorCorrection, CubeLutDomains)
+{
+    const QByteArray identity = CubeText(2, [](const float *v) {
+        return std::array<float, 3>{v[0], v[1], v[2]};
+    });
+    const char *bad[] = {
+        "DOMAIN_MIN nan 0 0\n",                        // not a number
+        "DOMAIN_MIN -inf 0 0\n",                       // unbounded
+        "DOMAIN_MAX 1 inf 1\n",                        // unbounded
+        "DOMAIN_MAX 1 1 0\n",                          // empty
+        "DOMAIN_MIN 0.5 0 0\nDOMAIN_MAX 0.2 1 1\n",    // inverted
+        "DOMAIN_MIN -3e38 0 0\nDOMAIN_MAX 3e38 1 1\n", // span past the float range
+    };
+    for (const char *domain : bad) {
+        TCubeLut lut;
+        QString err;
+        EXPECT_FALSE(lut.LoadFromText(domain + identity, err)) << domain;
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_TRUE(lut.Empty());
+    }
+    testsupport::TempDir dir;
+    const QString path = dir.path() + "/unbounded.cube";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("DOMAIN_MIN -inf -inf -inf\n" + identity);
+    }
+    auto px = Fixture(16, 16);
+    const auto orig = px;
+    CCLut3D(16, 16, px.data(), path.toUtf8().constData(), 100);
+    EXPECT_EQ(px, orig);
+
+    // Valid domains that put every level before, past or across the grid stay on its edges.
+    struct {
+        const char *domain;
+        uint32_t black, grey, white;
+    } const edges[] = {
+        {"DOMAIN_MIN 2 2 2\nDOMAIN_MAX 3 3 3\n", 0xFF000000u, 0xFF000000u, 0xFF000000u},
+        {"DOMAIN_MIN -3 -3 -3\nDOMAIN_MAX -2 -2 -2\n", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1e-30 1e-30 1e-30\n", 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto &c : edges) {
+        TCubeLut lut;
+        QString err;
+        ASSERT_TRUE(lut.LoadFromText(c.domain + identity, err)) << c.domain;
+        uint32_t three[3] = {0xFF000000u, 0xFF808080u, 0xFFFFFFFFu};
+        lut.Apply(3, 1, three, 100);
+        EXPECT_EQ(three[0], c.black) << c.domain;
+        EXPECT_EQ(three[1], c.grey) << c.domain;
+        EXPECT_EQ(three[2], c.white) << c.domain;
+    }
+}

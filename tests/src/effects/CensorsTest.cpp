@@ -2,10 +2,13 @@
 
 #include "EffectTestSupport.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Graphics.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -259,4 +262,78 @@ TEST(Censors, DamagedStoredDataIsRefused)
     c.LoadFromXML(xml, root);
     ASSERT_EQ(c.Count(), 1);
     EXPECT_EQ(c.GetCensorArea(0)->Count(), 0);
+}
+
+TEST(Censors, StoredAreaCountIsBoundByAreasPresent)
+{
+    // Three areas told apart by their pixelization, stored as "CensorsAreaData_0" .. "_2".
+    TCensors a;
+    for (uint8_t p : {11, 12, 13})
+        a.GetCensorArea(a.AddCensorship())->Pixelization = p;
+    TMemoryStream store;
+    TProjectFile xml;
+    xml.AttachStream(&store, false);
+    TElementDocXML *root = xml.AddElementXML("Item", nullptr);
+    a.SaveToXML(xml, root);
+    TElementDocXML *data = xml.GetElementXML("CensorsData", root);
+    xml.GetElementXML("CensorsAreaData_0", data)->FName = "CensorsAreaData_7";
+    xml.GetElementXML("CensorsAreaData_1", data)->FName = "CensorsAreaData_01"; // not an index
+    xml.AddElementXML("CensorsAreaData_5", data);                               // defaults
+
+    struct {
+        const char *count;
+        std::vector<int> pixelization;
+    } const cases[] = {
+        {"2147483647", {13, 25, 11}}, // in index order: 2, 5, 7
+        {"6", {13, 25}},              // 7 is past the count
+        {"-5", {}},
+    };
+    for (const auto &c : cases) {
+        xml.GetElementXML("AreaCount", data)->FText = c.count;
+        TCensors b;
+        b.LoadFromXML(xml, root);
+        std::vector<int> got;
+        for (int32_t i = 0; i < b.Count(); ++i)
+            got.push_back(b.GetCensorArea(i)->Pixelization);
+        EXPECT_EQ(got, c.pixelization) << c.count;
+    }
+}
+
+TEST(Censors, VclBitmapIsDrawnAsAFrame)
+{
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        const size_t bytes = format == pf32bit ? 4 : 3;
+        auto frame = PatternFrame(9, 6); // an odd width, so that 24-bit rows carry padding
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(9, 6);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 9; ++x) {
+                const TColor32 c = frame->Pixel(x, y);
+                std::memcpy(bitmap.ScanLine(y) + x * bytes, &c, bytes);
+            }
+        // The bitmap's pixels must equal the frame's (opaque, so 24-bit ones compare too).
+        auto expectSame = [&] {
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 9; ++x) {
+                    TColor32 got = 0xFF000000u;
+                    std::memcpy(&got, bitmap.ScanLine(y) + x * bytes, bytes);
+                    ASSERT_EQ(got, frame->Pixel(x, y)) << format << " " << x << "," << y;
+                }
+        };
+        TCensors c;
+        c.DrawCensure(bitmap, 0, 40, 0, false, false); // no area: nothing changes
+        expectSame();
+
+        TCensorArea &mosaic = *c.GetCensorArea(c.AddCensorship());
+        mosaic.GetCensorKeyPoint(0)->Rect = {0, 0, 1, 1};
+        mosaic.Pixelization = 3;
+        TCensorArea &fill = *c.GetCensorArea(c.AddCensorship());
+        fill.SetMode(tcmColor);
+        fill.GetCensorKeyPoint(0)->Rect = {0.5f, 0, 1, 0.5f};
+        c.DrawCensure(bitmap, 0, 40, 0, false, false);
+        c.DrawCensure(*frame, 0, 40, 0, false, false);
+        EXPECT_EQ(frame->Pixel(8, 0), 0xFF000000u); // the fill did paint
+        expectSame();
+    }
 }

@@ -1,5 +1,6 @@
 #include "src/effects/ImageEffect.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/StringTable.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
@@ -121,4 +122,45 @@ TEST(ImageEffect, XmlRoundTripAndMissingElement)
     untouched.FMasterAlpha = 40;
     untouched.LoadFromXML(xml, root);
     EXPECT_EQ(untouched.FMasterAlpha, 40); // a value that does not read keeps the current one
+}
+
+TEST(ImageEffect, SharedKeysReadWithEachClassesDefaults)
+{
+    // Per class: "E" when missing, whether a missing "MasterAlpha" keeps the current value (else
+    // 255), and whether a stored one is clamped.
+    enum { Current = -1 };
+    struct {
+        TEffTypes type;
+        bool enabled;
+        int32_t alpha;
+        bool clamped;
+    } const cases[] = {
+        {eftGrayScaleEffect, false, Current, true}, {eftSepiaEffect, false, 255, true},
+        {eftNegativeEffect, false, Current, true},  {eftEmbossEffect, false, Current, true},
+        {eftPixelizedEffect, false, 255, true},     {eftHSLCorrectEffect, false, 255, true},
+        {eftCurvesEffect, false, 255, true},        {eftToningEffect, false, Current, true},
+        {eftNewCoolMaskEffect, true, 255, false},   {eftNewCoolLightEffect, false, 255, false},
+        {eftVignetteEffect, false, 255, false},     {eftPhotoNoise_Effect, true, 255, true},
+        {eftBCSHEffect, false, 255, true},          {eftLevelsEffect, true, 255, true},
+        {eftShakeEffect, true, 255, true},          {eftVillusEffect, true, 255, true},
+        {eftHorizLineEffect, true, 255, true},      {eftVertLineEffect, true, 255, true},
+        {eftVideoOverlayEffect, true, 255, true},
+    };
+    TVideoEffectsManager m;
+    m.VideoOverlayEffectPlayerFlag = false;
+    TProjectFile xml;
+    TElementDocXML *bare = xml.AddElementXML("Bare", nullptr);
+    TElementDocXML *over = xml.AddElementXML("Over", bare);
+    xml.WriteInteger(over, "MasterAlpha", 900);
+    for (const auto &c : cases) {
+        std::unique_ptr<TImageEffect> e(m.CreateEffByType(c.type));
+        ASSERT_TRUE(e) << int(c.type);
+        e->Enabled = !c.enabled;
+        e->FMasterAlpha = 7;
+        e->LoadFromXMLElement(xml, bare);
+        EXPECT_EQ(e->Enabled, c.enabled) << int(c.type);
+        EXPECT_EQ(e->FMasterAlpha, c.alpha == Current ? 7 : 255) << int(c.type);
+        e->LoadFromXMLElement(xml, over);
+        EXPECT_EQ(e->FMasterAlpha, c.clamped ? 255 : 900) << int(c.type);
+    }
 }

@@ -130,3 +130,52 @@ TEST(ColourCorrection, LutFromProgramFolder)
     EXPECT_EQ(f->Pixel(1, 1), 0xFF302010u);
     ProgramFolder = saved;
 }
+
+TEST(ColourCorrection, LutNameStaysInsideTableFolder)
+{
+    testsupport::TempDir program;
+    struct TProgramFolder {
+        QString Saved = ProgramFolder;
+        ~TProgramFolder() { ProgramFolder = Saved; }
+    } restore;
+    ProgramFolder = program.path() + "/";
+    const QString dir = program.path() + "/Resources/Filters/ColorCorrection/lut";
+    ASSERT_TRUE(QDir().mkpath(dir + "/sub"));
+    // A table that swaps red and blue, in the folder, below it and outside it.
+    QByteArray swap = "LUT_3D_SIZE 2\n";
+    for (int b = 0; b < 2; ++b)
+        for (int g = 0; g < 2; ++g)
+            for (int r = 0; r < 2; ++r)
+                swap +=
+                    QByteArray::number(b) + " " + QByteArray::number(g) + " " + QByteArray::number(r) + "\n";
+    for (const QString &path :
+         {dir + "/swap.cube", dir + "/sub/swap.cube", program.path() + "/outside.cube"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(swap);
+    }
+    ASSERT_TRUE(QFile::link(program.path() + "/outside.cube", dir + "/out-link.cube"));
+    ASSERT_TRUE(QFile::link(dir + "/swap.cube", dir + "/in-link.cube"));
+
+    struct {
+        QString name;
+        bool applied;
+    } const cases[] = {
+        {"swap.cube", true},
+        {"in-link.cube", true},
+        {"../../../../outside.cube", false},
+        {"..", false},
+        {program.path() + "/outside.cube", false},
+        {"sub/swap.cube", false},
+        {"..\\outside.cube", false},
+        {"out-link.cube", false},
+    };
+    for (const auto &c : cases) {
+        TQorvQtEffects q;
+        q.Lut3DActive = true;
+        q.Lut3DPreset = c.name;
+        auto f = SolidFrame(2, 2, 0xFF102030);
+        EXPECT_TRUE(q.OnPaint(*f)) << c.name.toStdString();
+        EXPECT_EQ(f->Pixel(1, 1), c.applied ? 0xFF302010u : 0xFF102030u) << c.name.toStdString();
+    }
+}

@@ -2,8 +2,15 @@
 
 #include "EffectTestSupport.h"
 #include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32List.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/ToneEffects.h"
+#include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
@@ -12,6 +19,11 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace
 {
@@ -46,6 +58,30 @@ private:
 QString Unescaped(const QString &s)
 {
     return QString(s).replace("&#60;", "<").replace("&#62;", ">");
+}
+
+// Points the program and per-user folders elsewhere for the object's lifetime.
+struct TFolders {
+    testsupport::TempDir Program, User;
+    QString SavedProgram = ProgramFolder, SavedUser = AppDataFolder;
+    TFolders()
+    {
+        ProgramFolder = Program.path() + "/";
+        AppDataFolder = User.path() + "/";
+    }
+    ~TFolders()
+    {
+        ProgramFolder = SavedProgram;
+        AppDataFolder = SavedUser;
+    }
+};
+
+void WriteFile(const QString &Path, const QByteArray &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+    f.write(Data);
 }
 
 } // namespace
@@ -414,4 +450,199 @@ TEST(EffectStack, DamagedPresetFileIsRefused)
     m.AddImageEffect(m.CreateEffByType(eftGrayScaleEffect));
     m.LoadPresetFromFile(path);
     EXPECT_EQ(m.ImageEffectsCount(), 0); // an empty document clears the image effects only
+}
+
+TEST(EffectStack, FailedPresetSaveIsReported)
+{
+    testsupport::TempDir dir;
+    TVideoEffectsManager m;
+    m.AddImageEffect(m.CreateEffByType(eftSepiaEffect));
+    WriteFile(dir.path() + "/file", "x");
+    const QString readOnly = dir.path() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    struct {
+        QString path;
+        int error;
+    } const cases[] = {
+        {readOnly + "/a.eff", EACCES},
+        {dir.path() + "/missing/a.eff", ENOENT},
+        {dir.path() + "/file/a.eff", ENOTDIR},
+    };
+    for (const auto &c : cases) {
+        if (c.error == EACCES) {
+            // The superuser writes into any folder.
+            QFile probe(readOnly + "/probe");
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                continue;
+            }
+        }
+        try {
+            m.SavePresetToFile(c.path);
+            ADD_FAILURE() << "saved " << c.path.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(c.error))))
+                << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A full disk: the file is made but no byte goes in. The preset already there stays whole and
+    // no partial file is left beside it.
+    const QString preset = dir.path() + "/kept.eff";
+    m.SavePresetToFile(preset);
+    const qint64 size = QFileInfo(preset).size();
+    m.AddImageEffect(m.CreateEffByType(eftNegativeEffect));
+    struct rlimit saved {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = saved;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    bool raised = false;
+    try {
+        m.SavePresetToFile(preset);
+    } catch (const Exception &) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(QFileInfo(preset).size(), size);
+    TVideoEffectsManager back;
+    back.LoadPresetFromFile(preset);
+    ASSERT_EQ(back.ImageEffectsCount(), 1);
+    EXPECT_EQ(back.GetImageEffect(0)->ClassName(), "TSepiaEffect");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"file", "kept.eff"}));
+}
+
+TEST(EffectStack, PresetThumbnails)
+{
+    TFolders folders;
+    const QString presets = folders.Program.path() + "/Data/Presets/";
+    QDir().mkpath(presets + "Ash");
+    QDir().mkpath(presets + "Warm");
+    TVideoEffectsManager m;
+    m.LoadPresetCategoryes();
+    ASSERT_EQ(m.CategoryesList->Count(), 3); // the two folders, then "UserEffects"
+    // Index 0 stands for the favourites whichever folder is listed first.
+    const QString folder = presets + m.CategoryesList->Strings(1) + "/";
+    for (const QString &name :
+         {folder + "a.eff", folder + "b.eff", folder + "notes.txt", presets + "No_Effects.eff"})
+        WriteFile(name, "x");
+    WriteFile(folders.User.path() + "/Favorites.dat",
+              "\\" + m.CategoryesList->Strings(1).toUtf8() + "\\b.eff\n\\Gone\\c.eff\n");
+
+    TImageEnMView view{nullptr};
+    view.SetThumbWidth(100);
+    view.SetThumbHeight(80);
+    view.SetSelectionWidth(2);
+    TBitmap32List thumbs;
+    auto source = SolidFrame(40, 20, 0xFFFF0000);
+    const TColor32 background = 0xFF0000FF;
+
+    struct {
+        int32_t category;
+        bool noEffects;
+        QStringList files; // sorted; No_Effects.eff comes last
+    } const cases[] = {
+        {1, true, {folder + "a.eff", folder + "b.eff", presets + "No_Effects.eff"}},
+        {0, false, {folder + "b.eff"}}, // the missing favourite is left out
+        {2, false, {}},                 // no user presets yet
+        {2, true, {presets + "No_Effects.eff"}},
+    };
+    for (const auto &c : cases) {
+        view.AppendImage(QImage(4, 4, QImage::Format_ARGB32)); // cleared first
+        m.LoadPresetImageByIDx(thumbs, *source, c.category, view, background, c.noEffects);
+        ASSERT_EQ(view.ImageCount(), c.files.size()) << c.category;
+        ASSERT_EQ(thumbs.Count(), c.files.size());
+        QStringList names;
+        for (int32_t i = 0; i < view.ImageCount(); ++i) {
+            names << view.ImageFileName(i);
+            EXPECT_EQ(view.ImageTag(i), 0);
+            EXPECT_EQ(view.ImageBottomText(i), QString());
+        }
+        if (c.noEffects) {
+            EXPECT_EQ(names.last(), presets + "No_Effects.eff");
+        }
+        names.sort();
+        QStringList want = c.files;
+        want.sort();
+        EXPECT_EQ(names, want);
+        EXPECT_EQ(view.SelectedImage(), c.files.isEmpty() ? -1 : 0);
+    }
+
+    // The source, fitted to the thumbnail less the selection frame and a caption strip, is
+    // centred on the background above that strip.
+    m.LoadPresetImageByIDx(thumbs, *source, 1, view, background, false);
+    ASSERT_EQ(thumbs.Count(), 2);
+    const int32_t strip = int32_t(Round(ScreenScale * 15)) - 2 * 2;
+    const TBitmap32 &t = thumbs[1];
+    ASSERT_EQ(t.Width(), 96);
+    ASSERT_EQ(t.Height(), 80 - strip);
+    const int32_t top = (80 - 2 * strip - 48) / 2; // the 2:1 picture is 96 x 48
+    EXPECT_EQ(t.Pixel(48, top - 1), background);
+    EXPECT_EQ(t.Pixel(48, top), 0xFFFF0000u);
+    EXPECT_EQ(t.Pixel(48, top + 47), 0xFFFF0000u);
+    EXPECT_EQ(t.Pixel(48, top + 48), background);
+    EXPECT_EQ(t.Pixel(48, t.Height() - 1), background);
+
+    // An index past the categories changes nothing.
+    m.LoadPresetImageByIDx(thumbs, *source, 3, view, background, true);
+    EXPECT_EQ(view.ImageCount(), 2);
+    EXPECT_EQ(thumbs.Count(), 2);
+}
+
+TEST(EffectStack, ToningAndOverlayAreTheFirstOfTheirClass)
+{
+    TVideoEffectsManager m;
+    m.VideoOverlayEffectPlayerFlag = false;
+    EXPECT_EQ(m.ToningEffect(), nullptr);
+    EXPECT_EQ(m.VideoOverlayEffect(), nullptr);
+    m.AddImageEffect(m.CreateEffByType(eftSepiaEffect));
+    TImageEffect *toning = m.CreateEffByType(eftToningEffect);
+    TImageEffect *overlay = m.CreateEffByType(eftVideoOverlayEffect);
+    m.AddImageEffect(toning);
+    m.AddImageEffect(overlay);
+    m.AddImageEffect(m.CreateEffByType(eftToningEffect));
+    m.AddImageEffect(m.CreateEffByType(eftVideoOverlayEffect));
+    EXPECT_EQ(m.ToningEffect(), toning);
+    EXPECT_EQ(m.VideoOverlayEffect(), overlay);
+    m.DeleteImageEffect(1);
+    EXPECT_EQ(m.ToningEffect(), m.GetImageEffect(2));
+}
+
+TEST(EffectStack, VclBitmapPaintsAsAFrame)
+{
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        // An odd width, so that 24-bit rows carry padding.
+        auto frame = PatternFrame(7, 5);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(7, 5);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const TColor32 c = frame->Pixel(x, y);
+                uint8_t *p = bitmap.ScanLine(y) + x * (format == pf32bit ? 4 : 3);
+                std::memcpy(p, &c, format == pf32bit ? 4 : 3);
+            }
+        TVideoEffectsManager m;
+        auto *neg = m.CreateEffByType(eftNegativeEffect);
+        neg->Enabled = true;
+        m.AddImageEffect(neg);
+        m.SetAngleRotate(180);
+        EXPECT_FALSE(m.OnOutputPaint(bitmap, false));
+        ASSERT_TRUE(m.OnOutputPaint(*frame, false));
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const TColor32 want = frame->Pixel(x, y);
+                TColor32 got = 0xFF000000u;
+                std::memcpy(&got, bitmap.ScanLine(y) + x * (format == pf32bit ? 4 : 3),
+                            format == pf32bit ? 4 : 3);
+                ASSERT_EQ(got, want) << format << " " << x << "," << y;
+            }
+    }
 }
