@@ -205,6 +205,13 @@ int TDemuxer::ReadPacket(int StreamIndex, const std::vector<int> &Keep, AVPacket
     }
 }
 
+void TDemuxer::ForgetHeld()
+{
+    for (auto &Q : FHeld)
+        Q.clear();
+    FHeldBytes.assign(FHeld.size(), 0);
+}
+
 bool TDemuxer::Seek(int StreamIndex, int64_t Target, int Flags)
 {
     if (!FCtx)
@@ -221,9 +228,29 @@ bool TDemuxer::Seek(int StreamIndex, int64_t Target, int Flags)
     } else {
         R = av_seek_frame(FCtx, -1, Target + StartOffset(), Flags);
     }
-    for (auto &Q : FHeld)
-        Q.clear();
-    FHeldBytes.assign(FHeld.size(), 0);
+    ForgetHeld();
+    return R >= 0;
+}
+
+bool TDemuxer::SeekToStart(int StreamIndex)
+{
+    if (!FCtx)
+        return false;
+    const int FmtFlags = FCtx->iformat ? FCtx->iformat->flags : 0;
+    const bool ByBytes = !(FmtFlags & AVFMT_NO_BYTE_SEEK);
+    int R = -1;
+    // A search by time in these formats goes by decoding times and can land past the first key
+    // frame, whose decoding time comes before its own showing time.
+    if ((FmtFlags & AVFMT_TS_DISCONT) && ByBytes)
+        R = av_seek_frame(FCtx, -1, 0, AVSEEK_FLAG_BYTE);
+    if (R < 0 && StreamIndex >= 0 && StreamIndex < int(FCtx->nb_streams)) {
+        const AVStream *St = FCtx->streams[StreamIndex];
+        const int64_t First = St->start_time != AV_NOPTS_VALUE ? St->start_time : 0;
+        R = av_seek_frame(FCtx, StreamIndex, First, AVSEEK_FLAG_BACKWARD);
+    }
+    if (R < 0 && ByBytes)
+        R = av_seek_frame(FCtx, -1, 0, AVSEEK_FLAG_BYTE);
+    ForgetHeld();
     return R >= 0;
 }
 

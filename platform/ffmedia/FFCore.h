@@ -56,9 +56,14 @@ public:
     // Moves to Target (microseconds from the start of the file, or with AVSEEK_FLAG_BYTE or
     // AVSEEK_FLAG_FRAME a byte position or frame number) and forgets held packets.
     bool Seek(int StreamIndex, int64_t Target, int Flags);
+    // Moves to the first packets of the file, where decoding of StreamIndex starts at its first
+    // picture: by bytes where timestamps may jump (program and transport streams), else by the
+    // stream's first timestamp.
+    bool SeekToStart(int StreamIndex);
 
 private:
     QString OpenSource(const QString &Name, const QString &FormatName, AVFormatContext *&Ctx);
+    void ForgetHeld();
     AVFormatContext *FCtx = nullptr;
     // A source that is not a file, read through FIO.
     std::unique_ptr<TFFInputSource> FSource;

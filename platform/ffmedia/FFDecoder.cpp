@@ -31,11 +31,23 @@ struct TFFDecoder::TState {
     // After a seek: frames and samples that end at or before these times (microseconds) are dropped.
     int64_t VideoTarget = -1;
     int64_t AudioTarget = -1;
-    // The first picture after an exact seek is checked against CheckTarget: some demuxers land past
-    // the key frame the target needs, and then the seek is repeated from further back.
-    int64_t CheckTarget = -1;
-    int64_t SeekFrom = 0;
+    // The time of the pending exact seek. The first picture decoded after it is checked: a demuxer
+    // that searches by decoding times, or a key frame whose leading pictures cannot be decoded, lands
+    // past the target, and then the seek is repeated from further back, at last from the start.
+    int64_t SeekTarget = -1;
+    bool Landing = false;
+    bool AtStart = false;
     int SeekRetries = 0;
+    // The latest picture at or before the target of a seek, and the picture after the one shown
+    // (filtered or not, with its time base), given by the next call.
+    TFramePtr Held = NewFrame();
+    TFramePtr Pending = NewFrame();
+    AVRational HeldTb{1, AV_TIME_BASE};
+    bool PendingFiltered = false;
+    AVRational PendingTb{1, AV_TIME_BASE};
+    bool EndRetried = false;
+    // Time (stream time base) the next picture starts at, for pictures that come without one.
+    int64_t NextPts = AV_NOPTS_VALUE;
     std::vector<uint8_t> Pixels;
     std::vector<uint8_t> AudioBuf;
     size_t AudioPos = 0;
@@ -59,6 +71,16 @@ namespace
 int64_t ToUs(int64_t Ts, AVRational Tb)
 {
     return Ts == AV_NOPTS_VALUE ? -1 : av_rescale_q(Ts, Tb, AV_TIME_BASE_Q);
+}
+
+// How long a decoded picture is shown, in the stream's time base (at least 1).
+int64_t FrameDuration(const AVFrame *F, const AVStream *St)
+{
+    if (F->pkt_duration > 0)
+        return F->pkt_duration;
+    AVRational Fr = St->avg_frame_rate.num > 0 ? St->avg_frame_rate : St->r_frame_rate;
+    int64_t D = Fr.num > 0 && Fr.den > 0 ? av_rescale_q(1, av_inv_q(Fr), St->time_base) : 0;
+    return std::max<int64_t>(D, 1);
 }
 
 int32_t ClampInt(int64_t V)
@@ -193,6 +215,8 @@ void TFFDecoder::CloseFile()
     av_frame_unref(S.DecFrame.get());
     av_frame_unref(S.OutFrame.get());
     av_frame_unref(S.AudFrame.get());
+    av_frame_unref(S.Held.get());
+    av_frame_unref(S.Pending.get());
     S.Pixels.clear();
     S.AudioBuf.clear();
     S.AudioPos = 0;
@@ -439,18 +463,47 @@ bool TFFDecoder::OpenAudio(int Index)
     return true;
 }
 
-bool TFFDecoder::EndsBeforeTarget(const AVFrame *F, AVRational Tb, const AVStream *St) const
+// Microseconds from the start of the file to the first picture of the stream.
+int64_t TFFDecoder::StreamStartUs(const AVStream *St) const
 {
-    const TState &S = *FState;
-    if (S.VideoTarget < 0 || F->pts == AV_NOPTS_VALUE)
+    return St->start_time == AV_NOPTS_VALUE
+               ? 0
+               : ToUs(St->start_time, St->time_base) - FState->Demux.StartOffset();
+}
+
+// Microseconds from the start of the file to the end of the stream; the largest time when unknown.
+int64_t TFFDecoder::StreamEndUs(const AVStream *St) const
+{
+    const AVFormatContext *Ctx = FState->Demux.Context();
+    if (St->duration > 0)
+        return StreamStartUs(St) + ToUs(St->duration, St->time_base);
+    if (Ctx->duration > 0)
+        return Ctx->duration;
+    return INT64_MAX;
+}
+
+bool TFFDecoder::SeekFurtherBack(int StreamIndex, int64_t Before)
+{
+    TState &S = *FState;
+    if (S.SeekTarget < 0 || S.AtStart)
         return false;
-    int64_t Start = ToUs(F->pts, Tb) - S.Demux.StartOffset();
-    int64_t Dur = F->pkt_duration > 0 ? av_rescale_q(F->pkt_duration, St->time_base, AV_TIME_BASE_Q) : 0;
-    if (Dur <= 0) {
-        AVRational Fr = St->avg_frame_rate.num > 0 ? St->avg_frame_rate : St->r_frame_rate;
-        Dur = Fr.num > 0 && Fr.den > 0 ? av_rescale_q(1, av_inv_q(Fr), AV_TIME_BASE_Q) : 1;
+    // Each retry goes twice as far back as the one before.
+    constexpr int MaxRetries = 5;
+    const AVStream *St = S.Demux.Context()->streams[StreamIndex];
+    const int64_t From = std::min(Before, S.SeekTarget) - (int64_t(AV_TIME_BASE) << S.SeekRetries);
+    ++S.SeekRetries;
+    bool Ok = false;
+    if (From > StreamStartUs(St) && S.SeekRetries <= MaxRetries)
+        Ok = S.Demux.Seek(StreamIndex, From, AVSEEK_FLAG_BACKWARD);
+    if (!Ok) {
+        S.AtStart = true;
+        Ok = S.Demux.SeekToStart(StreamIndex);
     }
-    return Start + Dur <= S.VideoTarget;
+    if (!Ok)
+        return false;
+    ResetDecoding();
+    S.Landing = true;
+    return true;
 }
 
 // 1: a picture is ready; 0: the decoder wants input; -1: no more pictures.
@@ -462,41 +515,118 @@ int TFFDecoder::NextVideoFrame()
     const bool UseGraph = !FVideoFilters.trimmed().isEmpty();
     AVFrame *Shown = nullptr;
     AVRational Tb = St->time_base;
+    // After a seek, the picture shown at the target is known only once the picture after it came:
+    // until then the latest one starting at or before the target is held. Answers whether F is to be
+    // shown now; F is then swapped for the held picture, and the one after waits for the next call.
+    auto Pick = [&S](AVFrame *F, AVRational FTb) {
+        if (S.VideoTarget < 0)
+            return true;
+        if (F->pts != AV_NOPTS_VALUE && ToUs(F->pts, FTb) - S.Demux.StartOffset() <= S.VideoTarget) {
+            av_frame_unref(S.Held.get());
+            av_frame_move_ref(S.Held.get(), F);
+            S.HeldTb = FTb;
+            return false;
+        }
+        S.VideoTarget = -1;
+        if (S.Held->buf[0]) {
+            av_frame_move_ref(S.Pending.get(), F);
+            av_frame_move_ref(F, S.Held.get());
+        }
+        return true;
+    };
+    // When the stream ends, the held picture is its last one (1). But when the held picture ends
+    // before the target and before the end of the stream, the decoder lost the pictures after it
+    // (as it may after a key frame whose leading pictures needed the group before): tried once
+    // more from further back (0).
+    auto TakeHeld = [&](AVFrame *Into) {
+        if (S.VideoTarget < 0 || !S.Held->buf[0])
+            return -1;
+        const int64_t HeldStart = ToUs(S.Held->pts, S.HeldTb) - S.Demux.StartOffset();
+        const int64_t HeldEnd =
+            HeldStart + av_rescale_q(FrameDuration(S.Held.get(), St), St->time_base, AV_TIME_BASE_Q);
+        if (!S.EndRetried && HeldEnd <= S.VideoTarget && HeldEnd < StreamEndUs(St)) {
+            S.EndRetried = true;
+            if (SeekFurtherBack(S.Video->StreamIndex(), HeldStart))
+                return 0;
+        }
+        av_frame_unref(Into);
+        av_frame_move_ref(Into, S.Held.get());
+        S.VideoTarget = -1;
+        return 1;
+    };
     for (;;) {
-        if (UseGraph && S.Graph.Built()) {
+        if (S.Pending->buf[0] && S.PendingFiltered) {
+            av_frame_unref(S.OutFrame.get());
+            av_frame_move_ref(S.OutFrame.get(), S.Pending.get());
+            Shown = S.OutFrame.get();
+            Tb = S.PendingTb;
+            break;
+        }
+        if (UseGraph && S.Graph.Built() && !S.Pending->buf[0]) {
             av_frame_unref(S.OutFrame.get());
             int R = S.Graph.Pull(S.OutFrame.get());
-            if (R >= 0) {
-                if (EndsBeforeTarget(S.OutFrame.get(), S.Graph.OutTimeBase(), St))
+            if (R == AVERROR_EOF) {
+                const int Held = TakeHeld(S.OutFrame.get());
+                if (Held <= 0)
+                    return Held;
+            }
+            if (R >= 0 || R == AVERROR_EOF) {
+                if (!Pick(S.OutFrame.get(), S.Graph.OutTimeBase()))
                     continue;
+                S.PendingFiltered = true;
+                S.PendingTb = S.Graph.OutTimeBase();
                 Shown = S.OutFrame.get();
                 Tb = S.Graph.OutTimeBase();
                 break;
             }
-            if (R == AVERROR_EOF)
-                return -1;
-        }
-        av_frame_unref(S.DecFrame.get());
-        int R = avcodec_receive_frame(CC, S.DecFrame.get());
-        if (R == AVERROR(EAGAIN))
-            return 0;
-        if (R == AVERROR_EOF) {
-            if (UseGraph && S.Graph.Built() && !S.GraphFlushed) {
-                S.Graph.Push(nullptr);
-                S.GraphFlushed = true;
-                continue;
-            }
-            return -1;
-        }
-        if (R < 0) {
-            FLastErrMsg = ErrorText(R);
-            return -1;
         }
         AVFrame *F = S.DecFrame.get();
-        F->pts = F->best_effort_timestamp;
+        av_frame_unref(F);
+        int R = 1; // 1: a picture decoded before, picked already
+        if (S.Pending->buf[0]) {
+            av_frame_move_ref(F, S.Pending.get());
+        } else {
+            R = avcodec_receive_frame(CC, F);
+            if (R == AVERROR(EAGAIN))
+                return 0;
+            if (R == AVERROR_EOF) {
+                // Nothing decoded since the seek: the demuxer landed at or past the end.
+                if (S.Landing && SeekFurtherBack(S.Video->StreamIndex(), StreamEndUs(St)))
+                    return 0;
+                S.Landing = false;
+                if (UseGraph && S.Graph.Built() && !S.GraphFlushed) {
+                    S.Graph.Push(nullptr);
+                    S.GraphFlushed = true;
+                    continue;
+                }
+                if (UseGraph)
+                    return -1;
+                const int Held = TakeHeld(F);
+                if (Held <= 0)
+                    return Held;
+            } else if (R < 0) {
+                FLastErrMsg = ErrorText(R);
+                return -1;
+            }
+        }
+        if (R == 0) {
+            F->pts = F->best_effort_timestamp;
+            if (F->pts == AV_NOPTS_VALUE)
+                F->pts = S.NextPts;
+            if (F->pts != AV_NOPTS_VALUE)
+                S.NextPts = F->pts + FrameDuration(F, St);
+            if (S.Landing) {
+                S.Landing = false;
+                const int64_t Start =
+                    F->pts == AV_NOPTS_VALUE ? -1 : ToUs(F->pts, St->time_base) - S.Demux.StartOffset();
+                if (Start > S.SeekTarget && SeekFurtherBack(S.Video->StreamIndex(), S.SeekTarget))
+                    return 0;
+            }
+        }
         if (!UseGraph) {
-            if (F->width <= 0 || F->height <= 0 || EndsBeforeTarget(F, St->time_base, St))
+            if (F->width <= 0 || F->height <= 0 || !Pick(F, St->time_base))
                 continue;
+            S.PendingFiltered = false;
             S.Pixels.resize(size_t(F->width) * size_t(F->height) * 4);
             if (!S.Scaler.Convert(F, S.Pixels.data(), F->width * 4)) {
                 FLastErrMsg = QStringLiteral("Cannot convert the picture");
@@ -581,20 +711,8 @@ bool TFFDecoder::Decode(int32_t StreamIndex)
     AVCodecContext *CC = S.Video->Context();
     for (;;) {
         int R = NextVideoFrame();
-        if (R > 0) {
-            const int64_t Target = S.CheckTarget;
-            S.CheckTarget = -1;
-            if (Target >= 0 && FFrameInfo.PTS > Target && S.SeekFrom > 0 && S.SeekRetries < 5) {
-                ++S.SeekRetries;
-                S.SeekFrom = std::max<int64_t>(Target - (int64_t(AV_TIME_BASE) << (S.SeekRetries - 1)), 0);
-                if (S.Demux.Seek(Idx, S.SeekFrom, AVSEEK_FLAG_BACKWARD)) {
-                    ResetDecoding();
-                    S.VideoTarget = S.AudioTarget = S.CheckTarget = Target;
-                    continue;
-                }
-            }
+        if (R > 0)
             return true;
-        }
         if (R < 0 || S.VideoInputDone)
             return false;
         R = S.Demux.ReadPacket(Idx, S.Keep(FFirstVideo, FFirstAudio), S.Pkt.get());
@@ -740,6 +858,9 @@ void TFFDecoder::ResetDecoding()
     S.AudioBuf.clear();
     S.AudioPos = 0;
     S.VideoInputDone = S.GraphFlushed = S.AudioInputDone = S.AudioDrained = false;
+    av_frame_unref(S.Held.get());
+    av_frame_unref(S.Pending.get());
+    S.NextPts = AV_NOPTS_VALUE;
 }
 
 bool TFFDecoder::Seek(int64_t PTS, TSeekFlags Flags)
@@ -762,14 +883,19 @@ bool TFFDecoder::Seek(int64_t PTS, TSeekFlags Flags)
     if (Flags.Contains(sfFrame))
         F |= AVSEEK_FLAG_FRAME;
     int Idx = S.Video ? S.Video->StreamIndex() : FFirstVideo >= 0 ? FFirstVideo : FFirstAudio;
-    if (!S.Demux.Seek(Idx, PTS, F)) {
+    const AVStream *St = Idx >= 0 ? S.Demux.Context()->streams[Idx] : nullptr;
+    // A time at or before the first picture is the start of the stream, reached without a search.
+    const bool ToStart = Exact && St && !Flags.Contains(sfAny) && PTS <= StreamStartUs(St);
+    if (!(ToStart ? S.Demux.SeekToStart(Idx) : S.Demux.Seek(Idx, PTS, F))) {
         FLastErrMsg = QStringLiteral("Seek to %1 failed").arg(PTS);
         return false;
     }
     ResetDecoding();
-    S.VideoTarget = S.AudioTarget = S.CheckTarget = Exact ? PTS : -1;
-    S.SeekFrom = PTS;
+    S.VideoTarget = S.AudioTarget = S.SeekTarget = Exact ? PTS : -1;
+    S.Landing = Exact && St && St->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    S.AtStart = ToStart;
     S.SeekRetries = 0;
+    S.EndRetried = false;
     return true;
 }
 

@@ -81,8 +81,10 @@ public:
     // (decoding first when none are pending). -1 at the end of the audio.
     int32_t ReadAudio(uint8_t *Buffer, int32_t Count);
     // Moves to PTS (microseconds from the start of the file): the next Decode gives the picture shown
-    // at that time and the next audio chunk starts there. The demuxer goes to a key frame at or before
-    // the time and the frames before it are decoded and dropped; sfAny lets it land on any frame.
+    // at that time (the last one when PTS lies after the end) and the next audio chunk starts there.
+    // The demuxer goes to a key frame at or before the time (further back when the pictures decoded
+    // from where it landed start after the time) and the frames before it are decoded and dropped;
+    // sfAny lets it land on any frame.
     // With sfByte or sfFrame PTS is a byte position or frame number and decoding starts where the
     // demuxer lands.
     bool Seek(int64_t PTS, TSeekFlags Flags = {});
@@ -100,7 +102,11 @@ private:
     bool OpenAudio(int Index);
     int NextVideoFrame();
     void ResetDecoding();
-    bool EndsBeforeTarget(const AVFrame *F, AVRational Tb, const AVStream *St) const;
+    int64_t StreamStartUs(const AVStream *St) const;
+    int64_t StreamEndUs(const AVStream *St) const;
+    // Repeats the pending exact seek from further back than Before and the target (microseconds);
+    // false when there is nowhere further to go.
+    bool SeekFurtherBack(int StreamIndex, int64_t Before);
     void BuildInfoText();
     std::unique_ptr<TState> FState;
     QString FFileName;

@@ -437,4 +437,132 @@ int TGraph::Pull(AVFrame *Out)
     return FSink ? av_buffersink_get_frame(FSink, Out) : AVERROR_EOF;
 }
 
+// ---------------------------------------------------------------------------------------------------
+
+TDictionary::TDictionary(const TOptionList &Options)
+{
+    for (const auto &[K, V] : Options)
+        av_dict_set(&FDict, K.constData(), V.constData(), 0);
+}
+
+TDictionary::~TDictionary()
+{
+    av_dict_free(&FDict);
+}
+
+QString TDictionary::Left() const
+{
+    const AVDictionaryEntry *E = av_dict_get(FDict, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    return E ? QString::fromUtf8(E->key) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TCodecEncoder::~TCodecEncoder()
+{
+    avcodec_free_context(&FCtx);
+}
+
+bool TCodecEncoder::Create(const AVCodec *Codec)
+{
+    avcodec_free_context(&FCtx);
+    FCtx = avcodec_alloc_context3(Codec);
+    return FCtx != nullptr;
+}
+
+QString TCodecEncoder::Open(const TOptionList &Options, const QString &Kind)
+{
+    const AVCodec *Codec = FCtx->codec;
+    TDictionary Opts(Options);
+    const int R = avcodec_open2(FCtx, Codec, Opts.Address());
+    if (R < 0)
+        return QStringLiteral("Cannot open the %1 encoder %2: %3")
+            .arg(Kind, QLatin1String(Codec->name), ffcore::ErrorText(R));
+    const QString Left = Opts.Left();
+    if (!Left.isEmpty())
+        return QStringLiteral("Unsupported option '-%1' for %2").arg(Left, QLatin1String(Codec->name));
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TMuxer::~TMuxer()
+{
+    if (!FCtx)
+        return;
+    if (!(FCtx->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&FCtx->pb);
+    avformat_free_context(FCtx);
+}
+
+QString TMuxer::Create(const QString &FileName, const QString &Format)
+{
+    const QByteArray Name = FileName.toUtf8();
+    const QByteArray Fmt = Format.toUtf8();
+    const int R = avformat_alloc_output_context2(&FCtx, nullptr, Fmt.isEmpty() ? nullptr : Fmt.constData(),
+                                                 Name.constData());
+    if (R < 0 || !FCtx)
+        return QStringLiteral("Cannot choose an output format for %1: %2")
+            .arg(FileName, ffcore::ErrorText(R));
+    FFileName = FileName;
+    return QString();
+}
+
+QString TMuxer::OpenFile()
+{
+    if (FCtx->oformat->flags & AVFMT_NOFILE)
+        return QString();
+    const int R = avio_open(&FCtx->pb, FFileName.toUtf8().constData(), AVIO_FLAG_WRITE);
+    if (R < 0)
+        return QStringLiteral("Cannot create %1: %2").arg(FFileName, ffcore::ErrorText(R));
+    return QString();
+}
+
+AVStream *TMuxer::NewStream()
+{
+    return avformat_new_stream(FCtx, nullptr);
+}
+
+AVStream *TMuxer::NewStream(const TCodecEncoder &Encoder)
+{
+    AVStream *St = avformat_new_stream(FCtx, nullptr);
+    if (!St)
+        return nullptr;
+    if (avcodec_parameters_from_context(St->codecpar, Encoder.Context()) < 0)
+        return nullptr;
+    St->time_base = Encoder.Context()->time_base;
+    return St;
+}
+
+QString TMuxer::WriteHeader(const TOptionList &Options)
+{
+    TDictionary Opts(Options);
+    const int R = avformat_write_header(FCtx, Opts.Address());
+    if (R < 0)
+        return QStringLiteral("Cannot write the header of %1: %2").arg(FFileName, ffcore::ErrorText(R));
+    FHeader = true;
+    return QString();
+}
+
+QString TMuxer::Write(AVPacket *P)
+{
+    const int R = av_interleaved_write_frame(FCtx, P);
+    if (R < 0)
+        return QStringLiteral("Write error on %1: %2").arg(FFileName, ffcore::ErrorText(R));
+    return QString();
+}
+
+QString TMuxer::WriteTrailer()
+{
+    const int R = av_write_trailer(FCtx);
+    if (R < 0)
+        return QStringLiteral("Cannot finish %1: %2").arg(FFileName, ffcore::ErrorText(R));
+    return QString();
+}
+
+int64_t TMuxer::Size() const
+{
+    return FCtx && FCtx->pb ? avio_tell(FCtx->pb) : 0;
+}
+
 } // namespace ffenc

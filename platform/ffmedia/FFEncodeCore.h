@@ -1,6 +1,7 @@
 #pragma once
-// The encoding half of the internal libav core: option texts parsed into task descriptions, and a
-// filter graph for either kind of stream. Nothing outside platform/ffmedia includes this header.
+// The encoding half of the internal libav core: option texts parsed into task descriptions, a filter
+// graph for either kind of stream, and owners of the encoders, the output file and the option
+// dictionaries handed to libav. Nothing outside platform/ffmedia includes this header.
 #include "platform/ffmedia/FFCore.h"
 
 #include <QByteArray>
@@ -88,6 +89,82 @@ private:
     AVFilterGraph *FGraph = nullptr;
     AVFilterContext *FSrc = nullptr;
     AVFilterContext *FSink = nullptr;
+};
+
+// Options handed to libav, which takes out those it used.
+class TDictionary
+{
+public:
+    explicit TDictionary(const TOptionList &Options);
+    ~TDictionary();
+    TDictionary(const TDictionary &) = delete;
+    TDictionary &operator=(const TDictionary &) = delete;
+
+    AVDictionary **Address() { return &FDict; }
+    // The name of an option libav did not take, or empty.
+    QString Left() const;
+
+private:
+    AVDictionary *FDict = nullptr;
+};
+
+// An encoder of one stream: made for a codec, set up by the caller through Context(), then opened.
+class TCodecEncoder
+{
+public:
+    TCodecEncoder() = default;
+    ~TCodecEncoder();
+    TCodecEncoder(const TCodecEncoder &) = delete;
+    TCodecEncoder &operator=(const TCodecEncoder &) = delete;
+
+    // False when out of memory.
+    bool Create(const AVCodec *Codec);
+    AVCodecContext *Context() const { return FCtx; }
+    explicit operator bool() const { return FCtx != nullptr; }
+    // Opens the codec with Options; Kind ("video", "audio") names the stream in the reason. Empty on
+    // success, else the reason: the codec refused, or it did not take one of the options.
+    QString Open(const TOptionList &Options, const QString &Kind);
+    int Send(const AVFrame *F) { return avcodec_send_frame(FCtx, F); } // null drains
+    int Receive(AVPacket *P) { return avcodec_receive_packet(FCtx, P); }
+
+private:
+    AVCodecContext *FCtx = nullptr;
+};
+
+// An output file being written: its container, its streams and, unless the container writes none
+// of its own, the file.
+class TMuxer
+{
+public:
+    TMuxer() = default;
+    ~TMuxer();
+    TMuxer(const TMuxer &) = delete;
+    TMuxer &operator=(const TMuxer &) = delete;
+
+    // Chooses the container from Format, else from the file name. Empty on success, else the reason.
+    QString Create(const QString &FileName, const QString &Format);
+    AVFormatContext *Context() const { return FCtx; }
+    explicit operator bool() const { return FCtx != nullptr; }
+    const AVOutputFormat *Format() const { return FCtx->oformat; }
+    // Whether encoders must put their headers in the stream parameters.
+    bool GlobalHeader() const { return FCtx->oformat->flags & AVFMT_GLOBALHEADER; }
+    QString OpenFile();
+    // A new stream, empty or with the parameters and time base of an open encoder; null when out of
+    // memory.
+    AVStream *NewStream();
+    AVStream *NewStream(const TCodecEncoder &Encoder);
+    QString WriteHeader(const TOptionList &Options);
+    bool HeaderWritten() const { return FHeader; }
+    // Packets with times in their stream's time base, interleaved across streams.
+    QString Write(AVPacket *P);
+    QString WriteTrailer();
+    // Bytes written to the file so far.
+    int64_t Size() const;
+
+private:
+    AVFormatContext *FCtx = nullptr;
+    QString FFileName;
+    bool FHeader = false;
 };
 
 } // namespace ffenc

@@ -99,11 +99,6 @@ uint32_t FourCC(const QByteArray &Tag)
     return MKTAG(T[0], T[1], T[2], T[3]);
 }
 
-struct TCodecCloser {
-    void operator()(AVCodecContext *C) const { avcodec_free_context(&C); }
-};
-using TCodecPtr = std::unique_ptr<AVCodecContext, TCodecCloser>;
-
 } // namespace
 
 struct TFFEncoder::TTask {
@@ -187,7 +182,7 @@ struct TOutStream {
     TGraph Graph;
     bool GraphBuilt = false;
     int SrcW = 0, SrcH = 0, SrcFmt = -1;
-    TCodecPtr Enc;
+    TCodecEncoder Enc;
     AVStream *St = nullptr;
     AVRational CopyTb{0, 1};
     AVPixelFormat EncFmt = AV_PIX_FMT_NONE;
@@ -245,6 +240,8 @@ private:
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     QString OpenAudio(TOutStream &O, const AVFrame *F);
+    QString OpenEncoder(TOutStream &O, int64_t BitRate, const QByteArray &Tag, const TOptionList &Options,
+                        const QString &Kind);
     QString Filtered(TOutStream &O, AVFrame *F);
     QString Encode(TOutStream &O, AVFrame *F);
     QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
@@ -261,9 +258,8 @@ private:
     int FIndex;
     std::vector<std::unique_ptr<TSource>> FSources;
     std::vector<std::unique_ptr<TOutStream>> FOuts;
-    AVFormatContext *FOc = nullptr;
+    TMuxer FMux; // not made for frame outputs
     bool FRaw = false;
-    bool FHeader = false;
     std::vector<std::pair<int, TPacketPtr>> FPending;
     TBitmapConverter FConv;
     TBitmap32 FHookBitmap;
@@ -278,11 +274,6 @@ TRunner::~TRunner()
     for (auto &S : FSources)
         if (S->Joiner)
             S->Joiner->Unlock();
-    if (FOc) {
-        if (!(FOc->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&FOc->pb);
-        avformat_free_context(FOc);
-    }
 }
 
 int64_t TRunner::StartUs() const
@@ -348,7 +339,7 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {
-            O.St = avformat_new_stream(FOc, nullptr);
+            O.St = FMux.NewStream();
             if (!O.St)
                 return QStringLiteral("Out of memory");
             avcodec_parameters_copy(O.St->codecpar, Ctx->streams[Found]->codecpar);
@@ -456,13 +447,9 @@ QString TRunner::Setup()
 
     // The muxer, before files are opened so that copied streams can be added.
     if (!FRaw) {
-        const QByteArray Name = FT.OutputName.toUtf8();
-        const QByteArray Fmt = D.Format.toUtf8();
-        int R = avformat_alloc_output_context2(&FOc, nullptr, Fmt.isEmpty() ? nullptr : Fmt.constData(),
-                                               Name.constData());
-        if (R < 0 || !FOc)
-            return QStringLiteral("Cannot choose an output format for %1: %2")
-                .arg(FT.OutputName, ErrorText(R));
+        QString E = FMux.Create(FT.OutputName, D.Format);
+        if (!E.isEmpty())
+            return E;
     }
     for (auto &S : FSources) {
         if (S->Kind != skFile && S->Kind != skJoin)
@@ -499,36 +486,31 @@ QString TRunner::Setup()
         return QStringLiteral("The task has no stream to write");
     FInputHook = FT.OutOptions.VideoInputHook && FS.Owner->OnVideoInputHook;
     FOutputHook = (FT.OutOptions.VideoOutputHook || FRaw) && FS.Owner->OnVideoOutputHook;
-    if (FOc && !(FOc->oformat->flags & AVFMT_NOFILE)) {
-        int R = avio_open(&FOc->pb, FT.OutputName.toUtf8().constData(), AVIO_FLAG_WRITE);
-        if (R < 0)
-            return QStringLiteral("Cannot create %1: %2").arg(FT.OutputName, ErrorText(R));
+    if (FMux) {
+        QString E = FMux.OpenFile();
+        if (!E.isEmpty())
+            return E;
     }
     return MaybeWriteHeader();
 }
 
 QString TRunner::MaybeWriteHeader()
 {
-    if (FHeader || !FOc)
+    if (!FMux || FMux.HeaderWritten())
         return QString();
     for (const auto &O : FOuts)
         if (!O->St && !O->Done)
             return QString();
-    if (FOc->nb_streams == 0)
+    if (FMux.Context()->nb_streams == 0)
         return QString();
-    AVDictionary *Opts = nullptr;
-    for (const auto &[K, V] : FT.Out.FormatOpts)
-        av_dict_set(&Opts, K.constData(), V.constData(), 0);
-    int R = avformat_write_header(FOc, &Opts);
-    av_dict_free(&Opts);
-    if (R < 0)
-        return QStringLiteral("Cannot write the header of %1: %2").arg(FT.OutputName, ErrorText(R));
-    FHeader = true;
+    QString E = FMux.WriteHeader(FT.Out.FormatOpts);
+    if (!E.isEmpty())
+        return E;
     for (auto &[Stream, P] : FPending) {
         (void)Stream;
-        R = av_interleaved_write_frame(FOc, P.get());
-        if (R < 0)
-            return QStringLiteral("Write error on %1: %2").arg(FT.OutputName, ErrorText(R));
+        E = FMux.Write(P.get());
+        if (!E.isEmpty())
+            return E;
     }
     FPending.clear();
     return QString();
@@ -540,33 +522,30 @@ QString TRunner::Write(TOutStream &O, AVPacket *P, AVRational Tb)
     P->stream_index = O.St->index;
     if (P->pts != AV_NOPTS_VALUE)
         FOutTime = std::max(FOutTime, av_rescale_q(P->pts + P->duration, O.St->time_base, UsBase));
-    if (!FHeader) {
+    if (!FMux.HeaderWritten()) {
         TPacketPtr Copy = NewPacket();
         av_packet_move_ref(Copy.get(), P);
         FPending.emplace_back(O.St->index, std::move(Copy));
         return QString();
     }
-    const int R = av_interleaved_write_frame(FOc, P);
-    if (R < 0)
-        return QStringLiteral("Write error on %1: %2").arg(FT.OutputName, ErrorText(R));
-    return QString();
+    return FMux.Write(P);
 }
 
 QString TRunner::Encode(TOutStream &O, AVFrame *F)
 {
     if (F)
         F->pict_type = AV_PICTURE_TYPE_NONE; // the source's frame types do not bind the encoder
-    int R = avcodec_send_frame(O.Enc.get(), F);
+    int R = O.Enc.Send(F);
     if (R < 0 && R != AVERROR_EOF)
         return QStringLiteral("Encoding error: %1").arg(ErrorText(R));
     TPacketPtr P = NewPacket();
     for (;;) {
-        R = avcodec_receive_packet(O.Enc.get(), P.get());
+        R = O.Enc.Receive(P.get());
         if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
             return QString();
         if (R < 0)
             return QStringLiteral("Encoding error: %1").arg(ErrorText(R));
-        QString E = Write(O, P.get(), O.Enc->time_base);
+        QString E = Write(O, P.get(), O.Enc.Context()->time_base);
         av_packet_unref(P.get());
         if (!E.isEmpty())
             return E;
@@ -596,7 +575,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     if (FRaw) {
         O.EncFmt = AV_PIX_FMT_BGRA;
     } else {
-        Codec = D.VideoCodec.isEmpty() ? avcodec_find_encoder(FOc->oformat->video_codec)
+        Codec = D.VideoCodec.isEmpty() ? avcodec_find_encoder(FMux.Format()->video_codec)
                                        : avcodec_find_encoder_by_name(D.VideoCodec.toUtf8().constData());
         if (!Codec)
             return QStringLiteral("Video encoder '%1' is not available").arg(D.VideoCodec);
@@ -617,8 +596,8 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
         Chain << D.VideoFilters;
     int W = D.Width, H = D.Height;
     if (O.Enc) { // a later joined file of another shape is fitted to the encoder
-        W = O.Enc->width;
-        H = O.Enc->height;
+        W = O.Enc.Context()->width;
+        H = O.Enc.Context()->height;
     }
     if (W > 0 && H > 0)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
@@ -637,10 +616,9 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     if (O.Enc || FRaw)
         return QString();
 
-    AVCodecContext *C = avcodec_alloc_context3(Codec);
-    if (!C)
+    if (!O.Enc.Create(Codec))
         return QStringLiteral("Out of memory");
-    O.Enc.reset(C);
+    AVCodecContext *C = O.Enc.Context();
     C->width = av_buffersink_get_w(O.Graph.Sink());
     C->height = av_buffersink_get_h(O.Graph.Sink());
     C->pix_fmt = O.EncFmt;
@@ -649,48 +627,45 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     C->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(O.Graph.Sink());
     if (D.Aspect.num > 0)
         C->sample_aspect_ratio = av_mul_q(D.Aspect, AVRational{C->height, C->width});
-    if (D.VideoBitRate > 0)
-        C->bit_rate = D.VideoBitRate;
-    C->thread_count = D.Threads;
-    if (!D.VideoTag.isEmpty())
-        C->codec_tag = FourCC(D.VideoTag);
-    if (FOc->oformat->flags & AVFMT_GLOBALHEADER)
-        C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary *Opts = nullptr;
-    for (const auto &[K, V] : D.VideoOpts)
-        av_dict_set(&Opts, K.constData(), V.constData(), 0);
-    int R = avcodec_open2(C, Codec, &Opts);
-    const AVDictionaryEntry *Left = av_dict_get(Opts, "", nullptr, AV_DICT_IGNORE_SUFFIX);
-    const QString LeftName = Left ? QString::fromUtf8(Left->key) : QString();
-    av_dict_free(&Opts);
-    if (R < 0)
-        return QStringLiteral("Cannot open the video encoder %1: %2")
-            .arg(QLatin1String(Codec->name), ErrorText(R));
-    if (!LeftName.isEmpty())
-        return QStringLiteral("Unsupported option '-%1' for %2").arg(LeftName, QLatin1String(Codec->name));
-    O.St = avformat_new_stream(FOc, nullptr);
-    if (!O.St)
-        return QStringLiteral("Out of memory");
-    avcodec_parameters_from_context(O.St->codecpar, C);
-    O.St->time_base = C->time_base;
+    E = OpenEncoder(O, D.VideoBitRate, D.VideoTag, D.VideoOpts, QStringLiteral("video"));
+    if (!E.isEmpty())
+        return E;
     O.St->avg_frame_rate = Rate;
     O.St->sample_aspect_ratio = C->sample_aspect_ratio;
     return MaybeWriteHeader();
+}
+
+// Opens the encoder O's caller set up, with the settings both kinds share, and adds its stream.
+QString TRunner::OpenEncoder(TOutStream &O, int64_t BitRate, const QByteArray &Tag,
+                             const TOptionList &Options, const QString &Kind)
+{
+    AVCodecContext *C = O.Enc.Context();
+    if (BitRate > 0)
+        C->bit_rate = BitRate;
+    C->thread_count = FT.Out.Threads;
+    if (!Tag.isEmpty())
+        C->codec_tag = FourCC(Tag);
+    if (FMux.GlobalHeader())
+        C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const QString E = O.Enc.Open(Options, Kind);
+    if (!E.isEmpty())
+        return E;
+    O.St = FMux.NewStream(O.Enc);
+    return O.St ? QString() : QStringLiteral("Out of memory");
 }
 
 QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
 {
     const TOutputDesc &D = FT.Out;
     const AVCodec *Codec = D.AudioCodec.isEmpty()
-                               ? avcodec_find_encoder(FOc->oformat->audio_codec)
+                               ? avcodec_find_encoder(FMux.Format()->audio_codec)
                                : avcodec_find_encoder_by_name(D.AudioCodec.toUtf8().constData());
     if (!Codec)
         return QStringLiteral("Audio encoder '%1' is not available").arg(D.AudioCodec);
     if (!O.Enc) {
-        AVCodecContext *C = avcodec_alloc_context3(Codec);
-        if (!C)
+        if (!O.Enc.Create(Codec))
             return QStringLiteral("Out of memory");
-        O.Enc.reset(C);
+        AVCodecContext *C = O.Enc.Context();
         C->sample_rate = D.SampleRate > 0 ? D.SampleRate : F->sample_rate;
         if (Codec->supported_samplerates) {
             int Best = Codec->supported_samplerates[0];
@@ -704,33 +679,11 @@ QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
                         : Codec->sample_fmts              ? Codec->sample_fmts[0]
                                                           : AV_SAMPLE_FMT_S16;
         C->time_base = AVRational{1, C->sample_rate};
-        if (D.AudioBitRate > 0)
-            C->bit_rate = D.AudioBitRate;
-        C->thread_count = D.Threads;
-        if (!D.AudioTag.isEmpty())
-            C->codec_tag = FourCC(D.AudioTag);
-        if (FOc->oformat->flags & AVFMT_GLOBALHEADER)
-            C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary *Opts = nullptr;
-        for (const auto &[K, V] : D.AudioOpts)
-            av_dict_set(&Opts, K.constData(), V.constData(), 0);
-        int R = avcodec_open2(C, Codec, &Opts);
-        const AVDictionaryEntry *Left = av_dict_get(Opts, "", nullptr, AV_DICT_IGNORE_SUFFIX);
-        const QString LeftName = Left ? QString::fromUtf8(Left->key) : QString();
-        av_dict_free(&Opts);
-        if (R < 0)
-            return QStringLiteral("Cannot open the audio encoder %1: %2")
-                .arg(QLatin1String(Codec->name), ErrorText(R));
-        if (!LeftName.isEmpty())
-            return QStringLiteral("Unsupported option '-%1' for %2")
-                .arg(LeftName, QLatin1String(Codec->name));
-        O.St = avformat_new_stream(FOc, nullptr);
-        if (!O.St)
-            return QStringLiteral("Out of memory");
-        avcodec_parameters_from_context(O.St->codecpar, C);
-        O.St->time_base = C->time_base;
+        const QString E = OpenEncoder(O, D.AudioBitRate, D.AudioTag, D.AudioOpts, QStringLiteral("audio"));
+        if (!E.isEmpty())
+            return E;
     }
-    AVCodecContext *C = O.Enc.get();
+    AVCodecContext *C = O.Enc.Context();
     char Layout[64] = {};
     av_channel_layout_describe(&C->ch_layout, Layout, sizeof Layout);
     QStringList Chain;
@@ -763,14 +716,14 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
 {
     if (!O.Video) {
         const int64_t Pts =
-            av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), O.Enc->time_base);
+            av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), O.Enc.Context()->time_base);
         if (O.NextPts == AV_NOPTS_VALUE)
             O.NextPts = std::max<int64_t>(Pts, 0);
         F->pts = O.NextPts; // continuous samples, as with -async
         O.NextPts += F->nb_samples;
         return Encode(O, F);
     }
-    const AVRational Tb = FRaw ? av_inv_q(O.Rate) : O.Enc->time_base;
+    const AVRational Tb = FRaw ? av_inv_q(O.Rate) : O.Enc.Context()->time_base;
     int64_t Pts = av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), Tb);
     if (O.LastPts != AV_NOPTS_VALUE && Pts <= O.LastPts)
         Pts = O.LastPts + 1;
@@ -1112,7 +1065,7 @@ void TRunner::Progress(bool Force)
     Info.FrameNumber = FFrames;
     const double Secs = (NowMs() - FStartMs) / 1000.0;
     Info.FPS = Secs > 0 ? float(FFrames / Secs) : 0.0f;
-    Info.CurrentSize = FOc && FOc->pb ? avio_tell(FOc->pb) : 0;
+    Info.CurrentSize = FMux.Size();
     Info.CurrentDuration = FOutTime;
     Info.BitRate = FOutTime > 0 ? float(Info.CurrentSize * 8.0 / (FOutTime / 1e6) / 1000.0) : 0.0f;
     Info.TotalDuration = std::max<int64_t>(LimitUs(), 0);
@@ -1165,22 +1118,19 @@ QString TRunner::Run()
             if (!E.isEmpty())
                 break;
         }
-        if (E.isEmpty() && FOc && !FHeader) {
+        if (E.isEmpty() && FMux && !FMux.HeaderWritten()) {
             // Streams that never got a frame: write what there is.
             for (auto &O : FOuts)
                 O->Done = true;
             E = MaybeWriteHeader();
-            if (E.isEmpty() && !FHeader)
+            if (E.isEmpty() && !FMux.HeaderWritten())
                 E = QStringLiteral("No frames were read from the input");
         }
-        if (E.isEmpty() && FOc) {
-            const int R = av_write_trailer(FOc);
-            if (R < 0)
-                E = QStringLiteral("Cannot finish %1: %2").arg(FT.OutputName, ErrorText(R));
-        }
+        if (E.isEmpty() && FMux)
+            E = FMux.WriteTrailer();
         Progress(true);
-    } else if (FOc && FHeader) {
-        av_write_trailer(FOc); // a stopped task leaves a playable part
+    } else if (FMux && FMux.HeaderWritten()) {
+        FMux.WriteTrailer(); // a stopped task leaves a playable part
     }
     CloseAdapters();
     return E;

@@ -32,6 +32,8 @@ constexpr int64_t MaxAudioBufferUs = 300000;
 // The longest single sleep of a thread, so that stop and seek requests are seen quickly.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 constexpr int SeekWaitMs = 5000;
+// Times an exact seek goes further back (each twice as far) before it starts from the beginning.
+constexpr int MaxSeekRetries = 5;
 constexpr int StopWaitMs = 10000;
 
 bool OnMainThread()
@@ -85,6 +87,8 @@ struct TFFPlayer::TState {
     AVRational VTb{1, AV_TIME_BASE}, ATb{1, AV_TIME_BASE};
     int64_t Start = 0;
     int64_t FrameDur = 40000;
+    // The video stream's first picture and end, microseconds from the start of the file.
+    int64_t VStart = 0, VEnd = INT64_MAX;
     std::deque<TQueuedPacket> VQ, AQ;
     int64_t QueuedBytes = 0;
     bool DemuxEof = false;
@@ -97,6 +101,15 @@ struct TFFPlayer::TState {
     bool Seeking = false;
     int64_t DropBefore = -1;
     int64_t AudioDropBefore = -1; // the sound keeps its own, as it reaches the target later
+    // The demuxer goes to SeekFrom, or to the start of the stream. The first picture decoded after an
+    // exact seek is checked (Landing): a demuxer that searches by decoding times, or a key frame whose
+    // leading pictures cannot be decoded, lands past the target, and then the seek is repeated from
+    // further back.
+    int64_t SeekFrom = 0;
+    bool SeekFromStart = false;
+    int SeekRetries = 0;
+    bool Landing = false;
+    bool EndRetried = false;
 
     // Clock: frozen while paused, else running from its anchor at the playback speed.
     bool Paused = false;
@@ -162,7 +175,11 @@ struct TFFPlayer::TState {
     void VideoLoop();
     void AudioLoop();
     bool NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &Out);
-    void PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped);
+    // True when F was dropped as lying before the seek target.
+    bool PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped);
+    // With M held: repeats the pending exact seek from further back than Before and the target
+    // (microseconds); false when there is nowhere further to go.
+    bool SeekFurtherBack(int64_t Before);
     // With M held: whether the end of the file was reached just now (the caller raises psEnd).
     bool CheckEnd();
     TBitmap32 Work; // the video thread's picture for the hook and the surface
@@ -440,6 +457,12 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
             return false;
         }
         S->VTb = St->time_base;
+        if (St->start_time != AV_NOPTS_VALUE)
+            S->VStart = ToUs(St->start_time, St->time_base) - S->Start;
+        if (St->duration > 0)
+            S->VEnd = S->VStart + ToUs(St->duration, St->time_base);
+        else if (Ctx->duration > 0)
+            S->VEnd = Ctx->duration;
         AVRational Rate = av_guess_frame_rate(Ctx, St, nullptr);
         if (Rate.num > 0 && Rate.den > 0)
             S->FrameDur = av_rescale(AV_TIME_BASE, Rate.den, Rate.num);
@@ -697,6 +720,12 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
         S->SeekReq = true;
         S->SeekTarget = std::max<int64_t>(APTS, 0);
         S->SeekFlags = Flags;
+        S->SeekFrom = S->SeekTarget;
+        S->SeekRetries = 0;
+        S->Landing = Exact && S->VIdx >= 0;
+        // A time at or before the first picture is the start of the stream, reached without a search.
+        S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
+        S->EndRetried = false;
         S->Serial++;
         S->ClearQueues();
         S->Seeking = true;
@@ -788,11 +817,12 @@ void TFFPlayer::TState::DemuxLoop()
     while (!Stopping) {
         if (SeekReq) {
             SeekReq = false;
-            const int64_t Target = SeekTarget;
+            const int64_t Target = SeekFrom;
+            const bool FromStart = SeekFromStart;
             const int Flags = SeekFlags;
             const int Idx = VIdx >= 0 ? VIdx : AIdx;
             L.unlock();
-            const bool Ok = Demux.Seek(Idx, Target, Flags);
+            const bool Ok = FromStart ? Demux.SeekToStart(Idx) : Demux.Seek(Idx, Target, Flags);
             L.lock();
             if (!Ok && !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME)))
                 Demux.Seek(-1, Target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
@@ -851,6 +881,23 @@ bool TFFPlayer::TState::NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &
     return true;
 }
 
+bool TFFPlayer::TState::SeekFurtherBack(int64_t Before)
+{
+    if (DropBefore < 0 || SeekFromStart || Stopping)
+        return false;
+    SeekFrom = std::min(Before, SeekTarget) - (int64_t(AV_TIME_BASE) << SeekRetries);
+    ++SeekRetries;
+    SeekFromStart = SeekFrom <= VStart || SeekRetries > MaxSeekRetries;
+    SeekReq = true;
+    Serial++;
+    ClearQueues();
+    Landing = true;
+    AudioDropBefore = DropBefore;
+    VideoEnded = AudioEnded = EndReported = false;
+    CV.notify_all();
+    return true;
+}
+
 bool TFFPlayer::TState::CheckEnd()
 {
     if (EndReported || Stopping || Seeking)
@@ -867,6 +914,10 @@ void TFFPlayer::TState::VideoLoop()
 {
     TFilterGraph Graph;
     TFramePtr Dec = NewFrame(), Out = NewFrame();
+    // The latest picture dropped before a seek target: shown when the stream ends before the target.
+    TFramePtr Held = NewFrame();
+    AVRational HeldTb{1, AV_TIME_BASE};
+    int64_t NextPts = AV_NOPTS_VALUE;
     int MySerial = -1;
     int Dropped = 0;
     AVStream *St = Demux.Context()->streams[VIdx];
@@ -875,7 +926,22 @@ void TFFPlayer::TState::VideoLoop()
             int R = avcodec_receive_frame(VDec.Context(), Dec.get());
             if (R < 0)
                 return;
-            Dec->pts = Dec->best_effort_timestamp;
+            // A picture without a time (the last ones of some program streams) follows the one before.
+            Dec->pts = Dec->best_effort_timestamp != AV_NOPTS_VALUE ? Dec->best_effort_timestamp : NextPts;
+            if (Dec->pts != AV_NOPTS_VALUE)
+                NextPts = Dec->pts + (Dec->pkt_duration > 0 ? Dec->pkt_duration
+                                                            : av_rescale_q(FrameDur, AV_TIME_BASE_Q, VTb));
+            {
+                std::lock_guard L(M);
+                if (Landing && MySerial == Serial) {
+                    Landing = false;
+                    const int64_t Pts = Dec->pts == AV_NOPTS_VALUE ? -1 : ToUs(Dec->pts, VTb) - Start;
+                    if (Pts > SeekTarget && SeekFurtherBack(SeekTarget)) {
+                        av_frame_unref(Dec.get());
+                        return;
+                    }
+                }
+            }
             std::vector<TCommand> Cmds;
             QString Text;
             bool Rebuild;
@@ -899,7 +965,11 @@ void TFFPlayer::TState::VideoLoop()
                                                 C.Arg.constData(), nullptr, 0, 0);
             if (Graph.Push(Dec.get()) >= 0)
                 while (Graph.Pull(Out.get()) >= 0) {
-                    PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped);
+                    if (PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped)) {
+                        av_frame_unref(Held.get());
+                        av_frame_move_ref(Held.get(), Out.get());
+                        HeldTb = Graph.OutTimeBase();
+                    }
                     av_frame_unref(Out.get());
                 }
             av_frame_unref(Dec.get());
@@ -910,6 +980,8 @@ void TFFPlayer::TState::VideoLoop()
         if (Q.Serial != MySerial) {
             VDec.Flush();
             Graph.Reset();
+            av_frame_unref(Held.get());
+            NextPts = AV_NOPTS_VALUE;
             MySerial = Q.Serial;
             Dropped = 0;
         }
@@ -922,6 +994,34 @@ void TFFPlayer::TState::VideoLoop()
             avcodec_send_packet(VDec.Context(), nullptr);
             Drain();
             VDec.Flush();
+            // The end of the stream during an exact seek: with nothing decoded since the seek, or
+            // when the held picture ends before the target and before the stream's end (pictures
+            // lost after a key frame whose leading pictures needed the group before), the seek goes
+            // further back; else the held picture is the last one and goes on show.
+            bool Again = false, ShowHeld = false;
+            {
+                std::lock_guard L(M);
+                if (Q.Serial == Serial && Landing) {
+                    Landing = false;
+                    Again = SeekFurtherBack(VEnd);
+                } else if (Q.Serial == Serial && DropBefore >= 0 && Held->buf[0]) {
+                    const int64_t HeldStart = ToUs(Held->pts, HeldTb) - Start;
+                    if (!EndRetried && HeldStart + FrameDur <= DropBefore && HeldStart + FrameDur < VEnd) {
+                        EndRetried = true;
+                        Again = SeekFurtherBack(HeldStart);
+                    }
+                    if (!Again) {
+                        DropBefore = -1;
+                        ShowHeld = true;
+                    }
+                }
+            }
+            if (Again)
+                continue;
+            if (ShowHeld) {
+                PresentFrame(Held.get(), HeldTb, MySerial, Dropped);
+                av_frame_unref(Held.get());
+            }
             bool End = false;
             {
                 std::lock_guard L(M);
@@ -946,19 +1046,19 @@ void TFFPlayer::TState::VideoLoop()
     }
 }
 
-void TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped)
+bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped)
 {
     int64_t Pts = ToUs(F->pts, Tb);
     Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
     std::unique_lock L(M);
     if (MySerial != Serial)
-        return;
+        return false;
     if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
-        return; // ends before the seek target
+        return true; // ends before the seek target
     bool Forced = false;
     for (;;) {
         if (Stopping || MySerial != Serial)
-            return;
+            return false;
         if (ShowOne) {
             ShowOne = false;
             Forced = true;
@@ -979,7 +1079,7 @@ void TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     const int32_t MaxDrop = Owner->FFramedrop;
     if (!Forced && !Seeking && Pts >= 0 && MaxDrop > 0 && Dropped < MaxDrop && ClockNow() - Pts > FrameDur) {
         ++Dropped;
-        return;
+        return false;
     }
     Dropped = 0;
     if (Pts >= 0 && (Forced || Seeking || (Owner->FSyncType == stVideo && !AudioClock())))
@@ -1029,6 +1129,7 @@ void TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     if (Position)
         Dispatch(Owner->FTriggerEventInMainThread, Owner->FAlive,
                  [P = Owner, Position, Pts] { Position(P, Pts); });
+    return false;
 }
 
 void TFFPlayer::TState::AudioCallback(void *User, Uint8 *Stream, int Len)

@@ -68,7 +68,8 @@ public:
     // call queue keeps running meanwhile).
     void Stop(bool AWaitForStop);
     // Moves to APTS microseconds from the start. Without sfAny the first picture shown is the one
-    // shown at APTS; sfByte and sfFrame are handed to the demuxer as they are. With AWaitForSeekEnd
+    // shown at APTS (the last one when APTS lies after the end); sfByte and sfFrame are handed to the
+    // demuxer as they are. With AWaitForSeekEnd
     // the call returns when that picture was shown (or after a time limit).
     void Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd);
     // Drops a seek in progress: playback goes on from wherever the demuxer landed.

@@ -461,37 +461,12 @@ bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<
                     Result = Dec->CopyToBitmap(*Bitmap);
             }
         } else if (Dec->VideoStreamCount() > 0) {
-            double D = 1000.0;
-            if (VI.FrameRate.num != 0 && VI.FrameRate.den != 0)
-                D = 1000000.0 / (double(VI.FrameRate.num) / VI.FrameRate.den);
-            const int64_t TruncD = int64_t(D);
-            if (VI.DurationScaled > 0 && Time > VI.DurationScaled)
-                Time = VI.DurationScaled;
-            int64_t S = std::max<int64_t>(Time - TruncD, 0);
-            if (Time == 0 || Dec->Seek(S, {sfBackward})) {
-                bool HaveFallback = false;
-                if (S > 0) {
-                    // A check that frames follow the seek; near the end step back and seek again.
-                    bool Checked = Dec->Decode(-1);
-                    for (int Retry = 0; !Checked && Retry < 2; ++Retry) {
-                        S -= int64_t(10 * D);
-                        Dec->Seek(std::max<int64_t>(S, 0), {sfBackward});
-                        Checked = Dec->Decode(-1);
-                    }
-                    // The checked frame is the one to show when nothing follows it (the last frame).
-                    if (Checked)
-                        HaveFallback = Result = Dec->CopyToBitmap(*Bitmap);
-                }
-                while (Dec->Decode(-1)) {
-                    if (!HaveFallback) {
-                        HaveFallback = true;
-                        Result = Dec->CopyToBitmap(*Bitmap);
-                    }
-                    if (D > double(Time - Dec->FrameInfo().PTS) || Time <= 0) {
-                        Result = Dec->CopyToBitmap(*Bitmap);
-                        break;
-                    }
-                }
+            // The decoder's seek is exact: the next picture is the one shown at Time, or the last one
+            // when Time lies after the end. Stepping forward from a time before it would lose the
+            // last pictures where a decoder drops them after a seek.
+            if (Time <= 0 || Dec->Seek(Time, {sfBackward})) {
+                if (Dec->Decode(-1))
+                    Result = Dec->CopyToBitmap(*Bitmap);
             } else {
                 Dec->CloseFile();
                 if (Dec->LoadFile(FileName) && Dec->Decode(Dec->FirstVideoStreamIndex()))

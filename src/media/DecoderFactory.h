@@ -45,8 +45,8 @@ TVideoStreamInfo GetFileVideoStreamInfo(const QString &FileName, const QString &
 
 // Microseconds; -1 when the file cannot be opened.
 int64_t GetMediaFileDuration(const QString &FileName);
-// Decodes the frame shown at Time (clamped to the stream's duration) into Bitmap, created when null
-// and sized to the stream even when no frame could be copied.
+// Decodes the frame shown at Time (the last frame when Time lies after the end) into Bitmap, created
+// when null and sized to the stream even when no frame could be copied.
 bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<TBitmap32> &Bitmap,
                          const QString &VideoFilters);
 

@@ -183,13 +183,9 @@ TDecoderNew::TPosition TDecoderNew::PositionAt(int64_t PTS)
     TFFDecoder *D = FFDecoder();
     if (!D->Seek(PTS, {}) && !D->Seek(PTS, {sfBackward}) && !D->Seek(PTS, {sfAny}))
         return posNoSeek;
-    if (PTS <= 0)
-        return posSeeked;
-    while (D->Decode(-1)) {
-        if (D->FrameInfo().PTS >= PTS)
-            return posFrameReady;
-    }
-    return posSeeked;
+    // The seek drops what lies before PTS: the next picture is the one shown at PTS, which may have
+    // started before it.
+    return D->Decode(-1) ? posFrameReady : posSeeked;
 }
 
 bool TDecoderNew::Decode(int32_t AStreamIndex, int64_t PTS)

@@ -46,7 +46,7 @@ public:
 
 private:
     enum TPosition { posNoSeek, posSeeked, posFrameReady };
-    // Seeks to PTS (plain, then backward, then any frame) and, for PTS above 0, decodes up to the
-    // first frame at or after it.
+    // Seeks to PTS (plain, then backward, then any frame) and decodes the frame shown at PTS (the
+    // last one when PTS lies after the end).
     TPosition PositionAt(int64_t PTS);
 };

@@ -11,7 +11,10 @@
 #include "src/media/PlayerNewFrameHook.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <cmath>
+#include <exception>
+#include <thread>
 
 namespace
 {
@@ -435,17 +438,33 @@ void TPlayerNew::StepToNextFrame()
     TFFPlayer *P = FFPlayer();
     P->StepToNextFrame();
     if (P->HasPlayState()) {
+        // A step that has not paused the player after RepauseMs is followed by pauses on every
+        // pass; a player that never pauses ends the wait after WaitLimitMs, as an exception would.
+        constexpr qint64 RepauseMs = 2000;
+        constexpr qint64 WaitLimitMs = 5000;
         QElapsedTimer T;
         T.start();
         try {
             for (;;) {
-                if (T.elapsed() > 2000)
+                if (T.elapsed() > RepauseMs)
                     P->Pause();
                 if (!P->HasPlayState() || P->Paused())
                     break;
+                if (T.elapsed() > WaitLimitMs) {
+                    LogWarning(
+                        QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within %1 ms")
+                            .arg(WaitLimitMs));
+                    break;
+                }
                 ProcessSynchronizeQueue();
+                // The step takes a picture's time; polling faster only burns the main thread.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+        } catch (const std::exception &E) {
+            LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame exception: ") +
+                       QString::fromUtf8(E.what()));
         } catch (...) {
+            LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame exception"));
         }
     }
     ProcessSynchronizeQueue();

@@ -197,6 +197,63 @@ TEST(FFDecoderSeek, AudioStartsAtTheTarget)
     EXPECT_EQ(D.FrameInfo().PTS, 1000000);
 }
 
+struct TSeekClip {
+    const char *Name;
+    QString (*Make)();
+};
+
+class FFDecoderExactSeek : public ::testing::TestWithParam<TSeekClip>
+{
+};
+
+// The times of the pictures come from a decode from the start, where each picture's counter is its
+// place; a seek to a time must give the picture shown at that time.
+TEST_P(FFDecoderExactSeek, GivesThePictureShownAtTheTime)
+{
+    const QString File = GetParam().Make();
+    ASSERT_FALSE(File.isEmpty());
+    TFFDecoder D;
+    ASSERT_TRUE(D.LoadFile(File)) << D.LastErrMsg().toStdString();
+    std::vector<int64_t> Times;
+    while (D.Decode(-1)) {
+        ASSERT_EQ(Counter(D), int(Times.size()));
+        Times.push_back(D.FrameInfo().PTS);
+    }
+    ASSERT_EQ(Times.size(), 125u);
+    const int Last = int(Times.size()) - 1;
+    // The first frame, inside the first group, the last of a group (shown before the next key frame
+    // in open groups), just after a key frame, further on, the last; going forward and back.
+    for (int N : {62, 0, 13, 5, Last, 11, 24, 25}) {
+        const int64_t Length = N < Last ? Times[size_t(N) + 1] - Times[size_t(N)] : 40000;
+        for (int64_t Into : {int64_t(0), Length / 2}) {
+            SCOPED_TRACE(testing::Message() << "frame " << N << " + " << Into << " us");
+            ASSERT_TRUE(D.Seek(Times[size_t(N)] + Into)) << D.LastErrMsg().toStdString();
+            ASSERT_TRUE(D.Decode(-1));
+            EXPECT_EQ(Counter(D), N);
+            EXPECT_EQ(D.FrameInfo().PTS, Times[size_t(N)]);
+            if (N < Last) {
+                ASSERT_TRUE(D.Decode(-1));
+                EXPECT_EQ(Counter(D), N + 1);
+            }
+        }
+    }
+    // Before the first picture, and after the last: the first and the last picture.
+    ASSERT_TRUE(D.Seek(0));
+    ASSERT_TRUE(D.Decode(-1));
+    EXPECT_EQ(Counter(D), 0);
+    ASSERT_TRUE(D.Seek(Times.back() + 10000000));
+    ASSERT_TRUE(D.Decode(-1));
+    EXPECT_EQ(Counter(D), Last);
+    EXPECT_FALSE(D.Decode(-1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FFDecoderExactSeek,
+                         ::testing::Values(TSeekClip{"MpegPs", &CounterPs},
+                                           TSeekClip{"MpegTs", &CounterTsBFrames},
+                                           TSeekClip{"Mp4", &CounterClip}, TSeekClip{"Mkv", &CounterMkv},
+                                           TSeekClip{"Avi", &CounterAvi}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
 TEST(FFDecoderFilters, FilterTextShapesThePicture)
 {
     TFFDecoder D;

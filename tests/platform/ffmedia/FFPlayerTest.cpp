@@ -1,5 +1,6 @@
 #include "platform/ffmedia/FFPlayer.h"
 #include "MediaFixtures.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Thread.h"
 
@@ -214,6 +215,52 @@ TEST_F(FFPlayerTest, SeekWhilePausedShowsTheFrameAtTheTime)
     EXPECT_TRUE(P.Paused());
     P.Stop(true);
 }
+
+struct TSeekClip {
+    const char *Name;
+    QString (*Make)();
+};
+
+class FFPlayerExactSeek : public ::testing::TestWithParam<TSeekClip>
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+// The pictures' times come from a decode from the start; a paused seek shows the picture of the time.
+TEST_P(FFPlayerExactSeek, PausedSeekShowsThePictureOfTheTime)
+{
+    const QString File = GetParam().Make();
+    ASSERT_FALSE(File.isEmpty());
+    std::vector<int64_t> Times;
+    {
+        TFFDecoder D;
+        ASSERT_TRUE(D.LoadFile(File));
+        while (D.Decode(-1))
+            Times.push_back(D.FrameInfo().PTS);
+    }
+    ASSERT_EQ(Times.size(), 125u);
+    const int Last = int(Times.size()) - 1;
+    TFFPlayer P;
+    ASSERT_TRUE(P.Open(File, nullptr, true)) << P.LastErrMsg().toStdString();
+    // Inside the first group, its first frame, the last of a group, just after a key frame, the last.
+    for (int N : {5, 0, 11, 13, 60, Last}) {
+        SCOPED_TRACE(testing::Message() << "frame " << N);
+        P.Seek(Times[size_t(N)] + 20000, {}, true);
+        EXPECT_FALSE(P.IsSeeking());
+        int64_t Pts = -1;
+        EXPECT_EQ(FrameCounter(P.CurrentFramePTS(Pts)), N);
+        EXPECT_EQ(Pts, Times[size_t(N)]);
+    }
+    P.Stop(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FFPlayerExactSeek,
+                         ::testing::Values(TSeekClip{"MpegPs", &CounterPs},
+                                           TSeekClip{"MpegTs", &CounterTsBFrames},
+                                           TSeekClip{"Mp4", &CounterClip}, TSeekClip{"Mkv", &CounterMkv},
+                                           TSeekClip{"Avi", &CounterAvi}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FFPlayerTest, SoundReachesTheHookAndTheEndIsReported)
 {

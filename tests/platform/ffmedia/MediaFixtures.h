@@ -90,6 +90,62 @@ inline QString CounterTs()
                  QStringLiteral("-f"), QStringLiteral("mpegts")});
 }
 
+// The counter clip encoded again for another container: Codec with the given codec arguments, a key
+// frame every 12 frames and B-frames, 5 s of sound added when AudioCodec is given.
+inline QString CounterRecoded(const QString &Name, const QString &Format, const QStringList &Codec,
+                              const QString &AudioCodec = QString())
+{
+    QString Src = CounterClip();
+    if (Src.isEmpty())
+        return QString();
+    QStringList Args{QStringLiteral("-i"), Src};
+    if (!AudioCodec.isEmpty())
+        Args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=f=440:r=48000:d=5") << QStringLiteral("-c:a") << AudioCodec;
+    Args << QStringLiteral("-c:v") << Codec << QStringLiteral("-g") << QStringLiteral("12")
+         << QStringLiteral("-f") << Format;
+    return Make(Name, Args);
+}
+
+// MPEG-2 in a program stream as camcorders and DVDs write it: open groups of 12 frames with two
+// B-frames between references, MPEG audio, times starting near 0.5 s.
+inline QString CounterPs()
+{
+    return CounterRecoded(QStringLiteral("counter.mpg"), QStringLiteral("mpeg"),
+                          {QStringLiteral("mpeg2video"), QStringLiteral("-bf"), QStringLiteral("2"),
+                           QStringLiteral("-q:v"), QStringLiteral("2")},
+                          QStringLiteral("mp2"));
+}
+
+// H.264 with B-frames in a transport stream.
+inline QString CounterTsBFrames()
+{
+    return CounterRecoded(QStringLiteral("counter-bframes.ts"), QStringLiteral("mpegts"),
+                          {QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                           QStringLiteral("-bf"), QStringLiteral("3"), QStringLiteral("-qp"),
+                           QStringLiteral("10")},
+                          QStringLiteral("mp2"));
+}
+
+// H.264 in Matroska with open groups: the B-frames after each key frame but the first are shown
+// before it and need the group before.
+inline QString CounterMkv()
+{
+    return CounterRecoded(QStringLiteral("counter.mkv"), QStringLiteral("matroska"),
+                          {QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                           QStringLiteral("-bf"), QStringLiteral("3"), QStringLiteral("-qp"),
+                           QStringLiteral("10"), QStringLiteral("-x264-params"),
+                           QStringLiteral("open-gop=1")});
+}
+
+// MPEG-4 part 2 with B-frames in AVI, whose packets carry no showing times.
+inline QString CounterAvi()
+{
+    return CounterRecoded(QStringLiteral("counter.avi"), QStringLiteral("avi"),
+                          {QStringLiteral("mpeg4"), QStringLiteral("-bf"), QStringLiteral("2"),
+                           QStringLiteral("-q:v"), QStringLiteral("2")});
+}
+
 // 160x120 at 25 fps with a 440 Hz stereo tone at 44100 Hz, 2 s, index at the front.
 inline QString ToneClip()
 {

@@ -319,6 +319,64 @@ TEST(DecoderNewPositioned, DecodeAndCopyAtTime)
     EXPECT_FALSE(D.Decode(-1));
 }
 
+struct TSeekClip {
+    const char *Name;
+    QString (*Make)();
+};
+
+class DecodeFrameContainers : public ::testing::TestWithParam<TSeekClip>
+{
+};
+
+// Each picture's time comes from a decode from the start, where its counter is its place.
+TEST_P(DecodeFrameContainers, PictureShownAtTheTime)
+{
+    const QString File = GetParam().Make();
+    ASSERT_FALSE(File.isEmpty());
+    std::vector<int64_t> Times;
+    {
+        TFFDecoder D;
+        ASSERT_TRUE(D.LoadFile(File));
+        while (D.Decode(-1))
+            Times.push_back(D.FrameInfo().PTS);
+    }
+    ASSERT_EQ(Times.size(), 125u);
+    const int Last = int(Times.size()) - 1;
+    TDecoderNew Positioned;
+    ASSERT_TRUE(Positioned.LoadFile(File));
+    // The first frame, inside the first group, the last of a group, just after a key frame, the last.
+    for (int N : {0, 5, 11, 13, 60, Last}) {
+        for (int64_t Into : {int64_t(0), int64_t(20000)}) {
+            const int64_t Time = Times[size_t(N)] + Into;
+            SCOPED_TRACE(testing::Message() << "frame " << N << " at " << Time << " us");
+            std::unique_ptr<TBitmap32> B;
+            ASSERT_TRUE(DecodeFrameToBitmap(File, Time, B, QString()));
+            EXPECT_EQ(CounterOf(*B), N);
+            ASSERT_TRUE(Positioned.Decode(-1, Time));
+            EXPECT_EQ(Positioned.FrameInfo().PTS, Times[size_t(N)]);
+            TBitmap32 C;
+            ASSERT_TRUE(Positioned.CopyToBitmap(C, Time));
+            EXPECT_EQ(CounterOf(C), N);
+        }
+    }
+    // At 0 (before the first picture when the sound starts first), and after the end.
+    std::unique_ptr<TBitmap32> B;
+    ASSERT_TRUE(DecodeFrameToBitmap(File, 0, B, QString()));
+    EXPECT_EQ(CounterOf(*B), 0);
+    ASSERT_TRUE(DecodeFrameToBitmap(File, Times.back() + 10000000, B, QString()));
+    EXPECT_EQ(CounterOf(*B), Last);
+    TBitmap32 C;
+    ASSERT_TRUE(Positioned.CopyToBitmap(C, Times.back() + 10000000));
+    EXPECT_EQ(CounterOf(C), Last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeFrameContainers,
+                         ::testing::Values(TSeekClip{"MpegPs", &CounterPs},
+                                           TSeekClip{"MpegTs", &CounterTsBFrames},
+                                           TSeekClip{"Mp4", &CounterClip}, TSeekClip{"Mkv", &CounterMkv},
+                                           TSeekClip{"Avi", &CounterAvi}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
 TEST(DecoderNewWrap, TakesAGivenDecoder)
 {
     auto *Inner = new TFFDecoder;

@@ -10,6 +10,7 @@
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,36 @@ TEST_F(PlayerNewTest, PlaysThroughTheHookAndStepsAndSeeks)
         EXPECT_EQ(StateSender, static_cast<TObject *>(P.FFPlayer()));
         EXPECT_NE(std::find(States.begin(), States.end(), psStep), States.end());
     }
+    P.Stop(true);
+}
+
+TEST_F(PlayerNewTest, StepEndsItsWaitWhenThePauseNeverTakes)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TCaptureLog Log;
+    TPlayerNew P;
+    // Every pause and step is undone at once, so the player never reads as paused.
+    std::atomic<int> Undone{0};
+    P.SetOnState([&](TObject *, TPlayState S) {
+        if (S == psStep || S == psPause) {
+            ++Undone;
+            P.Resume();
+        }
+    });
+    ASSERT_TRUE(P.Open(File, nullptr, nullptr, nullptr, true, 0, 0)) << P.LastErrMsg().toStdString();
+    QElapsedTimer T;
+    T.start();
+    P.StepToNextFrame();
+    const qint64 Waited = T.elapsed();
+    EXPECT_FALSE(P.Paused());
+    EXPECT_GE(Waited, 5000);
+    EXPECT_LT(Waited, 20000);
+    EXPECT_GT(Undone, 1); // the pause was asked for again once the step had not taken
+    EXPECT_TRUE(AnyContains(
+        Log.Lines, QStringLiteral("TPlayerNew.StepToNextFrame: the player did not pause within 5000 ms")));
+    EXPECT_TRUE(AnyContains(Log.Lines, QStringLiteral("TPlayerNew.StepToNextFrame end")));
+    P.SetOnState(nullptr);
     P.Stop(true);
 }
 
