@@ -233,6 +233,8 @@ void TVideoItem::InitTemplateFolder()
             ForceDirectories(Base);
     }
     Base = IncludeTrailingPathDelimiter(Base);
+    if (!FVyqTempDir.isEmpty())
+        QDir(FVyqTempDir).removeRecursively();
     FVyqTempDir.clear();
     // Numbers only grow within a process, so each item tries one or two numbers instead of every
     // number taken before it; folders left by earlier runs are stepped over once.
