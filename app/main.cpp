@@ -1,8 +1,12 @@
 // Program entry: starts the application and shows the main window.
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/PrivateTemp.h"
+#include "platform/win/Windows.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +14,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("QORV Software"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+
+    // Temporary folders of copies that crashed go first; then this copy's own is made, so that a
+    // temporary folder that cannot be made stops the program here rather than a save later.
+    RemoveStaleTempFolders();
+    try {
+        GetTempPath();
+    } catch (const Exception &E) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), E.Message());
+        return 1;
+    }
 
     TApplication application;
     application.SetTitle(QStringLiteral("Quorvel"));

@@ -84,6 +84,7 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode) : FFileName(fil
 {
     const QByteArray path = QFile::encodeName(fileName);
     const bool create = (mode & 0xFF00) == fmCreate;
+    const bool exclusive = create && (mode & fmExclusive) != 0;
     const uint16_t share = mode & 0x00F0;
     auto fail = [&](const QString &reason) {
         if (FHandle >= 0)
@@ -97,6 +98,8 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode) : FFileName(fil
     bool writing = true;
     if (create) {
         flags |= O_RDWR | O_CREAT;
+        if (exclusive)
+            flags |= O_EXCL | O_NOFOLLOW;
     } else {
         switch (mode & 0x0003) {
         case fmOpenWrite:
@@ -130,7 +133,7 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode) : FFileName(fil
         fail(errno == EWOULDBLOCK ? QStringLiteral("The file is in use by another process.")
                                   : SystemErrorText(errno));
     // Truncate only once the lock is held, so a file in use is not emptied under its owner.
-    if (create && ::ftruncate(FHandle, 0) != 0)
+    if (create && !exclusive && ::ftruncate(FHandle, 0) != 0)
         fail(SystemErrorText(errno));
 }
 

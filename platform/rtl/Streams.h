@@ -16,6 +16,10 @@ constexpr uint16_t fmCreate = 0xFF00;
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;
+// With fmCreate: only a new file is made. A name that exists, also as a symbolic link (dangling or
+// not), raises EFCreateError and nothing is touched. Temporary files are opened this way, so a file
+// or link planted at their name is never written through.
+constexpr uint16_t fmExclusive = 0x0004;
 constexpr uint16_t fmShareCompat = 0x0000;
 constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmShareDenyWrite = 0x0020;

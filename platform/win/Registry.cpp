@@ -328,7 +328,8 @@ private:
             QFile::remove(Folder + QLatin1Char('/') + name);
         const QString tmp = Path + QStringLiteral(".tmp") + QString::number(::getpid());
         const QByteArray tmpName = QFile::encodeName(tmp);
-        const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             RaiseSetFailed(ValueName);
         const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;

@@ -1,5 +1,7 @@
 #include "platform/win/Windows.h"
 
+#include "platform/win/PrivateTemp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -96,7 +98,11 @@ QString GetSpecialFolderPath(int32_t Csidl, bool Create)
 
 QString GetTempPath()
 {
-    return WithSlash(QDir::tempPath());
+    // Made on the first call, under the temporary folder the environment names then; removed with
+    // its contents when the program ends normally. A failure raises here and is tried again by the
+    // next call.
+    static const TPrivateTempFolder Folder(QDir::tempPath());
+    return Folder.Path();
 }
 
 QString GetEnvironmentVariable(const QString &Name)

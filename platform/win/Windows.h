@@ -78,7 +78,9 @@ constexpr int32_t CSIDL_MYPICTURES = 39;
 // The folder of a shell folder id, with a trailing "/", made when Create is set and it is missing.
 // Empty for an unknown id or when the folder is missing and could not be made.
 QString GetSpecialFolderPath(int32_t Csidl, bool Create);
-// The temporary folder, with a trailing "/".
+// The process's private temporary folder, with a trailing "/" (see TPrivateTempFolder in
+// PrivateTemp.h): made mode 0700 on the first call, removed with its contents at normal exit.
+// Raises EInOutError when it cannot be made.
 QString GetTempPath();
 // The value of an environment variable; the Windows names APPDATA, LOCALAPPDATA, TEMP, TMP and
 // USERPROFILE give the matching folders here (without a trailing "/"). Empty when unset.

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "src/foundation/AppLog.h"
 
 #include <QtEndian>
 #include <memory>
@@ -100,10 +101,13 @@ QString ReadFileFromStream(TStream *stream, const TTempFileNameFunc &newTempFile
     const QString tempPath = newTempFile(ext);
     const int64_t dataStart = stream->Position();
     try {
-        TFileStream target(tempPath, fmCreate | fmShareExclusive);
+        // A new file only: a file or link already at the name is never written through.
+        TFileStream target(tempPath, fmCreate | fmExclusive | fmShareExclusive);
         target.CopyFrom(stream, size);
-    } catch (const Exception &) {
+    } catch (const Exception &E) {
         // The caller finds the file missing or short; the next record still starts in its place.
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("ReadFileFromStream: ") + E.Message());
         stream->SetPosition(dataStart + size);
     }
     return tempPath;

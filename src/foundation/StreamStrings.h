@@ -22,5 +22,6 @@ using TTempFileNameFunc = std::function<QString(const QString &ext)>;
 void WriteFileToStream(TStream *stream, const QString &path);
 // Reads one stored file. A size of 0 gives the stored bare name; otherwise the bytes go to a new
 // temporary file named by `newTempFile` with the stored name's extension, whose path is returned.
+// That file is created new: when the name is taken (a file or a link) nothing is written there.
 // A record that runs past the end of the stream raises EReadError and nothing is written.
 QString ReadFileFromStream(TStream *stream, const TTempFileNameFunc &newTempFile);

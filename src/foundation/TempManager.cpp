@@ -4,6 +4,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/win/Windows.h"
 
+#include <QFileInfo>
+
 TTempManager *TempManager = nullptr;
 
 TTempManager::TTempManager() : FTempPath(GetTempPath()), FFilesList(std::make_unique<TStringList>()) {}
@@ -19,8 +21,11 @@ QString TTempManager::AddFile(const QString &Ext)
     // Names are handed out even when the folder cannot be made.
     if (!DirectoryExists(FTempPath))
         CreateDir(FTempPath);
-    ++FCounter;
-    const QString name = FTempPath + QString::number(FCounter) + Ext;
+    QString name;
+    do {
+        ++FCounter;
+        name = FTempPath + QString::number(FCounter) + Ext;
+    } while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
     FFilesList->Add(name);
     return name;
 }

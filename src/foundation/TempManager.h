@@ -1,5 +1,6 @@
 #pragma once
-// Numbered temporary files in the system temporary folder, deleted together when the program ends.
+// Numbered temporary files in the process's private temporary folder (GetTempPath), deleted together
+// when the program ends.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,10 @@ public:
     TTempManager(const TTempManager &) = delete;
     TTempManager &operator=(const TTempManager &) = delete;
 
-    // A new name: the temporary folder + the next number + Ext ("/tmp/1.wav"). The name is listed
-    // for deletion; the file is not created. The folder is made when missing (failure ignored).
+    // A new name: the temporary folder + the next number + Ext (".../1.wav"); numbers whose name
+    // is taken (also by a link) are stepped over. The name is listed for deletion; the file is not
+    // created: callers create it exclusively (fmCreate | fmExclusive). The folder is made when
+    // missing (failure ignored).
     QString AddFile(const QString &Ext);
     // Lists a file for deletion unless it is listed already (letter case ignored).
     void AddFileToList(const QString &FileName);

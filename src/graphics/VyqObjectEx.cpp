@@ -1,6 +1,7 @@
 #include "src/graphics/VyqObjectEx.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqXml.h"
@@ -252,6 +253,28 @@ void TVyqObject3::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool SaveToNewFile(TVyqObject4 *Object, const QString &FileName, TVyqPacked *Pack, const QString &StoredName)
+{
+    TVyqXml xml;
+    if (!Object || !Object->Save(&xml, Pack))
+        return false;
+    {
+        TFileStream stream(FileName, fmCreate | fmExclusive | fmShareExclusive);
+        try {
+            xml.SaveToStream(&stream);
+        } catch (...) {
+            DeleteFile(FileName);
+            throw;
+        }
+    }
+    if (Pack) {
+        auto *block = VyqCreate<TVyqPackedBlockFile>(Pack);
+        block->mSrcName = FileName;
+        block->mDstName = StoredName;
+    }
+    return true;
+}
 
 bool TVyqObject4::Load(const QString &FileName)
 {

@@ -215,4 +215,10 @@ protected:
     void AfterUpdate() override;
 };
 
+// Saves Object's document as the new file FileName, made for it (a name that exists, also as a
+// link, raises EFCreateError and is left alone), and lists that file in Pack, when given, under
+// StoredName. False when the object gives no document. Raises the file layer's errors; a file made
+// but not written whole is removed again. For documents packed from a temporary name.
+bool SaveToNewFile(TVyqObject4 *Object, const QString &FileName, TVyqPacked *Pack, const QString &StoredName);
+
 void RegisterVyqObjectExClasses();

@@ -1,5 +1,6 @@
 #include "src/graphics/VyqPacked.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqCrc32.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
+#include <memory>
 
 VYQ_IMPLEMENT_CLASS(TVyqPackedBlock)
 VYQ_IMPLEMENT_CLASS(TVyqPackedBlockFile)
@@ -249,21 +251,31 @@ bool TVyqPackedBlockFile::BlockUnPack(TStream *Stream, const QString &OutPath)
         mSrcName = ReadName(Stream, n);
         mDstName = mSrcName;
         const QString target = IncludeTrailingPathDelimiter(NormalizePath(OutPath)) + NormalizePath(mSrcName);
-        bool writable = IsSafePackedName(mSrcName) && !PassesThroughLink(OutPath, mSrcName);
-        if (writable && !FileExists(target))
-            writable = CreateEmptyFile(target);
+        const bool writable = IsSafePackedName(mSrcName) && !PassesThroughLink(OutPath, mSrcName);
         const int32_t d = ReadInt32(Stream);
         if (d < 0)
             return false;
-        if (!writable) {
+        std::unique_ptr<TFileStream> out;
+        if (writable) {
+            // A file of an earlier unpacking is replaced by a new one, never written through, so a
+            // link or a second name made to it meanwhile keeps what it points at.
+            if (FileExists(target))
+                DeleteFile(target);
+            const QString folder = ExtractFilePath(target);
+            if (!DirectoryExists(folder))
+                ForceDirectories(folder);
+            try {
+                out = std::make_unique<TFileStream>(target, fmCreate | fmExclusive | fmShareExclusive);
+            } catch (const EStreamError &) {
+                // Taken again (a link or a folder): refused below like an unsafe name.
+            }
+        }
+        if (!out) {
             // Step over the data so that the next record can still be read.
             Stream->Seek(d, soCurrent);
             return false;
         }
-        TFileStream out(target, fmOpenReadWrite | fmShareExclusive);
-        const int64_t copied = CopyStreamBytes(&out, Stream, d);
-        out.SetSize(out.Position());
-        return copied == d;
+        return CopyStreamBytes(out.get(), Stream, d) == d;
     } catch (...) {
         return false;
     }
@@ -283,12 +295,16 @@ bool TVyqPacked::Pack(const QString &FileName)
 {
     if (FileName.isEmpty())
         return false;
-    if (!FileExists(FileName) && !CreateEmptyFile(FileName))
-        return false;
+    // A container that is not there yet is made new, so a link or file planted at a fresh
+    // (temporary) name is refused instead of written through; an existing one is written in place.
+    const bool fresh = !FileExists(FileName);
+    if (fresh && !DirectoryExists(ExtractFilePath(FileName)))
+        ForceDirectories(ExtractFilePath(FileName));
     mFileSize = 0;
     mCrc = 0;
     try {
-        TFileStream stream(FileName, fmOpenReadWrite | fmShareExclusive);
+        TFileStream stream(FileName, fresh ? fmCreate | fmExclusive | fmShareExclusive
+                                           : fmOpenReadWrite | fmShareExclusive);
         WriteInt32(&stream, mVersion);
         WriteUInt32(&stream, mFileSize);
         WriteUInt32(&stream, mCrc);

@@ -51,11 +51,14 @@ public:
     uint32_t mFileSize = 0;
     uint32_t mCrc = 0;
 
-    // Writes every block of the list into FileName (created with its folders when missing).
-    // False, and the file then holds no usable container, when a stored file cannot be read whole.
+    // Writes every block of the list into FileName (created new, with its folders, when missing;
+    // a link at a missing file's name is refused). False, and the file then holds no usable
+    // container, when a stored file cannot be read whole.
     bool Pack(const QString &FileName);
     // Checks the size, the CRC and every record and stored name, then extracts the file blocks
-    // into OutPath; a damaged container or a name that would leave OutPath writes nothing.
+    // into OutPath; a damaged container or a name that would leave OutPath writes nothing. Each
+    // file is created new: one already there is replaced, a link at its name (or on the way to
+    // it) is refused and what it points at left alone.
     bool UnPack(const QString &FileName, const QString &OutPath);
     bool FindBlockFile(const QString &SrcName) const;
     bool FindBlockFile(const QString &SrcName, const QString &DstName) const;

@@ -23,7 +23,7 @@ enum TVyqUnits { u_Px, u_Mm, u_Cm, u_Inch };
 
 // Paths and files -----------------------------------------------------------------------------
 
-// The temporary folder with a trailing delimiter.
+// The process's private temporary folder (GetTempPath) with a trailing delimiter.
 QString GetTempFolderPath();
 // A shell folder (CSIDL value), created when missing; the application data folder when the folder
 // cannot be given. With a trailing delimiter.

@@ -47,7 +47,8 @@ public:
     virtual void FitScaleToDuration(int64_t) {}
 
     // Saves the layer view's document to FileName, registering its pictures in Pack; false when
-    // there is none or it failed.
+    // there is none or it failed. FileName is a fresh name in the private temporary folder: the
+    // file is made new (SaveToNewFile), never written over one found there.
     virtual bool SaveLayerView(const QString &, TVyqPacked *) { return false; }
     // Loads a packed layer document (PackedFile, unpacked into Folder) into the layer view.
     virtual void LoadLayerView(const QString &, const QString &) {}

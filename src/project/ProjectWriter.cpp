@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/graphics/VyqPacked.h"
@@ -138,8 +139,10 @@ void TProjectVideoEditor::WriteVyqProjectData(TProjectFile &File, TElementDocXML
             if (pack->Pack(packPath))
                 File.WriteFile(Layers, QStringLiteral("VyqProjectData"), packPath);
         }
-    } catch (const Exception &) {
+    } catch (const Exception &E) {
         // Without a packed layer document the layers template text still restores the view.
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TProjectVideoEditor.WriteVyqProjectData: ") + E.Message());
     }
     QFile::remove(docPath);
     QFile::remove(packPath);

@@ -79,6 +79,9 @@ TVideoItem::~TVideoItem()
             Free(FCensors);
         FCensors = nullptr;
     }
+    // The template folder was made for this item alone; what the item unpacked there goes with it.
+    if (!FVyqTempDir.isEmpty())
+        QDir(FVyqTempDir).removeRecursively();
 }
 
 void TVideoItem::CreateCensors()
@@ -274,7 +277,8 @@ bool IsProjectOwnFile(const QString &Path, const QString &TemplateFolder)
 {
     if (!FileExists(Path))
         return false;
-    // Files the containers extract lie directly in the temporary folder.
+    // Files the containers extract lie directly in the process's private temporary folder, which
+    // nobody else writes.
     const QString TempFolder = TempManager ? TempManager->TempPath() : GetTempPath();
     const QString Parent = QFileInfo(QFileInfo(Path).canonicalFilePath()).path();
     if (!Parent.isEmpty() && Parent == QFileInfo(TempFolder).canonicalFilePath())

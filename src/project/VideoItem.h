@@ -110,6 +110,7 @@ class TVideoItem
 {
 public:
     TVideoItem();
+    // Removes the item's template folder with everything in it.
     virtual ~TVideoItem();
     TVideoItem(const TVideoItem &) = delete;
     TVideoItem &operator=(const TVideoItem &) = delete;
@@ -153,7 +154,8 @@ public:
     void LoadMotionPreset(TPanZoomInfo &APanZoomInfo, const QString &AFileName, TPoint ImgSize,
                           bool NotChangeProportions) const;
 
-    // Layer document and template folder.
+    // Layer document and template folder. A new template folder replaces (and removes) the
+    // item's earlier one.
     void InitTemplateFolder();
     QString LoadLayersFromTemplateFile(QString &ErrorKey, const QString &FileName);
     bool SaveLayersToTemplateFile(const QString &FileName);

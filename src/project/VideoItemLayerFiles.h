@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Packs the document text with its pictures into TargetFile, saving "Project.xml" in WorkFolder
-// (empty: the graphics library's first temporary folder). With RepointAll every picture is first
-// pointed into WorkFolder. False when the text does not load or saving or packing fails.
+// Packs the document text with its pictures into TargetFile, the document stored as "Project.xml"
+// (written first to a new file of its own in the private temporary folder). With RepointAll every
+// picture is first pointed into WorkFolder (empty: the graphics library's first temporary folder,
+// else the private temporary folder). False, logged, when the text does not load or saving or
+// packing fails.
 // TextOnly, when given, receives the container's bytes if it holds the document alone, else nothing.
 bool PackLayersText(const QString &LayersText, const QString &TargetFile, const QString &WorkFolder,
                     bool RepointAll, QByteArray *TextOnly = nullptr);
@@ -14,7 +16,7 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
 // picture as it was). Such a document needs no picture files.
 bool LayersTextDrawsNothing(const QString &Text);
 
-// The folder PackLayersText saves "Project.xml" in for WorkFolder.
+// The folder PackLayersText points pictures into for WorkFolder.
 QString LayersWorkFolder(const QString &WorkFolder);
 
 // A file a project may name as a source of its pictures: one the containers extracted, one in the

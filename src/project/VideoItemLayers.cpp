@@ -2,12 +2,16 @@
 // document with its pictures into the item's template file.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/AspectFit.h"
 #include "src/foundation/FileRoutines.h"
+#include "src/foundation/FolderHelpers.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqDataManager.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -112,6 +116,12 @@ void RememberPack(const QString &Text, const QString &Work, bool RepointAll, con
     List.push_front(TRememberedPack{Text, Work, RepointAll, Bytes});
     if (List.size() > MaxRememberedPacks)
         List.pop_back();
+}
+
+void LogPackFailure(const QString &Reason)
+{
+    if (AppLog)
+        AppLog->LogE(QStringLiteral("PackLayersText: ") + Reason);
 }
 
 std::unique_ptr<TVyqProjectView> NewView()
@@ -223,6 +233,8 @@ void TVideoItem::InitTemplateFolder()
             ForceDirectories(Base);
     }
     Base = IncludeTrailingPathDelimiter(Base);
+    if (!FVyqTempDir.isEmpty())
+        QDir(FVyqTempDir).removeRecursively();
     FVyqTempDir.clear();
     // Numbers only grow within a process, so each item tries one or two numbers instead of every
     // number taken before it; folders left by earlier runs are stepped over once.
@@ -324,7 +336,7 @@ QString LayersWorkFolder(const QString &WorkFolder)
             Work = Temp->Strings(0);
     }
     if (Work.isEmpty())
-        Work = QDir::tempPath();
+        Work = GetTempPath();
     return IncludeTrailingPathDelimiter(Work);
 }
 
@@ -337,15 +349,23 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
     if (!LoadVyqTemplateFromString(Vyq.get(), LayersText))
         return false;
     const QString Work = LayersWorkFolder(WorkFolder);
-    ForceDirectories(Work);
     if (RepointAll)
         CorrectVyqPathLayers(Vyq.get(), Work, true);
+    // The document goes to a new file of its own in the private temporary folder, so packs never
+    // share it; inside the container it has the name readers look for.
+    QString Document;
     try {
         const TVyqPtr<TVyqPacked> Packed = VyqMake<TVyqPacked>();
-        if (!Vyq->View()->Save(Work + QStringLiteral("Project.xml"), Packed.get()))
+        const QString Name = GetTempPath() + NewGuidString() + QStringLiteral(".xml");
+        if (!SaveToNewFile(Vyq->View(), Name, Packed.get(), QStringLiteral("Project.xml")))
             return false;
-        if (!Packed->Pack(TargetFile))
+        Document = Name;
+        const bool Done = Packed->Pack(TargetFile);
+        DeleteFile(Document);
+        if (!Done) {
+            LogPackFailure(QStringLiteral("the container \"%1\" could not be written").arg(TargetFile));
             return false;
+        }
         // The document's own block only: the bytes follow from the text alone.
         if (TextOnly && Packed->Count() == 1) {
             QFile Stored(TargetFile);
@@ -353,7 +373,10 @@ bool PackLayersText(const QString &LayersText, const QString &TargetFile, const 
                 *TextOnly = Stored.readAll();
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &E) {
+        if (!Document.isEmpty())
+            DeleteFile(Document);
+        LogPackFailure(QString::fromUtf8(E.what()));
         return false;
     }
 }

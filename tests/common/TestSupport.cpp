@@ -17,20 +17,6 @@ TempDir::TempDir()
 
 TempDir::~TempDir() { QDir(FPath).removeRecursively(); }
 
-TempFolderOverride::TempFolderOverride(const QString &path)
-    : FOld(qgetenv("TMPDIR")), FHad(qEnvironmentVariableIsSet("TMPDIR"))
-{
-    qputenv("TMPDIR", path.toLocal8Bit());
-}
-
-TempFolderOverride::~TempFolderOverride()
-{
-    if (FHad)
-        qputenv("TMPDIR", FOld);
-    else
-        qunsetenv("TMPDIR");
-}
-
 QString TempDir::file(const QString &name) const { return FPath + QLatin1Char('/') + name; }
 
 int RunProgram(const QString &program, const QStringList &args, int timeoutMs)

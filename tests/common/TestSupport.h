@@ -20,19 +20,6 @@ private:
     QString FPath;
 };
 
-// Points the system temporary folder (TMPDIR) at another folder for the object's lifetime.
-class TempFolderOverride {
-public:
-    explicit TempFolderOverride(const QString &path);
-    ~TempFolderOverride();
-    TempFolderOverride(const TempFolderOverride &) = delete;
-    TempFolderOverride &operator=(const TempFolderOverride &) = delete;
-
-private:
-    QByteArray FOld;
-    bool FHad;
-};
-
 // Runs the ffmpeg program with the given arguments; true when it exits 0 and output exists.
 bool RunFfmpeg(const QStringList &args, const QString &output);
 

@@ -34,7 +34,7 @@ QString SaveTarget(const QString &FileName)
 class TSavingStream : public TFileStream
 {
 public:
-    explicit TSavingStream(const QString &FileName) : TFileStream(FileName, fmCreate) {}
+    explicit TSavingStream(const QString &FileName) : TFileStream(FileName, fmCreate | fmExclusive) {}
     int64_t Write(const void *buffer, int64_t count) override
     {
         const int64_t written = TFileStream::Write(buffer, count);
@@ -44,6 +44,15 @@ public:
     }
     bool Failed = false;
 };
+
+// The rename that ends a save replaces the target whatever its mode: a file the user made
+// read-only is refused here as an open for writing would refuse it.
+void CheckWritable(const QString &Target)
+{
+    const QByteArray name = QFile::encodeName(Target);
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(Target, SystemError()));
+}
 
 void SyncFolder(const QString &Folder)
 {
@@ -113,6 +122,7 @@ void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose
         return;
     }
     const QString target = SaveTarget(FFileName);
+    CheckWritable(target);
     const QString temp = ExtractFilePath(target) + QLatin1Char('.') + ExtractFileName(target) +
                          QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16) +
                          QStringLiteral(".saving");
@@ -164,6 +174,7 @@ void TProjectFile::FlushXML()
         throw EWriteError(QStringLiteral("Cannot save \"%1\": a write failed").arg(target));
     if (::fsync(FOwnedStream->Handle()) != 0)
         throw EWriteError(QStringLiteral("Cannot save \"%1\": %2").arg(target, SystemError()));
+    CheckWritable(target);
     if (QFile::exists(target))
         QFile::setPermissions(FTempName, QFile::permissions(target));
     if (std::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(target).constData()) != 0)

@@ -1,7 +1,8 @@
 #pragma once
 // The project container as a file of its own or inside a caller's stream, with typed access over
-// its directory. A file written by OpenFile(false) is saved atomically: the bytes go to a temporary
-// file in the same folder, which FlushXML syncs and renames over FileName.
+// its directory. A file written by OpenFile(false) is saved atomically: the bytes go to a new
+// temporary file in the same folder, which FlushXML syncs and renames over FileName. A FileName the
+// user may not write (made read-only) is refused as an open for writing would refuse it.
 #include "src/project/storage/ContainerXML.h"
 
 #include <QString>

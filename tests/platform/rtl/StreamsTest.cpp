@@ -136,6 +136,42 @@ TEST(Streams, FileStreamOpenErrorsCarryTheMessages)
     }
 }
 
+TEST(Streams, ExclusiveCreateMakesOnlyNewFiles)
+{
+    TempDir dir;
+    const QString fresh = dir.file(QStringLiteral("fresh.bin"));
+    {
+        TFileStream f(fresh, fmCreate | fmExclusive);
+        f.WriteBuffer("new", 3);
+    }
+    EXPECT_EQ(ReadAll(fresh), QByteArray("new"));
+
+    // A file, a link to a file and a link to nothing at the name: each refused, nothing written
+    // anywhere, the existing contents kept.
+    const QString target = dir.file(QStringLiteral("target.bin"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("precious");
+    t.close();
+    const QString link = dir.file(QStringLiteral("link.bin"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString dangling = dir.file(QStringLiteral("dangling.bin"));
+    const QString nowhere = dir.file(QStringLiteral("nowhere.bin"));
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    for (const QString &name : {fresh, target, link, dangling}) {
+        try {
+            TFileStream f(name, fmCreate | fmExclusive | fmShareExclusive);
+            FAIL() << "created over " << name.toStdString();
+        } catch (const EFCreateError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(name)))
+                << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(ReadAll(fresh), QByteArray("new"));
+    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
 TEST(Streams, ShareModesBetweenFileStreams)
 {
     TempDir dir;

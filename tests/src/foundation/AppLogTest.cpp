@@ -1,7 +1,7 @@
 #include "src/foundation/AppLog.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/ProductInfo.h"
-#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +13,6 @@
 
 namespace
 {
-
-using testsupport::TempFolderOverride;
 
 // Keeps the lines handed to the sink after construction.
 class TRecordingLog : public TAppLog
@@ -34,10 +32,8 @@ TEST(AppLog, OldLogDeletedOnlyAboveTheLimit)
         int64_t size;
         bool kept;
     } cases[] = {{0, true}, {100000, true}, {100001, false}, {250000, false}};
+    const QString folder = GetTempPath() + QStringLiteral("QORV Software/Quorvel");
     for (const auto &c : cases) {
-        testsupport::TempDir dir;
-        TempFolderOverride tmp(dir.path());
-        const QString folder = dir.file(QStringLiteral("QORV Software/Quorvel"));
         ASSERT_TRUE(QDir().mkpath(folder)); // the folders exist already
         const QString log = folder + QStringLiteral("/log.txt");
         QFile f(log);
@@ -49,18 +45,20 @@ TEST(AppLog, OldLogDeletedOnlyAboveTheLimit)
         EXPECT_EQ(QFileInfo::exists(log), c.kept) << c.size;
         EXPECT_EQ(appLog.Path(), QFileInfo(folder).canonicalFilePath() + QLatin1Char('/'));
     }
+    QFile::remove(folder + QStringLiteral("/log.txt"));
 }
 
-TEST(AppLog, MakesItsFolderAndWritesNoFile)
+TEST(AppLog, MakesItsFolderInThePrivateTemporaryFolderAndWritesNoFile)
 {
-    testsupport::TempDir dir;
-    TempFolderOverride tmp(dir.path());
+    const QString company = GetTempPath() + QStringLiteral("QORV Software");
+    QDir(company).removeRecursively();
     {
         TAppLog appLog;
         appLog.LogI(QStringLiteral("TPlayerContext.OpenFile bgn"));
+        EXPECT_EQ(appLog.Path(), company + QStringLiteral("/Quorvel/"));
         EXPECT_TRUE(QFileInfo(appLog.Path()).isDir());
     }
-    EXPECT_TRUE(QDir(dir.file(QStringLiteral("QORV Software/Quorvel"))).isEmpty());
+    EXPECT_TRUE(QDir(company + QStringLiteral("/Quorvel")).isEmpty());
 }
 
 TEST(AppLog, LineTexts)

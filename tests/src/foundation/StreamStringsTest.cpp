@@ -115,6 +115,32 @@ TEST(StreamStrings, StoredFilesReadBackInOrder)
     EXPECT_EQ(s.Position(), end);
 }
 
+TEST(StreamStrings, StoredFileIsNeverWrittenThroughANameThatIsTaken)
+{
+    testsupport::TempDir src;
+    testsupport::TempDir out;
+    WriteAll(src.file("a.png"), QByteArray("picture"));
+    TMemoryStream s;
+    WriteFileToStream(&s, src.file("a.png"));
+    WriteFileToStream(&s, src.file("a.png"));
+    WriteFileToStream(&s, src.file("a.png"));
+
+    // A link at the first name, a file at the second: both left as they are; the records after
+    // them still read.
+    const QString target = out.file("target.txt");
+    WriteAll(target, QByteArray("precious"));
+    ASSERT_TRUE(QFile::link(target, out.file("1.png")));
+    WriteAll(out.file("2.png"), QByteArray("left here"));
+    s.SetPosition(0);
+    TempNames names(out);
+    EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), out.file("1.png"));
+    EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), out.file("2.png"));
+    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
+    EXPECT_EQ(ReadAll(out.file("2.png")), QByteArray("left here"));
+    EXPECT_EQ(ReadAll(ReadFileFromStream(&s, std::ref(names))), QByteArray("picture"));
+    EXPECT_EQ(s.Position(), s.Size());
+}
+
 TEST(StreamStrings, TruncatedStoredFileIsRefused)
 {
     testsupport::TempDir src;

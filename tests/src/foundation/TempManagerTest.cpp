@@ -1,4 +1,5 @@
 #include "src/foundation/TempManager.h"
+#include "platform/win/Windows.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
@@ -7,8 +8,6 @@
 
 namespace
 {
-
-using testsupport::TempFolderOverride;
 
 void Touch(const QString &path)
 {
@@ -19,11 +18,10 @@ void Touch(const QString &path)
 
 } // namespace
 
-TEST(TempManager, NumbersNamesAndDeletesThemTogether)
+TEST(TempManager, NumbersNamesInThePrivateFolderAndDeletesThemTogether)
 {
     testsupport::TempDir dir;
-    TempFolderOverride tmp(dir.path());
-    const QString base = QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/');
+    const QString base = GetTempPath();
 
     TTempManager manager;
     EXPECT_EQ(manager.TempPath(), base);
@@ -41,7 +39,7 @@ TEST(TempManager, NumbersNamesAndDeletesThemTogether)
 
     Touch(wav);
     Touch(extra); // mp4 never written: its missing file is skipped quietly
-    const QString kept = dir.file(QStringLiteral("unlisted.txt"));
+    const QString kept = base + QStringLiteral("unlisted.txt");
     Touch(kept);
     manager.ClearFiles();
     EXPECT_FALSE(QFileInfo::exists(wav));
@@ -52,12 +50,35 @@ TEST(TempManager, NumbersNamesAndDeletesThemTogether)
 
     // Numbering starts again, so names repeat within one run.
     EXPECT_EQ(manager.AddFile(QStringLiteral(".wav")), wav);
+    manager.ClearFiles();
+    QFile::remove(kept);
+}
+
+TEST(TempManager, NamesTakenByFilesOrLinksAreSteppedOver)
+{
+    testsupport::TempDir dir;
+    const QString base = GetTempPath();
+    const QString target = dir.file(QStringLiteral("target.png"));
+    Touch(target);
+    Touch(base + QStringLiteral("1.png"));
+    ASSERT_TRUE(QFile::link(target, base + QStringLiteral("2.png")));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere.png")), base + QStringLiteral("3.png")));
+    {
+        TTempManager manager;
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".png")), base + QStringLiteral("4.png"));
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".wav")), base + QStringLiteral("5.wav"));
+    }
+    // Names the manager did not hand out are not its to delete.
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("1.png")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("2.png")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    for (const char *name : {"1.png", "2.png", "3.png"})
+        QFile::remove(base + QLatin1String(name));
 }
 
 TEST(TempManager, DestructionDeletesListedFiles)
 {
     testsupport::TempDir dir;
-    TempFolderOverride tmp(dir.path());
     QString a, b;
     {
         TTempManager manager;

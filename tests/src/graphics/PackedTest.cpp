@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -217,4 +218,38 @@ TEST(VyqPacked, HostileNamesAreRefusedAndNothingIsWritten)
                               huge.data() + 8);
     WriteAll(packed, huge);
     EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out));
+}
+
+TEST(VyqPacked, LinksAtFileNamesAreRefusedAndEarlierFilesReplaced)
+{
+    testsupport::TempDir dir;
+    const QString packed = dir.file(QStringLiteral("l.brtz"));
+    const QString out = dir.file(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString target = dir.file(QStringLiteral("target.txt"));
+    WriteAll(target, QByteArray("precious"));
+
+    // A link planted at a stored name is not written through; the other names still unpack.
+    ASSERT_TRUE(QFile::link(target, out + QStringLiteral("/Project.xml")));
+    WriteAll(packed, Container({QStringLiteral("Project.xml"), QStringLiteral("pic.png")}));
+    EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out));
+    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
+    EXPECT_EQ(ReadAll(out + QStringLiteral("/pic.png")), QByteArray("pic.png"));
+
+    // A file there from before is replaced by a new one: a second name made for it keeps its bytes.
+    const QString before = out + QStringLiteral("/before.png");
+    const QString second = dir.file(QStringLiteral("second.png"));
+    WriteAll(before, QByteArray("older bytes"));
+    ASSERT_EQ(::link(QFile::encodeName(before).constData(), QFile::encodeName(second).constData()), 0);
+    WriteAll(packed, Container({QStringLiteral("before.png")}));
+    EXPECT_TRUE(VyqMake<TVyqPacked>()->UnPack(packed, out));
+    EXPECT_EQ(ReadAll(before), QByteArray("before.png"));
+    EXPECT_EQ(ReadAll(second), QByteArray("older bytes"));
+
+    // A container is not made through a link at a fresh name.
+    const QString dangling = dir.file(QStringLiteral("made.brtz"));
+    const QString nowhere = dir.file(QStringLiteral("nowhere.brtz"));
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    EXPECT_FALSE(VyqMake<TVyqPacked>()->Pack(dangling));
+    EXPECT_FALSE(QFile::exists(nowhere));
 }

@@ -47,7 +47,8 @@ public:
         if (LayerDocument.isEmpty())
             return false;
         QFile f(FileName);
-        return f.open(QIODevice::WriteOnly) && f.write(LayerDocument) == LayerDocument.size();
+        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+               f.write(LayerDocument) == LayerDocument.size();
     }
     void LoadLayerView(const QString &PackedFile, const QString &) override
     {

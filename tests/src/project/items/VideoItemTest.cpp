@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,28 @@ TEST_F(VideoItemTest, NewItemDefaultsAndOwnTemplateFolders)
     TVideoItem Next;
     EXPECT_EQ(Next.VyqTempDir(),
               Parent + QStringLiteral("template_") + QString::number(N + 3) + QLatin1Char('/'));
+}
+
+TEST_F(VideoItemTest, TemplateFolderGoesWithTheItem)
+{
+    const QString Outside = Picture(QStringLiteral("outside.png"));
+    QString First, Second;
+    {
+        TVideoItemPhoto Item;
+        First = Item.VyqTempDir();
+        ASSERT_TRUE(Item.SaveLayersToTemplateFile(Item.ProjectVYQ));
+        ASSERT_TRUE(QFile::link(Outside, First + QStringLiteral("link.png")));
+        // A new folder replaces the item's earlier one.
+        Item.InitTemplateFolder();
+        Second = Item.VyqTempDir();
+        EXPECT_NE(Second, First);
+        EXPECT_FALSE(QFileInfo::exists(First));
+        EXPECT_TRUE(DirectoryExists(Second));
+        ASSERT_TRUE(QDir().mkpath(Second + QStringLiteral("sub")));
+        ASSERT_TRUE(QFile::link(Outside, Second + QStringLiteral("sub/link.png")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Second));
+    EXPECT_TRUE(FileExists(Outside));
 }
 
 TEST_F(VideoItemTest, RotationAndFlipsLiveInTheEffectStack)

@@ -9,10 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -341,6 +345,51 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
         pf.AddElementXML(QStringLiteral("Other"), nullptr);
     }
     EXPECT_EQ(ReadAll(path), old);
+}
+
+TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write any file";
+    const QString path = Dir.file("locked.zerazo");
+    const QString link = Dir.file("link.zerazo");
+    const auto Save = [](const QString &Name, bool LockBeforeFlush, const QString &Lock,
+                         const QString &Value) {
+        TProjectFile pf;
+        pf.SetFileName(Name);
+        pf.OpenFile(false, 0, false);
+        pf.WriteString(pf.AddElementXML(QStringLiteral("Project"), nullptr), QStringLiteral("V"), Value);
+        if (LockBeforeFlush)
+            QFile::setPermissions(Lock, QFileDevice::ReadOwner);
+        pf.FlushXML();
+    };
+    Save(path, false, QString(), QStringLiteral("1"));
+    const QByteArray old = ReadAll(path);
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString reason = QString::fromLocal8Bit(std::strerror(EACCES));
+
+    // Read-only before the save starts, or made so while it runs; saved by its name or a link.
+    for (const bool whileSaving : {false, true})
+        for (const QString &name : {path, link}) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!whileSaving)
+                QFile::setPermissions(path, QFileDevice::ReadOwner);
+            try {
+                Save(name, whileSaving, path, QStringLiteral("2"));
+                ADD_FAILURE() << "saved over a read-only file";
+            } catch (const EFCreateError &e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+            }
+            EXPECT_EQ(ReadAll(path), old);
+            EXPECT_EQ(QFile::permissions(path) & 0x7000, QFileDevice::ReadOwner);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      (QStringList{QStringLiteral("link.zerazo"), QStringLiteral("locked.zerazo")}));
+        }
+    // Writable again, it saves.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Save(path, false, QString(), QStringLiteral("2"));
+    EXPECT_NE(ReadAll(path), old);
 }
 
 TEST_F(ProjectFileTest, StateAndAutoClose)
