@@ -8,7 +8,6 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqView.h"
-#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 #include <numbers>

@@ -25,7 +25,6 @@ public:
     // Draws into Buffer, where the picture occupies Rect; Rect becomes what picture and effect cover.
     virtual void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect);
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;
@@ -104,7 +103,6 @@ public:
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;
@@ -128,7 +126,6 @@ public:
 
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
-
 
 protected:
     void SetupObject() override;
@@ -210,7 +207,6 @@ public:
 
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
-
 
 protected:
     void SetupObject() override;

@@ -365,7 +365,8 @@ const TVyqPropTable *TVyqFillPolygon::PropTable() const
             .Stored(nullptr,
                     [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
                         Note.SetProperty(QString::fromLatin1(Prop.Name),
-                                         static_cast<TVyqFillPolygon &>(Object).GrowWidth(), float(Prop.Number));
+                                         static_cast<TVyqFillPolygon &>(Object).GrowWidth(),
+                                         float(Prop.Number));
                     }),
         VyqProp<&T::mJoinStyle>("JoinStyle", fjs_Bevelled, use),
         VyqProp<&T::mEndStyle>("EndStyle", fes_Squared, use),
@@ -384,4 +385,3 @@ void TVyqFillPolygon::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     SetEndStyle(TVyqFillEndStyle(
         ClampInteger(0, Note->GetProperty(QStringLiteral("EndStyle"), int32_t(fes_Squared)), fes_Closed)));
 }
-

@@ -278,4 +278,3 @@ const TVyqPropTable *TVyqFormatPrint::PropTable() const
     static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFormatPage::PropTable(), props);
     return &table;
 }
-

@@ -16,7 +16,6 @@ public:
     float Dpi() const { return mDpi; }
     void SetDpi(float Value);
 
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
@@ -37,7 +36,6 @@ public:
     // Width and height; each clamped to 0..10000.
     TFloatPoint Size() const { return mSize; }
     void SetSize(const TFloatPoint &Value);
-
 
 protected:
     void SetupObject() override;
@@ -67,7 +65,6 @@ public:
     void SetMargin(const TFloatRect &Value);
     TFloatPoint Border() const { return mBorder; }
     void SetBorder(const TFloatPoint &Value);
-
 
 protected:
     void SetupObject() override;

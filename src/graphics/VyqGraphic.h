@@ -88,7 +88,6 @@ public:
     // Paints the object at its stored size, in print mode, into Buffer (sized first when empty).
     virtual void Print(TBitmap32 *Buffer);
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;

@@ -546,4 +546,3 @@ void TVyqGraphic3::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     TVyqGraphic2::LoadNoteProp(Note, Pack);
     UpdateTransformation();
 }
-

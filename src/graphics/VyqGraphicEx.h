@@ -23,7 +23,6 @@ public:
     void SetLocationHeight(float Value);
     TFloatPoint LocationProp() const;
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;

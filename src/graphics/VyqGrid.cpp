@@ -3,7 +3,6 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqProps.h"
-#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 
@@ -327,4 +326,3 @@ const TVyqPropTable *TVyqGridAngle::PropTable() const
     static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
     return &table;
 }
-

@@ -54,7 +54,6 @@ public:
     // The first multiple of Step within Noise of Value; Value when none is.
     float Align(float Value) const;
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;

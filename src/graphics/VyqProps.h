@@ -33,7 +33,8 @@ enum TVyqPropRange : uint8_t { pr_Any, pr_Clamp, pr_Default };
 
 struct TVyqProp {
     using TField = void *(*)(TVyqObject &Object);
-    using TLoad = void (*)(TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *Pack, const TVyqProp &Prop);
+    using TLoad = void (*)(TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *Pack,
+                           const TVyqProp &Prop);
     using TSave = void (*)(TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *Pack, const TVyqProp &Prop);
 
     const char *Name = nullptr; // attribute of the stored element

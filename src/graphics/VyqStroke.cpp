@@ -4,7 +4,6 @@
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Polygon32.h"
 #include "src/graphics/VyqProps.h"
-#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 #include <exception>
@@ -253,4 +252,3 @@ const TVyqPropTable *TVyqStrokePolygon::PropTable() const
     static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFill::PropTable(), props);
     return &table;
 }
-

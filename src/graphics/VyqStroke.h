@@ -37,7 +37,6 @@ public:
     float PenWidth() const;
     void DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon) override;
 
-
 protected:
     void SetupObject() override;
     const TVyqPropTable *PropTable() const override;

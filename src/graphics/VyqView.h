@@ -154,6 +154,7 @@ public:
 protected:
     void AttachOwner() override;
     void SetupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void CleanupObject() override;
     void DoUpdate() override;
     void AfterUpdate() override;
