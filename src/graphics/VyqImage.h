@@ -185,6 +185,8 @@ protected:
 private:
     void SetupGif(const QString &FileName);
     void GifChanged();
+    // Hands a freshly read still picture to the document's OnLoadVyqImageFile.
+    void NotifyDocument();
 
     QString fGifFileName;
 };

@@ -172,6 +172,7 @@ void TVyqView::SetupObject()
     OnPaint32 = nullptr;
     OnBeforeLayersPaint = nullptr;
     OnAfterLayersPaint = nullptr;
+    OnLoadVyqImageFile = nullptr;
     mBuffer = std::make_unique<TBitmap32>();
     mBuffer->SetDrawMode(dmOpaque);
     mBuffer->SetCombineMode(cmBlend);
