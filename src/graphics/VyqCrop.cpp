@@ -6,8 +6,8 @@
 #include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqLayerFilter.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqView.h"
-#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 #include <numbers>
@@ -154,32 +154,27 @@ void TVyqCropLayer::ChangeVisible(bool New, bool Old)
     TVyqGraphic3::ChangeVisible(New, Old);
 }
 
-void TVyqCropLayer::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqCropLayer::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Transparent"), Action, v))
-            mTransparent = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("CropMode"), Action, v))
-            mCropMode = v.toBool();
-    }
-    TVyqGraphic3::HistoryAction(Action, Note);
+    using T = TVyqCropLayer;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mHitAlpha>("HitAlpha", true, vp_Assign | vp_Store),
+        VyqProp<&T::mHitAlphaSize>("HitAlphaSize", 5, vp_Assign | vp_Store),
+        VyqProp<&T::mProp>("Prop", false, vp_Store),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f),
+        VyqProp<&T::mCropMode>("CropMode", false),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic3::PropTable(), props);
+    return &table;
 }
 
 void TVyqCropLayer::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqGraphic3::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqCropLayer *>(From);
-    if (!from)
-        return;
-    mFilters->Assign(from->mFilters, Target);
-    mEffects->Assign(from->mEffects, Target);
-    if (Target && !dynamic_cast<TVyqCropLayer *>(Target))
-        return;
-    mTransparent = from->mTransparent;
-    mHitAlpha = from->mHitAlpha;
-    mHitAlphaSize = from->mHitAlphaSize;
-    mCropMode = from->mCropMode;
+    if (auto *from = dynamic_cast<TVyqCropLayer *>(From)) {
+        mFilters->Assign(from->mFilters, Target);
+        mEffects->Assign(from->mEffects, Target);
+    }
 }
 
 void TVyqCropLayer::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
@@ -187,11 +182,6 @@ void TVyqCropLayer::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     TVyqGraphic3::LoadNoteProp(Note, Pack);
     mFilters->Clear(true);
     mEffects->Clear(true);
-    mHitAlpha = Note->GetProperty(QStringLiteral("HitAlpha"), true);
-    mHitAlphaSize = Note->GetProperty(QStringLiteral("HitAlphaSize"), int32_t(5));
-    mProp = Note->GetProperty(QStringLiteral("Prop"), false);
-    mTransparent = Note->GetProperty(QStringLiteral("Transparent"), 0.0f);
-    mCropMode = Note->GetProperty(QStringLiteral("CropMode"), false);
     mFilters->LoadNoteChild(Note, Pack);
     mEffects->LoadNoteChild(Note, Pack);
 }
@@ -199,11 +189,6 @@ void TVyqCropLayer::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 void TVyqCropLayer::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic3::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("HitAlpha"), mHitAlpha, true);
-    Note->SetProperty(QStringLiteral("HitAlphaSize"), mHitAlphaSize, int32_t(5));
-    Note->SetProperty(QStringLiteral("Prop"), mProp, false);
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
-    Note->SetProperty(QStringLiteral("CropMode"), mCropMode, false);
     if (mFilters->Count() > 0)
         mFilters->SaveNoteChild(Note, Pack);
     if (mEffects->Count() > 0)

@@ -42,7 +42,6 @@ public:
 
     virtual void DefaultLocation(float W, float H);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SetViewport(const TFloatPoint &Shift, const TFloatPoint &Scale) override;
@@ -58,6 +57,7 @@ protected:
     void SetupObject() override;
     void CleanupObject() override;
     void DetachOwner() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void ChangeVisible(bool New, bool Old) override;
     virtual void ChangeTransparent(float New, float Old);

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqBitmapEx.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqXml.h"
 
@@ -91,23 +92,6 @@ TFloatRect Grow(const TFloatRect &r, float e)
 {
     return TFloatRect{r.Left - e, r.Top - e, r.Right + e, r.Bottom + e};
 }
-
-bool RestoreFloat(TVyqHistoryNote *Note, const TVyqObject *Obj, const char *Key, TVyqHistoryAction Action,
-                  float &Field)
-{
-    TVyqVariant v;
-    if (!Note->GetValue(Obj, QString::fromLatin1(Key), Action, v))
-        return false;
-    Field = float(v.toDouble());
-    return true;
-}
-
-void RestoreColor(TVyqHistoryNote *Note, const TVyqObject *Obj, TVyqHistoryAction Action, TColor32 &Field)
-{
-    TVyqVariant v;
-    if (Note->GetValue(Obj, QStringLiteral("Color"), Action, v))
-        Field = TColor32(v.toUInt());
-}
 } // namespace
 
 // TVyqEffect -----------------------------------------------------------------------------------
@@ -158,12 +142,13 @@ void TVyqEffect::Apply(TVyqObject *Target, TBitmap32 *, TFloatRect &Rect)
     Rect = CalcBorder(Target, Rect);
 }
 
-void TVyqEffect::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqEffect::PropTable() const
 {
-    TVyqGraphic::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffect *>(From);
-    if (from && (!Target || dynamic_cast<TVyqEffect *>(Target)))
-        mPersent = from->mPersent;
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqEffect::mPersent>("Persent", false, vp_Assign | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
 }
 
 void TVyqEffect::AfterUpdate()
@@ -172,18 +157,6 @@ void TVyqEffect::AfterUpdate()
         if (auto *owner = dynamic_cast<TVyqUpdatable *>(mOwner))
             owner->SetUpdateLevel(2);
     TVyqGraphic::AfterUpdate();
-}
-
-void TVyqEffect::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::LoadNoteProp(Note, Pack);
-    mPersent = Note->GetProperty(QStringLiteral("Persent"), false);
-}
-
-void TVyqEffect::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Persent"), mPersent, false);
 }
 
 // TVyqEffectShadow -----------------------------------------------------------------------------
@@ -340,64 +313,29 @@ void TVyqEffectShadow::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &
     }
 }
 
-void TVyqEffectShadow::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqEffectShadow::PropTable() const
 {
-    TVyqEffect::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffectShadow *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqEffectShadow *>(Target)))
-        return;
-    mMode = from->mMode;
-    mColor = from->mColor;
-    mSmooth = from->mSmooth;
-    mOffset = from->mOffset;
-    mTransparent = from->mTransparent;
-    mAngle = from->mAngle;
-    mSize = from->mSize;
+    using T = TVyqEffectShadow;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mMode>("Mode", esm_Soft),
+        VyqProp<&T::mColor>("Color", TColor32(0xFF000000)),
+        VyqProp<&T::mSmooth>("Smooth", 0.5f),
+        VyqProp<&T::mOffset>("Offset", TFloatPoint{2, 2}),
+        VyqProp<&T::mSize>("Size", float(std::sqrt(8.0))),
+        VyqProp<&T::mAngle>("Angle", float(std::asin(2 / std::sqrt(8.0)))),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqEffect::PropTable(), props);
+    return &table;
 }
 
 void TVyqEffectShadow::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Mode"), Action, v))
-            mMode = TVyqEffectShadowMode(v.toInt());
-        RestoreColor(Note, this, Action, mColor);
-        RestoreFloat(Note, this, "Smooth", Action, mSmooth);
-        TFloatPoint p;
-        if (Note->GetValue(this, QStringLiteral("Offset"), Action, p))
-            mOffset = p;
-        RestoreFloat(Note, this, "Transparent", Action, mTransparent);
-        // An undone angle or length brings its offset back with it.
-        const bool angle = RestoreFloat(Note, this, "Angle", Action, mAngle);
-        const bool size = RestoreFloat(Note, this, "Size", Action, mSize);
-        if (angle || size)
-            PolarToOffset();
-    }
     TVyqEffect::HistoryAction(Action, Note);
-}
-
-void TVyqEffectShadow::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::LoadNoteProp(Note, Pack);
-    mMode = TVyqEffectShadowMode(uint8_t(Note->GetProperty(QStringLiteral("Mode"), int32_t(esm_Soft))));
-    mColor = Note->GetProperty(QStringLiteral("Color"), TColor32(0xFF000000));
-    mSmooth = Note->GetProperty(QStringLiteral("Smooth"), 0.5f);
-    mOffset = Note->GetProperty(QStringLiteral("Offset"), TFloatPoint{2, 2});
-    mSize = Note->GetProperty(QStringLiteral("Size"), float(std::sqrt(8.0)));
-    mAngle = Note->GetProperty(QStringLiteral("Angle"), float(std::asin(2 / std::sqrt(8.0))));
-    mTransparent = Note->GetProperty(QStringLiteral("Transparent"), 0.0f);
-}
-
-void TVyqEffectShadow::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(esm_Soft));
-    Note->SetProperty(QStringLiteral("Color"), mColor, TColor32(0xFF000000));
-    Note->SetProperty(QStringLiteral("Smooth"), mSmooth, 0.5f);
-    Note->SetProperty(QStringLiteral("Offset"), mOffset, TFloatPoint{2, 2});
-    Note->SetProperty(QStringLiteral("Size"), mSize, float(std::sqrt(8.0)));
-    Note->SetProperty(QStringLiteral("Angle"), mAngle, float(std::asin(2 / std::sqrt(8.0))));
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
+    // An undone angle or length brings its offset back with it.
+    if (Note && (Action == fha_Undo || Action == fha_Redo) &&
+        (Note->GetValue(this, QStringLiteral("Angle")) || Note->GetValue(this, QStringLiteral("Size"))))
+        PolarToOffset();
 }
 
 // TVyqEffectGlow -------------------------------------------------------------------------------
@@ -460,41 +398,16 @@ void TVyqEffectGlow::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Re
     }
 }
 
-void TVyqEffectGlow::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqEffectGlow::PropTable() const
 {
-    TVyqEffect::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffectGlow *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqEffectGlow *>(Target)))
-        return;
-    mColor = from->mColor;
-    mSmooth = from->mSmooth;
-    mTransparent = from->mTransparent;
-}
-
-void TVyqEffectGlow::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        RestoreColor(Note, this, Action, mColor);
-        RestoreFloat(Note, this, "Smooth", Action, mSmooth);
-        RestoreFloat(Note, this, "Transparent", Action, mTransparent);
-    }
-    TVyqEffect::HistoryAction(Action, Note);
-}
-
-void TVyqEffectGlow::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::LoadNoteProp(Note, Pack);
-    mColor = Note->GetProperty(QStringLiteral("Color"), TColor32(0xFF000000));
-    mSmooth = Note->GetProperty(QStringLiteral("Smooth"), 2.0f);
-    mTransparent = Note->GetProperty(QStringLiteral("Transparent"), 0.0f);
-}
-
-void TVyqEffectGlow::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Color"), mColor, TColor32(0xFF000000));
-    Note->SetProperty(QStringLiteral("Smooth"), mSmooth, 2.0f);
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
+    using T = TVyqEffectGlow;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mColor>("Color", TColor32(0xFF000000)),
+        VyqProp<&T::mSmooth>("Smooth", 2.0f),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqEffect::PropTable(), props);
+    return &table;
 }
 
 // TVyqEffectConture ----------------------------------------------------------------------------
@@ -558,39 +471,15 @@ void TVyqEffectConture::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
     }
 }
 
-void TVyqEffectConture::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqEffectConture::PropTable() const
 {
-    TVyqEffect::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffectConture *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqEffectConture *>(Target)))
-        return;
-    mColor = from->mColor;
-    mSize = from->mSize;
-}
-
-void TVyqEffectConture::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        RestoreColor(Note, this, Action, mColor);
-        TFloatRect r;
-        if (Note->GetValue(this, QStringLiteral("Size"), Action, r))
-            mSize = r;
-    }
-    TVyqEffect::HistoryAction(Action, Note);
-}
-
-void TVyqEffectConture::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::LoadNoteProp(Note, Pack);
-    mColor = Note->GetProperty(QStringLiteral("Color"), TColor32(0xFFFFFFFF));
-    mSize = Note->GetProperty(QStringLiteral("Size"), TFloatRect{10, 10, 10, 10});
-}
-
-void TVyqEffectConture::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Color"), mColor, TColor32(0xFFFFFFFF));
-    Note->SetProperty(QStringLiteral("Size"), mSize, TFloatRect{10, 10, 10, 10});
+    using T = TVyqEffectConture;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mColor>("Color", TColor32(0xFFFFFFFF)),
+        VyqProp<&T::mSize>("Size", TFloatRect{10, 10, 10, 10}),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqEffect::PropTable(), props);
+    return &table;
 }
 
 // TVyqEffectFrame ------------------------------------------------------------------------------
@@ -670,40 +559,32 @@ void TVyqEffectFrame::Apply(TVyqObject *Target, TBitmap32 *, TFloatRect &Rect)
     }
 }
 
+const TVyqPropTable *TVyqEffectFrame::PropTable() const
+{
+    using T = TVyqEffectFrame;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mMode>("Mode", efm_Art, vp_Assign | vp_Store).OrDefault(efm_Segment),
+        VyqProp<&T::mArtRect>("ArtRect", TFloatRect{0, 0, 0, 0}),
+        VyqProp<&T::mSegmentWidth>("SegmentWidth", 0.0f, vp_Undo),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f, vp_Assign | vp_Undo),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqEffect::PropTable(), props);
+    return &table;
+}
+
 void TVyqEffectFrame::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqEffect::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffectFrame *>(From);
-    if (!from)
-        return;
-    mMaskInter->Assign(from->mMaskInter, Target);
-    mMaskOuter->Assign(from->mMaskOuter, Target);
-    mImage->Assign(from->mImage, Target);
-    if (Target && !dynamic_cast<TVyqEffectFrame *>(Target))
-        return;
-    mMode = from->mMode;
-    mArtRect = from->mArtRect;
-    mTransparent = from->mTransparent;
-}
-
-void TVyqEffectFrame::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TFloatRect r;
-        if (Note->GetValue(this, QStringLiteral("ArtRect"), Action, r))
-            mArtRect = r;
-        RestoreFloat(Note, this, "SegmentWidth", Action, mSegmentWidth);
-        RestoreFloat(Note, this, "Transparent", Action, mTransparent);
+    if (auto *from = dynamic_cast<TVyqEffectFrame *>(From)) {
+        mMaskInter->Assign(from->mMaskInter, Target);
+        mMaskOuter->Assign(from->mMaskOuter, Target);
+        mImage->Assign(from->mImage, Target);
     }
-    TVyqEffect::HistoryAction(Action, Note);
 }
 
 void TVyqEffectFrame::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqEffect::LoadNoteProp(Note, Pack);
-    const int32_t mode = Note->GetProperty(QStringLiteral("Mode"), int32_t(efm_Art));
-    mMode = mode == int32_t(efm_Segment) ? efm_Segment : efm_Art;
-    mArtRect = Note->GetProperty(QStringLiteral("ArtRect"), TFloatRect{0, 0, 0, 0});
     mMaskInter->LoadNoteChild(Note, Pack);
     mMaskOuter->LoadNoteChild(Note, Pack);
     mImage->LoadNoteChild(Note, Pack);
@@ -712,8 +593,6 @@ void TVyqEffectFrame::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 void TVyqEffectFrame::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqEffect::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(efm_Art));
-    Note->SetProperty(QStringLiteral("ArtRect"), mArtRect, TFloatRect{0, 0, 0, 0});
     mMaskInter->SaveNoteChild(Note, Pack);
     mMaskOuter->SaveNoteChild(Note, Pack);
     mImage->SaveNoteChild(Note, Pack);
@@ -798,39 +677,17 @@ void TVyqEffectReflect::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
     }
 }
 
-void TVyqEffectReflect::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqEffectReflect::PropTable() const
 {
-    TVyqEffect::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqEffectReflect *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqEffectReflect *>(Target)))
-        return;
-    mOffset = from->mOffset;
-    mDepth = from->mDepth;
-}
-
-void TVyqEffectReflect::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        RestoreFloat(Note, this, "Offset", Action, mOffset);
-        RestoreFloat(Note, this, "Depth", Action, mDepth);
-        RestoreFloat(Note, this, "Smooth", Action, mSmooth);
-        RestoreFloat(Note, this, "Transparent", Action, mTransparent);
-    }
-    TVyqEffect::HistoryAction(Action, Note);
-}
-
-void TVyqEffectReflect::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::LoadNoteProp(Note, Pack);
-    mOffset = Note->GetProperty(QStringLiteral("Offset"), 1.0f);
-    mDepth = Note->GetProperty(QStringLiteral("Depth"), 2.0f);
-}
-
-void TVyqEffectReflect::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqEffect::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Offset"), mOffset, 1.0f);
-    Note->SetProperty(QStringLiteral("Depth"), mDepth, 2.0f);
+    using T = TVyqEffectReflect;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mOffset>("Offset", 1.0f),
+        VyqProp<&T::mDepth>("Depth", 2.0f),
+        VyqProp<&T::mSmooth>("Smooth", 0.0f, vp_Undo),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f, vp_Undo),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqEffect::PropTable(), props);
+    return &table;
 }
 
 // TVyqEffectBleed ------------------------------------------------------------------------------

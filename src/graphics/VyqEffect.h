@@ -25,12 +25,9 @@ public:
     // Draws into Buffer, where the picture occupies Rect; Rect becomes what picture and effect cover.
     virtual void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect);
 
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void AfterUpdate() override;
     virtual void ChangePersent(bool New, bool Old);
 
@@ -68,12 +65,10 @@ public:
     virtual TFloatRect CalcShadow(const TFloatRect &Location, const TFloatRect &Border);
 
     void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeMode(TVyqEffectShadowMode New, TVyqEffectShadowMode Old);
     virtual void ChangeColor(TColor32 New, TColor32 Old);
     virtual void ChangeSmooth(float New, float Old);
@@ -108,13 +103,9 @@ public:
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeColor(TColor32 New, TColor32 Old);
     virtual void ChangeSmooth(float New, float Old);
     virtual void ChangeTransparent(float New, float Old);
@@ -136,13 +127,9 @@ public:
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeColor(TColor32 New, TColor32 Old);
     virtual void ChangeSize(const TFloatRect &New, const TFloatRect &Old);
 
@@ -184,13 +171,13 @@ public:
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     virtual void ChangeArtRect(const TFloatRect &New, const TFloatRect &Old);
     virtual void ChangeSegmentWidth(float New, float Old);
@@ -221,13 +208,9 @@ public:
     TFloatRect CalcBorder(TVyqObject *Target, const TFloatRect &Border) override;
     void Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Rect) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeOffset(float New, float Old);
     virtual void ChangeDepth(float New, float Old);
     virtual void ChangeSmooth(float New, float Old);

@@ -6,6 +6,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqGradient.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqXml.h"
 
@@ -229,56 +230,43 @@ void TVyqFill::DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon)
     FillFromCache(Buffer, Polygon, nullptr);
 }
 
+const TVyqPropTable *TVyqFill::PropTable() const
+{
+    using T = TVyqFill;
+    static const TVyqProp props[] = {
+        // A mode outside the four paints nothing but keeps its transparency.
+        VyqProp<&T::mMode>("Mode", fm_Solid),
+        VyqProp<&T::mSolid>("Solid", TColor32(0xFFFFFFFF)),
+        VyqProp<&T::mTransparent>("Transparent", 0.0f, vp_Undo | vp_Store).Clamped(0.0f, 1.0f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
+}
+
 void TVyqFill::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqGraphic::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFill *>(From);
-    if (!from)
-        return;
-    if (!Target || dynamic_cast<TVyqFill *>(Target)) {
-        mMode = from->mMode;
-        mSolid = from->mSolid;
+    if (auto *from = dynamic_cast<TVyqFill *>(From)) {
+        mGradient->Assign(from->mGradient, Target);
+        mTexture->Assign(from->mTexture, Target);
+        mPicture->Assign(from->mPicture, Target);
     }
-    mGradient->Assign(from->mGradient, Target);
-    mTexture->Assign(from->mTexture, Target);
-    mPicture->Assign(from->mPicture, Target);
-}
-
-void TVyqFill::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Mode"), Action, v))
-            mMode = TVyqFillMode(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("Solid"), Action, v))
-            mSolid = TColor32(v.toLongLong());
-        if (Note->GetValue(this, QStringLiteral("Transparent"), Action, v))
-            mTransparent = float(v.toDouble());
-    }
-    TVyqGraphic::HistoryAction(Action, Note);
 }
 
 void TVyqFill::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic::LoadNoteProp(Note, Pack);
-    // A mode outside the four paints nothing but keeps its transparency.
-    mMode = TVyqFillMode(uint8_t(Note->GetProperty(QStringLiteral("Mode"), int32_t(fm_Solid))));
-    mSolid = Note->GetProperty(QStringLiteral("Solid"), TColor32(0xFFFFFFFF));
     mGradient->LoadNoteChild(Note, Pack);
     mTexture->LoadNoteChild(Note, Pack);
     mPicture->LoadNoteChild(Note, Pack);
-    mTransparent = ClampFloat(0, Note->GetProperty(QStringLiteral("Transparent"), 0.0f), 1);
 }
 
 void TVyqFill::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(fm_Solid));
-    Note->SetProperty(QStringLiteral("Solid"), mSolid, TColor32(0xFFFFFFFF));
     mGradient->SaveNoteChild(Note, Pack);
     mTexture->SaveNoteChild(Note, Pack);
     mPicture->SaveNoteChild(Note, Pack);
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
 }
 
 // TVyqFillPolygon ----------------------------------------------------------------------------
@@ -366,32 +354,25 @@ void TVyqFillPolygon::DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon)
     });
 }
 
-void TVyqFillPolygon::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqFillPolygon::PropTable() const
 {
-    TVyqFill::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFillPolygon *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqFillPolygon *>(Target)))
-        return;
-    mGrowEnable = from->mGrowEnable;
-    mGrowWidth = from->mGrowWidth;
-    mJoinStyle = from->mJoinStyle;
-    mEndStyle = from->mEndStyle;
-}
-
-void TVyqFillPolygon::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("GrowEnable"), Action, v))
-            mGrowEnable = v.toBool();
-        if (Note->GetValue(this, QStringLiteral("GrowWidth"), Action, v))
-            mGrowWidth = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("JoinStyle"), Action, v))
-            mJoinStyle = TVyqFillJoinStyle(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("EndStyle"), Action, v))
-            mEndStyle = TVyqFillEndStyle(v.toInt());
-    }
-    TVyqFill::HistoryAction(Action, Note);
+    using T = TVyqFillPolygon;
+    // Loaded through the setters (LoadNoteProp); the width is stored in design units.
+    constexpr uint8_t use = vp_Assign | vp_Undo | vp_Save;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mGrowEnable>("GrowEnable", false, use),
+        VyqProp<&T::mGrowWidth>("GrowWidth", 1.0f, use)
+            .Stored(nullptr,
+                    [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+                        Note.SetProperty(QString::fromLatin1(Prop.Name),
+                                         static_cast<TVyqFillPolygon &>(Object).GrowWidth(),
+                                         float(Prop.Number));
+                    }),
+        VyqProp<&T::mJoinStyle>("JoinStyle", fjs_Bevelled, use),
+        VyqProp<&T::mEndStyle>("EndStyle", fes_Squared, use),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFill::PropTable(), props);
+    return &table;
 }
 
 void TVyqFillPolygon::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
@@ -403,13 +384,4 @@ void TVyqFillPolygon::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
         ClampInteger(0, Note->GetProperty(QStringLiteral("JoinStyle"), int32_t(fjs_Bevelled)), fjs_Mitered)));
     SetEndStyle(TVyqFillEndStyle(
         ClampInteger(0, Note->GetProperty(QStringLiteral("EndStyle"), int32_t(fes_Squared)), fes_Closed)));
-}
-
-void TVyqFillPolygon::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFill::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("GrowEnable"), mGrowEnable, false);
-    Note->SetProperty(QStringLiteral("GrowWidth"), GrowWidth(), 1.0f);
-    Note->SetProperty(QStringLiteral("JoinStyle"), int32_t(mJoinStyle), int32_t(fjs_Bevelled));
-    Note->SetProperty(QStringLiteral("EndStyle"), int32_t(mEndStyle), int32_t(fes_Squared));
 }

@@ -49,13 +49,13 @@ public:
     // The fill lies at the buffer's origin whatever the polygon's place.
     virtual void DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void AfterUpdate() override;
     virtual void ChangeMode(TVyqFillMode New, TVyqFillMode Old);
@@ -89,13 +89,11 @@ public:
     // With GrowEnable the caller's polygon becomes the band along its contours.
     void DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeGrowEnable(bool New, bool Old);
     virtual void ChangeGrowWidth(float New, float Old);
     virtual void ChangeJoinStyle(TVyqFillJoinStyle New, TVyqFillJoinStyle Old);

@@ -1,5 +1,6 @@
 #include "src/graphics/VyqFormat.h"
 
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqView.h"
 #include "src/graphics/VyqXml.h"
 
@@ -82,41 +83,22 @@ void TVyqFormat::ChangeDpi(float New, float Old)
     });
 }
 
-void TVyqFormat::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqFormat::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Units"), Action, v))
-            mUnits = TVyqUnits(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("Dpi"), Action, v))
-            mDpi = float(v.toDouble());
-    }
-    TVyqObject4::HistoryAction(Action, Note);
-}
-
-void TVyqFormat::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqObject4::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFormat *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqFormat *>(Target)))
-        return;
-    mUnits = from->mUnits;
-    mDpi = from->mDpi;
-}
-
-void TVyqFormat::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject4::LoadNoteProp(Note, Pack);
-    mUnits = TVyqUnits(Note->GetProperty(QStringLiteral("Units"), int32_t(u_Px)));
-    // Read as a whole number: a stored fraction falls back to the default.
-    mDpi = float(Note->GetProperty(QStringLiteral("Dpi"), int32_t(96)));
-}
-
-void TVyqFormat::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject4::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Units"), int32_t(mUnits), int32_t(u_Px));
-    Note->SetProperty(QStringLiteral("Dpi"), mDpi, 96.0f);
+    using T = TVyqFormat;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mUnits>("Units", u_Px),
+        VyqProp<&T::mDpi>("Dpi", 96.0f)
+            .Stored(
+                [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+                    // Read as a whole number: a stored fraction falls back to the default.
+                    static_cast<TVyqFormat &>(Object).mDpi =
+                        float(Note.GetProperty(QString::fromLatin1(Prop.Name), int32_t(Prop.Number)));
+                },
+                nullptr),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqObject4::PropTable(), props);
+    return &table;
 }
 
 // ---- TVyqFormatPage ----
@@ -164,41 +146,15 @@ void TVyqFormatPage::ChangeSize(TFloatPoint New, TFloatPoint Old)
     });
 }
 
-void TVyqFormatPage::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqFormatPage::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("FormatName"), Action, v))
-            mFormatName = v.toString();
-        TFloatPoint p = mSize;
-        if (Note->GetValue(this, QStringLiteral("Size"), Action, p))
-            mSize = p;
-    }
-    TVyqFormat::HistoryAction(Action, Note);
-}
-
-void TVyqFormatPage::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqFormat::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFormatPage *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqFormatPage *>(Target)))
-        return;
-    mFormatName = from->mFormatName;
-    mSize = from->mSize;
-}
-
-void TVyqFormatPage::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFormat::LoadNoteProp(Note, Pack);
-    mFormatName = Note->GetProperty(QStringLiteral("Format"), QString());
-    mSize = Note->GetProperty(QStringLiteral("Size"), TFloatPoint{800, 600});
-}
-
-void TVyqFormatPage::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFormat::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Format"), mFormatName, QString());
-    Note->SetProperty(QStringLiteral("Size"), mSize, TFloatPoint{800, 600});
+    using T = TVyqFormatPage;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mFormatName>("Format", "").Recorded("FormatName"),
+        VyqProp<&T::mSize>("Size", TFloatPoint{800, 600}),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFormat::PropTable(), props);
+    return &table;
 }
 
 // ---- TVyqFormatPrint ----
@@ -308,62 +264,17 @@ void TVyqFormatPrint::ChangeBorder(TFloatPoint New, TFloatPoint Old)
     });
 }
 
-void TVyqFormatPrint::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqFormatPrint::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("ProducerName"), Action, v))
-            mProducerName = v.toString();
-        if (Note->GetValue(this, QStringLiteral("ModelName"), Action, v))
-            mModelName = v.toString();
-        TFloatPoint p = mPaperSize;
-        if (Note->GetValue(this, QStringLiteral("PaperSize"), Action, p))
-            mPaperSize = p;
-        p = mGridSize;
-        if (Note->GetValue(this, QStringLiteral("GridSize"), Action, p))
-            mGridSize = p;
-        TFloatRect r = mMargin;
-        if (Note->GetValue(this, QStringLiteral("Margin"), Action, r))
-            mMargin = r;
-        p = mBorder;
-        if (Note->GetValue(this, QStringLiteral("Border"), Action, p))
-            mBorder = p;
-    }
-    TVyqFormatPage::HistoryAction(Action, Note);
-}
-
-void TVyqFormatPrint::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqFormatPage::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFormatPrint *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqFormatPrint *>(Target)))
-        return;
-    mProducerName = from->mProducerName;
-    mModelName = from->mModelName;
-    mPaperSize = from->mPaperSize;
-    mGridSize = from->mGridSize;
-    mMargin = from->mMargin;
-    mBorder = from->mBorder;
-}
-
-void TVyqFormatPrint::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFormatPage::LoadNoteProp(Note, Pack);
-    mProducerName = Note->GetProperty(QStringLiteral("Producer"), QString());
-    mModelName = Note->GetProperty(QStringLiteral("Model"), QString());
-    mPaperSize = Note->GetProperty(QStringLiteral("PaperSize"), TFloatPoint{210, 297});
-    mGridSize = Note->GetProperty(QStringLiteral("GridSize"), TFloatPoint{0, 0});
-    mMargin = Note->GetProperty(QStringLiteral("Margin"), TFloatRect{5, 5, 5, 5});
-    mBorder = Note->GetProperty(QStringLiteral("Border"), TFloatPoint{1, 1});
-}
-
-void TVyqFormatPrint::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFormatPage::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Producer"), mProducerName, QString());
-    Note->SetProperty(QStringLiteral("Model"), mModelName, QString());
-    Note->SetProperty(QStringLiteral("PaperSize"), mPaperSize, TFloatPoint{210, 297});
-    Note->SetProperty(QStringLiteral("GridSize"), mGridSize, TFloatPoint{0, 0});
-    Note->SetProperty(QStringLiteral("Margin"), mMargin, TFloatRect{5, 5, 5, 5});
-    Note->SetProperty(QStringLiteral("Border"), mBorder, TFloatPoint{1, 1});
+    using T = TVyqFormatPrint;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mProducerName>("Producer", "").Recorded("ProducerName"),
+        VyqProp<&T::mModelName>("Model", "").Recorded("ModelName"),
+        VyqProp<&T::mPaperSize>("PaperSize", TFloatPoint{210, 297}),
+        VyqProp<&T::mGridSize>("GridSize", TFloatPoint{0, 0}),
+        VyqProp<&T::mMargin>("Margin", TFloatRect{5, 5, 5, 5}),
+        VyqProp<&T::mBorder>("Border", TFloatPoint{1, 1}),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFormatPage::PropTable(), props);
+    return &table;
 }

@@ -16,14 +16,10 @@ public:
     float Dpi() const { return mDpi; }
     void SetDpi(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void ChangeUnits(TVyqUnits New, TVyqUnits Old);
     void ChangeDpi(float New, float Old);
 
@@ -41,14 +37,10 @@ public:
     TFloatPoint Size() const { return mSize; }
     void SetSize(const TFloatPoint &Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeFormatName(const QString &New, const QString &Old);
     // Also resizes every page when the owner is a document.
     virtual void ChangeSize(TFloatPoint New, TFloatPoint Old);
@@ -74,14 +66,10 @@ public:
     TFloatPoint Border() const { return mBorder; }
     void SetBorder(const TFloatPoint &Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeProducerName(const QString &New, const QString &Old);
     virtual void ChangeModelName(const QString &New, const QString &Old);
     virtual void ChangePaperSize(TFloatPoint New, TFloatPoint Old);

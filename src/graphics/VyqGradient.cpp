@@ -8,6 +8,7 @@
 #include "src/graphics/VyqCrc32.h"
 #include "src/graphics/VyqDataManager.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqXml.h"
 
@@ -412,37 +413,36 @@ void TVyqGradientData::AfterUpdate()
     TVyqObject6::AfterUpdate();
 }
 
+const TVyqPropTable *TVyqGradientData::PropTable() const
+{
+    using T = TVyqGradientData;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mStyle>("Style", gsLinearH).OrDefault(kVyqGradientStyleCount - 1),
+        VyqProp<&T::mShift>("Shift", 1.0f),
+        VyqProp<&T::mAngle>("Angle", 0.0f),
+        VyqProp<&T::mReverse>("Reverse", false),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqObject6::PropTable(), props);
+    return &table;
+}
+
 void TVyqGradientData::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqObject6::AssignProps(From, Target);
     auto *from = dynamic_cast<TVyqGradientData *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqGradientData *>(Target)))
-        return;
-    mColors = from->mColors;
-    mStyle = from->mStyle;
-    mShift = from->mShift;
-    mAngle = from->mAngle;
-    mReverse = from->mReverse;
+    if (from && (!Target || dynamic_cast<TVyqGradientData *>(Target)))
+        mColors = from->mColors;
 }
 
 void TVyqGradientData::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Colors"), Action, v)) {
-            const QVariantList list = v.toList();
-            mColors.clear();
-            for (const QVariant &c : list)
-                mColors.push_back(TColor32(c.toUInt()));
-        }
-        if (Note->GetValue(this, QStringLiteral("Style"), Action, v))
-            mStyle = TVyqGradientStyle(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("Shift"), Action, v))
-            mShift = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("Angle"), Action, v))
-            mAngle = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("Reverse"), Action, v))
-            mReverse = v.toBool();
+    TVyqVariant v;
+    if (Note && (Action == fha_Undo || Action == fha_Redo) &&
+        Note->GetValue(this, QStringLiteral("Colors"), Action, v)) {
+        const QVariantList list = v.toList();
+        mColors.clear();
+        for (const QVariant &c : list)
+            mColors.push_back(TColor32(c.toUInt()));
     }
     TVyqObject6::HistoryAction(Action, Note);
 }
@@ -450,11 +450,6 @@ void TVyqGradientData::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *
 void TVyqGradientData::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqObject6::LoadNoteProp(Note, Pack);
-    const int32_t style = Note->GetProperty(QStringLiteral("Style"), int32_t(gsLinearH));
-    mStyle = style >= 0 && style < kVyqGradientStyleCount ? TVyqGradientStyle(style) : gsLinearH;
-    mShift = Note->GetProperty(QStringLiteral("Shift"), 1.0f);
-    mAngle = Note->GetProperty(QStringLiteral("Angle"), 0.0f);
-    mReverse = Note->GetProperty(QStringLiteral("Reverse"), false);
     QStringList parts = Note->Value().split(QLatin1Char(';'));
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
@@ -468,10 +463,6 @@ void TVyqGradientData::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 void TVyqGradientData::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqObject6::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Style"), int32_t(mStyle), int32_t(gsLinearH));
-    Note->SetProperty(QStringLiteral("Shift"), mShift, 1.0f);
-    Note->SetProperty(QStringLiteral("Angle"), mAngle, 0.0f);
-    Note->SetProperty(QStringLiteral("Reverse"), mReverse, false);
     Note->SetValue(StopsText(mColors));
 }
 

@@ -71,6 +71,7 @@ public:
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void AfterUpdate() override;
     virtual void ChangeColors(const TArrayOfColor32 &New, const TArrayOfColor32 &Old);

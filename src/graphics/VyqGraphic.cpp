@@ -1,7 +1,7 @@
 #include "src/graphics/VyqGraphic.h"
 
 #include "platform/gr32/Bitmap32.h"
-#include "src/graphics/VyqXml.h"
+#include "src/graphics/VyqProps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,23 +53,13 @@ void TVyqGraphic::SetupObject()
     }
 }
 
-void TVyqGraphic::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqGraphic::PropTable() const
 {
-    TVyqObject6::AssignProps(From, Target);
-    if (auto *from = dynamic_cast<TVyqGraphic *>(From))
-        mData = from->mData;
-}
-
-void TVyqGraphic::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject6::LoadNoteProp(Note, Pack);
-    mData = Note->GetProperty(QStringLiteral("Data"), QString());
-}
-
-void TVyqGraphic::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject6::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Data"), mData, QString());
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqGraphic::mData>("Data", "", vp_Assign | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqObject6::PropTable(), props, true);
+    return &table;
 }
 
 bool TVyqGraphic::PrintMode() const

@@ -88,12 +88,9 @@ public:
     // Paints the object at its stored size, in print mode, into Buffer (sized first when empty).
     virtual void Print(TBitmap32 *Buffer);
 
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     // The size an empty print buffer takes: the position size of positioned objects, the location
     // size of located ones; none for the rest.
     virtual TFloatPoint PrintSize() const { return {0, 0}; }

@@ -1,6 +1,6 @@
 #include "src/graphics/VyqGraphicEx.h"
 
-#include "src/graphics/VyqXml.h"
+#include "src/graphics/VyqProps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,34 +147,13 @@ void TVyqGraphic1::ChangeLocation(TFloatRect New, TFloatRect Old)
     mLocation = New;
 }
 
-void TVyqGraphic1::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqGraphic1::PropTable() const
 {
-    TVyqGraphic::AssignProps(From, Target);
-    if (auto *from = dynamic_cast<TVyqGraphic1 *>(From))
-        mLocation = from->mLocation;
-}
-
-void TVyqGraphic1::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    TVyqGraphic::HistoryAction(Action, Note);
-    // Apply and abort may have freed the object: nothing of it is touched then.
-    if (!Note || (Action != fha_Undo && Action != fha_Redo))
-        return;
-    TFloatRect r = mLocation;
-    if (Note->GetValue(this, QStringLiteral("Location"), Action, r))
-        mLocation = r;
-}
-
-void TVyqGraphic1::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::LoadNoteProp(Note, Pack);
-    mLocation = Note->GetProperty(QStringLiteral("Location"), TFloatRect{0, 0, 100, 100});
-}
-
-void TVyqGraphic1::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Location"), mLocation, TFloatRect{0, 0, 100, 100});
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqGraphic1::mLocation>("Location", TFloatRect{0, 0, 100, 100}),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props, true);
+    return &table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,33 +353,17 @@ void TVyqGraphic2::ChangeMarginEnable(bool New, bool)
     mMarginEnable = New;
 }
 
-void TVyqGraphic2::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqGraphic2::PropTable() const
 {
-    TVyqGraphic1::AssignProps(From, Target);
-    if (auto *from = dynamic_cast<TVyqGraphic2 *>(From)) {
-        mBorder = from->mBorder;
-        mBorderEnable = from->mBorderEnable;
-        mMargin = from->mMargin;
-        mMarginEnable = from->mMarginEnable;
-    }
-}
-
-void TVyqGraphic2::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic1::LoadNoteProp(Note, Pack);
-    mBorder = Note->GetProperty(QStringLiteral("Border"), TFloatRect{0, 0, 0, 0});
-    mBorderEnable = Note->GetProperty(QStringLiteral("BorderEnable"), true);
-    mMargin = Note->GetProperty(QStringLiteral("Margin"), TFloatRect{0, 0, 0, 0});
-    mMarginEnable = Note->GetProperty(QStringLiteral("MarginEnable"), true);
-}
-
-void TVyqGraphic2::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic1::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Border"), mBorder, TFloatRect{0, 0, 0, 0});
-    Note->SetProperty(QStringLiteral("BorderEnable"), mBorderEnable, true);
-    Note->SetProperty(QStringLiteral("Margin"), mMargin, TFloatRect{0, 0, 0, 0});
-    Note->SetProperty(QStringLiteral("MarginEnable"), mMarginEnable, true);
+    using T = TVyqGraphic2;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mBorder>("Border", TFloatRect{0, 0, 0, 0}, vp_Assign | vp_Store),
+        VyqProp<&T::mBorderEnable>("BorderEnable", true, vp_Assign | vp_Store),
+        VyqProp<&T::mMargin>("Margin", TFloatRect{0, 0, 0, 0}, vp_Assign | vp_Store),
+        VyqProp<&T::mMarginEnable>("MarginEnable", true, vp_Assign | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic1::PropTable(), props, true);
+    return &table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -554,35 +517,32 @@ void TVyqGraphic3::ChangeMarginEnable(bool New, bool Old)
     UpdateCornerAlign();
 }
 
+const TVyqPropTable *TVyqGraphic3::PropTable() const
+{
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqGraphic3::mAngle>("Angle", 0.0f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic2::PropTable(), props, true);
+    return &table;
+}
+
 void TVyqGraphic3::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqGraphic2::AssignProps(From, Target);
-    if (auto *from = dynamic_cast<TVyqGraphic3 *>(From))
-        mAngle = from->mAngle;
     UpdateTransformation();
 }
 
 void TVyqGraphic3::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 {
     TVyqGraphic2::HistoryAction(Action, Note);
-    if (!Note || (Action != fha_Undo && Action != fha_Redo))
-        return;
-    TVyqVariant v;
-    if (Note->GetValue(this, QStringLiteral("Angle"), Action, v))
-        mAngle = float(v.toDouble());
-    // Keeps the corner points in step with the restored values.
-    UpdateTransformation();
+    // Apply and abort may have freed the object; undo and redo keep the corner points in step
+    // with the restored values.
+    if (Note && (Action == fha_Undo || Action == fha_Redo))
+        UpdateTransformation();
 }
 
 void TVyqGraphic3::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic2::LoadNoteProp(Note, Pack);
-    mAngle = Note->GetProperty(QStringLiteral("Angle"), 0.0f);
     UpdateTransformation();
-}
-
-void TVyqGraphic3::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic2::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Angle"), mAngle, 0.0f);
 }

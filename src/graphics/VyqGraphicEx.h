@@ -23,13 +23,9 @@ public:
     void SetLocationHeight(float Value);
     TFloatPoint LocationProp() const;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     TFloatPoint PrintSize() const override { return LocationSize(); }
     virtual void ChangeLocation(TFloatRect New, TFloatRect Old);
 
@@ -81,12 +77,10 @@ public:
         Rect = Position();
         return true;
     }
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     TFloatPoint PrintSize() const override { return PositionSize(); }
     virtual void ChangeBorder(TFloatRect New, TFloatRect Old);
     virtual void ChangeBorderEnable(bool New, bool Old);
@@ -122,10 +116,10 @@ public:
 
     void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void ChangeLocation(TFloatRect New, TFloatRect Old) override;
     void ChangeBorder(TFloatRect New, TFloatRect Old) override;

@@ -2,7 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqGraphicEx.h"
-#include "src/graphics/VyqXml.h"
+#include "src/graphics/VyqProps.h"
 
 #include <cmath>
 
@@ -256,37 +256,19 @@ void TVyqGridRect::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
                                 int32_t(std::floor(client.Right)));
 }
 
-void TVyqGridRect::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqGridRect::PropTable() const
 {
-    TVyqGraphic::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqGridRect *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqGridRect *>(Target)))
-        return;
-    mCenter = from->mCenter;
-    mSize = from->mSize;
-    mOffset = from->mOffset;
-    mMagnet = from->mMagnet;
-    mTransparent = from->mTransparent;
-}
-
-void TVyqGridRect::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::LoadNoteProp(Note, Pack);
-    mCenter = Note->GetProperty(QStringLiteral("Center"), true);
-    mSize = Note->GetProperty(QStringLiteral("Size"), TFloatPoint{100, 100});
-    mOffset = Note->GetProperty(QStringLiteral("Offset"), TFloatPoint{0, 0});
-    mMagnet = Note->GetProperty(QStringLiteral("Magnet"), 10.0f);
-    mTransparent = Note->GetProperty(QStringLiteral("Transparent"), 0.6f);
-}
-
-void TVyqGridRect::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Center"), mCenter, true);
-    Note->SetProperty(QStringLiteral("Size"), mSize, TFloatPoint{100, 100});
-    Note->SetProperty(QStringLiteral("Offset"), mOffset, TFloatPoint{0, 0});
-    Note->SetProperty(QStringLiteral("Magnet"), mMagnet, 10.0f);
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.6f);
+    using T = TVyqGridRect;
+    constexpr uint8_t use = vp_Assign | vp_Store;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mCenter>("Center", true, use),
+        VyqProp<&T::mSize>("Size", TFloatPoint{100, 100}, use),
+        VyqProp<&T::mOffset>("Offset", TFloatPoint{0, 0}, use),
+        VyqProp<&T::mMagnet>("Magnet", 10.0f, use),
+        VyqProp<&T::mTransparent>("Transparent", 0.6f, use),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,26 +316,13 @@ float TVyqGridAngle::Align(float Value) const
     return Value;
 }
 
-void TVyqGridAngle::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqGridAngle::PropTable() const
 {
-    TVyqGraphic::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqGridAngle *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqGridAngle *>(Target)))
-        return;
-    mStep = from->mStep;
-    mNoise = from->mNoise;
-}
-
-void TVyqGridAngle::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::LoadNoteProp(Note, Pack);
-    mStep = Note->GetProperty(QStringLiteral("Step"), 90.0f);
-    mNoise = Note->GetProperty(QStringLiteral("Noise"), 5.0f);
-}
-
-void TVyqGridAngle::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Step"), mStep, 90.0f);
-    Note->SetProperty(QStringLiteral("Noise"), mNoise, 5.0f);
+    using T = TVyqGridAngle;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mStep>("Step", 90.0f, vp_Assign | vp_Store),
+        VyqProp<&T::mNoise>("Noise", 5.0f, vp_Assign | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
 }

@@ -24,12 +24,10 @@ public:
     void UpdateOffset();
 
     void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void ChangeVisible(bool New, bool Old) override;
     void ChangeEnable(bool New, bool Old) override;
     virtual void ChangeCenter(bool New, bool Old);
@@ -56,12 +54,9 @@ public:
     // The first multiple of Step within Noise of Value; Value when none is.
     float Align(float Value) const;
 
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeStep(float New, float Old);
     virtual void ChangeNoise(float New, float Old);
 

@@ -12,6 +12,7 @@
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqXml.h"
@@ -77,13 +78,6 @@ QString ProgramRelative(const QString &Name)
     if (!dir.isEmpty() && FileExists(dir + Name))
         return dir + Name;
     return Name;
-}
-
-int64_t ParseTime(const QString &Text)
-{
-    bool ok = false;
-    const qlonglong v = Text.trimmed().toLongLong(&ok);
-    return ok ? int64_t(v) : 0;
 }
 } // namespace
 
@@ -329,22 +323,84 @@ void TVyqImage::PrepareSurface(TBitmap32 *Surface, const TFloatRect &)
 
 // Copying, updates, history, persistence --------------------------------------------------------
 
+const TVyqPropTable *TVyqImage::PropTable() const
+{
+    using T = TVyqImage;
+    // Textures name shipped pictures relative to the program; a video's name is kept as it is
+    // within the known folders; other pictures travel in the container.
+    const auto saveFileName = [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *Pack,
+                                 const TVyqProp &Prop) {
+        const auto &image = static_cast<TVyqImage &>(Object);
+        const QString &name = image.mFileName;
+        if (name.isEmpty())
+            return;
+        QString stored;
+        if (dynamic_cast<const TVyqTexture *>(&image)) {
+            const QString dir = ProgramDir();
+            stored = !dir.isEmpty() && name.startsWith(dir) ? name.mid(dir.size()) : name;
+        } else if (image.mIsVideo) {
+            stored = FolderManager()->PathExpand(name, {fmffBase, fmffAdvance, fmffTemp});
+        } else {
+            stored = PortableName(name, Pack);
+        }
+        Note.SetProperty(QString::fromLatin1(Prop.Name), stored, QString());
+    };
+    const auto loadFileName = [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *,
+                                 const TVyqProp &Prop) {
+        auto &image = static_cast<TVyqImage &>(Object);
+        QString name = Note.GetProperty(QString::fromLatin1(Prop.Name), QString());
+        if (!name.isEmpty()) {
+            if (dynamic_cast<TVyqTexture *>(&image))
+                name = ProgramRelative(name);
+            else
+                name = FolderManager()->PathCollapse(name, {fmffBase, fmffAdvance, fmffTemp});
+        }
+        image.mFileName = name;
+    };
+    const auto saveMask = [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *Pack, const TVyqProp &Prop) {
+        const QString &name = static_cast<TVyqImage &>(Object).mMaskFileName;
+        if (name.isEmpty())
+            return;
+        const QString dir = ProgramDir();
+        const QString stored =
+            !dir.isEmpty() && name.startsWith(dir)
+                ? FolderManager()->PathExpand(name.mid(dir.size()), {fmffBase, fmffAdvance})
+                : PortableName(name, Pack);
+        Note.SetProperty(QString::fromLatin1(Prop.Name), stored, QString());
+    };
+    const auto loadMask = [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *,
+                             const TVyqProp &Prop) {
+        QString mask = Note.GetProperty(QString::fromLatin1(Prop.Name), QString());
+        if (!mask.isEmpty())
+            mask = FolderManager()->PathCollapse(ProgramRelative(mask), {fmffBase, fmffAdvance, fmffTemp});
+        static_cast<TVyqImage &>(Object).SetMaskFileName(mask);
+    };
+    constexpr uint8_t copied = vp_Assign | vp_Store;
+    static const TVyqProp props[] = {
+        // Undo of the file name and the mask name is the image's own.
+        VyqProp<&T::mFileName>("FileName", "", copied).Stored(loadFileName, saveFileName),
+        VyqProp<&T::mMaskApply>("MaskApply", false),
+        VyqStoredProp("MaskFileName", loadMask, saveMask),
+        VyqProp<&T::mCrop>("Crop", TFloatRect{0, 0, 1, 1}),
+        VyqProp<&T::mAutoCrop>("AutoCrop", false),
+        // A copy keeps its own.
+        VyqProp<&T::mAutoProp>("AutoProp", true, vp_Undo | vp_Store),
+        VyqProp<&T::mIsVideo>("IsVideo", false, copied),
+        VyqProp<&T::mVideoCurrentTime>("VideoCurrentTime", int64_t(0), copied),
+        VyqProp<&T::mVideoDuration>("VideoDuration", int64_t(0), copied),
+        VyqProp<&T::mVideoCutBgn>("VideoCutBgn", int64_t(0), copied),
+        VyqProp<&T::mVideoCutEnd>("VideoCutEnd", int64_t(0), copied),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqObject6::PropTable(), props);
+    return &table;
+}
+
 void TVyqImage::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqObject6::AssignProps(From, Target);
     auto *from = dynamic_cast<TVyqImage *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqImage *>(Target)))
-        return;
-    mFileName = from->mFileName;
-    mCrop = from->mCrop;
-    mAutoCrop = from->mAutoCrop;
-    mIsVideo = from->mIsVideo;
-    mVideoDuration = from->mVideoDuration;
-    mVideoCurrentTime = from->mVideoCurrentTime;
-    mVideoCutBgn = from->mVideoCutBgn;
-    mVideoCutEnd = from->mVideoCutEnd;
-    mMaskApply = from->mMaskApply;
-    SetMaskFileName(from->mMaskFileName);
+    if (from && (!Target || dynamic_cast<TVyqImage *>(Target)))
+        SetMaskFileName(from->mMaskFileName);
 }
 
 void TVyqImage::AfterUpdate()
@@ -363,80 +419,8 @@ void TVyqImage::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
             mImageSize = TPoint{0, 0};
             mFileName = v.toString();
         }
-        if (Note->GetValue(this, QStringLiteral("MaskApply"), Action, v))
-            mMaskApply = v.toBool();
         if (Note->GetValue(this, QStringLiteral("MaskFileName"), Action, v))
             SetMaskFileName(v.toString());
-        TFloatRect r;
-        if (Note->GetValue(this, QStringLiteral("Crop"), Action, r))
-            mCrop = r;
-        if (Note->GetValue(this, QStringLiteral("AutoCrop"), Action, v))
-            mAutoCrop = v.toBool();
-        if (Note->GetValue(this, QStringLiteral("AutoProp"), Action, v))
-            mAutoProp = v.toBool();
     }
     TVyqObject6::HistoryAction(Action, Note);
-}
-
-void TVyqImage::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject6::SaveNoteProp(Note, Pack);
-    if (!mFileName.isEmpty()) {
-        QString stored;
-        if (dynamic_cast<TVyqTexture *>(this)) {
-            const QString dir = ProgramDir();
-            stored = !dir.isEmpty() && mFileName.startsWith(dir) ? mFileName.mid(dir.size()) : mFileName;
-        } else if (mIsVideo) {
-            stored = FolderManager()->PathExpand(mFileName, {fmffBase, fmffAdvance, fmffTemp});
-        } else {
-            stored = PortableName(mFileName, Pack);
-        }
-        Note->SetProperty(QStringLiteral("FileName"), stored, QString());
-    }
-    Note->SetProperty(QStringLiteral("MaskApply"), mMaskApply, false);
-    if (!mMaskFileName.isEmpty()) {
-        const QString dir = ProgramDir();
-        QString stored;
-        if (!dir.isEmpty() && mMaskFileName.startsWith(dir))
-            stored = FolderManager()->PathExpand(mMaskFileName.mid(dir.size()), {fmffBase, fmffAdvance});
-        else
-            stored = PortableName(mMaskFileName, Pack);
-        Note->SetProperty(QStringLiteral("MaskFileName"), stored, QString());
-    }
-    Note->SetProperty(QStringLiteral("Crop"), mCrop, TFloatRect{0, 0, 1, 1});
-    Note->SetProperty(QStringLiteral("AutoCrop"), mAutoCrop, false);
-    Note->SetProperty(QStringLiteral("AutoProp"), mAutoProp, true);
-    Note->SetProperty(QStringLiteral("IsVideo"), mIsVideo, false);
-    const QString zero = QStringLiteral("0");
-    Note->SetProperty(QStringLiteral("VideoCurrentTime"), QString::number(mVideoCurrentTime), zero);
-    Note->SetProperty(QStringLiteral("VideoDuration"), QString::number(mVideoDuration), zero);
-    Note->SetProperty(QStringLiteral("VideoCutBgn"), QString::number(mVideoCutBgn), zero);
-    Note->SetProperty(QStringLiteral("VideoCutEnd"), QString::number(mVideoCutEnd), zero);
-}
-
-void TVyqImage::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject6::LoadNoteProp(Note, Pack);
-    QString name = Note->GetProperty(QStringLiteral("FileName"), QString());
-    if (!name.isEmpty()) {
-        if (dynamic_cast<TVyqTexture *>(this))
-            name = ProgramRelative(name);
-        else
-            name = FolderManager()->PathCollapse(name, {fmffBase, fmffAdvance, fmffTemp});
-    }
-    mFileName = name;
-    mMaskApply = Note->GetProperty(QStringLiteral("MaskApply"), false);
-    QString mask = Note->GetProperty(QStringLiteral("MaskFileName"), QString());
-    if (!mask.isEmpty())
-        mask = FolderManager()->PathCollapse(ProgramRelative(mask), {fmffBase, fmffAdvance, fmffTemp});
-    SetMaskFileName(mask);
-    mCrop = Note->GetProperty(QStringLiteral("Crop"), TFloatRect{0, 0, 1, 1});
-    mAutoCrop = Note->GetProperty(QStringLiteral("AutoCrop"), false);
-    mAutoProp = Note->GetProperty(QStringLiteral("AutoProp"), true);
-    mIsVideo = Note->GetProperty(QStringLiteral("IsVideo"), false);
-    const QString zero = QStringLiteral("0");
-    mVideoCurrentTime = ParseTime(Note->GetProperty(QStringLiteral("VideoCurrentTime"), zero));
-    mVideoDuration = ParseTime(Note->GetProperty(QStringLiteral("VideoDuration"), zero));
-    mVideoCutBgn = ParseTime(Note->GetProperty(QStringLiteral("VideoCutBgn"), zero));
-    mVideoCutEnd = ParseTime(Note->GetProperty(QStringLiteral("VideoCutEnd"), zero));
 }

@@ -135,13 +135,12 @@ public:
     void VideoFrameChange(const TBitmap &AFrame);
 
     void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     ~TVyqImage() override;
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void AfterUpdate() override;
     virtual void ChangeFileName(const QString &New, const QString &Old);
@@ -185,6 +184,8 @@ protected:
 private:
     void SetupGif(const QString &FileName);
     void GifChanged();
+    // Hands a freshly read still picture to the document's OnLoadVyqImageFile.
+    void NotifyDocument();
 
     QString fGifFileName;
 };

@@ -10,6 +10,7 @@
 #include "platform/vcl/Graphics.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/graphics/VyqView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -266,6 +267,16 @@ void TVyqImage::GifChanged()
     }
 }
 
+void TVyqImage::NotifyDocument()
+{
+    // The picture of a layer: image, layer, layer list, page, page list, document.
+    TVyqObject *owner = this;
+    for (int32_t level = 0; level < 5 && owner; ++level)
+        owner = owner->Owner();
+    if (auto *view = dynamic_cast<TVyqView *>(owner); view && view->OnLoadVyqImageFile)
+        view->OnLoadVyqImageFile(this);
+}
+
 bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
 {
     if (mIsVideo) {
@@ -358,6 +369,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
                     view.FreeImage();
                 // The reader keeps a picture's alpha in its channel; without one every pixel is opaque.
                 view.CopyToBitmap32(*mBitmap);
+                NotifyDocument();
                 if (OnPrepareAlphaChannel)
                     OnPrepareAlphaChannel(this, mBitmap.get());
             }

@@ -8,6 +8,7 @@
 #include "src/graphics/VyqLayerCurve.h"
 #include "src/graphics/VyqLayerFilter.h"
 #include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
 #include "src/graphics/VyqXml.h"
@@ -125,19 +126,38 @@ void TVyqLayer::CleanupObject()
     TVyqGraphic3::CleanupObject();
 }
 
+const TVyqPropTable *TVyqLayer::PropTable() const
+{
+    using T = TVyqLayer;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mTransparent>("Transparent", 0.0f),
+        // Written as the low 32 bits, and only when set.
+        VyqProp<&T::mID>("ID", int64_t(-1), vp_Assign | vp_Store)
+            .Stored(
+                [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+                    static_cast<TVyqLayer &>(Object).mID =
+                        int64_t(Note.GetProperty(QString::fromLatin1(Prop.Name), int32_t(Prop.Number)));
+                },
+                [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+                    const int64_t id = static_cast<TVyqLayer &>(Object).mID;
+                    if (id >= 0)
+                        Note.SetProperty(QString::fromLatin1(Prop.Name), int32_t(uint32_t(uint64_t(id))),
+                                         int32_t(Prop.Number));
+                }),
+        // Stored by the bitmap layers.
+        VyqProp<&T::mHitAlpha>("HitAlpha", true, vp_Assign),
+        VyqProp<&T::mHitAlphaSize>("HitAlphaSize", 5, vp_Assign),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic3::PropTable(), props);
+    return &table;
+}
+
 void TVyqLayer::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqGraphic3::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayer *>(From);
-    if (!from)
-        return;
-    mFilters->Assign(from->mFilters, Target);
-    mEffects->Assign(from->mEffects, Target);
-    if (!Target || dynamic_cast<TVyqLayer *>(Target)) {
-        mTransparent = from->mTransparent;
-        mHitAlpha = from->mHitAlpha;
-        mHitAlphaSize = from->mHitAlphaSize;
-        mID = from->mID;
+    if (auto *from = dynamic_cast<TVyqLayer *>(From)) {
+        mFilters->Assign(from->mFilters, Target);
+        mEffects->Assign(from->mEffects, Target);
     }
 }
 
@@ -173,21 +193,9 @@ void TVyqLayer::ChangeLayerAnimation(TVyqLayerAnimation New, TVyqLayerAnimation 
     mLayerAnimation = New;
 }
 
-void TVyqLayer::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Transparent"), Action, v))
-            mTransparent = float(v.toDouble());
-    }
-    TVyqGraphic3::HistoryAction(Action, Note);
-}
-
 void TVyqLayer::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic3::LoadNoteProp(Note, Pack);
-    mTransparent = Note->GetProperty(QStringLiteral("Transparent"), 0.0f);
-    mID = int64_t(Note->GetProperty(QStringLiteral("ID"), int32_t(-1)));
     // The saved collections replace the default members; a missing one leaves the list empty.
     mFilters->Clear(true);
     mEffects->Clear(true);
@@ -198,9 +206,6 @@ void TVyqLayer::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 void TVyqLayer::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic3::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Transparent"), mTransparent, 0.0f);
-    if (mID >= 0)
-        Note->SetProperty(QStringLiteral("ID"), int32_t(uint32_t(uint64_t(mID))), int32_t(-1));
     if (mFilters->Count() > 0)
         mFilters->SaveNoteChild(Note, Pack);
     if (mEffects->Count() > 0)

@@ -134,7 +134,6 @@ public:
     // W and H are fractions of the page's width and height.
     virtual void DefaultLocation(float W, float H);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SetViewport(const TFloatPoint &Shift, const TFloatPoint &Scale) override;
@@ -161,6 +160,7 @@ protected:
     void ChangeVisible(bool New, bool Old) override;
     // The selected layers of the view that move together.
     QList<TVyqLayer *> SelectedLayers() const;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     virtual void ChangeTransparent(float New, float Old);
     virtual void ChangeLayerAnimation(TVyqLayerAnimation New, TVyqLayerAnimation Old);

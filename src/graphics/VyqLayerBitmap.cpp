@@ -10,9 +10,9 @@
 #include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
-#include "src/graphics/VyqXml.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -88,12 +88,17 @@ void TVyqLayerBitmap::CleanupObject()
     TVyqLayer::CleanupObject();
 }
 
-void TVyqLayerBitmap::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqLayerBitmap::PropTable() const
 {
-    TVyqLayer::AssignProps(From, Target);
-    if (auto *from = dynamic_cast<TVyqLayerBitmap *>(From);
-        from && (!Target || dynamic_cast<TVyqLayerBitmap *>(Target)))
-        mProp = from->mProp;
+    using T = TVyqLayerBitmap;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mHitAlpha>("HitAlpha", true, vp_Store),
+        VyqProp<&T::mHitAlphaSize>("HitAlphaSize", 5, vp_Store),
+        // Always written: a missing key reads as True.
+        VyqProp<&T::mProp>("Prop", true, vp_Assign | vp_Store).AlwaysWritten(),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayer::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerBitmap::SetProp(bool Value)
@@ -107,28 +112,6 @@ void TVyqLayerBitmap::ChangeProp(bool New, bool Old)
     TBracket bracket(*this, 0);
     RecordChangeOf(QStringLiteral("Prop"), TVyqVariant(New), TVyqVariant(Old));
     mProp = New;
-}
-
-void TVyqLayerBitmap::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    TVyqLayer::HistoryAction(Action, Note);
-}
-
-void TVyqLayerBitmap::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayer::LoadNoteProp(Note, Pack);
-    mHitAlpha = Note->GetProperty(QStringLiteral("HitAlpha"), true);
-    mHitAlphaSize = Note->GetProperty(QStringLiteral("HitAlphaSize"), int32_t(5));
-    mProp = Note->GetProperty(QStringLiteral("Prop"), true);
-}
-
-void TVyqLayerBitmap::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayer::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("HitAlpha"), mHitAlpha, true);
-    Note->SetProperty(QStringLiteral("HitAlphaSize"), mHitAlphaSize, int32_t(5));
-    // Always written: a missing key reads as True.
-    Note->SetProperty(QStringLiteral("Prop"), mProp, !mProp);
 }
 
 void TVyqLayerBitmap::RenderBitmap(const TFloatRect &, const TFloatRect &)
@@ -441,6 +424,18 @@ void TVyqLayerImage::CleanupObject()
     TVyqLayerBitmap::CleanupObject();
 }
 
+const TVyqPropTable *TVyqLayerImage::PropTable() const
+{
+    using T = TVyqLayerImage;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mFlipX>("FlipX", false),
+        VyqProp<&T::mFlipY>("FlipY", false),
+        VyqProp<&T::mSticker>("Sticker", false, vp_Assign | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerBitmap::PropTable(), props);
+    return &table;
+}
+
 void TVyqLayerImage::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqLayerBitmap::AssignProps(From, Target);
@@ -449,9 +444,6 @@ void TVyqLayerImage::AssignProps(TVyqObject *From, TVyqObject *Target)
         return;
     mImage->Assign(from->mImage, Target);
     if (!Target || dynamic_cast<TVyqLayerImage *>(Target)) {
-        mFlipX = from->mFlipX;
-        mFlipY = from->mFlipY;
-        mSticker = from->mSticker;
         auto *mine = mEffects->FindIs<TVyqEffectConture>();
         auto *theirs = from->mEffects->FindIs<TVyqEffectConture>();
         if (mine && theirs)
@@ -499,34 +491,16 @@ void TVyqLayerImage::ChangeProp(bool New, bool Old)
     TVyqLayerBitmap::ChangeProp(New, Old);
 }
 
-void TVyqLayerImage::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("FlipX"), Action, v))
-            mFlipX = v.toBool();
-        if (Note->GetValue(this, QStringLiteral("FlipY"), Action, v))
-            mFlipY = v.toBool();
-    }
-    TVyqLayer::HistoryAction(Action, Note);
-}
-
 void TVyqLayerImage::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerBitmap::LoadNoteProp(Note, Pack);
     mImage->LoadNoteChild(Note, Pack);
-    mFlipX = Note->GetProperty(QStringLiteral("FlipX"), false);
-    mFlipY = Note->GetProperty(QStringLiteral("FlipY"), false);
-    mSticker = Note->GetProperty(QStringLiteral("Sticker"), false);
 }
 
 void TVyqLayerImage::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerBitmap::SaveNoteProp(Note, Pack);
     mImage->SaveNoteChild(Note, Pack);
-    Note->SetProperty(QStringLiteral("FlipX"), mFlipX, false);
-    Note->SetProperty(QStringLiteral("FlipY"), mFlipY, false);
-    Note->SetProperty(QStringLiteral("Sticker"), mSticker, false);
 }
 
 void TVyqLayerImage::RenderBitmap(const TFloatRect &, const TFloatRect &Client)

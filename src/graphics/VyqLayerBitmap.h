@@ -14,9 +14,6 @@ public:
     void SetProp(bool Value);
     TBitmap32 *Bitmap() const { return mBitmap.get(); }
 
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
     // The body answers the move cursor while the layer is edited; a handle answers its cursor
     // turned with the layer.
@@ -28,7 +25,7 @@ public:
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void DoUpdate() override;
     // Draws the content into mBitmap, already sized and cleared; both rectangles relative to the
     // Location's top-left.
@@ -65,13 +62,13 @@ public:
     // The image's change callback: a fast re-render outside the update machinery.
     void ImageChanged(TObject *Sender);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void DoUpdate() override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Client) override;

@@ -9,6 +9,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
@@ -71,6 +72,15 @@ void TVyqLayerCurve::CleanupObject()
     TVyqLayer::CleanupObject();
 }
 
+const TVyqPropTable *TVyqLayerCurve::PropTable() const
+{
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqLayerCurve::mMode>("Mode", lcm_Flat),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayer::PropTable(), props);
+    return &table;
+}
+
 void TVyqLayerCurve::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqLayer::AssignProps(From, Target);
@@ -78,10 +88,8 @@ void TVyqLayerCurve::AssignProps(TVyqObject *From, TVyqObject *Target)
     if (!from)
         return;
     mFill->Assign(from->mFill, Target);
-    if (!Target || dynamic_cast<TVyqLayerCurve *>(Target)) {
+    if (!Target || dynamic_cast<TVyqLayerCurve *>(Target))
         mPolygon->Assign(*from->mPolygon);
-        mMode = from->mMode;
-    }
 }
 
 TFloatRect TVyqLayerCurve::PointsBound() const
@@ -316,8 +324,6 @@ void TVyqLayerCurve::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *No
             if (Note->GetValue(this, QStringLiteral("MovePointsOffset"), Action, offset))
                 MovePoints(cluster, offset);
         }
-        if (Note->GetValue(this, QStringLiteral("Mode"), Action, v))
-            mMode = TVyqLayerCurveMode(v.toInt());
     }
     TVyqLayer::HistoryAction(Action, Note);
 }
@@ -343,7 +349,6 @@ void TVyqLayerCurve::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
             mPolygon->Add(
                 ToFixed(StrToFloatDefAnySep(items.at(k), 0), StrToFloatDefAnySep(items.at(k + 1), 0)));
     }
-    mMode = TVyqLayerCurveMode(Note->GetProperty(QStringLiteral("Mode"), int32_t(lcm_Flat)));
     mFill->LoadNoteChild(Note, Pack);
 }
 
@@ -358,7 +363,6 @@ void TVyqLayerCurve::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
         }
         Note->CreateNote(QStringLiteral("Cluster"))->SetValue(text);
     }
-    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(lcm_Flat));
     mFill->SaveNoteChild(Note, Pack);
 }
 

@@ -48,6 +48,7 @@ public:
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void DoUpdate() override;
     void ForceOff() override;

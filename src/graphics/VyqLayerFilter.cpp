@@ -3,8 +3,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 #include <exception>
@@ -68,12 +68,14 @@ void TVyqFilter::ChangeTypes(TVyqFilterType New, TVyqFilterType Old)
 
 void TVyqFilter::Apply(TBitmap32 *, const TFloatRect &) {}
 
-void TVyqFilter::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqFilter::PropTable() const
 {
-    TVyqGraphic::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFilter *>(From);
-    if (from && (!Target || dynamic_cast<TVyqFilter *>(Target)))
-        mTypes = from->mTypes;
+    static const TVyqProp props[] = {
+        // A pass no owner runs would leave the filter dead; it is read as the first pass.
+        VyqProp<&TVyqFilter::mTypes>("Types", ft_Pre).OrDefault(ft_Post),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
 }
 
 void TVyqFilter::AfterUpdate()
@@ -82,30 +84,6 @@ void TVyqFilter::AfterUpdate()
         if (auto *owner = dynamic_cast<TVyqUpdatable *>(mOwner))
             owner->SetUpdateLevel(2);
     TVyqGraphic::AfterUpdate();
-}
-
-void TVyqFilter::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Types"), Action, v))
-            mTypes = v.toInt() == int32_t(ft_Post) ? ft_Post : ft_Pre;
-    }
-    TVyqGraphic::HistoryAction(Action, Note);
-}
-
-void TVyqFilter::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::LoadNoteProp(Note, Pack);
-    // A pass no owner runs would leave the filter dead; it is read as the first pass.
-    mTypes =
-        Note->GetProperty(QStringLiteral("Types"), int32_t(ft_Pre)) == int32_t(ft_Post) ? ft_Post : ft_Pre;
-}
-
-void TVyqFilter::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Types"), int32_t(mTypes), int32_t(ft_Pre));
 }
 
 // TVyqFilterMask -------------------------------------------------------------------------------
@@ -167,37 +145,30 @@ void TVyqFilterMask::Apply(TBitmap32 *Buffer, const TFloatRect &Rect)
     }
 }
 
+const TVyqPropTable *TVyqFilterMask::PropTable() const
+{
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqFilterMask::mInverse>("Inverse", false),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFilter::PropTable(), props);
+    return &table;
+}
+
 void TVyqFilterMask::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqFilter::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqFilterMask *>(From);
-    if (!from)
-        return;
-    mImage->Assign(from->mImage, Target);
-    if (!Target || dynamic_cast<TVyqFilterMask *>(Target))
-        mInverse = from->mInverse;
-}
-
-void TVyqFilterMask::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Inverse"), Action, v))
-            mInverse = v.toBool();
-    }
-    TVyqFilter::HistoryAction(Action, Note);
+    if (auto *from = dynamic_cast<TVyqFilterMask *>(From))
+        mImage->Assign(from->mImage, Target);
 }
 
 void TVyqFilterMask::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqFilter::LoadNoteProp(Note, Pack);
-    mInverse = Note->GetProperty(QStringLiteral("Inverse"), false);
     mImage->LoadNoteChild(Note, Pack);
 }
 
 void TVyqFilterMask::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqFilter::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Inverse"), mInverse, false);
     mImage->SaveNoteChild(Note, Pack);
 }

@@ -21,13 +21,9 @@ public:
     // Works on Buffer within Rect (Buffer's coordinates).
     virtual void Apply(TBitmap32 *Buffer, const TFloatRect &Rect);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void AfterUpdate() override;
     virtual void ChangeTypes(TVyqFilterType New, TVyqFilterType Old);
 
@@ -46,13 +42,13 @@ public:
     // is stretched over Rect.
     void Apply(TBitmap32 *Buffer, const TFloatRect &Rect) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     virtual void ChangeInverse(bool New, bool Old);
 

@@ -6,11 +6,11 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
-#include "src/graphics/VyqXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +84,15 @@ void TVyqLayerPolygon::CleanupObject()
     TVyqLayerBitmap::CleanupObject();
 }
 
+const TVyqPropTable *TVyqLayerPolygon::PropTable() const
+{
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqLayerPolygon::mAdaptive>("Adaptive", true, vp_Assign),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerBitmap::PropTable(), props);
+    return &table;
+}
+
 void TVyqLayerPolygon::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqLayerBitmap::AssignProps(From, Target);
@@ -92,10 +101,8 @@ void TVyqLayerPolygon::AssignProps(TVyqObject *From, TVyqObject *Target)
         return;
     mFill->Assign(from->mFill, Target);
     mStroke->Assign(from->mStroke, Target);
-    if (!Target || dynamic_cast<TVyqLayerPolygon *>(Target)) {
+    if (!Target || dynamic_cast<TVyqLayerPolygon *>(Target))
         mPolygon->Assign(*from->mPolygon);
-        mAdaptive = from->mAdaptive;
-    }
 }
 
 void TVyqLayerPolygon::DoUpdate()
@@ -244,6 +251,16 @@ void TVyqLayerText::CleanupObject()
     TVyqLayerPolygon::CleanupObject();
 }
 
+const TVyqPropTable *TVyqLayerText::PropTable() const
+{
+    static const TVyqProp props[] = {
+        // Not copied: the copy keeps its own tag.
+        VyqProp<&TVyqLayerText::mDatabaseTag>("DatabaseTag", "", vp_Undo | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerPolygon::PropTable(), props);
+    return &table;
+}
+
 void TVyqLayerText::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqLayerPolygon::AssignProps(From, Target);
@@ -280,28 +297,16 @@ void TVyqLayerText::ChangeDatabaseTag(const QString &New, const QString &Old)
     }
 }
 
-void TVyqLayerText::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("DatabaseTag"), Action, v))
-            mDatabaseTag = v.toString();
-    }
-    TVyqLayer::HistoryAction(Action, Note);
-}
-
 void TVyqLayerText::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerPolygon::LoadNoteProp(Note, Pack);
     mText->LoadNoteChild(Note, Pack);
-    mDatabaseTag = Note->GetProperty(QStringLiteral("DatabaseTag"), QString());
 }
 
 void TVyqLayerText::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerPolygon::SaveNoteProp(Note, Pack);
     mText->SaveNoteChild(Note, Pack);
-    Note->SetProperty(QStringLiteral("DatabaseTag"), mDatabaseTag, QString());
 }
 
 void TVyqLayerText::DefaultLocation(float W, float H)

@@ -34,6 +34,7 @@ public:
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void DoUpdate() override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Client) override;
@@ -72,13 +73,13 @@ public:
     const QStringList *Database() const;
 
     void DefaultLocation(float W, float H) override;
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
     void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
 
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Client) override;
     bool RenderCharByChar(float Progress) override;

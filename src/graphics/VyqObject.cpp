@@ -1,6 +1,7 @@
 #include "src/graphics/VyqObject.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqRegistry.h"
 
 #include <algorithm>
@@ -99,7 +100,11 @@ void TVyqObject::Assign(TVyqObject *From, TVyqObject *Target)
 }
 
 void TVyqObject::BeforeAssign(TVyqObject *, TVyqObject *) {}
-void TVyqObject::AssignProps(TVyqObject *, TVyqObject *) {}
+void TVyqObject::AssignProps(TVyqObject *From, TVyqObject *Target)
+{
+    VyqAssignProps(PropTable(), *this, From, Target);
+}
+
 void TVyqObject::AfterAssign(TVyqObject *, TVyqObject *) {}
 
 void TVyqObject::ChangeIndex(int32_t New, int32_t)

@@ -13,6 +13,7 @@
 
 class TVyqObject;
 class TVyqObjectList;
+struct TVyqPropTable;
 
 // A class reference of the library: its name, a way to build one and an instance test.
 struct TVyqClassInfo {
@@ -95,8 +96,12 @@ protected:
     virtual void CleanupObject() {}
     virtual void DetachOwner();
     virtual void BeforeAssign(TVyqObject *From, TVyqObject *Target);
+    // Copies the properties of the class's property tables; classes add what the tables lack.
     virtual void AssignProps(TVyqObject *From, TVyqObject *Target);
     virtual void AfterAssign(TVyqObject *From, TVyqObject *Target);
+    // The property table of the object's class (VyqProps.h), linked to those of its bases; none
+    // for classes without one.
+    virtual const TVyqPropTable *PropTable() const { return nullptr; }
     virtual void ChangeIndex(int32_t New, int32_t Old);
     virtual void ChangeDelete(bool New, bool Old);
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqXml.h"
 
@@ -226,6 +227,8 @@ void TVyqObject3::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 {
     if (!Note)
         return;
+    if (Action == fha_Undo || Action == fha_Redo)
+        VyqRestoreProps(PropTable(), *this, Action, *Note);
     const bool created = Note->GetValue(this, QStringLiteral("Create"));
     const bool deleted = Note->GetValue(this, QStringLiteral("Delete"));
     switch (Action) {
@@ -345,8 +348,15 @@ bool TVyqObject4::SaveNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack)
     return Note && SaveNote(Note->CreateNote(ClassName()), Pack);
 }
 
-void TVyqObject4::LoadNoteProp(TVyqXmlNote *, TVyqPacked *) {}
-void TVyqObject4::SaveNoteProp(TVyqXmlNote *, TVyqPacked *) {}
+void TVyqObject4::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    VyqLoadProps(PropTable(), *this, *Note, Pack);
+}
+
+void TVyqObject4::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    VyqSaveProps(PropTable(), *this, *Note, Pack);
+}
 
 bool TVyqObject4::SaveToString(QString &Str)
 {
@@ -456,42 +466,25 @@ void TVyqObject5::ChangeDelete(bool New, bool)
     EndUpdate(2);
 }
 
+const TVyqPropTable *TVyqObject5::PropTable() const
+{
+    using T = TVyqObject5;
+    static const TVyqProp props[] = {
+        // Visible is copied by AssignProps: a page keeps its own.
+        VyqProp<&T::mVisible>("Visible", true, vp_Undo | vp_Store),
+        VyqProp<&T::mEnable>("Enable", true),
+        VyqProp<&T::mDeleted>("Deleted", false, vp_Assign),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqObject4::PropTable(), props);
+    return &table;
+}
+
 void TVyqObject5::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqObject4::AssignProps(From, Target);
     auto *from = dynamic_cast<TVyqObject5 *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqObject5 *>(Target)))
-        return;
-    mDeleted = from->mDeleted;
-    if (from->AssignsVisible())
+    if (from && (!Target || dynamic_cast<TVyqObject5 *>(Target)) && from->AssignsVisible())
         mVisible = from->mVisible;
-    mEnable = from->mEnable;
-}
-
-void TVyqObject5::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Visible"), Action, v))
-            mVisible = v.toBool();
-        if (Note->GetValue(this, QStringLiteral("Enable"), Action, v))
-            mEnable = v.toBool();
-    }
-    TVyqObject4::HistoryAction(Action, Note);
-}
-
-void TVyqObject5::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject4::LoadNoteProp(Note, Pack);
-    mVisible = Note->GetProperty(QStringLiteral("Visible"), true);
-    mEnable = Note->GetProperty(QStringLiteral("Enable"), true);
-}
-
-void TVyqObject5::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqObject4::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Visible"), mVisible, true);
-    Note->SetProperty(QStringLiteral("Enable"), mEnable, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,6 +106,8 @@ class TVyqObject3 : public TVyqObject2
 public:
     TVyqHistory *History = nullptr;
 
+    // Undo and redo bring back the properties of the property tables; classes add what the tables
+    // lack. Apply and abort may free the object.
     virtual void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note);
 
 protected:
@@ -143,6 +145,7 @@ public:
     virtual bool SaveNote(TVyqXmlNote *Note, TVyqPacked *Pack);
     virtual bool LoadNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
     virtual bool SaveNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack);
+    // Read and write the properties of the property tables; classes add what the tables lack.
     virtual void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
     virtual void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack);
     virtual bool SaveToString(QString &Str);
@@ -158,14 +161,11 @@ public:
     bool Enable() const { return mEnable; }
     void SetEnable(bool Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void AttachOwner() override;
     void SetupObject() override;
     void AfterSetup() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void ChangeDelete(bool New, bool Old) override;
     bool GetDelete() const override { return mDeleted; }

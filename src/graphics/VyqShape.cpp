@@ -1,8 +1,8 @@
 #include "src/graphics/VyqShape.h"
 
 #include "platform/gr32/Polygon32.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/graphics/VyqXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,41 +116,15 @@ void TVyqLayerShapeArrow::ChangeSlope(float New, float Old)
     });
 }
 
-void TVyqLayerShapeArrow::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeArrow::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TFloatPoint p = mSize;
-        if (Note->GetValue(this, QStringLiteral("Size"), Action, p))
-            mSize = p;
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Slope"), Action, v))
-            mSlope = float(v.toDouble());
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeArrow::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeArrow *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeArrow *>(Target)))
-        return;
-    mSize = from->mSize;
-    mSlope = from->mSlope;
-}
-
-void TVyqLayerShapeArrow::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mSize = Note->GetProperty(QStringLiteral("Size"), TFloatPoint{0.1f, 0.1f});
-    mSlope = Note->GetProperty(QStringLiteral("Slope"), 0.05f);
-}
-
-void TVyqLayerShapeArrow::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Size"), mSize, TFloatPoint{0.1f, 0.1f});
-    Note->SetProperty(QStringLiteral("Slope"), mSlope, 0.05f);
+    using T = TVyqLayerShapeArrow;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mSize>("Size", TFloatPoint{0.1f, 0.1f}),
+        VyqProp<&T::mSlope>("Slope", 0.05f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeArrow::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
@@ -214,40 +188,15 @@ void TVyqLayerShapeRect::ChangeRadius(float New, float Old)
     });
 }
 
-void TVyqLayerShapeRect::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeRect::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Rounded"), Action, v))
-            mRounded = v.toBool();
-        if (Note->GetValue(this, QStringLiteral("Radius"), Action, v))
-            mRadius = float(v.toDouble());
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeRect::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeRect *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeRect *>(Target)))
-        return;
-    mRounded = from->mRounded;
-    mRadius = from->mRadius;
-}
-
-void TVyqLayerShapeRect::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mRounded = Note->GetProperty(QStringLiteral("Rounded"), true);
-    mRadius = Note->GetProperty(QStringLiteral("Radius"), 0.1f);
-}
-
-void TVyqLayerShapeRect::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Rounded"), mRounded, true);
-    Note->SetProperty(QStringLiteral("Radius"), mRadius, 0.1f);
+    using T = TVyqLayerShapeRect;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mRounded>("Rounded", true),
+        VyqProp<&T::mRadius>("Radius", 0.1f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeRect::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
@@ -322,40 +271,15 @@ void TVyqLayerShapeStar::ChangeBeamSize(float New, float Old)
     });
 }
 
-void TVyqLayerShapeStar::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeStar::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("BeamCount"), Action, v))
-            mBeamCount = v.toInt();
-        if (Note->GetValue(this, QStringLiteral("BeamSize"), Action, v))
-            mBeamSize = float(v.toDouble());
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeStar::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeStar *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeStar *>(Target)))
-        return;
-    mBeamCount = from->mBeamCount;
-    mBeamSize = from->mBeamSize;
-}
-
-void TVyqLayerShapeStar::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mBeamCount = Note->GetProperty(QStringLiteral("BeamCount"), int32_t(5));
-    mBeamSize = Note->GetProperty(QStringLiteral("BeamSize"), 0.6f);
-}
-
-void TVyqLayerShapeStar::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("BeamCount"), mBeamCount, int32_t(5));
-    Note->SetProperty(QStringLiteral("BeamSize"), mBeamSize, 0.6f);
+    using T = TVyqLayerShapeStar;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mBeamCount>("BeamCount", 5),
+        VyqProp<&T::mBeamSize>("BeamSize", 0.6f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeStar::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
@@ -449,35 +373,14 @@ void TVyqLayerShapeParallelogram::ChangeSlope(float New, float Old)
     });
 }
 
-void TVyqLayerShapeParallelogram::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeParallelogram::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Slope"), Action, v))
-            mSlope = float(v.toDouble());
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeParallelogram::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeParallelogram *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeParallelogram *>(Target)))
-        return;
-    mSlope = from->mSlope;
-}
-
-void TVyqLayerShapeParallelogram::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mSlope = Note->GetProperty(QStringLiteral("Slope"), 0.1f);
-}
-
-void TVyqLayerShapeParallelogram::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Slope"), mSlope, 0.1f);
+    using T = TVyqLayerShapeParallelogram;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mSlope>("Slope", 0.1f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeParallelogram::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
@@ -536,41 +439,15 @@ void TVyqLayerShapeTrapeze::ChangeSlope(TFloatPoint New, TFloatPoint Old)
     });
 }
 
-void TVyqLayerShapeTrapeze::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeTrapeze::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Isosceles"), Action, v))
-            mIsosceles = v.toBool();
-        TFloatPoint p = mSlope;
-        if (Note->GetValue(this, QStringLiteral("Slope"), Action, p))
-            mSlope = p;
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeTrapeze::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeTrapeze *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeTrapeze *>(Target)))
-        return;
-    mIsosceles = from->mIsosceles;
-    mSlope = from->mSlope;
-}
-
-void TVyqLayerShapeTrapeze::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mIsosceles = Note->GetProperty(QStringLiteral("Isosceles"), true);
-    mSlope = Note->GetProperty(QStringLiteral("Slope"), TFloatPoint{0.1f, 0.1f});
-}
-
-void TVyqLayerShapeTrapeze::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Isosceles"), mIsosceles, true);
-    Note->SetProperty(QStringLiteral("Slope"), mSlope, TFloatPoint{0.1f, 0.1f});
+    using T = TVyqLayerShapeTrapeze;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mIsosceles>("Isosceles", true),
+        VyqProp<&T::mSlope>("Slope", TFloatPoint{0.1f, 0.1f}),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeTrapeze::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
@@ -623,35 +500,14 @@ void TVyqLayerShapeArc::ChangeThickness(float New, float Old)
     });
 }
 
-void TVyqLayerShapeArc::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
+const TVyqPropTable *TVyqLayerShapeArc::PropTable() const
 {
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Thickness"), Action, v))
-            mThickness = float(v.toDouble());
-    }
-    TVyqLayerShape::HistoryAction(Action, Note);
-}
-
-void TVyqLayerShapeArc::AssignProps(TVyqObject *From, TVyqObject *Target)
-{
-    TVyqLayerShape::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqLayerShapeArc *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqLayerShapeArc *>(Target)))
-        return;
-    mThickness = from->mThickness;
-}
-
-void TVyqLayerShapeArc::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mThickness = Note->GetProperty(QStringLiteral("Thickness"), 0.1f);
-}
-
-void TVyqLayerShapeArc::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqLayerShape::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Thickness"), mThickness, 0.1f);
+    using T = TVyqLayerShapeArc;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mThickness>("Thickness", 0.1f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqLayerShape::PropTable(), props);
+    return &table;
 }
 
 void TVyqLayerShapeArc::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)

@@ -13,14 +13,10 @@ public:
     float Slope() const { return mSlope; }
     void SetSlope(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeSize(TFloatPoint New, TFloatPoint Old);
     virtual void ChangeSlope(float New, float Old);
@@ -39,14 +35,10 @@ public:
     float Radius() const { return mRadius; }
     void SetRadius(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeRounded(bool New, bool Old);
     virtual void ChangeRadius(float New, float Old);
@@ -64,14 +56,10 @@ public:
     float BeamSize() const { return mBeamSize; }
     void SetBeamSize(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeBeamCount(int32_t New, int32_t Old);
     virtual void ChangeBeamSize(float New, float Old);
@@ -101,14 +89,10 @@ public:
     float Slope() const { return mSlope; }
     void SetSlope(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeSlope(float New, float Old);
 
@@ -125,14 +109,10 @@ public:
     TFloatPoint Slope() const { return mSlope; }
     void SetSlope(const TFloatPoint &Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeIsosceles(bool New, bool Old);
     virtual void ChangeSlope(TFloatPoint New, TFloatPoint Old);
@@ -155,14 +135,10 @@ public:
     float Thickness() const { return mThickness; }
     void SetThickness(float Value);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
     void CleanupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeThickness(float New, float Old);
 

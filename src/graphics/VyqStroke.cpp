@@ -3,7 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Polygon32.h"
-#include "src/graphics/VyqXml.h"
+#include "src/graphics/VyqProps.h"
 
 #include <cmath>
 #include <exception>
@@ -238,56 +238,17 @@ void TVyqStrokePolygon::DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon)
     }
 }
 
-void TVyqStrokePolygon::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqStrokePolygon::PropTable() const
 {
-    TVyqFill::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqStrokePolygon *>(From);
-    if (!from || (Target && !dynamic_cast<TVyqStrokePolygon *>(Target)))
-        return;
-    mPersent = from->mPersent;
-    mWidth = from->mWidth;
-    mStyle = from->mStyle;
-    mDashStyle = from->mDashStyle;
-    mDashLength = from->mDashLength;
-}
-
-void TVyqStrokePolygon::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Width"), Action, v))
-            mWidth = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("Style"), Action, v))
-            mStyle = TVyqStrokeStyle(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("DashStyle"), Action, v))
-            mDashStyle = TVyqStrokeDashStyle(v.toInt());
-        TFloatPoint p = mDashLength;
-        if (Note->GetValue(this, QStringLiteral("DashLength"), Action, p))
-            mDashLength = p;
-    }
-    TVyqFill::HistoryAction(Action, Note);
-}
-
-void TVyqStrokePolygon::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFill::LoadNoteProp(Note, Pack);
-    mPersent = Note->GetProperty(QStringLiteral("Persent"), false);
-    mWidth = Note->GetProperty(QStringLiteral("Width"), 1.0f);
-    mStyle = TVyqStrokeStyle(
-        ClampInteger(0, Note->GetProperty(QStringLiteral("Style"), int32_t(ss_Solid)), ss_Dash));
-    mDashStyle = TVyqStrokeDashStyle(
-        ClampInteger(0, Note->GetProperty(QStringLiteral("DashStyle"), int32_t(sds_Rounded)), sds_Rounded));
-    // Dash and gap lengths divide nothing, but a zero gap would never end a dash.
-    mDashLength =
-        ClampFloatPoint(0.1f, Note->GetProperty(QStringLiteral("DashLength"), TFloatPoint{4, 1.5f}), 5);
-}
-
-void TVyqStrokePolygon::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqFill::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Persent"), mPersent, false);
-    Note->SetProperty(QStringLiteral("Width"), mWidth, 1.0f);
-    Note->SetProperty(QStringLiteral("Style"), int32_t(mStyle), int32_t(ss_Solid));
-    Note->SetProperty(QStringLiteral("DashStyle"), int32_t(mDashStyle), int32_t(sds_Rounded));
-    Note->SetProperty(QStringLiteral("DashLength"), mDashLength, TFloatPoint{4, 1.5f});
+    using T = TVyqStrokePolygon;
+    static const TVyqProp props[] = {
+        VyqProp<&T::mPersent>("Persent", false, vp_Assign | vp_Store),
+        VyqProp<&T::mWidth>("Width", 1.0f),
+        VyqProp<&T::mStyle>("Style", ss_Solid).Clamped(ss_Dash),
+        VyqProp<&T::mDashStyle>("DashStyle", sds_Rounded).Clamped(sds_Rounded),
+        // Dash and gap lengths divide nothing, but a zero gap would never end a dash.
+        VyqProp<&T::mDashLength>("DashLength", TFloatPoint{4, 1.5f}).Clamped(0.1f, 5.0f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqFill::PropTable(), props);
+    return &table;
 }

@@ -37,13 +37,9 @@ public:
     float PenWidth() const;
     void DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon) override;
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeWidth(float New, float Old);
     virtual void ChangeStyle(TVyqStrokeStyle New, TVyqStrokeStyle Old);
     virtual void ChangeDashStyle(TVyqStrokeDashStyle New, TVyqStrokeDashStyle Old);

@@ -4,6 +4,7 @@
 #include "platform/gr32/Text32.h"
 #include "platform/rtl/StringList.h"
 #include "src/graphics/VyqGraphicEx.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqXml.h"
 
 #include <cmath>
@@ -533,21 +534,56 @@ TFloatRect TVyqText::AdaptiveRect(const TFloatRect &Rect, bool Prop)
 
 // Copy, history and XML ----------------------------------------------------------------------
 
+const TVyqPropTable *TVyqText::PropTable() const
+{
+    using T = TVyqText;
+    // Loading the style starts afresh: only the stored bits remain.
+    const auto loadBold = [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *,
+                             const TVyqProp &Prop) {
+        TFontStyles &style = static_cast<TVyqText &>(Object).mStyle;
+        style = {};
+        if (Note.GetProperty(QString::fromLatin1(Prop.Name), false))
+            style.Include(fsBold);
+    };
+    const auto loadItalic = [](TVyqObject &Object, const TVyqXmlNote &Note, TVyqPacked *,
+                               const TVyqProp &Prop) {
+        if (Note.GetProperty(QString::fromLatin1(Prop.Name), false))
+            static_cast<TVyqText &>(Object).mStyle.Include(fsItalic);
+    };
+    const auto saveBold = [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+        Note.SetProperty(QString::fromLatin1(Prop.Name),
+                         static_cast<TVyqText &>(Object).mStyle.Contains(fsBold), false);
+    };
+    const auto saveItalic = [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+        Note.SetProperty(QString::fromLatin1(Prop.Name),
+                         static_cast<TVyqText &>(Object).mStyle.Contains(fsItalic), false);
+    };
+    static const TVyqProp props[] = {
+        VyqProp<&T::mFont>("Font", "Arial"),
+        VyqProp<&T::mHeight>("Height", 10.0f),
+        VyqStoredProp("Bold", loadBold, saveBold),
+        VyqStoredProp("Italic", loadItalic, saveItalic),
+        VyqProp<&T::mScale>("Scale", TFloatPoint{1, 1}),
+        VyqProp<&T::mSkew>("Skew", TFloatPoint{0, 0}),
+        VyqProp<&T::mAngle>("Angle", 0.0f),
+        VyqProp<&T::mLineOffset>("LineOffset", 0.0f),
+        // Out-of-range alignments from a damaged file are brought into range.
+        VyqProp<&T::mHAlign>("HAlign", tah_Center).Clamped(tah_Right),
+        VyqProp<&T::mVAlign>("VAlign", tav_Center).Clamped(tav_Bottom),
+        // Not copied: a copy keeps its own.
+        VyqProp<&T::mFontCharset>("FontCharset", 1, vp_Undo | vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
+}
+
 void TVyqText::AssignProps(TVyqObject *From, TVyqObject *Target)
 {
     TVyqGraphic::AssignProps(From, Target);
     auto *from = dynamic_cast<TVyqText *>(From);
     if (!from || (Target && !dynamic_cast<TVyqText *>(Target)))
         return;
-    mFont = from->mFont;
-    mHeight = from->mHeight;
     mStyle = from->mStyle;
-    mScale = from->mScale;
-    mSkew = from->mSkew;
-    mAngle = from->mAngle;
-    mLineOffset = from->mLineOffset;
-    mHAlign = from->mHAlign;
-    mVAlign = from->mVAlign;
     mText = from->mText;
     mStrings = from->mStrings;
 }
@@ -556,26 +592,6 @@ void TVyqText::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 {
     if (Note && (Action == fha_Undo || Action == fha_Redo)) {
         TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Font"), Action, v))
-            mFont = v.toString();
-        if (Note->GetValue(this, QStringLiteral("Height"), Action, v))
-            mHeight = float(v.toDouble());
-        TFloatPoint p = mScale;
-        if (Note->GetValue(this, QStringLiteral("Scale"), Action, p))
-            mScale = p;
-        p = mSkew;
-        if (Note->GetValue(this, QStringLiteral("Skew"), Action, p))
-            mSkew = p;
-        if (Note->GetValue(this, QStringLiteral("Angle"), Action, v))
-            mAngle = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("LineOffset"), Action, v))
-            mLineOffset = float(v.toDouble());
-        if (Note->GetValue(this, QStringLiteral("HAlign"), Action, v))
-            mHAlign = TVyqTextHAlign(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("VAlign"), Action, v))
-            mVAlign = TVyqTextVAlign(v.toInt());
-        if (Note->GetValue(this, QStringLiteral("FontCharset"), Action, v))
-            mFontCharset = uint8_t(v.toInt());
         if (Note->GetValue(this, QStringLiteral("Text"), Action, v)) {
             mText = v.toString();
             SetLines(mText);
@@ -599,40 +615,12 @@ void TVyqText::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
 void TVyqText::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic::LoadNoteProp(Note, Pack);
-    mFont = Note->GetProperty(QStringLiteral("Font"), QStringLiteral("Arial"));
-    mHeight = Note->GetProperty(QStringLiteral("Height"), 10.0f);
-    mStyle = {};
-    if (Note->GetProperty(QStringLiteral("Bold"), false))
-        mStyle.Include(fsBold);
-    if (Note->GetProperty(QStringLiteral("Italic"), false))
-        mStyle.Include(fsItalic);
-    mScale = Note->GetProperty(QStringLiteral("Scale"), TFloatPoint{1, 1});
-    mSkew = Note->GetProperty(QStringLiteral("Skew"), TFloatPoint{0, 0});
-    mAngle = Note->GetProperty(QStringLiteral("Angle"), 0.0f);
-    mLineOffset = Note->GetProperty(QStringLiteral("LineOffset"), 0.0f);
-    // Out-of-range alignments from a damaged file are brought into range.
-    mHAlign =
-        TVyqTextHAlign(ClampInteger(0, Note->GetProperty(QStringLiteral("HAlign"), int32_t(tah_Center)), 2));
-    mVAlign =
-        TVyqTextVAlign(ClampInteger(0, Note->GetProperty(QStringLiteral("VAlign"), int32_t(tav_Center)), 2));
     mText = Note->Value();
-    mFontCharset = uint8_t(Note->GetProperty(QStringLiteral("FontCharset"), int32_t(1)));
     SetLines(mText);
 }
 
 void TVyqText::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqGraphic::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Font"), mFont, QStringLiteral("Arial"));
-    Note->SetProperty(QStringLiteral("Height"), mHeight, 10.0f);
-    Note->SetProperty(QStringLiteral("Bold"), mStyle.Contains(fsBold), false);
-    Note->SetProperty(QStringLiteral("Italic"), mStyle.Contains(fsItalic), false);
-    Note->SetProperty(QStringLiteral("Scale"), mScale, TFloatPoint{1, 1});
-    Note->SetProperty(QStringLiteral("Skew"), mSkew, TFloatPoint{0, 0});
-    Note->SetProperty(QStringLiteral("Angle"), mAngle, 0.0f);
-    Note->SetProperty(QStringLiteral("LineOffset"), mLineOffset, 0.0f);
-    Note->SetProperty(QStringLiteral("HAlign"), int32_t(mHAlign), int32_t(tah_Center));
-    Note->SetProperty(QStringLiteral("VAlign"), int32_t(mVAlign), int32_t(tav_Center));
     Note->SetValue(mText);
-    Note->SetProperty(QStringLiteral("FontCharset"), int32_t(mFontCharset), int32_t(1));
 }

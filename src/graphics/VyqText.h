@@ -72,6 +72,7 @@ public:
 protected:
     void SetupObject() override;
     void CleanupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
     void AfterUpdate() override;
 

@@ -1,8 +1,8 @@
 #include "src/graphics/VyqTexture.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
-#include "src/graphics/VyqXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,34 +97,13 @@ void TVyqTexture::Draw(TBitmap32 *Buffer)
             Buffer->Draw(c * tw, r * th, tile);
 }
 
-void TVyqTexture::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqTexture::PropTable() const
 {
-    TVyqImage::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqTexture *>(From);
-    if (from && (!Target || dynamic_cast<TVyqTexture *>(Target)))
-        mScale = from->mScale;
-}
-
-void TVyqTexture::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Scale"), Action, v))
-            mScale = float(v.toDouble());
-    }
-    TVyqImage::HistoryAction(Action, Note);
-}
-
-void TVyqTexture::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqImage::LoadNoteProp(Note, Pack);
-    mScale = Note->GetProperty(QStringLiteral("Scale"), 0.1f);
-}
-
-void TVyqTexture::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqImage::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Scale"), mScale, 0.1f);
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqTexture::mScale>("Scale", 0.1f),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqImage::PropTable(), props);
+    return &table;
 }
 
 // TVyqPicture ----------------------------------------------------------------------------------
@@ -173,33 +152,11 @@ void TVyqPicture::Draw(TBitmap32 *Buffer)
         Buffer->Draw(d, mBitmap->BoundsRect(), *mBitmap);
 }
 
-void TVyqPicture::AssignProps(TVyqObject *From, TVyqObject *Target)
+const TVyqPropTable *TVyqPicture::PropTable() const
 {
-    TVyqImage::AssignProps(From, Target);
-    auto *from = dynamic_cast<TVyqPicture *>(From);
-    if (from && (!Target || dynamic_cast<TVyqPicture *>(Target)))
-        mMode = from->mMode;
-}
-
-void TVyqPicture::HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note)
-{
-    if (Note && (Action == fha_Undo || Action == fha_Redo)) {
-        TVyqVariant v;
-        if (Note->GetValue(this, QStringLiteral("Mode"), Action, v))
-            mMode = TVyqPictureMode(std::clamp(v.toInt(), 0, 2));
-    }
-    TVyqImage::HistoryAction(Action, Note);
-}
-
-void TVyqPicture::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqImage::LoadNoteProp(Note, Pack);
-    const int32_t mode = Note->GetProperty(QStringLiteral("Mode"), int32_t(pm_Stretch));
-    mMode = mode >= 0 && mode <= int32_t(pm_Fit) ? TVyqPictureMode(mode) : pm_Stretch;
-}
-
-void TVyqPicture::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
-{
-    TVyqImage::SaveNoteProp(Note, Pack);
-    Note->SetProperty(QStringLiteral("Mode"), int32_t(mMode), int32_t(pm_Stretch));
+    static const TVyqProp props[] = {
+        VyqProp<&TVyqPicture::mMode>("Mode", pm_Stretch).OrDefault(pm_Fit),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqImage::PropTable(), props);
+    return &table;
 }

@@ -13,13 +13,9 @@ public:
     // Tiles the picture over the whole of Buffer from its top-left corner.
     virtual void Draw(TBitmap32 *Buffer);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeScale(float New, float Old);
 
     float mScale = 0.1f;
@@ -37,13 +33,9 @@ public:
                      int32_t PictureHeight) const;
     virtual void Draw(TBitmap32 *Buffer);
 
-    void HistoryAction(TVyqHistoryAction Action, TVyqHistoryNote *Note) override;
-    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-    void SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
-
 protected:
     void SetupObject() override;
-    void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    const TVyqPropTable *PropTable() const override;
     virtual void ChangeMode(TVyqPictureMode New, TVyqPictureMode Old);
 
     TVyqPictureMode mMode = pm_Stretch;

@@ -12,6 +12,7 @@
 #include "src/graphics/VyqLayerCurve.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqXml.h"
 
@@ -171,6 +172,7 @@ void TVyqView::SetupObject()
     OnPaint32 = nullptr;
     OnBeforeLayersPaint = nullptr;
     OnAfterLayersPaint = nullptr;
+    OnLoadVyqImageFile = nullptr;
     mBuffer = std::make_unique<TBitmap32>();
     mBuffer->SetDrawMode(dmOpaque);
     mBuffer->SetCombineMode(cmBlend);
@@ -779,6 +781,21 @@ bool TVyqView::Load(const QString &FileName, TVyqPacked *Pack)
     return result;
 }
 
+const TVyqPropTable *TVyqView::PropTable() const
+{
+    // The list is read after the pages (LoadNoteProp): it fills their tagged texts.
+    const auto saveDatabase = [](TVyqObject &Object, TVyqXmlNote &Note, TVyqPacked *, const TVyqProp &Prop) {
+        Note.SetProperty(QString::fromLatin1(Prop.Name),
+                         DatabaseText(static_cast<TVyqView &>(Object).mDatabase), QString());
+    };
+    static const TVyqProp props[] = {
+        VyqStoredProp("Database", nullptr, saveDatabase),
+        VyqProp<&TVyqView::mUserData>("UserData", "", vp_Store),
+    };
+    static const TVyqPropTable table = VyqPropTable(StaticClass(), TVyqGraphic::PropTable(), props);
+    return &table;
+}
+
 void TVyqView::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     UnSelectLayer(false);
@@ -791,7 +808,6 @@ void TVyqView::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     SetDatabase(lines);
-    mUserData = Note->GetProperty(QStringLiteral("UserData"), QString());
     mFormat->LoadNoteChild(Note, Pack);
 }
 
@@ -801,8 +817,6 @@ void TVyqView::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
     const auto &pages = mPages->ItemList();
     if (std::any_of(pages.begin(), pages.end(), [](TVyqObject *p) { return !p->Delete(); }))
         mPages->SaveNoteChild(Note, Pack);
-    Note->SetProperty(QStringLiteral("Database"), DatabaseText(mDatabase), QString());
-    Note->SetProperty(QStringLiteral("UserData"), mUserData, QString());
     mFormat->SaveNoteChild(Note, Pack);
 }
 

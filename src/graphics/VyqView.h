@@ -52,6 +52,8 @@ protected:
 
 using TPaint32Event = std::function<void(TBitmap32 *&Bitmap)>;
 using TLayersPaintEvent = std::function<void(TObject *Sender)>;
+// An image of the document has read its picture file; the host may work on the picture.
+using TLoadVyqImageFileEvent = std::function<void(TVyqImage *VyqImage)>;
 using TVyqNotifyEvent = std::function<void(TObject *Sender)>;
 
 enum TVyqViewClipboardMode : uint8_t { vcm_ActivePage, vcm_ActiveLayer };
@@ -104,6 +106,9 @@ public:
     TPaint32Event OnPaint32;
     TLayersPaintEvent OnBeforeLayersPaint;
     TLayersPaintEvent OnAfterLayersPaint;
+    // Called by the picture of a layer when it has read a still picture file, before the alpha
+    // hook; from the thread that loads the picture.
+    TLoadVyqImageFileEvent OnLoadVyqImageFile;
     TVyqNotifyEvent OnChangeActivePage;
     TVyqNotifyEvent OnChangeActiveLayer;
     TVyqHistoryActionEvent OnHistoryAction;
@@ -154,6 +159,7 @@ public:
 protected:
     void AttachOwner() override;
     void SetupObject() override;
+    const TVyqPropTable *PropTable() const override;
     void CleanupObject() override;
     void DoUpdate() override;
     void AfterUpdate() override;

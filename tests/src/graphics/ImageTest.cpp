@@ -2,10 +2,17 @@
 // loading with crop and size hints, GIF timing, pushed video frames and masks, saving.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
+#include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqDataManager.h"
+#include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqShape.h"
+#include "src/graphics/VyqTexture.h"
+#include "src/graphics/VyqView.h"
 #include "src/graphics/VyqXml.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/imageio/Fixtures.h"
@@ -194,6 +201,46 @@ TEST(VyqImageLoad, CropEnlargesTheSizeHint)
     EXPECT_GT(GreenComponent(right), 200);
     EXPECT_LT(RedComponent(right), 60);
     EXPECT_EQ(image->FileName(), file);
+}
+
+// The picture of a document's layer reaches the document's host once read, before the alpha hook.
+TEST(VyqImageLoad, LayerPicturesReachTheDocumentsHost)
+{
+    TempDir dir;
+    const QString file = WritePicture(dir, "pic.png", Solid(6, 4, qRgb(10, 20, 30)));
+    auto view = VyqMake<TVyqView>();
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *layer = VyqCreate<TVyqLayerImage>(page->Layers());
+    auto *shape = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    QStringList calls;
+    view->OnLoadVyqImageFile = [&](TVyqImage *Image) {
+        calls << QStringLiteral("host %1 %2x%3")
+                     .arg(Image == layer->Image() ? QStringLiteral("layer") : QStringLiteral("other"))
+                     .arg(Image->Bitmap()->Width())
+                     .arg(Image->Bitmap()->Height());
+    };
+    layer->Image()->OnPrepareAlphaChannel = [&](TObject *, TBitmap32 *) { calls << QStringLiteral("alpha"); };
+    // Naming the file renders the layer, which reads the picture too.
+    layer->Image()->SetFileName(file);
+    EXPECT_FALSE(calls.isEmpty());
+    calls.clear();
+    ASSERT_TRUE(layer->Image()->LoadImageEn(file, false));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("host layer 6x4"), QStringLiteral("alpha")}));
+
+    // A file that cannot be read, a picture deeper in the document and one outside any document
+    // are not reported.
+    calls.clear();
+    layer->Image()->OnPrepareAlphaChannel = nullptr;
+    EXPECT_FALSE(layer->Image()->LoadImageEn(dir.file("missing.png"), false));
+    ASSERT_TRUE(shape->Fill()->Picture()->LoadImageEn(file, false));
+    auto loose = VyqMake<TVyqImage>();
+    ASSERT_TRUE(loose->LoadImageEn(file, false));
+    EXPECT_TRUE(calls.isEmpty()) << qPrintable(calls.join(QLatin1Char(',')));
+
+    // Without a handler nothing is called.
+    view->OnLoadVyqImageFile = nullptr;
+    EXPECT_TRUE(layer->Image()->LoadImageEn(file, false));
 }
 
 TEST(VyqImageLoad, UnreadableFilesLeaveNoPixels)
