@@ -72,6 +72,31 @@ std::unique_ptr<TBitmap32> UpdatedItemPicture(TVideoItem &Item, TVyqProjectView 
     return ItemPictureAtSize(Item, PaintVYQ, Size, FirstFramePosition);
 }
 
+void KeepSlidePicture(TFrame &Slide, const TBitmap32 &Picture, TPoint Thumbnail)
+{
+    Slide.SetBitmap32(&Picture);
+    // A handler may have seen the full picture; the slide keeps no more than its thumbnail.
+    TBitmap32 *Kept = Slide.Bitmap32();
+    if (Kept && !Kept->Empty() && Thumbnail.X > 0 && Thumbnail.Y > 0 &&
+        (Kept->Width() > Thumbnail.X || Kept->Height() > Thumbnail.Y))
+        ResizeBitmap32(Kept, Thumbnail.X, Thumbnail.Y, true);
+}
+
+void TakeCropSourceSize(TVideoItem &Item)
+{
+    if (!Item.CropInfo.FApply || Item.CropInfo.SrcSize.X != 0)
+        return;
+    Item.CropInfo.SrcSize = Item.OrigSize;
+    if (Item.TypeItem != 1)
+        return;
+    if (const auto *Video = dynamic_cast<const TVideoItemFile *>(&Item)) {
+        const TPoint Dar = Video->DARInfo;
+        TPoint &Src = Item.CropInfo.SrcSize;
+        if (Dar.X != 0 && Dar.Y != 0 && Dar.X != Dar.Y && Src.X != 0 && Src.Y != 0)
+            Src.Y = int32_t(std::nearbyint(double(Src.X) / Dar.X * Dar.Y));
+    }
+}
+
 void SetSlideIcons(TFrame &Slide, const TVideoItem &Item, const TItemEffectIcons *Icons)
 {
     const TItemEffectIcons None;

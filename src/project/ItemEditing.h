@@ -35,6 +35,13 @@ void MakeSlidePictures(TFrame &Slide, TVideoItem &Item, TBitmap32 *PreviewItem, 
 // picture can be made.
 std::unique_ptr<TBitmap32> UpdatedItemPicture(TVideoItem &Item, TVyqProjectView *PaintVYQ, TPoint Size);
 
+// The slide takes Picture (UpdatedItemPicture's) brought down to no more than Thumbnail.
+void KeepSlidePicture(TFrame &Slide, const TBitmap32 &Picture, TPoint Thumbnail);
+
+// A crop stored without its source size takes the item's original size; a clip's height follows
+// its display aspect.
+void TakeCropSourceSize(TVideoItem &Item);
+
 // The state icons of an item's slide after an edit: effect, rotation, improvement, cut, speed and
 // pan-zoom. Icons is null when the caller has no effect stack at hand.
 void SetSlideIcons(TFrame &Slide, const TVideoItem &Item, const TItemEffectIcons *Icons);

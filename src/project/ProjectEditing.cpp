@@ -4,10 +4,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/AppLog.h"
-#include "src/foundation/BitmapOps.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/project/ItemEditing.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SlidePictureWorker.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -64,6 +64,18 @@ std::unique_ptr<TFrame> TProjectVideoEditor::MakeSlide(TVideoItem &Item, bool Ge
     TStoryBoardSizes Sizes;
     Sizes.Picture = StoryBoardRatio;
     Sizes.Thumbnail = SlideThumbnailSize;
+    // A load leaves the pictures it would make from the item itself to the worker.
+    if (FLaterPictures && Adding && (!PreviewItem || PreviewItem->Empty())) {
+        if (std::unique_ptr<TVideoItem> Copy = Item.NewPictureCopy()) {
+            TSlidePictureJob Job;
+            Job.Item = &Item;
+            Job.ItemID = Item.ID();
+            Job.Copy = std::move(Copy);
+            Job.Sizes = Sizes;
+            FLaterPictures->push_back(std::move(Job));
+            return Slide;
+        }
+    }
     MakeSlidePictures(*Slide, Item, PreviewItem, Adding, Adding, Sizes);
     return Slide;
 }
@@ -430,6 +442,12 @@ void TProjectVideoEditor::UpdateFromTimeLine()
 void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ,
                                      const TItemEffectIconsReader &ManagerEffectItem)
 {
+    RefreshSelectedSlide(PaintVYQ, ManagerEffectItem, true);
+}
+
+void TProjectVideoEditor::RefreshSelectedSlide(TVyqProjectView *PaintVYQ,
+                                               const TItemEffectIconsReader &ManagerEffectItem, bool Picture)
+{
     if (!StoryBoard)
         return;
     const int32_t Index = StoryBoard->FrameIndex();
@@ -439,26 +457,27 @@ void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ,
         return;
     // A failed picture or effect stack must not break the edit that asked for the refresh.
     try {
-        std::unique_ptr<TBitmap32> Picture = UpdatedItemPicture(*Item, PaintVYQ, StoryBoardRatio);
-        if (OnAfterUpdateItem)
-            OnAfterUpdateItem(Index, dynamic_cast<TVideoItemFile *>(Item), Picture.get());
+        std::unique_ptr<TBitmap32> Made;
+        if (Picture) {
+            Made = UpdatedItemPicture(*Item, PaintVYQ, StoryBoardRatio);
+            if (OnAfterUpdateItem)
+                OnAfterUpdateItem(Index, dynamic_cast<TVideoItemFile *>(Item), Made.get());
+        } else {
+            Item->PaintVYQ = PaintVYQ;
+        }
         if (ManagerEffectItem) {
             const TItemEffectIcons Icons = ManagerEffectItem(Item->EffectsData);
             SetSlideIcons(*Slide, *Item, &Icons);
         } else {
             SetSlideIcons(*Slide, *Item, nullptr);
         }
-        if (Picture) {
-            Slide->SetBitmap32(Picture.get());
-            // The handler saw the full picture; the slide keeps no more than its thumbnail.
-            TBitmap32 *Kept = Slide->Bitmap32();
-            if (Kept && !Kept->Empty() && SlideThumbnailSize.X > 0 && SlideThumbnailSize.Y > 0 &&
-                (Kept->Width() > SlideThumbnailSize.X || Kept->Height() > SlideThumbnailSize.Y))
-                ResizeBitmap32(Kept, SlideThumbnailSize.X, SlideThumbnailSize.Y, true);
-        }
+        if (Made)
+            KeepSlidePicture(*Slide, *Made, SlideThumbnailSize);
         UpdateFromTimeLine();
         Invalidate();
     } catch (...) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TProjectVideoEditor.UpdateItem except"));
     }
 }
 

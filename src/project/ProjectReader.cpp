@@ -10,13 +10,16 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqUtils.h"
+#include "src/project/ClipProbes.h"
 #include "src/project/DiscSources.h"
+#include "src/project/ItemEditing.h"
 #include "src/project/LayerSections.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectChecks.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SlidePictureWorker.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/project/layers/TemplateHelpers.h"
 #include "src/project/TrackSections.h"
@@ -34,7 +37,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <cmath>
+#include <unordered_map>
 
 struct TProjectVideoEditor::TLoadState {
     QStringList SearchFolders;
@@ -57,6 +62,34 @@ struct TProjectVideoEditor::TLoadState {
     bool Template = false;
     // The template's own layer view (may be null).
     TVyqProjectView *TemplateView = nullptr;
+    // The clip sources probed in this load.
+    TClipProbes Probes;
+};
+
+// The slide pictures a load leaves for later: gathered while it runs, made from when it returns.
+struct TProjectVideoEditor::TLaterPictures {
+    explicit TLaterPictures(TProjectVideoEditor &Doc) : FDoc(Doc)
+    {
+        if (FDoc.SlidePicturesAfterLoad)
+            FDoc.FLaterPictures = &FJobs;
+    }
+    ~TLaterPictures()
+    {
+        FDoc.FLaterPictures = nullptr;
+        try {
+            FDoc.StartSlidePictures(std::move(FJobs));
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("TProjectVideoEditor.LoadProject: slide pictures: ") +
+                             QString::fromLocal8Bit(E.what()));
+        }
+    }
+    TLaterPictures(const TLaterPictures &) = delete;
+    TLaterPictures &operator=(const TLaterPictures &) = delete;
+
+private:
+    TProjectVideoEditor &FDoc;
+    std::vector<TSlidePictureJob> FJobs;
 };
 
 namespace
@@ -106,24 +139,51 @@ void RepairTemplateText(QString &Text)
 }
 
 // Stream facts a project does not store: the aspect, the audio stream count and the audio delay.
-void ProbeLoadedVideo(TVideoItemFile &Item)
+void ProbeLoadedVideo(TVideoItemFile &Item, TClipProbes &Probes)
 {
-    const TVideoItemServices &S = VideoItemServices();
-    if (!S.ProbeVideo)
-        return;
-    TVideoProbe P;
-    P.WantInterlace = false;
-    if (!S.ProbeVideo(Item.VideoFile, Item.isDVD, P))
+    const TVideoProbe *P = Probes.Find(Item.VideoFile, Item.isDVD);
+    if (!P)
         return;
     // An aspect the user chose stays.
     if (!(Item.DARUserInfo.X >= 1 && Item.DARUserInfo.Y >= 1)) {
         Item.PARInfo = TPoint{1, 1};
-        if (P.HasDAR && P.DAR.X != 0 && P.DAR.Y != 0)
-            Item.DARInfo = P.DAR;
+        if (P->HasDAR && P->DAR.X != 0 && P->DAR.Y != 0)
+            Item.DARInfo = P->DAR;
     }
-    Item.SetAudioStreamCount(P.AudioStreamCount);
-    if (P.AudioStreamCount > 0 && P.VideoStreamCount > 0)
-        Item.SetAudioDelayRelativeToVideo((P.FirstAudioStartTimeScaled - P.FirstVideoStartTimeScaled) / 1000);
+    Item.SetAudioStreamCount(P->AudioStreamCount);
+    if (P->AudioStreamCount > 0 && P->VideoStreamCount > 0)
+        Item.SetAudioDelayRelativeToVideo((P->FirstAudioStartTimeScaled - P->FirstVideoStartTimeScaled) / 1000);
+}
+
+// The clip files the items name, where the load will look for them first (the stored path, else
+// the search folders); DVD titles and files found nowhere are left out.
+QStringList NamedClipFiles(TProjectFile &File, TElementDocXML *Root, const QStringList &Folders)
+{
+    QStringList Files;
+    QSet<QString> Seen;
+    for (const auto &Child : Root->Elements()) {
+        TElementDocXML *E = Child.get();
+        if (E->Name() != QStringLiteral("Item") || File.ReadInteger(E, QStringLiteral("TypeItem"), 0) != 1 ||
+            File.ReadBoolean(E, QStringLiteral("isDVD"), false))
+            continue;
+        const QString Stored = File.ReadString(E, QStringLiteral("FileName"), QString());
+        if (Stored.isEmpty() || Seen.contains(Stored))
+            continue;
+        Seen.insert(Stored);
+        if (FileExists(Stored)) {
+            Files.append(Stored);
+            continue;
+        }
+        const QString Bare = ExtractFileName(QString(Stored).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        for (const QString &Folder : Folders) {
+            const QString Moved = IncludeTrailingPathDelimiter(Folder) + Bare;
+            if (FileExists(Moved)) {
+                Files.append(Moved);
+                break;
+            }
+        }
+    }
+    return Files;
 }
 
 // The window's waveform extraction is paused for as long as this lives.
@@ -282,7 +342,7 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             ApplyFrameSize(item->VideoSize.X, item->VideoSize.Y);
         OrientStoryBoard();
         if ((item->isDVD && !State.Template) || FileExists(item->VideoFile))
-            ProbeLoadedVideo(*item);
+            ProbeLoadedVideo(*item, State.Probes);
         const bool generate = item->ID() < 0;
         added = item.get();
         slide = AddItem(item.release(), generate, -1, false);
@@ -292,7 +352,17 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             if (!State.Template)
                 frame->AudioUnplugged = added->AudioUnplugged;
         }
-        UpdateItem(nullptr, State.Effects);
+        // The refresh's picture comes with the slide's others after the load.
+        TSlidePictureJob *later = FLaterPictures && !FLaterPictures->empty() ? &FLaterPictures->back() : nullptr;
+        const TFrame *selected = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex());
+        if (later && (later->Item != added || !selected || selected->DataPointer() != added))
+            later = nullptr;
+        if (later) {
+            later->Refresh = true;
+            later->RefreshSize = StoryBoardRatio;
+            later->RefreshToHandler = bool(OnAfterUpdateItem);
+        }
+        RefreshSelectedSlide(nullptr, State.Effects, later == nullptr);
         if (added->AudioList && !added->AudioList->AudioFiles.empty() &&
             ExtractFileExt(added->AudioList->AudioFiles.front().FileName).toLower() ==
                 QStringLiteral(".plvcvdt"))
@@ -535,6 +605,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     const TShowMessageFunc show = [this](const QString &text, uint32_t flags) {
         Host().ShowMessage(text, flags);
     };
+    State.Probes.ProbeAll(NamedClipFiles(File, root, State.SearchFolders));
     for (int32_t i = 0; i < count; ++i) {
         if (!Host().LoadProgress(i, count - 1)) {
             State.Stopped = true;
@@ -638,17 +709,18 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     if (!State.LayersText.isEmpty())
         LoadLayersFromXml(State.LayersText, StoryBoard->LayersList(), lrkLayers,
                           StoryBoard->VideoLayersList(), LayerCensors);
+    // A clip's original size comes with its pictures: its crop waits for them.
+    std::unordered_map<const TVideoItem *, TSlidePictureJob *> laterClips;
+    if (FLaterPictures)
+        for (TSlidePictureJob &job : *FLaterPictures)
+            if (job.Refresh)
+                laterClips.emplace(job.Item, &job);
     for (auto &item : List) {
-        if (item->CropInfo.FApply && item->CropInfo.SrcSize.X == 0) {
-            item->CropInfo.SrcSize = item->OrigSize;
-            if (item->TypeItem == 1) {
-                auto *video = static_cast<TVideoItemFile *>(item.get());
-                const TPoint dar = video->DARInfo;
-                TPoint &src = item->CropInfo.SrcSize;
-                if (dar.X != 0 && dar.Y != 0 && dar.X != dar.Y && src.X != 0 && src.Y != 0)
-                    src.Y = RoundEven(double(src.X) / dar.X * dar.Y);
-            }
-        }
+        const auto later = laterClips.find(item.get());
+        if (later != laterClips.end() && item->CropInfo.FApply && item->CropInfo.SrcSize.X == 0)
+            later->second->CropSource = true;
+        else
+            TakeCropSourceSize(*item);
         FFrameIdCounter = std::max(FFrameIdCounter, item->ID());
     }
     if (!State.Template) {
@@ -712,6 +784,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     state.FromFile = true;
     const TWavesPaused waves(Host());
     BeginLoad();
+    const TLaterPictures later(*this);
     FProjectFiles.clear();
     const QString backupFolder = IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/");
     const QString folder = ExtractFilePath(FileName);
@@ -819,6 +892,7 @@ bool TProjectVideoEditor::LoadProjectFromStream(TMemoryStream *AStream, TItemEff
     state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     const TWavesPaused waves(Host());
     BeginLoad();
+    const TLaterPictures later(*this);
     FPrjFileName.clear();
     ResetLoadSettings();
     bool ok = false;
@@ -866,6 +940,7 @@ bool TProjectVideoEditor::LoadTemplate(const QString &FileName, TVyqProjectView 
     state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     const TWavesPaused waves(Host());
     BeginLoad();
+    const TLaterPictures later(*this);
     state.SearchFolders = TemplateSearchFolders(FileName, AppPostcardPath);
     state.ProjectFolder = state.SearchFolders.value(0);
     SetPrjFileName(FileName);

@@ -5,9 +5,11 @@
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/StringTable.h"
+#include "src/project/ItemEditing.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectPreview.h"
 #include "src/project/RecentProjects.h"
+#include "src/project/SlidePictureWorker.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -18,7 +20,9 @@
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 QByteArray TextToUtf16Bytes(const QString &Text)
 {
@@ -81,6 +85,10 @@ void TProjectVideoEditor::ClearTimeline()
 
 void TProjectVideoEditor::Clear()
 {
+    // Pictures still to come are for the items going now.
+    FSlidePictures.reset();
+    if (FLaterPictures)
+        FLaterPictures->clear();
     // The slides point at the items: they go first.
     ClearTimeline();
     for (auto &item : List) {
@@ -213,4 +221,66 @@ int64_t TProjectVideoEditor::GetProjectDuration()
     }
     FProjectDuration = sum;
     return sum;
+}
+
+bool TProjectVideoEditor::WaitForSlidePictures(int32_t TimeoutMs)
+{
+    TSlidePictureWorker *Worker = FSlidePictures.get();
+    if (!Worker)
+        return true;
+    const bool Done = Worker->Wait(TimeoutMs);
+    // A handler may have started another load meanwhile: only this worker is let go.
+    if (Done && FSlidePictures.get() == Worker)
+        FSlidePictures.reset();
+    return Done;
+}
+
+void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
+{
+    FSlidePictures.reset();
+    std::unordered_set<const TVideoItem *> Held;
+    for (const auto &Item : List)
+        Held.insert(Item.get());
+    for (const auto &Item : FUnlisted)
+        Held.insert(Item.get());
+    Jobs.erase(std::remove_if(Jobs.begin(), Jobs.end(),
+                              [&](const TSlidePictureJob &Job) { return !Held.count(Job.Item); }),
+               Jobs.end());
+    if (Jobs.empty())
+        return;
+    FSlidePictures = std::make_unique<TSlidePictureWorker>(
+        std::move(Jobs), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); });
+}
+
+void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)
+{
+    if (!StoryBoard)
+        return;
+    const TSlidePictureJob &Job = Result.Job;
+    TFrameList *Frames = StoryBoard->FrameList();
+    int32_t Index = -1;
+    for (int32_t i = 0; i < Frames->Count() && Index < 0; ++i)
+        if (Frames->GetFrame(i)->DataPointer() == Job.Item)
+            Index = i;
+    TFrame *Slide = Frames->GetFrame(Index);
+    // The item went, or another took its place.
+    if (!Slide || Job.Item->ID() != Job.ItemID)
+        return;
+    TVideoItem &Item = *Job.Item;
+    // A slide an edit gave a picture since keeps it.
+    if (Result.Made && Slide->Bitmap32() && Slide->Bitmap32()->Empty()) {
+        Item.TakePictureChanges(*Job.Copy);
+        Slide->SetBitmap32(Result.Slide->Bitmap32());
+        if (TBitmap32 *Mini = Item.PreviewMini(); Mini && Job.Copy->PreviewMini())
+            Mini->Assign(*Job.Copy->PreviewMini());
+        if (Job.RefreshToHandler) {
+            if (OnAfterUpdateItem)
+                OnAfterUpdateItem(Index, dynamic_cast<TVideoItemFile *>(&Item), Result.RefreshPicture.get());
+            if (Result.RefreshPicture)
+                KeepSlidePicture(*Slide, *Result.RefreshPicture, SlideThumbnailSize);
+        }
+        Invalidate();
+    }
+    if (Job.CropSource)
+        TakeCropSourceSize(Item);
 }

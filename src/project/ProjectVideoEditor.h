@@ -22,11 +22,14 @@ class TProjectHost;
 class TProjectStream;
 class TRecentFile;
 class TRecentMenu;
+class TSlidePictureWorker;
 class TStream;
 class TTimeLineModel;
 class TVideoItem;
 class TVideoItemFile;
 class TVyqProjectView;
+struct TSlidePictureJob;
+struct TSlidePictureResult;
 
 using TOnAfterUpdateItem =
     std::function<void(int32_t IndexUpdate, TVideoItemFile *Video, TBitmap32 *Preview)>;
@@ -133,6 +136,13 @@ public:
                       const QString &AppPostcardPath, TItemEffectIconsReader ManagerEffects = {});
     // Only the template's music into the music row; PrjDuration := the template's length.
     bool LoadTraksTemplate(const QString &FileName, const QString &AppPostcardPath, int64_t &PrjDuration);
+    // The loads above leave the pictures of clip and photo slides (and their mini previews) to a
+    // worker, which starts as the load returns; false makes them during the load.
+    bool SlidePicturesAfterLoad = true;
+    // Main thread: hands the slide pictures made so far to their slides and waits for the rest up to
+    // TimeoutMs. True when none is left to make. Saving waits here first. A new load or freeing the
+    // document stops the worker; a slide that got a picture meanwhile keeps it.
+    bool WaitForSlidePictures(int32_t TimeoutMs);
 
     // Layer and track rows from an element of an open container ("Layers", "Musics",
     // "MusicsData", "Records", "RecordsData"). Paths: folders searched for missing track files.
@@ -198,6 +208,7 @@ public:
 
 private:
     struct TLoadState;
+    struct TLaterPictures;
 
     TProjectHost &Host() const;
     void UpdateCaption();
@@ -224,6 +235,12 @@ private:
     // Takes the item out of List (or the inserted items awaiting it) and frees it.
     void FreeItem(TVideoItem *Item);
     void Invalidate();
+    // UpdateItem; without Picture the slide's picture is left to the pictures made after a load.
+    void RefreshSelectedSlide(TVyqProjectView *PaintVYQ, const TItemEffectIconsReader &ManagerEffectItem,
+                              bool Picture);
+    // Starts the worker on the jobs whose items the document still holds.
+    void StartSlidePictures(std::vector<TSlidePictureJob> Jobs);
+    void TakeSlidePictures(TSlidePictureResult &Result);
 
     // A do-nothing host stands in when none is given.
     std::unique_ptr<TProjectHost> FOwnHost;
@@ -247,6 +264,9 @@ private:
     std::function<void(TRecentFile *Sender)> FAfterUpdateMenuEvent;
     // Items on slides placed by InsertItem that List does not hold yet.
     std::vector<std::unique_ptr<TVideoItem>> FUnlisted;
+    // While a load runs with SlidePicturesAfterLoad: the slide pictures it leaves for later.
+    std::vector<TSlidePictureJob> *FLaterPictures = nullptr;
+    std::unique_ptr<TSlidePictureWorker> FSlidePictures;
 };
 
 // The UTF-16 little-endian code units of a text, without mark or terminator, and back (an odd

@@ -28,6 +28,10 @@ namespace
 
 const QString KRoot = QStringLiteral("Project");
 
+// How long a save waits for the slide pictures a load left to the worker: making them settles
+// the items' picture sizes, which are saved, and a stream save keeps the pictures too.
+constexpr int32_t SaveWaitsForPicturesMs = 60000;
+
 void WriteTextStream(TContainerXML &XML, TElementDocXML *Parent, const QString &Name, const QString &Text)
 {
     TMemoryStream ms;
@@ -152,6 +156,8 @@ void TProjectVideoEditor::WriteProject(TProjectFile &File, bool FileLayout, bool
 {
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    if (!WaitForSlidePictures(SaveWaitsForPicturesMs) && AppLog)
+        AppLog->LogW(QStringLiteral("TProjectVideoEditor.SaveProject: slide pictures not made in time"));
     GetVersionNumbers(FPrjMajor, FPrjMinor);
     TElementDocXML *root = File.AddElementXML(KRoot, nullptr);
     WriteVersion(File, root);
@@ -245,6 +251,8 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
 {
     if (!Stream || !StoryBoard)
         return false;
+    if (!WaitForSlidePictures(SaveWaitsForPicturesMs) && AppLog)
+        AppLog->LogW(QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
     TProjectStream ps;
     bool ok = false;
     try {

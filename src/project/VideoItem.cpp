@@ -84,6 +84,27 @@ TVideoItem::~TVideoItem()
         QDir(FVyqTempDir).removeRecursively();
 }
 
+TVideoItem::TVideoItem(TPictureCopyTag, const TVideoItem &From)
+    : TypeItem(From.TypeItem), Duration(From.Duration), Transition(From.Transition),
+      AudioList(std::make_unique<TAudioList>()), UpdateVideo(From.UpdateVideo), Tag(From.Tag), Data(From.Data),
+      Size(From.Size), OrigSize(From.OrigSize), PositionInfo(From.PositionInfo), CropInfo(From.CropInfo),
+      PanZoomInfo(From.PanZoomInfo), BlurInfo(From.BlurInfo), ProjectVYQ(From.ProjectVYQ),
+      EffectsData(From.EffectsData), EffectsQtData(From.EffectsQtData), LayersData(From.LayersData),
+      Volume(From.Volume), GainVolume(From.GainVolume), Mute(From.Mute), NumberToReplace(From.NumberToReplace),
+      AutoCrop(From.AutoCrop), AudioUnplugged(From.AudioUnplugged), time_offset_abs(From.time_offset_abs),
+      time_offset_us(From.time_offset_us), FID(From.FID), FPreviewMini(std::make_unique<TBitmap32>()),
+      FBackgroundColor(From.FBackgroundColor), FUseBackgroundColor(From.FUseBackgroundColor),
+      FVyqTempDir(From.FVyqTempDir)
+{
+}
+
+std::unique_ptr<TVideoItem> TVideoItem::NewPictureCopy() const
+{
+    return nullptr;
+}
+
+void TVideoItem::TakePictureChanges(const TVideoItem &) {}
+
 void TVideoItem::CreateCensors()
 {
     if (!FCensors)

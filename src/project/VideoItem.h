@@ -163,6 +163,13 @@ public:
     // The kind-independent start of a cut on the source time line (CutBegin for video files).
     virtual int64_t SourceCutBegin() const { return 0; }
 
+    // A copy that makes this item's pictures (GetPreview) on another thread while the item itself
+    // goes on being used: the fields pictures read, without a template folder, censors or audio
+    // of its own. Null for the kinds that are not copied.
+    virtual std::unique_ptr<TVideoItem> NewPictureCopy() const;
+    // Takes what making pictures changed on Copy, a picture copy of this item.
+    virtual void TakePictureChanges(const TVideoItem &Copy);
+
     int32_t TypeItem = 0;
     int64_t Duration = 7000; // ms
     TTransition Transition;
@@ -193,6 +200,11 @@ public:
 
 protected:
     enum TReader { rdPaths, rdReplace, rdStream };
+
+    struct TPictureCopyTag {
+    };
+    // The base of a picture copy (NewPictureCopy); it makes no template folder.
+    TVideoItem(TPictureCopyTag, const TVideoItem &From);
 
     // Writes the base keys under a new "Item" child of Element into NewElement.
     void WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout);

@@ -16,6 +16,33 @@ TVideoItemFile::TVideoItemFile()
 
 TVideoItemFile::~TVideoItemFile() = default;
 
+TVideoItemFile::TVideoItemFile(TPictureCopyTag, const TVideoItemFile &From)
+    : TVideoItem(TPictureCopyTag{}, From), VideoFile(From.VideoFile), VideoSize(From.VideoSize),
+      PARInfo(From.PARInfo), DARInfo(From.DARInfo), OrigDARInfo(From.OrigDARInfo), DARUserInfo(From.DARUserInfo),
+      isDVD(From.isDVD), DVDFolder(From.DVDFolder), DVDDisc(From.DVDDisc), AudioStreamIndex(From.AudioStreamIndex),
+      CutBegin(From.CutBegin), CutEnd(From.CutEnd), FrameRate(From.FrameRate), MetaInfo(From.MetaInfo),
+      FAudioStreamCount(From.FAudioStreamCount), FVideoStreamCount(From.FVideoStreamCount),
+      FFrameDuration(From.FFrameDuration), FFileDuration(From.FFileDuration), FInterlaced(From.FInterlaced),
+      FAudioDelayRelativeToVideo(From.FAudioDelayRelativeToVideo)
+{
+}
+
+std::unique_ptr<TVideoItem> TVideoItemFile::NewPictureCopy() const
+{
+    return std::unique_ptr<TVideoItem>(new TVideoItemFile(TPictureCopyTag{}, *this));
+}
+
+void TVideoItemFile::TakePictureChanges(const TVideoItem &Copy)
+{
+    // What GetPreviewPosition sets.
+    if (const auto *C = dynamic_cast<const TVideoItemFile *>(&Copy)) {
+        OrigSize = C->OrigSize;
+        VideoSize = C->VideoSize;
+        DARInfo = C->DARInfo;
+        PARInfo = C->PARInfo;
+    }
+}
+
 bool TVideoItemFile::isFootage() const
 {
     return ExtractFileExt(VideoFile).toLower() == QStringLiteral(".plvcvdt");

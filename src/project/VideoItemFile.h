@@ -49,6 +49,9 @@ public:
     std::unique_ptr<TBitmap32> GetPreview(TPoint Size, int64_t Position, bool ADisableImageEffects) override;
     int64_t GetCutDuration() const override { return CutEnd - CutBegin; }
     int64_t SourceCutBegin() const override { return CutBegin; }
+    std::unique_ptr<TVideoItem> NewPictureCopy() const override;
+    // The source picture's size and the aspect it is shown at.
+    void TakePictureChanges(const TVideoItem &Copy) override;
 
     QString VideoFile;
     TPoint VideoSize{0, 0};
@@ -74,6 +77,7 @@ protected:
     int64_t FAudioDelayRelativeToVideo = 0; // ms
 
 private:
+    TVideoItemFile(TPictureCopyTag, const TVideoItemFile &From);
     bool Probe(const QString &FileName, bool Dvd);
     void WriteKind(TContainerXML &XML, bool StreamLayout);
     void ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,

@@ -52,6 +52,22 @@ TVideoItemPhoto::TVideoItemPhoto()
     CreateCensors();
 }
 
+TVideoItemPhoto::TVideoItemPhoto(TPictureCopyTag, const TVideoItemPhoto &From)
+    : TVideoItem(TPictureCopyTag{}, From), PhotoFile(From.PhotoFile), PhotoSize(From.PhotoSize)
+{
+}
+
+std::unique_ptr<TVideoItem> TVideoItemPhoto::NewPictureCopy() const
+{
+    return std::unique_ptr<TVideoItem>(new TVideoItemPhoto(TPictureCopyTag{}, *this));
+}
+
+void TVideoItemPhoto::TakePictureChanges(const TVideoItem &Copy)
+{
+    if (const auto *C = dynamic_cast<const TVideoItemPhoto *>(&Copy))
+        PhotoSize = C->PhotoSize;
+}
+
 void TVideoItemPhoto::GetPreview(TBitmap32 *BitMap, const QString &)
 {
     if (!BitMap)

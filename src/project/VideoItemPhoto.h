@@ -17,11 +17,15 @@ public:
     void GetPreview(TBitmap32 *BitMap, const QString &VideoFilters) override;
     std::unique_ptr<TBitmap32> GetPreview(TPoint Size, int64_t Position, bool ADisableImageEffects) override;
     std::unique_ptr<TBitmap32> GetPreviewToVyq(TPoint Size, TVyqProjectView *Vyq) override;
+    std::unique_ptr<TVideoItem> NewPictureCopy() const override;
+    // The picture's size, which follows the file's picture.
+    void TakePictureChanges(const TVideoItem &Copy) override;
 
     QString PhotoFile;
     TPoint PhotoSize{0, 0};
 
 private:
+    TVideoItemPhoto(TPictureCopyTag, const TVideoItemPhoto &From);
     void WriteKind(TContainerXML &XML);
     void ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
                   const QString &NewFileName);

@@ -1,0 +1,112 @@
+#include "src/project/ClipProbes.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "src/foundation/AppLog.h"
+
+#include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+void LogFailure(const QString &Source, const std::exception *E)
+{
+    if (!AppLog)
+        return;
+    QString Text = QStringLiteral("TClipProbes.ProbeOne: ") + Source;
+    if (const auto *Own = dynamic_cast<const Exception *>(E))
+        Text += QStringLiteral(": ") + Own->Message();
+    else if (E)
+        Text += QStringLiteral(": ") + QString::fromLocal8Bit(E->what());
+    AppLog->LogE(Text);
+}
+
+} // namespace
+
+QString TClipProbes::Key(const QString &Source, bool Dvd)
+{
+    return (Dvd ? QLatin1Char('d') : QLatin1Char('f')) + Source;
+}
+
+TClipProbes::TEntry TClipProbes::ProbeOne(const QString &Source, bool Dvd)
+{
+    TEntry Entry;
+    const TVideoItemServices &S = VideoItemServices();
+    if (!S.ProbeVideo)
+        return Entry;
+    Entry.Probe.WantInterlace = false;
+    try {
+        Entry.Opened = S.ProbeVideo(Source, Dvd, Entry.Probe);
+    } catch (const std::exception &E) {
+        LogFailure(Source, &E);
+        Entry = TEntry();
+    } catch (...) {
+        LogFailure(Source, nullptr);
+        Entry = TEntry();
+    }
+    return Entry;
+}
+
+void TClipProbes::ProbeAll(const QStringList &Files, int32_t Threads)
+{
+    QStringList Todo;
+    QSet<QString> Seen;
+    for (const QString &File : Files) {
+        if (File.isEmpty() || FProbes.contains(Key(File, false)) || Seen.contains(File))
+            continue;
+        Seen.insert(File);
+        Todo.append(File);
+    }
+    if (Todo.isEmpty())
+        return;
+    if (Threads <= 0)
+        Threads = std::max(1, QThread::idealThreadCount());
+    Threads = int32_t(std::min<qsizetype>(Threads, Todo.size()));
+
+    std::vector<TEntry> Results(size_t(Todo.size()));
+    std::atomic<qsizetype> Next{0};
+    std::atomic<bool> Stop{false};
+    // Each file is taken by one thread; ProbeOne catches and logs what a probe raises.
+    const auto Work = [&] {
+        for (qsizetype i = Next++; i < Todo.size() && !Stop; i = Next++)
+            Results[size_t(i)] = ProbeOne(Todo[i], false);
+    };
+    {
+        // The helpers are joined however this block ends (stopped first when it ends early); the
+        // calling thread takes its share of the files.
+        struct TPool {
+            std::atomic<bool> &Stop;
+            std::vector<std::thread> Threads;
+            ~TPool()
+            {
+                Stop = true;
+                for (std::thread &T : Threads)
+                    T.join();
+            }
+        } Pool{Stop, {}};
+        try {
+            for (int32_t t = 1; t < Threads; ++t)
+                Pool.Threads.emplace_back(Work);
+        } catch (const std::exception &E) {
+            // Fewer threads do the same work.
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("TClipProbes.ProbeAll: ") + QString::fromLocal8Bit(E.what()));
+        }
+        Work();
+    }
+    for (qsizetype i = 0; i < Todo.size(); ++i)
+        FProbes.insert(Key(Todo[i], false), Results[size_t(i)]);
+}
+
+const TVideoProbe *TClipProbes::Find(const QString &Source, bool Dvd)
+{
+    const QString K = Key(Source, Dvd);
+    auto It = FProbes.find(K);
+    if (It == FProbes.end())
+        It = FProbes.insert(K, ProbeOne(Source, Dvd));
+    return It->Opened ? &It->Probe : nullptr;
+}
