@@ -347,8 +347,9 @@ void TVyqLayerShapeStar::AssignProps(TVyqObject *From, TVyqObject *Target)
 void TVyqLayerShapeStar::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerShape::LoadNoteProp(Note, Pack);
-    mBeamCount = Note->GetProperty(QStringLiteral("BeamCount"), int32_t(5));
-    mBeamSize = Note->GetProperty(QStringLiteral("BeamSize"), 0.6f);
+    // Held to the setters' ranges: a damaged count would have the star drawn with billions of beams.
+    mBeamCount = ClampInteger(3, Note->GetProperty(QStringLiteral("BeamCount"), int32_t(5)), 1000);
+    mBeamSize = ClampFloat(0.01f, Note->GetProperty(QStringLiteral("BeamSize"), 0.6f), 0.99f);
 }
 
 void TVyqLayerShapeStar::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
