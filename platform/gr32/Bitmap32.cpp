@@ -839,8 +839,13 @@ void TBitmap32::LoadFromStream(TStream *stream)
         w < 0 || hh > INT32_MAX || int64_t(w) * hh > MaxBmpPixels || offset < BmpHeaderSize)
         throw EReadError(QStringLiteral("Bitmap image is not valid"));
     const int32_t height = int32_t(hh);
-    stream->SetPosition(start + offset);
     const int64_t rowBytes = bpp == 32 ? int64_t(w) * 4 : (int64_t(w) * 3 + 3) & ~int64_t(3);
+    // Rows the stream does not hold are refused before the pixels are allocated: a few damaged
+    // header bytes must not cost a gigabyte.
+    const int64_t available = stream->Size() - (start + int64_t(offset));
+    if (available < rowBytes * height)
+        throw EReadError(QStringLiteral("Bitmap image is not valid"));
+    stream->SetPosition(start + offset);
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     TBitmap32 tmp;
     tmp.SetSize(w, height);

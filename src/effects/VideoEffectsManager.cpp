@@ -24,8 +24,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -120,6 +122,25 @@ template <class T> T *FirstOfClass(const std::vector<std::unique_ptr<TImageEffec
         if (auto *found = dynamic_cast<T *>(e.get()))
             return found;
     return nullptr;
+}
+
+// The indexes below Count, ascending, for which Parent has a child named Prefix and the index in
+// plain decimals.
+std::vector<int32_t> StoredIndexes(const TElementDocXML *Parent, const QString &Prefix, int64_t Count)
+{
+    std::vector<int32_t> found;
+    for (const auto &e : Parent->Elements()) {
+        if (!e->FName.startsWith(Prefix))
+            continue;
+        const QString digits = e->FName.mid(Prefix.size());
+        bool ok = false;
+        const qlonglong index = digits.toLongLong(&ok);
+        if (ok && index >= 0 && index < Count && index <= INT32_MAX && QString::number(index) == digits)
+            found.push_back(int32_t(index));
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 QString Escape(QString s)
@@ -700,8 +721,10 @@ void TVideoEffectsManager::LoadFromXML(TProjectFile &XML, TElementDocXML *RootEl
         CategoryIndex = XML.ReadInteger(b, QStringLiteral("CategoryIndex"), -1);
         PresetIndex = XML.ReadInteger(b, QStringLiteral("PresetIndex"), -1);
         FAlpha = XML.ReadInteger(b, QStringLiteral("Alpha"), 100);
-        const int32_t count = XML.ReadInteger(b, QStringLiteral("ElCount"), 0);
-        for (int32_t i = 0; i < count; ++i) {
+        // Only the indexes that have their "ElInfo" element can add an effect, so a damaged count
+        // far above them costs nothing.
+        const int64_t count = XML.ReadInteger(b, QStringLiteral("ElCount"), 0);
+        for (const int32_t i : StoredIndexes(b, QStringLiteral("ElInfo"), count)) {
             TElementDocXML *info = XML.GetElementXML(QStringLiteral("ElInfo") + QString::number(i), b);
             const QString type =
                 info ? XML.ReadString(info, QStringLiteral("Elinfo_Type"), QString()) : QString();

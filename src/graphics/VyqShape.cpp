@@ -282,6 +282,14 @@ const TVyqPropTable *TVyqLayerShapeStar::PropTable() const
     return &table;
 }
 
+void TVyqLayerShapeStar::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
+{
+    TVyqLayerShape::LoadNoteProp(Note, Pack);
+    // Held to the setters' ranges: a damaged count would have the star drawn with billions of beams.
+    mBeamCount = ClampInteger(3, mBeamCount, 1000);
+    mBeamSize = ClampFloat(0.01f, mBeamSize, 0.99f);
+}
+
 void TVyqLayerShapeStar::RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect)
 {
     TPolygon32 *p = mPolygon.get();

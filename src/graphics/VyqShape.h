@@ -60,6 +60,7 @@ protected:
     void SetupObject() override;
     void CleanupObject() override;
     const TVyqPropTable *PropTable() const override;
+    void LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack) override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Rect) override;
     virtual void ChangeBeamCount(int32_t New, int32_t Old);
     virtual void ChangeBeamSize(float New, float Old);

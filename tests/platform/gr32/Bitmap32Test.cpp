@@ -520,6 +520,13 @@ TEST(Bitmap32, BmpStreamReadsTwentyFourBitAndRejectsGarbage)
     put32(18, 0x7FFFFFFF);
     huge = QByteArray(reinterpret_cast<const char *>(bmp), sizeof bmp); // absurd width
     expectBad(huge);
+    put32(18, 16384);
+    put32(22, 16384);
+    expectBad(QByteArray(reinterpret_cast<const char *>(bmp), sizeof bmp)); // far more rows than bytes
+    put32(18, 2);
+    put32(22, 2);
+    put32(10, 1000);
+    expectBad(QByteArray(reinterpret_cast<const char *>(bmp), sizeof bmp)); // pixels past the end
     QByteArray notBmp(70, 'x');
     expectBad(notBmp);
 }

@@ -375,6 +375,24 @@ TEST(EffectStack, OldStoredForm)
     EXPECT_EQ(m.Alpha(), 60);
 }
 
+TEST(EffectStack, OldStoredFormReadsOnlyTheStoredIndexes)
+{
+    // Numbers out of order and a gap; the count claims far more than is stored.
+    const QString old =
+        "<?xml version=\"1.0\"?><Settings><Settings><Inner><ElCount>2000000000</ElCount>"
+        "<ElInfo3><Elinfo_Type>eftSepiaEffect</Elinfo_Type></ElInfo3><El3><TSepiaEffect><E>-1</E>"
+        "</TSepiaEffect></El3>"
+        "<ElInfo0><Elinfo_Type>eftNegativeEffect</Elinfo_Type></ElInfo0><El0><TNegativeEffect><E>-1</E>"
+        "</TNegativeEffect></El0>"
+        "<ElInfo07><Elinfo_Type>eftGrayScaleEffect</Elinfo_Type></ElInfo07>"
+        "</Inner><ElCount>1</ElCount></Settings></Settings>";
+    TVideoEffectsManager m;
+    m.LoadFromString(QString(old).replace("<", "&#60;").replace(">", "&#62;"), true, false);
+    ASSERT_EQ(m.ImageEffectsCount(), 2);
+    EXPECT_EQ(m.GetImageEffect(0)->ClassName(), "TNegativeEffect");
+    EXPECT_EQ(m.GetImageEffect(1)->ClassName(), "TSepiaEffect");
+}
+
 TEST(EffectStack, PresetFilesAndLists)
 {
     testsupport::TempDir program, user;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -137,6 +138,19 @@ TEST(VyqShape, PersistenceDefaults)
     text.remove(QRegularExpression(QStringLiteral(" Size\\.[XY]=\"[^\"]*\"")));
     ASSERT_TRUE(back->LoadFromString(text));
     EXPECT_EQ(back->Size(), (TFloatPoint{0.1f, 0.1f}));
+
+    // A stored star outside the setters' ranges comes back held to them.
+    auto star = VyqMake<TVyqLayerShapeStar>();
+    ASSERT_TRUE(star->SaveToString(text));
+    for (const auto &[Stored, Count, Size] :
+         {std::tuple{"BeamCount=\"2000000000\" BeamSize=\"7\"", 1000, 0.99f},
+          std::tuple{"BeamCount=\"-4\" BeamSize=\"-1\"", 3, 0.01f}}) {
+        auto back = VyqMake<TVyqLayerShapeStar>();
+        ASSERT_TRUE(back->LoadFromString(QString(text).replace(
+            QStringLiteral("<TVyqLayerShapeStar"), QStringLiteral("<TVyqLayerShapeStar ") + Stored)));
+        EXPECT_EQ(back->BeamCount(), Count) << Stored;
+        EXPECT_EQ(back->BeamSize(), Size) << Stored;
+    }
 
     auto trapeze = VyqMake<TVyqLayerShapeTrapeze>();
     trapeze->SetIsosceles(false);

@@ -7,6 +7,7 @@
 #include "src/foundation/TempManager.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
+#include "tests/src/project/fuzz/FuzzSupport.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -96,13 +97,17 @@ void ReadXml(const QByteArray &bytes)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzsupport::SetUpPrivateFolder();
+    TempManagerInitialization();
+    // No application object here, so the program folder is given (and holds nothing).
+    ProgramFolder = fuzzsupport::PrivateFolder() + QStringLiteral("program/");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!TempManager) {
-        TempManagerInitialization();
-        // No application object here, so the program folder is given.
-        ProgramFolder = QStringLiteral("/nonexistent-program/");
-    }
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));

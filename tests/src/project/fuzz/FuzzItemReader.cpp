@@ -1,0 +1,162 @@
+// Feeds arbitrary bytes to the storyboard items' readers: as a project file, as a project stream
+// (the clipboard's form) and as the directory text of a project stream that holds nothing else, so
+// that counts, sizes and names change as text too. Every element named "Item" is read into the kind
+// its "TypeItem" names, as the project reader does, and its effect text is read as the storyboard
+// reads it. Any failure must be an exception of the run-time layer, never a crash, a hang or a read
+// out of bounds.
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Clipbrd.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/TempManager.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+#include "tests/src/project/fuzz/FuzzSupport.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A few items per input reach every path; more would only slow the run.
+constexpr size_t MaxItems = 4;
+
+std::vector<TElementDocXML *> ItemElements(TElementDocXML *Root)
+{
+    std::vector<TElementDocXML *> Found;
+    std::vector<TElementDocXML *> Pending{Root};
+    while (!Pending.empty() && Found.size() < MaxItems) {
+        TElementDocXML *E = Pending.back();
+        Pending.pop_back();
+        if (!E)
+            continue;
+        if (E->FName == QLatin1String("Item"))
+            Found.push_back(E);
+        for (const auto &Child : E->Elements())
+            Pending.push_back(Child.get());
+    }
+    return Found;
+}
+
+std::unique_ptr<TVideoItem> MakeItem(int64_t Kind)
+{
+    switch (Kind) {
+    case 1:
+        return std::make_unique<TVideoItemFile>();
+    case 2:
+        return std::make_unique<TVideoItemPhoto>();
+    case 3:
+        return std::make_unique<TVideoItemSlide>();
+    case 4:
+        return std::make_unique<TVideoItemTitles>();
+    default:
+        return nullptr;
+    }
+}
+
+using TItemRead = std::function<void(TVideoItem &Item, TElementDocXML *Element, size_t Index)>;
+
+void ReadItems(TTypedXML &XML, const TItemRead &Read)
+{
+    const std::vector<TElementDocXML *> Elements = ItemElements(XML.GetRoot());
+    for (size_t i = 0; i < Elements.size(); ++i) {
+        std::unique_ptr<TVideoItem> Item =
+            MakeItem(XML.ReadInteger(Elements[i], QStringLiteral("TypeItem"), 0));
+        if (!Item)
+            continue;
+        const QString Folder = Item->VyqTempDir();
+        try {
+            Read(*Item, Elements[i], i);
+            Item->GetAngleRotate();
+        } catch (const Exception &) {
+        }
+        Item.reset();
+        // Each item makes a template folder of its own; the next input starts without it.
+        if (!Folder.isEmpty())
+            QDir(Folder).removeRecursively();
+    }
+}
+
+void ReadAsProjectFile(const QByteArray &Bytes)
+{
+    TBytesStream Stream(Bytes);
+    TProjectFile File;
+    try {
+        File.AttachStream(&Stream, true, 0, false);
+    } catch (const Exception &) {
+        return;
+    }
+    if (!File.GetRoot())
+        return;
+    ReadItems(File, [&](TVideoItem &Item, TElementDocXML *Element, size_t Index) {
+        // Every other item as if the user had named a replacement for its file.
+        if (Index % 2 == 0)
+            Item.LoadFromFile(Element, &File, PStringArray(nullptr));
+        else
+            Item.LoadFromFile(Element, &File, fuzzsupport::PrivateFolder() + QStringLiteral("replaced.png"));
+    });
+}
+
+void ReadAsProjectStream(const QByteArray &Bytes)
+{
+    Clipboard()->SetBuffer(ProjectClipboardFormat, Bytes);
+    TProjectStream Stream;
+    if (!Stream.LoadFromClipboard() || !Stream.GetRoot())
+        return;
+    ReadItems(Stream, [&](TVideoItem &Item, TElementDocXML *Element, size_t) {
+        Item.LoadFromStream(Element, &Stream);
+    });
+}
+
+void ReadAsStreamDirectory(const QByteArray &Bytes)
+{
+    TProjectStream Stream;
+    Stream.SimploXML()->LoadFromString(QString::fromUtf8(Bytes));
+    if (!Stream.GetRoot())
+        return;
+    ReadItems(Stream, [&](TVideoItem &Item, TElementDocXML *Element, size_t) {
+        Item.LoadFromStream(Element, &Stream);
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+    fuzzsupport::SetUpPrivateFolder();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Layer documents lay out text and items make views: both need the application object. It
+    // lives as long as the process.
+    static int Argc = 1;
+    static char *Argv[] = {(*argv)[0], nullptr};
+    static QApplication *App = new QApplication(Argc, Argv);
+    (void)App;
+    TempManagerInitialization();
+    // The program folder holds nothing here: no blank template, no shipped data.
+    ProgramFolder = fuzzsupport::PrivateFolder() + QStringLiteral("program/");
+    InstallVideoItemServices([] { return 16.0 / 9.0; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // A copy: the clipboard keeps its bytes after this call.
+    const QByteArray Bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    ReadAsProjectFile(Bytes);
+    ReadAsProjectStream(Bytes);
+    ReadAsStreamDirectory(Bytes);
+    TempManager->ClearFiles();
+    return 0;
+}
