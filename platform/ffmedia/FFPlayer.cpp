@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFCore.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Thread.h"
 
 #define SDL_MAIN_HANDLED
@@ -217,6 +218,7 @@ void Dispatch(bool MainThread, const std::shared_ptr<std::atomic<bool>> &Alive, 
                 Call();
         });
     } catch (...) {
+        LogSwallowedException("Dispatch");
     }
 }
 } // namespace
@@ -541,6 +543,7 @@ void TFFPlayer::JoinThreads()
             try {
                 CheckSynchronize(5);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.JoinThreads");
             }
         } else {
             std::unique_lock L(S->M);
@@ -725,6 +728,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
             try {
                 CheckSynchronize(5);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.Seek");
             }
         }
     }
@@ -1013,6 +1017,7 @@ void TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             try {
                 TThread::Synchronize(nullptr, Call);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.TState.PresentFrame");
             }
         } else {
             Call();
@@ -1111,6 +1116,7 @@ void TFFPlayer::TState::AudioLoop()
                                 E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);
                             });
                         } catch (...) {
+                            LogSwallowedException("TFFPlayer.TState.AudioLoop");
                         }
                     } else {
                         E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/AnimatedEffects.h"
@@ -570,6 +571,7 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
         }
     } catch (const std::exception &) {
         // Ends the pipeline early; the clip rectangle is still reset below.
+        LogSwallowedException("TVideoEffectsManager.OnOutputPaint");
     }
     Bitmap32.ResetClipRect();
     return painted;
@@ -706,6 +708,7 @@ QString TVideoEffectsManager::SaveToString()
         SaveToXML(xml, root);
     } catch (const std::exception &) {
         // What was written so far is answered.
+        LogSwallowedException("TVideoEffectsManager.SaveToString");
     }
     return Escape(xml.SimploXML()->AsString(false));
 }
@@ -727,6 +730,7 @@ void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffect
         LoadFromXML(xml, xml.GetRoot(), LoadSysEffects, false);
     } catch (const std::exception &) {
         // The stack keeps what was loaded before the error.
+        LogSwallowedException("TVideoEffectsManager.LoadFromString");
     }
 }
 
@@ -742,10 +746,12 @@ void TVideoEffectsManager::SavePresetToFile(const QString &FileName)
     try {
         SaveToXML(xml, nullptr);
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoEffectsManager.SavePresetToFile");
     }
     try {
         xml.FlushXML();
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoEffectsManager.SavePresetToFile");
     }
     xml.CloseFile();
 }
@@ -760,6 +766,7 @@ void TVideoEffectsManager::LoadPresetFromFile(const QString &FileName)
     try {
         LoadFromXML(xml, xml.GetRoot(), false, false);
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoEffectsManager.LoadPresetFromFile");
     }
 }
 

@@ -84,6 +84,7 @@ void CopyPf32Bitmap(TBitmap32 &Bmp, const TBitmap &Src)
         }
         Bmp.EndUpdate();
     } catch (...) {
+        LogSwallowedException("CopyPf32Bitmap");
     }
 }
 
@@ -127,6 +128,7 @@ void TVyqImage::ApplyMask()
                 p[i] = (p[i] & 0x00FFFFFFu) | mb << 24;
         }
     } catch (...) {
+        LogSwallowedException("TVyqImage.ApplyMask");
     }
 }
 
@@ -262,6 +264,7 @@ void TVyqImage::GifChanged()
         try {
             LayerChangeCalback(this);
         } catch (...) {
+            LogSwallowedException("TVyqImage.GifChanged");
         }
     }
 }
@@ -349,6 +352,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
                             (frame.Width() == mBitmap->Width() && frame.Height() == mBitmap->Height()))
                             CopyOpaque(*mBitmap, frame);
                     } catch (...) {
+                        LogSwallowedException("TVyqImage.LoadImageEn");
                     }
                 }
                 if (mVyqGifParams.FlagTranspColor)
@@ -377,6 +381,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
             }
         }
     } catch (...) {
+        LogSwallowedException("TVyqImage.LoadImageEn");
     }
     return result;
 }

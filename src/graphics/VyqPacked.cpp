@@ -1,5 +1,6 @@
 #include "src/graphics/VyqPacked.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqCrc32.h"
@@ -134,6 +135,7 @@ int64_t CopyStreamBytes(TStream *Target, TStream *Source, int64_t Count)
         }
     } catch (...) {
         // The caller sees the shortfall in the result.
+        LogSwallowedException("CopyStreamBytes");
     }
     return copied;
 }

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Polygon32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqXml.h"
 
 #include <cmath>
@@ -235,6 +236,7 @@ void TVyqStrokePolygon::DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon)
         }
         EndCache();
     } catch (...) {
+        LogSwallowedException("TVyqStrokePolygon.DrawPolygon");
     }
 }
 

@@ -381,6 +381,7 @@ void TProjectVideoEditor::Delete()
         else if (First - 1 >= 0)
             StoryBoard->SelectFrame(First - 1, true, true);
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.Delete");
     }
     Invalidate();
 }
@@ -394,6 +395,7 @@ void TProjectVideoEditor::Delete(int32_t Index)
         StoryBoard->DelFrame(Index);
         FreeItem(Item);
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.Delete");
     }
 }
 
@@ -459,6 +461,7 @@ void TProjectVideoEditor::UpdateItem(TVyqProjectView *PaintVYQ,
         UpdateFromTimeLine();
         Invalidate();
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.UpdateItem");
     }
 }
 

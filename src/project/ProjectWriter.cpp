@@ -140,6 +140,7 @@ void TProjectVideoEditor::WriteVyqProjectData(TProjectFile &File, TElementDocXML
         }
     } catch (const Exception &) {
         // Without a packed layer document the layers template text still restores the view.
+        LogSwallowedException("TProjectVideoEditor.WriteVyqProjectData");
     }
     QFile::remove(docPath);
     QFile::remove(packPath);
@@ -295,6 +296,7 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
                     ps.WriteStream(tl, QStringLiteral("Preview"), &pic);
                 }
             } catch (const Exception &) {
+                LogSwallowedException("TProjectVideoEditor.SaveProjectToStream");
             }
             static const int kIcons[] = {0, 7, 1, 4, 3, 5, 6, 2, 8, 9};
             static const char *const kNames[] = {
