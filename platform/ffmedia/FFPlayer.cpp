@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFCore.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Thread.h"
 
 #define SDL_MAIN_HANDLED
@@ -234,6 +235,7 @@ void Dispatch(bool MainThread, const std::shared_ptr<std::atomic<bool>> &Alive, 
                 Call();
         });
     } catch (...) {
+        LogSwallowedException("Dispatch");
     }
 }
 } // namespace
@@ -564,6 +566,7 @@ void TFFPlayer::JoinThreads()
             try {
                 CheckSynchronize(5);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.JoinThreads");
             }
         } else {
             std::unique_lock L(S->M);
@@ -754,6 +757,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
             try {
                 CheckSynchronize(5);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.Seek");
             }
         }
     }
@@ -1113,6 +1117,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             try {
                 TThread::Synchronize(nullptr, Call);
             } catch (...) {
+                LogSwallowedException("TFFPlayer.TState.PresentFrame");
             }
         } else {
             Call();
@@ -1212,6 +1217,7 @@ void TFFPlayer::TState::AudioLoop()
                                 E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);
                             });
                         } catch (...) {
+                            LogSwallowedException("TFFPlayer.TState.AudioLoop");
                         }
                     } else {
                         E(Owner, Pts, Bytes.data(), int32_t(Bytes.size()), Rate, Ch);

@@ -50,3 +50,16 @@ QV_EXCEPTION_CLASS(EThread, Exception);
 
 // Raises the silent exception that unwinds without an error message.
 [[noreturn]] void Abort();
+
+// Where the lines about swallowed exceptions go. The run-time's own sink writes a warning through
+// qWarning(); a higher layer installs one that writes to its log.
+using TSwallowedExceptionSink = void (*)(const QString &Line);
+
+// Installs Sink (nullptr: the run-time's own) and answers the one it replaces. The sink runs under the
+// same lock, so once this returns no call to the replaced sink is still running.
+TSwallowedExceptionSink SetSwallowedExceptionSink(TSwallowedExceptionSink Sink);
+
+// Called inside a handler that lets its exception go: hands "Routine: message" to the sink. Safe from
+// any thread and outside a handler (the line then says so).
+//   catch (...) { LogSwallowedException("TClass.Method"); }
+void LogSwallowedException(const char *Routine) noexcept;

@@ -112,6 +112,7 @@ void ReportUnhandledException(TObject *Sender) noexcept
         }
         throw;
     } catch (const EAbort &) {
+        // The silent exception: nothing to report.
     } catch (const Exception &e) {
         LogException(e);
     } catch (const std::exception &e) {

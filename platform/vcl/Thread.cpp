@@ -405,6 +405,7 @@ void TThread::ThreadProc()
         DoTerminate();
     } catch (...) {
         // OnTerminate is refused once the main loop has ended; the thread still ends cleanly.
+        LogSwallowedException("TThread.ThreadProc");
     }
     const bool freeSelf = FFreeOnTerminate;
     {

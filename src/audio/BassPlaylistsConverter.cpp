@@ -218,6 +218,7 @@ void TBassPlaylistsConverter::OnTimerStages(TObject *)
             try {
                 StopEncoder();
             } catch (...) {
+                LogSwallowedException("TBassPlaylistsConverter.OnTimerStages");
             }
             if (FFinishConverter)
                 FFinishConverter(this);
@@ -243,6 +244,7 @@ void TBassPlaylistsConverter::FailConversion(const QString &Message)
     try {
         CreateFinalAudioFinally();
     } catch (...) {
+        // The failure being reported is the one that matters; clean-up errors would only hide it.
     }
     FErrorMessage = Message.isEmpty() ? QStringLiteral("Audio conversion failed") : Message;
     FOutputFile.clear();
@@ -418,6 +420,7 @@ void TBassPlaylistsConverter::ClearTracksParams()
         FTracksParams.clear();
         FAudioFiles.clear();
     } catch (...) {
+        LogSwallowedException("TBassPlaylistsConverter.ClearTracksParams");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/GaussianBlur.h"
@@ -423,6 +424,7 @@ void TCensors::DrawCensure(TBitmap32 &ABitmap, int64_t ATime, int32_t AFrameDura
         }
     } catch (...) {
         // What was drawn so far stays.
+        LogSwallowedException("TCensors.DrawCensure");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "src/effects/MaskTransition.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
@@ -134,5 +135,6 @@ void MaskTransitionBlend(int32_t /*Style*/, TBitmap &Display, TBitmap &Image, in
             std::memcpy(Display.ScanLine(y), display->ScanLine(y), size_t(W) * 4);
     } catch (...) {
         // A failed step keeps what was drawn so far.
+        LogSwallowedException("MaskTransitionBlend");
     }
 }

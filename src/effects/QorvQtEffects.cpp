@@ -2,6 +2,7 @@
 
 #include "platform/colorcorrection/ColorCorrection.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/project/storage/ProjectFile.h"
@@ -255,5 +256,6 @@ void TQorvQtEffects::LoadFromString(const QString &Str)
         LoadFromXML(xml, xml.GetRoot());
     } catch (const std::exception &) {
         // The settings keep what was read.
+        LogSwallowedException("TQorvQtEffects.LoadFromString");
     }
 }

@@ -371,6 +371,7 @@ void TThreadRGBFilters::Execute()
             Pass();
         } catch (...) {
             // A failed pass is dropped; the next one starts afresh.
+            LogSwallowedException("TThreadRGBFilters.Execute");
         }
         Idle();
     }
@@ -597,6 +598,7 @@ bool TThreadRGBFilters::FilterOffScreen(int32_t W, int32_t H, const TFilterSet &
             if (!later)
                 ReadBackFrame(*fBmp32, W, H);
         } catch (...) {
+            LogSwallowedException("TThreadRGBFilters.FilterOffScreen");
         }
         ClearRequest(f);
         ++pass;

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/views/ImageEnMView.h"
@@ -107,13 +108,6 @@ const std::map<QString, std::function<std::unique_ptr<TImageEffect>()>> &Effects
         return m;
     }();
     return table;
-}
-
-// An error that is not passed on is still logged, with the routine that met it.
-void LogSwallowed(const QString &Routine, const std::exception &E)
-{
-    if (AppLog)
-        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
 }
 
 template <class T> T *FirstOfClass(const std::vector<std::unique_ptr<TImageEffect>> &Effects)
@@ -621,6 +615,7 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
         }
     } catch (const std::exception &) {
         // Ends the pipeline early; the clip rectangle is still reset below.
+        LogSwallowedException("TVideoEffectsManager.OnOutputPaint");
     }
     Bitmap32.ResetClipRect();
     return painted;
@@ -636,8 +631,8 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap &Bitmap, bool IsEncoder)
         VclBitmapToFrame(Bitmap, frame);
         OnOutputPaint(frame, IsEncoder);
         FrameToVclBitmap(frame, Bitmap);
-    } catch (const std::exception &e) {
-        LogSwallowed(QStringLiteral("TVideoEffectsManager.OnOutputPaint"), e);
+    } catch (const std::exception &) {
+        LogSwallowedException("TVideoEffectsManager.OnOutputPaint");
     }
     return false;
 }
@@ -775,6 +770,7 @@ QString TVideoEffectsManager::SaveToString()
         SaveToXML(xml, root);
     } catch (const std::exception &) {
         // What was written so far is answered.
+        LogSwallowedException("TVideoEffectsManager.SaveToString");
     }
     return Escape(xml.SimploXML()->AsString(false));
 }
@@ -796,6 +792,7 @@ void TVideoEffectsManager::LoadFromString(const QString &Str, bool LoadSysEffect
         LoadFromXML(xml, xml.GetRoot(), LoadSysEffects, false);
     } catch (const std::exception &) {
         // The stack keeps what was loaded before the error.
+        LogSwallowedException("TVideoEffectsManager.LoadFromString");
     }
 }
 
@@ -808,9 +805,9 @@ void TVideoEffectsManager::SavePresetToFile(const QString &FileName)
     xml.OpenFile(false);
     try {
         SaveToXML(xml, nullptr);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         // What was written so far is saved.
-        LogSwallowed(QStringLiteral("TVideoEffectsManager.SavePresetToFile"), e);
+        LogSwallowedException("TVideoEffectsManager.SavePresetToFile");
     }
     xml.FlushXML();
     xml.CloseFile();
@@ -826,6 +823,7 @@ void TVideoEffectsManager::LoadPresetFromFile(const QString &FileName)
     try {
         LoadFromXML(xml, xml.GetRoot(), false, false);
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoEffectsManager.LoadPresetFromFile");
     }
 }
 
@@ -910,8 +908,8 @@ void TVideoEffectsManager::LoadPresetImageByIDx(TBitmap32List &PrewImageList, co
                 if (!fitted.Empty() && place.Width() > 0 && place.Height() > 0)
                     plain.Draw(place, fitted.BoundsRect(), fitted);
             }
-        } catch (const std::exception &e) {
-            LogSwallowed(QStringLiteral("TVideoEffectsManager.LoadPresetImageByIDx"), e);
+        } catch (const std::exception &) {
+            LogSwallowedException("TVideoEffectsManager.LoadPresetImageByIDx");
         }
 
         for (int32_t i = 0; i < files.Count(); ++i) {

@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/BitmapOps.h"
@@ -151,6 +152,7 @@ void TVideoOverlayEffect::SetVideoFile(const QString &Value)
             LoadStill(Value);
         }
     } catch (...) {
+        LogSwallowedException("TVideoOverlayEffect.SetVideoFile");
     }
     // The decode-by-time source opens the new clip at its own size.
     FDecoderTag = 1;
@@ -339,6 +341,7 @@ void TVideoOverlayEffect::OnPaint32(TBitmap32 &Bitmap)
             Composite(Bitmap);
         }
     } catch (...) {
+        LogSwallowedException("TVideoOverlayEffect.OnPaint32");
     }
 }
 

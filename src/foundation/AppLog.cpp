@@ -70,14 +70,28 @@ void TAppLog::WriteLine(const QString &Line)
     Q_UNUSED(Line);
 }
 
+namespace
+{
+
+void WriteSwallowedException(const QString &Line)
+{
+    if (AppLog != nullptr)
+        AppLog->LogW(Line);
+}
+
+} // namespace
+
 void AppLogInitialization()
 {
     if (AppLog == nullptr)
         AppLog = new TAppLog();
+    SetSwallowedExceptionSink(WriteSwallowedException);
 }
 
 void AppLogFinalization()
 {
+    // The run-time's own sink first, so no swallowed exception reaches the log while it goes.
+    SetSwallowedExceptionSink(nullptr);
     delete AppLog;
     AppLog = nullptr;
 }

@@ -40,7 +40,8 @@ private:
 
 extern TAppLog *AppLog;
 
-// Create AppLog when it does not exist yet; free it and clear the global.
+// Create AppLog when it does not exist yet and send swallowed exceptions to it; give them back to the
+// run-time's sink, free AppLog and clear the global.
 void AppLogInitialization();
 void AppLogFinalization();
 

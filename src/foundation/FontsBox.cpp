@@ -1,5 +1,6 @@
 #include "src/foundation/FontsBox.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
 #include <QFontDatabase>
@@ -38,6 +39,7 @@ TFontsBox::TFontsBox(TComponent *AOwner)
         UpdateFonts();
     } catch (...) {
         // An empty list is still a usable box.
+        LogSwallowedException("TFontsBox.Create");
     }
 }
 
@@ -72,6 +74,7 @@ void TFontsBox::UpdateCharsetLists()
         }
     } catch (...) {
         // Lists left as far as they got.
+        LogSwallowedException("TFontsBox.UpdateCharsetLists");
     }
 }
 

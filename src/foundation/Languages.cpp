@@ -81,6 +81,7 @@ void RemoveStaleSettingsKey()
             reg.DeleteKey(SettingsKeyPath());
     } catch (const Exception &) {
         // Leaving the key is harmless.
+        LogSwallowedException("RemoveStaleSettingsKey");
     }
 }
 
@@ -218,6 +219,7 @@ QString ReadLangString(const QString &Section, const QString &Key, const QString
         result = text;
     } catch (const Exception &) {
         // The entry keeps its current text.
+        LogSwallowedException("ReadLangString");
     }
     return result;
 }
@@ -315,11 +317,13 @@ void InitLanguage()
             else if (!reg.ValueExists(LanguageValueName))
                 reg.WriteInteger(LanguageValueName, chosen);
         } catch (const Exception &) {
+            LogSwallowedException("InitLanguage");
         }
         try {
             if (IntegerValueExists(reg, PseudoLangModeValueName))
                 PseudoLangMode = reg.ReadBool(PseudoLangModeValueName);
         } catch (const Exception &) {
+            LogSwallowedException("InitLanguage");
         }
         reg.CloseKey();
     }
@@ -346,6 +350,7 @@ void SetLanguage(int32_t Index, bool ClearPseudoMode)
             reg.WriteBool(PseudoLangModeValueName, PseudoLangMode);
         } catch (const Exception &) {
             // Without a stored value InitLanguage simply chooses again.
+            LogSwallowedException("SetLanguage");
         }
         reg.CloseKey();
     }

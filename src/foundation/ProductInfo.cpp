@@ -74,6 +74,7 @@ QString HostSetting(const QString &Name, const QString &Default)
                 return host;
         }
     } catch (const Exception &) {
+        LogSwallowedException("HostSetting");
     }
     return Default;
 }
@@ -179,6 +180,7 @@ bool IsFirstRunSurveyShown()
             return reg.ReadBool(name);
     } catch (const Exception &) {
         // A value of another type counts as not shown.
+        LogSwallowedException("IsFirstRunSurveyShown");
     }
     return false;
 }
@@ -195,6 +197,7 @@ void ShowFirstRunSurvey()
         }
     } catch (const Exception &) {
         // Not stored: the survey is offered again next time.
+        LogSwallowedException("ShowFirstRunSurvey");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/IEShadow.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqUtils.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ void Shadow(TBitmap32 *Bmp, TColor32 Color, float Radius, const TFloatPoint &Off
         Bitmap32FromIEBitmap(Bmp, ie);
     } catch (...) {
         // A shadow that cannot be made leaves the layer without one.
+        LogSwallowedException("Shadow");
     }
 }
 } // namespace
@@ -86,6 +88,7 @@ void Bitmap32FromIEBitmap(TBitmap32 *Bmp, const TIEBitmap &Src)
                 out[x] = RGBToColor32(row[x]) | (uint32_t(std::min(Src.Alpha(x, y) + 1, 255)) << 24);
         }
     } catch (...) {
+        LogSwallowedException("Bitmap32FromIEBitmap");
     }
 }
 
@@ -111,6 +114,7 @@ void IEBitmapFromBitmap32(TIEBitmap &Dst, const TBitmap32 *Src)
             }
         }
     } catch (...) {
+        LogSwallowedException("IEBitmapFromBitmap32");
     }
 }
 
@@ -183,6 +187,7 @@ void DrawReflectionRelative(TBitmap32 *Bmp, float Offset, float Depth, float Fad
         DrawReflection(&tall, b, o, p, Fade, Transparent);
     } catch (...) {
         // The picture is squeezed back even without its reflection.
+        LogSwallowedException("DrawReflectionRelative");
     }
     CopyResampler(&tall, Bmp);
     CopyDrawMode(&tall, Bmp);
@@ -220,6 +225,7 @@ void DrawContourInset(TBitmap32 *Bmp, const TFloatRect &Sizes, TColor32 Color, i
         if (inset.Right > inset.Left && inset.Bottom > inset.Top)
             Bmp->Draw(inset, copy.BoundsRect(), copy);
     } catch (...) {
+        LogSwallowedException("DrawContourInset");
     }
 }
 

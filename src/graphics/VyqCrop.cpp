@@ -1,6 +1,7 @@
 #include "src/graphics/VyqCrop.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqGrid.h"
@@ -440,6 +441,7 @@ void TVyqCropLayer::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
             }
         } catch (...) {
             // A buffer that cannot be drawn leaves the overlay alone.
+            LogSwallowedException("TVyqCropLayer.Paint");
         }
     }
     if (Flag.Contains(pf_Print)) {

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqEffect.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqBitmapEx.h"
 #include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
@@ -310,6 +311,7 @@ void TVyqEffectShadow::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &
         if (!mPersent)
             Rect = CalcBorder(Target, Rect);
     } catch (...) {
+        LogSwallowedException("TVyqEffectShadow.Apply");
     }
 }
 
@@ -395,6 +397,7 @@ void TVyqEffectGlow::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect &Re
         if (!mPersent)
             Rect = CalcBorder(Target, Rect);
     } catch (...) {
+        LogSwallowedException("TVyqEffectGlow.Apply");
     }
 }
 
@@ -468,6 +471,7 @@ void TVyqEffectConture::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
         DrawContourOutside(Buffer, inner, widths, opaque, 0);
         Rect = CalcBorder(Target, Rect);
     } catch (...) {
+        LogSwallowedException("TVyqEffectConture.Apply");
     }
 }
 
@@ -556,6 +560,7 @@ void TVyqEffectFrame::Apply(TVyqObject *Target, TBitmap32 *, TFloatRect &Rect)
     try {
         Rect = CalcBorder(Target, Rect);
     } catch (...) {
+        LogSwallowedException("TVyqEffectFrame.Apply");
     }
 }
 
@@ -674,6 +679,7 @@ void TVyqEffectReflect::Apply(TVyqObject *Target, TBitmap32 *Buffer, TFloatRect 
         DrawReflection(Buffer, RoundRect(Rect), mOffset, mDepth, 1.5f, 0);
         Rect = CalcBorder(Target, Rect);
     } catch (...) {
+        LogSwallowedException("TVyqEffectReflect.Apply");
     }
 }
 
@@ -709,5 +715,6 @@ void TVyqEffectBleed::Apply(TVyqObject *, TBitmap32 *Buffer, TFloatRect &Rect)
             return;
         BleedEdges(Buffer, b, i);
     } catch (...) {
+        LogSwallowedException("TVyqEffectBleed.Apply");
     }
 }

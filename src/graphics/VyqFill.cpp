@@ -4,6 +4,7 @@
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Polygon32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqProps.h"
@@ -191,6 +192,7 @@ void TVyqFill::Draw(TBitmap32 *Buffer)
         else
             BlendColor(Buffer, BackColor, opacity);
     } catch (...) {
+        LogSwallowedException("TVyqFill.Draw");
     }
 }
 
@@ -206,6 +208,7 @@ void TVyqFill::Draw(TBitmap32 *Buffer, const TFloatRect &Rect)
             mCache->DrawTo(*Buffer, r);
         }
     } catch (...) {
+        LogSwallowedException("TVyqFill.Draw");
     }
 }
 
@@ -222,6 +225,7 @@ void TVyqFill::FillFromCache(TBitmap32 *Buffer, TPolygon32 &Polygon, const std::
         if (mCache)
             Polygon.DrawFill(*Buffer, filler);
     } catch (...) {
+        LogSwallowedException("TVyqFill.FillFromCache");
     }
 }
 

@@ -320,6 +320,7 @@ void TVyqGradientData::Empty()
             History->EndChange();
     } catch (...) {
         // Resetting never fails outward.
+        LogSwallowedException("TVyqGradientData.Empty");
     }
 }
 
@@ -402,6 +403,7 @@ void TVyqGradientData::Draw(TBitmap32 *Buffer) const
         Buffer->Draw(Buffer->BoundsRect(), rotated.BoundsRect(), rotated);
     } catch (...) {
         // A gradient that cannot be drawn leaves the buffer as it was.
+        LogSwallowedException("TVyqGradientData.Draw");
     }
 }
 

@@ -305,6 +305,7 @@ void TVyqHistory::ApplyQuietly(TVyqHistoryNote *Note, TVyqHistoryAction Action)
         Note->ApplyAction(Action);
     } catch (...) {
         // The note leaves the history whatever its targets did.
+        LogSwallowedException("TVyqHistory.ApplyQuietly");
     }
 }
 

@@ -310,14 +310,17 @@ void TVyqImage::PrepareSurface(TBitmap32 *Surface, const TFloatRect &)
             Surface->Clear(0);
             Surface->Draw(0, 0, *mBitmap);
         } catch (...) {
+            LogSwallowedException("TVyqImage.PrepareSurface");
         }
         Surface->ResetAlpha(0);
     } catch (...) {
+        LogSwallowedException("TVyqImage.PrepareSurface");
     }
     try {
         CopyResampler(mBitmap.get(), Surface);
         CopyDrawMode(mBitmap.get(), Surface);
     } catch (...) {
+        LogSwallowedException("TVyqImage.PrepareSurface");
     }
 }
 

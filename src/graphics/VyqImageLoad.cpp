@@ -85,6 +85,7 @@ void CopyPf32Bitmap(TBitmap32 &Bmp, const TBitmap &Src)
         }
         Bmp.EndUpdate();
     } catch (...) {
+        LogSwallowedException("CopyPf32Bitmap");
     }
 }
 
@@ -128,6 +129,7 @@ void TVyqImage::ApplyMask()
                 p[i] = (p[i] & 0x00FFFFFFu) | mb << 24;
         }
     } catch (...) {
+        LogSwallowedException("TVyqImage.ApplyMask");
     }
 }
 
@@ -263,6 +265,7 @@ void TVyqImage::GifChanged()
         try {
             LayerChangeCalback(this);
         } catch (...) {
+            LogSwallowedException("TVyqImage.GifChanged");
         }
     }
 }
@@ -360,6 +363,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
                             (frame.Width() == mBitmap->Width() && frame.Height() == mBitmap->Height()))
                             CopyOpaque(*mBitmap, frame);
                     } catch (...) {
+                        LogSwallowedException("TVyqImage.LoadImageEn");
                     }
                 }
                 if (mVyqGifParams.FlagTranspColor)
@@ -389,6 +393,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
             }
         }
     } catch (...) {
+        LogSwallowedException("TVyqImage.LoadImageEn");
     }
     return result;
 }

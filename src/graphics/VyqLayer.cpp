@@ -120,6 +120,7 @@ void TVyqLayer::CleanupObject()
             if (mUserDataFree)
                 mUserDataFree(mUserData);
         } catch (...) {
+            // The layer is going: its freeing goes on whatever the user data's release did.
         }
         mUserData = nullptr;
     }

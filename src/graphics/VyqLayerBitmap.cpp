@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
@@ -537,6 +538,7 @@ void TVyqLayerImage::ImageChanged(TObject *)
         FinishContent(client);
         WarpContent();
     } catch (...) {
+        LogSwallowedException("TVyqLayerImage.ImageChanged");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gr32/Misc.h"
 #include "platform/gr32/Polygon32.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqCollection.h"
@@ -153,6 +154,7 @@ void TVyqLayerCurve::RenderBitmap(const TFloatRect &Location, const TFloatRect &
         }
         mFill->EndCache();
     } catch (...) {
+        LogSwallowedException("TVyqLayerCurve.RenderBitmap");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqLayerFilter.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqProps.h"
@@ -142,6 +143,7 @@ void TVyqFilterMask::Apply(TBitmap32 *Buffer, const TFloatRect &Rect)
             TRect{RoundEven(Rect.Left), RoundEven(Rect.Top), RoundEven(Rect.Right), RoundEven(Rect.Bottom)});
         MaskAlphaByLuminance(Buffer, &m, true, mInverse);
     } catch (...) {
+        LogSwallowedException("TVyqFilterMask.Apply");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "src/graphics/VyqLayer.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
 
@@ -127,6 +128,7 @@ void TVyqLayer::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
             } else
                 PaintAnimated(Buffer, s);
         } catch (...) {
+            LogSwallowedException("TVyqLayer.Paint");
         }
     }
     if (print) {

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Polygon32.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
@@ -181,6 +182,7 @@ void TVyqLayerPolygon::RenderPolygon(const TFloatRect &Location, const TFloatRec
             mBitmap->Draw(0, 0, strokeBitmap);
         }
     } catch (...) {
+        LogSwallowedException("TVyqLayerPolygon.RenderPolygon");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "src/graphics/VyqObjectEx.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqPacked.h"
@@ -607,6 +608,7 @@ void TVyqObjectList2::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
                 o4->LoadNote(child, Pack);
         } catch (...) {
             // One bad item costs only that item.
+            LogSwallowedException("TVyqObjectList2.LoadNoteProp");
         }
     }
 }

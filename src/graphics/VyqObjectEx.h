@@ -63,6 +63,7 @@ public:
         try {
             FObject.EndUpdate(FLevel);
         } catch (...) {
+            // Already unwinding from another error: that one is the error to report.
         }
     }
 

@@ -136,6 +136,7 @@ int64_t CopyStreamBytes(TStream *Target, TStream *Source, int64_t Count)
         }
     } catch (...) {
         // The caller sees the shortfall in the result.
+        LogSwallowedException("CopyStreamBytes");
     }
     return copied;
 }

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqPage.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqCrop.h"
 #include "src/graphics/VyqEffect.h"
@@ -392,6 +393,7 @@ void TVyqPage::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
             mCropLayer->SetLocation(Location());
         }
     } catch (...) {
+        LogSwallowedException("TVyqPage.LoadNoteProp");
     }
 }
 

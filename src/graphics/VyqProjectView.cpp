@@ -1,6 +1,7 @@
 #include "src/graphics/VyqProjectView.h"
 
 #include "platform/gr32/Canvas.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqPage.h"
 
@@ -59,6 +60,7 @@ void TVyqProjectView::Paint()
         mView->SetColor(Color32(ColorToRGB(EffectiveColor())));
     } catch (...) {
         // The document still paints with what it has.
+        LogSwallowedException("TVyqProjectView.Paint");
     }
     canvas->Lock();
     try {
@@ -102,5 +104,6 @@ void TVyqProjectView::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         TCustomControl::MouseMove(Shift, X, Y);
     } catch (...) {
         // A failing layer must not flood the user with errors while the pointer moves.
+        LogSwallowedException("TVyqProjectView.MouseMove");
     }
 }

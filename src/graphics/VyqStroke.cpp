@@ -3,7 +3,9 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Line32.h"
 #include "platform/gr32/Polygon32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqProps.h"
+#include "src/graphics/VyqXml.h"
 
 #include <cmath>
 #include <exception>
@@ -235,6 +237,7 @@ void TVyqStrokePolygon::DrawPolygon(TBitmap32 *Buffer, TPolygon32 &Polygon)
         }
         EndCache();
     } catch (...) {
+        LogSwallowedException("TVyqStrokePolygon.DrawPolygon");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/DecoderNew.h"
 #include "src/media/DecoderOld.h"
@@ -99,6 +100,7 @@ template <typename TSource> TVideoStreamInfo StreamInfoChain(TSource &Src, int32
             R.Duration = FileDuration;
         ApplyDisplayHeight(R, A, B);
     } catch (...) {
+        LogSwallowedException("StreamInfoChain");
     }
     return R;
 }
@@ -214,6 +216,7 @@ TVideoStreamInfo DvdVideoStreamInfo(const QString &Source)
         if (Open)
             D.CloseFile();
     } catch (...) {
+        LogSwallowedException("DvdVideoStreamInfo");
     }
     return R;
 }
@@ -407,6 +410,7 @@ TVideoStreamInfo GetFileVideoStreamInfo(const QString &FileName, const QString &
         }
         ApplyDisplayHeight(R, A, B);
     } catch (...) {
+        LogSwallowedException("GetFileVideoStreamInfo");
     }
     return R;
 }
@@ -475,6 +479,7 @@ bool DecodeFrameToBitmap(const QString &FileName, int64_t Time, std::unique_ptr<
         }
         Dec->CloseFile();
     } catch (...) {
+        LogSwallowedException("DecodeFrameToBitmap");
     }
     return Result;
 }

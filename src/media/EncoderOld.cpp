@@ -1,5 +1,6 @@
 #include "src/media/EncoderOld.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/OldMediaLibrary.h"
 
@@ -152,6 +153,7 @@ void TEncoderOld::Pause()
         if (FEncoder && OldMediaLib.Encoder_Pause)
             OldMediaLib.Encoder_Pause(&FEncoder);
     } catch (...) {
+        LogSwallowedException("TEncoderOld.Pause");
     }
 }
 
@@ -161,6 +163,7 @@ void TEncoderOld::Resume()
         if (FEncoder && OldMediaLib.Encoder_Resume)
             OldMediaLib.Encoder_Resume(&FEncoder);
     } catch (...) {
+        LogSwallowedException("TEncoderOld.Resume");
     }
 }
 

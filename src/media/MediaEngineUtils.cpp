@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/ImageEnIO.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Thread.h"
 #include "src/foundation/GeometryColour.h"
 
@@ -42,6 +43,7 @@ void ProcessSynchronizeQueue()
         // back to it.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } catch (...) {
+        LogSwallowedException("ProcessSynchronizeQueue");
     }
     --SyncNesting;
 }

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/imageio/GifReader.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/QorvQtEffects.h"
@@ -366,6 +367,7 @@ void TPlayerImage::RefrCurrentFrame()
     try {
         FireVideoHookSelf();
     } catch (...) {
+        LogSwallowedException("TPlayerImage.RefrCurrentFrame");
     }
     CS_Hook.Leave();
     Log(QStringLiteral("TPlayerImage.RefrCurrentFrame end"));
@@ -649,6 +651,7 @@ bool TPlayerImage::PrepareFilters(TPlayClip &C)
         try {
             SharpenBitmap32(*work, sh.alpha);
         } catch (...) {
+            LogSwallowedException("TPlayerImage.PrepareFilters");
         }
     }
     THold g(CS_Hook);
@@ -818,6 +821,7 @@ void TPlayerImage::FastResetBitmap()
             }
         }
     } catch (...) {
+        LogSwallowedException("TPlayerImage.FastResetBitmap");
     }
     Log(QStringLiteral("TPlayerImage.FastResetBitmap end"));
 }
@@ -863,6 +867,7 @@ bool TPlayerImage::LoadAnimatedGif()
             FGifFrames.push_back(std::move(frame));
             FGifDelays.push_back(FGif->Frame(i).DelayTime);
         } catch (...) {
+            LogSwallowedException("TPlayerImage.LoadAnimatedGif");
         }
     }
     if (FGifFrames.empty())

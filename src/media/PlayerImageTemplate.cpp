@@ -1,6 +1,7 @@
 // Template playback of TPlayerImage: a layered graphics document rendered into the source picture,
 // its timed layers shown and hidden by the position.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
@@ -82,6 +83,7 @@ bool LoadTemplateFromString(TVyqProjectView *View, QString Text, const QString &
         v->Format()->SetUnits(u_Px);
         v->Format()->SetDpi(96);
     } catch (...) {
+        LogSwallowedException("LoadTemplateFromString");
     }
     return false;
 }
@@ -155,6 +157,7 @@ void TPlayerImage::SetFormatSize()
         f->SetDpi(96);
         VyqViewSetFormatSize(FVyqView.get(), SizeFromRatio(f->Size().Y));
     } catch (...) {
+        LogSwallowedException("TPlayerImage.SetFormatSize");
     }
 }
 
@@ -234,6 +237,7 @@ void TPlayerImage::VyqUpdateLayers()
     try {
         PaintTemplatePage();
     } catch (...) {
+        LogSwallowedException("TPlayerImage.VyqUpdateLayers");
     }
     CS_Hook.Leave();
 }
@@ -248,6 +252,7 @@ void TPlayerImage::UpdateTemplateLayers(int64_t TimeMs)
     try {
         PaintTemplatePage();
     } catch (...) {
+        LogSwallowedException("TPlayerImage.UpdateTemplateLayers");
     }
     CS.Leave();
 }
@@ -269,6 +274,7 @@ void TPlayerImage::RefitTemplate(int32_t H)
         if (TVyqPage *page = FirstPage(FVyqView.get()))
             page->Print(FBitmapOrig.get());
     } catch (...) {
+        LogSwallowedException("TPlayerImage.RefitTemplate");
     }
     CS_Hook.Leave();
     FastResetBitmap();
@@ -279,6 +285,7 @@ void TPlayerImage::RefitTemplate(int32_t H)
         if (!IsPhotoPanZoom())
             FireVideoHookSelf();
     } catch (...) {
+        LogSwallowedException("TPlayerImage.RefitTemplate");
     }
     CS_Hook.Leave();
 }

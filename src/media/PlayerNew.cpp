@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DecoderNew.h"
@@ -30,6 +31,7 @@ template <typename F> void CleanUpStep(F Step)
     try {
         Step();
     } catch (...) {
+        // Used by the destructor only: a step that fails must not keep the later ones from freeing.
     }
 }
 } // namespace
@@ -364,6 +366,7 @@ void TPlayerNew::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
                 LogWarning(QStringLiteral("(FPlayer).Seek Ok"));
             }
         } catch (...) {
+            LogSwallowedException("TPlayerNew.Seek");
         }
     }
     LogWarning(QStringLiteral("TPlayerNew.Seek end"));
@@ -377,6 +380,7 @@ void TPlayerNew::Seek(double ADelta, TSeekFlags ASeekFlags, bool AWaitForSeekEnd
             P->Seek(std::max<int64_t>(0, P->CurrentPTS() + std::llround(ADelta * 1e6)), ASeekFlags,
                     AWaitForSeekEnd);
     } catch (...) {
+        LogSwallowedException("TPlayerNew.Seek");
     }
 }
 
@@ -464,7 +468,7 @@ void TPlayerNew::StepToNextFrame()
             LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame exception: ") +
                        QString::fromUtf8(E.what()));
         } catch (...) {
-            LogWarning(QStringLiteral("TPlayerNew.StepToNextFrame exception"));
+            LogSwallowedException("TPlayerNew.StepToNextFrame");
         }
     }
     ProcessSynchronizeQueue();

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "src/effects/Censors.h"
 #include "src/effects/GaussianBlur.h"
@@ -380,5 +381,6 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
         }
         PanZoom(*clip, Sender, *ABitmap, APTS, AUpdate);
     } catch (...) {
+        LogSwallowedException("TPlayerNewFrameHook.Run");
     }
 }

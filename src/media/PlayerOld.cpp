@@ -1,11 +1,13 @@
 #include "src/media/PlayerOld.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DecoderOld.h"
 #include "src/media/OldMediaLibrary.h"
 #include "src/media/OldMediaProtocol.h"
 
+#include <source_location>
 #include <type_traits>
 #include <utility>
 
@@ -41,11 +43,13 @@ template <typename R, typename F> R Guarded(R Neutral, F Call)
     }
 }
 
-template <typename F> void Guarded(F Call)
+// The caller's name goes to the log line: this helper runs for many entries.
+template <typename F> void Guarded(F Call, const std::source_location Where = std::source_location::current())
 {
     try {
         Call();
     } catch (...) {
+        LogSwallowedException(Where.function_name());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "src/media/PlayerUnit.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DvdSources.h"
 #include "src/media/OldMediaLibrary.h"
@@ -22,11 +23,13 @@ void PlayerUnitInitialization()
     try {
         BindOldMediaLibrary();
     } catch (...) {
+        LogSwallowedException("PlayerUnitInitialization");
     }
     // DVD title sources: the drive list, the folder reader and the "opendvd:" opener.
     try {
         DvdSourcesInitialization();
     } catch (...) {
+        LogSwallowedException("PlayerUnitInitialization");
     }
     if (AppLog)
         AppLog->LogW(QStringLiteral("wzFFMpegOld: initialization end"));

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/effects/RenderOpenGL.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
@@ -123,6 +124,7 @@ void TThreadPlayerImageHook::CopyFrameToBitmap()
         }
         FPlayer->CS_Hook.Leave();
     } catch (...) {
+        LogSwallowedException("TThreadPlayerImageHook.CopyFrameToBitmap");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/SimpleEffects.h"
@@ -204,6 +205,7 @@ TDecoderVideoLayerContext::~TDecoderVideoLayerContext()
         fDecoderSeekThread->WaitFor();
         fDecoderSeekThread.reset();
     } catch (...) {
+        // The context is going: the decoder is closed whatever the seek thread's end did.
     }
     FFDecoder->CloseFile();
     fVyqLayer = nullptr;
@@ -284,6 +286,7 @@ void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
         try {
             SharpenBitmap32(Frame, S.alpha);
         } catch (...) {
+            LogSwallowedException("ImproveLayerFrame");
         }
     }
 }
@@ -545,6 +548,7 @@ void TDecoderVideoLayers::MeasureAudioDelay(TVideoLayerTrack *Track, std::unique
         }
         Probe->CloseFile();
     } catch (...) {
+        LogSwallowedException("TDecoderVideoLayers.MeasureAudioDelay");
     }
 }
 
@@ -603,6 +607,7 @@ void TDecoderVideoLayers::PrepareLevels(int64_t StartPosition, bool InitDecoders
                 try {
                     k->OpenFile(r.Layer, r.LayerTrack);
                 } catch (...) {
+                    LogSwallowedException("TDecoderVideoLayers.PrepareLevels");
                 }
             }
         }

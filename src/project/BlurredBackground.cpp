@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/project/layers/LayerFilters.h"
@@ -302,6 +303,7 @@ void DrawOnBlurredBackground(const TBlurInfo &BlurInfo, const TBitmap32 &Picture
             }
         }
     } catch (const std::exception &) {
+        LogSwallowedException("DrawOnBlurredBackground");
     }
     Target.Draw(a, b, Picture);
 }

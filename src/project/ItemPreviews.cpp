@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
@@ -247,5 +248,6 @@ void UpdatePreviewVideoItem(TVideoItem *VideoItem, int32_t AWidth, int32_t AHeig
             Mini->Assign(*Picture);
     } catch (...) {
         // A preview that cannot be made leaves the old one.
+        LogSwallowedException("UpdatePreviewVideoItem");
     }
 }

@@ -1,6 +1,7 @@
 #include "src/project/LayerClipboard.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
 #include "src/foundation/BitmapOps.h"
@@ -338,6 +339,7 @@ void MakeTrackPreview(TProjectStream &S, TElementDocXML *Item, TLayerTrack *Trac
                 }
             }
         } catch (...) {
+            LogSwallowedException("MakeTrackPreview");
         }
     } else {
         TBitmap32 bmp;
@@ -511,6 +513,7 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
                 try {
                     loose->Free();
                 } catch (...) {
+                    // The paste's own error is raised below; this one would only hide it.
                 }
             }
             View->EndUpdate(2);

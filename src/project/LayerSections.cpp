@@ -429,6 +429,7 @@ void ReadVideoGroup(TDataXML &XML, TElementDocXML *Item, TVideoLayerTrack *Video
             }
         } catch (const std::exception &) {
             // A preview that does not load is only a missing thumbnail.
+            LogSwallowedException("ReadVideoGroup");
         }
     }
     if (Video->WavePaintData())

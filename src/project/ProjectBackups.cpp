@@ -28,6 +28,7 @@ void DeleteBackupFile(QString &Field)
         }
         Field.clear();
     } catch (...) {
+        LogSwallowedException("DeleteBackupFile");
     }
 }
 
@@ -133,6 +134,7 @@ void TProjectBackups::SaveProjectBkp()
             if (OpenSettingsKey(&reg))
                 reg.WriteString(LastBackupValue, FFileNameBkp);
         } catch (...) {
+            LogSwallowedException("TProjectBackups.SaveProjectBkp");
         }
     }
     if (!FFileNameBkpOld.isEmpty())

@@ -393,6 +393,7 @@ void TProjectVideoEditor::Delete()
         else if (First - 1 >= 0)
             StoryBoard->SelectFrame(First - 1, true, true);
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.Delete");
     }
     Invalidate();
 }
@@ -406,6 +407,7 @@ void TProjectVideoEditor::Delete(int32_t Index)
         StoryBoard->DelFrame(Index);
         FreeItem(Item);
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.Delete");
     }
 }
 
@@ -476,8 +478,7 @@ void TProjectVideoEditor::RefreshSelectedSlide(TVyqProjectView *PaintVYQ,
         UpdateFromTimeLine();
         Invalidate();
     } catch (...) {
-        if (AppLog)
-            AppLog->LogE(QStringLiteral("TProjectVideoEditor.UpdateItem except"));
+        LogSwallowedException("TProjectVideoEditor.UpdateItem");
     }
 }
 

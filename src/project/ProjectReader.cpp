@@ -456,6 +456,7 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             try {
                 preview = item->GetPreview(*sizeField, FirstFramePosition, false);
             } catch (const Exception &) {
+                LogSwallowedException("TProjectVideoEditor.LoadItem");
             }
             if (preview && preview->Height() > 0) {
                 ApplyFrameSize(RoundEven(1080.0 / preview->Height() * preview->Width()), 1080);
@@ -581,6 +582,7 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
                     StoryBoardRatio.X = RoundEven(double(StoryBoardRatio.Y) / FRatio.Y * FRatio.X);
                     Host().LayoutForRatio(FRatio, VideoWidth, VideoHeigth);
                 } catch (const Exception &) {
+                    LogSwallowedException("TProjectVideoEditor.Load");
                 }
             }
         }

@@ -116,6 +116,7 @@ void TProjectVideoEditor::NewProject()
         Host().ResetTimeLineView();
     } catch (...) {
         // A timeline that failed to reset must not keep the project from being renamed.
+        LogSwallowedException("TProjectVideoEditor.NewProject");
     }
     FBackups.DelFileNameBkp();
     FBackups.DelFileNameBkpOld();

@@ -306,6 +306,7 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
                     ps.WriteStream(tl, QStringLiteral("Preview"), &pic);
                 }
             } catch (const Exception &) {
+                LogSwallowedException("TProjectVideoEditor.SaveProjectToStream");
             }
             static const int kIcons[] = {0, 7, 1, 4, 3, 5, 6, 2, 8, 9};
             static const char *const kNames[] = {

@@ -1,5 +1,6 @@
 #include "src/project/TemplateText.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
@@ -83,6 +84,7 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
                     }
                 }
             } catch (...) {
+                LogSwallowedException("LoadTemplateFromString");
             }
             view->Format()->SetUnits(u_Px);
             view->Format()->SetDpi(96);

@@ -1,6 +1,7 @@
 // The item's layer document: its template folder, the text form of the document and packing the
 // document with its pictures into the item's template file.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
@@ -204,6 +205,7 @@ bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &Template
             Page->Layers()->Clear(true);
         }
     } catch (const std::exception &) {
+        LogSwallowedException("LoadVyqTemplateFromString");
     }
     SetPixels96(View);
     return false;

@@ -271,6 +271,7 @@ void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool Str
             Bmp.SetPosition(0);
             XML.WriteStream(PM, QStringLiteral("Bitmap32"), &Bmp);
         } catch (const std::exception &) {
+            LogSwallowedException("TVideoItem.WriteBase");
         }
     }
 }
@@ -442,6 +443,7 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
                 FPreviewMini->Assign(*Loaded);
             }
         } catch (const std::exception &) {
+            LogSwallowedException("TVideoItem.ReadBase");
         }
     }
 }

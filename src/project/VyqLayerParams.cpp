@@ -1,6 +1,7 @@
 #include "src/project/VyqLayerParams.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
@@ -166,6 +167,7 @@ void WriteVyqLayerParams(TProjectStream &Stream, TElementDocXML *Element, TVyqLa
                 mem.SetPosition(0);
                 S.WriteStream(Element->AddElement(K("VideoPreview")), K("Bitmap32"), &mem);
             } catch (...) {
+                LogSwallowedException("WriteVyqLayerParams");
             }
         }
     }
@@ -302,6 +304,7 @@ void ReadVyqLayerParams(TProjectStream &Stream, TElementDocXML *Element, TVyqLay
                 }
             }
         } catch (...) {
+            LogSwallowedException("ReadVyqLayerParams");
         }
     }
 }

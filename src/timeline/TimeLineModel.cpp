@@ -1,5 +1,6 @@
 #include "src/timeline/TimeLineModel.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -254,6 +255,7 @@ void TTimeLineModel::DeselectTracks()
         FRecordsTrackList->SetLastSelectIndex(-1);
     } catch (...) {
         // A failing handler must not break the selection change that called this.
+        LogSwallowedException("TTimeLineModel.DeselectTracks");
     }
 }
 

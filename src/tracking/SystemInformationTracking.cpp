@@ -1,6 +1,7 @@
 #include "src/tracking/SystemInformationTracking.h"
 
 #include "platform/net/IdHashMessageDigest.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
@@ -210,6 +211,7 @@ void ReadCPUInformation(TSystemInformationTracking &Info)
             ++count;
     } catch (const std::exception &) {
         // An unreadable description counts as none.
+        LogSwallowedException("ReadCPUInformation");
     }
     SetProcessorInformation(Info, name, count);
 }
@@ -348,6 +350,7 @@ QString GetMacAddressText()
         if (!mac.isEmpty())
             return mac;
     } catch (const std::exception &) {
+        LogSwallowedException("GetMacAddressText");
     }
     return GetVolumeSerialText();
 }

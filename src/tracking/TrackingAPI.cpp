@@ -221,6 +221,7 @@ void TTrackingAPI::SendUnistallEvent(const QString &ProjectID, const QString &Pr
                                             QString(), nullptr, response);
     } catch (...) {
         // Uninstalling goes on whatever happens here.
+        LogSwallowedException("TTrackingAPI.SendUnistallEvent");
     }
 }
 
@@ -244,6 +245,7 @@ void TTrackingAPI::DisableAPIInRegistry()
         if (OpenSettingsKey(&reg) && !reg.ValueExists(DisabledValueName))
             reg.WriteInteger(DisabledValueName, 1);
     } catch (...) {
+        LogSwallowedException("TTrackingAPI.DisableAPIInRegistry");
     }
 }
 
@@ -254,6 +256,7 @@ void TTrackingAPI::EnableAPIInRegistry()
         if (OpenSettingsKey(&reg) && reg.ValueExists(DisabledValueName))
             reg.DeleteValue(DisabledValueName);
     } catch (...) {
+        LogSwallowedException("TTrackingAPI.EnableAPIInRegistry");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/net/IdHTTP.h"
 #include "platform/net/IdMultipartFormData.h"
 #include "platform/net/lkJSON.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -54,6 +55,7 @@ QString GetTrackingGateAddress()
             return Trim(reg.ReadString(TrackingGateValueName));
     } catch (const std::exception &) {
         // No readable address: nothing is sent.
+        LogSwallowedException("GetTrackingGateAddress");
     }
     return QString();
 }
@@ -148,6 +150,7 @@ void TTrackingThread::Execute()
                     }
                 } catch (...) {
                     // The entry is gone either way; there is no retry within a run.
+                    LogSwallowedException("TTrackingThread.Execute");
                 }
             }
             if (FStopRequested || Terminated()) {
@@ -159,6 +162,7 @@ void TTrackingThread::Execute()
         }
     } catch (...) {
         // An error outside the handling of one entry ends the loop; the run still logs its end.
+        LogSwallowedException("TTrackingThread.Execute");
     }
     LogNow(QStringLiteral("END APP"), tmtLog, false, QString(), true);
 }
@@ -214,6 +218,7 @@ void TTrackingThread::WriteLogLine(TDateTime DateTime, const QString &Name, TTra
         LogFileStream->WriteBuffer(bytes.constData(), bytes.size());
     } catch (...) {
         // A lost log line does not stop the message itself.
+        LogSwallowedException("TTrackingThread.WriteLogLine");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "src/project/layers/TemplateHelpers.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqCollection.h"
@@ -50,6 +51,7 @@ QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const
             loaded = document->Load(Folder + QStringLiteral("Project.xml"), packed.get());
         } catch (const std::exception &) {
             // A document that throws while loading is as unreadable as one that says so.
+            LogSwallowedException("LoadPackedTemplateToView");
         }
         if (!loaded)
             ErrorKey = QStringLiteral("MSG_ERR_FILE_NOT_READ_1");
@@ -91,6 +93,7 @@ void CorrectVyqPathLayers(TVyqProjectView *View, const QString &Folder, bool All
         }
     } catch (const std::exception &) {
         // The layers after the one that failed keep their paths.
+        LogSwallowedException("CorrectVyqPathLayers");
     }
 
     if (TVyqFill *fill = page->Fill()) {

@@ -51,6 +51,7 @@ bool TProjectStream::LoadFromClipboard()
             XML->LoadFromString(text);
     } catch (const Exception &) {
         // Unusable clipboard data is simply not pasted.
+        LogSwallowedException("TProjectStream.LoadFromClipboard");
     }
     return copied;
 }

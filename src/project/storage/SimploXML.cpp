@@ -1,5 +1,6 @@
 #include "src/project/storage/SimploXML.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "src/project/storage/SimploXMLUtils.h"
 
@@ -277,6 +278,7 @@ bool TSimploXML::LoadFromString(const QString &XMLText)
         }
     } catch (...) {
         // What was built stays.
+        LogSwallowedException("TSimploXML.LoadFromString");
     }
     return true;
 }

@@ -1,6 +1,14 @@
 #include "platform/rtl/Exceptions.h"
 
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 TEST(Exceptions, ClassNameAndMessageSurviveCatchByBase)
 {
@@ -15,3 +23,108 @@ TEST(Exceptions, ClassNameAndMessageSurviveCatchByBase)
 }
 
 TEST(Exceptions, AbortRaisesEAbort) { EXPECT_THROW(Abort(), EAbort); }
+
+namespace
+{
+
+std::mutex RecordedLock;
+QStringList Recorded;
+
+void RecordLine(const QString &Line)
+{
+    std::lock_guard<std::mutex> lock(RecordedLock);
+    Recorded << Line;
+}
+
+// Sends the lines to Recorded while it lives.
+class TRecordingSink
+{
+public:
+    TRecordingSink() : FOld(SetSwallowedExceptionSink(RecordLine)) { Recorded.clear(); }
+    ~TRecordingSink() { SetSwallowedExceptionSink(FOld); }
+    TRecordingSink(const TRecordingSink &) = delete;
+    TRecordingSink &operator=(const TRecordingSink &) = delete;
+
+private:
+    TSwallowedExceptionSink FOld;
+};
+
+QStringList Warnings;
+
+void RecordWarning(QtMsgType Type, const QMessageLogContext &, const QString &Text)
+{
+    if (Type == QtWarningMsg)
+        Warnings << Text;
+}
+
+} // namespace
+
+TEST(SwallowedException, TheMessageReachesTheSinkWithTheRoutine)
+{
+    const struct {
+        std::function<void()> raise;
+        const char *line;
+    } cases[] = {
+        {[] { throw EReadError(QStringLiteral("Ошибка чтения")); }, "TReader.Load: Ошибка чтения"},
+        {[] { throw EAbort(QString()); }, "TReader.Load: EAbort"},
+        {[] { throw std::runtime_error("bad header"); }, "TReader.Load: bad header"},
+        {[] { throw 42; }, "TReader.Load: unknown exception"},
+    };
+    TRecordingSink sink;
+    for (const auto &c : cases) {
+        try {
+            c.raise();
+        } catch (...) {
+            LogSwallowedException("TReader.Load");
+        }
+    }
+    QStringList expected;
+    for (const auto &c : cases)
+        expected << QString::fromUtf8(c.line);
+    EXPECT_EQ(Recorded, expected);
+}
+
+TEST(SwallowedException, DefaultSinkWarnsAndAFailingSinkStaysInside)
+{
+    Warnings.clear();
+    const QtMessageHandler oldHandler = qInstallMessageHandler(RecordWarning);
+    LogSwallowedException("TLone.Call"); // no exception is being handled
+    try {
+        throw Exception(QStringLiteral("lost"));
+    } catch (...) {
+        LogSwallowedException("TPlayer.Seek");
+    }
+    qInstallMessageHandler(oldHandler);
+    EXPECT_EQ(Warnings, (QStringList{QStringLiteral("TLone.Call: no exception is being handled"),
+                                     QStringLiteral("TPlayer.Seek: lost")}));
+
+    const TSwallowedExceptionSink old =
+        SetSwallowedExceptionSink([](const QString &) { throw std::bad_alloc(); });
+    try {
+        throw 1;
+    } catch (...) {
+        LogSwallowedException("TFailing.Sink"); // noexcept: a raise here would end the program
+    }
+    SetSwallowedExceptionSink(old);
+}
+
+TEST(SwallowedException, HandlersOnManyThreadsLoseNoLine)
+{
+    TRecordingSink sink;
+    constexpr int threads = 8, perThread = 200;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([] {
+            for (int i = 0; i < perThread; ++i) {
+                try {
+                    throw std::runtime_error("x");
+                } catch (...) {
+                    LogSwallowedException("TWorker.Execute");
+                }
+            }
+        });
+    for (std::thread &w : workers)
+        w.join();
+    EXPECT_EQ(Recorded.size(), threads * perThread);
+    EXPECT_EQ(Recorded.count(QStringLiteral("TWorker.Execute: x")), threads * perThread);
+}

@@ -115,6 +115,34 @@ TEST(AppLog, GlobalLifecycle)
     EXPECT_EQ(AppLog, nullptr);
 }
 
+TEST(AppLog, SwallowedExceptionsGoToTheLogWhileItLives)
+{
+    auto *recording = new TRecordingLog; // AppLogInitialization finds it made, AppLogFinalization frees it
+    AppLog = recording;
+    AppLogInitialization();
+    try {
+        throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    } catch (...) {
+        LogSwallowedException("TVideoItem.Load");
+    }
+    EXPECT_EQ(recording->Lines,
+              QStringList{QStringLiteral("W: TVideoItem.Load: 'x' is not a valid integer value")});
+    AppLogFinalization();
+
+    // The run-time's sink is back: the line is a warning.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler oldHandler = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &Text) { warnings << Text; });
+    try {
+        throw Exception(QStringLiteral("late"));
+    } catch (...) {
+        LogSwallowedException("TVideoItem.Free");
+    }
+    qInstallMessageHandler(oldHandler);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("TVideoItem.Free: late")});
+}
+
 TEST(ExceptionTrail, HandlersAppendInOrderAndRethrowTheSameObject)
 {
     ExceptionTrail.Clear();
