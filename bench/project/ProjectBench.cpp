@@ -98,7 +98,8 @@ void LoadPhotoProject(benchmark::State &state, bool PicturesAfterLoad)
         const auto start = std::chrono::steady_clock::now();
         if (!doc.WaitForSlidePictures(60000))
             state.SkipWithError("slide pictures not made");
-        pictures += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        pictures +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
     state.counters["pictures_after_ms"] = pictures / double(std::max<int64_t>(state.iterations(), 1));
@@ -125,7 +126,8 @@ constexpr int ClipItems = 1000;
 
 QStringList Clips()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/bench/project-clips");
+    const QString dir =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/bench/project-clips");
     QDir().mkpath(dir);
     QStringList clips;
     for (int i = 0; i < ClipFiles; ++i) {
@@ -133,14 +135,17 @@ QStringList Clips()
         if (QFileInfo(path).size() <= 0) {
             QProcess p;
             p.start(QStringLiteral("ffmpeg"),
-                    {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=s=1920x1080:r=25:d=1"), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=f=%1:d=1").arg(200 + i * 10), QStringLiteral("-c:v"),
-                     QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                     QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                     QStringLiteral("aac"), QStringLiteral("-shortest"), path});
+                    {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),        QStringLiteral("-y"),
+                     QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),           QStringLiteral("testsrc2=s=1920x1080:r=25:d=1"),
+                     QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),           QStringLiteral("sine=f=%1:d=1").arg(200 + i * 10),
+                     QStringLiteral("-c:v"),         QStringLiteral("libx264"),
+                     QStringLiteral("-preset"),      QStringLiteral("ultrafast"),
+                     QStringLiteral("-pix_fmt"),     QStringLiteral("yuv420p"),
+                     QStringLiteral("-c:a"),         QStringLiteral("aac"),
+                     QStringLiteral("-shortest"),    path});
             p.waitForFinished(120000);
             if (QFileInfo(path).size() <= 0)
                 return {};

@@ -22,23 +22,44 @@ constexpr TColor32 Color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF)
 {
     return (TColor32(a) << 24) | (TColor32(r) << 16) | (TColor32(g) << 8) | TColor32(b);
 }
-constexpr uint8_t RedComponent(TColor32 c) { return uint8_t(c >> 16); }
-constexpr uint8_t GreenComponent(TColor32 c) { return uint8_t(c >> 8); }
-constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
-constexpr uint8_t AlphaComponent(TColor32 c) { return uint8_t(c >> 24); }
-constexpr TColor32 SetAlpha(TColor32 c, uint8_t a) { return (c & 0x00FFFFFF) | (TColor32(a) << 24); }
+constexpr uint8_t RedComponent(TColor32 c)
+{
+    return uint8_t(c >> 16);
+}
+constexpr uint8_t GreenComponent(TColor32 c)
+{
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t BlueComponent(TColor32 c)
+{
+    return uint8_t(c);
+}
+constexpr uint8_t AlphaComponent(TColor32 c)
+{
+    return uint8_t(c >> 24);
+}
+constexpr TColor32 SetAlpha(TColor32 c, uint8_t a)
+{
+    return (c & 0x00FFFFFF) | (TColor32(a) << 24);
+}
 // Luminance on the library's weights (61 red, 174 green, 21 blue of 256).
 constexpr uint8_t Intensity(TColor32 c)
 {
     return uint8_t((RedComponent(c) * 61 + GreenComponent(c) * 174 + BlueComponent(c) * 21) >> 8);
 }
-constexpr TColor32 Gray32(uint8_t i, uint8_t a = 0xFF) { return Color32(i, i, i, a); }
+constexpr TColor32 Gray32(uint8_t i, uint8_t a = 0xFF)
+{
+    return Color32(i, i, i, a);
+}
 // Windows colour (0x00BBGGRR) to TColor32 and back; system colours are not resolved here.
 constexpr TColor32 Color32(TColor c)
 {
     return Color32(GetRValue(c), GetGValue(c), GetBValue(c), 0xFF);
 }
-constexpr TColor WinColor(TColor32 c) { return RGB(RedComponent(c), GreenComponent(c), BlueComponent(c)); }
+constexpr TColor WinColor(TColor32 c)
+{
+    return RGB(RedComponent(c), GreenComponent(c), BlueComponent(c));
+}
 
 constexpr TColor32 clBlack32 = 0xFF000000;
 constexpr TColor32 clWhite32 = 0xFFFFFFFF;
@@ -55,12 +76,30 @@ using TArrayOfColor32 = std::vector<TColor32>;
 using TFixed = int32_t;
 constexpr TFixed FixedOne = 0x10000;
 constexpr TFixed FixedHalf = 0x8000;
-constexpr TFixed Fixed(int32_t v) { return v << 16; }
-inline TFixed Fixed(double v) { return TFixed(std::lround(v * FixedOne)); }
-constexpr int32_t FixedRound(TFixed a) { return (a + FixedHalf) >> 16; }
-constexpr int32_t FixedFloor(TFixed a) { return a >> 16; }
-constexpr int32_t FixedCeil(TFixed a) { return (a + 0xFFFF) >> 16; }
-constexpr double FixedToFloat(TFixed a) { return double(a) / FixedOne; }
+constexpr TFixed Fixed(int32_t v)
+{
+    return v << 16;
+}
+inline TFixed Fixed(double v)
+{
+    return TFixed(std::lround(v * FixedOne));
+}
+constexpr int32_t FixedRound(TFixed a)
+{
+    return (a + FixedHalf) >> 16;
+}
+constexpr int32_t FixedFloor(TFixed a)
+{
+    return a >> 16;
+}
+constexpr int32_t FixedCeil(TFixed a)
+{
+    return (a + 0xFFFF) >> 16;
+}
+constexpr double FixedToFloat(TFixed a)
+{
+    return double(a) / FixedOne;
+}
 
 using TFloat = float;
 
@@ -86,16 +125,34 @@ struct TFloatRect {
     constexpr bool operator==(const TFloatRect &) const = default;
 };
 
-constexpr TFixedPoint FixedPoint(TFixed x, TFixed y) { return {x, y}; }
-constexpr TFixedPoint FixedPoint(const TPoint &p) { return {Fixed(p.X), Fixed(p.Y)}; }
-inline TFixedPoint FixedPoint(const TFloatPoint &p) { return {Fixed(double(p.X)), Fixed(double(p.Y))}; }
-constexpr TFloatPoint FloatPoint(TFloat x, TFloat y) { return {x, y}; }
-constexpr TFloatPoint FloatPoint(const TPoint &p) { return {TFloat(p.X), TFloat(p.Y)}; }
+constexpr TFixedPoint FixedPoint(TFixed x, TFixed y)
+{
+    return {x, y};
+}
+constexpr TFixedPoint FixedPoint(const TPoint &p)
+{
+    return {Fixed(p.X), Fixed(p.Y)};
+}
+inline TFixedPoint FixedPoint(const TFloatPoint &p)
+{
+    return {Fixed(double(p.X)), Fixed(double(p.Y))};
+}
+constexpr TFloatPoint FloatPoint(TFloat x, TFloat y)
+{
+    return {x, y};
+}
+constexpr TFloatPoint FloatPoint(const TPoint &p)
+{
+    return {TFloat(p.X), TFloat(p.Y)};
+}
 constexpr TFloatPoint FloatPoint(const TFixedPoint &p)
 {
     return {TFloat(FixedToFloat(p.X)), TFloat(FixedToFloat(p.Y))};
 }
-constexpr TFloatRect FloatRect(TFloat l, TFloat t, TFloat r, TFloat b) { return {l, t, r, b}; }
+constexpr TFloatRect FloatRect(TFloat l, TFloat t, TFloat r, TFloat b)
+{
+    return {l, t, r, b};
+}
 constexpr TFloatRect FloatRect(const TRect &r)
 {
     return {TFloat(r.Left), TFloat(r.Top), TFloat(r.Right), TFloat(r.Bottom)};

@@ -10,7 +10,10 @@ const char *Exception::what() const noexcept
     return FWhat.constData();
 }
 
-void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
+void Abort()
+{
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
 
 namespace
 {

@@ -4,7 +4,8 @@
 #include <QString>
 #include <exception>
 
-class Exception : public std::exception {
+class Exception : public std::exception
+{
 public:
     explicit Exception(const QString &msg = QString()) : FMessage(msg) {}
     ~Exception() override = default;
@@ -25,7 +26,8 @@ private:
 };
 
 #define QV_EXCEPTION_CLASS(Name, Base)                                                                       \
-    class Name : public Base {                                                                               \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
     public:                                                                                                  \
         using Base::Base;                                                                                    \
         const char *ClassName() const override { return #Name; }                                             \

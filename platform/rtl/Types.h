@@ -32,11 +32,26 @@ struct TRect {
     constexpr bool operator==(const TRect &) const = default;
 };
 
-constexpr TPoint Point(int32_t x, int32_t y) { return {x, y}; }
-constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return {l, t, r, b}; }
-constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return {l, t, l + w, t + h}; }
-constexpr bool PtInRect(const TRect &r, const TPoint &p) { return r.Contains(p); }
-constexpr bool IsRectEmpty(const TRect &r) { return r.IsEmpty(); }
+constexpr TPoint Point(int32_t x, int32_t y)
+{
+    return {x, y};
+}
+constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    return {l, t, r, b};
+}
+constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h)
+{
+    return {l, t, l + w, t + h};
+}
+constexpr bool PtInRect(const TRect &r, const TPoint &p)
+{
+    return r.Contains(p);
+}
+constexpr bool IsRectEmpty(const TRect &r)
+{
+    return r.IsEmpty();
+}
 constexpr void OffsetRect(TRect &r, int32_t dx, int32_t dy)
 {
     r.Left += dx;
@@ -92,10 +107,22 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return TColor(r | (g << 8) | (b << 16)); }
+constexpr uint8_t GetRValue(TColor c)
+{
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return TColor(r | (g << 8) | (b << 16));
+}
 // The RGB value of a colour: system colours (negative values) resolve to one light theme of fixed
 // values; clNone and clDefault give black.
 TColor ColorToRGB(TColor Color);

@@ -388,7 +388,6 @@ TMouse *Mouse = &GMouse;
 
 // ---- colours and keys
 
-
 uint16_t VirtualKeyFromQtKey(int QtKey)
 {
     if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9))

@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Pictures larger than this are refused rather than allocated.
 constexpr int64_t MaxPixels = int64_t(1) << 28;
@@ -75,7 +76,8 @@ void TGraphic::Draw(TCanvas &Canvas, const TRect &Rect) const
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(const TBitmap &Other) : TGraphic(Other), FPixelFormat(Other.FPixelFormat), FImage(Other.FImage)
+TBitmap::TBitmap(const TBitmap &Other)
+    : TGraphic(Other), FPixelFormat(Other.FPixelFormat), FImage(Other.FImage)
 {
 }
 
@@ -195,7 +197,10 @@ void TBitmap::LoadFromFile(const QString &FileName)
     LoadFromStream(stream);
 }
 
-void TBitmap::SaveToFile(const QString &FileName) const { WriteWholeFile(FileName, Encode(FImage, "BMP")); }
+void TBitmap::SaveToFile(const QString &FileName) const
+{
+    WriteWholeFile(FileName, Encode(FImage, "BMP"));
+}
 
 // --- TPngImage ---
 
@@ -326,9 +331,15 @@ void TPngImage::LoadFromData(const QByteArray &Data)
     }
 }
 
-void TPngImage::LoadFromFile(const QString &FileName) { LoadFromData(ReadWholeFile(FileName)); }
+void TPngImage::LoadFromFile(const QString &FileName)
+{
+    LoadFromData(ReadWholeFile(FileName));
+}
 
-void TPngImage::LoadFromStream(TStream &Stream) { LoadFromData(ReadRest(Stream)); }
+void TPngImage::LoadFromStream(TStream &Stream)
+{
+    LoadFromData(ReadRest(Stream));
+}
 
 void TPngImage::SaveToStream(TStream &Stream) const
 {
@@ -336,7 +347,10 @@ void TPngImage::SaveToStream(TStream &Stream) const
     Stream.WriteBuffer(data.constData(), data.size());
 }
 
-void TPngImage::SaveToFile(const QString &FileName) const { WriteWholeFile(FileName, Encode(ToImage(), "PNG")); }
+void TPngImage::SaveToFile(const QString &FileName) const
+{
+    WriteWholeFile(FileName, Encode(ToImage(), "PNG"));
+}
 
 // --- TPicture ---
 
@@ -372,7 +386,8 @@ void TPicture::LoadFromFile(const QString &FileName)
     }
     QImage image;
     if (!image.loadFromData(data))
-        throw EReadError(QStringLiteral("Unknown picture file extension (%1)").arg(QFileInfo(FileName).suffix()));
+        throw EReadError(
+            QStringLiteral("Unknown picture file extension (%1)").arg(QFileInfo(FileName).suffix()));
     auto bmp = std::make_unique<TBitmap>();
     bmp->SetPixelFormat(image.hasAlphaChannel() ? pf32bit : pf24bit);
     bmp->AssignImage(image);

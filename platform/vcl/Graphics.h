@@ -129,9 +129,9 @@ public:
 private:
     void LoadFromData(const QByteArray &Data);
     TPngHeader FHeader;
-    QImage FRgb;        // Format_BGR888 for colour types 2 and 6
-    QByteArray FAlpha;  // Width * Height bytes, or empty
-    QImage FOther;      // the picture of any other colour type, as read
+    QImage FRgb;       // Format_BGR888 for colour types 2 and 6
+    QByteArray FAlpha; // Width * Height bytes, or empty
+    QImage FOther;     // the picture of any other colour type, as read
 };
 
 // Holds one graphic of any class; Assign copies keep the class.

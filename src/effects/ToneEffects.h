@@ -44,7 +44,8 @@ enum TToningType : int32_t { tt_solid, tt_gradient, tt_image };
 
 // The gradient styles of the toning layer, by their stored numbers. Scoped: the graphics library's
 // gradients use the same names with other numbers.
-namespace ToningGradient {
+namespace ToningGradient
+{
 enum TGradientStyle : int32_t {
     gsCustom,
     gsRadialC,

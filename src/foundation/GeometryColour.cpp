@@ -59,7 +59,6 @@ TFloatRect FitAligned(const TFloatRect &Box, int32_t W, int32_t H, uint8_t HAlig
     return r;
 }
 
-
 } // namespace
 
 TFloatRect FitAspectInFloatRectAligned(const TFloatRect &Box, int32_t W, int32_t H, uint8_t HAlign,

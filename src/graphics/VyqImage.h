@@ -4,8 +4,8 @@
 // optional mask, a crop and the rules that fit picture and holder to each other.
 #include "platform/gr32/GR32.h"
 #include "platform/imageio/IEBitmap.h"
-#include "src/graphics/VyqObjectEx.h"
 #include "src/foundation/FrameRatMode.h"
+#include "src/graphics/VyqObjectEx.h"
 
 #include <QString>
 #include <cstdint>

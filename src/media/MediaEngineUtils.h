@@ -1,10 +1,10 @@
 #pragma once
 // Small routines of the media engine: the main-thread wait pump, animated GIF parameters, two colour
 // helpers for 32-bit bitmaps and the row copies between a plain picture (QImage) and a TBitmap32.
-#include "src/foundation/FrameRatMode.h"
 #include "platform/gr32/GR32.h"
 #include "platform/imageio/IEBitmap.h"
 #include "platform/rtl/Types.h"
+#include "src/foundation/FrameRatMode.h"
 
 #include <cstdint>
 

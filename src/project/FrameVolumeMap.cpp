@@ -1,8 +1,8 @@
 #include "src/project/FrameVolumeMap.h"
 
+#include "src/project/SectionXML.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
-#include "src/project/SectionXML.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/VolumeMapControl.h"

@@ -1,10 +1,10 @@
 #include "src/project/PostcardTemplates.h"
 
 #include "platform/rtl/Streams.h"
-#include "src/project/storage/DataXML.h"
 #include "src/project/LayerSections.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectPreview.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 
 #include <QDir>

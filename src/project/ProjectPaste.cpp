@@ -2,11 +2,11 @@
 // history restores them.
 #include "platform/rtl/Streams.h"
 #include "src/project/LayerSections.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/TrackSections.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/TimeLineModel.h"
 
 namespace

@@ -4,12 +4,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/project/DiscSources.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/RecentProjects.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -16,17 +16,17 @@
 #include "src/project/LayerSections.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectChecks.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/SlidePictureWorker.h"
-#include "src/project/storage/SimploXML.h"
-#include "src/project/layers/TemplateHelpers.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/layers/TemplateHelpers.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -152,7 +152,8 @@ void ProbeLoadedVideo(TVideoItemFile &Item, TClipProbes &Probes)
     }
     Item.SetAudioStreamCount(P->AudioStreamCount);
     if (P->AudioStreamCount > 0 && P->VideoStreamCount > 0)
-        Item.SetAudioDelayRelativeToVideo((P->FirstAudioStartTimeScaled - P->FirstVideoStartTimeScaled) / 1000);
+        Item.SetAudioDelayRelativeToVideo((P->FirstAudioStartTimeScaled - P->FirstVideoStartTimeScaled) /
+                                          1000);
 }
 
 // The clip files the items name, where the load will look for them first (the stored path, else
@@ -353,7 +354,8 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 frame->AudioUnplugged = added->AudioUnplugged;
         }
         // The refresh's picture comes with the slide's others after the load.
-        TSlidePictureJob *later = FLaterPictures && !FLaterPictures->empty() ? &FLaterPictures->back() : nullptr;
+        TSlidePictureJob *later =
+            FLaterPictures && !FLaterPictures->empty() ? &FLaterPictures->back() : nullptr;
         const TFrame *selected = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex());
         if (later && (later->Item != added || !selected || selected->DataPointer() != added))
             later = nullptr;

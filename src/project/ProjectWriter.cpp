@@ -9,13 +9,13 @@
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/project/LayerSections.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectHost.h"
-#include "src/project/storage/ProjectStream.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItem.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -252,7 +252,8 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
     if (!Stream || !StoryBoard)
         return false;
     if (!WaitForSlidePictures(SaveWaitsForPicturesMs) && AppLog)
-        AppLog->LogW(QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
+        AppLog->LogW(
+            QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
     TProjectStream ps;
     bool ok = false;
     try {

@@ -177,7 +177,8 @@ bool TSlidePictureWorker::DeliverReady()
 bool TSlidePictureWorker::Wait(int32_t TimeoutMs)
 {
     const std::shared_ptr<TShared> S = FShared;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
+    const auto Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
     for (;;) {
         if (DeliverReady() || S->Owner != this)
             return true;

@@ -2,8 +2,8 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/StringTable.h"
-#include "src/project/storage/DataXML.h"
 #include "src/project/SectionXML.h"
+#include "src/project/storage/DataXML.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"

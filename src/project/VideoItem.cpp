@@ -7,10 +7,10 @@
 #include "src/foundation/GeometryColour.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
-#include "src/project/layers/EditorUtils.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/project/storage/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,15 +86,15 @@ TVideoItem::~TVideoItem()
 
 TVideoItem::TVideoItem(TPictureCopyTag, const TVideoItem &From)
     : TypeItem(From.TypeItem), Duration(From.Duration), Transition(From.Transition),
-      AudioList(std::make_unique<TAudioList>()), UpdateVideo(From.UpdateVideo), Tag(From.Tag), Data(From.Data),
-      Size(From.Size), OrigSize(From.OrigSize), PositionInfo(From.PositionInfo), CropInfo(From.CropInfo),
-      PanZoomInfo(From.PanZoomInfo), BlurInfo(From.BlurInfo), ProjectVYQ(From.ProjectVYQ),
-      EffectsData(From.EffectsData), EffectsQtData(From.EffectsQtData), LayersData(From.LayersData),
-      Volume(From.Volume), GainVolume(From.GainVolume), Mute(From.Mute), NumberToReplace(From.NumberToReplace),
-      AutoCrop(From.AutoCrop), AudioUnplugged(From.AudioUnplugged), time_offset_abs(From.time_offset_abs),
-      time_offset_us(From.time_offset_us), FID(From.FID), FPreviewMini(std::make_unique<TBitmap32>()),
-      FBackgroundColor(From.FBackgroundColor), FUseBackgroundColor(From.FUseBackgroundColor),
-      FVyqTempDir(From.FVyqTempDir)
+      AudioList(std::make_unique<TAudioList>()), UpdateVideo(From.UpdateVideo), Tag(From.Tag),
+      Data(From.Data), Size(From.Size), OrigSize(From.OrigSize), PositionInfo(From.PositionInfo),
+      CropInfo(From.CropInfo), PanZoomInfo(From.PanZoomInfo), BlurInfo(From.BlurInfo),
+      ProjectVYQ(From.ProjectVYQ), EffectsData(From.EffectsData), EffectsQtData(From.EffectsQtData),
+      LayersData(From.LayersData), Volume(From.Volume), GainVolume(From.GainVolume), Mute(From.Mute),
+      NumberToReplace(From.NumberToReplace), AutoCrop(From.AutoCrop), AudioUnplugged(From.AudioUnplugged),
+      time_offset_abs(From.time_offset_abs), time_offset_us(From.time_offset_us), FID(From.FID),
+      FPreviewMini(std::make_unique<TBitmap32>()), FBackgroundColor(From.FBackgroundColor),
+      FUseBackgroundColor(From.FUseBackgroundColor), FVyqTempDir(From.FVyqTempDir)
 {
 }
 

@@ -4,9 +4,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/BitmapOps.h"
+#include "src/project/VideoItemServices.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
-#include "src/project/VideoItemServices.h"
 
 TVideoItemFile::TVideoItemFile()
 {
@@ -18,11 +18,12 @@ TVideoItemFile::~TVideoItemFile() = default;
 
 TVideoItemFile::TVideoItemFile(TPictureCopyTag, const TVideoItemFile &From)
     : TVideoItem(TPictureCopyTag{}, From), VideoFile(From.VideoFile), VideoSize(From.VideoSize),
-      PARInfo(From.PARInfo), DARInfo(From.DARInfo), OrigDARInfo(From.OrigDARInfo), DARUserInfo(From.DARUserInfo),
-      isDVD(From.isDVD), DVDFolder(From.DVDFolder), DVDDisc(From.DVDDisc), AudioStreamIndex(From.AudioStreamIndex),
-      CutBegin(From.CutBegin), CutEnd(From.CutEnd), FrameRate(From.FrameRate), MetaInfo(From.MetaInfo),
-      FAudioStreamCount(From.FAudioStreamCount), FVideoStreamCount(From.FVideoStreamCount),
-      FFrameDuration(From.FFrameDuration), FFileDuration(From.FFileDuration), FInterlaced(From.FInterlaced),
+      PARInfo(From.PARInfo), DARInfo(From.DARInfo), OrigDARInfo(From.OrigDARInfo),
+      DARUserInfo(From.DARUserInfo), isDVD(From.isDVD), DVDFolder(From.DVDFolder), DVDDisc(From.DVDDisc),
+      AudioStreamIndex(From.AudioStreamIndex), CutBegin(From.CutBegin), CutEnd(From.CutEnd),
+      FrameRate(From.FrameRate), MetaInfo(From.MetaInfo), FAudioStreamCount(From.FAudioStreamCount),
+      FVideoStreamCount(From.FVideoStreamCount), FFrameDuration(From.FFrameDuration),
+      FFileDuration(From.FFileDuration), FInterlaced(From.FInterlaced),
       FAudioDelayRelativeToVideo(From.FAudioDelayRelativeToVideo)
 {
 }

@@ -17,9 +17,9 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
-#include "src/project/layers/TemplateHelpers.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemLayerFiles.h"
+#include "src/project/layers/TemplateHelpers.h"
 
 #include "platform/rtl/StringList.h"
 

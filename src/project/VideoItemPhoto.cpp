@@ -16,11 +16,11 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqTexture.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/ProjectStream.h"
-#include "src/project/layers/TemplateHelpers.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/layers/TemplateHelpers.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
 
 #include <QDir>
 

@@ -6,13 +6,13 @@
 #include "src/effects/Censors.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqRegistry.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/ProjectStream.h"
 #include "src/project/SectionXML.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,17 +7,25 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-namespace testsupport {
+namespace testsupport
+{
 
 TempDir::TempDir()
 {
-    FPath = QDir::tempPath() + QStringLiteral("/qvtest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    FPath =
+        QDir::tempPath() + QStringLiteral("/qvtest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(FPath);
 }
 
-TempDir::~TempDir() { QDir(FPath).removeRecursively(); }
+TempDir::~TempDir()
+{
+    QDir(FPath).removeRecursively();
+}
 
-QString TempDir::file(const QString &name) const { return FPath + QLatin1Char('/') + name; }
+QString TempDir::file(const QString &name) const
+{
+    return FPath + QLatin1Char('/') + name;
+}
 
 int RunProgram(const QString &program, const QStringList &args, int timeoutMs)
 {
@@ -43,6 +51,9 @@ bool RunFfmpeg(const QStringList &args, const QString &output)
     return RunProgram(QStringLiteral("ffmpeg"), all) == 0 && QFileInfo(output).size() > 0;
 }
 
-QString BinDir() { return QCoreApplication::applicationDirPath(); }
+QString BinDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 } // namespace testsupport

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // A folder removed when the object goes away.
-class TempDir {
+class TempDir
+{
 public:
     TempDir();
     ~TempDir();

@@ -22,7 +22,10 @@ TEST(Exceptions, ClassNameAndMessageSurviveCatchByBase)
     }
 }
 
-TEST(Exceptions, AbortRaisesEAbort) { EXPECT_THROW(Abort(), EAbort); }
+TEST(Exceptions, AbortRaisesEAbort)
+{
+    EXPECT_THROW(Abort(), EAbort);
+}
 
 namespace
 {

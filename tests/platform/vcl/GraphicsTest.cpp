@@ -1,7 +1,7 @@
+#include "platform/vcl/Graphics.h"
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "platform/vcl/Graphics.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>

@@ -94,7 +94,8 @@ TEST_F(StringTable, KeysAndBuiltInTextsKeepTheirDigest)
     }
     for (int32_t i = 0; i < MassRenderCount; ++i)
         hash.addData(MassRenderBuiltInName(i).toUtf8() + '\0');
-    EXPECT_EQ(hash.result().toHex().toStdString(), "faae4ba1d7e60a43163399908eb6cee3fcf780bf82aba9a91273ca8a46903a9a");
+    EXPECT_EQ(hash.result().toHex().toStdString(),
+              "faae4ba1d7e60a43163399908eb6cee3fcf780bf82aba9a91273ca8a46903a9a");
 }
 
 TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)

@@ -91,7 +91,8 @@ TEST(DecoderFactory, PicksBackEnd)
 {
     EXPECT_NE(dynamic_cast<TDecoderNew *>(CreateDecoderForFile(QString()).get()), nullptr);
     EXPECT_NE(dynamic_cast<TDecoderNew *>(CreateDecoderForFile(QStringLiteral("a.mp4")).get()), nullptr);
-    EXPECT_NE(dynamic_cast<TDecoderOld *>(CreateDecoderForFile(QStringLiteral("opendvd:/dev/sr0")).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TDecoderOld *>(CreateDecoderForFile(QStringLiteral("opendvd:/dev/sr0")).get()),
+              nullptr);
 }
 
 TEST(DecoderFactory, GuardedQueries)

@@ -68,4 +68,3 @@ inline QRgb Rgb(QColor C)
     return C.rgb();
 }
 } // namespace picturetest
-

@@ -158,12 +158,13 @@ protected:
                                QStringLiteral("pcm_s16le")};
         Made = testsupport::RunFfmpeg(video + tone + ffv1, Clip(QStringLiteral("plain.mkv"))) &&
                // Square pixels shown wide, and the sound half a second after the picture.
-               testsupport::RunFfmpeg(video + QStringList{QStringLiteral("-itsoffset"), QStringLiteral("0.5")} +
-                                          tone + QStringList{QStringLiteral("-vf"), QStringLiteral("setsar=4/3")} +
-                                          ffv1,
-                                      Clip(QStringLiteral("wide.mkv"))) &&
+               testsupport::RunFfmpeg(
+                   video + QStringList{QStringLiteral("-itsoffset"), QStringLiteral("0.5")} + tone +
+                       QStringList{QStringLiteral("-vf"), QStringLiteral("setsar=4/3")} + ffv1,
+                   Clip(QStringLiteral("wide.mkv"))) &&
                testsupport::RunFfmpeg(video + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                                                          QStringLiteral("-preset"), QStringLiteral("ultrafast")},
+                                                          QStringLiteral("-preset"),
+                                                          QStringLiteral("ultrafast")},
                                       Clip(QStringLiteral("silent.mp4")));
     }
     static void TearDownTestSuite() { Clips.reset(); }
@@ -299,8 +300,8 @@ TEST_F(ProjectLoadPicturesTest, ProbesRunOnSeveralThreadsAndAFailingProbeIsNotOp
     TClipProbes probes;
     QStringList files;
     for (int i = 0; i < 3; ++i)
-        files << QStringLiteral("a") << QStringLiteral("bb") << QStringLiteral("throws") << QStringLiteral("closed")
-              << QStringLiteral("cccc");
+        files << QStringLiteral("a") << QStringLiteral("bb") << QStringLiteral("throws")
+              << QStringLiteral("closed") << QStringLiteral("cccc");
     probes.ProbeAll(files, 3);
     EXPECT_EQ(calls, 5);
     ASSERT_NE(probes.Find(QStringLiteral("bb"), false), nullptr);
@@ -431,7 +432,9 @@ TEST_F(ProjectLoadPicturesTest, ANewLoadOrFreeingTheDocumentStopsThePicturesBein
         TDecodeGate gate;
         TDoc d;
         std::vector<TVideoItemFile *> raised;
-        d.Doc.OnAfterUpdateItem = [&](int32_t, TVideoItemFile *Video, TBitmap32 *) { raised.push_back(Video); };
+        d.Doc.OnAfterUpdateItem = [&](int32_t, TVideoItemFile *Video, TBitmap32 *) {
+            raised.push_back(Video);
+        };
         ASSERT_TRUE(d.Doc.LoadProject(file));
         ASSERT_TRUE(gate.WaitEntered());
         gate.Release();

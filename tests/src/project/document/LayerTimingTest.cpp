@@ -1,9 +1,9 @@
 // Layer animation records, the user-data layers document and the per-frame layer update.
 #include "src/graphics/VyqLayerPolygon.h"
-#include "src/project/storage/DataXML.h"
 #include "src/project/layers/LayerAnimationRec.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/layers/VisibleLayerUpdate.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/SimploXML.h"
 
 #include "DocFixture.h"
 

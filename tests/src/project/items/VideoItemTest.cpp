@@ -13,12 +13,12 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/project/BlurredBackground.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/ProjectStream.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqRegistry.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/ProjectPreview.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "src/project/ProjectPreview.h"
 
 #include "platform/gr32/Bitmap32.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/project/RecentProjects.h"
+#include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 #include "tests/common/TestSupport.h"
 
