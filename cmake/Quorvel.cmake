@@ -27,7 +27,7 @@ function(quorvel_library name)
 endfunction()
 
 # One GoogleTest executable per library; every *.cpp in the folder (and in the SUBDIRS named) is a
-# test source. Its tests carry the executable's name as their ctest label.
+# test source.
 function(quorvel_test name)
   if(QUORVEL_FUZZ)
     return()
@@ -57,7 +57,7 @@ function(quorvel_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120 LABELS ${name})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
 endfunction()
 
 # One benchmark executable per bench/ folder; run by hand, never by ctest.
