@@ -7,7 +7,6 @@
 #include "src/media/OldMediaLibrary.h"
 #include "src/media/OldMediaProtocol.h"
 
-#include <source_location>
 #include <type_traits>
 #include <utility>
 
@@ -44,12 +43,13 @@ template <typename R, typename F> R Guarded(R Neutral, F Call)
 }
 
 // The caller's name goes to the log line: this helper runs for many entries.
-template <typename F> void Guarded(F Call, const std::source_location Where = std::source_location::current())
+// __builtin_FUNCTION names the caller with GCC and clang alike (clang 14 has no std::source_location).
+template <typename F> void Guarded(F Call, const char *Where = __builtin_FUNCTION())
 {
     try {
         Call();
     } catch (...) {
-        LogSwallowedException(Where.function_name());
+        LogSwallowedException(Where);
     }
 }
 
