@@ -1,0 +1,6 @@
+#include "platform/transitions/StyleSets.h"
+
+namespace pstrans
+{
+void AddPatternStyles(TPSEffectTable &) {}
+} // namespace pstrans
