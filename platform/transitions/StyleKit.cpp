@@ -21,18 +21,10 @@ TStepFrames::TStepFrames(TBitmap &Display, TBitmap &Image, int32_t AW, int32_t A
         return;
     W = w;
     H = h;
-    FDisplay = &Display;
-    FImage = &Image;
-}
-
-uint32_t *TStepFrames::DisplayRow(int32_t Y) const
-{
-    return reinterpret_cast<uint32_t *>(FDisplay->ScanLine(Y));
-}
-
-const uint32_t *TStepFrames::ImageRow(int32_t Y) const
-{
-    return reinterpret_cast<const uint32_t *>(std::as_const(*FImage).ScanLine(Y));
+    FDisplay = Display.ScanLine(0);
+    FDisplayStride = Display.BytesPerLine();
+    FImage = std::as_const(Image).ScanLine(0);
+    FImageStride = Image.BytesPerLine();
 }
 
 int32_t ClampProgress(int32_t Progress, int32_t Scale)

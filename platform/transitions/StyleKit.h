@@ -13,15 +13,25 @@ namespace pstrans
 struct TStepFrames {
     TStepFrames(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H);
     bool Valid() const { return W > 0 && H > 0; }
-    uint32_t *DisplayRow(int32_t Y) const;
-    const uint32_t *ImageRow(int32_t Y) const;
+    uint32_t *DisplayRow(int32_t Y) const
+    {
+        return reinterpret_cast<uint32_t *>(FDisplay + Y * FDisplayStride);
+    }
+    const uint32_t *ImageRow(int32_t Y) const
+    {
+        return reinterpret_cast<const uint32_t *>(FImage + Y * FImageStride);
+    }
 
     int32_t W = 0;
     int32_t H = 0;
 
 private:
-    TBitmap *FDisplay = nullptr;
-    TBitmap *FImage = nullptr;
+    // Taken once on the caller's thread: a display that shares its pixels with another bitmap is
+    // made its own before bands on other threads write to it.
+    uint8_t *FDisplay = nullptr;
+    const uint8_t *FImage = nullptr;
+    intptr_t FDisplayStride = 0;
+    intptr_t FImageStride = 0;
 };
 
 // Progress limited to 0..Scale.

@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -49,6 +53,72 @@ bool RunFfmpeg(const QStringList &args, const QString &output)
     all += args;
     all << output;
     return RunProgram(QStringLiteral("ffmpeg"), all) == 0 && QFileInfo(output).size() > 0;
+}
+
+QByteArray ReadFileBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString &Path, const QByteArray &Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+        ADD_FAILURE() << "cannot write " << Path.toStdString();
+}
+
+bool UpdatingReferences()
+{
+    return qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1");
+}
+
+::testing::AssertionResult MatchesReferenceFile(const QByteArray &Bytes, const QString &Path)
+{
+    if (UpdatingReferences()) {
+        WriteFileBytes(Path, Bytes);
+        return ::testing::AssertionSuccess();
+    }
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "missing " << Path.toStdString();
+    const QByteArray stored = f.readAll();
+    if (stored == Bytes)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Path.toStdString() << " differs:\n"
+                                         << Bytes.toStdString() << "\nstored:\n"
+                                         << stored.toStdString();
+}
+
+::testing::AssertionResult MatchesReferencePicture(const QImage &Shot, const QString &Path, int Tolerance,
+                                                   double MaxOffShare)
+{
+    const QImage shot = Shot.convertToFormat(QImage::Format_RGB32);
+    if (UpdatingReferences()) {
+        if (!shot.save(Path, "PNG"))
+            return ::testing::AssertionFailure() << "cannot write " << Path.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    const QImage stored(Path);
+    if (stored.isNull())
+        return ::testing::AssertionFailure() << "missing " << Path.toStdString();
+    const QImage ref = stored.convertToFormat(QImage::Format_RGB32);
+    if (ref.size() != shot.size())
+        return ::testing::AssertionFailure() << "size " << shot.width() << "x" << shot.height() << ", stored "
+                                             << ref.width() << "x" << ref.height();
+    int64_t off = 0;
+    for (int y = 0; y < ref.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(ref.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        for (int x = 0; x < ref.width(); ++x)
+            off += std::abs(qRed(a[x]) - qRed(b[x])) > Tolerance ||
+                   std::abs(qGreen(a[x]) - qGreen(b[x])) > Tolerance ||
+                   std::abs(qBlue(a[x]) - qBlue(b[x])) > Tolerance;
+    }
+    if (double(off) <= double(ref.width()) * ref.height() * MaxOffShare)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << off << " pixels differ from " << Path.toStdString();
 }
 
 QString BinDir()

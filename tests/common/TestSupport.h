@@ -1,8 +1,13 @@
 #pragma once
-// Helpers shared by the tests: scratch folders and media fixtures made with the ffmpeg program.
+// Helpers shared by the tests: scratch folders, whole-file reads and writes, reference files and
+// pictures, and media fixtures made with the ffmpeg program.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QImage;
 
 namespace testsupport
 {
@@ -21,6 +26,25 @@ public:
 private:
     QString FPath;
 };
+
+// The whole file, or nothing when it cannot be read.
+QByteArray ReadFileBytes(const QString &Path);
+
+// Writes the file whole, making its folder; a failure fails the running test.
+void WriteFileBytes(const QString &Path, const QByteArray &Bytes);
+
+// True when the run writes reference files instead of comparing with them (QV_UPDATE_REFERENCES=1);
+// a test that wrote one then skips itself.
+bool UpdatingReferences();
+
+// Bytes equal to the stored reference file, or the file written when updating.
+::testing::AssertionResult MatchesReferenceFile(const QByteArray &Bytes, const QString &Path);
+
+// A picture like the stored reference picture: same size, and at most MaxOffShare of the pixels
+// with a colour channel more than Tolerance away (anti-aliased edges may differ slightly, the
+// layout and colours must not). Writes the reference when updating.
+::testing::AssertionResult MatchesReferencePicture(const QImage &Shot, const QString &Path, int Tolerance,
+                                                   double MaxOffShare);
 
 // Runs the ffmpeg program with the given arguments; true when it exits 0 and output exists.
 bool RunFfmpeg(const QStringList &args, const QString &output);

@@ -1,4 +1,5 @@
 #include "platform/rtl/FileUtils.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/common/TestSupport.h"
 
@@ -21,11 +22,7 @@ void MakeFile(const QString &path, const QByteArray &bytes = QByteArray("x"))
     f.write(bytes);
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 // Name -> attributes of every entry a search returns.
 QMap<QString, int32_t> Search(const QString &pattern, int32_t attr)
@@ -112,16 +109,16 @@ TEST(FileUtils, FileAndFolderOperations)
 
     const QString dst = base + QStringLiteral("a/b/dst.bin");
     EXPECT_TRUE(CopyFile(src, dst, true));
-    EXPECT_EQ(ReadBytes(dst), QByteArray("payload"));
+    EXPECT_EQ(ReadFileBytes(dst), QByteArray("payload"));
     struct stat st {
     };
     ::stat(QFile::encodeName(dst).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     MakeFile(src, QByteArray("changed"));
     EXPECT_FALSE(CopyFile(src, dst, true)); // kept
-    EXPECT_EQ(ReadBytes(dst), QByteArray("payload"));
+    EXPECT_EQ(ReadFileBytes(dst), QByteArray("payload"));
     EXPECT_TRUE(CopyFile(src, dst, false)); // replaced
-    EXPECT_EQ(ReadBytes(dst), QByteArray("changed"));
+    EXPECT_EQ(ReadFileBytes(dst), QByteArray("changed"));
     EXPECT_FALSE(CopyFile(base + QStringLiteral("none"), dst, false));
     EXPECT_FALSE(CopyFile(src, deep, false)); // a folder is never replaced
     EXPECT_EQ(QDir(base + QStringLiteral("a/b")).entryList(QDir::Files), QStringList({"dst.bin"}));

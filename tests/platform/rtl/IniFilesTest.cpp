@@ -1,4 +1,5 @@
 #include "platform/rtl/IniFiles.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/TestSupport.h"
 
@@ -10,18 +11,9 @@ using testsupport::TempDir;
 namespace
 {
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 const char *const Fixture = "; settings written by hand\r\n"
                             "orphan=before any section\r\n"
@@ -43,7 +35,7 @@ TEST(IniFiles, ParsesTrimmedEntriesCaseInsensitively)
 {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("a.ini"));
-    WriteBytes(path, QByteArray(Fixture));
+    WriteFileBytes(path, QByteArray(Fixture));
     TMemIniFile mem(path);
     TIniFile ini(path);
 
@@ -96,7 +88,7 @@ TEST(IniFiles, IniFileRoundTripWritesThroughAtOnce)
                   QStringLiteral("Проект 1"));
     }
     // Numbers are stored with "." even under a "," locale.
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(ReadFileBytes(path),
               QStringLiteral("[General]\r\nName=Проект 1\r\nWidth=-640\r\nLoop=1\r\nSpeed=1.5\r\n"
                              "\r\n[Recent]\r\nFile1=a [Evil] x=1\r\n")
                   .toUtf8());
@@ -143,7 +135,7 @@ TEST(IniFiles, KeepsEncodingAndCommentsWhenWritingBack)
     const QString text = QStringLiteral("; заметка\r\n[Язык]\r\nКнопка=Открыть\r\n");
     for (const Case &c : cases) {
         const QString path = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
-        WriteBytes(path, EncodingPreamble(c.encoding) + EncodeText(text, c.encoding));
+        WriteFileBytes(path, EncodingPreamble(c.encoding) + EncodeText(text, c.encoding));
         TMemIniFile mem(path);
         EXPECT_EQ(mem.Encoding(), c.encoding) << c.name;
         EXPECT_EQ(mem.ReadString(QStringLiteral("язык"), QStringLiteral("кнопка"), QString()),
@@ -152,7 +144,8 @@ TEST(IniFiles, KeepsEncodingAndCommentsWhenWritingBack)
         TIniFile ini(path);
         ini.WriteString(QStringLiteral("Язык"), QStringLiteral("Новая"), QStringLiteral("Строка"));
         const QString expected = text + QStringLiteral("Новая=Строка\r\n");
-        EXPECT_EQ(ReadBytes(path), EncodingPreamble(c.encoding) + EncodeText(expected, c.encoding)) << c.name;
+        EXPECT_EQ(ReadFileBytes(path), EncodingPreamble(c.encoding) + EncodeText(expected, c.encoding))
+            << c.name;
     }
 
     // A new in-memory file given an encoding writes it with its mark.
@@ -161,7 +154,7 @@ TEST(IniFiles, KeepsEncodingAndCommentsWhenWritingBack)
     mem.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
     EXPECT_FALSE(QFile::exists(fresh)); // nothing written before UpdateFile
     mem.UpdateFile();
-    EXPECT_EQ(ReadBytes(fresh),
+    EXPECT_EQ(ReadFileBytes(fresh),
               QByteArray("\xFF\xFE") + EncodeText(QStringLiteral("[S]\r\nK=V\r\n"), TEncoding::Unicode));
 }
 

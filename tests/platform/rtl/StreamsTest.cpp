@@ -1,4 +1,5 @@
 #include "platform/rtl/Streams.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/common/TestSupport.h"
 
@@ -10,11 +11,7 @@ using testsupport::TempDir;
 namespace
 {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 } // namespace
 
@@ -96,7 +93,7 @@ TEST(Streams, FileStreamRoundTripSizeAndTruncate)
         f.Seek(0, soEnd);
         f.WriteBuffer("Z", 1);
     } // closed by its destructor
-    EXPECT_EQ(ReadAll(path), QByteArray("0123Z"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("0123Z"));
 
     TFileStream r(path, fmOpenReadWrite | fmShareExclusive);
     r.Seek(1, soBeginning);
@@ -144,7 +141,7 @@ TEST(Streams, ExclusiveCreateMakesOnlyNewFiles)
         TFileStream f(fresh, fmCreate | fmExclusive);
         f.WriteBuffer("new", 3);
     }
-    EXPECT_EQ(ReadAll(fresh), QByteArray("new"));
+    EXPECT_EQ(ReadFileBytes(fresh), QByteArray("new"));
 
     // A file, a link to a file and a link to nothing at the name: each refused, nothing written
     // anywhere, the existing contents kept.
@@ -167,8 +164,8 @@ TEST(Streams, ExclusiveCreateMakesOnlyNewFiles)
                 << e.Message().toStdString();
         }
     }
-    EXPECT_EQ(ReadAll(fresh), QByteArray("new"));
-    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
+    EXPECT_EQ(ReadFileBytes(fresh), QByteArray("new"));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("precious"));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
@@ -199,7 +196,7 @@ TEST(Streams, MemoryStreamFileAndStreamTransfers)
     m.WriteBuffer("payload", 7);
     m.SetPosition(3);
     m.SaveToFile(path); // whole content regardless of position
-    EXPECT_EQ(ReadAll(path), QByteArray("payload"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("payload"));
 
     TMemoryStream back;
     back.WriteBuffer("old content that is longer", 26);

@@ -1,4 +1,5 @@
 #include "platform/rtl/StringList.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectList.h"
 #include "tests/common/TestSupport.h"
@@ -11,18 +12,9 @@ using testsupport::TempDir;
 namespace
 {
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 const QString Cyr = QStringLiteral("Привет, мир №1");
 
@@ -189,7 +181,7 @@ TEST(StringList, LoadFromFileDetectsByteOrderMarks)
     };
     for (const Case &c : cases) {
         const QString path = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
-        WriteBytes(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         TStringList l;
         l.LoadFromFile(path);
         ASSERT_EQ(l.Count(), 2) << c.name;
@@ -199,7 +191,7 @@ TEST(StringList, LoadFromFileDetectsByteOrderMarks)
         // Saving without an encoding writes the file back byte for byte.
         const QString again = path + QStringLiteral(".again");
         l.SaveToFile(again);
-        EXPECT_EQ(ReadBytes(again), c.bytes) << c.name;
+        EXPECT_EQ(ReadFileBytes(again), c.bytes) << c.name;
     }
 }
 
@@ -210,16 +202,16 @@ TEST(StringList, SaveToFileWithEncoding)
     TStringList l;
     l.Add(QStringLiteral("Я"));
     l.SaveToFile(path); // nothing loaded: the system encoding, no mark
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xD0\xAF\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xD0\xAF\r\n"));
     l.SaveToFile(path, TEncoding::Unicode);
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE\x2F\x04\r\0\n\0", 8));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xFF\xFE\x2F\x04\r\0\n\0", 8));
     l.SaveToFile(path, TEncoding::BigEndianUnicode);
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFE\xFF\x04\x2F\0\r\0\n", 8));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xFE\xFF\x04\x2F\0\r\0\n", 8));
     l.SaveToFile(path, TEncoding::UTF8);
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF\xD0\xAF\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xEF\xBB\xBF\xD0\xAF\r\n"));
     l.Add(QStringLiteral("日本")); // not in the ANSI code page
     l.SaveToFile(path, TEncoding::ANSI);
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xDF\r\n??\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xDF\r\n??\r\n"));
     EXPECT_THROW(l.SaveToFile(dir.file(QStringLiteral("none/x.txt"))), EFCreateError);
     EXPECT_THROW(l.LoadFromFile(dir.file(QStringLiteral("none.txt"))), EFOpenError);
 }

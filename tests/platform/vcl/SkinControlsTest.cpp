@@ -1,4 +1,5 @@
 #include "platform/vcl/SkinControls.h"
+#include "common/TestSupport.h"
 
 #include "StdControlsSupport.h"
 #include "platform/rtl/StringList.h"
@@ -228,23 +229,8 @@ TEST(SkinControls, DemoFormMatchesItsReferencePicture)
     const QImage shot = Grab(form.Widget());
     form.Hide();
 
-    const QString path = QStringLiteral(QV_VCL_TEST_DATA "/SkinDemoForm.png");
-    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1")) {
-        ASSERT_TRUE(shot.save(path, "PNG"));
+    EXPECT_TRUE(testsupport::MatchesReferencePicture(
+        shot, QStringLiteral(QV_VCL_TEST_DATA "/SkinDemoForm.png"), 24, 1.0 / 200));
+    if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
-    }
-    const QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
-    const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(ref.size(), shot.size());
-    // Anti-aliased edges may differ slightly; the layout and colours must not.
-    int off = 0;
-    for (int y = 0; y < ref.height(); ++y)
-        for (int x = 0; x < ref.width(); ++x) {
-            const QRgb a = ref.pixel(x, y), b = shot.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
-                std::abs(qBlue(a) - qBlue(b)) > 24)
-                ++off;
-        }
-    EXPECT_LE(off, ref.width() * ref.height() / 200) << off << " pixels differ";
 }

@@ -1,6 +1,7 @@
 // The private temporary folder: its place and mode, links planted at the per-user name, removal
 // with its contents, folders left by processes that ended, and the process's own folder.
 #include "platform/win/PrivateTemp.h"
+#include "common/TestSupport.h"
 #include "platform/win/Windows.h"
 #include "tests/common/TestSupport.h"
 
@@ -28,18 +29,9 @@ int Mode(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-void Write(const QString &Path, const QByteArray &Bytes)
-{
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
-    f.write(Bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray Read(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 QStringList Entries(const QString &Folder)
 {
@@ -74,7 +66,7 @@ TEST(PrivateTemp, FolderIsPrivateAndGoesWithItsContents)
     const QString parent = PrivateTempParent(base.path());
     EXPECT_EQ(parent, Canonical(base.path()) + QStringLiteral("/quorvel-") + QString::number(::geteuid()));
     const QString outside = base.file(QStringLiteral("outside.txt"));
-    Write(outside, "keep");
+    WriteFileBytes(outside, "keep");
     QString path;
     {
         TPrivateTempFolder folder(base.path());
@@ -89,13 +81,13 @@ TEST(PrivateTemp, FolderIsPrivateAndGoesWithItsContents)
         EXPECT_NE(second.Path(), path);
 
         ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("sub/deeper")));
-        Write(path + QStringLiteral("sub/deeper/file.bin"), "x");
+        WriteFileBytes(path + QStringLiteral("sub/deeper/file.bin"), "x");
         ASSERT_TRUE(QFile::link(outside, path + QStringLiteral("sub/link.txt")));
         ASSERT_TRUE(QFile::link(base.path(), path + QStringLiteral("folder-link")));
     }
     EXPECT_FALSE(QFileInfo::exists(path));
     // Links inside were removed, not followed.
-    EXPECT_EQ(Read(outside), QByteArray("keep"));
+    EXPECT_EQ(ReadFileBytes(outside), QByteArray("keep"));
     EXPECT_EQ(Listing(base.path()), "outside.txt " + QFileInfo(parent).fileName().toStdString());
     // The per-user folder stays for the other copies.
     EXPECT_EQ(Listing(parent), "");
@@ -118,7 +110,7 @@ TEST(PrivateTemp, PerUserFolderMustBeARealFolderOfThisUser)
             ASSERT_TRUE(QFile::link(elsewhere, parent));
             break;
         case plFile:
-            Write(parent, "not a folder");
+            WriteFileBytes(parent, "not a folder");
             break;
         case plWideFolder:
             ASSERT_TRUE(QDir().mkdir(parent));
@@ -146,7 +138,7 @@ TEST(PrivateTemp, FoldersOfEndedProcessesGoAtStartUp)
     ASSERT_TRUE(QDir().mkdir(parent));
     const QString outside = base.file(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
-    Write(outside + QStringLiteral("/kept.txt"), "keep");
+    WriteFileBytes(outside + QStringLiteral("/kept.txt"), "keep");
 
     const QString ended = QString::number(EndedPid());
     enum TKind { kFolder, kFile, kLink };
@@ -167,11 +159,11 @@ TEST(PrivateTemp, FoldersOfEndedProcessesGoAtStartUp)
         const QString path = parent + QLatin1Char('/') + e.Name;
         if (e.Kind == kFolder) {
             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
-            Write(path + QStringLiteral("/inner/data.bin"), "d");
+            WriteFileBytes(path + QStringLiteral("/inner/data.bin"), "d");
             ASSERT_TRUE(
                 QFile::link(outside + QStringLiteral("/kept.txt"), path + QStringLiteral("/inner/l")));
         } else if (e.Kind == kFile) {
-            Write(path, "f");
+            WriteFileBytes(path, "f");
         } else {
             ASSERT_TRUE(QFile::link(outside, path));
         }
@@ -182,7 +174,7 @@ TEST(PrivateTemp, FoldersOfEndedProcessesGoAtStartUp)
                       QFileInfo(parent + QLatin1Char('/') + e.Name).isSymLink(),
                   e.Kept)
             << e.Name.toStdString();
-    EXPECT_EQ(Read(outside + QStringLiteral("/kept.txt")), QByteArray("keep"));
+    EXPECT_EQ(ReadFileBytes(outside + QStringLiteral("/kept.txt")), QByteArray("keep"));
 
     // A per-user name that links elsewhere is not looked into.
     TempDir other;
@@ -242,7 +234,7 @@ TEST(PrivateTempChild, ReportsItsFolder)
     const QString path = GetTempPath();
     EXPECT_EQ(GetTempPath(), path);
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("a/b")));
-    Write(path + QStringLiteral("a/b/left.bin"), "left behind by the program");
+    WriteFileBytes(path + QStringLiteral("a/b/left.bin"), "left behind by the program");
     printf("FOLDER %s\nMODE %o\n", qPrintable(path), Mode(path));
     fflush(stdout);
 }

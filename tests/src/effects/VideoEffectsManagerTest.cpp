@@ -76,13 +76,7 @@ struct TFolders {
     }
 };
 
-void WriteFile(const QString &Path, const QByteArray &Data)
-{
-    QDir().mkpath(QFileInfo(Path).path());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
-    f.write(Data);
-}
+using testsupport::WriteFileBytes;
 
 } // namespace
 
@@ -475,7 +469,7 @@ TEST(EffectStack, FailedPresetSaveIsReported)
     testsupport::TempDir dir;
     TVideoEffectsManager m;
     m.AddImageEffect(m.CreateEffByType(eftSepiaEffect));
-    WriteFile(dir.path() + "/file", "x");
+    WriteFileBytes(dir.path() + "/file", "x");
     const QString readOnly = dir.path() + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
@@ -550,9 +544,9 @@ TEST(EffectStack, PresetThumbnails)
     const QString folder = presets + m.CategoryesList->Strings(1) + "/";
     for (const QString &name :
          {folder + "a.eff", folder + "b.eff", folder + "notes.txt", presets + "No_Effects.eff"})
-        WriteFile(name, "x");
-    WriteFile(folders.User.path() + "/Favorites.dat",
-              "\\" + m.CategoryesList->Strings(1).toUtf8() + "\\b.eff\n\\Gone\\c.eff\n");
+        WriteFileBytes(name, "x");
+    WriteFileBytes(folders.User.path() + "/Favorites.dat",
+                   "\\" + m.CategoryesList->Strings(1).toUtf8() + "\\b.eff\n\\Gone\\c.eff\n");
 
     TImageEnMView view{nullptr};
     view.SetThumbWidth(100);

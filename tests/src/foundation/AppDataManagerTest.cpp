@@ -1,4 +1,5 @@
 #include "src/foundation/AppDataManager.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/StringList.h"
 #include "tests/common/TestSupport.h"
 
@@ -10,19 +11,9 @@
 namespace
 {
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 QString DataRoot()
 {
@@ -58,7 +49,7 @@ TEST(AppDataManager, FolderSubfoldersAndFiles)
               manager.AppDirectory + QStringLiteral("TempConv/a.mp4"));
 
     // A level that cannot be made (a file stands in the way) falls back as the callers expect.
-    Write(manager.AppDirectory + QStringLiteral("blocker"), "x");
+    WriteFileBytes(manager.AppDirectory + QStringLiteral("blocker"), "x");
     EXPECT_EQ(manager.AddPath(QStringLiteral("blocker/sub/")), manager.AppDirectory);
     EXPECT_EQ(manager.AddFile(QStringLiteral("blocker/"), QStringLiteral("x.txt"), false), QString());
     EXPECT_EQ(manager.GetCountElements(QStringLiteral("blocker/"), manager.AppDirectory, false), 1);
@@ -68,8 +59,8 @@ TEST(AppDataManager, CopiesShippedTreeSkippingDeletedFiles)
 {
     testsupport::TempDir shipped;
     const QString src = shipped.path() + QLatin1Char('/');
-    Write(src + QStringLiteral("a.xml"), "shipped a");
-    Write(src + QStringLiteral("Sub/b.xml"), "shipped b");
+    WriteFileBytes(src + QStringLiteral("a.xml"), "shipped a");
+    WriteFileBytes(src + QStringLiteral("Sub/b.xml"), "shipped b");
     QDir().mkpath(src + QStringLiteral("Empty"));
 
     const QString app = QStringLiteral("CopyTest/");
@@ -83,14 +74,14 @@ TEST(AppDataManager, CopiesShippedTreeSkippingDeletedFiles)
         EXPECT_EQ(manager.GetCountElements(app, src, false), 5);
         EXPECT_EQ(manager.GetCountElements(app, src, true), 4);
 
-        Write(b, "user's b");
+        WriteFileBytes(b, "user's b");
         manager.AddPath(app, src, true);
         EXPECT_FALSE(QFileInfo::exists(a));
-        EXPECT_EQ(Read(b), QByteArray("user's b")); // never overwritten
+        EXPECT_EQ(ReadFileBytes(b), QByteArray("user's b")); // never overwritten
         EXPECT_TRUE(QFileInfo(DataRoot() + app + QStringLiteral("Empty")).isDir());
 
         manager.AddPath(app, src, false);
-        EXPECT_EQ(Read(a), QByteArray("shipped a"));
+        EXPECT_EQ(ReadFileBytes(a), QByteArray("shipped a"));
     }
 
     testsupport::TempDir empty;
@@ -103,7 +94,7 @@ TEST(AppDataManager, DeleteAppFileRemembersTheName)
     ResetDataFolder(QStringLiteral("Del/"));
     TAppDataManager manager;
     const QString file = manager.AddPath(QStringLiteral("Del/")) + QStringLiteral("gone.txt");
-    Write(file, "x");
+    WriteFileBytes(file, "x");
 
     const struct {
         QString name;
@@ -128,8 +119,8 @@ TEST(AppDataManager, InstancesMergeTheirDeletions)
     ResetDataFolder(QStringLiteral("Merge/"));
     const QString x = DataRoot() + QStringLiteral("Merge/x.txt");
     const QString y = DataRoot() + QStringLiteral("Merge/y.txt");
-    Write(x, "x");
-    Write(y, "y");
+    WriteFileBytes(x, "x");
+    WriteFileBytes(y, "y");
 
     auto first = std::make_unique<TAppDataManager>();
     auto second = std::make_unique<TAppDataManager>(); // loaded before the first one saves
@@ -139,7 +130,7 @@ TEST(AppDataManager, InstancesMergeTheirDeletions)
     EXPECT_EQ(DelListLines(DataRoot()), QStringList{x});
     second.reset();
     EXPECT_EQ(DelListLines(DataRoot()), (QStringList{x, y}));
-    EXPECT_TRUE(Read(delList).contains("\r\n"));
+    EXPECT_TRUE(ReadFileBytes(delList).contains("\r\n"));
 
     TAppDataManager third;
     EXPECT_EQ(third.DeletingFiles->Count(), 2);

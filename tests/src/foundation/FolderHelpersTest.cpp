@@ -1,4 +1,5 @@
 #include "src/foundation/FolderHelpers.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/StringList.h"
 #include "tests/common/TestSupport.h"
 
@@ -9,18 +10,9 @@
 namespace
 {
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 TEST(FolderHelpers, MasksAndListings)
 {
@@ -28,9 +20,9 @@ TEST(FolderHelpers, MasksAndListings)
     QDir(dir.path()).mkdir(QStringLiteral("only.xml"));
     EXPECT_FALSE(FolderHasFiles(dir.path(), "*.xml"));
     EXPECT_FALSE(FolderHasFiles(dir.file("missing"), "*"));
-    Write(dir.file("a.xml"), "1");
-    Write(dir.file("b.XML"), "2");
-    Write(dir.file("c.txt"), "3");
+    WriteFileBytes(dir.file("a.xml"), "1");
+    WriteFileBytes(dir.file("b.XML"), "2");
+    WriteFileBytes(dir.file("c.txt"), "3");
     EXPECT_TRUE(FolderHasFiles(dir.path(), "*.xml"));
     EXPECT_TRUE(FolderHasFiles(dir.path() + "/", "c.*"));
 
@@ -61,32 +53,32 @@ TEST(FolderHelpers, CopyFolderTree)
     EXPECT_FALSE(QFileInfo::exists(dst));
 
     QDir().mkpath(src + "/sub/deeper");
-    Write(src + "/top.txt", "new top");
-    Write(src + "/sub/inner.txt", "new inner");
-    Write(src + "/sub/deeper/leaf.txt", "leaf");
+    WriteFileBytes(src + "/top.txt", "new top");
+    WriteFileBytes(src + "/sub/inner.txt", "new inner");
+    WriteFileBytes(src + "/sub/deeper/leaf.txt", "leaf");
     EXPECT_EQ(CopyFolderTree(src, dst, false), cftDone);
-    EXPECT_EQ(Read(dst + "/sub/deeper/leaf.txt"), "leaf");
+    EXPECT_EQ(ReadFileBytes(dst + "/sub/deeper/leaf.txt"), "leaf");
 
     // The flag replaces files of the top folder only.
-    Write(dst + "/top.txt", "old top");
-    Write(dst + "/sub/inner.txt", "old inner");
+    WriteFileBytes(dst + "/top.txt", "old top");
+    WriteFileBytes(dst + "/sub/inner.txt", "old inner");
     EXPECT_EQ(CopyFolderTree(src, dst, false), cftDone);
-    EXPECT_EQ(Read(dst + "/top.txt"), "old top");
+    EXPECT_EQ(ReadFileBytes(dst + "/top.txt"), "old top");
     EXPECT_EQ(CopyFolderTree(src + "/", dst + "/", true), cftDone);
-    EXPECT_EQ(Read(dst + "/top.txt"), "new top");
-    EXPECT_EQ(Read(dst + "/sub/inner.txt"), "old inner");
+    EXPECT_EQ(ReadFileBytes(dst + "/top.txt"), "new top");
+    EXPECT_EQ(ReadFileBytes(dst + "/sub/inner.txt"), "old inner");
 
     // Failures reach the caller: a file that cannot be written, a destination that cannot be made.
     const QString blocked = dir.file("blocked");
     QDir().mkpath(blocked + "/top.txt");
     EXPECT_EQ(CopyFolderTree(src, blocked, true), cftCopyFailed);
-    EXPECT_EQ(Read(blocked + "/sub/inner.txt"), "new inner");
-    Write(dir.file("plain"), "x");
+    EXPECT_EQ(ReadFileBytes(blocked + "/sub/inner.txt"), "new inner");
+    WriteFileBytes(dir.file("plain"), "x");
     EXPECT_EQ(CopyFolderTree(src, dir.file("plain/inside"), true), cftCopyFailed);
 
     // A destination inside the source is not copied into itself.
     EXPECT_EQ(CopyFolderTree(src, src + "/sub/copy", false), cftDone);
-    EXPECT_EQ(Read(src + "/sub/copy/top.txt"), "new top");
+    EXPECT_EQ(ReadFileBytes(src + "/sub/copy/top.txt"), "new top");
     EXPECT_FALSE(QFileInfo::exists(src + "/sub/copy/sub/copy"));
 }
 
@@ -101,7 +93,7 @@ TEST(FolderHelpers, GuidsAndShortPaths)
 
     testsupport::TempDir dir;
     const QString file = dir.file("Видео.mp4");
-    Write(file, "x");
+    WriteFileBytes(file, "x");
     EXPECT_EQ(GetShortPathAnsi(file), file.toUtf8());
     EXPECT_TRUE(GetShortPathAnsi(dir.file("missing.mp4")).isEmpty());
 }

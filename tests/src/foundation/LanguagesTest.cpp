@@ -1,4 +1,5 @@
 #include "src/foundation/Languages.h"
+#include "common/TestSupport.h"
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Component.h"
@@ -57,13 +58,7 @@ public:
     std::array<QStringList, 5> Lists;
 };
 
-void WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(Bytes);
-}
+using testsupport::WriteFileBytes;
 
 QByteArray Utf8(const QString &Text)
 {
@@ -135,8 +130,8 @@ protected:
     // A language file whose only entry names the language, so a test can tell which one is loaded.
     void WriteLang(const QString &FileName, const QString &Body = QString())
     {
-        WriteFile(LangPath(FileName),
-                  Utf8(QStringLiteral("[Test]\r\nWho=") + FileName + QStringLiteral("\r\n") + Body));
+        WriteFileBytes(LangPath(FileName),
+                       Utf8(QStringLiteral("[Test]\r\nWho=") + FileName + QStringLiteral("\r\n") + Body));
     }
 
     void SetLang(const QString &Value) { qputenv("LANG", Value.toUtf8()); }
@@ -284,16 +279,16 @@ TEST_F(LanguagesTest, WithoutAFileEverythingKeepsItsBuiltInText)
 
 TEST_F(LanguagesTest, ReadLangStringReplacesLineBreaksThenTrims)
 {
-    WriteFile(LangPath(QStringLiteral("English.ini")), Utf8(QStringLiteral("; comment\r\n"
-                                                                           "Stray=before any section\r\n"
-                                                                           "[VERSION935]\r\n"
-                                                                           "Two =  one||two  \r\n"
-                                                                           "TrailingBreak=text||\r\n"
-                                                                           "OnlyBreak=||\r\n"
-                                                                           "Empty=\r\n"
-                                                                           "NoEquals\r\n"
-                                                                           "  [ Spaced ]  \r\n"
-                                                                           "Key = spaced section\r\n")));
+    WriteFileBytes(LangPath(QStringLiteral("English.ini")), Utf8(QStringLiteral("; comment\r\n"
+                                                                                "Stray=before any section\r\n"
+                                                                                "[VERSION935]\r\n"
+                                                                                "Two =  one||two  \r\n"
+                                                                                "TrailingBreak=text||\r\n"
+                                                                                "OnlyBreak=||\r\n"
+                                                                                "Empty=\r\n"
+                                                                                "NoEquals\r\n"
+                                                                                "  [ Spaced ]  \r\n"
+                                                                                "Key = spaced section\r\n")));
     LoadLanguageFile(LANG_ENGLISH);
     ASSERT_TRUE(LangIni);
 
@@ -334,7 +329,7 @@ TEST_F(LanguagesTest, FilesAreReadByTheirByteOrderMark)
         {"UTF-8 without mark", Utf8(body)},
     };
     for (const auto &c : cases) {
-        WriteFile(LangPath(QStringLiteral("German.ini")), c.bytes);
+        WriteFileBytes(LangPath(QStringLiteral("German.ini")), c.bytes);
         LoadLanguageFile(LANG_GERMAN);
         ASSERT_TRUE(LangIni) << c.name;
         EXPECT_EQ(LanguageIndex, LANG_GERMAN);
@@ -352,32 +347,32 @@ TEST_F(LanguagesTest, FilesAreReadByTheirByteOrderMark)
 
 TEST_F(LanguagesTest, TranslateFormSetsTextsOfTheWindowAndItsDirectChildren)
 {
-    WriteFile(LangPath(QStringLiteral("English.ini")),
-              Utf8(QStringLiteral("[FormMain]\r\n"
-                                  "FormMain.Caption= Main||Window \r\n"
-                                  "FormMain.ButtonOK.Caption=  OK||Go||  \r\n"
-                                  "FormMain.ButtonOK.Hint=Press it\r\n"
-                                  "FormMain.ButtonOK.Caption2=Not published\r\n"
-                                  "FormMain.ButtonOK.Text=\r\n"
-                                  "FormMain.EditName.Text=Name\r\n"
-                                  "FormMain.EditName.TextHint=Your name\r\n"
-                                  "FormMain.SpinSize.AddChar=px\r\n"
-                                  "FormMain.LinkButton.CommandLinkHint=Opens the page\r\n"
-                                  "FormMain.Memo.lines[0]=First\r\n"
-                                  "FormMain.Memo.lines[1]=\r\n"
-                                  "FormMain.Memo.lines[5]=Beyond the lines\r\n"
-                                  "FormMain.ListBox.items[0]=One\r\n"
-                                  "FormMain.ListBox.items[1]=\r\n"
-                                  "FormMain.ListBox.items[2]=Three\r\n"
-                                  "FormMain.Header.sections[1].text=Size\r\n"
-                                  "FormMain.Status.panels[0].text=Ready\r\n"
-                                  "FormMain.Tabs.tabs[1]=Audio\r\n"
-                                  "FormMain.Plain.Caption=No hook\r\n"
-                                  "FormMain.Frame.Caption=Frame caption\r\n"
-                                  "FormMain.Inner.Caption=Not a direct child\r\n"
-                                  "[Frame]\r\n"
-                                  "Frame.Caption=Own caption\r\n"
-                                  "Frame.Inner.Caption=Inner caption\r\n")));
+    WriteFileBytes(LangPath(QStringLiteral("English.ini")),
+                   Utf8(QStringLiteral("[FormMain]\r\n"
+                                       "FormMain.Caption= Main||Window \r\n"
+                                       "FormMain.ButtonOK.Caption=  OK||Go||  \r\n"
+                                       "FormMain.ButtonOK.Hint=Press it\r\n"
+                                       "FormMain.ButtonOK.Caption2=Not published\r\n"
+                                       "FormMain.ButtonOK.Text=\r\n"
+                                       "FormMain.EditName.Text=Name\r\n"
+                                       "FormMain.EditName.TextHint=Your name\r\n"
+                                       "FormMain.SpinSize.AddChar=px\r\n"
+                                       "FormMain.LinkButton.CommandLinkHint=Opens the page\r\n"
+                                       "FormMain.Memo.lines[0]=First\r\n"
+                                       "FormMain.Memo.lines[1]=\r\n"
+                                       "FormMain.Memo.lines[5]=Beyond the lines\r\n"
+                                       "FormMain.ListBox.items[0]=One\r\n"
+                                       "FormMain.ListBox.items[1]=\r\n"
+                                       "FormMain.ListBox.items[2]=Three\r\n"
+                                       "FormMain.Header.sections[1].text=Size\r\n"
+                                       "FormMain.Status.panels[0].text=Ready\r\n"
+                                       "FormMain.Tabs.tabs[1]=Audio\r\n"
+                                       "FormMain.Plain.Caption=No hook\r\n"
+                                       "FormMain.Frame.Caption=Frame caption\r\n"
+                                       "FormMain.Inner.Caption=Not a direct child\r\n"
+                                       "[Frame]\r\n"
+                                       "Frame.Caption=Own caption\r\n"
+                                       "Frame.Inner.Caption=Inner caption\r\n")));
     LoadLanguageFile(LANG_ENGLISH);
     ASSERT_TRUE(LangIni);
 
@@ -431,18 +426,18 @@ TEST_F(LanguagesTest, TranslateFormSetsTextsOfTheWindowAndItsDirectChildren)
 
 TEST_F(LanguagesTest, LaterVersionSectionsOverrideEarlierOnes)
 {
-    WriteFile(LangPath(QStringLiteral("English.ini")),
-              Utf8(QStringLiteral("[FormOptions]\r\n"
-                                  "FormOptions.Caption=Options\r\n"
-                                  "FormOptions.ButtonOK.Caption=OK\r\n"
-                                  "FormOptions.ComboLang.items[0]=English\r\n"
-                                  "FormOptions.ComboLang.items[1]=French\r\n"
-                                  "[VERSION935]\r\n"
-                                  "FormOptions.ComboLang.items[1]=Français\r\n"
-                                  "FormOptions.ComboLang.items[2]=Deutsch\r\n"
-                                  "[VERSION100]\r\n"
-                                  "FormOptions.Caption=Settings\r\n"
-                                  "FormOptions.ComboLang.items[2]=German\r\n")));
+    WriteFileBytes(LangPath(QStringLiteral("English.ini")),
+                   Utf8(QStringLiteral("[FormOptions]\r\n"
+                                       "FormOptions.Caption=Options\r\n"
+                                       "FormOptions.ButtonOK.Caption=OK\r\n"
+                                       "FormOptions.ComboLang.items[0]=English\r\n"
+                                       "FormOptions.ComboLang.items[1]=French\r\n"
+                                       "[VERSION935]\r\n"
+                                       "FormOptions.ComboLang.items[1]=Français\r\n"
+                                       "FormOptions.ComboLang.items[2]=Deutsch\r\n"
+                                       "[VERSION100]\r\n"
+                                       "FormOptions.Caption=Settings\r\n"
+                                       "FormOptions.ComboLang.items[2]=German\r\n")));
     LoadLanguageFile(LANG_ENGLISH);
     TTestControl form(nullptr, QStringLiteral("FormOptions"));
     auto *ok = new TTestControl(&form, QStringLiteral("ButtonOK"));

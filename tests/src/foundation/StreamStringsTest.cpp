@@ -1,4 +1,5 @@
 #include "src/foundation/StreamStrings.h"
+#include "common/TestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "tests/common/TestSupport.h"
@@ -9,18 +10,9 @@
 namespace
 {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
 // Hands out numbered names in a test folder, as the temporary-file manager does.
 struct TempNames {
@@ -91,8 +83,8 @@ TEST(StreamStrings, StoredFilesReadBackInOrder)
     testsupport::TempDir src;
     testsupport::TempDir out;
     const QByteArray clip("\0\1\2clip bytes", 13);
-    WriteAll(src.file("clip.final.MP4"), clip);
-    WriteAll(src.file("empty.wav"), QByteArray());
+    WriteFileBytes(src.file("clip.final.MP4"), clip);
+    WriteFileBytes(src.file("empty.wav"), QByteArray());
 
     TMemoryStream s;
     WriteFileToStream(&s, src.file("clip.final.MP4"));
@@ -105,13 +97,13 @@ TEST(StreamStrings, StoredFilesReadBackInOrder)
     TempNames names(out);
     const QString first = ReadFileFromStream(&s, std::ref(names));
     EXPECT_EQ(first, out.file("1.MP4"));
-    EXPECT_EQ(ReadAll(first), clip);
+    EXPECT_EQ(ReadFileBytes(first), clip);
     // Files without content come back as their bare stored names.
     EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), QStringLiteral("missing.png"));
     EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), QStringLiteral("empty.wav"));
     const QString second = ReadFileFromStream(&s, std::ref(names));
     EXPECT_EQ(second, out.file("2.MP4"));
-    EXPECT_EQ(ReadAll(second), clip);
+    EXPECT_EQ(ReadFileBytes(second), clip);
     EXPECT_EQ(s.Position(), end);
 }
 
@@ -119,7 +111,7 @@ TEST(StreamStrings, StoredFileIsNeverWrittenThroughANameThatIsTaken)
 {
     testsupport::TempDir src;
     testsupport::TempDir out;
-    WriteAll(src.file("a.png"), QByteArray("picture"));
+    WriteFileBytes(src.file("a.png"), QByteArray("picture"));
     TMemoryStream s;
     WriteFileToStream(&s, src.file("a.png"));
     WriteFileToStream(&s, src.file("a.png"));
@@ -128,16 +120,16 @@ TEST(StreamStrings, StoredFileIsNeverWrittenThroughANameThatIsTaken)
     // A link at the first name, a file at the second: both left as they are; the records after
     // them still read.
     const QString target = out.file("target.txt");
-    WriteAll(target, QByteArray("precious"));
+    WriteFileBytes(target, QByteArray("precious"));
     ASSERT_TRUE(QFile::link(target, out.file("1.png")));
-    WriteAll(out.file("2.png"), QByteArray("left here"));
+    WriteFileBytes(out.file("2.png"), QByteArray("left here"));
     s.SetPosition(0);
     TempNames names(out);
     EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), out.file("1.png"));
     EXPECT_EQ(ReadFileFromStream(&s, std::ref(names)), out.file("2.png"));
-    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
-    EXPECT_EQ(ReadAll(out.file("2.png")), QByteArray("left here"));
-    EXPECT_EQ(ReadAll(ReadFileFromStream(&s, std::ref(names))), QByteArray("picture"));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("precious"));
+    EXPECT_EQ(ReadFileBytes(out.file("2.png")), QByteArray("left here"));
+    EXPECT_EQ(ReadFileBytes(ReadFileFromStream(&s, std::ref(names))), QByteArray("picture"));
     EXPECT_EQ(s.Position(), s.Size());
 }
 
@@ -145,7 +137,7 @@ TEST(StreamStrings, TruncatedStoredFileIsRefused)
 {
     testsupport::TempDir src;
     testsupport::TempDir out;
-    WriteAll(src.file("a.jpg"), QByteArray(100, 'x'));
+    WriteFileBytes(src.file("a.jpg"), QByteArray(100, 'x'));
     TMemoryStream whole;
     WriteFileToStream(&whole, src.file("a.jpg"));
 

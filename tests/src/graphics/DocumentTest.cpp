@@ -1,5 +1,6 @@
 // Pages and documents: page defaults and scaling, selection, persistence of a whole document,
 // the name-value list and undo of layer edits.
+#include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
@@ -40,11 +41,7 @@ struct Doc {
     TVyqPage *page() const { return dynamic_cast<TVyqPage *>(view->Pages()->Items(0)); }
 };
 
-QByteArray ReadAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 } // namespace
 
 TEST(VyqPage, DefaultsAndScaling)
@@ -132,7 +129,7 @@ TEST(VyqView, SaveLoadSaveIsIdenticalAndDatabaseFillsText)
     ASSERT_TRUE(fresh->SaveToString(second));
     EXPECT_EQ(first, second);
     ASSERT_TRUE(fresh->Save(file2));
-    EXPECT_EQ(ReadAll(file1), ReadAll(file2));
+    EXPECT_EQ(ReadFileBytes(file1), ReadFileBytes(file2));
     EXPECT_EQ(fresh->Database(), QStringList{QStringLiteral("Greeting=Hello")});
 
     auto *page = dynamic_cast<TVyqPage *>(fresh->Pages()->Items(0));

@@ -115,23 +115,10 @@ TEST(VyqLayerPage, PaintsLikeTheStoredReference)
     EXPECT_LT(qRed(masked), 160);
     EXPECT_GT(qBlue(masked), qRed(masked));
 
-    const QString path = QStringLiteral(QV_GRAPHICS_TEST_DATA "/LayerPage.png");
-    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1")) {
-        ASSERT_TRUE(shot.save(path, "PNG"));
+    EXPECT_TRUE(testsupport::MatchesReferencePicture(
+        shot, QStringLiteral(QV_GRAPHICS_TEST_DATA "/LayerPage.png"), 8, 1.0 / 500));
+    if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
-    }
-    const QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
-    const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(ref.size(), shot.size());
-    int off = 0;
-    for (int y = 0; y < ref.height(); ++y)
-        for (int x = 0; x < ref.width(); ++x) {
-            const QRgb a = ref.pixel(x, y), b = shot.pixel(x, y);
-            off += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
-                   std::abs(qBlue(a) - qBlue(b)) > 8;
-        }
-    EXPECT_LE(off, ref.width() * ref.height() / 500) << off << " pixels differ";
 }
 
 TEST(VyqLayerPage, SavedAndLoadedLayersPaintTheSamePicture)

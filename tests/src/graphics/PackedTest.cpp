@@ -1,4 +1,5 @@
 // Packed container: exact layout, integrity checks and refusal of hostile names.
+#include "common/TestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "src/graphics/VyqCrc32.h"
 #include "src/graphics/VyqPacked.h"
@@ -12,18 +13,9 @@
 
 namespace
 {
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
 uint32_t U32(const QByteArray &b, int at)
 {
@@ -88,19 +80,19 @@ TEST(VyqPacked, LayoutOfEmptyAndOneFileContainers)
     auto empty = VyqMake<TVyqPacked>();
     const QString emptyFile = dir.file(QStringLiteral("deep/er/empty.brtz"));
     ASSERT_TRUE(empty->Pack(emptyFile));
-    const QByteArray e = ReadAll(emptyFile);
+    const QByteArray e = ReadFileBytes(emptyFile);
     ASSERT_EQ(e.size(), 12);
     EXPECT_EQ(U32(e, 0), 65536u);
     EXPECT_EQ(U32(e, 4), 12u);
     EXPECT_EQ(U32(e, 8), 0u);
 
-    WriteAll(dir.file(QStringLiteral("src.bin")), QByteArray("abc"));
+    WriteFileBytes(dir.file(QStringLiteral("src.bin")), QByteArray("abc"));
     auto pack = VyqMake<TVyqPacked>();
     AddFile(pack.get(), dir.file(QStringLiteral("src.bin")), QStringLiteral("a.txt"));
     const QString packed = dir.file(QStringLiteral("one.brtz"));
-    WriteAll(packed, QByteArray(200, 'z')); // an older, longer file is cut
+    WriteFileBytes(packed, QByteArray(200, 'z')); // an older, longer file is cut
     ASSERT_TRUE(pack->Pack(packed));
-    const QByteArray b = ReadAll(packed);
+    const QByteArray b = ReadFileBytes(packed);
     ASSERT_EQ(b.size(), 45);
     EXPECT_EQ(U32(b, 4), 45u);
     EXPECT_EQ(U32(b, 12), 0x80000001u);
@@ -116,9 +108,9 @@ TEST(VyqPacked, LayoutOfEmptyAndOneFileContainers)
 TEST(VyqPacked, RoundTripWithFoldersMissingSourcesAndRepeats)
 {
     testsupport::TempDir dir;
-    WriteAll(dir.file(QStringLiteral("p1.png")), QByteArray("first"));
-    WriteAll(dir.file(QStringLiteral("p2.png")), QByteArray("second!"));
-    WriteAll(dir.file(QStringLiteral("P1.png")), QByteArray("upper"));
+    WriteFileBytes(dir.file(QStringLiteral("p1.png")), QByteArray("first"));
+    WriteFileBytes(dir.file(QStringLiteral("p2.png")), QByteArray("second!"));
+    WriteFileBytes(dir.file(QStringLiteral("P1.png")), QByteArray("upper"));
     auto pack = VyqMake<TVyqPacked>();
     AddFile(pack.get(), dir.file(QStringLiteral("p1.png")), QStringLiteral("Images\\pic.png"));
     AddFile(pack.get(), dir.file(QStringLiteral("missing.png")), QStringLiteral("gone.png"));
@@ -135,11 +127,11 @@ TEST(VyqPacked, RoundTripWithFoldersMissingSourcesAndRepeats)
         auto reader = VyqMake<TVyqPacked>();
         ASSERT_TRUE(reader->UnPack(packed, out)) << run;
         EXPECT_EQ(reader->Count(), 4);
-        EXPECT_EQ(ReadAll(out + QStringLiteral("/Images/pic.png")), QByteArray("first"));
+        EXPECT_EQ(ReadFileBytes(out + QStringLiteral("/Images/pic.png")), QByteArray("first"));
         EXPECT_TRUE(QFile::exists(out + QStringLiteral("/gone.png")));
-        EXPECT_EQ(ReadAll(out + QStringLiteral("/gone.png")), QByteArray());
+        EXPECT_EQ(ReadFileBytes(out + QStringLiteral("/gone.png")), QByteArray());
         // The later block of the same name wins, also over the longer file of the first run.
-        EXPECT_EQ(ReadAll(out + QStringLiteral("/dup.bin")), QByteArray("first"));
+        EXPECT_EQ(ReadFileBytes(out + QStringLiteral("/dup.bin")), QByteArray("first"));
         EXPECT_EQ(dynamic_cast<TVyqPackedBlockFile *>(reader->Items(0))->mDstName,
                   QStringLiteral("Images\\pic.png"));
     }
@@ -148,32 +140,32 @@ TEST(VyqPacked, RoundTripWithFoldersMissingSourcesAndRepeats)
 TEST(VyqPacked, AnyChangedOrCutByteIsRefusedButVersionIsNot)
 {
     testsupport::TempDir dir;
-    WriteAll(dir.file(QStringLiteral("s.bin")), QByteArray("payload"));
+    WriteFileBytes(dir.file(QStringLiteral("s.bin")), QByteArray("payload"));
     auto pack = VyqMake<TVyqPacked>();
     AddFile(pack.get(), dir.file(QStringLiteral("s.bin")), QStringLiteral("f.bin"));
     const QString packed = dir.file(QStringLiteral("x.brtz"));
     ASSERT_TRUE(pack->Pack(packed));
-    const QByteArray good = ReadAll(packed);
+    const QByteArray good = ReadFileBytes(packed);
 
     const QString damaged = dir.file(QStringLiteral("d.brtz"));
     for (int at = 4; at < good.size(); ++at) {
         QByteArray bad = good;
         bad[at] = char(bad[at] ^ 0x01);
-        WriteAll(damaged, bad);
+        WriteFileBytes(damaged, bad);
         const QString out = dir.file(QStringLiteral("o%1").arg(at));
         EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(damaged, out)) << at;
         EXPECT_FALSE(QFile::exists(out + QStringLiteral("/f.bin"))) << at;
     }
-    WriteAll(damaged, good.left(good.size() - 1));
+    WriteFileBytes(damaged, good.left(good.size() - 1));
     EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(damaged, dir.file(QStringLiteral("cut"))));
 
     QByteArray version = good;
     version[0] = 7;
-    WriteAll(damaged, version);
+    WriteFileBytes(damaged, version);
     auto reader = VyqMake<TVyqPacked>();
     EXPECT_TRUE(reader->UnPack(damaged, dir.file(QStringLiteral("v"))));
     EXPECT_EQ(reader->mVersion, 65536 + 7);
-    EXPECT_EQ(ReadAll(dir.file(QStringLiteral("v/f.bin"))), QByteArray("payload"));
+    EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("v/f.bin"))), QByteArray("payload"));
     EXPECT_FALSE(
         VyqMake<TVyqPacked>()->UnPack(dir.file(QStringLiteral("none.brtz")), dir.file(QStringLiteral("v"))));
 }
@@ -192,22 +184,22 @@ TEST(VyqPacked, HostileNamesAreRefusedAndNothingIsWritten)
                                  QString()};
     for (const QString &name : hostile) {
         // A good name before the hostile one must not be written either.
-        WriteAll(packed, Container({QStringLiteral("good.txt"), name}));
+        WriteFileBytes(packed, Container({QStringLiteral("good.txt"), name}));
         EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out)) << name.toStdString();
         EXPECT_FALSE(QFile::exists(out + QStringLiteral("/good.txt"))) << name.toStdString();
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("box/evil.txt"))));
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("evil.txt"))));
     }
     // Ordinary names with folders unpack.
-    WriteAll(packed, Container({QStringLiteral("good.txt"), QStringLiteral("Images\\a.png")}));
+    WriteFileBytes(packed, Container({QStringLiteral("good.txt"), QStringLiteral("Images\\a.png")}));
     EXPECT_TRUE(VyqMake<TVyqPacked>()->UnPack(packed, out));
-    EXPECT_EQ(ReadAll(out + QStringLiteral("/Images/a.png")), QByteArray("Images\\a.png"));
+    EXPECT_EQ(ReadFileBytes(out + QStringLiteral("/Images/a.png")), QByteArray("Images\\a.png"));
 
     // A folder link inside the output folder is not followed.
     const QString outside = dir.file(QStringLiteral("outside"));
     QDir().mkpath(outside);
     ASSERT_TRUE(QFile::link(outside, out + QStringLiteral("/link")));
-    WriteAll(packed, Container({QStringLiteral("link/x.txt")}));
+    WriteFileBytes(packed, Container({QStringLiteral("link/x.txt")}));
     EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out));
     EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/x.txt")));
 
@@ -216,7 +208,7 @@ TEST(VyqPacked, HostileNamesAreRefusedAndNothingIsWritten)
     qToLittleEndian<uint32_t>(0x7FFFFFFFu, huge.data() + 24);
     qToLittleEndian<uint32_t>(~Crc32Update(0xFFFFFFFFu, huge.constData() + 12, huge.size() - 12),
                               huge.data() + 8);
-    WriteAll(packed, huge);
+    WriteFileBytes(packed, huge);
     EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out));
 }
 
@@ -227,24 +219,24 @@ TEST(VyqPacked, LinksAtFileNamesAreRefusedAndEarlierFilesReplaced)
     const QString out = dir.file(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
     const QString target = dir.file(QStringLiteral("target.txt"));
-    WriteAll(target, QByteArray("precious"));
+    WriteFileBytes(target, QByteArray("precious"));
 
     // A link planted at a stored name is not written through; the other names still unpack.
     ASSERT_TRUE(QFile::link(target, out + QStringLiteral("/Project.xml")));
-    WriteAll(packed, Container({QStringLiteral("Project.xml"), QStringLiteral("pic.png")}));
+    WriteFileBytes(packed, Container({QStringLiteral("Project.xml"), QStringLiteral("pic.png")}));
     EXPECT_FALSE(VyqMake<TVyqPacked>()->UnPack(packed, out));
-    EXPECT_EQ(ReadAll(target), QByteArray("precious"));
-    EXPECT_EQ(ReadAll(out + QStringLiteral("/pic.png")), QByteArray("pic.png"));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("precious"));
+    EXPECT_EQ(ReadFileBytes(out + QStringLiteral("/pic.png")), QByteArray("pic.png"));
 
     // A file there from before is replaced by a new one: a second name made for it keeps its bytes.
     const QString before = out + QStringLiteral("/before.png");
     const QString second = dir.file(QStringLiteral("second.png"));
-    WriteAll(before, QByteArray("older bytes"));
+    WriteFileBytes(before, QByteArray("older bytes"));
     ASSERT_EQ(::link(QFile::encodeName(before).constData(), QFile::encodeName(second).constData()), 0);
-    WriteAll(packed, Container({QStringLiteral("before.png")}));
+    WriteFileBytes(packed, Container({QStringLiteral("before.png")}));
     EXPECT_TRUE(VyqMake<TVyqPacked>()->UnPack(packed, out));
-    EXPECT_EQ(ReadAll(before), QByteArray("before.png"));
-    EXPECT_EQ(ReadAll(second), QByteArray("older bytes"));
+    EXPECT_EQ(ReadFileBytes(before), QByteArray("before.png"));
+    EXPECT_EQ(ReadFileBytes(second), QByteArray("older bytes"));
 
     // A container is not made through a link at a fresh name.
     const QString dangling = dir.file(QStringLiteral("made.brtz"));

@@ -1,6 +1,7 @@
 // The document view control: resizing, background colour, a synthetic drag of a layer that
 // moves it and records one undo step, and the view with a selected layer's handles against a
 // stored reference picture.
+#include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "src/graphics/VyqCollection.h"
@@ -110,21 +111,8 @@ TEST(VyqProjectView, ShowsTheSelectedLayersHandlesLikeTheReference)
         for (int32_t x = 0; x < shown.Width(); ++x)
             shot.setPixel(x, y, QRgb(shown.Pixel(x, y) | 0xFF000000));
 
-    const QString path = QStringLiteral(QV_GRAPHICS_TEST_DATA "/ProjectView.png");
-    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1")) {
-        ASSERT_TRUE(shot.save(path, "PNG"));
+    EXPECT_TRUE(testsupport::MatchesReferencePicture(
+        shot, QStringLiteral(QV_GRAPHICS_TEST_DATA "/ProjectView.png"), 24, 1.0 / 200));
+    if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
-    }
-    const QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
-    const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(ref.size(), shot.size());
-    int off = 0;
-    for (int y = 0; y < ref.height(); ++y)
-        for (int x = 0; x < ref.width(); ++x) {
-            const QRgb a = ref.pixel(x, y), b = shot.pixel(x, y);
-            off += std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
-                   std::abs(qBlue(a) - qBlue(b)) > 24;
-        }
-    EXPECT_LE(off, ref.width() * ref.height() / 200) << off << " pixels differ";
 }

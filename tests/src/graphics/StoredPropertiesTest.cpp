@@ -25,7 +25,6 @@
 #include "src/graphics/VyqXml.h"
 #include "tests/common/TestSupport.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -40,22 +39,10 @@ QString ReferencePath(const QString &Name)
     return QStringLiteral(QV_GRAPHICS_TEST_DATA "/Props/") + Name + QStringLiteral(".xml");
 }
 
-bool Updating()
-{
-    return qEnvironmentVariable("QV_UPDATE_REFERENCES") == QStringLiteral("1");
-}
-
 // Compares Bytes with the reference file, or writes the file when updating.
 void CheckReference(const QString &Name, const QByteArray &Bytes)
 {
-    QFile file(ReferencePath(Name));
-    if (Updating()) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(file.fileName());
-        file.write(Bytes);
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing " << qPrintable(file.fileName());
-    EXPECT_EQ(file.readAll().toStdString(), Bytes.toStdString()) << qPrintable(Name);
+    EXPECT_TRUE(testsupport::MatchesReferenceFile(Bytes, ReferencePath(Name))) << qPrintable(Name);
 }
 
 QByteArray Stored(TVyqObject4 *Object, TVyqPacked *Pack = nullptr)

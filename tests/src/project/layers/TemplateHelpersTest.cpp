@@ -27,11 +27,7 @@ QString Write(const QString &Path, const QByteArray &Data)
     return Path;
 }
 
-QByteArray Read(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 TVyqPage *FirstPage(TVyqProjectView &View)
 {
@@ -171,12 +167,12 @@ TEST_F(TemplateHelpersTest, CopyLayerImagesNeverOverwrites)
     Build(View, {a, QStringLiteral("/gone/b.png"), QString()});
 
     CopyLayerImagesToFolder(&View, target);
-    EXPECT_EQ(Read(target + QStringLiteral("a.png")), QByteArray("aaa"));
+    EXPECT_EQ(ReadFileBytes(target + QStringLiteral("a.png")), QByteArray("aaa"));
     EXPECT_FALSE(FileExists(target + QStringLiteral("b.png")));
 
     Write(a, QByteArray("changed"));
     CopyLayerImagesToFolder(&View, target);
-    EXPECT_EQ(Read(target + QStringLiteral("a.png")), QByteArray("aaa"));
+    EXPECT_EQ(ReadFileBytes(target + QStringLiteral("a.png")), QByteArray("aaa"));
 }
 
 TEST(TemplateUserData, ReadsDurationAndEffects)

@@ -1,5 +1,6 @@
 // The recent projects and recordings lists: order, limits, files and menus.
 #include "src/project/RecentProjects.h"
+#include "common/TestSupport.h"
 
 #include "tests/common/TestSupport.h"
 
@@ -36,18 +37,9 @@ void Fill(TRecentFile &R, const QStringList &MostRecentFirst)
         R.AddRecentProject(MostRecentFirst[i]);
 }
 
-void WriteBytes(const QString &Path, const QByteArray &Bytes)
-{
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
+using testsupport::WriteFileBytes;
 
-QByteArray ReadBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
 TEST(RecentFile, OpeningAListedProjectSwapsItWithTheFirst)
 {
@@ -87,7 +79,7 @@ TEST(RecentFile, AGoneFileIsDroppedWhenAskedFor)
     testsupport::TempDir dir;
     const QString a = dir.file(QStringLiteral("a.zerazo"));
     const QString b = dir.file(QStringLiteral("b.zerazo"));
-    WriteBytes(b, "x");
+    WriteFileBytes(b, "x");
     TRecentFile r;
     TFakeMenu menu;
     r.MenuItemRecentProjects = &menu;
@@ -140,7 +132,7 @@ TEST(RecentFile, ListsRoundTripThroughTheirFiles)
         Fill(r, Paths({"Ünïcode", "B"}));
         r.UpdateRecentRecord(QStringLiteral("/rec/r.wav"));
     }
-    const QByteArray bytes = ReadBytes(folder + QStringLiteral("ListProjects.txt"));
+    const QByteArray bytes = ReadFileBytes(folder + QStringLiteral("ListProjects.txt"));
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
     EXPECT_EQ(QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2),
               Paths({"Ünïcode", "B"}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
@@ -159,7 +151,7 @@ TEST(RecentFile, LoadingSkipsBlanksAndTakesAtMostTen)
     QByteArray text("/p/a.zerazo\r\n\r\n   \n/p/b.zerazo\n");
     for (int i = 0; i < 20; ++i)
         text += "/p/more" + QByteArray::number(i) + ".zerazo\n";
-    WriteBytes(folder + QStringLiteral("ListProjects.txt"), text);
+    WriteFileBytes(folder + QStringLiteral("ListProjects.txt"), text);
     TRecentFile r;
     r.SetProgramTemp(folder);
     const QStringList list = r.RecentListProjects();
@@ -173,14 +165,14 @@ TEST(RecentFile, AnEmptyListLeavesItsFileAlone)
 {
     testsupport::TempDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    WriteBytes(folder + QStringLiteral("ListRecords.txt"), "/rec/old.wav\n");
+    WriteFileBytes(folder + QStringLiteral("ListRecords.txt"), "/rec/old.wav\n");
     {
         TRecentFile r;
         r.SetProgramTemp(folder);
         r.LoadLists();
         ASSERT_EQ(r.GetRecentRecord(0), QString()); // the file is gone: dropped, list now empty
     }
-    EXPECT_EQ(ReadBytes(folder + QStringLiteral("ListRecords.txt")), QByteArray("/rec/old.wav\n"));
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("ListRecords.txt")), QByteArray("/rec/old.wav\n"));
 }
 
 TEST(RecentFile, ReadersOnAnotherThreadSeeWholeEntries)

@@ -23,18 +23,9 @@ namespace
 
 const QString XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFileBytes;
 
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testsupport::WriteFileBytes;
 
 int64_t Int64At(const QByteArray &b, qsizetype at)
 {
@@ -83,7 +74,7 @@ void WriteSample(TProjectFile &pf, const QString &storedFile)
 TEST_F(ProjectFileTest, ContainerReadsBackEqualAndEndsWithItsDirectory)
 {
     const QString stored = Dir.file("song.mp3");
-    WriteAll(stored, QByteArray("ID3 sound bytes"));
+    WriteFileBytes(stored, QByteArray("ID3 sound bytes"));
     const QString path = Dir.file("p.zerazo");
     {
         TProjectFile pf;
@@ -93,7 +84,7 @@ TEST_F(ProjectFileTest, ContainerReadsBackEqualAndEndsWithItsDirectory)
         pf.FlushXML();
         pf.CloseFile();
     }
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 8);
     // The stream comes first, the stored file right behind it, then the directory.
     EXPECT_EQ(bytes.left(300), SampleStream());
@@ -123,7 +114,7 @@ TEST_F(ProjectFileTest, ContainerReadsBackEqualAndEndsWithItsDirectory)
     const QString copy = pf.ReadFile(root, QStringLiteral("music"), QString());
     EXPECT_NE(copy, stored);
     EXPECT_TRUE(copy.endsWith(QStringLiteral(".mp3")));
-    EXPECT_EQ(ReadAll(copy), QByteArray("ID3 sound bytes"));
+    EXPECT_EQ(ReadFileBytes(copy), QByteArray("ID3 sound bytes"));
 }
 
 TEST_F(ProjectFileTest, EmptyContainerAndStreamInFrontOfIt)
@@ -170,7 +161,7 @@ TEST_F(ProjectFileTest, FilesInsideTheProgramFolderAndMissingFiles)
     ProgramFolder = Dir.path() + QStringLiteral("/App/");
     QDir().mkpath(ProgramFolder + QStringLiteral("Data"));
     const QString inside = ProgramFolder + QStringLiteral("Data/a.png");
-    WriteAll(inside, QByteArray("png"));
+    WriteFileBytes(inside, QByteArray("png"));
 
     TMemoryStream s;
     TProjectFile pf;
@@ -232,7 +223,7 @@ TEST_F(ProjectFileTest, DamagedContainersAreRefused)
     };
     for (const Case &c : cases) {
         const QString path = Dir.file("bad.zerazo");
-        WriteAll(path, c.Bytes);
+        WriteFileBytes(path, c.Bytes);
         TProjectFile pf;
         pf.SetFileName(path);
         pf.OpenFile(true, 0, false);
@@ -274,7 +265,7 @@ TEST_F(ProjectFileTest, DamagedContainersAreRefused)
     // A stored-file block whose size runs past the end writes no temporary file.
     TMemoryStream withFile;
     const QString f = Dir.file("x.bin");
-    WriteAll(f, QByteArray(50, 'z'));
+    WriteFileBytes(f, QByteArray(50, 'z'));
     {
         TProjectFile pf;
         pf.AttachStream(&withFile, false, 0, false);
@@ -303,7 +294,7 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
                        QStringLiteral("1"));
         pf.FlushXML();
     }
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = ReadFileBytes(path);
     ASSERT_FALSE(old.isEmpty());
 
     // The file-size limit makes the write fail part way, as a full disk would.
@@ -332,7 +323,7 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
         EXPECT_THROW(pf.FlushXML(), EWriteError);
     }
     EXPECT_TRUE(raised);
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(ReadFileBytes(path), old);
     // No temporary file is left behind.
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.zerazo")});
@@ -344,7 +335,7 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
         pf.OpenFile(false, 0, false);
         pf.AddElementXML(QStringLiteral("Other"), nullptr);
     }
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(ReadFileBytes(path), old);
 }
 
 TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
@@ -364,7 +355,7 @@ TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
         pf.FlushXML();
     };
     Save(path, false, QString(), QStringLiteral("1"));
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = ReadFileBytes(path);
     ASSERT_TRUE(QFile::link(path, link));
     const QString reason = QString::fromLocal8Bit(std::strerror(EACCES));
 
@@ -380,7 +371,7 @@ TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
             } catch (const EFCreateError &e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
             }
-            EXPECT_EQ(ReadAll(path), old);
+            EXPECT_EQ(ReadFileBytes(path), old);
             EXPECT_EQ(QFile::permissions(path) & 0x7000, QFileDevice::ReadOwner);
             EXPECT_TRUE(QFileInfo(link).isSymLink());
             EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -389,7 +380,7 @@ TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
     // Writable again, it saves.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Save(path, false, QString(), QStringLiteral("2"));
-    EXPECT_NE(ReadAll(path), old);
+    EXPECT_NE(ReadFileBytes(path), old);
 }
 
 TEST_F(ProjectFileTest, StateAndAutoClose)
@@ -415,7 +406,7 @@ TEST_F(ProjectFileTest, StateAndAutoClose)
     TMemoryStream dst;
     EXPECT_EQ(pf.ReadStream(nullptr, QStringLiteral("S"), &dst), 0); // embedded items need the stream
 
-    TBytesStream s(ReadAll(path));
+    TBytesStream s(ReadFileBytes(path));
     pf.AttachStream(&s, true, 0, true);
     EXPECT_EQ(pf.FileState(), pfsClosed);
     EXPECT_NE(pf.GetRoot(), nullptr);
