@@ -418,15 +418,19 @@ void DrawPlacement(const TStepFrames &f, const TPlacement &m)
             }
             if (!hasNew)
                 continue;
-            const uint32_t *in = f.ImageRow(newY) - m.NewX;
+            // Incoming column x is pixel x - NewX of its row.
+            const uint32_t *in = f.ImageRow(newY);
+            auto copyNew = [out, in, &m](int32_t First, int32_t End) {
+                if (First < End)
+                    CopyRow(out + First, in + (First - m.NewX), End - First);
+            };
             if (m.NewOnTop || !hasOld || oldFirst >= oldEnd) {
-                CopyRow(out + newFirst, in + newFirst, newEnd - newFirst);
+                copyNew(newFirst, newEnd);
                 continue;
             }
             // Only where the outgoing frame has left.
-            const int32_t leftEnd = std::min(newEnd, oldFirst), rightFirst = std::max(newFirst, oldEnd);
-            CopyRow(out + newFirst, in + newFirst, leftEnd - newFirst);
-            CopyRow(out + rightFirst, in + rightFirst, newEnd - rightFirst);
+            copyNew(newFirst, std::min(newEnd, oldFirst));
+            copyNew(std::max(newFirst, oldEnd), newEnd);
         }
     });
 }
