@@ -86,12 +86,20 @@ template <class TFill> void Cover(const TStepFrames &f, const TFill &Fill)
             Fill(y, weights.data());
             uint32_t *out = f.DisplayRow(y);
             const uint32_t *in = f.ImageRow(y);
-            for (int32_t x = 0; x < f.W; ++x) {
-                const uint32_t w = weights[x];
-                if (w >= 256)
-                    out[x] = in[x];
-                else if (w > 0)
+            // Runs of whole pixels are copied at once and runs of untouched ones skipped.
+            for (int32_t x = 0; x < f.W;) {
+                const uint16_t w = weights[x];
+                if (w > 0 && w < 256) {
                     out[x] = Mix(out[x], in[x], w);
+                    ++x;
+                    continue;
+                }
+                int32_t end = x + 1;
+                while (end < f.W && weights[end] == w)
+                    ++end;
+                if (w == 256)
+                    CopyRow(out + x, in + x, end - x);
+                x = end;
             }
         }
     });
