@@ -82,13 +82,13 @@ inline void BlendSpan(const TRows &R, int32_t Y, int32_t First, int32_t End, int
                  Weight);
 }
 
-// A moving edge in 1/256 pixel steps: Whole cells are covered, the next one by Part/256.
+// A moving edge in 1/256 pixel steps: Whole pixels are covered, the next one by Part/256.
 struct TEdge {
     int32_t Whole = 0;
     int32_t Part = 0;
 };
 
-// How far Length cells are covered when Done of Total is done.
+// How far a line of Length pixels is covered when Done of Total is done.
 TEdge EdgeAt(int32_t Length, int64_t Done, int64_t Total)
 {
     const int64_t c =
@@ -96,8 +96,8 @@ TEdge EdgeAt(int32_t Length, int64_t Done, int64_t Total)
     return {int32_t(c >> 8), int32_t(c & 255)};
 }
 
-// Covers cells 0..Whole of a line of Length cells, each Cell pixels long, starting at pixel Start
-// and going up (Forward) or down from the line's end; Span(First, End, Weight) draws pixels.
+// Covers the first Whole pixels of a line of Length pixels at Start, counted from its start
+// (Forward) or its end, and the next pixel by Part/256; Span(First, End, Weight) draws them.
 template <typename TSpan>
 void CoverLine(TEdge Edge, int32_t Start, int32_t Length, bool Forward, TSpan &&Span)
 {

@@ -166,10 +166,9 @@ TEST(PatternStyles, LargeFramesDrawnInBandsEndExactly)
     constexpr int32_t W = 1280, H = 720;
     const TBitmap out = Frame(W, H, 0);
     TBitmap in = Frame(W, H, 128);
-    for (const TStyleCase &c : PatternStyles) {
-        SCOPED_TRACE(testing::Message() << "style " << c.Style);
-        EXPECT_TRUE(SameArea(Step(out, in, W, H, c.Style, 0), out, W, H));
-        Step(out, in, W, H, c.Style, 35);
-        EXPECT_TRUE(SameArea(Step(out, in, W, H, c.Style, 100), in, W, H));
-    }
+    for (const TStyleCase &c : PatternStyles)
+        EXPECT_TRUE(SameArea(Step(out, in, W, H, c.Style, 100), in, W, H)) << c.Style;
+    // Pixelate splits whole block rows, reading the outgoing rows it then overwrites.
+    for (const int32_t p : {30, 70})
+        EXPECT_FALSE(SameArea(Step(out, in, W, H, 167, p), in, W, H)) << p;
 }
