@@ -1,5 +1,6 @@
 // The shipped transitions catalogue as the program reads it beside the built executables.
 #include "common/TestSupport.h"
+#include "platform/ffmedia/FFDecoder.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/transitions/PSEffects.h"
@@ -98,8 +99,41 @@ TEST(TransitionData, PicturesAreExactlyTheCatalogueSoTheRunningCounterIsTheIndex
     ASSERT_FALSE(a.isNull());
     ASSERT_EQ(a.size(), b.size());
     EXPECT_NE(a, b);
-    for (const QString &clip : VideoTransitionFiles)
-        EXPECT_GT(QFileInfo(Folder() + "WithVideo/" + clip).size(), 0) << clip.toStdString();
+}
+
+TEST(TransitionData, OverlayClipsLastTwoSecondsAndTheSecondKeepsItsAlpha)
+{
+    for (size_t c = 0; c < VideoTransitionFiles.size(); ++c) {
+        const QString file = Folder() + "WithVideo/" + VideoTransitionFiles[c];
+        TFFDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(file)) << file.toStdString();
+        // The preview plays a clip at its length over two seconds.
+        EXPECT_NEAR(double(decoder.GetFileStreamInfo().Duration), 2e6, 40000.0) << file.toStdString();
+        int32_t frames = 0;
+        int32_t clear = 0, solid = 0;
+        while (decoder.Decode(-1)) {
+            const TBitmapDesc *frame = decoder.GetBitmapPtr();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->bmWidth * 9, frame->bmHeight * 16);
+            if (++frames != 25)
+                continue;
+            // The middle frame: which pixels let the preview through.
+            for (int32_t y = 0; y < frame->bmHeight; ++y) {
+                const auto *row = static_cast<const uint8_t *>(frame->bmBits) + y * frame->bmWidthBytes;
+                for (int32_t x = 0; x < frame->bmWidth; ++x) {
+                    clear += row[x * 4 + 3] == 0;
+                    solid += row[x * 4 + 3] == 255;
+                }
+            }
+        }
+        EXPECT_EQ(frames, 50) << file.toStdString();
+        if (c == 0) {
+            EXPECT_EQ(clear, 0); // a clip without alpha covers the preview
+        } else {
+            EXPECT_GT(clear, 0);
+            EXPECT_LT(solid, clear);
+        }
+    }
 }
 
 TEST(TransitionData, EveryCategoryMemberResolvesToADrawnStyle)
