@@ -476,7 +476,6 @@ void Move(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32
 
 void AddSweepStyles(TPSEffectTable &Table)
 {
-    Table[119].Name = QStringLiteral("Cross fade");
     Table[177].Name = QStringLiteral("Rotational rectangle collapsible in center");
     Table[179].Name = QStringLiteral("Dual Fade Black");
     Table[180].Name = QStringLiteral("Dual Fade White");
