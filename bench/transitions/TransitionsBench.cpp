@@ -1,7 +1,7 @@
 // 250 full-HD steps of six transition styles through DrawTransitionStep against the ffmpeg program's
 // xfade filter on the same two frames, timed in the same run. ffmpeg reads the frames as raw gbrp
 // pictures looped 250 times; a run of the same inputs without the filter is subtracted, so its
-// figure is the filter's own time. The counter "ratio" is ours over theirs.
+// figure is the filter's own time. Each figure is the best of the runs; "ratio" is ours over theirs.
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 #include "src/effects/TransitionStep.h"
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,7 @@ namespace
 {
 
 constexpr int32_t W = 1920, H = 1080, Steps = 250;
-// ffmpeg slices its filters over as many threads as our styles split their rows.
+// ffmpeg slices its filter graph over as many threads as our styles split their rows.
 constexpr const char *FilterThreads = "4";
 
 std::unique_ptr<TBitmap> MakeFrame(int32_t Seed)
@@ -72,9 +73,12 @@ double Seconds(std::chrono::steady_clock::time_point T0)
 // without it; a negative value when it fails.
 double RunFfmpeg(const QString &A, const QString &B, const QString &Transition)
 {
-    QStringList args = {QStringLiteral("-hide_banner"),    QStringLiteral("-loglevel"),
-                        QStringLiteral("error"),           QStringLiteral("-nostdin"),
-                        QStringLiteral("-filter_threads"), QString::fromLatin1(FilterThreads)};
+    QStringList args = {QStringLiteral("-hide_banner"),
+                        QStringLiteral("-loglevel"),
+                        QStringLiteral("error"),
+                        QStringLiteral("-nostdin"),
+                        QStringLiteral("-filter_complex_threads"),
+                        QString::fromLatin1(FilterThreads)};
     for (const QString &input : {A, B})
         args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
              << QStringLiteral("gbrp") << QStringLiteral("-s") << QStringLiteral("%1x%2").arg(W).arg(H)
@@ -131,41 +135,45 @@ void BM_TransitionVsXfade(benchmark::State &State, int32_t Style, const char *Tr
     TBitmap target;
     target.SetPixelFormat(pf32bit);
     target.SetSize(W, H);
-    double ours = 0, theirs = 0;
+    // The best of the runs: the machine is shared, so slower runs measure the others' load.
+    double ours = 1e9, with = 1e9, without = 1e9;
     for (auto _ : State) {
+        double run = 0;
         for (int32_t i = 0; i < Steps; ++i) {
             // Each step starts from a fresh outgoing frame, as the callers give it; not timed.
             for (int32_t y = 0; y < H; ++y)
                 std::memcpy(target.ScanLine(y), std::as_const(*outgoing).ScanLine(y), size_t(W) * 4);
             const auto t0 = std::chrono::steady_clock::now();
             DrawTransitionStep((i + 0.5) / Steps, target, *incoming, W, H, Style, mask.get());
-            ours += Seconds(t0);
+            run += Seconds(t0);
         }
+        ours = std::min(ours, run);
         benchmark::DoNotOptimize(target.ScanLine(0));
-        const double with = RunFfmpeg(a, b, QString::fromLatin1(Transition));
-        const double without = RunFfmpeg(a, b, QString());
-        if (with < 0 || without < 0) {
+        const double filtered = RunFfmpeg(a, b, QString::fromLatin1(Transition));
+        const double plain = RunFfmpeg(a, b, QString());
+        if (filtered < 0 || plain < 0) {
             State.SkipWithError("could not run ffmpeg");
             return;
         }
-        theirs += with - without;
+        with = std::min(with, filtered);
+        without = std::min(without, plain);
     }
-    const double runs = double(State.iterations());
-    State.counters["ours_ms"] = ours / runs * 1000.0;
-    State.counters["ffmpeg_ms"] = theirs / runs * 1000.0;
+    const double theirs = with - without;
+    State.counters["ours_ms"] = ours * 1000.0;
+    State.counters["ffmpeg_ms"] = theirs * 1000.0;
     State.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
 }
 
-BENCHMARK_CAPTURE(BM_TransitionVsXfade, Wipe10, 10, "wipeleft")->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_TransitionVsXfade, Push35, 35, "slideleft")->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_TransitionVsXfade, CrossFade119, 119, "fade")->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TransitionVsXfade, Wipe10, 10, "wipeleft")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TransitionVsXfade, Push35, 35, "slideleft")->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TransitionVsXfade, CrossFade119, 119, "fade")->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_TransitionVsXfade, Dissolve132, 132, "dissolve")
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_TransitionVsXfade, ThroughBlack179, 179, "fadeblack")
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_TransitionVsXfade, Mask181, 181, "fade")->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TransitionVsXfade, Mask181, 181, "fade")->Iterations(5)->Unit(benchmark::kSecond);
 
 } // namespace
 
