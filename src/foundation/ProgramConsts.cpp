@@ -134,6 +134,27 @@ const std::array<int32_t, 59> TransitionIconNumbers = MakeIconNumbers();
 const std::array<int32_t, 2> VideoTransitionNumbers = {179, 119};
 const std::array<QString, 2> VideoTransitionFiles = {QStringLiteral("Particle Swirl 1.flv"),
                                                      QStringLiteral("transition1.mov")};
+const std::array<int32_t, 121> &TransitionStyles = TransitionCatalogueNumbers;
+const std::array<int32_t, 121> &TransitionNumbers = TransitionCatalogueNumbers;
+const std::array<int32_t, 121> &TransitionEffectTable = TransitionCatalogueNumbers;
+
+int32_t TransitionStyleOfIndex(int32_t Index)
+{
+    constexpr int32_t VideoBase = 1000;
+    // Stored video-based indices and the table's video entries share the 1000 + v form.
+    const bool inTable = Index >= 0 && Index < int32_t(TransitionCatalogueNumbers.size());
+    const int32_t value = inTable ? TransitionCatalogueNumbers[size_t(Index)] : Index;
+    if (inTable && value >= 1 && value < VideoBase)
+        return value;
+    if (value >= VideoBase && value - VideoBase < int32_t(VideoTransitionNumbers.size()))
+        return VideoTransitionNumbers[size_t(value - VideoBase)];
+    // One line is enough to point at a damaged project; a project of thousands of clips would
+    // otherwise fill the log.
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true) && AppLog != nullptr)
+        AppLog->LogW(QStringLiteral("TransitionStyleOfIndex: unknown transition index %1").arg(Index));
+    return TransitionCatalogueNumbers[0];
+}
 
 QString ExpandEnvironmentText(const QString &Text)
 {

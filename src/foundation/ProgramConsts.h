@@ -73,6 +73,16 @@ extern const std::array<int32_t, 121> TransitionCatalogueNumbers;
 extern const std::array<int32_t, 59> TransitionIconNumbers;
 extern const std::array<int32_t, 2> VideoTransitionNumbers;
 extern const std::array<QString, 2> VideoTransitionFiles;
+// Other names the callers use for the catalogue table: its values are drawing styles (1..240) or
+// 1000 + v for video-based transition v.
+extern const std::array<int32_t, 121> &TransitionStyles;
+extern const std::array<int32_t, 121> &TransitionNumbers;
+extern const std::array<int32_t, 121> &TransitionEffectTable;
+
+// The drawing style (1..240) of a catalogue index a clip stores: 0..120 through the table, 1000 + v
+// through VideoTransitionNumbers. Any other value (a damaged project) gets index 0's style; the
+// first such value is logged.
+int32_t TransitionStyleOfIndex(int32_t Index);
 
 enum TCreateVideoPreset { CRV_NONE, CRV_AVI, CRV_DVD, CRV_HD, CRV_DEVICES, CRV_INTERNET, CRV_OTHER };
 

@@ -126,3 +126,26 @@ TEST(ProgramConsts, InitializationFillsFoldersAndZeroesOptions)
     EXPECT_TRUE(ExceptionTrail.Text().isEmpty());
     AppLogFinalization();
 }
+
+TEST(ProgramConsts, TransitionStyleOfEveryStoredIndex)
+{
+    EXPECT_EQ(&TransitionStyles, &TransitionCatalogueNumbers);
+    EXPECT_EQ(&TransitionNumbers, &TransitionCatalogueNumbers);
+    EXPECT_EQ(&TransitionEffectTable, &TransitionCatalogueNumbers);
+
+    for (int32_t i = 0; i <= 120; ++i) {
+        const int32_t style = TransitionStyleOfIndex(i);
+        EXPECT_GE(style, 1) << i;
+        EXPECT_LE(style, 240) << i;
+    }
+    const struct {
+        int32_t index;
+        int32_t style;
+    } cases[] = {
+        {0, 119},    {57, 179},   {58, 180},  {59, 181},   {118, 240},  {119, 179},       {120, 119},
+        {1000, 179}, {1001, 119}, // video-based through their table
+        {-1, 119},   {121, 119},  {999, 119}, {1002, 119}, {5000, 119}, {INT32_MIN, 119}, {INT32_MAX, 119},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TransitionStyleOfIndex(c.index), c.style) << c.index;
+}
