@@ -303,6 +303,34 @@ TEST_F(Chooser, APickIsWrittenAndANewFrameRestoresIt)
     EXPECT_EQ(f.SelectGroupIndex, 2);
 }
 
+TEST_F(Chooser, RememberedDeviceThatIsGoneRestoresItsGroupOrNothing)
+{
+    const struct {
+        const char *Group;
+        int32_t Row; // the group row shown after restoring
+        const char *LastDevice;
+    } cases[] = {
+        {"Seven", 3, "Gone"}, // the group is shown with no device picked
+        {"Vanished", 3, ""},  // nothing is restored: the category's own row stays
+        {"Audio", 2, "Gone"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(ForceFolderPath(FUser.path() + QStringLiteral("/Presets/LastPsk/")));
+        TGroupDevices group(nullptr);
+        group.Name = QString::fromUtf8(c.Group);
+        TDevicePresets device(&group);
+        device.FullName = QStringLiteral("Gone");
+        device.SaveToFile(FUser.path() + QStringLiteral("/Presets/LastPsk/LastFormat.dat"));
+
+        THosted h = Host(0);
+        TFramePagePresets &f = *h.Frame;
+        EXPECT_EQ(f.SelectGroupIndex, c.Row) << c.Group;
+        EXPECT_EQ(f.LastDevice, QString::fromUtf8(c.LastDevice)) << c.Group;
+        EXPECT_EQ(f.DevicesList->Selection(), (TGridRect{-1, -1, -1, -1})) << c.Group;
+        EXPECT_FALSE(FileExists(FUser.path() + QStringLiteral("/Presets/Last.dat"))) << c.Group;
+    }
+}
+
 TEST_F(Chooser, HoveredGroupAppearsWhenTheTimerEnds)
 {
     THosted h = Host(0);
