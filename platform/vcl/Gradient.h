@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-enum TGradientStyle { gsLinearV };
+// Scoped: the graphics library's own gradient styles use the same value names.
+enum class TGradientStyle : uint8_t { gsLinearV };
 
 class TGradient
 {
@@ -25,7 +26,8 @@ public:
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
 
-    // For gsLinearV one column of PatternSize rows, opaque, ramping from ColorBegin to ColorEnd.
+    // For TGradientStyle::gsLinearV one column of PatternSize rows, opaque, ramping from ColorBegin to
+    // ColorEnd.
     const QImage &Pattern() const { return FPattern; }
     static constexpr int32_t PatternSize = 256;
 
@@ -33,7 +35,7 @@ private:
     void Changed();
     void BuildPattern();
 
-    TGradientStyle FStyle = gsLinearV;
+    TGradientStyle FStyle = TGradientStyle::gsLinearV;
     TColor FColorBegin = clWhite;
     TColor FColorEnd = clBlack;
     int32_t FUpdateCount = 0;

@@ -26,6 +26,6 @@ void DrawBitmapAligned(TCanvas &Canvas, const TRect &Rect, const TBitmap32 *Bitm
 // Rect filled with the ramp from ColorBegin to ColorEnd, through the one gradient object shared by
 // every call (main thread only).
 void DrawGradientRect(TCanvas &Canvas, const TRect &Rect, TColor ColorBegin, TColor ColorEnd,
-                      TGradientStyle Style = gsLinearV);
+                      TGradientStyle Style = TGradientStyle::gsLinearV);
 
 } // namespace wz
