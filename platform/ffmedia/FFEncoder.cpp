@@ -569,7 +569,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     }
     if (Rate.num <= 0 || Rate.den <= 0)
         Rate = {25, 1};
-    O.Rate = Rate;
+    AVRational ChainRate = D.Rate;
 
     const AVCodec *Codec = nullptr;
     if (FRaw) {
@@ -579,11 +579,19 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
                                        : avcodec_find_encoder_by_name(D.VideoCodec.toUtf8().constData());
         if (!Codec)
             return QStringLiteral("Video encoder '%1' is not available").arg(D.VideoCodec);
+        // Encoders with a fixed set of picture rates (MPEG-1 and MPEG-2) take the nearest one, as the
+        // ffmpeg program does: 29.97 becomes 30000/1001.
+        if (Codec->supported_framerates) {
+            Rate = Codec->supported_framerates[av_find_nearest_q_idx(Rate, Codec->supported_framerates)];
+            if (ChainRate.num > 0)
+                ChainRate = Rate;
+        }
         O.EncFmt = D.PixFmt;
         if (O.EncFmt == AV_PIX_FMT_NONE && Codec->pix_fmts) {
             O.EncFmt = Codec->pix_fmts[0];
+            // MJPEG takes limited-range 4:2:0 only as an unofficial extension: keep its full-range one.
             for (const AVPixelFormat *P = Codec->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)
-                if (*P == AV_PIX_FMT_YUV420P)
+                if (*P == AV_PIX_FMT_YUV420P && O.EncFmt != AV_PIX_FMT_YUVJ420P)
                     O.EncFmt = *P;
         }
         if (O.EncFmt == AV_PIX_FMT_NONE)
@@ -601,8 +609,9 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     }
     if (W > 0 && H > 0)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
-    if (D.Rate.num > 0)
-        Chain << QStringLiteral("fps=%1/%2").arg(D.Rate.num).arg(D.Rate.den);
+    if (ChainRate.num > 0)
+        Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
+    O.Rate = Rate;
     const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
     Chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(GraphFmt)));
     QString E = O.Graph.BuildVideo(F->width, F->height, AVPixelFormat(F->format), UsBase,
