@@ -18,6 +18,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/DecoderFactory.h"
+#include "src/media/FFmpegOptions.h"
 #include "src/project/BlurredBackground.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -152,7 +153,7 @@ void ApplyLayerEffects(const QString &EffectsData, const TLayerImproveData *Impr
             return;
         manager.IgnoreRotate = true;
         manager.IgnoreFlip = true;
-        if (Time != NoVideoLayerTime)
+        if (Time != NoTime)
             manager.SetCurrentPTS(Time);
         manager.SetEffectRect(Rect(0, 0, Target.Width(), Target.Height()));
         manager.OnOutputPaint(Target, false);

@@ -29,12 +29,10 @@ TVyqLayer *FindProjectViewLayerByID(TVyqProjectView *View, int64_t ID);
 // of one of its layer objects is ID; none without a model.
 TLayerTrack *FindTimeLineLayerTrackByID(const TTimeLineModel *Model, int64_t ID);
 
-// The time that stands for "no position": the effects get no current position.
-constexpr int64_t NoVideoLayerTime = INT64_MIN;
-
 // Decodes the frame of FileName at Time (microseconds; 0 or less: the first frame) into Target,
 // with the pixel aspect corrected, the crop of CropInfo (scaled from its SrcSize to the picture)
-// and the effects of EffectsData and colour settings of Improve (either may be empty/null).
+// and the effects of EffectsData and colour settings of Improve (either may be empty/null); the
+// effects see Time as their position unless it is NoTime (src/media/FFmpegOptions.h).
 // Rotate receives the file's rotation tag (0 without one). AudioStreamCount receives the file's
 // audio stream count, or -1 when it does not open; a missing file, an empty name or an Image that
 // is not a video leaves it and Target untouched. A given Image learns its video size and, when
