@@ -417,8 +417,9 @@ TEST_F(WzCatalogue, AReloadWithoutTheUserFolderLeavesNoBorrowedDevices)
     ASSERT_EQ(Db.GroupForFind->CountDevices(), 11);
 
     Db.LoadFromPath(Shipped, Tmp.path() + QStringLiteral("/none/"));
-    EXPECT_EQ(Db.GroupRecent->CountDevices(), 0);
-    EXPECT_EQ(Db.GroupForFind->CountDevices(), 0);
+    // Reading the names would touch freed devices were any left.
+    EXPECT_EQ(Names(Db.GroupRecent.get()), QStringList());
+    EXPECT_EQ(Names(Db.GroupForFind.get()), QStringList());
     // The last device is a copy; it no longer points at a freed group.
     EXPECT_EQ(Db.LastDevice->FullName, QStringLiteral("AVI Video"));
     EXPECT_EQ(Db.LastDevice->Parent, Db.GetGroup(0, 1));

@@ -45,6 +45,7 @@ TEST(WzCodecs, VideoSettersClampAndNormalise)
         {"too wide", Make<TWMV8Codec>(), "4000x2000", "60", "3600x2000", "60"},
         {"no digits", Make<TWMV8Codec>(), "big", "fast", "32x32", "25"},
         {"zero", Make<TWMV8Codec>(), "0x0", "0", "32x32", "0"},
+        {"huge", Make<TWMV8Codec>(), "99999x99999", "99999", "3600x3600", "99999"},
         {"H.263 rate and size", Make<TH263NormalCodec>(), "320x240", "25", "176x144", "15"},
         {"H.263 small", Make<TH263NormalCodec>(), "150x100", "13.4", "128x96", "12"},
         {"H.263 words", Make<TH263NormalCodec>(), "words", "words", "128x96", "15"},

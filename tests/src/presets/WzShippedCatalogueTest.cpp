@@ -195,8 +195,8 @@ TEST_F(WzShippedCatalogue, EveryDistinctSettingEncodes)
     for (const TTerminateInfo &End : Ends) {
         const TOldOutputOptions &O = Settings[End.TaskIndex];
         EXPECT_TRUE(End.Finished && !End.Exception)
-            << (O.FileExt + QLatin1Char(0x20) + O.FrameRate + QLatin1Char(0x20) + O.VideoCodec + QLatin1Char(' ') + O.AudioCodec +
-                QLatin1Char(' ') + End.ExceptionMsg)
+            << (O.FileExt + QLatin1Char(0x20) + O.FrameRate + QLatin1Char(0x20) + O.VideoCodec +
+                QLatin1Char(' ') + O.AudioCodec + QLatin1Char(' ') + End.ExceptionMsg)
                    .toStdString();
         EXPECT_GT(QFileInfo(Outputs[End.TaskIndex]).size(), 0) << Outputs[End.TaskIndex].toStdString();
     }
