@@ -7,6 +7,8 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqCrc32.h"
+#include "src/presets/QorvFrameQuality.h"
+#include "src/presets/wz_Codecs.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
 
@@ -975,6 +977,42 @@ void TDatabasePresets::LoadFromPath(const QString &Path, const QString &AppDataP
     } catch (...) {
         LogSwallowedException("TDatabasePresets.LoadFromPath");
     }
+}
+
+void TPreset::SetFrameSize(TSize Size, float FrameRate)
+{
+    if (FrameSizeMode == fsmOriginalSize)
+        OO.FrameSize = QStringLiteral("%1x%2").arg(Size.cx).arg(Size.cy);
+    if (FrameRateMode == frmOriginalRate)
+        OO.FrameRate = Qorv::OriginalFrameRateText(FrameRate);
+    if (VideoBitrateMode == vbmAuto) {
+        const int32_t codec = IndexOfVideoCodecId(OO.VideoCodec);
+        const double factor = codec >= 0 ? VideoCodecFactor(codec) : 1.0;
+        OO.VideoBitrate = Qorv::AutoVideoBitrate(Size.cx, Size.cy, FrameRate, factor);
+    }
+    IsSetAutoSettings = true;
+}
+
+namespace
+{
+std::vector<Qorv::TPresetSizeCodec> SizesAndCodecs(const TDevicePresets &Device)
+{
+    std::vector<Qorv::TPresetSizeCodec> all;
+    all.reserve(size_t(Device.CountPresets()));
+    for (int32_t i = 0; i < Device.CountPresets(); ++i)
+        all.push_back({Device.GetPreset(i)->OO.FrameSize, Device.GetPreset(i)->OO.VideoCodec});
+    return all;
+}
+} // namespace
+
+TPoint TDevicePresets::GetMaxFrameSize(const QString &CodecName) const
+{
+    return Qorv::GetMaxFrameSize(SizesAndCodecs(*this), CodecName);
+}
+
+bool TDevicePresets::CodecExist(const QString &CodecName) const
+{
+    return Qorv::CodecExist(SizesAndCodecs(*this), CodecName);
 }
 
 } // namespace wz

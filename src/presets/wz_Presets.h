@@ -47,6 +47,9 @@ public:
     void LoadFromXML(const TTypedXML *XMLFile, TElementDocXML *ElementXML, const QString &ChildName);
     // Adds the child ChildName with the 47 keys; a failure is logged and leaves what was written.
     void SaveToXML(TTypedXML *XMLFile, TElementDocXML *ElementXML, const QString &ChildName) const;
+    // Follows the source as the modes say: its size, its rate (two decimals), and a bitrate chosen
+    // from its size, rate and the codec's factor (1.0 for a codec the table lacks).
+    void SetFrameSize(TSize Size, float FrameRate);
 
     TOldOutputOptions OO;
     // The preset's own size, kept while OO.FrameSize may follow the source.
@@ -139,6 +142,12 @@ public:
     void CopyFrom(const TDevicePresets *Device);
     // The greatest preset width and height; kept as it was when either is 0.
     void UpdateMaxFrameSize();
+
+    // The greatest width and, apart, height of the presets of CodecName (all for an empty name),
+    // capped at 1920 x 1080 unless the codec goes beyond; (0, 0) when none counts.
+    TPoint GetMaxFrameSize(const QString &CodecName) const;
+    // Whether some preset uses exactly that video codec; never for an empty name.
+    bool CodecExist(const QString &CodecName) const;
 
     const QString &MaxFrameSize() const { return FMaxFrameSize; }
     void SetMaxFrameSize(const QString &Value) { FMaxFrameSize = Value; }

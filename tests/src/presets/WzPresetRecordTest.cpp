@@ -308,3 +308,56 @@ TEST(WzPresetRecord, CopyKeepsParentAndAutoFlag)
     EXPECT_EQ(C.OO.VideoBitrate, 572000);
     EXPECT_EQ(C.OO.AudioCodec, QStringLiteral("libmp3lame"));
 }
+
+// A preset that follows its source takes what its modes say, and its bitrate from the source's size.
+TEST(WzPresetRecord, FollowsItsSourceAsItsModesSay)
+{
+    const struct {
+        TFrameSizeMode Size;
+        TFrameRateMode Rate;
+        TVideoBitrateMode Bitrate;
+        float SourceRate;
+        const char *FrameSize, *FrameRate;
+        int32_t VideoBitrate;
+    } cases[] = {
+        {fsmSize, frmRate, vbmBitrate, 25.f, "640x480", "30", 1000000},
+        {fsmOriginalSize, frmRate, vbmBitrate, 25.f, "1280x720", "30", 1000000},
+        {fsmSize, frmOriginalRate, vbmBitrate, 23.976f, "640x480", "23.98", 1000000},
+        // A codec the table lacks counts 1.0: 0.3611 x 921600 x 25 / 1.8, whole thousands.
+        {fsmSize, frmRate, vbmAuto, 25.f, "640x480", "30", 4622000},
+    };
+    for (const auto &c : cases) {
+        TPreset p(nullptr);
+        p.OO.FrameSize = QStringLiteral("640x480");
+        p.OO.FrameRate = QStringLiteral("30");
+        p.OO.VideoBitrate = 1000000;
+        p.OO.VideoCodec = QStringLiteral("no-such-codec");
+        p.FrameSizeMode = c.Size;
+        p.FrameRateMode = c.Rate;
+        p.VideoBitrateMode = c.Bitrate;
+        p.SetFrameSize(TSize{1280, 720}, c.SourceRate);
+        EXPECT_EQ(p.OO.FrameSize, QLatin1String(c.FrameSize));
+        EXPECT_EQ(p.OO.FrameRate, QLatin1String(c.FrameRate));
+        EXPECT_EQ(p.OO.VideoBitrate, c.VideoBitrate);
+        EXPECT_TRUE(p.IsSetAutoSettings);
+    }
+}
+
+TEST(WzPresetRecord, DeviceLargestSizeAndCodecsOverItsPresets)
+{
+    TDevicePresets d(nullptr);
+    for (const auto &[size, codec] : {std::pair{"1280x720", "libx264"},
+                                      {"3840x2160", "libx264"},
+                                      {"3840x2160", "libx265"},
+                                      {"720x576", ""}}) {
+        auto p = std::make_unique<TPreset>(&d);
+        p->OO.FrameSize = QLatin1String(size);
+        p->OO.VideoCodec = QLatin1String(codec);
+        d.AddPreset(std::move(p));
+    }
+    EXPECT_EQ(d.GetMaxFrameSize(QStringLiteral("libx264")), (TPoint{1920, 1080}));
+    EXPECT_EQ(d.GetMaxFrameSize(QStringLiteral("libx265")), (TPoint{3840, 2160}));
+    EXPECT_EQ(d.GetMaxFrameSize(QStringLiteral("mpeg2video")), (TPoint{0, 0}));
+    EXPECT_TRUE(d.CodecExist(QStringLiteral("libx265")));
+    EXPECT_FALSE(d.CodecExist(QString()));
+}
