@@ -4,6 +4,9 @@
 #include "platform/vcl/Application.h"
 #include "platform/win/Windows.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -15,6 +18,15 @@ namespace
 {
 
 thread_local TThread *CurrentTThread = nullptr;
+
+void ApplyPriority(uint32_t Tid, TThreadPriority Priority)
+{
+    static constexpr int NiceOf[] = {19, 10, 5, 0, -5, -10, -15};
+    sched_param param{};
+    // Both act on the one thread Tid names on Linux; a refusal leaves the thread as it was.
+    sched_setscheduler(pid_t(Tid), Priority == tpIdle ? SCHED_IDLE : SCHED_OTHER, &param);
+    setpriority(PRIO_PROCESS, id_t(Tid), NiceOf[Priority]);
+}
 
 enum class TRequestKind { Call, Start, Free };
 
@@ -386,12 +398,24 @@ void TThread::DoTerminate()
         Synchronize([this] { OnTerminate(this); });
 }
 
+void TThread::SetPriority(TThreadPriority Value)
+{
+    if (Value < tpIdle || Value > tpTimeCritical)
+        return;
+    std::lock_guard lock(FStateMutex);
+    FPriority = Value;
+    if (FThreadID != 0 && !FFinished)
+        ApplyPriority(FThreadID, Value);
+}
+
 void TThread::ThreadProc()
 {
     CurrentTThread = this;
     {
         std::lock_guard lock(FStateMutex);
         FThreadID = GetCurrentThreadId();
+        if (FPriority != tpNormal)
+            ApplyPriority(FThreadID, FPriority);
     }
     FStateCond.notify_all();
     if (!FTerminated) {

@@ -39,8 +39,11 @@ public:
     bool FreeOnTerminate() const { return FFreeOnTerminate.load(); }
     // The object deletes itself on the main thread after Execute ended.
     void SetFreeOnTerminate(bool Value) { FFreeOnTerminate = Value; }
-    TThreadPriority Priority() const { return FPriority; }
-    void SetPriority(TThreadPriority Value) { FPriority = Value; }
+    TThreadPriority Priority() const { return FPriority.load(); }
+    // Takes effect on a running thread at once and on a new one as it starts: a per-thread nice
+    // value, the idle class for tpIdle. Raising above normal needs a right the user may not have;
+    // the thread then stays where it is.
+    void SetPriority(TThreadPriority Value);
     int32_t ReturnValue() const { return FReturnValue.load(); }
     bool Started() const { return FStarted.load(); }
     bool Suspended() const { return !FStarted.load(); }
@@ -88,7 +91,7 @@ private:
     std::atomic<bool> FFreeOnTerminate{false};
     std::atomic<int32_t> FReturnValue{0};
     std::atomic<uint32_t> FThreadID{0};
-    TThreadPriority FPriority = tpNormal;
+    std::atomic<TThreadPriority> FPriority{tpNormal};
     std::exception_ptr FFatalException;
 };
 

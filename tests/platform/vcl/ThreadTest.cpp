@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <atomic>
@@ -80,6 +83,34 @@ TEST(TThreadTest, ExecuteSeesTerminateAndCurrentThread)
     EXPECT_EQ(seenCurrent, &worker);
     EXPECT_EQ(TThread::CurrentThread(), nullptr);
     EXPECT_THROW(worker.Start(), EThread);
+}
+
+// A priority set before the start applies as the thread starts, one set while it runs at once; the
+// kernel sees them as the thread's own nice value and scheduling class.
+TEST(TThreadTest, PriorityReachesTheKernelBeforeAndWhileRunning)
+{
+    TSimpleEvent checked, lowered;
+    std::atomic<int> niceAtStart{0}, niceLater{0}, classLater{-1};
+    TLambdaThread worker(true, [&](TLambdaThread &self) {
+        niceAtStart = getpriority(PRIO_PROCESS, 0);
+        checked.SetEvent();
+        lowered.WaitFor(10000);
+        niceLater = getpriority(PRIO_PROCESS, 0);
+        classLater = sched_getscheduler(0);
+        while (!self.Terminated())
+            SleepMs(1);
+    });
+    worker.SetPriority(tpLowest);
+    worker.Start();
+    ASSERT_EQ(checked.WaitFor(10000), wrSignaled);
+    worker.SetPriority(tpIdle);
+    lowered.SetEvent();
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_EQ(niceAtStart.load(), 10);
+    EXPECT_EQ(niceLater.load(), 19);
+    EXPECT_EQ(classLater.load(), SCHED_IDLE);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0) << "the main thread keeps its own";
 }
 
 TEST(TThreadTest, AThreadCreatedRunningStartsFromTheMainLoop)
