@@ -23,7 +23,7 @@ struct TTransitionData {
     TTransitionData &operator=(const TTransitionData &) = delete;
 
     int32_t TransitionIndex = -1;            // the index the mask was loaded for; -1 none
-    std::unique_ptr<TBitmap> TransitionMask; // 8 bits a pixel
+    std::unique_ptr<TBitmap> TransitionMask; // grey, 24 bits a pixel
 };
 
 // A clip's transition window to the next clip, in output time.

@@ -94,10 +94,10 @@ void TVideo::FreeTransitionMask()
 
 void TVideo::LoadTransitionMask()
 {
-    if (!FTransitionData.TransitionMask) {
+    // The window layer's bitmaps hold 24 or 32 bits a pixel: the mask is grey, and the blend reads
+    // the first byte of each pixel.
+    if (!FTransitionData.TransitionMask)
         FTransitionData.TransitionMask = std::make_unique<TBitmap>();
-        FTransitionData.TransitionMask->SetPixelFormat(pf8bit);
-    }
     FTransitionData.TransitionIndex = -1;
     FTransitionData.TransitionMask->SetSize(0, 0);
 
@@ -112,7 +112,7 @@ void TVideo::LoadTransitionMask()
     TBitmap32 picture;
     if (!LoadPictureToBitmap32(&picture, file, -1, -1).isEmpty() || picture.Width() == 0)
         return;
-    // Rows of an 8-bit bitmap are padded to 32 bits.
+    // As wide as an 8-bit mask whose rows are padded to 32 bits.
     const int32_t width = (frameWidth + 3) / 4 * 4;
     ResizeBitmap32(&picture, width, height, false);
     TBitmap &mask = *FTransitionData.TransitionMask;
@@ -121,7 +121,7 @@ void TVideo::LoadTransitionMask()
         const TColor32 *from = picture.ScanLine(y);
         uint8_t *to = mask.ScanLine(y);
         for (int32_t x = 0; x < width; ++x)
-            to[x] = uint8_t(from[x] & 0xFF);
+            to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = uint8_t(from[x] & 0xFF);
     }
     FTransitionData.TransitionIndex = Transition.Index;
 }

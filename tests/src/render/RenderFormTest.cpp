@@ -3,11 +3,13 @@
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/foundation/TempManager.h"
+#include "src/media/EncoderOld.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -175,8 +177,12 @@ TEST_F(RenderFormTest, ClipListOfASmallProjectCarriesTimesSettingsAndAudio)
     video->Transition.Duration = 500;
     video->AudioList = std::make_unique<TAudioList>();
     video->AudioList->EndFile = Dir.file(QStringLiteral("track.flac"));
-    video->AudioList->AudioFiles.push_back(TAudioFile{Dir.file(QStringLiteral("voice.wav")),
-                                                      Dir.file(QStringLiteral("voice-cut.wav")), 250, 750});
+    TAudioFile voice;
+    voice.FileName = Dir.file(QStringLiteral("voice.wav"));
+    voice.EndFile = Dir.file(QStringLiteral("voice-cut.wav"));
+    voice.TimeStart = 250;
+    voice.TimeLength = 750;
+    video->AudioList->AudioFiles.push_back(voice);
     Doc.AddItem(video, true);
 
     auto form = NewForm();
@@ -237,7 +243,10 @@ TEST_F(RenderFormTest, ClipListOfASmallProjectCarriesTimesSettingsAndAudio)
 
     // With a project audio list the attachments keep no prepared copies.
     Doc.AudioList = std::make_unique<TAudioList>();
-    Doc.AudioList->AudioFiles.push_back(TAudioFile{clip, QString(), 0, 2000});
+    TAudioFile music;
+    music.FileName = clip;
+    music.TimeLength = 2000;
+    Doc.AudioList->AudioFiles.push_back(music);
     auto again = NewForm();
     ASSERT_TRUE(FillProjectClipList(*again, Doc, TimeLine, {}));
     EXPECT_EQ(again->VideoList[0]->Transition.Index, 4);

@@ -58,7 +58,7 @@ protected:
     QString SavedProgramFolder;
 };
 
-TEST_F(VideoClipTest, MaskPictureIsTheBlueChannelAtTheOutputSizeWithRowsOfFourBytes)
+TEST_F(VideoClipTest, MaskPictureIsTheBlueChannelAtTheOutputSizeWidenedToAMultipleOfFour)
 {
     QDir().mkpath(Dir.file(QStringLiteral("Transitions/Mask")));
     QImage picture(64, 8, QImage::Format_RGB32);
@@ -76,9 +76,10 @@ TEST_F(VideoClipTest, MaskPictureIsTheBlueChannelAtTheOutputSizeWithRowsOfFourBy
     const TBitmap &mask = *video.FTransitionData.TransitionMask;
     EXPECT_EQ(mask.Width(), 1368);
     EXPECT_EQ(mask.Height(), 10);
-    EXPECT_EQ(mask.PixelFormat(), pf8bit);
-    EXPECT_NEAR(mask.ScanLine(5)[100], 40, 6);
-    EXPECT_NEAR(mask.ScanLine(5)[1300], 200, 6);
+    // Grey: the blend reads the first byte of each pixel.
+    EXPECT_NEAR(mask.ScanLine(5)[3 * 100], 40, 6);
+    EXPECT_NEAR(mask.ScanLine(5)[3 * 1300], 200, 6);
+    EXPECT_EQ(mask.ScanLine(5)[3 * 1300 + 2], mask.ScanLine(5)[3 * 1300]);
 
     // Style 241 asks for picture 60, which is not there: the mask is emptied.
     video.Transition.Index = 241;
