@@ -1,0 +1,257 @@
+#pragma once
+// TfrmMain: the hidden render form that runs one export job. The export driver creates it, fills
+// its job input (clip list, output options, output name and size) and calls a Start* method; the
+// encoders then work on their own threads, each stage ends in a terminate event that arms a
+// one-shot timer, and the timer's handler runs the next stage in the main thread. TimerFree ends the
+// job and tells the dialog; the driver then frees the form. What the form reads of the windows
+// around it goes through its TRenderHost. Its methods live in one source file per topic.
+#include "platform/gr32/GR32.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SyncObjs.h"
+#include "src/effects/RenderOpenGL.h"
+#include "src/media/FFmpegOptions.h"
+#include "src/media/VideoLayerConverter.h"
+#include "src/render/RenderTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAudioConverter;
+class TBitmap;
+class TBitmap32;
+class TDecoderOld;
+class TDecoderVideoLayers;
+class TElementDocXML;
+class TEncoderOld;
+class TFFDecoder;
+class TFFEncoder;
+class TFFJoiner;
+class TFFLogger;
+class TFrameInputAdapter;
+class TImage32;
+class TListBox;
+class TMemo;
+class TPanel;
+class TRenderHost;
+class TRenderOpenGL;
+class TThreadRGBFilters;
+class TTimer;
+class TVideo;
+class TVyqProjectView;
+class TWaveInputAdapter;
+class TEdit;
+class TsCheckBox;
+class TsEdit;
+class TsProgressBar;
+struct TProgressInfo;
+struct TTerminateInfo;
+
+namespace soundtouch
+{
+class SoundTouch;
+}
+
+class TfrmMain : public TForm
+{
+public:
+    // Runs FormCreate. Host must outlive the form.
+    TfrmMain(TComponent *AOwner, TRenderHost *AHost);
+    // Runs FormDestroy.
+    ~TfrmMain() override;
+
+    TRenderHost *Host() const { return FHost; }
+
+    // Set-up, tear-down (FrmMain.cpp).
+    void FormCreate(TObject *Sender);
+    void FormDestroy(TObject *Sender);
+    void FormShow(TObject *) {}
+    // True when FormCreate ran to its end.
+    bool Created() const { return FCreated; }
+
+    // Clip decoders and clean-up (FrmMainRelease.cpp).
+    void FreeEncodersToActiv();
+    void FreeEncoders();
+    void FreeAudioDecoders();
+    void ButtonStopClick(TObject *Sender);
+    void AddFileToDelete(const QString &Path);
+    void DeleteFiles();
+    void DeleteTempDir();
+    // Terminate event of a clip decoder.
+    void EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+
+    // Progress and the timer chain (FrmMainTimers.cpp).
+    void ShowExportPreview(TBitmap32 *Bitmap);
+    void TimerUpdateProgressTimer(TObject *Sender);
+    void TimerAudioProgressTimer(TObject *Sender);
+    void TimerPreviewUpdateTimer(TObject *Sender);
+    void TimerStartCreateVideoTimer(TObject *Sender);
+    void TimerStartJoinTimer(TObject *Sender);
+    void TimerJoinTimer(TObject *Sender);
+    void TimerFreeTimer(TObject *Sender);
+    void TimerCloseTimer(TObject *Sender);
+
+    // Layers of the export (FrmMainLayers.cpp).
+    void LoadVyqTemplateFromString();
+
+    // Stages of the jobs (FrmMainJobs.cpp).
+    void StartVideoCreate();
+    void StartAudioCreate();
+    void JoinPartsRemovePauses();
+    void JoinAudioFile();
+    void FFEncoderProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    void FFEncoderTerminateOld(void *Sender, const TTerminateInfo &Info);
+    // Adds a line to the log memo while the form is visible.
+    void LogMemo(const QString &Line);
+
+    // Components.
+    std::unique_ptr<TFFEncoder> FFEncoderMain;
+    std::unique_ptr<TFrameInputAdapter> FIA;
+    std::unique_ptr<TFFEncoder> FFEncoder;
+    std::unique_ptr<TWaveInputAdapter> WIA;
+    std::unique_ptr<TFFEncoder> FFEncoderCutting;
+    std::unique_ptr<TFFEncoder> FFEncoderRemovePauses;
+    std::unique_ptr<TFFEncoder> FFEncoderVideoJoin;
+    std::unique_ptr<TFFJoiner> FFJoiner;
+    std::unique_ptr<TFFLogger> FFLogger;
+    std::unique_ptr<TFFDecoder> FFDecoder1;
+    TPanel *PanelOpenGL1 = nullptr;
+    TPanel *PanelOpenGL2 = nullptr;
+    TPanel *PanelOpenGL = nullptr;
+    TPanel *PanelFilters = nullptr;
+    TsProgressBar *ProgressBarVideo = nullptr;
+    TsProgressBar *ProgressBarAudio = nullptr;
+    TTimer *TimerUpdateProgress = nullptr;
+    TTimer *TimerAudioProgress = nullptr;
+    TTimer *TimerPreviewUpdate = nullptr;
+    TTimer *TimerStartCreateVideo = nullptr;
+    TTimer *TimerStartJoin = nullptr;
+    TTimer *TimerJoin = nullptr;
+    TTimer *TimerFree = nullptr;
+    TTimer *TimerClose = nullptr;
+    // Hidden controls that carry job values.
+    TEdit *EditFPS = nullptr;
+    TsEdit *EditPath = nullptr;
+    TsCheckBox *CheckBoxDeinterlace = nullptr;
+    TsCheckBox *CheckBoxAudio = nullptr;
+    TListBox *ListBox1 = nullptr;
+    TMemo *mmoLog = nullptr;
+
+    // Job input.
+    std::vector<std::unique_ptr<TVideo>> VideoList;
+    QStringList Images;
+    TOldOutputOptions ConvertOO;
+    QString EndFileName;
+    int32_t FFrameWidth = 0;
+    int32_t FFrameHeight = 0;
+    TImage32 *ImagePreview = nullptr;
+    int32_t TaskCountPrepared = 0;
+    int32_t TaskCountPreparedOld = 0;
+    // Set by the converters' terminate events; the older converter's come on its own thread.
+    std::atomic<bool> FConverterFinished{false};
+    std::atomic<bool> FConverterFinishedOld{false};
+
+    // Frame composition; the flags are shared with the encoder and decoder threads.
+    std::atomic<bool> StopConvert{false};
+    std::atomic<int32_t> NumberActiv{0};
+    std::atomic<int64_t> FinishConvert{0};
+    render::TFadePositions FFadePositions;
+    std::atomic<bool> FMixing{false};
+    int64_t FOldTimeStamp = 0;
+    std::unique_ptr<TBitmap> FSource;
+    std::unique_ptr<TBitmap> FDestination;
+    std::unique_ptr<TBitmap> FTarget;
+    // VyqBitMap1 and VyqBitMap2 own their draft resamplers (the Res1 and Res2 of the layout).
+    std::unique_ptr<TBitmap32> VyqBitMap2;
+    std::unique_ptr<TBitmap32> VyqBitMap1;
+    std::unique_ptr<TBitmap32> VyqBitMap;
+    std::unique_ptr<TBitmap32> Bit1;
+    std::unique_ptr<TBitmap32> Bit2;
+    std::unique_ptr<TBitmap32> FindBitMap1;
+    std::unique_ptr<TBitmap32> FindBitMap2;
+    std::vector<std::unique_ptr<TFrameInputAdapter>> FIAs;
+    std::vector<TPoint> FVYQSize;
+    double FFrameDuration = 0;
+    uint32_t TimePreview = 0;
+    std::atomic<int64_t> PreviewPTS{0};
+    int64_t FVideoOverlayTimeLength = 0;
+
+    // Layer overlay.
+    std::unique_ptr<TVyqProjectView> VyqConv;
+    std::unique_ptr<TBitmap32> BmpVyqConv;
+    int64_t FVyqPrevTime = 0;
+    int64_t FVyqNextTime = 0;
+    bool FVyqVis = false;
+    TArrDynLayer ArrDynLayer;
+    std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
+    std::unique_ptr<TAudioConverter> FAudioConverter;
+
+    // Pan-zoom and filter rendering.
+    std::unique_ptr<TRenderOpenGL> FRenderOpenGL;
+    TMipmapMode fMipmapMode = tmmOffMipmap;
+    std::unique_ptr<TBitmap32> fBmp32_1;
+    std::unique_ptr<TBitmap32> fBmp32_2;
+    TFloatRect fCurRectPanZoom1{};
+    TFloatRect fCurRectPanZoom2{};
+    std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
+    TCriticalSection fCSRender;
+    TCriticalSection fCSFilters;
+
+    // Converters and decoders made in code.
+    std::unique_ptr<TFFEncoder> FConverter;
+    std::unique_ptr<TEncoderOld> FConverterOld;
+    std::unique_ptr<TDecoderOld> FFDecoder1Old;
+    std::vector<std::unique_ptr<TFFDecoder>> FFDecoders;
+    std::vector<std::unique_ptr<TFFDecoder>> FFDecodersSrc;
+    std::vector<std::unique_ptr<soundtouch::SoundTouch>> ArrSoundTouch;
+
+    // Wave input and the clip-by-clip audio.
+    QString FWaveInput;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    int32_t FBufSize = 0;
+    std::vector<int32_t> FVolumes;
+    std::vector<int64_t> FReadSizes;
+    std::vector<bool> FNeedToReads;
+    std::vector<bool> FReachEOFs;
+    std::vector<int64_t> FReadSizeDecoder;
+    int64_t FCount = 0;
+    int64_t FFadeCount = 0;
+    int32_t Numb = 0;
+    bool FAddAudio = false;
+
+    // Tool exports.
+    bool FJoin = false;
+    int64_t ConvertDurration = 0;
+    int32_t TskIdx = 0;
+    std::vector<int64_t> fCuttingOldFrameNumber;
+    int32_t FRemovePausesAngleVideo = 0;
+    QStringList ArrFiles;
+
+    // Progress and failure. The positions are written by progress events and read by the timer.
+    std::atomic<int64_t> ProgressVideo{0}; // hundredths of a second
+    std::atomic<int64_t> ProgressAudio{0};
+    bool FGPUConvOff = false;
+    int32_t GPU_Nvidia_Error_Count = 0;
+    int32_t GPU_Amd_Error_Count = 0;
+    int32_t GPU_Intel_Error_Count = 0;
+    QString FTrackingVideoCodec;
+    QString MSG_Convert_Exception;
+    std::unique_ptr<TElementDocXML> Element;
+
+private:
+    // Stops every encoder of the form and of the clips, waiting for each.
+    void StopAllEncoders(bool Wait);
+    // A stage this build does not have: the job stops and the dialog is told why.
+    void StageNotBuilt(const QString &Routine);
+
+    TRenderHost *FHost;
+    bool FCreated = false;
+    bool FDestroyed = false;
+};
+
+// The number of picture layers, over all pages of the view, that show an animated GIF.
+int32_t CountAnimatedGifLayers(TVyqProjectView *View);

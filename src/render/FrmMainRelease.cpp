@@ -1,0 +1,190 @@
+// Release of the clip decoders and of the audio decoders, the stop of every job, and the job's
+// temporary files.
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/audio/AudioConverter.h"
+#include "src/foundation/AppLog.h"
+#include "src/media/EncoderOld.h"
+#include "src/render/FrmMain.h"
+#include "src/render/Video.h"
+
+#include <QDir>
+#include <QFile>
+#include <soundtouch/SoundTouch.h>
+
+namespace
+{
+
+void LogSwallowed(const QString &Routine, const std::exception &E)
+{
+    if (AppLog != nullptr)
+        AppLog->LogE(Routine + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+}
+
+// Stops a clip's decoders and joins their workers, then drops their events, so that no worker reads
+// a handler while it is replaced.
+void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
+{
+    if (Video.EncoderNew) {
+        Video.EncoderNew->Stop(true);
+        Video.EncoderNew->OnProgress = nullptr;
+        Video.EncoderNew->OnTerminate = nullptr;
+        if (AllEvents)
+            Video.EncoderNew->OnVideoOutputHook = nullptr;
+        Video.EncoderNew->Tag = -1;
+    }
+    if (Video.EncoderOld) {
+        Video.EncoderOld->Stop(true);
+        Video.EncoderOld->SetOnProgress(nullptr);
+        Video.EncoderOld->SetOnTerminate(nullptr);
+        if (AllEvents)
+            Video.EncoderOld->SetOnVideoOutputHook(nullptr);
+        Video.EncoderOld->Settag(-1);
+    }
+}
+
+} // namespace
+
+void TfrmMain::FreeEncodersToActiv()
+{
+    const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
+    for (int32_t i = 0; i <= last; ++i) {
+        try {
+            if (VideoList[size_t(i)])
+                ReleaseClipDecoders(*VideoList[size_t(i)], false);
+        } catch (const std::exception &E) {
+            LogSwallowed(QStringLiteral("TfrmMain.FreeEncodersToActiv"), E);
+        }
+    }
+}
+
+void TfrmMain::FreeEncoders()
+{
+    try {
+        for (auto &video : VideoList) {
+            try {
+                if (video)
+                    ReleaseClipDecoders(*video, true);
+            } catch (const std::exception &E) {
+                LogSwallowed(QStringLiteral("TfrmMain.FreeEncoders"), E);
+            }
+        }
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TfrmMain.FreeEncoders"));
+    }
+}
+
+void TfrmMain::FreeAudioDecoders()
+{
+    try {
+        for (auto &decoder : FFDecoders)
+            if (decoder)
+                decoder->CloseFile();
+        for (auto &decoder : FFDecodersSrc)
+            if (decoder)
+                decoder->CloseFile();
+        FFDecoders.clear();
+        FFDecodersSrc.clear();
+        ArrSoundTouch.clear();
+    } catch (const std::exception &E) {
+        LogSwallowed(QStringLiteral("TfrmMain.FreeAudioDecoders"), E);
+    }
+}
+
+void TfrmMain::StopAllEncoders(bool Wait)
+{
+    for (TFFEncoder *encoder :
+         {FFEncoderMain.get(), FFEncoder.get(), FConverter.get(), FFEncoderCutting.get(),
+          FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()})
+        if (encoder != nullptr)
+            encoder->Stop(Wait);
+    if (FConverterOld)
+        FConverterOld->Stop(Wait);
+    for (auto &video : VideoList) {
+        if (!video)
+            continue;
+        if (video->EncoderNew)
+            video->EncoderNew->Stop(Wait);
+        if (video->EncoderOld)
+            video->EncoderOld->Stop(Wait);
+    }
+}
+
+void TfrmMain::ButtonStopClick(TObject *)
+{
+    // Readers and hooks give up at their next call once the flag is set, so the joins below end.
+    StopConvert = true;
+    StopAllEncoders(true);
+    for (TFFEncoder *encoder :
+         {FFEncoderMain.get(), FFEncoder.get(), FConverter.get(), FFEncoderCutting.get(),
+          FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()}) {
+        if (encoder == nullptr)
+            continue;
+        encoder->OnProgress = nullptr;
+        encoder->OnTerminate = nullptr;
+        encoder->OnVideoInputHook = nullptr;
+        encoder->OnVideoOutputHook = nullptr;
+        encoder->OnPreviewBitmap = nullptr;
+    }
+    FIA->OnReadFrameCanvas = nullptr;
+    FIA->OnReadClose = nullptr;
+    for (auto &adapter : FIAs) {
+        adapter->OnReadFrameCanvas = nullptr;
+        adapter->OnReadClose = nullptr;
+    }
+    DeleteTempDir();
+    FreeAudioDecoders();
+    FreeEncodersToActiv();
+    TimerClose->SetEnabled(true);
+    DeleteFiles();
+    if (FAudioConverter && FAudioConverter->Working())
+        FAudioConverter->Stop();
+    if (AppLog != nullptr)
+        AppLog->LogI(QStringLiteral("Convertation aborted by user"));
+}
+
+void TfrmMain::AddFileToDelete(const QString &Path)
+{
+    ArrFiles.append(Path);
+}
+
+void TfrmMain::DeleteFiles()
+{
+    for (const QString &file : std::as_const(ArrFiles))
+        if (QFile::exists(file))
+            QFile::remove(file);
+    ArrFiles.clear();
+}
+
+void TfrmMain::DeleteTempDir()
+{
+    try {
+        const QString path = EditPath->Text();
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+    } catch (const std::exception &E) {
+        LogSwallowed(QStringLiteral("TfrmMain.DeleteTempDir"), E);
+    }
+}
+
+void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info)
+{
+    if (Info.TaskIndex != -1 || Sender == nullptr)
+        return;
+    const int32_t tag = Sender->Tag;
+    if (tag < 0 || tag >= int32_t(VideoList.size()))
+        return;
+    if (tag == int32_t(VideoList.size()) - 1)
+        StopConvert = true;
+    if (tag >= 2) {
+        TVideo *before = VideoList[size_t(tag - 2)].get();
+        if (before != nullptr && (before->TypeItem == 0 || before->TypeItem == 2))
+            TThread::Synchronize(nullptr, [before] { before->FreePhotoData(); });
+    }
+    VideoList[size_t(tag)]->SetTag(-1);
+}

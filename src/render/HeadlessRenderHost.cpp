@@ -1,0 +1,46 @@
+#include "src/render/HeadlessRenderHost.h"
+
+#include "platform/win/Windows.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/foundation/AppLog.h"
+
+#include <cstdio>
+
+THeadlessRenderHost::THeadlessRenderHost(TProjectVideoEditor *AEditor, TTimeLineModel *ATimeLine)
+    : FProgramTemp(GetTempPath() + QStringLiteral("project.tmp")), FEditor(AEditor), FTimeLine(ATimeLine),
+      FActionsMusic(std::make_unique<TActionsMusic>())
+{
+    FActionsMusic->FTimeLine = ATimeLine;
+}
+
+THeadlessRenderHost::~THeadlessRenderHost() = default;
+
+void THeadlessRenderHost::SetVideoWizardPreview(const TBitmap32 &)
+{
+    ++PreviewCount;
+}
+
+void THeadlessRenderHost::NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t PageMode)
+{
+    Finished = true;
+    FinishedSuccess = Success;
+    FinishedFile = FileName;
+    FinishedPageMode = PageMode;
+}
+
+int32_t THeadlessRenderHost::MessageBox(const QString &Text, uint32_t Flags, const QString &)
+{
+    Messages.append(Text);
+    if (AppLog != nullptr)
+        AppLog->LogI(Text);
+    std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+    switch (Flags & 0x0F) {
+    case 3: // Yes, No, Cancel
+    case 4: // Yes, No
+        return 6;
+    case 5: // Retry, Cancel
+        return 4;
+    default:
+        return 1;
+    }
+}

@@ -1,0 +1,268 @@
+#include "src/render/RenderClipList.h"
+
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/effects/Censors.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/media/EncoderOld.h"
+#include "src/project/BlurredBackground.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/render/FrmMain.h"
+#include "src/render/RenderHost.h"
+#include "src/render/Video.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace
+{
+
+int64_t RoundEven(double Value)
+{
+    return int64_t(std::nearbyint(Value));
+}
+
+// The picture or media file of an item, empty for a title without one.
+QString ItemFile(const TVideoItem &Item)
+{
+    if (auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
+        return file->VideoFile;
+    if (auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
+        return photo->PhotoFile;
+    if (auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
+        return slide->SlideFile;
+    if (auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
+        return title->TitleFile;
+    return QString();
+}
+
+// The clip's decoders report their end to the form.
+void BindTerminate(TfrmMain &Form, TVideo &Video)
+{
+    Video.EncoderNew->OnTerminate = [&Form](TFFEncoder *Sender, const TTerminateInfo &Info) {
+        Form.EncodersVideoTerminate(Sender, Info);
+    };
+}
+
+void FillVideoFile(TfrmMain &Form, TVideo &Video, TVideoItemFile &Item)
+{
+    const double speed = Item.UpdateVideo.SpeedVideo;
+    Video.isDVD = Item.isDVD;
+    Video.MetaInfo = Item.MetaInfo;
+    if (!Item.isDVD)
+        Video.FSpeedVideo = Item.UpdateVideo.SpeedVideo;
+    Video.OrigTimeStart = Item.CutBegin * 1000;
+    Video.OrigTimeLength = (Item.CutEnd - Item.CutBegin) * 1000;
+    Video.OrigFileDuration = Item.Duration * 1000;
+    Video.TimeStart = RoundEven(double(Item.CutBegin) * 1000 / speed);
+    Video.TimeLength = RoundEven(double(Item.CutEnd - Item.CutBegin) * 1000 / speed);
+    Video.FileDuration = RoundEven(double(Item.Duration) * 1000 / speed);
+    Video.PARInfo = Item.PARInfo;
+    Video.DARInfo = TFloatPoint{float(Item.DARInfo.X), float(Item.DARInfo.Y)};
+    Video.ActiveAudioStreamIndex = Item.AudioStreamIndex;
+
+    // The offset of the sound against the picture, and the clip's default sound stream.
+    if (Item.isDVD)
+        return;
+    TFFDecoder &probe = *Form.FFDecoder1;
+    probe.CloseFile();
+    if (!probe.LoadFile(Video.FileName))
+        return;
+    TAudioStreamInfo audio;
+    TVideoStreamInfo video;
+    if (probe.AudioStreamCount() > 0 && probe.GetFirstAudioStreamInfo(audio) &&
+        probe.GetFirstVideoStreamInfo(video))
+        Item.SetAudioDelayRelativeToVideo((audio.StartTime - video.StartTime) / 1000);
+    Video.DefaultAudioStreamIndex = probe.FirstAudioStreamIndex();
+    probe.CloseFile();
+}
+
+void FillStill(TVideo &Video, const TVideoItem &Item)
+{
+    const double speed = Item.UpdateVideo.SpeedVideo;
+    Video.FSpeedVideo = Item.UpdateVideo.SpeedVideo;
+    Video.OrigTimeStart = 0;
+    Video.OrigTimeLength = Item.Duration * 1000;
+    Video.OrigFileDuration = Item.Duration * 1000;
+    Video.TimeStart = 0;
+    Video.TimeLength = RoundEven(double(Item.Duration) * 1000 / speed);
+    Video.FileDuration = RoundEven(double(Item.Duration) * 1000 / speed);
+    Video.PARInfo = TPoint{1, 1};
+    Video.DARInfo = TFloatPoint{1.0f, 1.0f};
+    Video.ActiveAudioStreamIndex = -1;
+}
+
+void FillAudio(TVideo &Video, const TVideoItem &Item, bool ProjectHasAudio)
+{
+    render::TAudioList &audio = *Video.Audio;
+    const TAudioList *own = Item.AudioList.get();
+    audio.EndFile = own != nullptr ? own->EndFile : QString();
+    audio.Mode = ProjectHasAudio ? render::tmMixing : render::tmReplace;
+    if (own == nullptr || own->AudioFiles.empty()) {
+        audio.Mode = render::tmMixing;
+        return;
+    }
+    if (audio.Mode == render::tmMixing)
+        audio.Mode = render::tmReplaceMixing;
+    for (const TAudioFile &from : own->AudioFiles) {
+        render::TAudioFile entry;
+        entry.FileName = from.FileName;
+        entry.EndFile = audio.Mode == render::tmReplaceMixing ? QString() : from.EndFile;
+        entry.TimeStart = from.TimeStart * 1000;
+        entry.TimeLength = from.TimeLength * 1000;
+        audio.AudioFiles.push_back(entry);
+    }
+}
+
+void FillEffects(TfrmMain &Form, TVideo &Video)
+{
+    if (!Video.EffectsQtData.isEmpty())
+        Video.FEffectsQt->LoadFromString(Video.EffectsQtData);
+    TVideoEffectsManager &stack = *Video.FManagerEffect;
+    if (!Video.EffectsData.isEmpty()) {
+        stack.VideoOverlayEffectPlayerFlag = false;
+        stack.LoadFromString(Video.EffectsData, true, false);
+        stack.Prepare(TPoint{Form.FFrameWidth, Form.FFrameHeight});
+        stack.SetFPS(StrToFloatDefAnySep(Form.EditFPS->Text(), 30));
+        if (TVideoOverlayEffect *overlay = stack.VideoOverlayEffect()) {
+            if (Video.TypeItem == 1 && !Video.FileName.isEmpty()) {
+                overlay->FrameSize = Video.CropInfo.FApply ? TPoint{Video.CropInfo.W, Video.CropInfo.H}
+                                                           : TPoint{Form.FFrameWidth, Form.FFrameHeight};
+                overlay->SetUseDecoder(true);
+                if (!overlay->UseDecoder())
+                    overlay->SetTimeLength(Video.TimeLength);
+            } else {
+                overlay->Enabled = false;
+            }
+        }
+        stack.IgnoreRotate = true;
+        stack.IgnoreFlip = true;
+    }
+    if (TSysBCSHEffect *bcsh = stack.SysBCSHEffect()) {
+        bcsh->Enabled = Video.TypeItem != 1;
+        if (bcsh->Enabled)
+            bcsh->SetValues(TBCSHValues{Video.UpdateVideo.Brightness, Video.UpdateVideo.Contrast,
+                                        Video.UpdateVideo.Saturation, Video.UpdateVideo.Hue});
+    }
+}
+
+} // namespace
+
+bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
+                         const TTransitionNumberEvent &TransitionNumber)
+{
+    if (Editor.AudioList)
+        Editor.AudioList->ResetEndFileName();
+    const bool projectHasAudio = Editor.AudioList && !Editor.AudioList->AudioFiles.empty();
+    QString missing;
+    int32_t missingCount = 0;
+    TFrameList *slides = TimeLine.FrameList();
+    const int32_t slideCount = slides != nullptr ? slides->Count() : 0;
+
+    for (int32_t j = 0; j < slideCount; ++j) {
+        TFrame *slide = slides->GetFrame(j);
+        TVideoItem *item = slide != nullptr ? slide->DataPointer() : nullptr;
+        if (item == nullptr)
+            continue;
+        const QString file = ItemFile(*item);
+        if ((item->TypeItem == 1 || item->TypeItem == 2) && !file.isEmpty() && !QFile::exists(file)) {
+            ++missingCount;
+            if (missingCount <= 5)
+                missing += (missing.isEmpty() ? QString() : QStringLiteral("\r\n")) + file;
+            continue;
+        }
+
+        Form.VideoList.push_back(std::make_unique<TVideo>(&Form));
+        TVideo &video = *Form.VideoList.back();
+        video.TypeItem = item->TypeItem;
+        video.FCensors = item->Censors();
+        video.VideoStartTime = 0;
+        video.AudioStartTime = 0;
+        video.Transition.Duration = item->Transition.Duration * 1000;
+        video.Transition.Index =
+            TransitionNumber ? TransitionNumber(item->Transition.Index) : item->Transition.Index;
+        if (item->TypeItem == 2 || item->TypeItem == 4)
+            video.EncoderNew->TriggerEventInMainThread = false;
+        else
+            video.AngleRotate = item->GetAngleRotate(video.HFlip, video.VFlip);
+        video.EffectsData = item->EffectsData;
+        video.EffectsQtData = item->EffectsQtData;
+        video.isVideo = item->TypeItem == 1;
+
+        Form.ListBox1->Items().Add(file);
+        video.FileName = file;
+        video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
+        video.FUseBackgroundColor = item->UseBackgroundColor();
+        video.FBackgroundColor = item->BackgroundColor();
+        video.FUseBackgroundBlur = item->BlurInfo.UseBackgroundBlur;
+        video.FBlurRadius = item->BlurInfo.BlurRadius;
+        video.FBlurScale = item->BlurInfo.BlurScale;
+        video.FBlurFlip = item->BlurInfo.BlurFlip;
+        video.FBlurTransparent = item->BlurInfo.BlurTransparent;
+        video.PositionInfo = item->PositionInfo;
+        video.CropInfo = item->CropInfo;
+        video.PanZoomInfo = item->PanZoomInfo;
+        bool hFlip = false;
+        bool vFlip = false;
+        int32_t angle = item->GetAngleRotate(hFlip, vFlip);
+        if (angle == 90 || angle == -90)
+            angle = -angle;
+        RotateNormalizedRect(video.PanZoomInfo.RectBgn, angle, hFlip, vFlip);
+        RotateNormalizedRect(video.PanZoomInfo.RectEnd, angle, hFlip, vFlip);
+        if (auto *fileItem = dynamic_cast<TVideoItemFile *>(item))
+            FillVideoFile(Form, video, *fileItem);
+        else
+            FillStill(video, *item);
+        video.UpdateVideo = item->UpdateVideo;
+
+        BindTerminate(Form, video);
+        video.SetTag(j);
+        video.lcPTS = 0;
+        FillAudio(video, *item, projectHasAudio);
+        FillEffects(Form, video);
+    }
+
+    if (missingCount > 0) {
+        Form.Host()->MessageBox(
+            ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
+                           QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
+                QStringLiteral("\r\n") + missing,
+            0x40, QString());
+        return false;
+    }
+
+    if (!Form.VideoList.empty() && Form.VideoList.back()->Transition.Duration > 0) {
+        const int64_t length = int64_t(Form.VideoList.back()->Transition.Duration) + 100000;
+        Form.VideoList.push_back(std::make_unique<TVideo>(&Form));
+        TVideo &tail = *Form.VideoList.back();
+        tail.FVirtual = true;
+        tail.isVideo = false;
+        Form.ListBox1->Items().Add(QStringLiteral("Virtual frame"));
+        tail.PositionInfo.Tp = 1;
+        tail.FileDuration = length;
+        tail.TimeStart = 0;
+        tail.TimeLength = length;
+        tail.OrigTimeStart = 0;
+        tail.OrigTimeLength = length;
+        tail.OrigFileDuration = length;
+        tail.Transition.Duration = 0;
+        tail.Transition.Index = 0;
+        BindTerminate(Form, tail);
+        tail.SetTag(slideCount);
+        tail.lcPTS = 0;
+        tail.Audio->EndFile.clear();
+        tail.Audio->Mode = render::tmMixing;
+    }
+    return true;
+}

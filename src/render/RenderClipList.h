@@ -1,0 +1,19 @@
+#pragma once
+// The render form's clip list of a project export: one TVideo per storyboard slide with the item's
+// times, settings, effects and attached audio, and a virtual tail clip that carries the last
+// transition. The export driver calls it after it has set the form's output size and frame rate.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TProjectVideoEditor;
+class TTimeLineModel;
+class TfrmMain;
+
+// The render engine's transition number for a storyboard transition index.
+using TTransitionNumberEvent = std::function<int32_t(int32_t StoryboardIndex)>;
+
+// False when media files of the project are missing: the user has been told (at most five names),
+// and the clips made so far stay in the form until it is freed.
+bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
+                         const TTransitionNumberEvent &TransitionNumber);

@@ -1,0 +1,246 @@
+// TVideo: creation and release of a clip, its tag, the transition mask and the animated-GIF frames.
+#include "src/render/Video.h"
+
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Thread.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/foundation/PictureLoading.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/media/EncoderOld.h"
+#include "src/render/FrmMain.h"
+
+#include <QFile>
+
+namespace render
+{
+TTransitionData::TTransitionData() = default;
+TTransitionData::~TTransitionData() = default;
+} // namespace render
+
+TVideo::TVideo(TfrmMain *AParentForm) : ParentForm(AParentForm)
+{
+    try {
+        Audio = std::make_unique<render::TAudioList>();
+        EncoderNew = std::make_unique<TFFEncoder>();
+        EncoderNew->TriggerEventInMainThread = true;
+        EncoderNew->DisableFPUExceptions();
+        EncoderOld = std::make_unique<TEncoderOld>();
+        FOA = std::make_unique<TFrameOutputAdapter>();
+        FOA_Old = std::make_unique<TFOA_Old>();
+        SetTag(-1);
+        PositionInfo.Tp = -1;
+        FManagerEffect = std::make_unique<TVideoEffectsManager>();
+        FManagerEffect->VideoOverlayEffectPlayerFlag = false;
+        FEffectsQt = std::make_unique<TQorvQtEffects>();
+        ClearGifInfo(FGifParams);
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TVideo.Create"));
+    }
+}
+
+TVideo::~TVideo()
+{
+    try {
+        Audio.reset();
+        if (EncoderNew) {
+            EncoderNew->Stop(true);
+            EncoderNew.reset();
+            if (EncoderOld)
+                EncoderOld->Stop(true);
+            EncoderOld.reset();
+            FOA.reset();
+            FOA_Old.reset();
+        }
+        FManagerEffect.reset();
+        FEffectsQt.reset();
+        FreeTransitionMask();
+        FCensors = nullptr;
+        FreePhotoData();
+        FGifFrames.clear();
+        FGif.reset();
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TVideo.Destroy: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TVideo::SetTag(int32_t Value)
+{
+    if (EncoderNew)
+        EncoderNew->Tag = Value;
+    if (EncoderOld)
+        EncoderOld->Settag(Value);
+    FTag = Value;
+}
+
+void TVideo::FreeManagerEffect()
+{
+    FManagerEffect.reset();
+}
+
+void TVideo::FreeTransitionMask()
+{
+    FTransitionData.TransitionMask.reset();
+}
+
+void TVideo::LoadTransitionMask()
+{
+    // The window layer's bitmaps hold 24 or 32 bits a pixel: the mask is grey, and the blend reads
+    // the first byte of each pixel.
+    if (!FTransitionData.TransitionMask)
+        FTransitionData.TransitionMask = std::make_unique<TBitmap>();
+    FTransitionData.TransitionIndex = -1;
+    FTransitionData.TransitionMask->SetSize(0, 0);
+
+    const QString file = ProgramFolder + QStringLiteral("Transitions/Mask/") +
+                         QString::number(Transition.Index - 181) + ".jpg";
+    if (!QFile::exists(file))
+        return;
+    const int32_t height = ParentForm != nullptr ? ParentForm->FFrameHeight : 0;
+    const int32_t frameWidth = ParentForm != nullptr ? ParentForm->FFrameWidth : 0;
+    if (frameWidth <= 0 || height <= 0)
+        return;
+    TBitmap32 picture;
+    if (!LoadPictureToBitmap32(&picture, file, -1, -1).isEmpty() || picture.Width() == 0)
+        return;
+    // As wide as an 8-bit mask whose rows are padded to 32 bits.
+    const int32_t width = (frameWidth + 3) / 4 * 4;
+    ResizeBitmap32(&picture, width, height, false);
+    TBitmap &mask = *FTransitionData.TransitionMask;
+    mask.SetSize(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        const TColor32 *from = picture.ScanLine(y);
+        uint8_t *to = mask.ScanLine(y);
+        for (int32_t x = 0; x < width; ++x)
+            to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = uint8_t(from[x] & 0xFF);
+    }
+    FTransitionData.TransitionIndex = Transition.Index;
+}
+
+void TVideo::FreePhotoData()
+{
+    BmpOrigPhoto.reset();
+    BmpPhotoPanZoom.reset();
+    BitMap.reset();
+    ManagerStaticEffect.reset();
+    VYQ.reset();
+}
+
+void TVideo::LoadGif()
+{
+    if (!FAnimatedGIF)
+        return;
+    if (!FGif)
+        FGif = std::make_unique<TGifReader>();
+    if (!FGif->LoadFromFile(FileName))
+        FGif = std::make_unique<TGifReader>();
+    TThread::Synchronize(nullptr, [this] { PrepareGifFrames(); });
+    if (FGifFrames.empty())
+        return;
+
+    FGifDurFrame = int64_t(FGifParams.DelayTime) * 1000;
+    FGifParams.FrameRatMode = frmConst;
+    const int32_t first = FGifDelays.front();
+    int32_t shortest = first;
+    int64_t sum = 0;
+    for (size_t i = FGifDelays.size(); i-- > 0;) {
+        const int32_t delay = FGifDelays[i];
+        if (delay != first) {
+            FGifParams.FrameRatMode = frmVar;
+            sum += int64_t(delay) * 10;
+            if (delay != 0 && delay < shortest)
+                shortest = delay;
+        } else {
+            sum += FGifParams.DelayTime;
+        }
+    }
+    FGifParams.Duration = int32_t(sum);
+    if (FGifParams.FrameRatMode == frmVar)
+        FGifDurFrame = int64_t(shortest) * 10000;
+    if (int32_t(FGifFrames.size()) != FGifParams.ImageCount)
+        FGifParams.ImageCount = int32_t(FGifFrames.size());
+}
+
+void TVideo::PrepareGifFrames()
+{
+    FGifFrames.clear();
+    FGifDelays.clear();
+    if (!FGif || FGif->ImageCount() == 0)
+        return;
+    const TColor32 transparent = FGifParams.TranspColor32;
+    for (int32_t i = 0; i < FGif->ImageCount(); ++i) {
+        try {
+            auto frame = std::make_unique<TBitmap32>();
+            // Each frame is composed over the ones before it; what none covered keeps the
+            // transparent colour.
+            FGif->RenderFrame(i, *frame);
+            const int64_t count = int64_t(frame->Width()) * frame->Height();
+            TColor32 *bits = frame->Bits();
+            for (int64_t p = 0; p < count; ++p)
+                if ((bits[p] >> 24) == 0)
+                    bits[p] = transparent;
+            FGifFrames.push_back(std::move(frame));
+            FGifDelays.push_back(FGif->Frame(i).DelayTime);
+        } catch (const std::exception &E) {
+            // A frame that cannot be drawn is left out, as a frame without a picture.
+            if (AppLog != nullptr)
+                AppLog->LogE(QStringLiteral("TVideo.PrepareGifFrames: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    if (FGifFrames.empty())
+        return;
+    FOldGifFrameIndex = int32_t(FGifFrames.size()) - 1;
+    BmpOrigPhoto = std::make_unique<TBitmap32>();
+    BmpOrigPhoto->Assign(*FGifFrames.back());
+    const int64_t count = int64_t(BmpOrigPhoto->Width()) * BmpOrigPhoto->Height();
+    TColor32 *bits = BmpOrigPhoto->Bits();
+    for (int64_t p = 0; p < count; ++p)
+        bits[p] |= 0xFF000000u;
+    if (FGifParams.FlagTranspColor) {
+        const TColor32 replacement = FUseBackgroundColor && FBackgroundColor != 0
+                                         ? ColorToColor32Alpha(FBackgroundColor, 255)
+                                         : (transparent | 0xFF000000u);
+        ReplaceBitmap32Color(*BmpOrigPhoto, transparent, replacement);
+    }
+}
+
+int32_t TVideo::GetGifFrameIndex(int64_t TimeUs)
+{
+    if (!FAnimatedGIF)
+        return -1;
+    const int64_t t = TimeUs / 1000;
+    // A negative time, no delay or no frames give the first frame (the loop length would be 0).
+    if (t < 0 || FGifParams.DelayTime <= 0)
+        return 0;
+    const int64_t delay = FGifParams.DelayTime;
+    if (FGifFrames.empty()) {
+        FGifParams.Duration = int32_t(delay * FGifParams.ImageCount);
+        if (FGifParams.Duration <= 0)
+            return 0;
+        return int32_t((t % FGifParams.Duration) / delay);
+    }
+    const int64_t frames = int64_t(FGifFrames.size());
+    if (FGifParams.FrameRatMode == frmConst) {
+        FGifParams.Duration = int32_t(delay * frames);
+        return int32_t((t % FGifParams.Duration) / delay);
+    }
+    if (FGifParams.Duration <= 0)
+        return 0;
+    const int64_t r = t % FGifParams.Duration;
+    int64_t sum = 0;
+    for (int64_t i = 0; i < frames; ++i) {
+        sum += int64_t(FGifDelays[size_t(i)]) * 10;
+        if (sum >= r)
+            return int32_t(i);
+    }
+    return int32_t(frames);
+}

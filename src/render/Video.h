@@ -1,0 +1,136 @@
+#pragma once
+// TVideo: one source clip of an export in the render form's clip list. It owns the decoders of the
+// clip's file, carries the clip's times and settings copied from its storyboard item, its attached
+// audio and outgoing transition, and for stills the prepared picture and the animated-GIF frames.
+// The hand-over flags and the tag are read and written from the decoder threads: they are atomic.
+#include "platform/gr32/GR32.h"
+#include "platform/rtl/Types.h"
+#include "src/media/MediaEngineUtils.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/render/RenderAudioList.h"
+#include "src/render/RenderTypes.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TBitmap32;
+class TCensors;
+class TEncoderOld;
+class TFFEncoder;
+class TFOA_Old;
+class TFrameOutputAdapter;
+class TGifReader;
+class TQorvQtEffects;
+class TVideoEffectsManager;
+class TVyqProjectView;
+class TfrmMain;
+
+class TVideo
+{
+public:
+    explicit TVideo(TfrmMain *AParentForm);
+    // Stops the decoders and frees what the clip owns; the censor areas stay the item's.
+    ~TVideo();
+    TVideo(const TVideo &) = delete;
+    TVideo &operator=(const TVideo &) = delete;
+
+    int32_t Tag() const { return FTag.load(); }
+    // Also the tag of both decoders, by which the hooks and terminate events find the clip.
+    void SetTag(int32_t Value);
+
+    void FreeManagerEffect();
+    void FreeTransitionMask();
+    // The mask picture of the outgoing mask transition (styles 181 to 241), at the output size.
+    void LoadTransitionMask();
+    void FreePhotoData();
+
+    // Animated GIFs: the frames composed once, the frame index for an output time.
+    void LoadGif();
+    void PrepareGifFrames();
+    int32_t GetGifFrameIndex(int64_t TimeUs);
+
+    TfrmMain *ParentForm = nullptr;
+    bool FVirtual = false;
+    render::TTransitionData FTransitionData;
+    bool FAnimatedGIF = false;
+    TGifParams FGifParams;
+    std::unique_ptr<TGifReader> FGif;
+    // The composed frames of FGif, each the full logical screen; a frame that could not be drawn
+    // is left out.
+    std::vector<std::unique_ptr<TBitmap32>> FGifFrames;
+    std::vector<int32_t> FGifDelays; // hundredths of a second, one a frame of FGifFrames
+    int64_t FGifDurFrame = 0;
+    int64_t FTimeStamp = 0;
+    int32_t FOldGifFrameIndex = 0;
+    std::unique_ptr<TBitmap32> BmpOrigPhoto;
+    std::unique_ptr<TBitmap32> BmpPhotoPanZoom;
+    std::unique_ptr<TBitmap32> BitMap;
+    std::unique_ptr<TVideoEffectsManager> ManagerStaticEffect;
+    bool FAnimated = false;
+    std::unique_ptr<TVyqProjectView> VYQ;
+    int64_t FVyqPrevTime = 0; // milliseconds
+    int64_t FVyqNextTime = 0;
+    bool FVyqUpdateVisibleLayerLock = false;
+    TPoint Ratio{0, 0};
+    TPoint DVDRatio{1, 1};
+    int32_t TypeItem = 0;
+    QString FileName;
+    int64_t TimeStart = -1; // output time
+    int64_t TimeLength = -1;
+    int64_t FileDuration = 0;
+    int64_t OrigTimeStart = 0; // source time
+    int64_t OrigTimeLength = 0;
+    int64_t OrigFileDuration = 0;
+    render::TTransition Transition;
+    TUpdateVideo UpdateVideo;
+    QString EffectsData;
+    QString EffectsQtData;
+    std::unique_ptr<TFFEncoder> EncoderNew;
+    std::unique_ptr<TEncoderOld> EncoderOld;
+    std::unique_ptr<TFrameOutputAdapter> FOA;
+    std::unique_ptr<TFOA_Old> FOA_Old;
+    // A frame was asked of the decoder and not yet delivered / the asked frame was delivered.
+    std::atomic<bool> GetFrame{false};
+    std::atomic<bool> FrameFind{false};
+    std::atomic<bool> LoadFrame{false};
+    std::unique_ptr<render::TAudioList> Audio;
+    QString Effects;
+    bool isVideo = true;
+    std::atomic<int64_t> lcPTS{0};
+    TPoint PARInfo{0, 0};
+    TFloatPoint DARInfo{0, 0};
+    QString CutFileName;
+    bool isDVD = false;
+    int32_t ActiveAudioStreamIndex = -1;
+    int32_t DefaultAudioStreamIndex = -1;
+    float FSpeedVideo = 1.0f;
+    int32_t FVideoStabFilter = 0;
+    int32_t AngleRotate = 0;
+    bool VFlip = false;
+    bool HFlip = false;
+    TItemMetaInfo MetaInfo;
+    TPositionInfo PositionInfo;
+    TCropInfo CropInfo;
+    TPanZoomInfo PanZoomInfo;
+    int32_t CorrectWidth = 0;
+    int32_t CorrectHeight = 0;
+    int64_t VideoStartTime = 0;
+    int64_t AudioStartTime = 0;
+    TColor FBackgroundColor = 0;
+    bool FUseBackgroundColor = false;
+    bool FUseBackgroundBlur = false;
+    double FBlurRadius = 0;
+    double FBlurScale = 0;
+    bool FBlurFlip = false;
+    uint8_t FBlurTransparent = 0;
+    TCensors *FCensors = nullptr; // the item's
+    std::unique_ptr<TVideoEffectsManager> FManagerEffect;
+    std::unique_ptr<TQorvQtEffects> FEffectsQt;
+
+private:
+    std::atomic<int32_t> FTag{-1};
+};
