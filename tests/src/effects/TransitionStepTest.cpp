@@ -4,6 +4,7 @@
 #include "platform/transitions/PSEffects.h"
 #include "platform/vcl/Graphics.h"
 #include "src/effects/MaskTransition.h"
+#include "src/foundation/ProgramConsts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -212,4 +215,35 @@ TEST(TransitionStep, MaskStylesBlendThroughTheShippedMask)
     DrawTransitionStep(0.5, *target, *image, W, H, 181, &mask);
     for (int32_t y = 0; y < H; ++y)
         ASSERT_EQ(std::memcmp(target->ScanLine(y), expected->ScanLine(y), size_t(W) * 4), 0) << "row " << y;
+}
+
+// The 59 picture transitions of the catalogue each draw a step of their own: halfway between two
+// fixed frames, no two give the same picture.
+TEST(DrawTransitionStep, ThePictureTransitionsOfTheCatalogueDifferPairwise)
+{
+    constexpr int32_t W = 96, H = 54;
+    auto frame = [](bool Second) {
+        auto b = Solid(W, H, 0);
+        for (int32_t y = 0; y < H; ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(b->ScanLine(y));
+            for (int32_t x = 0; x < W; ++x)
+                row[x] = Second ? 0xFF000000u | uint32_t(255 - x * 2) << 16 | uint32_t(y * 4) << 8 | 0x40u
+                                : 0xFF000000u | uint32_t(x * 2) << 8 | uint32_t(255 - y * 4);
+        }
+        return b;
+    };
+    const auto outgoing = frame(false), incoming = frame(true);
+    std::vector<QByteArray> drawn;
+    for (int32_t index = 0; index < 59; ++index) {
+        TBitmap target(*outgoing), source(*incoming);
+        DrawTransitionStep(0.5, target, source, W, H, TransitionStyleOfIndex(index), nullptr);
+        QByteArray pixels;
+        for (int32_t y = 0; y < H; ++y)
+            pixels.append(reinterpret_cast<const char *>(std::as_const(target).ScanLine(y)), W * 4);
+        for (size_t other = 0; other < drawn.size(); ++other)
+            EXPECT_NE(drawn[other], pixels)
+                << "indices " << other << " and " << index << " (styles "
+                << TransitionStyleOfIndex(int32_t(other)) << ", " << TransitionStyleOfIndex(index) << ")";
+        drawn.push_back(pixels);
+    }
 }
