@@ -81,7 +81,8 @@ void BM_LayerTextsRoundTrip(benchmark::State &State)
 }
 BENCHMARK(BM_LayerTextsRoundTrip)->Unit(benchmark::kMillisecond);
 
-// The four steps apart, to see where the time goes.
+// The four steps apart, to see where the time goes: writing the template text, writing the
+// snapshot, reading the template text, reading the snapshot.
 void BM_Step(benchmark::State &State)
 {
     TBenchDoc doc;
@@ -101,18 +102,12 @@ void BM_Step(benchmark::State &State)
         case 2:
             LoadLayersTemplateText(doc.Target, true, QString());
             break;
-        case 3:
-            LoadVyqParamsLayersFromString(*doc.View, doc.TimeLine, params);
-            break;
-        case 4:
-            LoadTemplateFromString(doc.View.get(), text, QString());
-            break;
         default:
-            doc.View->View()->LoadFromString(text);
+            LoadVyqParamsLayersFromString(*doc.View, doc.TimeLine, params);
         }
     }
 }
-BENCHMARK(BM_Step)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

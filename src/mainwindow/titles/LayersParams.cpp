@@ -226,6 +226,26 @@ public:
     TElementDocXML *E;
 };
 
+bool SameTree(const TElementDocXML &A, const TElementDocXML &B)
+{
+    if (A.FName != B.FName || A.FText != B.FText || A.FElements.size() != B.FElements.size())
+        return false;
+    for (size_t i = 0; i < A.FElements.size(); ++i)
+        if (!SameTree(*A.FElements[i], *B.FElements[i]))
+            return false;
+    return true;
+}
+
+// True when the layer would be written as E stands: reading E would change nothing, and the layer
+// is spared a new rendering (every undo step reads the whole snapshot).
+bool Unchanged(TVyqLayer *Layer, TElementDocXML *E, const TFloatPoint &PageSize)
+{
+    TWriter w;
+    TElementDocXML *now = w.XML.AddElementXML(E->FName, nullptr);
+    w.Layer(now, Layer, PageSize);
+    return SameTree(*now, *E);
+}
+
 void ReadShadow(const TReader &R, TVyqEffectShadow &S)
 {
     S.SetColor(R.Colour("Shadow_Color", S.Color()));
@@ -319,6 +339,11 @@ int64_t ReadLayer(TVyqProjectView &View, TTimeLineModel &TimeLine, const TSnapsh
     }
     if (layer == nullptr)
         return id;
+    const bool onFirstPage = S.FirstPage != nullptr && layer->Owner() == S.FirstPage->Layers();
+    if (!created && S.Relative && onFirstPage && Unchanged(layer, E, S.PageSize)) {
+        S.FirstPage->Layers()->Move(layer, std::min(Position, S.FirstPage->Layers()->Count() - 1));
+        return id;
+    }
 
     auto *text = dynamic_cast<TVyqLayerText *>(layer);
     auto *picture = dynamic_cast<TVyqLayerPicture *>(layer);
@@ -401,7 +426,7 @@ int64_t ReadLayer(TVyqProjectView &View, TTimeLineModel &TimeLine, const TSnapsh
                 S.DecodeFrame(*image, *track);
         }
         // Only the first page's own layers take the snapshot's order.
-        if (S.FirstPage != nullptr && layer->Owner() == S.FirstPage->Layers()) {
+        if (onFirstPage) {
             const int32_t last = S.FirstPage->Layers()->Count() - 1;
             S.FirstPage->Layers()->Move(layer, std::min(Position, last));
         }
