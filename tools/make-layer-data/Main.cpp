@@ -1,10 +1,13 @@
-// Packs the empty layers template, the document a new project's preview starts from: one blank
-// page of 800 x 450 pixels, no layers.
+// Packs the empty layers template, the document a new project's preview and every new item start
+// from: one blank page of 720 x 408 pixels without border or layers, the same document an item
+// makes when the file is missing.
 //
 // Usage: make-layer-data OUTPUT_FILE
+#include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqView.h"
 
@@ -29,7 +32,9 @@ QString Run(const QString &Output)
     view->Empty();
     view->Format()->SetUnits(u_Px);
     view->Format()->SetDpi(96);
-    view->Format()->SetSize({800, 450});
+    view->Format()->SetSize({720, 408});
+    if (auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0)))
+        page->SetBorder({0, 0, 0, 0});
     const TVyqPtr<TVyqPacked> pack = VyqMake<TVyqPacked>();
     if (!SaveToNewFile(view.get(), work.filePath(QStringLiteral("Project.xml")), pack.get(),
                        QStringLiteral("Project.xml")))
