@@ -99,3 +99,79 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
     LogI(QStringLiteral("VE_Lib -> LoadTemplateFromString end"));
     return result;
 }
+
+namespace
+{
+constexpr char16_t MarkerP = u'\u043F';
+constexpr char16_t MarkerQuote = u'\u00BB';
+constexpr char16_t MarkerYi = u'\u0457';
+} // namespace
+
+QString EscapeTemplateText(const QString &ViewText)
+{
+    QString out;
+    out.reserve(ViewText.size() + ViewText.size() / 8 + 16);
+    const QChar *c = ViewText.constData();
+    const QChar *const end = c + ViewText.size();
+    if (c != end && c->unicode() == 0xFEFF) {
+        out += QStringLiteral("&\u043F;&\u00BB;&\u0457;");
+        ++c;
+    }
+    // One pass: the replacements are applied in a fixed order, but none of them makes or breaks
+    // another's match, so the result is the same.
+    for (; c != end; ++c) {
+        switch (c->unicode()) {
+        case MarkerP:
+            out += QStringLiteral("&\u043F;");
+            break;
+        case MarkerQuote:
+            out += QStringLiteral("&\u00BB;");
+            break;
+        case MarkerYi:
+            out += QStringLiteral("&\u0457;");
+            break;
+        case u'<':
+            out += QLatin1String("&#60;");
+            break;
+        case u'>':
+            out += QLatin1String("&#62;");
+            break;
+        default:
+            out += *c;
+        }
+    }
+    return out;
+}
+
+QString UnescapeTemplateText(const QString &Stored)
+{
+    if (!Stored.contains(QLatin1Char('&')))
+        return Stored;
+    QString out;
+    out.reserve(Stored.size());
+    const QChar *c = Stored.constData();
+    const qsizetype n = Stored.size();
+    // Every sequence starts with "&" and holds no other, so matches never overlap and one pass
+    // gives what the replacements in their order give.
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] == QLatin1Char('&')) {
+            if (i + 2 < n && c[i + 2] == QLatin1Char(';')) {
+                const char16_t u = c[i + 1].unicode();
+                if (u == MarkerP || u == MarkerQuote || u == MarkerYi) {
+                    out += c[i + 1];
+                    i += 2;
+                    continue;
+                }
+            }
+            if (i + 4 < n && c[i + 1] == QLatin1Char('#') && c[i + 2] == QLatin1Char('6') &&
+                c[i + 4] == QLatin1Char(';') &&
+                (c[i + 3] == QLatin1Char('0') || c[i + 3] == QLatin1Char('2'))) {
+                out += c[i + 3] == QLatin1Char('0') ? QLatin1Char('<') : QLatin1Char('>');
+                i += 4;
+                continue;
+            }
+        }
+        out += c[i];
+    }
+    return out;
+}

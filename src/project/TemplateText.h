@@ -10,3 +10,11 @@ class TVyqProjectView;
 // places where missing pictures are looked for.
 bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
                             const QString &Folder2 = QString(), const QString &Folder3 = QString());
+
+// The view's document text as the project keeps it: a leading byte-order mark becomes the three
+// marker characters "п»ї", then "п", "»", "ї", "<" and ">" become "&п;", "&»;", "&ї;", "&#60;" and
+// "&#62;", so that the text holds no tag characters. Stored projects rely on these five sequences.
+QString EscapeTemplateText(const QString &ViewText);
+// Undoes the five escapes; the marker characters stay (the loader skips them with everything before
+// the XML header).
+QString UnescapeTemplateText(const QString &Stored);

@@ -54,3 +54,48 @@ TEST(TemplateText, LoadsTextAndFallsBackToAClearedDocument)
         EXPECT_EQ(each->Fill()->Solid(), 0u);
     }
 }
+
+TEST(TemplateText, EscapesTheMarkerAndTagCharactersBothWays)
+{
+    struct TCase {
+        QString View;
+        QString Stored;
+    };
+    const TCase cases[] = {
+        // The byte-order mark becomes the three marker characters, escaped like any others.
+        {QStringLiteral("\uFEFF<?xml?>"), QStringLiteral("&\u043F;&\u00BB;&\u0457;&#60;?xml?&#62;")},
+        {QStringLiteral("\u00BB<>"), QStringLiteral("&\u00BB;&#60;&#62;")},
+        {QStringLiteral("\u043F\u0457 a & b;"), QStringLiteral("&\u043F;&\u0457; a & b;")},
+        {QString(), QString()},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(EscapeTemplateText(c.View), c.Stored) << qPrintable(c.View);
+        const QString back = UnescapeTemplateText(c.Stored);
+        // The mark stays as its markers; the loader skips everything before the header.
+        EXPECT_EQ(back, c.View.startsWith(QChar(0xFEFF))
+                            ? QStringLiteral("\u043F\u00BB\u0457") + c.View.mid(1)
+                            : c.View);
+    }
+    // The five sequences stay reserved: stored projects hold them.
+    EXPECT_EQ(UnescapeTemplateText(QStringLiteral("&&#60;&#61;&#62&\u043F;;&x;")),
+              QStringLiteral("&<&#61;&#62\u043F;&x;"));
+}
+
+TEST(TemplateText, ADocumentWithMarkerCharactersComesBackThroughTheStoredText)
+{
+    TTestDoc source;
+    source.add<TVyqLayerText>()->Text()->SetText(QStringLiteral("\u00BB<a> \u043F\u0457 &#60;"));
+    QString text;
+    ASSERT_TRUE(source.view->SaveToString(text));
+    ASSERT_TRUE(text.startsWith(QChar(0xFEFF)));
+    const QString stored = EscapeTemplateText(text);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("&\u043F;&\u00BB;&\u0457;")));
+    EXPECT_FALSE(stored.contains(QLatin1Char('<')) || stored.contains(QLatin1Char('>')));
+
+    TVyqProjectView view(nullptr);
+    ASSERT_TRUE(LoadTemplateFromString(&view, UnescapeTemplateText(stored), QStringLiteral("/tmp/")));
+    ASSERT_EQ(LayerCount(view), 1);
+    auto *page = dynamic_cast<TVyqPage *>(view.View()->Pages()->Items(0));
+    EXPECT_EQ(dynamic_cast<TVyqLayerText *>(page->Layers()->Items(0))->Text()->Text(),
+              QStringLiteral("\u00BB<a> \u043F\u0457 &#60;"));
+}

@@ -1,0 +1,221 @@
+#include "src/mainwindow/titles/LayersTemplate.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/foundation/FolderHelpers.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqXml.h"
+#include "src/mainwindow/titles/LayerTrackBinding.h"
+#include "src/project/PreviewDocHelpers.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemLayerFiles.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/layers/TemplateHelpers.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+void LogI(const QString &Text)
+{
+    if (AppLog != nullptr)
+        AppLog->LogI(Text);
+}
+
+void LogE(const QString &Text)
+{
+    if (AppLog != nullptr)
+        AppLog->LogE(Text);
+}
+
+TVyqPage *FirstPage(TVyqView *View)
+{
+    return View->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0)) : nullptr;
+}
+
+// The text from its XML header on, as the library's loader takes it.
+QString FromHeader(const QString &Text)
+{
+    qsizetype n = Text.indexOf(QLatin1String("<?xml encoding"));
+    if (n < 0)
+        n = Text.indexOf(QLatin1String("<?xml version"));
+    return n > 0 ? Text.mid(n) : Text;
+}
+
+// Whether the loader would take the text: it parses and its root is a document of the view's class.
+bool IsViewText(TVyqView *View, const QString &Text)
+{
+    TVyqXml xml;
+    return xml.LoadFromString(FromHeader(Text)) && xml.Root() != nullptr &&
+           xml.Root()->Name() == View->ClassName();
+}
+
+// The current slide's item, the slide index clamped to the last slide; none without a slide.
+TVideoItem *CurrentItem(const TTimeLineModel &TimeLine)
+{
+    TFrameList *frames = TimeLine.FrameList();
+    const int32_t index = std::min(TimeLine.FrameIndex(), frames->Count() - 1);
+    if (index < 0)
+        return nullptr;
+    TFrame *frame = frames->GetFrame(index);
+    return frame != nullptr ? frame->DataPointer() : nullptr;
+}
+
+void SetPixels96(TVyqView *View)
+{
+    View->Format()->SetUnits(u_Px);
+    View->Format()->SetDpi(96);
+}
+
+// The page to the frame size and the view's scale to fit the control.
+void FitPage(const TLayersTemplateTarget &T)
+{
+    TVyqView *view = T.View->View();
+    view->Format()->SetSize({float(T.FrameWidth), float(T.FrameHeight)});
+    const TFloatPoint size = view->Format()->Size();
+    if (size.X != 0 && size.Y != 0)
+        T.View->SetViewScale({float(T.View->Width()) / size.X, float(T.View->Height()) / size.Y});
+}
+
+void TakeOutputSize(const TLayersTemplateTarget &T, TVideoItem &Item)
+{
+    Item.Size =
+        TemplateFrameSize(Item, T.Project != nullptr ? T.Project->Ratio() : TPoint{0, 0}, T.StoryBoardRatio);
+}
+
+// A folder of its own under the library's temporary folder for one unpacked template.
+QString NewUnpackFolder()
+{
+    const QString folder = LayersWorkFolder(QString()) + NewGuidString() + QLatin1Char('/');
+    ForceDirectories(folder);
+    return folder;
+}
+} // namespace
+
+TPoint TemplateFrameSize(const TVideoItem &Item, TPoint ProjectRatio, TPoint StoryBoardRatio)
+{
+    TPoint size{0, 0};
+    if (const auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
+        size = file->VideoSize;
+    else if (const auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
+        size = photo->PhotoSize;
+    else if (const auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
+        size = slide->SlideSize;
+    else if (const auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
+        size = title->TitleSize;
+    if (Item.TypeItem != 1) {
+        const TPoint ratio = ProjectRatio.X > 0 && ProjectRatio.Y > 0 ? ProjectRatio : StoryBoardRatio;
+        if (ratio.X > 0 && ratio.Y > 0)
+            size.Y = int32_t(Round(double(size.X) / ratio.X * ratio.Y));
+        LimitVideoFrameSize(size, true, 3840, 2160, true);
+    } else {
+        if (Item.PositionInfo.Tp == 2)
+            size = {Item.PositionInfo.Width, Item.PositionInfo.Height};
+        LimitVideoFrameSize(size, false, 0, 0, true);
+    }
+    return size;
+}
+
+bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, const QString &CorrectPath)
+{
+    const TLayersTemplateTarget &T = Target;
+    TTimeLineModel &timeLine = *T.TimeLine;
+    LogI(QStringLiteral("LoadVyqTemplateFromString bgn"));
+    LogI(QStringLiteral("TimeLine.FrameList.Count = ") + QString::number(timeLine.FrameList()->Count()));
+    LogI(QStringLiteral("FIndex = ") + QString::number(timeLine.FrameIndex()));
+    if (timeLine.FrameIndex() == -1 && !Forced) {
+        LogI(QStringLiteral("LoadVyqTemplateFromString end"));
+        return true;
+    }
+    TVyqView *view = T.View->View();
+    std::unique_ptr<TBitmap32> background;
+    {
+        TVyqUpdateBracket bracket(*view, 0);
+        if (TVyqPage *page = FirstPage(view)) {
+            background = std::make_unique<TBitmap32>();
+            background->Assign(*page->Bitmap());
+        }
+        const QString text = UnescapeTemplateText(T.Project != nullptr ? T.Project->LayersData() : QString());
+        // A text the library would not take would leave no layers and free every track, and the
+        // next save would store that: it is refused before anything changes.
+        if (!text.isEmpty() && !IsViewText(view, text)) {
+            LogE(QStringLiteral("LoadVyqTemplateFromString: Layers load error"));
+            return false;
+        }
+        LogI(QStringLiteral("TMainForm.LoadVyqTemplateFromString <LoadImageFromTemplate> bgn"));
+        const bool loaded = LoadTemplateFromString(T.View, text, CorrectPath);
+        LogI(QStringLiteral("TMainForm.LoadVyqTemplateFromString <LoadImageFromTemplate> end"));
+        if (!loaded) {
+            LogE(QStringLiteral("LoadVyqTemplateFromString: Layers load error"));
+            return false;
+        }
+        TVyqPage *page = FirstPage(view);
+        LogI(QStringLiteral("LoadTemplateFromString result = true"));
+        LogI(QStringLiteral("VyqProjectView.View.Pages.Count = ") + QString::number(view->Pages()->Count()));
+        LogI(QStringLiteral("Layers.Count = ") +
+             QString::number(page != nullptr ? page->Layers()->Count() : 0));
+        if (page != nullptr && page->Layers()->Count() > 0) {
+            BindLayerTracks(*T.View, timeLine, "LoadVyqTemplateFromString");
+        } else {
+            timeLine.LayersList()->Clear();
+            timeLine.VideoLayersList()->Clear();
+        }
+        SetPixels96(view);
+    }
+    if (TVideoItem *item = CurrentItem(timeLine)) {
+        TakeOutputSize(T, *item);
+        SetProjectViewFormatSize(T.View, float(T.FrameWidth), float(T.FrameHeight),
+                                 T.Project != nullptr && T.Project->PrjLoadFlag(), T.CropMode);
+        if (TVyqPage *page = FirstPage(view); page != nullptr && background != nullptr) {
+            try {
+                ResizeBitmap32(background.get(), T.FrameWidth, T.FrameHeight, false);
+                page->Bitmap()->Assign(*background);
+            } catch (...) {
+                LogSwallowedException("LoadVyqTemplateFromString");
+            }
+        }
+    } else {
+        FitPage(T);
+    }
+    LogI(QStringLiteral("LoadVyqTemplateFromString end"));
+    return true;
+}
+
+QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName)
+{
+    const TLayersTemplateTarget &T = Target;
+    if (FileName.isEmpty())
+        return QString();
+    TVyqView *view = T.View->View();
+    QString result;
+    if (!FileExists(FileName)) {
+        result = QStringLiteral("MSG_INF_FILE_NOT_FOUND");
+        view->Empty();
+        SetPixels96(view);
+        FitPage(T);
+        if (TVyqPage *page = T.View->GetActivePage())
+            page->SetBorder({0, 0, 0, 0});
+        return result;
+    }
+    // The page is emptied only once the container unpacked.
+    LoadPackedTemplateToView(result, T.View, FileName, NewUnpackFolder());
+    SetPixels96(view);
+    if (TVideoItem *item = CurrentItem(*T.TimeLine))
+        TakeOutputSize(T, *item);
+    FitPage(T);
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The project's layers template text back into the preview document, and the packed empty template
+// into it: the layer tracks are bound to the restored layers and the page takes the output frame.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <cstdint>
+
+class TProjectVideoEditor;
+class TTimeLineModel;
+class TVideoItem;
+class TVyqProjectView;
+
+// What the loads work on: the preview document, the timeline (current slide, layer tracks), the
+// project (its stored template text, ratio and items) and the window's output frame and storyboard
+// ratio.
+struct TLayersTemplateTarget {
+    TVyqProjectView *View = nullptr;
+    TTimeLineModel *TimeLine = nullptr;
+    TProjectVideoEditor *Project = nullptr;
+    int32_t FrameWidth = 800;
+    int32_t FrameHeight = 450;
+    // The storyboard's width and height from its first clip (VideoWidth by VideoHeigth).
+    TPoint StoryBoardRatio{0, 0};
+    // The preview is cropping a layer: video and GIF pictures keep their shape on a page change.
+    bool CropMode = false;
+};
+
+// The output size of a slide's item: its own media size with, for other items than video files,
+// the height from the project's ratio (or else the storyboard's), then fitted into the limits: a
+// video's short side into 720..2160, other items to 2160 high or at most 3840 wide.
+TPoint TemplateFrameSize(const TVideoItem &Item, TPoint ProjectRatio, TPoint StoryBoardRatio);
+
+// Puts the project's stored template text into the document. Without a current slide and not
+// Forced nothing happens. Pictures missing from their folders are looked for in CorrectPath. The
+// layer tracks are bound to the loaded layers, or freed when the first page holds none (an empty
+// text clears the document). A text that does not load is logged and answers false: the document,
+// its layers and the tracks stay. A record whose ID has no layer raises EAssertionFailed
+// "Layer not found". Then the page takes FrameWidth x FrameHeight and the current item its output
+// size.
+bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, const QString &CorrectPath);
+
+// Loads a packed template file (the empty template) into the document; empty on success, else the
+// message key: "MSG_INF_FILE_NOT_FOUND" (the document is emptied to one page of the frame size),
+// "MSG_ERR_FILE_NOT_READ_1" (the document did not load), "MSG_ERR_FILE_NOT_READ_2" (the container
+// did not unpack).
+QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName);

@@ -1,0 +1,181 @@
+// The project's layers template text back into the preview document, the packed empty template,
+// and the output size of a slide.
+#include "src/mainwindow/titles/LayersTemplate.h"
+
+#include "TitlesFixture.h"
+
+#include "src/effects/ImageFilters.h"
+#include "src/graphics/VyqText.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using titlesfixture::TPreview;
+
+namespace
+{
+struct TTemplateDoc : TPreview {
+    TTemplateDoc()
+    {
+        Target.View = Control.get();
+        Target.TimeLine = &TimeLine;
+        Target.Project = &Project;
+        Target.FrameWidth = 800;
+        Target.FrameHeight = 450;
+    }
+    // Stores the document as the template writer does.
+    void Store()
+    {
+        QString text;
+        ASSERT_TRUE(View()->SaveToString(text));
+        Project.SetLayersData(EscapeTemplateText(text));
+    }
+
+    TProjectVideoEditor Project;
+    TLayersTemplateTarget Target;
+};
+} // namespace
+
+TEST(LayersTemplate, StoredTextComesBackWithItsTracksBound)
+{
+    TTemplateDoc doc;
+    doc.Add<TVyqLayerText>(5)->Text()->SetText(QStringLiteral("\u00BB<>"));
+    doc.Add<TVyqLayerText>(7);
+    doc.Store();
+    EXPECT_TRUE(doc.Project.LayersData().startsWith(QStringLiteral("&\u043F;&\u00BB;&\u0457;")));
+    EXPECT_TRUE(doc.Project.LayersData().contains(QStringLiteral("&\u00BB;")));
+    EXPECT_FALSE(doc.Project.LayersData().contains(QLatin1Char('<')));
+    doc.AddTrack({5, 7});
+    doc.AddTrack({7}, true);
+    doc.Page()->Layers()->Clear(true);
+
+    ASSERT_TRUE(LoadLayersTemplateText(doc.Target, true, QString()));
+    ASSERT_EQ(doc.LayerCount(), 2);
+    EXPECT_EQ(dynamic_cast<TVyqLayerText *>(doc.Find(5))->Text()->Text(), QStringLiteral("\u00BB<>"));
+    const TLayerTrack *track = doc.TimeLine.LayersList()->GetLayer(0);
+    EXPECT_EQ(track->GetVyqLayerFromIndex(0), doc.Find(5));
+    EXPECT_EQ(track->GetVyqLayerFromIndex(1), doc.Find(7));
+    EXPECT_EQ(doc.TimeLine.VideoLayersList()->GetLayer(0)->GetVyqLayerFromIndex(0), doc.Find(7));
+    // Without a slide the page takes the frame size.
+    EXPECT_FLOAT_EQ(doc.View()->Format()->Size().X, 800);
+    EXPECT_FLOAT_EQ(doc.View()->Format()->Size().Y, 450);
+}
+
+TEST(LayersTemplate, AMissingLayerFailsAndLeavesNoStaleRecord)
+{
+    TTemplateDoc doc;
+    doc.Add<TVyqLayerText>(5);
+    doc.Store();
+    doc.Add<TVyqLayerText>(6);
+    doc.AddTrack({5});
+    doc.AddTrack({6});
+    try {
+        LoadLayersTemplateText(doc.Target, true, QString());
+        FAIL() << "no error";
+    } catch (const EAssertionFailed &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Layer not found"));
+    }
+    EXPECT_EQ(doc.Find(6), nullptr);
+    EXPECT_EQ(doc.TimeLine.LayersList()->GetLayer(1)->GetVyqLayerFromIndex(0), nullptr);
+    EXPECT_TRUE(titlesfixture::RecordsPointIntoDocument(doc));
+}
+
+TEST(LayersTemplate, UnloadableTextKeepsLayersAndTracks)
+{
+    TTemplateDoc doc;
+    doc.Add<TVyqLayerText>(5);
+    doc.AddTrack({5});
+    for (const QString &stored :
+         {QStringLiteral("&#60;?xml version=\"1.0\"?&#62;&#60;broken"),
+          QStringLiteral("&#60;?xml version=\"1.0\"?&#62;&#60;Other&#62;&#60;/Other&#62;")}) {
+        doc.Project.SetLayersData(stored);
+        EXPECT_FALSE(LoadLayersTemplateText(doc.Target, true, QString())) << qPrintable(stored);
+        EXPECT_EQ(doc.LayerCount(), 1);
+        ASSERT_EQ(doc.TimeLine.LayersList()->Count(), 1);
+        EXPECT_EQ(doc.TimeLine.LayersList()->GetLayer(0)->GetVyqLayerFromIndex(0), doc.Find(5));
+        EXPECT_EQ(doc.Project.LayersData(), stored);
+    }
+    // Not forced and without a slide, nothing is read at all; forced, the empty text of a cleared
+    // project removes the layers and frees the tracks.
+    doc.Project.SetLayersData(QString());
+    EXPECT_TRUE(LoadLayersTemplateText(doc.Target, false, QString()));
+    EXPECT_EQ(doc.LayerCount(), 1);
+    EXPECT_TRUE(LoadLayersTemplateText(doc.Target, true, QString()));
+    EXPECT_EQ(doc.LayerCount(), 0);
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_EQ(doc.TimeLine.LayersList()->Count(), 0);
+}
+
+TEST(LayersTemplate, SlidesTakeTheOutputFrameSize)
+{
+    struct TCase {
+        const char *Name;
+        std::function<std::unique_ptr<TVideoItem>()> Make;
+        TPoint ProjectRatio;
+        TPoint StoryBoardRatio;
+        TPoint Size;
+    };
+    const auto photo = [](TPoint Size) {
+        return [Size] {
+            auto item = std::make_unique<TVideoItemPhoto>();
+            item->PhotoSize = Size;
+            return std::unique_ptr<TVideoItem>(std::move(item));
+        };
+    };
+    const auto video = [](TPoint Size, int32_t Tp, TPoint Custom) {
+        return [=] {
+            auto item = std::make_unique<TVideoItemFile>();
+            item->VideoSize = Size;
+            item->PositionInfo.Tp = Tp;
+            item->PositionInfo.Width = Custom.X;
+            item->PositionInfo.Height = Custom.Y;
+            return std::unique_ptr<TVideoItem>(std::move(item));
+        };
+    };
+    const TCase cases[] = {
+        {"photo in 16:9", photo({4000, 3000}), {16, 9}, {0, 0}, {3840, 2160}},
+        {"photo, storyboard ratio", photo({4000, 3000}), {0, 0}, {4, 3}, {2880, 2160}},
+        {"photo, no ratio", photo({1000, 3000}), {0, 0}, {0, 0}, {720, 2160}},
+        {"video stays", video({1920, 1080}, 1, {0, 0}), {4, 3}, {0, 0}, {1920, 1080}},
+        {"small video grows", video({640, 360}, 1, {0, 0}), {0, 0}, {0, 0}, {1280, 720}},
+        {"custom frame", video({1920, 1080}, 2, {1000, 1000}), {0, 0}, {0, 0}, {1000, 1000}},
+    };
+    for (const TCase &c : cases) {
+        const std::unique_ptr<TVideoItem> item = c.Make();
+        const TPoint size = TemplateFrameSize(*item, c.ProjectRatio, c.StoryBoardRatio);
+        EXPECT_EQ(size.X, c.Size.X) << c.Name;
+        EXPECT_EQ(size.Y, c.Size.Y) << c.Name;
+    }
+}
+
+TEST(LayersTemplate, PackedTemplateLoadsOrReportsItsFile)
+{
+    TTemplateDoc doc;
+    doc.Add<TVyqLayerText>(5);
+    testsupport::TempDir dir;
+    EXPECT_EQ(LoadTemplateFromFile(doc.Target, dir.file(QStringLiteral("Data/ClearTemplate.brtz"))),
+              QStringLiteral("MSG_INF_FILE_NOT_FOUND"));
+    EXPECT_EQ(doc.LayerCount(), 0);
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_FLOAT_EQ(doc.View()->Format()->Size().X, 800);
+    EXPECT_FLOAT_EQ(doc.View()->Format()->Size().Y, 450);
+
+    // The empty template the build packs.
+    doc.Add<TVyqLayerText>(6);
+    doc.Target.FrameWidth = 1280;
+    doc.Target.FrameHeight = 720;
+    EXPECT_EQ(
+        LoadTemplateFromFile(doc.Target, testsupport::BinDir() + QStringLiteral("/Data/ClearTemplate.brtz")),
+        QString());
+    EXPECT_EQ(doc.LayerCount(), 0);
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_FLOAT_EQ(doc.View()->Format()->Size().X, 1280);
+
+    const QString junk = dir.file(QStringLiteral("junk.brtz"));
+    testsupport::WriteFileBytes(junk, QByteArray("not a container"));
+    EXPECT_EQ(LoadTemplateFromFile(doc.Target, junk), QStringLiteral("MSG_ERR_FILE_NOT_READ_2"));
+}
