@@ -367,11 +367,13 @@ bool DrawClipBlurredMargins(const TVideo &Video, int32_t Tp, const TBitmap32 &Pi
 
 void TVideo::LoadOrigPhoto()
 {
+    if (ParentForm == nullptr)
+        return;
     TfrmMain &form = *ParentForm;
     TRenderHost *host = form.Host();
     const int32_t fw = form.FFrameWidth, fh = form.FFrameHeight;
 
-    // 1 to 3: the item, its position, the aspects.
+    // The item, its position and the aspects.
     BmpOrigPhoto = NewDraftBitmap();
     FAnimated = false;
     VYQ.reset();
@@ -392,7 +394,7 @@ void TVideo::LoadOrigPhoto()
         BitMap = NewDraftBitmap();
 
     if (title != nullptr) {
-        // 4: the title document at the page size of the project's aspect, rendered at time 0.
+        // A title: its document at the page size of the project's aspect, rendered at time 0.
         VYQ = std::make_unique<TVyqProjectView>(nullptr);
         LoadTemplateFromString(VYQ.get(), title->LayersData, title->VyqTempDir());
         TVyqFormatPrint *format = VYQ->View()->Format();
@@ -410,11 +412,11 @@ void TVideo::LoadOrigPhoto()
         BmpOrigPhoto->SetSize(std::max(size.X, 1), std::max(size.Y, 1));
         RenderTitleFrame(item->Duration, 0);
     } else if (FileName.isEmpty() || FVirtual) {
-        // 5: nothing to show.
+        // Nothing to show.
         OpaqueBlack(*BmpOrigPhoto, fw, fh);
         BitMap->Clear(0);
     } else {
-        // 6: the picture file, loaded no larger than needed.
+        // A picture file, loaded no larger than needed.
         const TPoint orig = item != nullptr ? item->OrigSize : TPoint{0, 0};
         if (CropInfo.FApply) {
             loadSize = NaturalSize(item);
@@ -496,14 +498,14 @@ void TVideo::LoadOrigPhoto()
 
     TRect framed = BmpOrigPhoto->BoundsRect();
     if (title == nullptr) {
-        // 7: pan-zoom works on the turned picture.
+        // Pan-zoom works on the turned picture.
         if (PanZoomInfo.Apply) {
             TurnByItem(*BmpOrigPhoto, angle);
             if (!BmpPhotoPanZoom)
                 BmpPhotoPanZoom = NewDraftBitmap();
             BmpPhotoPanZoom->Assign(*BmpOrigPhoto);
         }
-        // 8: the crop.
+        // The crop, then no more than 4K.
         if (CropInfo.FApply) {
             if (!Positive(Ratio))
                 Ratio = loadSize;
@@ -513,7 +515,7 @@ void TVideo::LoadOrigPhoto()
         }
     }
 
-    // 9: the effects that do not change over time, painted once.
+    // The effects that do not change over time, painted once.
     if (!EffectsData.isEmpty()) {
         ManagerStaticEffect = std::make_unique<TVideoEffectsManager>();
         ManagerStaticEffect->VideoOverlayEffectPlayerFlag = false;
@@ -546,7 +548,7 @@ void TVideo::LoadOrigPhoto()
         FManagerEffect->ClearEffects();
     }
 
-    // 10: framing in the project's aspect, for photos, titles and empty items.
+    // Framing in the project's aspect, for photos, titles and empty items.
     if (TypeItem == 0 || TypeItem == 2 || TypeItem == 4) {
         TFraming f;
         f.Tp = pos.Tp;
@@ -560,12 +562,12 @@ void TVideo::LoadOrigPhoto()
         framed = FramePicture(*BmpOrigPhoto, f, *this);
     }
 
-    // 11 and 12: the picture at the frame size in BitMap.
+    // The picture at the frame size in BitMap.
     ResizeBitmap32(BmpOrigPhoto.get(), fw, fh, !dvd);
     BmpOrigPhoto->SetResampler(std::make_unique<TDraftResampler>());
     const TRect fit = PlaceInBitMap(*BitMap, *BmpOrigPhoto, fw, fh, true);
 
-    // 13: the per-frame stack keeps only what changes over time.
+    // The per-frame stack keeps only what changes over time.
     TRect effectRect = fit;
     if (title != nullptr) {
         effectRect.Left = framed.Left;
@@ -589,7 +591,7 @@ void TVideo::LoadOrigPhoto()
             overlay->SetTimeLength(form.FVideoOverlayTimeLength);
     }
 
-    // 14: the crop is in the picture now.
+    // The crop is in the picture now: never twice.
     CropInfo.FApply = false;
 }
 
