@@ -94,6 +94,13 @@ public:
     void TimerFreeTimer(TObject *Sender);
     void TimerCloseTimer(TObject *Sender);
 
+    // Blurred margins of a fitted clip frame (FrmMainBackgroundBlur.cpp): when the clip asks for
+    // them in fit mode and the destination is larger than the source, the margins are filled and
+    // the source drawn centred; true then. False, drawing nothing, otherwise: the caller places it.
+    bool BackgroundBlur(const TBitmap32 &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo);
+    // The same for a window bitmap, taken opaque.
+    bool BackgroundBlur(const TBitmap &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo);
+
     // Layers of the export (FrmMainLayers.cpp).
     void LoadVyqTemplateFromString();
 

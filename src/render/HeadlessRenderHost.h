@@ -30,6 +30,7 @@ public:
     bool IsFormRemovingPausesOpen() override { return false; }
     bool VideoWizardOpen() override { return true; }
     int32_t VideoWizardMode() override { return FWizardMode; }
+    bool DvdFormat16x9() override { return FDvd16x9; }
     bool CreateVideoOpen() override { return false; }
     int32_t Gauge(TExportGauge Which) override { return FGauges[size_t(Which)]; }
     void SetGauge(TExportGauge Which, int32_t Value) override { FGauges[size_t(Which)] = Value; }
@@ -45,6 +46,7 @@ public:
     bool FVideoLayersOn = true;
     QString FProgramTemp;
     int32_t FWizardMode = 0;
+    bool FDvd16x9 = true;
 
     // What the job told its dialog.
     int32_t PreviewCount = 0;

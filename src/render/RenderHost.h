@@ -57,6 +57,8 @@ public:
     // Export dialogs.
     virtual bool VideoWizardOpen() = 0;
     virtual int32_t VideoWizardMode() = 0;
+    // The wizard's DVD aspect choice: true for 16:9, false for 4:3.
+    virtual bool DvdFormat16x9() = 0;
     virtual bool CreateVideoOpen() = 0;
     virtual int32_t Gauge(TExportGauge Which) = 0;
     virtual void SetGauge(TExportGauge Which, int32_t Value) = 0;

@@ -205,12 +205,18 @@ void TVideo::PrepareGifFrames()
     TColor32 *bits = BmpOrigPhoto->Bits();
     for (int64_t p = 0; p < count; ++p)
         bits[p] |= 0xFF000000u;
-    if (FGifParams.FlagTranspColor) {
-        const TColor32 replacement = FUseBackgroundColor && FBackgroundColor != 0
-                                         ? ColorToColor32Alpha(FBackgroundColor, 255)
-                                         : (transparent | 0xFF000000u);
-        ReplaceBitmap32Color(*BmpOrigPhoto, transparent, replacement);
-    }
+    ApplyGifTransparentColour(*BmpOrigPhoto);
+}
+
+void TVideo::ApplyGifTransparentColour(TBitmap32 &Picture) const
+{
+    if (!FGifParams.FlagTranspColor)
+        return;
+    const TColor32 transparent = FGifParams.TranspColor32;
+    const TColor32 replacement = FUseBackgroundColor && FBackgroundColor != 0
+                                     ? ColorToColor32Alpha(FBackgroundColor, 255)
+                                     : (transparent | 0xFF000000u);
+    ReplaceBitmap32Color(Picture, transparent, replacement);
 }
 
 int32_t TVideo::GetGifFrameIndex(int64_t TimeUs)

@@ -52,6 +52,17 @@ public:
     void LoadGif();
     void PrepareGifFrames();
     int32_t GetGifFrameIndex(int64_t TimeUs);
+    // The GIF's transparent colour in Picture becomes the clip's background colour, or opaque.
+    void ApplyGifTransparentColour(TBitmap32 &Picture) const;
+
+    // Stills (StillPicture.cpp). Main thread: the picture loaded once, treated and framed into
+    // BitMap at the output size, and the per-frame effect stack prepared.
+    void LoadOrigPhoto();
+    // The GIF frame for FTimeStamp into BitMap when it is not the one shown.
+    void UpdateGifFrame();
+    // The title document rendered at Time (ms) of a title of Duration ms into BmpOrigPhoto; at
+    // time 0 at the document's page size, else framed at the output size.
+    void RenderTitleFrame(int64_t Duration, int64_t Time);
 
     TfrmMain *ParentForm = nullptr;
     bool FVirtual = false;

@@ -1,0 +1,425 @@
+// Still clips of an export prepared once as frames: photos framed by position mode in the project's
+// aspect, crops, transparent pictures, titles through their layer document, animated GIF frames
+// and pictures that cannot be read.
+#include "src/render/StillPicture.h"
+#include "platform/gr32/Bitmap32.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqShape.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/RenderClipList.h"
+#include "src/render/Video.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+enum TKind { kBlack, kRed, kGreen, kBlue, kWhite, kGreenish, kReddish, kOther };
+
+TKind KindOf(TColor32 C)
+{
+    const int r = int(RedComponent(C)), g = int(GreenComponent(C)), b = int(BlueComponent(C));
+    if (r < 30 && g < 30 && b < 30)
+        return kBlack;
+    if (r > 200 && g > 200 && b > 200)
+        return kWhite;
+    if (r > 200 && g < 50 && b < 50)
+        return kRed;
+    if (g > 200 && r < 50 && b < 50)
+        return kGreen;
+    if (b > 200 && r < 50 && g < 50)
+        return kBlue;
+    if (g > 60 && g > r + 20 && g > b + 20)
+        return kGreenish;
+    if (r > 60 && r > g + 20 && r > b + 20)
+        return kReddish;
+    return kOther;
+}
+
+// A blurred colour may also come out clean.
+bool Matches(TKind Got, TKind Want)
+{
+    return Got == Want || (Want == kGreenish && Got == kGreen) || (Want == kReddish && Got == kRed);
+}
+
+// A 2 x 1 or 1 x 1 GIF of frames of one palette colour each (0 red, 1 blue), 100 ms apiece.
+QByteArray TwoColourGif(int32_t Width, const std::vector<int> &Colours)
+{
+    QByteArray gif("GIF89a");
+    gif.append(char(Width));
+    gif.append("\x00\x01\x00\x80\x00\x00", 6);
+    gif.append("\xFF\x00\x00\x00\x00\xFF", 6); // red, blue
+    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int colour : Colours) {
+        gif.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);
+        gif.append("\x2C\x00\x00\x00\x00", 5);
+        gif.append(char(Width));
+        gif.append("\x00\x01\x00\x00", 4);
+        // Clear, the colour once or twice, end; three-bit codes.
+        const int codes = Width == 1 ? 4 | colour << 3 | 5 << 6 : 4 | colour << 3 | colour << 6 | 5 << 9;
+        gif.append("\x02\x02", 2);
+        gif.append(char(codes & 0xFF));
+        gif.append(char(codes >> 8));
+        gif.append('\x00');
+    }
+    gif.append('\x3B');
+    return gif;
+}
+
+// A 400 x 300 red page with a green rectangle over its centre half, shown for the first 500 ms of
+// a 1000 ms title.
+QString TitleDocument()
+{
+    TVyqProjectView control(nullptr);
+    TVyqView *view = control.View();
+    view->Format()->SetSize({400, 300});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    page->Fill()->SetSolid(0xFFFF0000u);
+    auto *layer = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    layer->SetLocation({100, 75, 300, 225});
+    layer->Fill()->SetSolid(0xFF00FF00u);
+    layer->SetID(7);
+    TDataXML xml;
+    TElementDocXML *root = xml.AddElementXML(QStringLiteral("UserDataLayers"), nullptr);
+    xml.WriteInteger(root, QStringLiteral("TotalDuration"), 1000);
+    xml.WriteInteger(root, QStringLiteral("LayersCount"), 1);
+    TElementDocXML *item = xml.AddElementXML(QStringLiteral("Layer_0"), root);
+    xml.WriteInteger(item, QStringLiteral("ID"), 7);
+    xml.WriteInteger(item, QStringLiteral("CutBegin"), 0);
+    xml.WriteInteger(item, QStringLiteral("CutEnd"), 500);
+    view->SetUserData(xml.SimploXML()->AsString(false));
+    QString text;
+    EXPECT_TRUE(view->SaveToString(text));
+    return text;
+}
+
+class StillPictureTest : public ::testing::Test
+{
+protected:
+    StillPictureTest() : Host(&Doc, &TimeLine), Form(nullptr, &Host)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Doc.SetRatio(16, 9);
+        Host.FProgramTemp = Dir.file(QStringLiteral("project.tmp"));
+        Form.FFrameWidth = 320;
+        Form.FFrameHeight = 180;
+        Form.ConvertOO.FrameRate = QStringLiteral("25");
+        Form.ConvertOO.FileExt = QStringLiteral(".mp4");
+    }
+
+    // A picture file W x H whose pixel colours Paint gives.
+    QString Picture(const QString &Name, int W, int H, const std::function<QRgb(int, int)> &Paint)
+    {
+        QImage image(W, H, QImage::Format_ARGB32);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                image.setPixel(x, y, Paint(x, y));
+        const QString file = Dir.file(Name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    }
+
+    // A photo item on the storyboard; the clip list gives its clip.
+    TVideoItemPhoto *AddPhoto(const QString &File, int W, int H, int32_t Tp)
+    {
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = File;
+        photo->PhotoSize = {W, H};
+        photo->OrigSize = {W, H};
+        photo->Duration = 2000;
+        photo->PositionInfo.Tp = Tp;
+        Doc.AddItem(photo, true);
+        return photo;
+    }
+
+    TVideo &Clip(int32_t Index)
+    {
+        if (Form.VideoList.empty()) {
+            EXPECT_TRUE(FillProjectClipList(Form, Doc, TimeLine, nullptr));
+        }
+        return *Form.VideoList.at(size_t(Index));
+    }
+
+    TKind At(const TVideo &V, int X, int Y) const { return KindOf(V.BitMap->Pixel(X, Y)); }
+
+    TempDir Dir;
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    THeadlessRenderHost Host;
+    TfrmMain Form;
+};
+
+TEST_F(StillPictureTest, FramingGeometry)
+{
+    EXPECT_EQ(render::StillFitRect(100, 300, Rect(0, 0, 320, 180)), Bounds(130, 0, 60, 180));
+    EXPECT_EQ(render::StillFitRect(200, 100, Rect(0, 0, 320, 180)), Bounds(0, 10, 320, 160));
+    EXPECT_EQ(render::StillFitRect(0, 100, Rect(0, 0, 320, 180)), Rect(0, 0, 320, 180));
+    EXPECT_EQ(render::StillCoverSize(100, 300, 320, 180), (TPoint{320, 960}));
+    EXPECT_EQ(render::StillCoverSize(400, 100, 320, 180), (TPoint{720, 180}));
+
+    struct TRow {
+        TPoint Ratio;
+        bool Dvd;
+        TPoint DvdRatio;
+        TPoint Canvas;
+    };
+    const TRow rows[] = {
+        {{16, 9}, false, {1, 1}, {320, 180}}, {{4, 3}, false, {1, 1}, {240, 180}},
+        {{9, 16}, false, {1, 1}, {101, 180}}, {{21, 9}, false, {1, 1}, {320, 137}},
+        {{0, 0}, false, {1, 1}, {320, 180}},  {{16, 9}, true, {4, 3}, {320, 240}},
+        {{16, 9}, true, {16, 9}, {320, 180}},
+    };
+    for (const TRow &row : rows)
+        EXPECT_EQ(render::StillFramingCanvas(320, 180, row.Ratio, row.Dvd, row.DvdRatio), row.Canvas)
+            << row.Ratio.X << ":" << row.Ratio.Y << " dvd " << row.Dvd;
+
+    // A tall picture is brought into 4K.
+    TBitmap32 tall(2000, 3000);
+    render::LimitStillSize(tall, TPoint{16, 9});
+    EXPECT_EQ(tall.Height(), 2160);
+    EXPECT_LE(tall.Width(), 3840);
+    // A small portrait is enlarged to the frame's height.
+    TBitmap32 small(50, 100);
+    render::UpscaleStillToFrame(small, 320, 180);
+    EXPECT_EQ(small.Width(), 90);
+    EXPECT_EQ(small.Height(), 180);
+}
+
+TEST_F(StillPictureTest, PhotoIsFramedByItsPositionMode)
+{
+    // 100 x 300: white bands at top and bottom, green between, a red column at the left edge.
+    const QString portrait = Picture(QStringLiteral("portrait.png"), 100, 300, [](int x, int y) {
+        return y < 60 || y >= 240 ? qRgb(255, 255, 255) : (x < 3 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    });
+    const QString fourThree =
+        Picture(QStringLiteral("43.png"), 80, 60, [](int, int) { return qRgb(0, 255, 0); });
+    struct TCheck {
+        int X, Y;
+        TKind Kind;
+    };
+    struct TRow {
+        const char *Name;
+        QString File;
+        int W, H;
+        int32_t Tp;
+        bool Blur;
+        int32_t WizardMode;
+        std::vector<TCheck> Checks;
+    };
+    const TRow rows[] = {
+        // Fill: the width is covered, top and bottom cut off.
+        {"fill", portrait, 100, 300, 0, false, 0, {{160, 0, kGreen}, {20, 90, kGreen}, {315, 179, kGreen}}},
+        // Fit: centred with black margins left and right.
+        {"fit", portrait, 100, 300, 1, false, 0, {{5, 90, kBlack}, {160, 90, kGreen}, {160, 2, kWhite}}},
+        // Fit over the blurred picture edges.
+        {"fit blurred",
+         portrait,
+         100,
+         300,
+         1,
+         true,
+         0,
+         {{60, 90, kGreenish}, {260, 90, kGreenish}, {160, 90, kGreen}}},
+        // Placed at (0, 0), 1920 x 2160 of a 3840 x 2160 canvas: the left sixth of the frame.
+        {"placed", portrait, 100, 300, 2, false, 0, {{30, 90, kGreen}, {200, 90, kBlack}}},
+        // A DVD in 4:3: a 4:3 photo fills the disc's canvas, then is stretched over the frame.
+        {"dvd 4:3", fourThree, 80, 60, 1, false, 4, {{3, 90, kGreen}, {316, 90, kGreen}}},
+        {"no dvd", fourThree, 80, 60, 1, false, 0, {{3, 90, kBlack}, {160, 90, kGreen}}},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form.VideoList.clear();
+        Doc.Clear();
+        Host.FWizardMode = row.WizardMode;
+        Host.FDvd16x9 = false;
+        TVideoItemPhoto *photo = AddPhoto(row.File, row.W, row.H, row.Tp);
+        photo->PositionInfo.Width = 1920;
+        photo->PositionInfo.Height = 2160;
+        photo->BlurInfo.UseBackgroundBlur = row.Blur;
+        photo->BlurInfo.BlurRadius = 2;
+        photo->BlurInfo.BlurTransparent = 255;
+        TVideo &clip = Clip(0);
+        clip.LoadOrigPhoto();
+        ASSERT_TRUE(clip.BitMap);
+        EXPECT_EQ(clip.BitMap->Width(), 320);
+        EXPECT_EQ(clip.BitMap->Height(), 180);
+        EXPECT_EQ(clip.BitMap->Pixel(160, 90) >> 24, 0xFFu);
+        for (const TCheck &check : row.Checks)
+            EXPECT_TRUE(Matches(At(clip, check.X, check.Y), check.Kind)) << check.X << "," << check.Y;
+    }
+}
+
+TEST_F(StillPictureTest, CropIsAppliedOnceAndFillsTheFrame)
+{
+    // Quadrants: red, green / blue, white. The crop keeps the top right one.
+    const QString file = Picture(QStringLiteral("quads.png"), 400, 400, [](int x, int y) {
+        if (y < 200)
+            return x < 200 ? qRgb(255, 0, 0) : qRgb(0, 255, 0);
+        return x < 200 ? qRgb(0, 0, 255) : qRgb(255, 255, 255);
+    });
+    TVideoItemPhoto *photo = AddPhoto(file, 400, 400, 0);
+    photo->CropInfo.FApply = true;
+    photo->CropInfo.SrcSize = {400, 400};
+    photo->CropInfo.X = 210;
+    photo->CropInfo.Y = 10;
+    photo->CropInfo.W = 180;
+    photo->CropInfo.H = 180;
+    TVideo &clip = Clip(0);
+    clip.LoadOrigPhoto();
+    for (const auto &[x, y] : {std::pair{0, 0}, {319, 0}, {0, 179}, {319, 179}, {160, 90}})
+        EXPECT_EQ(At(clip, x, y), kGreen) << x << "," << y;
+    EXPECT_FALSE(clip.CropInfo.FApply);
+    EXPECT_EQ(clip.BmpOrigPhoto->Width(), 320);
+}
+
+TEST_F(StillPictureTest, TransparentPictureShowsItsBackground)
+{
+    // 160 x 90, the frame's aspect: the left half transparent, the right half green.
+    const QString file = Picture(QStringLiteral("half.png"), 160, 90,
+                                 [](int x, int) { return x < 80 ? qRgba(0, 0, 0, 0) : qRgb(0, 255, 0); });
+    struct TRow {
+        const char *Name;
+        bool UseColour;
+        bool Blur;
+        TKind Left;
+    };
+    const TRow rows[] = {
+        {"nothing behind", false, false, kBlack},
+        {"background colour", true, false, kBlue},
+        {"blurred background", false, true, kBlack},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form.VideoList.clear();
+        Doc.Clear();
+        TVideoItemPhoto *photo = AddPhoto(file, 160, 90, 1);
+        photo->SetUseBackgroundColor(row.UseColour);
+        photo->SetBackgroundColor(0xFF0000); // blue in window colour order
+        photo->BlurInfo.UseBackgroundBlur = row.Blur;
+        TVideo &clip = Clip(0);
+        clip.LoadOrigPhoto();
+        EXPECT_EQ(At(clip, 40, 90), row.Left);
+        EXPECT_EQ(At(clip, 280, 90), kGreen);
+        EXPECT_EQ(clip.BitMap->Pixel(40, 90) >> 24, 0xFFu);
+    }
+}
+
+TEST_F(StillPictureTest, TitleIsRenderedThroughItsLayerDocument)
+{
+    Doc.SetRatio(4, 3);
+    auto *title = new TVideoItemTitles;
+    title->LayersData = TitleDocument();
+    title->TitleSize = {400, 300};
+    title->Duration = 1000;
+    title->PositionInfo.Tp = 1;
+    Doc.AddItem(title, true);
+    TVideo &clip = Clip(0);
+    clip.LoadOrigPhoto();
+    ASSERT_TRUE(clip.VYQ);
+    // The 4:3 page fitted in the 16:9 frame: the page red, its rectangle green, black beside it.
+    EXPECT_EQ(At(clip, 160, 90), kGreen);
+    EXPECT_EQ(At(clip, 50, 10), kRed);
+    EXPECT_EQ(At(clip, 10, 90), kBlack);
+
+    // At time 0 the render stays at the page size; later it is framed at the output width in the
+    // project's aspect, the rectangle gone after its 500 ms.
+    clip.RenderTitleFrame(1000, 0);
+    EXPECT_EQ(clip.BmpOrigPhoto->Width(), 240);
+    EXPECT_EQ(clip.BmpOrigPhoto->Height(), 180);
+    EXPECT_EQ(KindOf(clip.BmpOrigPhoto->Pixel(120, 90)), kGreen);
+    clip.RenderTitleFrame(1000, 700);
+    EXPECT_EQ(clip.BmpOrigPhoto->Width(), 320);
+    EXPECT_EQ(clip.BmpOrigPhoto->Height(), 240);
+    EXPECT_EQ(KindOf(clip.BmpOrigPhoto->Pixel(160, 120)), kRed);
+    EXPECT_LE(clip.FVyqPrevTime, 700);
+    EXPECT_GT(clip.FVyqNextTime, 700);
+}
+
+TEST_F(StillPictureTest, GifFramesWithAndWithoutBlur)
+{
+    const QString file = Dir.file(QStringLiteral("wide.gif"));
+    testsupport::WriteFileBytes(file, TwoColourGif(2, {0, 1}));
+    struct TRow {
+        const char *Name;
+        int32_t FrameHeight;
+        bool Blur;
+        TKind Margin; // a pixel above the picture
+    };
+    const TRow rows[] = {
+        {"margins, no blur", 180, false, kBlack},
+        {"margins blurred", 180, true, kReddish},
+        // The picture fills the frame: nothing to blur, the frame is drawn as it is.
+        {"no margins", 160, true, kOther},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form.VideoList.clear();
+        Doc.Clear();
+        Form.FFrameHeight = row.FrameHeight;
+        TVideoItemPhoto *photo = AddPhoto(file, 2, 1, 1);
+        photo->BlurInfo.UseBackgroundBlur = row.Blur;
+        photo->BlurInfo.BlurRadius = 2;
+        photo->BlurInfo.BlurTransparent = 255;
+        TVideo &clip = Clip(0);
+        clip.LoadOrigPhoto();
+        ASSERT_TRUE(clip.FAnimatedGIF);
+        ASSERT_EQ(clip.FGifFrames.size(), 2u);
+
+        clip.FTimeStamp = 0;
+        clip.UpdateGifFrame();
+        EXPECT_EQ(At(clip, 160, row.FrameHeight / 2), kRed);
+        if (row.Margin != kOther) {
+            EXPECT_TRUE(Matches(At(clip, 160, 3), row.Margin));
+        }
+
+        clip.FTimeStamp = 150000;
+        clip.UpdateGifFrame();
+        EXPECT_EQ(At(clip, 160, row.FrameHeight / 2), kBlue);
+        EXPECT_EQ(clip.FOldGifFrameIndex, 1);
+
+        // A time of the frame shown changes nothing.
+        clip.BitMap->SetPixel(160, 80, 0xFF123456u);
+        clip.FTimeStamp = 190000;
+        clip.UpdateGifFrame();
+        EXPECT_EQ(clip.BitMap->Pixel(160, 80), 0xFF123456u);
+    }
+}
+
+TEST_F(StillPictureTest, MissingPictureGivesAnOpaqueBlackFrame)
+{
+    for (const QString &name :
+         {QString(), Dir.file(QStringLiteral("gone.png")), Dir.file(QStringLiteral("bad.gif"))}) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.endsWith(QLatin1String(".gif")))
+            testsupport::WriteFileBytes(name, QByteArray("GIF89a broken"));
+        TVideo clip(&Form);
+        clip.TypeItem = 2;
+        clip.FileName = name;
+        clip.PositionInfo.Tp = 1;
+        clip.LoadOrigPhoto();
+        ASSERT_TRUE(clip.BitMap);
+        ASSERT_EQ(clip.BitMap->Width(), 320);
+        ASSERT_EQ(clip.BitMap->Height(), 180);
+        for (const auto &[x, y] : {std::pair{0, 0}, {160, 90}, {319, 179}})
+            EXPECT_EQ(clip.BitMap->Pixel(x, y), 0xFF000000u);
+    }
+}
+
+} // namespace
