@@ -24,6 +24,7 @@
 #include "src/media/EncoderOld.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/render/RenderHost.h"
+#include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
 
@@ -230,6 +231,9 @@ void TfrmMain::FormDestroy(TObject *)
         return;
     FDestroyed = true;
     StopConvert = true;
+    for (TThreadOpenGLRender *render : {FThreadOpenGLRender1.get(), FThreadOpenGLRender2.get()})
+        if (render != nullptr)
+            render->Stop();
     if (FThreadRGBFilters)
         FThreadRGBFilters->Stop();
     try {
@@ -300,7 +304,10 @@ void TfrmMain::FormDestroy(TObject *)
         fBmp32_2.reset();
 
         FIAs.clear();
-        // Its destructor waits for the loop to end.
+        // Their destructors wait for the loops to end; the clips' decoders, which ask them for
+        // frames, are gone by now.
+        FThreadOpenGLRender1.reset();
+        FThreadOpenGLRender2.reset();
         FThreadRGBFilters.reset();
     } catch (const std::exception &E) {
         if (AppLog != nullptr)

@@ -38,6 +38,7 @@ class TMemo;
 class TPanel;
 class TRenderHost;
 class TRenderOpenGL;
+class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
@@ -205,6 +206,10 @@ public:
     TFloatRect fCurRectPanZoom1{};
     TFloatRect fCurRectPanZoom2{};
     std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
+    // Pan-zoom of the photo clips with an even and an odd index, each on its own context; made on
+    // first need by the clip set-up, on PanelOpenGL1 and PanelOpenGL2.
+    std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender1;
+    std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender2;
     TCriticalSection fCSRender;
     TCriticalSection fCSFilters;
 

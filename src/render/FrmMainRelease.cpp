@@ -11,6 +11,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/FrmMain.h"
+#include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 
 #include <QDir>
@@ -120,6 +121,10 @@ void TfrmMain::ButtonStopClick(TObject *)
     // Readers and hooks give up at their next call once the flag is set, so the joins below end.
     StopConvert = true;
     StopAllEncoders(true);
+    // No photo clip asks for frames now that the decoders have ended; the clip set-up makes the
+    // render threads again for a next job.
+    FThreadOpenGLRender1.reset();
+    FThreadOpenGLRender2.reset();
     for (TFFEncoder *encoder :
          {FFEncoderMain.get(), FFEncoder.get(), FConverter.get(), FFEncoderCutting.get(),
           FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()}) {

@@ -1,0 +1,236 @@
+#include "src/render/ThreadOpenGLRender.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "platform/gr32/Transforms.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/effects/RenderOpenGL.h"
+#include "src/foundation/AppLog.h"
+
+#include <chrono>
+
+namespace
+{
+constexpr uint32_t GL_LINEAR_MIPMAP_NEAREST_ = 9985;
+constexpr uint32_t GL_LINEAR_MIPMAP_LINEAR_ = 9987;
+// A requester's stop flag is nobody's to signal: waits look at it this often.
+constexpr auto kStopLook = std::chrono::milliseconds(1);
+// After a failed pass the thread waits this long before it tries the request again.
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
+
+void LogInfo(const QString &Line)
+{
+    if (AppLog != nullptr)
+        AppLog->LogI(Line);
+}
+} // namespace
+
+void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
+                      TBitmap32 &Target)
+{
+    Target.SetSize(Width, Height);
+    Target.Clear(clBlack32);
+    const double l = double(R.Left) * Source.Width(), t = double(R.Top) * Source.Height();
+    const double w = double(R.Right - R.Left) * Source.Width(),
+                 h = double(R.Bottom - R.Top) * Source.Height();
+    if (Target.Empty() || Source.Empty() || w <= 0 || h <= 0)
+        return;
+    // The same mapping as the context's: output pixel centres fall evenly over the rectangle.
+    TAffineTransformation map;
+    map.SetSrcRect(TFloatRect{TFloat(l), TFloat(t), TFloat(l + w), TFloat(t + h)});
+    map.Translate(-l, -t);
+    map.Scale(Width / w, Height / h);
+    Transform(Target, Source, map);
+}
+
+TThreadOpenGLRender::TThreadOpenGLRender(TPanel *APanel)
+    : TThread(false), FScreenHandle(APanel != nullptr ? APanel->Handle() : nullptr),
+      FSource(std::make_unique<TBitmap32>()), fBmp32(std::make_unique<TBitmap32>())
+{
+}
+
+TThreadOpenGLRender::~TThreadOpenGLRender()
+{
+    Stop();
+    // A start still queued for the main loop would run on a freed object.
+    RemoveQueuedEvents(this);
+    if (Started()) {
+        Terminate();
+        WaitFor();
+    }
+}
+
+void TThreadOpenGLRender::Stop()
+{
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FStop = true;
+    }
+    FWake.notify_all();
+    FDone.notify_all();
+}
+
+bool TThreadOpenGLRender::Pending()
+{
+    std::lock_guard<std::mutex> g(FLock);
+    return mPaint;
+}
+
+bool TThreadOpenGLRender::WaitNotBusy(std::unique_lock<std::mutex> &Lock, const std::atomic<bool> &AStop)
+{
+    while (FBusy) {
+        if (AStop || FStop)
+            return false;
+        FDone.wait_for(Lock, kStopLook);
+    }
+    return !AStop && !FStop;
+}
+
+bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture,
+                                const std::atomic<bool> &AStop)
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    // A request that a stopped requester left in the thread's hands is finished first.
+    if (!WaitNotBusy(lock, AStop))
+        return false;
+    if (Request.Width <= 0 || Request.Height <= 0 ||
+        (Picture != nullptr ? Picture->Empty() : FSource->Empty())) {
+        LogInfo(QStringLiteral("TThreadOpenGLRender.Paint: no picture or no size"));
+        return false;
+    }
+    if (Picture != nullptr) {
+        FSource->Assign(*Picture);
+        FSource->SetDrawMode(dmOpaque);
+        // Edge pixels repeat outwards, as the context's clamped texture does.
+        auto linear = std::make_unique<TLinearResampler>();
+        linear->SetPixelAccessMode(pamUnsafe);
+        FSource->SetResampler(std::move(linear));
+        mLoadTexture = true;
+    }
+    FRequest = Request;
+    mPaint = true;
+    FWake.notify_all();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitTimeoutMs);
+    while (mPaint) {
+        if (AStop || FStop) {
+            // Not taken yet: withdrawn. Taken: the thread finishes it, and the next Paint waits for that.
+            if (!FBusy)
+                mPaint = false;
+            return false;
+        }
+        if (!FBusy && std::chrono::steady_clock::now() >= deadline) {
+            // The thread has not come for it: drawn here. A new picture stays to be uploaded.
+            mPaint = false;
+            if (!FLateLogged) {
+                FLateLogged = true;
+                LogInfo(QStringLiteral(
+                    "TThreadOpenGLRender.Paint: the render thread did not answer, the frame is "
+                    "drawn without it"));
+            }
+            lock.unlock();
+            DrawPanZoomFrame(*FSource, Request.CurRectPanZoom, Request.Width, Request.Height, *fBmp32);
+            return true;
+        }
+        FDone.wait_for(lock, kStopLook);
+    }
+    return true;
+}
+
+void TThreadOpenGLRender::CreateRenderer()
+{
+    FRenderOpenGL = std::make_unique<TRenderOpenGL>();
+    FRenderOpenGL->DoubleBuffered = false;
+    if (FScreenHandle != nullptr)
+        FRenderOpenGL->CreateRenderContext(FScreenHandle, false);
+    FHasOpenGL = FRenderOpenGL->HasContext();
+    if (!FHasOpenGL)
+        LogInfo(
+            QStringLiteral("TThreadOpenGLRender: no OpenGL context, pan-zoom frames are drawn without it"));
+}
+
+bool TThreadOpenGLRender::PaintOpenGL(const TPanZoomRequest &Request, bool LoadTexture)
+{
+    TRenderOpenGL &r = *FRenderOpenGL;
+    TMipmapMode mode = tmmOnMipmap;
+    switch (Request.FilterMode) {
+    case fmOff:
+        mode = tmmOffMipmap;
+        break;
+    case fmBiLine:
+        r.MinFilter = GL_LINEAR_MIPMAP_NEAREST_;
+        break;
+    case fmThreeLine:
+        r.MinFilter = GL_LINEAR_MIPMAP_LINEAR_;
+        break;
+    }
+    if (LoadTexture || !FTextureReady)
+        FTextureReady = r.SetSrcFrameTexture(*FSource, mode);
+    if (!FTextureReady)
+        return false;
+    r.mX = Request.X;
+    r.mY = Request.Y;
+    r.mWidth = Request.Width;
+    r.mHeight = Request.Height;
+    r.ResizeGL(Rect(Request.X, Request.Y, Request.X + Request.Width, Request.Y + Request.Height));
+    r.DrawFrame(Request.CurRectPanZoom);
+    r.DrawCurrentBitmap(*fBmp32);
+    return true;
+}
+
+bool TThreadOpenGLRender::ServeNext()
+{
+    TPanZoomRequest request;
+    bool load = false;
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        FWake.wait(lock, [this] { return FStop || mPaint; });
+        if (FStop)
+            return false;
+        FBusy = true;
+        request = FRequest;
+        load = mLoadTexture;
+        mLoadTexture = false;
+    }
+    try {
+        // Without a context, or when the picture cannot go into one, the processor draws the frame.
+        if (!FHasOpenGL || !PaintOpenGL(request, load))
+            DrawPanZoomFrame(*FSource, request.CurRectPanZoom, request.Width, request.Height, *fBmp32);
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FBusy = false;
+            mLoadTexture = mLoadTexture || load;
+        }
+        FDone.notify_all();
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FBusy = false;
+        mPaint = false;
+    }
+    FDone.notify_all();
+    return true;
+}
+
+void TThreadOpenGLRender::Execute()
+{
+    while (!FStop && !Terminated()) {
+        try {
+            if (!FRenderOpenGL)
+                CreateRenderer();
+            if (!ServeNext())
+                break;
+        } catch (...) {
+            // The request stays set and is tried again; a requester past its time-out draws it itself.
+            LogInfo(QStringLiteral("TThreadOpenGLRender.Execute exception"));
+            std::unique_lock<std::mutex> lock(FLock);
+            FWake.wait_for(lock, kRetryPause, [this] { return FStop.load(); });
+        }
+    }
+    if (FRenderOpenGL) {
+        FRenderOpenGL->ReleaseRenderContext(false);
+        FRenderOpenGL.reset();
+    }
+}

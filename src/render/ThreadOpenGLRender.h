@@ -1,0 +1,105 @@
+#pragma once
+// TThreadOpenGLRender: a worker thread that owns one OpenGL context and draws the pan-zoom frames of
+// the photo clips of one bank. A context works only on the thread that made it current, and the
+// photo clips ask for their frames from their own decoders' threads, so each bank has one of these.
+//
+// A requester (one at a time) calls Paint: it hands over the source rectangle, the output size and,
+// for a clip's first frame or each frame of an animated GIF, a new picture, then waits for the frame.
+// Where no context can be made, the thread draws the rectangle with the processor; when the thread
+// has not taken a request within WaitTimeoutMs, the requester draws it so itself. Either way the
+// requester never waits for ever: its stop flag and the thread's own end its wait at once.
+#include "platform/gr32/GR32.h"
+#include "platform/vcl/Thread.h"
+#include "platform/win/Messages.h"
+#include "src/project/layers/ItemMotion.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TPanel;
+class TRenderOpenGL;
+
+// One frame of a pan-zoom motion.
+struct TPanZoomRequest {
+    // The part of the picture to show, in fractions of its width and height.
+    TFloatRect CurRectPanZoom{0, 0, 1, 1};
+    // The viewport; the frame is Width x Height.
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    TFilterMode FilterMode = fmThreeLine;
+};
+
+class TThreadOpenGLRender final : public TThread
+{
+public:
+    // The context is made on the panel's window by the thread itself; without a panel every frame is
+    // drawn with the processor. Created running: the thread starts when the creating code returns to
+    // the main loop (or at Start).
+    explicit TThreadOpenGLRender(TPanel *APanel);
+    // Stops the loop and joins it (the context is released on the thread), then frees the pictures.
+    ~TThreadOpenGLRender() override;
+
+    // Ends the loop, unserved requests included; a requester waiting in Paint returns false. Any thread.
+    void Stop();
+
+    // Draws Request's rectangle of the picture into Frame(). Picture: the new picture (copied), or null
+    // to go on with the last one. Returns false, drawing nothing, when Stop or the thread's own stop
+    // flag is set before the frame is ready, and when there is no picture or the size is not above 0.
+    bool Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture, const std::atomic<bool> &AStop);
+    // The frame of the last Paint that returned true; the requester's until its next Paint.
+    TBitmap32 &Frame() { return *fBmp32; }
+
+    // Whether the thread has made its context; false before its first pass and where OpenGL is missing.
+    bool HasOpenGL() const { return FHasOpenGL.load(); }
+    // A request is waiting to be served (for a requester's stop check and tests).
+    bool Pending();
+
+    // How long a requester waits for the thread to take its request before drawing the frame itself.
+    uint32_t WaitTimeoutMs = 2000;
+
+protected:
+    void Execute() override;
+
+private:
+    // Makes the renderer and its context on this thread.
+    void CreateRenderer();
+    // Waits for a request, takes it and serves it; false when the loop is to end.
+    bool ServeNext();
+    // Draws the taken request with the context; false when the texture cannot be uploaded.
+    bool PaintOpenGL(const TPanZoomRequest &Request, bool LoadTexture);
+    // Waits until no request is in the thread's hands; false on a stop.
+    bool WaitNotBusy(std::unique_lock<std::mutex> &Lock, const std::atomic<bool> &AStop);
+
+    // The panel's window, taken in the creating thread.
+    HWND FScreenHandle = nullptr;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FHasOpenGL{false};
+    // The picture of the clip (kept for the processor's drawing and a new upload) and the frame.
+    std::unique_ptr<TBitmap32> FSource;
+    std::unique_ptr<TBitmap32> fBmp32;
+    // Made, used and freed on the thread only.
+    std::unique_ptr<TRenderOpenGL> FRenderOpenGL;
+    bool FTextureReady = false;
+
+    // Under FLock: the request and the hand-over flags. mPaint: a request waits or is being served;
+    // FBusy: the thread holds it, so FSource and fBmp32 are the thread's.
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::condition_variable FDone;
+    TPanZoomRequest FRequest;
+    bool mPaint = false;
+    bool mLoadTexture = false;
+    bool FBusy = false;
+    bool FLateLogged = false;
+};
+
+// Draws the rectangle R (fractions of Source) of Source into Target, sized Width x Height and cleared
+// to opaque black first, sampling bilinearly; the processor's way to draw a pan-zoom frame.
+void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
+                      TBitmap32 &Target);
