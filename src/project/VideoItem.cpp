@@ -80,7 +80,7 @@ TVideoItem::~TVideoItem()
         FCensors = nullptr;
     }
     // The template folder was made for this item alone; what the item unpacked there goes with it.
-    if (!FVyqTempDir.isEmpty())
+    if (FOwnsVyqTempDir && !FVyqTempDir.isEmpty())
         QDir(FVyqTempDir).removeRecursively();
 }
 
@@ -94,7 +94,7 @@ TVideoItem::TVideoItem(TPictureCopyTag, const TVideoItem &From)
       NumberToReplace(From.NumberToReplace), AutoCrop(From.AutoCrop), AudioUnplugged(From.AudioUnplugged),
       time_offset_abs(From.time_offset_abs), time_offset_us(From.time_offset_us), FID(From.FID),
       FPreviewMini(std::make_unique<TBitmap32>()), FBackgroundColor(From.FBackgroundColor),
-      FUseBackgroundColor(From.FUseBackgroundColor), FVyqTempDir(From.FVyqTempDir)
+      FUseBackgroundColor(From.FUseBackgroundColor), FVyqTempDir(From.FVyqTempDir), FOwnsVyqTempDir(false)
 {
 }
 

@@ -231,6 +231,8 @@ protected:
     bool FUseBackgroundColor = false;
     TCensors *FCensors = nullptr;
     QString FVyqTempDir;
+    // A picture copy reads its item's folder but never removes it: the folder stays the item's.
+    bool FOwnsVyqTempDir = true;
 
 private:
     // LayersData from the program's blank template FileName (see InitTemplateFolder).

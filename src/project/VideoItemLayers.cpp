@@ -235,9 +235,10 @@ void TVideoItem::InitTemplateFolder()
             ForceDirectories(Base);
     }
     Base = IncludeTrailingPathDelimiter(Base);
-    if (!FVyqTempDir.isEmpty())
+    if (FOwnsVyqTempDir && !FVyqTempDir.isEmpty())
         QDir(FVyqTempDir).removeRecursively();
     FVyqTempDir.clear();
+    FOwnsVyqTempDir = true;
     // Numbers only grow within a process, so each item tries one or two numbers instead of every
     // number taken before it; folders left by earlier runs are stepped over once.
     static std::atomic<int32_t> NextFolder{0};

@@ -130,6 +130,17 @@ TEST_F(VideoItemTest, NewItemDefaultsAndOwnTemplateFolders)
               Parent + QStringLiteral("template_") + QString::number(N + 3) + QLatin1Char('/'));
 }
 
+// The background worker draws from a picture copy of the item; dropping the copy leaves the item's
+// folder, and the files unpacked there, in place.
+TEST_F(VideoItemTest, PictureCopyLeavesTheItemsTemplateFolder)
+{
+    TVideoItemPhoto Item;
+    ASSERT_TRUE(Item.SaveLayersToTemplateFile(Item.ProjectVYQ));
+    Item.NewPictureCopy().reset();
+    EXPECT_TRUE(DirectoryExists(Item.VyqTempDir()));
+    EXPECT_TRUE(QFileInfo::exists(Item.ProjectVYQ));
+}
+
 TEST_F(VideoItemTest, TemplateFolderGoesWithTheItem)
 {
     const QString Outside = Picture(QStringLiteral("outside.png"));
