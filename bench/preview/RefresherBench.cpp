@@ -50,12 +50,12 @@ struct TBenchSlides {
         const QString Photo = Dir.filePath(QStringLiteral("photo.jpg"));
         Img.save(Photo);
         const QString Clip = Dir.filePath(QStringLiteral("clip.mp4"));
-        QProcess::execute(QStringLiteral("ffmpeg"),
-                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                           QStringLiteral("-i"), QStringLiteral("testsrc=s=1920x1080:r=25:d=4"),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                           QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                           QStringLiteral("-y"), Clip});
+        QProcess::execute(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("testsrc=s=1920x1080:r=25:d=4"), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-y"), Clip});
         auto *P = new TVideoItemPhoto;
         P->SetID(1);
         P->PhotoFile = Photo;

@@ -209,7 +209,8 @@ TItemPreviewIcons ItemPreviewSettingsIcons(const TItemPreviewSettings &S, const 
     const TUpdateVideo &U = S.UpdateVideo;
     const TBCSHValues C = ColourValues(U);
     I.Improve = Curves || C.Brightness != 0 || C.Contrast != 0 || C.Saturation != 0 || C.Hue != 0 ||
-                U.AutoLevels || U.AutoContrastAndSatur || U.VideoStabFilter > 0 || !S.EffectsQtData.isEmpty() ||
+                U.AutoLevels || U.AutoContrastAndSatur || U.VideoStabFilter > 0 ||
+                !S.EffectsQtData.isEmpty() ||
                 (U.SharpnessFilter.FilterType != sftNone && U.SharpnessFilter.Radius > 0) ||
                 (U.NoiseReductionFilter.FilterType != nftNone && U.NoiseReductionFilter.Radius > 0);
     I.PanZoom = S.PanZoomInfo.Apply;
@@ -219,8 +220,8 @@ TItemPreviewIcons ItemPreviewSettingsIcons(const TItemPreviewSettings &S, const 
 QString PreviewVideoFilters(const TUpdateVideo &U)
 {
     const TBCSHValues C = ColourValues(U);
-    QString Eq = QStringLiteral("eq=") + QString::number(C.Contrast / 100.0 + 1, 'g', 15) +
-                 QStringLiteral(":0:1");
+    QString Eq =
+        QStringLiteral("eq=") + QString::number(C.Contrast / 100.0 + 1, 'g', 15) + QStringLiteral(":0:1");
     QString Hue = QStringLiteral("hue=b=") + Fixed6(C.Brightness / 10.0) + QStringLiteral(":s=") +
                   Fixed6(C.Saturation / 100.0 + 1) + QStringLiteral(":H=") +
                   Fixed6(C.Hue / 100.0 * std::numbers::pi);
@@ -345,7 +346,8 @@ void PlacePreviewOnPage(TBitmap32 &Picture, TBitmap32 &Page, const TItemPreviewS
             ResizeBitmap32(&Picture, PW, RoundI(double(PW) / w * h), true);
         }
         if (!Picture.Empty()) {
-            const TRect Region = FitAspectInRectAligned(Rect(0, 0, PW, PH), Picture.Width(), Picture.Height(), 2, 2);
+            const TRect Region =
+                FitAspectInRectAligned(Rect(0, 0, PW, PH), Picture.Width(), Picture.Height(), 2, 2);
             Picture.SetDrawMode(dmBlend);
             Page.Draw(Region, Rect(0, 0, Picture.Width(), Picture.Height()), Picture);
             At = {Region.Left, Region.Top};
@@ -424,7 +426,8 @@ TItemPreviewRenderer::TItemPreviewRenderer(TMainThreadCall RunOnMain, TItemPictu
 
 TItemPreviewRenderer::~TItemPreviewRenderer() = default;
 
-std::unique_ptr<TBitmap32> TItemPreviewRenderer::Render(const TItemPreviewSettings &S, TItemPreviewIcons &Icons)
+std::unique_ptr<TBitmap32> TItemPreviewRenderer::Render(const TItemPreviewSettings &S,
+                                                        TItemPreviewIcons &Icons)
 {
     TVideoEffectsManager Stack;
     Stack.VideoOverlayEffectPlayerFlag = false;
@@ -496,6 +499,8 @@ void TItemPreviewRenderer::RenderVideo(const TItemPreviewSettings &S, TVideoEffe
     Stack.SysBCSHEffect()->Enabled = false;
     Icons.Crop = S.CropInfo.FApply;
 
+    TFloatPoint Format{0, 0};
+    bool HasPage = false;
     FRunOnMain([&] {
         LoadTemplate(S);
         if (TVyqPage *Page = FirstPage()) {
@@ -504,16 +509,10 @@ void TItemPreviewRenderer::RenderVideo(const TItemPreviewSettings &S, TVideoEffe
                 Page->Fill()->Picture()->SetEnable(true);
             Page->Fill()->SetEnable(!S.LayersData.isEmpty());
             Page->SetEnable(true);
+            HasPage = true;
+            Format = FVyq->View()->Format()->Size();
         }
         Icons.Text = TextLayers() > 0;
-    });
-
-    TFloatPoint Format{0, 0};
-    bool HasPage = false;
-    FRunOnMain([&] {
-        HasPage = FirstPage() != nullptr;
-        if (HasPage)
-            Format = FVyq->View()->Format()->Size();
     });
     if (HasPage) {
         TPoint Ratio = S.ProjectRatio;
@@ -560,8 +559,9 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
             FRunOnMain([&] { FPictureSource(S.FID, Paint); });
         const QString Ext = QFileInfo(S.PictureFile).suffix().toLower();
         if (Ext == QLatin1String("png") || Ext == QLatin1String("gif"))
-            PutOnBackground(Paint, S.BlurInfo.UseBackgroundBlur ? OpaqueBlack
-                                                                : ColorToColor32Alpha(S.BackgroundColor, 0xFF));
+            PutOnBackground(Paint, S.BlurInfo.UseBackgroundBlur
+                                       ? OpaqueBlack
+                                       : ColorToColor32Alpha(S.BackgroundColor, 0xFF));
         if (S.CropInfo.FApply && Sized(S.CropInfo.SrcSize) &&
             (Paint.Width() != S.CropInfo.SrcSize.X || Paint.Height() != S.CropInfo.SrcSize.Y))
             ResizeBitmap32(&Paint, S.CropInfo.SrcSize.X, S.CropInfo.SrcSize.Y, false);
@@ -603,7 +603,8 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
         if (Photo) {
             TPoint Size;
             if (Sized(S.Size)) {
-                Size = RatioSet(Ratio) ? TPoint{S.Size.X, RoundI(double(S.Size.X) / Ratio.X * Ratio.Y)} : S.Size;
+                Size =
+                    RatioSet(Ratio) ? TPoint{S.Size.X, RoundI(double(S.Size.X) / Ratio.X * Ratio.Y)} : S.Size;
             } else {
                 Size = {RoundI(S.LayerViewFormatSize.X), RoundI(S.LayerViewFormatSize.Y)};
                 if (Ratio.X > 0 && Ratio.Y > 0)

@@ -3,8 +3,8 @@
 // start, and the parsing of the decoder's information texts.
 #include "src/preview/ItemPreviewRender.h"
 #include "common/TestSupport.h"
-#include "platform/gr32/Bitmap32.h"
 #include "platform/ffmedia/MediaFixtures.h"
+#include "platform/gr32/Bitmap32.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/media/DecoderFactory.h"
@@ -208,13 +208,14 @@ TEST(ItemPreviewRenderTest, ClipSlide)
         S.CutBegin = Cut;
         S.CutEnd = 5000;
         S.ProjectRatio = {4, 3};
-        S.StoryBoardRatio = {4, 3};
+        S.StoryBoardRatio = {640, 480};
         S.UpdateVideo.SpeedVideo = 2.0f;
         TItemPreviewIcons Icons;
         std::unique_ptr<TBitmap32> P = R.Render(S, Icons);
         ASSERT_TRUE(P);
-        EXPECT_EQ(P->Width(), 4);
-        EXPECT_EQ(P->Height(), 3);
+        ASSERT_EQ(P->Width(), 640);
+        ASSERT_EQ(P->Height(), 480);
+        EXPECT_EQ(Counter(*P), Cut == 0 ? 0 : 50);
         EXPECT_EQ(Icons.Cut, Cut > 0);
         EXPECT_TRUE(Icons.Speed);
         EXPECT_FALSE(Icons.Text);
@@ -249,6 +250,8 @@ TEST(ItemPreviewRenderTest, TransparentPhotoTakesItsBackground)
         std::unique_ptr<TBitmap32> P = R.Render(S, Icons);
         ASSERT_TRUE(P);
         ASSERT_EQ(P->Width(), 400);
-        EXPECT_EQ(P->Pixel(200, 150), C.Centre) << C.Blur;
+        // Colour only: the storyboard canvas itself is transparent grey, so thumbnails are drawn
+        // without their alpha.
+        EXPECT_EQ(P->Pixel(200, 150) & 0xFFFFFF, C.Centre & 0xFFFFFF) << C.Blur;
     }
 }

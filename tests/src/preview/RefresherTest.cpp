@@ -238,10 +238,11 @@ TEST_F(RefresherTest, ChangesWhileAPictureIsMade)
         int Stores;
     };
     const TCase Cases[] = {
-        {"slide queued again: stored by the second pass only", [](RefresherTest &T) { T.Refresher.Queue().Append(0); },
-         0, 1},
+        {"slide queued again: stored by the second pass only",
+         [](RefresherTest &T) { T.Refresher.Queue().Append(0); }, 0, 1},
         {"reset index: nothing stored", [](RefresherTest &T) { T.Refresher.ResetItemIndex(); }, -1, 0},
-        {"item deleted: nothing stored", [](RefresherTest &T) { T.Host.Model.FrameList()->DelFrame(0); }, -1, 0},
+        {"item deleted: nothing stored", [](RefresherTest &T) { T.Host.Model.FrameList()->DelFrame(0); }, -1,
+         0},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -380,7 +381,10 @@ TEST(ItemPreviewIconsTest, RulesOfTheSettings)
              S.UpdateVideo.SharpnessFilter.Radius = 0;
          },
          {}},
-        {"noise reduction", [](TItemPreviewSettings &S) { S.UpdateVideo.NoiseReductionFilter.FilterType = TNoiseReductionFilterType(1); },
+        {"noise reduction",
+         [](TItemPreviewSettings &S) {
+             S.UpdateVideo.NoiseReductionFilter.FilterType = TNoiseReductionFilterType(1);
+         },
          Icons([](TItemPreviewIcons &I) { I.Improve = true; })},
         {"pan-zoom", [](TItemPreviewSettings &S) { S.PanZoomInfo.Apply = true; },
          Icons([](TItemPreviewIcons &I) { I.PanZoom = true; })},
