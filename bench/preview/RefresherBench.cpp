@@ -1,5 +1,6 @@
 // The time a slide picture costs the main thread: the copy of the item's settings, the layer
-// document's load and print, and the hand-back to the slide, for a photo and a 1080p clip slide.
+// document's load and print, and the hand-back to the slide, for a photo, a 1080p clip and a slide
+// made from the blank template (whose page is printed).
 // The rest of the picture is made on the refresher thread and is reported beside it.
 #include "platform/gr32/Bitmap32.h"
 #include "src/foundation/TempManager.h"
@@ -69,6 +70,9 @@ struct TBenchSlides {
         V->CutBegin = 2000;
         V->CutEnd = 4000;
         Add(V);
+        auto *T = new TVideoItemSlide;
+        T->SetID(3);
+        Add(T);
     }
     void Add(TVideoItem *Item)
     {
@@ -101,7 +105,7 @@ void BM_SlidePicture(benchmark::State &State)
         Main += TClock::now() - T0;
     };
     TItemPreviewRenderer Renderer(Timed, {});
-    for (auto _ : State) {
+    const auto Slide = [&] {
         TItemPreviewSettings S;
         Timed([&] {
             S = CopyItemPreviewSettings(*B.Host.Model.FrameList()->GetFrame(Index)->DataPointer());
@@ -115,11 +119,22 @@ void BM_SlidePicture(benchmark::State &State)
         R.FID = S.FID;
         R.Paint = Renderer.Render(S, R.Icons);
         Timed([&] { StoreItemPreview(B.Host, B.Queue, R); });
-    }
+    };
+    // The first load of a layer document sets up what every later one reuses.
+    Slide();
+    Main = {};
+    for (auto _ : State)
+        Slide();
     State.counters["main_ms_per_slide"] =
         std::chrono::duration<double, std::milli>(Main).count() / double(State.iterations());
 }
-BENCHMARK(BM_SlidePicture)->Arg(0)->Arg(1)->ArgNames({"slide"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SlidePicture)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"slide"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -524,7 +524,10 @@ void TItemPreviewRenderer::RenderVideo(const TItemPreviewSettings &S, TVideoEffe
             Page.SetSize(RoundI(Format.X), RoundI(Format.Y));
         }
         PlacePreviewOnPage(Paint, Page, S, Ratio);
-        FRunOnMain([&] { PrintPage(Paint); });
+        FRunOnMain([&] {
+            if (PageDrawsOver())
+                PrintPage(Paint);
+        });
     }
     const bool Black = S.BlurInfo.UseBackgroundBlur && S.PositionInfo.Tp == 1;
     PutOnStoryBoardCanvas(Paint, S.StoryBoardRatio, Black ? OpaqueBlack : CanvasGrey);
@@ -541,7 +544,8 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
         try {
             LoadTemplate(S);
             LogInfo(QStringLiteral("TSynchrPreviewThread.Execute [1]"));
-            if (Sized(S.StoryBoardRatio)) {
+            // A photo's format size is set further on.
+            if (!Photo && Sized(S.StoryBoardRatio)) {
                 const TFloatPoint F = FVyq->View()->Format()->Size();
                 FVyq->View()->Format()->SetSize({F.X, F.X / S.StoryBoardRatio.X * S.StoryBoardRatio.Y});
             }
@@ -613,7 +617,10 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
                     Size.Y = RoundI(double(Size.X) / S.VideoFrameSize.X * S.VideoFrameSize.Y);
             }
             LimitVideoFrameSize(Size, true, 3840, 2160, true);
-            F->SetSize({float(Size.X), float(Size.Y)});
+            // Resizing the document redraws its page; only a page that is printed needs it.
+            if (PageDrawsOver())
+                F->SetSize({float(Size.X), float(Size.Y)});
+            Format = {float(Size.X), float(Size.Y)};
         } else {
             const float W = F->Size().X;
             if (RatioSet(Ratio) && Paint.Width() >= W / Ratio.X * Ratio.Y) {
@@ -625,7 +632,8 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
             }
         }
         Icons.Text = TextLayers() > 0;
-        Format = F->Size();
+        if (!Photo)
+            Format = F->Size();
         HasPage = FirstPage() != nullptr;
     });
 
@@ -656,7 +664,12 @@ void TItemPreviewRenderer::RenderStill(const TItemPreviewSettings &S, TVideoEffe
             PlacePreviewOnPage(Paint, Page, S, PageRatio);
         else
             Paint.Assign(Page);
-        FRunOnMain([&] { PrintPage(Paint); });
+        FRunOnMain([&] {
+            if (TVyqPage *P = FirstPage())
+                P->Fill()->SetSolid(0);
+            if (PageDrawsOver())
+                PrintPage(Paint);
+        });
         const bool Black = S.BlurInfo.UseBackgroundBlur && S.PositionInfo.Tp == 1;
         PutOnStoryBoardCanvas(Paint, S.StoryBoardRatio, Black ? OpaqueBlack : CanvasGrey);
     }
@@ -682,6 +695,17 @@ TVyqPage *TItemPreviewRenderer::FirstPage() const
     if (!FVyq || !FVyq->View()->Pages() || FVyq->View()->Pages()->Count() == 0)
         return nullptr;
     return dynamic_cast<TVyqPage *>(FVyq->View()->Pages()->Items(0));
+}
+
+bool TItemPreviewRenderer::PageDrawsOver() const
+{
+    TVyqPage *Page = FirstPage();
+    if (!Page)
+        return false;
+    if (Page->Layers() && Page->Layers()->Count() > 0)
+        return true;
+    const TVyqFill *Fill = Page->Fill();
+    return Fill && Fill->Enable() && !(Fill->Mode() == fm_Solid && AlphaComponent(Fill->Solid()) == 0);
 }
 
 void TItemPreviewRenderer::PrintPage(TBitmap32 &Paint)

@@ -143,6 +143,9 @@ private:
     // Main thread: the item's layers into the view; the page as the picture's pages are prepared.
     void LoadTemplate(const TItemPreviewSettings &S);
     TVyqPage *FirstPage() const;
+    // Whether printing the first page changes a picture under it: a layer, or a fill that paints.
+    // A page that does not is left unprinted, which spares the main thread a print at full size.
+    bool PageDrawsOver() const;
     void PrintPage(TBitmap32 &Paint);
     int32_t TextLayers();
 
