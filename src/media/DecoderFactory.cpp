@@ -343,6 +343,11 @@ bool ParseInfoTextAspectRatios(const QString &Text, TPoint &PAR, TPoint &DAR)
     }
 }
 
+void ParseDvdDisplayRatio(const QString &Text, int32_t &A, int32_t &B)
+{
+    DvdDisplayRatio(Text, A, B);
+}
+
 int32_t ParseRotateFromInfoText(const QString &Text)
 {
     int32_t Angle = 0;

@@ -31,6 +31,9 @@ bool ReadVideoAspectRatios(const QString &FileName, TPoint &PAR, TPoint &DAR);
 // gives 0:0 for both; false when a number does not convert.
 bool ParseInfoTextAspectRatios(const QString &Text, TPoint &PAR, TPoint &DAR);
 
+// The display ratio of the DVD decoder's information text: the text after "DAR" up to "]", split at
+// ":". 1:1 when "]" or ":" is missing, 0:0 when there is no "DAR" or a number does not convert.
+void ParseDvdDisplayRatio(const QString &Text, int32_t &A, int32_t &B);
 // The angle after "rotate" in an information text; 0 when there is none or it is not a number.
 int32_t ParseRotateFromInfoText(const QString &Text);
 
