@@ -231,6 +231,7 @@ void TfrmMain::FormDestroy(TObject *)
         return;
     FDestroyed = true;
     StopConvert = true;
+    WakeClipHooks();
     for (TThreadOpenGLRender *render : {FThreadOpenGLRender1.get(), FThreadOpenGLRender2.get()})
         if (render != nullptr)
             render->Stop();
