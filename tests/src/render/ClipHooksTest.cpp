@@ -130,28 +130,23 @@ TEST_F(ClipHooksTest, DecodedFramesArePlacedInTheSharedPictureOnRequest)
     ASSERT_FALSE(clip.isEmpty());
     const TColor32 red = Color32(255, 0, 0);
 
+    // What a case asks of its clip.
+    enum : uint32_t { Background = 1, Negative = 2, Censor = 4, PanZoom = 8 };
     struct TCase {
         const char *Name;
         TPoint DAR;
-        bool Background; // blue margins
-        bool Negative;   // colour correction that turns red into cyan
-        bool Censor;     // a green area over the frame's top left quarter
+        uint32_t Asks;   // blue margins; a correction turning red into cyan; a green censor area over
+                         // the frame's top left quarter; that quarter shown by pan-zoom
         TRect Picture;   // where the frame lands in the 320 x 180 output
         TColor32 Inside; // at the picture's bottom right
         TColor32 Margin; // left of the picture
     };
     const TCase cases[] = {
-        {"square pixels, centred", {1, 1}, false, false, false, {80, 30, 240, 150}, red, clBlack32},
-        {"4:3 fitted on a background",
-         {4, 3},
-         true,
-         false,
-         false,
-         {40, 0, 280, 180},
-         red,
-         Color32(0, 0, 255)},
-        {"colour corrected", {1, 1}, false, true, false, {80, 30, 240, 150}, Color32(0, 255, 255), clBlack32},
-        {"censor area", {1, 1}, false, false, true, {80, 30, 240, 150}, red, clBlack32},
+        {"square pixels, centred", {1, 1}, 0, {80, 30, 240, 150}, red, clBlack32},
+        {"4:3 fitted on a background", {4, 3}, Background, {40, 0, 280, 180}, red, Color32(0, 0, 255)},
+        {"colour corrected", {1, 1}, Negative, {80, 30, 240, 150}, Color32(0, 255, 255), clBlack32},
+        {"censor area", {1, 1}, Censor, {80, 30, 240, 150}, red, clBlack32},
+        {"pan-zoom", {1, 1}, PanZoom, {40, 0, 280, 180}, red, clBlack32},
     };
     for (const TCase &c : cases) {
         auto *item = new TVideoItemFile;
@@ -163,21 +158,26 @@ TEST_F(ClipHooksTest, DecodedFramesArePlacedInTheSharedPictureOnRequest)
         item->DARInfo = c.DAR;
         item->Transition.Duration = 0;
         item->PositionInfo.Tp = 1;
-        if (c.Background) {
+        if (c.Asks & Background) {
             item->SetUseBackgroundColor(true);
             item->SetBackgroundColor(0xFF0000); // blue, as the window layer writes it
         }
-        if (c.Negative) {
+        if (c.Asks & Negative) {
             TQorvQtEffects qt;
             qt.NegativeMode = true;
             item->EffectsQtData = qt.SaveToString();
         }
-        if (c.Censor) {
+        if (c.Asks & Censor) {
             item->CreateCensors();
             TCensorArea &area = *item->Censors()->GetCensorArea(item->Censors()->AddCensorship());
             area.SetMode(tcmColor);
             area.Color = 0x00FF00;
             area.GetCensorKeyPoint(0)->Rect = {0, 0, 0.5f, 0.5f};
+        }
+        if (c.Asks & PanZoom) {
+            item->PanZoomInfo.Apply = true;
+            item->PanZoomInfo.RectBgn = {0, 0, 0.5f, 0.5f};
+            item->PanZoomInfo.RectEnd = {0, 0, 0.5f, 0.5f};
         }
         Doc.AddItem(item, true);
     }
@@ -207,7 +207,8 @@ TEST_F(ClipHooksTest, DecodedFramesArePlacedInTheSharedPictureOnRequest)
         ASSERT_EQ(out.Width(), 320);
         ASSERT_EQ(out.Height(), 180);
         EXPECT_TRUE(Near(out.Pixel(c.Picture.Right - 3, c.Picture.Bottom - 3), c.Inside));
-        EXPECT_TRUE(Near(out.Pixel(c.Picture.Left + 3, c.Picture.Top + 3), c.Censor ? Green : c.Inside));
+        EXPECT_TRUE(
+            Near(out.Pixel(c.Picture.Left + 3, c.Picture.Top + 3), (c.Asks & Censor) ? Green : c.Inside));
         // Nothing of the picture held before stays around the frame.
         if (c.Picture.Left > 0) {
             EXPECT_TRUE(Near(out.Pixel(c.Picture.Left - 2, 90), c.Margin, 0));
