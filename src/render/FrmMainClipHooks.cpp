@@ -252,15 +252,13 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
     TVideo &video = *VideoList[size_t(Index)];
     video.lcPTS = Info->PTS;
     Info->Update = false;
-    if ((!video.isDVD && !video.EncoderNew) || (video.isDVD && !video.EncoderOld))
+    if ((!video.isDVD && !video.EncoderNew) || (video.isDVD && !video.EncoderOld) || !VyqBitMap2)
         return;
     // A stop releases the decoder without a frame: nobody takes one any more.
     if (video.WaitForRequest(StopConvert, NumberActiv, Index) != TVideo::TRequestWait::Requested)
         return;
 
     try {
-        if (!VyqBitMap2)
-            VyqBitMap2 = std::make_unique<TBitmap32>();
         if (VyqBitMap2->Width() != FFrameWidth || VyqBitMap2->Height() != FFrameHeight)
             VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
         if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
