@@ -231,6 +231,7 @@ void TfrmMain::FormDestroy(TObject *)
         return;
     FDestroyed = true;
     StopConvert = true;
+    WakeClipHooks();
     for (TThreadOpenGLRender *render : {FThreadOpenGLRender1.get(), FThreadOpenGLRender2.get()})
         if (render != nullptr)
             render->Stop();
@@ -272,12 +273,18 @@ void TfrmMain::FormDestroy(TObject *)
                     QFile::remove(video->CutFileName);
         }
 
+        // Every clip decoder ends before any clip goes: a running hook looks its clip up in the list.
         for (auto &video : VideoList) {
             if (!video)
                 continue;
             video->SetTag(-1);
-            video.reset();
+            if (video->EncoderNew)
+                video->EncoderNew->Stop(true);
+            if (video->EncoderOld)
+                video->EncoderOld->Stop(true);
         }
+        for (auto &video : VideoList)
+            video.reset();
         VideoList.clear();
 
         Element.reset();

@@ -48,6 +48,7 @@ class TEdit;
 class TsCheckBox;
 class TsEdit;
 class TsProgressBar;
+struct THookInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
 
@@ -94,6 +95,23 @@ public:
     void TimerJoinTimer(TObject *Sender);
     void TimerFreeTimer(TObject *Sender);
     void TimerCloseTimer(TObject *Sender);
+
+    // Frame hooks of the clip decoders (FrmMainClipHooks.cpp), run on each decoder's thread. The
+    // output hook waits until the compositor asks the clip for a frame, then places the frame at
+    // the output size in VyqBitMap2 (filters, pan-zoom, display aspect, background, colour
+    // correction, effects) and hands it over. Bank 1 serves the clips with an even index, bank 2
+    // the odd ones. The input hooks filter a clip's raw frame and draw its censor areas.
+    void VideoListVideoHook1(TFFEncoder *Sender, THookInfo *Info);
+    void VideoListVideoHook2(TFFEncoder *Sender, THookInfo *Info);
+    void VideoListVideoInputHook1(TFFEncoder *Sender, THookInfo *Info);
+    void VideoListVideoInputHook2(TFFEncoder *Sender, THookInfo *Info);
+    // The output hook of a disc clip's older decoder; Sender is that library's encoder.
+    void VideoListVideoHookOld(void *Sender, THookInfo *Info);
+    // Output hook of the clip at Index of VideoList (no frame for an index out of range).
+    void ClipVideoOutputHook(int32_t Index, THookInfo *Info);
+    void ClipVideoInputHook(int32_t Index, THookInfo *Info);
+    // Wakes every hook waiting for a request after StopConvert is set.
+    void WakeClipHooks();
 
     // Blurred margins of a fitted clip frame (FrmMainBackgroundBlur.cpp): when the clip asks for
     // them in fit mode and the destination is larger than the source, the margins are filled and
@@ -255,6 +273,13 @@ public:
     std::unique_ptr<TElementDocXML> Element;
 
 private:
+    // The place of the clip whose decoder is Sender, or -1.
+    int32_t ClipIndexOf(const TFFEncoder *Sender) const;
+    // The frame of clip Video at the output size into VyqBitMap2.
+    void PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS);
+    // Pan-zoom of a video clip's frame through the bank's render thread, or drawn by the processor.
+    void PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS);
+
     // Stops every encoder of the form and of the clips, waiting for each.
     void StopAllEncoders(bool Wait);
     // A stage this build does not have: the job stops and the dialog is told why.

@@ -31,6 +31,8 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
 // a handler while it is replaced.
 void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
 {
+    // The clip's end releases a hook waiting for a request, so the joins below cannot hang on it.
+    Video.SetTag(-1);
     if (Video.EncoderNew) {
         Video.EncoderNew->Stop(true);
         Video.EncoderNew->OnProgress = nullptr;
@@ -120,6 +122,7 @@ void TfrmMain::ButtonStopClick(TObject *)
 {
     // Readers and hooks give up at their next call once the flag is set, so the joins below end.
     StopConvert = true;
+    WakeClipHooks();
     StopAllEncoders(true);
     // No photo clip asks for frames now that the decoders have ended; the clip set-up makes the
     // render threads again for a next job.
@@ -184,8 +187,10 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     const int32_t tag = Sender->Tag;
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
-    if (tag == int32_t(VideoList.size()) - 1)
+    if (tag == int32_t(VideoList.size()) - 1) {
         StopConvert = true;
+        WakeClipHooks();
+    }
     if (tag >= 2) {
         TVideo *before = VideoList[size_t(tag - 2)].get();
         if (before != nullptr && (before->TypeItem == 0 || before->TypeItem == 2))

@@ -55,6 +55,33 @@ void BindTerminate(TfrmMain &Form, TVideo &Video)
     };
 }
 
+// The bank's frame hooks by the clip's place in the list; the input hook only for censor areas.
+void BindHooks(TfrmMain &Form, TVideo &Video, int32_t Index)
+{
+    const bool even = Index % 2 == 0;
+    if (even)
+        Video.EncoderNew->OnVideoOutputHook = [&Form](TFFEncoder *Sender, THookInfo *Info) {
+            Form.VideoListVideoHook1(Sender, Info);
+        };
+    else
+        Video.EncoderNew->OnVideoOutputHook = [&Form](TFFEncoder *Sender, THookInfo *Info) {
+            Form.VideoListVideoHook2(Sender, Info);
+        };
+    if (Video.isDVD && Video.EncoderOld)
+        Video.EncoderOld->SetOnVideoOutputHook(
+            [&Form](void *Sender, THookInfo *Info) { Form.VideoListVideoHookOld(Sender, Info); });
+    if (Video.TypeItem != 1 || Video.FCensors == nullptr || !Video.FCensors->Active())
+        return;
+    if (even)
+        Video.EncoderNew->OnVideoInputHook = [&Form](TFFEncoder *Sender, THookInfo *Info) {
+            Form.VideoListVideoInputHook1(Sender, Info);
+        };
+    else
+        Video.EncoderNew->OnVideoInputHook = [&Form](TFFEncoder *Sender, THookInfo *Info) {
+            Form.VideoListVideoInputHook2(Sender, Info);
+        };
+}
+
 void FillVideoFile(TfrmMain &Form, TVideo &Video, TVideoItemFile &Item)
 {
     const double speed = Item.UpdateVideo.SpeedVideo;
@@ -227,6 +254,7 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         video.UpdateVideo = item->UpdateVideo;
 
         BindTerminate(Form, video);
+        BindHooks(Form, video, int32_t(Form.VideoList.size()) - 1);
         video.SetTag(j);
         video.lcPTS = 0;
         FillAudio(video, *item, projectHasAudio);
@@ -259,6 +287,7 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         tail.Transition.Duration = 0;
         tail.Transition.Index = 0;
         BindTerminate(Form, tail);
+        BindHooks(Form, tail, int32_t(Form.VideoList.size()) - 1);
         tail.SetTag(slideCount);
         tail.lcPTS = 0;
         tail.Audio->EndFile.clear();

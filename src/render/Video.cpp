@@ -19,6 +19,7 @@
 #include "src/render/FrmMain.h"
 
 #include <QFile>
+#include <chrono>
 
 namespace render
 {
@@ -51,6 +52,8 @@ TVideo::~TVideo()
 {
     try {
         Audio.reset();
+        // Ends a wait of the clip's hook for a request before its decoder is joined.
+        SetTag(-1);
         if (EncoderNew) {
             EncoderNew->Stop(true);
             EncoderNew.reset();
@@ -79,7 +82,69 @@ void TVideo::SetTag(int32_t Value)
         EncoderNew->Tag = Value;
     if (EncoderOld)
         EncoderOld->Settag(Value);
-    FTag = Value;
+    {
+        std::lock_guard<std::mutex> lock(FFrameLock);
+        FTag = Value;
+    }
+    FFrameCond.notify_all();
+}
+
+void TVideo::RequestFrame()
+{
+    {
+        std::lock_guard<std::mutex> lock(FFrameLock);
+        FrameFind = false;
+        GetFrame = true;
+    }
+    FFrameCond.notify_all();
+}
+
+void TVideo::FrameDelivered()
+{
+    {
+        std::lock_guard<std::mutex> lock(FFrameLock);
+        GetFrame = false;
+        FrameFind = true;
+    }
+    FFrameCond.notify_all();
+}
+
+bool TVideo::WaitFrameFound(const std::atomic<bool> &Stop, uint32_t TimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(FFrameLock);
+    FFrameCond.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
+                        [&] { return (FrameFind && !GetFrame) || Stop || FTag == -1; });
+    return FrameFind && !GetFrame;
+}
+
+TVideo::TRequestWait TVideo::WaitForRequest(const std::atomic<bool> &Stop, const std::atomic<int32_t> &Active,
+                                            int32_t Index)
+{
+    // How often a waiting hook looks whether the compositor has moved past its clip.
+    constexpr auto slice = std::chrono::milliseconds(20);
+    std::unique_lock<std::mutex> lock(FFrameLock);
+    for (;;) {
+        if (FTag == -1)
+            return TRequestWait::Ended;
+        if (GetFrame)
+            return TRequestWait::Requested;
+        if (Stop)
+            return TRequestWait::Stopped;
+        if (Index < Active) {
+            lock.unlock();
+            SetTag(-1);
+            return TRequestWait::Ended;
+        }
+        FFrameCond.wait_for(lock, slice);
+    }
+}
+
+void TVideo::WakeFrameWaiters()
+{
+    {
+        std::lock_guard<std::mutex> lock(FFrameLock);
+    }
+    FFrameCond.notify_all();
 }
 
 void TVideo::FreeManagerEffect()

@@ -13,8 +13,10 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TBitmap32;
@@ -39,8 +41,26 @@ public:
     TVideo &operator=(const TVideo &) = delete;
 
     int32_t Tag() const { return FTag.load(); }
-    // Also the tag of both decoders, by which the hooks and terminate events find the clip.
+    // Also the tag of both decoders, by which the hooks and terminate events find the clip. Wakes a
+    // hook waiting for a request, so a clip that ends (-1) lets its decoder go.
     void SetTag(int32_t Value);
+
+    // The frame hand-over between the compositor and the clip's output hook, one frame at a time.
+    // The compositor asks (GetFrame set, FrameFind clear) and wakes the hook; the hook places the
+    // frame in the form's shared picture and reports it (GetFrame clear, FrameFind set).
+    void RequestFrame();
+    void FrameDelivered();
+    // Compositor side: waits until the asked frame is there (true), Stop is set, the clip has ended
+    // or TimeoutMs has passed (false).
+    bool WaitFrameFound(const std::atomic<bool> &Stop, uint32_t TimeoutMs);
+    enum class TRequestWait { Requested, Stopped, Ended };
+    // Hook side: blocks the decoder thread until a frame is asked for, Stop is set or the clip has
+    // ended; a clip the compositor has moved past (Index below Active) is ended here. The waits
+    // are bounded so that a change of Active, which wakes nobody, is seen.
+    TRequestWait WaitForRequest(const std::atomic<bool> &Stop, const std::atomic<int32_t> &Active,
+                                int32_t Index);
+    // Wakes a waiting hook to look at the stop flag again.
+    void WakeFrameWaiters();
 
     void FreeManagerEffect();
     void FreeTransitionMask();
@@ -144,4 +164,7 @@ public:
 
 private:
     std::atomic<int32_t> FTag{-1};
+    // Guards the waits on the hand-over flags; the flags stay atomics for readers that do not wait.
+    std::mutex FFrameLock;
+    std::condition_variable FFrameCond;
 };

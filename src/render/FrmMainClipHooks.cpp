@@ -1,0 +1,393 @@
+// Frame hooks of the clip decoders: each decoded frame waits until the compositor asks its clip for
+// one, is placed at the output size in the shared picture VyqBitMap2 and handed over. A frame that
+// covers the output is drawn into the shared picture once and copied nowhere else.
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "src/effects/Censors.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/media/EncoderOld.h"
+#include "src/media/VideoLayerConverter.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/project/layers/LayerFilters.h"
+#include "src/render/FrmMain.h"
+#include "src/render/ThreadOpenGLRender.h"
+#include "src/render/Video.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <mutex>
+
+namespace
+{
+
+// How long a frame waits for the filter thread before it goes on unfiltered.
+constexpr uint32_t FilterTimeoutMs = 5000;
+
+int32_t RoundEven(double Value)
+{
+    return int32_t(std::nearbyint(Value));
+}
+
+bool GpuFilterWanted(const TUpdateVideo &U)
+{
+    const TSharpnessFilter &s = U.SharpnessFilter;
+    const TNoiseReductionFilter &n = U.NoiseReductionFilter;
+    return (s.FilterType != sftNone && s.Radius > 0) || (n.FilterType != nftNone && n.Radius > 0);
+}
+
+bool CensorsActive(const TVideo &Video)
+{
+    return Video.FCensors != nullptr && Video.FCensors->Active();
+}
+
+bool AspectKnown(const TVideo &Video)
+{
+    return Video.DARInfo.X > 0 && Video.DARInfo.Y > 0 &&
+           !(Video.DARInfo.X == 1.0f && Video.DARInfo.Y == 1.0f);
+}
+
+bool Rotated(const TVideo &Video)
+{
+    return Video.AngleRotate != 0 && Video.AngleRotate != 180;
+}
+
+// Clips placed by their own position rather than fitted into a centred rectangle.
+bool Positioned(const TVideo &Video)
+{
+    const int32_t tp = Video.PositionInfo.Tp;
+    return tp == 0 || tp == 2 || (tp == 1 && Video.CropInfo.FApply);
+}
+
+TPoint PlacePosition(const TVideo &Video, const TBitmap32 &Frame, int32_t FrameW, int32_t FrameH,
+                     TPoint CanvasSize)
+{
+    if (Video.PositionInfo.Tp != 2)
+        return TPoint{RoundEven((FrameW - Frame.Width()) / 2.0), RoundEven((FrameH - Frame.Height()) / 2.0)};
+    const double dw = CanvasSize.X > 0 ? CanvasSize.X : FrameW;
+    const double dh = CanvasSize.Y > 0 ? CanvasSize.Y : FrameH;
+    int32_t h = FrameH;
+    int32_t w = RoundEven(FrameH / dh * dw);
+    if (w > FrameW) {
+        w = FrameW;
+        h = RoundEven(FrameW / dw * dh);
+    }
+    const float sx = float(w / dw), sy = float(h / dh);
+    return TPoint{RoundEven((FrameW - w) / 2.0 + Video.PositionInfo.X * sx),
+                  RoundEven((FrameH - h) / 2.0 + Video.PositionInfo.Y * sy)};
+}
+
+// Fills Target around Inner with the clip's background and draws Picture into Inner, stretched only
+// when the sizes differ.
+void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture)
+{
+    const TColor32 back =
+        Video.FUseBackgroundColor ? SetAlpha(Color32(Video.FBackgroundColor), 0xFF) : clBlack32;
+    const int32_t w = Target.Width(), h = Target.Height();
+    const TRect in{std::clamp(Inner.Left, 0, w), std::clamp(Inner.Top, 0, h), std::clamp(Inner.Right, 0, w),
+                   std::clamp(Inner.Bottom, 0, h)};
+    if (in.Left >= in.Right || in.Top >= in.Bottom) {
+        Target.FillRectS(0, 0, w, h, back);
+        return;
+    }
+    Target.FillRectS(0, 0, w, in.Top, back);
+    Target.FillRectS(0, in.Bottom, w, h, back);
+    Target.FillRectS(0, in.Top, in.Left, in.Bottom, back);
+    Target.FillRectS(in.Right, in.Top, w, in.Bottom, back);
+    if (Picture.Empty())
+        return;
+    Picture.SetDrawMode(dmOpaque);
+    if (Inner.Right - Inner.Left == Picture.Width() && Inner.Bottom - Inner.Top == Picture.Height())
+        Target.Draw(Inner.Left, Inner.Top, Picture);
+    else
+        Target.Draw(Inner, Picture.BoundsRect(), Picture);
+}
+
+void ColourCorrect(TVideo &Video, TBitmap32 &Picture)
+{
+    if (Video.EffectsQtData.isEmpty() || !Video.FEffectsQt)
+        return;
+    TQorvQtEffects &qt = *Video.FEffectsQt;
+    std::lock_guard<std::recursive_mutex> lock(qt.CS());
+    qt.AvrBrightClear();
+    qt.BlurBitmapDelete();
+    qt.Prepare(Picture);
+    qt.OnPaint(Picture);
+}
+
+void RunFilters(TfrmMain &Form, const TUpdateVideo &U, TBitmap32 &Frame)
+{
+    TLayerFilters settings;
+    settings.FSharpnessFilter = U.SharpnessFilter;
+    settings.FNoiseReductionFilter = U.NoiseReductionFilter;
+    // One picture at a time on the filter thread.
+    struct THold {
+        TCriticalSection &C;
+        explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
+        ~THold() { C.Leave(); }
+    } hold(Form.fCSFilters);
+    ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs);
+}
+
+float Ease(TMotionType Type, float T)
+{
+    switch (Type) {
+    case mtSineInOut:
+        return EaseSineInOut(T);
+    case mtBounceOut:
+        return EaseBounceOut(T, 1.3f);
+    case mtBounceInOut:
+        return EaseBounceInOut(T, 1.3f);
+    case mtCubicIn:
+        return EaseCubicIn(T);
+    case mtCubicOut:
+        return EaseCubicOut(T);
+    default:
+        return T;
+    }
+}
+
+void LogHookFailure(const QString &Routine, const QString &What)
+{
+    if (AppLog != nullptr)
+        AppLog->LogE(Routine + QStringLiteral(": ") + What);
+}
+
+} // namespace
+
+int32_t TfrmMain::ClipIndexOf(const TFFEncoder *Sender) const
+{
+    // The list is fixed while the decoders run; the decoder's own tag is written by other threads.
+    for (size_t i = 0; i < VideoList.size(); ++i)
+        if (VideoList[i]->EncoderNew.get() == Sender)
+            return int32_t(i);
+    return -1;
+}
+
+namespace
+{
+
+// A frame whose clip cannot be told is dropped: nobody takes it, and nothing of it stays on the
+// decoder's picture.
+void DropUnknownFrame(TfrmMain &Form, const void *Sender, const char *ClassName, THookInfo *Info)
+{
+    const QString line = QStringLiteral("ошибка получения tag [Sender = %1 ClassName = %2]")
+                             .arg(quintptr(Sender))
+                             .arg(QLatin1String(ClassName));
+    Form.LogMemo(line);
+    LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), line);
+    if (Info == nullptr)
+        return;
+    if (Info->Bitmap != nullptr)
+        Info->Bitmap->Clear(clBlack32);
+    Info->Update = false;
+}
+
+} // namespace
+
+void TfrmMain::VideoListVideoHook1(TFFEncoder *Sender, THookInfo *Info)
+{
+    VideoListVideoHook2(Sender, Info);
+}
+
+void TfrmMain::VideoListVideoHook2(TFFEncoder *Sender, THookInfo *Info)
+{
+    // The bank follows the clip's place in the list, not the hook that runs.
+    const int32_t index = ClipIndexOf(Sender);
+    if (index < 0)
+        DropUnknownFrame(*this, Sender, "TFFEncoder", Info);
+    else
+        ClipVideoOutputHook(index, Info);
+}
+
+void TfrmMain::VideoListVideoInputHook1(TFFEncoder *Sender, THookInfo *Info)
+{
+    ClipVideoInputHook(ClipIndexOf(Sender), Info);
+}
+
+void TfrmMain::VideoListVideoInputHook2(TFFEncoder *Sender, THookInfo *Info)
+{
+    ClipVideoInputHook(ClipIndexOf(Sender), Info);
+}
+
+void TfrmMain::VideoListVideoHookOld(void *Sender, THookInfo *Info)
+{
+    const int32_t tag = OldEncoderGetTag(Sender);
+    if (tag == INT32_MIN)
+        DropUnknownFrame(*this, Sender, "TEncoderOld", Info);
+    else
+        ClipVideoOutputHook(tag, Info);
+}
+
+void TfrmMain::WakeClipHooks()
+{
+    for (auto &video : VideoList)
+        video->WakeFrameWaiters();
+}
+
+void TfrmMain::ClipVideoInputHook(int32_t Index, THookInfo *Info)
+{
+    if (Index < 0 || Index >= int32_t(VideoList.size()) || Info == nullptr || Info->Bitmap == nullptr)
+        return;
+    TVideo &video = *VideoList[size_t(Index)];
+    try {
+        if (video.TypeItem == 1 && GpuFilterWanted(video.UpdateVideo))
+            RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+        if (CensorsActive(video)) {
+            const int64_t t = std::max<int64_t>(0, (video.OrigTimeStart + Info->PTS) / 1000);
+            video.FCensors->DrawCensure(*Info->Bitmap, t, int32_t(FFrameDuration), 0, false, false);
+        }
+    } catch (const std::exception &E) {
+        LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoInputHook"), QString::fromUtf8(E.what()));
+    }
+}
+
+void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
+{
+    if (Index < 0 || Index >= int32_t(VideoList.size()) || Info == nullptr || Info->Bitmap == nullptr)
+        return;
+    TVideo &video = *VideoList[size_t(Index)];
+    video.lcPTS = Info->PTS;
+    Info->Update = false;
+    if ((!video.isDVD && !video.EncoderNew) || (video.isDVD && !video.EncoderOld) || !VyqBitMap2)
+        return;
+    // A stop releases the decoder without a frame: nobody takes one any more.
+    if (video.WaitForRequest(StopConvert, NumberActiv, Index) != TVideo::TRequestWait::Requested)
+        return;
+
+    try {
+        if (VyqBitMap2->Width() != FFrameWidth || VyqBitMap2->Height() != FFrameHeight)
+            VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+        if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
+            RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+        PlaceClipFrame(video, Index, *Info->Bitmap, Info->PTS);
+    } catch (const std::exception &E) {
+        // A black frame rather than what the shared picture held before.
+        VyqBitMap2->Clear(clBlack32);
+        LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), QString::fromUtf8(E.what()));
+    }
+    video.FrameDelivered();
+}
+
+void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
+{
+    const TPanZoomInfo &pz = Video.PanZoomInfo;
+    double t;
+    if (pz.TimeBgn == -1 || pz.Duration == -1) {
+        t = Video.OrigTimeLength > 0 ? std::min(1.0, double(PTS) / double(Video.OrigTimeLength)) : 1.0;
+    } else if (pz.Duration <= 0) {
+        // A motion of no length shows its end.
+        t = 1.0;
+    } else {
+        t = std::clamp(double(PTS - pz.TimeBgn * 1000 + Video.TimeStart) / double(pz.Duration * 1000), 0.0,
+                       1.0);
+    }
+    const double e = Ease(pz.TpMotion, float(t));
+    const auto lerp = [e](double a, double b) { return float(a + (b - a) * e); };
+    const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
+                       lerp(pz.RectBgn.Right, pz.RectEnd.Right), lerp(pz.RectBgn.Bottom, pz.RectEnd.Bottom)};
+
+    // The source in its display aspect; the rectangle is in fractions, so only the output size
+    // depends on it and the frame itself needs no resizing.
+    double w = Frame.Width(), h = Frame.Height();
+    if (AspectKnown(Video))
+        w = Rotated(Video) ? RoundEven(h * Video.DARInfo.Y / Video.DARInfo.X)
+                           : RoundEven(h * Video.DARInfo.X / Video.DARInfo.Y);
+    int32_t rw = RoundEven(w * (pz.RectBgn.Right - pz.RectBgn.Left));
+    int32_t rh = RoundEven(h * (pz.RectBgn.Bottom - pz.RectBgn.Top));
+    if (rw <= 0 || rh <= 0) {
+        rw = int32_t(w);
+        rh = int32_t(h);
+    }
+    int32_t ow = FFrameWidth;
+    int32_t oh = rw > 0 ? RoundEven(double(FFrameWidth) / rw * rh) : FFrameHeight;
+    if (oh > FFrameHeight) {
+        oh = FFrameHeight;
+        ow = rh > 0 ? RoundEven(double(FFrameHeight) / rh * rw) : FFrameWidth;
+    }
+
+    std::unique_ptr<TBitmap32> &own = Index % 2 == 0 ? fBmp32_1 : fBmp32_2;
+    if (!own)
+        own = std::make_unique<TBitmap32>();
+    TThreadOpenGLRender *render = Index % 2 == 0 ? FThreadOpenGLRender1.get() : FThreadOpenGLRender2.get();
+    TPanZoomRequest request;
+    request.CurRectPanZoom = r;
+    request.Width = ow;
+    request.Height = oh;
+    request.FilterMode = pz.FilterMode;
+    // The render thread's frame stays this clip's until its next request: it is placed from there.
+    TBitmap32 *result = own.get();
+    if (render != nullptr && render->Paint(request, &Frame, StopConvert))
+        result = &render->Frame();
+    else
+        DrawPanZoomFrame(Frame, r, ow, oh, *own);
+    (Index % 2 == 0 ? fCurRectPanZoom1 : fCurRectPanZoom2) = r;
+
+    ColourCorrect(Video, *result);
+    const int32_t x0 = RoundEven((FFrameWidth - result->Width()) / 2.0);
+    const int32_t y0 = RoundEven((FFrameHeight - result->Height()) / 2.0);
+    const TRect place{x0, y0, x0 + result->Width(), y0 + result->Height()};
+    PlaceOnBackground(Video, *VyqBitMap2, place, *result);
+    if (!Video.EffectsData.isEmpty() && Video.FManagerEffect) {
+        Video.FManagerEffect->SetEffectRect(place);
+        Video.FManagerEffect->SetCurrentPTS(PTS);
+        Video.FManagerEffect->OnOutputPaint(*VyqBitMap2, true);
+    }
+}
+
+void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
+{
+    if (Video.PanZoomInfo.Apply && Video.TypeItem == 1) {
+        PanZoomClipFrame(Video, Index, Frame, PTS);
+        return;
+    }
+    // Centring and fitting measure the output frame.
+    const int32_t wr = FFrameWidth, hr = FFrameHeight;
+    const bool positioned = Positioned(Video);
+    const TPoint canvas = size_t(Index) < FVYQSize.size() ? FVYQSize[size_t(Index)] : TPoint{0, 0};
+    const TPoint p = positioned ? PlacePosition(Video, Frame, wr, hr, canvas) : TPoint{0, 0};
+
+    TRect place;
+    if (AspectKnown(Video)) {
+        const bool turned = Rotated(Video);
+        const double u = turned ? Video.DARInfo.Y : Video.DARInfo.X;
+        const double v = turned ? Video.DARInfo.X : Video.DARInfo.Y;
+        int32_t w, h;
+        if (Frame.Height() < hr) {
+            w = wr;
+            h = RoundEven(w / u * v);
+        } else {
+            h = Frame.Height();
+            w = RoundEven(h * u / v);
+        }
+        if (wr < w) {
+            w = wr;
+            h = RoundEven(w / u * v);
+        }
+        if (hr < h) {
+            h = hr;
+            w = RoundEven(h / v * u);
+        }
+        const int32_t x0 = RoundEven((wr - w) / 2.0), y0 = RoundEven((hr - h) / 2.0);
+        place = positioned ? TRect{p.X, p.Y, p.X + Frame.Width(), p.Y + Frame.Height()}
+                           : TRect{x0, y0, x0 + w, y0 + h};
+    } else {
+        const int32_t x0 = RoundEven((wr - Frame.Width()) / 2.0), y0 = RoundEven((hr - Frame.Height()) / 2.0);
+        place = positioned ? TRect{p.X, p.Y, p.X + Frame.Width(), p.Y + Frame.Height()}
+                           : TRect{x0, y0, x0 + Frame.Width(), y0 + Frame.Height()};
+    }
+
+    ColourCorrect(Video, Frame);
+    const bool blurred =
+        Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);
+    if (!blurred)
+        PlaceOnBackground(Video, *VyqBitMap2, place, Frame);
+    if (!Video.EffectsData.isEmpty() && Video.FManagerEffect && Video.TypeItem != 4) {
+        Video.FManagerEffect->SetEffectRect(blurred ? VyqBitMap2->BoundsRect() : place);
+        Video.FManagerEffect->SetCurrentPTS(PTS);
+        Video.FManagerEffect->OnOutputPaint(*VyqBitMap2, true);
+    }
+}
