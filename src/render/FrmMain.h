@@ -42,6 +42,7 @@ class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
+class TVyqLayer;
 class TVyqProjectView;
 class TWaveInputAdapter;
 class TEdit;
@@ -103,7 +104,15 @@ public:
     bool BackgroundBlur(const TBitmap &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo);
 
     // Layers of the export (FrmMainLayers.cpp).
+    // Loads the project's layer document into VyqConv for the output size and times its layers by
+    // their timeline tracks into ArrDynLayer.
     void LoadVyqTemplateFromString();
+    // Brings the layers to their state at ATime (ms) and renders them into Bitmap; PrevTime..NextTime
+    // receives the interval in which that rendering holds, Visible whether anything shows.
+    void VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime, int64_t &NextTime,
+                               TBitmap32 *Bitmap, bool &Visible);
+    // Draws the rendered layers over an output frame.
+    void DrawLayerBitmap(TBitmap32 *Bitmap);
 
     // Stages of the jobs (FrmMainJobs.cpp).
     void StartVideoCreate();
@@ -195,6 +204,8 @@ public:
     int64_t FVyqNextTime = 0;
     bool FVyqVis = false;
     TArrDynLayer ArrDynLayer;
+    // The document layer of each ArrDynLayer entry.
+    std::vector<TVyqLayer *> ArrDynVyqLayer;
     std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
     std::unique_ptr<TAudioConverter> FAudioConverter;
 
