@@ -42,6 +42,7 @@ class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
+class TVyqImage;
 class TVyqLayer;
 class TVyqProjectView;
 class TWaveInputAdapter;
@@ -113,6 +114,9 @@ public:
                                TBitmap32 *Bitmap, bool &Visible);
     // Draws the rendered layers over an output frame.
     void DrawLayerBitmap(TBitmap32 *Bitmap);
+    // Improves a picture of the layer document as it loads: its track's sharpness and noise filters,
+    // censor areas and colour settings.
+    void OnLoadVyqImageFile(TVyqImage *VyqImage);
 
     // Stages of the jobs (FrmMainJobs.cpp).
     void StartVideoCreate();
@@ -275,6 +279,10 @@ private:
     bool FCreated = false;
     bool FDestroyed = false;
 };
+
+// The size a layer picture of Size is filtered at: landscape and square pictures at most 1920 x 1080,
+// portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
+TPoint LayerFilterSize(TPoint Size);
 
 // The number of picture layers, over all pages of the view, that show an animated GIF.
 int32_t CountAnimatedGifLayers(TVyqProjectView *View);

@@ -1,7 +1,12 @@
 // The project's layer document in the render form's own view, and its state at each output frame.
+#include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/effects/Censors.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
@@ -9,9 +14,12 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
+#include "src/media/VideoLayerConverter.h"
+#include "src/project/BlurredBackground.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/render/ExportLayers.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
@@ -46,7 +54,24 @@ int32_t R(double Value)
     return int32_t(Round(Value));
 }
 
+// Longest wait for the GPU filter thread on one picture.
+constexpr uint32_t FilterTimeoutMs = 5000;
+
 } // namespace
+
+TPoint LayerFilterSize(TPoint Size)
+{
+    const int32_t w = Size.X, h = Size.Y;
+    if (w <= 0 || h <= 0)
+        return Size;
+    // Landscape and square pictures fit 1920 x 1080, portrait ones 1080 x 1920.
+    const TPoint limit = w >= h ? TPoint{1920, 1080} : TPoint{1080, 1920};
+    if (w <= limit.X && h <= limit.Y)
+        return Size;
+    if (h > limit.Y)
+        return TPoint{std::max(1, R(double(w) * limit.Y / h)), limit.Y};
+    return TPoint{limit.X, std::max(1, R(double(h) * limit.X / w))};
+}
 
 int32_t CountAnimatedGifLayers(TVyqProjectView *View)
 {
@@ -77,6 +102,7 @@ void TfrmMain::LoadVyqTemplateFromString()
         if (timeLine != nullptr && timeLine->LayersList() != nullptr)
             ArrDynLayer.reserve(size_t(timeLine->LayersList()->Count()));
         ArrDynVyqLayer.clear();
+        VyqConv->View()->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
         if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
             ArrDynLayer.clear();
             return;
@@ -258,4 +284,71 @@ void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
         }
     }
     Bitmap->Draw(dest, source, layers);
+}
+
+void TfrmMain::OnLoadVyqImageFile(TVyqImage *VyqImage)
+{
+    TBitmap32 *picture = VyqImage != nullptr ? VyqImage->Bitmap() : nullptr;
+    if (picture == nullptr || picture->Width() <= 0 || picture->Height() <= 0)
+        return;
+    auto *layer = dynamic_cast<TVyqLayer *>(VyqImage->Owner());
+    if (layer == nullptr || layer->Delete())
+        return;
+    TLayerTrack *track = FindTimeLineLayerTrackByID(FHost->TimeLine(), layer->ID());
+    if (track == nullptr)
+        return;
+    const TLayerImproveData &improve = track->LayerImproveData;
+
+    if (improve.Filters) {
+        const TSharpnessFilter &sharp = improve.Filters->FSharpnessFilter;
+        // The GPU filters run on at most a full-HD copy that is scaled back; the plain sharpening
+        // runs on the picture itself.
+        TLayerFilters gpu = *improve.Filters;
+        if (sharp.FilterType == sftSharpen)
+            gpu.FSharpnessFilter.FilterType = sftNone;
+        TLayerFilters cpu = *improve.Filters;
+        cpu.FNoiseReductionFilter.FilterType = nftNone;
+        if (sharp.FilterType != sftSharpen)
+            cpu.FSharpnessFilter.FilterType = sftNone;
+        const TNoiseReductionFilter &noise = gpu.FNoiseReductionFilter;
+        const bool gpuWanted =
+            (noise.FilterType != nftNone && noise.Radius > 0) ||
+            (gpu.FSharpnessFilter.FilterType != sftNone && gpu.FSharpnessFilter.Radius > 0);
+        const TPoint size{picture->Width(), picture->Height()};
+        const TPoint work = LayerFilterSize(size);
+        // One picture at a time on the filter thread, which the still clips share.
+        struct THold {
+            TCriticalSection &C;
+            explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
+            ~THold() { C.Leave(); }
+        } hold(fCSFilters);
+        // Without a GPU those filters are left out, and the picture keeps its size.
+        if (gpuWanted && GLAvailable()) {
+            if (work == size) {
+                ImproveLayerFrame(FThreadRGBFilters, gpu, *picture, FilterTimeoutMs);
+            } else {
+                TBitmap32 reduced;
+                ResizeBitmap32To(picture, &reduced, work.X, work.Y, false);
+                ImproveLayerFrame(FThreadRGBFilters, gpu, reduced, FilterTimeoutMs);
+                ResizeBitmap32To(&reduced, picture, size.X, size.Y, false);
+            }
+        }
+        ImproveLayerFrame(FThreadRGBFilters, cpu, *picture, FilterTimeoutMs);
+    }
+
+    if (track->Censors && track->Censors->Active())
+        track->Censors->DrawCensure(*picture, 0, R(FFrameDuration), 0, false, false);
+
+    if (IsLayerImproveActive(improve, true)) {
+        TVideoEffectsManager colour;
+        TBCSHValues values{improve.Brightness, improve.Contrast, improve.Saturation, improve.Hue};
+        if (improve.AutoContrastAndSatur) {
+            values.Contrast += 20;
+            values.Saturation += 20;
+        }
+        colour.SysBCSHEffect()->SetValues(values);
+        colour.AutoLevels()->Enabled = improve.AutoLevels;
+        colour.SetEffectRect(TRect{0, 0, picture->Width(), picture->Height()});
+        colour.OnOutputPaint(*picture, false);
+    }
 }

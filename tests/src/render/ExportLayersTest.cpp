@@ -252,6 +252,69 @@ TEST_F(ExportLayers, FramesBetweenLayerBoundariesShareOneRendering)
     EXPECT_FALSE(visible);
 }
 
+TEST_F(ExportLayers, PicturesLoadWithTheColourOfTheirTrack)
+{
+    AddTrack(TextID, 0, 1000);
+    AddTrack(PictureID, 0, 1000);
+    TimeLine.LayersList()->GetLayer(1)->LayerImproveData.Brightness = 60;
+    auto form = LoadedForm();
+    // Shown from time 0, the picture is rendered by the load; its file is 33 66 CC.
+    ASSERT_TRUE(form->FVyqVis);
+    const uint32_t pixel = *form->BmpVyqConv->PixelPtr(960, 360);
+    EXPECT_EQ(pixel >> 24, 0xFFu) << std::hex << pixel;
+    EXPECT_GT((pixel >> 16) & 0xFF, 0x33u) << std::hex << pixel;
+    EXPECT_GT((pixel >> 8) & 0xFF, 0x66u) << std::hex << pixel;
+}
+
+TEST_F(ExportLayers, DrawsTheLayersOverTheFrameInItsShape)
+{
+    struct TCase {
+        TPoint Ratio;
+        int32_t WizardMode;
+        TPoint Frame;
+        TPoint Covered;   // a point the layers cover
+        TPoint Uncovered; // one they leave, (-1, -1) for none
+    };
+    const TCase cases[] = {
+        // A 16:9 DVD export of a 16:9 project: stretched over the whole anamorphic frame.
+        {{16, 9}, 4, {720, 576}, {0, 575}, {-1, -1}},
+        // A 4:3 project in a 16:9 frame: unscaled, centred between side bars.
+        {{4, 3}, 0, {1280, 720}, {640, 360}, {100, 360}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.WizardMode);
+        Doc.SetRatio(c.Ratio.X, c.Ratio.Y);
+        Host.FWizardMode = c.WizardMode;
+        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+        form->FFrameWidth = c.Frame.X;
+        form->FFrameHeight = c.Frame.Y;
+        form->LoadVyqTemplateFromString();
+        form->BmpVyqConv->Clear(0xFF00FF00);
+        TBitmap32 frame;
+        frame.SetSize(c.Frame.X, c.Frame.Y);
+        frame.Clear(0xFF000000);
+        form->DrawLayerBitmap(&frame);
+        EXPECT_EQ(*frame.PixelPtr(c.Covered.X, c.Covered.Y), 0xFF00FF00u);
+        if (c.Uncovered.X >= 0) {
+            EXPECT_EQ(*frame.PixelPtr(c.Uncovered.X, c.Uncovered.Y), 0xFF000000u);
+        }
+    }
+}
+
+TEST(ExportLayerTiming, LargePicturesAreFilteredAtFullHd)
+{
+    struct TCase {
+        TPoint Size;
+        TPoint Filtered;
+    };
+    const TCase cases[] = {
+        {{2560, 1440}, {1920, 1080}}, {{1440, 2560}, {1080, 1920}}, {{3000, 1000}, {1920, 640}},
+        {{1920, 1080}, {1920, 1080}}, {{640, 480}, {640, 480}},     {{0, 0}, {0, 0}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(LayerFilterSize(c.Size), c.Filtered) << c.Size.X << "x" << c.Size.Y;
+}
+
 // Timing sums whose divisor can be 0.
 TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
 {
