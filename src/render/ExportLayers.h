@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class TVyqLayer;
+class TVyqLayerPicture;
 
 namespace render
 {
@@ -40,5 +41,29 @@ struct TLayerWindow {
 // switch on), transparency of the fades, animation kind and progress; narrows Window around T.
 // An in-motion of time 0 shows its end. Returns whether the layer shows anything.
 bool UpdateExportLayer(TVyqLayer &Layer, const TLayerRec &Rec, bool On, int64_t T, TLayerWindow &Window);
+
+// A picture layer of the document as the video layer decoders read and feed it. The layer must
+// outlive it.
+class TVyqVideoLayerPicture : public TVideoLayerPicture
+{
+public:
+    explicit TVyqVideoLayerPicture(TVyqLayerPicture &Layer) : FLayer(Layer) {}
+
+    float LocationWidth() const override;
+    float LocationHeight() const override;
+    QString mID() const override;
+    bool HasImage() const override;
+    QString ImageFileName() const override;
+    bool ImageIsVideo() const override;
+    int64_t ImageVideoDuration() const override;
+    int64_t ImageVideoCutBgn() const override;
+    int64_t ImageVideoCutEnd() const override;
+    int32_t ImageAudioStreamCount() const override;
+    void SetImageVideoCurrentTime(int64_t Value) override;
+    void ImageVideoFrameChange(const TBitmap32 &Frame) override;
+
+private:
+    TVyqLayerPicture &FLayer;
+};
 
 } // namespace render

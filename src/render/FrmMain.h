@@ -210,6 +210,8 @@ public:
     TArrDynLayer ArrDynLayer;
     // The document layer of each ArrDynLayer entry.
     std::vector<TVyqLayer *> ArrDynVyqLayer;
+    // What the video layer decoders see of the video pictures among them.
+    std::vector<std::unique_ptr<TVideoLayerPicture>> ArrDynVideoPictures;
     std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
     std::unique_ptr<TAudioConverter> FAudioConverter;
 

@@ -98,18 +98,18 @@ void TfrmMain::LoadVyqTemplateFromString()
         TProjectVideoEditor *editor = FHost->Editor();
         if (editor == nullptr || !VyqConv)
             return;
+        // The entries go with the document they point into; a document that does not load leaves none.
         TTimeLineModel *timeLine = FHost->TimeLine();
+        ArrDynLayer.clear();
         if (timeLine != nullptr && timeLine->LayersList() != nullptr)
             ArrDynLayer.reserve(size_t(timeLine->LayersList()->Count()));
         ArrDynVyqLayer.clear();
+        ArrDynVideoPictures.clear();
         VyqConv->View()->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
-        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
-            ArrDynLayer.clear();
+        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString()))
             return;
-        }
 
         // One timing entry per document layer that has a track, in document order.
-        ArrDynLayer.clear();
         TVyqView *view = VyqConv->View();
         for (int32_t p = 0; view->Pages() != nullptr && p < view->Pages()->Count(); ++p) {
             TVyqPage *page = PageAt(view, p);
@@ -151,6 +151,11 @@ void TfrmMain::LoadVyqTemplateFromString()
                     rec.LayerCutEnd = vyq->LayerCutEnd;
                     rec.TotalDuration = track->TotalTitleDuration;
                     render::FitTitleLayerSpan(rec, track->CutBegin, track->CutEnd);
+                }
+                if (IsVideoPicture(layer)) {
+                    ArrDynVideoPictures.push_back(std::make_unique<render::TVyqVideoLayerPicture>(
+                        *static_cast<TVyqLayerPicture *>(layer)));
+                    rec.Layer = ArrDynVideoPictures.back().get();
                 }
                 ArrDynLayer.push_back(rec);
                 ArrDynVyqLayer.push_back(layer);

@@ -33,9 +33,10 @@ namespace
 
 constexpr int64_t TextID = 11;
 constexpr int64_t PictureID = 12;
+constexpr int64_t VideoID = 13;
 
-// A 640 x 360 page with a text layer and a picture layer on its left and right halves; the text
-// holds a tag character, stored escaped as the project keeps it.
+// A 640 x 360 page with a text layer and a picture layer on its left and right halves, and a small
+// video picture; the text holds a tag character, stored escaped as the project keeps it.
 QString LayerText(const QString &PicturePath)
 {
     static const bool registered = (RegisterVyqLibraryClasses(), true);
@@ -52,6 +53,14 @@ QString LayerText(const QString &PicturePath)
     picture->SetID(PictureID);
     picture->Image()->LoadImageEn(PicturePath, false);
     picture->SetLocation({320, 0, 640, 360});
+    auto *video = VyqCreate<TVyqLayerPicture>(page->Layers());
+    video->SetID(VideoID);
+    video->Image()->SetIsVideo(true);
+    video->Image()->SetFileName(QStringLiteral("/missing/clip.mp4"));
+    video->Image()->SetVideoDuration(5000000);
+    video->Image()->SetVideoCutEnd(4000000);
+    video->Image()->SetVideoCutBgn(1000000);
+    video->SetLocation({0, 0, 160, 90});
     QString out;
     EXPECT_TRUE(view->SaveToString(out));
     return EscapeTemplateText(out);
@@ -124,9 +133,19 @@ TEST_F(ExportLayers, LoadsTheDocumentWithTheTimingOfItsTracks)
     picture.AnimationOut = {atZoomOut};
     picture.AnimTimeOut = 500;
     picture.TypeDirectionOut = tdBottomToTop;
+    // A video layer played at double speed lasts half its cut.
+    auto *video = new TVideoLayerTrack(TimeLine.VideoLayersList());
+    video->SetID(VideoID + 100);
+    video->AddVyqLayer(VideoID, nullptr);
+    video->CutBegin = 500;
+    video->CutEnd = 3500;
+    video->VideoCutBgn = 1000000;
+    video->VideoCutEnd = 4000000;
+    video->SetSpeed(2.0f);
+    TimeLine.VideoLayersList()->AddLayer(video, false);
     auto form = LoadedForm();
 
-    ASSERT_EQ(form->ArrDynLayer.size(), 2u);
+    ASSERT_EQ(form->ArrDynLayer.size(), 3u);
     const TLayerRec &t = form->ArrDynLayer[0];
     EXPECT_EQ(t.LayerTrack, TimeLine.LayersList()->GetLayer(0));
     EXPECT_EQ(t.FID, TextID + 100);
@@ -141,6 +160,16 @@ TEST_F(ExportLayers, LoadsTheDocumentWithTheTimingOfItsTracks)
     EXPECT_EQ(p.AnimationOut, TLayerAnimation{atZoomOut});
     EXPECT_EQ(p.AnimTimeOut, 500);
     EXPECT_EQ(p.TypeDirectionOut, tdBottomToTop);
+    const TLayerRec &v = form->ArrDynLayer[2];
+    EXPECT_EQ(v.CutBegin, 500);
+    EXPECT_EQ(v.CutEnd, 2000);
+    // The video layer decoders see the video picture, and only that.
+    EXPECT_EQ(t.Layer, nullptr);
+    EXPECT_EQ(p.Layer, nullptr);
+    ASSERT_NE(v.Layer, nullptr);
+    EXPECT_TRUE(v.Layer->ImageIsVideo());
+    EXPECT_TRUE(v.Layer->ImageFileName().endsWith(QStringLiteral("clip.mp4")));
+    EXPECT_EQ(v.Layer->ImageVideoCutBgn(), 1000000);
 
     // The escaped tag character comes back; the page and the layer bitmap fit the output.
     auto *textLayer = dynamic_cast<TVyqLayerText *>(LayerOf(*form, TextID));
