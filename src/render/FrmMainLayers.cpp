@@ -106,8 +106,12 @@ void TfrmMain::LoadVyqTemplateFromString()
         ArrDynVyqLayer.clear();
         ArrDynVideoPictures.clear();
         VyqConv->View()->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
-        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString()))
+        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
+            // No layers over the frames, nor those of a former load.
+            FVyqVis = false;
+            BmpVyqConv->Clear(0);
             return;
+        }
 
         // One timing entry per document layer that has a track, in document order.
         TVyqView *view = VyqConv->View();
