@@ -42,6 +42,8 @@ class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
+class TVyqImage;
+class TVyqLayer;
 class TVyqProjectView;
 class TWaveInputAdapter;
 class TEdit;
@@ -121,7 +123,18 @@ public:
     bool BackgroundBlur(const TBitmap &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo);
 
     // Layers of the export (FrmMainLayers.cpp).
+    // Loads the project's layer document into VyqConv for the output size and times its layers by
+    // their timeline tracks into ArrDynLayer.
     void LoadVyqTemplateFromString();
+    // Brings the layers to their state at ATime (ms) and renders them into Bitmap; PrevTime..NextTime
+    // receives the interval in which that rendering holds, Visible whether anything shows.
+    void VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime, int64_t &NextTime,
+                               TBitmap32 *Bitmap, bool &Visible);
+    // Draws the rendered layers over an output frame.
+    void DrawLayerBitmap(TBitmap32 *Bitmap);
+    // Improves a picture of the layer document as it loads: its track's sharpness and noise filters,
+    // censor areas and colour settings.
+    void OnLoadVyqImageFile(TVyqImage *VyqImage);
 
     // Stages of the jobs (FrmMainJobs.cpp).
     void StartVideoCreate();
@@ -213,6 +226,10 @@ public:
     int64_t FVyqNextTime = 0;
     bool FVyqVis = false;
     TArrDynLayer ArrDynLayer;
+    // The document layer of each ArrDynLayer entry.
+    std::vector<TVyqLayer *> ArrDynVyqLayer;
+    // What the video layer decoders see of the video pictures among them.
+    std::vector<std::unique_ptr<TVideoLayerPicture>> ArrDynVideoPictures;
     std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
     std::unique_ptr<TAudioConverter> FAudioConverter;
 
@@ -289,6 +306,10 @@ private:
     bool FCreated = false;
     bool FDestroyed = false;
 };
+
+// The size a layer picture of Size is filtered at: landscape and square pictures at most 1920 x 1080,
+// portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
+TPoint LayerFilterSize(TPoint Size);
 
 // The number of picture layers, over all pages of the view, that show an animated GIF.
 int32_t CountAnimatedGifLayers(TVyqProjectView *View);

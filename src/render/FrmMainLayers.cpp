@@ -1,14 +1,77 @@
-// The project's layer document in the render form's own view.
+// The project's layer document in the render form's own view, and its state at each output frame.
+#include "platform/gl/WGL.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/effects/Censors.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
+#include "src/media/VideoLayerConverter.h"
+#include "src/project/BlurredBackground.h"
+#include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
+#include "src/project/layers/LayerFilters.h"
+#include "src/render/ExportLayers.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace
+{
+
+bool IsDvdExport(TRenderHost *Host)
+{
+    return Host->VideoWizardOpen() && Host->VideoWizardMode() == 4;
+}
+
+bool IsVideoPicture(TVyqLayer *Layer)
+{
+    auto *picture = dynamic_cast<TVyqLayerPicture *>(Layer);
+    return picture != nullptr && picture->Image() != nullptr && picture->Image()->IsVideo();
+}
+
+TVyqPage *PageAt(TVyqView *View, int32_t Index)
+{
+    return dynamic_cast<TVyqPage *>(View->Pages()->Items(Index));
+}
+
+int32_t R(double Value)
+{
+    return int32_t(Round(Value));
+}
+
+// Longest wait for the GPU filter thread on one picture.
+constexpr uint32_t FilterTimeoutMs = 5000;
+
+} // namespace
+
+TPoint LayerFilterSize(TPoint Size)
+{
+    const int32_t w = Size.X, h = Size.Y;
+    if (w <= 0 || h <= 0)
+        return Size;
+    // Landscape and square pictures fit 1920 x 1080, portrait ones 1080 x 1920.
+    const TPoint limit = w >= h ? TPoint{1920, 1080} : TPoint{1080, 1920};
+    if (w <= limit.X && h <= limit.Y)
+        return Size;
+    if (h > limit.Y)
+        return TPoint{std::max(1, R(double(w) * limit.Y / h)), limit.Y};
+    return TPoint{limit.X, std::max(1, R(double(h) * limit.X / w))};
+}
 
 int32_t CountAnimatedGifLayers(TVyqProjectView *View)
 {
@@ -31,15 +94,270 @@ int32_t CountAnimatedGifLayers(TVyqProjectView *View)
 
 void TfrmMain::LoadVyqTemplateFromString()
 {
-    TProjectVideoEditor *editor = FHost->Editor();
-    if (editor == nullptr || !VyqConv)
-        return;
-    QString text = editor->LayersData();
-    text.replace(QStringLiteral("&п;"), QStringLiteral("п"));
-    text.replace(QStringLiteral("&»;"), QStringLiteral("»"));
-    text.replace(QStringLiteral("&ї;"), QStringLiteral("ї"));
-    text.replace(QStringLiteral("&#60;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&#62;"), QStringLiteral(">"));
-    if (!LoadTemplateFromString(VyqConv.get(), text, QString()))
+    try {
+        TProjectVideoEditor *editor = FHost->Editor();
+        if (editor == nullptr || !VyqConv)
+            return;
+        // The entries go with the document they point into; a document that does not load leaves none.
+        TTimeLineModel *timeLine = FHost->TimeLine();
         ArrDynLayer.clear();
+        if (timeLine != nullptr && timeLine->LayersList() != nullptr)
+            ArrDynLayer.reserve(size_t(timeLine->LayersList()->Count()));
+        ArrDynVyqLayer.clear();
+        ArrDynVideoPictures.clear();
+        VyqConv->View()->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
+        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
+            // No layers over the frames, nor those of a former load.
+            FVyqVis = false;
+            BmpVyqConv->Clear(0);
+            return;
+        }
+
+        // One timing entry per document layer that has a track, in document order.
+        TVyqView *view = VyqConv->View();
+        for (int32_t p = 0; view->Pages() != nullptr && p < view->Pages()->Count(); ++p) {
+            TVyqPage *page = PageAt(view, p);
+            if (page == nullptr || page->Layers() == nullptr)
+                continue;
+            for (int32_t l = 0; l < page->Layers()->Count(); ++l) {
+                auto *layer = dynamic_cast<TVyqLayer *>(page->Layers()->Items(l));
+                if (layer == nullptr || layer->Delete())
+                    continue;
+                TLayerTrack *track = FindTimeLineLayerTrackByID(timeLine, layer->ID());
+                if (track == nullptr)
+                    continue;
+                TLayerRec rec;
+                rec.FID = track->ID();
+                rec.CutBegin = track->CutBegin;
+                rec.CutEnd = track->CutEnd;
+                auto *video = dynamic_cast<TVideoLayerTrack *>(track);
+                if (video != nullptr && video->Speed() != 1.0f)
+                    rec.CutEnd =
+                        rec.CutBegin +
+                        int64_t(std::trunc(double(video->GetCutDuration()) / double(video->Speed()) / 1000));
+                rec.LayerTrack = track;
+                const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
+                if (const PVyqRec vyq = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr) {
+                    rec.AnimationIn = vyq->AnimationIn;
+                    rec.AnimationOut = vyq->AnimationOut;
+                    rec.AnimTimeIn = vyq->AnimTimeIn;
+                    rec.AnimTimeOut = vyq->AnimTimeOut;
+                    rec.RunLineHorizDirection = vyq->RunLineHorizDirection;
+                    rec.RunLineVertDirection = vyq->RunLineVertDirection;
+                    rec.TypeAnimationIn = vyq->TypeAnimationIn;
+                    rec.TypeAnimationOut = vyq->TypeAnimationOut;
+                    rec.TypeDirectionIn = vyq->TypeDirectionIn;
+                    rec.TypeDirectionOut = vyq->TypeDirectionOut;
+                    rec.CornerDirectionIn = vyq->CornerDirectionIn;
+                    rec.CornerDirectionOut = vyq->CornerDirectionOut;
+                    rec.Transparent = vyq->Transparent;
+                    rec.LayerCutBegin = vyq->LayerCutBegin;
+                    rec.LayerCutEnd = vyq->LayerCutEnd;
+                    rec.TotalDuration = track->TotalTitleDuration;
+                    render::FitTitleLayerSpan(rec, track->CutBegin, track->CutEnd);
+                }
+                if (IsVideoPicture(layer)) {
+                    ArrDynVideoPictures.push_back(std::make_unique<render::TVyqVideoLayerPicture>(
+                        *static_cast<TVyqLayerPicture *>(layer)));
+                    rec.Layer = ArrDynVideoPictures.back().get();
+                }
+                ArrDynLayer.push_back(rec);
+                ArrDynVyqLayer.push_back(layer);
+            }
+        }
+
+        // The page and the layer bitmap for the output frame.
+        TVyqFormatPrint *format = view->Format();
+        format->SetUnits(u_Px);
+        format->SetDpi(96);
+        const bool dvd = IsDvdExport(FHost);
+        const TPoint frame{FFrameWidth, FFrameHeight};
+        int32_t height0 = FFrameHeight;
+        const TFloatPoint page = render::ExportLayerPageSize(frame, editor->Ratio(), FHost->PageSize(), dvd,
+                                                             FHost->DvdFormat16x9(), height0);
+        if (FFrameWidth > 0 && FFrameHeight > 0)
+            SetProjectViewFormatSize(VyqConv.get(), page.X, page.Y, false, false);
+        VyqConv->SetViewScale(TFloatPoint{1, 1});
+        const TPoint size =
+            render::ExportLayerBitmapSize(frame, format->Size(), editor->Ratio(), dvd, height0);
+        BmpVyqConv->SetSize(std::max(size.X, 0), std::max(size.Y, 0));
+        BmpVyqConv->Clear(0);
+
+        FVyqPrevTime = -1;
+        FVyqNextTime = -1;
+        VyqUpdateVisibleLayer(VyqConv.get(), 0, FVyqPrevTime, FVyqNextTime, BmpVyqConv.get(), FVyqVis);
+    } catch (const std::exception &) {
+        TraceException(QStringLiteral("TfrmMain.LoadVyqTemplateFromString"));
+    }
+}
+
+void TfrmMain::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime,
+                                     int64_t &NextTime, TBitmap32 *Bitmap, bool &Visible)
+{
+    Visible = false;
+    render::TLayerWindow window{ATime, ATime};
+    try {
+        if (Bitmap != nullptr) {
+            Bitmap->SetDrawMode(dmBlend);
+            Bitmap->SetCombineMode(cmBlend);
+            Bitmap->Clear(0);
+        }
+        TVyqView *view = View != nullptr ? View->View() : nullptr;
+        size_t i = 0;
+        for (int32_t p = 0; view != nullptr && view->Pages() != nullptr && p < view->Pages()->Count(); ++p) {
+            TVyqPage *page = PageAt(view, p);
+            if (page == nullptr || page->Layers() == nullptr)
+                continue;
+            if (page->Bitmap() != nullptr)
+                page->Bitmap()->ResetAlpha(255);
+            // The entries follow the document's layers that have a track, in order.
+            for (int32_t l = 0; l < page->Layers()->Count(); ++l) {
+                auto *layer = dynamic_cast<TVyqLayer *>(page->Layers()->Items(l));
+                if (layer == nullptr || i >= ArrDynLayer.size() || ArrDynVyqLayer[i] != layer)
+                    continue;
+                const TLayerRec &rec = ArrDynLayer[i++];
+                const bool switchOn = IsVideoPicture(layer) ? FHost->VideoLayersOn() : FHost->LayersOn();
+                const bool on = rec.CutBegin <= ATime && ATime < rec.CutEnd && switchOn;
+                if (render::UpdateExportLayer(*layer, rec, on, ATime, window))
+                    Visible = true;
+                PrevTime = window.PrevTime;
+                NextTime = window.NextTime;
+            }
+            if (Bitmap != nullptr && Bitmap->Width() > 0 && Bitmap->Height() > 0)
+                page->Layers()->Paint(Bitmap, TVyqPaintFlag{pf_Bitmap});
+        }
+        // Nothing ahead changes: the rendering holds for the whole film.
+        if (ATime >= window.NextTime) {
+            window.PrevTime = 0;
+            TProjectVideoEditor *editor = FHost->Editor();
+            window.NextTime = editor != nullptr ? editor->ProjectDuration() : 0;
+        }
+        PrevTime = window.PrevTime;
+        NextTime = window.NextTime;
+    } catch (const std::exception &) {
+        TraceException(QStringLiteral("TfrmMain.VyqUpdateVisibleLayer"));
+    }
+}
+
+void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
+{
+    if (Bitmap == nullptr || !BmpVyqConv || !VyqConv)
+        return;
+    const TBitmap32 &layers = *BmpVyqConv;
+    const int32_t lw = layers.Width(), lh = layers.Height();
+    const int32_t bw = Bitmap->Width(), bh = Bitmap->Height();
+    if (lw <= 0 || lh <= 0 || bw <= 0 || bh <= 0)
+        return;
+    const TRect source{0, 0, lw, lh};
+    const TRect whole{0, 0, bw, bh};
+    TRect dest = source;
+    const TFloatPoint page = VyqConv->View()->Format()->Size();
+    if (!IsDvdExport(FHost)) {
+        if (page.X > 0 && std::abs(R(double(FFrameWidth) / page.X * page.Y) - FFrameHeight) <= 1) {
+            dest = whole;
+        } else {
+            // Unscaled and centred.
+            if (bw != lw) {
+                dest.Left = (FFrameWidth - lw) / 2;
+                dest.Right = bw - dest.Left;
+            }
+            if (bh != lh) {
+                dest.Top = (FFrameHeight - lh) / 2;
+                dest.Bottom = bh - dest.Top;
+            }
+        }
+    } else {
+        TProjectVideoEditor *editor = FHost->Editor();
+        TPoint ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
+        if (ratio.X == 0 || ratio.Y == 0) {
+            const TFloatPoint mainPage = FHost->PageSize();
+            ratio = TPoint{R(mainPage.X), R(mainPage.Y)};
+        }
+        const bool wide = FHost->DvdFormat16x9();
+        if (ratio == (wide ? TPoint{16, 9} : TPoint{4, 3})) {
+            dest = whole;
+        } else {
+            // The anamorphic frame: the layers' own margins scaled to it.
+            const int32_t w1 = wide ? R(lh * 16.0 / 9) : R(bh * 4.0 / 3);
+            const int32_t h1 = wide ? R(bw / 4.0 * 3) : R(lw / 4.0 * 3);
+            if (bw != lw && w1 > 0) {
+                const int32_t g = (w1 - lw) / 2;
+                dest.Left = R(double(g) * bw / w1);
+                dest.Right = bw - dest.Left;
+            }
+            if (bh != lh && h1 > 0) {
+                const int32_t g = (h1 - lh) / 2;
+                dest.Top = R(double(g) * bh / h1);
+                dest.Bottom = bh - dest.Top;
+            }
+        }
+    }
+    Bitmap->Draw(dest, source, layers);
+}
+
+void TfrmMain::OnLoadVyqImageFile(TVyqImage *VyqImage)
+{
+    TBitmap32 *picture = VyqImage != nullptr ? VyqImage->Bitmap() : nullptr;
+    if (picture == nullptr || picture->Width() <= 0 || picture->Height() <= 0)
+        return;
+    auto *layer = dynamic_cast<TVyqLayer *>(VyqImage->Owner());
+    if (layer == nullptr || layer->Delete())
+        return;
+    TLayerTrack *track = FindTimeLineLayerTrackByID(FHost->TimeLine(), layer->ID());
+    if (track == nullptr)
+        return;
+    const TLayerImproveData &improve = track->LayerImproveData;
+
+    if (improve.Filters) {
+        const TSharpnessFilter &sharp = improve.Filters->FSharpnessFilter;
+        // The GPU filters run on at most a full-HD copy that is scaled back; the plain sharpening
+        // runs on the picture itself.
+        TLayerFilters gpu = *improve.Filters;
+        if (sharp.FilterType == sftSharpen)
+            gpu.FSharpnessFilter.FilterType = sftNone;
+        TLayerFilters cpu = *improve.Filters;
+        cpu.FNoiseReductionFilter.FilterType = nftNone;
+        if (sharp.FilterType != sftSharpen)
+            cpu.FSharpnessFilter.FilterType = sftNone;
+        const TNoiseReductionFilter &noise = gpu.FNoiseReductionFilter;
+        const bool gpuWanted =
+            (noise.FilterType != nftNone && noise.Radius > 0) ||
+            (gpu.FSharpnessFilter.FilterType != sftNone && gpu.FSharpnessFilter.Radius > 0);
+        const TPoint size{picture->Width(), picture->Height()};
+        const TPoint work = LayerFilterSize(size);
+        // One picture at a time on the filter thread, which the still clips share.
+        struct THold {
+            TCriticalSection &C;
+            explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
+            ~THold() { C.Leave(); }
+        } hold(fCSFilters);
+        // Without a GPU those filters are left out, and the picture keeps its size.
+        if (gpuWanted && GLAvailable()) {
+            if (work == size) {
+                ImproveLayerFrame(FThreadRGBFilters, gpu, *picture, FilterTimeoutMs);
+            } else {
+                TBitmap32 reduced;
+                ResizeBitmap32To(picture, &reduced, work.X, work.Y, false);
+                ImproveLayerFrame(FThreadRGBFilters, gpu, reduced, FilterTimeoutMs);
+                ResizeBitmap32To(&reduced, picture, size.X, size.Y, false);
+            }
+        }
+        ImproveLayerFrame(FThreadRGBFilters, cpu, *picture, FilterTimeoutMs);
+    }
+
+    if (track->Censors && track->Censors->Active())
+        track->Censors->DrawCensure(*picture, 0, R(FFrameDuration), 0, false, false);
+
+    if (IsLayerImproveActive(improve, true)) {
+        TVideoEffectsManager colour;
+        TBCSHValues values{improve.Brightness, improve.Contrast, improve.Saturation, improve.Hue};
+        if (improve.AutoContrastAndSatur) {
+            values.Contrast += 20;
+            values.Saturation += 20;
+        }
+        colour.SysBCSHEffect()->SetValues(values);
+        colour.AutoLevels()->Enabled = improve.AutoLevels;
+        colour.SetEffectRect(TRect{0, 0, picture->Width(), picture->Height()});
+        colour.OnOutputPaint(*picture, false);
+    }
 }
