@@ -12,6 +12,7 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -62,6 +63,8 @@ struct TLateness {
 TLateness Lateness(const std::function<bool()> &Done)
 {
     std::vector<double> Late;
+    // A loop of its own: ending the application's loop would close the main thread's call queue.
+    QEventLoop Loop;
     QTimer Timer;
     Timer.setTimerType(Qt::PreciseTimer);
     Timer.setInterval(10);
@@ -71,10 +74,10 @@ TLateness Lateness(const std::function<bool()> &Done)
         Late.push_back(std::chrono::duration<double, std::milli>(Now - Last).count() - 10.0);
         Last = Now;
         if (Done())
-            QCoreApplication::quit();
+            Loop.quit();
     });
     Timer.start();
-    QCoreApplication::exec();
+    Loop.exec();
     TLateness R;
     if (!Late.empty()) {
         std::sort(Late.begin(), Late.end());
