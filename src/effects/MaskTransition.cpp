@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 std::unique_ptr<TBitmap> TransitionMask;
 
@@ -26,23 +25,55 @@ inline uint16_t MaskWeight(uint8_t Mask, uint8_t Threshold)
     return uint16_t(4 * std::clamp(int32_t(Mask) - int32_t(Threshold), 0, MaskRampWidth));
 }
 
-// The weights of a row's pixels from their mask bytes, one every Step bytes. Chunks of a fixed size
-// through local copies, so the compiler vectorises them.
-template <int32_t Step>
-void MaskWeights(uint16_t *Weights, const uint8_t *Mask, int32_t Count, uint8_t Threshold)
+constexpr int32_t ChunkPixels = 16;
+
+// Mask values of a chunk of pixels from 32-bit mask pixels: the low byte of each.
+void ChunkLevels(const uint8_t *Mask, uint8_t *Levels)
 {
-    constexpr int32_t Chunk = 16;
+    uint32_t m[ChunkPixels];
+    std::memcpy(m, Mask, sizeof(m));
+    for (int32_t k = 0; k < ChunkPixels; ++k)
+        Levels[k] = uint8_t(m[k] & 0xFFu);
+}
+
+// Blends a row in place by its mask, a chunk of pixels at a time: a chunk whose mask values all give
+// weight 0 keeps the outgoing pixels, one whose values all give the full weight takes the incoming
+// ones, and neither frame is read for them. Fixed-size loops over local copies, so the compiler
+// vectorises them. Step is the mask's bytes per pixel, 3 or 4.
+template <int32_t Step>
+void BlendMaskRow(uint32_t *Out, const uint32_t *In, const uint8_t *Mask, int32_t Count, uint8_t Threshold)
+{
+    const int32_t full = int32_t(Threshold) + MaskRampWidth;
+    uint16_t weights[ChunkPixels];
     int32_t x = 0;
-    for (; x + Chunk <= Count; x += Chunk) {
-        uint8_t m[Chunk * Step];
-        uint16_t w[Chunk];
-        std::memcpy(m, Mask + x * Step, sizeof(m));
-        for (int32_t k = 0; k < Chunk; ++k)
-            w[k] = MaskWeight(m[k * Step], Threshold);
-        std::memcpy(Weights + x, w, sizeof(w));
+    for (; x + ChunkPixels <= Count; x += ChunkPixels) {
+        // 24-bit masks: the bounds take in every byte of the pixels, which only widens them, so the
+        // shortcuts still hold whatever the bytes after the first are.
+        uint8_t levels[ChunkPixels * 3];
+        if constexpr (Step == 4)
+            ChunkLevels(Mask + x * 4, levels);
+        else
+            std::memcpy(levels, Mask + x * 3, sizeof(levels));
+        constexpr int32_t Bytes = Step == 4 ? ChunkPixels : ChunkPixels * 3;
+        uint8_t lo = 255, hi = 0;
+        for (int32_t i = 0; i < Bytes; ++i) {
+            lo = std::min(lo, levels[i]);
+            hi = std::max(hi, levels[i]);
+        }
+        if (hi <= Threshold)
+            continue;
+        if (lo >= full) {
+            pstrans::CopyRow(Out + x, In + x, ChunkPixels);
+            continue;
+        }
+        for (int32_t k = 0; k < ChunkPixels; ++k)
+            weights[k] = MaskWeight(levels[k * (Bytes / ChunkPixels)], Threshold);
+        pstrans::BlendRowWeights(Out + x, Out + x, In + x, weights, ChunkPixels);
     }
-    for (; x < Count; ++x)
-        Weights[x] = MaskWeight(Mask[x * Step], Threshold);
+    const int32_t rest = Count - x;
+    for (int32_t k = 0; k < rest; ++k)
+        weights[k] = MaskWeight(Mask[(x + k) * Step], Threshold);
+    pstrans::BlendRowWeights(Out + x, Out + x, In + x, weights, rest);
 }
 } // namespace
 
@@ -68,15 +99,12 @@ void MaskTransitionBlend(int32_t /*Style*/, TBitmap &Display, TBitmap &Image, in
         const uint8_t *maskBits = mask->ScanLine(0);
         const intptr_t maskStride = mask->BytesPerLine();
         pstrans::ForRowBands(width, height, [&](int32_t First, int32_t End) {
-            std::vector<uint16_t> weights(size_t(width), 0);
             for (int32_t y = First; y < End; ++y) {
                 const uint8_t *maskRow = maskBits + y * maskStride;
                 if (mask32)
-                    MaskWeights<4>(weights.data(), maskRow, width, threshold);
+                    BlendMaskRow<4>(f.DisplayRow(y), f.ImageRow(y), maskRow, width, threshold);
                 else
-                    MaskWeights<3>(weights.data(), maskRow, width, threshold);
-                uint32_t *out = f.DisplayRow(y);
-                pstrans::BlendRowWeights(out, out, f.ImageRow(y), weights.data(), width);
+                    BlendMaskRow<3>(f.DisplayRow(y), f.ImageRow(y), maskRow, width, threshold);
             }
         });
     } catch (...) {
