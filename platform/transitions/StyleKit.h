@@ -44,6 +44,13 @@ void ForRowBands(int32_t W, int32_t H, const std::function<void(int32_t, int32_t
 // Out = Old + (New - Old) * Weight / 256 per channel, Weight 0..256; Weight 256 gives New exactly.
 void BlendRow(uint32_t *Out, const uint32_t *Old, const uint32_t *New, int32_t Count, int32_t Weight);
 
+// The same blend towards one colour: Out = Old + (Colour - Old) * Weight / 256.
+void FadeRow(uint32_t *Out, const uint32_t *Old, uint32_t Colour, int32_t Count, int32_t Weight);
+
+// The same blend with a weight per pixel, each 0..256. Out may be Old.
+void BlendRowWeights(uint32_t *Out, const uint32_t *Old, const uint32_t *New, const uint16_t *Weights,
+                     int32_t Count);
+
 // Copies Count pixels of the incoming frame row into the display row.
 void CopyRow(uint32_t *Out, const uint32_t *New, int32_t Count);
 

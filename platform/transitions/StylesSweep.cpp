@@ -118,16 +118,11 @@ void DualFade(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, i
     ForRowBands(f.W, f.H, [&f, p](int32_t First, int32_t End) {
         for (int32_t y = First; y < End; ++y) {
             uint32_t *out = f.DisplayRow(y);
-            if (p <= 100) {
-                const uint32_t w = uint32_t(p * 256 / 100);
-                for (int32_t x = 0; x < f.W; ++x)
-                    out[x] = Mix(out[x], Colour, w);
-            } else {
-                const uint32_t w = uint32_t((p - 100) * 256 / 100);
-                const uint32_t *in = f.ImageRow(y);
-                for (int32_t x = 0; x < f.W; ++x)
-                    out[x] = Mix(Colour, in[x], w);
-            }
+            // Out of the colour by w is the same blend as into it by 256 - w.
+            if (p <= 100)
+                FadeRow(out, out, Colour, f.W, p * 256 / 100);
+            else
+                FadeRow(out, f.ImageRow(y), Colour, f.W, 256 - (p - 100) * 256 / 100);
         }
     });
 }

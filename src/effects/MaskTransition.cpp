@@ -1,12 +1,12 @@
 #include "src/effects/MaskTransition.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/transitions/StyleKit.h"
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 std::unique_ptr<TBitmap> TransitionMask;
 
@@ -18,121 +18,95 @@ const std::array<TMaskStyleProc, MaskStyleCount> MaskStyleProcs = [] {
 
 namespace
 {
-int32_t BytesPerPixel(const TBitmap &B)
+// Weight 0..256 of a pixel from its mask byte: 4 * (mask - Threshold) limited to 0..MaskRampWidth,
+// so a weight of 256 gives the new pixel exactly.
+inline uint16_t MaskWeight(uint8_t Mask, uint8_t Threshold)
 {
-    return B.PixelFormat() == pf32bit ? 4 : 3;
+    return uint16_t(4 * std::clamp(int32_t(Mask) - int32_t(Threshold), 0, MaskRampWidth));
 }
 
-// The plain kernel, one pixel at a time: old + floor((new - old) * 4w / 256).
-void BlendRow(uint8_t *Out, const uint8_t *New, const uint8_t *Old, const uint8_t *Mask, int32_t Count,
-              uint8_t Threshold)
+constexpr int32_t ChunkPixels = 16;
+
+// Mask values of a chunk of pixels from 32-bit mask pixels: the low byte of each.
+void ChunkLevels(const uint8_t *Mask, uint8_t *Levels)
 {
-    for (int32_t x = 0; x < Count; ++x) {
-        const int32_t w = std::clamp(int32_t(Mask[x]) - int32_t(Threshold), 0, MaskRampWidth);
-        for (int32_t c = 0; c < 4; ++c) {
-            const int32_t o = Old[x * 4 + c], n = New[x * 4 + c];
-            // An arithmetic shift floors the signed product.
-            Out[x * 4 + c] = uint8_t(o + (((n - o) * 4 * w) >> 8));
+    uint32_t m[ChunkPixels];
+    std::memcpy(m, Mask, sizeof(m));
+    for (int32_t k = 0; k < ChunkPixels; ++k)
+        Levels[k] = uint8_t(m[k] & 0xFFu);
+}
+
+// Blends a row in place by its mask, a chunk of pixels at a time: a chunk whose mask values all give
+// weight 0 keeps the outgoing pixels, one whose values all give the full weight takes the incoming
+// ones, and neither frame is read for them. Fixed-size loops over local copies, so the compiler
+// vectorises them. Step is the mask's bytes per pixel, 3 or 4.
+template <int32_t Step>
+void BlendMaskRow(uint32_t *Out, const uint32_t *In, const uint8_t *Mask, int32_t Count, uint8_t Threshold)
+{
+    const int32_t full = int32_t(Threshold) + MaskRampWidth;
+    uint16_t weights[ChunkPixels];
+    int32_t x = 0;
+    for (; x + ChunkPixels <= Count; x += ChunkPixels) {
+        // 24-bit masks: the bounds take in every byte of the pixels, which only widens them, so the
+        // shortcuts still hold whatever the bytes after the first are.
+        uint8_t levels[ChunkPixels * 3];
+        if constexpr (Step == 4)
+            ChunkLevels(Mask + x * 4, levels);
+        else
+            std::memcpy(levels, Mask + x * 3, sizeof(levels));
+        constexpr int32_t Bytes = Step == 4 ? ChunkPixels : ChunkPixels * 3;
+        uint8_t lo = 255, hi = 0;
+        for (int32_t i = 0; i < Bytes; ++i) {
+            lo = std::min(lo, levels[i]);
+            hi = std::max(hi, levels[i]);
         }
+        if (hi <= Threshold)
+            continue;
+        if (lo >= full) {
+            pstrans::CopyRow(Out + x, In + x, ChunkPixels);
+            continue;
+        }
+        for (int32_t k = 0; k < ChunkPixels; ++k)
+            weights[k] = MaskWeight(levels[k * (Bytes / ChunkPixels)], Threshold);
+        pstrans::BlendRowWeights(Out + x, Out + x, In + x, weights, ChunkPixels);
     }
-}
-
-uint8_t SubSaturate(uint8_t A, uint8_t B)
-{
-    return A > B ? uint8_t(A - B) : uint8_t(0);
-}
-
-uint8_t AddSaturate(uint8_t A, uint8_t B)
-{
-    return uint8_t(std::min(255, A + B));
-}
-
-// Mask bytes of row Y for columns 0..Count-1 (0 outside the mask picture).
-void MaskRow(const TBitmap &Mask, int32_t Y, int32_t Count, std::vector<uint8_t> &Row)
-{
-    Row.assign(size_t(Count), 0);
-    if (Y >= Mask.Height())
-        return;
-    const int32_t bpp = BytesPerPixel(Mask);
-    const uint8_t *src = Mask.ScanLine(Y);
-    const int32_t n = std::min(Count, Mask.Width());
-    for (int32_t x = 0; x < n; ++x)
-        Row[size_t(x)] = src[x * bpp];
-}
-
-// Runs Kernel over rows 0..H-1 of W pixels.
-template <class TKernel>
-void BlendRows(TKernel Kernel, TBitmap &Out, const TBitmap &New, const TBitmap &Old, const TBitmap &Mask,
-               int32_t W, int32_t H, uint8_t Threshold)
-{
-    std::vector<uint8_t> mask;
-    for (int32_t y = 0; y < H; ++y) {
-        MaskRow(Mask, y, W, mask);
-        Kernel(Out.ScanLine(y), New.ScanLine(y), Old.ScanLine(y), mask.data(), W, Threshold);
-    }
-}
-
-// A 32-bit copy of W x H pixels of Source at the top-left of a Wa x H bitmap.
-std::unique_ptr<TBitmap> WorkCopy(const TBitmap &Source, int32_t Wa, int32_t W, int32_t H)
-{
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(Wa, H);
-    for (int32_t y = 0; y < H; ++y)
-        std::memcpy(b->ScanLine(y), Source.ScanLine(y), size_t(W) * 4);
-    return b;
+    const int32_t rest = Count - x;
+    for (int32_t k = 0; k < rest; ++k)
+        weights[k] = MaskWeight(Mask[(x + k) * Step], Threshold);
+    pstrans::BlendRowWeights(Out + x, Out + x, In + x, weights, rest);
 }
 } // namespace
-
-void MaskBlendKernel(uint8_t *Out, const uint8_t *New, const uint8_t *Old, const uint8_t *Mask, int32_t Count,
-                     uint8_t Threshold)
-{
-    constexpr uint8_t kLimit = 255 - MaskRampWidth; // 191: saturating there caps the weight at 64
-    auto pixel = [&](int32_t x) {
-        const uint8_t w = SubSaturate(AddSaturate(SubSaturate(Mask[x], Threshold), kLimit), kLimit);
-        for (int32_t c = 0; c < 4; ++c) {
-            const int16_t diff = int16_t(int16_t(New[x * 4 + c]) - int16_t(Old[x * 4 + c]));
-            // The product's upper byte, added with wrap-around: exact even where the product
-            // overflows 16 bits, since the result always lies between old and new.
-            const auto product = uint16_t(uint16_t(diff) * uint16_t(w * 4));
-            Out[x * 4 + c] = uint8_t(Old[x * 4 + c] + uint8_t(product >> 8));
-        }
-    };
-    int32_t x = 0;
-    for (; x + 8 <= Count; x += 8)
-        for (int32_t k = 0; k < 8; ++k)
-            pixel(x + k);
-    for (; x < Count; ++x)
-        pixel(x);
-}
 
 void MaskTransitionBlend(int32_t /*Style*/, TBitmap &Display, TBitmap &Image, int32_t W, int32_t H,
                          int32_t /*X*/, int32_t /*Y*/, int32_t Progress, TBitmap *Mask)
 {
     try {
         const TBitmap *mask = Mask != nullptr ? Mask : TransitionMask.get();
-        // Only whole 32-bit frames that hold the area are blended; anything else is left alone.
-        if (mask == nullptr || Display.PixelFormat() != pf32bit || Image.PixelFormat() != pf32bit)
+        if (mask == nullptr)
             return;
-        W = std::min({W, Display.Width(), Image.Width()});
-        H = std::min({H, Display.Height(), Image.Height()});
-        if (W <= 0 || H <= 0)
+        // Only whole 32-bit frames that hold the area are blended; anything else is left alone.
+        const pstrans::TStepFrames f(Display, Image, W, H);
+        if (!f.Valid())
+            return;
+        // Pixels outside the mask picture count as mask 0: they keep the outgoing frame.
+        const int32_t width = std::min(f.W, mask->Width()), height = std::min(f.H, mask->Height());
+        if (width <= 0 || height <= 0)
             return;
         const auto level = int32_t(std::nearbyint(std::clamp(Progress, 0, 100) * 255.0 / 100.0));
         const auto threshold = uint8_t(std::max(0, 255 - level));
-        const int32_t wa = (W + 3) / 4 * 4;
-        if (wa == W) {
-            TBitmap old(Display);
-            BlendRows(BlendRow, Display, Image, old, *mask, W, H, threshold);
-            return;
-        }
-        // Widths that are not a multiple of 4 go through padded work bitmaps.
-        auto display = WorkCopy(Display, wa, W, H);
-        auto image = WorkCopy(Image, wa, W, H);
-        TBitmap old(*display);
-        BlendRows(MaskBlendKernel, *display, *image, old, *mask, wa, H, threshold);
-        for (int32_t y = 0; y < H; ++y)
-            std::memcpy(Display.ScanLine(y), display->ScanLine(y), size_t(W) * 4);
+        // Each pixel's grey value is its first byte.
+        const bool mask32 = mask->PixelFormat() == pf32bit;
+        const uint8_t *maskBits = mask->ScanLine(0);
+        const intptr_t maskStride = mask->BytesPerLine();
+        pstrans::ForRowBands(width, height, [&](int32_t First, int32_t End) {
+            for (int32_t y = First; y < End; ++y) {
+                const uint8_t *maskRow = maskBits + y * maskStride;
+                if (mask32)
+                    BlendMaskRow<4>(f.DisplayRow(y), f.ImageRow(y), maskRow, width, threshold);
+                else
+                    BlendMaskRow<3>(f.DisplayRow(y), f.ImageRow(y), maskRow, width, threshold);
+            }
+        });
     } catch (...) {
         // A failed step keeps what was drawn so far.
         LogSwallowedException("MaskTransitionBlend");

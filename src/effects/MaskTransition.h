@@ -21,12 +21,6 @@ constexpr int32_t MaskRampWidth = 64;
 void MaskTransitionBlend(int32_t Style, TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t X,
                          int32_t Y, int32_t Progress, TBitmap *Mask);
 
-// Blends Count pixels (4 bytes each) of Old towards New into Out by the mask bytes, with the
-// weight (mask - Threshold) limited to 0..64. Works eight pixels per step, so Count must be a
-// multiple of 8 or the rows padded to it; the last partial step is done pixel by pixel.
-void MaskBlendKernel(uint8_t *Out, const uint8_t *New, const uint8_t *Old, const uint8_t *Mask, int32_t Count,
-                     uint8_t Threshold);
-
 // The 60 mask styles of the transition table all draw through this one routine.
 using TMaskStyleProc = void (*)(int32_t, TBitmap &, TBitmap &, int32_t, int32_t, int32_t, int32_t, int32_t,
                                 TBitmap *);
