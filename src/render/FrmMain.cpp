@@ -102,7 +102,7 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost) : TForm(AOwner), FHos
     EditPath = NewControl<TsEdit>(this, QStringLiteral("EditPath"));
     CheckBoxDeinterlace = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxDeinterlace"));
     CheckBoxAudio = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxAudio"));
-    CheckBoxAudio->SetCaption(QStringLiteral("Создать видео после аудио"));
+    CheckBoxAudio->SetCaption(QStringLiteral("Create video after audio"));
     CheckBoxAudio->SetChecked(true);
     ListBox1 = NewControl<TListBox>(this, QStringLiteral("ListBox1"));
     mmoLog = NewControl<TMemo>(this, QStringLiteral("mmoLog"));

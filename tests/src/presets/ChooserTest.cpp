@@ -34,19 +34,19 @@ using namespace wz;
 namespace
 {
 
-struct TDeviceSpec {
+struct TDeviceFixture {
     const char *FullName;
     const char *ShortName;
 };
 
-struct TGroupSpec {
+struct TGroupFixture {
     const char *Name;
     int32_t Section;
-    std::vector<TDeviceSpec> Devices;
+    std::vector<TDeviceFixture> Devices;
 };
 
 // Formats: row 3 of the list (group 2) holds seven devices, group 3 none; ten groups in all.
-const std::vector<TGroupSpec> KCatalogue = {
+const std::vector<TGroupFixture> KCatalogue = {
     {"Popular", 0, {{"MP4 video", "MP4"}, {"AVI video", "AVI"}, {"Web video", "mp4-web"}}},
     {"Audio", 0, {{"MP3 audio", "MP3"}, {"AAC audio", "M4A"}}},
     {"Seven",
@@ -90,17 +90,17 @@ void WriteCatalogue(const QString &Folder)
     TElementDocXML *root = file.AddElementXML(QStringLiteral("Presets"), nullptr);
     int32_t icon = 0;
     for (size_t n = 0; n < KCatalogue.size(); ++n) {
-        const TGroupSpec &spec = KCatalogue[n];
+        const TGroupFixture &fixture = KCatalogue[n];
         TElementDocXML *element = file.AddElementXML(QStringLiteral("Group%1").arg(n), root);
-        file.WriteString(element, QStringLiteral("Name"), QString::fromUtf8(spec.Name));
-        file.WriteInteger(element, QStringLiteral("Section"), spec.Section);
-        file.WriteInteger(element, QStringLiteral("DCount"), int64_t(spec.Devices.size()));
+        file.WriteString(element, QStringLiteral("Name"), QString::fromUtf8(fixture.Name));
+        file.WriteInteger(element, QStringLiteral("Section"), fixture.Section);
+        file.WriteInteger(element, QStringLiteral("DCount"), int64_t(fixture.Devices.size()));
         TGroupDevices group(nullptr);
-        group.Name = QString::fromUtf8(spec.Name);
-        for (size_t m = 0; m < spec.Devices.size(); ++m) {
+        group.Name = QString::fromUtf8(fixture.Name);
+        for (size_t m = 0; m < fixture.Devices.size(); ++m) {
             TDevicePresets device(&group);
-            device.FullName = QString::fromUtf8(spec.Devices[m].FullName);
-            device.ShortName = QString::fromUtf8(spec.Devices[m].ShortName);
+            device.FullName = QString::fromUtf8(fixture.Devices[m].FullName);
+            device.ShortName = QString::fromUtf8(fixture.Devices[m].ShortName);
             device.SaveToXML(&file, element, int32_t(n), int32_t(m), nullptr, false);
             QImage picture(64, 64, QImage::Format_ARGB32);
             picture.fill(IconColour(icon++));
