@@ -39,6 +39,16 @@ struct TRows {
     bool Valid() const { return W > 0 && H > 0; }
 };
 
+// The table entry of a style drawn along one axis or the other.
+template <void (*Draw)(const TRows &, bool), bool Horizontal>
+void OnAxis(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
+            TBitmap *)
+{
+    const TRows r(Display, Image, W, H, Progress);
+    if (r.Valid())
+        Draw(r, Horizontal);
+}
+
 // Copy of the outgoing frame, for styles that move or scale it while drawing over it.
 struct TSnapshot {
     std::vector<uint32_t> Pixels;
@@ -222,22 +232,6 @@ void Strips(const TRows &r, bool Horizontal)
     });
 }
 
-void StripsHorizontal(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                      int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Strips(r, true);
-}
-
-void StripsVertical(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                    int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Strips(r, false);
-}
-
 // --- Scaled pictures ---------------------------------------------------------------------------
 
 // Where each target pixel of one axis reads its source: a rectangle of Size pixels at Origin
@@ -371,22 +365,6 @@ void Stretch(const TRows &r, bool Horizontal)
     });
 }
 
-void StretchHorizontal(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                       int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Stretch(r, true);
-}
-
-void StretchVertical(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                     int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Stretch(r, false);
-}
-
 // The whole outgoing frame squeezed towards the centre line, uncovering the incoming one.
 void Squeeze(const TRows &r, bool Horizontal)
 {
@@ -407,22 +385,6 @@ void Squeeze(const TRows &r, bool Horizontal)
             ScaledRow(r.Out[size_t(y)], y, old.Rows, r.W, xs, ys);
         }
     });
-}
-
-void SqueezeHorizontal(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                       int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Squeeze(r, true);
-}
-
-void SqueezeVertical(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
-                     int32_t Progress, TBitmap *)
-{
-    const TRows r(Display, Image, W, H, Progress);
-    if (r.Valid())
-        Squeeze(r, false);
 }
 
 // --- Dissolves ---------------------------------------------------------------------------------
@@ -684,16 +646,16 @@ void AddPatternStyles(TPSEffectTable &Table)
         {125, &ZoomIn},
         {126, &ZoomOut},
         {127, &ZoomBoth},
-        {128, &StretchHorizontal},
-        {129, &StretchVertical},
-        {130, &SqueezeHorizontal},
-        {131, &SqueezeVertical},
+        {128, &OnAxis<&Stretch, true>},
+        {129, &OnAxis<&Stretch, false>},
+        {130, &OnAxis<&Squeeze, true>},
+        {131, &OnAxis<&Squeeze, false>},
         {132, &DissolvePixels},
         {133, &DissolveBlocks},
         {134, &DissolveLines},
         {135, &DissolveBars},
-        {136, &StripsHorizontal},
-        {137, &StripsVertical},
+        {136, &OnAxis<&Strips, true>},
+        {137, &OnAxis<&Strips, false>},
         {138, &CornerSlideProc<false, false>},
         {143, &CornerSlideProc<true, false>},
         {144, &CornerSlideProc<false, true>},

@@ -35,16 +35,6 @@ int64_t SoftPixels(const TStepFrames &f)
     return std::clamp(std::min(f.W, f.H) / 64, 2, 8);
 }
 
-// The rows a step draws on. A copied bitmap shares its pixels until first written, and bands on
-// several threads must not each make the display's pixels its own: that is done once, here.
-TStepFrames FramesOf(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H)
-{
-    const TStepFrames f(Display, Image, W, H);
-    if (f.Valid())
-        f.DisplayRow(0);
-    return f;
-}
-
 // How far an edge has travelled of Full at this progress.
 int64_t Extent(int32_t Progress, int64_t Full)
 {
@@ -111,7 +101,7 @@ template <uint32_t Colour>
 void DualFade(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
               TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int32_t p = ClampProgress(Progress, 200);
@@ -173,7 +163,7 @@ template <TEdge Edge>
 void Wipe(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
           TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const TLine l = LineOf(Edge, f.W, f.H);
@@ -203,7 +193,7 @@ template <TShape Shape>
 void Centred(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
              TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int64_t w = f.W, h = f.H;
@@ -273,7 +263,7 @@ template <bool Out>
 void Circle(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
             TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int64_t soft = 2 * SoftPixels(f);
@@ -310,7 +300,7 @@ template <bool Clockwise>
 void Clock(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
            TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int64_t soft = 4 * SoftPixels(f);
@@ -365,7 +355,7 @@ template <int32_t Turn>
 void TurningRectangle(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t,
                       int32_t Progress, TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int32_t p = ClampProgress(Progress);
@@ -447,7 +437,7 @@ template <TMotion Motion, TEdge From>
 void Move(TBitmap &Display, TBitmap &Image, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress,
           TBitmap *)
 {
-    const TStepFrames f = FramesOf(Display, Image, W, H);
+    const TStepFrames f(Display, Image, W, H);
     if (!f.Valid())
         return;
     const int32_t dx = From == FromLeft ? 1 : From == FromRight ? -1 : 0;
