@@ -60,7 +60,15 @@ void TBitmap32::Assign(const TBitmap32 &src)
     if (&src == this)
         return;
     BeginUpdate();
-    SetSize(src.FWidth, src.FHeight);
+    // The pixels are copied straight in: sizing first would clear memory about to be overwritten.
+    if (src.FWidth != FWidth || src.FHeight != FHeight) {
+        if (FCanvas && FCanvas->LockCount() > 0)
+            throw EInvalidOperation(QStringLiteral("Cannot resize a bitmap while its canvas is locked"));
+        FBits.clear();
+        FBits.shrink_to_fit();
+        FWidth = src.FWidth;
+        FHeight = src.FHeight;
+    }
     FBits = src.FBits;
     FClipRect = src.FClipRect;
     FOuterColor = src.FOuterColor;

@@ -36,8 +36,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QSet>
+#include <QSize>
 #include <cmath>
 #include <unordered_map>
 
@@ -64,6 +66,8 @@ struct TProjectVideoEditor::TLoadState {
     TVyqProjectView *TemplateView = nullptr;
     // The clip sources probed in this load.
     TClipProbes Probes;
+    // Picture sizes read in this load, by file: many slides often show one picture.
+    QHash<QString, QSize> PictureSizes;
 };
 
 // The slide pictures a load leaves for later: gathered while it runs, made from when it returns.
@@ -387,13 +391,17 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
             return true;
         }
         if (exists) {
-            QImageReader reader(item->PhotoFile);
-            reader.setAutoTransform(true);
-            QSize size = reader.size();
-            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-                size.transpose();
-            if (size.isValid())
-                item->PhotoSize = TPoint{size.width(), size.height()};
+            auto known = State.PictureSizes.constFind(item->PhotoFile);
+            if (known == State.PictureSizes.cend()) {
+                QImageReader reader(item->PhotoFile);
+                reader.setAutoTransform(true);
+                QSize size = reader.size();
+                if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                    size.transpose();
+                known = State.PictureSizes.insert(item->PhotoFile, size);
+            }
+            if (known->isValid())
+                item->PhotoSize = TPoint{known->width(), known->height()};
         }
         item->OrigSize = item->PhotoSize;
         if (first && item->PhotoSize.Y > 0) {

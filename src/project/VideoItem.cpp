@@ -81,7 +81,14 @@ TVideoItem::~TVideoItem()
     }
     // The template folder was made for this item alone; what the item unpacked there goes with it.
     if (FOwnsVyqTempDir && !FVyqTempDir.isEmpty())
-        QDir(FVyqTempDir).removeRecursively();
+        RemoveTemplateFolder(FVyqTempDir);
+}
+
+void TVideoItem::RemoveTemplateFolder(const QString &Folder)
+{
+    // Most items never put a file in their folder: one rmdir does then, without listing it.
+    if (!QDir().rmdir(Folder))
+        QDir(Folder).removeRecursively();
 }
 
 TVideoItem::TVideoItem(TPictureCopyTag, const TVideoItem &From)

@@ -157,6 +157,7 @@ public:
     // Layer document and template folder. A new template folder replaces (and removes) the
     // item's earlier one.
     void InitTemplateFolder();
+    static void RemoveTemplateFolder(const QString &Folder);
     QString LoadLayersFromTemplateFile(QString &ErrorKey, const QString &FileName);
     bool SaveLayersToTemplateFile(const QString &FileName);
 

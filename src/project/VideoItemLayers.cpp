@@ -226,22 +226,16 @@ bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue)
 
 void TVideoItem::InitTemplateFolder()
 {
-    QString Base = ExpandEnvironmentStr(QStringLiteral("%AppData%"));
-    for (const QString &Sub :
-         {QStringLiteral("QORV Software"), QStringLiteral("Quorvel"), QStringLiteral("Temp")}) {
-        Base = IncludeTrailingPathDelimiter(Base) + Sub;
-        // The per-user data folder itself may not exist yet on a fresh system.
-        if (!DirectoryExists(Base))
-            ForceDirectories(Base);
-    }
-    Base = IncludeTrailingPathDelimiter(Base);
+    const QString Base = IncludeTrailingPathDelimiter(ExpandEnvironmentStr(QStringLiteral("%AppData%"))) +
+                         QStringLiteral("QORV Software/Quorvel/Temp/");
     if (FOwnsVyqTempDir && !FVyqTempDir.isEmpty())
-        QDir(FVyqTempDir).removeRecursively();
+        RemoveTemplateFolder(FVyqTempDir);
     FVyqTempDir.clear();
     FOwnsVyqTempDir = true;
     // Numbers only grow within a process, so each item tries one or two numbers instead of every
     // number taken before it; folders left by earlier runs are stepped over once.
     static std::atomic<int32_t> NextFolder{0};
+    bool BaseMade = false;
     for (int32_t Tried = 0; Tried < MaxTemplateFolders; ++Tried) {
         const int32_t n = NextFolder.fetch_add(1);
         if (n < 0 || n >= std::numeric_limits<int32_t>::max() - 1)
@@ -251,10 +245,18 @@ void TVideoItem::InitTemplateFolder()
             FVyqTempDir = Folder + QLatin1Char('/');
             break;
         }
-        // Taken names are stepped over; a failure with the name free means no write access, and
-        // every number would fail: the item then works without a folder.
-        if (!QFileInfo::exists(Folder))
-            break;
+        if (QFileInfo::exists(Folder))
+            continue; // taken: step over it
+        // The per-user data folder itself may not exist yet on a fresh system; it is looked for only
+        // when a folder cannot be made, so a load of many items does not ask for it every time.
+        if (!BaseMade && !DirectoryExists(Base)) {
+            BaseMade = true;
+            ForceDirectories(Base);
+            continue;
+        }
+        // A failure with the name free means no write access, and every number would fail: the
+        // item then works without a folder.
+        break;
     }
     ProjectVYQ = FVyqTempDir.isEmpty() ? QString() : FVyqTempDir + QStringLiteral("ClearTemplate.brtz");
     TakeBlankTemplate(ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz"));
