@@ -177,6 +177,12 @@ struct TEngine {
     std::vector<TPending> Pending;
     uint64_t Seq = 0;
 
+    // The stream whose sync procedures run now, so that freeing it waits for them.
+    std::mutex FireLock;
+    std::condition_variable FireDone;
+    DWORD Firing = 0;
+    std::thread::id EventThreadId;
+
     std::mutex SinkLock;
     TBassOutputSink Sink;
     std::atomic<int> Threads{0};
@@ -425,8 +431,26 @@ void MixerThread(TEngine &E)
 
 // ---- the event thread
 
-void Fire(const TPending &P)
+struct TFiring {
+    TEngine &E;
+    TFiring(TEngine &AE, DWORD Handle) : E(AE)
+    {
+        std::lock_guard<std::mutex> L(E.FireLock);
+        E.Firing = Handle;
+    }
+    ~TFiring()
+    {
+        {
+            std::lock_guard<std::mutex> L(E.FireLock);
+            E.Firing = 0;
+        }
+        E.FireDone.notify_all();
+    }
+};
+
+void Fire(TEngine &E, const TPending &P)
 {
+    TFiring Firing(E, P.Handle);
     auto St = Find(P.Handle);
     if (!St)
         return;
@@ -454,6 +478,10 @@ void Fire(const TPending &P)
 
 void EventThread(TEngine &E)
 {
+    {
+        std::lock_guard<std::mutex> L(E.FireLock);
+        E.EventThreadId = std::this_thread::get_id();
+    }
     while (!E.Stop.load()) {
         {
             std::unique_lock<std::mutex> L(E.WakeLock);
@@ -473,7 +501,7 @@ void EventThread(TEngine &E)
         });
         for (const TPending &P : Due)
             if (!E.Stop.load())
-                Fire(P);
+                Fire(E, P);
     }
     --E.Threads;
 }
@@ -557,6 +585,8 @@ void CloseOutput(TEngine &E)
     }
     E.Written = 0;
     E.Read = 0;
+    std::lock_guard<std::mutex> L(E.FireLock);
+    E.EventThreadId = {};
 }
 
 void ResetPlayback(TStream &S)
@@ -742,9 +772,16 @@ bool BASS_StreamFree(HSTREAM Handle)
             }
         }
     }
-    // A reader on another thread finishes its call before the decoder goes.
-    std::lock_guard<std::recursive_mutex> L(Gone->Lock);
-    ++Gone->Generation;
+    {
+        // A reader on another thread finishes its call before the decoder goes.
+        std::lock_guard<std::recursive_mutex> L(Gone->Lock);
+        ++Gone->Generation;
+    }
+    // Sync procedures running for the stream end before it is gone, so their user data may go with it.
+    TEngine &E = Engine();
+    std::unique_lock<std::mutex> L(E.FireLock);
+    if (E.EventThreadId != std::this_thread::get_id())
+        E.FireDone.wait_for(L, std::chrono::seconds(10), [&E, Handle] { return E.Firing != Handle; });
     LastError = BASS_OK;
     return true;
 }

@@ -25,6 +25,7 @@ using SYNCPROC = void(HSYNC Handle, DWORD Channel, DWORD Data, void *User);
 // Buffer holds the channel's own samples (float or 16-bit, its channel count), Length bytes.
 using DSPPROC = void(HDSP Handle, DWORD Channel, void *Buffer, DWORD Length, void *User);
 
+constexpr DWORD BASS_SAMPLE_8BITS = 0x1;
 constexpr DWORD BASS_SAMPLE_FLOAT = 0x100;
 constexpr DWORD BASS_STREAM_DECODE = 0x200000;
 constexpr DWORD BASS_UNICODE = 0x80000000;
