@@ -47,6 +47,7 @@ void TBassTrack::Clear()
     BeforeSilent = 0;
     VolumeMapControlTrack = nullptr;
     GainVolume = 1.0;
+    TrackID = -1;
 }
 
 bool TBassTrack::IsEmpty() const
@@ -74,6 +75,7 @@ void TBassTrack::Assign(const TBassTrack *BassTrack)
     VolumeTrack = BassTrack->VolumeTrack;
     VolumeMapControlTrack = BassTrack->VolumeMapControlTrack;
     Mute = BassTrack->Mute;
+    TrackID = BassTrack->TrackID;
 }
 
 TBassPlaylist::TBassPlaylist(TComponent *AOwner)

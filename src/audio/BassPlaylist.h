@@ -50,6 +50,7 @@ public:
     int64_t BeforeSilent = 0;                           // milliseconds of silence before the track
     TVolumeMapControl *VolumeMapControlTrack = nullptr; // not owned
     double GainVolume = 1.0;
+    int32_t TrackID = -1; // the timeline track it was made from
 };
 
 class TBassPlaylist : public TObject
@@ -93,6 +94,8 @@ public:
     int32_t IndexTrack() const { return FIndexTrack; }
     int64_t SilentForPlay() const { return FSilentForPlay; }
     bool StartPending() const;
+    // Whether the player exists yet.
+    bool PlayerMade() const { return FBassPlayer != nullptr; }
     void SetOnGetTotalTimeEvent(TOnGetTotalTimeEvent Value);
 
     int64_t FMaxDurationPlayList = 0; // milliseconds; 0 = no limit
