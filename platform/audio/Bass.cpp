@@ -87,6 +87,7 @@ struct TStream {
     QWORD DecodePos = 0;
     SwrContext *Swr = nullptr;
     std::vector<uint8_t> Raw;
+    std::vector<float> TempoIn;
     std::vector<float> TempoBuf;
     std::vector<float> Out; // converted frames waiting to be mixed
     size_t OutHead = 0;
@@ -293,7 +294,7 @@ void Produce(TStream &S, size_t Want)
         int Frames = Got / FB;
         QWORD EndPos = S.DecodePos;
         if (S.Tempo) {
-            std::vector<float> In;
+            std::vector<float> &In = S.TempoIn;
             const float *F = reinterpret_cast<const float *>(Data);
             if (S.SampleBytes == 2) {
                 In.resize(size_t(Frames * S.Channels));
@@ -392,9 +393,11 @@ void MixStream(TEngine &E, DWORD Handle, TStream &S, float *Mix, size_t Frames, 
     }
 }
 
-void MixBlock(TEngine &E)
+using TPlayingList = std::vector<std::pair<DWORD, std::shared_ptr<TStream>>>;
+
+void MixBlock(TEngine &E, TPlayingList &Playing)
 {
-    std::vector<std::pair<DWORD, std::shared_ptr<TStream>>> Playing;
+    Playing.clear();
     {
         TStreams &S = Streams();
         std::lock_guard<std::mutex> L(S.Lock);
@@ -414,17 +417,19 @@ void MixBlock(TEngine &E)
     std::memcpy(E.Ring.data() + Pos * MixChannels, Mix, Run * MixChannels * sizeof(float));
     std::memcpy(E.Ring.data(), Mix + Run * MixChannels, (BlockFrames - Run) * MixChannels * sizeof(float));
     E.Written.store(At + BlockFrames, std::memory_order_release);
+    Playing.clear();
 }
 
 void MixerThread(TEngine &E)
 {
+    TPlayingList Playing;
     while (!E.Stop.load()) {
         if (E.Written.load() - E.Read.load() + BlockFrames > FillFrames) {
             std::unique_lock<std::mutex> L(E.WakeLock);
             E.Wake.wait_for(L, ThreadTick, [&E] { return E.Stop.load(); });
             continue;
         }
-        MixBlock(E);
+        MixBlock(E, Playing);
     }
     --E.Threads;
 }

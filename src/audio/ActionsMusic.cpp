@@ -10,7 +10,7 @@
 
 TActionsMusic::TActionsMusic() : TActionsMusic(nullptr, QString(), QString()) {}
 
-TActionsMusic::TActionsMusic(IActionsMusicOwner *Owner, const QString &BassLibrary,
+TActionsMusic::TActionsMusic(TActionsMusicHost *Owner, const QString &BassLibrary,
                              const QString &BassFXLibrary)
     : FOwner(Owner), FBassLibrary(BassLibrary), FBassFXLibrary(BassFXLibrary)
 {

@@ -17,11 +17,13 @@ class TObject;
 class TTimeLineModel;
 class TTrackList;
 
-// What the music actions need of the window that plays the project (the main window and the
-// postcard wizard). All calls come on the main thread.
-class IActionsMusicOwner
+// What the music actions need of the window that plays the project; the main window and the
+// postcard wizard implement it. All calls come on the main thread.
+class TActionsMusicHost
 {
 public:
+    virtual ~TActionsMusicHost() = default;
+
     virtual TTimeLineModel *TimeLine() const = 0;
     // The slide the preview is playing.
     virtual int32_t PlayingSlideIndex() const = 0;
@@ -33,9 +35,6 @@ public:
     virtual void SetTracksMute(bool MusicRow, bool Value) = 0;
     // The row-wide map whose length ends the row's drawn sound.
     virtual void SetVolumeControlMain(bool MusicRow, TVolumeMapControl *Map) = 0;
-
-protected:
-    ~IActionsMusicOwner() = default;
 };
 
 class TActionsMusic
@@ -43,7 +42,7 @@ class TActionsMusic
 public:
     // No owner: the export's description of the rows; nothing is played.
     TActionsMusic();
-    TActionsMusic(IActionsMusicOwner *Owner, const QString &BassLibrary, const QString &BassFXLibrary);
+    TActionsMusic(TActionsMusicHost *Owner, const QString &BassLibrary, const QString &BassFXLibrary);
     ~TActionsMusic();
     TActionsMusic(const TActionsMusic &) = delete;
     TActionsMusic &operator=(const TActionsMusic &) = delete;
@@ -103,7 +102,7 @@ private:
     // deselection event.
     void SelectPlayingTrack(TTrackList *Row, const TBassPlaylist *Playlist, int32_t Item);
 
-    IActionsMusicOwner *FOwner = nullptr;
+    TActionsMusicHost *FOwner = nullptr;
     QString FBassLibrary;
     QString FBassFXLibrary;
     std::vector<std::unique_ptr<TBassPlaylist>> FPlayerForMusics;

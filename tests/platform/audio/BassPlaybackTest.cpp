@@ -67,19 +67,17 @@ size_t Sounding(const std::vector<float> &V)
     return N;
 }
 
-// Sign changes per second of sound over the sounding part of V.
+// Sign changes per second of sound, over the sounding samples of V (gaps of silence left out).
 double CrossingsPerSecond(const std::vector<float> &V)
 {
-    size_t First = 0, Last = 0, Crossings = 0;
-    for (size_t i = 0; i < V.size(); ++i)
-        if (std::fabs(V[i]) > 1e-3f) {
-            if (!First)
-                First = i;
-            Last = i;
-        }
-    for (size_t i = First + 1; i <= Last; ++i)
-        Crossings += (V[i - 1] < 0) != (V[i] < 0);
-    return Last > First ? double(Crossings) * 44100.0 / double(Last - First) : 0;
+    std::vector<float> Sound;
+    for (float X : V)
+        if (X != 0.0f)
+            Sound.push_back(X);
+    size_t Crossings = 0;
+    for (size_t i = 1; i < Sound.size(); ++i)
+        Crossings += (Sound[i - 1] < 0) != (Sound[i] < 0);
+    return Sound.empty() ? 0 : double(Crossings) * 44100.0 / double(Sound.size());
 }
 
 class BassPlayback : public ::testing::Test

@@ -29,7 +29,7 @@ bool WaitMain(const std::function<bool()> &Done)
     return true;
 }
 
-struct TTestOwner : IActionsMusicOwner {
+struct TTestOwner : TActionsMusicHost {
     TTimeLineModel TL;
     int32_t PlayingSlide = 0;
     int64_t Duration = 9000;

@@ -121,6 +121,39 @@ TEST_F(BassPlayerTest, ModesResultsAndPauseEvents)
     EXPECT_EQ(P->StreamHandle(), 0u);
 }
 
+TEST_F(BassPlayerTest, BadFilesStayClosedAndAVideoPlaysItsSound)
+{
+    const QString Wav = audiofixtures::Sine(1);
+    ASSERT_FALSE(Wav.isEmpty());
+    testsupport::TempDir Dir;
+    const QByteArray Bytes = testsupport::ReadFileBytes(Wav);
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("empty.wav")), QByteArray());
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("truncated.wav")), Bytes.left(20));
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("text.mp3")), QByteArray("no sound in here\n"));
+    auto P = Make(true);
+    for (const char *Name : {"empty.wav", "truncated.wav", "text.mp3", "gone.wav"}) {
+        P->FileName = Dir.file(QLatin1String(Name));
+        EXPECT_EQ(P->Open(), 0u) << Name;
+        EXPECT_EQ(P->Mode(), bsmClose);
+        EXPECT_EQ(P->Length(), 0);
+    }
+    const QString Video = mediafixtures::Make(
+        QStringLiteral("video_with_sound.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=64x48:r=10:d=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=440:d=1"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-shortest"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(Video.isEmpty());
+    P->FileName = Video;
+    ASSERT_NE(P->Open(), 0u);
+    EXPECT_NEAR(double(P->Length()), 1000.0, 60.0);
+    int Ends = 0;
+    P->OnEndPlaying = [&](TObject *) { ++Ends; };
+    ASSERT_TRUE(P->Play());
+    ASSERT_TRUE(WaitMain([&] { return Ends == 1; }));
+}
+
 TEST_F(BassPlayerTest, SeeksClampAndReopenAfterTheEnd)
 {
     const QString File = audiofixtures::Sine(1);
