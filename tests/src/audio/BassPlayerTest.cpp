@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <thread>
 
 namespace
@@ -152,6 +153,16 @@ TEST_F(BassPlayerTest, BadFilesStayClosedAndAVideoPlaysItsSound)
     P->OnEndPlaying = [&](TObject *) { ++Ends; };
     ASSERT_TRUE(P->Play());
     ASSERT_TRUE(WaitMain([&] { return Ends == 1; }));
+
+    // A file deleted while it plays ends its stream.
+    const QString Copy = Dir.file(QStringLiteral("copy.wav"));
+    testsupport::WriteFileBytes(Copy, Bytes);
+    P->FileName = Copy;
+    ASSERT_NE(P->Open(), 0u);
+    ASSERT_TRUE(P->Play());
+    ASSERT_TRUE(QFile::remove(Copy));
+    ASSERT_TRUE(WaitMain([&] { return Ends == 2; }));
+    EXPECT_EQ(P->Mode(), bsmClose);
 }
 
 TEST_F(BassPlayerTest, SeeksClampAndReopenAfterTheEnd)
