@@ -201,8 +201,13 @@ TEST_F(ActionsMusicTest, PlayWaitsTheSilenceBeforeALaterTrack)
 {
     TActionsMusic M = Make();
     O.Add(true, File, 5000, 700, 2700);
-    M.Play(2000);
     TBassPlaylist *P = M.GetItemPlayerForMusics(0);
+    M.PlayWithPrepare(2000, false);
+    EXPECT_FALSE(P->StartPending()) << "a start with nothing prepared plays what the playlists hold: nothing";
+    M.PlayWithPrepare(2000, true);
+    EXPECT_FALSE(P->StartPending()) << "prepared, not started";
+    EXPECT_EQ(P->BassPlayer()->Mode(), bsmOpen);
+    M.Play(2000);
     EXPECT_EQ(P->SilentForPlay(), 3000);
     EXPECT_TRUE(P->StartPending());
     EXPECT_EQ(P->BassPlayer()->Position(), 700);
