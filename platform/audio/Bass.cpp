@@ -329,6 +329,8 @@ void Produce(TStream &S, size_t Want)
         if (Frames > 0)
             for (const TDsp &D : S.Dsps)
                 D.Proc(D.Handle, S.Self, const_cast<uint8_t *>(Data), DWORD(Frames * FB), D.User);
+        // The tempo's buffered samples are an estimate: positions never step back.
+        EndPos = std::max(EndPos, S.OutChunks.empty() ? S.OutPos : S.OutChunks.back().second);
         size_t Made = Frames > 0 ? Convert(S, Data, Frames) : 0;
         if (End)
             Made += Convert(S, nullptr, 0);
