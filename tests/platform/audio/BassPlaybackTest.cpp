@@ -108,16 +108,21 @@ TEST_F(BassPlayback, PositionGrowsAndTheEndSyncFiresOnceOnTheEventThread)
     TSyncLog Log;
     Log.Rec = &Rec;
     ASSERT_NE(BASS_ChannelSetSync(H, BASS_SYNC_END, 0, &OnEnd, &Log), 0u);
+    // Set out of order; they fire in the order heard, each once.
+    ASSERT_NE(BASS_ChannelSetSync(H, BASS_SYNC_POS, BASS_ChannelSeconds2Bytes(H, 0.6), &OnPos, &Log), 0u);
+    ASSERT_NE(BASS_ChannelSetSync(H, BASS_SYNC_POS, BASS_ChannelSeconds2Bytes(H, 0.3), &OnPos, &Log), 0u);
     EXPECT_EQ(Seconds(H), 0.0);
     ASSERT_TRUE(BASS_ChannelPlay(H, false));
     ASSERT_TRUE(Rec.Wait([&] { return Seconds(H) > 0.3; }));
     const double Early = Seconds(H);
-    ASSERT_TRUE(Rec.Wait([&] { return Seconds(H) > Early + 0.1 || !Log.Fired.empty(); }));
-    ASSERT_TRUE(Rec.Wait([&] { return !Log.Fired.empty(); }));
+    ASSERT_TRUE(Rec.Wait([&] { return Seconds(H) > Early + 0.1 || Log.Fired.size() == 3; }));
+    ASSERT_TRUE(Rec.Wait([&] { return !Log.Fired.empty() && Log.Fired.back() == 2; }));
     // The sound heard so far is the whole file; then the device hears silence.
     const size_t AtEnd = Rec.Count();
     ASSERT_TRUE(Rec.Wait([&] { return Rec.Heard() > AtEnd + 4410; }));
-    EXPECT_EQ(Log.Fired, std::vector<int>{2});
+    ASSERT_EQ(Log.Fired, (std::vector<int>{1, 1, 2}));
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, Log.Positions[0]), 0.3, 0.01);
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, Log.Positions[1]), 0.6, 0.01);
     EXPECT_NE(Log.Threads[0], std::this_thread::get_id());
     EXPECT_NEAR(double(Sounding(Rec.Left())), 44100.0, 600.0);
     EXPECT_NEAR(Seconds(H), 1.0, 0.01);
