@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace audiofixtures
@@ -44,6 +45,7 @@ public:
             {
                 std::lock_guard<std::mutex> L(Lock);
                 Frames.insert(Frames.end(), F, F + size_t(N) * 2);
+                SinkThread = std::this_thread::get_id();
             }
             Cond.notify_all();
         });
@@ -83,7 +85,8 @@ public:
 
     std::mutex Lock;
     std::condition_variable Cond;
-    std::vector<float> Frames; // interleaved stereo
+    std::vector<float> Frames;  // interleaved stereo
+    std::thread::id SinkThread; // the device's clock thread
 };
 
 } // namespace audiofixtures
