@@ -68,6 +68,11 @@ public:
     }
     // Frames heard so far; inside a Wait condition, which holds the lock already.
     size_t Heard() const { return Frames.size() / 2; }
+    std::thread::id Sink()
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        return SinkThread;
+    }
     size_t Count()
     {
         std::lock_guard<std::mutex> L(Lock);

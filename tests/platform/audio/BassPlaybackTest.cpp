@@ -124,7 +124,7 @@ TEST_F(BassPlayback, PositionGrowsAndTheEndSyncFiresOnceOnTheEventThread)
     EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, Log.Positions[0]), 0.3, 0.01);
     EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, Log.Positions[1]), 0.6, 0.01);
     EXPECT_NE(Log.Threads[0], std::this_thread::get_id());
-    EXPECT_NE(Log.Threads[0], Rec.SinkThread) << "not on the device's thread";
+    EXPECT_NE(Log.Threads[0], Rec.Sink()) << "not on the device's thread";
     EXPECT_NEAR(double(Sounding(Rec.Left())), 44100.0, 600.0);
     EXPECT_NEAR(Seconds(H), 1.0, 0.01);
     EXPECT_TRUE(BASS_StreamFree(H));
