@@ -270,9 +270,11 @@ void Produce(TStream &S, size_t Want)
     const int32_t FB = S.FrameBytes();
     while (S.OutFrames() < Want && !S.SourceEnded && !S.Held) {
         QWORD Limit = ~QWORD(0);
-        for (const TSync &Y : S.Syncs)
-            if (Y.Type == BASS_SYNC_POS && Y.Param > S.DecodePos)
-                Limit = std::min(Limit, Y.Param - Y.Param % QWORD(FB));
+        for (const TSync &Y : S.Syncs) {
+            const QWORD At = Y.Param - Y.Param % QWORD(FB);
+            if (Y.Type == BASS_SYNC_POS && At > S.DecodePos)
+                Limit = std::min(Limit, At);
+        }
         QWORD Bytes = QWORD(ChunkFrames) * QWORD(FB);
         if (Limit != ~QWORD(0))
             Bytes = std::min(Bytes, Limit - S.DecodePos);
