@@ -91,7 +91,7 @@ TEST(Bass, FloatSamplesAndRefusals)
         DWORD Flags;
         int Error;
     } Refused[] = {{QStringLiteral("/nonexistent.wav"), BASS_STREAM_DECODE, BASS_ERROR_FILEOPEN},
-                   {File, 0, BASS_ERROR_NOTAVAIL}};
+                   {File, 0, BASS_ERROR_INIT}};
     for (const auto &C : Refused) {
         EXPECT_EQ(BASS_StreamCreateFile(false, C.File, 0, 0, C.Flags), 0u);
         EXPECT_EQ(BASS_ErrorGetCode(), C.Error);
