@@ -89,6 +89,9 @@ TEST(TThreadTest, ExecuteSeesTerminateAndCurrentThread)
 // kernel sees them as the thread's own nice value and scheduling class.
 TEST(TThreadTest, PriorityReachesTheKernelBeforeAndWhileRunning)
 {
+    // The nice values are absolute: under a niced test run they say nothing of the mapping.
+    if (getpriority(PRIO_PROCESS, 0) != 0)
+        GTEST_SKIP() << "the tests run niced";
     TSimpleEvent checked, lowered;
     std::atomic<int> niceAtStart{0}, niceLater{0}, classLater{-1};
     TLambdaThread worker(true, [&](TLambdaThread &self) {
