@@ -67,8 +67,9 @@ TEST(VideoPassRules, FrameRatesAndSizes)
                                 TSizeRow{"100000x720", false, 0, 0}}) {
         const render::TFrameSize size = render::ComposedFrameSize(QString::fromLatin1(row.Text));
         EXPECT_EQ(size.Valid, row.Valid) << row.Text;
-        if (row.Valid)
+        if (row.Valid) {
             EXPECT_EQ(TPoint(size.Width, size.Height), TPoint(row.W, row.H)) << row.Text;
+        }
     }
     EXPECT_EQ(render::EncodedFrameSize(QStringLiteral("854x480"), QStringLiteral("libx264")),
               TPoint(854, 480));
@@ -250,12 +251,13 @@ TEST_F(VideoPassTest, ProjectRendersWithItsTransitionAndPanZoomStill)
     TVideoItemFile *first = AddClip(red, 2000);
     first->Transition.Index = CrossFadeStyle();
     first->Transition.Duration = 1000;
-    AddClip(blue, 2000);
+    AddClip(blue, 2000)->Transition.Duration = 0;
     auto *photo = new TVideoItemPhoto;
     photo->PhotoFile = Picture(QStringLiteral("green.png"), 0xFF00FF00);
     photo->PhotoSize = {160, 90};
     photo->OrigSize = {160, 90};
     photo->Duration = 1000;
+    photo->Transition.Duration = 0;
     photo->PanZoomInfo.Apply = true;
     photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
     photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
