@@ -81,9 +81,16 @@ TPoint PlacePosition(const TVideo &Video, const TBitmap32 &Frame, int32_t FrameW
 }
 
 // Fills Target around Inner with the clip's background and draws Picture into Inner, stretched only
-// when the sizes differ.
-void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture)
+// when the sizes differ. With Exchange, a picture that covers Target whole trades its pixels with it
+// instead of being copied (Picture then holds Target's old pixels).
+void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture,
+                       bool Exchange = false)
 {
+    if (Exchange && Inner == Target.BoundsRect() && Picture.Width() == Target.Width() &&
+        Picture.Height() == Target.Height()) {
+        Target.ExchangeStorage(Picture);
+        return;
+    }
     const TColor32 back =
         Video.FUseBackgroundColor ? SetAlpha(Color32(Video.FBackgroundColor), 0xFF) : clBlack32;
     const int32_t w = Target.Width(), h = Target.Height();
@@ -383,8 +390,10 @@ void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, in
     ColourCorrect(Video, Frame);
     const bool blurred =
         Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);
+    // The decoder's picture is not used again once the hook returns: a frame that fills the output
+    // is handed over rather than copied.
     if (!blurred)
-        PlaceOnBackground(Video, *VyqBitMap2, place, Frame);
+        PlaceOnBackground(Video, *VyqBitMap2, place, Frame, true);
     if (!Video.EffectsData.isEmpty() && Video.FManagerEffect && Video.TypeItem != 4) {
         Video.FManagerEffect->SetEffectRect(blurred ? VyqBitMap2->BoundsRect() : place);
         Video.FManagerEffect->SetCurrentPTS(PTS);
