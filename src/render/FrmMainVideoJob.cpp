@@ -215,6 +215,12 @@ void TfrmMain::StartVideoCreate()
         for (TBitmap32 *bitmap : {VyqBitMap2.get(), VyqBitMap.get()})
             bitmap->SetSize(FFrameWidth, FFrameHeight);
         FClipStarted.assign(VideoList.size(), 0);
+        // A run again asks every clip afresh: a request the last run left would never be served.
+        for (auto &video : VideoList) {
+            video->GetFrame = false;
+            video->FrameFind = false;
+            video->LoadFrame = false;
+        }
         for (auto &clip : FPanZoomClip)
             clip = -1;
         {
@@ -273,13 +279,13 @@ void TfrmMain::StartVideoCreate()
         ConvertOO.TargetType = ttIgnore;
         render::MapPresetCodec(ConvertOO);
         ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
-        // The encoder takes the exact rate, 30000/1001 rather than 29.97.
-        ConvertOO.FrameRate = render::FrameRateOption(rate);
         const bool cutting = FHost->IsFormCuttingVideoOpen();
         if (!cutting && editor != nullptr)
             ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
         TOldOutputOptions options = ConvertOO;
         options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
+        // The encoder takes the exact rate, 30000/1001 rather than 29.97.
+        options.FrameRate = render::FrameRateOption(rate);
         if (!cutting && editor != nullptr)
             options.TimeLength = (editor->ProjectDuration() + 200) * 1000;
 

@@ -1,12 +1,14 @@
 // The video pass of an export without windows: the sizing and option rules, the transition blend,
 // a small project rendered to a file and read back, and set-ups that cannot run.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/transitions/PSEffects.h"
 #include "platform/transitions/StyleSets.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -124,6 +126,78 @@ TEST(VideoPassRules, CodecsHardwareEncodersAndOptionText)
     render::MapPresetCodec(x264);
     EXPECT_EQ(x264.VideoCodec, QStringLiteral("h264"));
     EXPECT_EQ(x264.VideoPreset, QStringLiteral("libx264-default"));
+}
+
+TEST(VideoPassRules, ClipDecodeSizesAndFilterChains)
+{
+    TVideo fit(nullptr);
+    fit.TypeItem = 1;
+    fit.PositionInfo.Tp = 1;
+    TPoint canvas{0, 0};
+    // A fitted clip: the full width or height of the frame, the width a multiple of 8.
+    EXPECT_EQ(render::ClipDecodeSize(fit, TPoint(1920, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 720));
+    EXPECT_EQ(render::ClipDecodeSize(fit, TPoint(1440, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(960, 720));
+    // A still drawn by a frame input takes the frame.
+    TVideo still(nullptr);
+    still.TypeItem = 2;
+    still.PositionInfo.Tp = 2;
+    EXPECT_EQ(render::ClipDecodeSize(still, TPoint(-1, -1), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 720));
+    // A filled 4:3 clip covers the 16:9 frame; its canvas is the project's aspect at its height.
+    TVideo fill(nullptr);
+    fill.TypeItem = 1;
+    fill.PositionInfo.Tp = 0;
+    EXPECT_EQ(render::ClipDecodeSize(fill, TPoint(1440, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 960));
+    EXPECT_EQ(canvas, TPoint(1920, 1080));
+    // A stored display aspect measures the picture; a turned clip exchanges its sides.
+    EXPECT_EQ(render::ClipShownSize(720, 576, 0, TFloatPoint{16, 9}), TPoint(720, 405));
+    EXPECT_EQ(render::ClipShownSize(1920, 1080, 90, TFloatPoint{1, 1}), TPoint(1080, 1920));
+
+    struct TRow {
+        const char *Case;
+        std::function<void(TVideo &)> Set;
+        bool Deinterlace;
+        const char *Text;
+    };
+    for (const TRow &row : {
+             TRow{"plain video", [](TVideo &) {}, false, "eq=1:0:1, hue=b=0:s=1:H=0"},
+             TRow{"turned, contrast, speed",
+                  [](TVideo &V) {
+                      V.AngleRotate = 90;
+                      V.UpdateVideo.Contrast = 10;
+                      V.FSpeedVideo = 2;
+                  },
+                  false, "setpts=0.5*PTS, eq=1.1:0:1, hue=b=0:s=1:H=0, rotate=PI/2:ow=ih:oh=iw"},
+             TRow{"odd angle", [](TVideo &V) { V.AngleRotate = 45; }, false,
+                  "eq=1:0:1, hue=b=0:s=1:H=0, rotate=45/180*PI:ow=iw:oh=ih"},
+             TRow{"still with flips",
+                  [](TVideo &V) {
+                      V.isVideo = false;
+                      V.HFlip = true;
+                      V.VFlip = true;
+                  },
+                  false, "hflip, vflip"},
+             TRow{"stabilised, deinterlaced, cropped",
+                  [](TVideo &V) {
+                      V.FVideoStabFilter = 1;
+                      V.CropInfo.FApply = true;
+                      V.CropInfo.SrcSize = TPoint(640, 480);
+                      V.CropInfo.X = 10;
+                      V.CropInfo.Y = 20;
+                      V.CropInfo.W = 300;
+                      V.CropInfo.H = 200;
+                  },
+                  true, " yadif,  deshake, eq=1:0:1, hue=b=0:s=1:H=0, scale=640:480, crop=300:200:10:20"},
+         }) {
+        TVideo video(nullptr);
+        video.TypeItem = 1;
+        video.isVideo = true;
+        row.Set(video);
+        EXPECT_EQ(render::ClipFilterText(video, row.Deinterlace), QLatin1String(row.Text)) << row.Case;
+    }
 }
 
 class VideoPassTest : public ::testing::Test
@@ -306,6 +380,63 @@ TEST_F(VideoPassTest, ProjectRendersWithItsTransitionAndPanZoomStill)
     // The transition moves from one clip to the other over its frames.
     EXPECT_GT(qRed(centre[30]), qRed(centre[45]));
     EXPECT_LT(qBlue(centre[30]), qBlue(centre[45]));
+}
+
+TEST_F(VideoPassTest, StopInThePassEndsEveryWorkerAndLeavesNoFile)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 4);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(red, 4000)->Transition.Duration = 0;
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = Picture(QStringLiteral("green.png"), 0xFF00FF00);
+    photo->Duration = 2000;
+    photo->Transition.Duration = 0;
+    Doc.AddItem(photo, true);
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    form->StartVideoCreate();
+    // Stopped once the first clip plays and the still's decoder has started ahead of it.
+    ASSERT_TRUE(RunUntil([&] { return form->ProgressVideo > 0 || form->NumberActiv > 0; }, 60000));
+    form->ButtonStopClick(nullptr);
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_FALSE(form->FFEncoderMain->Working());
+    for (const auto &video : form->VideoList)
+        EXPECT_FALSE(video->EncoderNew->Working());
+    EXPECT_FALSE(QFile::exists(form->EndFileName));
+    RunUntil([] { return false; }, 300);
+    EXPECT_FALSE(Host.Finished);
+}
+
+TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(red, 1000)->Transition.Duration = 0;
+    struct TRestore {
+        TProgramOptions Saved = ProgramOptions;
+        ~TRestore() { ProgramOptions = Saved; }
+    } restore;
+    ProgramOptions.GPU_Nvidia = true;
+    ProgramOptions.GPU_Amd = false;
+    ProgramOptions.GPU_Intel = false;
+    auto form = NewForm(QStringLiteral("320x180"));
+    form->ConvertOO.VideoCodec = QStringLiteral("libx264");
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    form->StartVideoCreate();
+    EXPECT_EQ(form->FTrackingVideoCodec, QStringLiteral("h264_nvenc"));
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess);
+    // Two tries with the card, the question answered Yes, then the processor.
+    EXPECT_EQ(form->GPU_Nvidia_Error_Count, 2);
+    EXPECT_TRUE(form->FGPUConvOff);
+    EXPECT_TRUE(form->FTrackingVideoCodec.isEmpty());
+    ASSERT_EQ(Host.Messages.size(), 1);
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(form->EndFileName));
+    TVideoStreamInfo info;
+    ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
+    EXPECT_EQ(info.CodecName, QStringLiteral("h264"));
 }
 
 TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
