@@ -10,8 +10,16 @@
 #include "platform/vcl/Thread.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -20,6 +28,7 @@
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
@@ -275,6 +284,38 @@ protected:
         return Done();
     }
 
+    // A white picture over the whole 640 x 360 page of the project's layers, shown from Begin to End
+    // (ms) and faded in over its first second.
+    void AddWhiteLayer(int64_t Begin, int64_t End)
+    {
+        static const bool registered = (RegisterVyqLibraryClasses(), true);
+        (void)registered;
+        constexpr int64_t id = 21;
+        const QString white = Picture(QStringLiteral("white.png"), 0xFFFFFFFF);
+        TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+        view->Format()->SetSize({640, 360});
+        view->Empty();
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+        auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+        picture->SetID(id);
+        picture->Image()->LoadImageEn(white, false);
+        picture->SetLocation({0, 0, 640, 360});
+        QString text;
+        ASSERT_TRUE(view->SaveToString(text));
+        Doc.SetRatio(16, 9);
+        Host.FPageSize = {640, 360};
+        Doc.SetLayersData(EscapeTemplateText(text));
+        auto *track = new TLayerTrack(TimeLine.LayersList());
+        track->CutBegin = Begin;
+        track->CutEnd = End;
+        track->SetID(id + 100);
+        track->AddVyqLayer(id, nullptr);
+        TimeLine.LayersList()->AddLayer(track, false);
+        TVyqRec &rec = *track->GetVyqRecFromIndex(0);
+        rec.AnimationIn = {atArrival};
+        rec.AnimTimeIn = 1000;
+    }
+
     // The style number of a plain cross-fade.
     static int32_t CrossFadeStyle()
     {
@@ -316,7 +357,7 @@ TEST_F(VideoPassTest, TransitionBlendRunsFromTheOutgoingToTheIncomingFrame)
     }
 }
 
-TEST_F(VideoPassTest, ProjectRendersWithItsTransitionAndPanZoomStill)
+TEST_F(VideoPassTest, ProjectRendersWithItsTransitionPanZoomStillAndLayer)
 {
     const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 2);
     const QString blue = ColourClip(QStringLiteral("blue.mkv"), QStringLiteral("blue"), 2);
@@ -337,6 +378,8 @@ TEST_F(VideoPassTest, ProjectRendersWithItsTransitionAndPanZoomStill)
     photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
     photo->PanZoomInfo.TimeBgn = -1;
     Doc.AddItem(photo, true);
+
+    AddWhiteLayer(2000, 3000);
 
     auto form = NewForm(QStringLiteral("320x180"));
     ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
@@ -368,10 +411,12 @@ TEST_F(VideoPassTest, ProjectRendersWithItsTransitionAndPanZoomStill)
         size_t Frame;
         int RedMin, RedMax, GreenMin, GreenMax, BlueMin, BlueMax;
     };
-    for (const TRow &row : {TRow{10, 230, 255, 0, 25, 0, 25},    // the first clip
-                            TRow{37, 100, 160, 0, 25, 100, 160}, // mid-transition: both
-                            TRow{62, 0, 25, 0, 25, 230, 255},    // the second clip alone
-                            TRow{90, 0, 25, 230, 255, 0, 25}}) { // the still
+    for (const TRow &row : {TRow{10, 230, 255, 0, 25, 0, 25},       // the first clip
+                            TRow{37, 100, 160, 0, 25, 100, 160},    // mid-transition: both
+                            TRow{55, 30, 75, 30, 75, 230, 255},     // the second clip, the layer fading in
+                            TRow{62, 100, 155, 100, 155, 230, 255}, // the layer half way in
+                            TRow{74, 230, 255, 230, 255, 240, 255}, // the layer almost whole
+                            TRow{90, 0, 25, 230, 255, 0, 25}}) {    // the still
         const QRgb p = centre[row.Frame];
         EXPECT_TRUE(qRed(p) >= row.RedMin && qRed(p) <= row.RedMax && qGreen(p) >= row.GreenMin &&
                     qGreen(p) <= row.GreenMax && qBlue(p) >= row.BlueMin && qBlue(p) <= row.BlueMax)
