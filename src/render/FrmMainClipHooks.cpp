@@ -1,6 +1,7 @@
 // Frame hooks of the clip decoders: each decoded frame waits until the compositor asks its clip for
 // one, is placed at the output size in the shared picture VyqBitMap2 and handed over. A frame that
 // covers the output is drawn into the shared picture once and copied nowhere else.
+#include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/Censors.h"
@@ -277,6 +278,9 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
         LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), QString::fromUtf8(E.what()));
     }
     video.FrameDelivered();
+    // The output encoder may be waiting to ask again for the frame it was told was not ready.
+    if (FIA)
+        FIA->WakeReader();
 }
 
 void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
