@@ -1,6 +1,7 @@
-// Frames per second of an export's video pass at 1280 x 720: two 4-second H.264 clips joined by a
-// 1-second cross-fade, decoded, composed and encoded to MPEG-4 Part 2 with no window, the way the
-// export runs it. The counter "fps" is output frames over the wall time of the pass.
+// Frames per second of an export's video pass at 1280 x 720 and 1920 x 1080: two 4-second H.264
+// clips joined by a 1-second cross-fade, decoded, composed and encoded to MPEG-4 Part 2 with no
+// window, the way the export runs it. The counter "fps" is output frames over the wall time of the
+// pass, "ms_per_frame" its inverse.
 #include "platform/transitions/PSEffects.h"
 #include "platform/transitions/StyleSets.h"
 #include "platform/vcl/StdCtrls.h"
@@ -29,13 +30,13 @@ namespace
 constexpr int Seconds = 4;
 constexpr int FramesOut = (2 * Seconds - 1) * 25;
 
-bool MakeClip(const QString &Path, const QString &Source)
+bool MakeClip(const QString &Path, const QString &Source, int W, int H)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("%1=s=1280x720:r=25").arg(Source), QStringLiteral("-t"),
+                  QStringLiteral("%1=s=%2x%3:r=25").arg(Source).arg(W).arg(H), QStringLiteral("-t"),
                   QString::number(Seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
                   QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
                   QStringLiteral("yuv420p"), Path});
@@ -63,11 +64,13 @@ TVideoItemFile *AddClip(TProjectVideoEditor &Doc, const QString &File)
     return item;
 }
 
-void BM_VideoPass720p(benchmark::State &State)
+void BM_VideoPass(benchmark::State &State)
 {
+    const int h = int(State.range(0)), w = h * 16 / 9;
+    const QString size = QStringLiteral("%1x%2").arg(w).arg(h);
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.mp4")), b = dir.filePath(QStringLiteral("b.mp4"));
-    if (!MakeClip(a, QStringLiteral("testsrc2")) || !MakeClip(b, QStringLiteral("mandelbrot"))) {
+    if (!MakeClip(a, QStringLiteral("testsrc2"), w, h) || !MakeClip(b, QStringLiteral("mandelbrot"), w, h)) {
         State.SkipWithError("the ffmpeg program could not make the clips");
         return;
     }
@@ -84,10 +87,10 @@ void BM_VideoPass720p(benchmark::State &State)
         AddClip(doc, b);
 
         TfrmMain form(nullptr, &host);
-        form.FFrameWidth = 1280;
-        form.FFrameHeight = 720;
+        form.FFrameWidth = w;
+        form.FFrameHeight = h;
         form.EditFPS->SetText(QStringLiteral("25"));
-        form.ConvertOO.FrameSize = QStringLiteral("1280x720");
+        form.ConvertOO.FrameSize = size;
         form.ConvertOO.FrameRate = QStringLiteral("25");
         form.ConvertOO.VideoCodec = QStringLiteral("mpeg4");
         form.ConvertOO.VideoBitrate = 8000000;
@@ -113,8 +116,15 @@ void BM_VideoPass720p(benchmark::State &State)
         }
     }
     State.counters["fps"] = FramesOut * double(State.iterations()) / seconds;
+    State.counters["ms_per_frame"] = seconds * 1000 / (FramesOut * double(State.iterations()));
 }
-BENCHMARK(BM_VideoPass720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VideoPass)
+    ->Arg(720)
+    ->Arg(1080)
+    ->ArgNames({"height"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
@@ -482,6 +483,12 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     TVideoStreamInfo info;
     ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
     EXPECT_EQ(info.CodecName, QStringLiteral("h264"));
+
+    // An end while a restart is armed finishes nothing.
+    form->TimerFree->SetEnabled(false);
+    form->TimerStartCreateVideo->SetEnabled(true);
+    form->FFEncoderMainTerminate(nullptr, TTerminateInfo{});
+    EXPECT_FALSE(form->TimerFree->Enabled());
 }
 
 TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
