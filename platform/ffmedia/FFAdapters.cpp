@@ -1,5 +1,6 @@
 #include "platform/ffmedia/FFAdapters.h"
 
+#include <chrono>
 #include <mutex>
 #include <set>
 
@@ -56,6 +57,22 @@ TFrameInputAdapter::~TFrameInputAdapter()
 QString TFrameInputAdapter::Name() const
 {
     return NameOf(this);
+}
+
+void TFrameInputAdapter::WakeReader()
+{
+    {
+        std::lock_guard<std::mutex> L(FWakeLock);
+        FWoken = true;
+    }
+    FWake.notify_all();
+}
+
+void TFrameInputAdapter::WaitForWake(uint32_t TimeoutMs)
+{
+    std::unique_lock<std::mutex> L(FWakeLock);
+    FWake.wait_for(L, std::chrono::milliseconds(TimeoutMs), [this] { return FWoken; });
+    FWoken = false;
 }
 
 TWaveInputAdapter::TWaveInputAdapter()

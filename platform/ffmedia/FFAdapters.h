@@ -3,8 +3,10 @@
 // identity (Name()); the encoder pulls frames or samples from it on the encoder's own thread, so the
 // adapter must outlive the tasks that use it.
 #include <QString>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class TBitmap32;
 
@@ -34,7 +36,9 @@ constexpr int32_t ReadEnd = -1;
 
 // Input "-f frameinput -input_type canvas -pix_fmt bgr24 -r N/D -s WxH": every frame is drawn by
 // OnReadFrameCanvas into a 32-bit picture of the task's size (BGRA, what the handler's canvas draws),
-// which goes to the encoder's colour conversion as it is.
+// which goes to the encoder's colour conversion as it is. The handler may trade the canvas's pixels
+// for a picture of the same size (TBitmap32::ExchangeStorage) instead of drawing it. After
+// ReadTryAgain the encoder waits for WakeReader, or a few milliseconds, before it asks again.
 class TFrameInputAdapter
 {
 public:
@@ -50,6 +54,17 @@ public:
     std::function<int32_t(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info)>
         OnReadFrameCanvas;
     std::function<void(TFrameInputAdapter *Sender)> OnReadClose;
+
+    // Tells an encoder waiting after ReadTryAgain that the frame may be ready now. Any thread.
+    void WakeReader();
+    // Encoder side: returns once WakeReader has been called since the last return, or after
+    // TimeoutMs.
+    void WaitForWake(uint32_t TimeoutMs);
+
+private:
+    std::mutex FWakeLock;
+    std::condition_variable FWake;
+    bool FWoken = false;
 };
 
 // Input "-f waveinput -ar R -ac C -sample_fmt s16": interleaved samples from OnReadWaveData, which

@@ -359,6 +359,9 @@ TGraph::~TGraph()
 QString TGraph::Finish(const QString &Filters, const char *Src, const char *SinkName, const QByteArray &Args)
 {
     avfilter_graph_free(&FGraph);
+    FLastPts = INT64_MIN;
+    FStep = 0;
+    FVideo = false;
     FGraph = avfilter_graph_alloc();
     if (!FGraph)
         return QStringLiteral("Out of memory");
@@ -403,7 +406,9 @@ QString TGraph::BuildVideo(int W, int H, AVPixelFormat Fmt, AVRational Tb, AVRat
                                 .arg(SAR.num)
                                 .arg(SAR.den)
                                 .toUtf8();
-    return Finish(Filters, "buffer", "buffersink", Args);
+    const QString E = Finish(Filters, "buffer", "buffersink", Args);
+    FVideo = E.isEmpty();
+    return E;
 }
 
 QString TGraph::BuildAudio(int Rate, const AVChannelLayout &Layout, AVSampleFormat Fmt, AVRational Tb,
@@ -429,7 +434,19 @@ void TGraph::SetFrameSize(int Samples)
 
 int TGraph::Push(AVFrame *F)
 {
-    return FSrc ? av_buffersrc_add_frame_flags(FSrc, F, AV_BUFFERSRC_FLAG_KEEP_REF) : AVERROR(EINVAL);
+    if (!FSrc)
+        return AVERROR(EINVAL);
+    if (F) {
+        if (F->pts != AV_NOPTS_VALUE) {
+            if (FLastPts != INT64_MIN && F->pts > FLastPts)
+                FStep = F->pts - FLastPts;
+            FLastPts = F->pts;
+        }
+        return av_buffersrc_add_frame_flags(FSrc, F, AV_BUFFERSRC_FLAG_KEEP_REF);
+    }
+    if (FVideo && FLastPts != INT64_MIN && FStep > 0)
+        return av_buffersrc_close(FSrc, FLastPts + FStep, AV_BUFFERSRC_FLAG_PUSH);
+    return av_buffersrc_add_frame_flags(FSrc, nullptr, 0);
 }
 
 int TGraph::Pull(AVFrame *Out)

@@ -80,7 +80,9 @@ public:
     QString BuildAudio(int Rate, const AVChannelLayout &Layout, AVSampleFormat Fmt, AVRational TimeBase,
                        const QString &Filters);
     void SetFrameSize(int Samples);
-    int Push(AVFrame *F); // null ends the stream
+    // Null ends the stream one frame step after the last frame, so that a rate filter lets the
+    // last frame through.
+    int Push(AVFrame *F);
     int Pull(AVFrame *Out);
     AVFilterContext *Sink() const { return FSink; }
 
@@ -89,6 +91,10 @@ private:
     AVFilterGraph *FGraph = nullptr;
     AVFilterContext *FSrc = nullptr;
     AVFilterContext *FSink = nullptr;
+    // The last time stamp pushed and the step before it, to end a picture stream one step after it.
+    int64_t FLastPts = INT64_MIN;
+    int64_t FStep = 0;
+    bool FVideo = false;
 };
 
 // Options handed to libav, which takes out those it used.

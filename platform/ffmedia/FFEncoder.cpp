@@ -29,6 +29,8 @@ namespace
 {
 
 constexpr AVRational UsBase{1, AV_TIME_BASE};
+// Longest wait of a frame input after it answered "try again", in milliseconds.
+constexpr uint32_t FrameRetryWaitMs = 10;
 
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
 
@@ -917,7 +919,9 @@ QString TRunner::Step(TSource &Src)
         Info.Height = D.Height;
         const int32_t R = Src.FrameIn->OnReadFrameCanvas(Src.FrameIn, Src.Canvas, Info);
         if (R == ReadTryAgain) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // The reader's producer wakes the wait when the frame comes; the time-out keeps a stop
+            // seen promptly.
+            Src.FrameIn->WaitForWake(FrameRetryWaitMs);
             return QString();
         }
         if (R != ReadFrameOk) {

@@ -55,6 +55,22 @@ QImage TBitmap32::Image() const
                   QImage::Format_ARGB32);
 }
 
+void TBitmap32::ExchangeStorage(TBitmap32 &Other)
+{
+    if (&Other == this)
+        return;
+    if ((FCanvas && FCanvas->LockCount() > 0) || (Other.FCanvas && Other.FCanvas->LockCount() > 0))
+        throw EInvalidOperation(
+            QStringLiteral("Cannot exchange a bitmap's pixels while its canvas is locked"));
+    FBits.swap(Other.FBits);
+    std::swap(FWidth, Other.FWidth);
+    std::swap(FHeight, Other.FHeight);
+    ResetClipRect();
+    Other.ResetClipRect();
+    Changed();
+    Other.Changed();
+}
+
 void TBitmap32::Assign(const TBitmap32 &src)
 {
     if (&src == this)

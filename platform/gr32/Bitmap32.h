@@ -60,6 +60,9 @@ public:
     // Copies size, pixels, draw and combine modes, master alpha, outer colour, pixel access
     // mode, stipple, resampler (by class and settings), font and the custom combine handler.
     void Assign(const TBitmap32 &src);
+    // Trades pixels and size with Other, copying nothing: a picture is handed on rather than copied.
+    // The clip rectangles are reset; the other settings stay each bitmap's own.
+    void ExchangeStorage(TBitmap32 &Other);
     void Clear(TColor32 fillColor = clBlack32);
     void ResetAlpha(uint8_t alpha = 0xFF);
 

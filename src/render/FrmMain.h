@@ -6,6 +6,7 @@
 // job and tells the dialog; the driver then frees the form. What the form reads of the windows
 // around it goes through its TRenderHost. Its methods live in one source file per topic.
 #include "platform/gr32/GR32.h"
+#include "platform/transitions/PSEffects.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SyncObjs.h"
 #include "src/effects/RenderOpenGL.h"
@@ -15,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,7 @@ class TsCheckBox;
 class TsEdit;
 class TsProgressBar;
 struct THookInfo;
+struct TInputFrameInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
 
@@ -146,6 +149,32 @@ public:
     void FFEncoderTerminateOld(void *Sender, const TTerminateInfo &Info);
     // Adds a line to the log memo while the form is visible.
     void LogMemo(const QString &Line);
+
+    // The video pass of a project export (FrmMainVideoJob.cpp, FrmMainDecode.cpp,
+    // FrmMainCompose.cpp, FrmMainTransition.cpp).
+    // Sets up clip Index's decode task; RunningTime (microseconds) advances by the clip and feeds
+    // the crossfade windows. False, with the job stopped and the dialog told, when it cannot be.
+    bool PrepareClipTask(int32_t Index, int64_t &RunningTime);
+    // The output encoder's frame reader: the active clip's frame, or the transition to the next
+    // clip, with the layers over it. 0 drawn, -11 not ready yet, -1 the end.
+    int32_t FIAReadFrameCanvas(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info);
+    void FIAReadClose(TFrameInputAdapter *Sender);
+    // The frame readers of the photo, title and slide clips (the adapter's Tag is the clip's index);
+    // bank 1 serves the even indexes, bank 2 the odd ones.
+    int32_t FIAReadFramePhotoCanvas1(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                     const TInputFrameInfo &Info);
+    int32_t FIAReadFramePhotoCanvas2(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                     const TInputFrameInfo &Info);
+    // Asks clip N for its next frame: 0 ready in VyqBitMap2, -11 asked (starts the decoder on the
+    // first call), -1 no such clip or no decoder.
+    int32_t GetFrameFrom(int32_t N);
+    // The transition of the active clip at Progress (0..1) from FSource to FDestination into FTarget.
+    void GenerateTransition(double Progress);
+    void FFEncoderMainProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    // The output's end: the finish, a retry with the next hardware encoder, or the failure told.
+    void FFEncoderMainTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    // The transition styles' default.
+    TPicShow PicShow;
 
     // Components.
     std::unique_ptr<TFFEncoder> FFEncoderMain;
@@ -299,6 +328,32 @@ private:
 
     // Stops every encoder of the form and of the clips, waiting for each.
     void StopAllEncoders(bool Wait);
+
+    // Video pass helpers.
+    // A set-up failure of the video pass: the memo lines, the job stopped, the dialog told why.
+    void VideoSetupFailed(const QString &Why);
+    int32_t PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                           const TInputFrameInfo &Info);
+    // The layers brought to the output time (ms) into BmpVyqConv when the visible set changes.
+    void LayerStep(int64_t TimeMs);
+    // Hands Frame to the encoder's canvas: its pixels traded when it is the form's own picture of
+    // the output size, else drawn.
+    void OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange);
+    // Starts the next clip's decoder ahead of its transition, so its first frame is ready in time.
+    void StartClipAhead(int32_t N);
+    // Stops the decoder of clip N that its kind uses, without waiting.
+    void StopClipDecoder(int32_t N);
+    // Whether clip N's decoder (FFVCL or the older library, by its kind) is still live.
+    bool ClipLive(int32_t N) const;
+    bool ClipLiveForTransition(int32_t N) const;
+    // The output's next frame time, to ask the active clip for its next frame while this one is
+    // encoded; 0 when not known.
+    int64_t FOutputFrameStep = 0;
+    // Whether each clip's decoder was started in this run; only the output encoder's thread reads
+    // and writes it once the run is going.
+    std::vector<char> FClipStarted;
+    // The clip whose picture each bank's render thread holds, so a new clip uploads its own.
+    std::array<std::atomic<int32_t>, 2> FPanZoomClip{};
     // A stage this build does not have: the job stops and the dialog is told why.
     void StageNotBuilt(const QString &Routine);
 

@@ -1,6 +1,7 @@
 // Frame hooks of the clip decoders: each decoded frame waits until the compositor asks its clip for
 // one, is placed at the output size in the shared picture VyqBitMap2 and handed over. A frame that
 // covers the output is drawn into the shared picture once and copied nowhere else.
+#include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "src/effects/Censors.h"
@@ -81,9 +82,16 @@ TPoint PlacePosition(const TVideo &Video, const TBitmap32 &Frame, int32_t FrameW
 }
 
 // Fills Target around Inner with the clip's background and draws Picture into Inner, stretched only
-// when the sizes differ.
-void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture)
+// when the sizes differ. With Exchange, a picture that covers Target whole trades its pixels with it
+// instead of being copied (Picture then holds Target's old pixels).
+void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture,
+                       bool Exchange = false)
 {
+    if (Exchange && Inner == Target.BoundsRect() && Picture.Width() == Target.Width() &&
+        Picture.Height() == Target.Height()) {
+        Target.ExchangeStorage(Picture);
+        return;
+    }
     const TColor32 back =
         Video.FUseBackgroundColor ? SetAlpha(Color32(Video.FBackgroundColor), 0xFF) : clBlack32;
     const int32_t w = Target.Width(), h = Target.Height();
@@ -270,6 +278,9 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
         LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), QString::fromUtf8(E.what()));
     }
     video.FrameDelivered();
+    // The output encoder may be waiting to ask again for the frame it was told was not ready.
+    if (FIA)
+        FIA->WakeReader();
 }
 
 void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
@@ -383,8 +394,10 @@ void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, in
     ColourCorrect(Video, Frame);
     const bool blurred =
         Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);
+    // The decoder's picture is not used again once the hook returns: a frame that fills the output
+    // is handed over rather than copied.
     if (!blurred)
-        PlaceOnBackground(Video, *VyqBitMap2, place, Frame);
+        PlaceOnBackground(Video, *VyqBitMap2, place, Frame, true);
     if (!Video.EffectsData.isEmpty() && Video.FManagerEffect && Video.TypeItem != 4) {
         Video.FManagerEffect->SetEffectRect(blurred ? VyqBitMap2->BoundsRect() : place);
         Video.FManagerEffect->SetCurrentPTS(PTS);

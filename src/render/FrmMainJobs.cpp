@@ -30,11 +30,6 @@ void TfrmMain::StageNotBuilt(const QString &Routine)
     FHost->MessageBox(text, 0x10, QString());
 }
 
-void TfrmMain::StartVideoCreate()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.StartVideoCreate"));
-}
-
 void TfrmMain::StartAudioCreate()
 {
     StageNotBuilt(QStringLiteral("TfrmMain.StartAudioCreate"));

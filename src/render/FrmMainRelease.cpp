@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <soundtouch/SoundTouch.h>
 
 namespace
@@ -101,21 +103,32 @@ void TfrmMain::FreeAudioDecoders()
 
 void TfrmMain::StopAllEncoders(bool Wait)
 {
-    for (TFFEncoder *encoder :
-         {FFEncoderMain.get(), FFEncoder.get(), FConverter.get(), FFEncoderCutting.get(),
-          FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()})
+    std::vector<TFFEncoder *> encoders{
+        FFEncoderMain.get(),         FFEncoder.get(),         FConverter.get(), FFEncoderCutting.get(),
+        FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()};
+    for (auto &video : VideoList)
+        if (video && video->EncoderNew)
+            encoders.push_back(video->EncoderNew.get());
+    for (TFFEncoder *encoder : encoders)
+        if (encoder != nullptr)
+            encoder->Stop(false);
+    // A worker may be waiting in a call it made to the main thread (a still's picture, a mask):
+    // those are served until every worker has ended, so the joins below cannot hang on them.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto working = [&encoders] {
+        return std::any_of(encoders.begin(), encoders.end(),
+                           [](TFFEncoder *E) { return E != nullptr && E->Working(); });
+    };
+    while (Wait && working() && std::chrono::steady_clock::now() < limit)
+        CheckSynchronize(5);
+    for (TFFEncoder *encoder : encoders)
         if (encoder != nullptr)
             encoder->Stop(Wait);
     if (FConverterOld)
         FConverterOld->Stop(Wait);
-    for (auto &video : VideoList) {
-        if (!video)
-            continue;
-        if (video->EncoderNew)
-            video->EncoderNew->Stop(Wait);
-        if (video->EncoderOld)
+    for (auto &video : VideoList)
+        if (video && video->EncoderOld)
             video->EncoderOld->Stop(Wait);
-    }
 }
 
 void TfrmMain::ButtonStopClick(TObject *)

@@ -63,6 +63,29 @@ TEST(Bitmap32, SizeMemoryAndImageWrapper)
     EXPECT_TRUE(b.Image().isNull());
 }
 
+TEST(Bitmap32, ExchangeStorageTradesPixelsAndSizesWithoutCopying)
+{
+    TBitmap32 a(4, 2), b(3, 3);
+    a.Clear(0xFF112233);
+    b.Clear(0xFF445566);
+    b.SetClipRect(TRect{1, 1, 2, 2});
+    const TColor32 *aBits = a.Bits();
+    const TColor32 *bBits = b.Bits();
+    a.ExchangeStorage(b);
+    EXPECT_EQ(a.Bits(), bBits);
+    EXPECT_EQ(b.Bits(), aBits);
+    EXPECT_EQ(a.BoundsRect(), (TRect{0, 0, 3, 3}));
+    EXPECT_EQ(b.BoundsRect(), (TRect{0, 0, 4, 2}));
+    EXPECT_EQ(a.ClipRect(), a.BoundsRect());
+    EXPECT_EQ(a.Pixel(2, 2), 0xFF445566u);
+    EXPECT_EQ(b.Pixel(3, 1), 0xFF112233u);
+
+    // A locked canvas keeps its pixels.
+    b.Canvas().Lock();
+    EXPECT_THROW(a.ExchangeStorage(b), EInvalidOperation);
+    b.Canvas().Unlock();
+}
+
 TEST(Bitmap32, ClearResetAlphaAndSafeAccess)
 {
     TBitmap32 b(3, 2);

@@ -323,13 +323,13 @@ TEST_F(RenderFormTest, StopEndsEveryReaderDeletesTheJobsFilesAndArmsTheClose)
 TEST_F(RenderFormTest, AStageThisBuildLacksStopsTheJobAndSaysWhy)
 {
     auto form = NewForm();
-    form->TimerStartCreateVideo->SetEnabled(true);
-    form->TimerStartCreateVideoTimer(form->TimerStartCreateVideo);
-    EXPECT_FALSE(form->TimerStartCreateVideo->Enabled());
+    form->TimerJoin->SetEnabled(true);
+    form->TimerJoinTimer(form->TimerJoin);
+    EXPECT_FALSE(form->TimerJoin->Enabled());
     EXPECT_TRUE(form->StopConvert);
     EXPECT_TRUE(form->TimerClose->Enabled());
     ASSERT_EQ(Host.Messages.size(), 1);
-    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("StartVideoCreate")));
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("StartAudioCreate")));
 }
 
 TEST_F(RenderFormTest, LastClipsDecoderEndStopsTheOutputAndFreesTheStillTwoBack)

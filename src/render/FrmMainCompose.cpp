@@ -1,0 +1,424 @@
+// The output frames of a project export: the active clip's frame, or the transition into the next
+// clip, with the layers over it, and the frames of the still clips with their pan-zoom motion.
+//
+// A plain frame is placed by the clip's hook into VyqBitMap2 and handed to the encoder's canvas by
+// trading their pixels, so it reaches the encoder's colour conversion with one copy (the canvas into
+// the encoder's picture). While that frame is encoded, the clip is already asked for its next one.
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Thread.h"
+#include "src/effects/VclBitmapFrame.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/render/FrmMain.h"
+#include "src/render/RenderHost.h"
+#include "src/render/StillPicture.h"
+#include "src/render/ThreadOpenGLRender.h"
+#include "src/render/Video.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// The output moves to the next clip this long before the end of a transition window.
+constexpr int64_t SwitchLeadUs = 10000;
+// How long the reader waits on a clip for its frame before the encoder asks again.
+constexpr uint32_t FrameWaitMs = 20;
+// How long before its transition the next clip's decoder starts, to have opened and sought.
+constexpr int64_t StartAheadUs = 1000000;
+
+int32_t R(double Value)
+{
+    return int32_t(std::nearbyint(Value));
+}
+
+void LogLine(const QString &Line)
+{
+    if (AppLog != nullptr)
+        AppLog->LogI(Line);
+}
+
+float Ease(TMotionType Type, float T)
+{
+    switch (Type) {
+    case mtSineInOut:
+        return EaseSineInOut(T);
+    case mtBounceOut:
+        return EaseBounceOut(T, 1.3f);
+    case mtBounceInOut:
+        return EaseBounceInOut(T, 1.3f);
+    case mtCubicIn:
+        return EaseCubicIn(T);
+    case mtCubicOut:
+        return EaseCubicOut(T);
+    default:
+        return T;
+    }
+}
+
+// Copies Source's pixels into Target, which takes its size; no blending.
+void CopyPixels(const TBitmap32 &Source, TBitmap32 &Target)
+{
+    Target.SetSize(Source.Width(), Source.Height());
+    if (!Source.Empty())
+        std::memcpy(Target.Bits(), Source.Bits(), size_t(Source.Width()) * size_t(Source.Height()) * 4);
+}
+
+// Draws Picture centred on a black Canvas, copied when the sizes agree.
+void DrawCentred(const TBitmap32 &Picture, TBitmap32 &Canvas)
+{
+    if (Picture.Width() == Canvas.Width() && Picture.Height() == Canvas.Height()) {
+        CopyPixels(Picture, Canvas);
+        return;
+    }
+    Canvas.Clear(clBlack32);
+    if (Picture.Empty())
+        return;
+    const TRect fit = render::StillFitRect(Picture.Width(), Picture.Height(), Canvas.BoundsRect());
+    Canvas.Draw(fit, Picture.BoundsRect(), Picture);
+}
+
+} // namespace
+
+bool TfrmMain::ClipLive(int32_t N) const
+{
+    return N >= 0 && N < int32_t(VideoList.size()) && VideoList[size_t(N)]->Tag() != -1 &&
+           (VideoList[size_t(N)]->isDVD ? bool(VideoList[size_t(N)]->EncoderOld)
+                                        : bool(VideoList[size_t(N)]->EncoderNew));
+}
+
+bool TfrmMain::ClipLiveForTransition(int32_t N) const
+{
+    return N >= 0 && N < int32_t(VideoList.size()) && VideoList[size_t(N)]->Tag() != -1;
+}
+
+void TfrmMain::StopClipDecoder(int32_t N)
+{
+    TVideo &video = *VideoList[size_t(N)];
+    if (!video.isDVD && video.EncoderNew) {
+        LogMemo(QStringLiteral("VideoList[%1] EncoderNew.Stop(false)").arg(N));
+        video.EncoderNew->Stop(false);
+    }
+}
+
+void TfrmMain::LayerStep(int64_t TimeMs)
+{
+    if (TimeMs <= FVyqPrevTime || TimeMs >= FVyqNextTime) {
+        if (fDecoderVideoLayers)
+            fDecoderVideoLayers->UpdateImageCurrentLevels(TimeMs, nullptr);
+        VyqUpdateVisibleLayer(VyqConv.get(), TimeMs, FVyqPrevTime, FVyqNextTime, BmpVyqConv.get(), FVyqVis);
+    } else if (fDecoderVideoLayers) {
+        fDecoderVideoLayers->UpdateImageCurrentLevels(TimeMs, BmpVyqConv.get());
+    }
+}
+
+void TfrmMain::OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange)
+{
+    if (Exchange && Frame.Width() == Canvas.Width() && Frame.Height() == Canvas.Height())
+        Canvas.ExchangeStorage(Frame);
+    else
+        DrawCentred(Frame, Canvas);
+    ShowExportPreview(&Canvas);
+}
+
+int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
+{
+    const int64_t t = Info.TimeStamp;
+    const int64_t tms = t / 1000;
+    try {
+        FMixing = false;
+        const int32_t high = int32_t(VideoList.size()) - 1;
+        int32_t n = NumberActiv;
+        // The end of the output, or the move to the next clip; a clip whose decoder has ended
+        // before its window gives way to the next one at once.
+        for (;;) {
+            n = NumberActiv;
+            if (StopConvert || t >= FinishConvert || n > high || (n == high && !ClipLive(n))) {
+                if (n >= 0 && n <= high) {
+                    StopClipDecoder(n);
+                    VideoList[size_t(n)]->GetFrame = false;
+                    VideoList[size_t(n)]->SetTag(-1);
+                }
+                FreeEncodersToActiv();
+                LogLine(QStringLiteral("**********************************"));
+                LogLine(QStringLiteral("FIAReadFrameCanvas Result -> -1"));
+                LogLine(QStringLiteral("StopConvert = %1").arg(StopConvert ? 1 : 0));
+                LogLine(QStringLiteral("AFrameInfo.TimeStamp = %1").arg(t));
+                LogLine(QStringLiteral("FinishConvert = %1").arg(FinishConvert.load()));
+                LogLine(QStringLiteral("NumberActiv = %1").arg(n));
+                if (n <= high)
+                    LogLine(QStringLiteral("EncoderNew.Tag = %1").arg(VideoList[size_t(n)]->Tag()));
+                LogLine(QStringLiteral("**********************************"));
+                return ReadEnd;
+            }
+            const bool windowOver =
+                size_t(n) < FFadePositions.size() && t >= FFadePositions[size_t(n)].EndTime - SwitchLeadUs;
+            if (!windowOver && ClipLive(n))
+                break;
+            TVideo &a = *VideoList[size_t(n)];
+            StopClipDecoder(n);
+            if (a.Tag() >= 0 && (a.TypeItem == 0 || a.TypeItem == 2)) {
+                TVideo *still = &a;
+                TThread::Synchronize(nullptr, [still] { still->FreePhotoData(); });
+            }
+            a.SetTag(-1);
+            a.GetFrame = false;
+            FreeEncodersToActiv();
+            if (a.FManagerEffect && a.FManagerEffect->VideoOverlayEffect() != nullptr)
+                a.FreeManagerEffect();
+            NumberActiv = n + 1;
+            FOldTimeStamp = 0;
+        }
+
+        TVideo &a = *VideoList[size_t(n)];
+        FMixing = n < high && size_t(n) < FFadePositions.size() && FFadePositions[size_t(n)].StartTime <= t &&
+                  t <= FFadePositions[size_t(n)].EndTime - SwitchLeadUs && ClipLiveForTransition(n + 1);
+
+        if (FMixing) {
+            const render::TFade w = FFadePositions[size_t(n)];
+            TVideo &b = *VideoList[size_t(n + 1)];
+            // The outgoing frame first: the shared picture holds one clip's frame at a time.
+            if (!a.FrameFind) {
+                if (GetFrameFrom(n) != 0 && !a.WaitFrameFound(StopConvert, FrameWaitMs))
+                    return ReadTryAgain;
+            }
+            if (!a.LoadFrame) {
+                FrameToVclBitmap(*VyqBitMap2, *FSource);
+                a.LoadFrame = true;
+            }
+            if (!b.FrameFind) {
+                if (GetFrameFrom(n + 1) != 0 && !b.WaitFrameFound(StopConvert, FrameWaitMs)) {
+                    if (n + 1 >= Images.size())
+                        FOldTimeStamp = t;
+                    return ReadTryAgain;
+                }
+            }
+            if (!b.LoadFrame) {
+                FrameToVclBitmap(*VyqBitMap2, *FDestination);
+                b.LoadFrame = true;
+            }
+            a.FrameFind = false;
+            a.LoadFrame = false;
+            b.FrameFind = false;
+            b.LoadFrame = false;
+            const int64_t length = w.EndTime - w.StartTime;
+            int64_t position = t - w.StartTime;
+            if (FOldTimeStamp > 0 && FinishConvert < 2 * t - FOldTimeStamp)
+                position = length;
+            FOldTimeStamp = t;
+            GenerateTransition(length > 0 ? double(position) / double(length) : 1.0);
+            if (!(tms > FVyqPrevTime && tms < FVyqNextTime && !FVyqVis))
+                LayerStep(tms);
+            if (FVyqVis) {
+                VclBitmapToFrame(*FTarget, *VyqBitMap);
+                DrawLayerBitmap(VyqBitMap.get());
+                OutputFrame(*VyqBitMap, Canvas, true);
+            } else {
+                VclBitmapToFrame(*FTarget, Canvas);
+                ShowExportPreview(&Canvas);
+            }
+            return ReadFrameOk;
+        }
+
+        // One clip alone.
+        try {
+            if (!a.FrameFind) {
+                const int32_t asked = GetFrameFrom(n);
+                if (asked == ReadEnd)
+                    return ReadTryAgain;
+                if (asked != 0 && !a.WaitFrameFound(StopConvert, FrameWaitMs))
+                    return ReadTryAgain;
+            }
+            LayerStep(tms);
+            if (FVyqVis)
+                DrawLayerBitmap(VyqBitMap2.get());
+            a.FrameFind = false;
+            a.LoadFrame = false;
+            OutputFrame(*VyqBitMap2, Canvas, true);
+
+            // The next frame of this clip is placed while this one is encoded, unless the next
+            // output frame is a transition's or another clip's.
+            const int64_t next = t + FOutputFrameStep;
+            if (FOutputFrameStep > 0 && next < FinishConvert) {
+                const bool inWindow = size_t(n) < FFadePositions.size() &&
+                                      (next >= FFadePositions[size_t(n)].StartTime ||
+                                       next >= FFadePositions[size_t(n)].EndTime - SwitchLeadUs);
+                if (!inWindow)
+                    GetFrameFrom(n);
+            }
+            if (n < high && size_t(n) < FFadePositions.size() &&
+                t + StartAheadUs >= FFadePositions[size_t(n)].StartTime)
+                StartClipAhead(n + 1);
+            return ReadFrameOk;
+        } catch (const std::exception &E) {
+            if (AppLog != nullptr)
+                AppLog->LogE(QStringLiteral("TfrmMain.FIAReadFrameCanvas: ") + QString::fromUtf8(E.what()));
+            return ReadTryAgain;
+        }
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.FIAReadFrameCanvas: ") + QString::fromUtf8(E.what()));
+        return ReadTryAgain;
+    }
+}
+
+void TfrmMain::FIAReadClose(TFrameInputAdapter *)
+{
+    try {
+        const bool retry = !FGPUConvOff && NumberActiv == 0 &&
+                           ((ProgramOptions.GPU_Nvidia && GPU_Nvidia_Error_Count < 2) ||
+                            (ProgramOptions.GPU_Amd && GPU_Amd_Error_Count < 2) ||
+                            (ProgramOptions.GPU_Intel && GPU_Intel_Error_Count < 2));
+        NumberActiv = int32_t(VideoList.size()) - 1;
+        if (retry)
+            return;
+        LogMemo(QStringLiteral("Convert Stop"));
+        FreeEncodersToActiv();
+        StopConvert = true;
+        WakeClipHooks();
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.FIAReadClose: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+int32_t TfrmMain::FIAReadFramePhotoCanvas1(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                           const TInputFrameInfo &Info)
+{
+    return PhotoClipFrame(0, Sender, Canvas, Info);
+}
+
+int32_t TfrmMain::FIAReadFramePhotoCanvas2(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                           const TInputFrameInfo &Info)
+{
+    return PhotoClipFrame(1, Sender, Canvas, Info);
+}
+
+int32_t TfrmMain::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                 const TInputFrameInfo &Info)
+{
+    if (StopConvert || Sender == nullptr || Sender->Tag < 0 || Sender->Tag >= int32_t(VideoList.size()))
+        return ReadEnd;
+    try {
+        const int32_t index = Sender->Tag;
+        TVideo &v = *VideoList[size_t(index)];
+        const int64_t t = Info.TimeStamp, tms = t / 1000;
+        const int32_t fw = FFrameWidth, fh = FFrameHeight;
+        if (!v.BmpOrigPhoto || v.BmpOrigPhoto->Width() == 0) {
+            TVideo *still = &v;
+            TThread::Synchronize(nullptr, [still] { still->LoadOrigPhoto(); });
+        }
+        if (StopConvert)
+            return ReadEnd;
+        const TPoint ratio = v.Ratio;
+        const bool dvd = FHost->VideoWizardOpen() && FHost->VideoWizardMode() == 4;
+        if (!v.BitMap)
+            v.BitMap = std::make_unique<TBitmap32>();
+
+        if (v.FAnimatedGIF) {
+            v.FTimeStamp = t;
+            v.UpdateGifFrame();
+        } else if (v.FAnimated && !(tms > v.FVyqPrevTime && tms < v.FVyqNextTime)) {
+            v.RenderTitleFrame(v.OrigTimeLength / 1000, tms);
+            if (v.ManagerStaticEffect && v.ManagerStaticEffect->IsActive().any())
+                v.ManagerStaticEffect->OnOutputPaint(*v.BmpOrigPhoto, true);
+            if (dvd) {
+                v.BitMap->Assign(*v.BmpOrigPhoto);
+                ResizeBitmap32(v.BitMap.get(), fw, fh, false);
+            } else {
+                if (v.BitMap->Width() != fw || v.BitMap->Height() != fh) {
+                    v.BitMap->SetSize(fw, fh);
+                    v.BitMap->Clear(clBlack32);
+                }
+                const TRect fit = render::StillFitRect(v.BmpOrigPhoto->Width(), v.BmpOrigPhoto->Height(),
+                                                       v.BitMap->BoundsRect());
+                v.BmpOrigPhoto->SetDrawMode(dmOpaque);
+                v.BitMap->Draw(fit, v.BmpOrigPhoto->BoundsRect(), *v.BmpOrigPhoto);
+            }
+        }
+
+        TBitmap32 *picture = v.BitMap.get();
+        if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
+            const TPanZoomInfo &pz = v.PanZoomInfo;
+            double p;
+            if (pz.TimeBgn == -1 || pz.Duration == -1)
+                p = v.OrigTimeLength > 0 ? std::min(1.0, double(t) / double(v.OrigTimeLength)) : 1.0;
+            else if (pz.Duration <= 0)
+                p = 1.0; // a motion of no length shows its end
+            else
+                p = std::clamp(double(t + v.TimeStart - pz.TimeBgn * 1000) / double(pz.Duration * 1000), 0.0,
+                               1.0);
+            const float e = Ease(pz.TpMotion, float(p));
+            const auto lerp = [e](float a, float b) { return a + (b - a) * e; };
+            const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
+                               lerp(pz.RectBgn.Right, pz.RectEnd.Right),
+                               lerp(pz.RectBgn.Bottom, pz.RectEnd.Bottom)};
+            const TBitmap32 &source = *v.BmpPhotoPanZoom;
+            const int32_t cw = std::max(1, R(source.Width() * double(r.Right - r.Left)));
+            const int32_t ch = std::max(1, R(source.Height() * double(r.Bottom - r.Top)));
+            int32_t w = fw, h = R(double(fw) / cw * ch);
+            if (fh < h) {
+                h = fh;
+                w = R(double(fh) / ch * cw);
+            }
+            TThreadOpenGLRender *render = Bank == 0 ? FThreadOpenGLRender1.get() : FThreadOpenGLRender2.get();
+            std::unique_ptr<TBitmap32> &own = Bank == 0 ? fBmp32_1 : fBmp32_2;
+            TPanZoomRequest request;
+            request.CurRectPanZoom = r;
+            request.Width = w;
+            request.Height = h;
+            request.FilterMode = pz.FilterMode;
+            const bool upload = t == 0 || v.FAnimatedGIF || FPanZoomClip[size_t(Bank)] != index;
+            if (render != nullptr && render->Paint(request, upload ? &source : nullptr, StopConvert)) {
+                FPanZoomClip[size_t(Bank)] = index;
+                picture = &render->Frame();
+            } else {
+                if (StopConvert)
+                    return ReadEnd;
+                DrawPanZoomFrame(source, r, w, h, *own);
+                picture = own.get();
+            }
+            if (v.ManagerStaticEffect && v.ManagerStaticEffect->IsActive().any()) {
+                const TRect whole = picture->BoundsRect();
+                if (v.ManagerStaticEffect->EffectRect() != whole) {
+                    v.ManagerStaticEffect->Prepare(TPoint{whole.Right, whole.Bottom});
+                    v.ManagerStaticEffect->SetEffectRect(whole);
+                }
+                v.ManagerStaticEffect->OnOutputPaint(*picture, true);
+            }
+            // Framed in the project's aspect when the frame has another; the picture otherwise.
+            const int32_t framed = ratio.X > 0 && ratio.Y > 0 ? R(double(fw) / ratio.X * ratio.Y) : fh;
+            if (dvd || std::abs(framed - fh) > 1) {
+                v.BitMap->SetSize(picture->Width(), std::max(picture->Height(), fh));
+                v.BitMap->Clear(clBlack32);
+                picture->SetDrawMode(dmOpaque);
+                v.BitMap->Draw(0, (v.BitMap->Height() - picture->Height()) / 2, *picture);
+                ResizeBitmap32(v.BitMap.get(), fw, fh, false);
+                picture = v.BitMap.get();
+            }
+        }
+
+        if (v.FManagerEffect && !v.EffectsData.isEmpty() && v.FManagerEffect->IsActive().any()) {
+            TBitmap32 copy;
+            CopyPixels(*picture, copy);
+            v.FManagerEffect->SetCurrentPTS(t);
+            v.FManagerEffect->OnOutputPaint(copy, true);
+            DrawCentred(copy, Canvas);
+        } else {
+            DrawCentred(*picture, Canvas);
+        }
+        return ReadFrameOk;
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.FIAReadFramePhotoCanvas: ") + QString::fromUtf8(E.what()));
+        return ReadEnd;
+    }
+}

@@ -1,0 +1,101 @@
+// Clip frame requests (the decoder started on a clip's first request) and the transition blend
+// between the outgoing and the incoming clip.
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Thread.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/TransitionStep.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/render/FrmMain.h"
+#include "src/render/Video.h"
+
+namespace
+{
+
+bool MaskStyle(int32_t Style)
+{
+    return Style >= PSFirstMaskStyle && Style < PSFirstMaskStyle + PSMaskStyleCount;
+}
+
+} // namespace
+
+void TfrmMain::StartClipAhead(int32_t N)
+{
+    if (N < 0 || N >= int32_t(VideoList.size()) || size_t(N) >= FClipStarted.size() ||
+        FClipStarted[size_t(N)])
+        return;
+    TVideo &video = *VideoList[size_t(N)];
+    if (video.isDVD || !video.EncoderNew || video.Tag() == -1)
+        return;
+    FClipStarted[size_t(N)] = 1;
+    if (video.EffectsData.isEmpty())
+        video.FManagerEffect->ClearEffects();
+    if (video.EffectsQtData.isEmpty() && video.FEffectsQt)
+        video.FEffectsQt->Clear(true, true, true);
+    if (video.EncoderNew->Paused()) {
+        video.EncoderNew->Resume();
+        return;
+    }
+    LogMemo(QStringLiteral("VideoList[%1] EncoderNew.Start").arg(N));
+    // Masks are window bitmaps: made and freed in the main thread. Two clips back no longer needs one.
+    TVideo *before = N >= 2 ? VideoList[size_t(N - 2)].get() : nullptr;
+    TVideo *clip = &video;
+    TThread::Synchronize(nullptr, [before, clip] {
+        if (before != nullptr)
+            before->FreeTransitionMask();
+        if (MaskStyle(clip->Transition.Index))
+            clip->LoadTransitionMask();
+    });
+    if (!video.EncoderNew->Start(1) && AppLog != nullptr)
+        AppLog->LogE(QStringLiteral("TfrmMain.GetFrameFrom: clip %1 cannot start: %2")
+                         .arg(N)
+                         .arg(video.EncoderNew->LastErrMsg()));
+}
+
+int32_t TfrmMain::GetFrameFrom(int32_t N)
+{
+    if (N < 0 || N >= int32_t(VideoList.size()))
+        return -1;
+    TVideo &video = *VideoList[size_t(N)];
+    if (video.isDVD ? !video.EncoderOld : !video.EncoderNew)
+        return -1;
+    if (video.FrameFind && !video.GetFrame)
+        return 0;
+    if (!video.FrameFind && video.GetFrame)
+        return -11;
+    const bool started = size_t(N) < FClipStarted.size() && FClipStarted[size_t(N)];
+    if (!started) {
+        StartClipAhead(N);
+        if (N % 2 == 0) {
+            VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+            VyqBitMap2->Clear(0);
+        }
+    } else if (!video.EncoderNew->Working()) {
+        // The decoder has ended (its end event may still be on its way): nothing more comes.
+        video.SetTag(-1);
+        return -1;
+    }
+    video.RequestFrame();
+    return -11;
+}
+
+void TfrmMain::GenerateTransition(double Progress)
+{
+    try {
+        *FTarget = *FSource;
+        const int32_t n = NumberActiv;
+        const bool known = n >= 0 && n < int32_t(VideoList.size());
+        int32_t style = known ? VideoList[size_t(n)]->Transition.Index : PicShow.Style();
+        if (style < 1)
+            style = PicShow.Style();
+        TBitmap *mask =
+            known && MaskStyle(style) ? VideoList[size_t(n)]->FTransitionData.TransitionMask.get() : nullptr;
+        DrawTransitionStep(Progress, *FTarget, *FDestination, FFrameWidth, FFrameHeight, style, mask);
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("PSEffects[NumberEffect].Proc exception (2): ") +
+                         QString::fromUtf8(E.what()));
+    }
+}

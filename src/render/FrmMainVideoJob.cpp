@@ -1,0 +1,443 @@
+// The video pass of a project export: the output encoder's set-up and start, and its end (finish,
+// hardware encoder retry, failure).
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/audio/AudioConverter.h"
+#include "src/audio/BassPlaylistsConverter.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SystemRoutines.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/render/FrmMain.h"
+#include "src/render/RenderHost.h"
+#include "src/render/Video.h"
+#include "src/render/VideoPassRules.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/tracking/TrackingAPI.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+
+// How long a stop waits for a worker that is serving the main thread's calls.
+constexpr auto StopServeLimit = std::chrono::seconds(10);
+
+render::TGpuChoice GpuChoiceOf(const TfrmMain &Form)
+{
+    render::TGpuChoice choice;
+    choice.Nvidia = ProgramOptions.GPU_Nvidia;
+    choice.Amd = ProgramOptions.GPU_Amd;
+    choice.Intel = ProgramOptions.GPU_Intel;
+    choice.NvidiaErrors = Form.GPU_Nvidia_Error_Count;
+    choice.AmdErrors = Form.GPU_Amd_Error_Count;
+    choice.IntelErrors = Form.GPU_Intel_Error_Count;
+    choice.Off = Form.FGPUConvOff;
+    return choice;
+}
+
+// Stops an encoder from the main thread; its workers may wait in a synchronous call, so the main
+// thread goes on serving those until they have ended.
+void StopServing(TFFEncoder &Encoder)
+{
+    Encoder.Stop(false);
+    const auto limit = std::chrono::steady_clock::now() + StopServeLimit;
+    while (Encoder.Working() && std::chrono::steady_clock::now() < limit)
+        CheckSynchronize(5);
+    Encoder.Stop(true);
+}
+
+// The preset file in the program's "LibAV2" folder when it is there, else the preset as written
+// when that exists, else none.
+QString PresetFile(const QString &Preset)
+{
+    if (Preset.isEmpty())
+        return Preset;
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/LibAV2/") + QFileInfo(Preset).fileName();
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QFileInfo::exists(Preset) ? Preset : QString();
+}
+
+bool IsHardwareCodec(const QString &Codec)
+{
+    for (const char *name : {"h264_nvenc", "hevc_nvenc", "h264_amf", "hevc_amf", "h264_qsv", "hevc_qsv",
+                             "mjpeg_qsv", "mpeg2_qsv"})
+        if (Codec == QLatin1String(name))
+            return true;
+    return false;
+}
+
+QString Lang(const char *Key, const char *Default)
+{
+    return ReadLangString(QStringLiteral("VERSION935"), QLatin1String(Key), QString::fromUtf8(Default));
+}
+
+} // namespace
+
+void TfrmMain::VideoSetupFailed(const QString &Why)
+{
+    LogMemo(Why);
+    if (AppLog != nullptr)
+        AppLog->LogE(QStringLiteral("TfrmMain.StartVideoCreate: ") + Why);
+    MSG_Convert_Exception = Why;
+    ButtonStopClick(this);
+    FHost->MessageBox(Why, MB_ICONERROR, QString());
+    FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+}
+
+void TfrmMain::StartVideoCreate()
+{
+    try {
+        LogMemo(QStringLiteral("Собираем видео."));
+        if (FHost->CreateVideoOpen()) {
+            FHost->SetGauge(egDialogPrepare, 100);
+            FHost->SetGauge(egDialogAudio, 100);
+        }
+        if (FHost->VideoWizardOpen()) {
+            FHost->SetGauge(egWizardPrepare, 1000);
+            FHost->SetGauge(egWizardAudio, 1000);
+        }
+
+        // What an earlier run left: its workers end before anything is rebuilt.
+        FConverter->Stop(false);
+        FFEncoder->Stop(false);
+        if (FFEncoderMain->TasksCount() > 0) {
+            StopConvert = true;
+            WakeClipHooks();
+            const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
+            for (int32_t i = 0; i <= last; ++i) {
+                TVideo &video = *VideoList[size_t(i)];
+                if (!video.EncoderNew)
+                    continue;
+                auto progress = std::move(video.EncoderNew->OnProgress);
+                auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
+                auto terminate = std::move(video.EncoderNew->OnTerminate);
+                video.EncoderNew->OnProgress = nullptr;
+                video.EncoderNew->OnVideoOutputHook = nullptr;
+                video.EncoderNew->OnTerminate = nullptr;
+                StopServing(*video.EncoderNew);
+                video.SetTag(-1);
+                video.EncoderNew->OnProgress = std::move(progress);
+                video.EncoderNew->OnVideoOutputHook = std::move(hook);
+                video.EncoderNew->OnTerminate = std::move(terminate);
+            }
+            StopServing(*FFEncoderMain);
+            FFEncoderMain->ClearTasks();
+            StopConvert = false;
+        }
+
+        TProjectVideoEditor *editor = FHost->Editor();
+        if (FinishConvert == 0 && editor != nullptr)
+            FinishConvert = editor->GetProjectDuration() * 1000;
+        FIAs.clear();
+
+        const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
+        const render::TFrameRate rate = render::FrameRateOf(EditFPS->Text());
+        const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
+        if (!presetRate.Valid || !rate.Valid) {
+            VideoSetupFailed(QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(EditFPS->Text()));
+            return;
+        }
+        if (!size.Valid) {
+            VideoSetupFailed(
+                QStringLiteral("The frame size \"%1\" cannot be encoded.").arg(ConvertOO.FrameSize));
+            return;
+        }
+        FFrameDuration = presetRate.FrameDuration;
+        TTimeLineModel *timeLine = FHost->TimeLine();
+        const int32_t slides =
+            timeLine != nullptr && timeLine->FrameList() != nullptr ? timeLine->FrameList()->Count() : 0;
+        if (int32_t(VideoList.size()) > slides)
+            FinishConvert += int64_t(std::nearbyint(FFrameDuration * 2000));
+
+        int64_t running = 0;
+        TimerAudioProgress->SetEnabled(false);
+        if (FHost->CreateVideoOpen())
+            FHost->SetGauge(egDialogPrepare, 100);
+        if (FHost->VideoWizardOpen())
+            FHost->SetGauge(egWizardPrepare, 1000);
+        FOldTimeStamp = 0;
+        TimePreview = 0;
+        ProgressBarVideo->SetMax(int32_t(ConvertDurration));
+        if (ProgressBarVideo->Max() == 0)
+            ProgressBarVideo->SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
+        if (FHost->CreateVideoOpen())
+            FHost->SetGauge(egDialogVideo, 1);
+        if (FHost->VideoWizardOpen())
+            FHost->SetGauge(egWizardVideo, 1);
+        FVYQSize.resize(VideoList.size());
+
+        FFrameWidth = size.Width;
+        FFrameHeight = size.Height;
+
+        // Layers; a retry after a hardware encoder failure keeps the ones loaded.
+        const render::TGpuChoice gpu = GpuChoiceOf(*this);
+        const bool retry =
+            !FGPUConvOff && ((gpu.Nvidia && gpu.NvidiaErrors > 0) || (gpu.Amd && gpu.AmdErrors > 0) ||
+                             (gpu.Intel && gpu.IntelErrors > 0));
+        if (!retry)
+            LoadVyqTemplateFromString();
+        FVyqPrevTime = -1;
+        FVyqNextTime = -1;
+        if (FHost->VideoLayersOn() && timeLine != nullptr) {
+            fDecoderVideoLayers.reset();
+            TVyqProjectView *view = VyqConv.get();
+            fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
+                &ArrDynLayer, timeLine->VideoLayersList(),
+                [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+            fDecoderVideoLayers->PrepareLevels(0, true, false);
+        }
+        for (QString &image : Images)
+            image.clear();
+
+        // The work pictures, made once per job.
+        for (TBitmap *bitmap : {FSource.get(), FDestination.get(), FTarget.get()}) {
+            bitmap->SetPixelFormat(pf32bit);
+            bitmap->SetSize(FFrameWidth, FFrameHeight);
+        }
+        for (TBitmap32 *bitmap : {VyqBitMap2.get(), VyqBitMap.get()})
+            bitmap->SetSize(FFrameWidth, FFrameHeight);
+        FClipStarted.assign(VideoList.size(), 0);
+        // A run again asks every clip afresh: a request the last run left would never be served.
+        for (auto &video : VideoList) {
+            video->GetFrame = false;
+            video->FrameFind = false;
+            video->LoadFrame = false;
+        }
+        for (auto &clip : FPanZoomClip)
+            clip = -1;
+        {
+            bool ok = false;
+            const QStringList parts = render::FrameRateOption(rate).split(QLatin1Char('/'));
+            const double num = parts.value(0).toDouble(&ok), den = parts.value(1).toDouble();
+            FOutputFrameStep = ok && num > 0 && den > 0 ? int64_t(std::nearbyint(1e6 * den / num)) : 0;
+        }
+
+        for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
+            if (StopConvert)
+                return;
+            if (!PrepareClipTask(i, running))
+                return;
+            CheckSynchronize();
+        }
+
+        // The output encoder reads the composed frames and the audio pass's sound.
+        NumberActiv = 0;
+        if (FFEncoderMain->TasksCount() > 0)
+            FFEncoderMain->ClearTasks();
+        const TPoint encoded = render::EncodedFrameSize(ConvertOO.FrameSize, ConvertOO.VideoCodec);
+        TInputOptions input;
+        input.Options =
+            (QStringLiteral("-f frameinput -input_type canvas -pix_fmt bgr24 -r ") +
+             render::FrameRateOption(rate) + QStringLiteral(" -s %1x%2").arg(FFrameWidth).arg(FFrameHeight))
+                .toLocal8Bit();
+        FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                        const TInputFrameInfo &Info) {
+            return FIAReadFrameCanvas(Sender, Canvas, Info);
+        };
+        FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
+        FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+            FFEncoderMainProgress(Sender, Info);
+        };
+        FFEncoderMain->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+            FFEncoderMainTerminate(Sender, Info);
+        };
+        FIA->DisableFPUExceptions();
+        FFEncoderMain->DisableFPUExceptions();
+        const int32_t task = FFEncoderMain->AddTask(FIA->Name(), input);
+        if (task < 0) {
+            LogMemo(QString());
+            LogMemo(QStringLiteral("***File open error: ") + FFEncoderMain->LastErrMsg());
+            LogMemo(QString());
+            VideoSetupFailed(QStringLiteral("The composed frames cannot be read: ") +
+                             FFEncoderMain->LastErrMsg());
+            return;
+        }
+        if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
+            const QString sound = FAudioConverter->Converter()->FOutputFile;
+            if (!sound.isEmpty() && QFileInfo::exists(sound))
+                FFEncoderMain->AddInput(task, sound);
+        }
+
+        ConvertOO.TargetType = ttIgnore;
+        render::MapPresetCodec(ConvertOO);
+        ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
+        const bool cutting = FHost->IsFormCuttingVideoOpen();
+        if (!cutting && editor != nullptr)
+            ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
+        TOldOutputOptions options = ConvertOO;
+        options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
+        // The encoder takes the exact rate, 30000/1001 rather than 29.97.
+        options.FrameRate = render::FrameRateOption(rate);
+        if (!cutting && editor != nullptr)
+            options.TimeLength = (editor->ProjectDuration() + 200) * 1000;
+
+        render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
+        if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
+            (FFrameWidth > 1920 || FFrameHeight > 1920) && !options.VideoPreset.isEmpty())
+            options.VideoPreset =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/LibAV2/libx264-default.ffpreset");
+        options.VideoPreset = PresetFile(options.VideoPreset);
+
+        FTrackingVideoCodec.clear();
+        if (vendor != render::gvNone) {
+            options.VideoCodec = render::HardwareCodec(options.VideoCodec, vendor);
+            FTrackingVideoCodec = options.VideoCodec;
+        }
+        if (IsHardwareCodec(options.VideoCodec) &&
+            options.VideoPreset.contains(QLatin1String("mobile.ffpreset"))) {
+            options.VideoPreset.replace(QLatin1String("mobile.ffpreset"),
+                                        QLatin1String("libx264-default.ffpreset"));
+            if (!QFileInfo::exists(options.VideoPreset))
+                options.VideoPreset.clear();
+        }
+
+        TOutputOptions output;
+        OldOutputOptionsToParams(options, output, 1.0);
+        output.Options +=
+            render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
+                .toLocal8Bit();
+
+        if (QFileInfo::exists(EndFileName))
+            QFile::remove(EndFileName);
+        AddFileToDelete(EndFileName);
+        if (AppLog != nullptr) {
+            AppLog->LogI(QStringLiteral("_______________________________"));
+            AppLog->LogI(QString::fromLocal8Bit(output.Options));
+            AppLog->LogI(QStringLiteral("_______________________________"));
+        }
+        if (FFEncoderMain->SetOutput(task, EndFileName, output) < 0) {
+            const QString error = FFEncoderMain->LastErrMsg();
+            FFEncoderMain->RemoveTask(task);
+            LogMemo(QString());
+            LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
+            LogMemo(QString());
+            QString text;
+            if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
+                text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
+                       Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
+                       QStringLiteral("\r\n(") + error + QStringLiteral(")");
+                MSG_Convert_Exception = error;
+            } else {
+                text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+                           .replace(QLatin1String("%S"),
+                                    QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+                       QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                       QStringLiteral("\"%1\"").arg(error);
+            }
+            FHost->MessageBox(text, MB_ICONERROR, QString());
+            ButtonStopClick(this);
+            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+            return;
+        }
+
+        for (TBitmap32 *bitmap : {FindBitMap1.get(), FindBitMap2.get(), Bit1.get(), Bit2.get()})
+            bitmap->SetSize(FFrameWidth, FFrameHeight);
+        FindBitMap1->Clear(clBlack32);
+        FindBitMap2->Clear(clBlack32);
+        if (!StopConvert && !FFEncoderMain->Start(1))
+            VideoSetupFailed(QStringLiteral("The output cannot be started: ") + FFEncoderMain->LastErrMsg());
+    } catch (const std::exception &E) {
+        // A failure here leaves no job running: the dialog hears why rather than waiting.
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.StartVideoCreate: ") + QString::fromUtf8(E.what()));
+        VideoSetupFailed(QString::fromUtf8(E.what()));
+    }
+}
+
+void TfrmMain::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
+{
+    ProgressVideo = Info.CurrentDuration / 10000;
+    if (!TimerUpdateProgress->Enabled())
+        TimerUpdateProgress->SetEnabled(true);
+}
+
+void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
+{
+    if (Info.TaskIndex != -1)
+        return;
+    try {
+        if (Info.Exception && !StopConvert) {
+            if (AppLog != nullptr)
+                AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + Info.ExceptionMsg);
+            render::TGpuChoice gpu = GpuChoiceOf(*this);
+            const bool anySwitch = gpu.Nvidia || gpu.Amd || gpu.Intel;
+            if (anySwitch && !FGPUConvOff) {
+                // The vendor that was tried counts one failure more.
+                if (gpu.Nvidia && GPU_Nvidia_Error_Count < 2)
+                    ++GPU_Nvidia_Error_Count;
+                else if (gpu.Amd && GPU_Amd_Error_Count < 2)
+                    ++GPU_Amd_Error_Count;
+                else if (gpu.Intel && GPU_Intel_Error_Count < 2)
+                    ++GPU_Intel_Error_Count;
+                gpu = GpuChoiceOf(*this);
+                bool restart = render::UsableGpuVendor(gpu) != render::gvNone;
+                if (!restart) {
+                    QStringList vendors;
+                    if (gpu.Nvidia)
+                        vendors << QStringLiteral("NVidia");
+                    if (gpu.Amd)
+                        vendors << QStringLiteral("AMD");
+                    if (gpu.Intel)
+                        vendors << QStringLiteral("Intel");
+                    if (TrackingAPI != nullptr)
+                        TrackingAPI->SendEvent(QStringLiteral("BugExpGPU"), FTrackingVideoCodec,
+                                               vendors.join(QStringLiteral(", ")));
+                    const QString question =
+                        Lang("MSG_QUERY_CONV_GPU_OFF",
+                             "Не удалось создать видео с аппаратным ускорением. Продолжить без него?");
+                    if (FHost->MessageBox(question, MB_YESNO | MB_ICONQUESTION, QString()) == IDYES) {
+                        FGPUConvOff = true;
+                        restart = true;
+                    }
+                }
+                if (restart) {
+                    StopConvert = true;
+                    WakeClipHooks();
+                    for (auto &video : VideoList)
+                        if (video && video->EncoderNew)
+                            StopServing(*video->EncoderNew);
+                    StopServing(*FFEncoderMain);
+                    StopConvert = false;
+                    TimerStartCreateVideo->SetEnabled(true);
+                    return;
+                }
+            }
+            MSG_Convert_Exception = Info.ExceptionMsg;
+            const QString text =
+                Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+                    .replace(QLatin1String("%S"),
+                             QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+                QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                QStringLiteral("\"%1\"").arg(Info.ExceptionMsg);
+            FHost->MessageBox(text, MB_ICONERROR, QString());
+            ButtonStopClick(this);
+            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+            return;
+        }
+        // A restart already armed finishes nothing.
+        if (TimerStartCreateVideo->Enabled())
+            return;
+        TimerFree->SetEnabled(true);
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + QString::fromUtf8(E.what()));
+    }
+}

@@ -1,0 +1,533 @@
+// The video pass of an export without windows: the sizing and option rules, the transition blend,
+// a small project rendered to a file and read back, and set-ups that cannot run.
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/transitions/PSEffects.h"
+#include "platform/transitions/StyleSets.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqView.h"
+#include "src/media/FFmpegOptions.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/RenderClipList.h"
+#include "src/render/Video.h"
+#include "src/render/VideoPassRules.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+TEST(VideoPassRules, FrameRatesAndSizes)
+{
+    struct TRateRow {
+        const char *Text;
+        bool Valid;
+        const char *Rate;
+        double Duration;
+    };
+    for (const TRateRow &row :
+         {TRateRow{"29.97", true, "30000:1001", 33.36666666666667},
+          TRateRow{"23.976", true, "24000:1001", 41.70833333},
+          TRateRow{"59.94", true, "60000:1001", 16.68333333}, TRateRow{"25", true, "25:1", 40.0},
+          TRateRow{"0", false, "", 0}, TRateRow{"fast", false, "", 0}, TRateRow{"5000", false, "", 0}}) {
+        const render::TFrameRate rate = render::FrameRateOf(QString::fromLatin1(row.Text));
+        EXPECT_EQ(rate.Valid, row.Valid) << row.Text;
+        if (!row.Valid)
+            continue;
+        EXPECT_EQ(rate.Text, QLatin1String(row.Rate)) << row.Text;
+        EXPECT_NEAR(rate.FrameDuration, row.Duration, 1e-6) << row.Text;
+    }
+    EXPECT_EQ(render::FrameRateOption(render::FrameRateOf(QStringLiteral("29.97"))),
+              QStringLiteral("30000/1001"));
+
+    struct TSizeRow {
+        const char *Text;
+        bool Valid;
+        int32_t W, H;
+    };
+    for (const TSizeRow &row : {TSizeRow{"1280x720", true, 1280, 720}, TSizeRow{"1366x768", true, 1368, 770},
+                                TSizeRow{"854x480", true, 856, 482}, TSizeRow{"640x480", true, 640, 480},
+                                TSizeRow{"", true, 640, 480}, TSizeRow{"0x480", false, 0, 0},
+                                TSizeRow{"100000x720", false, 0, 0}}) {
+        const render::TFrameSize size = render::ComposedFrameSize(QString::fromLatin1(row.Text));
+        EXPECT_EQ(size.Valid, row.Valid) << row.Text;
+        if (row.Valid) {
+            EXPECT_EQ(TPoint(size.Width, size.Height), TPoint(row.W, row.H)) << row.Text;
+        }
+    }
+    EXPECT_EQ(render::EncodedFrameSize(QStringLiteral("854x480"), QStringLiteral("libx264")),
+              TPoint(854, 480));
+    EXPECT_EQ(render::EncodedFrameSize(QStringLiteral("854x480"), QStringLiteral("mpeg4")), TPoint(854, 480));
+    EXPECT_EQ(render::EncodedFrameSize(QStringLiteral("854x480"), QStringLiteral("mjpeg")), TPoint(852, 480));
+}
+
+TEST(VideoPassRules, CodecsHardwareEncodersAndOptionText)
+{
+    struct TRow {
+        render::TGpuChoice Gpu;
+        const char *Codec;
+        const char *Used;
+        bool Software;
+    };
+    render::TGpuChoice nvidia;
+    nvidia.Nvidia = true;
+    render::TGpuChoice nvidiaFailedAmd = nvidia;
+    nvidiaFailedAmd.NvidiaErrors = 2;
+    nvidiaFailedAmd.Amd = true;
+    render::TGpuChoice allFailed = nvidiaFailedAmd;
+    allFailed.AmdErrors = 2;
+    render::TGpuChoice intel;
+    intel.Intel = true;
+    render::TGpuChoice off = nvidia;
+    off.Off = true;
+    for (const TRow &row :
+         {TRow{nvidia, "libx264", "h264_nvenc", false}, TRow{nvidiaFailedAmd, "libx264", "h264_amf", false},
+          TRow{allFailed, "libx264", "libx264", true}, TRow{intel, "mjpeg", "mjpeg_qsv", false},
+          TRow{intel, "libx265", "hevc_qsv", false}, TRow{nvidia, "mpeg4", "mpeg4", false},
+          TRow{off, "libx264", "libx264", true}}) {
+        const render::TGpuVendor vendor = render::UsableGpuVendor(row.Gpu);
+        EXPECT_EQ(vendor == render::gvNone, row.Software) << row.Used;
+        EXPECT_EQ(render::HardwareCodec(QLatin1String(row.Codec), vendor), QLatin1String(row.Used));
+    }
+
+    EXPECT_EQ(render::VideoOptionTail(QStringLiteral("libx264"), false, 6),
+              QStringLiteral(" -pix_fmt yuv420p "));
+    EXPECT_EQ(render::VideoOptionTail(QStringLiteral("libx265"), true, 6),
+              QStringLiteral(" -pix_fmt yuv420p  -tag:v hvc1  -threads 6"));
+    EXPECT_EQ(render::VideoOptionTail(QStringLiteral("mpeg4"), true, 6), QString());
+
+    TOldOutputOptions divx;
+    divx.VideoCodec = QStringLiteral("divx");
+    divx.ExtOptions = QStringLiteral("g=12");
+    render::MapPresetCodec(divx);
+    EXPECT_EQ(divx.VideoCodec, QStringLiteral("mpeg4"));
+    EXPECT_EQ(divx.VideoTag, QStringLiteral("DIVX"));
+    EXPECT_EQ(divx.ExtOptions, QStringLiteral("vstrict=unofficial\r\ng=12"));
+    TOldOutputOptions x264;
+    x264.VideoCodec = QStringLiteral("x264");
+    render::MapPresetCodec(x264);
+    EXPECT_EQ(x264.VideoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(x264.VideoPreset, QStringLiteral("libx264-default"));
+}
+
+TEST(VideoPassRules, ClipDecodeSizesAndFilterChains)
+{
+    TVideo fit(nullptr);
+    fit.TypeItem = 1;
+    fit.PositionInfo.Tp = 1;
+    TPoint canvas{0, 0};
+    // A fitted clip: the full width or height of the frame, the width a multiple of 8.
+    EXPECT_EQ(render::ClipDecodeSize(fit, TPoint(1920, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 720));
+    EXPECT_EQ(render::ClipDecodeSize(fit, TPoint(1440, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(960, 720));
+    // A still drawn by a frame input takes the frame.
+    TVideo still(nullptr);
+    still.TypeItem = 2;
+    still.PositionInfo.Tp = 2;
+    EXPECT_EQ(render::ClipDecodeSize(still, TPoint(-1, -1), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 720));
+    // A filled 4:3 clip covers the 16:9 frame; its canvas is the project's aspect at its height.
+    TVideo fill(nullptr);
+    fill.TypeItem = 1;
+    fill.PositionInfo.Tp = 0;
+    EXPECT_EQ(render::ClipDecodeSize(fill, TPoint(1440, 1080), 1280, 720, TPoint(16, 9), canvas),
+              TPoint(1280, 960));
+    EXPECT_EQ(canvas, TPoint(1920, 1080));
+    // A stored display aspect measures the picture; a turned clip exchanges its sides.
+    EXPECT_EQ(render::ClipShownSize(720, 576, 0, TFloatPoint{16, 9}), TPoint(720, 405));
+    EXPECT_EQ(render::ClipShownSize(1920, 1080, 90, TFloatPoint{1, 1}), TPoint(1080, 1920));
+
+    struct TRow {
+        const char *Case;
+        std::function<void(TVideo &)> Set;
+        bool Deinterlace;
+        const char *Text;
+    };
+    for (const TRow &row : {
+             TRow{"plain video", [](TVideo &) {}, false, "eq=1:0:1, hue=b=0:s=1:H=0"},
+             TRow{"turned, contrast, speed",
+                  [](TVideo &V) {
+                      V.AngleRotate = 90;
+                      V.UpdateVideo.Contrast = 10;
+                      V.FSpeedVideo = 2;
+                  },
+                  false, "setpts=0.5*PTS, eq=1.1:0:1, hue=b=0:s=1:H=0, rotate=PI/2:ow=ih:oh=iw"},
+             TRow{"odd angle", [](TVideo &V) { V.AngleRotate = 45; }, false,
+                  "eq=1:0:1, hue=b=0:s=1:H=0, rotate=45/180*PI:ow=iw:oh=ih"},
+             TRow{"still with flips",
+                  [](TVideo &V) {
+                      V.isVideo = false;
+                      V.HFlip = true;
+                      V.VFlip = true;
+                  },
+                  false, "hflip, vflip"},
+             TRow{"stabilised, deinterlaced, cropped",
+                  [](TVideo &V) {
+                      V.FVideoStabFilter = 1;
+                      V.CropInfo.FApply = true;
+                      V.CropInfo.SrcSize = TPoint(640, 480);
+                      V.CropInfo.X = 10;
+                      V.CropInfo.Y = 20;
+                      V.CropInfo.W = 300;
+                      V.CropInfo.H = 200;
+                  },
+                  true, " yadif,  deshake, eq=1:0:1, hue=b=0:s=1:H=0, scale=640:480, crop=300:200:10:20"},
+         }) {
+        TVideo video(nullptr);
+        video.TypeItem = 1;
+        video.isVideo = true;
+        row.Set(video);
+        EXPECT_EQ(render::ClipFilterText(video, row.Deinterlace), QLatin1String(row.Text)) << row.Case;
+    }
+}
+
+class VideoPassTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    VideoPassTest() : Host(&Doc, &TimeLine)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
+    }
+
+    // A clip of one colour, 320 x 180 at 25 frames a second.
+    QString ColourClip(const QString &Name, const QString &Colour, int Seconds)
+    {
+        const QString path = Dir.file(Name);
+        const bool ok =
+            testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(Colour).arg(Seconds),
+                                    QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+                                   path);
+        return ok ? path : QString();
+    }
+
+    QString Picture(const QString &Name, QRgb Colour)
+    {
+        QImage image(160, 90, QImage::Format_ARGB32);
+        image.fill(Colour);
+        const QString path = Dir.file(Name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    TVideoItemFile *AddClip(const QString &File, int64_t Ms)
+    {
+        auto *item = new TVideoItemFile;
+        item->VideoFile = File;
+        item->Duration = Ms;
+        item->CutBegin = 0;
+        item->CutEnd = Ms;
+        item->PARInfo = {1, 1};
+        item->DARInfo = {16, 9};
+        Doc.AddItem(item, true);
+        return item;
+    }
+
+    std::unique_ptr<TfrmMain> NewForm(const QString &FrameSize)
+    {
+        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+        form->FFrameWidth = 320;
+        form->FFrameHeight = 180;
+        form->EditFPS->SetText(QStringLiteral("25"));
+        form->ConvertOO.FrameSize = FrameSize;
+        form->ConvertOO.FrameRate = QStringLiteral("25");
+        form->ConvertOO.VideoCodec = QStringLiteral("mpeg4");
+        form->ConvertOO.VideoBitrate = 4000000;
+        form->EndFileName = Dir.file(QStringLiteral("out.mp4"));
+        return form;
+    }
+
+    // Serves the main thread's queue until Done or the time is up.
+    static bool RunUntil(const std::function<bool()> &Done, int TimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!Done() && clock.elapsed() < TimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            CheckSynchronize(5);
+        }
+        return Done();
+    }
+
+    // A white picture over the whole 640 x 360 page of the project's layers, shown from Begin to End
+    // (ms) and faded in over its first second.
+    void AddWhiteLayer(int64_t Begin, int64_t End)
+    {
+        static const bool registered = (RegisterVyqLibraryClasses(), true);
+        (void)registered;
+        constexpr int64_t id = 21;
+        const QString white = Picture(QStringLiteral("white.png"), 0xFFFFFFFF);
+        TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+        view->Format()->SetSize({640, 360});
+        view->Empty();
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+        auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+        picture->SetID(id);
+        picture->Image()->LoadImageEn(white, false);
+        picture->SetLocation({0, 0, 640, 360});
+        QString text;
+        ASSERT_TRUE(view->SaveToString(text));
+        Doc.SetRatio(16, 9);
+        Host.FPageSize = {640, 360};
+        Doc.SetLayersData(EscapeTemplateText(text));
+        auto *track = new TLayerTrack(TimeLine.LayersList());
+        track->CutBegin = Begin;
+        track->CutEnd = End;
+        track->SetID(id + 100);
+        track->AddVyqLayer(id, nullptr);
+        TimeLine.LayersList()->AddLayer(track, false);
+        TVyqRec &rec = *track->GetVyqRecFromIndex(0);
+        rec.AnimationIn = {atArrival};
+        rec.AnimTimeIn = 1000;
+    }
+
+    // The style number of a plain cross-fade.
+    static int32_t CrossFadeStyle()
+    {
+        for (int32_t n = 1; n < PSFirstMaskStyle; ++n)
+            if (PSEffects[size_t(n)].Proc == &pstrans::CrossFade)
+                return n;
+        return 0;
+    }
+
+    TempDir Dir;
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    THeadlessRenderHost Host;
+};
+
+TEST_F(VideoPassTest, TransitionBlendRunsFromTheOutgoingToTheIncomingFrame)
+{
+    auto form = NewForm(QStringLiteral("8x8"));
+    form->FFrameWidth = 8;
+    form->FFrameHeight = 8;
+    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+    form->VideoList[0]->Transition.Index = CrossFadeStyle();
+    ASSERT_GT(form->VideoList[0]->Transition.Index, 0);
+    for (TBitmap *b : {form->FSource.get(), form->FDestination.get(), form->FTarget.get()}) {
+        b->SetPixelFormat(pf32bit);
+        b->SetSize(8, 8);
+    }
+    form->FSource->Image().fill(0xFFFF0000);
+    form->FDestination->Image().fill(0xFF0000FF);
+    struct TRow {
+        double Progress;
+        int Red, Blue;
+    };
+    for (const TRow &row : {TRow{0, 255, 0}, TRow{1, 0, 255}, TRow{0.5, 128, 128}}) {
+        form->GenerateTransition(row.Progress);
+        const QRgb p = form->FTarget->Image().pixel(4, 4);
+        EXPECT_NEAR(qRed(p), row.Red, 3) << row.Progress;
+        EXPECT_NEAR(qBlue(p), row.Blue, 3) << row.Progress;
+    }
+}
+
+TEST_F(VideoPassTest, ProjectRendersWithItsTransitionPanZoomStillAndLayer)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 2);
+    const QString blue = ColourClip(QStringLiteral("blue.mkv"), QStringLiteral("blue"), 2);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    TVideoItemFile *first = AddClip(red, 2000);
+    first->Transition.Index = CrossFadeStyle();
+    first->Transition.Duration = 1000;
+    AddClip(blue, 2000)->Transition.Duration = 0;
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = Picture(QStringLiteral("green.png"), 0xFF00FF00);
+    photo->PhotoSize = {160, 90};
+    photo->OrigSize = {160, 90};
+    photo->Duration = 1000;
+    photo->Transition.Duration = 0;
+    photo->PanZoomInfo.Apply = true;
+    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+    photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    photo->PanZoomInfo.TimeBgn = -1;
+    Doc.AddItem(photo, true);
+
+    AddWhiteLayer(2000, 3000);
+
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    // The crossfade window of the first clip; the second runs into the still with a cut.
+    ASSERT_EQ(form->FFadePositions.size(), 2u);
+    EXPECT_EQ(form->FFadePositions[0].StartTime, 1000000);
+    EXPECT_EQ(form->FFadePositions[0].EndTime, 2000000);
+    form.reset();
+
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(Dir.file(QStringLiteral("out.mp4"))));
+    TVideoStreamInfo info;
+    ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
+    EXPECT_EQ(TPoint(info.Width, info.Height), TPoint(320, 180));
+    // 2 s + 2 s - 1 s of transition + 1 s of still, at 25 frames a second.
+    std::vector<QRgb> centre;
+    TBitmap32 frame;
+    while (decoder.Decode()) {
+        ASSERT_TRUE(decoder.CopyToBitmap(frame));
+        centre.push_back(frame.Image().pixel(160, 90));
+    }
+    EXPECT_NEAR(int(centre.size()), 100, 1);
+    ASSERT_GE(centre.size(), 99u);
+    struct TRow {
+        size_t Frame;
+        int RedMin, RedMax, GreenMin, GreenMax, BlueMin, BlueMax;
+    };
+    for (const TRow &row : {TRow{10, 230, 255, 0, 25, 0, 25},       // the first clip
+                            TRow{37, 100, 160, 0, 25, 100, 160},    // mid-transition: both
+                            TRow{55, 30, 75, 30, 75, 230, 255},     // the second clip, the layer fading in
+                            TRow{62, 100, 155, 100, 155, 230, 255}, // the layer half way in
+                            TRow{74, 230, 255, 230, 255, 240, 255}, // the layer almost whole
+                            TRow{90, 0, 25, 230, 255, 0, 25}}) {    // the still
+        const QRgb p = centre[row.Frame];
+        EXPECT_TRUE(qRed(p) >= row.RedMin && qRed(p) <= row.RedMax && qGreen(p) >= row.GreenMin &&
+                    qGreen(p) <= row.GreenMax && qBlue(p) >= row.BlueMin && qBlue(p) <= row.BlueMax)
+            << "frame " << row.Frame << ": " << qRed(p) << "," << qGreen(p) << "," << qBlue(p);
+    }
+    // The transition moves from one clip to the other over its frames.
+    EXPECT_GT(qRed(centre[30]), qRed(centre[45]));
+    EXPECT_LT(qBlue(centre[30]), qBlue(centre[45]));
+}
+
+TEST_F(VideoPassTest, StopInThePassEndsEveryWorkerAndLeavesNoFile)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 4);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(red, 4000)->Transition.Duration = 0;
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = Picture(QStringLiteral("green.png"), 0xFF00FF00);
+    photo->Duration = 2000;
+    photo->Transition.Duration = 0;
+    Doc.AddItem(photo, true);
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    form->StartVideoCreate();
+    // Stopped once the first clip plays and the still's decoder has started ahead of it.
+    ASSERT_TRUE(RunUntil([&] { return form->ProgressVideo > 0 || form->NumberActiv > 0; }, 60000));
+    form->ButtonStopClick(nullptr);
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_FALSE(form->FFEncoderMain->Working());
+    for (const auto &video : form->VideoList)
+        EXPECT_FALSE(video->EncoderNew->Working());
+    EXPECT_FALSE(QFile::exists(form->EndFileName));
+    RunUntil([] { return false; }, 300);
+    EXPECT_FALSE(Host.Finished);
+}
+
+TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(red, 1000)->Transition.Duration = 0;
+    struct TRestore {
+        TProgramOptions Saved = ProgramOptions;
+        ~TRestore() { ProgramOptions = Saved; }
+    } restore;
+    ProgramOptions.GPU_Nvidia = true;
+    ProgramOptions.GPU_Amd = false;
+    ProgramOptions.GPU_Intel = false;
+    auto form = NewForm(QStringLiteral("320x180"));
+    form->ConvertOO.VideoCodec = QStringLiteral("libx264");
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    form->StartVideoCreate();
+    EXPECT_EQ(form->FTrackingVideoCodec, QStringLiteral("h264_nvenc"));
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess);
+    // Two tries with the card, the question answered Yes, then the processor.
+    EXPECT_EQ(form->GPU_Nvidia_Error_Count, 2);
+    EXPECT_TRUE(form->FGPUConvOff);
+    EXPECT_TRUE(form->FTrackingVideoCodec.isEmpty());
+    ASSERT_EQ(Host.Messages.size(), 1);
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(form->EndFileName));
+    TVideoStreamInfo info;
+    ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
+    EXPECT_EQ(info.CodecName, QStringLiteral("h264"));
+
+    // An end while a restart is armed finishes nothing.
+    form->TimerFree->SetEnabled(false);
+    form->TimerStartCreateVideo->SetEnabled(true);
+    form->FFEncoderMainTerminate(nullptr, TTerminateInfo{});
+    EXPECT_FALSE(form->TimerFree->Enabled());
+}
+
+TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
+{
+    const QString sound = Dir.file(QStringLiteral("sound.wav"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1")},
+        sound));
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    struct TRow {
+        const char *Case;
+        QString Clip;
+        const char *FrameSize;
+    };
+    for (const TRow &row :
+         {TRow{"size of no width", red, "0x480"}, TRow{"clip without picture", sound, "320x180"}}) {
+        TTimeLineModel timeLine;
+        TProjectVideoEditor doc;
+        doc.StoryBoard = &timeLine;
+        THeadlessRenderHost host(&doc, &timeLine);
+        host.FProgramTemp = Host.FProgramTemp;
+        auto *item = new TVideoItemFile;
+        item->VideoFile = row.Clip;
+        item->Duration = 1000;
+        item->CutEnd = 1000;
+        doc.AddItem(item, true);
+        auto form = std::make_unique<TfrmMain>(nullptr, &host);
+        form->EditFPS->SetText(QStringLiteral("25"));
+        form->ConvertOO.FrameSize = QLatin1String(row.FrameSize);
+        form->ConvertOO.FrameRate = QStringLiteral("25");
+        form->ConvertOO.VideoCodec = QStringLiteral("mpeg4");
+        form->EndFileName = Dir.file(QStringLiteral("never.mp4"));
+        ASSERT_TRUE(FillProjectClipList(*form, doc, timeLine, {})) << row.Case;
+        form->StartVideoCreate();
+        EXPECT_TRUE(form->StopConvert) << row.Case;
+        EXPECT_EQ(host.Messages.size(), 1) << row.Case;
+        EXPECT_TRUE(host.Finished && !host.FinishedSuccess) << row.Case;
+        EXPECT_FALSE(QFile::exists(form->EndFileName)) << row.Case;
+    }
+}
+
+} // namespace
