@@ -147,6 +147,20 @@ public:
     // Adds a line to the log memo while the form is visible.
     void LogMemo(const QString &Line);
 
+    // The project audio pass and the end of a failed job (FrmMainAudio.cpp).
+    // The converter mixes the project's sound into ProjectAudioFileName; its end starts the video.
+    void StartAudioCreateNew();
+    void AudioConverterFinishConvert(TObject *Sender);
+    // The project's sound file: the temporary folder, the output's name, the audio encoder's extension.
+    QString ProjectAudioFileName() const;
+    // Records the first failure, stops the job and tells the dialog why and that it failed.
+    void FailJob(const QString &Routine, const QString &Error);
+
+    // Tool exports (FrmMainTools.cpp): one encode task per clip of VideoList, each cut out of the
+    // source; the remove-pauses parts are joined afterwards.
+    void StartCuttingVideo();
+    void StartRemovePauses();
+
     // Components.
     std::unique_ptr<TFFEncoder> FFEncoderMain;
     std::unique_ptr<TFrameInputAdapter> FIA;
