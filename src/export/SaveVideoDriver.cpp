@@ -237,7 +237,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
 {
     if (Preset == nullptr)
         return false;
-    FRenderForm.reset();
+    FreeRenderForm();
     FRenderForm = std::make_unique<TfrmMain>(nullptr, &FHost);
     TfrmMain &form = *FRenderForm;
     ConvertFileName = FileName;
@@ -262,6 +262,8 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             return false;
         }
         FillCuttingClipList();
+        form.ToolSource = CuttingVideo;
+        form.CuttingInSourceFormat = CuttingInSourceFormat;
         break;
     case TSource::RemovePauses:
         if (RemovePausesVideo == nullptr) {
@@ -269,6 +271,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             return false;
         }
         FillRemovePausesClipList();
+        form.ToolSource = RemovePausesVideo;
         break;
     case TSource::Project: {
         TProjectVideoEditor *editor = FHost.Editor();
@@ -371,13 +374,20 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *)
         // A stopped export leaves no part of its output behind.
         if (!form.EndFileName.isEmpty() && QFileInfo(form.EndFileName).isFile())
             QFile::remove(form.EndFileName);
-        FRenderForm.reset();
+        FreeRenderForm();
     }
     return true;
 }
 
 void TSaveVideoDriver::FinishSaveVideo(TObject *)
 {
+    FreeRenderForm();
+}
+
+void TSaveVideoDriver::FreeRenderForm()
+{
+    if (FRenderForm && FRenderForm->CutSourceFormatFailed)
+        CutSourceFormatFailed = true;
     FRenderForm.reset();
 }
 

@@ -82,6 +82,10 @@ public:
     std::vector<TCutRec> CutArray;
     TVideoItemFile *RemovePausesVideo = nullptr;
     std::vector<TCutRec> Pauses;
+    // The cutting tool saves in the source's own format (stream copy).
+    bool CuttingInSourceFormat = false;
+    // Set when saving in the source format failed; the tool then offers it no more.
+    bool CutSourceFormatFailed = false;
 
     TParamConvert ParamConvert;
     TOldOutputOptions ConvertOptions;
@@ -99,6 +103,8 @@ private:
     std::vector<QString> InputFiles() const;
     void FillCuttingClipList();
     void FillRemovePausesClipList();
+    // Frees the render form, keeping what the tools read of its end.
+    void FreeRenderForm();
 
     TRenderHost &FHost;
     std::unique_ptr<TfrmMain> FRenderForm;

@@ -42,6 +42,7 @@ class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
+class TVideoItemFile;
 class TVyqImage;
 class TVyqLayer;
 class TVyqProjectView;
@@ -51,6 +52,7 @@ class TsCheckBox;
 class TsEdit;
 class TsProgressBar;
 struct THookInfo;
+struct TPreviewInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
 
@@ -157,9 +159,25 @@ public:
     void FailJob(const QString &Routine, const QString &Error);
 
     // Tool exports (FrmMainTools.cpp): one encode task per clip of VideoList, each cut out of the
-    // source; the remove-pauses parts are joined afterwards.
+    // source; the remove-pauses parts are joined afterwards. ToolSource is the tool's source item
+    // (set by the export driver, not owned); the cutting tool may save in the source's own format.
     void StartCuttingVideo();
     void StartRemovePauses();
+    void FFEncoderCuttingPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderCuttingProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderCuttingTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    void FFEncoderRemovePausesPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderRemovePausesProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderRemovePausesTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    void FFEncoderVideoJoinPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderVideoJoinProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderVideoJoinTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    // The encoder's picture at the tool item's display aspect, shown at most once a second.
+    void ShowToolPreview(TBitmap32 *Picture);
+    const TVideoItemFile *ToolSource = nullptr;
+    bool CuttingInSourceFormat = false;
+    // Set when saving in the source format failed: the tool offers it no more.
+    bool CutSourceFormatFailed = false;
 
     // Components.
     std::unique_ptr<TFFEncoder> FFEncoderMain;

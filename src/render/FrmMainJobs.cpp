@@ -40,11 +40,6 @@ void TfrmMain::StartAudioCreate()
     StageNotBuilt(QStringLiteral("TfrmMain.StartAudioCreate"));
 }
 
-void TfrmMain::JoinPartsRemovePauses()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.JoinPartsRemovePauses"));
-}
-
 void TfrmMain::JoinAudioFile()
 {
     StageNotBuilt(QStringLiteral("TfrmMain.JoinAudioFile"));
