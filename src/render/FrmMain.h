@@ -53,6 +53,7 @@ class TsEdit;
 class TsProgressBar;
 struct THookInfo;
 struct TPreviewInfo;
+struct TInputWaveInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
 
@@ -157,6 +158,15 @@ public:
     QString ProjectAudioFileName() const;
     // Records the first failure, stops the job and tells the dialog why and that it failed.
     void FailJob(const QString &Routine, const QString &Error);
+
+    // The clip sound pass of the developer panel's chain (FrmMainAudioMix.cpp): one decoder (and
+    // tempo stage) per clip's prepared sound, mixed through the wave input into one file.
+    void InitAudioList();
+    int32_t WIAReadWaveData(TWaveInputAdapter *Sender, uint8_t *AData, const TInputWaveInfo &Info);
+    void WIAReadClose(TWaveInputAdapter *Sender);
+    // The file the clip sound pass writes.
+    QString JoinedAudioFile;
+    std::vector<float> FTempoSamples;
 
     // Tool exports (FrmMainTools.cpp): one encode task per clip of VideoList, each cut out of the
     // source; the remove-pauses parts are joined afterwards. ToolSource is the tool's source item
@@ -342,6 +352,11 @@ private:
 // The size a layer picture of Size is filtered at: landscape and square pictures at most 1920 x 1080,
 // portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
 TPoint LayerFilterSize(TPoint Size);
+
+// The sequence length (ms) of the tempo stage of a clip at Speed.
+int32_t SoundTouchSequenceMs(float Speed);
+// Adds Count samples of Source at Volume (0..128) to Block, saturating.
+void MixWaveSamples(int16_t *Block, const int16_t *Source, int32_t Count, int32_t Volume);
 
 // The number of picture layers, over all pages of the view, that show an animated GIF.
 int32_t CountAnimatedGifLayers(TVyqProjectView *View);

@@ -40,11 +40,6 @@ void TfrmMain::StartAudioCreate()
     StageNotBuilt(QStringLiteral("TfrmMain.StartAudioCreate"));
 }
 
-void TfrmMain::JoinAudioFile()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.JoinAudioFile"));
-}
-
 void TfrmMain::FFEncoderProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     LogMemo(QStringLiteral("Current Audio Size: %1; Time: %2")
