@@ -166,6 +166,8 @@ public:
     void WIAReadClose(TWaveInputAdapter *Sender);
     // The file the clip sound pass writes.
     QString JoinedAudioFile;
+    // The joined sources of each clip's piece (FrmMainAudioJob.cpp).
+    std::vector<std::unique_ptr<TFFJoiner>> FClipJoiners;
     std::vector<float> FTempoSamples;
 
     // Tool exports (FrmMainTools.cpp): one encode task per clip of VideoList, each cut out of the

@@ -35,11 +35,6 @@ void TfrmMain::StartVideoCreate()
     StageNotBuilt(QStringLiteral("TfrmMain.StartVideoCreate"));
 }
 
-void TfrmMain::StartAudioCreate()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.StartAudioCreate"));
-}
-
 void TfrmMain::FFEncoderProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     LogMemo(QStringLiteral("Current Audio Size: %1; Time: %2")

@@ -2,6 +2,7 @@
 // prepared clip sounds with a crossfade, read block by block and through a whole encode.
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/vcl/SkinControls.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using testsupport::TempDir;
 
@@ -231,4 +233,66 @@ TEST_F(AudioMixTest, QueriesAboutTheProjectMusicAndTheClipsOwnSound)
     EXPECT_TRUE(IsProjectMusicMixing(Host));
     Doc.SetMixMusic(false);
     EXPECT_FALSE(IsProjectMusicMixing(Host));
+}
+
+TEST_F(AudioMixTest, ClipByClipPiecesAreCutPaddedAndJoinedIntoTheTrack)
+{
+    // Clips of 2 s and 3 s with their own tones; the first is cut to 0.5..2 s and crosses into the
+    // second in a transition of 2 s, capped to half of the first clip.
+    const QString a = Dir.file(QStringLiteral("a.mkv"));
+    const QString b = Dir.file(QStringLiteral("b.mkv"));
+    for (const auto &[file, seconds, level] : {std::tuple{a, 2, 0.25}, std::tuple{b, 3, 0.5}})
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=32x24:r=5:d=%1").arg(seconds), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("aevalsrc=%1|%1:s=44100:d=%2").arg(level).arg(seconds), QStringLiteral("-c:v"),
+             QStringLiteral("ffv1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")},
+            file));
+    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+    form->ConvertOO.AudioChannels = 2;
+    form->ConvertOO.AudioSampleRate = 44100;
+    form->CheckBoxAudio->SetChecked(false);
+    struct TClip {
+        QString File;
+        int64_t Start, Length;
+        int32_t Transition;
+    };
+    for (const TClip &c : {TClip{a, 500000, 1500000, 2000000}, TClip{b, 0, 3000000, 0}}) {
+        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+        TVideo &v = *form->VideoList.back();
+        v.FileName = c.File;
+        v.OrigTimeStart = c.Start;
+        v.OrigTimeLength = c.Length;
+        v.TimeLength = c.Length;
+        v.Transition.Duration = c.Transition;
+    }
+    form->StartAudioCreate();
+    ASSERT_EQ(form->FFadePositions.size(), 2u);
+    EXPECT_EQ(form->VideoList[0]->Transition.Duration, 750000);
+    EXPECT_EQ(form->FFadePositions[0].StartTime, 750000);
+    EXPECT_EQ(form->FFadePositions[0].EndTime, 1500000);
+    EXPECT_EQ(form->ConvertDurration, 150 + 300);
+    EXPECT_EQ(form->VideoList[0]->Audio->EndFile, form->EditPath->Text() + QStringLiteral("0a.mkv.mp3"));
+
+    QDeadlineTimer deadline(60000);
+    while (!(form->FConverterFinished && !form->JoinedAudioFile.isEmpty() && !form->FFEncoder->Working()) &&
+           !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(form->JoinedAudioFile.isEmpty());
+    ASSERT_FALSE(form->FFEncoder->Working());
+
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 2;
+    decoder.DesireAudioSampleRate = Rate;
+    ASSERT_TRUE(decoder.LoadFile(form->JoinedAudioFile));
+    std::vector<int16_t> samples(2048);
+    std::vector<int16_t> left;
+    int32_t got = 0;
+    while ((got = decoder.ReadAudio(reinterpret_cast<uint8_t *>(samples.data()), 4096)) > 0)
+        for (int32_t k = 0; k < got / 2; k += 2)
+            left.push_back(samples[size_t(k)]);
+    EXPECT_NEAR(double(left.size()) / Rate, double(form->FFadeCount) / 1e6, 0.1);
+    EXPECT_NEAR(At(left, 0.3), 8192, 400);
+    EXPECT_NEAR(At(left, 3.0), 16384, 800);
 }
