@@ -166,6 +166,9 @@ public:
     void WIAReadClose(TWaveInputAdapter *Sender);
     // The file the clip sound pass writes.
     QString JoinedAudioFile;
+    // The developer panel's "Start": attached sounds trimmed to FLAC pieces first, then the
+    // clip-by-clip job (FrmMainAudioJob.cpp).
+    void ButtonAudioItemsClick(TObject *Sender);
     // The joined sources of each clip's piece (FrmMainAudioJob.cpp).
     std::vector<std::unique_ptr<TFFJoiner>> FClipJoiners;
     std::vector<float> FTempoSamples;
@@ -355,6 +358,10 @@ private:
 // portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
 TPoint LayerFilterSize(TPoint Size);
 
+// The trimmed copy of attached sound FileName (entry Entry of clip Clip) in Folder; names taken in
+// this run (Taken, which gets the result) are not given twice.
+QString TrimmedPieceName(const QString &Folder, int32_t Entry, int32_t Clip, const QString &FileName,
+                         QStringList &Taken);
 // The sequence length (ms) of the tempo stage of a clip at Speed.
 int32_t SoundTouchSequenceMs(float Speed);
 // Adds Count samples of Source at Volume (0..128) to Block, saturating.

@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
@@ -250,5 +251,114 @@ void TfrmMain::StartAudioCreate()
         LogMemo(QStringLiteral("StartAudioCreate Exception"));
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("TfrmMain.StartAudioCreate exception: ") + E.Message());
+    }
+}
+
+QString TrimmedPieceName(const QString &Folder, int32_t Entry, int32_t Clip, const QString &FileName,
+                         QStringList &Taken)
+{
+    QString name = QFileInfo(FileName).fileName();
+    if (name.size() > 99) {
+        const QString ext =
+            QFileInfo(name).suffix().isEmpty() ? QString() : QStringLiteral(".") + QFileInfo(name).suffix();
+        name = name.left(name.size() - ext.size()).left(99) + QLatin1Char('~') + ext;
+    }
+    // Entry and clip numbers run together ("1" "11" and "11" "1"): a name already given in this run
+    // gets a number before its extension.
+    const QString base = Folder + QString::number(Entry) + QString::number(Clip) + name;
+    QString result = base + QStringLiteral(".flac");
+    for (int32_t n = 1; Taken.contains(result); ++n)
+        result = base + QStringLiteral(" %1.flac").arg(n);
+    Taken << result;
+    return result;
+}
+
+void TfrmMain::ButtonAudioItemsClick(TObject *)
+{
+    try {
+        FHost->SetGauge(egDialogPrepare, 10);
+        FHost->SetGauge(egDialogAudio, 1);
+        FHost->SetGauge(egWizardPrepare, 100);
+        FHost->SetGauge(egWizardAudio, 10);
+        bool trimming = false;
+        for (const auto &video : VideoList)
+            if (video->Audio->Mode != render::tmMixing)
+                trimming = true;
+        TProjectVideoEditor *editor = FHost->Editor();
+        if (editor != nullptr && editor->AudioList && !editor->AudioList->AudioFiles.empty() &&
+            !VideoList.empty())
+            trimming = true;
+        if (!trimming) {
+            StartAudioCreate();
+            return;
+        }
+        LogMemo(QStringLiteral("Обрезаем аудио"));
+        // The trimmed pieces' end restarts the chain through the join timer.
+        FConverter->OnTerminate = [this](TFFEncoder *, const TTerminateInfo &Info) {
+            if (Info.TaskIndex == -1 && Info.Finished && !StopConvert) {
+                TimerJoin->SetEnabled(false);
+                TimerJoin->SetEnabled(true);
+            }
+        };
+        const QString folder = EditPath->Text();
+        if (!QDir().mkpath(folder)) {
+            FailJob(QStringLiteral("TfrmMain.ButtonAudioItemsClick"),
+                    QStringLiteral("Не удалось создать папку."));
+            return;
+        }
+        FConverter->Stop(false);
+        FConverter->ClearTasks();
+        QStringList taken;
+        for (size_t i = 0; i < VideoList.size(); ++i) {
+            render::TAudioList &audio = *VideoList[i]->Audio;
+            if (audio.Mode == render::tmMixing)
+                continue;
+            for (size_t j = 0; j < audio.AudioFiles.size(); ++j) {
+                render::TAudioFile &entry = audio.AudioFiles[j];
+                const int32_t task = FConverter->AddTask(entry.FileName);
+                if (task < 0) {
+                    LogMemo(QStringLiteral("FConverter.AddTask error: ") + FConverter->LastErrMsg());
+                    FailJob(QStringLiteral("TfrmMain.ButtonAudioItemsClick"), FConverter->LastErrMsg());
+                    return;
+                }
+                TOldOutputOptions record;
+                InitOldOutputOptions(record);
+                record.AudioCodec = QStringLiteral("flac");
+                record.DisableVideo = true;
+                record.TimeStart = entry.TimeStart;
+                record.TimeLength = entry.TimeLength;
+                LogMemo(QStringLiteral("Task #%1").arg(i));
+                entry.EndFile = TrimmedPieceName(folder, int32_t(j), int32_t(i), entry.FileName, taken);
+                LogMemo(entry.EndFile);
+                TOutputOptions options;
+                OldOutputOptionsToAudioParams(record, options);
+                AddFileToDelete(entry.EndFile);
+                if (FConverter->SetOutput(task, entry.EndFile, options) < 0) {
+                    FConverter->RemoveTask(task);
+                    LogMemo(QStringLiteral("***Cannot do convert, error: ") + FConverter->LastErrMsg());
+                    FailJob(QStringLiteral("TfrmMain.ButtonAudioItemsClick"), FConverter->LastErrMsg());
+                    return;
+                }
+                LogMemo(QString());
+            }
+        }
+        LogMemo(QString());
+        LogMemo(QStringLiteral("***Can do convert."));
+        LogMemo(QString());
+        if (StopConvert)
+            return;
+        // Nothing to trim (only project music): the chain goes on at once rather than waiting for
+        // an end that never comes.
+        if (FConverter->TasksCount() == 0) {
+            FConverter->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+                FFEncoderTerminate(Sender, Info);
+            };
+            StartAudioCreate();
+            return;
+        }
+        FConverter->Start(std::max(1, GetProcessorCount()));
+    } catch (const Exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.ButtonAudioItemsClick exception: ") + E.Message());
     }
 }

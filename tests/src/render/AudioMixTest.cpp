@@ -296,3 +296,63 @@ TEST_F(AudioMixTest, ClipByClipPiecesAreCutPaddedAndJoinedIntoTheTrack)
     EXPECT_NEAR(At(left, 0.3), 8192, 400);
     EXPECT_NEAR(At(left, 3.0), 16384, 800);
 }
+
+TEST(AudioMix, TrimmedPieceNamesAreShortenedAndNeverGivenTwice)
+{
+    QStringList taken;
+    const QString longName = QString(120, QLatin1Char('n')) + QStringLiteral(".wav");
+    EXPECT_EQ(TrimmedPieceName(QStringLiteral("/w/"), 0, 2, QStringLiteral("/m/") + longName, taken),
+              QStringLiteral("/w/02") + QString(99, QLatin1Char('n')) + QStringLiteral("~.wav.flac"));
+    EXPECT_EQ(TrimmedPieceName(QStringLiteral("/w/"), 1, 11, QStringLiteral("/m/a.wav"), taken),
+              QStringLiteral("/w/111a.wav.flac"));
+    EXPECT_EQ(TrimmedPieceName(QStringLiteral("/w/"), 11, 1, QStringLiteral("/m/a.wav"), taken),
+              QStringLiteral("/w/111a.wav 1.flac"));
+}
+
+TEST_F(AudioMixTest, StartTrimsAttachedSoundsAndRunsTheChainToOneTrack)
+{
+    const QString clip = Dir.file(QStringLiteral("clip.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=32x24:r=5:d=3"), QStringLiteral("-c:v"),
+                                        QStringLiteral("ffv1")},
+                                       clip));
+    const QString voice = Piece(QStringLiteral("voice.wav"), 0.5, 4.0, 2, 44100);
+    ASSERT_FALSE(voice.isEmpty());
+    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+    form->ConvertOO.AudioChannels = 2;
+    form->ConvertOO.AudioSampleRate = 44100;
+    form->CheckBoxAudio->SetChecked(false);
+    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+    TVideo &v = *form->VideoList.back();
+    v.FileName = clip;
+    v.OrigTimeStart = 0;
+    v.OrigTimeLength = 3000000;
+    v.TimeLength = 3000000;
+    v.Transition.Duration = 0;
+    v.Audio->Mode = render::tmReplace;
+    v.Audio->AudioFiles.push_back({voice, QString(), 1000000, 2000000});
+    v.Audio->AudioFiles.push_back({voice, QString(), 0, 1000000});
+    form->ButtonAudioItemsClick(form.get());
+    EXPECT_EQ(v.Audio->AudioFiles[0].EndFile, form->EditPath->Text() + QStringLiteral("00voice.wav.flac"));
+    EXPECT_EQ(v.Audio->AudioFiles[1].EndFile, form->EditPath->Text() + QStringLiteral("10voice.wav.flac"));
+
+    QDeadlineTimer deadline(90000);
+    while (!(!form->JoinedAudioFile.isEmpty() && !form->FFEncoder->Working() && form->FConverterFinished) &&
+           !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(form->JoinedAudioFile.isEmpty());
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 2;
+    decoder.DesireAudioSampleRate = Rate;
+    ASSERT_TRUE(decoder.LoadFile(form->JoinedAudioFile));
+    std::vector<int16_t> samples(2048);
+    std::vector<int16_t> left;
+    int32_t got = 0;
+    while ((got = decoder.ReadAudio(reinterpret_cast<uint8_t *>(samples.data()), 4096)) > 0)
+        for (int32_t k = 0; k < got / 2; k += 2)
+            left.push_back(samples[size_t(k)]);
+    // The two trimmed pieces (2 s and 1 s) fill the clip's 3 s slot.
+    EXPECT_NEAR(double(left.size()) / Rate, double(form->FFadeCount) / 1e6, 0.1);
+    EXPECT_NEAR(At(left, 1.0), 16384, 800);
+    EXPECT_NEAR(At(left, 2.5), 16384, 800);
+}
