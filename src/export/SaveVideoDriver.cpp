@@ -14,6 +14,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/layers/EditorUtils.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/RenderHost.h"
@@ -22,6 +23,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/tracking/TrackingAPI.h"
 
 #include <QDir>
 #include <QFile>
@@ -381,7 +383,39 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *)
 
 void TSaveVideoDriver::FinishSaveVideo(TObject *)
 {
+    SendSaveVideoEvents();
     FreeRenderForm();
+}
+
+QStringList SaveVideoEventValues(int64_t DurationSeconds, QString &ConvBtn, const QString &FileName,
+                                 int32_t SlideCount)
+{
+    const QString count = SlideCount < 5    ? QStringLiteral("Менее 5")
+                          : SlideCount < 11 ? QStringLiteral("5-10")
+                          : SlideCount < 21 ? QStringLiteral("11-20")
+                          : SlideCount < 51 ? QStringLiteral("21-50")
+                                            : QStringLiteral("Более 50");
+    const QString ext = QFileInfo(FileName).suffix().toUpper();
+    if (ConvBtn == QLatin1String("HD") && ext != QLatin1String("MP4"))
+        ConvBtn = ext == QLatin1String("AVI") ? QStringLiteral("AVI") : QStringLiteral("Other");
+    return {DurationBucketText(DurationSeconds), ConvBtn, count};
+}
+
+void TSaveVideoDriver::SendSaveVideoEvents()
+{
+    const int64_t elapsed = int64_t(double(GetTickCount() - ConvertStartTick) / 1000.0);
+    const int64_t duration = FinalDuration / 1000000;
+    // Tool exports are not reported.
+    if (FHost.IsFormCuttingVideoOpen() || FHost.IsFormRemovingPausesOpen())
+        return;
+    TTimeLineModel *timeline = FHost.TimeLine();
+    const int32_t slides = timeline != nullptr ? timeline->FrameList()->Count() : 0;
+    const QStringList values = SaveVideoEventValues(duration, ConvBtn, ConvertFileName, slides);
+    if (TrackingAPI == nullptr)
+        return;
+    TrackingAPI->SendEvent(QStringLiteral("SaveVideo"), values[0], values[1], values[2]);
+    TrackingAPI->SendEvent(QStringLiteral("CreateVideo"), ConvBtn, ConvertVideoCodec, ConvertAudioCodec,
+                           ConvertFrameSize, DurationBucketText(duration), DurationBucketText(elapsed));
 }
 
 void TSaveVideoDriver::FreeRenderForm()

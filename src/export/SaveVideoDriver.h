@@ -8,6 +8,7 @@
 #include "src/media/FFmpegOptions.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,12 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
 // pauses the whole source.
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
 
+// The values of the "SaveVideo" usage report of a finished project export: the project length's
+// bucket, the export kind (ConvBtn, which an "HD" export to a container other than MP4 turns into
+// "AVI" or "Other") and the bucket of the slide count.
+QStringList SaveVideoEventValues(int64_t DurationSeconds, QString &ConvBtn, const QString &FileName,
+                                 int32_t SlideCount);
+
 class TSaveVideoDriver
 {
 public:
@@ -70,7 +77,7 @@ public:
     // Asks first unless the job has stopped by itself (a No keeps it running); then stops and frees
     // the render form. False when the dialog is not open or the user said No.
     bool StopSaveVideo(TObject *Sender);
-    // The job has ended: the render form is freed.
+    // The job has ended: a project export is reported, the render form is freed.
     void FinishSaveVideo(TObject *Sender);
     // Closes the render form when it is shown.
     void CloseRenderForm();
@@ -94,6 +101,10 @@ public:
     QString ConvertAudioCodec;
     QString ConvertFrameSize;
     uint32_t ConvertStartTick = 0;
+    // What the main window records of the export for the usage report: its kind ("HD", "Device",
+    // "Internet", "DVD" ...) and the project length in microseconds.
+    QString ConvBtn;
+    int64_t FinalDuration = 0;
 
 private:
     enum class TSource { Project, Cutting, RemovePauses };
@@ -105,6 +116,7 @@ private:
     void FillRemovePausesClipList();
     // Frees the render form, keeping what the tools read of its end.
     void FreeRenderForm();
+    void SendSaveVideoEvents();
 
     TRenderHost &FHost;
     std::unique_ptr<TfrmMain> FRenderForm;

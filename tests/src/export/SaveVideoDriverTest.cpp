@@ -187,6 +187,30 @@ TEST(SaveVideoDriverRules, FragmentNamesAndStretchesBetweenPauses)
     EXPECT_EQ(GetWizardMusicVolume(), 128);
 }
 
+TEST(SaveVideoDriverRules, UsageReportOfAFinishedExport)
+{
+    const struct {
+        int64_t Seconds;
+        const char *ConvBtn, *File;
+        int32_t Slides;
+        const char *Duration, *Kind, *Count;
+    } rows[] = {
+        {125, "HD", "film.mkv", 12, "1-5", "Other", "11-20"},
+        {30, "HD", "film.AVI", 4, "<1", "AVI", "Менее 5"},
+        {700, "HD", "film.mp4", 51, "11-20", "HD", "Более 50"},
+        {400, "Device", "film.mkv", 10, "6-10", "Device", "5-10"},
+    };
+    for (const auto &row : rows) {
+        QString kind = QString::fromUtf8(row.ConvBtn);
+        const QStringList values =
+            SaveVideoEventValues(row.Seconds, kind, QLatin1String(row.File), row.Slides);
+        EXPECT_EQ(values, QStringList({QString::fromUtf8(row.Duration), QString::fromUtf8(row.Kind),
+                                       QString::fromUtf8(row.Count)}))
+            << row.File;
+        EXPECT_EQ(kind, QString::fromUtf8(row.Kind));
+    }
+}
+
 TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten)
 {
     const QString clip = Clip(QStringLiteral("clip.mkv"), 1);
