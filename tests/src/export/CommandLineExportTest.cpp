@@ -186,7 +186,8 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
                                  PresetFile(), QStringLiteral("--out"), out});
     if (run.Status != 0 && run.Err.contains(QStringLiteral("this stage is not available")))
-        GTEST_SKIP() << "the video pass of the render form is not in this build: " << run.Err.toStdString();
+        GTEST_SKIP() << "the video pass of the render form is not in this build: " << run.Err.toStdString()
+                     << run.Out.toStdString();
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral(" s of 7.0 s "))) << run.Out.toStdString();
 
