@@ -18,7 +18,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -201,7 +203,11 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         return host.Finished || form == nullptr || form->StopConvert;
     };
     while (!jobEnded() && !stall.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Sleeps until an event comes or a tenth of a second has passed: the encoders keep the
+        // processors.
+        QEventLoop wait;
+        QTimer::singleShot(100, &wait, &QEventLoop::quit);
+        wait.exec();
         if (sincePrint.elapsed() < 1000)
             continue;
         sincePrint.restart();
