@@ -2,6 +2,7 @@
 
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFJoiner.h"
+#include "platform/ffmedia/FFTypes.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
@@ -151,6 +152,38 @@ std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &P
     return result;
 }
 
+QString PresetProblem(const Qorv::TPreset &Preset)
+{
+    TOldOutputOptions options;
+    PresetToOldOutputOptions(options, Preset);
+    const Qorv::TVideoEncodeParams &p = Preset.OO;
+    if (!p.DisableVideo) {
+        if (p.VideoFrameW < 16 || p.VideoFrameH < 16 || p.VideoFrameW > 8192 || p.VideoFrameH > 8192)
+            return QStringLiteral("The frame size %1 is out of range.").arg(p.FrameSizeToStr());
+        bool ok = false;
+        QString rate = p.VideoFrameRate.trimmed();
+        double fps = rate.toDouble(&ok);
+        if (!ok && rate.contains(QLatin1Char('/'))) {
+            const double num = rate.section(QLatin1Char('/'), 0, 0).toDouble(&ok);
+            const double den = ok ? rate.section(QLatin1Char('/'), 1, 1).toDouble(&ok) : 0;
+            fps = ok && den > 0 ? num / den : 0;
+        }
+        if (!rate.isEmpty() && (fps < 1 || fps > 240))
+            return QStringLiteral("The frame rate %1 is out of range.").arg(rate);
+        if (options.VideoCodec.isEmpty() || !FFEncoderExists(options.VideoCodec))
+            return QStringLiteral("The video encoder \"%1\" is not available.").arg(options.VideoCodec);
+    }
+    if (!p.DisableAudio) {
+        if (options.AudioSampleRate < 8000 || options.AudioSampleRate > 192000)
+            return QStringLiteral("The sample rate %1 is out of range.").arg(p.AudioSampleRate);
+        if (options.AudioChannels < 1 || options.AudioChannels > 8)
+            return QStringLiteral("The channel count %1 is out of range.").arg(p.AudioChannels);
+        if (options.AudioCodec.isEmpty() || !FFEncoderExists(options.AudioCodec))
+            return QStringLiteral("The audio encoder \"%1\" is not available.").arg(options.AudioCodec);
+    }
+    return QString();
+}
+
 TSaveVideoDriver::TSaveVideoDriver(TRenderHost &AHost) : FHost(AHost)
 {
     InitOldOutputOptions(ConvertOptions);
@@ -223,6 +256,12 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
                            QStringLiteral("Нельзя перезаписать указанный файл.\r\nЗадайте другое имя "
                                           "файла.")),
             0x40, QString());
+        return false;
+    }
+    const QString problem =
+        Preset != nullptr ? PresetProblem(*Preset) : QStringLiteral("No preset was chosen.");
+    if (!problem.isEmpty()) {
+        FHost.MessageBox(problem, 0x10, QString());
         return false;
     }
     const QFileInfo folder(QFileInfo(DstFileName).absolutePath());

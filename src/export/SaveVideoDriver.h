@@ -53,6 +53,10 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
 // pauses the whole source.
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
 
+// Why the preset cannot make a file (a frame size, frame rate, sample rate or channel count out of
+// range, or an encoder the libraries do not have); empty when it can.
+QString PresetProblem(const Qorv::TPreset &Preset);
+
 // The values of the "SaveVideo" usage report of a finished project export: the project length's
 // bucket, the export kind (ConvBtn, which an "HD" export to a container other than MP4 turns into
 // "AVI" or "Other") and the bucket of the slide count.
@@ -69,7 +73,7 @@ public:
     TSaveVideoDriver &operator=(const TSaveVideoDriver &) = delete;
 
     // Keeps the values; false, after telling the user, when the output is one of the export's own
-    // files or its folder cannot be written.
+    // files or its folder cannot be written, or the preset cannot make a file.
     bool CanStartSaveVideo(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
                            int32_t PresetMode, bool LogoActive);
     // Builds the render job from the kept values and starts it; false when it could not be built.

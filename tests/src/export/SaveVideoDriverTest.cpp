@@ -187,6 +187,49 @@ TEST(SaveVideoDriverRules, FragmentNamesAndStretchesBetweenPauses)
     EXPECT_EQ(GetWizardMusicVolume(), 128);
 }
 
+TEST(SaveVideoDriverRules, PresetsThatCannotMakeAFileAreNamed)
+{
+    struct TRow {
+        const char *Name;
+        std::function<void(Qorv::TPreset &)> Change;
+        const char *Problem;
+    };
+    const TRow rows[] = {
+        {"good", [](Qorv::TPreset &) {}, ""},
+        {"tiny", [](Qorv::TPreset &P) { P.OO.VideoFrameW = 8; }, "frame size"},
+        {"huge", [](Qorv::TPreset &P) { P.OO.VideoFrameH = 10000; }, "frame size"},
+        {"rate", [](Qorv::TPreset &P) { P.OO.VideoFrameRate = QStringLiteral("1000"); }, "frame rate"},
+        {"ntsc", [](Qorv::TPreset &P) { P.OO.VideoFrameRate = QStringLiteral("30000/1001"); }, ""},
+        {"hz", [](Qorv::TPreset &P) { P.OO.AudioSampleRate = 1000; }, "sample rate"},
+        {"channels", [](Qorv::TPreset &P) { P.OO.AudioChannels = 0; }, "channel count"},
+        {"video codec", [](Qorv::TPreset &P) { P.OO.VideoCodec = QStringLiteral("nope"); }, "video encoder"},
+        {"audio codec", [](Qorv::TPreset &P) { P.OO.AudioCodec = QStringLiteral("nope"); }, "audio encoder"},
+        {"no sound",
+         [](Qorv::TPreset &P) {
+             P.OO.DisableAudio = true;
+             P.OO.AudioCodec = QStringLiteral("nope");
+         },
+         ""},
+    };
+    for (const TRow &row : rows) {
+        Qorv::TPreset preset(nullptr);
+        preset.OO.VideoCodec = QStringLiteral("h264");
+        preset.OO.AudioCodec = QStringLiteral("aac");
+        preset.OO.VideoFrameW = 640;
+        preset.OO.VideoFrameH = 360;
+        preset.OO.VideoFrameRate = QStringLiteral("25");
+        preset.OO.AudioChannels = 2;
+        preset.OO.AudioSampleRate = 44100;
+        row.Change(preset);
+        const QString problem = PresetProblem(preset);
+        if (*row.Problem == 0)
+            EXPECT_TRUE(problem.isEmpty()) << row.Name << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QLatin1String(row.Problem)))
+                << row.Name << ": " << problem.toStdString();
+    }
+}
+
 TEST(SaveVideoDriverRules, UsageReportOfAFinishedExport)
 {
     const struct {

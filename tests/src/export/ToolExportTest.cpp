@@ -181,7 +181,11 @@ TEST_F(ToolExportTest, APartThatCannotBeMadeGivesOneMessageAndAFailure)
     Driver.Pauses = {{1000, 2000}};
     Preset.OO.VideoCodec = QStringLiteral("no_such_encoder");
     const QString out = Dir.file(QStringLiteral("never.mp4"));
-    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    // The driver refuses such a preset before the start; a job started with it all the same fails
+    // at its first part.
+    EXPECT_FALSE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_EQ(Host.Messages.size(), 1);
+    Host.Messages.clear();
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
     ASSERT_TRUE(WaitForEnd(30000));
     EXPECT_TRUE(Host.Finished);
