@@ -356,3 +356,27 @@ TEST_F(AudioMixTest, StartTrimsAttachedSoundsAndRunsTheChainToOneTrack)
     EXPECT_NEAR(At(left, 1.0), 16384, 800);
     EXPECT_NEAR(At(left, 2.5), 16384, 800);
 }
+
+TEST_F(AudioMixTest, ABlockOnAZeroLengthTransitionTakesTheIncomingClipWhole)
+{
+    const QString a = Piece(QStringLiteral("a.wav"), 0.25, 3.0);
+    const QString b = Piece(QStringLiteral("b.wav"), 0.5, 3.0);
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+    auto form = TwoClips(a, b);
+    form->VideoList[0]->Transition.Duration = 0;
+    form->FFadePositions[0] = {3000000, 3000000};
+    form->InitAudioList();
+    std::vector<int16_t> block(512);
+    TInputWaveInfo info;
+    info.SampleRate = Rate;
+    info.Channels = 1;
+    info.FrameSize = int32_t(block.size() * 2);
+    info.TimeStamp = 3000000;
+    info.TotalSize = int64_t(3) * Rate * 2;
+    const int32_t got =
+        form->WIAReadWaveData(form->WIA.get(), reinterpret_cast<uint8_t *>(block.data()), info);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(form->FVolumes[0], 0);
+    EXPECT_EQ(form->FVolumes[1], 128);
+    EXPECT_NEAR(block[0], 16384, 2);
+}
