@@ -37,6 +37,7 @@ class TListBox;
 class TMemo;
 class TPanel;
 class TRenderHost;
+class TProjectVideoEditor;
 class TRenderOpenGL;
 class TThreadOpenGLRender;
 class TThreadRGBFilters;
@@ -169,6 +170,10 @@ public:
     // The developer panel's "Start": attached sounds trimmed to FLAC pieces first, then the
     // clip-by-clip job (FrmMainAudioJob.cpp).
     void ButtonAudioItemsClick(TObject *Sender);
+    // With project music the job mixes the music pieces into the track instead, and its end hands
+    // the track's length to the video job.
+    void StartMusicMix(TProjectVideoEditor &Editor);
+    void MainMusicStartVideo(TFFEncoder *Sender, const TTerminateInfo &Info);
     // The joined sources of each clip's piece (FrmMainAudioJob.cpp).
     std::vector<std::unique_ptr<TFFJoiner>> FClipJoiners;
     std::vector<float> FTempoSamples;

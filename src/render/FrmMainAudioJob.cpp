@@ -16,6 +16,7 @@
 #include "src/foundation/SystemRoutines.h"
 #include "src/presets/wz_Codecs.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/render/ExportQueries.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
@@ -236,21 +237,124 @@ void TfrmMain::StartAudioCreate()
         LogMemo(QStringLiteral("***Can do convert."));
         LogMemo(QString());
 
-        // The pieces are made; their end runs the clip sound pass. Project music would be mixed
-        // after the video's own sound by the music pass, which this chain leaves to the project
-        // audio pass of the exports.
-        FConverterFinishedOld = true;
-        if (StopConvert)
+        TProjectVideoEditor *editor = FHost->Editor();
+        if (editor == nullptr || !editor->AudioList || editor->AudioList->AudioFiles.empty()) {
+            // The pieces are made; their end runs the clip sound pass.
+            FConverterFinishedOld = true;
+            if (StopConvert)
+                return;
+            if (FConverter->TasksCount() == 0)
+                FConverterFinished = true;
+            else
+                FConverter->Start(std::max(1, GetProcessorCount()));
+            LogMemo(QStringLiteral("StartAudioCreate End"));
             return;
-        if (FConverter->TasksCount() == 0)
-            FConverterFinished = true;
-        else
-            FConverter->Start(std::max(1, GetProcessorCount()));
-        LogMemo(QStringLiteral("StartAudioCreate End"));
+        }
+        StartMusicMix(*editor);
     } catch (const Exception &E) {
         LogMemo(QStringLiteral("StartAudioCreate Exception"));
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("TfrmMain.StartAudioCreate exception: ") + E.Message());
+    }
+}
+
+void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
+{
+    // The track runs for the clips' slots less the transitions, each clip 10 ms short.
+    FFadeCount = 0;
+    int64_t total = 0;
+    for (size_t i = 0; i < VideoList.size(); ++i) {
+        FFadeCount += VideoList[i]->TimeLength - 10000;
+        total += VideoList[i]->TimeLength;
+        if (i + 1 < VideoList.size())
+            FFadeCount -= VideoList[i]->Transition.Duration;
+    }
+    ProgressBarAudio->SetMax(int32_t(RoundEven(double(FFadeCount) / 10000.0)));
+    FFEncoder->OnProgress = [this](TFFEncoder *, const TProgressInfo &Info) {
+        ProgressAudio = RoundEven(double(Info.CurrentDuration) / 10000.0);
+        if (!TimerUpdateProgress->Enabled())
+            TimerUpdateProgress->SetEnabled(true);
+    };
+    if (StopConvert)
+        return;
+    FFEncoder->Stop(true);
+    FFEncoder->ClearTasks();
+    // The music pieces one after another, padded with silence past the clips' end.
+    FFJoiner->Reset();
+    int64_t measured = 0;
+    for (const TAudioFile &entry : Editor.AudioList->AudioFiles) {
+        const int64_t length = GetDurration(entry.EndFile);
+        if (length <= 0 || !FFJoiner->Add(entry.EndFile)) {
+            LogMemo(QStringLiteral("***File open error: ") + entry.EndFile);
+            continue;
+        }
+        measured += length;
+    }
+    while (measured > 0 && measured < total + 2000000) {
+        const int64_t silence = GetDurration(SilenceFile());
+        if (silence <= 0 || !FFJoiner->Add(SilenceFile()))
+            break;
+        measured += silence;
+        LogMemo(QStringLiteral("AddInputFile2 ") + SilenceFile());
+    }
+    TInputOptions input;
+    input.Options = QByteArray("-f ffjoin");
+    const int32_t task = FFJoiner->Files().isEmpty() ? -1 : FFEncoder->AddTask(FFJoiner->Name(), input);
+    if (task < 0) {
+        FailJob(QStringLiteral("TfrmMain.StartAudioCreate"),
+                QStringLiteral("The project's music cannot be read: ") + FFEncoder->LastErrMsg());
+        return;
+    }
+    TOldOutputOptions record;
+    InitOldOutputOptions(record);
+    QString ext;
+    if (ConvertOO.AudioChannels < 3) {
+        record.AudioCodec = QStringLiteral("libmp3lame");
+        record.AudioBitrate = 320000;
+        ext = QStringLiteral(".mp3");
+    } else {
+        record.AudioCodec = ConvertOO.AudioCodec;
+        record.AudioBitrate = ConvertOO.AudioBitrate;
+        ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
+    }
+    record.AudioSampleRate = ConvertOO.AudioSampleRate;
+    record.DisableVideo = true;
+    record.TimeLength = FFadeCount;
+    TOutputOptions options;
+    OldOutputOptionsToAudioParams(record, options);
+    const QString file = QFileInfo(FHost->ProgramTemp()).path() + QStringLiteral("/Out") + ext;
+    AddFileToDelete(file);
+    if (FFEncoder->SetOutput(task, file, options) < 0) {
+        FFEncoder->RemoveTask(task);
+        LogMemo(QStringLiteral("***Cannot do convert, error: ") + FFEncoder->LastErrMsg());
+        FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), FFEncoder->LastErrMsg());
+        return;
+    }
+    JoinedAudioFile = file;
+    LogMemo(QString());
+    LogMemo(QStringLiteral("***Can do convert."));
+    LogMemo(QString());
+    Numb = 0;
+    FFEncoder->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+        MainMusicStartVideo(Sender, Info);
+    };
+    FConverterFinishedOld = true;
+    if (!StopConvert)
+        FFEncoder->Start(1);
+    LogMemo(QStringLiteral("StartAudioCreate End"));
+}
+
+void TfrmMain::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
+{
+    try {
+        if (Info.TaskIndex != -1 || !Info.Finished || StopConvert)
+            return;
+        const int64_t max = ProgressBarAudio->Max();
+        // Formed in 64 bits: a track of 40 minutes is 2400000000 microseconds.
+        FinishConvert = (IsProjectMusicMixing(*FHost) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
+        StartVideoCreate();
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TfrmMain.MainMusicStartVideo"));
     }
 }
 

@@ -380,3 +380,68 @@ TEST_F(AudioMixTest, ABlockOnAZeroLengthTransitionTakesTheIncomingClipWhole)
     EXPECT_EQ(form->FVolumes[1], 128);
     EXPECT_NEAR(block[0], 16384, 2);
 }
+
+TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheVideo)
+{
+    const QString clip = Dir.file(QStringLiteral("clip.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=32x24:r=5:d=3"), QStringLiteral("-c:v"),
+                                        QStringLiteral("ffv1")},
+                                       clip));
+    const QString song = Piece(QStringLiteral("song.wav"), 0.5, 1.5, 2, 44100);
+    ASSERT_FALSE(song.isEmpty());
+    TAudioFile music;
+    music.FileName = song;
+    music.EndFile = song;
+    Doc.AudioList->AudioFiles.push_back(music);
+    Doc.SetMixMusic(false);
+
+    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+    form->ConvertOO.AudioChannels = 2;
+    form->ConvertOO.AudioSampleRate = 44100;
+    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+    TVideo &v = *form->VideoList.back();
+    v.FileName = clip;
+    v.OrigTimeStart = 0;
+    v.OrigTimeLength = 3000000;
+    v.TimeLength = 3000000;
+    v.Transition.Duration = 0;
+    form->StartAudioCreate();
+    EXPECT_EQ(form->FFadeCount, 2990000);
+    EXPECT_EQ(form->ProgressBarAudio->Max(), 299);
+    ASSERT_EQ(form->JoinedAudioFile, Dir.file(QStringLiteral("Out.mp3")));
+
+    // The end of the mix would start the video; here it is taken where the encoder ends.
+    bool ended = false;
+    form->FFEncoder->OnTerminate = [&ended](TFFEncoder *, const TTerminateInfo &Info) {
+        if (Info.TaskIndex == -1)
+            ended = true;
+    };
+    QDeadlineTimer deadline(60000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(ended);
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 2;
+    decoder.DesireAudioSampleRate = Rate;
+    ASSERT_TRUE(decoder.LoadFile(form->JoinedAudioFile));
+    std::vector<int16_t> samples(2048);
+    std::vector<int16_t> left;
+    int32_t got = 0;
+    while ((got = decoder.ReadAudio(reinterpret_cast<uint8_t *>(samples.data()), 4096)) > 0)
+        for (int32_t k = 0; k < got / 2; k += 2)
+            left.push_back(samples[size_t(k)]);
+    // The 1.5 s song, then silence to the end of the track.
+    EXPECT_NEAR(double(left.size()) / Rate, 2.99, 0.1);
+    EXPECT_NEAR(At(left, 1.0), 16384, 800);
+    EXPECT_EQ(At(left, 2.5), 0);
+
+    // A track of 40 minutes hands 2400000000 microseconds to the video job.
+    form->ProgressBarAudio->SetMax(240000);
+    form->CheckBoxAudio->SetChecked(false);
+    TTerminateInfo end;
+    end.TaskIndex = -1;
+    end.Finished = true;
+    form->MainMusicStartVideo(form->FFEncoder.get(), end);
+    EXPECT_EQ(form->FinishConvert.load(), int64_t(2400000000));
+}
