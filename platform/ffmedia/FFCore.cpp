@@ -483,6 +483,11 @@ bool FFEncoderExists(const QString &Name)
     return !Name.isEmpty() && avcodec_find_encoder_by_name(Name.toUtf8().constData()) != nullptr;
 }
 
+bool FFDecoderExists(const QString &Name)
+{
+    return !Name.isEmpty() && avcodec_find_decoder_by_name(Name.toUtf8().constData()) != nullptr;
+}
+
 void RegisterFFSourceOpener(const QString &Prefix, TFFSourceOpener Opener)
 {
     std::lock_guard<std::mutex> L(ffcore::OpenersLock);

@@ -915,3 +915,57 @@ const TBitmapDesc *TFFDecoder::GetBitmapPtr() const
 {
     return FFrameInfo.Ready && FBitmapDesc.bmBits && FBitmapDesc.bmWidth > 0 ? &FBitmapDesc : nullptr;
 }
+
+int32_t TFFDecoder::TestGPUVideoDecoder(int32_t StreamIndex, const QString &DecoderName) const
+{
+    if (FFileName.isEmpty())
+        return -1;
+    const AVCodec *Codec = avcodec_find_decoder_by_name(DecoderName.toUtf8().constData());
+    if (Codec == nullptr || Codec->type != AVMEDIA_TYPE_VIDEO)
+        return -1;
+    // A file of its own, so that the test leaves this decoder's position and streams alone.
+    const AVInputFormat *Forced =
+        FForceFormat.isEmpty() ? nullptr : av_find_input_format(FForceFormat.toUtf8().constData());
+    AVFormatContext *Raw = nullptr;
+    if (avformat_open_input(&Raw, FFileName.toUtf8().constData(), Forced, nullptr) < 0)
+        return -1;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> Fmt(
+        Raw, [](AVFormatContext *C) { avformat_close_input(&C); });
+    if (avformat_find_stream_info(Fmt.get(), nullptr) < 0)
+        return -1;
+    const int Index = StreamIndex >= 0
+                          ? StreamIndex
+                          : av_find_best_stream(Fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (Index < 0 || unsigned(Index) >= Fmt->nb_streams ||
+        Fmt->streams[Index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return -1;
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> Ctx(
+        avcodec_alloc_context3(Codec), [](AVCodecContext *C) { avcodec_free_context(&C); });
+    if (!Ctx || avcodec_parameters_to_context(Ctx.get(), Fmt->streams[Index]->codecpar) < 0 ||
+        avcodec_open2(Ctx.get(), Codec, nullptr) < 0)
+        return -1;
+    TPacketPtr Pkt = NewPacket();
+    TFramePtr Frame = NewFrame();
+    // A short test clip gives its first picture within a few packets; the bound keeps a broken file
+    // from reading on.
+    for (int Packets = 0; Packets < 500; ++Packets) {
+        const int Read = av_read_frame(Fmt.get(), Pkt.get());
+        if (Read < 0)
+            avcodec_send_packet(Ctx.get(), nullptr);
+        else if (Pkt->stream_index != Index) {
+            av_packet_unref(Pkt.get());
+            continue;
+        } else {
+            const int Sent = avcodec_send_packet(Ctx.get(), Pkt.get());
+            av_packet_unref(Pkt.get());
+            if (Sent < 0 && Sent != AVERROR(EAGAIN))
+                return -1;
+        }
+        const int Got = avcodec_receive_frame(Ctx.get(), Frame.get());
+        if (Got >= 0)
+            return 0;
+        if (Got != AVERROR(EAGAIN) || Read < 0)
+            return -1;
+    }
+    return -1;
+}

@@ -91,6 +91,10 @@ public:
 
     const TFrameInfo &FrameInfo() const { return FFrameInfo; }
     const TWaveInfo &WaveInfo() const { return FWaveInfo; }
+    // Decodes the first picture of a video stream of the open file (-1: the first) with the decoder
+    // named DecoderName, apart from this decoder's own state: 0 when a picture came out, negative
+    // when the decoder is unknown, cannot open or gives no picture.
+    int32_t TestGPUVideoDecoder(int32_t StreamIndex, const QString &DecoderName) const;
     // Copies the current picture into Bitmap (resized to it); false when there is none.
     bool CopyToBitmap(TBitmap32 &Bitmap) const;
     // The current picture (rows top-down), or null when there is none.

@@ -159,6 +159,8 @@ struct TOutputOptions {
 
 // Whether the linked libav libraries know an encoder of that name.
 bool FFEncoderExists(const QString &Name);
+// Whether they know a decoder of that name.
+bool FFDecoderExists(const QString &Name);
 
 // Bytes that stand in for a file, for sources that are not files (a DVD title read through its own
 // library): the demuxer reads the container from here.

@@ -39,11 +39,13 @@ class TListBox;
 class TMemo;
 class TPanel;
 class TRenderHost;
+class TProjectVideoEditor;
 class TRenderOpenGL;
 class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TTimer;
 class TVideo;
+class TVideoItemFile;
 class TVyqImage;
 class TVyqLayer;
 class TVyqProjectView;
@@ -54,6 +56,8 @@ class TsEdit;
 class TsProgressBar;
 struct THookInfo;
 struct TInputFrameInfo;
+struct TPreviewInfo;
+struct TInputWaveInfo;
 struct TProgressInfo;
 struct TTerminateInfo;
 
@@ -175,6 +179,53 @@ public:
     void FFEncoderMainTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
     // The transition styles' default.
     TPicShow PicShow;
+    // The project audio pass and the end of a failed job (FrmMainAudio.cpp).
+    // The converter mixes the project's sound into ProjectAudioFileName; its end starts the video.
+    void StartAudioCreateNew();
+    void AudioConverterFinishConvert(TObject *Sender);
+    // The project's sound file: the temporary folder, the output's name, the audio encoder's extension.
+    QString ProjectAudioFileName() const;
+    // Records the first failure, stops the job and tells the dialog why and that it failed.
+    void FailJob(const QString &Routine, const QString &Error);
+
+    // The clip sound pass of the developer panel's chain (FrmMainAudioMix.cpp): one decoder (and
+    // tempo stage) per clip's prepared sound, mixed through the wave input into one file.
+    void InitAudioList();
+    int32_t WIAReadWaveData(TWaveInputAdapter *Sender, uint8_t *AData, const TInputWaveInfo &Info);
+    void WIAReadClose(TWaveInputAdapter *Sender);
+    // The file the clip sound pass writes.
+    QString JoinedAudioFile;
+    // The developer panel's "Start": attached sounds trimmed to FLAC pieces first, then the
+    // clip-by-clip job (FrmMainAudioJob.cpp).
+    void ButtonAudioItemsClick(TObject *Sender);
+    // With project music the job mixes the music pieces into the track instead, and its end hands
+    // the track's length to the video job.
+    void StartMusicMix(TProjectVideoEditor &Editor);
+    void MainMusicStartVideo(TFFEncoder *Sender, const TTerminateInfo &Info);
+    // The joined sources of each clip's piece (FrmMainAudioJob.cpp).
+    std::vector<std::unique_ptr<TFFJoiner>> FClipJoiners;
+    std::vector<float> FTempoSamples;
+
+    // Tool exports (FrmMainTools.cpp): one encode task per clip of VideoList, each cut out of the
+    // source; the remove-pauses parts are joined afterwards. ToolSource is the tool's source item
+    // (set by the export driver, not owned); the cutting tool may save in the source's own format.
+    void StartCuttingVideo();
+    void StartRemovePauses();
+    void FFEncoderCuttingPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderCuttingProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderCuttingTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    void FFEncoderRemovePausesPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderRemovePausesProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderRemovePausesTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    void FFEncoderVideoJoinPreviewBitmap(TFFEncoder *Sender, const TPreviewInfo &Info);
+    void FFEncoderVideoJoinProgress(TFFEncoder *Sender, const TProgressInfo &Info);
+    void FFEncoderVideoJoinTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    // The encoder's picture at the tool item's display aspect, shown at most once a second.
+    void ShowToolPreview(TBitmap32 *Picture);
+    const TVideoItemFile *ToolSource = nullptr;
+    bool CuttingInSourceFormat = false;
+    // Set when saving in the source format failed: the tool offers it no more.
+    bool CutSourceFormatFailed = false;
 
     // Components.
     std::unique_ptr<TFFEncoder> FFEncoderMain;
@@ -354,8 +405,6 @@ private:
     std::vector<char> FClipStarted;
     // The clip whose picture each bank's render thread holds, so a new clip uploads its own.
     std::array<std::atomic<int32_t>, 2> FPanZoomClip{};
-    // A stage this build does not have: the job stops and the dialog is told why.
-    void StageNotBuilt(const QString &Routine);
 
     TRenderHost *FHost;
     bool FCreated = false;
@@ -365,6 +414,15 @@ private:
 // The size a layer picture of Size is filtered at: landscape and square pictures at most 1920 x 1080,
 // portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
 TPoint LayerFilterSize(TPoint Size);
+
+// The trimmed copy of attached sound FileName (entry Entry of clip Clip) in Folder; names taken in
+// this run (Taken, which gets the result) are not given twice.
+QString TrimmedPieceName(const QString &Folder, int32_t Entry, int32_t Clip, const QString &FileName,
+                         QStringList &Taken);
+// The sequence length (ms) of the tempo stage of a clip at Speed.
+int32_t SoundTouchSequenceMs(float Speed);
+// Adds Count samples of Source at Volume (0..128) to Block, saturating.
+void MixWaveSamples(int16_t *Block, const int16_t *Source, int32_t Count, int32_t Volume);
 
 // The number of picture layers, over all pages of the view, that show an animated GIF.
 int32_t CountAnimatedGifLayers(TVyqProjectView *View);

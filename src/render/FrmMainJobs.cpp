@@ -20,31 +20,6 @@ void TfrmMain::LogMemo(const QString &Line)
     }
 }
 
-void TfrmMain::StageNotBuilt(const QString &Routine)
-{
-    const QString text = Routine + QStringLiteral(": this stage is not available");
-    if (AppLog != nullptr)
-        AppLog->LogE(text);
-    MSG_Convert_Exception = text;
-    ButtonStopClick(this);
-    FHost->MessageBox(text, 0x10, QString());
-}
-
-void TfrmMain::StartAudioCreate()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.StartAudioCreate"));
-}
-
-void TfrmMain::JoinPartsRemovePauses()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.JoinPartsRemovePauses"));
-}
-
-void TfrmMain::JoinAudioFile()
-{
-    StageNotBuilt(QStringLiteral("TfrmMain.JoinAudioFile"));
-}
-
 void TfrmMain::FFEncoderProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     LogMemo(QStringLiteral("Current Audio Size: %1; Time: %2")

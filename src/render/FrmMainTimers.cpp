@@ -136,6 +136,8 @@ void TfrmMain::TimerFreeTimer(TObject *)
 {
     try {
         TimerFree->SetEnabled(false);
+        // A job that recorded a failure on its way (a tool part that failed) is no success.
+        const bool success = MSG_Convert_Exception.isEmpty();
         FreeAudioDecoders();
         FreeEncoders();
         DeleteTempDir();
@@ -158,11 +160,11 @@ void TfrmMain::TimerFreeTimer(TObject *)
                 FFEncoderCutting->Stop(true);
                 FFEncoderCutting->ClearTasks();
                 if (!VideoList.empty())
-                    FHost->NotifyVideoWizardFinished(VideoList.front()->CutFileName, true, 4);
+                    FHost->NotifyVideoWizardFinished(VideoList.front()->CutFileName, success, 4);
                 else
-                    FHost->NotifyVideoWizardFinished(EndFileName, true, -1);
+                    FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
             } else if (!FHost->IsFormRemovingPausesOpen()) {
-                FHost->NotifyVideoWizardFinished(EndFileName, true, -1);
+                FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
             }
         }
         if (FHost->IsFormRemovingPausesOpen()) {
@@ -170,7 +172,7 @@ void TfrmMain::TimerFreeTimer(TObject *)
             FFEncoderVideoJoin->Stop(true);
             FFEncoderRemovePauses->ClearTasks();
             FFEncoderVideoJoin->ClearTasks();
-            FHost->NotifyVideoWizardFinished(EndFileName, true, -1);
+            FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
         }
     } catch (const std::exception &E) {
         LogSwallowed(QStringLiteral("TfrmMain.TimerFreeTimer"), E);

@@ -320,18 +320,6 @@ TEST_F(RenderFormTest, StopEndsEveryReaderDeletesTheJobsFilesAndArmsTheClose)
     EXPECT_FALSE(readerCalled);
 }
 
-TEST_F(RenderFormTest, AStageThisBuildLacksStopsTheJobAndSaysWhy)
-{
-    auto form = NewForm();
-    form->TimerJoin->SetEnabled(true);
-    form->TimerJoinTimer(form->TimerJoin);
-    EXPECT_FALSE(form->TimerJoin->Enabled());
-    EXPECT_TRUE(form->StopConvert);
-    EXPECT_TRUE(form->TimerClose->Enabled());
-    ASSERT_EQ(Host.Messages.size(), 1);
-    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("StartAudioCreate")));
-}
-
 TEST_F(RenderFormTest, LastClipsDecoderEndStopsTheOutputAndFreesTheStillTwoBack)
 {
     auto form = NewForm();

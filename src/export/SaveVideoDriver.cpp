@@ -1,0 +1,476 @@
+#include "src/export/SaveVideoDriver.h"
+
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/ffmedia/FFJoiner.h"
+#include "platform/ffmedia/FFTypes.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
+#include "src/audio/AudioConverter.h"
+#include "src/export/PresetOutputOptions.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/render/FrmMain.h"
+#include "src/render/RenderClipList.h"
+#include "src/render/RenderHost.h"
+#include "src/render/Video.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/tracking/TrackingAPI.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+int32_t IntOr(const QString &Text, int32_t Default)
+{
+    bool ok = false;
+    const int32_t value = Text.trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+
+// A path as the file system knows it, so that two spellings of one file compare equal.
+QString CanonicalPath(const QString &Path)
+{
+    if (Path.isEmpty())
+        return QString();
+    const QFileInfo info(Path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString ItemFile(const TVideoItem &Item)
+{
+    if (auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
+        return file->VideoFile;
+    if (auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
+        return photo->PhotoFile;
+    if (auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
+        return slide->SlideFile;
+    if (auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
+        return title->TitleFile;
+    return QString();
+}
+
+// A tool clip of the source: the whole file read from TimeStart for TimeLength.
+void FillToolClip(TfrmMain &Form, TVideo &Video, const TVideoItemFile &Source, int64_t TimeStart,
+                  int64_t TimeLength)
+{
+    Video.Transition.Duration = 0;
+    Video.Transition.Index = 0;
+    Video.EffectsData.clear();
+    Video.isVideo = true;
+    Video.TypeItem = 1;
+    Form.ListBox1->Items().Add(Source.VideoFile);
+    Video.FileName = Source.VideoFile;
+    Video.TimeStart = TimeStart;
+    Video.TimeLength = TimeLength;
+    Video.PARInfo = Source.PARInfo;
+    Video.DARInfo = TFloatPoint{float(Source.DARInfo.X), float(Source.DARInfo.Y)};
+    Video.UpdateVideo = Source.UpdateVideo;
+    Video.lcPTS = 0;
+    Video.Audio->EndFile = Source.AudioList ? Source.AudioList->EndFile : QString();
+    Video.Audio->Mode = render::tmMixing;
+}
+
+} // namespace
+
+TPoint ExportFrameSize(const QString &FrameSize, const QString &VideoCodec)
+{
+    const int32_t x = FrameSize.indexOf(QLatin1Char('x'));
+    int32_t w = IntOr(x < 0 ? FrameSize : FrameSize.left(x), 640);
+    int32_t h = x < 0 ? 480 : IntOr(FrameSize.mid(x + 1), 480);
+    if (VideoCodec == QLatin1String("libx264") || VideoCodec == QLatin1String("h264") ||
+        VideoCodec == QLatin1String("mpeg4")) {
+        const double ratio = h != 0 ? double(w) / double(h) : 1.0;
+        h = 2 * int32_t(std::nearbyint(h / 2.0));
+        w = 2 * int32_t(std::nearbyint(h * ratio / 2.0));
+    } else {
+        w = 4 * (w / 4);
+        h = 4 * (h / 4);
+    }
+    return TPoint{w, h};
+}
+
+QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index)
+{
+    const QFileInfo info(ConvertFileName);
+    const QString folder = ConvertFileName.left(ConvertFileName.size() - info.fileName().size());
+    QString name = info.fileName();
+    const int32_t dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot);
+    if (!ext.isEmpty())
+        name.remove(ext);
+    name.remove(QStringLiteral("#XX"));
+    name = name.trimmed() + QLatin1Char(' ');
+    return folder + name + QStringLiteral("%1").arg(Index + 1, 2, 10, QLatin1Char('0')) + ext;
+}
+
+std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs)
+{
+    std::vector<TSourceStretch> result;
+    // Without pauses the whole source is kept.
+    if (Pauses.empty()) {
+        if (DurationMs > 0)
+            result.push_back({0, DurationMs * 1000, 0});
+        return result;
+    }
+    int64_t pos = 0;
+    const int32_t extra = Pauses.back().CutEnd < DurationMs ? 1 : 0;
+    const int32_t last = int32_t(Pauses.size()) - 1 + extra;
+    for (int32_t j = 0; j <= last; ++j) {
+        const bool pastLast = j >= int32_t(Pauses.size());
+        if (pastLast || Pauses[size_t(j)].CutBegin * 1000 > pos) {
+            TSourceStretch stretch;
+            stretch.TimeStart = pos;
+            stretch.Tag = j;
+            if (!pastLast) {
+                stretch.TimeLength = Pauses[size_t(j)].CutBegin * 1000 - pos;
+                pos = Pauses[size_t(j)].CutEnd * 1000;
+            } else {
+                pos = DurationMs * 1000;
+                stretch.TimeLength = pos - stretch.TimeStart;
+            }
+            result.push_back(stretch);
+        } else {
+            pos = Pauses[size_t(j)].CutEnd * 1000;
+        }
+    }
+    return result;
+}
+
+QString PresetProblem(const Qorv::TPreset &Preset)
+{
+    TOldOutputOptions options;
+    PresetToOldOutputOptions(options, Preset);
+    const Qorv::TVideoEncodeParams &p = Preset.OO;
+    if (!p.DisableVideo) {
+        if (p.VideoFrameW < 16 || p.VideoFrameH < 16 || p.VideoFrameW > 8192 || p.VideoFrameH > 8192)
+            return QStringLiteral("The frame size %1 is out of range.").arg(p.FrameSizeToStr());
+        bool ok = false;
+        QString rate = p.VideoFrameRate.trimmed();
+        double fps = rate.toDouble(&ok);
+        if (!ok && rate.contains(QLatin1Char('/'))) {
+            const double num = rate.section(QLatin1Char('/'), 0, 0).toDouble(&ok);
+            const double den = ok ? rate.section(QLatin1Char('/'), 1, 1).toDouble(&ok) : 0;
+            fps = ok && den > 0 ? num / den : 0;
+        }
+        if (!rate.isEmpty() && (fps < 1 || fps > 240))
+            return QStringLiteral("The frame rate %1 is out of range.").arg(rate);
+        if (options.VideoCodec.isEmpty() || !FFEncoderExists(options.VideoCodec))
+            return QStringLiteral("The video encoder \"%1\" is not available.").arg(options.VideoCodec);
+    }
+    if (!p.DisableAudio) {
+        if (options.AudioSampleRate < 8000 || options.AudioSampleRate > 192000)
+            return QStringLiteral("The sample rate %1 is out of range.").arg(p.AudioSampleRate);
+        if (options.AudioChannels < 1 || options.AudioChannels > 8)
+            return QStringLiteral("The channel count %1 is out of range.").arg(p.AudioChannels);
+        if (options.AudioCodec.isEmpty() || !FFEncoderExists(options.AudioCodec))
+            return QStringLiteral("The audio encoder \"%1\" is not available.").arg(options.AudioCodec);
+    }
+    return QString();
+}
+
+TSaveVideoDriver::TSaveVideoDriver(TRenderHost &AHost) : FHost(AHost)
+{
+    InitOldOutputOptions(ConvertOptions);
+}
+
+TSaveVideoDriver::~TSaveVideoDriver() = default;
+
+TSaveVideoDriver::TSource TSaveVideoDriver::Source() const
+{
+    if (FHost.IsFormCuttingVideoOpen())
+        return TSource::Cutting;
+    if (FHost.IsFormRemovingPausesOpen())
+        return TSource::RemovePauses;
+    return TSource::Project;
+}
+
+std::vector<QString> TSaveVideoDriver::InputFiles() const
+{
+    std::vector<QString> files;
+    auto add = [&files](const QString &Path) {
+        const QString canonical = CanonicalPath(Path);
+        if (!canonical.isEmpty())
+            files.push_back(canonical);
+    };
+    if (FHost.IsFormRemovingPausesOpen() && RemovePausesVideo != nullptr)
+        add(RemovePausesVideo->VideoFile);
+    if (FHost.IsFormCuttingVideoOpen() && CuttingVideo != nullptr)
+        add(CuttingVideo->VideoFile);
+    if (TTimeLineModel *timeline = FHost.TimeLine()) {
+        const TFrameList *slides = timeline->FrameList();
+        for (int32_t i = 0; slides != nullptr && i < slides->Count(); ++i)
+            if (const TVideoItem *item = slides->GetFrame(i)->DataPointer())
+                if (item->TypeItem >= 1 && item->TypeItem <= 4)
+                    add(ItemFile(*item));
+        if (const TlayersList *layers = timeline->VideoLayersList())
+            for (int32_t i = 0; i < layers->Count(); ++i)
+                if (const TVideoLayerTrack *layer = layers->GetVideoLayer(i))
+                    add(layer->VideoFileName);
+        for (const TTrackList *tracks : {timeline->TrackList(), timeline->RecordsTrackList()})
+            if (tracks != nullptr)
+                for (const auto &track : tracks->List())
+                    add(track->FileName);
+    }
+    return files;
+}
+
+bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, const Qorv::TPreset *Preset,
+                                         int32_t PresetMode, bool LogoActive)
+{
+    ParamConvert.DstFileName = DstFileName;
+    ParamConvert.Preset = Preset;
+    ParamConvert.PresetMode = PresetMode;
+    ParamConvert.LogoActive = LogoActive;
+
+    // The outputs: one file, or one per fragment of the cutting tool.
+    std::vector<QString> outputs;
+    if (FHost.IsFormCuttingVideoOpen())
+        for (size_t i = 0; i < CutArray.size(); ++i)
+            outputs.push_back(CanonicalPath(CuttingFragmentFileName(DstFileName, int32_t(i))));
+    outputs.push_back(CanonicalPath(DstFileName));
+
+    const std::vector<QString> inputs = InputFiles();
+    const bool clash = std::any_of(outputs.begin(), outputs.end(), [&inputs](const QString &Out) {
+        return std::find(inputs.begin(), inputs.end(), Out) != inputs.end();
+    });
+    if (clash) {
+        FHost.MessageBox(
+            ReadLangString(QStringLiteral("VERSION260"),
+                           QStringLiteral("MSG_REMOVE_PAUSES_ERROR_SAVE_SRC_FILE"),
+                           QStringLiteral("Нельзя перезаписать указанный файл.\r\nЗадайте другое имя "
+                                          "файла.")),
+            0x40, QString());
+        return false;
+    }
+    const QString problem =
+        Preset != nullptr ? PresetProblem(*Preset) : QStringLiteral("No preset was chosen.");
+    if (!problem.isEmpty()) {
+        FHost.MessageBox(problem, 0x10, QString());
+        return false;
+    }
+    const QFileInfo folder(QFileInfo(DstFileName).absolutePath());
+    if (DstFileName.isEmpty() || !folder.isDir() || !folder.isWritable()) {
+        FHost.MessageBox(QStringLiteral("The folder of the output file cannot be written: ") +
+                             folder.filePath(),
+                         0x10, QString());
+        return false;
+    }
+    return true;
+}
+
+bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qorv::TPreset *Preset)
+{
+    if (Preset == nullptr)
+        return false;
+    FreeRenderForm();
+    FRenderForm = std::make_unique<TfrmMain>(nullptr, &FHost);
+    TfrmMain &form = *FRenderForm;
+    ConvertFileName = FileName;
+    FHost.SetGauge(egWizardPrepare, 1000);
+    PresetToOldOutputOptions(ConvertOptions, *Preset);
+    if (FHost.VideoWizardOpen() && FHost.VideoWizardMode() == 4)
+        ConvertOptions.FrameAspectRatio =
+            FHost.DvdFormat16x9() ? QStringLiteral("16:9") : QStringLiteral("4:3");
+    form.EditFPS->SetText(Preset->OO.VideoFrameRate);
+    ConvertOptions.FrameRate = form.EditFPS->Text();
+    form.ConvertOO = ConvertOptions;
+    const TPoint size = ExportFrameSize(ConvertOptions.FrameSize, ConvertOptions.VideoCodec);
+    form.FFrameWidth = size.X;
+    form.FFrameHeight = size.Y;
+    form.SetVisible(false);
+    form.ListBox1->Items().Clear();
+
+    switch (Source()) {
+    case TSource::Cutting:
+        if (CuttingVideo == nullptr || CutArray.empty()) {
+            FHost.MessageBox(QStringLiteral("The cutting tool has no fragment to save."), 0x40, QString());
+            return false;
+        }
+        FillCuttingClipList();
+        form.ToolSource = CuttingVideo;
+        form.CuttingInSourceFormat = CuttingInSourceFormat;
+        break;
+    case TSource::RemovePauses:
+        if (RemovePausesVideo == nullptr) {
+            FHost.MessageBox(QStringLiteral("The remove-pauses tool has no video to save."), 0x40, QString());
+            return false;
+        }
+        FillRemovePausesClipList();
+        form.ToolSource = RemovePausesVideo;
+        break;
+    case TSource::Project: {
+        TProjectVideoEditor *editor = FHost.Editor();
+        TTimeLineModel *timeline = FHost.TimeLine();
+        if (editor == nullptr || timeline == nullptr || timeline->FrameList()->Count() == 0) {
+            FHost.MessageBox(QStringLiteral("The project has no clip to save."), 0x40, QString());
+            return false;
+        }
+        if (!FillProjectClipList(form, *editor, *timeline, TransitionStyleOfIndex))
+            return false;
+        break;
+    }
+    }
+
+    form.TaskCountPrepared = 0;
+    form.TaskCountPreparedOld = 0;
+    form.FConverterFinished = false;
+    form.FConverterFinishedOld = false;
+    form.EndFileName = ConvertFileName;
+    return true;
+}
+
+void TSaveVideoDriver::FillCuttingClipList()
+{
+    TfrmMain &form = *FRenderForm;
+    for (size_t i = 0; i < CutArray.size(); ++i) {
+        const TCutRec &cut = CutArray[i];
+        form.VideoList.push_back(std::make_unique<TVideo>(&form));
+        TVideo &video = *form.VideoList.back();
+        FillToolClip(form, video, *CuttingVideo, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
+        video.FileDuration = video.TimeLength;
+        video.SetTag(int32_t(i));
+        video.CutFileName = CuttingFragmentFileName(ConvertFileName, int32_t(i));
+    }
+}
+
+void TSaveVideoDriver::FillRemovePausesClipList()
+{
+    TfrmMain &form = *FRenderForm;
+    for (const TSourceStretch &stretch : StretchesBetweenPauses(Pauses, RemovePausesVideo->Duration)) {
+        form.VideoList.push_back(std::make_unique<TVideo>(&form));
+        TVideo &video = *form.VideoList.back();
+        FillToolClip(form, video, *RemovePausesVideo, stretch.TimeStart, stretch.TimeLength);
+        video.FileDuration = RemovePausesVideo->FileDuration();
+        video.SetTag(stretch.Tag);
+    }
+}
+
+bool TSaveVideoDriver::StartSaveVideo(TObject *Sender)
+{
+    if (!RunSaveVideo(Sender, ParamConvert.DstFileName, ParamConvert.Preset))
+        return false;
+    ConvertFrameSize = ConvertOptions.FrameSize;
+    ConvertVideoCodec = ConvertOptions.VideoCodec;
+    ConvertAudioCodec = ConvertOptions.AudioCodec;
+    ConvertStartTick = GetTickCount();
+    switch (Source()) {
+    case TSource::Cutting:
+        FRenderForm->StartCuttingVideo();
+        break;
+    case TSource::RemovePauses:
+        FRenderForm->StartRemovePauses();
+        break;
+    case TSource::Project:
+        FRenderForm->StartAudioCreateNew();
+        break;
+    }
+    return true;
+}
+
+bool TSaveVideoDriver::StopSaveVideo(TObject *)
+{
+    if (!FHost.VideoWizardOpen())
+        return false;
+    const bool stopped = FRenderForm && FRenderForm->StopConvert;
+    if (!stopped) {
+        const int32_t answer = FHost.MessageBox(ReadLangString(QStringLiteral("VERSION240"),
+                                                               QStringLiteral("MSG_VW_QUE_STOP_CONVERT"),
+                                                               QStringLiteral("Прервать сохранение видео?")),
+                                                0x24, QString());
+        if (answer != 6)
+            return false;
+    }
+    if (FRenderForm) {
+        TfrmMain &form = *FRenderForm;
+        if (Source() == TSource::RemovePauses) {
+            for (TFFEncoder *encoder : {form.FFEncoderRemovePauses.get(), form.FFEncoderVideoJoin.get()})
+                if (encoder != nullptr && encoder->Working())
+                    encoder->Stop(true);
+            if (form.FFJoiner)
+                form.FFJoiner->Reset();
+            for (const auto &video : form.VideoList)
+                if (!video->CutFileName.isEmpty() && QFileInfo(video->CutFileName).isFile())
+                    QFile::remove(video->CutFileName);
+        } else {
+            if (form.FAudioConverter && form.FAudioConverter->Working())
+                form.FAudioConverter->Stop();
+            form.ButtonStopClick(&form);
+        }
+        // A stopped export leaves no part of its output behind.
+        if (!form.EndFileName.isEmpty() && QFileInfo(form.EndFileName).isFile())
+            QFile::remove(form.EndFileName);
+        FreeRenderForm();
+    }
+    return true;
+}
+
+void TSaveVideoDriver::FinishSaveVideo(TObject *)
+{
+    SendSaveVideoEvents();
+    FreeRenderForm();
+}
+
+QStringList SaveVideoEventValues(int64_t DurationSeconds, QString &ConvBtn, const QString &FileName,
+                                 int32_t SlideCount)
+{
+    const QString count = SlideCount < 5    ? QStringLiteral("Менее 5")
+                          : SlideCount < 11 ? QStringLiteral("5-10")
+                          : SlideCount < 21 ? QStringLiteral("11-20")
+                          : SlideCount < 51 ? QStringLiteral("21-50")
+                                            : QStringLiteral("Более 50");
+    const QString ext = QFileInfo(FileName).suffix().toUpper();
+    if (ConvBtn == QLatin1String("HD") && ext != QLatin1String("MP4"))
+        ConvBtn = ext == QLatin1String("AVI") ? QStringLiteral("AVI") : QStringLiteral("Other");
+    return {DurationBucketText(DurationSeconds), ConvBtn, count};
+}
+
+void TSaveVideoDriver::SendSaveVideoEvents()
+{
+    const int64_t elapsed = int64_t(double(GetTickCount() - ConvertStartTick) / 1000.0);
+    const int64_t duration = FinalDuration / 1000000;
+    // Tool exports are not reported.
+    if (FHost.IsFormCuttingVideoOpen() || FHost.IsFormRemovingPausesOpen())
+        return;
+    TTimeLineModel *timeline = FHost.TimeLine();
+    const int32_t slides = timeline != nullptr ? timeline->FrameList()->Count() : 0;
+    const QStringList values = SaveVideoEventValues(duration, ConvBtn, ConvertFileName, slides);
+    if (TrackingAPI == nullptr)
+        return;
+    TrackingAPI->SendEvent(QStringLiteral("SaveVideo"), values[0], values[1], values[2]);
+    TrackingAPI->SendEvent(QStringLiteral("CreateVideo"), ConvBtn, ConvertVideoCodec, ConvertAudioCodec,
+                           ConvertFrameSize, DurationBucketText(duration), DurationBucketText(elapsed));
+}
+
+void TSaveVideoDriver::FreeRenderForm()
+{
+    if (FRenderForm && FRenderForm->CutSourceFormatFailed)
+        CutSourceFormatFailed = true;
+    FRenderForm.reset();
+}
+
+void TSaveVideoDriver::CloseRenderForm()
+{
+    try {
+        if (FRenderForm && FRenderForm->Visible())
+            FRenderForm->Close();
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("CloseRenderForm: ") + QString::fromUtf8(E.what()));
+    }
+}

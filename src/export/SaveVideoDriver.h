@@ -1,0 +1,127 @@
+#pragma once
+// The save-video job driver: answers the export dialog's four events (may it start, start, stop,
+// finish) for the project, the video cutting tool and the remove-pauses tool. It creates the hidden
+// render form, gives it the output options of the chosen preset, the output size and one clip per
+// segment of the output, starts its job and frees it at the end. What it reads of the windows goes
+// through the render host; the tools hand it their source item, fragments or pauses.
+#include "platform/rtl/Types.h"
+#include "src/media/FFmpegOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TObject;
+class TRenderHost;
+class TVideoItemFile;
+class TfrmMain;
+namespace Qorv
+{
+class TPreset;
+}
+
+// The dialog's can-start values kept for the start.
+struct TParamConvert {
+    QString DstFileName;
+    const Qorv::TPreset *Preset = nullptr; // not owned
+    int32_t PresetMode = 0;
+    bool LogoActive = false;
+};
+
+// A stretch of a source, in milliseconds: a fragment of the cutting tool or a pause.
+struct TCutRec {
+    int64_t CutBegin = 0;
+    int64_t CutEnd = 0;
+};
+
+// One stretch of output taken from a tool's source, in microseconds; Tag is the clip's tag.
+struct TSourceStretch {
+    int64_t TimeStart = 0;
+    int64_t TimeLength = 0;
+    int32_t Tag = 0;
+};
+
+// The output size for a frame size text "WxH" (640 and 480 for parts that are no numbers): even
+// sizes at the same ratio for the H.264 and MPEG-4 encoders, multiples of 4 for the others.
+TPoint ExportFrameSize(const QString &FrameSize, const QString &VideoCodec);
+// The file of cutting fragment Index (from 0) for the output name: the extension and "#XX" taken out
+// of the name, a blank and the two-digit number put before the extension.
+QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
+// The stretches kept between pauses (in the tool's order) of a source of DurationMs; without
+// pauses the whole source.
+std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
+
+// Why the preset cannot make a file (a frame size, frame rate, sample rate or channel count out of
+// range, or an encoder the libraries do not have); empty when it can.
+QString PresetProblem(const Qorv::TPreset &Preset);
+
+// The values of the "SaveVideo" usage report of a finished project export: the project length's
+// bucket, the export kind (ConvBtn, which an "HD" export to a container other than MP4 turns into
+// "AVI" or "Other") and the bucket of the slide count.
+QStringList SaveVideoEventValues(int64_t DurationSeconds, QString &ConvBtn, const QString &FileName,
+                                 int32_t SlideCount);
+
+class TSaveVideoDriver
+{
+public:
+    // Host must outlive the driver.
+    explicit TSaveVideoDriver(TRenderHost &AHost);
+    ~TSaveVideoDriver();
+    TSaveVideoDriver(const TSaveVideoDriver &) = delete;
+    TSaveVideoDriver &operator=(const TSaveVideoDriver &) = delete;
+
+    // Keeps the values; false, after telling the user, when the output is one of the export's own
+    // files or its folder cannot be written, or the preset cannot make a file.
+    bool CanStartSaveVideo(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
+                           int32_t PresetMode, bool LogoActive);
+    // Builds the render job from the kept values and starts it; false when it could not be built.
+    bool StartSaveVideo(TObject *Sender);
+    // Asks first unless the job has stopped by itself (a No keeps it running); then stops and frees
+    // the render form. False when the dialog is not open or the user said No.
+    bool StopSaveVideo(TObject *Sender);
+    // The job has ended: a project export is reported, the render form is freed.
+    void FinishSaveVideo(TObject *Sender);
+    // Closes the render form when it is shown.
+    void CloseRenderForm();
+
+    TfrmMain *RenderForm() const { return FRenderForm.get(); }
+
+    // The tools' sources: set while the tool's window is open (the host says which is).
+    TVideoItemFile *CuttingVideo = nullptr;
+    std::vector<TCutRec> CutArray;
+    TVideoItemFile *RemovePausesVideo = nullptr;
+    std::vector<TCutRec> Pauses;
+    // The cutting tool saves in the source's own format (stream copy).
+    bool CuttingInSourceFormat = false;
+    // Set when saving in the source format failed; the tool then offers it no more.
+    bool CutSourceFormatFailed = false;
+
+    TParamConvert ParamConvert;
+    TOldOutputOptions ConvertOptions;
+    QString ConvertFileName;
+    QString ConvertVideoCodec;
+    QString ConvertAudioCodec;
+    QString ConvertFrameSize;
+    uint32_t ConvertStartTick = 0;
+    // What the main window records of the export for the usage report: its kind ("HD", "Device",
+    // "Internet", "DVD" ...) and the project length in microseconds.
+    QString ConvBtn;
+    int64_t FinalDuration = 0;
+
+private:
+    enum class TSource { Project, Cutting, RemovePauses };
+    TSource Source() const;
+    bool RunSaveVideo(TObject *Sender, const QString &FileName, const Qorv::TPreset *Preset);
+    // The files the export reads, each once, as canonical paths.
+    std::vector<QString> InputFiles() const;
+    void FillCuttingClipList();
+    void FillRemovePausesClipList();
+    // Frees the render form, keeping what the tools read of its end.
+    void FreeRenderForm();
+    void SendSaveVideoEvents();
+
+    TRenderHost &FHost;
+    std::unique_ptr<TfrmMain> FRenderForm;
+};

@@ -1,0 +1,122 @@
+// The project audio pass: the audio converter mixes the project's whole sound into one file in the
+// program's temporary folder, and its end starts the video pass, which adds that file as the sound
+// of the final encode.
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Timer.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/AudioConverter.h"
+#include "src/audio/BassPlaylistsConverter.h"
+#include "src/foundation/AppLog.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/render/FrmMain.h"
+#include "src/render/RenderHost.h"
+#include "src/timeline/Frame.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+// What the converter reads of a slide's storyboard item.
+bool ReadSlideSound(const TFrame &Slide, TSlideSound &Sound)
+{
+    const TVideoItem *item = Slide.DataPointer();
+    if (item == nullptr)
+        return false;
+    Sound.TypeItem = item->TypeItem;
+    Sound.Mute = item->Mute;
+    Sound.AudioUnplugged = item->AudioUnplugged;
+    Sound.GainVolume = item->GainVolume;
+    Sound.SpeedVideo = item->UpdateVideo.SpeedVideo;
+    Sound.Volume = item->Volume;
+    Sound.Duration = item->Duration;
+    if (auto *file = dynamic_cast<const TVideoItemFile *>(item)) {
+        Sound.AudioStreamCount = file->AudioStreamCount();
+        Sound.VideoFile = file->VideoFile;
+        Sound.AudioDelayRelativeToVideo = file->AudioDelayRelativeToVideo();
+        Sound.CutBegin = file->CutBegin;
+        Sound.CutEnd = file->CutEnd;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TfrmMain::ProjectAudioFileName() const
+{
+    const QString folder = QFileInfo(FHost->ProgramTemp()).path() + QLatin1Char('/');
+    return folder + QFileInfo(EndFileName).completeBaseName() +
+           AudioEncoderToFileExt(ConvertOO.AudioCodec, ConvertOO.VideoCodec);
+}
+
+void TfrmMain::StartAudioCreateNew()
+{
+    try {
+        FConverterFinished = false;
+        FConverterFinishedOld = false;
+        TProjectVideoEditor *editor = FHost->Editor();
+        TActionsMusic *music = FHost->ActionsMusic();
+        const int64_t projectMs = editor != nullptr ? editor->GetProjectDuration() : 0;
+        // The envelopes must cover the whole project.
+        if (music != nullptr) {
+            music->FVolumeMapMusics->SetMaxDuration(projectMs);
+            music->FVolumeMapRecords->SetMaxDuration(projectMs);
+        }
+        if (!FAudioConverter)
+            FAudioConverter = std::make_unique<TAudioConverter>(this, music, fDecoderVideoLayers.get());
+        FAudioConverter->OnReadSlideSound = ReadSlideSound;
+        FAudioConverter->FillPlayLists(music);
+
+        TOldOutputOptions options;
+        InitOldOutputOptions(options);
+        options = ConvertOO;
+        options.FileName = ProjectAudioFileName();
+        options.Join = false;
+        options.TimeLength = projectMs * 1000;
+
+        TimerAudioProgress->SetEnabled(false);
+        TimerAudioProgress->SetEnabled(true);
+        FAudioConverter->FOnFinishConvert = [this](TObject *Sender) { AudioConverterFinishConvert(Sender); };
+        // Whichever dialog or command started the export, the pass runs; nothing would tell it
+        // otherwise that the sound never came.
+        FAudioConverter->StartConvert(options.FileName, options, projectMs, false);
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TfrmMain.StartAudioCreateNew"));
+    }
+}
+
+void TfrmMain::AudioConverterFinishConvert(TObject *)
+{
+    try {
+        TimerAudioProgress->SetEnabled(false);
+        if (StopConvert)
+            return;
+        const QString file = FAudioConverter ? FAudioConverter->OutputAudioFile : QString();
+        QString error = FAudioConverter ? FAudioConverter->ErrorMessage() : QString();
+        if (error.isEmpty() && (file.isEmpty() || !QFileInfo(file).isFile()))
+            error = QStringLiteral("The sound of the project was not written");
+        if (!error.isEmpty()) {
+            // A video without its sound is no success: the job ends here and says why.
+            FailJob(QStringLiteral("TfrmMain.AudioConverterFinishConvert"), error);
+            return;
+        }
+        AddFileToDelete(file);
+        FHost->SetGauge(egDialogAudio, 100);
+        FHost->SetGauge(egWizardAudio, 1000);
+        StartVideoCreate();
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TfrmMain.AudioConverterFinishConvert"));
+    }
+}
+
+void TfrmMain::FailJob(const QString &Routine, const QString &Error)
+{
+    if (AppLog != nullptr)
+        AppLog->LogE(Routine + QStringLiteral(": ") + Error);
+    if (MSG_Convert_Exception.isEmpty())
+        MSG_Convert_Exception = Error;
+    ButtonStopClick(this);
+    FHost->MessageBox(Error, 0x10, QString());
+    FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+}

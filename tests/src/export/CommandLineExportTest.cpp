@@ -1,0 +1,217 @@
+// The export from the command line, run as the program itself: argument errors, presets, an output
+// that is an input, and a small project exported to a file that is decoded to check it.
+#include "src/export/CommandLineExport.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "src/foundation/TempManager.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+struct TRun {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+TRun RunQuorvel(const QStringList &Args)
+{
+    TRun run;
+    QProcess p;
+    p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), Args);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return run;
+    }
+    run.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+class CommandLineExportTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    void SetUp() override
+    {
+        if (!QFileInfo(testsupport::BinDir() + QStringLiteral("/quorvel")).isExecutable())
+            GTEST_SKIP() << "the program is not built beside the tests";
+    }
+
+    QString Clip(const QString &Name, int Seconds, int Frequency)
+    {
+        const QString path = Dir.file(Name);
+        const bool ok = testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=160x90:r=25:d=%1").arg(Seconds), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("sine=f=%1:d=%2").arg(Frequency).arg(Seconds), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+             QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
+            path);
+        return ok ? path : QString();
+    }
+
+    // Two 3 s clips with tones crossing in a 1 s dissolve, then a 2 s photo: 7 s.
+    QString Project()
+    {
+        const QString a = Clip(QStringLiteral("a.mp4"), 3, 440);
+        const QString b = Clip(QStringLiteral("b.mp4"), 3, 660);
+        if (a.isEmpty() || b.isEmpty())
+            return QString();
+        QImage image(160, 90, QImage::Format_ARGB32);
+        image.fill(0xFF2080C0);
+        const QString photoFile = Dir.file(QStringLiteral("photo.png"));
+        image.save(photoFile);
+
+        TTimeLineModel timeline;
+        TProjectVideoEditor doc;
+        doc.StoryBoard = &timeline;
+        for (const QString &file : {a, b}) {
+            auto *video = new TVideoItemFile;
+            video->VideoFile = file;
+            video->Duration = 3000;
+            video->CutEnd = 3000;
+            video->SetAudioStreamCount(1);
+            video->Transition.Index = file == a ? 1 : 0;
+            video->Transition.Duration = file == a ? 1000 : 0;
+            doc.AddItem(video, true);
+        }
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = photoFile;
+        photo->Duration = 2000;
+        photo->Transition.Duration = 0;
+        doc.AddItem(photo, true);
+        const QString project = Dir.file(QStringLiteral("film.zerazo"));
+        doc.SaveProject(project, false, false);
+        return project;
+    }
+
+    QString PresetFile()
+    {
+        Qorv::TPreset preset(nullptr);
+        preset.OO.FileExt = QStringLiteral("mp4");
+        preset.OO.VideoCodec = QStringLiteral("h264");
+        preset.OO.VideoPreset = QStringLiteral("h264_fast");
+        preset.OO.VideoFrameW = 320;
+        preset.OO.VideoFrameH = 180;
+        preset.OO.VideoFrameRate = QStringLiteral("25");
+        preset.OO.VideoBitrate = 1000000;
+        preset.OO.AudioCodec = QStringLiteral("aac");
+        preset.OO.AudioChannels = 2;
+        preset.OO.AudioSampleRate = 44100;
+        preset.OO.AudioBitrate = 128000;
+        const QString file = Dir.file(QStringLiteral("fast.preset"));
+        SavePresetFile(file, preset);
+        return file;
+    }
+
+    TempDir Dir;
+};
+
+} // namespace
+
+TEST_F(CommandLineExportTest, MalformedArgumentsAndUnknownPresetsAreStatus2)
+{
+    const QString out = Dir.file(QStringLiteral("out.mp4"));
+    const QStringList bad[] = {
+        {QStringLiteral("--export")},
+        {QStringLiteral("--export"), QStringLiteral("p.zerazo"), QStringLiteral("--out"), out},
+        {QStringLiteral("--export"), QStringLiteral("p.zerazo"), QStringLiteral("--preset"),
+         QStringLiteral("MP4"), QStringLiteral("--out"), out, QStringLiteral("--fast")},
+        {QStringLiteral("--export"), QStringLiteral("p.zerazo"), QStringLiteral("--export"),
+         QStringLiteral("q"), QStringLiteral("--preset"), QStringLiteral("MP4"), QStringLiteral("--out"),
+         out},
+    };
+    for (const QStringList &args : bad) {
+        const TRun run = RunQuorvel(args);
+        EXPECT_EQ(run.Status, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("usage: quorvel --export"))) << run.Err.toStdString();
+    }
+    const TRun unknown =
+        RunQuorvel({QStringLiteral("--export"), QStringLiteral("p.zerazo"), QStringLiteral("--preset"),
+                    QStringLiteral("No Such Device"), QStringLiteral("--out"), out});
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("No Such Device")));
+    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("  MP4\n"))) << unknown.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(CommandLineExportTest, AnUnreadableProjectOrAnOutputThatIsAnInputFails)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const QString input = Dir.file(QStringLiteral("a.mp4"));
+    const QByteArray before = testsupport::ReadFileBytes(input);
+
+    const TRun same = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                  QStringLiteral("--out"), input});
+    EXPECT_EQ(same.Status, 1) << same.Err.toStdString();
+    EXPECT_EQ(testsupport::ReadFileBytes(input), before);
+
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("junk.zerazo")), "not a project");
+    const TRun junk = RunQuorvel({QStringLiteral("--export"), Dir.file(QStringLiteral("junk.zerazo")),
+                                  QStringLiteral("--preset"), preset, QStringLiteral("--out"),
+                                  Dir.file(QStringLiteral("out.mp4"))});
+    EXPECT_EQ(junk.Status, 1);
+    EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("out.mp4"))));
+}
+
+TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                 PresetFile(), QStringLiteral("--out"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral(" s of 7.0 s "))) << run.Out.toStdString();
+
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(out));
+    TVideoStreamInfo video;
+    TAudioStreamInfo audio;
+    ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(video));
+    ASSERT_TRUE(decoder.GetFirstAudioStreamInfo(audio));
+    EXPECT_EQ(video.CodecName, QStringLiteral("h264"));
+    EXPECT_EQ(audio.CodecName, QStringLiteral("aac"));
+    // Seven seconds within a frame.
+    EXPECT_NEAR(double(video.Duration) / 1e6, 7.0, 0.04);
+
+    // The first second's sound is the first clip's tone at its level.
+    decoder.DesireAudioChannels = 1;
+    decoder.DesireAudioSampleRate = 8000;
+    std::vector<int16_t> second(8000);
+    int32_t got = 0;
+    while (got < 16000) {
+        const int32_t n = decoder.ReadAudio(reinterpret_cast<uint8_t *>(second.data()) + got, 16000 - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    int16_t peak = 0;
+    for (int16_t s : second)
+        peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
+    EXPECT_NEAR(peak / 32768.0, 0.125, 0.03);
+}

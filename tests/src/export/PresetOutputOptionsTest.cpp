@@ -1,0 +1,131 @@
+// The preset's short codec ids become encoder names with the switches some of them need.
+#include "src/export/PresetOutputOptions.h"
+#include "platform/ffmedia/FFTypes.h"
+#include "src/presets/QorvVideoPresets.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+Qorv::TPreset MakePreset(const char *Video, const char *Audio, const char *VideoPreset = "",
+                         const char *Target = "")
+{
+    Qorv::TPreset preset(nullptr);
+    preset.OO.FileExt = QStringLiteral("mp4");
+    preset.OO.VideoCodec = QLatin1String(Video);
+    preset.OO.AudioCodec = QLatin1String(Audio);
+    preset.OO.VideoPreset = QLatin1String(VideoPreset);
+    preset.OO.TargetType = QLatin1String(Target);
+    preset.OO.VideoFrameW = 1280;
+    preset.OO.VideoFrameH = 720;
+    preset.OO.VideoFrameRate = QStringLiteral("25");
+    preset.OO.VideoBitrate = 4000000;
+    preset.OO.VideoAspectRatio = QStringLiteral("16:9");
+    preset.OO.AudioChannels = 2;
+    preset.OO.AudioBitrate = 192000;
+    preset.OO.AudioSampleRate = 44100;
+    return preset;
+}
+
+} // namespace
+
+TEST(PresetOutputOptions, CodecIdsBecomeEncoderNames)
+{
+    struct TRow {
+        const char *Video, *Audio, *VideoPreset;
+        const char *ExpectVideo, *ExpectAudio, *ExpectPreset, *ExpectTag;
+    };
+    const QString aac =
+        FFEncoderExists(QStringLiteral("libfaac")) ? QStringLiteral("libfaac") : QStringLiteral("aac");
+    const TRow rows[] = {
+        {"h264", "mp3", "", "libx264", "libmp3lame", "", ""},
+        {"xvid", "ac3", "", "libxvid", "ac3", "", ""},
+        {"divx", "wma7", "", "mpeg4", "wmav1", "", "DIVX"},
+        {"wmv7", "wma8", "", "wmv1", "wmav2", "", ""},
+        {"vp9", "ogg", "", "libvpx-vp9", "libvorbis", "", ""},
+        {"vp8", "mp2", "", "libvpx", "mp2", "", ""},
+        {"wmv8", "pcm", "", "wmv2", "pcm_s16le", "", ""},
+        {"h263plus", "flac", "", "h263p", "flac", "", ""},
+        {"flv", "dts", "", "flv", "dts", "", ""},
+        {"dvvideo", "mp3", "", "dvvideo", "libmp3lame", "", ""},
+        // Ids are compared exactly: an upper-case id goes to the encoder as it is.
+        {"H264", "MP3", "", "H264", "MP3", "", ""},
+        {"h265", "mp3", "", "libx265", "libmp3lame", "libx265-default", ""},
+        // The preset table runs last and wins over the video mapping's preset.
+        {"h265", "mp3", "h264_fast", "libx265", "libmp3lame", "libx264-fast", ""},
+        {"h264", "mp3", "h264_mobile", "libx264", "libmp3lame", "mobile.ffpreset", ""},
+        {"h264", "mp3", "h264_ultrafast", "libx264", "libmp3lame", "libx264-ultrafast", ""},
+        {"h264", "mp3", "other", "libx264", "libmp3lame", "", ""},
+    };
+    for (const TRow &row : rows) {
+        TOldOutputOptions options;
+        PresetToOldOutputOptions(options, MakePreset(row.Video, row.Audio, row.VideoPreset));
+        SCOPED_TRACE(std::string(row.Video) + "/" + row.Audio + "/" + row.VideoPreset);
+        EXPECT_EQ(options.VideoCodec, QLatin1String(row.ExpectVideo));
+        EXPECT_EQ(options.AudioCodec, QLatin1String(row.ExpectAudio));
+        EXPECT_EQ(options.VideoPreset, QLatin1String(row.ExpectPreset));
+        EXPECT_EQ(options.VideoTag, QLatin1String(row.ExpectTag));
+    }
+    TOldOutputOptions options;
+    PresetToOldOutputOptions(options, MakePreset("h264", "aac"));
+    EXPECT_EQ(options.AudioCodec, aac);
+    EXPECT_EQ(options.FrameSize, QStringLiteral("1280x720"));
+    EXPECT_EQ(options.FrameRate, QStringLiteral("25"));
+    EXPECT_EQ(options.FrameAspectRatio, QStringLiteral("16:9"));
+    EXPECT_EQ(options.VideoBitrate, 4000000);
+    EXPECT_EQ(options.FileExt, QStringLiteral("mp4"));
+}
+
+TEST(PresetOutputOptions, AacAmrAndDivxChangeTheirValues)
+{
+    // AAC: rate capped at 48000 Hz; a mono bitrate capped at 256000, a stereo one kept.
+    Qorv::TPreset stereo = MakePreset("h264", "aac");
+    stereo.OO.AudioSampleRate = 96000;
+    stereo.OO.AudioBitrate = 320000;
+    TOldOutputOptions options;
+    PresetToOldOutputOptions(options, stereo);
+    EXPECT_EQ(options.AudioSampleRate, 48000);
+    EXPECT_EQ(options.AudioBitrate, 320000);
+    EXPECT_EQ(options.ExtOptions, QStringLiteral("astrict=experimental\r\n"));
+    Qorv::TPreset mono = stereo;
+    mono.OO.AudioChannels = 1;
+    PresetToOldOutputOptions(options, mono);
+    EXPECT_EQ(options.AudioBitrate, 256000);
+
+    // AMR always ends mono, 8000 Hz, 12200 bit/s.
+    PresetToOldOutputOptions(options, MakePreset("h263", "amr"));
+    EXPECT_EQ(options.AudioCodec, QStringLiteral("libopencore_amrnb"));
+    EXPECT_EQ(options.AudioChannels, 1);
+    EXPECT_EQ(options.AudioSampleRate, 8000);
+    EXPECT_EQ(options.AudioBitrate, 12200);
+
+    // The video switch goes in front of the audio one.
+    PresetToOldOutputOptions(options, MakePreset("divx", "aac"));
+    EXPECT_EQ(options.ExtOptions, QStringLiteral("vstrict=unofficial\r\nastrict=experimental\r\n"));
+}
+
+TEST(PresetOutputOptions, MpegNormsAndTheDvdTarget)
+{
+    struct TRow {
+        const char *Video, *Target, *ExpectCodec;
+        TOptionNormType_ Norm;
+        TOptionTargetType_ ExpectTarget;
+    };
+    const TRow rows[] = {
+        {"mpeg2pal", "dvd", "mpeg2video", ntPAL, ttDVD},   {"mpeg2pal", "DVD", "mpeg2video", ntPAL, ttIgnore},
+        {"mpeg2ntsc", "dvd", "mpeg2video", ntNTSC, ttDVD}, {"mpeg1pal", "", "mpeg1video", ntPAL, ttIgnore},
+        {"mpeg1ntsc", "dvd", "mpeg1video", ntNTSC, ttDVD}, {"h264", "dvd", "libx264", ntAuto, ttIgnore},
+    };
+    for (const TRow &row : rows) {
+        TOldOutputOptions options;
+        PresetToOldOutputOptions(options, MakePreset(row.Video, "mp2", "", row.Target));
+        SCOPED_TRACE(std::string(row.Video) + "/" + row.Target);
+        EXPECT_EQ(options.VideoCodec, QLatin1String(row.ExpectCodec));
+        EXPECT_EQ(options.NormType, row.Norm);
+        if (row.Norm != ntAuto) {
+            EXPECT_EQ(options.NormDefault, row.Norm);
+        }
+        EXPECT_EQ(options.TargetType, row.ExpectTarget);
+    }
+}

@@ -1,0 +1,351 @@
+// The save-video driver: output size, tool clip lists, refusals before a start, the project's audio
+// pass and a stop in the middle of a job.
+#include "src/export/SaveVideoDriver.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/audio/AudioConverter.h"
+#include "src/export/VideoCardQueries.h"
+#include "src/foundation/TempManager.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/Video.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+// Runs the event loop until Done or the time-out; true when Done.
+bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
+{
+    QDeadlineTimer deadline(TimeoutMs);
+    while (!Done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Length in seconds and peak level (0..1) of the first audio stream of a file.
+struct TAudioMeasure {
+    double Seconds = 0;
+    double Peak = 0;
+};
+TAudioMeasure MeasureAudio(const QString &File)
+{
+    TAudioMeasure m;
+    TFFDecoder decoder;
+    decoder.DesireAudioChannels = 2;
+    decoder.DesireAudioSampleRate = 8000;
+    if (!decoder.LoadFile(File))
+        return m;
+    std::vector<int16_t> block(4096);
+    int64_t samples = 0;
+    int32_t read = 0;
+    while ((read = decoder.ReadAudio(reinterpret_cast<uint8_t *>(block.data()), int32_t(block.size() * 2))) >
+           0) {
+        for (int32_t i = 0; i < read / 2; ++i)
+            m.Peak = std::max(m.Peak, std::abs(block[size_t(i)]) / 32768.0);
+        samples += read / 2;
+    }
+    m.Seconds = double(samples) / 2 / 8000.0;
+    return m;
+}
+
+class SaveVideoDriverTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    SaveVideoDriverTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
+        QDir().mkpath(Dir.file(QStringLiteral("temp")));
+        Preset.OO.VideoCodec = QStringLiteral("h264");
+        Preset.OO.AudioCodec = QStringLiteral("aac");
+        Preset.OO.VideoFrameW = 320;
+        Preset.OO.VideoFrameH = 180;
+        Preset.OO.VideoFrameRate = QStringLiteral("25");
+        Preset.OO.AudioChannels = 2;
+        Preset.OO.AudioSampleRate = 44100;
+        Preset.OO.AudioBitrate = 128000;
+    }
+
+    // Seconds of a test picture with a stereo tone.
+    QString Clip(const QString &Name, int Seconds)
+    {
+        const QString path = Dir.file(Name);
+        const bool ok = testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=64x48:r=10:d=%1").arg(Seconds), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=%1").arg(Seconds),
+             QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-c:a"),
+             QStringLiteral("pcm_s16le")},
+            path);
+        return ok ? path : QString();
+    }
+
+    TVideoItemFile *AddClip(const QString &File, int64_t DurationMs, int32_t TransitionMs = 0)
+    {
+        auto *video = new TVideoItemFile;
+        video->Transition.Duration = TransitionMs;
+        video->VideoFile = File;
+        video->Duration = DurationMs;
+        video->CutEnd = DurationMs;
+        video->SetAudioStreamCount(1);
+        Doc.AddItem(video, true);
+        return video;
+    }
+
+    TempDir Dir;
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    THeadlessRenderHost Host;
+    TSaveVideoDriver Driver;
+    Qorv::TPreset Preset;
+};
+
+} // namespace
+
+TEST(SaveVideoDriverRules, OutputSizeFollowsTheEncoder)
+{
+    struct TRow {
+        const char *Size, *Codec;
+        int32_t W, H;
+    };
+    const TRow rows[] = {
+        {"854x481", "libx264", 852, 480},   {"854x481", "mpeg2video", 852, 480},
+        {"1366x767", "libx264", 1368, 768}, {"1366x767", "mpeg2video", 1364, 764},
+        {"1280x720", "mpeg4", 1280, 720},   {"wx480", "mpeg2video", 640, 480},
+        {"720xh", "mpeg2video", 720, 480},
+    };
+    for (const TRow &row : rows) {
+        const TPoint size = ExportFrameSize(QLatin1String(row.Size), QLatin1String(row.Codec));
+        EXPECT_EQ(size.X, row.W) << row.Size << " " << row.Codec;
+        EXPECT_EQ(size.Y, row.H) << row.Size << " " << row.Codec;
+    }
+}
+
+TEST(SaveVideoDriverRules, FragmentNamesAndStretchesBetweenPauses)
+{
+    EXPECT_EQ(CuttingFragmentFileName(QStringLiteral("/v/Holiday #XX.mp4"), 0),
+              QStringLiteral("/v/Holiday 01.mp4"));
+    EXPECT_EQ(CuttingFragmentFileName(QStringLiteral("/v/Holiday #XX.mp4"), 11),
+              QStringLiteral("/v/Holiday 12.mp4"));
+    EXPECT_EQ(CuttingFragmentFileName(QStringLiteral("/v/a.mp4.b.mp4"), 0), QStringLiteral("/v/a.b 01.mp4"));
+
+    struct TRow {
+        const char *Name;
+        std::vector<TCutRec> Pauses;
+        int64_t Duration;
+        std::vector<TSourceStretch> Expect;
+    };
+    const TRow rows[] = {
+        {"between and after",
+         {{1000, 2000}, {3000, 4000}},
+         10000,
+         {{0, 1000000, 0}, {2000000, 1000000, 1}, {4000000, 6000000, 2}}},
+        {"back to back", {{1000, 2000}, {2000, 3000}}, 5000, {{0, 1000000, 0}, {3000000, 2000000, 2}}},
+        {"at the end", {{1000, 2000}, {3000, 5000}}, 5000, {{0, 1000000, 0}, {2000000, 1000000, 1}}},
+        {"at the start", {{0, 1000}}, 3000, {{1000000, 2000000, 1}}},
+        {"none", {}, 4000, {{0, 4000000, 0}}},
+    };
+    for (const TRow &row : rows) {
+        const std::vector<TSourceStretch> got = StretchesBetweenPauses(row.Pauses, row.Duration);
+        ASSERT_EQ(got.size(), row.Expect.size()) << row.Name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].TimeStart, row.Expect[i].TimeStart) << row.Name << " " << i;
+            EXPECT_EQ(got[i].TimeLength, row.Expect[i].TimeLength) << row.Name << " " << i;
+            EXPECT_EQ(got[i].Tag, row.Expect[i].Tag) << row.Name << " " << i;
+        }
+    }
+    EXPECT_FALSE(IsWizardFormOpen());
+    EXPECT_FALSE(IsWizardMixMusic());
+    EXPECT_EQ(GetWizardMusicVolume(), 128);
+}
+
+TEST(SaveVideoDriverRules, PresetsThatCannotMakeAFileAreNamed)
+{
+    struct TRow {
+        const char *Name;
+        std::function<void(Qorv::TPreset &)> Change;
+        const char *Problem;
+    };
+    const TRow rows[] = {
+        {"good", [](Qorv::TPreset &) {}, ""},
+        {"tiny", [](Qorv::TPreset &P) { P.OO.VideoFrameW = 8; }, "frame size"},
+        {"huge", [](Qorv::TPreset &P) { P.OO.VideoFrameH = 10000; }, "frame size"},
+        {"rate", [](Qorv::TPreset &P) { P.OO.VideoFrameRate = QStringLiteral("1000"); }, "frame rate"},
+        {"ntsc", [](Qorv::TPreset &P) { P.OO.VideoFrameRate = QStringLiteral("30000/1001"); }, ""},
+        {"hz", [](Qorv::TPreset &P) { P.OO.AudioSampleRate = 1000; }, "sample rate"},
+        {"channels", [](Qorv::TPreset &P) { P.OO.AudioChannels = 0; }, "channel count"},
+        {"video codec", [](Qorv::TPreset &P) { P.OO.VideoCodec = QStringLiteral("nope"); }, "video encoder"},
+        {"audio codec", [](Qorv::TPreset &P) { P.OO.AudioCodec = QStringLiteral("nope"); }, "audio encoder"},
+        {"no sound",
+         [](Qorv::TPreset &P) {
+             P.OO.DisableAudio = true;
+             P.OO.AudioCodec = QStringLiteral("nope");
+         },
+         ""},
+    };
+    for (const TRow &row : rows) {
+        Qorv::TPreset preset(nullptr);
+        preset.OO.VideoCodec = QStringLiteral("h264");
+        preset.OO.AudioCodec = QStringLiteral("aac");
+        preset.OO.VideoFrameW = 640;
+        preset.OO.VideoFrameH = 360;
+        preset.OO.VideoFrameRate = QStringLiteral("25");
+        preset.OO.AudioChannels = 2;
+        preset.OO.AudioSampleRate = 44100;
+        row.Change(preset);
+        const QString problem = PresetProblem(preset);
+        if (*row.Problem == 0)
+            EXPECT_TRUE(problem.isEmpty()) << row.Name << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QLatin1String(row.Problem)))
+                << row.Name << ": " << problem.toStdString();
+    }
+}
+
+TEST(SaveVideoDriverRules, UsageReportOfAFinishedExport)
+{
+    const struct {
+        int64_t Seconds;
+        const char *ConvBtn, *File;
+        int32_t Slides;
+        const char *Duration, *Kind, *Count;
+    } rows[] = {
+        {125, "HD", "film.mkv", 12, "1-5", "Other", "11-20"},
+        {30, "HD", "film.AVI", 4, "<1", "AVI", "Менее 5"},
+        {700, "HD", "film.mp4", 51, "11-20", "HD", "Более 50"},
+        {400, "Device", "film.mkv", 10, "6-10", "Device", "5-10"},
+    };
+    for (const auto &row : rows) {
+        QString kind = QString::fromUtf8(row.ConvBtn);
+        const QStringList values =
+            SaveVideoEventValues(row.Seconds, kind, QLatin1String(row.File), row.Slides);
+        EXPECT_EQ(values, QStringList({QString::fromUtf8(row.Duration), QString::fromUtf8(row.Kind),
+                                       QString::fromUtf8(row.Count)}))
+            << row.File;
+        EXPECT_EQ(kind, QString::fromUtf8(row.Kind));
+    }
+}
+
+TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten)
+{
+    const QString clip = Clip(QStringLiteral("clip.mkv"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    AddClip(clip, 1000);
+    auto *music = new TMusicTrack(TimeLine.TrackList());
+    music->FileName = Dir.file(QStringLiteral("music.mp3"));
+    testsupport::WriteFileBytes(music->FileName, "x");
+    TimeLine.TrackList()->AppendDirect(std::unique_ptr<TMusicTrack>(music));
+    QDir().mkpath(Dir.file(QStringLiteral("sub")));
+
+    const struct {
+        QString Output;
+        bool Accepted;
+    } rows[] = {
+        {Dir.file(QStringLiteral("sub/../clip.mkv")), false},
+        {music->FileName, false},
+        {Dir.file(QStringLiteral("missing-folder/out.mp4")), false},
+        {Dir.file(QStringLiteral("out.mp4")), true},
+    };
+    for (const auto &row : rows) {
+        Host.Messages.clear();
+        EXPECT_EQ(Driver.CanStartSaveVideo(nullptr, row.Output, &Preset, 0, false), row.Accepted)
+            << row.Output.toStdString();
+        EXPECT_EQ(Host.Messages.size(), row.Accepted ? 0 : 1);
+        EXPECT_EQ(Driver.ParamConvert.DstFileName, row.Output);
+    }
+    EXPECT_EQ(QFileInfo(clip).size() > 0, true);
+    EXPECT_EQ(Driver.RenderForm(), nullptr);
+}
+
+TEST_F(SaveVideoDriverTest, SixMissingPhotosNameFiveAndStartNothing)
+{
+    for (int i = 1; i <= 6; ++i) {
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = Dir.file(QStringLiteral("gone%1.png").arg(i));
+        photo->Duration = 1000;
+        Doc.AddItem(photo, true);
+    }
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, Dir.file(QStringLiteral("out.mp4")), &Preset, 0, false));
+    EXPECT_FALSE(Driver.StartSaveVideo(nullptr));
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("gone5.png")));
+    EXPECT_FALSE(Host.Messages[0].contains(QStringLiteral("gone6.png")));
+    EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("out.mp4"))));
+    // The refused run's form goes with the stop.
+    EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
+    EXPECT_EQ(Driver.RenderForm(), nullptr);
+}
+
+TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
+{
+    const QString a = Clip(QStringLiteral("a.mkv"), 2);
+    const QString b = Clip(QStringLiteral("b.mkv"), 1);
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+    // Two clips crossing over for half a second.
+    AddClip(a, 2000, 500);
+    AddClip(b, 1000);
+    const QString out = Dir.file(QStringLiteral("Holiday.mp4"));
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+    TfrmMain *form = Driver.RenderForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FFrameWidth, 320);
+    EXPECT_EQ(form->ConvertOO.VideoCodec, QStringLiteral("libx264"));
+    EXPECT_EQ(form->ProjectAudioFileName(), Dir.file(QStringLiteral("temp/Holiday.mkv")));
+
+    // The video pass is another stage: the sound is taken where the converter hands it over.
+    bool finished = false;
+    TAudioMeasure measure;
+    form->FAudioConverter->FOnFinishConvert = [&](TObject *) {
+        measure = MeasureAudio(form->FAudioConverter->OutputAudioFile);
+        finished = true;
+    };
+    ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
+    EXPECT_NEAR(measure.Seconds, 2.5, 0.1);
+    // The level as fed.
+    EXPECT_NEAR(measure.Peak, MeasureAudio(a).Peak, 0.015);
+    Driver.FinishSaveVideo(nullptr);
+}
+
+TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
+{
+    const QString a = Clip(QStringLiteral("a.mkv"), 3);
+    ASSERT_FALSE(a.isEmpty());
+    AddClip(a, 3000);
+    const QString out = Dir.file(QStringLiteral("stopped.mp4"));
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+    ASSERT_TRUE(Driver.RenderForm()->FAudioConverter->Working());
+    // The question is answered Yes by the headless host.
+    EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
+    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
