@@ -198,9 +198,21 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     sincePrint.start();
     QDeadlineTimer stall(120000);
     QString lastLine;
+    // The form stops converting when the last frame is read; the finish (file closed, temporary
+    // files gone, the host told) follows from its timers, so a stopped form gets time to get there.
+    bool stopping = false;
+    QDeadlineTimer afterStop;
     auto jobEnded = [&] {
         TfrmMain *form = driver.RenderForm();
-        return host.Finished || form == nullptr || form->StopConvert;
+        if (host.Finished || form == nullptr)
+            return true;
+        if (!form->StopConvert)
+            return false;
+        if (!stopping) {
+            stopping = true;
+            afterStop = QDeadlineTimer(30000);
+        }
+        return afterStop.hasExpired();
     };
     while (!jobEnded() && !stall.hasExpired()) {
         // Sleeps until an event comes or a tenth of a second has passed: the encoders keep the

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using testsupport::TempDir;
 
 namespace
@@ -197,7 +199,7 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     EXPECT_EQ(video.CodecName, QStringLiteral("h264"));
     EXPECT_EQ(audio.CodecName, QStringLiteral("aac"));
     // Seven seconds within a frame.
-    EXPECT_NEAR(double(video.Duration) / 1e6, 7.0, 0.04);
+    EXPECT_NEAR(double(video.DurationScaled) / 1e6, 7.0, 0.04);
 
     // The first second's sound is the first clip's tone at its level.
     decoder.DesireAudioChannels = 1;
@@ -213,5 +215,6 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
     int16_t peak = 0;
     for (int16_t s : second)
         peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
-    EXPECT_NEAR(peak / 32768.0, 0.125, 0.03);
+    // The clip's mono tone (peak 1/8) spread over the two output channels at -3 dB each.
+    EXPECT_NEAR(peak / 32768.0, 0.125 * M_SQRT1_2, 0.02);
 }
