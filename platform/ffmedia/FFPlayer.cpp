@@ -111,6 +111,9 @@ struct TFFPlayer::TState {
     int SeekRetries = 0;
     bool Landing = false;
     bool EndRetried = false;
+    bool Aborted = false;
+    // The target the first picture after an exact seek reports when CorrectFramePTS is set.
+    int64_t CorrectTo = -1;
 
     // Clock: frozen while paused, else running from its anchor at the playback speed.
     bool Paused = false;
@@ -725,6 +728,8 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
         S->SeekFlags = Flags;
         S->SeekFrom = S->SeekTarget;
         S->SeekRetries = 0;
+        S->Aborted = false;
+        S->CorrectTo = Exact && CorrectFramePTS ? S->SeekTarget : -1;
         S->Landing = Exact && S->VIdx >= 0;
         // A time at or before the first picture is the start of the stream, reached without a search.
         S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
@@ -768,6 +773,7 @@ void TFFPlayer::SeekAbort()
     if (!FState)
         return;
     std::lock_guard L(FState->M);
+    FState->Aborted = FState->Seeking || FState->SeekReq;
     FState->Seeking = false;
     FState->DropBefore = -1;
     FState->AudioDropBefore = -1;
@@ -780,6 +786,67 @@ bool TFFPlayer::IsSeeking() const
         return false;
     std::lock_guard L(FState->M);
     return FState->Seeking;
+}
+
+bool TFFPlayer::SeekPending() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->SeekReq || (FState->Seeking && FState->DropBefore >= 0);
+}
+
+bool TFFPlayer::SeekAborted() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->Aborted;
+}
+
+void TFFPlayer::ResetSeekingFlag()
+{
+    if (!FState)
+        return;
+    std::lock_guard L(FState->M);
+    if (!FState->SeekReq)
+        FState->Seeking = false;
+}
+
+void TFFPlayer::RefreshCurrentFrame()
+{
+    TBitmap32 Work;
+    int64_t Pts = -1;
+    if (!CopyCurrentFrame(Work, Pts))
+        return;
+    TFFVideoHookEvent Hook;
+    TFFPositionEvent Position;
+    {
+        std::lock_guard E(FEvents->M);
+        if (VideoHook)
+            Hook = FEvents->VideoHook;
+        Position = FEvents->Position;
+    }
+    if (Hook) {
+        bool Update = false;
+        Hook(this, &Work, Pts, Update);
+    }
+    if (Position)
+        Position(this, Pts);
+}
+
+bool TFFPlayer::CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const
+{
+    APTS = -1;
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    if (FState->FramePts < 0 || FState->FrameW <= 0 || FState->FrameH <= 0)
+        return false;
+    Target.SetSize(FState->FrameW, FState->FrameH);
+    std::memcpy(Target.Bits(), FState->Frame.data(), FState->Frame.size() * 4);
+    APTS = FState->FramePts;
+    return true;
 }
 
 int64_t TFFPlayer::CurrentPTS() const
@@ -1088,6 +1155,9 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     Dropped = 0;
     if (Pts >= 0 && (Forced || Seeking || (Owner->FSyncType == stVideo && !AudioClock())))
         SetClock(Pts);
+    if (CorrectTo >= 0 && Pts >= 0 && Pts <= CorrectTo && CorrectTo - Pts < FrameDur)
+        Pts = CorrectTo;
+    CorrectTo = -1;
     Seeking = false;
     DropBefore = -1;
     FrameW = F->width;
