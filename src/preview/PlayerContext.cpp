@@ -247,8 +247,8 @@ void TPlayerContext::StartLoader(const TVideoItem &VideoItem, int32_t AIndexVide
     Raw->Thread = std::thread([this, Raw] {
         try {
             const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            // The slot becomes ready when its running open ends; a later open cancels this one.
-            while (!FReady && !Raw->Cancel && FOpenCount == Raw->Generation &&
+            // Waits for an open that runs to end; a later open cancels this one.
+            while (FOpenVideoFlag && !Raw->Cancel && FOpenCount == Raw->Generation &&
                    std::chrono::steady_clock::now() < Deadline) {
                 std::unique_lock W(FLoadersLock);
                 FLoaderCond.wait_for(W, std::chrono::milliseconds(10));
@@ -258,9 +258,17 @@ void TPlayerContext::StartLoader(const TVideoItem &VideoItem, int32_t AIndexVide
                 FPlayer()->Stop(true);
                 for (int Attempt = 0; Attempt < 3 && !Raw->Cancel; ++Attempt) {
                     std::unique_lock Open(FOpenLock, std::try_to_lock);
-                    if (Open.owns_lock() &&
-                        OpenFileLocked(*Raw->Request, Raw->IndexVideo, Raw->Width, Raw->Height))
+                    if (!Open.owns_lock() || Raw->Cancel)
                         break;
+                    FLoaderOpening = true;
+                    const bool Ok = OpenFileLocked(*Raw->Request, Raw->IndexVideo, Raw->Width, Raw->Height);
+                    FLoaderOpening = false;
+                    if (Ok)
+                        break;
+                    // A missing file is not retried at full speed.
+                    std::unique_lock W(FLoadersLock);
+                    FLoaderCond.wait_for(W, std::chrono::milliseconds(100),
+                                         [Raw] { return Raw->Cancel.load(); });
                 }
                 FCurrentPTS = 0;
                 if (FReady && Raw->Request->Item.Kind == 1 && Raw->Request->Item.CutBegin > 0 && !Raw->Cancel)
@@ -389,6 +397,15 @@ bool TPlayerContext::OpenFile(const TVideoItem &VideoItem, int32_t AIndexVideo, 
     ++FOpenCount;
     CancelLoaders();
     std::unique_lock Open(FOpenLock, std::try_to_lock);
+    // A cancelled loader still in its open is waited for (it gives up at its next check).
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!Open.owns_lock() && FLoaderOpening && std::chrono::steady_clock::now() < Until) {
+        if (OnMainThread())
+            CheckSynchronize(5);
+        else
+            std::this_thread::yield();
+        Open.try_lock();
+    }
     if (!Open.owns_lock()) {
         LogI(QStringLiteral("TPlayerContext.OpenFile FOpenVideoFlag = true -> exit"));
         return false;

@@ -193,6 +193,7 @@ private:
     mutable std::mutex FLoadersLock;
     std::condition_variable FLoaderCond;
     std::atomic<int32_t> FMaskIndex{-1}, FMaskWidth{0};
+    std::atomic<bool> FLoaderOpening{false};
     std::vector<std::unique_ptr<TLoader>> FLoaders;
     std::unique_ptr<TFrameApplyEffectsThread> FEffectThread;
 };

@@ -45,6 +45,11 @@ void Pump()
     ProcessSynchronizeQueue();
 }
 
+int64_t P_FrameDuration(TPlayerContext *Ctx)
+{
+    return Ctx->FPlayer()->FrameDuration();
+}
+
 struct TBusyGuard {
     bool &Flag;
     QString &Text;
@@ -569,6 +574,8 @@ void TPlayers::Seek(int64_t APTS, bool AWaitForSeekEnd, bool APrepareNextPlayer)
     try {
         if (AWaitForSeekEnd) {
             SeekAbort(true);
+            // The abort clears the request's own choice; the caller's argument stands.
+            FPrepareNextPlayer = APrepareNextPlayer;
             TimerSeekDisable();
             TimerSeekTimer();
         } else {
@@ -772,8 +779,10 @@ void TPlayers::MainPlayerSeek(int64_t APTS)
         if (FFilePlayIndex >= 0 && FFilePlayIndex < int32_t(L.size()) && Ctx) {
             const TVideoItem &Item = *L[size_t(FFilePlayIndex)];
             TPlayerCustom *P = Ctx->FPlayer();
-            const int64_t Fm = FrameCorrectionUs(Item) / 1000;
-            const int64_t Target = std::max<int64_t>(APTS - Fm * 1000, 0);
+            // The player's exact seek shows the picture on show at its target, so no frame
+            // correction is taken off here: the steps only move on past pictures that end before it.
+            const int64_t Target = std::max<int64_t>(APTS, 0);
+            const int64_t Fm = std::max<int64_t>(P_FrameDuration(Ctx), 1) / 1000;
             const double Speed = P->PlaybackSpeed();
             P->SetPlaybackSpeed(1.0);
             P->SetSyncType(stAudio);
