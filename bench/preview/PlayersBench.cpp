@@ -41,7 +41,8 @@ double CpuSeconds()
 {
     rusage U{};
     getrusage(RUSAGE_SELF, &U);
-    return double(U.ru_utime.tv_sec + U.ru_stime.tv_sec) + double(U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+    return double(U.ru_utime.tv_sec + U.ru_stime.tv_sec) +
+           double(U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
 }
 
 void ToVcl(const TBitmap32 &B, TBitmap &V)
@@ -64,15 +65,30 @@ struct TBenchProject {
         TempManagerInitialization();
         InstallVideoItemServices();
         const QString Clip = Dir.filePath(QStringLiteral("clip.mp4"));
-        QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-             QStringLiteral("-i"), QStringLiteral("testsrc=s=1920x1080:r=25:d=%1").arg(Seconds),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=f=440:d=%1").arg(Seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-             QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("25"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-             QStringLiteral("-shortest"), QStringLiteral("-y"), Clip});
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"),
+                           QStringLiteral("error"),
+                           QStringLiteral("-f"),
+                           QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),
+                           QStringLiteral("testsrc=s=1920x1080:r=25:d=%1").arg(Seconds),
+                           QStringLiteral("-f"),
+                           QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),
+                           QStringLiteral("sine=f=440:d=%1").arg(Seconds),
+                           QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"),
+                           QStringLiteral("-preset"),
+                           QStringLiteral("veryfast"),
+                           QStringLiteral("-g"),
+                           QStringLiteral("25"),
+                           QStringLiteral("-pix_fmt"),
+                           QStringLiteral("yuv420p"),
+                           QStringLiteral("-c:a"),
+                           QStringLiteral("aac"),
+                           QStringLiteral("-shortest"),
+                           QStringLiteral("-y"),
+                           Clip});
         int64_t Start = 0;
         for (int I = 0; I < 2; ++I) {
             auto C = std::make_unique<TVideoItemFile>();

@@ -747,12 +747,30 @@ void TFrameApplyEffectsThread::Wake()
     FCond.notify_all();
 }
 
+int32_t ChooseEffectSlot(const std::array<TFrameRec, 5> &Ring, int32_t Play, int32_t Write, int64_t P,
+                         bool SecondPass)
+{
+    const auto Next = [](int32_t K) { return K + 1 > RingSize - 1 ? 0 : K + 1; };
+    const auto Eligible = [&](int32_t I) {
+        const TFrameRec &F = Ring[size_t(I)];
+        const int64_t Pts = F.PTS;
+        return Next(I) != Next(Write) && Pts != NoPTS && (Pts > P || Next(I) == Write) && !F.processed;
+    };
+    for (int32_t I = std::max(Play, 0); I < RingSize; ++I)
+        if (Eligible(I))
+            return I;
+    if (SecondPass)
+        for (int32_t I = 0; I <= Play && I < RingSize; ++I)
+            if (Eligible(I))
+                return I;
+    return -1;
+}
+
 void TFrameApplyEffectsThread::Execute()
 {
     // Below 3 processors the painters compose every picture themselves.
     if (GetProcessorCount() < 3)
         return;
-    const auto Next = [](int32_t K) { return K + 1 > RingSize - 1 ? 0 : K + 1; };
     const auto Idle = [this](int Ms) {
         std::unique_lock L(FLock);
         FCond.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FStop.load(); });
@@ -773,19 +791,7 @@ void TFrameApplyEffectsThread::Execute()
             const int64_t P = FContext.FPlayer()->CurrentPTS();
             const int32_t Write = FContext.IdxFrameWrite;
             const int32_t Play = FContext.IdxFramePlay;
-            const auto Eligible = [&](int32_t I) {
-                const TFrameRec &F = FContext.FFrames[size_t(I)];
-                const int64_t Pts = F.PTS;
-                return Next(I) != Next(Write) && Pts != NoPTS && (Pts > P || Next(I) == Write) &&
-                       !F.processed;
-            };
-            int32_t Chosen = -1;
-            for (int32_t I = Play; I < RingSize && Chosen < 0; ++I)
-                if (Eligible(I))
-                    Chosen = I;
-            for (int32_t I = 0; I <= Play && Chosen < 0 && !FPaused; ++I)
-                if (Eligible(I))
-                    Chosen = I;
+            const int32_t Chosen = ChooseEffectSlot(FContext.FFrames, Play, Write, P, !FPaused);
             if (Chosen >= 0) {
                 TFrameRec &F = FContext.FFrames[size_t(Chosen)];
                 TSlotLock L(F, QStringLiteral("TFrameApplyEffectsTherad.Execute"));

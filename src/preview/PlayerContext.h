@@ -82,6 +82,12 @@ struct TTransitionData {
 
 class TPlayerContext;
 
+// The slot the effect thread composes next: from the play index on, then from the start (the second
+// pass only when SecondPass), the first slot that holds a picture not composed yet, newer than the
+// player's position P or the newest written, and not the one the writer fills next. -1 when none.
+int32_t ChooseEffectSlot(const std::array<TFrameRec, 5> &Ring, int32_t Play, int32_t Write, int64_t P,
+                         bool SecondPass);
+
 // Composes display pictures ahead of the painters while the engine seeks (below 3 processors it
 // ends at once). Its waits end on Stop.
 class TFrameApplyEffectsThread

@@ -500,6 +500,32 @@ void TPlayers::SwitchPlayer()
     FFlagSwitch = false;
 }
 
+void TPlayers::UpdateVideoFilters()
+{
+    for (auto &C : FContexts) {
+        try {
+            TPlayerCustom *P = C->FPlayer();
+            if (P->Seeking() || C->OpenVideoFlag())
+                continue;
+            auto I = C->Item();
+            C->FFrameWidth_ = FFrameWidth;
+            C->FFrameHeight_ = FFrameHeight;
+            if (I) {
+                const TPoint O = I->Compose.OrigSize;
+                const bool Free = O.X == 0 || O.Y == 0 || I->Compose.BlurInfo.UseBackgroundBlur;
+                if (FFrameWidth < FFrameHeight)
+                    C->FFrameWidth_ = Free ? FFrameWidth : int32_t(Trunc(double(FFrameHeight) / O.Y * O.X));
+                else
+                    C->FFrameHeight_ = Free ? FFrameHeight : int32_t(Trunc(double(FFrameWidth) / O.X * O.Y));
+            }
+            if (!P->FileName().isEmpty())
+                C->UpdateVideoFilters();
+        } catch (...) {
+            LogSwallowedException("TPlayers.UpdateVideoFilters");
+        }
+    }
+}
+
 bool TPlayers::ComposeCurrentFrame(TBitmap32 &Out, int64_t *APTS)
 {
     TPlayerContext *C = MainContext();

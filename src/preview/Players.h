@@ -77,6 +77,8 @@ public:
     int64_t Position() const;
     // The main slot's current ring picture composed at the frame size into Out; false when none.
     bool ComposeCurrentFrame(TBitmap32 &Out, int64_t *APTS = nullptr);
+    // Fits every idle slot's decode size to the frame size again and rebuilds its filters.
+    void UpdateVideoFilters();
     void Stop();
 
     // Seeking.
@@ -140,7 +142,7 @@ private:
     bool FFlagSwitch = false;
     bool FSeekAbortFlag = false;
     bool FPrepareNextPlayer = true;
-    int32_t FTimerSeekTag = 0;
+    std::atomic<int32_t> FTimerSeekTag{0};
     std::atomic<int64_t> FSeekPosition{0};
     std::unique_ptr<TTimer> FTimerSeek;
     std::unique_ptr<TTimer> FTimerPlay;

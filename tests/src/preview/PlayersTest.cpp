@@ -291,3 +291,57 @@ TEST_F(PlayersTest, DestroyedWhilePlayingOrSeekingLeavesNoThread)
             << ThreadCount() << " " << Before;
     }
 }
+
+TEST_F(PlayersTest, RingWriterEffectSlotsAndMasks)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    int32_t MaskIndex = -1;
+    for (int32_t I = 0; I < 121 && MaskIndex < 0; ++I)
+        if (TransitionNumberOf(I) == 181)
+            MaskIndex = I;
+    ASSERT_GE(MaskIndex, 0);
+    Clip->Transition.Index = MaskIndex;
+    TPlayers E(&P.TimeLine);
+    E.SetFrameSize(601, 338);
+    E.Seek(0, true, true);
+    TPlayerContext *C = E.MainContext();
+    ASSERT_EQ(C->IndexVideo(), 0);
+
+    // The mask of number 181 is file 0, made as wide as the frame rounded up to a multiple of 4.
+    EXPECT_TRUE(C->MaskWanted());
+    C->PrepareTransitionMask();
+    EXPECT_EQ(C->TransitionData().TransitionIndex, 181);
+    ASSERT_TRUE(C->TransitionData().TransitionMask);
+    EXPECT_EQ(C->TransitionData().TransitionMask->Width(), 604);
+    EXPECT_EQ(C->TransitionData().TransitionMask->Height(), 338);
+    EXPECT_FALSE(C->MaskWanted());
+
+    // Six pictures of a paused player: the sixth takes the slot after the one on show and moves the
+    // slot on show along.
+    C->ClearFrames(0);
+    TBitmap32 Pic(64, 48);
+    TObject *Sender = C->PlayerNew()->FFPlayer();
+    for (int K = 1; K <= 6; ++K) {
+        bool U = true;
+        E.PlayerVideoHookEvent(Sender, &Pic, K * 40000, U);
+        EXPECT_FALSE(U);
+    }
+    EXPECT_EQ(C->IdxFrameWrite.load(), 1);
+    EXPECT_EQ(C->IdxFramePlay.load(), 1);
+    EXPECT_EQ(C->FFrames[0].PTS.load(), 240000);
+    // A picture older than the one on show of a paused player is not written.
+    bool U = false;
+    E.PlayerVideoHookEvent(Sender, &Pic, 10000, U);
+    EXPECT_EQ(C->IdxFrameWrite.load(), 1);
+
+    // The effect thread never takes the slot the writer fills next, and takes the newest even when
+    // it is not ahead of the player.
+    for (TFrameRec &F : C->FFrames)
+        F.processed = false;
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 1000000, true), 0);
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 0, true), 2);
+    C->FFrames[2].processed = true;
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 0, true), 3);
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 4, 1, 1000000, false), -1);
+}
