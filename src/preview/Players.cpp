@@ -184,6 +184,23 @@ void TPlayers::SetMute(bool Value)
     }
 }
 
+void TPlayers::SetDeinterlace(bool Value)
+{
+    if (Value == FDeinterlace)
+        return;
+    FDeinterlace = Value;
+    TPlayerContext *C = MainContext();
+    const TItemList L = Items();
+    const int32_t I = C ? C->IndexVideo() : -1;
+    if (I < 0 || I >= int32_t(L.size()))
+        return;
+    const int64_t Pos = C->FPlayer()->CurrentPTS();
+    if (C->OpenFile(*L[size_t(I)], I, C->FFrameWidth_, C->FFrameHeight_) && !C->IsImage()) {
+        C->FPlayer()->Seek(Pos, TSeekFlags{sfBackward}, true);
+        C->SetCurrentPTS(C->FPlayer()->CurrentPTS());
+    }
+}
+
 void TPlayers::Stop()
 {
     FStop = true;

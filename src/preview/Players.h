@@ -59,7 +59,8 @@ public:
     bool Mute() const { return FMute; }
     void SetMute(bool Value);
     bool Deinterlace() const { return FDeinterlace; }
-    void SetDeinterlace(bool Value) { FDeinterlace = Value; }
+    // A change reopens the main slot's item at the picture on show.
+    void SetDeinterlace(bool Value);
     TColor VyqViewColor() const { return FVyqViewColor; }
     void SetVyqViewColor(TColor Value) { FVyqViewColor = Value; }
     std::mutex &CS_TimerView() { return FCS_TimerView; }

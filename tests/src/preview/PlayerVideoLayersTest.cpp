@@ -204,3 +204,31 @@ TEST_F(PlayerVideoLayersTest, LayersTakeTurnsAndShowTheirFrames)
     }
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= Before; }, 5000)) << ThreadCount() << " " << Before;
 }
+
+TEST_F(PlayerVideoLayersTest, SpeedSetsClockAndFrameDropping)
+{
+    const QString Clip = CounterClip();
+    if (Clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    LayerProject P;
+    struct TCase {
+        float Speed;
+        Tav_sync_type Sync;
+        int32_t Drop;
+    };
+    const TCase Cases[] = {{0.5f, stExternal, 10}, {2.0f, stExternal, 20}, {1.0f, stAudio, 10}};
+    TPlayerVideoLayers E(&P.TimeLine);
+    E.SetLevelCount(1);
+    TVideoLayerContext *C = E.Level(0)->Context(0);
+    for (const TCase &K : Cases) {
+        SCOPED_TRACE(K.Speed);
+        TVideoLayerTrack *T = P.Add(0, 0, 1000, 0, Clip, K.Speed);
+        ASSERT_TRUE(C->OpenFile(T->GetVyqLayerFromIndex(0), T));
+        EXPECT_EQ(C->Player()->SyncType(), K.Sync);
+        EXPECT_EQ(C->Player()->framedrop(), K.Drop);
+        EXPECT_DOUBLE_EQ(C->Player()->PlaybackSpeed(), K.Speed);
+        // The layer is drawn 320 x 240: decoded at that width.
+        EXPECT_EQ(C->Player()->VideoFilters(), QStringLiteral("scale=w=320:h=-1"));
+    }
+    C->Stop(true);
+}

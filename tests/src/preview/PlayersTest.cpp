@@ -222,6 +222,9 @@ TEST_F(PlayersTest, SeeksLandOnTheExactFrame)
     E.MainPlayerSeek(2480000);
     EXPECT_EQ(ShownCounter(E), 62);
     EXPECT_FALSE(E.IsBusy());
+    // Switching deinterlacing reopens the item at the picture on show.
+    E.SetDeinterlace(true);
+    ASSERT_TRUE(WaitUntil([&] { return ShownCounter(E) == 62; }));
 
     // An abort that waits leaves no player seeking.
     E.MainPlayer()->Seek(int64_t(3500000), TSeekFlags{sfBackward}, false);
