@@ -729,6 +729,13 @@ TFrameApplyEffectsThread::~TFrameApplyEffectsThread()
         FThread.join();
 }
 
+void TFrameApplyEffectsThread::Join()
+{
+    Stop();
+    if (FThread.joinable())
+        FThread.join();
+}
+
 void TFrameApplyEffectsThread::Stop()
 {
     FStop = true;

@@ -96,6 +96,8 @@ public:
     explicit TFrameApplyEffectsThread(TPlayerContext &Context);
     ~TFrameApplyEffectsThread();
     void Stop();
+    // Stops the thread and waits for it to end.
+    void Join();
     void Pause_() { FPaused = true; }
     void Resume_();
     bool Busy() const { return FBusy; }

@@ -125,8 +125,11 @@ TPlayers::~TPlayers()
         LogSwallowedException("TPlayers.Destroy");
     }
     FStop = true;
+    // Every effect thread asks the engine about all three slots: all of them end before any slot goes.
     for (auto &C : FContexts)
         C->EffectsThread().Stop();
+    for (auto &C : FContexts)
+        C->EffectsThread().Join();
     for (auto &C : FContexts)
         C.reset();
     FSeekThread.reset();
@@ -911,7 +914,8 @@ TPlayerContext *TPlayers::ContextOfSender(TObject *Sender) const
         if (C->PlayerNew()->FFPlayer() == Sender || C->PlayerImage() == Sender)
             return C;
     for (const auto &C : FContexts)
-        if (C->FPlayer() == Sender || C->PlayerNew()->FFPlayer() == Sender || C->PlayerImage() == Sender)
+        if (C &&
+            (C->FPlayer() == Sender || C->PlayerNew()->FFPlayer() == Sender || C->PlayerImage() == Sender))
             return C.get();
     return nullptr;
 }
@@ -1002,6 +1006,9 @@ void TPlayers::PlayerPositionEvent(TObject *Sender, int64_t APTS)
 
 void TPlayers::PlayerStateEvent(TObject *Sender, TPlayState APlayState)
 {
+    // Once stopped (also while the slots are being freed) no handler touches them.
+    if (FStop)
+        return;
     try {
         if (IsMainSender(Sender)) {
             if (APlayState == psStop && !FStop) {
@@ -1095,6 +1102,8 @@ void TPlayers::PlayerVideoHookEvent(TObject *Sender, TBitmap32 *ABitmap, int64_t
 
 void TPlayers::PlayerFileOpenEvent(TObject *Sender)
 {
+    if (FStop)
+        return;
     if (TPlayerContext *X = ContextOfSender(Sender))
         for (TFrameRec &F : X->FFrames) {
             TSlotLock G(F, QStringLiteral("PlayerFileOpenEvent"));
