@@ -33,6 +33,8 @@ constexpr int64_t MaxAudioBufferUs = 300000;
 // The longest single sleep of a thread, so that stop and seek requests are seen quickly.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 constexpr int SeekWaitMs = 5000;
+// Seeks forward by at most this many pictures decode on instead of searching.
+constexpr int64_t ShortSeekFrames = 12;
 // Times an exact seek goes further back (each twice as far) before it starts from the beginning.
 constexpr int MaxSeekRetries = 5;
 constexpr int StopWaitMs = 10000;
@@ -723,28 +725,45 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
         if (ASeekFlags.Contains(sfAny))
             Flags |= AVSEEK_FLAG_ANY;
         const bool Exact = !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME | AVSEEK_FLAG_ANY));
-        S->SeekReq = true;
-        S->SeekTarget = std::max<int64_t>(APTS, 0);
-        S->SeekFlags = Flags;
-        S->SeekFrom = S->SeekTarget;
-        S->SeekRetries = 0;
-        S->Aborted = false;
-        S->CorrectTo = Exact && CorrectFramePTS ? S->SeekTarget : -1;
-        S->Landing = Exact && S->VIdx >= 0;
-        // A time at or before the first picture is the start of the stream, reached without a search.
-        S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
-        S->EndRetried = false;
-        S->Serial++;
-        S->ClearQueues();
-        S->Seeking = true;
-        S->DropBefore = Exact ? S->SeekTarget : -1;
-        S->AudioDropBefore = S->DropBefore;
-        S->VideoEnded = S->AudioEnded = S->EndReported = false;
-        if (Exact)
-            S->SetClock(S->SeekTarget);
-        if (S->Paused)
-            S->ShowOne = true;
-        S->CV.notify_all();
+        const int64_t Target = std::max<int64_t>(APTS, 0);
+        // A few pictures ahead: decoding on costs less than going back to a key frame.
+        if (Exact && S->VIdx >= 0 && S->FramePts >= 0 && !S->SeekReq && !S->Seeking && !S->VideoEnded &&
+            Target > S->FramePts && Target - S->FramePts <= ShortSeekFrames * S->FrameDur) {
+            S->SeekTarget = Target;
+            S->Aborted = false;
+            S->CorrectTo = CorrectFramePTS ? Target : -1;
+            S->Landing = false;
+            S->Seeking = true;
+            S->DropBefore = Target;
+            S->AudioDropBefore = Target;
+            S->SetClock(Target);
+            if (S->Paused)
+                S->ShowOne = true;
+            S->CV.notify_all();
+        } else {
+            S->SeekReq = true;
+            S->SeekTarget = std::max<int64_t>(APTS, 0);
+            S->SeekFlags = Flags;
+            S->SeekFrom = S->SeekTarget;
+            S->SeekRetries = 0;
+            S->Aborted = false;
+            S->CorrectTo = Exact && CorrectFramePTS ? S->SeekTarget : -1;
+            S->Landing = Exact && S->VIdx >= 0;
+            // A time at or before the first picture is the start of the stream, reached without a search.
+            S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
+            S->EndRetried = false;
+            S->Serial++;
+            S->ClearQueues();
+            S->Seeking = true;
+            S->DropBefore = Exact ? S->SeekTarget : -1;
+            S->AudioDropBefore = S->DropBefore;
+            S->VideoEnded = S->AudioEnded = S->EndReported = false;
+            if (Exact)
+                S->SetClock(S->SeekTarget);
+            if (S->Paused)
+                S->ShowOne = true;
+            S->CV.notify_all();
+        }
     }
     if (!AWaitForSeekEnd)
         return;
@@ -1124,12 +1143,13 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     std::unique_lock L(M);
     if (MySerial != Serial)
         return false;
-    if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
-        return true; // ends before the seek target
     bool Forced = false;
     for (;;) {
         if (Stopping || MySerial != Serial)
             return false;
+        // Checked on every pass: a short seek forward may set the target while the picture waits.
+        if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
+            return true; // ends before the seek target
         if (ShowOne) {
             ShowOne = false;
             Forced = true;

@@ -345,6 +345,14 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     P.CorrectFramePTS = false;
     P.Seek(2010000, {}, true);
     EXPECT_EQ(P.CurrentPTS(), 2000000);
+    // A few pictures on, the player decodes on; a few back, it searches: both land exactly.
+    for (auto [Time, Frame] : {std::pair{2130000, 53}, std::pair{2170000, 54}, std::pair{2050000, 51}}) {
+        SCOPED_TRACE(Time);
+        P.Seek(Time, {}, true);
+        EXPECT_FALSE(P.IsSeeking());
+        EXPECT_EQ(P.CurrentPTS(), Frame * 40000);
+        EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
+    }
 
     // The picture on show goes through the hook again.
     const size_t Before = R.VideoCount();
