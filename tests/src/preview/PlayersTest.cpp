@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace mediafixtures;
@@ -225,6 +226,13 @@ TEST_F(PlayersTest, SeeksLandOnTheExactFrame)
     // Switching deinterlacing reopens the item at the picture on show.
     E.SetDeinterlace(true);
     ASSERT_TRUE(WaitUntil([&] { return ShownCounter(E) == 62; }));
+
+    // A request from another thread waits for the main thread and then seeks like any other.
+    std::thread([&] { E.Seek(600000, false, true); }).join();
+    ASSERT_TRUE(WaitUntil([&] {
+        return E.SeekPosition() == 600000 && !E.SeekTimerEnabled() && E.SeekTimerTag() == 0 &&
+               ShownCounter(E) == 80;
+    }));
 
     // An abort that waits leaves no player seeking.
     E.MainPlayer()->Seek(int64_t(3500000), TSeekFlags{sfBackward}, false);
