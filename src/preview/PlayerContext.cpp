@@ -659,7 +659,7 @@ bool TPlayerContext::FrameApplyEffects(TFrameRec &Slot)
     Env.FrameHeight = FOwner ? FOwner->FrameHeight() : 450;
     Env.DARInfo = FDARInfo;
     Env.IsImage = FIsImg;
-    Env.Paused = FPlayer()->Paused();
+    Env.Paused = FLastState != psPlay && FLastState != psResume;
     Env.PTS = Slot.PTS;
     Env.Effects = FEffectsManager.get();
     Env.Qt = FEffectsQt.get();
@@ -785,17 +785,18 @@ void TFrameApplyEffectsThread::Execute()
     while (!FStop) {
         try {
             TPlayers *E = FContext.FOwner;
-            const TPlayState S = FContext.FPlayer()->PlayState();
+            // Only what the main thread keeps for it: the players belong to the main thread.
+            const TPlayState S = FContext.LastState();
             if (S != psPlay && S != psResume) {
                 Idle(50);
                 continue;
             }
-            if (FPaused || !E || !E->Seeking(true) || FContext.FEffectsManager->UsedDinamicEffects()) {
+            if (FPaused || !E || E->SeekTimerTag() != 1 || FContext.FEffectsManager->UsedDinamicEffects()) {
                 Idle(5);
                 continue;
             }
             FBusy = true;
-            const int64_t P = FContext.FPlayer()->CurrentPTS();
+            const int64_t P = FContext.CurrentPTS();
             const int32_t Write = FContext.IdxFrameWrite;
             const int32_t Play = FContext.IdxFramePlay;
             const int32_t Chosen = ChooseEffectSlot(FContext.FFrames, Play, Write, P, !FPaused);

@@ -3,6 +3,7 @@
 // titles, the item's effect stack, a ring of five decoded pictures with their display pictures,
 // the thread that composes them ahead of the painters, and the loader threads that open items in
 // the background. The slot reads its item only through copies made when it is opened.
+#include "platform/ffmedia/FFTypes.h"
 #include "platform/rtl/Types.h"
 #include "src/preview/FrameCompose.h"
 #include "src/preview/PreviewTiming.h"
@@ -136,6 +137,10 @@ public:
     bool FileSuccessfullyLoaded() const { return FLoaded; }
     bool IsImage() const { return FIsImg; }
     int64_t CurrentPTS() const { return FCurrentPTS; }
+    // The last state the slot's player reported (the engine's state handler keeps it), readable
+    // from any thread without touching the player.
+    TPlayState LastState() const { return FLastState; }
+    void SetLastState(TPlayState Value) { FLastState = Value; }
     void SetCurrentPTS(int64_t Value) { FCurrentPTS = Value; }
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
@@ -194,6 +199,7 @@ private:
     std::atomic<bool> FOpenVideoFlag{false}, FReady{false}, FOpening{false}, FLoaded{false}, FIsImg{false};
     std::atomic<int32_t> FIndexVideo{-1};
     std::atomic<int64_t> FCurrentPTS{0};
+    std::atomic<TPlayState> FLastState{psStop};
     std::atomic<int32_t> FWidth{0}, FHeight{0};
     TPoint FDARInfo{1, 1};
     TTransitionData FTransitionData;

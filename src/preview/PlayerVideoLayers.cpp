@@ -78,6 +78,22 @@ void CropInto(const TBitmap32 &Src, TBitmap32 &W, const TVLCropInfo &C)
 
 } // namespace
 
+void TPlayerVideoLayers::SetImageTime(TVyqImage *Image, int64_t Time)
+{
+    std::unique_lock<std::mutex> L;
+    if (FCS_UpdateLayer)
+        L = std::unique_lock(*FCS_UpdateLayer);
+    Image->SetVideoCurrentTime(Time);
+}
+
+int64_t TPlayerVideoLayers::ImageTime(TVyqImage *Image) const
+{
+    std::unique_lock<std::mutex> L;
+    if (FCS_UpdateLayer)
+        L = std::unique_lock(*FCS_UpdateLayer);
+    return Image->VideoCurrentTime();
+}
+
 TVideoLayerCopy CopyVideoLayer(TVyqLayer *Layer, const TLayerTrack *Track)
 {
     TVideoLayerCopy C;
@@ -553,7 +569,7 @@ void TPlayerVideoLayers::PreparePlayers(int64_t StartPosition)
                 if (C->OpenCopy(Layer, Copy)) {
                     C->SeekTo(Target, false);
                     C->Player()->Tag = 0;
-                    Copy.Image->SetVideoCurrentTime(Target);
+                    SetImageTime(Copy.Image, Target);
                 }
             } else {
                 if (K == 0 && C->Player()->PlaybackSpeed() != Copy.Speed) {
@@ -561,11 +577,11 @@ void TPlayerVideoLayers::PreparePlayers(int64_t StartPosition)
                     C->Player()->SetSyncType(Copy.Speed == 1.0 ? stAudio : stExternal);
                     C->Player()->Setframedrop(Copy.Speed >= 1.0 ? int32_t(Round(Copy.Speed * 10)) : 10);
                 }
-                if (Copy.Image->VideoCurrentTime() != Target && C->Player()->HasVideoState()) {
+                if (ImageTime(Copy.Image) != Target && C->Player()->HasVideoState()) {
                     C->UpdateVideoFilters();
                     C->SeekTo(Target, K == 0);
                 }
-                Copy.Image->SetVideoCurrentTime(Target);
+                SetImageTime(Copy.Image, Target);
             }
         }
     }
@@ -592,14 +608,14 @@ void TPlayerVideoLayers::UpdateCurrentLevels(int64_t APosition, bool AForce)
             const int64_t Target = VideoLayerSeekTarget(Copy, APosition);
             auto Shown = C->Layer();
             if (C->VyqLayer() == Layer && Shown && C->Player()->PlayState() != psStop) {
-                if ((Copy.Image->VideoCurrentTime() != Target || AForce) && C->Player()->HasVideoState()) {
+                if ((ImageTime(Copy.Image) != Target || AForce) && C->Player()->HasVideoState()) {
                     C->UpdateVideoFilters();
                     C->SeekTo(Target, false);
                 }
-                Copy.Image->SetVideoCurrentTime(Target);
+                SetImageTime(Copy.Image, Target);
             } else if (C->OpenCopy(Layer, Copy)) {
                 C->SeekTo(Target, false);
-                Copy.Image->SetVideoCurrentTime(Target);
+                SetImageTime(Copy.Image, Target);
             }
         } catch (...) {
             LogW(QStringLiteral(" TPlayerVideoLayers.UpdateCurrentLevels except: i= %1").arg(I));

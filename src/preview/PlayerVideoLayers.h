@@ -153,6 +153,9 @@ private:
     // Main thread: waits for the lock while serving the calls the players' threads queue for it.
     std::unique_lock<std::recursive_mutex> Lock() const;
     void SortTracks(int64_t StartPosition, bool OnlyVideoEnded);
+    // Under the owner's layer lock: the players' threads set the same time.
+    void SetImageTime(TVyqImage *Image, int64_t Time);
+    int64_t ImageTime(TVyqImage *Image) const;
 
     TTimeLineModel *FTimeLine;
     std::vector<std::unique_ptr<TLevelContext>> fLevels;

@@ -1010,6 +1010,8 @@ void TPlayers::PlayerStateEvent(TObject *Sender, TPlayState APlayState)
     if (FStop)
         return;
     try {
+        if (TPlayerContext *X = ContextOfSender(Sender))
+            X->SetLastState(APlayState);
         if (IsMainSender(Sender)) {
             if (APlayState == psStop && !FStop) {
                 if (TPlayerContext *X = ContextOfSender(Sender))
