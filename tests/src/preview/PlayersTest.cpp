@@ -14,6 +14,7 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -355,4 +356,39 @@ TEST_F(PlayersTest, RingWriterEffectSlotsAndMasks)
     C->FFrames[2].processed = true;
     EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 0, true), 3);
     EXPECT_EQ(ChooseEffectSlot(C->FFrames, 4, 1, 1000000, false), -1);
+}
+
+TEST_F(PlayersTest, GainLiftsTheSoundByTheCopiedEnvelope)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->GainVolume = 2.0;
+    TPlayers E(&P.TimeLine);
+    TPlayerContext *C = E.GetPlayerContext(0);
+    struct TCase {
+        int32_t Envelope; // percent, -1 for none
+        int16_t In, Out;
+    };
+    const TCase Cases[] = {{-1, 30000, 32767}, {-1, -30000, -32768}, {40, 30000, 24000}, {40, 1000, 800}};
+    for (const TCase &K : Cases) {
+        SCOPED_TRACE(K.Envelope);
+        TVolumeMapControl *Env = P.TimeLine.FrameList()->GetFrame(0)->VolumeMapControl();
+        Env->Clear();
+        if (K.Envelope >= 0) {
+            Env->AddPoint({0, K.Envelope}, true);
+            Env->AddPoint({100000, K.Envelope}, true);
+        }
+        ASSERT_TRUE(C->OpenFile(*Clip, 0, 320, 240));
+        // Edits after the open do not reach the sound thread: it reads the copy.
+        Env->Clear();
+        int16_t Sample = K.In;
+        C->PlayerNew()->OnAudioHook()(nullptr, 500000, reinterpret_cast<uint8_t *>(&Sample), 2, 44100, 1);
+        EXPECT_EQ(Sample, K.Out);
+    }
+    // A gain of 1.0 or less changes nothing.
+    Clip->GainVolume = 1.0;
+    ASSERT_TRUE(C->OpenFile(*Clip, 0, 320, 240));
+    int16_t Sample = 30000;
+    C->PlayerNew()->OnAudioHook()(nullptr, 0, reinterpret_cast<uint8_t *>(&Sample), 2, 44100, 1);
+    EXPECT_EQ(Sample, 30000);
 }
