@@ -33,6 +33,9 @@ constexpr int64_t MaxAudioBufferUs = 300000;
 // The longest single sleep of a thread, so that stop and seek requests are seen quickly.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 constexpr int SeekWaitMs = 5000;
+// The seek-back cache: pictures up to 1280 x 720, 64 MB in all.
+constexpr int64_t MaxCachedPixels = 1280 * 720;
+constexpr int64_t MaxCacheBytes = 64ll << 20;
 // Seeks forward by at most this many pictures decode on instead of searching.
 constexpr int64_t ShortSeekFrames = 12;
 // Times an exact seek goes further back (each twice as far) before it starts from the beginning.
@@ -125,6 +128,41 @@ struct TFFPlayer::TState {
     double Speed = 1.0;
     TPlayState State = psStop;
     bool VideoEnded = false, AudioEnded = false, EndReported = false;
+
+    // Recent pictures of preview size, for seeks back by a few pictures; emptied when the filters
+    // change.
+    struct TCached {
+        int64_t Pts = -1;
+        int W = 0, H = 0;
+        std::vector<uint32_t> Pixels;
+    };
+    std::deque<TCached> Cache;
+    int64_t CacheBytes = 0;
+    void CacheFrame()
+    {
+        if (int64_t(FrameW) * FrameH > MaxCachedPixels || (!Cache.empty() && Cache.back().Pts == FramePts))
+            return;
+        TCached C;
+        // The oldest entry's buffer is reused once the cache is full.
+        while (!Cache.empty() && CacheBytes + int64_t(Frame.size()) * 4 > MaxCacheBytes) {
+            CacheBytes -= int64_t(Cache.front().Pixels.size()) * 4;
+            C.Pixels = std::move(Cache.front().Pixels);
+            Cache.pop_front();
+        }
+        C.Pts = FramePts;
+        C.W = FrameW;
+        C.H = FrameH;
+        C.Pixels.assign(Frame.begin(), Frame.end());
+        CacheBytes += int64_t(C.Pixels.size()) * 4;
+        Cache.push_back(std::move(C));
+    }
+    const TCached *CachedAt(int64_t T) const
+    {
+        for (const TCached &C : Cache)
+            if (C.Pts >= 0 && C.Pts <= T && T < C.Pts + FrameDur)
+                return &C;
+        return nullptr;
+    }
 
     // The picture on show.
     std::vector<uint32_t> Frame;
@@ -352,6 +390,8 @@ void TFFPlayer::SetVideoFilters(const QString &Value)
         std::lock_guard L(FState->M);
         FState->Filters = Value;
         FState->FiltersChanged = true;
+        FState->Cache.clear();
+        FState->CacheBytes = 0;
     }
 }
 
@@ -713,6 +753,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
     if (!FState)
         return;
     TState *S = FState.get();
+    bool FromCache = false;
     {
         std::lock_guard L(S->M);
         if (S->Stopping)
@@ -762,8 +803,25 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
                 S->SetClock(S->SeekTarget);
             if (S->Paused)
                 S->ShowOne = true;
+            // A picture of the target shown a moment ago goes on show at once; the search goes on
+            // behind it and drops that picture when it comes again.
+            if (const TState::TCached *C = Exact ? S->CachedAt(S->SeekTarget) : nullptr) {
+                S->Seeking = false;
+                S->ShowOne = false;
+                S->DropBefore = C->Pts + S->FrameDur;
+                S->FrameW = C->W;
+                S->FrameH = C->H;
+                S->Frame = C->Pixels;
+                S->FramePts = S->CorrectTo >= 0 ? S->CorrectTo : C->Pts;
+                S->CorrectTo = -1;
+                FromCache = true;
+            }
             S->CV.notify_all();
         }
+    }
+    if (FromCache) {
+        RefreshCurrentFrame();
+        return;
     }
     if (!AWaitForSeekEnd)
         return;
@@ -1187,6 +1245,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         std::memcpy(Frame.data() + size_t(Y) * size_t(FrameW), F->data[0] + ptrdiff_t(Y) * F->linesize[0],
                     size_t(FrameW) * 4);
     FramePts = Pts;
+    CacheFrame();
     CV.notify_all();
     L.unlock();
 

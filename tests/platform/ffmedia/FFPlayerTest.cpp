@@ -354,7 +354,29 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
         EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
     }
 
+    // Back to a picture shown a moment ago: it comes from the player's cache at once, and playing on
+    // goes on from the picture after it.
+    P.Seek(2130000, {}, true);
+    // The hook sees a picture just after the seek's wait ended.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard L(R.M);
+        return !R.VideoTimes.empty() && R.VideoTimes.back() == 2120000;
+    }));
+    const size_t Shown = R.VideoCount();
+    P.Seek(2050000, {}, false);
+    EXPECT_FALSE(P.IsSeeking());
+    EXPECT_EQ(P.CurrentPTS(), 2040000);
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 51);
+    EXPECT_EQ(R.VideoCount(), Shown + 1);
+    P.StepToNextFrame();
+    ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() == 52 * 40000; }));
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 52);
+
     // The picture on show goes through the hook again.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard L(R.M);
+        return !R.VideoTimes.empty() && R.VideoTimes.back() == 52 * 40000;
+    }));
     const size_t Before = R.VideoCount();
     P.RefreshCurrentFrame();
     EXPECT_EQ(R.VideoCount(), Before + 1);
