@@ -63,7 +63,8 @@ public:
     void SetDeinterlace(bool Value);
     TColor VyqViewColor() const { return FVyqViewColor; }
     void SetVyqViewColor(TColor Value) { FVyqViewColor = Value; }
-    std::mutex &CS_TimerView() { return FCS_TimerView; }
+    // Recursive: waits inside a switch serve the players' calls, which may switch again.
+    std::recursive_mutex &CS_TimerView() { return FCS_TimerView; }
     int32_t FrameCutIndex = -1;
     bool ForcedSeek = false;
     bool SeekLock = false;
@@ -132,7 +133,7 @@ private:
     int32_t FFrameWidth = 800, FFrameHeight = 450;
     bool FMute = false;
     TColor FVyqViewColor = 0;
-    std::mutex FCS_TimerView;
+    std::recursive_mutex FCS_TimerView;
     std::atomic<bool> FStop{false};
     bool FPlaying = false;
     float FProgressTransition = 0;
