@@ -33,6 +33,11 @@ constexpr int64_t MaxAudioBufferUs = 300000;
 // The longest single sleep of a thread, so that stop and seek requests are seen quickly.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 constexpr int SeekWaitMs = 5000;
+// The seek-back cache: pictures up to 1280 x 720, 64 MB in all.
+constexpr int64_t MaxCachedPixels = 1280 * 720;
+constexpr int64_t MaxCacheBytes = 64ll << 20;
+// Seeks forward by at most this many pictures decode on instead of searching.
+constexpr int64_t ShortSeekFrames = 12;
 // Times an exact seek goes further back (each twice as far) before it starts from the beginning.
 constexpr int MaxSeekRetries = 5;
 constexpr int StopWaitMs = 10000;
@@ -111,6 +116,9 @@ struct TFFPlayer::TState {
     int SeekRetries = 0;
     bool Landing = false;
     bool EndRetried = false;
+    bool Aborted = false;
+    // The target the first picture after an exact seek reports when CorrectFramePTS is set.
+    int64_t CorrectTo = -1;
 
     // Clock: frozen while paused, else running from its anchor at the playback speed.
     bool Paused = false;
@@ -120,6 +128,41 @@ struct TFFPlayer::TState {
     double Speed = 1.0;
     TPlayState State = psStop;
     bool VideoEnded = false, AudioEnded = false, EndReported = false;
+
+    // Recent pictures of preview size, for seeks back by a few pictures; emptied when the filters
+    // change.
+    struct TCached {
+        int64_t Pts = -1;
+        int W = 0, H = 0;
+        std::vector<uint32_t> Pixels;
+    };
+    std::deque<TCached> Cache;
+    int64_t CacheBytes = 0;
+    void CacheFrame()
+    {
+        if (int64_t(FrameW) * FrameH > MaxCachedPixels || (!Cache.empty() && Cache.back().Pts == FramePts))
+            return;
+        TCached C;
+        // The oldest entry's buffer is reused once the cache is full.
+        while (!Cache.empty() && CacheBytes + int64_t(Frame.size()) * 4 > MaxCacheBytes) {
+            CacheBytes -= int64_t(Cache.front().Pixels.size()) * 4;
+            C.Pixels = std::move(Cache.front().Pixels);
+            Cache.pop_front();
+        }
+        C.Pts = FramePts;
+        C.W = FrameW;
+        C.H = FrameH;
+        C.Pixels.assign(Frame.begin(), Frame.end());
+        CacheBytes += int64_t(C.Pixels.size()) * 4;
+        Cache.push_back(std::move(C));
+    }
+    const TCached *CachedAt(int64_t T) const
+    {
+        for (const TCached &C : Cache)
+            if (C.Pts >= 0 && C.Pts <= T && T < C.Pts + FrameDur)
+                return &C;
+        return nullptr;
+    }
 
     // The picture on show.
     std::vector<uint32_t> Frame;
@@ -347,6 +390,8 @@ void TFFPlayer::SetVideoFilters(const QString &Value)
         std::lock_guard L(FState->M);
         FState->Filters = Value;
         FState->FiltersChanged = true;
+        FState->Cache.clear();
+        FState->CacheBytes = 0;
     }
 }
 
@@ -708,6 +753,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
     if (!FState)
         return;
     TState *S = FState.get();
+    bool FromCache = false;
     {
         std::lock_guard L(S->M);
         if (S->Stopping)
@@ -720,26 +766,62 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
         if (ASeekFlags.Contains(sfAny))
             Flags |= AVSEEK_FLAG_ANY;
         const bool Exact = !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME | AVSEEK_FLAG_ANY));
-        S->SeekReq = true;
-        S->SeekTarget = std::max<int64_t>(APTS, 0);
-        S->SeekFlags = Flags;
-        S->SeekFrom = S->SeekTarget;
-        S->SeekRetries = 0;
-        S->Landing = Exact && S->VIdx >= 0;
-        // A time at or before the first picture is the start of the stream, reached without a search.
-        S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
-        S->EndRetried = false;
-        S->Serial++;
-        S->ClearQueues();
-        S->Seeking = true;
-        S->DropBefore = Exact ? S->SeekTarget : -1;
-        S->AudioDropBefore = S->DropBefore;
-        S->VideoEnded = S->AudioEnded = S->EndReported = false;
-        if (Exact)
-            S->SetClock(S->SeekTarget);
-        if (S->Paused)
-            S->ShowOne = true;
-        S->CV.notify_all();
+        const int64_t Target = std::max<int64_t>(APTS, 0);
+        // A few pictures ahead: decoding on costs less than going back to a key frame.
+        if (Exact && S->VIdx >= 0 && S->FramePts >= 0 && !S->SeekReq && !S->Seeking && !S->VideoEnded &&
+            Target > S->FramePts && Target - S->FramePts <= ShortSeekFrames * S->FrameDur) {
+            S->SeekTarget = Target;
+            S->Aborted = false;
+            S->CorrectTo = CorrectFramePTS ? Target : -1;
+            S->Landing = false;
+            S->Seeking = true;
+            S->DropBefore = Target;
+            S->AudioDropBefore = Target;
+            S->SetClock(Target);
+            if (S->Paused)
+                S->ShowOne = true;
+            S->CV.notify_all();
+        } else {
+            S->SeekReq = true;
+            S->SeekTarget = std::max<int64_t>(APTS, 0);
+            S->SeekFlags = Flags;
+            S->SeekFrom = S->SeekTarget;
+            S->SeekRetries = 0;
+            S->Aborted = false;
+            S->CorrectTo = Exact && CorrectFramePTS ? S->SeekTarget : -1;
+            S->Landing = Exact && S->VIdx >= 0;
+            // A time at or before the first picture is the start of the stream, reached without a search.
+            S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
+            S->EndRetried = false;
+            S->Serial++;
+            S->ClearQueues();
+            S->Seeking = true;
+            S->DropBefore = Exact ? S->SeekTarget : -1;
+            S->AudioDropBefore = S->DropBefore;
+            S->VideoEnded = S->AudioEnded = S->EndReported = false;
+            if (Exact)
+                S->SetClock(S->SeekTarget);
+            if (S->Paused)
+                S->ShowOne = true;
+            // A picture of the target shown a moment ago goes on show at once; the search goes on
+            // behind it and drops that picture when it comes again.
+            if (const TState::TCached *C = Exact ? S->CachedAt(S->SeekTarget) : nullptr) {
+                S->Seeking = false;
+                S->ShowOne = false;
+                S->DropBefore = C->Pts + S->FrameDur;
+                S->FrameW = C->W;
+                S->FrameH = C->H;
+                S->Frame = C->Pixels;
+                S->FramePts = S->CorrectTo >= 0 ? S->CorrectTo : C->Pts;
+                S->CorrectTo = -1;
+                FromCache = true;
+            }
+            S->CV.notify_all();
+        }
+    }
+    if (FromCache) {
+        RefreshCurrentFrame();
+        return;
     }
     if (!AWaitForSeekEnd)
         return;
@@ -768,6 +850,7 @@ void TFFPlayer::SeekAbort()
     if (!FState)
         return;
     std::lock_guard L(FState->M);
+    FState->Aborted = FState->Seeking || FState->SeekReq;
     FState->Seeking = false;
     FState->DropBefore = -1;
     FState->AudioDropBefore = -1;
@@ -780,6 +863,67 @@ bool TFFPlayer::IsSeeking() const
         return false;
     std::lock_guard L(FState->M);
     return FState->Seeking;
+}
+
+bool TFFPlayer::SeekPending() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->SeekReq || (FState->Seeking && FState->DropBefore >= 0);
+}
+
+bool TFFPlayer::SeekAborted() const
+{
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    return FState->Aborted;
+}
+
+void TFFPlayer::ResetSeekingFlag()
+{
+    if (!FState)
+        return;
+    std::lock_guard L(FState->M);
+    if (!FState->SeekReq)
+        FState->Seeking = false;
+}
+
+void TFFPlayer::RefreshCurrentFrame()
+{
+    TBitmap32 Work;
+    int64_t Pts = -1;
+    if (!CopyCurrentFrame(Work, Pts))
+        return;
+    TFFVideoHookEvent Hook;
+    TFFPositionEvent Position;
+    {
+        std::lock_guard E(FEvents->M);
+        if (VideoHook)
+            Hook = FEvents->VideoHook;
+        Position = FEvents->Position;
+    }
+    if (Hook) {
+        bool Update = false;
+        Hook(this, &Work, Pts, Update);
+    }
+    if (Position)
+        Position(this, Pts);
+}
+
+bool TFFPlayer::CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const
+{
+    APTS = -1;
+    if (!FState)
+        return false;
+    std::lock_guard L(FState->M);
+    if (FState->FramePts < 0 || FState->FrameW <= 0 || FState->FrameH <= 0)
+        return false;
+    Target.SetSize(FState->FrameW, FState->FrameH);
+    std::memcpy(Target.Bits(), FState->Frame.data(), FState->Frame.size() * 4);
+    APTS = FState->FramePts;
+    return true;
 }
 
 int64_t TFFPlayer::CurrentPTS() const
@@ -1057,12 +1201,13 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     std::unique_lock L(M);
     if (MySerial != Serial)
         return false;
-    if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
-        return true; // ends before the seek target
     bool Forced = false;
     for (;;) {
         if (Stopping || MySerial != Serial)
             return false;
+        // Checked on every pass: a short seek forward may set the target while the picture waits.
+        if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
+            return true; // ends before the seek target
         if (ShowOne) {
             ShowOne = false;
             Forced = true;
@@ -1088,6 +1233,9 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     Dropped = 0;
     if (Pts >= 0 && (Forced || Seeking || (Owner->FSyncType == stVideo && !AudioClock())))
         SetClock(Pts);
+    if (CorrectTo >= 0 && Pts >= 0 && Pts <= CorrectTo && CorrectTo - Pts < FrameDur)
+        Pts = CorrectTo;
+    CorrectTo = -1;
     Seeking = false;
     DropBefore = -1;
     FrameW = F->width;
@@ -1097,6 +1245,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         std::memcpy(Frame.data() + size_t(Y) * size_t(FrameW), F->data[0] + ptrdiff_t(Y) * F->linesize[0],
                     size_t(FrameW) * 4);
     FramePts = Pts;
+    CacheFrame();
     CV.notify_all();
     L.unlock();
 

@@ -75,6 +75,20 @@ public:
     // Drops a seek in progress: playback goes on from wherever the demuxer landed.
     void SeekAbort();
     bool IsSeeking() const;
+    // A seek request the demuxer has not served yet.
+    bool SeekPending() const;
+    // The last seek was dropped by SeekAbort (cleared by the next Seek).
+    bool SeekAborted() const;
+    // A file is open with its decoding state.
+    bool HasVideoState() const { return HasPlayState(); }
+    // Clears a seeking mark that no request stands behind.
+    void ResetSeekingFlag();
+    // The picture on show goes through the hook and the position event again.
+    void RefreshCurrentFrame();
+    // When set, the first picture after an exact seek reports the seek's target as its time.
+    std::atomic<bool> CorrectFramePTS{false};
+    // The picture on show copied into Target (no copy kept by the player); false when none.
+    bool CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const;
     // Pauses and shows the next picture once.
     void StepToNextFrame();
     // True while a file is open (until Stop).

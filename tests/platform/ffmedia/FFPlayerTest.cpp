@@ -318,3 +318,78 @@ TEST_F(FFPlayerTest, EqCommandChangesThePictureOnShow)
     EXPECT_GT(Brightness(), Before * 5 / 4);
     P.Stop(true);
 }
+
+TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    EXPECT_FALSE(P.HasVideoState());
+    EXPECT_FALSE(P.SeekPending());
+    TBitmap32 Copy;
+    int64_t Pts = 0;
+    EXPECT_FALSE(P.CopyCurrentFrame(Copy, Pts));
+    TRecorder R;
+    R.Attach(P);
+    ASSERT_TRUE(P.Open(File, nullptr, true));
+    EXPECT_TRUE(P.HasVideoState());
+
+    // The landed picture reports the seek's target when correction is on.
+    P.CorrectFramePTS = true;
+    P.Seek(1010000, {}, true);
+    EXPECT_FALSE(P.SeekPending());
+    EXPECT_EQ(P.CurrentPTS(), 1010000);
+    ASSERT_TRUE(P.CopyCurrentFrame(Copy, Pts));
+    EXPECT_EQ(Pts, 1010000);
+    EXPECT_EQ(FrameCounter(&Copy), 25);
+    P.CorrectFramePTS = false;
+    P.Seek(2010000, {}, true);
+    EXPECT_EQ(P.CurrentPTS(), 2000000);
+    // A few pictures on, the player decodes on; a few back, it searches: both land exactly.
+    for (auto [Time, Frame] : {std::pair{2130000, 53}, std::pair{2170000, 54}, std::pair{2050000, 51}}) {
+        SCOPED_TRACE(Time);
+        P.Seek(Time, {}, true);
+        EXPECT_FALSE(P.IsSeeking());
+        EXPECT_EQ(P.CurrentPTS(), Frame * 40000);
+        EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
+    }
+
+    // Back to a picture shown a moment ago: it comes from the player's cache at once, and playing on
+    // goes on from the picture after it.
+    P.Seek(2130000, {}, true);
+    // The hook sees a picture just after the seek's wait ended.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard L(R.M);
+        return !R.VideoTimes.empty() && R.VideoTimes.back() == 2120000;
+    }));
+    const size_t Shown = R.VideoCount();
+    P.Seek(2050000, {}, false);
+    EXPECT_FALSE(P.IsSeeking());
+    EXPECT_EQ(P.CurrentPTS(), 2040000);
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 51);
+    EXPECT_EQ(R.VideoCount(), Shown + 1);
+    P.StepToNextFrame();
+    ASSERT_TRUE(WaitUntil([&] { return P.CurrentPTS() == 52 * 40000; }));
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 52);
+
+    // The picture on show goes through the hook again.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard L(R.M);
+        return !R.VideoTimes.empty() && R.VideoTimes.back() == 52 * 40000;
+    }));
+    const size_t Before = R.VideoCount();
+    P.RefreshCurrentFrame();
+    EXPECT_EQ(R.VideoCount(), Before + 1);
+
+    // An abort is remembered until the next seek; a stale seeking mark can be cleared.
+    P.Seek(4000000, {}, false);
+    P.SeekAbort();
+    EXPECT_TRUE(P.SeekAborted());
+    EXPECT_FALSE(P.IsSeeking());
+    P.ResetSeekingFlag();
+    EXPECT_FALSE(P.IsSeeking());
+    P.Seek(3000000, {}, true);
+    EXPECT_FALSE(P.SeekAborted());
+    P.Stop(true);
+    EXPECT_FALSE(P.HasVideoState());
+}

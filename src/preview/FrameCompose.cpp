@@ -1,0 +1,365 @@
+#include "src/preview/FrameCompose.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/effects/GaussianBlur.h"
+#include "src/effects/QorvQtEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/project/VideoItemFile.h"
+
+#include <algorithm>
+#include <cfenv>
+
+namespace
+{
+
+bool IsSet(TPoint P)
+{
+    return P.X != 0 && P.Y != 0;
+}
+
+void Background(TBitmap32 &E, const TComposeItem &Item)
+{
+    if ((Item.Kind == 1 || Item.Kind == 2) && Item.UseBackgroundColor) {
+        E.Clear(Color32(Item.BackgroundColor));
+        E.ResetAlpha(0xFF);
+    } else {
+        E.Clear(0xFF000000);
+    }
+}
+
+// W := the block (X, Y, W, H) of W, clipped to the picture.
+void CutBlock(TBitmap32 &W, int32_t X, int32_t Y, int32_t Cw, int32_t Ch)
+{
+    const TRect R{std::clamp(X, 0, W.Width()), std::clamp(Y, 0, W.Height()),
+                  std::clamp(X + std::max(Cw, 0), 0, W.Width()),
+                  std::clamp(Y + std::max(Ch, 0), 0, W.Height())};
+    TBitmap32 T(R.Right - R.Left, R.Bottom - R.Top);
+    if (!T.Empty())
+        T.Draw(0, 0, R, W);
+    W.Assign(T);
+}
+
+void Stretch(TBitmap32 &W, int32_t Tw, int32_t Th)
+{
+    if (Tw > 0 && Th > 0 && (Tw != W.Width() || Th != W.Height()))
+        ResizeBitmap32(&W, Tw, Th, false);
+}
+
+void Rotate(TBitmap32 &W, int32_t A)
+{
+    if (A == 90)
+        W.Rotate90();
+    else if (A == 180)
+        W.Rotate180();
+    else if (A == 270 || A == -90)
+        W.Rotate270();
+}
+
+// Covers the frame; what overflows is cut.
+void Fill(const TBitmap32 &S, TBitmap32 &W, int32_t Fw, int32_t Fh)
+{
+    if (S.Empty())
+        return;
+    TBitmap32 T;
+    T.Assign(S);
+    int32_t Tw = Fw;
+    int32_t Th = int32_t(Round(double(Fw) / T.Width() * T.Height()));
+    if (Th < Fh) {
+        Th = Fh;
+        Tw = int32_t(Round(double(int64_t(Fh) * T.Width()) / T.Height()));
+    }
+    ResizeBitmap32(&T, Tw, Th, true);
+    W.SetSize(Fw, Fh);
+    W.Clear(0);
+    W.Draw(int32_t(Round((Fw - T.Width()) / 2.0)), int32_t(Round((Fh - T.Height()) / 2.0)), T);
+}
+
+void Custom(const TBitmap32 &S, TBitmap32 &W, const TPositionInfo &P, int32_t Fw, int32_t Fh)
+{
+    TBitmap32 T;
+    T.Assign(S);
+    if (P.Width > 0 && P.Height > 0)
+        ResizeBitmap32(&T, P.Width, P.Height, true);
+    W.SetSize(Fw, Fh);
+    W.Clear(0);
+    W.Draw(P.X, P.Y, T);
+}
+
+void ApplyEffectStack(TBitmap32 &W, const TComposeEnv &Env)
+{
+    TVideoEffectsManager *M = Env.Effects;
+    if (!M || M->IsActive().none())
+        return;
+    try {
+        std::lock_guard L(M->CS());
+        M->IgnoreRotate = true;
+        if (Env.PTS != FirstFramePosition)
+            M->SetCurrentPTS(Env.PTS);
+        M->SetEffectRect(TRect{0, 0, W.Width(), W.Height()});
+        M->OnOutputPaint(W, false);
+    } catch (...) {
+        LogSwallowedException("ApplyEffectStack");
+    }
+}
+
+void FitInto(TBitmap32 &W, int32_t Fw, int32_t Fh)
+{
+    if (!W.Empty())
+        ResizeBitmap32(&W, Fw, Fh, true);
+}
+
+void ColourCorrection(TBitmap32 &W, TQorvQtEffects &Qt)
+{
+    std::lock_guard L(Qt.CS());
+    std::fenv_t Env;
+    std::feholdexcept(&Env);
+    try {
+        Qt.AvrBrightClear();
+        Qt.BlurBitmapDelete();
+        Qt.Prepare(W);
+        Qt.OnPaint(W);
+    } catch (...) {
+        LogSwallowedException("ComposeFrame.ColourCorrection");
+    }
+    std::fesetenv(&Env);
+}
+
+// P := the strip of W cut for one bar, scaled onto P's whole size.
+void CutStrip(const TBitmap32 &W, TBitmap32 &P, int32_t Pw, int32_t Ph, const TRect &Src)
+{
+    P.SetSize(std::max(Pw, 1), std::max(Ph, 1));
+    P.Clear(0xFF000000);
+    P.Draw(P.BoundsRect(), Src, W);
+}
+
+} // namespace
+
+TComposeItem ComposeItemOf(const TVideoItem &Item)
+{
+    TComposeItem C;
+    C.Kind = Item.TypeItem;
+    C.CropInfo = Item.CropInfo;
+    C.PositionInfo = Item.PositionInfo;
+    C.PanZoom = Item.PanZoomInfo.Apply;
+    C.BlurInfo = Item.BlurInfo;
+    C.OrigSize = Item.OrigSize;
+    C.UseBackgroundColor = Item.UseBackgroundColor();
+    C.BackgroundColor = Item.BackgroundColor();
+    if (const auto *F = dynamic_cast<const TVideoItemFile *>(&Item)) {
+        C.HasQtData = !Item.EffectsQtData.isEmpty();
+        C.DARInfo = F->DARInfo;
+        C.DARUserInfo = F->DARUserInfo;
+    }
+    return C;
+}
+
+int32_t AspectDelta(const TBitmap32 &O, const TComposeItem &Item, const TComposeEnv &Env)
+{
+    if (Env.IsImage || !IsSet(Env.DARInfo) || Item.PanZoom)
+        return 0;
+    return O.Height() - int32_t(Round(double(O.Width()) / Env.DARInfo.X * Env.DARInfo.Y));
+}
+
+bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TComposeEnv &Env)
+{
+    if (O.Empty())
+        return false;
+    const int32_t Fw = Env.FrameWidth, Fh = Env.FrameHeight;
+    const int32_t A = Env.Effects ? Env.Effects->AngleRotate() : 0;
+    const int32_t D = AspectDelta(O, Item, Env);
+    const bool Video = Item.Kind == 1;
+    const bool Blur = Item.BlurInfo.UseBackgroundBlur;
+    TBitmap32 W;
+    if (A != 0 || D != 0 || Item.CropInfo.FApply || (Video && Item.HasQtData)) {
+        W.Assign(O);
+        if (Video && Item.HasQtData && Env.Qt)
+            ColourCorrection(W, *Env.Qt);
+        TCropInfo C = Item.CropInfo;
+        if (Item.CropInfo.FApply) {
+            TCropInfo &Ref = Item.CropInfo;
+            if (Ref.SrcSize.X == 0 && Ref.SrcSize.Y == 0) {
+                Ref.SrcSize = Item.OrigSize;
+                if (Video && IsSet(Item.DARUserInfo))
+                    Ref.SrcSize = TPoint{
+                        Item.OrigSize.X,
+                        int32_t(Round(double(Item.OrigSize.X) / Item.DARUserInfo.X * Item.DARUserInfo.Y))};
+            }
+            C = Ref;
+            const double SX = Ref.SrcSize.X, SY = Ref.SrcSize.Y;
+            if ((C.SrcSize.X > 1280 || C.SrcSize.Y > 720) && !Blur && SX > 0 && SY > 0) {
+                if (C.SrcSize.Y > 720) {
+                    C.SrcSize.Y = 720;
+                    C.SrcSize.X = int32_t(Round(720.0 / SY * SX));
+                }
+                if (C.SrcSize.X > 1280) {
+                    C.SrcSize.X = 1280;
+                    C.SrcSize.Y = int32_t(Round(1280.0 / SX * SY));
+                }
+                C.X = int32_t(Round(C.X / SX * C.SrcSize.X));
+                C.Y = int32_t(Round(C.Y / SY * C.SrcSize.Y));
+                C.W = int32_t(Round(C.W / SX * C.SrcSize.X));
+                C.H = int32_t(Round(C.H / SY * C.SrcSize.Y));
+            }
+        }
+        if (!Item.CropInfo.FApply && !Item.PanZoom && !Blur && Video) {
+            const TPoint R = IsSet(Item.DARUserInfo) ? Item.DARUserInfo : Item.DARInfo;
+            if (IsSet(R))
+                Stretch(W, int32_t(Round(double(W.Height()) / R.Y * R.X)), W.Height());
+        }
+        if (D != 0 && Item.CropInfo.FApply && !Blur && C.SrcSize.X > 0 && C.SrcSize.Y > 0) {
+            const int32_t H = int32_t(Round(double(Fw) / C.SrcSize.X * C.SrcSize.Y));
+            if (H < Fh)
+                Stretch(W, Fw, H);
+            else
+                Stretch(W, int32_t(Round(double(Fh) / C.SrcSize.Y * C.SrcSize.X)), Fh);
+        }
+        if (Item.CropInfo.FApply && (!Blur || Video)) {
+            if (C.SrcSize.X == 0)
+                C.SrcSize.X = C.W;
+            if (C.SrcSize.Y == 0)
+                C.SrcSize.Y = C.H;
+            if (C.SrcSize.X > 0 && C.SrcSize.Y > 0) {
+                const double Kx = double(W.Width()) / C.SrcSize.X, Ky = double(W.Height()) / C.SrcSize.Y;
+                CutBlock(W, int32_t(Round(C.X * Kx)), int32_t(Round(C.Y * Ky)), int32_t(Trunc(C.W * Kx)),
+                         int32_t(Trunc(C.H * Ky)));
+            }
+        }
+        Rotate(W, A);
+        if (Item.PositionInfo.Tp == 0) {
+            TBitmap32 S;
+            S.Assign(W);
+            Fill(S, W, Fw, Fh);
+        } else if (Item.PositionInfo.Tp == 2) {
+            TBitmap32 S;
+            S.Assign(W);
+            Custom(S, W, Item.PositionInfo, Fw, Fh);
+        }
+        if (W.Height() < Fh) {
+            ApplyEffectStack(W, Env);
+            FitInto(W, Fw, Fh);
+        } else {
+            FitInto(W, Fw, Fh);
+            ApplyEffectStack(W, Env);
+        }
+        if (E.Width() != Fw || E.Height() != Fh)
+            E.SetSize(Fw, Fh);
+        if (E.Width() == W.Width() && E.Height() == W.Height() && !Blur) {
+            E.Assign(W);
+            return true;
+        }
+        Background(E, Item);
+        const int32_t Dx = (Fw - W.Width()) / 2, Dy = (Fh - W.Height()) / 2;
+        if (Video && Blur && Item.PositionInfo.Tp == 1 && (Dx > 0 || Dy > 0))
+            DrawBlurBars(W, E, Item.BlurInfo, true);
+        E.Draw(Dx, Dy, W);
+        return true;
+    }
+
+    if (Item.PanZoom || (Item.PositionInfo.Tp != 0 && Item.PositionInfo.Tp != 2))
+        W.Assign(O);
+    else if (Item.PositionInfo.Tp == 0)
+        Fill(O, W, Fw, Fh);
+    else
+        Custom(O, W, Item.PositionInfo, Fw, Fh);
+    if (Video && IsSet(Item.DARUserInfo))
+        Stretch(W, int32_t(Round(double(W.Height()) / Item.DARUserInfo.Y * Item.DARUserInfo.X)), W.Height());
+    ApplyEffectStack(W, Env);
+    FitInto(W, Fw, Fh);
+    const int32_t Dx = (Fw - W.Width()) / 2, Dy = (Fh - W.Height()) / 2;
+    if (E.Width() != Fw || E.Height() != Fh)
+        E.SetSize(Fw, Fh);
+    Background(E, Item);
+    if (Env.Paused && Video && Blur && Item.PositionInfo.Tp == 1 && (Dx > 0 || Dy > 0))
+        DrawBlurBars(W, E, Item.BlurInfo, false);
+    E.Draw(Dx, Dy, W);
+    return true;
+}
+
+void DrawBlurBars(const TBitmap32 &W, TBitmap32 &E, const TBlurInfo &Blur, bool Full)
+{
+    const int32_t Ww = W.Width(), Wh = W.Height(), Bw = E.Width(), Bh = E.Height();
+    if (Ww <= 0 || Wh <= 0)
+        return;
+    const int32_t Dx = (Bw - Ww) / 2, Dy = (Bh - Wh) / 2;
+    const double S = Blur.BlurScale > 0 ? Blur.BlurScale : 1.0;
+    const bool Side = Dx > 0;
+    if (!Side && Dy <= 0)
+        return;
+    for (int Bar = 0; Bar < 2; ++Bar) {
+        const bool First = Bar == 0; // left or top
+        const int32_t T = Side ? Dx : Dy;
+        const int32_t Half = Side ? Ww / 2 : Wh / 2;
+        const int32_t Z = int32_t(Trunc((Side ? Ww : Wh) * S / 2));
+        const int Case = T <= Half ? 1 : T <= Z ? 2 : 3;
+        TBitmap32 P;
+        if (Side) {
+            int32_t Pw, Ph;
+            if (Case == 1) {
+                Pw = Dx;
+                Ph = First ? Bh : Wh;
+                CutStrip(W, P, Pw, Ph, First ? TRect{0, 0, Dx, Wh} : TRect{Ww - Dx, 0, Ww, Wh});
+            } else {
+                Pw = int32_t(Case == 2 ? (First ? Round(Dx / S) : Round(Ww / S / 2)) : Round(Ww / 2.0 / S));
+                Ph = int32_t(Case == 2 ? Round(Bh / S) : Round(Bh / S * Ww / 2 / Dx));
+                Pw = std::clamp(Pw, 1, Ww);
+                Ph = std::clamp(Ph, 1, Wh);
+                const int32_t M = (Wh - Ph) / 2;
+                CutStrip(W, P, Pw, Ph, First ? TRect{0, M, Pw, M + Ph} : TRect{Ww - Pw, M, Ww, M + Ph});
+            }
+            ResizeBitmap32(&P, int32_t(Trunc(300.0 / P.Height() * P.Width())), 300, false);
+        } else {
+            int32_t Pw, Ph;
+            if (Case == 1) {
+                Pw = First ? Bw : Ww;
+                Ph = Dy;
+                CutStrip(W, P, Pw, Ph, First ? TRect{0, 0, Ww, Dy} : TRect{0, Wh - Dy, Ww, Wh});
+            } else {
+                // Case 3 takes the width case 2 would take.
+                Pw = int32_t(Round(Bw / S));
+                Ph = int32_t(Case == 2 ? (First ? Round(Dy / S) : Round(Wh / S / 2)) : Round(Bh / 2.0 / S));
+                Pw = std::clamp(Pw, 1, Ww);
+                Ph = std::clamp(Ph, 1, Wh);
+                const int32_t N = (Ww - Pw) / 2;
+                CutStrip(W, P, Pw, Ph, First ? TRect{N, 0, N + Pw, Ph} : TRect{N, Wh - Ph, N + Pw, Wh});
+            }
+            ResizeBitmap32(&P, 300, int32_t(Trunc(300.0 / P.Width() * P.Height())), false);
+        }
+        GaussianBlurBitmap32(P, Blur.BlurRadius);
+        P.ResetAlpha(Blur.BlurTransparent);
+        if (Blur.BlurFlip) {
+            if (Side)
+                P.FlipHorz();
+            else
+                P.FlipVert();
+        }
+        const int32_t BarW = Side ? Dx : Bw, BarH = Side ? Bh : Dy;
+        const int32_t Ox = Side ? (First ? 0 : Dx + Ww) : 0;
+        const int32_t Oy = Side ? 0 : (First ? 0 : Dy + Wh);
+        if (S == 1.0) {
+            TBitmap32 Q;
+            ResizeBitmap32To(&P, &Q, BarW, BarH, T <= Z);
+            E.Draw(Ox, Oy, Q);
+            continue;
+        }
+        TBitmap32 Q;
+        const bool Light = Side && !Full;
+        if (Side && !Light)
+            ResizeBitmap32To(&P, &Q, BarW, BarH, true);
+        else
+            ResizeBitmap32To(&P, &Q, int32_t(Round(BarW * S)), int32_t(Round(BarH * S)), true);
+        if (Side) {
+            const int32_t M = (Q.Height() - Bh) / 2;
+            const TRect Src = First ? TRect{0, M, Dx, M + Bh} : TRect{Q.Width() - Dx, M, Q.Width(), M + Bh};
+            if (Light && First)
+                E.Draw(TRect{0, 0, Q.Width(), Q.Height()}, Src, Q);
+            else
+                E.Draw(Ox, Oy, Src, Q);
+        } else {
+            const int32_t N = (Q.Width() - Bw) / 2;
+            const TRect Src = First ? TRect{N, 0, N + Bw, Dy} : TRect{N, Q.Height() - Dy, N + Bw, Q.Height()};
+            E.Draw(Ox, Oy, Src, Q);
+        }
+    }
+}

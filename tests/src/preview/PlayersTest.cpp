@@ -1,0 +1,394 @@
+// The preview engine with real players over the counter clips (each picture carries its frame
+// number) and a photo: playing through the storyboard, seeking to exact frames, aborting seeks,
+// loading in the background, and destruction while busy.
+#include "src/preview/Players.h"
+
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Thread.h"
+#include "src/foundation/TempManager.h"
+#include "src/media/MediaEngineUtils.h"
+#include "src/media/PlayerNew.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace mediafixtures;
+
+namespace
+{
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Keeps the main thread's calls, timers and events moving until Done or the time-out.
+template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer T;
+    T.start();
+    while (!Done()) {
+        if (T.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+QString Photo()
+{
+    return Make(QStringLiteral("preview-photo.jpg"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("color=c=red:s=320x240:d=1"), QStringLiteral("-frames:v"),
+                 QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2")});
+}
+
+// A storyboard on a timeline; items start where the transition before them starts.
+class Project
+{
+public:
+    TVideoItemFile *AddClip(int64_t CutBgn, int64_t CutEnd, float Speed = 1.0f, int32_t TransMs = 0,
+                            const QString &File = CounterClip())
+    {
+        auto C = std::make_unique<TVideoItemFile>();
+        EXPECT_TRUE(C->LoadFromFileVideo(File));
+        C->CutBegin = CutBgn;
+        C->CutEnd = CutEnd;
+        C->UpdateVideo.SpeedVideo = Speed;
+        C->Transition.Duration = TransMs;
+        return static_cast<TVideoItemFile *>(Add(std::move(C)));
+    }
+    TVideoItemPhoto *AddPhoto(int64_t Ms)
+    {
+        auto P = std::make_unique<TVideoItemPhoto>();
+        P->TypeItem = 2;
+        P->PhotoFile = Photo();
+        P->PhotoSize = P->OrigSize = TPoint{320, 240};
+        P->Duration = Ms;
+        P->Transition.Duration = 0;
+        return static_cast<TVideoItemPhoto *>(Add(std::move(P)));
+    }
+    TTimeLineModel TimeLine;
+
+private:
+    TVideoItem *Add(std::unique_ptr<TVideoItem> Item)
+    {
+        int64_t Start = 0;
+        if (!FItems.empty()) {
+            const TItemSpan S = ItemSpan(*FItems.back());
+            Start = S.Start + int64_t(double(S.CutEnd - S.CutBgn - S.TransMs) * 1000.0 / S.Speed);
+        }
+        Item->time_offset_us = Start;
+        Item->SetID(int32_t(FItems.size()) + 1);
+        TimeLine.AddEmptyFrame()->SetDataPointer(Item.get());
+        FItems.push_back(std::move(Item));
+        return FItems.back().get();
+    }
+    std::vector<std::unique_ptr<TVideoItem>> FItems;
+};
+
+// The frame number of the picture in the main slot's ring slot on show.
+int ShownCounter(TPlayers &E)
+{
+    TPlayerContext *C = E.MainContext();
+    TFrameRec &F = C->FFrames[size_t(C->IdxFramePlay.load())];
+    TSlotLock L(F, QStringLiteral("test"));
+    const TBitmap32 &B = *F.BmpOrig;
+    if (B.Empty())
+        return -1;
+    return ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4, B.Width(), B.Height());
+}
+
+bool NoPlayerSeeks(TPlayers &E)
+{
+    for (int I = 0; I < 3; ++I)
+        if (E.GetPlayerContext(I)->FPlayer()->Seeking())
+            return false;
+    return true;
+}
+
+class PlayersTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        TempManagerInitialization();
+        InstallVideoItemServices();
+    }
+    void SetUp() override
+    {
+        if (CounterClip().isEmpty() || Photo().isEmpty())
+            GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    }
+};
+
+} // namespace
+
+TEST_F(PlayersTest, PlaysClipAfterClipWithTheNextOneOpenedAhead)
+{
+    Project P;
+    P.AddClip(0, 1000);
+    P.AddClip(2000, 3000);
+    P.AddPhoto(1000);
+    TPlayers E(&P.TimeLine);
+    std::vector<int32_t> Indices;
+    int SwitchesReady = 0, Switches = 0;
+    E.OnChangeFilePlayIndex = [&](int32_t I) { Indices.push_back(I); };
+    E.OnChangePlayer = [&](TPlayerContext *, TPlayerContext *New) {
+        ++Switches;
+        // Nothing is opened at the switch: the new main slot holds its item already.
+        if (New->isReady() && New->IndexVideo() == E.FilePlayIndex())
+            ++SwitchesReady;
+    };
+    bool GrewOnly = true;
+    std::vector<int64_t> Last(3, -1);
+    E.OnVideoHookEvent = [&](TObject *Sender, TBitmap32 *, int64_t Pts, bool &) {
+        TPlayerContext *C = E.ContextOfSender(Sender);
+        if (C && E.Playing() && C == E.MainContext()) {
+            if (Pts < Last[size_t(C->Index())])
+                GrewOnly = false;
+            Last[size_t(C->Index())] = Pts;
+        }
+    };
+    E.Seek(0, true, true);
+    ASSERT_TRUE(WaitUntil([&] { return E.SeekTimerTag() == 0 && !E.SeekTimerEnabled(); }));
+    EXPECT_EQ(E.FilePlayIndex(), 0);
+    EXPECT_EQ(ShownCounter(E), 0);
+    ASSERT_NE(E.GetNextPlayerContext(), nullptr);
+    EXPECT_EQ(E.GetNextPlayerContext()->IndexVideo(), 1);
+
+    E.Resume();
+    EXPECT_TRUE(E.Playing());
+    ASSERT_TRUE(WaitUntil([&] { return E.FilePlayIndex() == 2 && !E.Playing(); }, 30000));
+    EXPECT_EQ(Indices, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Switches, 2);
+    EXPECT_EQ(SwitchesReady, 2);
+    EXPECT_TRUE(GrewOnly);
+    TBitmap32 Shown;
+    EXPECT_TRUE(E.ComposeCurrentFrame(Shown));
+    EXPECT_EQ(Shown.Width(), 800);
+}
+
+TEST_F(PlayersTest, SeeksLandOnTheExactFrame)
+{
+    Project P;
+    P.AddClip(2000, 4000, 2.0f, 0); // project 0..1 s shows file 2..4 s
+    P.AddClip(0, 2000, 1.0f, 1000); // project 1..3 s, its last second a transition
+    P.AddClip(1000, 3000);          // project 2..4 s
+    TPlayers E(&P.TimeLine);
+    struct TCase {
+        int64_t Time;
+        int32_t Item;
+        int Frame;
+    };
+    // Inside a transition the earlier item plays.
+    const TCase Cases[] = {{500000, 0, 75}, {0, 0, 50}, {1200000, 1, 5}, {2500000, 1, 37}, {3000000, 2, 50}};
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Time);
+        E.Seek(C.Time, true, true);
+        ASSERT_TRUE(WaitUntil([&] { return E.SeekTimerTag() == 0 && !E.SeekTimerEnabled(); }));
+        EXPECT_EQ(E.FilePlayIndex(), C.Item);
+        EXPECT_EQ(E.MainContext()->IndexVideo(), C.Item);
+        EXPECT_EQ(ShownCounter(E), C.Frame);
+    }
+
+    // Requests keep one target until the timer runs, 100 ms after the last one.
+    int AfterSeek = 0;
+    E.OnAfterSeek = [&] { ++AfterSeek; };
+    for (int64_t T : {100000, 200000, 300000, 400000})
+        E.Seek(T, false, true);
+    EXPECT_TRUE(E.SeekTimerEnabled());
+    EXPECT_EQ(E.SeekPosition(), 400000);
+    ASSERT_TRUE(WaitUntil([&] { return AfterSeek > 0 && E.SeekTimerTag() == 0; }));
+    EXPECT_EQ(AfterSeek, 1);
+    EXPECT_EQ(ShownCounter(E), 70);
+
+    // A fine seek backwards reopens and lands on the picture shown at the time asked.
+    E.MainPlayerSeek(2480000);
+    EXPECT_EQ(ShownCounter(E), 62);
+    EXPECT_FALSE(E.IsBusy());
+    // Switching deinterlacing reopens the item at the picture on show.
+    E.SetDeinterlace(true);
+    ASSERT_TRUE(WaitUntil([&] { return ShownCounter(E) == 62; }));
+
+    // A request from another thread waits for the main thread and then seeks like any other.
+    std::thread([&] { E.Seek(600000, false, true); }).join();
+    ASSERT_TRUE(WaitUntil([&] {
+        return E.SeekPosition() == 600000 && !E.SeekTimerEnabled() && E.SeekTimerTag() == 0 &&
+               ShownCounter(E) == 80;
+    }));
+
+    // An abort that waits leaves no player seeking.
+    E.MainPlayer()->Seek(int64_t(3500000), TSeekFlags{sfBackward}, false);
+    E.SeekAbort(true);
+    EXPECT_TRUE(NoPlayerSeeks(E));
+    EXPECT_FALSE(E.SeekTimerEnabled());
+}
+
+TEST_F(PlayersTest, FailedOpenLeavesTheSlotUsable)
+{
+    Project P;
+    P.AddClip(0, 1000);
+    P.AddClip(0, 1000);
+    TVideoItemFile Missing;
+    Missing.VideoFile = QStringLiteral("/nonexistent/clip.mp4");
+    Missing.CutEnd = 1000;
+    TVideoItemFile Truncated;
+    Truncated.VideoFile = TruncatedClip();
+    Truncated.CutEnd = 1000;
+    TPlayers E(&P.TimeLine);
+    TPlayerContext *C = E.GetPlayerContext(2);
+    EXPECT_FALSE(C->OpenFile(Missing, 0, 320, 240));
+    EXPECT_EQ(C->IndexVideo(), -1);
+    EXPECT_FALSE(C->OpenFile(Truncated, 0, 320, 240));
+    TVideoItemPhoto Odd;
+    Odd.TypeItem = 7;
+    EXPECT_FALSE(C->OpenFile(Odd, 0, 320, 240));
+
+    // The slot still loads in the background after the failures.
+    const TVideoItem &Good = *P.TimeLine.FrameList()->GetFrame(1)->DataPointer();
+    C->StartLoader(Good, 1, 600, 450);
+    ASSERT_TRUE(WaitUntil([&] { return C->LoadersRunning() == 0; }));
+    EXPECT_EQ(C->IndexVideo(), 1);
+    EXPECT_TRUE(C->isReady());
+
+    // A later open cancels a loader started before it.
+    C->StartLoader(Missing, 0, 320, 240);
+    EXPECT_TRUE(C->OpenFile(Good, 1, 600, 450));
+    ASSERT_TRUE(WaitUntil([&] { return C->LoadersRunning() == 0; }));
+    EXPECT_EQ(C->IndexVideo(), 1);
+}
+
+TEST_F(PlayersTest, DestroyedWhilePlayingOrSeekingLeavesNoThread)
+{
+    Project P;
+    P.AddClip(0, 3000);
+    P.AddClip(0, 3000);
+    P.AddClip(0, 3000);
+    {
+        // Warms up what stays for the process (the sound subsystem).
+        TPlayers E(&P.TimeLine);
+        E.Seek(0, true, true);
+    }
+    const int Before = ThreadCount();
+    for (int Round = 0; Round < 2; ++Round) {
+        auto E = std::make_unique<TPlayers>(&P.TimeLine);
+        E->Seek(0, true, true);
+        if (Round == 0) {
+            E->Resume();
+            ASSERT_TRUE(WaitUntil([&] { return E->MainPlayer()->CurrentPTS() > 200000; }));
+        } else {
+            E->Seek(2500000, false, true);
+            ASSERT_TRUE(WaitUntil([&] { return E->SeekTimerTag() == 1 || !E->SeekTimerEnabled(); }));
+        }
+        E.reset();
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= Before; }, 5000))
+            << ThreadCount() << " " << Before;
+    }
+}
+
+TEST_F(PlayersTest, RingWriterEffectSlotsAndMasks)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    int32_t MaskIndex = -1;
+    for (int32_t I = 0; I < 121 && MaskIndex < 0; ++I)
+        if (TransitionNumberOf(I) == 181)
+            MaskIndex = I;
+    ASSERT_GE(MaskIndex, 0);
+    Clip->Transition.Index = MaskIndex;
+    TPlayers E(&P.TimeLine);
+    E.SetFrameSize(601, 338);
+    E.Seek(0, true, true);
+    TPlayerContext *C = E.MainContext();
+    ASSERT_EQ(C->IndexVideo(), 0);
+
+    // The mask of number 181 is file 0, made as wide as the frame rounded up to a multiple of 4.
+    EXPECT_TRUE(C->MaskWanted());
+    C->PrepareTransitionMask();
+    EXPECT_EQ(C->TransitionData().TransitionIndex, 181);
+    ASSERT_TRUE(C->TransitionData().TransitionMask);
+    EXPECT_EQ(C->TransitionData().TransitionMask->Width(), 604);
+    EXPECT_EQ(C->TransitionData().TransitionMask->Height(), 338);
+    EXPECT_FALSE(C->MaskWanted());
+
+    // Six pictures of a paused player: the sixth takes the slot after the one on show and moves the
+    // slot on show along.
+    C->ClearFrames(0);
+    TBitmap32 Pic(64, 48);
+    TObject *Sender = C->PlayerNew()->FFPlayer();
+    for (int K = 1; K <= 6; ++K) {
+        bool U = true;
+        E.PlayerVideoHookEvent(Sender, &Pic, K * 40000, U);
+        EXPECT_FALSE(U);
+    }
+    EXPECT_EQ(C->IdxFrameWrite.load(), 1);
+    EXPECT_EQ(C->IdxFramePlay.load(), 1);
+    EXPECT_EQ(C->FFrames[0].PTS.load(), 240000);
+    // A picture older than the one on show of a paused player is not written.
+    bool U = false;
+    E.PlayerVideoHookEvent(Sender, &Pic, 10000, U);
+    EXPECT_EQ(C->IdxFrameWrite.load(), 1);
+
+    // The effect thread never takes the slot the writer fills next, and takes the newest even when
+    // it is not ahead of the player.
+    for (TFrameRec &F : C->FFrames)
+        F.processed = false;
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 1000000, true), 0);
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 0, true), 2);
+    C->FFrames[2].processed = true;
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 1, 1, 0, true), 3);
+    EXPECT_EQ(ChooseEffectSlot(C->FFrames, 4, 1, 1000000, false), -1);
+}
+
+TEST_F(PlayersTest, GainLiftsTheSoundByTheCopiedEnvelope)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->GainVolume = 2.0;
+    TPlayers E(&P.TimeLine);
+    TPlayerContext *C = E.GetPlayerContext(0);
+    struct TCase {
+        int32_t Envelope; // percent, -1 for none
+        int16_t In, Out;
+    };
+    const TCase Cases[] = {{-1, 30000, 32767}, {-1, -30000, -32768}, {40, 30000, 24000}, {40, 1000, 800}};
+    for (const TCase &K : Cases) {
+        SCOPED_TRACE(K.Envelope);
+        TVolumeMapControl *Env = P.TimeLine.FrameList()->GetFrame(0)->VolumeMapControl();
+        Env->Clear();
+        if (K.Envelope >= 0) {
+            Env->AddPoint({0, K.Envelope}, true);
+            Env->AddPoint({100000, K.Envelope}, true);
+        }
+        ASSERT_TRUE(C->OpenFile(*Clip, 0, 320, 240));
+        // Edits after the open do not reach the sound thread: it reads the copy.
+        Env->Clear();
+        int16_t Sample = K.In;
+        C->PlayerNew()->OnAudioHook()(nullptr, 500000, reinterpret_cast<uint8_t *>(&Sample), 2, 44100, 1);
+        EXPECT_EQ(Sample, K.Out);
+    }
+    // A gain of 1.0 or less changes nothing.
+    Clip->GainVolume = 1.0;
+    ASSERT_TRUE(C->OpenFile(*Clip, 0, 320, 240));
+    int16_t Sample = 30000;
+    C->PlayerNew()->OnAudioHook()(nullptr, 0, reinterpret_cast<uint8_t *>(&Sample), 2, 44100, 1);
+    EXPECT_EQ(Sample, 30000);
+}
