@@ -1,0 +1,373 @@
+// The timeline control offscreen: zoom and scroll arithmetic, the ruler's steps, the clip layout,
+// snapping, the skin drawers, the repaint throttle, and gestures by simulated mouse.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/ImageScrollBar.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct TControlFixture : ::testing::Test {
+    void SetUp() override
+    {
+        C = std::make_unique<TTimeLineEx>(nullptr);
+        C->SetBounds(0, 0, 1090, 330);
+        C->SetMode(tlmTimeLine);
+        C->ChangeTimeLineBitmaps();
+        C->Resize();
+    }
+    void AddClips(std::initializer_list<int32_t> Durations, int32_t Effect)
+    {
+        for (const int32_t d : Durations) {
+            TFrame *f = C->Model()->AddEmptyFrame();
+            f->SetDuration(d);
+            f->SetCutRight(d);
+            f->SetEffectDuration(Effect);
+        }
+        C->Resize();
+    }
+    void Send(QEvent::Type Type, int X, int Y, Qt::MouseButtons Buttons = Qt::LeftButton,
+              Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        const QPointF local(X, Y);
+        const QPointF global = C->Widget()->mapToGlobal(local);
+        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+        QMouseEvent e(Type, local, global, Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Buttons, Mods);
+        QApplication::sendEvent(C->Widget(), &e);
+    }
+    TTimeLineBlock &B() { return *C->TimeLineBlock(); }
+    std::unique_ptr<TTimeLineEx> C;
+};
+
+using TimeLineScale = TControlFixture;
+
+TEST_F(TimeLineScale, ClampsStepsAndButtonsEnds)
+{
+    B().SetScale(0.001);
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.0166667);
+    B().ScaleDown();
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.0166667);
+    B().SetScale(5000);
+    EXPECT_DOUBLE_EQ(B().Scale(), 1500);
+    B().ScaleUp();
+    EXPECT_DOUBLE_EQ(B().Scale(), 1500);
+    B().SetScaleToIndex(11);
+    B().ScaleUp();
+    EXPECT_DOUBLE_EQ(B().Scale(), 2);
+    B().ScaleDown();
+    B().ScaleDown();
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.6667);
+    B().SetScaleToIndex(27); // ignored
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.6667);
+}
+
+TEST_F(TimeLineScale, ScaleToDuration)
+{
+    const struct {
+        int64_t Duration;
+        double Scale;
+    } cases[] = {{50000, 3},
+                 {10000, 12},
+                 {0, 12},
+                 {37500, 4},
+                 {25000, 6},
+                 {17500, 7.5},
+                 {50001, 1000 * 0.7 / (50.001 * 2)}};
+    for (const auto &c : cases) {
+        B().SetScaleToDuration(c.Duration);
+        EXPECT_NEAR(B().Scale(), c.Scale, 1e-9) << c.Duration;
+    }
+    EXPECT_NEAR(B().Scale(), 7.0, 0.001);
+    // Project times far beyond 32 bits stay bounded.
+    B().SetScaleToDuration(1000000000000000);
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.0166667);
+    EXPECT_EQ(B().TimeToPx(1000000000000000 * 1000), INT32_MAX);
+}
+
+TEST_F(TimeLineScale, RulerStepAtEveryZoomFactorIs120Pixels)
+{
+    for (int32_t i = 0; i < 27; ++i) {
+        B().SetScaleToIndex(i);
+        B().LayerTime->UpdateRange();
+        EXPECT_EQ(B().LayerTime->CurrentIndexScale(), i);
+        EXPECT_NEAR(B().LayerTime->RangeInMs / 1000.0 * 2 * B().Scale(), 120.0, 0.01) << i;
+    }
+    B().SetScale(60.01);
+    B().LayerTime->UpdateRange();
+    EXPECT_EQ(B().LayerTime->RangeInMs, 750);
+    B().SetScale(0.125);
+    B().LayerTime->UpdateRange();
+    EXPECT_EQ(B().LayerTime->RangeInMs, 480000);
+}
+
+TEST_F(TimeLineScale, TimeAndPixels)
+{
+    B().SetScale(1);
+    EXPECT_EQ(B().TimeToPx(60000), 120);
+    EXPECT_EQ(B().GetTimeFromMousePos(50, 7), 0);
+    EXPECT_EQ(C->GetPositionForTime(1000), 2);
+    B().SetScaleToIndex(0);
+    EXPECT_EQ(C->GetPositionForTime(1000), 0);
+}
+
+TEST_F(TimeLineScale, ThumbRectAndPlayheadScroll)
+{
+    AddClips({600000, 600000}, 0);
+    B().SetScale(1);
+    B().SetTimePosition(60000);
+    EXPECT_EQ(B().LayerThumb->GetThumbRect(), (TRect{200, 5, 221, 29}));
+    // A playhead past the right edge brings its thumb to the middle.
+    B().SetTimePosition(600000);
+    EXPECT_GT(C->ScrollBar()->Position(), 0);
+    const TRect r = B().LayerThumb->GetThumbRect();
+    EXPECT_LT(r.Right, C->Width());
+}
+
+using TimeLineClips = TControlFixture;
+
+TEST_F(TimeLineClips, LayoutOfTwoClipsAndTheirTransition)
+{
+    B().SetScale(1);
+    AddClips({4000, 4000}, 2000);
+    const auto &v = B().LayerSlides->VisibleSlides;
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].Rect.Left, 90);
+    EXPECT_EQ(v[0].Rect.Right, 96);
+    EXPECT_EQ(v[1].Rect.Left, 96);
+    EXPECT_EQ(v[1].Rect.Right, 102);
+    EXPECT_EQ(v[0].TransitionRect.Left, 93);
+    EXPECT_EQ(v[0].TransitionRect.Right, 99);
+    // Speed 2 halves the drawn width; the slide rectangle ignores speed.
+    C->FrameList()->GetFrame(1)->SetSpeed(2.0f);
+    C->Resize();
+    EXPECT_EQ(v[1].Rect.Width(), 2);
+    EXPECT_EQ(B().LayerSlides->GetSlideRect(1).Rect.Width(), 6);
+}
+
+TEST_F(TimeLineClips, BorderSearchSnapsAt14NotAt15)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    const int32_t right = B().LayerSlides->VisibleSlides[0].Rect.Right;
+    int64_t t = 0;
+    EXPECT_EQ(B().LayerSlides->FindNearBorderPosition(right + 14, -1, t), right);
+    EXPECT_EQ(t, 4000);
+    EXPECT_EQ(B().LayerSlides->FindNearBorderPosition(right + 15, -1, t), -1);
+    EXPECT_EQ(t, -1);
+}
+
+TEST_F(TimeLineClips, SpeedZeroAndEmptyCutAreHarmless)
+{
+    AddClips({4000, 4000}, 0);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    f->SetSpeed(0.0f);
+    f->SetCutLeft(1000);
+    f->SetCutRight(1000);
+    f->VolumeMapControl()->AddPoint(TVolumePoint{1000, 50}, true);
+    C->Resize();
+    EXPECT_GT(B().GetWidth(), 0);
+    C->PaintBuffer();
+}
+
+TEST(TimeLineSnapping, StateMachine)
+{
+    TTimeLineBlock b(nullptr);
+    const struct {
+        int32_t X, Border, State;
+    } steps[] = {
+        {200, 210, 1}, // a new border within reach snaps
+        {205, 210, 1}, // still near
+        {230, 210, 2}, // moving on lets go
+        {215, 210, 2}, // the same border does not snap again
+        {261, -1, 0},  // more than 50.4 away frees it
+        {205, 210, 1}, // and it snaps again
+        {300, -1, 2},  // no border: released
+    };
+    for (const auto &s : steps) {
+        b.UpdateMagnetic(s.X, s.Border);
+        EXPECT_EQ(b.FMagneticState, s.State) << s.X;
+    }
+}
+
+TEST(TimeLineDrawers, ResizeKeepsBordersAndSqueezesTheMiddle)
+{
+    TBitmap32 src(3, 40);
+    for (int32_t y = 0; y < 40; ++y)
+        src.HorzLineS(0, y, 2, 0xFF000000u | uint32_t(y));
+    TStretchDrawer d;
+    d.SetPieces(&src, nullptr, nullptr);
+    d.ResizeBitmaps(36, 4, 4);
+    ASSERT_EQ(d.BitmapLeft->Height(), 36);
+    for (int32_t y = 0; y < 4; ++y) {
+        EXPECT_EQ(d.BitmapLeft->Pixel(0, y) & 0xFF, uint32_t(y));
+        EXPECT_EQ(d.BitmapLeft->Pixel(0, 32 + y) & 0xFF, uint32_t(36 + y));
+    }
+    EXPECT_EQ(d.BitmapLeft->Pixel(0, 4) & 0xFF, 4u);
+    EXPECT_LE(d.BitmapLeft->Pixel(0, 31) & 0xFF, 35u);
+    // Resizing again starts from the first picture; too small a height copies it.
+    d.ResizeBitmaps(8, 4, 4);
+    EXPECT_EQ(d.BitmapLeft->Height(), 40);
+    TBitmap32 bm(8, 8);
+    bm.Clear(0xFF00FF00);
+    DarkenChannels(bm, 8, 255);
+    EXPECT_EQ(bm.Pixel(3, 3) >> 24, 0u);
+}
+
+using TimeLineControl = TControlFixture;
+
+TEST_F(TimeLineControl, ThrottleDropsThenPaintsAtTheWindowEnd)
+{
+    uint32_t now = 1000;
+    C->SetTickSource([&] { return now; });
+    C->InvalidateComponent(true);
+    EXPECT_EQ(C->LastInvalidate, 1000u);
+    now = 1020;
+    C->InvalidateComponent(true); // dropped
+    EXPECT_EQ(C->LastInvalidate, 1000u);
+    now = 1080;
+    QElapsedTimer t;
+    t.start();
+    while (C->LastInvalidate != 1080 && t.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(C->LastInvalidate, 1080u);
+    now = 1085;
+    C->InvalidateComponent(false); // never throttled
+    EXPECT_EQ(C->LastInvalidate, 1085u);
+}
+
+TEST_F(TimeLineControl, ChangeLockNestsAndAnUnbalancedUnlockStaysAtZero)
+{
+    C->LockOnChange();
+    C->LockOnChange();
+    C->UnlockOnChange();
+    EXPECT_EQ(C->ChangeLockDepth(), 1);
+    C->UnlockOnChange();
+    C->UnlockOnChange();
+    EXPECT_EQ(C->ChangeLockDepth(), 0);
+}
+
+TEST_F(TimeLineControl, DestructionWhilePausedEnds)
+{
+    C->WavesPauseExtract();
+    EXPECT_TRUE(C->WavesRunning());
+    C.reset();
+    SUCCEED();
+}
+
+TEST_F(TimeLineControl, PaintedRulerAndClips)
+{
+    B().SetScale(1);
+    AddClips({60000, 60000}, 0);
+    C->PaintBuffer();
+    const TBitmap32 &buf = C->TimeLineBuffer();
+    const int32_t y0 = B().LayerTime->Bottom() - 1;
+    // The labelled tick of 60 s at x = 90 + 120 in the ruler's line colour.
+    EXPECT_EQ(buf.Pixel(210, y0), B().LayerTime->ColorLines);
+    EXPECT_EQ(buf.Pixel(210, y0 - 9), B().LayerTime->ColorBg);
+    // The left panel of the clip row.
+    EXPECT_EQ(buf.Pixel(40, B().LayerSlides->Top() + 2), B().LayerSlides->ColorLeftPanel);
+}
+
+using TimeLineGestures = TControlFixture;
+
+TEST_F(TimeLineGestures, RightTrimReportsInOrderAndKeepsTheMinimum)
+{
+    B().SetScale(12); // 24 px a second
+    AddClips({4000, 4000}, 0);
+    std::vector<std::string> log;
+    C->OnBeginChangeFrame = [&](TObject *, int32_t i) { log.push_back("begin " + std::to_string(i)); };
+    C->OnChangeFrame = [&](TObject *, int32_t i) { log.push_back("change " + std::to_string(i)); };
+    C->OnEndChangeFrame = [&](TObject *, int32_t i) { log.push_back("end " + std::to_string(i)); };
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    const int32_t y = r.Top + 30;
+    Send(QEvent::MouseButtonPress, r.Right - 2, y);
+    Send(QEvent::MouseMove, r.Right - 26, y);
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->CutRight(), 3000);
+    Send(QEvent::MouseMove, r.Right - 500, y);
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->CutRight(), 20);
+    Send(QEvent::MouseButtonRelease, r.Right - 500, y);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log.front(), "begin 0");
+    EXPECT_EQ(log[1], "change 0");
+    EXPECT_EQ(log.back(), "end 0");
+}
+
+TEST_F(TimeLineGestures, DragStartsAfterThreePixelsAndReorders)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000, 4000}, 0);
+    int32_t moved = -1;
+    bool complete = false;
+    C->OnMoveFrames = [&](TObject *, int32_t i, bool done) {
+        moved = i;
+        complete = done;
+    };
+    TFrame *first = C->FrameList()->GetFrame(0);
+    const TRect r0 = B().LayerSlides->VisibleSlides[0].Rect;
+    const TRect r2 = B().LayerSlides->VisibleSlides[2].Rect;
+    const int32_t y = r0.Top + 30;
+    Send(QEvent::MouseButtonPress, r0.Left + 40, y);
+    Send(QEvent::MouseMove, r0.Left + 43, y);
+    EXPECT_EQ(B().MovingMode, mmNone);
+    Send(QEvent::MouseMove, r0.Left + 44, y);
+    EXPECT_EQ(B().MovingMode, mmFrameFromComponent);
+    Send(QEvent::MouseMove, r2.Right - 10, y);
+    Send(QEvent::MouseButtonRelease, r2.Right - 10, y);
+    EXPECT_EQ(B().MovingMode, mmNone);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(C->FrameList()->GetFrame(2), first);
+}
+
+TEST_F(TimeLineGestures, RulerClickMovesThePlayheadADoubleClickDoesNot)
+{
+    B().SetScale(1);
+    AddClips({600000}, 0);
+    int32_t moves = 0;
+    C->OnMoveChangeTime = [&](TObject *) { ++moves; };
+    Send(QEvent::MouseButtonPress, 210, 10);
+    Send(QEvent::MouseButtonRelease, 210, 10);
+    EXPECT_EQ(B().TimePosition(), 60000);
+    EXPECT_GT(moves, 0);
+    const QPointF local(330, 10);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(C->Widget(), &dbl);
+    EXPECT_EQ(B().TimePosition(), 60000);
+}
+
+TEST_F(TimeLineGestures, VolumePointDraggedUpAddsAHundredPercentCapped)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    TFrame *f = C->FrameList()->GetFrame(0);
+    f->VolumeMapControl()->AddPoint(TVolumePoint{2000, 0}, true);
+    C->Resize();
+    const TPoint p = B().LayerSlides->VisibleSlides[0].SoundMarkers.at(0).P;
+    Send(QEvent::MouseButtonPress, p.X, p.Y);
+    Send(QEvent::MouseMove, p.X, p.Y - 18);
+    EXPECT_EQ(f->VolumeMapControl()->GetPoint(0).Volume, 100);
+    Send(QEvent::MouseMove, p.X, p.Y - 40);
+    EXPECT_EQ(f->VolumeMapControl()->GetPoint(0).Volume, 100);
+    Send(QEvent::MouseButtonRelease, p.X, p.Y - 40);
+}
+
+} // namespace
