@@ -79,6 +79,13 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
         else if (Key == VK_ESCAPE)
             FEditor->Hide();
     };
+    FEditor->OnKeyPress = [](TObject *, QChar &Key) {
+        // The field holds a length: digits and one separator. Durations always read a full stop.
+        if (Key == QLatin1Char(','))
+            Key = QLatin1Char('.');
+        else if (!Key.isDigit() && Key != QLatin1Char('.') && Key != QChar(8))
+            Key = QChar();
+    };
     FEditor->OnExit = [this](TObject *) { CloseEditor(false); };
     for (auto &icon : FIcons)
         icon = std::make_unique<TBitmap32>();
@@ -135,6 +142,7 @@ TTimeLineEx::~TTimeLineEx()
     FEditor->OnExit = nullptr;
     FTimeLineBlock.reset();
     FMovingForm.reset();
+    FVolumeHint.reset();
 }
 
 uint32_t TTimeLineEx::Ticks() const
@@ -147,6 +155,13 @@ TFormTimeLineMoving &TTimeLineEx::NeedMovingForm()
     if (!FMovingForm)
         FMovingForm = std::make_unique<TFormTimeLineMoving>(nullptr);
     return *FMovingForm;
+}
+
+TFormHintPointVolume &TTimeLineEx::NeedVolumeHint()
+{
+    if (!FVolumeHint)
+        FVolumeHint = std::make_unique<TFormHintPointVolume>(nullptr);
+    return *FVolumeHint;
 }
 
 bool TTimeLineEx::WavesRunning() const

@@ -13,6 +13,7 @@
 
 class TBitmap32;
 class TCustomHint;
+class TFormHintPointVolume;
 class TFormTimeLineMoving;
 class TImageButton;
 class TImageScrollBar;
@@ -67,6 +68,8 @@ public:
     TFormTimeLineMoving *MovingForm() const { return FMovingForm.get(); }
     // Created on first use; kept afterwards.
     TFormTimeLineMoving &NeedMovingForm();
+    TFormHintPointVolume *VolumeHint() const { return FVolumeHint.get(); }
+    TFormHintPointVolume &NeedVolumeHint();
 
     TTimeLineMode Mode() const { return FModel->Mode(); }
     void SetMode(TTimeLineMode Value);
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<TTimer> FLateRepaint;
     std::unique_ptr<TCustomHint> FBallonHint;
     std::unique_ptr<TFormTimeLineMoving> FMovingForm;
+    std::unique_ptr<TFormHintPointVolume> FVolumeHint;
     std::unique_ptr<TThreadExtractWaves> ThreadExtractWaves;
     std::unique_ptr<TThreadExtractFrameWaves> ThreadExtractFrameWaves;
     std::unique_ptr<TThreadExtractVideoLayerWaves> ThreadExtractVideoLayerWaves;

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/timeline/Frame.h"
@@ -580,11 +581,16 @@ void TTimeLineLayerSlides::ShowEditor(int32_t Index)
     ed->SetMinValue(f->MinEffectDuration());
     ed->SetValue(f->EffectDuration());
     const TRect &tr = v->TransitionRect;
-    ed->SetWidth(std::max(ed->Width(), tr.Width() - 2));
+    ed->SetWidth(std::max(ed->GetOptimalWidth(), tr.Width() - 2));
     ed->SetLeft(tr.Left + (tr.Width() - ed->Width()) / 2);
     ed->SetTop(tr.Bottom - ed->Height() - 2);
     ed->Show();
-    ed->SetFocus();
+    try {
+        ed->SetFocus();
+    } catch (const std::exception &e) {
+        // The editor still shows; it only lacks the focus.
+        AppLog->LogW(QStringLiteral("TTimeLineLayerSlides.ShowEditor: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 // --- painting ---
@@ -914,7 +920,36 @@ void TTimeLineLayerSlides::ShowLength(const TSlideDrawInfo &v, int32_t Length, i
     FParent->LayerMessages->ShowHint(v.Rect.Right + o, v.Rect.Top);
 }
 
-void TTimeLineLayerSlides::ShowVolumeHint(int32_t, int32_t) {}
+void TTimeLineLayerSlides::ShowVolumeHint(int32_t Volume, int32_t Down)
+{
+    if (!HintPointVolumeShow || !Mouse)
+        return;
+    const TPoint p = Mouse->CursorPos();
+    Control()->NeedVolumeHint().ShowVolume(Volume, p.X, p.Y + Down);
+}
+
+bool TTimeLineLayerSlides::SegmentVolumeAt(int32_t X, int32_t &Volume) const
+{
+    const THitTestInfoSlide &hit = FLastHitTestInfo;
+    if (FSoundMarkerLeftVolumeBegin == FSoundMarkerRightVolumeBegin) {
+        Volume = int32_t(FSoundMarkerLeftVolumeBegin);
+        return true;
+    }
+    const int32_t vi = std::min(hit.VisibleIndex, int32_t(VisibleSlides.size()) - 1);
+    if (vi < 0 || hit.SMLeftIndex < 0 || hit.SMRightIndex < 0)
+        return false;
+    const auto &m = VisibleSlides[size_t(vi)].SoundMarkers;
+    if (size_t(hit.SMRightIndex) >= m.size())
+        return false;
+    const TPoint a = m[size_t(hit.SMLeftIndex)].P, b = m[size_t(hit.SMRightIndex)].P;
+    if (a.X == b.X)
+        return false;
+    const TFrame *f = Slides()->GetFrame(hit.SlideIndex);
+    const double va = f->VolumeMapControl()->GetPoint(hit.SMLeftIndex).Volume;
+    const double vb = f->VolumeMapControl()->GetPoint(hit.SMRightIndex).Volume;
+    Volume = int32_t(Round(va + (vb - va) * (X - a.X) / double(b.X - a.X)));
+    return true;
+}
 
 void TTimeLineLayerSlides::CollectTiedItems(int32_t Clip)
 {
@@ -1033,6 +1068,7 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
                                             : f->CutRight();
                 FLastSoundMarkerIndex = hit.SoundMarkerIndex;
                 FLastSoundMarkerSlide = i;
+                ShowVolumeHint(pt.Volume, c->Cursor() == crHandPoint ? 38 : 28);
                 FIsMoving = true;
             } else if (hit.IsSoundLine && f && (hit.SMLeftIndex >= 0 || hit.SMRightIndex >= 0)) {
                 TVolumeMapControl *vm = f->VolumeMapControl();
@@ -1044,6 +1080,8 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
                 if (hit.SMRightIndex < 0)
                     FSoundMarkerRightVolumeBegin = FSoundMarkerLeftVolumeBegin;
                 FLastSoundMarkerSlide = i;
+                if (int32_t vol = 0; SegmentVolumeAt(X, vol))
+                    ShowVolumeHint(vol, 18);
             } else if ((hit.IsSeparatorLeft || hit.IsSeparatorRight) && f) {
                 c->Model()->DeselectAll(i);
                 f->SetSelect(true);
@@ -1244,6 +1282,7 @@ void TTimeLineLayerSlides::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             pt.Time = t;
             f->VolumeMapControl()->SetPoint(FLastSoundMarkerIndex, pt);
             FParent->Resize();
+            ShowVolumeHint(pt.Volume, c->Cursor() == crHandPoint ? 38 : 28);
         }
     } else if (lineDrag && f) {
         if (FFirstMouseMove && (dx || dy)) {
@@ -1264,6 +1303,10 @@ void TTimeLineLayerSlides::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             setVol(hit.SMLeftIndex, FSoundMarkerLeftVolumeBegin);
             setVol(hit.SMRightIndex, FSoundMarkerRightVolumeBegin);
             FParent->Resize();
+            if (FSoundMarkerLeftVolumeBegin == FSoundMarkerRightVolumeBegin)
+                ShowVolumeHint(int32_t(std::clamp<int64_t>(FSoundMarkerLeftVolumeBegin - d, 0, 100)), 18);
+            else if (int32_t vol = 0; SegmentVolumeAt(X, vol))
+                ShowVolumeHint(vol, 18);
         }
     } else if (trim && f) {
         if (dx != 0) {
@@ -1354,6 +1397,8 @@ void TTimeLineLayerSlides::MouseUp(TMouseButton Button, TShiftState Shift, int32
         c->Resize();
         if (c->OnChangeSlideTrack)
             c->OnChangeSlideTrack(c);
+        if (TFormHintPointVolume *h = c->VolumeHint())
+            h->Hide();
     } else if ((hit.IsSeparatorLeft || hit.IsSeparatorRight) && f) {
         if (const int32_t vi = VisibleIndexOf(i); vi >= 0) {
             VisibleSlides[size_t(vi)].LeftSpace = 0;

@@ -156,5 +156,7 @@ private:
     void ReleaseTiedItems();
     void ShowLength(const TSlideDrawInfo &v, int32_t Length, int32_t Offset, bool Right);
     void ShowVolumeHint(int32_t Volume, int32_t Down);
+    // The segment's volume under client x; false when it cannot be had.
+    bool SegmentVolumeAt(int32_t X, int32_t &Volume) const;
     QString LengthText(int64_t Ms) const;
 };

@@ -1,19 +1,24 @@
 // The timeline control offscreen: zoom and scroll arithmetic, the ruler's steps, the clip layout,
 // snapping, the skin drawers, the repaint throttle, and gestures by simulated mouse.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ImageScrollBar.h"
+#include "src/foundation/SpinEdits.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -53,7 +58,45 @@ struct TControlFixture : ::testing::Test {
                       Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Buttons, Mods);
         QApplication::sendEvent(C->Widget(), &e);
     }
+    void Wheel(int X, int Y, int Delta, Qt::KeyboardModifiers Mods)
+    {
+        const QPointF local(X, Y);
+        const QPointF global = C->Widget()->mapToGlobal(local);
+        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+        QWheelEvent e(local, global, QPoint(), QPoint(0, Delta), Qt::NoButton, Mods, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(C->Widget(), &e);
+    }
+    void Key(int K, const QString &Text)
+    {
+        C->Editor()->SetFocus();
+        QElapsedTimer t;
+        t.start();
+        while (!C->Editor()->Focused() && t.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(C->Editor()->Focused());
+        QKeyEvent e(QEvent::KeyPress, K, Qt::NoModifier, Text);
+        QApplication::sendEvent(C->Editor()->Widget(), &e);
+    }
+    // Presses the duration text of clip 0's transition, which opens the editor (in a shown form, so
+    // that keys reach it).
+    void OpenTransitionEditor()
+    {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 1100, 400);
+        C->SetParent(Form.get());
+        Form->Show();
+        B().SetScale(12);
+        AddClips({4000, 4000}, 2000);
+        const TRect tr = B().LayerSlides->VisibleSlides[0].TransitionRect;
+        ASSERT_GT(tr.Width(), 32);
+        Send(QEvent::MouseButtonPress, tr.Left + tr.Width() / 2, tr.Bottom - 3);
+        Send(QEvent::MouseButtonRelease, tr.Left + tr.Width() / 2, tr.Bottom - 3);
+        ASSERT_TRUE(C->Editor()->Visible());
+        ASSERT_EQ(B().LayerSlides->EditorIndexSlide, 0);
+    }
     TTimeLineBlock &B() { return *C->TimeLineBlock(); }
+    std::unique_ptr<TForm> Form;
     std::unique_ptr<TTimeLineEx> C;
 };
 
@@ -368,6 +411,168 @@ TEST_F(TimeLineGestures, VolumePointDraggedUpAddsAHundredPercentCapped)
     Send(QEvent::MouseMove, p.X, p.Y - 40);
     EXPECT_EQ(f->VolumeMapControl()->GetPoint(0).Volume, 100);
     Send(QEvent::MouseButtonRelease, p.X, p.Y - 40);
+}
+
+TEST_F(TimeLineGestures, TransitionEditorEnterCommitsEscapeDropsTheEdit)
+{
+    OpenTransitionEditor();
+    std::vector<std::string> log;
+    C->OnBeginChangeFrame = [&](TObject *, int32_t i) { log.push_back("begin " + std::to_string(i)); };
+    C->OnEndChangeFrame = [&](TObject *, int32_t i) { log.push_back("end " + std::to_string(i)); };
+    C->Editor()->SetText(QStringLiteral("1.5"));
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(C->Editor()->Visible());
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->EffectDuration(), 1500);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 0", "end 0"}));
+
+    B().LayerSlides->ShowEditor(0);
+    C->Editor()->SetText(QStringLiteral("0.5"));
+    Key(Qt::Key_Escape, QStringLiteral("\x1b"));
+    C->CloseEditor(false); // the focus loss that follows
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->EffectDuration(), 1500);
+
+    // An empty field changes nothing; a length beyond the slide's range is limited.
+    B().LayerSlides->ShowEditor(0);
+    C->Editor()->SetText(QString());
+    C->CloseEditor(false);
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->EffectDuration(), 1500);
+    B().LayerSlides->ShowEditor(0);
+    C->Editor()->SetText(QStringLiteral("99999999"));
+    C->CloseEditor(false);
+    EXPECT_LE(C->FrameList()->GetFrame(0)->EffectDuration(), 9999000);
+}
+
+TEST_F(TimeLineGestures, ModeChangeCommitsTheEditor)
+{
+    OpenTransitionEditor();
+    C->Editor()->SetText(QStringLiteral("1.2"));
+    C->SetMode(tlmStoryBoard);
+    EXPECT_FALSE(C->Editor()->Visible());
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->EffectDuration(), 1200);
+}
+
+TEST_F(TimeLineGestures, CtrlWheelZoomsAroundThePlayhead)
+{
+    AddClips({600000, 600000}, 0);
+    B().SetScale(1);
+    C->Resize();
+    B().SetTimePosition(300000);
+    const int32_t before = B().LayerThumb->GetThumbRect().Left;
+    Wheel(500, 150, 120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(B().Scale(), 2);
+    EXPECT_NEAR(B().LayerThumb->GetThumbRect().Left, before, 1);
+    Wheel(500, 150, -120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(B().Scale(), 1);
+    // Without Ctrl a notch scrolls 78 pixels.
+    const int32_t pos = C->ScrollBar()->Position();
+    Wheel(500, 150, -120, Qt::NoModifier);
+    EXPECT_EQ(C->ScrollBar()->Position(), pos + 78);
+}
+
+TEST_F(TimeLineGestures, ALostReleaseIsCompletedByTheNextPress)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000}, 0);
+    int32_t ends = 0;
+    C->OnEndChangeFrame = [&](TObject *, int32_t) { ++ends; };
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    Send(QEvent::MouseButtonPress, r.Right - 2, r.Top + 30);
+    EXPECT_TRUE(B().FMouseDown);
+    // The release never came; the next press ends the trim first.
+    Send(QEvent::MouseButtonPress, r.Left + 20, r.Top + 30);
+    EXPECT_EQ(ends, 1);
+    Send(QEvent::MouseButtonRelease, r.Left + 20, r.Top + 30);
+    EXPECT_FALSE(B().FMouseDown);
+}
+
+TEST_F(TimeLineGestures, ShiftSelectsARangeCtrlToggles)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000, 4000, 4000}, 0);
+    const auto &v = B().LayerSlides->VisibleSlides;
+    const int32_t y = v[0].Rect.Top + 30;
+    Send(QEvent::MouseButtonPress, v[1].Rect.Left + 30, y);
+    Send(QEvent::MouseButtonRelease, v[1].Rect.Left + 30, y);
+    Send(QEvent::MouseButtonPress, v[3].Rect.Left + 30, y, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonRelease, v[3].Rect.Left + 30, y, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(C->Model()->IsSelect(), 3);
+    EXPECT_FALSE(C->FrameList()->GetFrame(0)->Select());
+    Send(QEvent::MouseButtonPress, v[2].Rect.Left + 30, y, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseButtonRelease, v[2].Rect.Left + 30, y, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(C->FrameList()->GetFrame(2)->Select());
+    EXPECT_EQ(C->Model()->IsSelect(), 2);
+}
+
+TEST_F(TimeLineGestures, DoubleClickOnTheVolumeLineAddsAPoint)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    TFrame *f = C->FrameList()->GetFrame(0);
+    f->VolumeMapControl()->AddPoint(TVolumePoint{1000, 50}, true);
+    C->Resize();
+    std::vector<std::string> log;
+    C->OnBeforeChangeFrameTrack = [&](TObject *) { log.push_back("before"); };
+    C->OnSlideAddVolumePoint = [&](int32_t s, int32_t k, int64_t) {
+        log.push_back("add " + std::to_string(s) + " " + std::to_string(k));
+    };
+    C->OnChangeSlideTrack = [&](TObject *) { log.push_back("changed"); };
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[0];
+    const TPoint a = v.SoundMarkers[0].P;
+    const int32_t x = (a.X + v.Rect.Right) / 2;
+    const QPointF local(x, a.Y);
+    Send(QEvent::MouseButtonPress, x, a.Y);
+    Send(QEvent::MouseButtonRelease, x, a.Y);
+    log.clear(); // a click on the line reports a change of its own
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(C->Widget(), &dbl);
+    Send(QEvent::MouseMove, x, a.Y - 30); // does not drag the new point
+    Send(QEvent::MouseButtonRelease, x, a.Y - 30);
+    ASSERT_EQ(f->VolumeMapControl()->Count(), 2);
+    EXPECT_EQ(f->VolumeMapControl()->GetPoint(1).Volume, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "add 0 1", "changed"}));
+}
+
+TEST_F(TimeLineGestures, DropBelowTheControlMovesNothing)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000}, 0);
+    int32_t reported = -2;
+    bool complete = true;
+    C->OnMoveFrames = [&](TObject *, int32_t i, bool done) {
+        reported = i;
+        complete = done;
+    };
+    TFrame *first = C->FrameList()->GetFrame(0);
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    Send(QEvent::MouseButtonPress, r.Left + 30, r.Top + 30);
+    Send(QEvent::MouseMove, r.Left + 30, C->Height() + 40);
+    Send(QEvent::MouseButtonRelease, r.Left + 30, C->Height() + 40);
+    EXPECT_EQ(reported, 0);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(C->FrameList()->GetFrame(0), first);
+}
+
+TEST_F(TimeLineGestures, DragPictureWidthAndGrabPoint)
+{
+    B().SetScale(120); // a 4 s clip is 960 pixels
+    AddClips({4000, 4000}, 0);
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    Send(QEvent::MouseButtonPress, r.Left + 800, r.Top + 30);
+    Send(QEvent::MouseMove, r.Left + 810, r.Top + 30);
+    ASSERT_NE(C->MovingForm(), nullptr);
+    EXPECT_EQ(C->MovingForm()->Picture().Width(), 300);
+    EXPECT_EQ(B().MovingPoint.X, 150); // the grab point sits in the middle
+    Send(QEvent::MouseButtonRelease, r.Left + 810, r.Top + 30);
+
+    B().SetScale(12); // 96 pixels: the picture is as wide as the clip
+    C->Resize();
+    const TRect s = B().LayerSlides->VisibleSlides[0].Rect;
+    Send(QEvent::MouseButtonPress, s.Left + 20, s.Top + 30);
+    Send(QEvent::MouseMove, s.Left + 30, s.Top + 30);
+    EXPECT_EQ(C->MovingForm()->Picture().Width(), s.Width());
+    EXPECT_EQ(B().MovingPoint.X, 20);
+    Send(QEvent::MouseButtonRelease, s.Left + 30, s.Top + 30);
 }
 
 } // namespace
