@@ -12,6 +12,7 @@ TBitmap32 *TTimeLineBitmaps::Add(int32_t W, int32_t H, unsigned Fill, unsigned B
 {
     auto b = std::make_unique<TBitmap32>(W, H);
     b->Clear(Fill);
+    b->SetDrawMode(dmBlend);
     if (Border)
         b->FrameRectS(0, 0, W, H, Border);
     FPictures.push_back(std::move(b));

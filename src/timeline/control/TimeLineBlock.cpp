@@ -552,11 +552,11 @@ void TTimeLineBlock::PaintSelection(TBitmap32 &Buffer, bool SecondPass)
     const int32_t B = std::min(f.Bottom, LayerScroll->Top() - lw);
     const int32_t L = f.Left;
     if (!SecondPass || otherThanSlides) {
-        Buffer.FrameRectTS(L, T, R, T + lw, color);
-        Buffer.FrameRectTS(L, B, R, B + lw, color);
+        BlendFrame(Buffer, L, T, R, T + lw, color);
+        BlendFrame(Buffer, L, B, R, B + lw, color);
     }
-    Buffer.FrameRectTS(L, T, L + lw, B, color);
-    Buffer.FrameRectTS(R - lw, T, R, B, color);
+    BlendFrame(Buffer, L, T, L + lw, B, color);
+    BlendFrame(Buffer, R - lw, T, R, B, color);
 }
 
 void TTimeLineBlock::Paint(TBitmap32 &Buffer)

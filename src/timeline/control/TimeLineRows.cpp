@@ -57,6 +57,32 @@ bool PointNearSegment(const TPoint &P, const TPoint &A, const TPoint &B, int32_t
     return y - Delta <= P.Y && P.Y <= y + Delta;
 }
 
+void BlendFill(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color)
+{
+    if ((Color >> 24) == 0xFF)
+        Bitmap.FillRectS(X1, Y1, X2, Y2, Color);
+    else if (Color >> 24)
+        Bitmap.FillRectTS(X1, Y1, X2, Y2, Color);
+}
+
+void BlendFill(TBitmap32 &Bitmap, const TRect &R, TColor32 Color)
+{
+    BlendFill(Bitmap, R.Left, R.Top, R.Right, R.Bottom, Color);
+}
+
+void BlendFrame(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color)
+{
+    if ((Color >> 24) == 0xFF)
+        Bitmap.FrameRectS(X1, Y1, X2, Y2, Color);
+    else if (Color >> 24)
+        Bitmap.FrameRectTS(X1, Y1, X2, Y2, Color);
+}
+
+void BlendFrame(TBitmap32 &Bitmap, const TRect &R, TColor32 Color)
+{
+    BlendFrame(Bitmap, R.Left, R.Top, R.Right, R.Bottom, Color);
+}
+
 void StretchBorderBitmap(const TBitmap32 *Src, TBitmap32 *Dst, int32_t NewHeight, int32_t TopBorder,
                          int32_t BottomBorder)
 {
@@ -154,9 +180,21 @@ void TStretchDrawer::Draw(const TRect &Rect, TBitmap32 &Bitmap) const
         Bitmap.Draw(Rect.Right - BitmapRight->Width(), Rect.Top, *BitmapRight);
         r = Rect.Right - BitmapRight->Width();
     }
-    if (BitmapCenter && !BitmapCenter->Empty() && r > l)
-        Bitmap.Draw(TRect{l, Rect.Top, r, Rect.Top + BitmapCenter->Height()}, BitmapCenter->BoundsRect(),
-                    *BitmapCenter);
+    if (!BitmapCenter || BitmapCenter->Empty() || r <= l)
+        return;
+    if (BitmapCenter->Width() == 1) {
+        // A one-column centre stretches to plain rows; no resampling needed.
+        for (int32_t y = 0; y < BitmapCenter->Height(); ++y) {
+            const TColor32 c = BitmapCenter->Pixel(0, y);
+            if ((c >> 24) == 0xFF)
+                Bitmap.HorzLineS(l, Rect.Top + y, r - 1, c);
+            else if (c >> 24)
+                Bitmap.HorzLineTS(l, Rect.Top + y, r - 1, c);
+        }
+        return;
+    }
+    Bitmap.Draw(TRect{l, Rect.Top, r, Rect.Top + BitmapCenter->Height()}, BitmapCenter->BoundsRect(),
+                *BitmapCenter);
 }
 
 void TStretchDrawerEx::ResizeBitmaps(int32_t NewHeight, int32_t TopBorder, int32_t BottomBorder)
@@ -239,13 +277,13 @@ void TTimeLineLayer::SetSelect(bool Value)
 void TTimeLineLayer::Paint(TBitmap32 &Buffer)
 {
     const int32_t w = Buffer.Width();
-    Buffer.FillRectTS(91, FTop, w + 1, FTop + FHeight + 1, ColorBg);
-    Buffer.FillRectTS(0, FTop, TimeLineLeftPanel, FTop + FHeight, ColorLeftPanel);
+    BlendFill(Buffer, 91, FTop, w + 1, FTop + FHeight + 1, ColorBg);
+    BlendFill(Buffer, 0, FTop, TimeLineLeftPanel, FTop + FHeight, ColorLeftPanel);
     if (FLineButtom) {
-        Buffer.FrameRectTS(0, FTop, w + 1, FTop + FHeight, ColorBorder);
-        Buffer.FrameRectTS(0, FTop, TimeLineLeftPanel, FTop + FHeight, ColorBorder);
+        BlendFrame(Buffer, 0, FTop, w + 1, FTop + FHeight, ColorBorder);
+        BlendFrame(Buffer, 0, FTop, TimeLineLeftPanel, FTop + FHeight, ColorBorder);
     } else {
-        Buffer.FrameRectTS(0, FTop, w + 1, FTop + FHeight + 1, ColorBorder);
+        BlendFrame(Buffer, 0, FTop, w + 1, FTop + FHeight + 1, ColorBorder);
     }
     PaintIcon(Buffer);
 }
@@ -339,7 +377,7 @@ void TTimeLineLayerTime::Paint(TBitmap32 &Buffer)
         Buffer.Draw(TRect{0, FTop, Buffer.Width() + 1, FTop + FHeight}, FGradientPhone->BoundsRect(),
                     *FGradientPhone);
     else
-        Buffer.FillRectTS(0, FTop, Buffer.Width() + 1, FTop + FHeight, ColorBg);
+        BlendFill(Buffer, 0, FTop, Buffer.Width() + 1, FTop + FHeight, ColorBg);
     const TRect oldClip = Buffer.ClipRect();
     TRect clip = oldClip;
     clip.Right = std::min(clip.Right, r);
@@ -559,8 +597,8 @@ void TTimeLineLayerMessages::Paint(TBitmap32 &Buffer)
         r = TRect{X - w / 2 - 4, Y - hh - 4, X + w / 2 + 4, Y};
         break;
     }
-    Buffer.FillRectTS(r, FBgColor);
-    Buffer.FrameRectTS(r, FBorderColor);
+    BlendFill(Buffer, r, FBgColor);
+    BlendFrame(Buffer, r, FBorderColor);
     const int32_t lh = Buffer.TextHeight(FText);
     int32_t y = r.Top + 2;
     for (const QString &l : lines) {
@@ -580,8 +618,8 @@ TTimeLineLayerScroll::TTimeLineLayerScroll(TTimeLineBlock *Parent, int32_t Top) 
 void TTimeLineLayerScroll::Paint(TBitmap32 &Buffer)
 {
     Buffer.SetClipRect(TRect{0, FTop - 3, Buffer.Width(), FTop + FHeight});
-    Buffer.FillRectTS(91, FTop - 2, Buffer.Width(), FTop + FHeight, ColorBg);
-    Buffer.FillRectTS(0, FTop - 3, TimeLineLeftPanel, FTop + FHeight, ColorBgLeft);
+    BlendFill(Buffer, 91, FTop - 2, Buffer.Width(), FTop + FHeight, ColorBg);
+    BlendFill(Buffer, 0, FTop - 3, TimeLineLeftPanel, FTop + FHeight, ColorBgLeft);
     Buffer.HorzLineTS(TimeLineLeftPanel, FTop - 1, Buffer.Width() - 1, ColorBorder);
     Buffer.ResetClipRect();
 }

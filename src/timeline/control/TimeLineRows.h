@@ -46,6 +46,12 @@ struct TTrackMovingInfo {
 double SegmentYAt(int32_t X, const TPoint &A, const TPoint &B);
 bool PointNearSegment(const TPoint &P, const TPoint &A, const TPoint &B, int32_t Delta);
 
+// Blended fills and frames that skip the blend for opaque colours and draw nothing for clear ones.
+void BlendFill(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color);
+void BlendFill(TBitmap32 &Bitmap, const TRect &R, TColor32 Color);
+void BlendFrame(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color);
+void BlendFrame(TBitmap32 &Bitmap, const TRect &R, TColor32 Color);
+
 // Stretches Src to NewHeight keeping TopBorder and BottomBorder rows unscaled.
 void StretchBorderBitmap(const TBitmap32 *Src, TBitmap32 *Dst, int32_t NewHeight, int32_t TopBorder,
                          int32_t BottomBorder);

@@ -609,7 +609,7 @@ void TTimeLineLayerSlides::Paint(TBitmap32 &Buffer)
     const TMovingMode mode = FParent->MovingMode;
     if ((mode == mmFrame || mode == mmFrameLayer || mode == mmFrameVideoLayer) &&
         FParent->MovingPos.Y >= FTop && FParent->MovingPos.Y <= FTop + FHeight)
-        Buffer.FillRectTS(TimeLineLeftPanel, FTop, W + 1, FTop + FHeight, ColorBgSel);
+        BlendFill(Buffer, TimeLineLeftPanel, FTop, W + 1, FTop + FHeight, ColorBgSel);
     const bool multi = c->Model()->IsSelect() > 1;
     bool sep = false;
     for (const TSlideDrawInfo &v : VisibleSlides) {
@@ -721,7 +721,7 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
     }
     // Volume band, waveform, volume line.
     const TWavePaintData *wave = f->WavePaintData();
-    if (wave && !f->AudioUnplugged) {
+    if (wave && !wave->IsEmpty() && !f->AudioUnplugged) {
         TRect band = InRow ? TRect{std::max(v.Rect.Left, 91), v.Rect.Bottom - 27, Rect.Right, v.Rect.Bottom}
                            : TRect{L, B - 27, R, B};
         FTrackDrawer.Draw(band, Buffer, state);
@@ -807,10 +807,10 @@ void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &B
     Buffer.Draw(Rect, work.BoundsRect(), work);
     if (mode == mmEffect && state == 1) {
         const int32_t w = FSelectLineWidth;
-        Buffer.FillRectTS(Rect.Left - w, Rect.Top - w, Rect.Right + w, Rect.Top, FSelectColor);
-        Buffer.FillRectTS(Rect.Left - w, Rect.Bottom, Rect.Right + w, Rect.Bottom + w, FSelectColor);
-        Buffer.FillRectTS(Rect.Left - w, Rect.Top - w, Rect.Left, Rect.Bottom + w, FSelectColor);
-        Buffer.FillRectTS(Rect.Right, Rect.Top - w, Rect.Right + w, Rect.Bottom + w, FSelectColor);
+        BlendFill(Buffer, Rect.Left - w, Rect.Top - w, Rect.Right + w, Rect.Top, FSelectColor);
+        BlendFill(Buffer, Rect.Left - w, Rect.Bottom, Rect.Right + w, Rect.Bottom + w, FSelectColor);
+        BlendFill(Buffer, Rect.Left - w, Rect.Top - w, Rect.Left, Rect.Bottom + w, FSelectColor);
+        BlendFill(Buffer, Rect.Right, Rect.Top - w, Rect.Right + w, Rect.Bottom + w, FSelectColor);
     }
 }
 
