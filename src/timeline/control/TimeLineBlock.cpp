@@ -365,19 +365,7 @@ void TTimeLineBlock::SelectFrame(int32_t Index, bool CallEvent, bool MoveToFrame
     TFrameList *list = FParent ? FParent->FrameList() : nullptr;
     if (!list || list->Count() == 0)
         return;
-    Index = std::clamp(Index, 0, list->Count() - 1);
-    {
-        TNotifyEvent unselect = std::move(list->OnUnSelect);
-        list->OnUnSelect = nullptr;
-        if (!FLockDeselectAll)
-            FParent->Model()->DeselectAll(Index);
-        list->OnUnSelect = std::move(unselect);
-    }
-    MultySelectFrame(Index, CallEvent);
-    if (CallEvent)
-        FParent->ForceRepaint();
-    if (MoveToFrameToo)
-        MoveToFrame(Index);
+    FParent->Model()->ViewSelectFrame(Index, CallEvent, MoveToFrameToo);
 }
 
 void TTimeLineBlock::MultySelectFrame(int32_t Index, bool CallEvent)

@@ -122,7 +122,6 @@ public:
     TColor32 BgColor = 0xFFC8C8C8;
     std::unique_ptr<TBitmap32> FBmpAreaThumb;
     int32_t FLastHeight = 0;
-    bool FLockDeselectAll = false;
     int64_t FTimePosition = 0;
     int32_t FMagneticState = 0;
     int64_t FMagneticPosOld = 0;

@@ -105,6 +105,7 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
         else if (List == FModel->RecordsTrackList())
             FTimeLineBlock->MoveToTrack(Index, true);
     };
+    FModel->OnFrameAnchor = [this](int32_t Index) { FTimeLineBlock->LayerSlides->FLastShiftIndex = Index; };
     TWaveRepaint repaint = [this] { InvalidateComponent(true); };
     ThreadExtractWaves =
         std::make_unique<TThreadExtractWaves>(repaint, FModel->TrackList(), FModel->RecordsTrackList());
@@ -137,6 +138,7 @@ TTimeLineEx::~TTimeLineEx()
     FModel->OnUpdateVertScrollBar = nullptr;
     FModel->OnCloseEditor = nullptr;
     FModel->OnScrollToItem = nullptr;
+    FModel->OnFrameAnchor = nullptr;
     FScrollBar->OnChange = nullptr;
     FVertScrollBar->OnChange = nullptr;
     FEditor->OnExit = nullptr;

@@ -65,6 +65,15 @@ const TSlideDrawInfo *TTimeLineLayerSlides::EntryOf(int32_t Clip) const
     return v >= 0 ? &VisibleSlides[size_t(v)] : nullptr;
 }
 
+int32_t TTimeLineLayerSlides::VisibleIndexOf(const TSlideDrawInfo &v) const
+{
+    // Entries of the layout know their place at once.
+    if (!VisibleSlides.empty() && &v >= VisibleSlides.data() &&
+        &v < VisibleSlides.data() + VisibleSlides.size())
+        return int32_t(&v - VisibleSlides.data());
+    return VisibleIndexOf(v.Index);
+}
+
 int32_t TTimeLineLayerSlides::VisibleIndexOf(int32_t Clip) const
 {
     for (size_t v = 0; v < VisibleSlides.size(); ++v)
@@ -645,7 +654,7 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
     THitTestInfoSlide hover;
     if (c->Enabled() && InRow && Mouse) {
         const TPoint m = Mouse->CursorPos();
-        const int32_t vi = VisibleIndexOf(v.Index);
+        const int32_t vi = VisibleIndexOf(v);
         if (vi >= 0)
             hover = HitTestSlide(m.X, m.Y, vi);
     }
@@ -782,7 +791,7 @@ void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &B
         state = 2;
     } else if (!FParent->FMouseDown && Mouse) {
         const TPoint m = Mouse->CursorPos();
-        hover = HitTestSlide(m.X, m.Y, VisibleIndexOf(v.Index));
+        hover = HitTestSlide(m.X, m.Y, VisibleIndexOf(v));
         state = hover.IsTransition || (hover.IsSlide && mode == mmEffect) ? 1 : 0;
     }
     if (!(f->EffectDuration() != 0 || (mode == mmEffect && hover.IsTransition)))
@@ -1031,13 +1040,13 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
     FLastHScrollPosition = FParent->HPos();
     FLastSoundMarkerIndex = -1;
     FLastSoundMarkerSlide = -1;
-    const bool savedLock = FParent->FLockDeselectAll;
-    FParent->FLockDeselectAll = Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
+    const bool savedLock = Control()->Model()->FLockDeselectAll;
+    Control()->Model()->FLockDeselectAll = Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
     struct TRestore {
-        TTimeLineBlock *b;
+        TTimeLineModel *m;
         bool v;
-        ~TRestore() { b->FLockDeselectAll = v; }
-    } restore{FParent, savedLock};
+        ~TRestore() { m->FLockDeselectAll = v; }
+    } restore{c->Model(), savedLock};
 
     FLastHitTestInfo = HitTestSlide(p.X, p.Y, -1);
     if (FLastHitTestInfo.IsBtnEffect == btnNone) {
@@ -1046,7 +1055,7 @@ void TTimeLineLayerSlides::MouseDown(TMouseButton Button, TShiftState Shift, int
         GetSlideFromPos(X, idx, t);
         if (idx >= 0 && idx != c->FrameIndex()) {
             c->SetFrameIndex(idx);
-            if (!FParent->FLockDeselectAll)
+            if (!Control()->Model()->FLockDeselectAll)
                 FParent->SelectFrame(idx, true, true);
         }
         FLastHitTestInfo = HitTestSlide(p.X, p.Y, -1);

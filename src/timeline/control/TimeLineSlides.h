@@ -148,6 +148,7 @@ private:
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
     int32_t VisibleIndexOf(int32_t Clip) const;
+    int32_t VisibleIndexOf(const TSlideDrawInfo &v) const;
     double PxPerMs() const;
     int64_t ClipStartT0(int32_t Index) const;
     void SetTimeAndNotify(int64_t T);
