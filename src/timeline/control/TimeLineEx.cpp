@@ -33,6 +33,10 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FModel = std::make_unique<TTimeLineModel>();
     FBuffer = std::make_unique<TBitmap32>();
     FBallonHint = std::make_unique<TCustomHint>(this);
+    FBallonHint->SetStyle(hsStandard);
+    FBallonHint->SetDelay(1000);
+    FBallonHint->SetHideAfter(3000);
+    FBallonHint->SetTag(-1);
     FScrollBar = new TImageScrollBar(this);
     FScrollBar->SetKind(sbHorizontal);
     FScrollBar->SetParent(this);
@@ -329,6 +333,14 @@ void TTimeLineEx::UpdateHint()
         return;
     if (FBallonHint->Showing())
         FBallonHint->HideHint();
+    const QString *texts[] = {&FHintDuration, &FHintEffectDuration, &FHintStarButton, &FHintTextButton,
+                              &FHintAddFrame, &FHintCutMusic,       &FHintCutLayer};
+    if (CursorDragTag >= 1 && CursorDragTag <= 7 && Mouse) {
+        TPoint at = Mouse->CursorPos();
+        at.Y += Cursor() == crHandPoint ? 48 : 28;
+        FBallonHint->SetTitle(*texts[CursorDragTag - 1]);
+        FBallonHint->ShowHint(at);
+    }
     FBallonHint->SetTag(CursorDragTag);
 }
 

@@ -65,6 +65,7 @@ public:
     TsDurationSpinEdit *Editor() const { return FEditor; }
     TBitmap32 &TimeLineBuffer() const { return *FBuffer; }
     TTimeLineBitmaps &TimeLineBitmaps() const { return *FTimeLineBitmaps; }
+    TCustomHint &BallonHint() const { return *FBallonHint; }
     TFormTimeLineMoving *MovingForm() const { return FMovingForm.get(); }
     // Created on first use; kept afterwards.
     TFormTimeLineMoving &NeedMovingForm();
@@ -132,6 +133,9 @@ public:
     QString FSecText = QStringLiteral(" сек.");
     QString FMilliSecText = QStringLiteral(" мс");
     QString FHintTimeLineAdd;
+    // The balloon texts by CursorDragTag 1 .. 7; the owner's form gives them.
+    QString FHintDuration, FHintEffectDuration, FHintStarButton, FHintTextButton, FHintAddFrame,
+        FHintCutMusic, FHintCutLayer;
     TPopupMenu *PopupTracksMenu = nullptr;
     TPopupMenu *PopupLayersMenu = nullptr;
     TPopupMenu *PopupVideoLayersMenu = nullptr;

@@ -2,6 +2,7 @@
 // snapping, the skin drawers, the repaint throttle, and gestures by simulated mouse.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Hints.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/SpinEdits.h"
@@ -440,6 +441,25 @@ TEST_F(TimeLineGestures, TransitionEditorEnterCommitsEscapeDropsTheEdit)
     C->Editor()->SetText(QStringLiteral("99999999"));
     C->CloseEditor(false);
     EXPECT_LE(C->FrameList()->GetFrame(0)->EffectDuration(), 9999000);
+}
+
+TEST_F(TimeLineGestures, HoverOnATransitionLengthShowsItsHint)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000}, 2000);
+    C->FHintEffectDuration = QStringLiteral("Transition length");
+    const TRect tr = B().LayerSlides->VisibleSlides[0].TransitionRect;
+    Send(QEvent::MouseMove, tr.Left + tr.Width() / 2, tr.Bottom - 3, Qt::NoButton);
+    EXPECT_EQ(C->CursorDragTag, 2);
+    EXPECT_TRUE(C->BallonHint().Showing());
+    EXPECT_EQ(C->BallonHint().Title(), QStringLiteral("Transition length"));
+    // Over a clip's body the row hands the hover to the owner and leaves the hint alone.
+    const TRect r = B().LayerSlides->VisibleSlides[1].Rect;
+    int32_t entered = -1;
+    C->OnSlideMouseEnter = [&](TObject *, int32_t i) { entered = i; };
+    Send(QEvent::MouseMove, r.Right - 20, r.Top + 10, Qt::NoButton);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(C->CursorDragTag, 8);
 }
 
 TEST_F(TimeLineGestures, ModeChangeCommitsTheEditor)
