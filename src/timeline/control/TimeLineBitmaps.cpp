@@ -72,6 +72,13 @@ void TTimeLineBitmaps::Change(TTimeLineBlock &Block)
     Block.LayerSlides->FSeparatorMoveBitmap = Add(4, 80, 0xFFE0533D, 0);
     Block.LayerSlides->FSoundMarkerBitmap = Add(7, 7, 0xFFFFFFFF, 0xFF373F5D);
     Block.LayerSlides->FMultiForMovingPreview = Add(120, 98, 0xFFDADFE6, 0xFF367FA3);
-    Block.LayerSlides->FMaskForMovingPreview = Add(24, 98, 0xFFFFFFFF, 0);
+    // The drag picture's left edge fades from clear to full over 24 columns.
+    TBitmap32 *mask = Add(24, 98, 0xFFFFFFFF, 0);
+    for (int32_t x = 0; x < 24; ++x) {
+        const unsigned v = unsigned(x * 255 / 23);
+        mask->VertLineS(x, 0, 97, 0xFF000000u | (v << 16) | (v << 8) | v);
+    }
+    mask->SetDrawMode(dmOpaque);
+    Block.LayerSlides->FMaskForMovingPreview = mask;
     Block.Resize();
 }

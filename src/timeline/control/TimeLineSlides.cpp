@@ -884,6 +884,26 @@ void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)
     PaintSlide(v, Picture, TRect{k, 0, k + C.Width(), C.Height()}, sep, false, -C.Left + k, -C.Top);
     if (Slides()->GetFrame(v.Index)->AudioUnplugged)
         Picture.FillRectS(0, C.Height() - 27, W, C.Height(), 0xFFFFFFFF);
+    // Where the picture cuts the clip, its edge fades out.
+    if (FMaskForMovingPreview && !FMaskForMovingPreview->Empty() && (k < 0 || W - k < C.Width())) {
+        TBitmap32 mask(Picture.Width(), Picture.Height());
+        mask.Clear(0xFFFFFFFF);
+        if (C.Left < TimeLineLeftPanel)
+            mask.Draw(TRect{0, 0, FMaskForMovingPreview->Width(), mask.Height()},
+                      FMaskForMovingPreview->BoundsRect(), *FMaskForMovingPreview);
+        if (C.Right > c->Width()) {
+            TBitmap32 turned;
+            FMaskForMovingPreview->Rotate180(&turned);
+            mask.Draw(TRect{mask.Width() - turned.Width(), 0, mask.Width(), mask.Height()},
+                      turned.BoundsRect(), turned);
+        }
+        TColor32 *p = Picture.Bits();
+        const TColor32 *m = mask.Bits();
+        for (size_t n = size_t(Picture.Width()) * size_t(Picture.Height()), i = 0; i < n; ++i) {
+            const uint32_t r = (m[i] >> 16) & 0xFF, g = (m[i] >> 8) & 0xFF, b = m[i] & 0xFF;
+            p[i] = (p[i] & 0x00FFFFFF) | (((61 * r + 174 * g + 21 * b) / 256) << 24);
+        }
+    }
 }
 
 // --- mouse ---

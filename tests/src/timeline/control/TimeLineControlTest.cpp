@@ -575,7 +575,7 @@ TEST_F(TimeLineGestures, DropBelowTheControlMovesNothing)
 
 TEST_F(TimeLineGestures, DragPictureWidthAndGrabPoint)
 {
-    B().SetScale(120); // a 4 s clip is 960 pixels
+    B().SetScale(240); // a 4 s clip is 1920 pixels, past the right edge
     AddClips({4000, 4000}, 0);
     const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
     Send(QEvent::MouseButtonPress, r.Left + 800, r.Top + 30);
@@ -583,6 +583,9 @@ TEST_F(TimeLineGestures, DragPictureWidthAndGrabPoint)
     ASSERT_NE(C->MovingForm(), nullptr);
     EXPECT_EQ(C->MovingForm()->Picture().Width(), 300);
     EXPECT_EQ(B().MovingPoint.X, 150); // the grab point sits in the middle
+    // The clip goes on past the control's right edge: the picture's right end fades out.
+    EXPECT_EQ(C->MovingForm()->Picture().Pixel(299, 40) >> 24, 0u);
+    EXPECT_EQ(C->MovingForm()->Picture().Pixel(150, 40) >> 24, 255u);
     Send(QEvent::MouseButtonRelease, r.Left + 810, r.Top + 30);
 
     B().SetScale(12); // 96 pixels: the picture is as wide as the clip
