@@ -310,6 +310,18 @@ void TTimeLineBlock::Resize()
 
 // --- bringing items into view ---
 
+TLayerTrack *TTimeLineBlock::FindLayerTrack(const TVyqLayer *Layer) const
+{
+    TLayerTrack *t = LayerLayers->FindLayerTrack(Layer);
+    return t ? t : LayerVideoLayers->FindLayerTrack(Layer);
+}
+
+int32_t TTimeLineBlock::FindLayerTrackIndex(const TVyqLayer *Layer) const
+{
+    const int32_t i = LayerLayers->FindLayerTrackIndex(Layer);
+    return i >= 0 ? i : LayerVideoLayers->FindLayerTrackIndex(Layer);
+}
+
 void TTimeLineBlock::MoveToFrame(int32_t Index)
 {
     const TSlideDrawInfo info = LayerSlides->GetSlideRect(Index);

@@ -13,6 +13,8 @@
 
 class TBitmap32;
 class TTimeLineEx;
+class TLayerTrack;
+class TVyqLayer;
 class TTimeLineLayer;
 class TTimeLineLayerTime;
 class TTimeLineLayerLayers;
@@ -89,6 +91,10 @@ public:
     int32_t ControlWidth() const;
     int32_t ControlHeight() const;
 
+    // The layer track, text rows first, whose graphics layers hold Layer; nothing when none.
+    TLayerTrack *FindLayerTrack(const TVyqLayer *Layer) const;
+    // Its index in whichever list answered; -1 when none.
+    int32_t FindLayerTrackIndex(const TVyqLayer *Layer) const;
     void MoveToFrame(int32_t Index);
     void MoveToLayer(int32_t Index);
     void MoveToVideoLayer(int32_t Index);

@@ -221,6 +221,7 @@ void TTimeLineEx::StartMoving(TMovingMode Mode, const TPoint &Pos)
 
 int32_t TTimeLineEx::StopMoving()
 {
+    FScrollUp = false;
     int32_t result = -1;
     TTimeLineBlock &b = *FTimeLineBlock;
     switch (b.MovingMode) {
@@ -521,17 +522,78 @@ void TTimeLineEx::TimerHelperTick()
     FTimerHelper->SetEnabled(false);
     TTimeLineBlock &b = *FTimeLineBlock;
     const intptr_t tag = FTimerHelper->Tag();
+    const int32_t w = Width(), h = Height();
     if (tag == 2 || tag == 3) {
         FScrollBar->SetPosition(FScrollBar->Position() + (tag == 2 ? -3 : 3) * FScrollBar->SmallChange());
         FTimerHelper->SetInterval(RepaintWindowMs);
         FTimerHelper->SetEnabled(true);
         return;
     }
-    if (b.MovingMode == mmNone && tag != 4)
+    if (tag == 4) {
+        if (Mode() != tlmTimeLine)
+            return;
+        const TPoint P = b.MovingPos;
+        if (P.Y >= 0 && P.Y <= h) {
+            if (P.X <= 0)
+                ScrollBy(-6);
+            else if (P.X <= 20)
+                ScrollBy(-4);
+            else if (P.X <= 60)
+                ScrollBy(-2);
+            else if (P.X <= 90)
+                ScrollBy(-1);
+            else if (P.X >= w)
+                ScrollBy(6);
+            else if (P.X >= w - 2)
+                ScrollBy(4);
+            else if (P.X >= w - 4)
+                ScrollBy(2);
+            else if (P.X >= w - 6)
+                ScrollBy(1);
+        }
+        FTimerHelper->SetInterval(RepaintWindowMs);
+        FTimerHelper->SetEnabled(b.LayerThumb->IsMoving());
         return;
+    }
+    if (tag != 1)
+        return;
+    const TMovingMode m = b.MovingMode;
     const TPoint P = b.MovingPos;
-    const int32_t w = Width();
-    if (P.Y >= 0 && P.Y <= Height()) {
+    const TFormTimeLineMoving *overlay = FMovingForm.get();
+    const bool overlayShown = overlay && overlay->Visible();
+    const TPoint cursor = Mouse ? ScreenToClient(Mouse->CursorPos()) : P;
+    const bool fromCursor = m == mmFrameFromComponent || m == mmFrame || m == mmTrack ||
+                            m == mmFrameVideoLayer || m == mmNewLayer || m == mmNewVideoLayer || overlayShown;
+    const TPoint Q = fromCursor ? cursor : P;
+    const int32_t ruler = b.LayerTime->Height();
+    const bool inRange = P.Y >= ruler && P.Y <= h;
+    // 1. Whether the vertical auto-scroll is armed.
+    if (Mode() == tlmTimeLine &&
+        (m == mmFrame || m == mmTrack || m == mmFrameVideoLayer || m == mmNewVideoLayer ||
+         (m == mmNewLayer && b.LayerLayers->Height() > h - ruler - b.LayerScroll->Height()))) {
+        FScrollUp = FScrollUp || inRange;
+    } else if (FVertScrollBar->Visible() && (m == mmLayer || m == mmVideoLayer)) {
+        FScrollUp = FScrollUp || inRange;
+    } else if (FVertScrollBar->Visible() && m == mmFrameFromComponent) {
+        FScrollUp = (b.LayerSlides->Bottom() < h - ruler - b.LayerScroll->Height() ||
+                     b.LayerSlides->Top() + FVertScrollBar->Position() < b.LayerLayers->Top()) &&
+                    inRange;
+    } else {
+        FScrollUp = false;
+    }
+    bool scrolled = false;
+    // 2. A layer picture at the left edge.
+    if ((m == mmLayer || m == mmVideoLayer) && overlay && P.Y >= 0 && P.Y <= h) {
+        const int32_t x = ScreenToClient(TPoint{overlay->Left(), overlay->Top()}).X;
+        if (x < 89) {
+            ScrollBy(x <= 0 ? -6 : x <= 16 ? -4 : x <= 32 ? -2 : -1);
+            scrolled = true;
+        }
+    }
+    // 3. Horizontal.
+    if (!scrolled && m != mmNone && P.Y >= 0 && P.Y <= h &&
+        !(FVertScrollBar->Visible() && P.X > 89 && Q.X < w - 48)) {
+        scrolled = true;
         if (P.X <= 0)
             ScrollBy(-6);
         else if (P.X <= 16)
@@ -540,20 +602,42 @@ void TTimeLineEx::TimerHelperTick()
             ScrollBy(-2);
         else if (P.X <= 89)
             ScrollBy(-1);
-        else if (P.X >= w)
-            ScrollBy(6);
-        else if (P.X >= w - 16)
-            ScrollBy(4);
-        else if (P.X >= w - 32)
-            ScrollBy(2);
-        else if (P.X >= w - 48)
-            ScrollBy(1);
+        else {
+            const int32_t R = fromCursor ? cursor.X : P.X;
+            if (R >= w)
+                ScrollBy(6);
+            else if (R >= w - 16)
+                ScrollBy(4);
+            else if (R >= w - 32)
+                ScrollBy(2);
+            else if (R >= w - 48)
+                ScrollBy(1);
+        }
     }
-    // A row drag repeats its move at the new scroll position.
-    if (tag == 4 && b.FActiveLayer)
-        b.FActiveLayer->MouseMove(TShiftState{ssLeft}, P.X, std::max(0, P.Y));
+    // 4. Vertical.
+    if (!scrolled && FScrollUp && Mode() == tlmTimeLine && m != mmNone && FVertScrollBar->Visible() &&
+        (cursor.Y < ruler || P.Y > b.LayerScroll->Top())) {
+        int32_t d = 0;
+        if (cursor.Y <= 0)
+            d = -4;
+        else if (cursor.Y <= ruler / 4)
+            d = -3;
+        else if (cursor.Y <= ruler / 3)
+            d = -2;
+        else if (cursor.Y <= ruler - 1)
+            d = -1;
+        else if (P.Y >= h)
+            d = 4;
+        else if (P.Y >= b.LayerScroll->Top() + 8)
+            d = 3;
+        else if (P.Y >= b.LayerScroll->Top() + 4)
+            d = 2;
+        else if (P.Y > b.LayerScroll->Top())
+            d = 1;
+        FVertScrollBar->SetPosition(std::max(0, FVertScrollBar->Position() + d));
+    }
     FTimerHelper->SetInterval(RepaintWindowMs);
-    FTimerHelper->SetEnabled(b.MovingMode != mmNone || tag == 4);
+    FTimerHelper->SetEnabled(m != mmNone);
 }
 
 void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)

@@ -215,6 +215,7 @@ private:
     bool FLockPaint = false;
     bool FChangeBitmaps = false;
     bool FMouseDown = false;
+    bool FScrollUp = false;
     bool FInPaint = false;
     TPoint FLastMouseMove;
     TCustomBlock *FActiveBlock = nullptr;

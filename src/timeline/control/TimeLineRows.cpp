@@ -720,16 +720,16 @@ bool TTimeLineLayerLayers::HitTest(int32_t X, int32_t Y)
     return TTimeLineLayer::HitTest(X, Y);
 }
 
-TLayerTrack *TTimeLineLayerLayers::FindLayerTrack(const void *Layer) const
+TLayerTrack *TTimeLineLayerLayers::FindLayerTrack(const TVyqLayer *Layer) const
 {
     const int32_t i = FindLayerTrackIndex(Layer);
     return i >= 0 ? FLayers->GetLayer(i) : nullptr;
 }
 
-int32_t TTimeLineLayerLayers::FindLayerTrackIndex(const void *Layer) const
+int32_t TTimeLineLayerLayers::FindLayerTrackIndex(const TVyqLayer *Layer) const
 {
     for (int32_t i = 0; Layer && FLayers && i < FLayers->Count(); ++i)
-        if (static_cast<const void *>(FLayers->GetLayer(i)) == Layer)
+        if (FLayers->GetLayer(i)->VyqLayerFind(Layer) >= 0)
             return i;
     return -1;
 }

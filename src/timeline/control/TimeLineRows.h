@@ -17,6 +17,7 @@ class TTimeLineEx;
 class TlayersList;
 class TTrackList;
 class TLayerTrack;
+class TVyqLayer;
 
 // Pixels per second of project time at scale 1.
 constexpr double TimeLinePixelsPerSecond = 2.0;
@@ -261,8 +262,9 @@ public:
     // Nearest layer border within 14 pixels of client x, skipping CurIndexLayer; -1 when none.
     int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexLayer, int64_t &BorderTime) const;
     bool HitTest(int32_t X, int32_t Y) override;
-    TLayerTrack *FindLayerTrack(const void *Layer) const;
-    int32_t FindLayerTrackIndex(const void *Layer) const;
+    // The first track among whose graphics layers Layer is.
+    TLayerTrack *FindLayerTrack(const TVyqLayer *Layer) const;
+    int32_t FindLayerTrackIndex(const TVyqLayer *Layer) const;
     void ResetLastHitTestInfo() {}
 
     TlayersList *FLayers = nullptr;

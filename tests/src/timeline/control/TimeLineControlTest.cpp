@@ -398,6 +398,27 @@ TEST_F(TimeLineGestures, RulerClickMovesThePlayheadADoubleClickDoesNot)
     EXPECT_EQ(B().TimePosition(), 60000);
 }
 
+TEST_F(TimeLineGestures, PlayheadDraggedPastTheRightEdgeScrollsTheView)
+{
+    B().SetScale(12);
+    AddClips({600000}, 0);
+    Send(QEvent::MouseButtonPress, 500, 10);
+    const int64_t t = B().TimePosition();
+    Send(QEvent::MouseMove, C->Width() - 1, 10);
+    EXPECT_EQ(B().TimePosition(), t); // the row waits; the timer scrolls
+    QElapsedTimer e;
+    e.start();
+    while (C->ScrollBar()->Position() < 52 && e.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(C->ScrollBar()->Position(), 52); // 26 pixels a tick this close to the edge
+    // Back inside, the time follows the scrolled view.
+    const int32_t x = C->Width() - 100;
+    Send(QEvent::MouseMove, x, 10);
+    EXPECT_EQ(B().TimePosition(), B().PxToTime(int64_t(x) - 90 + C->ScrollBar()->Position()));
+    Send(QEvent::MouseButtonRelease, x, 10);
+    EXPECT_FALSE(C->TimerHelper()->Enabled());
+}
+
 TEST_F(TimeLineGestures, VolumePointDraggedUpAddsAHundredPercentCapped)
 {
     B().SetScale(12);
