@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/timeline/Frame.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,27 @@ TEST_F(TimeLineScale, ClampsStepsAndButtonsEnds)
     EXPECT_DOUBLE_EQ(B().Scale(), 0.6667);
     B().SetScaleToIndex(27); // ignored
     EXPECT_DOUBLE_EQ(B().Scale(), 0.6667);
+}
+
+TEST_F(TimeLineScale, ZoomButtonsAreDisabledAtTheEndsAndAClickReports)
+{
+    TImageButton up(nullptr), down(nullptr);
+    C->SetScaleButtons(&up, &down);
+    int32_t changes = 0;
+    C->OnChangeScale = [&](TObject *) { ++changes; };
+    B().SetScaleToIndex(26);
+    EXPECT_FALSE(up.Enabled());
+    EXPECT_TRUE(down.Enabled());
+    up.OnClick(&up); // changes nothing, still reports
+    EXPECT_DOUBLE_EQ(B().Scale(), 1500);
+    EXPECT_EQ(changes, 1);
+    B().SetScaleToIndex(0);
+    EXPECT_TRUE(up.Enabled());
+    EXPECT_FALSE(down.Enabled());
+    up.OnClick(&up);
+    EXPECT_DOUBLE_EQ(B().Scale(), 0.0333333333333);
+    C->SetScaleButtons(nullptr, nullptr);
+    EXPECT_FALSE(up.OnClick);
 }
 
 TEST_F(TimeLineScale, ScaleToDuration)
@@ -229,6 +252,60 @@ TEST_F(TimeLineClips, SpeedZeroAndEmptyCutAreHarmless)
     C->Resize();
     EXPECT_GT(B().GetWidth(), 0);
     C->PaintBuffer();
+}
+
+TEST_F(TimeLineClips, ButtonsAnswerRightToLeftAndMuteAtTheBottomLeft)
+{
+    B().SetScale(60); // a 4 s clip is 480 pixels
+    AddClips({4000, 4000}, 1000);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0xFF808080);
+    f->SetBitmap32(&thumb);
+    for (const int k : {7, 8, 9}) {
+        C->FIcons[size_t(k)]->SetSize(16, 16);
+        C->FIcons[size_t(k)]->Clear(0xFF000000);
+    }
+    f->SetRotateIconVisible(true);
+    f->SetMuteIconVisible(true);
+    f->SetPanZoomIconVisible(true);
+    C->Resize();
+    const TRect r = B().LayerSlides->VisibleSlides[1].Rect;
+    std::map<TBtnEffect, TPoint> found;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+        for (int32_t x = std::max(r.Left, 90); x < std::min(r.Right, C->Width()); ++x) {
+            const TPoint p = C->ClientToScreen(TPoint{x, y});
+            const THitTestInfoSlide h = B().LayerSlides->HitTestSlide(p.X, p.Y, -1);
+            if (h.IsBtnEffect != btnNone && !found.count(h.IsBtnEffect))
+                found[h.IsBtnEffect] = TPoint{x, y};
+        }
+    ASSERT_EQ(found.size(), 3u);
+    // Pan-zoom takes the place right after rotate: the mute button takes none in the strip.
+    EXPECT_EQ(found[btnRotate].X - found[btnPanZoom].X, 20);
+    EXPECT_EQ(found[btnRotate].Y, found[btnPanZoom].Y);
+    EXPECT_EQ(found[btnMute].X, r.Left + 4);
+    EXPECT_GE(found[btnMute].Y, r.Bottom - 27);
+    // A disabled button does not answer.
+    C->FBtnEffectsEnable = TBtnEffectsEnable{beRotate, beMute};
+    const TPoint p = C->ClientToScreen(found[btnPanZoom]);
+    EXPECT_EQ(B().LayerSlides->HitTestSlide(p.X, p.Y, -1).IsBtnEffect, btnNone);
+}
+
+TEST_F(TimeLineClips, APointOnTheTransitionIconBelongsToItsClipOnly)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000}, 2000);
+    const auto &v = B().LayerSlides->VisibleSlides;
+    const TRect tr = v[0].TransitionRect;
+    // The right half of the icon overlaps clip 1.
+    const TPoint p = C->ClientToScreen(TPoint{tr.Right - 3, tr.Top + 5});
+    const THitTestInfoSlide h = B().LayerSlides->HitTestSlide(p.X, p.Y, -1);
+    EXPECT_TRUE(h.IsTransition);
+    EXPECT_EQ(h.TransitionSlideIndex, 0);
+    EXPECT_EQ(B().LayerSlides->HitTestSlide(p.X, p.Y, 1).SlideIndex, -1);
+    // The clip's right border answers, on the last visible clip 5 pixels beyond its end too.
+    const TPoint e = C->ClientToScreen(TPoint{v[1].Rect.Right + 3, v[1].Rect.Top + 5});
+    EXPECT_TRUE(B().LayerSlides->HitTestSlide(e.X, e.Y, -1).IsSeparatorRight);
 }
 
 TEST(TimeLineSnapping, StateMachine)
@@ -346,12 +423,28 @@ TEST_F(TimeLineGestures, RightTrimReportsInOrderAndKeepsTheMinimum)
     Send(QEvent::MouseMove, r.Right - 26, y);
     EXPECT_EQ(C->FrameList()->GetFrame(0)->CutRight(), 3000);
     Send(QEvent::MouseMove, r.Right - 500, y);
-    EXPECT_EQ(C->FrameList()->GetFrame(0)->CutRight(), 20);
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->CutRight(), 20); // never under 20 ms
     Send(QEvent::MouseButtonRelease, r.Right - 500, y);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log.front(), "begin 0");
     EXPECT_EQ(log[1], "change 0");
     EXPECT_EQ(log.back(), "end 0");
+}
+
+TEST_F(TimeLineGestures, TrimKeepsTheTransitionsOfBothSides)
+{
+    B().SetScale(12);
+    AddClips({4000, 4000, 4000}, 0);
+    C->FrameList()->GetFrame(0)->SetEffectDuration(500);
+    C->FrameList()->GetFrame(1)->SetEffectDuration(700);
+    C->Resize();
+    const TRect r = B().LayerSlides->VisibleSlides[1].Rect;
+    C->SetFrameIndex(1);
+    // Above the transition icons, which cover the border lower down.
+    Send(QEvent::MouseButtonPress, r.Right - 2, r.Top + 10);
+    Send(QEvent::MouseMove, r.Right - 400, r.Top + 10);
+    EXPECT_EQ(C->FrameList()->GetFrame(1)->CutRight(), 1200);
+    Send(QEvent::MouseButtonRelease, r.Right - 400, r.Top + 10);
 }
 
 TEST_F(TimeLineGestures, DragStartsAfterThreePixelsAndReorders)
