@@ -8,6 +8,7 @@
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -239,6 +240,26 @@ TEST_F(TimeLineClips, BorderSearchSnapsAt14NotAt15)
     EXPECT_EQ(t, 4000);
     EXPECT_EQ(B().LayerSlides->FindNearBorderPosition(right + 15, -1, t), -1);
     EXPECT_EQ(t, -1);
+}
+
+TEST_F(TimeLineClips, HugeAndNegativeTimesStayWithin32Bits)
+{
+    AddClips({4000}, 0);
+    for (const int64_t t : {int64_t(1000000000000000), int64_t(-1000000000000000)}) {
+        auto *l = new TLayerTrack(C->Model()->LayersList());
+        l->CutBegin = t;
+        l->CutEnd = t + 1000;
+        C->Model()->LayersList()->AddLayer(l, true);
+    }
+    B().SetScale(1500);
+    C->Resize();
+    EXPECT_EQ(C->ScrollBar()->Max(), INT32_MAX);
+    C->ScrollBar()->SetPosition(INT32_MAX);
+    C->Resize();
+    C->PaintBuffer();
+    B().SetTimePosition(1000000000000000);
+    C->PaintBuffer();
+    EXPECT_GE(C->ScrollBar()->Position(), 0);
 }
 
 TEST_F(TimeLineClips, SpeedZeroAndEmptyCutAreHarmless)
