@@ -134,6 +134,7 @@ struct TControlProject {
             w.Init();
             for (int32_t k = 0; k < w.WaveData.size(); ++k)
                 w.WaveData[k] = char((k * 37) % 120);
+            w.WaveDataPos = int32_t(w.WaveData.size());
             f->VolumeMapControl()->AddPoint(TVolumePoint{500, 80}, true);
             f->VolumeMapControl()->AddPoint(TVolumePoint{2500, 40}, true);
             total += f->Duration() - f->EffectDuration();

@@ -91,8 +91,10 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
             Key = QChar();
     };
     FEditor->OnExit = [this](TObject *) { CloseEditor(false); };
-    for (auto &icon : FIcons)
+    for (auto &icon : FIcons) {
         icon = std::make_unique<TBitmap32>();
+        icon->SetDrawMode(dmBlend);
+    }
     FModel->OnInvalidate = [this](bool CheckTime) { InvalidateComponent(CheckTime); };
     FModel->OnUpdateHorizScrollBar = [this](TObject *) { UpdateHorizScrollBar(); };
     FModel->OnUpdateVertScrollBar = [this](TObject *) { UpdateVertScrollBar(); };

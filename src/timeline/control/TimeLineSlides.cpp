@@ -706,6 +706,30 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
                           place.Bottom, ColorBorderFrame);
         Buffer.SetClipRect(oldClip);
         thumbW = std::max(0, visible);
+        // Buttons, right to left over the thumbnail, wrapping to a new line when a line is full.
+        const auto &icons = f->IconsVisible();
+        bool any = false;
+        for (int32_t k = 0; k <= 10; ++k)
+            any = any ||
+                  (k != 8 && icons[size_t(k)] && c->FIcons[size_t(k)] && c->FIcons[size_t(k)]->Width() > 0);
+        if (any) {
+            TRect bp = FitRectToAspect(TRect{box.Left, box.Top, box.Right + 800, box.Bottom}, thumb->Width(),
+                                       thumb->Height(), 0, 2);
+            const int32_t rr = std::min(bp.Right, box.Right);
+            int32_t x = rr - 24, y = bp.Top + 8;
+            for (int32_t k = 0; k <= 10; ++k) {
+                if (k == 8 || !icons[size_t(k)] || !c->FIcons[size_t(k)] ||
+                    c->FIcons[size_t(k)]->Width() <= 0)
+                    continue;
+                PaintButton(Buffer, *c->FIcons[size_t(k)], x, y,
+                            k < 10 && hover.IsBtnEffect == TBtnEffect(k + 1));
+                x -= 20;
+                if (x < bp.Left + 4) {
+                    x = rr - 24;
+                    y += 18;
+                }
+            }
+        }
     }
     // Name.
     const TRect nameBox = thumbW > 0 ? box : inner;
@@ -736,6 +760,7 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         FTrackDrawer.Draw(band, Buffer, state);
         TRect w0 = InRow ? TRect{v.Rect.Left + v.LeftSpace, v.Rect.Bottom - 27, Rect.Right, v.Rect.Bottom}
                          : TRect{L, B - 27, R, B};
+        const int32_t wLeft = w0.Left, wTop = w0.Top;
         if (v.Index > 0)
             w0.Left -= RoundPx(HalfE(list, v.Index - 1) * PxPerMs() / SpeedOf(f));
         w0.Top += 2;
@@ -758,6 +783,12 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
             const TColor32 lc = state == 1   ? FColorSoundLineMove
                                 : state == 2 ? FColorSoundLineDown
                                              : FColorSoundLineNormal;
+            TRect lineClip = oldClip;
+            lineClip.Left = std::max(lineClip.Left, w0.Left + 2);
+            lineClip.Top = std::max(lineClip.Top, w0.Top + 2);
+            lineClip.Right = std::min(lineClip.Right, w0.Right - 2);
+            lineClip.Bottom = std::min(lineClip.Bottom, w0.Bottom - 2);
+            Buffer.SetClipRect(lineClip);
             const auto &m = v.SoundMarkers;
             TPoint prev{v.Rect.Left, m.front().P.Y};
             for (const TSoundMarkerInfo &p : m) {
@@ -772,7 +803,27 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
                                 p.P.Y - FSoundMarkerBitmap->Height() / 2 + OffsetY, *FSoundMarkerBitmap);
         }
         Buffer.SetClipRect(oldClip);
+        // The mute button sits at the band's bottom left.
+        const TBitmap32 *mute = c->FIcons[8].get();
+        if (f->MuteIconVisible() && mute && !mute->Empty())
+            PaintButton(Buffer, *mute, wLeft + 4, wTop + (27 - mute->Height()) / 2,
+                        hover.IsBtnEffect == btnMute);
     }
+}
+
+void TTimeLineLayerSlides::PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon, int32_t X, int32_t Y,
+                                       bool Hovered) const
+{
+    TBitmap32 b(16, 16);
+    if (Hovered) {
+        b.Clear(0xFFFF0000);
+    } else {
+        b.Draw(TRect{0, 0, 16, 16}, TRect{X, Y, X + 16, Y + 16}, Buffer);
+    }
+    b.Draw(b.BoundsRect(), Icon.BoundsRect(), Icon);
+    if (Hovered)
+        DarkenChannels(b, 3, 20);
+    Buffer.Draw(X, Y, b);
 }
 
 void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &Buffer, const TRect &Rect,

@@ -85,6 +85,8 @@ public:
                     bool InRow, int32_t OffsetX, int32_t OffsetY);
     void PaintTransition(const TSlideDrawInfo &v, TBitmap32 &Buffer, const TRect &Rect, bool MultiSelect);
     void PaintInsertMarker(TBitmap32 &Buffer);
+    // A 16 x 16 button over the picture's background; under the mouse on a warm red ground.
+    void PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon, int32_t X, int32_t Y, bool Hovered) const;
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;

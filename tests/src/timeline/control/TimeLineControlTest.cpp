@@ -11,6 +11,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
@@ -426,6 +427,52 @@ TEST_F(TimeLineControl, PaintedRulerAndClips)
     EXPECT_EQ(buf.Pixel(210, y0 - 9), B().LayerTime->ColorBg);
     // The left panel of the clip row.
     EXPECT_EQ(buf.Pixel(40, B().LayerSlides->Top() + 2), B().LayerSlides->ColorLeftPanel);
+}
+
+TEST_F(TimeLineControl, PaintedClipsShowThumbnailTransitionWaveAndVolumeLine)
+{
+    B().SetScale(30); // a 4 s clip is 240 pixels
+    AddClips({4000, 4000, 4000}, 1000);
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0xFF6A8CAF);
+    for (int32_t i = 0; i < 3; ++i) {
+        TFrame *f = C->FrameList()->GetFrame(i);
+        f->SetBitmap32(&thumb);
+        TWavePaintData &w = *f->WavePaintData();
+        w.FileName = QStringLiteral("clip.mp4");
+        w.EndTime = 4000;
+        w.Init();
+        w.WaveData.fill(char(100));
+        w.WaveDataPos = int32_t(w.WaveData.size());
+        f->VolumeMapControl()->AddPoint(TVolumePoint{2000, 50}, true);
+    }
+    C->Resize();
+    C->PaintBuffer();
+    const TBitmap32 &buf = C->TimeLineBuffer();
+    auto count = [&](const TRect &r, auto pred) {
+        int32_t n = 0;
+        for (int32_t y = std::max(0, r.Top); y < std::min(r.Bottom, buf.Height()); ++y)
+            for (int32_t x = std::max(0, r.Left); x < std::min(r.Right, buf.Width()); ++x)
+                n += pred(buf.Pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[1];
+    const TRect body{v.Rect.Left, v.Rect.Top, v.Rect.Right, v.Rect.Bottom - 27};
+    EXPECT_GT(count(body, [](TColor32 c) { return c == 0xFF6A8CAF; }), 1000); // the thumbnail
+    const TRect band{v.Rect.Left + 4, v.Rect.Bottom - 25, v.Rect.Right - 4, v.Rect.Bottom};
+    EXPECT_GT(count(band, [&](TColor32 c) { return c == B().LayerSlides->FColorTrackWaveNormal; }),
+              100); // the wave
+    EXPECT_GT(count(band,
+                    [&](TColor32 c) {
+                        return (c & 0xFFFFFF) == (B().LayerSlides->FColorSoundLineNormal & 0xFFFFFF);
+                    }),
+              20); // the volume line
+    // The transition icon between clips 0 and 1, with its length written in it.
+    const TRect tr = B().LayerSlides->VisibleSlides[0].TransitionRect;
+    EXPECT_EQ(tr.Width(), 46);
+    EXPECT_GT(count(TRect{tr.Left + 4, tr.Top + 29, tr.Right - 4, tr.Bottom - 2},
+                    [&](TColor32 c) { return (c & 0xFF) < 0xC0; }),
+              5);
 }
 
 using TimeLineGestures = TControlFixture;
