@@ -8,6 +8,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -154,7 +155,7 @@ struct TControlProject {
             t->SetLevel(i % 2);
             m.TrackList()->AddTrack(t, true);
         }
-        C->ChangeTimeLineBitmaps();
+        Skin.ApplyTo(*C);
         C->Resize();
         if (Zoom > 0)
             C->TimeLineBlock()->SetScale(Zoom);
@@ -163,6 +164,7 @@ struct TControlProject {
         C->Resize();
         C->ScrollBar()->SetPosition(C->ScrollBar()->Max() / 2);
     }
+    TTimeLineSkinPreset Skin;
     std::unique_ptr<TTimeLineEx> C;
 };
 

@@ -57,7 +57,7 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FTimeLineBlock->ParentMouseUp = [this](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
         MouseUp(B, S, X, Y);
     };
-    FTimeLineBitmaps = std::make_unique<TTimeLineBitmaps>();
+    FTimeLineBitmaps = std::make_unique<TTimeLineBitmaps>(FTimeLineBlock.get());
     SetColor(TColor(0xC0C0C0));
     SetBevelOuter(bvNone);
     FTimerHelper = std::make_unique<TTimer>(this);
@@ -260,7 +260,12 @@ TBitmap32 *TTimeLineEx::GetEffectBitmap(int32_t Group, int32_t Index)
 void TTimeLineEx::ChangeTimeLineBitmaps()
 {
     FChangeBitmaps = true;
-    FTimeLineBitmaps->Change(*FTimeLineBlock);
+    FTimeLineBitmaps->Change();
+}
+
+void TTimeLineEx::SetTimeLineBitmaps(const TTimeLineBitmaps &Value)
+{
+    FTimeLineBitmaps->Assign(Value);
 }
 
 int32_t TTimeLineEx::GetPositionForTime(int64_t X) const
@@ -289,7 +294,7 @@ void TTimeLineEx::UpdateHorizScrollBar()
 
 void TTimeLineEx::UpdateVertScrollBar()
 {
-    if (FOnChageLock > 0 || !FVertScrollBar)
+    if (FOnChageLock > 0 || !FVertScrollBar || !FTimeLineBlock)
         return;
     TTimeLineBlock &b = *FTimeLineBlock;
     const int32_t top = b.LayerTime->Bottom() + 1;
@@ -477,7 +482,7 @@ void TTimeLineEx::Paint()
 void TTimeLineEx::Resize()
 {
     TPanel::Resize();
-    if (FInPaint)
+    if (FInPaint || !FTimeLineBlock)
         return;
     FInPaint = true;
     if (Width() > 0 && Height() > 0 && (FBuffer->Width() != Width() || FBuffer->Height() != Height()))
@@ -644,6 +649,13 @@ void TTimeLineEx::TimerHelperTick()
 
 void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (!Focused() && Showing() && Enabled()) {
+        try {
+            SetFocus();
+        } catch (const std::exception &e) {
+            AppLog->LogW(QStringLiteral("TTimeLineEx.MouseDown: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
     MouseButton = Button;
     TPanel::MouseDown(Button, Shift, X, Y);
     FActiveBlock = Mode() == tlmTimeLine ? FTimeLineBlock.get() : nullptr;

@@ -65,6 +65,8 @@ public:
     TsDurationSpinEdit *Editor() const { return FEditor; }
     TBitmap32 &TimeLineBuffer() const { return *FBuffer; }
     TTimeLineBitmaps &TimeLineBitmaps() const { return *FTimeLineBitmaps; }
+    // Takes the other skin's indexes and colours (not its row icons nor its list).
+    void SetTimeLineBitmaps(const TTimeLineBitmaps &Value);
     TCustomHint &BallonHint() const { return *FBallonHint; }
     TFormTimeLineMoving *MovingForm() const { return FMovingForm.get(); }
     // Created on first use; kept afterwards.

@@ -272,6 +272,11 @@ public:
     std::vector<int32_t> VisibleLayers;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
+    TStretchDrawerEx FSeparatorMoveDrawer;
+    TBitmap32 *FSoundMarkerBitmap = nullptr;
+    TBitmap32 *FArrowLeft = nullptr;
+    TBitmap32 *FArrowRight = nullptr;
+    TBitmap32 *FBitmapText = nullptr;
 
 private:
     int32_t FLevelHeight;
@@ -282,6 +287,11 @@ class TTimeLineLayerVideoLayers : public TTimeLineLayerLayers
 public:
     TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top);
     int32_t FLastHScrollPosition = 0;
+    TStretchDrawerEx FArrowLayerDrawer;
+    TColor32 FColorTrackWaveNormal = 0xFF141414;
+    TColor32 FColorTrackWaveMove = 0xFF141414;
+    TColor32 FColorTrackWaveDown = 0xFF367FA3;
+    TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
 };
 
 // Music or voice tracks on stacked levels (geometry only, as above).
@@ -306,4 +316,12 @@ public:
     int32_t FTrackIndexMouseMoved = -1;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
+    TStretchDrawerEx FSeparatorMoveDrawer;
+    TBitmap32 *FSoundMarkerBitmap = nullptr;
+    TBitmap32 *FArrowLeft = nullptr;
+    TBitmap32 *FArrowRight = nullptr;
+    TColor32 FColorTrackWaveNormal = 0xFF141414;
+    TColor32 FColorTrackWaveMove = 0xFF141414;
+    TColor32 FColorTrackWaveDown = 0xFF367FA3;
+    TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
 };

@@ -1,6 +1,7 @@
 // The timeline control offscreen: zoom and scroll arithmetic, the ruler's steps, the clip layout,
 // snapping, the skin drawers, the repaint throttle, and gestures by simulated mouse.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/Timer.h"
@@ -12,6 +13,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
@@ -40,7 +42,7 @@ struct TControlFixture : ::testing::Test {
         C = std::make_unique<TTimeLineEx>(nullptr);
         C->SetBounds(0, 0, 1090, 330);
         C->SetMode(tlmTimeLine);
-        C->ChangeTimeLineBitmaps();
+        Skin.ApplyTo(*C);
         C->Resize();
     }
     void AddClips(std::initializer_list<int32_t> Durations, int32_t Effect)
@@ -101,6 +103,7 @@ struct TControlFixture : ::testing::Test {
         ASSERT_EQ(B().LayerSlides->EditorIndexSlide, 0);
     }
     TTimeLineBlock &B() { return *C->TimeLineBlock(); }
+    TTimeLineSkinPreset Skin;
     std::unique_ptr<TForm> Form;
     std::unique_ptr<TTimeLineEx> C;
 };
@@ -348,6 +351,35 @@ TEST(TimeLineSnapping, StateMachine)
         b.UpdateMagnetic(s.X, s.Border);
         EXPECT_EQ(b.FMagneticState, s.State) << s.X;
     }
+}
+
+using TimeLineSkin = TControlFixture;
+
+TEST_F(TimeLineSkin, AssignKeepsRowIconsAndListAndNoListClearsThePictures)
+{
+    TTimeLineBitmaps other(nullptr);
+    Skin.ApplyTo(other);
+    other.BitmapIdxSlidesIcon = 12;
+    other.BitmapIdxTransitionNormal = 20;
+    other.Bitmap32List = nullptr;
+    C->SetTimeLineBitmaps(other);
+    TTimeLineBitmaps &own = C->TimeLineBitmaps();
+    EXPECT_EQ(own.BitmapIdxSlidesIcon, 10);
+    EXPECT_EQ(own.BitmapIdxTransitionNormal, 20);
+    EXPECT_EQ(own.Bitmap32List, &Skin.List());
+    EXPECT_EQ(B().LayerSlides->FTransitionDrawer.NormalDrawer.BitmapLeft, &Skin.List()[20]);
+    EXPECT_EQ(B().LayerSlides->FColorTrackWaveNormal, Color32(15714168));
+    EXPECT_EQ(B().LayerSlides->FColorTrackWaveMute, 0x4B7E98A5u);
+    // Without a list no row keeps a picture; the colours still apply and painting goes on.
+    own.Bitmap32List = nullptr;
+    own.Change();
+    EXPECT_EQ(B().LayerSlides->FFrameDrawer.NormalDrawer.BitmapLeft, nullptr);
+    EXPECT_EQ(B().LayerThumb->FThumbDrawer.NormalDrawer.BitmapLeft, nullptr);
+    EXPECT_EQ(B().LayerSlides->FColorTrackWaveNormal, Color32(15714168));
+    AddClips({4000}, 1000);
+    C->PaintBuffer();
+    EXPECT_EQ(Skin.List().Count(), 82);
+    EXPECT_EQ(Skin.List()[0].Height(), 71); // the list's own pictures are not resized
 }
 
 TEST(TimeLineDrawers, ResizeKeepsBordersAndSqueezesTheMiddle)
