@@ -4,6 +4,8 @@
 #include "platform/gr32/Bitmap32List.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Hints.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ImageScrollBar.h"
@@ -610,6 +612,51 @@ TEST_F(TimeLineGestures, PlayheadDraggedPastTheRightEdgeScrollsTheView)
     EXPECT_EQ(B().TimePosition(), B().PxToTime(int64_t(x) - 90 + C->ScrollBar()->Position()));
     Send(QEvent::MouseButtonRelease, x, 10);
     EXPECT_FALSE(C->TimerHelper()->Enabled());
+}
+
+TEST_F(TimeLineGestures, ContextMenuFollowsTheRowUnderTheMouse)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    TPopupMenu tracks(nullptr), slideTrack(nullptr), general(nullptr);
+    C->PopupTracksMenu = &tracks;
+    C->PopupSlideTrackMenu = &slideTrack;
+    C->SetPopupMenu(&general);
+    auto menuAt = [&](int32_t X, int32_t Y) {
+        const QPointF g = C->Widget()->mapToGlobal(QPointF(X, Y));
+        Mouse->SetCursorPos(TPoint{int32_t(g.x()), int32_t(g.y())});
+        return C->GetPopupMenu();
+    };
+    const TTimeLineLayerTracks &music = *B().LayerMusic;
+    EXPECT_EQ(menuAt(300, music.Top() + 5), &tracks);
+    EXPECT_EQ(C->SenderMusicMenu, B().LayerMusic.get());
+    EXPECT_EQ(C->SenderPopupMenuLastMousePos, (TPoint{300, music.Top() + 5}));
+    // On the clip's sound strip after a press there, the clip's sound menu.
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    Send(QEvent::MouseButtonPress, r.Left + 40, r.Bottom - 10, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, r.Left + 40, r.Bottom - 10, Qt::RightButton);
+    EXPECT_EQ(menuAt(r.Left + 40, r.Bottom - 10), &slideTrack);
+    // Elsewhere the control's own menu.
+    B().LayerSlides->ResetLastHitTestInfo();
+    EXPECT_EQ(menuAt(r.Left + 40, r.Top + 10), &general);
+}
+
+TEST_F(TimeLineGestures, VolumePointDragShowsItsVolumeInTheHintWindow)
+{
+    B().SetScale(12);
+    AddClips({4000}, 0);
+    TFrame *f = C->FrameList()->GetFrame(0);
+    f->VolumeMapControl()->AddPoint(TVolumePoint{2000, 40}, true);
+    C->Resize();
+    const TPoint p = B().LayerSlides->VisibleSlides[0].SoundMarkers.at(0).P;
+    Send(QEvent::MouseButtonPress, p.X, p.Y);
+    ASSERT_NE(C->VolumeHint(), nullptr);
+    EXPECT_TRUE(C->VolumeHint()->Visible());
+    EXPECT_EQ(C->VolumeHint()->LabelVolume()->Caption(), QStringLiteral("40%"));
+    Send(QEvent::MouseMove, p.X, p.Y - 9);
+    EXPECT_EQ(C->VolumeHint()->LabelVolume()->Caption(), QStringLiteral("90%"));
+    Send(QEvent::MouseButtonRelease, p.X, p.Y - 9);
+    EXPECT_FALSE(C->VolumeHint()->Visible());
 }
 
 TEST_F(TimeLineGestures, VolumePointDraggedUpAddsAHundredPercentCapped)
