@@ -620,6 +620,9 @@ void TTimeLineLayerSlides::Paint(TBitmap32 &Buffer)
         FParent->MovingPos.Y >= FTop && FParent->MovingPos.Y <= FTop + FHeight)
         BlendFill(Buffer, TimeLineLeftPanel, FTop, W + 1, FTop + FHeight, ColorBgSel);
     const bool multi = c->Model()->IsSelect() > 1;
+    // One read of the pointer serves every clip's hover look.
+    FPaintMouse = Mouse ? Mouse->CursorPos() : TPoint{INT32_MIN / 2, INT32_MIN / 2};
+    FPaintMouseClient = c->ScreenToClient(FPaintMouse);
     bool sep = false;
     for (const TSlideDrawInfo &v : VisibleSlides) {
         TRect r = v.Rect;
@@ -652,11 +655,10 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         return;
     const int32_t L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
     THitTestInfoSlide hover;
-    if (c->Enabled() && InRow && Mouse) {
-        const TPoint m = Mouse->CursorPos();
+    if (c->Enabled() && InRow && Mouse && NearPaintMouse(v)) {
         const int32_t vi = VisibleIndexOf(v);
         if (vi >= 0)
-            hover = HitTestSlide(m.X, m.Y, vi);
+            hover = HitTestSlide(FPaintMouse.X, FPaintMouse.Y, vi);
     }
     int32_t state = 0;
     if (f->Select() && !f->SelectEffect() && FParent->MovingMode != mmFrameWithBorder)
@@ -826,6 +828,14 @@ void TTimeLineLayerSlides::PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon,
     Buffer.Draw(X, Y, b);
 }
 
+bool TTimeLineLayerSlides::NearPaintMouse(const TSlideDrawInfo &v) const
+{
+    // A hover test can only answer within the clip's or its transition's columns.
+    const int32_t x = FPaintMouseClient.X;
+    return (x >= v.Rect.Left && x <= v.Rect.Right) ||
+           (x >= v.TransitionRect.Left && x <= v.TransitionRect.Right) || FParent->MovingMode == mmEffect;
+}
+
 void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &Buffer, const TRect &Rect,
                                            bool MultiSelect)
 {
@@ -841,8 +851,8 @@ void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &B
     if ((f->SelectEffect() && mode != mmEffect) || (f->Select() && MultiSelect)) {
         state = 2;
     } else if (!FParent->FMouseDown && Mouse) {
-        const TPoint m = Mouse->CursorPos();
-        hover = HitTestSlide(m.X, m.Y, VisibleIndexOf(v));
+        if (NearPaintMouse(v))
+            hover = HitTestSlide(FPaintMouse.X, FPaintMouse.Y, VisibleIndexOf(v));
         state = hover.IsTransition || (hover.IsSlide && mode == mmEffect) ? 1 : 0;
     }
     if (!(f->EffectDuration() != 0 || (mode == mmEffect && hover.IsTransition)))

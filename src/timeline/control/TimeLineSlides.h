@@ -145,10 +145,13 @@ public:
     int32_t FLastSoundMarkerSlide = -1;
     bool HintPointVolumeShow = true;
     int32_t EditorIndexSlide = 0;
+    // The pointer as the current paint saw it (screen and client).
+    TPoint FPaintMouse, FPaintMouseClient;
 
 private:
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
+    bool NearPaintMouse(const TSlideDrawInfo &v) const;
     int32_t VisibleIndexOf(int32_t Clip) const;
     int32_t VisibleIndexOf(const TSlideDrawInfo &v) const;
     double PxPerMs() const;
