@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -441,12 +443,17 @@ TEST_F(TimeLineControl, ChangeLockNestsAndAnUnbalancedUnlockStaysAtZero)
     EXPECT_EQ(C->ChangeLockDepth(), 0);
 }
 
-TEST_F(TimeLineControl, DestructionWhilePausedEnds)
+TEST_F(TimeLineControl, DestructionWhilePausedLeavesNoThread)
 {
+    auto threads = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}); };
+    C.reset();
+    const auto before = threads();
+    C = std::make_unique<TTimeLineEx>(nullptr);
+    EXPECT_EQ(threads(), before + 3);
     C->WavesPauseExtract();
     EXPECT_TRUE(C->WavesRunning());
     C.reset();
-    SUCCEED();
+    EXPECT_EQ(threads(), before);
 }
 
 TEST_F(TimeLineControl, PaintedRulerAndClips)
