@@ -466,6 +466,23 @@ TEST_F(TimeLineControl, PaintedRulerAndClips)
     // The labelled tick of 60 s at x = 90 + 120 in the ruler's line colour.
     EXPECT_EQ(buf.Pixel(210, y0), B().LayerTime->ColorLines);
     EXPECT_EQ(buf.Pixel(210, y0 - 9), B().LayerTime->ColorBg);
+    // Its label above the tick; none at the time axis' start.
+    auto inked = [&](int32_t x1, int32_t x2) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < y0 - 7; ++y)
+            for (int32_t x = x1; x < x2; ++x)
+                n += (buf.Pixel(x, y) & 0xFF) < 0x90 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(180, 240), 10);
+    EXPECT_EQ(inked(91, 120), 0);
+    // At the finest zoom the labelled ticks are 40 ms apart and their labels carry milliseconds.
+    B().SetScale(1500);
+    C->Resize();
+    C->PaintBuffer();
+    EXPECT_EQ(B().LayerTime->RangeInMs, 40);
+    EXPECT_EQ(buf.Pixel(210, y0), B().LayerTime->ColorLines);
+    EXPECT_GT(inked(150, 270), inked(180, 240)); // a longer text, 00:00:00.040
     // The left panel of the clip row.
     EXPECT_EQ(buf.Pixel(40, B().LayerSlides->Top() + 2), B().LayerSlides->ColorLeftPanel);
 }
