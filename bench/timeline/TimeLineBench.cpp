@@ -1,8 +1,18 @@
-// The timeline model at project scale: 2,000 slides, 500 layers on a few levels, 200 music tracks.
+// The timeline model at project scale: 2,000 slides, 500 layers on a few levels, 200 music tracks;
+// and the timeline control painting, scrolling and zooming such a project offscreen.
+#include "platform/gr32/Bitmap32.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +108,118 @@ void BM_ShiftLayersAndTracks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShiftLayersAndTracks)->Unit(benchmark::kMicrosecond);
+// A 1920 x 720 control on the project above, every slide with a thumbnail, a waveform in memory and
+// a few volume points. Zoom 0 fits the project to the width.
+struct TControlProject {
+    explicit TControlProject(int64_t Clips, double Zoom)
+    {
+        C = std::make_unique<TTimeLineEx>(nullptr);
+        C->SetBounds(0, 0, 1920, 720);
+        C->SetMode(tlmTimeLine);
+        TTimeLineModel &m = *C->Model();
+        TBitmap32 thumb(160, 90);
+        thumb.Clear(0xFF6A8CAF);
+        int64_t total = 0;
+        for (int64_t i = 0; i < Clips; ++i) {
+            TFrame *f = m.AddEmptyFrame();
+            f->SetName(QStringLiteral("Clip %1").arg(i));
+            f->SetDuration(int32_t(3000 + (i % 7) * 250));
+            f->SetCutRight(f->Duration());
+            f->SetEffectDuration(i % 3 ? 1000 : 0);
+            f->SetBitmap32(&thumb);
+            f->SetEffectIconVisible(true);
+            f->SetSoundIconVisible(true);
+            TWavePaintData &w = *f->WavePaintData();
+            w.FileName = QStringLiteral("clip%1.mp4").arg(i);
+            w.EndTime = f->Duration();
+            w.Init();
+            for (int32_t k = 0; k < w.WaveData.size(); ++k)
+                w.WaveData[k] = char((k * 37) % 120);
+            w.WaveDataPos = int32_t(w.WaveData.size());
+            f->VolumeMapControl()->AddPoint(TVolumePoint{500, 80}, true);
+            f->VolumeMapControl()->AddPoint(TVolumePoint{2500, 40}, true);
+            total += f->Duration() - f->EffectDuration();
+        }
+        for (int i = 0; i < 500 && Clips >= 2000; ++i) {
+            auto *l = new TLayerTrack(m.LayersList());
+            l->CutBegin = int64_t(i) * 9000;
+            l->CutEnd = l->CutBegin + 4000 + (i % 5) * 3000;
+            l->SetLevel(i % 3);
+            m.LayersList()->AddLayer(l, true);
+        }
+        for (int i = 0; i < 200 && Clips >= 2000; ++i) {
+            auto *t = new TMusicTrack(m.TrackList());
+            t->SetTimeStart(int64_t(i) * 30000);
+            t->CutEnd = 25000 + (i % 4) * 5000;
+            t->Duration = 60000;
+            t->SetLevel(i % 2);
+            m.TrackList()->AddTrack(t, true);
+        }
+        Skin.ApplyTo(*C);
+        C->Resize();
+        if (Zoom > 0)
+            C->TimeLineBlock()->SetScale(Zoom);
+        else
+            C->TimeLineBlock()->SetScaleToDuration(total);
+        C->Resize();
+        C->ScrollBar()->SetPosition(C->ScrollBar()->Max() / 2);
+    }
+    TTimeLineSkinPreset Skin;
+    std::unique_ptr<TTimeLineEx> C;
+};
+
+// Zoom argument: 0 fits the project, else the scale.
+void BM_ControlRepaint(benchmark::State &state)
+{
+    TControlProject p(state.range(0), double(state.range(1)));
+    for (auto _ : state)
+        p.C->PaintBuffer();
+    state.SetLabel(state.range(1) == 0 ? "fit" : "zoom 12");
+}
+BENCHMARK(BM_ControlRepaint)
+    ->Args({200, 0})
+    ->Args({200, 12})
+    ->Args({2000, 0})
+    ->Args({2000, 12})
+    ->Unit(benchmark::kMillisecond);
+
+// A page of scrolling: re-layout and repaint.
+void BM_ControlPageScroll(benchmark::State &state)
+{
+    TControlProject p(2000, double(state.range(0)));
+    TImageScrollBar &sb = *p.C->ScrollBar();
+    int32_t dir = 1;
+    for (auto _ : state) {
+        if (sb.Position() + dir * sb.PageSize() < 0 ||
+            sb.Position() + dir * sb.PageSize() > sb.Max() - sb.PageSize())
+            dir = -dir;
+        sb.SetPosition(sb.Position() + dir * sb.PageSize());
+        p.C->PaintBuffer();
+    }
+}
+BENCHMARK(BM_ControlPageScroll)->Arg(0)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// One zoom step with its layout and repaint, in and out in turn.
+void BM_ControlZoomStep(benchmark::State &state)
+{
+    TControlProject p(2000, 12);
+    bool up = true;
+    for (auto _ : state) {
+        up ? p.C->TimeLineBlock()->ScaleUp() : p.C->TimeLineBlock()->ScaleDown();
+        up = !up;
+        p.C->Resize();
+        p.C->PaintBuffer();
+    }
+}
+BENCHMARK(BM_ControlZoomStep)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -215,7 +215,7 @@ bool TControlBridge::ContextMenu(QContextMenuEvent *Event)
 {
     // The nearest control up the parents that has a popup menu shows it.
     for (TControl *c = FControl; c; c = c->FParent) {
-        if (TPopupMenu *menu = c->FPopupMenu) {
+        if (TPopupMenu *menu = c->GetPopupMenu()) {
             const QPoint at = Event->globalPos();
             Event->accept();
             Guarded(c, [&] {

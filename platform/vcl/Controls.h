@@ -306,6 +306,9 @@ public:
     // none of its own; PopupComponent is set to the control first.
     TPopupMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu *Value);
+    // The menu the context-menu request shows; a control may choose one by the point under the
+    // mouse. Nothing lets the parents answer.
+    virtual TPopupMenu *GetPopupMenu() { return FPopupMenu; }
 
     void WndProc(TMessage &Message) override;
 

@@ -203,7 +203,8 @@ void TCustomForm::SetVisible(bool Value)
             break;
         }
         FWidget->raise();
-        FWidget->activateWindow();
+        if (!FShowWithoutActivation)
+            FWidget->activateWindow();
         DoShow();
     } else {
         FWidget->hide();
@@ -539,6 +540,12 @@ void TCustomForm::SetAlphaBlendValue(uint8_t Value)
 {
     FAlphaBlendValue = Value;
     SetAlphaBlend(FAlphaBlend);
+}
+
+void TCustomForm::SetShowWithoutActivation(bool Value)
+{
+    FShowWithoutActivation = Value;
+    FWidget->setAttribute(Qt::WA_ShowWithoutActivating, Value);
 }
 
 void TCustomForm::SetTranslucent(bool Value)

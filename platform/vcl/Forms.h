@@ -96,6 +96,9 @@ public:
     // Per-pixel alpha: the window shows what Paint draws with its alpha, nothing behind it is filled.
     bool Translucent() const { return FTranslucent; }
     void SetTranslucent(bool Value);
+    // Shown without taking the activation from the active window (drag pictures, hint windows).
+    bool ShowWithoutActivation() const { return FShowWithoutActivation; }
+    void SetShowWithoutActivation(bool Value);
     // The form this one stays over and blocks while modal; by default the form that owns it.
     TCustomForm *PopupParent() const;
     void SetPopupParent(TCustomForm *Value);
@@ -156,6 +159,7 @@ private:
     bool FAlphaBlend = false;
     uint8_t FAlphaBlendValue = 255;
     bool FTranslucent = false;
+    bool FShowWithoutActivation = false;
     bool FPlaced = false;
     bool FClosing = false;
     TCustomForm *FPopupParent = nullptr;

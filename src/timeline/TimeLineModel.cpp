@@ -88,7 +88,8 @@ void TTimeLineModel::ViewSelectFrame(int32_t Index, bool CallEvent, bool MoveToF
 {
     Index = std::clamp(Index, 0, FFrameList->Count() - 1);
     // The time-scale view unselects the other slides quietly; the storyboard lets them report.
-    if (FMode == tlmTimeLine) {
+    if (FLockDeselectAll) {
+    } else if (FMode == tlmTimeLine) {
         THoldEvent hold(FFrameList->OnUnSelect);
         DeselectAll(Index);
     } else {
@@ -104,6 +105,8 @@ void TTimeLineModel::ViewSelectFrame(int32_t Index, bool CallEvent, bool MoveToF
         THoldEvent hold(FFrameList->OnSelect);
         frame->SetSelect(true);
     }
+    if (OnFrameAnchor)
+        OnFrameAnchor(Index);
     if (MoveToFrame)
         ScrollTo(FFrameList.get(), Index);
 }

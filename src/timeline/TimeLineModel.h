@@ -70,6 +70,12 @@ public:
     TLayerTrack *FirstSelectLayer() const;
     TVideoLayerTrack *FirstSelectVideoLayer() const;
     void ScrollToFrame(int32_t Index);
+    // Selects one slide the way the views do: the others are unselected quietly (unless
+    // FLockDeselectAll), the slide's select event fires when CallEvent, and the slide becomes the
+    // anchor of a Shift range.
+    void ViewSelectFrame(int32_t Index, bool CallEvent, bool MoveToFrame);
+    // While set, selecting a slide keeps the others selected (editing code sets and restores it).
+    bool FLockDeselectAll = false;
 
     // Slides
     TFrame *AddEmptyFrame();
@@ -126,6 +132,8 @@ public:
     TNotifyEvent OnUpdateVertScrollBar;
     TNotifyEvent OnCloseEditor;
     TScrollToItemEvent OnScrollToItem;
+    // The slide a view selection made the anchor of a Shift range.
+    std::function<void(int32_t Index)> OnFrameAnchor;
 
 private:
     void Repaint(bool CheckTime = true);
@@ -133,7 +141,6 @@ private:
     void UpdateVertScrollBar();
     void CloseEditor();
     void ScrollTo(TObject *List, int32_t Index);
-    void ViewSelectFrame(int32_t Index, bool CallEvent, bool MoveToFrame);
     void ViewSelectItem(TlayersList *Layers, TTrackList *Tracks, int32_t Index, bool DeselectLayerLists);
     void SelectOnly(TlayersList *Layers, TTrackList *Tracks, int32_t Index);
     void MoveOneFrame(int32_t From, int32_t To);

@@ -1,0 +1,224 @@
+#pragma once
+// The timeline control: a panel that owns the timeline model, shows it through the time-scale view
+// in one off-screen picture, scrolls and zooms it, and reports the user's edits through events.
+#include "platform/vcl/ExtCtrls.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TBitmap32;
+class TCustomHint;
+class TFormHintPointVolume;
+class TFormTimeLineMoving;
+class TImageButton;
+class TImageScrollBar;
+class TLabel;
+class TPopupMenu;
+class TPosbar;
+class TThreadExtractFrameWaves;
+class TThreadExtractVideoLayerWaves;
+class TThreadExtractWaves;
+class TTimeLineBitmaps;
+class TTimer;
+class TsDurationSpinEdit;
+
+using TOnFrameEvent = std::function<void(TObject *Sender, int32_t FrameIndex)>;
+using TOnMoveFramesEvent = std::function<void(TObject *Sender, int32_t FrameIndex, bool MovingComplete)>;
+using TSlideAddVolumePointEvent = std::function<void(int32_t IndexSlide, int32_t IndexPoint, int64_t Time)>;
+using TMoveSlideToLayersEvent = std::function<void(TObject *Sender, int64_t TimeUp)>;
+using TAbilityDragDropCallback = std::function<void(TObject *Sender, bool &Ability)>;
+using TOnGetTransitionBitmap32 = std::function<TBitmap32 *(TObject *Sender, int32_t Group, int32_t Index)>;
+// Milliseconds of a wrapping 32-bit clock; tests give a fake one.
+using TTickSource = std::function<uint32_t()>;
+
+enum TBtnEffectEnable : uint8_t {
+    beEffect,
+    beSound,
+    beText,
+    beCut,
+    beImprove,
+    beSpeed,
+    beCrop,
+    beRotate,
+    beMute,
+    bePanZoom
+};
+using TBtnEffectsEnable = TEnumSet<TBtnEffectEnable>;
+
+class TTimeLineEx : public TPanel
+{
+public:
+    explicit TTimeLineEx(TComponent *AOwner);
+    ~TTimeLineEx() override;
+
+    TTimeLineModel *Model() const { return FModel.get(); }
+    TFrameList *FrameList() const { return FModel->FrameList(); }
+    TTimeLineBlock *TimeLineBlock() const { return FTimeLineBlock.get(); }
+    TImageScrollBar *ScrollBar() const { return FScrollBar; }
+    TImageScrollBar *VertScrollBar() const { return FVertScrollBar; }
+    TTimer *TimerHelper() const { return FTimerHelper.get(); }
+    TsDurationSpinEdit *Editor() const { return FEditor; }
+    TBitmap32 &TimeLineBuffer() const { return *FBuffer; }
+    TTimeLineBitmaps &TimeLineBitmaps() const { return *FTimeLineBitmaps; }
+    // Takes the other skin's indexes and colours (not its row icons nor its list).
+    void SetTimeLineBitmaps(const TTimeLineBitmaps &Value);
+    TCustomHint &BallonHint() const { return *FBallonHint; }
+    TFormTimeLineMoving *MovingForm() const { return FMovingForm.get(); }
+    // Created on first use; kept afterwards.
+    TFormTimeLineMoving &NeedMovingForm();
+    TFormHintPointVolume *VolumeHint() const { return FVolumeHint.get(); }
+    TFormHintPointVolume &NeedVolumeHint();
+
+    TTimeLineMode Mode() const { return FModel->Mode(); }
+    void SetMode(TTimeLineMode Value);
+    int32_t FrameIndex() const { return FModel->FrameIndex(); }
+    void SetFrameIndex(int32_t v) { FModel->SetFrameIndex(v); }
+
+    void LockOnChange() { ++FOnChageLock; }
+    void UnlockOnChange();
+    int32_t ChangeLockDepth() const { return FOnChageLock; }
+    void LockPaint() { FLockPaint = true; }
+    void UnlockPaint() { FLockPaint = false; }
+    bool LockedPaint() const { return FLockPaint; }
+
+    void StartMoving(TMovingMode Mode, const TPoint &Pos);
+    int32_t StopMoving();
+    void WavesPauseExtract();
+    void WavesResumeExtract();
+    bool WavesRunning() const;
+    TBitmap32 *GetEffectBitmap(int32_t Group, int32_t Index);
+    void ChangeTimeLineBitmaps();
+
+    int32_t GetPositionForTime(int64_t X) const;
+    int64_t GetTimeForPosition(int32_t X) const;
+    TRect GetBlocksArea() const { return Rect(0, 0, Width(), Height()); }
+    void UpdateHorizScrollBar();
+    void UpdateVertScrollBar();
+    // CheckTime: drop the request when the last repaint is under 55 ms old (one repaint is then
+    // scheduled at the window's end, so the last change of a burst is always painted).
+    void InvalidateComponent(bool CheckTime);
+    void ForceRepaint();
+    void UpdateHint();
+    void CloseEditor(bool Cancel);
+    // Presses the zoom buttons or moves the zoom slider, keeping the playhead's pixel.
+    void ScaleButtonClick(bool Up);
+    void ScaleSliderMoved(int32_t Index, bool End);
+    // The context menu for the point under the cursor; nothing for the platform's own choice.
+    TPopupMenu *GetPopupMenu() override;
+    // Paints the active view into the buffer now (what a paint event does).
+    void PaintBuffer();
+    void Resize() override;
+
+    void SetTickSource(TTickSource Source) { FTicks = std::move(Source); }
+    void SetScaleButtons(TImageButton *Up, TImageButton *Down);
+    void SetScalePosbar(TPosbar *Value);
+    void SetLabelScaleValue(TLabel *Value) { FLabelScaleValue = Value; }
+    TImageButton *ButtonScaleUp() const { return FButtonScaleUp; }
+    TImageButton *ButtonScaleDown() const { return FButtonScaleDown; }
+    TPosbar *PosbarScale() const { return FPosbarScale; }
+    TLabel *LabelScaleValue() const { return FLabelScaleValue; }
+
+    // The 11 button pictures of the clips.
+    std::array<std::unique_ptr<TBitmap32>, 11> FIcons;
+    TBtnEffectsEnable FBtnEffectsEnable{beEffect, beSound, beText,   beCut,  beImprove,
+                                        beSpeed,  beCrop,  beRotate, beMute, bePanZoom};
+    int32_t CursorDragTag = -1;
+    TRect AddFrameRect{-1, -1, -1, -1};
+    TMouseButton MouseButton = mbLeft;
+    bool FAddSlidesHintVisible = true;
+    bool FDrawVolumePointOnlySelectTrack = false;
+    QString FSecText = QStringLiteral(" сек.");
+    QString FMilliSecText = QStringLiteral(" мс");
+    QString FHintTimeLineAdd;
+    // The balloon texts by CursorDragTag 1 .. 7; the owner's form gives them.
+    QString FHintDuration, FHintEffectDuration, FHintStarButton, FHintTextButton, FHintAddFrame,
+        FHintCutMusic, FHintCutLayer;
+    TPopupMenu *PopupTracksMenu = nullptr;
+    TPopupMenu *PopupLayersMenu = nullptr;
+    TPopupMenu *PopupVideoLayersMenu = nullptr;
+    TPopupMenu *PopupSlideTrackMenu = nullptr;
+    TObject *SenderMusicMenu = nullptr;
+    TPoint SenderPopupMenuLastMousePos;
+    uint32_t LastInvalidate = 0;
+    std::function<bool()> SelectedSlidesIsVideo;
+
+    TOnFrameEvent OnBeginChangeFrame;
+    TOnFrameEvent OnEndChangeFrame;
+    TOnFrameEvent OnChangeFrame;
+    TNotifyEvent OnBeforeChangeFrameTrack;
+    TNotifyEvent OnChangeSlideTrack;
+    TSlideAddVolumePointEvent OnSlideAddVolumePoint;
+    TOnFrameEvent OnDblClickFrame;
+    TNotifyEvent OnDblClickHintFrame;
+    TOnFrameEvent OnSlideMouseEnter;
+    TOnFrameEvent OnSlideMouseLeave;
+    std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseLeave;
+    TOnFrameEvent OnBeforeMoveFrames;
+    TOnMoveFramesEvent OnMoveFrames;
+    TMoveSlideToLayersEvent OnMoveSlideToLayers;
+    TMoveSlideToLayersEvent OnMoveSlideToVideoLayers;
+    TAbilityDragDropCallback FAbilityDragDropToTrackLayers;
+    TAbilityDragDropCallback FAbilityDragDropToTrackVideoLayers;
+    TAbilityDragDropCallback FAbilityDragDropToLayerSlides;
+    TNotifyEvent OnMoveChangeTime;
+    TNotifyEvent OnBeginChangeTime;
+    TNotifyEvent OnEndChangeTime;
+    TNotifyEvent OnStartMoveFrames;
+    TNotifyEvent OnStartMoveLayers;
+    TNotifyEvent OnStartMoveTracks;
+    TNotifyEvent OnChangeScale;
+    TNotifyEvent OnDeleteDown;
+    TNotifyEvent FVertScrollBarOnChangeEvent;
+    TOnGetTransitionBitmap32 OnGetTransitionBitmap32;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TPoint &MousePos) override;
+    bool KeyDown(uint16_t &Key, TShiftState Shift) override;
+
+private:
+    void TimerHelperTick();
+    void HorzScrollChange();
+    void VertScrollChange();
+    void ScrollBy(int32_t Steps2);
+    uint32_t Ticks() const;
+
+    std::unique_ptr<TTimeLineModel> FModel;
+    std::unique_ptr<TBitmap32> FBuffer;
+    std::unique_ptr<TTimeLineBitmaps> FTimeLineBitmaps;
+    std::unique_ptr<TTimeLineBlock> FTimeLineBlock;
+    std::unique_ptr<TTimer> FTimerHelper;
+    std::unique_ptr<TTimer> FLateRepaint;
+    std::unique_ptr<TCustomHint> FBallonHint;
+    std::unique_ptr<TFormTimeLineMoving> FMovingForm;
+    std::unique_ptr<TFormHintPointVolume> FVolumeHint;
+    std::unique_ptr<TThreadExtractWaves> ThreadExtractWaves;
+    std::unique_ptr<TThreadExtractFrameWaves> ThreadExtractFrameWaves;
+    std::unique_ptr<TThreadExtractVideoLayerWaves> ThreadExtractVideoLayerWaves;
+    TImageScrollBar *FScrollBar = nullptr;
+    TImageScrollBar *FVertScrollBar = nullptr;
+    TsDurationSpinEdit *FEditor = nullptr;
+    TImageButton *FButtonScaleUp = nullptr;
+    TImageButton *FButtonScaleDown = nullptr;
+    TPosbar *FPosbarScale = nullptr;
+    TLabel *FLabelScaleValue = nullptr;
+    TTickSource FTicks;
+    int32_t FOnChageLock = 0;
+    bool FLockPaint = false;
+    bool FChangeBitmaps = false;
+    bool FMouseDown = false;
+    bool FScrollUp = false;
+    bool FInPaint = false;
+    TPoint FLastMouseMove;
+    TCustomBlock *FActiveBlock = nullptr;
+};

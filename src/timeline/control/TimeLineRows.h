@@ -1,0 +1,327 @@
+#pragma once
+// The rows of the time-scale view: the row base, the skin drawers, the ruler, the playhead thumb,
+// the balloons, the scroll strip, the guide line, and the layer and track rows' shared geometry.
+#include "platform/gr32/GR32.h"
+#include "platform/rtl/Types.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Object.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TBitmap32;
+class TTimeLineBlock;
+class TTimeLineEx;
+class TlayersList;
+class TTrackList;
+class TLayerTrack;
+class TVyqLayer;
+
+// Pixels per second of project time at scale 1.
+constexpr double TimeLinePixelsPerSecond = 2.0;
+// Width of every row's left panel; the time axis starts here.
+constexpr int32_t TimeLineLeftPanel = 90;
+
+// Round to the nearest integer (halves to even), held within 32 bits.
+int32_t RoundPx(double Value);
+// A 64-bit value held within 32 bits.
+int32_t ClampPx(int64_t Value);
+
+struct TSoundMarkerInfo {
+    int32_t IndexTrack = -1;
+    int32_t IndexMarker = -1;
+    TPoint P;
+};
+using TArraySoundMarkerInfo = std::vector<TSoundMarkerInfo>;
+
+struct TTrackMovingInfo {
+    int32_t Index = -1;
+    int32_t NearIndex = -1;
+    bool FromRigth = false;
+    TRect Rect;
+};
+
+// y of the segment A-B at column X; 0 outside it.
+double SegmentYAt(int32_t X, const TPoint &A, const TPoint &B);
+bool PointNearSegment(const TPoint &P, const TPoint &A, const TPoint &B, int32_t Delta);
+
+// Blended fills and frames that skip the blend for opaque colours and draw nothing for clear ones.
+void BlendFill(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color);
+void BlendFill(TBitmap32 &Bitmap, const TRect &R, TColor32 Color);
+void BlendFrame(TBitmap32 &Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Color);
+void BlendFrame(TBitmap32 &Bitmap, const TRect &R, TColor32 Color);
+
+// Stretches Src to NewHeight keeping TopBorder and BottomBorder rows unscaled.
+void StretchBorderBitmap(const TBitmap32 *Src, TBitmap32 *Dst, int32_t NewHeight, int32_t TopBorder,
+                         int32_t BottomBorder);
+// Subtracts Amount from the channels of the mask: 1 blue, 2 green, 4 red, 8 alpha.
+void DarkenChannels(TBitmap32 &Bitmap, uint32_t Channels, int32_t Amount);
+// Outline of a text, to be covered by the text itself.
+void RenderTextOutline(TBitmap32 &Bitmap, int32_t X, int32_t Y, const QString &Text, int32_t AALevel,
+                       TColor32 Color);
+
+// A skin picture in three pieces: a left cap, a stretched centre and a right cap.
+class TStretchDrawer
+{
+public:
+    TStretchDrawer() = default;
+    ~TStretchDrawer();
+    TStretchDrawer(const TStretchDrawer &) = delete;
+    TStretchDrawer &operator=(const TStretchDrawer &) = delete;
+
+    // Sets the pieces (not owned); a change of skin starts again from these.
+    void SetPieces(TBitmap32 *Left, TBitmap32 *Center, TBitmap32 *Right);
+    void ResizeBitmaps(int32_t NewHeight, int32_t TopBorder, int32_t BottomBorder);
+    void Draw(const TRect &Rect, TBitmap32 &Bitmap) const;
+
+    TBitmap32 *BitmapLeft = nullptr;
+    TBitmap32 *BitmapCenter = nullptr;
+    TBitmap32 *BitmapRight = nullptr;
+
+private:
+    void ResizeOne(TBitmap32 *&Drawn, TBitmap32 *&Original, std::unique_ptr<TBitmap32> &Own,
+                   int32_t NewHeight, int32_t TopBorder, int32_t BottomBorder);
+
+    TBitmap32 *OriginalBitmapLeft = nullptr;
+    TBitmap32 *OriginalBitmapCenter = nullptr;
+    TBitmap32 *OriginalBitmapRight = nullptr;
+    std::unique_ptr<TBitmap32> FOwnLeft, FOwnCenter, FOwnRight;
+};
+
+// Three looks of an item: 0 normal, 1 under the mouse, 2 pressed (any other value: normal).
+class TStretchDrawerEx
+{
+public:
+    void ResizeBitmaps(int32_t NewHeight, int32_t TopBorder, int32_t BottomBorder);
+    const TStretchDrawer &Drawer(int32_t Mode) const;
+    void Draw(const TRect &Rect, TBitmap32 &Bitmap, int32_t Mode) const;
+    // The whole left piece stretched over Rect.
+    void StretchDraw(const TRect &Rect, TBitmap32 &Bitmap, int32_t Mode) const;
+
+    TStretchDrawer NormalDrawer;
+    TStretchDrawer MoveDrawer;
+    TStretchDrawer DownDrawer;
+};
+
+class TTimeLineLayer : public TObject
+{
+public:
+    TTimeLineLayer(TTimeLineBlock *Parent, int32_t Top);
+    ~TTimeLineLayer() override = default;
+
+    int32_t Top() const { return FTop; }
+    void SetTop(int32_t v) { FTop = v; }
+    int32_t Height() const { return FHeight; }
+    virtual void SetHeight(int32_t Value);
+    virtual int32_t GetWidth() { return 0; }
+    int32_t Bottom() const { return FTop + FHeight; }
+    TTimeLineBlock *Parent() const { return FParent; }
+    bool Link() const { return FLink; }
+    void SetLink(bool Value);
+    bool Selected() const { return FSelected; }
+    void SetSelect(bool Value);
+
+    virtual void Paint(TBitmap32 &Buffer);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    virtual bool HitTest(int32_t X, int32_t Y);
+    void PaintIcon(TBitmap32 &Buffer) const;
+
+    TBitmap32 *FIcon = nullptr;
+    bool FLineTop = true;
+    bool FLineButtom = false;
+    int32_t FLineLinkWidth = 2;
+    TColor32 FLineLinkColor = 0xFFD6C59F;
+    int32_t FLineLinkOffset = 4;
+    TColor32 FSelectColor = 0xFF33B2CD;
+    int32_t FSelectLineWidth = 2;
+    int32_t FSelectOffset = 6;
+    TColor32 ColorBg = 0xFF686868;
+    TColor32 ColorBgSel = 0xFF7C7C7C;
+    TColor32 ColorBorder = 0xFF282828;
+    TColor32 ColorLeftPanel = 0xFFFBFBFB;
+
+protected:
+    TTimeLineEx *Control() const;
+    // Right end (exclusive) of the rows' hit area: the vertical bar's left - 1, or the width.
+    int32_t HitRight() const;
+
+    int32_t FTop;
+    int32_t FHeight = 0;
+    TTimeLineBlock *FParent;
+    bool FLink = false;
+    bool FSelected = false;
+};
+
+class TTimeLineLayerTime : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerTime(TTimeLineBlock *Parent, int32_t Top);
+    // Chooses the tick spacing and the zoom step for the view's scale.
+    void UpdateRange();
+    void Paint(TBitmap32 &Buffer) override;
+    int32_t CurrentIndexScale() const { return FIndexScale; }
+
+    TColor32 ColorLines = 0xFFB0B0B0;
+    TColor32 ColorText = 0xFF3D3D3D;
+    TColor32 ColorMiniLines = 0xFFB0B0B0;
+    TBitmap32 *FGradientPhone = nullptr;
+    int32_t FIndexScale = -1;
+    int32_t RangeInMs = 1000;
+    int32_t RangeCountMaxDiv = 0;
+    int32_t RangeCountMinDiv = 0;
+};
+
+class TTimeLineLayerThumb : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerThumb(TTimeLineBlock *Parent, int32_t Top);
+    TRect GetThumbRect() const;
+    bool HitTest(int32_t X, int32_t Y) override;
+    bool HitTestTumb(const TPoint &APoint) const;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void Paint(TBitmap32 &Buffer) override;
+    TStretchDrawerEx &ThumbDrawer() { return FThumbDrawer; }
+    bool IsMoving() const { return FIsMoving; }
+
+    TStretchDrawerEx FThumbDrawer;
+    bool FIsMoving = false;
+    int32_t FMovingDx = 0;
+
+private:
+    int32_t PictureWidth() const;
+    int32_t FdX = 0;
+};
+
+class TTimeLineLayerMessages : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerMessages(TTimeLineBlock *Parent, int32_t Top);
+    void ShowHint(int32_t X, int32_t Y);
+    void HideHint();
+    bool HitTest(int32_t, int32_t) override { return false; }
+    void Paint(TBitmap32 &Buffer) override;
+    bool Showing() const { return FShowing; }
+    // The rectangle of the last paint (empty when nothing was drawn).
+    TRect LastRect() const { return FLastRect; }
+
+    QString FText;
+    TAlignment FAlign = taRightJustify;
+    TColor32 FBgColor = 0xFFFFFFF0;
+    TColor32 FBorderColor = 0xFF000000;
+    TColor32 FTextColor = 0xFF000000;
+
+private:
+    bool FShowing = false;
+    TPoint FStartPos{-1, -1};
+    TRect FLastRect;
+};
+
+class TTimeLineLayerScroll : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerScroll(TTimeLineBlock *Parent, int32_t Top);
+    void Paint(TBitmap32 &Buffer) override;
+    TColor32 ColorBgLeft = 0xFFFBFBFB;
+};
+
+class TTimeLineLayerVertLine : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerVertLine(TTimeLineBlock *Parent, int32_t Top);
+    void ShowHint(int32_t X, int32_t Y);
+    void HideHint();
+    bool HitTest(int32_t, int32_t) override { return false; }
+    void Paint(TBitmap32 &Buffer) override;
+    bool Showing() const { return FShowing; }
+
+    TColor32 FColor = 0xFFFF0000;
+    int32_t FLength = -1;
+
+private:
+    bool FShowing = false;
+    TPoint FStartPos{-1, -1};
+};
+
+// Text and picture layers (and, below, video layers) on stacked levels. This holds the geometry
+// the clip row and the view ask of them; their own painting and editing come later.
+class TTimeLineLayerLayers : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerLayers(TTimeLineBlock *Parent, int32_t Top, int32_t LevelHeight);
+    int32_t GetWidth() override;
+    int32_t GetMaxLevel() const;
+    // Content rectangle of layer Index from the start of the time axis; Left -1 when absent.
+    TRect GetLayerRect(int32_t Index) const;
+    void UpdateVisibleLayers();
+    // Nearest layer border within 14 pixels of client x, skipping CurIndexLayer; -1 when none.
+    int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexLayer, int64_t &BorderTime) const;
+    bool HitTest(int32_t X, int32_t Y) override;
+    // The first track among whose graphics layers Layer is.
+    TLayerTrack *FindLayerTrack(const TVyqLayer *Layer) const;
+    int32_t FindLayerTrackIndex(const TVyqLayer *Layer) const;
+    void ResetLastHitTestInfo() {}
+
+    TlayersList *FLayers = nullptr;
+    // Indexes of the layers in or near the view, in list order.
+    std::vector<int32_t> VisibleLayers;
+    TStretchDrawerEx FTrackDrawer;
+    TStretchDrawerEx FSeparatorDrawer;
+    TStretchDrawerEx FSeparatorMoveDrawer;
+    TBitmap32 *FSoundMarkerBitmap = nullptr;
+    TBitmap32 *FArrowLeft = nullptr;
+    TBitmap32 *FArrowRight = nullptr;
+    TBitmap32 *FBitmapText = nullptr;
+
+private:
+    int32_t FLevelHeight;
+};
+
+class TTimeLineLayerVideoLayers : public TTimeLineLayerLayers
+{
+public:
+    TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top);
+    int32_t FLastHScrollPosition = 0;
+    TStretchDrawerEx FArrowLayerDrawer;
+    TColor32 FColorTrackWaveNormal = 0xFF141414;
+    TColor32 FColorTrackWaveMove = 0xFF141414;
+    TColor32 FColorTrackWaveDown = 0xFF367FA3;
+    TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+};
+
+// Music or voice tracks on stacked levels (geometry only, as above).
+class TTimeLineLayerTracks : public TTimeLineLayer
+{
+public:
+    TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top);
+    int32_t GetWidth() override;
+    int32_t GetMaxLevel() const;
+    TRect GetTrackRect(int32_t Index) const;
+    int64_t GetDurationToTrack(int32_t Index) const;
+    void UpdateVisibleTracks();
+    // The visible track under the drag position (Index) or right of it (NearIndex).
+    TTrackMovingInfo GetIndexTrackForMovingPos() const;
+    int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexTrack, int64_t &BorderTime) const;
+    void ClearLastSoundMarkerInfo() {}
+    void ResetLastHitTestInfo() {}
+    void PaintLinks(TBitmap32 &) {}
+
+    TTrackList *FTracks = nullptr;
+    std::vector<int32_t> VisibleTracks;
+    int32_t FTrackIndexMouseMoved = -1;
+    TStretchDrawerEx FTrackDrawer;
+    TStretchDrawerEx FSeparatorDrawer;
+    TStretchDrawerEx FSeparatorMoveDrawer;
+    TBitmap32 *FSoundMarkerBitmap = nullptr;
+    TBitmap32 *FArrowLeft = nullptr;
+    TBitmap32 *FArrowRight = nullptr;
+    TColor32 FColorTrackWaveNormal = 0xFF141414;
+    TColor32 FColorTrackWaveMove = 0xFF141414;
+    TColor32 FColorTrackWaveDown = 0xFF367FA3;
+    TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+};
