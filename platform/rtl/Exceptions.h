@@ -49,6 +49,7 @@ QV_EXCEPTION_CLASS(EArgumentException, Exception);
 QV_EXCEPTION_CLASS(EInOutError, Exception);
 QV_EXCEPTION_CLASS(EOSError, Exception);
 QV_EXCEPTION_CLASS(EThread, Exception);
+QV_EXCEPTION_CLASS(EAssertionFailed, Exception);
 
 // Raises the silent exception that unwinds without an error message.
 [[noreturn]] void Abort();

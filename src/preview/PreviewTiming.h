@@ -12,7 +12,6 @@
 
 class TVideoItem;
 
-QV_EXCEPTION_CLASS(EAssertionFailed, Exception);
 
 // The times of one storyboard item. Raises EAssertionFailed for a kind outside 1..4.
 struct TItemSpan {
