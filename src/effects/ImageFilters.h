@@ -13,7 +13,6 @@ class TBitmap32;
 struct TBitmapDesc;
 class TGimpLevelsTool32;
 
-
 using TGimpIntValues = std::array<int32_t, 4>;
 using TGimpFloatValues = std::array<double, 4>;
 

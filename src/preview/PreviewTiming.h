@@ -12,7 +12,6 @@
 
 class TVideoItem;
 
-
 // The times of one storyboard item. Raises EAssertionFailed for a kind outside 1..4.
 struct TItemSpan {
     int32_t Kind = 0;
