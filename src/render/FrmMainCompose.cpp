@@ -141,7 +141,10 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
         // before its window gives way to the next one at once.
         for (;;) {
             n = NumberActiv;
-            if (StopConvert || t >= FinishConvert || n > high || (n == high && !ClipLive(n))) {
+            // A clip's decoder may end (its end event sets the tag) before its last delivered frame
+            // is taken: that frame still belongs to the output.
+            const bool serves = n >= 0 && n <= high && (ClipLive(n) || VideoList[size_t(n)]->FrameInHand());
+            if (StopConvert || t >= FinishConvert || n > high || (n == high && !serves)) {
                 if (n >= 0 && n <= high) {
                     StopClipDecoder(n);
                     VideoList[size_t(n)]->GetFrame = false;
@@ -161,7 +164,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
             }
             const bool windowOver =
                 size_t(n) < FFadePositions.size() && t >= FFadePositions[size_t(n)].EndTime - SwitchLeadUs;
-            if (!windowOver && ClipLive(n))
+            if (!windowOver && serves)
                 break;
             TVideo &a = *VideoList[size_t(n)];
             StopClipDecoder(n);

@@ -200,7 +200,9 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     const int32_t tag = Sender->Tag;
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
-    if (tag == int32_t(VideoList.size()) - 1) {
+    // A final frame delivered but not yet taken by the output reader is still written: the reader
+    // ends the output itself once it has taken it.
+    if (tag == int32_t(VideoList.size()) - 1 && !VideoList[size_t(tag)]->FrameInHand()) {
         StopConvert = true;
         WakeClipHooks();
     }

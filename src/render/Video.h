@@ -53,6 +53,8 @@ public:
     // Compositor side: waits until the asked frame is there (true), Stop is set, the clip has ended
     // or TimeoutMs has passed (false).
     bool WaitFrameFound(const std::atomic<bool> &Stop, uint32_t TimeoutMs);
+    // A delivered frame the compositor has not taken yet; it stays valid after the clip has ended.
+    bool FrameInHand() const { return FrameFind && !GetFrame; }
     enum class TRequestWait { Requested, Stopped, Ended };
     // Hook side: blocks the decoder thread until a frame is asked for, Stop is set or the clip has
     // ended; a clip the compositor has moved past (Index below Active) is ended here. The waits

@@ -345,6 +345,41 @@ TEST_F(RenderFormTest, LastClipsDecoderEndStopsTheOutputAndFreesTheStillTwoBack)
     EXPECT_FALSE(form->VideoList[0]->BmpOrigPhoto);
 }
 
+TEST_F(RenderFormTest, LastClipsFinalFrameIsWrittenWhenItsDecoderEndsFirst)
+{
+    auto form = NewForm();
+    for (int i = 0; i < 2; ++i) {
+        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+        form->VideoList.back()->SetTag(i);
+    }
+    form->FFrameWidth = 8;
+    form->FFrameHeight = 6;
+    form->FinishConvert = 200000;
+    form->NumberActiv = 1;
+    form->VyqBitMap2->SetSize(8, 6);
+    form->VyqBitMap2->Clear(clWhite32);
+
+    // The decoder hands over its last frame, then its end event comes before the reader asks.
+    TVideo &last = *form->VideoList[1];
+    last.RequestFrame();
+    last.FrameDelivered();
+    TTerminateInfo all;
+    form->EncodersVideoTerminate(last.EncoderNew.get(), all);
+    EXPECT_EQ(last.Tag(), -1);
+    EXPECT_FALSE(form->StopConvert);
+
+    TBitmap32 canvas;
+    canvas.SetSize(8, 6);
+    canvas.Clear(clBlack32);
+    TInputFrameInfo info;
+    info.TimeStamp = 160000;
+    EXPECT_EQ(form->FIAReadFrameCanvas(form->FIA.get(), canvas, info), ReadFrameOk);
+    EXPECT_EQ(canvas.Pixel(4, 3), clWhite32);
+    // Nothing more comes from that clip: the output ends there.
+    info.TimeStamp = 200000 - 1;
+    EXPECT_EQ(form->FIAReadFrameCanvas(form->FIA.get(), canvas, info), ReadEnd);
+}
+
 TEST_F(RenderFormTest, ProgressReachesTheDialogsWithoutMovingBack)
 {
     auto form = NewForm();
