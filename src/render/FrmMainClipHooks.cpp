@@ -9,8 +9,8 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/EncoderOld.h"
+#include "src/media/PlayClipSettings.h"
 #include "src/media/VideoLayerConverter.h"
-#include "src/project/layers/EditorUtils.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/render/FrmMain.h"
 #include "src/render/ThreadOpenGLRender.h"
@@ -138,24 +138,6 @@ void RunFilters(TfrmMain &Form, const TUpdateVideo &U, TBitmap32 &Frame)
         ~THold() { C.Leave(); }
     } hold(Form.fCSFilters);
     ImproveLayerFrame(Form.FThreadRGBFilters, settings, Frame, FilterTimeoutMs);
-}
-
-float Ease(TMotionType Type, float T)
-{
-    switch (Type) {
-    case mtSineInOut:
-        return EaseSineInOut(T);
-    case mtBounceOut:
-        return EaseBounceOut(T, 1.3f);
-    case mtBounceInOut:
-        return EaseBounceInOut(T, 1.3f);
-    case mtCubicIn:
-        return EaseCubicIn(T);
-    case mtCubicOut:
-        return EaseCubicOut(T);
-    default:
-        return T;
-    }
 }
 
 void LogHookFailure(const QString &Routine, const QString &What)
@@ -296,7 +278,7 @@ void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &F
         t = std::clamp(double(PTS - pz.TimeBgn * 1000 + Video.TimeStart) / double(pz.Duration * 1000), 0.0,
                        1.0);
     }
-    const double e = Ease(pz.TpMotion, float(t));
+    const double e = EaseMotion(pz.TpMotion, float(t));
     const auto lerp = [e](double a, double b) { return float(a + (b - a) * e); };
     const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
                        lerp(pz.RectBgn.Right, pz.RectEnd.Right), lerp(pz.RectBgn.Bottom, pz.RectEnd.Bottom)};

@@ -14,7 +14,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/project/layers/EditorUtils.h"
+#include "src/media/PlayClipSettings.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/render/StillPicture.h"
@@ -44,24 +44,6 @@ void LogLine(const QString &Line)
 {
     if (AppLog != nullptr)
         AppLog->LogI(Line);
-}
-
-float Ease(TMotionType Type, float T)
-{
-    switch (Type) {
-    case mtSineInOut:
-        return EaseSineInOut(T);
-    case mtBounceOut:
-        return EaseBounceOut(T, 1.3f);
-    case mtBounceInOut:
-        return EaseBounceInOut(T, 1.3f);
-    case mtCubicIn:
-        return EaseCubicIn(T);
-    case mtCubicOut:
-        return EaseCubicOut(T);
-    default:
-        return T;
-    }
 }
 
 // Copies Source's pixels into Target, which takes its size; no blending.
@@ -359,7 +341,7 @@ int32_t TfrmMain::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitm
             else
                 p = std::clamp(double(t + v.TimeStart - pz.TimeBgn * 1000) / double(pz.Duration * 1000), 0.0,
                                1.0);
-            const float e = Ease(pz.TpMotion, float(p));
+            const float e = EaseMotion(pz.TpMotion, float(p));
             const auto lerp = [e](float a, float b) { return a + (b - a) * e; };
             const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
                                lerp(pz.RectBgn.Right, pz.RectEnd.Right),
