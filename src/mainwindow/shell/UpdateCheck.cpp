@@ -178,7 +178,8 @@ void TUpdateCheck::ShowResult(const QString &Text, const QString &Err)
         OnOutcome(info);
 }
 
-bool CheckUpdatesIfDue(TUpdateCheck &Check, const std::function<bool(TRegistry &)> &OpenSettings, double Now)
+bool StartUpdateCheckIfDue(TUpdateCheck &Check, const std::function<bool(TRegistry &)> &OpenSettings,
+                           double Now)
 {
     TRegistry reg;
     if (!OpenSettings || !OpenSettings(reg) || !UpdateCheckDue(reg, Now))

@@ -73,6 +73,7 @@ public:
 
     void Start();
     void Cancel() { FCancelled = true; }
+    bool Cancelled() const { return FCancelled; }
     bool Running() const;
     // The outcome of the last check that was not cancelled (0 before one).
     int32_t Tag() const { return FTag; }
@@ -91,4 +92,5 @@ private:
 
 // The automatic check: starts Check when it is due by the program key (nothing when the key cannot
 // be opened). True when it started.
-bool CheckUpdatesIfDue(TUpdateCheck &Check, const std::function<bool(TRegistry &)> &OpenSettings, double Now);
+bool StartUpdateCheckIfDue(TUpdateCheck &Check, const std::function<bool(TRegistry &)> &OpenSettings,
+                           double Now);

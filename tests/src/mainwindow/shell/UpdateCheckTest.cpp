@@ -170,7 +170,7 @@ TEST(UpdateCheck, CancelledOrNotDueShowsNothing)
     int shown = 0;
     check.OnOutcome = [&shown](const TUpdateListInfo &) { ++shown; };
 
-    ASSERT_TRUE(CheckUpdatesIfDue(check, OpenKey, Now()));
+    ASSERT_TRUE(StartUpdateCheckIfDue(check, OpenKey, Now()));
     check.Cancel();
     ASSERT_TRUE(WaitUntil([&] { return !check.Running(); }));
     EXPECT_EQ(shown, 0);
@@ -181,7 +181,7 @@ TEST(UpdateCheck, CancelledOrNotDueShowsNothing)
         ASSERT_TRUE(OpenKey(reg));
         StoreUpdateCheck(reg, Now() - 1);
     }
-    EXPECT_FALSE(CheckUpdatesIfDue(check, OpenKey, Now()));
+    EXPECT_FALSE(StartUpdateCheckIfDue(check, OpenKey, Now()));
     EXPECT_FALSE(check.Running());
     ForgetCheck();
 }
