@@ -191,7 +191,19 @@ public:
     TFilter &operator=(const TFilter &) = delete;
 
 protected:
+    // No exception may leave an event filter: the handlers' go to the application.
     bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        try {
+            return Filter(Watched, Event);
+        } catch (...) {
+            ReportUnhandledException(&FOwner);
+            return false;
+        }
+    }
+
+private:
+    bool Filter(QObject *Watched, QEvent *Event)
     {
         switch (Event->type()) {
         case QEvent::ApplicationActivate:
@@ -231,7 +243,6 @@ protected:
         }
     }
 
-private:
     void SetActive(bool Active)
     {
         if (Active == FActive)

@@ -157,9 +157,17 @@ TEST_F(ProjectExportTest, UnwritableTargetsAndStopping)
     EXPECT_TRUE(host.Errors[0].contains(target + "/"));
     EXPECT_EQ(host.Errors[0], QString(MSG_ERR_CREATE_PATH_EXPORT).replace("%s", target + "/"));
 
+    // A folder that takes no files (and no subfolders): the copy's own error, no project written.
+    host.Errors.clear();
+    r = ExportProjectFolder(d.Doc, d.TimeLine, nullptr, lists, QStringLiteral("/proc/self"), host);
+    EXPECT_FALSE(r.Written);
+    ASSERT_EQ(host.Errors.size(), 1);
+    EXPECT_TRUE(host.Errors[0].contains(QStringLiteral("/proc/self/photo.png")))
+        << host.Errors[0].toStdString();
+    EXPECT_EQ(r.Error, host.Errors[0]);
+
     // Stopped before the first copy: nothing copied, the project still written.
     host.Errors.clear();
-    host.StopAfter = -1;
     host.LastPosition = 0;
     host.StopAfter = 0;
     r = ExportProjectFolder(d.Doc, d.TimeLine, nullptr, lists, Dir.file("stopped"), host);
