@@ -1,5 +1,6 @@
 #include "src/mainwindow/shell/FileLists.h"
 
+#include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/graphics/VyqCollection.h"
@@ -16,11 +17,13 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
+#include <QStyle>
 #include <QUrl>
 
 namespace
@@ -250,4 +253,60 @@ void CollectPictureLayerFiles(const TVyqProjectView *View, TTaggedFiles &List)
                 AddOnce(List, picture->Image()->FileName(), MediaTagLayerPicture);
         }
     }
+}
+
+TThumbnailGrid ThumbnailGridWithBorder(const TThumbnailViewMetrics &M)
+{
+    TThumbnailGrid grid;
+    const int32_t shadow = M.SoftShadow ? 4 : 0;
+    const int32_t thumb = std::max(1, M.ThumbWidth);
+    const int32_t withBar = M.ViewWidth - M.ScrollBarWidth - shadow;
+    int32_t columns = 0;
+    int32_t spare = 0;
+    const auto measure = [&](int32_t Width) {
+        columns = Width / thumb;
+        spare = Width % thumb;
+    };
+    if (M.HasVertScrollBar) {
+        measure(withBar);
+    } else {
+        measure(M.ClientWidth - shadow);
+        // One column or none, and the thumbnails do not all show: a scroll bar will come.
+        if (columns <= 1 && int64_t(M.ImageCount) * (M.ThumbHeight + M.VertBorder) > M.ClientHeight)
+            measure(withBar);
+    }
+    if (columns <= 0) {
+        grid.GridWidth = 1;
+        return grid;
+    }
+    grid.HorizBorder = spare / (columns + 1);
+    if (grid.HorizBorder <= std::max(M.SelectionWidth - 1, 0) * 2 + 4) {
+        columns = std::max(columns - 1, 1);
+        grid.HorizBorder = (withBar - columns * thumb) / (columns + 1);
+    }
+    return grid;
+}
+
+void AlignImageEnThumbnailsWithBorder(TImageEnMView *View)
+{
+    if (!View)
+        return;
+    TThumbnailViewMetrics m;
+    m.ViewWidth = View->Width();
+    m.ClientWidth = View->ClientWidth();
+    m.ClientHeight = View->ClientHeight();
+    // The browser scrolls without a bar of its own; the width a bar would take still counts.
+    m.HasVertScrollBar = false;
+    m.ScrollBarWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.SoftShadow = View->SoftShadow.Enabled;
+    m.ThumbWidth = View->ThumbWidth();
+    m.ThumbHeight = View->ThumbHeight();
+    m.VertBorder = View->VertBorder();
+    m.SelectionWidth = View->SelectionWidth();
+    m.ImageCount = View->ImageCount();
+    const TThumbnailGrid grid = ThumbnailGridWithBorder(m);
+    View->SetHorizBorder(grid.HorizBorder);
+    // The browser's own "as many as fit" is 0.
+    View->SetGridWidth(grid.GridWidth < 0 ? 0 : grid.GridWidth);
+    View->Invalidate();
 }

@@ -11,6 +11,7 @@
 class QMimeData;
 class TProjectVideoEditor;
 class TTimeLineModel;
+class TImageEnMView;
 class TVyqProjectView;
 
 // Kept parallel to a list of file names.
@@ -52,3 +53,27 @@ void CollectProjectMediaFiles(const TProjectVideoEditor &Editor, const TTimeLine
                               TTaggedFiles &List);
 // The picture files of the view's picture layers that are no stickers, tagged 11.
 void CollectPictureLayerFiles(const TVyqProjectView *View, TTaggedFiles &List);
+
+// The columns of a thumbnail browser with the spare width shared equally between the gaps.
+struct TThumbnailGrid {
+    int32_t HorizBorder = 0;
+    // -1: as many columns as fit; 1 when not even one fits.
+    int32_t GridWidth = -1;
+    bool operator==(const TThumbnailGrid &) const = default;
+};
+struct TThumbnailViewMetrics {
+    int32_t ViewWidth = 0;
+    int32_t ClientWidth = 0;
+    int32_t ClientHeight = 0;
+    bool HasVertScrollBar = false;
+    int32_t ScrollBarWidth = 0;
+    bool SoftShadow = false;
+    int32_t ThumbWidth = 0;
+    int32_t ThumbHeight = 0;
+    int32_t VertBorder = 0;
+    int32_t SelectionWidth = 0;
+    int32_t ImageCount = 0;
+};
+TThumbnailGrid ThumbnailGridWithBorder(const TThumbnailViewMetrics &M);
+// Applies it to a browser (nothing for none) and repaints it.
+void AlignImageEnThumbnailsWithBorder(TImageEnMView *View);

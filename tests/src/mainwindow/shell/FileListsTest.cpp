@@ -1,5 +1,6 @@
 #include "src/mainwindow/shell/FileLists.h"
 
+#include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqImage.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -172,4 +173,38 @@ TEST(FileLists, PictureLayersButNoStickers)
     EXPECT_EQ(Names(list), (QStringList{"a.png:11", "b.png:11"}));
     CollectPictureLayerFiles(nullptr, list);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(FileLists, ThumbnailColumnsShareTheSpareWidth)
+{
+    struct TCase {
+        const char *Name;
+        TThumbnailViewMetrics M;
+        TThumbnailGrid Want;
+    };
+    // View width, client width and height, bar, bar width, shadow, thumbnail size, vertical border,
+    // selection width, images.
+    const TCase cases[] = {
+        {"three columns", {500, 500, 400, false, 17, false, 150, 100, 4, 2, 3}, {12, -1}},
+        {"a shadow takes 4", {500, 500, 400, false, 17, true, 150, 100, 4, 2, 3}, {11, -1}},
+        {"with a bar", {500, 483, 400, true, 17, false, 150, 100, 4, 2, 30}, {8, -1}},
+        {"gaps too narrow: a column less", {610, 610, 400, false, 17, false, 150, 100, 4, 2, 3}, {35, -1}},
+        {"one column that overflows counts the bar",
+         {200, 200, 300, false, 17, false, 150, 100, 4, 2, 9},
+         {16, -1}},
+        {"not even one", {100, 100, 300, false, 17, false, 150, 100, 4, 2, 9}, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ThumbnailGridWithBorder(c.M), c.Want);
+    }
+
+    TImageEnMView view(nullptr);
+    view.SetBounds(0, 0, 500, 400);
+    view.SetThumbWidth(150);
+    view.SetGridWidth(2);
+    AlignImageEnThumbnailsWithBorder(&view);
+    EXPECT_EQ(view.HorizBorder(), 12);
+    EXPECT_EQ(view.GridWidth(), 0);
+    AlignImageEnThumbnailsWithBorder(nullptr);
 }
