@@ -1,5 +1,7 @@
 #include "src/mainwindow/shell/FileLists.h"
 
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
@@ -25,6 +27,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QUrl>
+#include <QWidget>
 
 namespace
 {
@@ -309,4 +312,38 @@ void AlignImageEnThumbnailsWithBorder(TImageEnMView *View)
     // The browser's own "as many as fit" is 0.
     View->SetGridWidth(grid.GridWidth < 0 ? 0 : grid.GridWidth);
     View->Invalidate();
+}
+
+TPanel *FindClickablePanel(const TControl *Control)
+{
+    for (TWinControl *p = Control ? Control->Parent() : nullptr; p; p = p->Parent())
+        if (auto *panel = dynamic_cast<TPanel *>(p); panel && panel->OnClick)
+            return panel;
+    return nullptr;
+}
+
+void ShareParentPanelClicks(TWinControl *Container)
+{
+    if (!Container)
+        return;
+    for (int32_t i = 0; i < Container->ControlCount(); ++i) {
+        TControl *c = Container->Controls(i);
+        if (dynamic_cast<TsLabel *>(c) || dynamic_cast<TsPanel *>(c)) {
+            if (TPanel *panel = FindClickablePanel(c))
+                c->OnClick = panel->OnClick;
+        }
+        if (dynamic_cast<TsLabel *>(c))
+            continue;
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            ShareParentPanelClicks(w);
+    }
+}
+
+TPoint ClientToWindowOffset(const TWinControl *Window, TPoint Point)
+{
+    if (!Window || !Window->Widget() || !Window->Widget()->isWindow())
+        return Point;
+    const QWidget *w = Window->Widget();
+    const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    return {Point.X + frame.x(), Point.Y + frame.y()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Lists of files: folder listings by kind, dropped paths sorted by kind, dropped folders walked for
 // media, and the media files a project uses (for the project folder export).
+#include "platform/rtl/Types.h"
 #include "src/foundation/ProgramConsts.h"
 
 #include <QString>
@@ -11,7 +12,10 @@
 class QMimeData;
 class TProjectVideoEditor;
 class TTimeLineModel;
+class TControl;
 class TImageEnMView;
+class TPanel;
+class TWinControl;
 class TVyqProjectView;
 
 // Kept parallel to a list of file names.
@@ -77,3 +81,11 @@ struct TThumbnailViewMetrics {
 TThumbnailGrid ThumbnailGridWithBorder(const TThumbnailViewMetrics &M);
 // Applies it to a browser (nothing for none) and repaints it.
 void AlignImageEnThumbnailsWithBorder(TImageEnMView *View);
+
+// The nearest panel above Control (its parents only) whose click handler is set; null for none.
+TPanel *FindClickablePanel(const TControl *Control);
+// Labels and panels inside Container take the click handler of their nearest clickable enclosing
+// panel, so that a click anywhere on a panel's face acts as a click on the panel.
+void ShareParentPanelClicks(TWinControl *Container);
+// A point in the window's client co-ordinates, relative to its top-left corner with the frame.
+TPoint ClientToWindowOffset(const TWinControl *Window, TPoint Point);

@@ -1,5 +1,7 @@
 #include "src/mainwindow/shell/FileLists.h"
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqImage.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -207,4 +209,44 @@ TEST(FileLists, ThumbnailColumnsShareTheSpareWidth)
     EXPECT_EQ(view.HorizBorder(), 12);
     EXPECT_EQ(view.GridWidth(), 0);
     AlignImageEnThumbnailsWithBorder(nullptr);
+}
+
+TEST(FileLists, LabelsAndPanelsShareTheClickOfTheirPanel)
+{
+    TForm form(nullptr);
+    QStringList clicked;
+    const auto panel = [&](TWinControl *Parent, const QString &Name, bool Clickable) {
+        auto *p = new TsPanel(&form);
+        p->SetParent(Parent);
+        if (Clickable)
+            p->OnClick = [&clicked, Name](TObject *) { clicked << Name; };
+        return p;
+    };
+    const auto label = [&](TWinControl *Parent) {
+        auto *l = new TsLabel(&form);
+        l->SetParent(Parent);
+        return l;
+    };
+    TsPanel *card = panel(&form, QStringLiteral("card"), true);
+    TsLabel *onCard = label(card);
+    TsPanel *inner = panel(card, QStringLiteral("inner"), false);
+    TsLabel *onInner = label(inner);
+    TsPanel *own = panel(card, QStringLiteral("own"), true);
+    TsLabel *onOwn = label(own);
+    TsPanel *loose = panel(&form, QStringLiteral("loose"), false);
+    TsLabel *alone = label(loose);
+    alone->OnClick = [&clicked](TObject *) { clicked << QStringLiteral("alone"); };
+
+    EXPECT_EQ(FindClickablePanel(onInner), card);
+    ShareParentPanelClicks(&form);
+    for (TControl *c :
+         {static_cast<TControl *>(onCard), static_cast<TControl *>(inner), static_cast<TControl *>(onInner),
+          static_cast<TControl *>(own), static_cast<TControl *>(onOwn), static_cast<TControl *>(alone)})
+        if (c->OnClick)
+            c->OnClick(c);
+    // A panel with a handler of its own takes its parent's first; its label then takes that one.
+    EXPECT_EQ(clicked, (QStringList{"card", "card", "card", "card", "card", "alone"}));
+    EXPECT_FALSE(loose->OnClick);
+
+    EXPECT_EQ(ClientToWindowOffset(card, TPoint{3, 4}), (TPoint{3, 4}));
 }
