@@ -248,17 +248,19 @@ void RegisterProjectFileTypes()
         }
 
         // Globs of shared-mime-info match in any letter case unless told otherwise.
+        const QString iconElement =
+            picture.isNull() ? QString() : QStringLiteral("    <icon name=\"%1\"/>\n").arg(iconName);
         const QByteArray mime =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                            "  <mime-type type=\"%1\">\n"
                            "    <comment>%2 project</comment>\n"
-                           "    <icon name=\"%3\"/>\n"
+                           "%3"
                            "    <glob pattern=\"*.zerazo\"/>\n"
                            "    <glob pattern=\"*.zuvor\"/>\n"
                            "  </mime-type>\n"
                            "</mime-info>\n")
-                .arg(mimeType, ProductName, iconName)
+                .arg(mimeType, ProductName, iconElement)
                 .toUtf8();
         const bool mimeChanged =
             WriteWhenChanged(data + QStringLiteral("mime/packages/") + QStringLiteral("quorvel.xml"), mime);

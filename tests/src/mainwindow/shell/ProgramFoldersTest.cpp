@@ -130,6 +130,7 @@ TEST_F(ProgramFolders, FirstStartMakesFoldersAndDesktopFilesAndASecondStartRewri
             Data + QStringLiteral("icons/hicolor/256x256/mimetypes/application-x-quorvel-project.png");
         EXPECT_EQ(QImage(icon).size(), QSize(256, 256));
         EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=") + icon + QLatin1Char('\n')));
+        EXPECT_TRUE(mime.contains(QStringLiteral("<icon name=\"application-x-quorvel-project\"/>")));
     }
     const QByteArray toolsRun = testsupport::ReadFileBytes(ToolLog());
     EXPECT_EQ(toolsRun,
@@ -169,6 +170,16 @@ TEST_F(ProgramFolders, ADamagedDesktopFileIsRewrittenAndOnlyItsToolRuns)
         testsupport::ReadFileBytes(Data + QStringLiteral("applications/quorvel.desktop")).contains("Exec="));
     EXPECT_EQ(testsupport::ReadFileBytes(ToolLog()),
               QStringLiteral("update-desktop-database %1applications\n").arg(Data).toUtf8());
+}
+
+TEST_F(ProgramFolders, WithoutTheProjectIconTheGenericVideoIconIsUsed)
+{
+    QFile::remove(Program.file(QStringLiteral("Resources/plvc_project.ico")));
+    Start();
+    EXPECT_TRUE(testsupport::ReadFileBytes(Data + QStringLiteral("applications/quorvel.desktop"))
+                    .contains("\nIcon=video-x-generic\n"));
+    EXPECT_FALSE(
+        testsupport::ReadFileBytes(Data + QStringLiteral("mime/packages/quorvel.xml")).contains("<icon"));
 }
 
 TEST(ProgramFoldersTexts, LauncherQuotesTheExecutable)
