@@ -184,8 +184,13 @@ bool SendToRunningCopy(const QString &Path, const QString &Name, int32_t Timeout
     const QByteArray payload = (QStringLiteral("e") + QFileInfo(Path).absoluteFilePath()).toUtf8();
     if (payload.size() > MaxMailslotMessage)
         return false;
+    const QString name = Name.isEmpty() ? DefaultMailslotName() : Name;
+    // A socket another user made under the name must not receive this user's paths.
+    const QFileInfo slotFile(name);
+    if (!slotFile.exists() || slotFile.ownerId() != ::getuid())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(Name.isEmpty() ? DefaultMailslotName() : Name);
+    socket.connectToServer(name);
     if (!socket.waitForConnected(TimeoutMs))
         return false;
     const auto length = static_cast<uint32_t>(payload.size());

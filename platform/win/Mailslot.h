@@ -70,5 +70,6 @@ private:
 QString DefaultMailslotName();
 
 // Sends "e" + the absolute form of Path to the copy listening on Name (the default when empty).
-// True when that copy took the message within TimeoutMs; false when no copy runs or it refused.
+// True when that copy took the message within TimeoutMs; false when no copy runs, it refused, or
+// the socket under the name belongs to another user.
 bool SendToRunningCopy(const QString &Path, const QString &Name = QString(), int32_t TimeoutMs = 3000);
