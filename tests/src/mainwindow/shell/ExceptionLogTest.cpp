@@ -5,11 +5,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProductInfo.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -109,6 +114,43 @@ TEST(ExceptionLog, AFailingReportIsSwallowed)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(log.Info().back().ExceptClass, QStringLiteral("std::out_of_range"));
     EXPECT_EQ(log.Info().back().ExceptUnit, QStringLiteral("std"));
+}
+
+// Without a report of its own the log shows the crash report window for the newest record, keeps
+// it in ExceptionForm while it shows, and ends the application.
+TEST(ExceptionLog, TheDefaultReportShowsTheWindowAndEndsTheApplication)
+{
+    TApplication app;
+    QStringList shownLines;
+    bool shownAsGlobal = false;
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [&shownLines, &shownAsGlobal, poll](int Left) {
+        if (ExceptionForm == nullptr || !ExceptionForm->Visible()) {
+            if (Left > 0)
+                QTimer::singleShot(10, QCoreApplication::instance(), [poll, Left] { (*poll)(Left - 1); });
+            return;
+        }
+        shownAsGlobal = true;
+        const TStrings &lines = ExceptionForm->MessageMemo->Lines();
+        for (int32_t i = 0; i < lines.Count(); ++i)
+            shownLines << lines.Strings(i);
+        ExceptionForm->SetModalResult(mrCancel);
+    };
+    QTimer::singleShot(0, QCoreApplication::instance(), [poll] { (*poll)(500); });
+    uint32_t now = 0;
+    {
+        TExceptionLog log([&now] { return now += 100; });
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(log.NewException(Exception(QStringLiteral("boom"))));
+        EXPECT_FALSE(log.NewException(EInOutError(QStringLiteral("disk full"))));
+    }
+    *poll = nullptr; // breaks the self-reference
+    EXPECT_TRUE(shownAsGlobal);
+    EXPECT_TRUE(shownLines.contains(QStringLiteral("Type: EInOutError")));
+    EXPECT_TRUE(shownLines.contains(QStringLiteral("Msg: disk full")));
+    EXPECT_TRUE(shownLines.contains(QStringLiteral("UnitProgram: ExceptionLog")));
+    EXPECT_EQ(ExceptionForm, nullptr);
+    EXPECT_TRUE(app.Terminated());
 }
 
 TEST(ExceptionForm, ReportLinesInOrder)
