@@ -5,13 +5,23 @@
 #include "platform/win/PrivateTemp.h"
 #include "platform/win/Windows.h"
 #include "src/export/CommandLineExport.h"
+#include "src/foundation/AppDataManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/tracking/FrameImageEnglish.h"
+#include "src/tracking/TrackingAPI.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -22,6 +32,68 @@ QStringList Arguments(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     return args;
+}
+
+// The modules the editor stands on, brought up in their order and taken down in the reverse one.
+class TEditorModules
+{
+public:
+    TEditorModules()
+    {
+        AppLogInitialization();
+        ConstsInitialization();
+        LanguagesInitialization();
+        TrackingAPIInitialization();
+        FrameImageEnglishInitialization();
+        AppDataManagerInitialization();
+        TempManagerInitialization();
+    }
+    ~TEditorModules()
+    {
+        TempManagerFinalization();
+        AppDataManagerFinalization();
+        FrameImageEnglishFinalization();
+        TrackingAPIFinalization();
+        LanguagesFinalization();
+        ConstsFinalization();
+        AppLogFinalization();
+    }
+    TEditorModules(const TEditorModules &) = delete;
+    TEditorModules &operator=(const TEditorModules &) = delete;
+};
+
+int RunEditor(TApplication &Application, const QStringList &Args)
+{
+    const TEditorModules modules;
+    RunsToolsCount = GetToolsRunCount(true);
+    if (TrackingAPI && AppDataManager)
+        TrackingAPI->InitSDK(QStringLiteral("FBGRLM-GHBD"), ProgramVersion, QString(),
+                             AppDataManager->AppDirectory + QStringLiteral("LogsPLAVIC/"), QString());
+
+    MainFormCreated = false;
+    auto window = std::make_unique<TMainForm>(nullptr, Args);
+    if (!MainFormCreated) {
+        // The first construction failed half-way: everything it made goes, and a new window is
+        // built once more from nothing.
+        window.reset();
+        MainFormCreated = false;
+        window = std::make_unique<TMainForm>(nullptr, Args);
+        if (!MainFormCreated) {
+            ShowMessageBox(QStringLiteral("Quorvel could not start: the main window failed to build. "
+                                          "Details are in the program's log."),
+                           MB_OK | MB_ICONERROR);
+            if (TrackingAPI)
+                TrackingAPI->FinalSDK();
+            return 1;
+        }
+    }
+    Application.SetMainForm(window.get());
+    window->Show();
+    Application.Run();
+    window.reset();
+    if (TrackingAPI)
+        TrackingAPI->FinalSDK();
+    return 0;
 }
 
 } // namespace
@@ -64,11 +136,5 @@ int ProgramMain(int argc, char *argv[])
         return status;
     }
 
-    // Until the program start-up is built, the editor opens an empty main window.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
-    window.resize(1280, 800);
-    window.show();
-    application.Run();
-    return 0;
+    return RunEditor(application, args);
 }

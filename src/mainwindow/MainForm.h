@@ -1,0 +1,263 @@
+#pragma once
+// TMainForm: the editor's one main window. It owns the project document, the timeline control, the
+// preview engines and the audio player for the whole run. Its members are grouped by subject; each
+// group's code lives in its own file under shell/, media/ or editing/.
+#include "platform/vcl/Forms.h"
+#include "src/project/ProjectHost.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TActionsMusic;
+class TBassPlayer;
+class TBitmap;
+class TBitmap32;
+class TItemPreviewRefresher;
+class TLabel;
+class TMainMenu;
+class TMenuItem;
+class TOpenDialog;
+class TPageControl;
+class TPanel;
+class TPlayerVideoLayers;
+class TPlayers;
+class TProgressBar;
+class TProjectVideoEditor;
+class TRecentMenu;
+class TSaveDialog;
+class TSpeedButton;
+class TSplitter;
+class TTabSheet;
+class TTimeLineEx;
+class TTimeLineModel;
+class TTimer;
+class TTrackBar;
+class TVyqProjectView;
+
+class TMainFormHosts;
+
+// The cached picture of the current slide or video layer.
+struct TPreviewCurFrameRec {
+    std::unique_ptr<TBitmap32> FPreview;
+    int32_t FIndex = -1;
+    int64_t FPTS = -1;
+    bool IsSlide = false;
+};
+
+// Set true by the construction at its completion point; read once by the start-up.
+extern bool MainFormCreated;
+// The one main window, from the moment its object exists.
+extern class TMainForm *MainForm;
+
+// Posted and sent messages of the main window.
+constexpr uint32_t WM_INSTANCE_PARAMS = 0x0400 + 1;
+constexpr uint32_t WM_MENU_ITEM_CLICK = 0x0400 + 2;
+constexpr uint32_t WM_UPDATE_VISIBLE_LAYERS = 0x0400 + 10;
+constexpr uint32_t WM_OPEN_RECENT_PROJECT = 0x0400 + 11;
+constexpr uint32_t WM_DELETE_SELECTED_CLIP = 0x0400 + 13;
+constexpr uint32_t WM_SELECT_PLAYING_CLIP = 0x0400 + 1002;
+constexpr uint32_t WM_REINIT_BASS = 0x0400 + 1003;
+
+class TMainForm : public TForm, public TProjectHost
+{
+public:
+    // Builds the components and runs the construction; Params are the program's command-line
+    // arguments (without the program itself).
+    TMainForm(TComponent *AOwner, const QStringList &Params);
+    ~TMainForm() override;
+    TMainForm(const TMainForm &) = delete;
+    TMainForm &operator=(const TMainForm &) = delete;
+
+    // ---- Construction (shell/MainFormCreate.cpp) ----
+    void FormCreate(TObject *Sender);
+    void FormDestroy(TObject *Sender);
+    bool Created() const { return FCreated; }
+
+    // ---- Form resource (shell/MainFormComponents.cpp) ----
+    TPanel *PanelMainTop = nullptr;
+    TPanel *PanelForm = nullptr;
+    TPanel *PanelTimeLine = nullptr;
+    TSplitter *SplitterTimeLine = nullptr;
+    TPanel *PanelMain = nullptr;
+    TPanel *PanelWork = nullptr;
+    TSplitter *SplitterPlayer = nullptr;
+    TPanel *PanelPlayer = nullptr;
+    TPanel *PanelToolsButton = nullptr;
+    TPanel *sPanelStart = nullptr;
+    TPanel *PanelStatusBar = nullptr;
+    TLabel *LabelPrjDuration = nullptr;
+    TLabel *LabelPrjClipCount = nullptr;
+    TLabel *LabelFPS = nullptr;
+    TPageControl *PageControl = nullptr;
+    TTabSheet *PageFiles = nullptr;
+    TPanel *PanelVYQ = nullptr;
+    TVyqProjectView *VyqProjectView = nullptr;
+    TPanel *PanelPlayerControls = nullptr;
+    TSpeedButton *ButtonPlay = nullptr;
+    TSpeedButton *ButtonBackStep = nullptr;
+    TSpeedButton *ButtonNextStep = nullptr;
+    TSpeedButton *ButtonMute = nullptr;
+    TSpeedButton *ButtonPlayFullScreen = nullptr;
+    TSpeedButton *ButtonPrjRatio = nullptr;
+    TTrackBar *ProgressBar = nullptr;
+    TLabel *LabelTime = nullptr;
+    TSpeedButton *SpeedButtonUndo = nullptr;
+    TSpeedButton *SpeedButtonRedo = nullptr;
+    TTimeLineEx *TimeLine = nullptr;
+    TOpenDialog *OpenPrjDialog = nullptr;
+    TSaveDialog *SavePrjDialog = nullptr;
+
+    // The menu tree; the menu bar is built from it.
+    TMainMenu *MainMenu = nullptr;
+    TMenuItem *MainMenuFile = nullptr;
+    TMenuItem *MI_NewProject = nullptr;
+    TMenuItem *MenuItemFileOpenProject = nullptr;
+    TMenuItem *MenuItemFileOpenRecentFiles = nullptr;
+    TMenuItem *MenuItemFileSaveProject = nullptr;
+    TMenuItem *MenuItemFileSaveProjectAs = nullptr;
+    TMenuItem *MenuItemExit = nullptr;
+    TMenuItem *MainMenuEdit = nullptr;
+    TMenuItem *MenuItemUndo = nullptr;
+    TMenuItem *MenuItemRedo = nullptr;
+
+    // Timers of the window.
+    TTimer *TimerStart = nullptr;
+    TTimer *TimerLoadBkp = nullptr;
+    TTimer *TimerPrjBakup = nullptr;
+    TTimer *TimerView = nullptr;
+    TTimer *TimerPosition = nullptr;
+    TTimer *TimerLoadVideo = nullptr;
+    TTimer *TimerResize = nullptr;
+
+    // ---- Project model, engines and players ----
+    std::unique_ptr<TProjectVideoEditor> Editor;
+    std::unique_ptr<TPlayers> FFPlayers;
+    std::unique_ptr<TPlayerVideoLayers> fPlayerVideoLayers;
+    std::unique_ptr<TActionsMusic> FActionsMusic;
+    TBassPlayer *BassPlayer = nullptr;
+    std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
+    TTimeLineModel *TimeLineModel() const;
+
+    // Guards the layer view's layers against the painting (see the players and the tick).
+    std::mutex CS_UpdateLayer;
+    std::mutex CS_CurPrewUpdater;
+    std::mutex CS_TransitionVideoUpdater;
+    std::recursive_mutex LockTemplate;
+
+    QString AppDataPath;
+    QString ProgramTemp;
+    QStringList Params;
+
+    // Compositing buffers of the preview and the current-frame picture.
+    std::unique_ptr<TBitmap32> FDestination32;
+    std::unique_ptr<TBitmap32> FSource32;
+    TPreviewCurFrameRec PreviewCurFrameRec;
+    int32_t _FFrameWidth = 800;
+    int32_t _FFrameHeight = 450;
+    int32_t VideoWidth = 0;
+    int32_t VideoHeigth = 0;
+
+    // ---- First show (shell/FirstShow.cpp) ----
+    void FormShow(TObject *Sender);
+    void FormActivate(TObject *Sender);
+    void TimerStartTimer(TObject *Sender);
+    void TimerLoadBkpTimer(TObject *Sender);
+    QString FBkpFile;
+    bool FStart = true;
+    bool FWelcome = false;
+    bool FLockResizeTimeLine = true;
+
+    // ---- Project lifecycle (shell/ProjectNew.cpp, ProjectOpen.cpp, ProjectSave.cpp) ----
+    void MI_NewProjectClick(TObject *Sender);
+    void MenuItemFileOpenProjectClick(TObject *Sender);
+    void MenuItemFileOpenRecentFilesLoadClick(TObject *Sender);
+    // Opens FileName after offering to save a changed project; false when the user cancelled.
+    bool OpenProjectWithSavePrompt(const QString &FileName);
+    void ProjectOpen(const QString &FileName);
+    void MenuItemFileSaveProjectClick(TObject *Sender);
+    void MenuItemFileSaveProjectAsClick(TObject *Sender);
+    // A project has content: a slide, layer, video layer, music or voice track.
+    bool ProjectHasContent() const;
+    // Saves under the project's own name (".zuvor" becomes ".zerazo"); false with the error shown.
+    bool SaveProjectUnderItsName();
+    // Writes the project to FileName; false with the error shown (the backup timer runs on).
+    bool WriteProjectFile(const QString &FileName);
+    // Stores the layer view's document into the project.
+    void SaveTemplate() override;
+    void LoadEmptyTemplate();
+    // VideoWidth and VideoHeigth from the first slide and the project's ratio.
+    void TakeFrameSizeFromFirstSlide();
+    int32_t fTrkTpPrj = 0;
+    bool fTrkPrjSave = false;
+    bool fTrkVideoCreate = false;
+
+    // ---- Closing (shell/MainFormClose.cpp) ----
+    void FormCloseQuery(TObject *Sender, bool &CanClose);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void UndoRedoTestEnable();
+    // Stops and joins the window's worker threads (closing).
+    void StopWorkerThreads();
+
+    // ---- Settings (shell/Settings.cpp) ----
+    void LoadSettings();
+    void SaveSettings();
+
+    // ---- Messages and status bar (shell/MainFormMessages.cpp) ----
+    void WndProc(TMessage &Message) override;
+    void UpdateStatusBar();
+    void UpdateProgressBar();
+    void UpdateRatioMenus();
+    // Opens each project path handed over by another copy of the program.
+    void InstanceParams();
+
+    // ---- Preview playback (media/Playback.cpp) ----
+    void ButtonPlayClick(TObject *Sender);
+    void PlaybackStart();
+    void PlaybackStop();
+    void EnablePlayerConrtols(bool Value);
+    void UpdatePlayerControls();
+    void OutVideoPosition(int64_t Position);
+    // The project just loaded: first slide selected, the preview at its start.
+    void AfterProjectLoaded();
+
+    // ---- Undo history (editing/) ----
+    void ClearHistory();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // ---- Timers (shell/MainFormTimers.cpp) ----
+    void TimerPrjBakupTimer(TObject *Sender);
+
+    // ---- Project host ----
+    void SetCaption(const QString &Value) override;
+    void ShowMessage(const QString &Text, uint32_t Flags) override;
+    int32_t FileNotFound(QString &FileName) override;
+    void FitScaleToDuration(int64_t Duration) override;
+    void ResetTimeLineView() override;
+    void WavesPauseExtract() override;
+    void WavesResumeExtract() override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void CreatePhase1();
+    void CreatePhase2();
+    void CreatePhase3();
+    void CreatePhase4();
+    void CreatePhase5();
+    void CreatePhase6();
+    // Frees what a construction made, so that it can be run again.
+    void TearDown();
+    // The tracking event of the work that ends (new, opened or quick project).
+    void SendWorkEndEvent();
+    // The save prompts before another project replaces this one; false when the command must end.
+    bool SavePromptBeforeOpen();
+    bool SavePromptBeforeNew();
+
+    std::unique_ptr<TMainFormHosts> FHosts;
+    std::unique_ptr<TRecentMenu> FRecentMenu;
+    bool FCreated = false;
+};

@@ -1,0 +1,155 @@
+// The first show: the project of the command line or the editor, and the offer of a backup.
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/RecentProjects.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+// The recent-projects submenu as the document's recent list fills it.
+class TRecentMenuItems : public TRecentMenu
+{
+public:
+    TRecentMenuItems(TMainForm &Form, TMenuItem *Menu) : FForm(Form), FMenu(Menu) {}
+    void HideItems() override
+    {
+        for (int32_t i = 0; i < FMenu->Count(); ++i)
+            FMenu->Items(i)->SetVisible(false);
+    }
+    void ShowItem(int32_t Index, const QString &Name, const QString &Caption) override
+    {
+        while (FMenu->Count() <= Index) {
+            auto *item = new TMenuItem(&FForm);
+            item->SetTag(FMenu->Count());
+            item->OnClick = [this](TObject *Sender) { FForm.MenuItemFileOpenRecentFilesLoadClick(Sender); };
+            FMenu->Add(item);
+        }
+        TMenuItem *item = FMenu->Items(Index);
+        item->SetName(Name);
+        item->SetCaption(Caption);
+        item->SetTag(Index);
+        item->SetVisible(true);
+    }
+
+private:
+    TMainForm &FForm;
+    TMenuItem *FMenu;
+};
+
+bool IsProjectFileName(const QString &FileName)
+{
+    const QString ext = QFileInfo(FileName).suffix().toUpper();
+    return ext == QLatin1String("ZUVOR") || ext == QLatin1String("ZERAZO");
+}
+
+} // namespace
+
+void TMainForm::FormShow(TObject *)
+{
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("[FormShow] Start"));
+    if (!Editor->MenuItemRecentProjects) {
+        FRecentMenu = std::make_unique<TRecentMenuItems>(*this, MenuItemFileOpenRecentFiles);
+        Editor->MenuItemRecentProjects = FRecentMenu.get();
+        Editor->SetProgramTemp(IncludeTrailingPathDelimiter(AppDataPath));
+    }
+    // Without a start window the editor shows at once; with parameters the first project among
+    // them opens after the window has painted.
+    if (!Params.isEmpty()) {
+        TimerStart->SetTag(2);
+        TimerStart->SetInterval(100);
+        TimerStart->SetEnabled(true);
+    }
+    FLockResizeTimeLine = false;
+
+    if (FStart) {
+        FStart = false;
+        QString bkp;
+        try {
+            TRegistry reg;
+            if (OpenSettingsKey(&reg) && reg.ValueExists(QStringLiteral("LastBackupFile"))) {
+                bkp = reg.ReadString(QStringLiteral("LastBackupFile"));
+                if (!bkp.isEmpty() && !FileExists(bkp)) {
+                    bkp.clear();
+                    TProjectBackups::DelBkpFromRegisrty();
+                }
+            }
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("FormShow LastBackupFile: ") + QString::fromUtf8(E.what()));
+        }
+        FBkpFile.clear();
+        if (!bkp.isEmpty()) {
+            FBkpFile = bkp;
+            TimerLoadBkp->SetEnabled(true);
+        } else {
+            TimerPrjBakup->SetEnabled(true);
+        }
+    }
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("[FormShow] End"));
+}
+
+void TMainForm::TimerStartTimer(TObject *)
+{
+    TimerStart->SetEnabled(false);
+    if (TimerStart->Tag() != 2)
+        return;
+    try {
+        for (const QString &param : std::as_const(Params)) {
+            if (!IsProjectFileName(param))
+                continue;
+            OpenProjectWithSavePrompt(QFileInfo(param).absoluteFilePath());
+            break;
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TimerStartTimer: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::TimerLoadBkpTimer(TObject *)
+{
+    TimerLoadBkp->SetEnabled(false);
+    const int32_t answer =
+        ShowMessageBoxStyled(MSG_QUE_CREATE_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(), nullptr);
+    if (answer == IDYES)
+        OpenProjectWithSavePrompt(FBkpFile);
+    else
+        DeleteFile(FBkpFile);
+    TimerPrjBakup->SetEnabled(true);
+}
+
+void TMainForm::FormActivate(TObject *)
+{
+    if (!FWelcome)
+        return;
+    // The welcome page is a later addition; its registry marks are written so it is not due again.
+    FWelcome = false;
+    try {
+        TRegistry reg;
+        if (reg.OpenKey(SettingsKeyPath() + QStringLiteral("\\Settings"), true)) {
+            reg.WriteBool(QStringLiteral("Welcome"), true);
+            reg.WriteBool(QStringLiteral("Welcome") + ProgramVersion, true);
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("FormActivate: ") + QString::fromUtf8(E.what()));
+    }
+}

@@ -1,0 +1,254 @@
+// The main window's construction in its six phases, and its destruction.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/BassPlayer.h"
+#include "src/export/HardwareProbe.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/preview/PlayerVideoLayers.h"
+#include "src/preview/Players.h"
+#include "src/preview/Refresher.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/RecentProjects.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+
+bool MainFormCreated = false;
+TMainForm *MainForm = nullptr;
+
+namespace
+{
+
+// Runs one step whose failure must not stop the construction; the failure is logged.
+template <class F> void Tolerant(const char *Routine, F &&Step)
+{
+    try {
+        Step();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("[FormCreate] %1: %2")
+                             .arg(QLatin1String(Routine), QString::fromUtf8(E.what())));
+    }
+}
+
+} // namespace
+
+TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOwner), Params(AParams)
+{
+    MainForm = this;
+    CreateComponents();
+    OnShow = [this](TObject *Sender) { FormShow(Sender); };
+    OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
+    OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
+    TimerStart->SetOnTimer([this](TObject *Sender) { TimerStartTimer(Sender); });
+    TimerLoadBkp->SetOnTimer([this](TObject *Sender) { TimerLoadBkpTimer(Sender); });
+    TimerPrjBakup->SetOnTimer([this](TObject *Sender) { TimerPrjBakupTimer(Sender); });
+    MI_NewProject->OnClick = [this](TObject *Sender) { MI_NewProjectClick(Sender); };
+    MenuItemFileOpenProject->OnClick = [this](TObject *Sender) { MenuItemFileOpenProjectClick(Sender); };
+    MenuItemFileSaveProject->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectClick(Sender); };
+    MenuItemFileSaveProjectAs->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectAsClick(Sender); };
+    MenuItemExit->OnClick = [this](TObject *) { Close(); };
+    ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
+    try {
+        FormCreate(this);
+    } catch (const Exception &E) {
+        // Reported as the window framework reports an error of a creation handler; the start-up
+        // sees the completion flag still false and builds a new window.
+        if (AppLog)
+            AppLog->LogE(E);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("[FormCreate] ") + QString::fromUtf8(E.what()));
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy(this);
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+TTimeLineModel *TMainForm::TimeLineModel() const
+{
+    return TimeLine->Model();
+}
+
+void TMainForm::FormCreate(TObject *)
+{
+    CreatePhase1();
+    CreatePhase2();
+    CreatePhase3();
+    CreatePhase4();
+    CreatePhase5();
+    CreatePhase6();
+}
+
+void TMainForm::CreatePhase1()
+{
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("[FormCreate] Start"));
+    ProbeHardwareEncoders();
+    // Timeline texts from the string table.
+    TimeLine->FHintAddFrame = TimeLineHintAddFrame;
+    TimeLine->FHintCutLayer = TimeLineHintCutLayer;
+    TimeLine->FHintCutMusic = TimeLineHintCutMusic;
+    TimeLine->FHintEffectDuration = TimeLineHintEffectDuration;
+    TimeLine->FHintTimeLineAdd = TimeLineHintTimeLineAdd;
+    TimeLine->FSecText = TimeLineSecText;
+    // The project dialogs' filters.
+    OpenPrjDialog->Filter = PROJECT_FILTER_CAPTION + QStringLiteral("|*.zuvor;*.zerazo;*.ZUVOR;*.ZERAZO");
+    OpenPrjDialog->DefaultExt = QStringLiteral("zerazo");
+    SavePrjDialog->Filter = PROJECT_FILTER_CAPTION + QStringLiteral("|*.zerazo");
+    // New files get the current extension; a typed ".zuvor" stays.
+    SavePrjDialog->DefaultExt = QStringLiteral("zerazo");
+}
+
+void TMainForm::CreatePhase2()
+{
+    Tolerant("CurrentVersion", [] {
+        TRegistry reg;
+        if (!OpenSettingsKey(&reg))
+            return;
+        if (!reg.ValueExists(QStringLiteral("ExeName")))
+            reg.WriteString(QStringLiteral("ExeName"), QStringLiteral("quorvel"));
+        reg.WriteString(QStringLiteral("CurrentVersion"), ProgramVersion);
+    });
+    FBkpFile.clear();
+    FStart = true;
+    PreviewCurFrameRec.FIndex = -1;
+    PreviewCurFrameRec.FPTS = -1;
+
+    if (AppLog) {
+        const auto screens = QGuiApplication::screens();
+        AppLog->LogI(QStringLiteral("Monitors"));
+        AppLog->LogI(QStringLiteral("Count = %1").arg(screens.size()));
+        AppLog->LogI(QStringLiteral("_______________________________"));
+        for (int i = 0; i < screens.size(); ++i) {
+            const QRect g = screens[i]->geometry();
+            AppLog->LogI(QStringLiteral("[%1]").arg(i));
+            AppLog->LogI(QStringLiteral("Left=%1").arg(g.left()));
+            AppLog->LogI(QStringLiteral("Top=%1").arg(g.top()));
+            AppLog->LogI(QStringLiteral("Width=%1").arg(g.width()));
+            AppLog->LogI(QStringLiteral("Height=%1").arg(g.height()));
+        }
+        AppLog->LogI(QStringLiteral("_______________________________"));
+    }
+
+    FLockResizeTimeLine = true;
+    _FFrameWidth = 800;
+    _FFrameHeight = 450;
+    VyqProjectView->SetColor(clBlack);
+    FSource32 = std::make_unique<TBitmap32>();
+    FSource32->SetSize(_FFrameWidth, _FFrameHeight);
+    FSource32->Clear(0xFF000000);
+    FDestination32 = std::make_unique<TBitmap32>();
+    FDestination32->SetSize(_FFrameWidth, _FFrameHeight);
+}
+
+void TMainForm::CreatePhase3()
+{
+    // Numbers always read and write with a point, whatever the system's locale.
+    QLocale::setDefault(QLocale::c());
+    FHosts = std::make_unique<TMainFormHosts>(*this);
+    Editor = std::make_unique<TProjectVideoEditor>(this);
+    Editor->StoryBoard = TimeLine->Model();
+    Editor->SetLayersData(QString());
+    AppDataPath = AppDataFolder;
+    ProgramTemp = GetTempPath();
+    TimeLine->SetMode(tlmTimeLine);
+}
+
+void TMainForm::CreatePhase4()
+{
+    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model());
+    FFPlayers->SetVyqViewColor(VyqProjectView->EffectiveColor());
+    FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
+    fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(TimeLine->Model());
+    fPlayerVideoLayers->FCS_UpdateLayer = &CS_UpdateLayer;
+
+    UpdateStatusBar();
+    UpdateProgressBar();
+    ButtonPlay->SetDown(false);
+    ProgressBar->SetPosition(ProgressBar->Min());
+    EnablePlayerConrtols(false);
+    SetCaption(QStringLiteral("Quorvel"));
+    TimeLine->TimeLineBlock()->SetScale(12.0);
+    if (TimeLine->Editor())
+        TimeLine->Editor()->SetIncrement(100);
+
+    const QString bass = ProgramFolder + QStringLiteral("Bass/bass.dll");
+    const QString bassFx = ProgramFolder + QStringLiteral("Bass/bass_fx.dll");
+    BassPlayer = new TBassPlayer(this);
+    BassPlayer->SetName(QStringLiteral("BassPlayer"));
+    BassPlayer->Init(Handle());
+    FActionsMusic = std::make_unique<TActionsMusic>(&FHosts->Music, bass, bassFx);
+
+    PreviewRefresher = std::make_unique<TItemPreviewRefresher>(FHosts->Refresher);
+    PreviewRefresher->Start();
+
+    PageControl->SetActivePageIndex(0);
+}
+
+void TMainForm::CreatePhase5()
+{
+    // The catalogues of titles, transitions, pictures and effects come with their pages.
+}
+
+void TMainForm::CreatePhase6()
+{
+    MainFormCreated = true;
+    FCreated = true;
+    Tolerant("LoadSettings", [this] { LoadSettings(); });
+    UndoRedoTestEnable();
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("[FormCreate] End"));
+}
+
+void TMainForm::FormDestroy(TObject *)
+{
+    TearDown();
+}
+
+void TMainForm::TearDown()
+{
+    // Every timer off first: none may fire into half-freed members.
+    for (TTimer *t :
+         {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize})
+        if (t)
+            t->SetEnabled(false);
+    if (PreviewRefresher) {
+        PreviewRefresher->Shutdown();
+        PreviewRefresher.reset();
+    }
+    FFPlayers.reset();
+    fPlayerVideoLayers.reset();
+    FActionsMusic.reset();
+    Editor.reset();
+    FDestination32.reset();
+    FSource32.reset();
+    PreviewCurFrameRec.FPreview.reset();
+    FHosts.reset();
+}

@@ -1,0 +1,97 @@
+#include "src/mainwindow/shell/MainFormHosts.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <cmath>
+
+TTimeLineModel *TMainFormMusicHost::TimeLine() const
+{
+    return FForm.TimeLine->Model();
+}
+
+int32_t TMainFormMusicHost::PlayingSlideIndex() const
+{
+    return FForm.FFPlayers ? FForm.FFPlayers->FilePlayIndex() : -1;
+}
+
+int64_t TMainFormMusicHost::ProjectDuration() const
+{
+    return FForm.Editor ? FForm.Editor->GetProjectDuration() : 0;
+}
+
+int64_t TMainFormMusicHost::PositionMax() const
+{
+    return FForm.ProgressBar->Max();
+}
+
+int64_t TMainFormMusicHost::Position() const
+{
+    return FForm.ProgressBar->Position();
+}
+
+void TMainFormMusicHost::SetTracksMute(bool, bool)
+{
+    FForm.TimeLine->InvalidateComponent(true);
+}
+
+void TMainFormMusicHost::SetVolumeControlMain(bool, TVolumeMapControl *)
+{
+    FForm.TimeLine->InvalidateComponent(true);
+}
+
+TTimeLineModel *TMainFormRefresherHost::TimeLine()
+{
+    return FForm.TimeLine ? FForm.TimeLine->Model() : nullptr;
+}
+
+TPoint TMainFormRefresherHost::ProjectRatio()
+{
+    return FForm.Editor ? FForm.Editor->Ratio() : TPoint{0, 0};
+}
+
+TPoint TMainFormRefresherHost::VideoFrameSize()
+{
+    return {FForm.VideoWidth, FForm.VideoHeigth};
+}
+
+TFloatPoint TMainFormRefresherHost::LayerViewFormatSize()
+{
+    TVyqView *view = FForm.VyqProjectView->View();
+    if (view && view->Format())
+        return view->Format()->PaperSize();
+    return {float(FForm._FFrameWidth), float(FForm._FFrameHeight)};
+}
+
+TPoint TMainFormRefresherHost::ThumbnailSize()
+{
+    const TPoint r = StoryBoardRatio();
+    constexpr int32_t Height = 90;
+    return {r.Y > 0 ? int32_t(std::lround(double(Height) * r.X / r.Y)) : 160, Height};
+}
+
+TPoint TMainFormRefresherHost::StoryBoardRatio()
+{
+    return FForm.Editor ? FForm.Editor->StoryBoardRatio : TPoint{16, 9};
+}
+
+void TMainFormRefresherHost::LockCanvas()
+{
+    FForm.TimeLine->LockPaint();
+}
+
+void TMainFormRefresherHost::UnlockCanvas()
+{
+    FForm.TimeLine->UnlockPaint();
+}
+
+void TMainFormRefresherHost::Repaint()
+{
+    FForm.TimeLine->InvalidateComponent(true);
+}

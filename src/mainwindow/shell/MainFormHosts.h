@@ -1,0 +1,47 @@
+#pragma once
+// What the audio rows and the slide-picture refresher read of the main window, answered by the
+// window's own members.
+#include "src/audio/ActionsMusic.h"
+#include "src/preview/RefresherHost.h"
+
+class TMainForm;
+
+class TMainFormMusicHost : public TActionsMusicHost
+{
+public:
+    explicit TMainFormMusicHost(TMainForm &Form) : FForm(Form) {}
+    TTimeLineModel *TimeLine() const override;
+    int32_t PlayingSlideIndex() const override;
+    int64_t ProjectDuration() const override;
+    int64_t PositionMax() const override;
+    int64_t Position() const override;
+    void SetTracksMute(bool MusicRow, bool Value) override;
+    void SetVolumeControlMain(bool MusicRow, TVolumeMapControl *Map) override;
+
+private:
+    TMainForm &FForm;
+};
+
+class TMainFormRefresherHost : public TRefresherHost
+{
+public:
+    explicit TMainFormRefresherHost(TMainForm &Form) : FForm(Form) {}
+    TTimeLineModel *TimeLine() override;
+    TPoint ProjectRatio() override;
+    TPoint VideoFrameSize() override;
+    TFloatPoint LayerViewFormatSize() override;
+    TPoint ThumbnailSize() override;
+    TPoint StoryBoardRatio() override;
+    void LockCanvas() override;
+    void UnlockCanvas() override;
+    void Repaint() override;
+
+private:
+    TMainForm &FForm;
+};
+
+struct TMainFormHosts {
+    explicit TMainFormHosts(TMainForm &Form) : Music(Form), Refresher(Form) {}
+    TMainFormMusicHost Music;
+    TMainFormRefresherHost Refresher;
+};

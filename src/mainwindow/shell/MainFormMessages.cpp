@@ -1,0 +1,86 @@
+// The main window's own messages, the status bar and the position bar's range.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Messages.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/StringTable.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QSet>
+
+namespace
+{
+
+QString RatioCaption(const TProjectVideoEditor &Editor)
+{
+    if (Editor.AutoRatio())
+        return CAPTION_RATIO_AUTO;
+    const TPoint r = Editor.Ratio();
+    const QString text = QStringLiteral("%1:%2").arg(r.X).arg(r.Y);
+    static const QSet<QString> Known{QStringLiteral("16:9"), QStringLiteral("5:4"), QStringLiteral("4:3"),
+                                     QStringLiteral("9:16"), QStringLiteral("4:5"), QStringLiteral("3:4"),
+                                     QStringLiteral("1:1")};
+    return Known.contains(text) ? text : CAPTION_RATIO_OTHER;
+}
+
+} // namespace
+
+void TMainForm::UpdateStatusBar()
+{
+    if (!Editor)
+        return;
+    int64_t seconds = Editor->GetProjectDuration() / 1000;
+    if (seconds < 0)
+        seconds = 0;
+    const int32_t slides = TimeLine->Model()->FrameList()->Count();
+    const QString duration = CAPTION_PROJECT_DURATION + QStringLiteral(":  ") + SecToTimeStr(seconds, true);
+    const QString clips = CAPTION_NUMBER_CLIP + QStringLiteral(": ") + QString::number(slides);
+    try {
+        if (slides > 0) {
+            LabelPrjDuration->SetCaption(duration);
+            LabelPrjClipCount->SetCaption(clips);
+            LabelPrjClipCount->SetVisible(true);
+            LabelFPS->SetVisible(true);
+        } else {
+            LabelPrjDuration->SetCaption(CAPTION_COUNT0_CLIP);
+            LabelPrjClipCount->SetVisible(false);
+            LabelFPS->SetVisible(false);
+        }
+        ButtonPrjRatio->SetCaption(RatioCaption(*Editor));
+        OutVideoPosition(TimeLine->TimeLineBlock()->TimePosition());
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("UpdateStatusBar: ") + QString::fromUtf8(E.what()));
+        LabelPrjClipCount->SetCaption(clips);
+        LabelPrjDuration->SetCaption(duration);
+    }
+}
+
+void TMainForm::UpdateProgressBar()
+{
+    ProgressBar->SetMax(int32_t(std::min<int64_t>(Editor->ProjectDuration(), INT32_MAX)));
+    EnablePlayerConrtols(true);
+}
+
+void TMainForm::WndProc(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case WM_COPYDATA:
+        // The screen recorder's channel: nothing here talks on it.
+        Message.Result = 0;
+        return;
+    case WM_INSTANCE_PARAMS:
+        InstanceParams();
+        return;
+    default:
+        break;
+    }
+    TForm::WndProc(Message);
+}
+
+void TMainForm::InstanceParams() {}

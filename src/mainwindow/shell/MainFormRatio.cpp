@@ -1,0 +1,7 @@
+// The project ratio as the window shows it.
+#include "src/mainwindow/MainForm.h"
+
+void TMainForm::UpdateRatioMenus()
+{
+    UpdateStatusBar();
+}

@@ -1,0 +1,143 @@
+// New project: the editor emptied after the offer to save the current project.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Sets a flag for the lifetime of the guard.
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &Flag) : FFlag(Flag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = false; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
+bool TMainForm::SavePromptBeforeNew()
+{
+    if (Editor->PrjFileName().isEmpty() && Editor->Modified()) {
+        const int32_t answer =
+            ShowMessageBoxStyled(MSG_PROJECT_NEW, MB_YESNOCANCEL | MB_ICONINFORMATION, QString(), nullptr);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES) {
+            const TFlagGuard quiet(NoHistoryHint);
+            MenuItemFileSaveProjectAsClick(nullptr);
+            if (Editor->PrjFileName().isEmpty())
+                return false;
+        }
+    } else if (Editor->Modified()) {
+        const int32_t answer =
+            ShowMessageBoxStyled(MSG_PROJECT_CHANGE, MB_YESNOCANCEL | MB_ICONINFORMATION, QString(), nullptr);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES) {
+            const TFlagGuard quiet(NoHistoryHint);
+            MenuItemFileSaveProjectClick(nullptr);
+            // A save that failed leaves the project modified: nothing is replaced.
+            if (Editor->PrjFileName().isEmpty() || Editor->Modified())
+                return false;
+        }
+    }
+    return true;
+}
+
+void TMainForm::MI_NewProjectClick(TObject *)
+{
+    if (FFPlayers->Playing())
+        PlaybackStop();
+    EnablePlayerConrtols(false);
+    SendWorkEndEvent();
+    fTrkTpPrj = 1;
+    fTrkPrjSave = false;
+    fTrkVideoCreate = false;
+
+    EnablePlayerConrtols(true);
+    if (!SavePromptBeforeNew()) {
+        UpdatePlayerControls();
+        return;
+    }
+    FFPlayers->SeekAbort(true);
+
+    Editor->SetRatio(16, 9);
+    Editor->SetAutoRatio(false);
+    UpdateRatioMenus();
+
+    SetEnabled(false);
+    try {
+        FFPlayers->PlayersStop(true);
+        TimerView->SetEnabled(false);
+        ClearHistory();
+        UndoRedoTestEnable();
+
+        Editor->NewProject();
+        TimerPrjBakup->SetEnabled(false);
+        TimerPrjBakup->SetEnabled(true);
+        TimeLine->InvalidateComponent(false);
+
+        Editor->SetLayersData(QString());
+        PreviewCurFrameRec.FPTS = -1;
+        PreviewCurFrameRec.FIndex = -1;
+        LoadEmptyTemplate();
+        TimeLine->TimeLineBlock()->SetTimePosition(0);
+        UpdateStatusBar();
+        UpdateProgressBar();
+
+        const TPoint ratio = Editor->Ratio();
+        if (ratio.X > 0 && ratio.Y > 0)
+            Editor->StoryBoardRatio.X =
+                int32_t(std::nearbyint(double(Editor->StoryBoardRatio.Y) / ratio.Y * ratio.X));
+        TimeLine->InvalidateComponent(true);
+    } catch (...) {
+        SetEnabled(true);
+        throw;
+    }
+    SetEnabled(true);
+    UpdatePlayerControls();
+}
+
+void TMainForm::LoadEmptyTemplate()
+{
+    const std::lock_guard lock(LockTemplate);
+    LoadVyqTemplateFromString(VyqProjectView, QString());
+    const QString empty = ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz");
+    try {
+        TLayersTemplateTarget target;
+        target.View = VyqProjectView;
+        target.TimeLine = TimeLine->Model();
+        target.Project = Editor.get();
+        target.FrameWidth = _FFrameWidth;
+        target.FrameHeight = _FFrameHeight;
+        const QString error = LoadTemplateFromFile(target, empty);
+        if (!error.isEmpty() && AppLog)
+            AppLog->LogW(QStringLiteral("LoadEmptyTemplate: ") + error);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("LoadEmptyTemplate: ") + QString::fromUtf8(E.what()));
+    }
+}

@@ -1,0 +1,273 @@
+// Opening projects: the Open command, the recent list, a path from outside, and the load itself.
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/preview/PlayerVideoLayers.h"
+#include "src/preview/Players.h"
+#include "src/preview/Refresher.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/tracking/TrackingAPI.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace
+{
+
+QString FolderOf(const QString &FileName)
+{
+    return IncludeTrailingPathDelimiter(QFileInfo(FileName).absolutePath());
+}
+
+} // namespace
+
+bool TMainForm::ProjectHasContent() const
+{
+    const TTimeLineModel *m = TimeLine->Model();
+    return m->FrameList()->Count() > 0 || m->LayersList()->Count() > 0 || m->VideoLayersList()->Count() > 0 ||
+           m->TrackList()->Count() > 0 || m->RecordsTrackList()->Count() > 0;
+}
+
+void TMainForm::SendWorkEndEvent()
+{
+    QString event;
+    switch (fTrkTpPrj) {
+    case 1:
+        event = QStringLiteral("FnNewProject");
+        break;
+    case 2:
+        event = QStringLiteral("FnOpenProject");
+        break;
+    case 3:
+        event = QStringLiteral("FnFastVideo");
+        break;
+    default:
+        return;
+    }
+    QString value = fTrkTpPrj == 3 ? QStringLiteral("CancelProject") : QStringLiteral("Cancel");
+    if (fTrkVideoCreate)
+        value = QStringLiteral("SaveVideo");
+    else if (fTrkPrjSave)
+        value = QStringLiteral("SaveProject");
+    if (TrackingAPI)
+        TrackingAPI->SendEvent(event, value);
+}
+
+bool TMainForm::SavePromptBeforeOpen()
+{
+    if (FFPlayers->Playing())
+        PlaybackStop();
+    if (!Editor->Modified() || !ProjectHasContent())
+        return true;
+    const int32_t answer =
+        ShowMessageBoxStyled(MSG_QUERY_SAVE_PROJECT, MB_YESNOCANCEL | MB_ICONQUESTION, QString(), nullptr);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer != IDYES)
+        return true;
+    if (!Editor->PrjFileName().isEmpty()) {
+        if (!SaveProjectUnderItsName())
+            return false;
+        return true;
+    }
+    MenuItemFileSaveProjectAsClick(nullptr);
+    // A cancelled or failed Save As keeps the project: nothing replaces it.
+    return !Editor->PrjFileName().isEmpty() && !Editor->Modified();
+}
+
+void TMainForm::MenuItemFileOpenProjectClick(TObject *)
+{
+    if (!SavePromptBeforeOpen())
+        return;
+    OpenPrjDialog->InitialDir = ProgramOptions.FPathPrj;
+    OpenPrjDialog->FileName.clear();
+    if (!OpenPrjDialog->Execute())
+        return;
+    ProjectOpen(OpenPrjDialog->FileName);
+    PreviewCurFrameRec.FPTS = -1;
+    PreviewCurFrameRec.FIndex = -1;
+}
+
+bool TMainForm::OpenProjectWithSavePrompt(const QString &FileName)
+{
+    if (!SavePromptBeforeOpen())
+        return false;
+    const QString oldPath = ProgramOptions.FPathPrj;
+    ProjectOpen(FileName);
+    if (QFileInfo(FileName).suffix().toLower() == QLatin1String("bkpve"))
+        ProgramOptions.FPathPrj = oldPath;
+    const QString backupFolder = IncludeTrailingPathDelimiter(AppDataFolder) + QStringLiteral("LastBackup/");
+    if (FolderOf(FileName) != backupFolder)
+        ProgramOptions.FPathPrj = FolderOf(FileName);
+    return true;
+}
+
+void TMainForm::MenuItemFileOpenRecentFilesLoadClick(TObject *Sender)
+{
+    if (FFPlayers->Playing())
+        PlaybackStop();
+    const int32_t index = Sender ? int32_t(static_cast<TComponent *>(Sender)->Tag()) : -1;
+    QString path = Editor->GetRecentProject(index);
+    if (!path.isEmpty() && !FileExists(path))
+        path.clear();
+    try {
+        if (ProjectHasContent() && !SavePromptBeforeNew())
+            return;
+        if (!path.isEmpty() && FileExists(path))
+            ProjectOpen(path);
+        else
+            ShowMessageBoxStyled(MSG_FILE_NOT_FOUND, MB_OK | MB_ICONERROR, QString(), nullptr);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("MenuItemFileOpenRecentFilesLoadClick: ") +
+                         QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::ProjectOpen(const QString &FileName)
+{
+    TimerPrjBakup->SetEnabled(false);
+    SetEnabled(false);
+    if (PreviewRefresher)
+        PreviewRefresher->Pause();
+    TimerLoadVideo->SetTag(1);
+    TimerPosition->SetEnabled(false);
+
+    // Whatever happens while loading, the window comes back usable.
+    struct TFinish {
+        TMainForm &F;
+        ~TFinish()
+        {
+            try {
+                F.UpdateStatusBar();
+                F.UpdateProgressBar();
+                F.TimeLine->InvalidateComponent(false);
+                F.SetEnabled(true);
+                F.TimeLine->SetEnabled(true);
+                F.TimerLoadVideo->SetTag(0);
+                if (F.PreviewRefresher)
+                    F.PreviewRefresher->Resume();
+                F.UpdateRatioMenus();
+                F.UpdatePlayerControls();
+            } catch (const std::exception &E) {
+                if (AppLog)
+                    AppLog->LogW(QStringLiteral("ProjectOpen finish: ") + QString::fromUtf8(E.what()));
+            }
+        }
+    } finish{*this};
+
+    FFPlayers->TimerSeekDisable();
+    FFPlayers->SeekAbort(true);
+    FFPlayers->SeekLock = false;
+    FFPlayers->PlayersStop(true);
+    fPlayerVideoLayers->PlayersStop(true);
+    Editor->SetLayersData(QString());
+
+    {
+        const std::lock_guard lock(LockTemplate);
+        LoadVyqTemplateFromString(VyqProjectView, QString());
+    }
+    Editor->Clear();
+    ClearHistory();
+    UndoRedoTestEnable();
+    TimeLine->WavesPauseExtract();
+    TimeLine->Model()->Clear();
+    TimeLine->WavesResumeExtract();
+    TimeLine->TimeLineBlock()->SetTimePosition(0);
+    ProgressBar->SetPosition(0);
+    TimeLine->Resize();
+
+    // A backup beside the project, newer than its last save, is offered first.
+    QString name = FileName;
+    if (name != Editor->PrjFileName() && QFileInfo(name).suffix().toLower() != QLatin1String("bkpve")) {
+        const QString candidate = TProjectBackups::BackupNameBeside(name);
+        if (FileExists(candidate) &&
+            ShowMessageBoxStyled(MSG_QUE_CREATE_OPEN_BACKUP, MB_YESNO | MB_ICONQUESTION, QString(),
+                                 nullptr) == IDYES)
+            name = candidate;
+    }
+
+    SendWorkEndEvent();
+    fTrkTpPrj = 2;
+    fTrkPrjSave = false;
+    fTrkVideoCreate = false;
+
+    try {
+        if (!Editor->LoadProject(name))
+            ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("ProjectOpen ") + name + QStringLiteral(": ") +
+                         QString::fromUtf8(E.what()));
+        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+    }
+
+    TimeLine->Model()->DeselectLayers(-1);
+    PreviewCurFrameRec.FPTS = -1;
+    PreviewCurFrameRec.FIndex = -1;
+    ClearHistory();
+    UndoRedoTestEnable();
+
+    ProgramOptions.FPathPrj = FolderOf(FileName);
+    TimerPrjBakup->SetEnabled(true);
+
+    TakeFrameSizeFromFirstSlide();
+
+    // Pictures of the slides that are no video files are made again in the background.
+    TFrameList *frames = TimeLine->Model()->FrameList();
+    if (PreviewRefresher) {
+        for (int32_t i = 0; i < frames->Count(); ++i) {
+            const TVideoItem *item = frames->GetFrame(i)->DataPointer();
+            if (item && item->TypeItem != 1)
+                PreviewRefresher->Queue().Add(i);
+        }
+    }
+
+    AfterProjectLoaded();
+    MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);
+    Editor->UpdateFromTimeLine();
+}
+
+void TMainForm::TakeFrameSizeFromFirstSlide()
+{
+    TFrameList *frames = TimeLine->Model()->FrameList();
+    if (frames->Count() == 0)
+        return;
+    const TVideoItem *item = frames->GetFrame(0)->DataPointer();
+    if (!item)
+        return;
+    if (item->TypeItem == 1) {
+        const auto *file = static_cast<const TVideoItemFile *>(item);
+        const int32_t angle = std::abs(file->MetaInfo.AngleRotate) % 360;
+        const bool turned = angle == 90 || angle == 270;
+        VideoWidth = turned ? file->VideoSize.Y : file->VideoSize.X;
+        VideoHeigth = turned ? file->VideoSize.X : file->VideoSize.Y;
+    } else {
+        VideoWidth = item->Size.X;
+        VideoHeigth = item->Size.Y;
+    }
+    const TPoint ratio = Editor->Ratio();
+    if (ratio.X > 0 && ratio.Y > 0)
+        VideoHeigth = int32_t(std::nearbyint(double(VideoWidth) / ratio.X * ratio.Y));
+    if (VideoHeigth % 2 != 0)
+        ++VideoHeigth;
+}

@@ -1,0 +1,119 @@
+// Saving projects: Save and Save As, and the save the prompts of other commands run.
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/titles/LayersParams.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+QString FolderOf(const QString &FileName)
+{
+    return IncludeTrailingPathDelimiter(QFileInfo(FileName).absolutePath());
+}
+
+// A ".zuvor" project is saved as ".zerazo" beside it; the old file stays as it was.
+QString CurrentExtensionName(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (info.suffix().compare(QLatin1String("zuvor"), Qt::CaseInsensitive) != 0)
+        return FileName;
+    return FolderOf(FileName) + info.completeBaseName() + QStringLiteral(".zerazo");
+}
+
+class TNoHistoryHint
+{
+public:
+    TNoHistoryHint() { NoHistoryHint = true; }
+    ~TNoHistoryHint() { NoHistoryHint = false; }
+    TNoHistoryHint(const TNoHistoryHint &) = delete;
+    TNoHistoryHint &operator=(const TNoHistoryHint &) = delete;
+};
+
+} // namespace
+
+bool TMainForm::WriteProjectFile(const QString &FileName)
+{
+    TimerPrjBakup->SetEnabled(false);
+    bool done = false;
+    try {
+        SaveTemplate();
+        Editor->SaveProject(FileName, false, false);
+        fTrkPrjSave = true;
+        ProgramOptions.FPathPrj = FolderOf(FileName);
+        done = true;
+    } catch (const Exception &E) {
+        if (AppLog)
+            AppLog->LogE(E);
+        ShowMessageBoxStyled(E.Message(), MB_OK | MB_ICONERROR, QString(), nullptr);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("WriteProjectFile: ") + QString::fromUtf8(E.what()));
+        ShowMessageBoxStyled(QString::fromUtf8(E.what()), MB_OK | MB_ICONERROR, QString(), nullptr);
+    }
+    // A failed write keeps the backups running: the project is still only in memory.
+    TimerPrjBakup->SetEnabled(true);
+    return done;
+}
+
+bool TMainForm::SaveProjectUnderItsName()
+{
+    const QString name = CurrentExtensionName(Editor->PrjFileName());
+    return WriteProjectFile(name);
+}
+
+void TMainForm::MenuItemFileSaveProjectClick(TObject *Sender)
+{
+    if (!MenuItemFileSaveProject->Enabled() && Sender == MenuItemFileSaveProject)
+        return;
+    if (sPanelStart->Visible())
+        return;
+    const TNoHistoryHint quiet;
+    if (!Editor->PrjFileName().isEmpty() && FileExists(Editor->PrjFileName())) {
+        SaveProjectUnderItsName();
+        return;
+    }
+    MenuItemFileSaveProjectAsClick(Sender == MenuItemFileSaveProject ? MenuItemFileSaveProjectAs : Sender);
+}
+
+void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)
+{
+    const TNoHistoryHint quiet;
+    SavePrjDialog->InitialDir = ProgramOptions.FPathPrj;
+    SavePrjDialog->FileName = Editor->Name;
+    if (!SavePrjDialog->Execute())
+        return;
+    const QString chosen = SavePrjDialog->FileName;
+    if (Editor->PrjFileName().isEmpty() &&
+        QFileInfo(chosen).completeBaseName().compare(Editor->Name, Qt::CaseInsensitive) == 0)
+        TProjectBackups::SaveIncPrjCurrentNumber();
+    WriteProjectFile(chosen);
+}
+
+void TMainForm::SaveTemplate()
+{
+    const std::lock_guard lock(LockTemplate);
+    QString text;
+    if (!SaveVyqTemplateToString(VyqProjectView, text))
+        return;
+    Editor->SetLayersData(EscapeTemplateText(text));
+    Editor->VyqParamsLayers = ::GetVYQParamsLayers(*VyqProjectView, *TimeLine->Model());
+}

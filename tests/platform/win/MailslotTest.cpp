@@ -1,0 +1,171 @@
+// The hand-over mailslot: messages from another copy arrive and signal the event; oversized,
+// malformed and stalled ones are dropped; a second mailslot on a name in use stays closed; a
+// socket left by a crashed copy is taken over.
+#include "platform/win/Mailslot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+
+// Runs Fn on its own thread while the main thread serves the mailslot; gives Fn's result.
+template <class Fn> auto WhileServing(Fn fn)
+{
+    decltype(fn()) result{};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        result = fn();
+        done = true;
+    });
+    QDeadlineTimer deadline(20000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    return result;
+}
+
+// Writes raw bytes to the server and gives what it answered before hanging up.
+QByteArray SendRaw(const QString &Name, const QByteArray &Bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(Name);
+    if (!socket.waitForConnected(5000))
+        return "no connection";
+    socket.write(Bytes);
+    socket.waitForBytesWritten(5000);
+    QByteArray reply;
+    while (socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    return reply;
+}
+
+QByteArray Framed(const QByteArray &Payload, uint32_t Length)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((Length >> (8 * i)) & 0xFF);
+    return bytes + Payload;
+}
+
+class Mailslot : public ::testing::Test
+{
+protected:
+    QString Name() const { return Dir.path() + QStringLiteral("/slot"); }
+    QTemporaryDir Dir;
+};
+
+TEST_F(Mailslot, AMessageFromAnotherCopyArrivesAndSignalsTheEvent)
+{
+    TInstanceMailslot slot(Name());
+    ASSERT_TRUE(slot.IsOpen());
+    // Only this user may connect.
+    struct stat st {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(Name()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString());
+    EXPECT_FALSE(slot.Event().WaitFor(0));
+    EXPECT_TRUE(
+        WhileServing([&] { return SendToRunningCopy(QStringLiteral("/videos/Мой проект.zerazo"), Name()); }));
+    EXPECT_TRUE(WhileServing([&] { return SendToRunningCopy(QStringLiteral("relative.zuvor"), Name()); }));
+    // Signals not yet waited for merge into one; the reader then takes every waiting message.
+    EXPECT_TRUE(slot.Event().WaitFor(1000));
+    EXPECT_FALSE(slot.Event().WaitFor(0));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e/videos/Мой проект.zerazo"));
+    EXPECT_EQ(slot.ReadMailslotMessage(),
+              QStringLiteral("e") + QDir::currentPath() + QStringLiteral("/relative.zuvor"));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString());
+}
+
+TEST_F(Mailslot, OversizedAndMalformedMessagesAreDropped)
+{
+    TInstanceMailslot slot(Name());
+    ASSERT_TRUE(slot.IsOpen());
+    const QByteArray longPath = "e/" + QByteArray(MaxMailslotMessage, 'a');
+    struct TCase {
+        const char *Name;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {"oversized text", Framed(longPath, uint32_t(longPath.size()))},
+        {"zero length", Framed(QByteArray(), 0)},
+        {"another letter", Framed("x/a.zerazo", 10)},
+        {"relative path", Framed("ea.zerazo", 9)},
+        {"zero character", Framed(QByteArray("e/a\0b", 5), 5)},
+        {"broken UTF-8", Framed("e/\xC3\x28", 4)},
+        {"cut short", Framed("e/a", 10)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(WhileServing([&] { return SendRaw(Name(), c.Bytes); }), QByteArray());
+    }
+    EXPECT_EQ(slot.ReadMailslotMessage(), QString());
+    EXPECT_FALSE(slot.Event().WaitFor(0));
+    // The client side refuses a path too long to send, and the mailslot still works.
+    EXPECT_FALSE(SendToRunningCopy(QString::fromLatin1(longPath.mid(1)), Name()));
+    EXPECT_EQ(WhileServing([&] { return SendRaw(Name(), Framed("e/ok", 4)); }), QByteArray("k"));
+    EXPECT_EQ(slot.ReadMailslotMessage(), QStringLiteral("e/ok"));
+}
+
+TEST_F(Mailslot, WaitingMessagesAreBounded)
+{
+    TInstanceMailslot slot(Name());
+    ASSERT_TRUE(slot.IsOpen());
+    const int taken = WhileServing([&] {
+        int n = 0;
+        for (int i = 0; i < MaxWaitingMailslotMessages + 3; ++i)
+            n += SendToRunningCopy(QStringLiteral("/p%1").arg(i), Name()) ? 1 : 0;
+        return n;
+    });
+    EXPECT_EQ(taken, MaxWaitingMailslotMessages);
+    int read = 0;
+    while (!slot.ReadMailslotMessage().isEmpty())
+        ++read;
+    EXPECT_EQ(read, MaxWaitingMailslotMessages);
+}
+
+TEST_F(Mailslot, ASecondMailslotOnANameInUseStaysClosedAndACrashedOnesSocketIsTakenOver)
+{
+    {
+        TInstanceMailslot first(Name());
+        ASSERT_TRUE(first.IsOpen());
+        TInstanceMailslot second(Name());
+        EXPECT_FALSE(second.IsOpen());
+        EXPECT_TRUE(WhileServing([&] { return SendToRunningCopy(QStringLiteral("/a.zerazo"), Name()); }));
+        EXPECT_EQ(first.ReadMailslotMessage(), QStringLiteral("e/a.zerazo"));
+    }
+    // Without a copy nothing takes the file.
+    EXPECT_FALSE(SendToRunningCopy(QStringLiteral("/a.zerazo"), Name(), 500));
+
+    // A socket file nobody listens on, as a crashed copy leaves it.
+    QFile stale(Name());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    TInstanceMailslot next(Name());
+    EXPECT_TRUE(next.IsOpen());
+}
+
+TEST(InstanceEvent, TimedWaitReportsTheSignalOnce)
+{
+    TInstanceEvent event;
+    EXPECT_FALSE(event.WaitFor(10));
+    std::thread setter([&] { event.SetEvent(); });
+    EXPECT_TRUE(event.WaitFor(10000));
+    setter.join();
+    EXPECT_FALSE(event.WaitFor(0));
+}
+
+} // namespace

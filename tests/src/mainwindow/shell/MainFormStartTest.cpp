@@ -1,0 +1,30 @@
+// The main window comes up as the start-up builds it and goes down again cleanly.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+using testsupport::MainWindowTest;
+
+TEST_F(MainWindowTest, BuildsCompletelyAndOwnsTheProjectTimelineAndPlayers)
+{
+    TMainForm &f = Make();
+    EXPECT_TRUE(MainFormCreated);
+    EXPECT_TRUE(f.Created());
+    ASSERT_NE(f.Editor, nullptr);
+    EXPECT_EQ(f.Editor->StoryBoard, f.TimeLine->Model());
+    EXPECT_NE(f.FFPlayers, nullptr);
+    EXPECT_EQ(MainForm, &f);
+    EXPECT_FALSE(f.Editor->Modified());
+}
+
+TEST_F(MainWindowTest, ASecondWindowAfterTheFirstIsGoneBuildsAgain)
+{
+    Make();
+    Form.reset();
+    EXPECT_EQ(MainForm, nullptr);
+    TMainForm &f = Make();
+    EXPECT_TRUE(f.Created());
+}
