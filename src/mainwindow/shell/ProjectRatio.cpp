@@ -172,6 +172,24 @@ QString RatioCaption(bool AutoRatio, TPoint Ratio)
     return shown.contains(text) ? text : CAPTION_RATIO_OTHER;
 }
 
+TRatioChoice CurrentRatioChoice(bool AutoRatio, TPoint Ratio)
+{
+    if (AutoRatio || Ratio == TPoint{0, 0})
+        return rcAuto;
+    for (TRatioChoice c : {rc16x9, rc4x3, rc1x1, rc9x16})
+        if (Ratio == RatioOfChoice(c))
+            return c;
+    return rcXxY;
+}
+
+std::pair<QString, QString> RatioCaptionColumns(const QString &Caption)
+{
+    const qsizetype blank = Caption.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {Caption, QString()};
+    return {Caption.left(blank + 1).trimmed(), Caption.mid(blank).trimmed()};
+}
+
 std::optional<TPoint> CustomRatioPreset(TPoint Ratio)
 {
     for (TRatioChoice c : {rc16x9, rc4x3, rc1x1, rc9x16})

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class TProjectVideoEditor;
 class TVideoItem;
@@ -89,6 +90,12 @@ QString RatioUsageValue(TRatioChoice Choice);
 TPoint RatioOfChoice(TRatioChoice Choice);
 // The caption of the ratio buttons.
 QString RatioCaption(bool AutoRatio, TPoint Ratio);
+// The choice that stands for the project's state (checked in the main menu, bold in the pop-up):
+// Auto when automatic or 0:0, a fixed ratio when Ratio equals it, else X:Y.
+TRatioChoice CurrentRatioChoice(bool AutoRatio, TPoint Ratio);
+// A ratio item's caption as its two columns: up to the first blank, and the rest; the whole
+// caption and nothing when it has no blank.
+std::pair<QString, QString> RatioCaptionColumns(const QString &Caption);
 // The values the custom dialog starts with, when it is to be preset.
 std::optional<TPoint> CustomRatioPreset(TPoint Ratio);
 // The item's size as shown: the crop's size when a crop is applied (exchanged at 90, -90 and 270

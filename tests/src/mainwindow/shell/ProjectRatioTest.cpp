@@ -279,6 +279,13 @@ TEST(ProjectRatio, CaptionShowsKnownRatiosOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(RatioCaption(c.Auto, c.Ratio), c.Want) << c.Ratio.X << ":" << c.Ratio.Y;
+    EXPECT_EQ(CurrentRatioChoice(true, {16, 9}), rcAuto);
+    EXPECT_EQ(CurrentRatioChoice(false, {0, 0}), rcAuto);
+    EXPECT_EQ(CurrentRatioChoice(false, {9, 16}), rc9x16);
+    EXPECT_EQ(CurrentRatioChoice(false, {18, 32}), rcXxY);
+    EXPECT_EQ(RatioCaptionColumns(QString::fromUtf16(u"16:9   YouTube")),
+              (std::pair<QString, QString>{QStringLiteral("16:9"), QStringLiteral("YouTube")}));
+    EXPECT_EQ(RatioCaptionColumns(QStringLiteral("Auto")), (std::pair<QString, QString>{"Auto", ""}));
     EXPECT_EQ(CustomRatioPreset({16, 9}), std::nullopt);
     EXPECT_EQ(CustomRatioPreset({0, 0}), (TPoint{800, 640}));
     EXPECT_EQ(CustomRatioPreset({5, 4}), (TPoint{5, 4}));
