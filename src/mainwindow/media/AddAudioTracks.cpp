@@ -67,10 +67,13 @@ void ResetDropTrackInfo(TAddFilesQueue &Queue)
     Queue.DropTrackInfo.NearIndex = -1;
 }
 
+// Voice tracks placed by a drop stay on the row's one level, also where they touch a neighbour.
 void InsertAt(TTrackList &Row, int32_t Index, std::unique_ptr<TMusicTrack> &N)
 {
+    TMusicTrack *Track = N.get();
     int32_t Overlay = -1;
     Row.InsertTrack(Index, N.release(), true, Overlay);
+    Track->SetLevel(0);
 }
 
 // The track index before which a drop at project time T near track NearIndex lands, and the end

@@ -69,6 +69,8 @@ public:
     }
     TBassPlayer *BassPlayer() override { return Player.get(); }
     int64_t PlayerPosition() const override { return Position; }
+    bool LastDragOnVoiceRow() const override { return VoiceRow; }
+    int64_t TimeUnderMovingPos() const override { return MovingTime; }
 
     bool TimerEnabled = false;
     QStringList Messages;
@@ -81,6 +83,8 @@ public:
     std::function<void()> PanelThrows;
     std::function<void(const TNewFileRec &)> TitleThrows;
     int64_t Position = 0;
+    bool VoiceRow = false;
+    int64_t MovingTime = 0;
     std::unique_ptr<TBassPlayer> Player;
 };
 
