@@ -74,6 +74,9 @@ public:
     // After every step: the status bar, the save command, the current clip's mini preview.
     virtual void StepEnded(bool /*VideoLayersHint*/) {}
 
+    // An overlay clip of the footage library was added: its page shows it as in the project.
+    virtual void FootageAdded() {}
+
     // Title cards queued by the title catalogue; true when a clip was added.
     virtual bool AddTitleEntry(const TNewFileRec &, bool /*Drop*/, int32_t /*Index*/) { return false; }
 

@@ -126,9 +126,10 @@ TAddClipResult AddVideoFromQueue(TAddMediaContext &Context, const QString &FileN
         return Result;
     }
 
-    if (ExtractFileExt(FileName).toLower() == QStringLiteral(".plvcvdt"))
+    if (ExtractFileExt(FileName).toLower() == QStringLiteral(".plvcvdt")) {
         Host.SendEvent(QStringLiteral("AddFootage"), {ChangeFileExt(ExtractFileName(FileName), QString())});
-    else if (!Context.AddFileMode.isEmpty())
+        Host.FootageAdded();
+    } else if (!Context.AddFileMode.isEmpty())
         Host.SendEvent(QStringLiteral("AddMainVideo"),
                        {Context.AddFileMode,
                         VideoRatioClass(Item->VideoSize, Item->OrigDARInfo, Item->MetaInfo.AngleRotate),
@@ -239,6 +240,8 @@ TAddClipResult AddPhotoFromQueue(TAddMediaContext &Context, const QString &FileN
     }
     Item->OrigSize = Item->PhotoSize;
     const TPoint PhotoSize = Item->PhotoSize;
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("AddNewFiles 1, 11 Pnt2"));
 
     if (!Context.AddFileMode.isEmpty())
         Host.SendEvent(QStringLiteral("AddMainPhoto"), {});
@@ -265,6 +268,8 @@ TAddClipResult AddPhotoFromQueue(TAddMediaContext &Context, const QString &FileN
         return Result;
     Result.Added = true;
     Result.Index = Placed;
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("AddNewFiles 1, 11 Pnt3"));
 
     if (ProgramOptions.FormHintStretchInFrame && !SameAspectRatio(GetEditorRatio(Editor), PhotoSize, 5)) {
         ProgramOptions.HintStretchInFrame = true;

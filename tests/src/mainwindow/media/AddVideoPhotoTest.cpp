@@ -6,6 +6,7 @@
 #include "src/timeline/Frame.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -114,6 +115,13 @@ TEST_F(AddVideoPhotoTest, FirstPhotoSetsAFrame720Wide)
         Picture.fill(0xFF202020);
         ASSERT_TRUE(Picture.save(Tall, "PNG"));
     }
+    // Larger than the pictures the program reads whole: it is read within 7680 x 4320.
+    const QString Huge = Files->Folder + QStringLiteral("/huge.png");
+    if (!QFileInfo::exists(Huge)) {
+        QImage Picture(9000, 4500, QImage::Format_RGB32);
+        Picture.fill(0xFF808080);
+        ASSERT_TRUE(Picture.save(Huge, "PNG"));
+    }
     struct TCase {
         const char *Name;
         QString File;
@@ -126,6 +134,7 @@ TEST_F(AddVideoPhotoTest, FirstPhotoSetsAFrame720Wide)
         {"3:4 png", Tall, {0, 0}, {300, 400}, 960},
         {"16:9 png, 405 raised to even", Files->Png, {0, 0}, {1920, 1080}, 406},
         {"16:9 png in a 4:3 project", Files->Png, {4, 3}, {1920, 1080}, 540},
+        {"9000 x 4500 png", Huge, {0, 0}, {7680, 3840}, 360},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -167,8 +176,13 @@ TEST_F(AddVideoPhotoTest, UsageEventsNameTheSourceShapeAndLength)
     Mode = QStringLiteral("DragAndDrop");
     Video(Files->Clip);
     Photo(Files->Jpeg);
+    // An overlay clip of the footage library is reported by its name whatever the source.
+    const QString Footage = Files->Folder + QStringLiteral("/rain.plvcvdt");
+    if (!QFileInfo::exists(Footage))
+        ASSERT_TRUE(QFile::copy(Files->Clip, Footage));
+    Video(Footage);
     EXPECT_EQ(Host.Events, (QStringList{QStringLiteral("AddMainVideo|DragAndDrop|16:9|До 30 с"),
-                                        QStringLiteral("AddMainPhoto")}));
+                                        QStringLiteral("AddMainPhoto"), QStringLiteral("AddFootage|rain")}));
 }
 
 TEST(VideoEventValues, RatioClasses)
