@@ -178,8 +178,9 @@ TEST_F(AddVideoPhotoTest, UsageEventsNameTheSourceShapeAndLength)
     Photo(Files->Jpeg);
     // An overlay clip of the footage library is reported by its name whatever the source.
     const QString Footage = Files->Folder + QStringLiteral("/rain.plvcvdt");
-    if (!QFileInfo::exists(Footage))
+    if (!QFileInfo::exists(Footage)) {
         ASSERT_TRUE(QFile::copy(Files->Clip, Footage));
+    }
     Video(Footage);
     EXPECT_EQ(Host.Events, (QStringList{QStringLiteral("AddMainVideo|DragAndDrop|16:9|До 30 с"),
                                         QStringLiteral("AddMainPhoto"), QStringLiteral("AddFootage|rain")}));
