@@ -226,6 +226,11 @@ void TitleTemplateFix(TVideoItem &Item)
         Item.VyqTempDir() + QFileInfo(Titles->TitleFile).completeBaseName() + QStringLiteral(".brtz");
 }
 
+bool HasPicture(const TFrame &Frame)
+{
+    return Frame.Bitmap32() && Frame.Bitmap32()->Width() > 0;
+}
+
 void TellNotUndone(THistoryHost &Form)
 {
     Form.ShowMessage(ReadLangString(QStringLiteral("History"), QStringLiteral("MSG_UNDO_STEP_FAILED"),
@@ -394,9 +399,9 @@ bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VECont
                 continue;
         }
         ReadVolumeMap(XML, XML.GetElementXML(QStringLiteral("VolumeMapControl"), S.Element), *Frame);
-        if (S.Changed || S.Created || !Frame->Bitmap32())
-            Form.ItemRestoredInPreview(*Item, Item->TypeItem == 1 ? VideoFilterCommands(Item->UpdateVideo)
-                                                                  : std::vector<TVideoFilterCommand>{});
+        // The host skips items no preview player holds.
+        Form.ItemRestoredInPreview(*Item, Item->TypeItem == 1 ? VideoFilterCommands(Item->UpdateVideo)
+                                                              : std::vector<TVideoFilterCommand>{});
         SetSlideTimes(*Frame, *Item);
     }
 
@@ -436,7 +441,7 @@ bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VECont
         TFrame *F = Frames->GetFrame(n);
         if (auto It = Views.find(n); It != Views.end()) {
             // An unchanged slide keeps its picture, which may be newer than the snapshot's.
-            const bool Picture = Refreshed.count(F) || !F->Bitmap32();
+            const bool Picture = Refreshed.count(F) || !HasPicture(*F);
             if (!ReadSlideView(XML, It->second, *F, Picture))
                 Refresh.push_back(n);
         }

@@ -3,7 +3,7 @@
 // the history asked of it.
 #include "platform/rtl/Streams.h"
 #include "src/foundation/TempManager.h"
-#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/ClipTiming.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -22,7 +22,7 @@
 namespace editingtest
 {
 
-class TRecordingHost : public THistoryHost
+class TRecordingHost : public TEditingHost
 {
 public:
     void OfferHint() override { ++Offers; }
@@ -32,7 +32,15 @@ public:
     void ReadViewState(THistoryVERecord &Record) override { Record.TimePosition = Position; }
     void SeekPreview(int64_t TimeMs, bool) override { Position = TimeMs; }
 
+    void StopPreviews(bool) override { ++Stops; }
+    void UsageEvent(const QString &Name, const QStringList &Values) override
+    {
+        Events.append(Name + QLatin1Char(':') + Values.join(QLatin1Char(',')));
+    }
+
     int32_t Offers = 0;
+    int32_t Stops = 0;
+    QStringList Events;
     int32_t Lost = 0;
     int64_t Position = 0;
     std::vector<int32_t> Queued;
