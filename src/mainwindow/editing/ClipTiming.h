@@ -40,6 +40,37 @@ public:
     virtual void DeleteLayerGraphics(TLayerTrack &) {}
     // A video layer's image cut changed: the preview shows its new first frame.
     virtual void VideoLayerCutChanged(TVideoLayerTrack &) {}
+
+    // The timeline cursor (ms) and setting it without seeking.
+    virtual int64_t TimePosition() const { return 0; }
+    virtual void SetTimePosition(int64_t) {}
+    // While set, the visible-layer update does nothing.
+    virtual void SetTimelineBusy(bool) {}
+    // The bracket that stops and restarts the preview timers around an edit.
+    virtual void PrepareVYQUpdate() {}
+    virtual void VYQUpdated() {}
+    virtual void CloseOptionsPanel() {}
+    // The main player context stops (its clip is being deleted).
+    virtual void StopMainPlayer() {}
+    virtual void ClearProjectViewLayers() {}
+    // The automatic ratio was reset to 0:0: layout and layer view follow.
+    virtual void AutoRatioReset() {}
+    virtual void SaveTemplate() {}
+    virtual void UpdateStatus() {}
+    // The clip shown in the preview was deleted while others remain.
+    virtual void ShownItemDeleted() {}
+    // The last clip went: project view hidden, logo shown, preview timer and players stopped.
+    virtual void ProjectEmptied() {}
+    // After clips were deleted: position display, tool buttons, envelopes, effect previews.
+    virtual void AfterDeleteFrames() {}
+    // The current clip into the preview.
+    virtual void LoadVideo() {}
+    // Video layers starting inside [Start, End) stop; one running across Start is shortened.
+    virtual void CutVideoLayersToInterval(int64_t, int64_t) {}
+    // A still clip's new length reaches the image players showing it.
+    virtual void ItemDurationChanged(int32_t) {}
+    // A clip drag ended: the slide row kept in view, templates saved, the preview repositioned.
+    virtual void ClipDragEnded(int32_t) {}
 };
 
 // Recomputes both start offsets of every storyboard item.
@@ -108,6 +139,9 @@ public:
                               int32_t RecordIndex);
     // Video: the change was on the video-layer row.
     void TimeLineChangeLayers(bool Video, const TLayerHit &Hit);
+    // The end of a trim, duration or transition drag on clip Index (opened by
+    // TimeLineBeginChangeFrame): the item and the linked rows follow the slide.
+    void TimeLineEndChangeFrame(int32_t Index);
     // Closes an open bracket: the snapshot goes when nothing changed.
     void CloseBracket(bool Changed);
 
@@ -124,6 +158,7 @@ public:
     // Usage events sent once per run.
     bool fWaveChangeEndFlag = false;
     bool fCutAudioTmlEndFlag = false;
+    bool fCutTmlEndFlag = false;
 
 private:
     void Open(THistoryVERecordType Kind);
