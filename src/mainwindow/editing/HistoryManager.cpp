@@ -12,6 +12,7 @@
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItem.h"
 #include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -79,32 +80,39 @@ void SaveFrameTrackSnapshot(TMemoryStream &Stream, TTimeLineModel &TimeLine)
 THistoryVERecord::THistoryVERecord() = default;
 THistoryVERecord::~THistoryVERecord() = default;
 
+TMemoryStream *THistoryVERecord::XMLData() const
+{
+    return Snapshot ? Snapshot->Stream() : nullptr;
+}
+
 void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form)
 {
     if (!VEContainer || !Form || !VEContainer->StoryBoard)
         return;
     TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
-    if (!XMLData)
-        XMLData = std::make_unique<TMemoryStream>();
+    if (!Snapshot)
+        Snapshot = std::make_unique<TProjectStream>();
+    TMemoryStream &XMLData = *Snapshot->Stream();
     try {
-        XMLData->Clear();
+        XMLData.Clear();
+        Snapshot->SimploXML()->Clear();
         switch (RecordType) {
         case hssrtOnlyTracks:
-            SaveTracksSnapshot(*XMLData, TimeLine);
+            SaveTracksSnapshot(XMLData, TimeLine);
             break;
         case hssrtOnlyLayers:
-            SaveLayersSnapshot(*XMLData, *VEContainer, VEContainer->VyqParamsLayers);
+            SaveLayersSnapshot(XMLData, *VEContainer, VEContainer->VyqParamsLayers);
             break;
         case hssrtOnlyFrameTrack:
-            SaveFrameTrackSnapshot(*XMLData, TimeLine);
+            SaveFrameTrackSnapshot(XMLData, TimeLine);
             break;
         default:
-            VEContainer->SaveProjectToStream(XMLData.get());
+            VEContainer->SaveProjectToStream(&XMLData);
             break;
         }
     } catch (...) {
         // An empty snapshot pastes as nothing; the view state is still worth keeping.
-        XMLData->Clear();
+        XMLData.Clear();
         LogSwallowedException("THistoryVERecord.FillFromVideoEditor");
     }
     Form->ReadViewState(*this);
@@ -225,14 +233,14 @@ bool THistoryVEManager::Paste(THistoryVERecord *Record, bool ASeekFlag, bool ATr
 
 void THistoryVEManager::RestoreTracksFrom(THistoryVERecord *Record)
 {
-    if (Record && Record->XMLData && FVEContainer)
-        PasteTracksFromProjectSnapshot(Record->XMLData.get(), *FVEContainer);
+    if (Record && Record->Snapshot && FVEContainer)
+        PasteTracksFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer);
 }
 
 void THistoryVEManager::RestoreLayersFrom(THistoryVERecord *Record)
 {
-    if (Record && Record->XMLData && FVEContainer && FOwnerForm)
-        PasteLayersFromProjectSnapshot(Record->XMLData.get(), *FVEContainer, *FOwnerForm);
+    if (Record && Record->Snapshot && FVEContainer && FOwnerForm)
+        PasteLayersFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer, *FOwnerForm);
 }
 
 void THistoryVEManager::EndWalk()

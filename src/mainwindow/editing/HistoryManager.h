@@ -11,6 +11,7 @@
 #include <vector>
 
 class TMemoryStream;
+class TProjectStream;
 class TProjectVideoEditor;
 class TVideoItem;
 class THistoryVERecord;
@@ -97,8 +98,12 @@ public:
     // Writes the snapshot of RecordType's part and reads the view state. Nothing without both.
     void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form);
 
+    // The snapshot's bytes; null before the first capture.
+    TMemoryStream *XMLData() const;
+
     THistoryVERecordType RecordType = thssrtStandard;
-    std::unique_ptr<TMemoryStream> XMLData;
+    // The snapshot, kept in a project stream so that a restore reads it where it lies.
+    std::unique_ptr<TProjectStream> Snapshot;
     TPoint PrjRatio{0, 0};
     bool AutoRatioFlag = false;
     bool EditorModified = false;

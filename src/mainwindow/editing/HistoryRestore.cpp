@@ -45,28 +45,27 @@ TElementDocXML *Child(TElementDocXML *Parent, const QString &Name)
     return nullptr;
 }
 
-// A snapshot written by a project stream, read with the same layout. Null root when it is empty
-// or not a container.
+// A full snapshot, read where it lies. Null root when it is empty or not a container.
 class TSnapshotReader
 {
 public:
-    explicit TSnapshotReader(TMemoryStream *Stream)
+    explicit TSnapshotReader(TProjectStream *Snapshot) : Data(Snapshot)
     {
-        if (!Stream || Stream->Size() == 0)
+        if (!Data || Data->Stream()->Size() == 0)
             return;
-        Stream->SetPosition(0);
-        Data.Stream()->LoadFromStream(Stream);
+        // The tree stays with the snapshot for its next restore (a capture empties it).
         QString Text;
-        if (!TContainerXML::ReadDirectory(Data.Stream(), 0, Text) || !Data.SimploXML()->LoadFromString(Text))
+        if (!Data->GetRoot() && (!TContainerXML::ReadDirectory(Data->Stream(), 0, Text) ||
+                                 !Data->SimploXML()->LoadFromString(Text)))
             throw EReadError(QStringLiteral("The undo snapshot is damaged"));
         // Embedded streams of the same bytes, for the project's readers that take a container
         // file: attached for writing, it only holds the stream and writes nothing unless flushed.
-        Embedded.AttachStream(Data.Stream(), false);
+        Embedded.AttachStream(Data->Stream(), false);
     }
     ~TSnapshotReader() { Embedded.CloseFile(); }
-    TElementDocXML *Root() const { return Data.GetRoot(); }
+    TElementDocXML *Root() const { return Data ? Data->GetRoot() : nullptr; }
 
-    TProjectStream Data;
+    TProjectStream *Data;
     TProjectFile Embedded;
 };
 
@@ -119,7 +118,8 @@ public:
     bool Same(TVideoItem &Item, TElementDocXML *Element)
     {
         try {
-            Scratch.Clear();
+            // Emptied but not released: the next item is written into memory already in use.
+            Scratch.Stream()->SetSize(0);
             TElementDocXML *Root = Scratch.AddElementXML(QStringLiteral("Project"), nullptr);
             Item.SaveToStream(Root, &Scratch);
             const bool Equal = SameElementXML(Item.NewElement, Element);
@@ -286,7 +286,7 @@ std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values)
             {QStringLiteral("eq"), QStringLiteral("contrast"), Num(Values.Contrast / 100.0 + 1)}};
 }
 
-bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VEContainer, THistoryHost &Form,
+bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer, THistoryHost &Form,
                               const THistoryVERecord &Record, bool ATracks, bool ASeekFlag)
 {
     Log(QStringLiteral("PasteRecordToVEContainer bgn"));
@@ -303,13 +303,13 @@ bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VECont
 
     // Everything is read first: a snapshot that fails here has changed nothing.
     try {
-        Reader = std::make_unique<TSnapshotReader>(Stream);
+        Reader = std::make_unique<TSnapshotReader>(Snapshot);
         TElementDocXML *Root = Reader->Root();
         if (!Root) {
             Log(QStringLiteral("PasteRecordToVEContainer end"));
             return true;
         }
-        TProjectStream &XML = Reader->Data;
+        TProjectStream &XML = *Reader->Data;
         std::unordered_map<int32_t, TFrame *> ByID;
         for (int32_t i = 0; i < Frames->Count(); ++i)
             if (TFrame *F = Frames->GetFrame(i); F->DataPointer())
@@ -362,7 +362,7 @@ bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VECont
         return false;
     }
 
-    TProjectStream &XML = Reader->Data;
+    TProjectStream &XML = *Reader->Data;
     Form.BeforeFullRestore();
     const int32_t SelectedPos = TimeLine.FrameIndex();
     TFrame *Selected = Frames->GetFrame(SelectedPos);
@@ -535,10 +535,10 @@ void PasteFrameTrackSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEConta
     }
 }
 
-void PasteTracksFromProjectSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer)
+void PasteTracksFromProjectSnapshot(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer)
 {
     try {
-        TSnapshotReader Reader(Stream);
+        TSnapshotReader Reader(Snapshot);
         for (const char *Name : {"MusicsData", "RecordsData"})
             if (TElementDocXML *E = Child(Reader.Root(), QLatin1String(Name)))
                 VEContainer.PasteTracksData(Reader.Embedded, E, nullptr, false);
@@ -547,11 +547,11 @@ void PasteTracksFromProjectSnapshot(TMemoryStream *Stream, TProjectVideoEditor &
     }
 }
 
-void PasteLayersFromProjectSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer,
+void PasteLayersFromProjectSnapshot(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer,
                                     THistoryHost &Form)
 {
     try {
-        TSnapshotReader Reader(Stream);
+        TSnapshotReader Reader(Snapshot);
         TElementDocXML *Layers = Child(Reader.Root(), QStringLiteral("Layers"));
         if (!Layers)
             return;
@@ -571,7 +571,7 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
         return true;
     Log(QStringLiteral("HistoryVERecord.PasteToVideoEditor bgn"));
     TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
-    TMemoryStream *Stream = Record.XMLData.get();
+    TMemoryStream *Stream = Record.XMLData();
     bool Done = true;
     try {
         switch (Record.RecordType) {
@@ -585,7 +585,8 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
             PasteFrameTrackSnapshot(Stream, *VEContainer, *Form);
             break;
         default:
-            Done = PasteRecordToVEContainer(Stream, *VEContainer, *Form, Record, ATracks, ASeekFlag);
+            Done = PasteRecordToVEContainer(Record.Snapshot.get(), *VEContainer, *Form, Record, ATracks,
+                                            ASeekFlag);
             break;
         }
         if (!Done) {

@@ -10,6 +10,7 @@
 class TElementDocXML;
 class TFrame;
 class TMemoryStream;
+class TProjectStream;
 class TProjectVideoEditor;
 class TVideoItem;
 struct TUpdateVideo;
@@ -20,14 +21,14 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
                         bool ASeekFlag, bool ATracks);
 
 // The full restore; false (nothing changed) when the snapshot cannot be read.
-bool PasteRecordToVEContainer(TMemoryStream *Stream, TProjectVideoEditor &VEContainer, THistoryHost &Form,
+bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer, THistoryHost &Form,
                               const THistoryVERecord &Record, bool ATracks, bool ASeekFlag);
 void PasteTracksSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer, THistoryHost &Form);
 void PasteLayersSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer, THistoryHost &Form);
 void PasteFrameTrackSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer, THistoryHost &Form);
 // Only the music and voice rows, or only the layers, out of a full snapshot.
-void PasteTracksFromProjectSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer);
-void PasteLayersFromProjectSnapshot(TMemoryStream *Stream, TProjectVideoEditor &VEContainer,
+void PasteTracksFromProjectSnapshot(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer);
+void PasteLayersFromProjectSnapshot(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer,
                                     THistoryHost &Form);
 
 // The slide whose item has the id, or null.

@@ -108,11 +108,11 @@ TEST(HistoryRestoreTest, DamagedSnapshotChangesNothingAndSaysSo)
             P.AddPhoto(3000);
         THistoryVERecord Record;
         Record.FillFromVideoEditor(&P.Doc, &P.Host);
-        ASSERT_GT(Record.XMLData->Size(), 0);
+        ASSERT_GT(Record.XMLData()->Size(), 0);
         // Two clips go, so that the snapshot's would have to be made again.
         P.Doc.Delete(2);
         P.Doc.Delete(0);
-        C.Damage(*Record.XMLData);
+        C.Damage(*Record.XMLData());
         const QString Saved = P.Saved();
         const std::vector<TVideoItem *> Items = P.Items();
 
@@ -129,7 +129,7 @@ TEST(HistoryRestoreTest, FailedUndoStaysOnItsStep)
     P.AddPhoto();
     P.Edit(thssrtStandard, [&] { P.AddPhoto(); });
     P.Edit(thssrtStandard, [&] { P.AddPhoto(); });
-    P.History.GetItem(1)->XMLData->SetSize(10);
+    P.History.GetItem(1)->XMLData()->SetSize(10);
     EXPECT_FALSE(P.History.Undo());
     EXPECT_EQ(P.TimeLine.FrameList()->Count(), 3);
     EXPECT_EQ(P.History.HistoryIndex(), 2);
