@@ -1,3 +1,6 @@
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/VolumeMapControl.h"
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
 using editingtest::TProject;
@@ -102,4 +105,49 @@ TEST(HistoryManagerTest, HintIsOfferedOnceAfterTheFirstOutermostBracket)
     EXPECT_EQ(Q.Host.Offers, 0);
     Q.Edit(thssrtStandard, [] {});
     EXPECT_EQ(Q.Host.Offers, 1);
+}
+
+TEST(HistoryManagerTest, RowSnapshotsUndoAndRedoBetweenFullOnes)
+{
+    TProject P;
+    P.AddPhoto(3000);
+    // Layer rows are stored with the project's layer template only.
+    P.Doc.SetLayersData(QStringLiteral("<T/>"));
+    const auto AddMusic = [&] {
+        auto *Music = new TMusicTrack(P.TimeLine.TrackList());
+        Music->FileName = P.Picture(); // tracks need a file that exists
+        Music->Duration = Music->CutEnd = 2000;
+        P.TimeLine.TrackList()->AddTrack(Music, true);
+    };
+    const auto AddLayer = [&] {
+        auto *Layer = new TLayerTrack(P.TimeLine.LayersList());
+        Layer->CutEnd = 1000;
+        P.TimeLine.LayersList()->AddLayer(Layer, true);
+    };
+    P.Edit(thssrtStandard, [&] { P.AddPhoto(2000); });
+    P.Edit(hssrtOnlyTracks, AddMusic);
+    P.Edit(hssrtOnlyTracks, AddMusic);
+    P.Edit(hssrtOnlyLayers, AddLayer);
+    P.Edit(hssrtOnlyLayers, AddLayer);
+    // Slides, music tracks, layers.
+    const auto State = [&] {
+        return std::vector<int32_t>{P.TimeLine.FrameList()->Count(), P.TimeLine.TrackList()->Count(),
+                                    P.TimeLine.LayersList()->Count()};
+    };
+    const std::vector<std::vector<int32_t>> States = {{1, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                                                      {2, 2, 0}, {2, 2, 1}, {2, 2, 2}};
+    ASSERT_EQ(State(), States.back());
+    for (size_t i = States.size() - 1; i-- > 0;) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(P.History.UndoActive());
+        ASSERT_TRUE(P.History.Undo());
+        EXPECT_EQ(State(), States[i]);
+    }
+    EXPECT_FALSE(P.History.UndoActive());
+    for (size_t i = 1; i < States.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(P.History.Redo());
+        EXPECT_EQ(State(), States[i]);
+    }
+    EXPECT_FALSE(P.History.RedoActive());
 }
