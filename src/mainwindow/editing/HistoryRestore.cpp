@@ -5,6 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
+#include "src/mainwindow/editing/ClipTiming.h"
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -464,6 +465,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         VEContainer.PastePartParamsLayersData(Reader->Embedded, Layers, VEContainer.VyqParamsLayers);
     }
     Form.LayersRestored(VEContainer.VyqParamsLayers, true);
+    TimeLine.DeselectLayers(-1);
     if (ATracks) {
         if (Musics)
             VEContainer.PasteTracksData(Reader->Embedded, Musics, nullptr, false);
@@ -476,6 +478,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         else
             Form.StopPlayers();
     }
+    InitTimesOffset(VEContainer);
     Form.TimelineRestored();
     Log(QStringLiteral("PasteRecordToVEContainer end"));
     return true;
@@ -559,6 +562,8 @@ void PasteLayersFromProjectSnapshot(TProjectStream *Snapshot, TProjectVideoEdito
         VEContainer.VyqParamsLayers.clear();
         VEContainer.PastePartParamsLayersData(Reader.Embedded, Layers, VEContainer.VyqParamsLayers);
         Form.LayersRestored(VEContainer.VyqParamsLayers, true);
+        if (VEContainer.StoryBoard)
+            VEContainer.StoryBoard->DeselectLayers(-1);
     } catch (...) {
         LogSwallowedException("PasteLayersFromProjectSnapshot");
     }

@@ -57,8 +57,9 @@ TEST(HistoryRestoreTest, UndoingAnAddedClipKeepsTheOtherClipObjects)
     EXPECT_EQ(P.Items(), Items);
     EXPECT_EQ(Slides(P), Before);
     EXPECT_EQ(P.Saved(), Saved);
-    // Only the removed clip's place is refreshed.
+    // Only the removed clip's place is refreshed; it was the one shown.
     EXPECT_EQ(P.Host.Queued, std::vector<int32_t>{3});
+    EXPECT_EQ(P.Host.Lost, 1);
 }
 
 TEST(HistoryRestoreTest, UndoingADeletionPutsTheClipBackWithItsID)
