@@ -152,3 +152,28 @@ TEST(ClipTimingTest, BracketsOpenOnlyForAClipAndDropAnUnchangedDrag)
     EXPECT_FALSE(P.History.Locked());
     EXPECT_EQ(P.History.Count(), 0);
 }
+
+TEST(ClipTimingTest, DeletedLayerTrackIsItsOwnUndoStep)
+{
+    class TLayerHost : public editingtest::TRecordingHost
+    {
+    public:
+        void DeleteLayerGraphics(TLayerTrack &) override { ++Deleted; }
+        int32_t Deleted = 0;
+    };
+    TProject P;
+    TLayerHost Host;
+    P.History.SetOwnerForm(&Host);
+    Build(P, {{2000, 0}});
+    TLayerTrack *Layer = AddLayer(P, 100);
+    TTimelineBrackets Brackets(P.History, P.Doc, Host);
+    Brackets.TimeLineBeforeDelLayer(nullptr);
+    EXPECT_EQ(P.History.Count(), 0);
+    Brackets.TimeLineBeforeDelLayer(Layer);
+    EXPECT_EQ(Host.Deleted, 1);
+    EXPECT_EQ(Layer->VyqCount(), 0);
+    EXPECT_EQ(P.History.Count(), 1);
+    EXPECT_FALSE(P.History.Locked());
+    EXPECT_TRUE(P.Doc.Modified());
+    EXPECT_FALSE(Brackets.FDeletingLayer);
+}

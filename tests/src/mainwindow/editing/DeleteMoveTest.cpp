@@ -125,11 +125,12 @@ TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
         int32_t EffectIndex;
         int32_t Records;
         int64_t Duration;
+        int64_t LayerBegin; // a linked layer on the next clip
     };
     const std::vector<Case> Cases = {
-        {"ends where it began", 2000, 0, 0, 2000},
-        {"only the transition number", 2000, 7, 1, 2000},
-        {"trimmed", 1500, 0, 1, 1500},
+        {"ends where it began", 2000, 0, 0, 2000, 2500},
+        {"only the transition number", 2000, 7, 1, 2000, 2500},
+        {"trimmed", 1500, 0, 1, 1500, 2000},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -137,6 +138,8 @@ TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
         P.AddPhoto(2000);
         P.AddPhoto(2000);
         P.TimeLine.SetMode(tlmTimeLine);
+        InitTimesOffset(P.Doc);
+        AddLayer(P.TimeLine.LayersList(), 2500);
         TFrame *Slide = P.TimeLine.FrameList()->GetFrame(0);
         Slide->SetEffectIndex(P.Items()[0]->Transition.Index);
         Slide->SetEffectDuration(P.Items()[0]->Transition.Duration);
@@ -152,5 +155,6 @@ TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
         EXPECT_EQ(P.History.Count(), C.Records);
         EXPECT_EQ(P.Items()[0]->Duration, C.Duration);
         EXPECT_EQ(P.Items()[1]->time_offset_us, C.Duration * 1000);
+        EXPECT_EQ(P.TimeLine.LayersList()->GetLayer(0)->CutBegin, C.LayerBegin);
     }
 }
