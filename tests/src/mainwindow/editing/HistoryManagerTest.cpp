@@ -1,6 +1,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
 using editingtest::TProject;
@@ -150,4 +151,28 @@ TEST(HistoryManagerTest, RowSnapshotsUndoAndRedoBetweenFullOnes)
         EXPECT_EQ(State(), States[i]);
     }
     EXPECT_FALSE(P.History.RedoActive());
+}
+
+TEST(HistoryManagerTest, EnvelopeSnapshotsOfSlidesWithSound)
+{
+    TProject P;
+    P.AddPhoto(3000);
+    // Only slides with sound keep an envelope.
+    TFrame *Slide = P.TimeLine.FrameList()->GetFrame(0);
+    Slide->WavePaintData()->FileName = P.Picture();
+    TVolumeMapControl *Envelope = Slide->VolumeMapControl();
+    P.Edit(thssrtStandard, [&] { P.AddPhoto(2000); });
+    P.Edit(hssrtOnlyFrameTrack, [&] { Envelope->AddPoint({500, 40}, true); });
+    P.Edit(hssrtOnlyFrameTrack, [&] { Envelope->AddPoint({900, 60}, true); });
+    ASSERT_EQ(Envelope->Count(), 2);
+    for (const int32_t Expected : {1, 0}) {
+        ASSERT_TRUE(P.History.Undo());
+        EXPECT_EQ(Envelope->Count(), Expected);
+        EXPECT_EQ(P.TimeLine.FrameList()->Count(), 2);
+    }
+    for (const int32_t Expected : {1, 2}) {
+        ASSERT_TRUE(P.History.Redo());
+        EXPECT_EQ(Envelope->Count(), Expected);
+    }
+    EXPECT_EQ(Envelope->GetPoint(1).Volume, 60);
 }
