@@ -67,6 +67,10 @@ public:
     virtual void LoadVideo() {}
     // Video layers starting inside [Start, End) stop; one running across Start is shortened.
     virtual void CutVideoLayersToInterval(int64_t, int64_t) {}
+    // The video-layer preview stops showing the track (under the layer lock) before it goes.
+    virtual void StopVideoLayerPreview(TVideoLayerTrack &) {}
+    // The effects page's preview is made again for the present selection.
+    virtual void RefreshEffectsPreview() {}
     // A still clip's new length reaches the image players showing it.
     virtual void ItemDurationChanged(int32_t) {}
     // A clip drag ended: the slide row kept in view, templates saved, the preview repositioned.

@@ -139,6 +139,42 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
     return true;
 }
 
+bool TimeLineDeleteSelectedLayers(TProjectVideoEditor &Editor, TEditingHost &Host)
+{
+    if (!Editor.StoryBoard)
+        return false;
+    TTimeLineModel &T = *Editor.StoryBoard;
+    bool Deleted = false;
+    // A track leaves its list; its level closes unless another track still uses it.
+    const auto Delete = [&](TlayersList *Row, int32_t Index) {
+        TLayerTrack *Track = Row->GetLayer(Index);
+        Host.DeleteLayerGraphics(*Track);
+        const int32_t Level = Track->Level();
+        TlayersList *Own = dynamic_cast<TVideoLayerTrack *>(Track) ? T.VideoLayersList() : T.LayersList();
+        Own->DelLayer(Track);
+        TTimeLineModel::LayersDelLevel(Own, Level, true);
+        Deleted = true;
+    };
+    if (T.IsLayersSelect() > 0) {
+        TlayersList *Row = T.LayersList();
+        for (int32_t i = Row->Count() - 1; i >= 0; --i)
+            if (Row->GetLayer(i)->Select())
+                Delete(Row, i);
+    }
+    if (T.IsVideoLayersSelect() > 0) {
+        TlayersList *Row = T.VideoLayersList();
+        for (int32_t i = Row->Count() - 1; i >= 0; --i)
+            if (TVideoLayerTrack *Track = Row->GetVideoLayer(i); Track && Track->Select()) {
+                Host.StopVideoLayerPreview(*Track);
+                Delete(Row, i);
+            }
+        Host.RefreshEffectsPreview();
+    }
+    if (Deleted)
+        Host.TimelineRestored();
+    return Deleted;
+}
+
 void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History, TEditingHost &Host,
                         bool ToEnd)
 {

@@ -28,12 +28,13 @@ std::vector<int32_t> IDs(const TProject &P)
     return R;
 }
 
-void AddLayer(TlayersList *Row, int64_t Begin)
+TLayerTrack *AddLayer(TlayersList *Row, int64_t Begin)
 {
     auto *Layer = new TLayerTrack(Row);
     Layer->CutBegin = Begin;
     Layer->CutEnd = Begin + 500;
     Row->AddLayer(Layer, true);
+    return Layer;
 }
 
 } // namespace
@@ -157,4 +158,23 @@ TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
         EXPECT_EQ(P.Items()[1]->time_offset_us, C.Duration * 1000);
         EXPECT_EQ(P.TimeLine.LayersList()->GetLayer(0)->CutBegin, C.LayerBegin);
     }
+}
+
+TEST(DeleteMoveTest, DeletingSelectedLayersClosesTheirLevels)
+{
+    TDeleteProject P;
+    P.AddPhoto(3000);
+    TlayersList *Row = P.TimeLine.LayersList();
+    // Two overlapping layers on levels 0 and 1, a third on level 1 later on.
+    TLayerTrack *Low = AddLayer(Row, 0);
+    TLayerTrack *High = AddLayer(Row, 100);
+    TLayerTrack *Late = AddLayer(Row, 2000);
+    High->SetLevel(1);
+    Late->SetLevel(1);
+    Low->SetSelect(true);
+    EXPECT_TRUE(TimeLineDeleteSelectedLayers(P.Doc, P.Deleting));
+    ASSERT_EQ(Row->Count(), 2);
+    EXPECT_EQ(High->Level(), 0);
+    EXPECT_EQ(Late->Level(), 0);
+    EXPECT_FALSE(TimeLineDeleteSelectedLayers(P.Doc, P.Deleting));
 }
