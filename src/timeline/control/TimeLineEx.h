@@ -25,6 +25,7 @@ class TThreadExtractVideoLayerWaves;
 class TThreadExtractWaves;
 class TTimeLineBitmaps;
 class TTimer;
+class TTrackList;
 class TsDurationSpinEdit;
 
 using TOnFrameEvent = std::function<void(TObject *Sender, int32_t FrameIndex)>;
@@ -135,6 +136,8 @@ public:
     QString FSecText = QStringLiteral(" сек.");
     QString FMilliSecText = QStringLiteral(" мс");
     QString FHintTimeLineAdd;
+    // Shown in an empty music or voice row while the project has clips.
+    QString FHintMusic, FHintForRecords;
     // The balloon texts by CursorDragTag 1 .. 7; the owner's form gives them.
     QString FHintDuration, FHintEffectDuration, FHintStarButton, FHintTextButton, FHintAddFrame,
         FHintCutMusic, FHintCutLayer;
@@ -158,6 +161,14 @@ public:
     TOnFrameEvent OnSlideMouseEnter;
     TOnFrameEvent OnSlideMouseLeave;
     std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseLeave;
+    std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseEnter;
+    // Track edits: one before event at a gesture's first change, one change event at its release.
+    TNotifyEvent OnBeforeChangeTracks;
+    TNotifyEvent OnChangeTracks;
+    std::function<void(TObject *Row, int32_t TrackIndex)> OnDblClickTrack;
+    std::function<void(TObject *Sender, TTrackList *Tracks)> OnAddTrackClick;
+    std::function<void(TTrackList *Tracks, int32_t IndexTrack, int32_t IndexPoint, int64_t Time)>
+        OnAddVolumePoint;
     TOnFrameEvent OnBeforeMoveFrames;
     TOnMoveFramesEvent OnMoveFrames;
     TMoveSlideToLayersEvent OnMoveSlideToLayers;

@@ -18,6 +18,7 @@ class TlayersList;
 class TTrackList;
 class TLayerTrack;
 class TVyqLayer;
+class TMusicTrack;
 
 // Pixels per second of project time at scale 1.
 constexpr double TimeLinePixelsPerSecond = 2.0;
@@ -294,25 +295,108 @@ public:
     TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
 };
 
-// Music or voice tracks on stacked levels (geometry only, as above).
+// One track of a track row as laid out on the time axis (client pixels).
+struct TTrackDrawInfo {
+    int32_t Index = -1;
+    int64_t TrackTimeBegin = 0;
+    bool FromRigth = false;
+    TArraySoundMarkerInfo SoundMarkers;
+    std::vector<TPoint> VolumeLinePoints;
+    TRect Rect;
+};
+
+struct THitTestInfoTrack {
+    bool IsTrack = false;
+    bool IsLeftCut = false;
+    bool IsRigthCut = false;
+    bool IsSoundMarker = false;
+    bool IsSoundLine = false;
+    int32_t TrackIndex = -1;
+    int32_t VisibleIndex = -1;
+    int32_t SoundMarkerIndex = -1;
+    int32_t SMLeftIndex = -1;
+    int32_t SMRightIndex = -1;
+    TPoint DxDy;
+    TCursor Cursor = -1;
+    uint8_t IsBtnEffect = 0; // a TBtnEffect: btnNone, btnMute or btnSpeed
+    int32_t Level = -1;
+    int32_t MaxLevel = -1;
+};
+
+// The shown interval of a selection or of a running recording.
+struct TSelectInterval {
+    bool isSelect = false;
+    bool isRecWorking = false;
+    int64_t TimeBgn = 0;
+    int64_t TimeEnd = 0;
+    TColor32 PenColor = 0;
+    TColor32 BrushColor = 0;
+    bool operator==(const TSelectInterval &) const = default;
+};
+
+class TVolumeMapControl;
+
+// The highest level a track row makes room for.
+constexpr int32_t MaxShownTrackLevel = 999;
+
+// Music tracks on stacked 40-pixel levels, or voice tracks on one band.
 class TTimeLineLayerTracks : public TTimeLineLayer
 {
 public:
     TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top);
+    ~TTimeLineLayerTracks() override;
     int32_t GetWidth() override;
     int32_t GetMaxLevel() const;
     TRect GetTrackRect(int32_t Index) const;
     int64_t GetDurationToTrack(int32_t Index) const;
+    int32_t GetTrackIndex(const TMusicTrack *Track) const;
+    // The first track covering Time (on Level when it is 0 or more); -1 when none.
+    int32_t GetTrackIndex(int64_t Time, int32_t Level) const;
     void UpdateVisibleTracks();
-    // The visible track under the drag position (Index) or right of it (NearIndex).
-    TTrackMovingInfo GetIndexTrackForMovingPos() const;
+    // The entry under the drag position (Index) or right of it (NearIndex); indexes of VisibleTracks.
+    TTrackMovingInfo GetIndexTrackForMovingPos(bool IgnoreVisibleIndex = false) const;
+    TTrackMovingInfo GetIndexTrackForPointPos(const TPoint &PointPos, bool IgnoreVisibleIndex) const;
+    // The track under a client point and the file time under it.
+    void GetTrackFromPos(const TPoint &ClientPos, int32_t &IndexTrack, int64_t &TimeTrack) const;
+    // Nearest border of either track row within 14 pixels of client x; -1 when none.
     int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexTrack, int64_t &BorderTime) const;
-    void ClearLastSoundMarkerInfo() {}
-    void ResetLastHitTestInfo() {}
-    void PaintLinks(TBitmap32 &) {}
+    // Client coordinates; VisibleIndex -1 searches every entry.
+    THitTestInfoTrack HitTestInfoAtPos(int32_t X, int32_t Y, int32_t VisibleIndex = -1) const;
+    void CalcSoundMarkers(int32_t Index, const TRect &Rect, TArraySoundMarkerInfo &Markers) const;
+    void TracksIncLevel(int32_t StartLevel, bool OnlyStartLevel, int64_t TimeMore);
+    void TracksDelLevel(int32_t DelLevel, bool BreakExistTracksToLevel);
+    // Tidies the levels after Track's cut length changed.
+    void CalcTrackLevel(TMusicTrack *Track);
+    void ClearLastSoundMarkerInfo()
+    {
+        FLastSoundMarkerIndex = -1;
+        FLastSoundMarkerTrack = -1;
+    }
+    void ResetLastHitTestInfo() { FLastHitTestInfo = THitTestInfoTrack(); }
+    const THitTestInfoTrack &LastHitTestInfo() const { return FLastHitTestInfo; }
+    bool TracksMute() const { return FTracksMute; }
+    void SetTracksMute(bool Value);
+    const TSelectInterval &SelectInterval() const { return fSelectInterval; }
+    void SetSelectInterval(const TSelectInterval &Value);
+    bool IsMoving() const { return FIsMoving; }
+    bool IsMusicRow() const;
+    TTimeLineLayerTracks *OtherRow() const;
+
+    void Paint(TBitmap32 &Buffer) override;
+    void PaintLinks(TBitmap32 &Buffer);
+    void PaintMoving(TBitmap32 &Buffer);
+    void PaintTrack(int32_t Index, TBitmap32 &Buffer, const TRect &Rect, bool ClipLeft, int32_t Dx,
+                    int32_t Dy);
+    void PaintLinkLine(int32_t Index, TBitmap32 &Buffer, const TRect &Rect, bool ClipLeft);
+    void RenderMovingPicture();
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void DropTrack();
 
     TTrackList *FTracks = nullptr;
-    std::vector<int32_t> VisibleTracks;
+    std::vector<TTrackDrawInfo> VisibleTracks;
     int32_t FTrackIndexMouseMoved = -1;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
@@ -320,8 +404,64 @@ public:
     TBitmap32 *FSoundMarkerBitmap = nullptr;
     TBitmap32 *FArrowLeft = nullptr;
     TBitmap32 *FArrowRight = nullptr;
+    TVolumeMapControl *FVolumeControlMain = nullptr;
     TColor32 FColorTrackWaveNormal = 0xFF141414;
     TColor32 FColorTrackWaveMove = 0xFF141414;
     TColor32 FColorTrackWaveDown = 0xFF367FA3;
     TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+    TColor32 FColorBorderTextNormal = 0;
+    TColor32 FColorBorderTextMove = 0;
+    TColor32 FColorBorderTextDown = 0;
+    TColor32 FColorSoundLineNormal = 0xFF4B5371;
+    TColor32 FColorSoundLineMove = 0xFF5F6785;
+    TColor32 FColorSoundLineDown = 0xFF373F5D;
+    int32_t FLastSoundMarkerIndex = -1;
+    int32_t FLastSoundMarkerTrack = -1;
+    bool HintPointVolumeShow = true;
+    bool DisablePaintSeparator = false;
+    // The trimmed track and its bar at the press; -1 outside a trim.
+    int32_t FCutIndex = -1;
+    TRect FCutRect{0, 0, 0, 0};
+
+private:
+    TTimeLineEx *Ctl() const { return Control(); }
+    void EntryTest(const TTrackDrawInfo &E, int32_t x, int32_t y, THitTestInfoTrack &R) const;
+    void HeightCheck();
+    void PaintCutArrows(TBitmap32 &Buffer);
+    void PaintEmptyHint(TBitmap32 &Buffer);
+    void ShowVolumeHint(const QString &Text, int32_t Down) const;
+    QString SegmentVolumeText(int32_t X, int64_t Vl, int64_t Vr) const;
+    void StartSnapSearch();
+    void TrimMove(int32_t X, int32_t Y, int32_t &Dx);
+    void MoveStep(int32_t X, int32_t Y, int32_t Dx, int32_t Dy);
+    void ChangeRow(TTimeLineLayerTracks &Dst);
+    int64_t TimeAt(int32_t X) const;
+    // The track's 32-bit start and end at the press.
+    int32_t FBeginCutWidthTrack = 0;
+    int32_t FBeginCutLeftTrack = 0;
+    int32_t FBeginCutRightTrack = 0;
+    int32_t FLastHScrollPosition = 0;
+    bool FIsMoving = false;
+    bool FTracksMute = false;
+    std::unique_ptr<TBitmap32> BitmapCenterTmp;
+    TSelectInterval fSelectInterval;
+    TPoint FDxDy;
+    TRect FSeparatiorRect{0, 0, 0, 0};
+    TPoint FLastMouseDown{-1, -1};
+    TPoint FLastMouseMove;
+    THitTestInfoTrack FLastHitTestInfo;
+    int64_t FCutBegin = 0;
+    int64_t FMinCut = 0;
+    int64_t FMaxCut = 0;
+    int64_t FSilenceBegin = 0;
+    bool FFirstMouseMove = false;
+    // A drop fired its before event, so the release reports the change.
+    bool FDropChanged = false;
+    void FireBeforeDrop();
+    int64_t FSoundMarkerVolumeBegin = 0;
+    int64_t FSoundMarkerLeftVolumeBegin = 0;
+    int64_t FSoundMarkerRightVolumeBegin = 0;
+    int64_t FSoundMarkerTimeBegin = 0;
+    int64_t FSoundMarkerTimeLeft = 0;
+    int64_t FSoundMarkerTimeRight = 0;
 };

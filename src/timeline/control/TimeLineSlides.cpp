@@ -1064,8 +1064,9 @@ void TTimeLineLayerSlides::CollectTiedItems(int32_t Clip)
         if (!row.Link())
             return;
         row.UpdateVisibleTracks();
-        for (int32_t i : row.VisibleTracks)
-            if (TMusicTrack *t = row.FTracks->GetTrack(i); t && t->TimeStart() >= s && t->TimeStart() < e)
+        for (const TTrackDrawInfo &v : row.VisibleTracks)
+            if (TMusicTrack *t = row.FTracks->GetTrack(v.Index);
+                t && t->TimeStart() >= s && t->TimeStart() < e)
                 out.push_back(t);
     };
     layers(*FParent->LayerLayers, FArrLinkLayers);
