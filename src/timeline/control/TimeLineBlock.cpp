@@ -438,6 +438,8 @@ void TTimeLineBlock::SetIsMoving(TTimeLineLayer *Sender, TMovingMode Mode)
             LayerSlides->PrepareMovingPreview(overlay.Picture());
         event = FParent->OnStartMoveFrames;
     } else if (Mode == mmLayer || Mode == mmVideoLayer) {
+        if (Sender == LayerLayers.get() || Sender == LayerVideoLayers.get())
+            static_cast<TTimeLineLayerLayers *>(Sender)->RenderMovingPicture();
         event = FParent->OnStartMoveLayers;
     } else if (Mode == mmTrack) {
         if (Sender == LayerMusic.get() || Sender == LayerRecords.get())
@@ -575,6 +577,8 @@ void TTimeLineBlock::Paint(TBitmap32 &Buffer)
     LayerSlides->Paint(Buffer);
     Buffer.ResetClipRect();
     PaintSelection(Buffer, true);
+    LayerLayers->PaintMoving(Buffer);
+    LayerVideoLayers->PaintMoving(Buffer);
     LayerMusic->PaintMoving(Buffer);
     LayerRecords->PaintMoving(Buffer);
     Buffer.ResetClipRect();

@@ -26,6 +26,7 @@ class TThreadExtractWaves;
 class TTimeLineBitmaps;
 class TTimer;
 class TTrackList;
+class TlayersList;
 class TsDurationSpinEdit;
 
 using TOnFrameEvent = std::function<void(TObject *Sender, int32_t FrameIndex)>;
@@ -137,7 +138,7 @@ public:
     QString FMilliSecText = QStringLiteral(" мс");
     QString FHintTimeLineAdd;
     // Shown in an empty music or voice row while the project has clips.
-    QString FHintMusic, FHintForRecords;
+    QString FHintMusic, FHintForRecords, FHintLayers;
     // The balloon texts by CursorDragTag 1 .. 7; the owner's form gives them.
     QString FHintDuration, FHintEffectDuration, FHintStarButton, FHintTextButton, FHintAddFrame,
         FHintCutMusic, FHintCutLayer;
@@ -162,6 +163,13 @@ public:
     TOnFrameEvent OnSlideMouseLeave;
     std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseLeave;
     std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseEnter;
+    // Layer edits, paired the same way; the change event's sender is the row.
+    TNotifyEvent OnBeforeChangeLayers;
+    TNotifyEvent OnChangeLayers;
+    std::function<void(TObject *Sender, int32_t LayerIndex)> OnDblClickLayer;
+    std::function<void(TObject *Sender, TlayersList *Layers)> OnAddLayerClick;
+    // A layer dropped on the clip row, with the time under the drop.
+    TMoveSlideToLayersEvent OnMoveLayerToLayerSlides;
     // Track edits: one before event at a gesture's first change, one change event at its release.
     TNotifyEvent OnBeforeChangeTracks;
     TNotifyEvent OnChangeTracks;

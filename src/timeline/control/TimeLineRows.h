@@ -249,28 +249,87 @@ private:
     TPoint FStartPos{-1, -1};
 };
 
-// Text and picture layers (and, below, video layers) on stacked levels. This holds the geometry
-// the clip row and the view ask of them; their own painting and editing come later.
+struct TLayerDrawInfo {
+    int32_t Index = -1;
+    TRect Rect;
+    int64_t TrackTimeBegin = 0;
+    bool FromRigth = false;
+    TArraySoundMarkerInfo SoundMarkers;
+    std::vector<TPoint> VolumeLinePoints;
+};
+
+struct THitTestInfoLayer {
+    bool IsLayer = false;
+    bool IsLeftCut = false;
+    bool IsRigthCut = false;
+    int32_t LayerIndex = -1;
+    int32_t VisibleIndex = -1;
+    TPoint DxDy;
+    TCursor Cursor = -1;
+    bool IsSoundMarker = false;
+    bool IsSoundLine = false;
+    bool IsSoundBlock = false;
+    int32_t SoundMarkerIndex = -1;
+    int32_t SMLeftIndex = -1;
+    int32_t SMRightIndex = -1;
+    uint8_t IsBtnEffect = 0; // a TBtnEffect
+    int32_t Level = -1;
+    int32_t MaxLevel = -1;
+};
+
+// The highest level a layer row makes room for.
+constexpr int32_t MaxShownLayerLevel = 999;
+
+// Text and picture layers on stacked levels; the base of the video layer rows.
 class TTimeLineLayerLayers : public TTimeLineLayer
 {
 public:
     TTimeLineLayerLayers(TTimeLineBlock *Parent, int32_t Top, int32_t LevelHeight);
+    ~TTimeLineLayerLayers() override;
     int32_t GetWidth() override;
     int32_t GetMaxLevel() const;
+    int32_t GetLayerCountToLevel(int32_t Level) const;
+    int32_t LevelHeight() const { return FLevelHeight; }
     // Content rectangle of layer Index from the start of the time axis; Left -1 when absent.
     TRect GetLayerRect(int32_t Index) const;
-    void UpdateVisibleLayers();
+    virtual void UpdateVisibleLayers();
     // Nearest layer border within 14 pixels of client x, skipping CurIndexLayer; -1 when none.
     int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexLayer, int64_t &BorderTime) const;
     bool HitTest(int32_t X, int32_t Y) override;
+    // Client coordinates; Index -1 tests every entry.
+    virtual THitTestInfoLayer HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const;
+    // The entry whose right end is at the drop point.
+    TTrackMovingInfo GetHitTestInfo() const;
+    // The entry (a VisibleLayers index) and time under a client point.
+    void GetLayerFromPos(const TPoint &ClientPos, int32_t &IndexLayer, int64_t &Timelayer) const;
     // The first track among whose graphics layers Layer is.
     TLayerTrack *FindLayerTrack(const TVyqLayer *Layer) const;
+    TLayerTrack *FindLayerTrack(int64_t ID) const;
     int32_t FindLayerTrackIndex(const TVyqLayer *Layer) const;
-    void ResetLastHitTestInfo() {}
+    void ResetLastHitTestInfo() { FLastHitTestInfo = THitTestInfoLayer(); }
+    const THitTestInfoLayer &LastHitTestInfo() const { return FLastHitTestInfo; }
+    virtual void LayersIncLevel(int32_t StartLevel, bool OnlyStartLevel, int64_t TimeMore);
+    virtual void LayersDelLevel(int32_t DelLevel, bool BreakExistLayersToLevel);
+    bool IsMoving() const { return FIsMoving; }
+
+    void Paint(TBitmap32 &Buffer) override;
+    virtual void PaintLinks(TBitmap32 &Buffer);
+    virtual void PaintLayers(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool &Flag, bool Normal,
+                             int32_t DX, int32_t DY);
+    virtual void PaintLinkLine(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool ClipLeft);
+    virtual void PaintMoving(TBitmap32 &Buffer);
+    virtual void PaintEmptyHint(TBitmap32 &Buffer);
+    void PaintCutArrows(TBitmap32 &Buffer);
+    void RenderMovingPicture();
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    // Places the dragged layer by the drop position; false when it failed and the layer went back.
+    virtual bool DropMovingLayer();
 
     TlayersList *FLayers = nullptr;
-    // Indexes of the layers in or near the view, in list order.
-    std::vector<int32_t> VisibleLayers;
+    std::vector<TLayerDrawInfo> VisibleLayers;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
     TStretchDrawerEx FSeparatorMoveDrawer;
@@ -278,16 +337,41 @@ public:
     TBitmap32 *FArrowLeft = nullptr;
     TBitmap32 *FArrowRight = nullptr;
     TBitmap32 *FBitmapText = nullptr;
+    TColor32 FColorBorderTextNormal = 0;
+    TColor32 FColorBorderTextMove = 0;
+    TColor32 FColorBorderTextDown = 0;
+    int32_t FLastHScrollPosition = 0;
+    int32_t FCutIndex = -1;
+    TRect FCutRect{0, 0, 0, 0};
 
-private:
+protected:
+    void HeightCheck(int32_t OldMax);
+    int32_t TrimZone(int32_t Width) const;
+    int64_t PxTime(double Px) const;
+    // Border search of these rows (skipping Skip), then the video rows, then the clip row.
+    int32_t SearchBorder(int32_t X, int32_t Skip, int64_t &BorderTime) const;
+    void RepairLevelAfterTrim(TLayerTrack *T);
+
     int32_t FLevelHeight;
+    bool FIsMoving = false;
+    std::unique_ptr<TBitmap32> BitmapCenterTmp;
+    TPoint FLastMouseDown{-1, 0};
+    TPoint FLastMouseMove;
+    bool FMovingLayersFound = false;
+    THitTestInfoLayer FLastHitTestInfo;
+    int64_t FCutBegin = 0;
+    int64_t FMinCut = 0;
+    int64_t FMaxCut = 0;
+    int64_t FTimeBegin = 0;
+    int64_t FTimeEnd = 0;
+    bool FFirstMouseMove = false;
+    int32_t FVertScrollBarOldPosition = 0;
 };
 
 class TTimeLineLayerVideoLayers : public TTimeLineLayerLayers
 {
 public:
     TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top);
-    int32_t FLastHScrollPosition = 0;
     TStretchDrawerEx FArrowLayerDrawer;
     TColor32 FColorTrackWaveNormal = 0xFF141414;
     TColor32 FColorTrackWaveMove = 0xFF141414;

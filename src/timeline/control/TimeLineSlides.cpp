@@ -1056,8 +1056,8 @@ void TTimeLineLayerSlides::CollectTiedItems(int32_t Clip)
         if (!row.Link())
             return;
         row.UpdateVisibleLayers();
-        for (int32_t i : row.VisibleLayers)
-            if (TLayerTrack *l = row.FLayers->GetLayer(i); l && l->CutBegin >= s && l->CutBegin < e)
+        for (const TLayerDrawInfo &v : row.VisibleLayers)
+            if (TLayerTrack *l = row.FLayers->GetLayer(v.Index); l && l->CutBegin >= s && l->CutBegin < e)
                 out.push_back(l);
     };
     auto tracks = [&](TTimeLineLayerTracks &row, std::vector<TMusicTrack *> &out) {

@@ -329,8 +329,9 @@ void TTimeLineLayerTracks::PaintCutArrows(TBitmap32 &Buffer)
                 draw(FArrowLeft, R.Right + 2);
         }
     } catch (const std::exception &e) {
-        AppLog->LogW(
-            QStringLiteral("TTimeLineLayerTracks.PaintCutArrows: %1").arg(QString::fromUtf8(e.what())));
+        if (AppLog)
+            AppLog->LogW(
+                QStringLiteral("TTimeLineLayerTracks.PaintCutArrows: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
