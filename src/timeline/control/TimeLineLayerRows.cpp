@@ -610,7 +610,7 @@ void TTimeLineLayerLayers::PaintMoving(TBitmap32 &Buffer)
     if (!c || c->FrameList()->Count() == 0 || !center || center->Empty())
         return;
     const TMovingMode mm = FParent->MovingMode;
-    if (mm != mmLayer && mm != mmFrameLayer && mm != mmNewLayer)
+    if (mm != DragMode() && mm != mmFrameLayer && mm != mmNewLayer)
         return;
     const int32_t rb = FParent->LayerTime->Top() + FParent->LayerTime->Height();
     const TTrackMovingInfo info = GetHitTestInfo();
@@ -645,7 +645,7 @@ void TTimeLineLayerLayers::PaintMoving(TBitmap32 &Buffer)
     if (x <= 89)
         return;
     const int32_t my = FParent->MovingPos.Y;
-    if (mm == mmLayer && !(my >= FTop && my <= FTop + FHeight) && my >= FParent->LayerSlides->Top() &&
+    if (mm == DragMode() && !(my >= FTop && my <= FTop + FHeight) && my >= FParent->LayerSlides->Top() &&
         my < FParent->LayerSlides->Bottom())
         return;
     const int32_t h = std::max(1, y1 - y0);
@@ -706,6 +706,34 @@ void TTimeLineLayerLayers::RenderMovingPicture()
 
 // --- mouse ---
 
+void TTimeLineLayerLayers::StartTrim(TLayerTrack *L)
+{
+    if (FLastHitTestInfo.IsLeftCut) {
+        FCutBegin = L->CutBegin;
+        FMinCut = 0;
+        FMaxCut = std::max(L->CutEnd - 300, FCutBegin);
+    } else {
+        FCutBegin = L->CutEnd;
+        FMinCut = std::min(L->CutBegin + 300, FCutBegin);
+        FMaxCut = -1;
+    }
+}
+
+void TTimeLineLayerLayers::ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx)
+{
+    const int64_t dt = PxTime(Dx);
+    if (FLastHitTestInfo.IsLeftCut) {
+        L->CutBegin = Snapped ? FParent->FMagneticTime
+                              : std::clamp(FCutBegin + dt, FMinCut, std::max(FMinCut, FMaxCut));
+    } else {
+        int64_t e = Snapped ? FParent->FMagneticTime : std::max(FCutBegin + dt, FMinCut);
+        if (!Snapped && FMaxCut >= 0)
+            e = std::min(e, FMaxCut);
+        L->CutEnd = e;
+    }
+    RepairLevelAfterTrim(L);
+}
+
 void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     TTimeLineEx *c = Control();
@@ -727,7 +755,10 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
     TLayerTrack *L = FLayers->GetLayer(H.LayerIndex);
     const bool useMagnetic = v.UseMagneticLayers;
     if (!Shift.Contains(ssDouble)) {
-        if ((H.IsLeftCut || H.IsRigthCut) && L) {
+        if ((H.IsSoundMarker || H.IsSoundLine) && L) {
+            PressEnvelope(X, Y);
+        } else if ((H.IsLeftCut || H.IsRigthCut) && L) {
+            StartTrim(L);
             model->DeselectAll(-1);
             model->DeselectTracks();
             model->DeselectLayers(-1);
@@ -740,21 +771,13 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
                 FCutRect = VisibleLayers[size_t(H.VisibleIndex)].Rect;
             int64_t bt = -1;
             if (H.IsLeftCut) {
-                FCutBegin = L->CutBegin;
-                FMinCut = 0;
-                FMaxCut = std::max(L->CutEnd - 300, FCutBegin);
                 if (useMagnetic && SearchBorder(X, H.LayerIndex, bt) >= 0) {
                     v.FMagneticState = 2;
                     v.FMagneticPosOld = FCutRect.Left;
                 }
-            } else {
-                FCutBegin = L->CutEnd;
-                FMinCut = std::min(L->CutBegin + 300, FCutBegin);
-                FMaxCut = -1;
-                if (useMagnetic && FindNearBorderPosition(X, H.LayerIndex, bt) >= 0) {
-                    v.FMagneticState = 2;
-                    v.FMagneticPosOld = FCutRect.Right;
-                }
+            } else if (useMagnetic && FindNearBorderPosition(X, H.LayerIndex, bt) >= 0) {
+                v.FMagneticState = 2;
+                v.FMagneticPosOld = FCutRect.Right;
             }
         } else if (H.IsLayer && L && H.IsBtnEffect == btnNone) {
             {
@@ -833,13 +856,16 @@ void TTimeLineLayerLayers::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     const int32_t xs = S.X + hp - FLastHScrollPosition;
     THitTestInfoLayer &H = FLastHitTestInfo;
     TLayerTrack *L = FLayers->GetLayer(H.LayerIndex);
-    if ((H.IsLeftCut || H.IsRigthCut) && L) {
+    if ((H.IsSoundMarker || H.IsSoundLine) && L) {
+        MoveEnvelope(X, xs - FLastMouseDown.X, S.Y - FLastMouseDown.Y);
+    } else if ((H.IsLeftCut || H.IsRigthCut) && L) {
         int32_t dx = xs - FLastMouseDown.X;
         const int32_t vi = H.VisibleIndex;
         const int32_t curW =
             vi >= 0 && vi < int32_t(VisibleLayers.size()) ? VisibleLayers[size_t(vi)].Rect.Width() : 0;
         // A tiny item is too narrow to tell its borders apart: the drag's direction picks the border.
-        if (dx >= 5 && H.IsLeftCut && FCutRect.Width() < 5 && curW < 5) {
+        const bool tiny = DragMode() == mmLayer && FCutRect.Width() < 5 && curW < 5;
+        if (dx >= 5 && H.IsLeftCut && tiny) {
             L->CutBegin = FTimeBegin;
             L->CutEnd = FTimeEnd;
             H.IsLeftCut = false;
@@ -847,7 +873,7 @@ void TTimeLineLayerLayers::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             FCutBegin = FTimeEnd;
             FMinCut = std::min(FTimeBegin + 300, FCutBegin);
             FMaxCut = -1;
-        } else if (dx <= -5 && H.IsRigthCut && FCutRect.Width() < 5 && curW < 5) {
+        } else if (dx <= -5 && H.IsRigthCut && tiny) {
             L->CutBegin = FTimeBegin;
             L->CutEnd = FTimeEnd;
             H.IsRigthCut = false;
@@ -893,22 +919,12 @@ void TTimeLineLayerLayers::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             if (c->OnBeforeChangeLayers)
                 c->OnBeforeChangeLayers(c);
         }
-        const bool snapped = v.UseMagneticLayers && v.FMagneticState == 1;
-        const int64_t dt = PxTime(dx);
-        if (H.IsLeftCut) {
-            L->CutBegin =
-                snapped ? v.FMagneticTime : std::clamp(FCutBegin + dt, FMinCut, std::max(FMinCut, FMaxCut));
-        } else {
-            int64_t e = snapped ? v.FMagneticTime : std::max(FCutBegin + dt, FMinCut);
-            if (!snapped && FMaxCut >= 0)
-                e = std::min(e, FMaxCut);
-            L->CutEnd = e;
-        }
-        RepairLevelAfterTrim(L);
+        ApplyTrim(L, v.UseMagneticLayers && v.FMagneticState == 1, dx);
         v.Resize();
-        v.FTimePosition = H.IsRigthCut ? L->CutEnd : L->CutBegin;
+        v.FTimePosition = H.IsRigthCut ? L->GetSpeedCutEnd() : L->CutBegin;
         if (c->OnMoveChangeTime)
             c->OnMoveChangeTime(c);
+        EndTrim(L);
     } else if (H.IsLayer && L && H.IsBtnEffect == btnNone && c->MouseButton == mbLeft &&
                (std::abs(xs - FLastMouseDown.X) > 3 || std::abs(S.Y - FLastMouseDown.Y) > 3 ||
                 v.MovingMode != mmNone)) {
@@ -919,7 +935,7 @@ void TTimeLineLayerLayers::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
             v.UpdateMagnetic(x, cb);
         }
         v.MovingPos.Y = Y;
-        v.SetIsMoving(this, mmLayer);
+        v.SetIsMoving(this, DragMode());
         TFormTimeLineMoving &o = c->NeedMovingForm();
         const TPoint mouse = Mouse ? Mouse->CursorPos() : S;
         o.SetTop(mouse.Y - v.MovingPoint.Y - (o.Picture().Height() - FLevelHeight));
@@ -946,7 +962,9 @@ void TTimeLineLayerLayers::MouseUp(TMouseButton, TShiftState, int32_t X, int32_t
     FIsMoving = false;
     THitTestInfoLayer &H = FLastHitTestInfo;
     TLayerTrack *L = FLayers->GetLayer(H.LayerIndex);
-    if (H.IsLayer && L && v.MovingMode != mmNone) {
+    if ((H.IsSoundMarker || H.IsSoundLine) && L) {
+        ReleaseEnvelope();
+    } else if (H.IsLayer && L && v.MovingMode != mmNone) {
         TFormTimeLineMoving *o = c->MovingForm();
         const int32_t my = v.MovingPos.Y;
         if (my < 0 || my > c->Height()) {
@@ -1002,7 +1020,9 @@ bool TTimeLineLayerLayers::DropMovingLayer()
     const int32_t vsp = c->VertScrollBar() ? c->VertScrollBar()->Position() : 0;
     const int32_t dy = (mouseY - FLastMouseDown.Y) + (vsp - FVertScrollBarOldPosition);
     // A move to another level alone is an edit too.
-    const bool changes = t != T->CutBegin || std::abs(dy) > 18.5;
+    // Half a level, and a pixel, before the level changes.
+    const double reach = FLevelHeight / 2.0 + 1;
+    const bool changes = t != T->CutBegin || std::abs(dy) > reach;
     if (!changes)
         return false;
     if (c->OnBeforeChangeLayers)
@@ -1017,7 +1037,7 @@ bool TTimeLineLayerLayers::DropMovingLayer()
     try {
         T->CutBegin = t;
         T->CutEnd = t + d;
-        if (std::abs(dy) > 18.5) {
+        if (std::abs(dy) > reach) {
             int64_t n = Round(dy / double(FLevelHeight));
             if (int64_t(T->Level()) + n < 0) {
                 if (FLayers->Count() > 0) {
@@ -1039,8 +1059,8 @@ bool TTimeLineLayerLayers::DropMovingLayer()
             }
         }
         int32_t overlap = -1;
-        FLayers->AddLayer(own.get(), false, overlap);
-        own.release();
+        TLayerTrack *back = own.release();
+        FLayers->AddLayer(back, false, overlap);
     } catch (const std::exception &e) {
         if (AppLog)
             AppLog->LogW(

@@ -5,6 +5,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Object.h"
+#include "src/timeline/control/TimeLineBlock.h"
 
 #include <QString>
 #include <cstdint>
@@ -18,6 +19,8 @@ class TlayersList;
 class TTrackList;
 class TLayerTrack;
 class TVyqLayer;
+class TVideoLayerTrack;
+class TVolumeMapControl;
 class TMusicTrack;
 
 // Pixels per second of project time at scale 1.
@@ -299,7 +302,7 @@ public:
     // Client coordinates; Index -1 tests every entry.
     virtual THitTestInfoLayer HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const;
     // The entry whose right end is at the drop point.
-    TTrackMovingInfo GetHitTestInfo() const;
+    virtual TTrackMovingInfo GetHitTestInfo() const;
     // The entry (a VisibleLayers index) and time under a client point.
     void GetLayerFromPos(const TPoint &ClientPos, int32_t &IndexLayer, int64_t &Timelayer) const;
     // The first track among whose graphics layers Layer is.
@@ -366,18 +369,76 @@ protected:
     int64_t FTimeEnd = 0;
     bool FFirstMouseMove = false;
     int32_t FVertScrollBarOldPosition = 0;
+
+    // What the video rows add to the gestures: the envelope, and trims bound by the source file.
+    virtual bool PressEnvelope(int32_t, int32_t) { return false; }
+    virtual bool MoveEnvelope(int32_t, int32_t, int32_t) { return false; }
+    virtual bool ReleaseEnvelope() { return false; }
+    virtual void StartTrim(TLayerTrack *L);
+    virtual void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx);
+    virtual void EndTrim(TLayerTrack *) {}
+    virtual TMovingMode DragMode() const { return mmLayer; }
 };
 
+// Video layers: 74-pixel levels, items bound by their source cut, with a sound strip and envelope.
 class TTimeLineLayerVideoLayers : public TTimeLineLayerLayers
 {
 public:
     TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top);
+    void UpdateVisibleLayers() override;
+    THitTestInfoLayer HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const override;
+    // The first item hit, its sound strip included.
+    THitTestInfoLayer HitTestInfoAtPos(int32_t X, int32_t Y) const;
+    TTrackMovingInfo GetHitTestInfo() const override;
+    // The layer (a list index) under a client point and the source time under it.
+    void GetVideoLayerFromPos(const TPoint &ClientPos, int32_t &IndexLayer, int64_t &Timelayer) const;
+    void CalcSoundMarkers(int32_t Index, const TRect &Rect, TArraySoundMarkerInfo &Markers) const;
+    // Moves the layer or what it meets so that no two items overlap on one level.
+    void CalcLayerLevel(TVideoLayerTrack *Layer);
+    void PaintLayers(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool &Flag, bool Normal, int32_t DX,
+                     int32_t DY) override;
+
     TStretchDrawerEx FArrowLayerDrawer;
     TColor32 FColorTrackWaveNormal = 0xFF141414;
     TColor32 FColorTrackWaveMove = 0xFF141414;
     TColor32 FColorTrackWaveDown = 0xFF367FA3;
     TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+    TColor32 FColorSoundLineNormal = 0xFF4B5371;
+    TColor32 FColorSoundLineMove = 0xFF5F6785;
+    TColor32 FColorSoundLineDown = 0xFF373F5D;
+    TVolumeMapControl *FVolumeControlMain = nullptr;
+    bool HintPointVolumeShow = true;
+    int32_t FLastSoundMarkerIndex = -1;
+    int32_t FLastSoundMarkerLayer = -1;
+
+protected:
+    bool PressEnvelope(int32_t X, int32_t Y) override;
+    bool MoveEnvelope(int32_t X, int32_t Dx, int32_t Dy) override;
+    bool ReleaseEnvelope() override;
+    void StartTrim(TLayerTrack *L) override;
+    void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx) override;
+    void EndTrim(TLayerTrack *L) override;
+    TMovingMode DragMode() const override { return mmVideoLayer; }
+
+private:
+    int32_t EdgeWidth(int32_t Width) const;
+    QString SegmentVolumeText(int32_t X, int64_t Vl, int64_t Vr) const;
+    void ShowVolumeHint(const QString &Text, int32_t Down) const;
+    int32_t FBeginCutWidthLayer = 0;
+    int32_t FBeginCutLeftLayer = 0;
+    int32_t FBeginCutRightLayer = 0;
+    int64_t FOldVideoLayerCutBgn = 0;
+    int64_t FOldVideoLayerCutEnd = 0;
+    int64_t FSoundMarkerVolumeBegin = 0;
+    int64_t FSoundMarkerLeftVolumeBegin = 0;
+    int64_t FSoundMarkerRightVolumeBegin = 0;
+    int64_t FSoundMarkerTimeBegin = 0;
+    int64_t FSoundMarkerTimeLeft = 0;
+    int64_t FSoundMarkerTimeRight = 0;
 };
+
+// Moves the one marker next to each edge of a bar onto it, along the envelope's polyline.
+void CutSoundMarkersAtEdges(TArraySoundMarkerInfo &Markers, int32_t Left, int32_t Right);
 
 // One track of a track row as laid out on the time axis (client pixels).
 struct TTrackDrawInfo {

@@ -119,11 +119,9 @@ void TTimeLineLayerTracks::CalcSoundMarkers(int32_t Index, const TRect &Rect,
     }
 }
 
-namespace
+void CutSoundMarkersAtEdges(TArraySoundMarkerInfo &M, int32_t Left, int32_t Right)
 {
-// Moves the one marker next to each edge of the bar onto it, along the polyline.
-void CutMarkersAtEdges(TArraySoundMarkerInfo &M, const TRect &R)
-{
+    const TRect R{Left, 0, Right, 0};
     const size_t n = M.size();
     for (size_t j = 0; j < n; ++j) {
         TPoint &a = M[j].P;
@@ -156,7 +154,6 @@ void CutMarkersAtEdges(TArraySoundMarkerInfo &M, const TRect &R)
         break;
     }
 }
-} // namespace
 
 void TTimeLineLayerTracks::UpdateVisibleTracks()
 {
@@ -189,7 +186,7 @@ void TTimeLineLayerTracks::UpdateVisibleTracks()
         e.TrackTimeBegin = t->TimeStart();
         e.Rect = TRect{left, top, RoundPx(double(left) + double(w)), bottom};
         CalcSoundMarkers(i, e.Rect, e.SoundMarkers);
-        CutMarkersAtEdges(e.SoundMarkers, e.Rect);
+        CutSoundMarkersAtEdges(e.SoundMarkers, e.Rect.Left, e.Rect.Right);
         VisibleTracks.push_back(std::move(e));
     }
 }
