@@ -646,3 +646,95 @@ void TTimeLineLayerVertLine::Paint(TBitmap32 &Buffer)
     if (FShowing && FLength > 0)
         Buffer.VertLineTS(FStartPos.X, FStartPos.Y, FStartPos.Y + FLength, FColor);
 }
+
+// --- text pictures ---
+
+TTextPictureCache::TTextPictureCache() = default;
+TTextPictureCache::~TTextPictureCache() = default;
+
+namespace
+{
+constexpr size_t TextCacheLimit = 2048;
+
+QString FontKey(const TBitmap32 &Buffer)
+{
+    TBitmap32 &b = const_cast<TBitmap32 &>(Buffer);
+    const TFont &f = b.Font();
+    return f.Name + QLatin1Char('\x1f') + QString::number(f.PixelSize()) + QLatin1Char('\x1f') +
+           QString::number(f.Style.Contains(fsBold)) + QString::number(f.Style.Contains(fsItalic));
+}
+} // namespace
+
+QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color,
+                               TColor32 Outline) const
+{
+    return FontKey(Buffer) + QLatin1Char('\x1f') + QString::number(Color, 16) + QLatin1Char('\x1f') +
+           QString::number(Outline, 16) + QLatin1Char('\x1f') + Text;
+}
+
+int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
+{
+    const QString key = FontKey(Buffer) + QLatin1Char('\x1f') + Text;
+    if (const auto it = FWidths.find(key); it != FWidths.end())
+        return it->second;
+    if (FWidths.size() >= TextCacheLimit)
+        FWidths.clear();
+    const int32_t w = Buffer.TextWidth(Text);
+    FWidths.emplace(key, w);
+    return w;
+}
+
+const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
+                                                        TColor32 Color, TColor32 Outline)
+{
+    const QString key = Key(Buffer, Text, Color, Outline);
+    if (const auto it = FEntries.find(key); it != FEntries.end())
+        return it->second;
+    if (FEntries.size() >= TextCacheLimit)
+        FEntries.clear();
+    TEntry e;
+    const TSize box = Buffer.TextExtent(Text + QLatin1Char(' '));
+    e.Width = Buffer.TextWidth(Text);
+    e.Height = Buffer.TextHeight(Text);
+    e.Picture = std::make_unique<TBitmap32>();
+    // One pixel of room all round for the outline.
+    e.Picture->SetSize(std::max(1, box.cx + 2), std::max(1, box.cy + 2));
+    e.Picture->Clear(0);
+    e.Picture->Font() = Buffer.Font();
+    e.Picture->SetCombineMode(cmMerge);
+    if (Outline >> 24)
+        RenderTextOutline(*e.Picture, 1, 1, Text, 1, Outline);
+    e.Picture->RenderText(1, 1, Text, 1, Color);
+    e.Picture->SetDrawMode(dmBlend);
+    e.Picture->SetCombineMode(cmBlend);
+    return FEntries.emplace(key, std::move(e)).first->second;
+}
+
+void TTextPictureCache::Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color,
+                             TColor32 Outline)
+{
+    if (Text.isEmpty())
+        return;
+    const TEntry &e = Get(Buffer, Text, Color, Outline);
+    Buffer.Draw(X - 1, Y - 1, *e.Picture);
+}
+
+QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room)
+{
+    const QString dots = QStringLiteral("...");
+    // Widths grow with the kept prefix, so the longest prefix that fits is found by halving.
+    auto fits = [&](qsizetype n) { return Cache.Width(Buffer, Text.left(n) + dots) <= Room; };
+    qsizetype lo = 1, hi = Text.size();
+    if (!fits(lo)) {
+        hi = lo;
+    } else {
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+    }
+    return Text.left(std::max<qsizetype>(lo, 1)).trimmed() + dots;
+}

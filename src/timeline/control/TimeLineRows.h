@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TBitmap32;
@@ -65,6 +66,35 @@ void DarkenChannels(TBitmap32 &Bitmap, uint32_t Channels, int32_t Amount);
 // Outline of a text, to be covered by the text itself.
 void RenderTextOutline(TBitmap32 &Bitmap, int32_t X, int32_t Y, const QString &Text, int32_t AALevel,
                        TColor32 Color);
+
+// Item names drawn once and kept: measuring and rasterising a text costs far more than blending
+// its picture, and names change rarely. Bounded; the oldest entries go first.
+class TTextPictureCache
+{
+public:
+    struct TEntry {
+        std::unique_ptr<TBitmap32> Picture;
+        int32_t Width = 0;
+        int32_t Height = 0;
+    };
+    TTextPictureCache();
+    ~TTextPictureCache();
+    TTextPictureCache(const TTextPictureCache &) = delete;
+    TTextPictureCache &operator=(const TTextPictureCache &) = delete;
+    // Text in Buffer's font and Color, with an outline unless Outline is clear.
+    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline);
+    // The width of Text in Buffer's font, measured once.
+    int32_t Width(TBitmap32 &Buffer, const QString &Text);
+    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline);
+
+private:
+    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline) const;
+    std::unordered_map<QString, TEntry> FEntries;
+    std::unordered_map<QString, int32_t> FWidths;
+};
+
+// Shortens Text at its end, keeping at least four characters and ending in "...", until it fits Room.
+QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room);
 
 // A skin picture in three pieces: a left cap, a stretched centre and a right cap.
 class TStretchDrawer
@@ -356,6 +386,7 @@ protected:
     void RepairLevelAfterTrim(TLayerTrack *T);
 
     int32_t FLevelHeight;
+    TTextPictureCache FTexts;
     bool FIsMoving = false;
     std::unique_ptr<TBitmap32> BitmapCenterTmp;
     TPoint FLastMouseDown{-1, 0};
@@ -570,6 +601,7 @@ public:
 
 private:
     TTimeLineEx *Ctl() const { return Control(); }
+    TTextPictureCache FTexts;
     void EntryTest(const TTrackDrawInfo &E, int32_t x, int32_t y, THitTestInfoTrack &R) const;
     void HeightCheck();
     void PaintCutArrows(TBitmap32 &Buffer);

@@ -21,19 +21,6 @@
 
 namespace
 {
-// Shortens Text from its end, keeping at least four characters, until it fits Room pixels.
-QString ShortenToFit(TBitmap32 &Buffer, QString Text, int32_t Room)
-{
-    Text += QStringLiteral("...");
-    int32_t tw = Buffer.TextWidth(Text);
-    while (Text.size() > 4 && Room < tw) {
-        Text.remove(Text.size() - 4, 1);
-        tw = Buffer.TextWidth(Text);
-    }
-    Text.chop(3);
-    return Text.trimmed() + QStringLiteral("...");
-}
-
 // Names are drawn on one line.
 QString OneLine(QString Text)
 {
@@ -42,13 +29,6 @@ QString OneLine(QString Text)
     return Text;
 }
 
-void DrawOutlinedText(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Outline,
-                      TColor32 Color)
-{
-    if (Outline >> 24)
-        RenderTextOutline(Buffer, X, Y, Text, 1, Outline);
-    Buffer.RenderText(X, Y, Text, 1, Color);
-}
 } // namespace
 
 void TTimeLineLayerTracks::PaintLinks(TBitmap32 &Buffer)
@@ -258,14 +238,14 @@ void TTimeLineLayerTracks::PaintTrack(int32_t Index, TBitmap32 &Buffer, const TR
                                       : FColorBorderTextNormal;
     const TColor32 color = s == 2 ? Color32(47, 68, 73) : Color32(47, 47, 47);
     const QString full = OneLine(!t->Title.isEmpty() ? t->Title : QFileInfo(t->FileName).fileName());
-    const int32_t th = Buffer.TextHeight(full);
+    const int32_t th = FTexts.Get(Buffer, full, color, outline).Height;
     auto place = [&](const TRect &B, QString &text, int32_t &tw) {
         text = full;
-        tw = Buffer.TextWidth(text);
+        tw = FTexts.Width(Buffer, text);
         const int32_t W = B.Width();
         if (W - 80 < tw && W < tw + 32) {
-            text = ShortenToFit(Buffer, text, W - 32);
-            tw = Buffer.TextWidth(text);
+            text = ShortenTextToFit(FTexts, Buffer, text, W - 32);
+            tw = FTexts.Width(Buffer, text);
         }
         return TPoint{B.Left + (W - tw) / 2, B.Top + (B.Height() - th) / 2};
     };
@@ -285,7 +265,7 @@ void TTimeLineLayerTracks::PaintTrack(int32_t Index, TBitmap32 &Buffer, const TR
             at = place(Rect, text, tw);
         }
     }
-    DrawOutlinedText(Buffer, at.X, at.Y, text, outline, color);
+    FTexts.Draw(Buffer, at.X, at.Y, text, color, outline);
     if (t->Inactive()) {
         Buffer.SetClipRect(saved);
         BlendFill(Buffer, Rect, 0x60FFFFFF);
@@ -345,15 +325,15 @@ void TTimeLineLayerTracks::PaintEmptyHint(TBitmap32 &Buffer)
         return;
     text = OneLine(text);
     Buffer.Font().Size = 9;
-    int32_t tw = Buffer.TextWidth(text);
-    const int32_t th = Buffer.TextHeight(text);
+    int32_t tw = FTexts.Width(Buffer, text);
     const TRect box{TimeLineLeftPanel, FTop, Buffer.Width(), FTop + FHeight};
     if (box.Width() < tw) {
-        text = ShortenToFit(Buffer, text, box.Width() - 8);
-        tw = Buffer.TextWidth(text);
+        text = ShortenTextToFit(FTexts, Buffer, text, box.Width() - 8);
+        tw = FTexts.Width(Buffer, text);
     }
-    Buffer.RenderText(box.Left + (box.Width() - tw) / 2, FTop + (FHeight - th) / 2, text, 1,
-                      Color32(130, 130, 130));
+    const TColor32 grey = Color32(130, 130, 130);
+    const int32_t th = FTexts.Get(Buffer, text, grey, 0).Height;
+    FTexts.Draw(Buffer, box.Left + (box.Width() - tw) / 2, FTop + (FHeight - th) / 2, text, grey, 0);
 }
 
 void TTimeLineLayerTracks::PaintMoving(TBitmap32 &Buffer)
