@@ -3,6 +3,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "tests/src/timeline/control/TimeLineControlFixture.h"
 
 namespace
@@ -115,6 +116,42 @@ TEST_F(TRowsPaint, AVideoItemDrawsItsSoundInTheBottomStrip)
     const TRect r = row.VisibleLayers.at(0).Rect;
     EXPECT_GT(Count(TRect{r.Left, r.Bottom - 27, r.Right, r.Bottom}, row.FColorTrackWaveNormal), 50);
     EXPECT_EQ(Count(TRect{r.Left, r.Top, r.Right, r.Top + 30}, row.FColorTrackWaveNormal), 0);
+}
+
+TEST_F(TRowsPaint, AClipsDragPictureCarriesTheItemsTiedToIt)
+{
+    AddClips({4000, 4000}, 0);
+    auto *l = new TLayerTrack(C->Model()->LayersList());
+    l->CutBegin = 500;
+    l->CutEnd = 2500;
+    l->Title = QStringLiteral("Title");
+    C->Model()->LayersList()->AddLayer(l, true);
+    l->SetSelect(false);
+    AddMusic(1000, 2000);
+    AddMusic(6000, 1000); // under the other clip: not tied
+    B().LayerLayers->SetLink(true);
+    B().LayerMusic->SetLink(true);
+    C->Resize();
+    const TRect clip = B().LayerSlides->VisibleSlides.at(0).Rect;
+    const TRect layer = B().LayerLayers->VisibleLayers.at(0).Rect;
+    const TRect track = B().LayerMusic->VisibleTracks.at(0).Rect;
+    Send(QEvent::MouseButtonPress, clip.Left + 100, clip.Top + 30);
+    Send(QEvent::MouseMove, clip.Left + 110, clip.Top + 30);
+    ASSERT_NE(C->MovingForm(), nullptr);
+    const TBitmap32 &pic = C->MovingForm()->Picture();
+    // From the layer's top to the track's bottom, and the grab point where it was in the clip.
+    EXPECT_EQ(pic.Height(), track.Bottom - layer.Top);
+    EXPECT_EQ(B().MovingPoint, (TPoint{100, 30 + clip.Top - layer.Top}));
+    int32_t wave = 0, links = 0;
+    for (int32_t y = 0; y < pic.Height(); ++y)
+        for (int32_t x = 0; x < pic.Width(); ++x) {
+            wave += pic.Pixel(x, y) == B().LayerMusic->FColorTrackWaveDown ||
+                    pic.Pixel(x, y) == B().LayerMusic->FColorTrackWaveNormal;
+            links += pic.Pixel(x, y) == B().LayerLayers->FLineLinkColor;
+        }
+    EXPECT_GT(wave, 50);
+    EXPECT_GT(links, 10);
+    Send(QEvent::MouseButtonRelease, clip.Left + 110, clip.Top + 30);
 }
 
 } // namespace
