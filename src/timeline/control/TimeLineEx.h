@@ -170,6 +170,10 @@ public:
     std::function<void(TObject *Sender, TlayersList *Layers)> OnAddLayerClick;
     // A layer dropped on the clip row, with the time under the drop.
     TMoveSlideToLayersEvent OnMoveLayerToLayerSlides;
+    std::function<void(TObject *Sender, int32_t LayerIndex)> OnDblClickVideoLayer;
+    std::function<void(TObject *Sender, TlayersList *Layers)> OnAddVideoLayerClick;
+    std::function<void(TlayersList *Layers, int32_t IndexLayer, int32_t IndexPoint, int64_t Time)>
+        OnLayerAddVolumePoint;
     // Track edits: one before event at a gesture's first change, one change event at its release.
     TNotifyEvent OnBeforeChangeTracks;
     TNotifyEvent OnChangeTracks;

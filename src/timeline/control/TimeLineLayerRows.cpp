@@ -803,14 +803,18 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
             c->TimerHelper()->SetEnabled(true);
         }
     } else if (Button == mbLeft) {
-        if (H.IsLayer && L) {
+        const bool video = DragMode() == mmVideoLayer;
+        if (H.IsSoundLine && L && DoubleClickEnvelope(X, Y)) {
+        } else if (H.IsLayer && L) {
             v.FMouseDown = false;
-            if (c->OnDblClickLayer)
-                c->OnDblClickLayer(c, H.LayerIndex);
+            const auto &event = video ? c->OnDblClickVideoLayer : c->OnDblClickLayer;
+            if (event)
+                event(c, H.LayerIndex);
         } else if (!L && !H.IsLayer) {
             v.FMouseDown = false;
-            if (c->OnDblClickHintFrame && c->OnAddLayerClick)
-                c->OnAddLayerClick(c, FLayers);
+            const auto &event = video ? c->OnAddVideoLayerClick : c->OnAddLayerClick;
+            if (c->OnDblClickHintFrame && event)
+                event(c, FLayers);
         }
     }
     L = FLayers->GetLayer(H.LayerIndex);

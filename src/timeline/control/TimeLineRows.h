@@ -405,6 +405,7 @@ protected:
     virtual bool PressEnvelope(int32_t, int32_t) { return false; }
     virtual bool MoveEnvelope(int32_t, int32_t, int32_t) { return false; }
     virtual bool ReleaseEnvelope() { return false; }
+    virtual bool DoubleClickEnvelope(int32_t, int32_t) { return false; }
     virtual void StartTrim(TLayerTrack *L);
     virtual void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx);
     virtual void EndTrim(TLayerTrack *) {}
@@ -446,6 +447,7 @@ protected:
     bool PressEnvelope(int32_t X, int32_t Y) override;
     bool MoveEnvelope(int32_t X, int32_t Dx, int32_t Dy) override;
     bool ReleaseEnvelope() override;
+    bool DoubleClickEnvelope(int32_t X, int32_t Y) override;
     void StartTrim(TLayerTrack *L) override;
     void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx) override;
     void EndTrim(TLayerTrack *L) override;

@@ -456,6 +456,32 @@ bool TTimeLineLayerVideoLayers::ReleaseEnvelope()
     return true;
 }
 
+bool TTimeLineLayerVideoLayers::DoubleClickEnvelope(int32_t X, int32_t Y)
+{
+    TTimeLineEx *c = Control();
+    THitTestInfoLayer &P = FLastHitTestInfo;
+    TVideoLayerTrack *L = FLayers->GetVideoLayer(P.LayerIndex);
+    if (!L || !L->VolumeMapControl() || L->VolumeMapControl()->Count() == 0)
+        return false;
+    FParent->FMouseDown = false;
+    if (c->OnBeforeChangeLayers)
+        c->OnBeforeChangeLayers(c);
+    int32_t i = -1;
+    int64_t t = 0;
+    GetVideoLayerFromPos(TPoint{X, Y}, i, t);
+    if (TVideoLayerTrack *at = FLayers->GetVideoLayer(i)) {
+        const int32_t k = at->VolumeMapControl()->AddDefPoint(t);
+        if (c->OnLayerAddVolumePoint)
+            c->OnLayerAddVolumePoint(FLayers, i, k, t);
+        P.LayerIndex = i;
+        P.SoundMarkerIndex = k;
+        P.IsSoundMarker = true;
+        // The release reports the new point like a dragged one.
+        FFirstMouseMove = false;
+    }
+    return true;
+}
+
 void TTimeLineLayerVideoLayers::StartTrim(TLayerTrack *Base)
 {
     TVideoLayerTrack *L = FLayers->GetVideoLayer(FLayers->IndexOf(Base));

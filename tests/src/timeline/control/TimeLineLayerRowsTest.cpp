@@ -162,6 +162,19 @@ TEST_F(TLayerRows, ADropOnTheClipRowReportsTheTimeUnderThePointer)
     EXPECT_EQ(l->CutBegin, 1000);
 }
 
+TEST_F(TLayerRows, DamagedLevelsAndTimesStayBounded)
+{
+    Add(1000000000000000, 2000000000000000, 1000000);
+    Add(-5000, -1000, 0);
+    TLayerTrack *named = Add(1000, 3000, 2);
+    named->Title = QString(5000, QLatin1Char('x')) + QStringLiteral("\nsecond line");
+    C->Resize();
+    EXPECT_LE(B().LayerLayers->Height(), (MaxShownLayerLevel + 1) * 35 + 700);
+    EXPECT_GE(B().LayerLayers->GetWidth(), 0);
+    C->PaintBuffer();
+    EXPECT_EQ(RectOf(named).Width(), 200);
+}
+
 // A row whose level change fails, as a damaged list might.
 struct TFailingLevels : TTimeLineLayerLayers {
     using TTimeLineLayerLayers::TTimeLineLayerLayers;

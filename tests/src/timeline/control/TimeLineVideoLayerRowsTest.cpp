@@ -108,6 +108,39 @@ TEST_F(TVideoRows, PointAndOpenSegmentDrags)
     EXPECT_EQ(l->VolumeMapControl()->Count(), 1);
 }
 
+TEST_F(TVideoRows, DoubleClicks)
+{
+    std::vector<std::string> dbl;
+    C->OnLayerAddVolumePoint = [&](TlayersList *, int32_t i, int32_t k, int64_t) {
+        dbl.push_back("point " + std::to_string(i) + " " + std::to_string(k));
+    };
+    C->OnDblClickVideoLayer = [&](TObject *, int32_t i) { dbl.push_back("layer " + std::to_string(i)); };
+    C->OnAddVideoLayerClick = [&](TObject *, TlayersList *) { dbl.push_back("add"); };
+    C->OnDblClickHintFrame = [](TObject *) {};
+    TVideoLayerTrack *l = Add(2000);
+    l->VolumeMapControl()->AddPoint(TVolumePoint{2000, 50}, true);
+    C->Resize();
+    auto dblClick = [&](int32_t X, int32_t Y) {
+        Send(QEvent::MouseButtonPress, X, Y);
+        Send(QEvent::MouseButtonRelease, X, Y);
+        const QPointF local(X, Y);
+        QMouseEvent e(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(C->Widget(), &e);
+        Send(QEvent::MouseButtonRelease, X, Y);
+    };
+    const TLayerDrawInfo &e = Entry(l);
+    const TPoint p = e.SoundMarkers.at(0).P;
+    Log.clear();
+    dblClick((p.X + e.Rect.Right) / 2, p.Y);
+    ASSERT_EQ(l->VolumeMapControl()->Count(), 2);
+    EXPECT_EQ(l->VolumeMapControl()->GetPoint(1).Volume, 50);
+    EXPECT_EQ(Log, (std::vector<std::string>{"before", "changed"}));
+    dblClick(e.Rect.Left + 100, e.Rect.Top + 20);
+    dblClick(e.Rect.Right + 100, e.Rect.Top + 20);
+    EXPECT_EQ(dbl, (std::vector<std::string>{"point 0 1", "layer 0", "add"}));
+}
+
 TEST_F(TVideoRows, CalcLayerLevelRaisesALayerThatGrewIntoAnother)
 {
     TVideoLayerTrack *a = Add(0);
