@@ -199,4 +199,37 @@ TEST_F(TLayerRows, ADropThatFailsPutsTheLayerBack)
     EXPECT_EQ(Log, (std::vector<std::string>{"before"}));
 }
 
+// Counts the layouts of the row.
+struct TCountingLayout : TTimeLineLayerLayers {
+    using TTimeLineLayerLayers::TTimeLineLayerLayers;
+    void UpdateVisibleLayers() override
+    {
+        ++Layouts;
+        TTimeLineLayerLayers::UpdateVisibleLayers();
+    }
+    int32_t Layouts = 0;
+};
+
+TEST_F(TLayerRows, TheOverlayFollowsTheMouseWithoutALayout)
+{
+    TLayerTrack *a = Add(1000, 3000, 0);
+    auto row = std::make_unique<TCountingLayout>(&B(), B().LayerLayers->Top(), 35);
+    row->FLayers = &Layers();
+    TCountingLayout &counting = *row;
+    B().LayerLayers = std::move(row);
+    C->Resize();
+    const TRect r = RectOf(a);
+    Send(QEvent::MouseButtonPress, r.Left + 40, r.Top + 10);
+    Send(QEvent::MouseMove, r.Left + 50, r.Top + 10);
+    ASSERT_EQ(B().MovingMode, mmLayer);
+    const TPoint at{C->MovingForm()->Left(), C->MovingForm()->Top()};
+    const int32_t before = counting.Layouts;
+    for (int32_t i = 1; i <= 20; ++i)
+        Send(QEvent::MouseMove, r.Left + 50 + i * 7, r.Top + 10 + i);
+    EXPECT_EQ(counting.Layouts, before);
+    EXPECT_EQ(C->MovingForm()->Left(), at.X + 140);
+    Send(QEvent::MouseButtonRelease, r.Left + 190, r.Top + 30);
+    EXPECT_EQ(a->CutBegin, 1000 + 1500);
+}
+
 } // namespace
