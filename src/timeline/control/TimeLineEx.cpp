@@ -15,6 +15,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
@@ -54,6 +55,7 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FVertScrollBar->SetVisible(false);
     FVertScrollBar->OnChange = [this](TObject *) { VertScrollChange(); };
     FTimeLineBlock = std::make_unique<TTimeLineBlock>(this);
+    FStoryBoardBlock = std::make_unique<TStoryBoardBlock>(this);
     FTimeLineBlock->ParentMouseUp = [this](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
         MouseUp(B, S, X, Y);
     };
@@ -149,6 +151,7 @@ TTimeLineEx::~TTimeLineEx()
     FVertScrollBar->OnChange = nullptr;
     FEditor->OnExit = nullptr;
     FTimeLineBlock.reset();
+    FStoryBoardBlock.reset();
     FMovingForm.reset();
     FVolumeHint.reset();
 }
@@ -283,7 +286,7 @@ void TTimeLineEx::UpdateHorizScrollBar()
     if (FOnChageLock > 0)
         return;
     FScrollBar->SetPageSize(0);
-    FScrollBar->SetMax(Mode() == tlmTimeLine ? FTimeLineBlock->GetWidth() : 0);
+    FScrollBar->SetMax(Mode() == tlmTimeLine ? FTimeLineBlock->GetWidth() : FStoryBoardBlock->GetWidth());
     FScrollBar->SetPageSize(std::min(FScrollBar->Max(), Width()));
     FScrollBar->SetVisible(FScrollBar->PageSize() < FScrollBar->Max());
     FScrollBar->SetLargeChange(FScrollBar->PageSize());
@@ -468,8 +471,12 @@ void TTimeLineEx::PaintBuffer()
         ChangeTimeLineBitmaps();
     if (FBuffer->Empty() && Width() > 0 && Height() > 0)
         Resize();
-    if (!FLockPaint && Mode() == tlmTimeLine && !FBuffer->Empty())
-        FTimeLineBlock->Paint(*FBuffer);
+    if (!FLockPaint && !FBuffer->Empty()) {
+        if (Mode() == tlmTimeLine)
+            FTimeLineBlock->Paint(*FBuffer);
+        else
+            FStoryBoardBlock->Paint(*FBuffer);
+    }
 }
 
 void TTimeLineEx::Paint()

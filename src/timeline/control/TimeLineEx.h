@@ -24,6 +24,7 @@ class TThreadExtractFrameWaves;
 class TThreadExtractVideoLayerWaves;
 class TThreadExtractWaves;
 class TTimeLineBitmaps;
+class TStoryBoardBlock;
 class TTimer;
 class TTrackList;
 class TlayersList;
@@ -61,6 +62,7 @@ public:
     TTimeLineModel *Model() const { return FModel.get(); }
     TFrameList *FrameList() const { return FModel->FrameList(); }
     TTimeLineBlock *TimeLineBlock() const { return FTimeLineBlock.get(); }
+    TStoryBoardBlock *StoryBoardBlock() const { return FStoryBoardBlock.get(); }
     TImageScrollBar *ScrollBar() const { return FScrollBar; }
     TImageScrollBar *VertScrollBar() const { return FVertScrollBar; }
     TTimer *TimerHelper() const { return FTimerHelper.get(); }
@@ -220,6 +222,7 @@ private:
     std::unique_ptr<TBitmap32> FBuffer;
     std::unique_ptr<TTimeLineBitmaps> FTimeLineBitmaps;
     std::unique_ptr<TTimeLineBlock> FTimeLineBlock;
+    std::unique_ptr<TStoryBoardBlock> FStoryBoardBlock;
     std::unique_ptr<TTimer> FTimerHelper;
     std::unique_ptr<TTimer> FLateRepaint;
     std::unique_ptr<TCustomHint> FBallonHint;
