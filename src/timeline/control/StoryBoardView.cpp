@@ -2,10 +2,14 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Timer.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
 
 #include <algorithm>
@@ -197,4 +201,229 @@ void TStoryBoardBlock::Paint(TBitmap32 &Buffer)
         BlendFill(Buffer, RoundPx(sx), y, RoundPx(sx + t->PaintW), y + m.MusicSize,
                   t->Select() ? 0xFF367FA3 : 0xFF5F6785);
     }
+}
+
+// --- mouse ---
+
+TStoryBoardMouseMode TStoryBoardBlock::GetHitInfo(int32_t X, int32_t Y, int32_t &Index, TPoint &Grab)
+{
+    Index = -1;
+    Grab = TPoint{};
+    if (!FParent)
+        return sbmNone;
+    const TStoryBoardMetrics &m = Metrics;
+    const int32_t W = GetFrameWidth(), pos = ScrollPos(), ch = ContentHeight();
+    const int32_t count = FParent->FrameList()->Count();
+    const int32_t first = std::max(0, pos / W);
+    const int32_t last = std::min((FParent->Width() + pos) / W, count - 1);
+    if (Y >= m.Top && Y <= m.Top + ch) {
+        for (int32_t i = first; i <= last; ++i) {
+            const int32_t x = CellLeft(i, pos);
+            if (x <= X && X <= x + W) {
+                Index = i;
+                Grab = TPoint{X - x - m.LeftRight, Y - m.Top};
+                return X <= x + m.LeftRight + ThumbWidth() ? sbmImage : sbmEffect;
+            }
+        }
+        if (last >= count - 1)
+            for (int32_t k = 0; k <= GetEmptyCellCount(); ++k) {
+                const int32_t x = CellLeft(count + k, pos);
+                if (x <= X && X <= x + W)
+                    return sbmHintFrame;
+            }
+    }
+    const int32_t sy = m.Top + ch + m.MusicBorder;
+    if (m.MusicBarVisible && Y >= sy && Y <= sy + m.MusicSize) {
+        LayoutMusicTracks();
+        TTrackList &tracks = *FParent->Model()->TrackList();
+        const double t = double(X) + pos - m.ArrowWidth;
+        for (int32_t i = 0; i < tracks.Count(); ++i)
+            if (tracks.GetTrack(i)->PaintX <= t &&
+                t <= tracks.GetTrack(i)->PaintX + tracks.GetTrack(i)->PaintW) {
+                Index = i;
+                break;
+            }
+        return sbmMusic;
+    }
+    return sbmNone;
+}
+
+int32_t TStoryBoardBlock::GetMovingFrameIndex() const
+{
+    if (!FParent)
+        return -1;
+    const int32_t W = GetFrameWidth(), pos = ScrollPos();
+    const int32_t count = FParent->FrameList()->Count();
+    const int32_t first = std::max(0, pos / W);
+    const int32_t last = std::min((FParent->Width() + pos) / W, count - 1);
+    const int32_t X = FMovingPos.X;
+    for (int32_t i = first; i <= last; ++i) {
+        const int32_t x = CellLeft(i, pos);
+        if (x <= X && X <= x + W / 2)
+            return i;
+        if ((X > x + W / 2 && X <= x + W) || (i == last && X > x + W / 2))
+            return i + 1;
+    }
+    return -1;
+}
+
+void TStoryBoardBlock::SetIsMoving(TMovingMode Mode)
+{
+    if (Screen)
+        Screen->SetCursor(Mode == mmNone ? crDefault : crDrag);
+    FMovingMode = Mode;
+    if (!FParent)
+        return;
+    FParent->TimerHelper()->SetTag(1);
+    FParent->TimerHelper()->SetEnabled(Mode != mmNone);
+    TFormTimeLineMoving &o = FParent->NeedMovingForm();
+    if (Mode == mmFrameFromComponent && !o.Visible()) {
+        // The pressed clip's thumbnail in its frame follows the mouse.
+        TBitmap32 &pic = o.Picture();
+        const int32_t ob = Metrics.OutBorder;
+        const TRect t = ThumbRect(0);
+        pic.SetSize(t.Width() + 2 * ob, t.Height() + Metrics.PanelHeight + 2 * ob);
+        pic.Clear(0xFFA6CAF0);
+        if (const TFrame *f = FParent->FrameList()->GetFrame(FMouseIndex))
+            if (const TBitmap32 *b = f->Bitmap32(); b && !b->Empty())
+                pic.Draw(TRect{ob, ob, ob + t.Width(), ob + t.Height()}, b->BoundsRect(), *b);
+        o.FitToPicture();
+        o.ShowInactive();
+    } else if (Mode == mmNone && o.Visible()) {
+        o.Picture().SetSize(0, 0);
+        o.Hide();
+    }
+}
+
+void TStoryBoardBlock::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (!FParent)
+        return;
+    TTimeLineModel &model = *FParent->Model();
+    TFrameList &clips = *FParent->FrameList();
+    SetIsMoving(mmNone);
+    FMouseDown = TPoint{X, Y};
+    FMouseMode = GetHitInfo(X, Y, FMouseIndex, FMovingPoint);
+    const bool dbl = Shift.Contains(ssDouble);
+    if (FMouseMode == sbmMusic || FMouseMode == sbmMusicAdd) {
+        model.DeselectAll(-1);
+        TTrackList &tracks = *model.TrackList();
+        if (TMusicTrack *t = tracks.GetTrack(FMouseIndex))
+            t->SetSelect(true);
+        if (dbl && Button == mbLeft) {
+            if (FMouseIndex < 0 && FParent->OnAddTrackClick)
+                FParent->OnAddTrackClick(FParent, &tracks);
+            else if (FMouseIndex >= 0 && FParent->OnDblClickTrack)
+                FParent->OnDblClickTrack(this, FMouseIndex);
+        }
+        MouseFrameLast = -1;
+        return;
+    }
+    model.DeselectTracks();
+    if (dbl) {
+        if (Button == mbLeft && FMouseMode == sbmHintFrame) {
+            FMouseMode = sbmNone;
+            if (FParent->OnDblClickHintFrame)
+                FParent->OnDblClickHintFrame(FParent);
+        } else if (Button == mbLeft && FMouseIndex >= 0) {
+            FMouseMode = sbmNone;
+            if (FParent->OnDblClickFrame)
+                FParent->OnDblClickFrame(FParent, FMouseIndex);
+        }
+        return;
+    }
+    const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+    TFrame *f = clips.GetFrame(FMouseIndex);
+    if (!f) {
+        if (FMouseMode == sbmNone && !shift && !ctrl) {
+            model.DeselectAll(-1);
+            MouseFrameLast = -1;
+        }
+        return;
+    }
+    if (shift) {
+        model.DeselectAll(-1);
+        if (MouseFrameLast == -1)
+            MouseFrameLast = FMouseIndex;
+        const int32_t a = std::min(MouseFrameLast, FMouseIndex), b = std::max(MouseFrameLast, FMouseIndex);
+        TNotifyEvent select = std::move(clips.OnSelect);
+        clips.OnSelect = nullptr;
+        for (int32_t i = a; i <= b; ++i)
+            if (TFrame *g = clips.GetFrame(i))
+                g->SetSelect(true);
+        clips.OnSelect = std::move(select);
+        if (clips.OnSelect)
+            clips.OnSelect(f);
+    } else if (ctrl) {
+        f->SetSelect(!f->Select());
+        MouseFrameLast = FMouseIndex;
+    } else {
+        if (!f->Select())
+            model.DeselectAll(-1);
+        if (FMouseMode == sbmEffect) {
+            f->SetSelectEffect(true);
+        } else {
+            if (f->SelectEffect() && f->Select()) {
+                TNotifyEvent unselect = std::move(clips.OnUnSelect);
+                clips.OnUnSelect = nullptr;
+                f->SetSelect(false);
+                clips.OnUnSelect = std::move(unselect);
+            }
+            f->SetSelect(true);
+        }
+        MouseFrameLast = FMouseIndex;
+    }
+}
+
+void TStoryBoardBlock::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (!FParent || FMouseMode == sbmMusic || FMouseMode == sbmMusicAdd)
+        return;
+    const bool far = std::abs(X - FMouseDown.X) >= 4 || std::abs(Y - FMouseDown.Y) >= 4;
+    if (!Shift.Contains(ssLeft) || (FMouseMode != sbmImage && FMouseMode != sbmEffect) ||
+        FParent->MouseButton != mbLeft || !(FMovingMode != mmNone || far))
+        return;
+    FMovingPos = TPoint{std::clamp(X, 0, std::max(0, FParent->Width())), Y};
+    SetIsMoving(mmFrameFromComponent);
+    if (TFormTimeLineMoving *o = FParent->MovingForm(); o && Mouse) {
+        const TPoint p = Mouse->CursorPos();
+        o->SetLeft(p.X - FMovingPoint.X - 4);
+        o->SetTop(p.Y - FMovingPoint.Y - 4);
+    }
+}
+
+void TStoryBoardBlock::MouseUp(TMouseButton Button, TShiftState Shift, int32_t, int32_t)
+{
+    if (!FParent)
+        return;
+    if (FMouseMode == sbmMusic || FMouseMode == sbmMusicAdd)
+        return;
+    TTimeLineModel &model = *FParent->Model();
+    const int32_t count = FParent->FrameList()->Count();
+    if (Button == mbLeft && FMouseIndex >= 0 && FMovingMode == mmNone && !Shift.Contains(ssShift) &&
+        !Shift.Contains(ssCtrl))
+        model.DeselectAll(FMouseIndex);
+    if (FMouseIndex >= 0 && FMovingMode != mmNone) {
+        if (FMovingPos.Y >= 0 && FMovingPos.Y <= FParent->Height()) {
+            int32_t target = GetMovingFrameIndex();
+            if (target > FMouseIndex)
+                --target;
+            target = std::clamp(target, 0, std::max(0, count - 1));
+            FParent->SetFrameIndex(target);
+            MouseFrameLast = FParent->FrameIndex();
+            model.MoveSelection(FMouseIndex, FParent->FrameIndex());
+            if (FParent->OnMoveFrames) {
+                FParent->OnMoveFrames(FParent, FParent->FrameIndex(), true);
+                if (TFormTimeLineMoving *o = FParent->MovingForm())
+                    o->Hide();
+            }
+        } else if (FParent->OnMoveFrames) {
+            if (TFormTimeLineMoving *o = FParent->MovingForm())
+                o->Hide();
+            FParent->OnMoveFrames(FParent, FMouseIndex, false);
+        }
+    }
+    SetIsMoving(mmNone);
+    FMouseIndex = -1;
+    FMouseMode = sbmNone;
 }

@@ -28,6 +28,17 @@ struct TStoryBoardMetrics {
     float EffectSize = 0.22f;
 };
 
+// What a press on the storyboard hit.
+enum TStoryBoardMouseMode : uint8_t {
+    sbmNone,
+    sbmImage,
+    sbmEffect,
+    sbmHintFrame,
+    sbmMusic,
+    sbmMusicAdd,
+    sbmLayer
+};
+
 class TStoryBoardBlock : public TCustomBlock
 {
 public:
@@ -53,9 +64,17 @@ public:
     int32_t GetHeigth() override;
     int32_t GetWidth() override;
     bool HitTest(int32_t, int32_t) override { return true; }
-    void MouseDown(TMouseButton, TShiftState, int32_t, int32_t) override {}
-    void MouseMove(TShiftState, int32_t, int32_t) override {}
-    void MouseUp(TMouseButton, TShiftState, int32_t, int32_t) override {}
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    // What lies under a point: the mode, a clip or track index, and the grab point in the thumbnail.
+    TStoryBoardMouseMode GetHitInfo(int32_t X, int32_t Y, int32_t &Index, TPoint &Grab);
+    // Where a dragged clip would go for the drag position; -1 outside the cells.
+    int32_t GetMovingFrameIndex() const;
+    void SetIsMoving(TMovingMode Mode);
+    TStoryBoardMouseMode MouseMode() const { return FMouseMode; }
+    TMovingMode MovingMode() const { return FMovingMode; }
+    int32_t MouseFrameLast = -1;
 
     TColor32 BgColor = 0xFF3C3C3C;
     TColor32 FrameColor = 0xFF1B1B1B;
@@ -63,4 +82,10 @@ public:
 
 private:
     int32_t ScrollPos() const;
+    TPoint FMouseDown;
+    int32_t FMouseIndex = -1;
+    TStoryBoardMouseMode FMouseMode = sbmNone;
+    TMovingMode FMovingMode = mmNone;
+    TPoint FMovingPos;
+    TPoint FMovingPoint;
 };

@@ -665,7 +665,8 @@ void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
     }
     MouseButton = Button;
     TPanel::MouseDown(Button, Shift, X, Y);
-    FActiveBlock = Mode() == tlmTimeLine ? FTimeLineBlock.get() : nullptr;
+    FActiveBlock = Mode() == tlmTimeLine ? static_cast<TCustomBlock *>(FTimeLineBlock.get())
+                                         : static_cast<TCustomBlock *>(FStoryBoardBlock.get());
     if (FActiveBlock)
         FActiveBlock->MouseDown(Button, Shift, X, Y);
     FMouseDown = !Shift.Contains(ssDouble);

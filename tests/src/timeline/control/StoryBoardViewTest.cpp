@@ -3,6 +3,10 @@
 #include "src/timeline/MusicTrack.h"
 #include "tests/src/timeline/control/TimeLineControlFixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -78,6 +82,70 @@ TEST_F(TStoryBoard, PaintsClipsAndPlaceholders)
     // The first placeholder's frame, lighter than the background.
     const TRect p = S().ThumbRect(S().CellLeft(3, 0));
     EXPECT_GT(b.Pixel(p.Left - 1, (p.Top + p.Bottom) / 2) & 0xFF, S().BgColor & 0xFF);
+}
+
+TEST_F(TStoryBoard, ADragStartsAtFourPixelsAndMovesTheClip)
+{
+    Clips(3, 3000, 0);
+    C->FrameList()->GetFrame(0)->SetName(QStringLiteral("first"));
+    std::vector<std::pair<int32_t, bool>> moves;
+    C->OnMoveFrames = [&](TObject *, int32_t i, bool complete) { moves.emplace_back(i, complete); };
+    const TRect t = S().ThumbRect(S().CellLeft(0, 0));
+    const TPoint p{t.Left + 30, t.Top + 30};
+    Send(QEvent::MouseButtonPress, p.X, p.Y);
+    Send(QEvent::MouseMove, p.X + 3, p.Y + 3);
+    EXPECT_EQ(S().MovingMode(), mmNone);
+    Send(QEvent::MouseMove, p.X + 4, p.Y);
+    EXPECT_EQ(S().MovingMode(), mmFrameFromComponent);
+    // Over the right half of the last clip: after it.
+    const int32_t x = S().CellLeft(2, 0) + S().GetFrameWidth() * 3 / 4;
+    Send(QEvent::MouseMove, x, p.Y);
+    Send(QEvent::MouseButtonRelease, x, p.Y);
+    EXPECT_EQ(C->FrameList()->GetFrame(2)->Name(), QStringLiteral("first"));
+    EXPECT_EQ(moves, (std::vector<std::pair<int32_t, bool>>{{2, true}}));
+    EXPECT_EQ(S().MovingMode(), mmNone);
+}
+
+TEST_F(TStoryBoard, ShiftSelectsARangeCtrlTogglesDoubleClicksReport)
+{
+    C->SetBounds(0, 0, 1700, 253); // five cells: the clips and a placeholder
+    Clips(4, 3000, 0);
+    auto click = [&](int32_t i, Qt::KeyboardModifiers mods) {
+        const TRect t = S().ThumbRect(S().CellLeft(i, 0));
+        Send(QEvent::MouseButtonPress, t.Left + 10, t.Top + 10, Qt::LeftButton, mods);
+        Send(QEvent::MouseButtonRelease, t.Left + 10, t.Top + 10, Qt::LeftButton, mods);
+    };
+    auto selected = [&] {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < C->FrameList()->Count(); ++i)
+            if (C->FrameList()->GetFrame(i)->Select())
+                v.push_back(i);
+        return v;
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2, 3}));
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{1, 3}));
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
+
+    std::vector<std::string> dbl;
+    C->OnDblClickFrame = [&](TObject *, int32_t i) { dbl.push_back("clip " + std::to_string(i)); };
+    C->OnDblClickHintFrame = [&](TObject *) { dbl.push_back("placeholder"); };
+    auto dblClick = [&](int32_t X, int32_t Y) {
+        const QPointF local(X, Y);
+        QMouseEvent e(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(C->Widget(), &e);
+        Send(QEvent::MouseButtonRelease, X, Y);
+    };
+    const TRect t1 = S().ThumbRect(S().CellLeft(1, 0));
+    dblClick(t1.Left + 10, t1.Top + 10);
+    const TRect hint = S().ThumbRect(S().CellLeft(4, 0));
+    ASSERT_LT(hint.Left, C->Width());
+    dblClick(hint.Left + 10, hint.Top + 10);
+    EXPECT_EQ(dbl, (std::vector<std::string>{"clip 1", "placeholder"}));
 }
 
 } // namespace
