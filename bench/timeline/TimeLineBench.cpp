@@ -8,6 +8,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -255,6 +256,20 @@ void BM_ControlZoomStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ControlZoomStep)->Unit(benchmark::kMillisecond);
+
+// The storyboard of the 2,000 clips and 200 music tracks, scrolled to the middle.
+void BM_StoryBoardRepaint(benchmark::State &state)
+{
+    TControlProject p(2000, 12);
+    TTimeLineEx &c = *p.C;
+    c.SetBounds(0, 0, 1920, 253);
+    c.SetMode(tlmStoryBoard);
+    c.Resize();
+    c.ScrollBar()->SetPosition(c.ScrollBar()->Max() / 2);
+    for (auto _ : state)
+        c.PaintBuffer();
+}
+BENCHMARK(BM_StoryBoardRepaint)->Unit(benchmark::kMillisecond);
 
 void SendMouse(TTimeLineEx &C, QEvent::Type Type, int X, int Y)
 {
