@@ -298,9 +298,8 @@ int32_t TTimeLineLayerLayers::FindLayerTrackIndex(const TVyqLayer *Layer) const
 
 // --- levels ---
 
-void TTimeLineLayerLayers::HeightCheck(int32_t OldMax)
+void TTimeLineLayerLayers::HeightCheck()
 {
-    (void)OldMax;
     const int32_t h = ClampPx((int64_t(GetMaxLevel()) + 1) * FLevelHeight);
     if (h != FHeight)
         SetHeight(h);
@@ -312,7 +311,7 @@ void TTimeLineLayerLayers::LayersIncLevel(int32_t StartLevel, bool OnlyStartLeve
     if (!FLayers)
         return;
     TTimeLineModel::LayersIncLevel(FLayers, StartLevel, OnlyStartLevel, TimeMore);
-    HeightCheck(-1);
+    HeightCheck();
 }
 
 void TTimeLineLayerLayers::LayersDelLevel(int32_t DelLevel, bool BreakExistLayersToLevel)
@@ -320,7 +319,7 @@ void TTimeLineLayerLayers::LayersDelLevel(int32_t DelLevel, bool BreakExistLayer
     if (!FLayers)
         return;
     TTimeLineModel::LayersDelLevel(FLayers, DelLevel, BreakExistLayersToLevel);
-    HeightCheck(-1);
+    HeightCheck();
 }
 
 int64_t TTimeLineLayerLayers::PxTime(double Px) const
@@ -373,7 +372,7 @@ void TTimeLineLayerLayers::RepairLevelAfterTrim(TLayerTrack *T)
             TTimeLineModel::LayersIncLevel(FLayers, old + 1, false, -1);
     }
     if (GetMaxLevel() != m)
-        HeightCheck(m);
+        HeightCheck();
 }
 
 // --- painting ---
@@ -742,7 +741,6 @@ void TTimeLineLayerLayers::MouseDown(TMouseButton Button, TShiftState Shift, int
     v.FMagneticState = 0;
     FLastMouseDown = c->ClientToScreen(TPoint{X, Y});
     FVertScrollBarOldPosition = c->VertScrollBar() ? c->VertScrollBar()->Position() : 0;
-    FMovingLayersFound = false;
     FFirstMouseMove = true;
     FCutIndex = -1;
     FCutRect = TRect{0, 0, 0, 0};
@@ -1076,9 +1074,9 @@ bool TTimeLineLayerLayers::DropMovingLayer()
         }
         for (int32_t i = 0; i < FLayers->Count() && size_t(i) < levels.size(); ++i)
             FLayers->GetLayer(i)->SetLevel(levels[size_t(i)]);
-        HeightCheck(-1);
+        HeightCheck();
         return false;
     }
-    HeightCheck(-1);
+    HeightCheck();
     return true;
 }

@@ -378,7 +378,7 @@ public:
     TRect FCutRect{0, 0, 0, 0};
 
 protected:
-    void HeightCheck(int32_t OldMax);
+    void HeightCheck();
     int32_t TrimZone(int32_t Width) const;
     int64_t PxTime(double Px) const;
     // Border search of these rows (skipping Skip), then the video rows, then the clip row.
@@ -391,7 +391,6 @@ protected:
     std::unique_ptr<TBitmap32> BitmapCenterTmp;
     TPoint FLastMouseDown{-1, 0};
     TPoint FLastMouseMove;
-    bool FMovingLayersFound = false;
     THitTestInfoLayer FLastHitTestInfo;
     int64_t FCutBegin = 0;
     int64_t FMinCut = 0;
@@ -624,8 +623,6 @@ private:
     bool FTracksMute = false;
     std::unique_ptr<TBitmap32> BitmapCenterTmp;
     TSelectInterval fSelectInterval;
-    TPoint FDxDy;
-    TRect FSeparatiorRect{0, 0, 0, 0};
     TPoint FLastMouseDown{-1, -1};
     TPoint FLastMouseMove;
     THitTestInfoTrack FLastHitTestInfo;

@@ -407,7 +407,6 @@ void TTimeLineLayerTracks::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     if (!c || !FTracks)
         return;
     TTimeLineBlock &v = *FParent;
-    FSeparatiorRect = TRect{-1, -1, -1, -1};
     TPoint S = c->ClientToScreen(TPoint{X, Y});
     if (v.FMouseDown && Shift.Contains(ssLeft)) {
         v.MovingPos = TPoint{X, Y};

@@ -401,7 +401,6 @@ void TTimeLineLayerTracks::RenderMovingPicture()
     if (w < pw - d)
         d = pw - w;
     FParent->MovingPoint = TPoint{g.X + d, g.Y};
-    FDxDy = g;
     TBitmap32 &pic = c->NeedMovingForm().Picture();
     pic.SetSize(pw, std::max(1, hb));
     pic.Clear(0);

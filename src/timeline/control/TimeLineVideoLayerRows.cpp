@@ -339,7 +339,7 @@ void TTimeLineLayerVideoLayers::CalcLayerLevel(TVideoLayerTrack *Layer)
             Layer->SetLevel(Layer->Level() + 1);
     }
     if (GetMaxLevel() != M0)
-        HeightCheck(M0);
+        HeightCheck();
 }
 
 // --- gestures ---
