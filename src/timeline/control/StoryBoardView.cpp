@@ -427,3 +427,36 @@ void TStoryBoardBlock::MouseUp(TMouseButton Button, TShiftState Shift, int32_t, 
     FMouseIndex = -1;
     FMouseMode = sbmNone;
 }
+
+void TStoryBoardBlock::MoveToFrame(int32_t Index)
+{
+    TImageScrollBar *sb = FParent ? FParent->ScrollBar() : nullptr;
+    const int32_t count = FParent ? FParent->FrameList()->Count() : 0;
+    if (!sb || Index < 0 || Index >= count)
+        return;
+    if (Index == count - 1) {
+        sb->SetPosition(sb->Max());
+        return;
+    }
+    const int64_t W = GetFrameWidth(), x = int64_t(Index) * W, pos = sb->Position();
+    if (x + W + Metrics.ArrowsWidth > int64_t(FParent->Width()) + pos)
+        sb->SetPosition(ClampPx(x + W + Metrics.ArrowsWidth - FParent->Width()));
+    else if (pos > x)
+        sb->SetPosition(ClampPx(x));
+}
+
+void TStoryBoardBlock::MoveToTrack(int32_t Index)
+{
+    TImageScrollBar *sb = FParent ? FParent->ScrollBar() : nullptr;
+    const TMusicTrack *t = FParent ? FParent->Model()->TrackList()->GetTrack(Index) : nullptr;
+    if (!sb || !t)
+        return;
+    LayoutMusicTracks();
+    const int64_t px = RoundPx(t->PaintX);
+    const int64_t pw = std::min(FParent->Width(), RoundPx(t->PaintW));
+    const int64_t pos = sb->Position();
+    if (px + pw + Metrics.ArrowsWidth > int64_t(FParent->Width()) + pos)
+        sb->SetPosition(ClampPx(px + pw - FParent->Width()));
+    else if (px < pos)
+        sb->SetPosition(ClampPx(px));
+}

@@ -22,6 +22,7 @@ struct TStoryBoardMetrics {
     int32_t RatioY = 9;
     int32_t PanelHeight = 21; // height of the panel under the thumbnail
     int32_t ArrowWidth = 0;   // AW: where the row starts
+    int32_t ArrowsWidth = 0;  // the two scroll arrows at the row's ends, together
     bool MusicBarVisible = true;
     // Each clip's time spans its whole cell, less the transition it shares with the clip before.
     bool GlimmoraMode = true;
@@ -72,6 +73,9 @@ public:
     // Where a dragged clip would go for the drag position; -1 outside the cells.
     int32_t GetMovingFrameIndex() const;
     void SetIsMoving(TMovingMode Mode);
+    // Scroll the row so that a clip, or a music track's strip, shows.
+    void MoveToFrame(int32_t Index);
+    void MoveToTrack(int32_t Index);
     TStoryBoardMouseMode MouseMode() const { return FMouseMode; }
     TMovingMode MovingMode() const { return FMovingMode; }
     int32_t MouseFrameLast = -1;

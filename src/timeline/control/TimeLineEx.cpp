@@ -102,6 +102,13 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FModel->OnUpdateVertScrollBar = [this](TObject *) { UpdateVertScrollBar(); };
     FModel->OnCloseEditor = [this](TObject *) { CloseEditor(true); };
     FModel->OnScrollToItem = [this](TObject *List, int32_t Index) {
+        if (Mode() == tlmStoryBoard) {
+            if (List == FModel->FrameList())
+                FStoryBoardBlock->MoveToFrame(Index);
+            else if (List == FModel->TrackList())
+                FStoryBoardBlock->MoveToTrack(Index);
+            return;
+        }
         if (List == FModel->FrameList())
             FTimeLineBlock->MoveToFrame(Index);
         else if (List == FModel->LayersList())

@@ -1,5 +1,6 @@
 // The storyboard's geometry, its music strip layout and its painting of clips and placeholders.
 #include "src/timeline/control/StoryBoardView.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/timeline/MusicTrack.h"
 #include "tests/src/timeline/control/TimeLineControlFixture.h"
 
@@ -146,6 +147,18 @@ TEST_F(TStoryBoard, ShiftSelectsARangeCtrlTogglesDoubleClicksReport)
     ASSERT_LT(hint.Left, C->Width());
     dblClick(hint.Left + 10, hint.Top + 10);
     EXPECT_EQ(dbl, (std::vector<std::string>{"clip 1", "placeholder"}));
+}
+
+TEST_F(TStoryBoard, SelectingAClipScrollsItIntoView)
+{
+    Clips(20, 3000, 0);
+    C->Model()->SelectFrame(10, false, true);
+    const int32_t W = S().GetFrameWidth();
+    EXPECT_EQ(C->ScrollBar()->Position(), 11 * W - C->Width());
+    C->Model()->SelectFrame(2, false, true);
+    EXPECT_EQ(C->ScrollBar()->Position(), 2 * W);
+    C->Model()->SelectFrame(19, false, true);
+    EXPECT_EQ(C->ScrollBar()->Position(), C->ScrollBar()->Max() - C->ScrollBar()->PageSize());
 }
 
 } // namespace
