@@ -173,6 +173,18 @@ void TStoryBoardBlock::Paint(TBitmap32 &Buffer)
         if (f->Select())
             BlendFrame(Buffer, t.Left - m.OutBorder, t.Top - m.OutBorder, t.Right + m.OutBorder,
                        t.Bottom + m.PanelHeight + m.OutBorder, SelectColor);
+        // Where a dragged clip would go: a white bar before or after this cell.
+        if ((FMovingMode == mmFrameFromComponent || FMovingMode == mmFrame) && FMovingPos.Y >= 0 &&
+            FMovingPos.Y <= FParent->Height()) {
+            const int32_t x = CellLeft(i, pos), X = FMovingPos.X, tm = m.Top;
+            int32_t bar = INT32_MIN;
+            if (x <= X && X <= x + W / 2)
+                bar = x + m.LeftRight / 2 - 2;
+            else if (X > x + W / 3 && X <= x + W)
+                bar = x + W + m.LeftRight / 2 - 2;
+            if (bar != INT32_MIN)
+                Buffer.FillRectS(bar, tm - tm / 2, bar + 2, tm + ContentHeight() + tm / 2, 0xFFFFFFFF);
+        }
         const QString n = QString::number(i + 1);
         Buffer.RenderText(t.Left + 4, t.Bottom + (m.PanelHeight - Buffer.TextHeight(n)) / 2, n, 1,
                           0xFFFFFFFF);
@@ -259,10 +271,25 @@ int32_t TStoryBoardBlock::GetMovingFrameIndex() const
     const int32_t X = FMovingPos.X;
     for (int32_t i = first; i <= last; ++i) {
         const int32_t x = CellLeft(i, pos);
-        if (x <= X && X <= x + W / 2)
-            return i;
-        if ((X > x + W / 2 && X <= x + W) || (i == last && X > x + W / 2))
-            return i + 1;
+        switch (FMovingMode) {
+        case mmFrameFromComponent:
+        case mmFrame:
+            if (x <= X && X <= x + W / 2)
+                return i;
+            if ((X > x + W / 2 && X <= x + W) || (i == last && X > x + W / 2))
+                return i + 1;
+            break;
+        case mmFrameWithBorder:
+            if (x <= X && X <= x + W)
+                return i;
+            break;
+        case mmEffect:
+            if (x <= X && X < x + W)
+                return i;
+            break;
+        default:
+            return -1;
+        }
     }
     return -1;
 }

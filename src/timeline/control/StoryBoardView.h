@@ -78,6 +78,7 @@ public:
     void MoveToTrack(int32_t Index);
     TStoryBoardMouseMode MouseMode() const { return FMouseMode; }
     TMovingMode MovingMode() const { return FMovingMode; }
+    void SetMovingPos(const TPoint &Pos) { FMovingPos = Pos; }
     int32_t MouseFrameLast = -1;
 
     TColor32 BgColor = 0xFF3C3C3C;

@@ -226,6 +226,12 @@ void TTimeLineEx::UnlockOnChange()
 
 void TTimeLineEx::StartMoving(TMovingMode Mode, const TPoint &Pos)
 {
+    if (this->Mode() == tlmStoryBoard) {
+        FStoryBoardBlock->SetMovingPos(Pos);
+        FStoryBoardBlock->SetIsMoving(Mode);
+        InvalidateComponent(true);
+        return;
+    }
     FTimeLineBlock->MovingPos = Pos;
     FTimeLineBlock->SetIsMoving(nullptr, Mode);
     InvalidateComponent(true);
@@ -235,6 +241,15 @@ int32_t TTimeLineEx::StopMoving()
 {
     FScrollUp = false;
     int32_t result = -1;
+    if (Mode() == tlmStoryBoard) {
+        TStoryBoardBlock &s = *FStoryBoardBlock;
+        result = s.GetMovingFrameIndex();
+        if (s.MovingMode() == mmFrameFromComponent || s.MovingMode() == mmFrame)
+            result = std::max(0, result);
+        s.SetIsMoving(mmNone);
+        InvalidateComponent(true);
+        return result;
+    }
     TTimeLineBlock &b = *FTimeLineBlock;
     switch (b.MovingMode) {
     case mmFrameFromComponent:

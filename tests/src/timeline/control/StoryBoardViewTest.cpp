@@ -161,4 +161,27 @@ TEST_F(TStoryBoard, SelectingAClipScrollsItIntoView)
     EXPECT_EQ(C->ScrollBar()->Position(), C->ScrollBar()->Max() - C->ScrollBar()->PageSize());
 }
 
+TEST_F(TStoryBoard, StopMovingAnswersByTheDragKind)
+{
+    Clips(3, 3000, 0);
+    const int32_t W = S().GetFrameWidth();
+    const int32_t y = S().ThumbRect(0).Top + 10;
+    struct TCase {
+        TMovingMode Mode;
+        int32_t X;
+        int32_t Result;
+    };
+    const int32_t x1 = S().CellLeft(1, 0);
+    for (const TCase k : {TCase{mmFrame, x1 + 10, 1}, TCase{mmFrame, x1 + W * 3 / 4, 2},
+                          TCase{mmFrame, -50, 0}, TCase{mmFrameWithBorder, x1 + W - 1, 1},
+                          TCase{mmEffect, x1 + W / 2, 1}, TCase{mmEffect, -50, -1}}) {
+        SCOPED_TRACE(k.X);
+        C->StartMoving(k.Mode, TPoint{k.X, y});
+        EXPECT_EQ(S().MovingMode(), k.Mode);
+        C->PaintBuffer();
+        EXPECT_EQ(C->StopMoving(), k.Result);
+        EXPECT_EQ(S().MovingMode(), mmNone);
+    }
+}
+
 } // namespace
