@@ -161,6 +161,31 @@ TEST_F(TStoryBoard, SelectingAClipScrollsItIntoView)
     EXPECT_EQ(C->ScrollBar()->Position(), C->ScrollBar()->Max() - C->ScrollBar()->PageSize());
 }
 
+TEST_F(TStoryBoard, TheMusicStripSelectsTracksAndAsksForNewOnes)
+{
+    Clips(3, 5000, 0);
+    TMusicTrack *t = Track(0, 5000);
+    t->SetSelect(false);
+    std::vector<std::string> log;
+    C->OnAddTrackClick = [&](TObject *, TTrackList *) { log.push_back("add"); };
+    C->OnDblClickTrack = [&](TObject *, int32_t i) { log.push_back("track " + std::to_string(i)); };
+    const TStoryBoardMetrics &m = S().Metrics;
+    const int32_t y = m.Top + S().ContentHeight() + m.MusicBorder + m.MusicSize / 2;
+    auto dblClick = [&](int32_t X) {
+        Send(QEvent::MouseButtonPress, X, y);
+        Send(QEvent::MouseButtonRelease, X, y);
+        const QPointF local(X, y);
+        QMouseEvent e(QEvent::MouseButtonDblClick, local, C->Widget()->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(C->Widget(), &e);
+        Send(QEvent::MouseButtonRelease, X, y);
+    };
+    dblClick(100);
+    EXPECT_TRUE(t->Select());
+    dblClick(800); // past the track's strip
+    EXPECT_EQ(log, (std::vector<std::string>{"track 0", "add"}));
+}
+
 TEST_F(TStoryBoard, StopMovingAnswersByTheDragKind)
 {
     Clips(3, 3000, 0);
