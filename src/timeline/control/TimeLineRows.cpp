@@ -655,6 +655,10 @@ TTextPictureCache::~TTextPictureCache() = default;
 namespace
 {
 constexpr size_t TextCacheLimit = 2048;
+// The pictures kept, in bytes; a flood of long names starts the cache again.
+constexpr size_t TextCacheBytes = size_t(16) << 20;
+// More than a line of any screen holds.
+constexpr qsizetype TextMaxLength = 512;
 
 QString FontKey(const TBitmap32 &Buffer)
 {
@@ -679,7 +683,7 @@ int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
         return it->second;
     if (FWidths.size() >= TextCacheLimit)
         FWidths.clear();
-    const int32_t w = Buffer.TextWidth(Text);
+    const int32_t w = Buffer.TextWidth(Text.left(TextMaxLength));
     FWidths.emplace(key, w);
     return w;
 }
@@ -690,12 +694,15 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     const QString key = Key(Buffer, Text, Color, Outline);
     if (const auto it = FEntries.find(key); it != FEntries.end())
         return it->second;
-    if (FEntries.size() >= TextCacheLimit)
+    if (FEntries.size() >= TextCacheLimit || FBytes >= TextCacheBytes) {
         FEntries.clear();
+        FBytes = 0;
+    }
+    const QString text = Text.left(TextMaxLength);
     TEntry e;
-    const TSize box = Buffer.TextExtent(Text + QLatin1Char(' '));
-    e.Width = Buffer.TextWidth(Text);
-    e.Height = Buffer.TextHeight(Text);
+    const TSize box = Buffer.TextExtent(text + QLatin1Char(' '));
+    e.Width = Buffer.TextWidth(text);
+    e.Height = Buffer.TextHeight(text);
     e.Picture = std::make_unique<TBitmap32>();
     // One pixel of room all round for the outline.
     e.Picture->SetSize(std::max(1, box.cx + 2), std::max(1, box.cy + 2));
@@ -703,8 +710,9 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     e.Picture->Font() = Buffer.Font();
     e.Picture->SetCombineMode(cmMerge);
     if (Outline >> 24)
-        RenderTextOutline(*e.Picture, 1, 1, Text, 1, Outline);
-    e.Picture->RenderText(1, 1, Text, 1, Color);
+        RenderTextOutline(*e.Picture, 1, 1, text, 1, Outline);
+    e.Picture->RenderText(1, 1, text, 1, Color);
+    FBytes += size_t(e.Picture->Width()) * size_t(e.Picture->Height()) * sizeof(TColor32);
     e.Picture->SetDrawMode(dmBlend);
     e.Picture->SetCombineMode(cmBlend);
     return FEntries.emplace(key, std::move(e)).first->second;

@@ -91,6 +91,7 @@ private:
     QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline) const;
     std::unordered_map<QString, TEntry> FEntries;
     std::unordered_map<QString, int32_t> FWidths;
+    size_t FBytes = 0;
 };
 
 // Shortens Text at its end, keeping at least four characters and ending in "...", until it fits Room.
