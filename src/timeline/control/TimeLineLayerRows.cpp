@@ -1025,8 +1025,6 @@ bool TTimeLineLayerLayers::DropMovingLayer()
     const bool changes = t != T->CutBegin || std::abs(dy) > reach;
     if (!changes)
         return false;
-    if (c->OnBeforeChangeLayers)
-        c->OnBeforeChangeLayers(c);
     // Everything the drop may touch, to put back when it fails half-way.
     std::vector<int32_t> levels;
     levels.reserve(size_t(FLayers->Count()));
@@ -1066,16 +1064,36 @@ bool TTimeLineLayerLayers::DropMovingLayer()
             AppLog->LogW(
                 QStringLiteral("TTimeLineLayerLayers.DropMovingLayer: %1").arg(QString::fromUtf8(e.what())));
         // Back where it was, with every level as before.
-        if (own) {
-            T->CutBegin = oldBegin;
-            T->CutEnd = oldEnd;
+        T->CutBegin = oldBegin;
+        T->CutEnd = oldEnd;
+        if (own)
             FLayers->AppendDirect(std::move(own));
-            FLayers->MoveLayer(FLayers->Count() - 1, std::min(index, FLayers->Count() - 1));
-        }
+        if (const int32_t at = FLayers->IndexOf(T); at >= 0)
+            FLayers->MoveLayer(at, std::min(index, FLayers->Count() - 1));
         for (int32_t i = 0; i < FLayers->Count() && size_t(i) < levels.size(); ++i)
             FLayers->GetLayer(i)->SetLevel(levels[size_t(i)]);
         HeightCheck();
         return false;
+    }
+    if (c->OnBeforeChangeLayers) {
+        // The before event sees the layers as they were: the old state for a moment, then the new.
+        const int32_t newIndex = FLayers->IndexOf(T);
+        const int64_t newBegin = T->CutBegin, newEnd = T->CutEnd;
+        std::vector<int32_t> after;
+        after.reserve(size_t(FLayers->Count()));
+        for (int32_t i = 0; i < FLayers->Count(); ++i)
+            after.push_back(FLayers->GetLayer(i)->Level());
+        auto place = [&](int32_t From, int32_t To, int64_t Begin, int64_t End,
+                         const std::vector<int32_t> &Levels) {
+            FLayers->MoveLayer(From, std::min(To, FLayers->Count() - 1));
+            T->CutBegin = Begin;
+            T->CutEnd = End;
+            for (int32_t i = 0; i < FLayers->Count() && size_t(i) < Levels.size(); ++i)
+                FLayers->GetLayer(i)->SetLevel(Levels[size_t(i)]);
+        };
+        place(newIndex, index, oldBegin, oldEnd, levels);
+        c->OnBeforeChangeLayers(c);
+        place(FLayers->IndexOf(T), newIndex, newBegin, newEnd, after);
     }
     HeightCheck();
     return true;

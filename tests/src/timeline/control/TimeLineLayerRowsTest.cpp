@@ -131,8 +131,16 @@ TEST_F(TLayerRows, DropsChangeLevelsBy35Pixels)
         Add(5000, 6000, 0); // keeps level 0 in use when l leaves it
         Add(8000, 9000, 1);
         const TRect r = RectOf(l);
+        int32_t levelSeen = -1;
+        C->OnBeforeChangeLayers = [&](TObject *) {
+            Log.push_back("before");
+            levelSeen = l->Level();
+        };
         Drag(TPoint{r.Left + 40, r.Top + 10}, TPoint{r.Left + 40, r.Top + 10 + k.Dy});
         EXPECT_EQ(l->Level(), k.Level);
+        if (k.Level != 0) {
+            EXPECT_EQ(levelSeen, 0); // the before event sees the layer where it was
+        }
         EXPECT_EQ(l->CutBegin, 1000);
         EXPECT_EQ(Log.size(), k.Level == 0 ? 0u : 2u);
     }
@@ -196,7 +204,7 @@ TEST_F(TLayerRows, ADropThatFailsPutsTheLayerBack)
     EXPECT_EQ(a->CutBegin, 1000);
     EXPECT_EQ(a->Level(), 0);
     EXPECT_EQ(b->Level(), 1);
-    EXPECT_EQ(Log, (std::vector<std::string>{"before"}));
+    EXPECT_TRUE(Log.empty());
 }
 
 // Counts the layouts of the row.
