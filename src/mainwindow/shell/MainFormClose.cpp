@@ -101,6 +101,7 @@ void TMainForm::UndoRedoTestEnable()
 
 void TMainForm::StopWorkerThreads()
 {
+    StopVisibleLayerThread();
     if (PreviewRefresher)
         PreviewRefresher->Shutdown();
 }

@@ -82,6 +82,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
         if (AppLog)
             AppLog->LogE(QStringLiteral("[FormCreate] ") + QString::fromUtf8(E.what()));
     }
+    WirePlayerEvents();
 }
 
 TMainForm::~TMainForm()
@@ -234,9 +235,11 @@ void TMainForm::FormDestroy(TObject *)
 
 void TMainForm::TearDown()
 {
+    StopVisibleLayerThread();
     // Every timer off first: none may fire into half-freed members.
     for (TTimer *t :
-         {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize})
+         {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize,
+          TimerStartPlay, TimerPlay, TimerVyqUpdateVisibleLayer, TimerVyqProjectViewRealign})
         if (t)
             t->SetEnabled(false);
     if (PreviewRefresher) {

@@ -1,0 +1,195 @@
+// The main window's preview plays the storyboard: two clips with a transition between them play
+// through, the transition mixes both pictures on the layer view's page, the end pauses with the bar
+// at its maximum and the next play starts again from the beginning.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+// Keeps the main thread's queue, timers and events moving until Done or the time-out.
+template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QString ColourClip(const char *Colour)
+{
+    const QString name = QStringLiteral("preview-%1.mp4").arg(QLatin1String(Colour));
+    return mediafixtures::Make(name,
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(QLatin1String(Colour)),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
+                                QStringLiteral("mp4")});
+}
+
+struct TMix {
+    bool Red = false, Blue = false, Both = false;
+};
+
+// What the first page's background shows: pure red, pure blue, or pixels of both at once.
+TMix PageColours(TMainForm &F)
+{
+    TMix m;
+    TVyqView *v = F.VyqProjectView->View();
+    auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
+    std::lock_guard lock(F.CS_UpdateLayer);
+    const TBitmap32 &b = *page->Bitmap();
+    for (int32_t y = 0; y < b.Height(); y += 7)
+        for (int32_t x = 0; x < b.Width(); x += 7) {
+            const TColor32 c = b.ScanLine(y)[x];
+            const int r = (c >> 16) & 0xFF, bl = c & 0xFF;
+            if (r > 60 && bl > 60)
+                m.Both = true;
+            else if (r > 150)
+                m.Red = true;
+            else if (bl > 150)
+                m.Blue = true;
+        }
+    return m;
+}
+
+class PreviewPlaybackTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        InstallVideoItemServices();
+    }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Red = ColourClip("red");
+        Blue = ColourClip("blue");
+        if (Red.isEmpty() || Blue.isEmpty())
+            GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    }
+
+    // Two 2 s clips, the first ending in a 1 s transition: 3 s of project, loaded at its start.
+    TMainForm &Project()
+    {
+        TMainForm &f = Make();
+        int64_t start = 0;
+        for (const QString &file : {Red, Blue}) {
+            auto *item = new TVideoItemFile;
+            EXPECT_TRUE(item->LoadFromFileVideo(file));
+            item->CutBegin = 0;
+            item->CutEnd = 2000;
+            item->Transition.Duration = file == Red ? 1000 : 0;
+            item->time_offset_us = start;
+            start += (2000 - item->Transition.Duration) * 1000;
+            f.Editor->AddItem(item, true);
+        }
+        f.Editor->GetProjectDuration();
+        f.UpdateProgressBar();
+        f.AfterProjectLoaded();
+        EXPECT_TRUE(
+            WaitUntil([&] { return f.FFPlayers->FilePlayIndex() == 0 && !f.FFPlayers->Seeking(true); }));
+        return f;
+    }
+
+    QString Red, Blue;
+};
+
+} // namespace
+
+TEST_F(PreviewPlaybackTest, TwoClipsPlayThroughTheTransitionAndPauseAtTheEnd)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ProgressBar->Max(), 3000);
+    ASSERT_TRUE(WaitUntil([&] { return PageColours(f).Red; }));
+
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_TRUE(f.ButtonPlay->Down());
+
+    // Mid-transition the page holds both clips.
+    bool mixed = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const float g = f.FFPlayers->ProgressTransition();
+            if (g > 0.2f && g < 0.8f) {
+                const TMix m = PageColours(f);
+                mixed = mixed || m.Both || (m.Red && m.Blue);
+            }
+            return !f.FFPlayers->Playing();
+        },
+        30000));
+    EXPECT_TRUE(mixed);
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 1);
+    EXPECT_EQ(f.ProgressBar->Position(), f.ProgressBar->Max());
+    EXPECT_FALSE(f.ButtonPlay->Down());
+    EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
+
+    // Played to the end: the next play starts from the beginning.
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_EQ(f.ProgressBar->Position(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_LT(f.ProgressBar->Position(), 2000);
+}
+
+TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ProgressBar->Position(), 0);
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    QElapsedTimer t;
+    t.start();
+    WaitUntil([&] { return t.elapsed() >= 1000; });
+    EXPECT_GT(f.ProgressBar->Position(), 300);
+    EXPECT_GT(f.TimeLine->TimeLineBlock()->TimePosition(), 300);
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_FALSE(f.ButtonPlay->Down());
+    const int32_t held = f.ProgressBar->Position();
+    EXPECT_GT(held, 300);
+    EXPECT_NE(f.LabelTime->Caption(), QStringLiteral("00:00:00.000"));
+}
+
+TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
+{
+    TMainForm &f = Make();
+    EXPECT_FALSE(f.ButtonPlay->Enabled());
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+}
