@@ -6,6 +6,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/AppLog.h"
@@ -20,9 +21,6 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 namespace
 {
@@ -61,7 +59,7 @@ void WireEngineEvents(TMainForm &F)
 
 bool OnPreviewMainThread()
 {
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return GetCurrentThreadId() == MainThreadID;
 }
 
 void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> Call)

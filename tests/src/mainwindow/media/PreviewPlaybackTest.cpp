@@ -12,6 +12,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <thread>
 
 using testsupport::MainWindowTest;
 
@@ -118,8 +120,10 @@ protected:
         f.Editor->GetProjectDuration();
         f.UpdateProgressBar();
         f.AfterProjectLoaded();
-        EXPECT_TRUE(
-            WaitUntil([&] { return f.FFPlayers->FilePlayIndex() == 0 && !f.FFPlayers->Seeking(true); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            return f.FFPlayers->FilePlayIndex() == 0 && !f.FFPlayers->Seeking(true) &&
+                   !f.FFPlayers->SeekTimerEnabled() && f.FFPlayers->SeekTimerTag() == 0;
+        }));
         return f;
     }
 
@@ -192,4 +196,32 @@ TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
     EXPECT_FALSE(f.ButtonPlay->Enabled());
     f.ButtonPlayClick(f.ButtonPlay);
     EXPECT_FALSE(f.FFPlayers->Playing());
+}
+
+TEST_F(PreviewPlaybackTest, ANewClipReportedOnAPlayerThreadIsSelectedByTheMainThread)
+{
+    TMainForm &f = Project();
+    ASSERT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
+    std::thread player([&] { f.OnChangeFilePlayIndex(1); });
+    player.join();
+    // Nothing was touched from the player's thread; the main thread selects the clip when it runs the call.
+    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return f.TimeLine->Model()->FrameIndex() == 1; }));
+}
+
+TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStopped)
+{
+    TMainForm &f = Project();
+    // Asked again on each look: the players' position reports ask for times of their own.
+    ASSERT_TRUE(WaitUntil([&] {
+        f.FVyqUpdateVisibleLayerTime = 1234;
+        return f.FVyqUpdateVisibleLayerTimeOld == 1234;
+    }));
+    // No layers: the state holds for the whole project.
+    EXPECT_EQ(f.FVyqPrevTime, 0);
+    EXPECT_EQ(f.FVyqNextTime, f.Editor->ProjectDuration());
+    f.StopWorkerThreads();
+    f.FVyqUpdateVisibleLayerTime = 2345;
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(f.FVyqUpdateVisibleLayerTimeOld, 1234);
 }
