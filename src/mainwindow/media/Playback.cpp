@@ -365,7 +365,19 @@ void TMainForm::WirePlayerEvents()
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
     ButtonMute->OnClick = [this](TObject *Sender) { ButtonMuteClick(Sender); };
     ButtonPlayFullScreen->OnClick = [this](TObject *Sender) { ButtonPlayFullScreenClick(Sender); };
-    ProgressBar->OnChange = [this](TObject *) { FProgressPosition = ProgressBar->Position(); };
+    // A drag of the bar: press, moves, release.
+    ProgressBar->OnChange = [this](TObject *) {
+        FProgressPosition = ProgressBar->Position();
+        if (ProgressBar->Tag() == 1 && !FTrackChanging)
+            ProgressBarChangePosMoving(ProgressBar->Position());
+    };
+    ProgressBar->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ProgressBarChangePosBegin();
+    };
+    ProgressBar->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        if (ProgressBar->Tag() == 1)
+            ProgressBarChangePosEnd();
+    };
     TimerStartPlay->SetOnTimer([this](TObject *Sender) { TimerStartPlayTimer(Sender); });
     TimerPlay->SetOnTimer([this](TObject *Sender) { TimerPlayTimer(Sender); });
     TimerView->SetOnTimer([this](TObject *Sender) { TimerViewTimer(Sender); });

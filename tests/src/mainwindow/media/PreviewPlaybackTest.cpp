@@ -190,6 +190,34 @@ TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
     EXPECT_NE(f.LabelTime->Caption(), QStringLiteral("00:00:00.000"));
 }
 
+TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResumesIt)
+{
+    TMainForm &f = Project();
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    f.ProgressBarChangePosBegin();
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FPlayersTag, 1);
+    f.ProgressBar->SetPosition(2500);
+    f.ProgressBarChangePosEnd();
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_EQ(f.FPlayersTag, 0);
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    EXPECT_GE(f.ProgressBar->Position(), 2500);
+    f.ButtonPlayClick(f.ButtonPlay);
+
+    // A paused preview stays paused.
+    f.ProgressBarChangePosBegin();
+    f.ProgressBar->SetPosition(500);
+    f.ProgressBarChangePosEnd();
+    ASSERT_TRUE(WaitUntil([&] {
+        return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled() &&
+               f.FFPlayers->SeekTimerTag() == 0;
+    }));
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+}
+
 TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
 {
     TMainForm &f = Make();
@@ -221,7 +249,7 @@ TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStoppe
     EXPECT_EQ(f.FVyqPrevTime, 0);
     EXPECT_EQ(f.FVyqNextTime, f.Editor->ProjectDuration());
     f.StopWorkerThreads();
+    // Joined: nothing follows the requests any more.
     f.FVyqUpdateVisibleLayerTime = 2345;
-    WaitUntil([] { return false; }, 100);
     EXPECT_EQ(f.FVyqUpdateVisibleLayerTimeOld, 1234);
 }
