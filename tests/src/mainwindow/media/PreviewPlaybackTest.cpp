@@ -9,6 +9,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -216,6 +217,34 @@ TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResu
     }));
     EXPECT_FALSE(f.FFPlayers->Playing());
     EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+}
+
+TEST_F(PreviewPlaybackTest, ASelectedLaterClipShowsItsFirstFrameAfterTheIncomingTransition)
+{
+    TMainForm &f = Project();
+    f.TimeLine->Model()->SelectFrame(1, false, false);
+    f.LoadVideo();
+    // The second clip starts at 1 s under the transition: 1 s of it, one 40 ms frame and 1 us later.
+    EXPECT_EQ(f.ProgressBar->Position(), 2040);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->FilePlayIndex() == 1 && !f.FFPlayers->Seeking(true); }));
+    EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
+    // Loading the clip that is loaded already does nothing.
+    f.ProgressBar->SetPosition(100);
+    f.LoadVideo();
+    EXPECT_EQ(f.ProgressBar->Position(), 100);
+}
+
+TEST_F(PreviewPlaybackTest, MuteSilencesThePreviewAndItsHintOffersTheOpposite)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
+    f.ButtonMuteClick(f.ButtonMute);
+    EXPECT_TRUE(f.FFPlayers->Mute());
+    EXPECT_TRUE(f.GetMuteCallback());
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_ON);
+    f.ButtonMuteClick(f.ButtonMute);
+    EXPECT_FALSE(f.FFPlayers->Mute());
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
 }
 
 TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
