@@ -6,6 +6,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Timer.h"
 #include "src/effects/TransitionStep.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
@@ -99,6 +100,40 @@ bool Composed(TPlayerContext &C, TFrameRec &Slot, const char *Holder)
     return !Slot.BmpEff->Empty();
 }
 
+// Outlines the bars beside or above and below a picture whose proportions differ from the frame's.
+void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotation, int32_t FrameW,
+                   int32_t FrameH)
+{
+    TPoint size = Item.CropInfo.FApply ? TPoint{Item.CropInfo.W, Item.CropInfo.H} : ItemPictureSize(Item);
+    if (Rotation != 0 && Rotation != 180 && Rotation != -180)
+        std::swap(size.X, size.Y);
+    if (size.X <= 0 || size.Y <= 0 || Background.Empty())
+        return;
+    const double q = double(size.X) / double(size.Y);
+    int32_t h = FrameH;
+    int32_t w = int32_t(std::nearbyint(h * q));
+    if (w > FrameW) {
+        w = FrameW;
+        h = int32_t(std::nearbyint(w / q));
+    }
+    TBitmap32 bar;
+    if (w < FrameW)
+        bar.SetSize(int32_t(std::nearbyint((FrameW - w) / 2.0)), Background.Height());
+    else if (h < FrameH)
+        bar.SetSize(Background.Width(), int32_t(std::nearbyint((FrameH - h) / 2.0)));
+    if (bar.Width() < 1 || bar.Height() < 1)
+        return;
+    bar.Clear(0x67FFCD1A);
+    const TColor32 edge = 0xFFFFCD1A;
+    bar.FillRectS(0, 0, bar.Width(), std::min(3, bar.Height()), edge);
+    bar.FillRectS(0, std::max(0, bar.Height() - 3), bar.Width(), bar.Height(), edge);
+    bar.FillRectS(0, 0, std::min(3, bar.Width()), bar.Height(), edge);
+    bar.FillRectS(std::max(0, bar.Width() - 3), 0, bar.Width(), bar.Height(), edge);
+    bar.SetDrawMode(dmBlend);
+    Background.Draw(0, 0, bar);
+    Background.Draw(Background.Width() - bar.Width(), Background.Height() - bar.Height(), bar);
+}
+
 } // namespace
 
 void TMainForm::TimerViewEnabled()
@@ -134,8 +169,8 @@ void TMainForm::TimerViewTimer(TObject *)
         FUpdatePosition = true;
         TimerView->SetTag(TimerView->Tag() - 1);
     }
-    if ((!FUpdatePosition && !FSource32Update && !playing) || ButtonNextStep->Tag() == 1 ||
-        ButtonBackStep->Tag() == 1 || FFPlayers->Seeking(true)) {
+    if ((!FUpdatePosition && !FSource32Update && !playing && !ProgramOptions.MarkPlayerBlackArea) ||
+        ButtonNextStep->Tag() == 1 || ButtonBackStep->Tag() == 1 || FFPlayers->Seeking(true)) {
         TimerView->SetEnabled(false);
         TimerView->SetEnabled(true);
         return;
@@ -208,7 +243,7 @@ void TMainForm::TimerViewTimer(TObject *)
             if (cur->IndexVideo() < 0 || !cur->FileSuccessfullyLoaded())
                 return;
             CatchUp(*cur, p, 4, true, false);
-            if (!playing && FSource32Update) {
+            if (!playing && FSource32Update && !ProgramOptions.MarkPlayerBlackArea) {
                 if (FFPlayers->Seeking(true))
                     return;
                 FSource32Update = false;
@@ -331,6 +366,10 @@ void TMainForm::TimerViewTimer(TObject *)
                         background.Draw((_FFrameWidth - picture.Width()) / 2,
                                         (_FFrameHeight - picture.Height()) / 2, picture);
                     }
+                    if (ProgramOptions.MarkPlayerBlackArea && (item.TypeItem == 1 || item.TypeItem == 2))
+                        MarkBlackBars(background, item,
+                                      cur->EffectsManager() ? cur->EffectsManager()->AngleRotate() : 0,
+                                      _FFrameWidth, _FFrameHeight);
                     page->EndUpdate(0);
                 }
             }

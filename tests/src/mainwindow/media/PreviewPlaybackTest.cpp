@@ -247,6 +247,41 @@ TEST_F(PreviewPlaybackTest, MuteSilencesThePreviewAndItsHintOffersTheOpposite)
     EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
 }
 
+TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
+{
+    const QString narrow =
+        mediafixtures::Make(QStringLiteral("preview-narrow.mp4"),
+                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("color=c=blue:s=240x180:r=25:d=1"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(narrow.isEmpty());
+    TMainForm &f = Make();
+    auto *item = new TVideoItemFile;
+    ASSERT_TRUE(item->LoadFromFileVideo(narrow));
+    item->CutBegin = 0;
+    item->CutEnd = 1000;
+    item->Transition.Duration = 0;
+    f.Editor->AddItem(item, true);
+    f.Editor->GetProjectDuration();
+    f.UpdateProgressBar();
+    f.AfterProjectLoaded();
+    ProgramOptions.MarkPlayerBlackArea = true;
+    auto edge = [&](int32_t X, int32_t Y) {
+        auto *page = dynamic_cast<TVyqPage *>(f.VyqProjectView->View()->Pages()->Items(0));
+        std::lock_guard lock(f.CS_UpdateLayer);
+        const TBitmap32 &b = *page->Bitmap();
+        if (b.Empty())
+            return false;
+        const TColor32 c = b.ScanLine(Y < 0 ? b.Height() + Y : Y)[X < 0 ? b.Width() + X : X];
+        return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 80;
+    };
+    const bool marked = WaitUntil([&] { return edge(1, 1) && edge(-2, -2); });
+    ProgramOptions.MarkPlayerBlackArea = false;
+    EXPECT_TRUE(marked);
+    // The picture itself stays as it is.
+    EXPECT_FALSE(edge(f._FFrameWidth / 2, f._FFrameHeight / 2));
+}
+
 TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
 {
     TMainForm &f = Make();
