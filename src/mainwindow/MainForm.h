@@ -253,6 +253,8 @@ public:
     void OnBeforePlay();
     void PlayerStateEvent(TObject *Sender, int32_t AState);
     void ButtonMuteClick(TObject *Sender);
+    // The audio output was reset: the music and voice players are made again where the preview is.
+    void TimerBassPlayerReinitTimer(TObject *Sender);
     void ButtonMuteRefresh();
     bool GetMuteCallback() const;
     bool GetPlayingCallback() const;
@@ -296,6 +298,7 @@ public:
     void SplitterPlayerCanResize(TObject *Sender, int32_t &NewSize, bool &Accept);
     TTimer *TimerStartPlay = nullptr;
     TTimer *TimerPlay = nullptr;
+    TTimer *TimerBassPlayerReinit = nullptr;
     TTimer *TimerVyqUpdateVisibleLayer = nullptr;
     TTimer *TimerVyqProjectViewRealign = nullptr;
     TPanel *PanelWaitPlay = nullptr;

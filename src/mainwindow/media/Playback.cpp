@@ -324,6 +324,36 @@ void TMainForm::ButtonMuteClick(TObject *)
     FFPlayers->SetMute(muted);
 }
 
+void TMainForm::TimerBassPlayerReinitTimer(TObject *)
+{
+    TimerBassPlayerReinit->SetEnabled(false);
+    const int64_t at = ProgressBar->Position();
+    auto prepare = [this, at](bool OnlyPrepare) {
+        if (FActionsMusic)
+            FActionsMusic->PlayWithPrepare(at, OnlyPrepare);
+    };
+    if (FFPlayers->Playing()) {
+        FPlayersTag = 1;
+        FFPlayers->Pause();
+        try {
+            prepare(true);
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("TimerBassPlayerReinitTimer: ") + QString::fromUtf8(E.what()));
+        }
+        FFPlayers->Resume();
+        FPlayersTag = 0;
+        prepare(false);
+    }
+    if (FPlayersTag == 1) {
+        // Another interaction left playback waiting to resume.
+        prepare(true);
+        FFPlayers->Resume();
+        FPlayersTag = 0;
+        prepare(false);
+    }
+}
+
 void TMainForm::ButtonMuteRefresh()
 {
     const bool muted = ButtonMute->Tag() == 1;
@@ -380,6 +410,7 @@ void TMainForm::WirePlayerEvents()
     };
     TimerStartPlay->SetOnTimer([this](TObject *Sender) { TimerStartPlayTimer(Sender); });
     TimerPlay->SetOnTimer([this](TObject *Sender) { TimerPlayTimer(Sender); });
+    TimerBassPlayerReinit->SetOnTimer([this](TObject *Sender) { TimerBassPlayerReinitTimer(Sender); });
     TimerView->SetOnTimer([this](TObject *Sender) { TimerViewTimer(Sender); });
     TimerPosition->SetOnTimer([this](TObject *Sender) { TimerPositionTimer(Sender); });
     TimerLoadVideo->SetOnTimer([this](TObject *Sender) { TimerLoadVideoTimer(Sender); });

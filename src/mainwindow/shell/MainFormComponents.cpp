@@ -205,6 +205,7 @@ void TMainForm::CreatePlayerComponents()
 {
     TimerStartPlay = MakeTimer(this, "TimerStartPlay", 50);
     TimerPlay = MakeTimer(this, "TimerPlay", 50);
+    TimerBassPlayerReinit = MakeTimer(this, "TimerBassPlayerReinit", 40);
     TimerPosition->SetInterval(20);
     TimerVyqUpdateVisibleLayer = MakeTimer(this, "TimerVyqUpdateVisibleLayer", 10);
     TimerVyqProjectViewRealign = MakeTimer(this, "TimerVyqProjectViewRealign", 100);

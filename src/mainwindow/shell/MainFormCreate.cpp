@@ -237,9 +237,9 @@ void TMainForm::TearDown()
 {
     StopVisibleLayerThread();
     // Every timer off first: none may fire into half-freed members.
-    for (TTimer *t :
-         {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize,
-          TimerStartPlay, TimerPlay, TimerVyqUpdateVisibleLayer, TimerVyqProjectViewRealign})
+    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo,
+                      TimerResize, TimerStartPlay, TimerPlay, TimerBassPlayerReinit,
+                      TimerVyqUpdateVisibleLayer, TimerVyqProjectViewRealign})
         if (t)
             t->SetEnabled(false);
     if (PreviewRefresher) {

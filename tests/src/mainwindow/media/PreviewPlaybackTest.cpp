@@ -183,6 +183,10 @@ TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
     WaitUntil([&] { return t.elapsed() >= 1000; });
     EXPECT_GT(f.ProgressBar->Position(), 300);
     EXPECT_GT(f.TimeLine->TimeLineBlock()->TimePosition(), 300);
+    // A reset of the audio output leaves the preview playing.
+    f.TimerBassPlayerReinitTimer(nullptr);
+    EXPECT_TRUE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FPlayersTag, 0);
     f.ButtonPlayClick(f.ButtonPlay);
     EXPECT_FALSE(f.FFPlayers->Playing());
     EXPECT_FALSE(f.ButtonPlay->Down());
