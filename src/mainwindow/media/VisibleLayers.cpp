@@ -547,12 +547,11 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
     in.VideoLayers = model->VideoLayersList();
     in.ProjectDuration = Editor ? Editor->ProjectDuration() : 0;
     in.LayerLock = &CS_UpdateLayer;
-    if (mainThread) {
-        in.Active = VyqProjectView->GetActiveLayer();
-        for (int32_t i = 0; i < in.TextLayers->Count(); ++i)
-            if (TLayerTrack *t = in.TextLayers->GetLayer(i); t && t->Select())
-                in.SelectedTitle = t;
-    }
+    // Read on the worker too: the layer being edited is never faded or animated by a pass.
+    in.Active = VyqProjectView->GetActiveLayer();
+    for (int32_t i = 0; i < in.TextLayers->Count(); ++i)
+        if (TLayerTrack *t = in.TextLayers->GetLayer(i); t && t->Select())
+            in.SelectedTitle = t;
     in.SetGifTime = [mainThread](TVyqLayer *Layer, int32_t Time) {
         auto *picture = static_cast<TVyqLayerPicture *>(Layer);
         if (mainThread)
