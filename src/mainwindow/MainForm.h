@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -279,6 +280,84 @@ public:
     void WavesPauseExtract() override;
     void WavesResumeExtract() override;
 
+    // ---- Preview playback, compositor, position, clip loading, layers and fitting (media/) ----
+    // Builds the player timers the form resource lacks (called at the end of CreateComponents).
+    void CreatePlayerComponents();
+    // Binds the player controls, timers and the engines' events (called from the constructor).
+    void WirePlayerEvents();
+    // Pauses the engine, the music and voice players and the video layers; the tick redraws once.
+    void PlayersPause();
+    void TimerStartPlayTimer(TObject *Sender);
+    void TimerPlayTimer(TObject *Sender);
+    void OnBeforePlay();
+    void PlayerStateEvent(TObject *Sender, int32_t AState);
+    void ButtonMuteClick(TObject *Sender);
+    // The audio output was reset: the music and voice players are made again where the preview is.
+    void TimerBassPlayerReinitTimer(TObject *Sender);
+    void ButtonMuteRefresh();
+    bool GetMuteCallback() const;
+    bool GetPlayingCallback() const;
+    // The engine is busy: seeking, its seek timer armed or carrying a seek, or opening a clip.
+    bool PlayersBusy() const;
+    // The compositor tick: the current frame, transitions blended, into the layer view's first page.
+    void TimerViewTimer(TObject *Sender);
+    void TimerViewEnabled();
+    void PlayerFileOpenEvent(TObject *Sender);
+    // Seeks to the timeline's time position.
+    void SetVideoPosition(bool AWait, bool APrepareNextPlayer);
+    void SetVideoPositionThread(bool AWait, bool APrepareNextPlayer);
+    // Position in microseconds; nothing once the program closes.
+    void FFPlayersSeek(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer);
+    void FFPlayersSeekThread(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer);
+    void TimerPositionTimer(TObject *Sender);
+    void PlayerPositionEvent(TObject *Sender, int64_t APTS);
+    void OnAfterSeek();
+    void ProgressBarChangePosBegin();
+    void ProgressBarChangePosMoving(int32_t NewPosition);
+    void ProgressBarChangePosEnd();
+    // Loads the timeline's current slide into the preview.
+    void LoadVideo();
+    void TimerLoadVideoTimer(TObject *Sender);
+    void OnChangeFilePlayIndex(int32_t FilePlayIndex);
+    void ReloadMainPlayer();
+    // One pass of the visible layers for ACurrentTime (ms); the bounds come back as the quiet interval.
+    void VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTime, int64_t &AVyqNextTime,
+                               bool AUpdateCurrentLevels);
+    void TimerVyqUpdateVisibleLayerTimer(TObject *Sender);
+    void PrepareVYQUpdate();
+    void VYQUpdated();
+    // Stops and joins the visible-layer thread (closing).
+    void StopVisibleLayerThread();
+    void VyqProjectViewRealign();
+    void CalcVYQViewScale();
+    void PanelVYQResize(TObject *Sender);
+    void TimerVyqProjectViewRealignTimer(TObject *Sender);
+    void PlayerShow();
+    void ButtonPlayFullScreenClick(TObject *Sender);
+    void SplitterPlayerCanResize(TObject *Sender, int32_t &NewSize, bool &Accept);
+    TTimer *TimerStartPlay = nullptr;
+    TTimer *TimerPlay = nullptr;
+    TTimer *TimerBassPlayerReinit = nullptr;
+    TTimer *TimerVyqUpdateVisibleLayer = nullptr;
+    TTimer *TimerVyqProjectViewRealign = nullptr;
+    TPanel *PanelWaitPlay = nullptr;
+    // Holders of a paused playback that want it resumed; the one that brings it to 0 resumes.
+    int32_t FPlayersTag = 0;
+    bool FUpdatePosition = false;
+    bool FSource32Update = false;
+    bool FTimeLineMouseDown = false;
+    bool FTrackChanging = false;
+    bool FLoadVideoFlag = false;
+    bool FIsFullScreen = false;
+    int32_t FPanelPlayerMinWidth = 330;
+    // The visible-layer state holds for times strictly between these (ms); -1 forces a pass.
+    std::atomic<int64_t> FVyqPrevTime{-1};
+    std::atomic<int64_t> FVyqNextTime{-1};
+    std::atomic<int64_t> FVyqUpdateVisibleLayerTime{0};
+    std::atomic<int64_t> FVyqUpdateVisibleLayerTimeOld{-1};
+    // The position bar's position, for the visible-layer thread.
+    std::atomic<int64_t> FProgressPosition{0};
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -311,4 +390,17 @@ private:
     // The window's bounds in the normal state, kept while it is maximized.
     TRect FNormalBounds;
     bool FCreated = false;
+
+    // Preview (media/): the visible-layer thread and the transition pictures.
+    struct TPreviewParts;
+    struct TPreviewPartsDeleter {
+        void operator()(TPreviewParts *P) const;
+    };
+    std::unique_ptr<TPreviewParts, TPreviewPartsDeleter> FPreviewParts;
+    std::atomic<bool> FVyqUpdateVisibleLayerLock{false};
+    bool fVyqUpdating = false;
+    bool FTmrLoadVideo = false;
+    bool FTmrResize = false;
+    // Cleared at destruction: calls handed to the main thread find the window gone.
+    std::shared_ptr<bool> FPlayerAlive = std::make_shared<bool>(true);
 };

@@ -2,6 +2,7 @@
 // command and drops from the file manager.
 #include "src/mainwindow/media/MainFormMedia.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -15,10 +16,9 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
-#include "src/timeline/Frame.h"
-#include "platform/rtl/StringList.h"
 #include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 

@@ -1,49 +1,387 @@
-// Playing the preview: play and pause, the player controls and the position label.
+// Playing the preview: the play/pause toggle over the preview engine, the video layers and the
+// music and voice playlists, the retries while the engine is busy, mute, and the engine's state.
+#include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
-#include "src/foundation/TimeTexts.h"
-#include "src/mainwindow/MainForm.h"
+#include "platform/win/Windows.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/media/PreviewParts.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
-void TMainForm::ButtonPlayClick(TObject *)
+namespace
 {
-    if (FFPlayers->Playing())
-        PlaybackStop();
-    else
-        PlaybackStart();
+
+void LogI(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogI(Text);
+}
+
+int32_t SlideCount(TMainForm &F)
+{
+    return F.TimeLine->Model()->FrameList()->Count();
+}
+
+// The engines' events; bound once the engines exist (the construction's players phase).
+void WireEngineEvents(TMainForm &F)
+{
+    TPlayers &e = *F.FFPlayers;
+    e.OnBeforePlay = [&F] { F.OnBeforePlay(); };
+    e.OnState = [&F](TObject *Sender, TPlayState State) { F.PlayerStateEvent(Sender, int32_t(State)); };
+    e.OnPosition = [&F](TObject *Sender, int64_t APTS) { F.PlayerPositionEvent(Sender, APTS); };
+    e.OnAfterSeek = [&F] { F.OnAfterSeek(); };
+    e.OnChangeFilePlayIndex = [&F](int32_t Index) { F.OnChangeFilePlayIndex(Index); };
+    e.OnVideoHookEvent = [&F](TObject *, TBitmap32 *, int64_t, bool &) {
+        if (!F.FFPlayers->Playing())
+            F.FUpdatePosition = true;
+    };
+    if (F.fPlayerVideoLayers) {
+        F.fPlayerVideoLayers->FGetMuteCallback = [&F] { return F.GetMuteCallback(); };
+        F.fPlayerVideoLayers->FGetPlayingCallback = [&F] { return F.GetPlayingCallback(); };
+    }
+}
+
+} // namespace
+
+bool OnPreviewMainThread()
+{
+    return GetCurrentThreadId() == MainThreadID;
+}
+
+void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> Call)
+{
+    if (OnPreviewMainThread()) {
+        Call();
+        return;
+    }
+    std::weak_ptr<bool> alive = Alive;
+    try {
+        TThread::Queue(nullptr, [alive, Call = std::move(Call)] {
+            if (alive.lock())
+                Call();
+        });
+    } catch (const std::exception &E) {
+        // The main loop has ended: nobody is left to show anything.
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("HandToMainThread: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::TPreviewPartsDeleter::operator()(TPreviewParts *P) const
+{
+    if (P && P->Thread) {
+        P->Thread->Stop();
+        P->Thread->WaitFor();
+    }
+    delete P;
+}
+
+bool TMainForm::PlayersBusy() const
+{
+    return FFPlayers->Seeking(true) || FFPlayers->SeekTimerTag() != 0 || FFPlayers->SeekTimerEnabled() ||
+           FFPlayers->IsBusy();
+}
+
+void TMainForm::ButtonPlayClick(TObject *Sender)
+{
+    if (!FFPlayers || TimerStartPlay->Enabled())
+        return;
+    LogI(QStringLiteral("TMainForm.ButtonPlayClick bgn"));
+    if (FFPlayers->Playing()) {
+        PlayersPause();
+        VyqProjectView->View()->LayersRepaint = true;
+        ButtonPlay->SetDown(false);
+        if (FFPlayers->SeekTimerTag() != 1)
+            ProgressBar->SetPosition(int32_t(FFPlayers->Position() / 1000));
+        WavesResumeExtract();
+        LogI(QStringLiteral("TMainForm.ButtonPlayClick end"));
+        return;
+    }
+    if (SlideCount(*this) == 0) {
+        ButtonPlay->SetDown(false);
+        return;
+    }
+    WavesPauseExtract();
+    if (BassPlayer && BassPlayer->Mode() == bsmPlay)
+        BassPlayer->Pause();
+    auto deferred = [this] {
+        // Started again by TimerStartPlay once the engine is free.
+        if (PanelWaitPlay)
+            PanelWaitPlay->SetVisible(true);
+        TimerStartPlay->SetEnabled(false);
+        TimerStartPlay->SetEnabled(true);
+        LogI(QStringLiteral("TMainForm.ButtonPlayClick end"));
+    };
+    if (PlayersBusy())
+        return deferred();
+    if (Sender == ButtonPlay)
+        FTimeLineMouseDown = false;
+    if (FPlayersTag == 0)
+        FFPlayers->TimerSeekDisable();
+    TTimeLineModel *model = TimeLine->Model();
+    if (FFPlayers->FilePlayIndex() < 0)
+        LoadVideo();
+    const int32_t playIndex = FFPlayers->FilePlayIndex();
+    if (VyqProjectView->GetActiveLayerCount() > 0) {
+        if (model->FrameIndex() < 0 && playIndex >= 0) {
+            model->SetFrameIndex(playIndex);
+            model->SelectFrame(playIndex, false, false);
+        }
+        VyqProjectView->View()->UnSelectLayer(true);
+    }
+    if (playIndex >= 0 && model->FrameIndex() != playIndex)
+        model->SelectFrame(playIndex, false, false);
+    if (model->FrameIndex() != FFPlayers->FilePlayIndex())
+        LoadVideo();
+
+    // Played to the end: start again from the beginning on the next retry tick.
+    int64_t duration = Editor->GetProjectDuration();
+    if (TPlayerContext *main = FFPlayers->MainContext())
+        if (main->LastState() == psEnd && !main->IsImage() && ProgressBar->Position() > 0)
+            duration = 0;
+    if (SlideCount(*this) > 0 &&
+        (ProgressBar->Position() >= duration || FFPlayers->Position() / 1000 > duration)) {
+        FTrackChanging = true;
+        ProgressBar->SetPosition(0);
+        FTrackChanging = false;
+        TimeLine->TimeLineBlock()->SetTimePosition(0);
+        TimerView->SetEnabled(false);
+        FFPlayersSeek(0, true, false);
+        model->SelectFrame(0, false, false);
+        return deferred();
+    }
+
+    int64_t clipEnd = duration * 1000;
+    if (FFPlayers->FilePlayIndex() >= 0) {
+        const TItemList items = FFPlayers->Items();
+        const TItemSpan span = ItemSpan(*items[size_t(FFPlayers->FilePlayIndex())]);
+        clipEnd = span.CutEnd * 1000;
+    }
+    if (PlayersBusy())
+        return deferred();
+    UpdateStatusBar();
+    TPlayerCustom *mainPlayer = FFPlayers->MainPlayer();
+    if (mainPlayer && mainPlayer->CurrentPTS() < clipEnd) {
+        if (ProgressBar->Position() != FFPlayers->Position() / 1000) {
+            TimerView->SetEnabled(false);
+            FFPlayersSeek(int64_t(ProgressBar->Position()) * 1000, true, false);
+        }
+    } else {
+        FFPlayers->SwitchPlayer();
+    }
+    {
+        int64_t prev = -1, next = -1;
+        FVyqPrevTime = -1;
+        FVyqNextTime = -1;
+        VyqUpdateVisibleLayer(ProgressBar->Position(), prev, next, false);
+        FVyqPrevTime = prev;
+        FVyqNextTime = next;
+    }
+    TimerView->SetEnabled(false);
+    ButtonPlay->SetEnabled(false);
+    FFPlayers->TimerSeekDisable();
+    if (FActionsMusic) {
+        FActionsMusic->UpdatePlayers();
+        FActionsMusic->PlayWithPrepare(ProgressBar->Position(), true);
+    }
+    if (PlayersBusy()) {
+        ButtonPlay->SetEnabled(true);
+        return deferred();
+    }
+    // Every slot applies its own item's mute again.
+    FFPlayers->SetMute(false);
+    FFPlayers->SetMute(ButtonMute->Tag() == 1);
+    if (fPlayerVideoLayers)
+        fPlayerVideoLayers->PreparePlayers(ProgressBar->Position());
+    VyqProjectView->View()->LayersRepaint = false;
+    FFPlayers->Resume();
+    FPlayersTag = 0;
+    if (FActionsMusic)
+        FActionsMusic->PlayWithPrepare(ProgressBar->Position(), false);
+    ButtonPlay->SetDown(FFPlayers->Playing());
+    ButtonPlay->SetEnabled(true);
+    if (PanelWaitPlay)
+        PanelWaitPlay->SetVisible(false);
+    TimerView->SetEnabled(true);
+    LogI(QStringLiteral("TMainForm.ButtonPlayClick end"));
 }
 
 void TMainForm::PlaybackStart()
 {
-    if (TimeLine->Model()->FrameList()->Count() == 0) {
-        ButtonPlay->SetDown(false);
-        return;
-    }
-    if (ProgressBar->Position() >= ProgressBar->Max())
-        FFPlayers->Seek(0, true, true);
-    FFPlayers->Resume();
-    ButtonPlay->SetDown(true);
-    TimerView->SetEnabled(true);
-    TimerPosition->SetEnabled(true);
+    if (!FFPlayers->Playing())
+        ButtonPlayClick(this);
 }
 
 void TMainForm::PlaybackStop()
 {
+    if (FFPlayers->Playing())
+        ButtonPlayClick(this);
+}
+
+void TMainForm::PlayersPause()
+{
     FFPlayers->Pause();
-    ButtonPlay->SetDown(false);
+    if (FActionsMusic)
+        FActionsMusic->Pause();
+    if (fPlayerVideoLayers)
+        fPlayerVideoLayers->PlayersPause();
+    TimerView->SetInterval(100);
+    TimerView->SetEnabled(true);
+    FUpdatePosition = true;
+    TimerPosition->SetEnabled(false);
+}
+
+void TMainForm::TimerStartPlayTimer(TObject *)
+{
+    if (FFPlayers->Seeking(true))
+        return;
+    TimerStartPlay->SetEnabled(false);
+    ButtonPlayClick(this);
+}
+
+void TMainForm::TimerPlayTimer(TObject *)
+{
+    if (FPlayersTag == 0)
+        FFPlayers->TimerSeekDisable();
+    if (FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true))
+        return;
+    TimerPlay->SetEnabled(false);
+    if (FPlayersTag == 1) {
+        FPlayersTag = 0;
+        ButtonPlayClick(this);
+    }
+}
+
+void TMainForm::OnBeforePlay()
+{
+    if (!OnPreviewMainThread()) {
+        LogI(QStringLiteral("!!! TMainForm.OnBeforePlay CurrentThreadID <> MainThreadID"));
+        HandToMainThread(FPlayerAlive, [this] { OnBeforePlay(); });
+        return;
+    }
+    if (PanelWaitPlay)
+        PanelWaitPlay->SetVisible(false);
+    if (FFPlayers->Playing()) {
+        TimerView->SetInterval(20);
+        TimerView->SetEnabled(true);
+        TimerPosition->SetEnabled(true);
+    }
+    ButtonPlay->SetEnabled(true);
+}
+
+void TMainForm::PlayerStateEvent(TObject *Sender, int32_t AState)
+{
+    if (!OnPreviewMainThread()) {
+        HandToMainThread(FPlayerAlive, [this, Sender, AState] { PlayerStateEvent(Sender, AState); });
+        return;
+    }
+    TPlayerContext *main = FFPlayers ? FFPlayers->MainContext() : nullptr;
+    if (!main || FFPlayers->ContextOfSender(Sender) != main)
+        return;
+    // The last clip played to its end (the engine may have paused there already).
+    bool atEnd = AState == psEnd;
+    if (!atEnd && main->IndexVideo() >= 0) {
+        const TItemList items = FFPlayers->Items();
+        if (main->IndexVideo() < int32_t(items.size()))
+            atEnd = main->CurrentPTS() >= ItemSpan(*items[size_t(main->IndexVideo())]).CutEnd * 1000;
+    }
+    if (atEnd && main->IndexVideo() == SlideCount(*this) - 1 &&
+        (AState == psEnd || FFPlayers->Playing() || ButtonPlay->Down())) {
+        if (FFPlayers->Playing())
+            PlayersPause();
+        FTrackChanging = true;
+        ProgressBar->SetPosition(ProgressBar->Max());
+        FTrackChanging = false;
+        TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    }
+    if (!FFPlayers->Playing() && AState != psStop)
+        ButtonPlay->SetDown(false);
+    if (FFPlayers->Playing())
+        ButtonPlay->SetDown(true);
+}
+
+void TMainForm::ButtonMuteClick(TObject *)
+{
+    ButtonMute->SetTag(ButtonMute->Tag() == 1 ? 0 : 1);
+    ButtonMuteRefresh();
+    const bool muted = ButtonMute->Tag() == 1;
+    if (FActionsMusic)
+        FActionsMusic->SetSoundMute(muted);
+    FFPlayers->SetMute(muted);
+}
+
+void TMainForm::TimerBassPlayerReinitTimer(TObject *)
+{
+    TimerBassPlayerReinit->SetEnabled(false);
+    const int64_t at = ProgressBar->Position();
+    auto prepare = [this, at](bool OnlyPrepare) {
+        if (FActionsMusic)
+            FActionsMusic->PlayWithPrepare(at, OnlyPrepare);
+    };
+    if (FFPlayers->Playing()) {
+        FPlayersTag = 1;
+        FFPlayers->Pause();
+        try {
+            prepare(true);
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("TimerBassPlayerReinitTimer: ") + QString::fromUtf8(E.what()));
+        }
+        FFPlayers->Resume();
+        FPlayersTag = 0;
+        prepare(false);
+    }
+    if (FPlayersTag == 1) {
+        // Another interaction left playback waiting to resume.
+        prepare(true);
+        FFPlayers->Resume();
+        FPlayersTag = 0;
+        prepare(false);
+    }
+}
+
+void TMainForm::ButtonMuteRefresh()
+{
+    const bool muted = ButtonMute->Tag() == 1;
+    ButtonMute->SetDown(muted);
+    ButtonMute->SetHint(muted ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
+}
+
+bool TMainForm::GetMuteCallback() const
+{
+    // Video layers play with sound only while the preview is not muted.
+    return ButtonMute->Tag() == 1;
+}
+
+bool TMainForm::GetPlayingCallback() const
+{
+    return FFPlayers && FFPlayers->Playing();
 }
 
 void TMainForm::EnablePlayerConrtols(bool Value)
 {
-    const bool on = Value && TimeLine->Model()->FrameList()->Count() > 0;
+    const bool on = Value && SlideCount(*this) > 0;
     for (TControl *c : {static_cast<TControl *>(ButtonPlay), static_cast<TControl *>(ButtonBackStep),
-                        static_cast<TControl *>(ButtonNextStep), static_cast<TControl *>(ProgressBar)})
+                        static_cast<TControl *>(ButtonNextStep), static_cast<TControl *>(ProgressBar),
+                        static_cast<TControl *>(ButtonPlayFullScreen), static_cast<TControl *>(ButtonMute)})
         c->SetEnabled(on);
+    TFont font = LabelTime->Font();
+    font.Color = SlideCount(*this) > 0 ? TColor(0x613D33) : TColor(0xACACAC);
+    LabelTime->SetFont(font);
 }
 
 void TMainForm::UpdatePlayerControls()
@@ -52,20 +390,42 @@ void TMainForm::UpdatePlayerControls()
     ButtonPlay->SetDown(FFPlayers && FFPlayers->Playing());
 }
 
-void TMainForm::OutVideoPosition(int64_t Position)
+void TMainForm::WirePlayerEvents()
 {
-    const int64_t total = Editor ? Editor->ProjectDuration() : 0;
-    LabelTime->SetCaption(MsToTimeStrEx(Position, false, true, true) + QStringLiteral(" / ") +
-                          MsToTimeStrEx(total, false, true, true));
-}
-
-void TMainForm::AfterProjectLoaded()
-{
-    TTimeLineModel *model = TimeLine->Model();
-    if (model->FrameList()->Count() > 0) {
-        model->SelectFrame(0, false, true);
-        FFPlayers->Seek(0, false, true);
-        TimerView->SetEnabled(true);
-    }
-    TimeLine->InvalidateComponent(false);
+    ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    ButtonMute->OnClick = [this](TObject *Sender) { ButtonMuteClick(Sender); };
+    ButtonPlayFullScreen->OnClick = [this](TObject *Sender) { ButtonPlayFullScreenClick(Sender); };
+    // A drag of the bar: press, moves, release.
+    ProgressBar->OnChange = [this](TObject *) {
+        FProgressPosition = ProgressBar->Position();
+        if (ProgressBar->Tag() == 1 && !FTrackChanging)
+            ProgressBarChangePosMoving(ProgressBar->Position());
+    };
+    ProgressBar->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ProgressBarChangePosBegin();
+    };
+    ProgressBar->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        if (ProgressBar->Tag() == 1)
+            ProgressBarChangePosEnd();
+    };
+    TimerStartPlay->SetOnTimer([this](TObject *Sender) { TimerStartPlayTimer(Sender); });
+    TimerPlay->SetOnTimer([this](TObject *Sender) { TimerPlayTimer(Sender); });
+    TimerBassPlayerReinit->SetOnTimer([this](TObject *Sender) { TimerBassPlayerReinitTimer(Sender); });
+    TimerView->SetOnTimer([this](TObject *Sender) { TimerViewTimer(Sender); });
+    TimerPosition->SetOnTimer([this](TObject *Sender) { TimerPositionTimer(Sender); });
+    TimerLoadVideo->SetOnTimer([this](TObject *Sender) { TimerLoadVideoTimer(Sender); });
+    TimerVyqUpdateVisibleLayer->SetOnTimer(
+        [this](TObject *Sender) { TimerVyqUpdateVisibleLayerTimer(Sender); });
+    TimerVyqProjectViewRealign->SetOnTimer(
+        [this](TObject *Sender) { TimerVyqProjectViewRealignTimer(Sender); });
+    PanelVYQ->OnResize = [this](TObject *Sender) { PanelVYQResize(Sender); };
+    SplitterPlayer->OnCanResize = [this](TObject *Sender, int32_t &NewSize, bool &Accept) {
+        SplitterPlayerCanResize(Sender, NewSize, Accept);
+    };
+    ButtonMuteRefresh();
+    if (FFPlayers)
+        WireEngineEvents(*this);
+    FPreviewParts.reset(new TPreviewParts);
+    FPreviewParts->Thread = std::make_unique<TVyqUpdateVisibleLayerTherad>(*this);
+    FPreviewParts->Thread->Start();
 }

@@ -104,6 +104,7 @@ void TMainForm::StopWorkerThreads()
 {
     if (EventWaitThread)
         EventWaitThread->Stop();
+    StopVisibleLayerThread();
     if (PreviewRefresher)
         PreviewRefresher->Shutdown();
 }

@@ -179,6 +179,7 @@ void TMainForm::CreateComponents()
     TimerLoadVideo = MakeTimer(this, "TimerLoadVideo", 100);
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);
+    CreatePlayerComponents();
 }
 
 void TMainForm::CreateMenu()
@@ -203,4 +204,24 @@ void TMainForm::CreateMenu()
         MakeItem(this, MainMenuEdit, "MenuItemUndo", QString::fromUtf16(u"Отменить"), ShortCut('Z', scCtrl));
     MenuItemRedo =
         MakeItem(this, MainMenuEdit, "MenuItemRedo", QString::fromUtf16(u"Повторить"), ShortCut('R', scCtrl));
+}
+
+void TMainForm::CreatePlayerComponents()
+{
+    TimerStartPlay = MakeTimer(this, "TimerStartPlay", 50);
+    TimerPlay = MakeTimer(this, "TimerPlay", 50);
+    TimerBassPlayerReinit = MakeTimer(this, "TimerBassPlayerReinit", 40);
+    TimerPosition->SetInterval(20);
+    TimerVyqUpdateVisibleLayer = MakeTimer(this, "TimerVyqUpdateVisibleLayer", 10);
+    TimerVyqProjectViewRealign = MakeTimer(this, "TimerVyqProjectViewRealign", 100);
+    // The view is sized and centred in its panel by the project's proportions.
+    VyqProjectView->SetAlign(alNone);
+    PanelPlayer->Constraints().SetMinWidth(Scaled(330));
+    PanelWork->Constraints().SetMinWidth(Scaled(550));
+    PanelWaitPlay = MakePanel(this, PanelVYQ, "PanelWaitPlay", alNone);
+    PanelWaitPlay->SetShowCaption(true);
+    PanelWaitPlay->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
+    PanelWaitPlay->SetWidth(Scaled(360));
+    PanelWaitPlay->SetHeight(Scaled(40));
+    PanelWaitPlay->SetVisible(false);
 }

@@ -94,6 +94,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
         if (AppLog)
             AppLog->LogE(QStringLiteral("[FormCreate] ") + QString::fromUtf8(E.what()));
     }
+    WirePlayerEvents();
 }
 
 TMainForm::~TMainForm()
@@ -259,9 +260,11 @@ void TMainForm::FormDestroy(TObject *)
 
 void TMainForm::TearDown()
 {
+    StopVisibleLayerThread();
     // Every timer off first: none may fire into half-freed members.
     for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo,
-                      TimerResize, TimerAddNewFiles})
+                      TimerResize, TimerAddNewFiles, TimerStartPlay, TimerPlay, TimerBassPlayerReinit,
+                      TimerVyqUpdateVisibleLayer, TimerVyqProjectViewRealign})
         if (t)
             t->SetEnabled(false);
     EventWaitThread.reset();

@@ -30,13 +30,6 @@ inline void EnsureEditorModules()
     (void)Modules;
 }
 
-// The application object of the window layer, one per process (the start-up makes one too).
-inline TApplication &EditorApplication()
-{
-    static TApplication App;
-    return App;
-}
-
 // Answers the modal windows the code under test opens, in order: a message box with its button id,
 // a file dialog with a path (an empty path cancels it). The texts of the boxes are kept.
 class TModalAnswers
@@ -106,10 +99,17 @@ protected:
     void SetUp() override
     {
         EnsureEditorModules();
-        EditorApplication();
+        // The window layer's application object, as the start-up makes one; a test of its own may
+        // have one already.
+        if (!Application)
+            FApplication = std::make_unique<TApplication>();
         AppClosing = false;
     }
-    void TearDown() override { Form.reset(); }
+    void TearDown() override
+    {
+        Form.reset();
+        FApplication.reset();
+    }
 
     // Builds the window with Params as its command line; it is not shown.
     TMainForm &Make(const QStringList &Params = {})
@@ -120,6 +120,9 @@ protected:
     }
 
     std::unique_ptr<TMainForm> Form;
+
+private:
+    std::unique_ptr<TApplication> FApplication;
 };
 
 } // namespace testsupport

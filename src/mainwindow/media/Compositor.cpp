@@ -1,0 +1,387 @@
+// The preview's compositor tick: the main slot's frame of the current time, with the clip's effects,
+// blended with the next clip during a transition, becomes the background of the layer view's first
+// page; the tick also hands playback to the next clip when the current one ends.
+#include "platform/ffmedia/FFTypes.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Timer.h"
+#include "src/effects/TransitionStep.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/media/PreviewParts.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+TVyqPage *FirstPage(TVyqProjectView *View)
+{
+    TVyqView *v = View->View();
+    return v->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(v->Pages()->Items(0)) : nullptr;
+}
+
+void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target)
+{
+    Target.SetPixelFormat(pf32bit);
+    Target.SetSize(Source.Width(), Source.Height());
+    const size_t row = size_t(Source.Width()) * 4;
+    for (int32_t y = 0; y < Source.Height(); ++y)
+        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
+}
+
+void CopyFromBitmap(const TBitmap &Source, TBitmap32 &Target)
+{
+    Target.SetSize(Source.Width(), Source.Height());
+    const size_t row = size_t(Source.Width()) * 4;
+    for (int32_t y = 0; y < Source.Height(); ++y)
+        std::memcpy(Target.ScanLine(y), Source.ScanLine(y), row);
+}
+
+// The item's volume at player time PosUs, scaled by its slide's envelope.
+int32_t VolumeAt(const TContextItem &Item, int64_t PosUs)
+{
+    int32_t v = Item.Volume;
+    if (Item.GainVolume <= 1.0 && Item.Envelope)
+        v = int32_t(std::nearbyint(v * Item.Envelope->GetVolume(PosUs / 1000) / 100.0));
+    return v;
+}
+
+// Drops the passed frames of a ring: at most Limit steps (-1 none); Exact also moves onto a slot
+// whose time equals P. Stops on the writer's slot, moving onto it when OntoWrite.
+void CatchUp(TPlayerContext &C, int64_t P, int32_t Limit, bool Exact, bool OntoWrite)
+{
+    for (int32_t n = 0; Limit < 0 || n < Limit; ++n) {
+        const int32_t play = C.IdxFramePlay;
+        const int32_t j = (play + 1) % RingSize;
+        const int64_t pts = C.FFrames[size_t(j)].PTS;
+        if (j == C.IdxFrameWrite) {
+            if (OntoWrite && pts != NoPTS)
+                C.IdxFramePlay = j;
+            return;
+        }
+        if (pts != NoPTS && pts < P) {
+            TFrameRec &cur = C.FFrames[size_t(play)];
+            TSlotLock lock(cur, QStringLiteral("TimerViewTimer"));
+            cur.processed = false;
+            cur.PTS = NoPTS;
+            C.IdxFramePlay = j;
+            continue;
+        }
+        if (Exact && pts == P)
+            C.IdxFramePlay = j;
+        return;
+    }
+}
+
+// The slot's display picture, composed once; false when the slot holds no picture yet.
+bool Composed(TPlayerContext &C, TFrameRec &Slot, const char *Holder)
+{
+    TSlotLock lock(Slot, QString::fromLatin1(Holder));
+    if (Slot.BmpOrig->Empty())
+        return false;
+    if (!Slot.processed) {
+        C.FrameApplyEffects(Slot);
+        Slot.processed = true;
+    }
+    return !Slot.BmpEff->Empty();
+}
+
+// Outlines the bars beside or above and below a picture whose proportions differ from the frame's.
+void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotation, int32_t FrameW,
+                   int32_t FrameH)
+{
+    TPoint size = Item.CropInfo.FApply ? TPoint{Item.CropInfo.W, Item.CropInfo.H} : ItemPictureSize(Item);
+    if (Rotation != 0 && Rotation != 180 && Rotation != -180)
+        std::swap(size.X, size.Y);
+    if (size.X <= 0 || size.Y <= 0 || Background.Empty())
+        return;
+    const double q = double(size.X) / double(size.Y);
+    int32_t h = FrameH;
+    int32_t w = int32_t(std::nearbyint(h * q));
+    if (w > FrameW) {
+        w = FrameW;
+        h = int32_t(std::nearbyint(w / q));
+    }
+    TBitmap32 bar;
+    if (w < FrameW)
+        bar.SetSize(int32_t(std::nearbyint((FrameW - w) / 2.0)), Background.Height());
+    else if (h < FrameH)
+        bar.SetSize(Background.Width(), int32_t(std::nearbyint((FrameH - h) / 2.0)));
+    if (bar.Width() < 1 || bar.Height() < 1)
+        return;
+    bar.Clear(0x67FFCD1A);
+    const TColor32 edge = 0xFFFFCD1A;
+    bar.FillRectS(0, 0, bar.Width(), std::min(3, bar.Height()), edge);
+    bar.FillRectS(0, std::max(0, bar.Height() - 3), bar.Width(), bar.Height(), edge);
+    bar.FillRectS(0, 0, std::min(3, bar.Width()), bar.Height(), edge);
+    bar.FillRectS(std::max(0, bar.Width() - 3), 0, bar.Width(), bar.Height(), edge);
+    bar.SetDrawMode(dmBlend);
+    Background.Draw(0, 0, bar);
+    Background.Draw(Background.Width() - bar.Width(), Background.Height() - bar.Height(), bar);
+}
+
+} // namespace
+
+void TMainForm::TimerViewEnabled()
+{
+    TimerView->SetEnabled(true);
+}
+
+void TMainForm::PlayerFileOpenEvent(TObject *Sender)
+{
+    if (!OnPreviewMainThread()) {
+        HandToMainThread(FPlayerAlive, [this, Sender] { PlayerFileOpenEvent(Sender); });
+        return;
+    }
+    TPlayerContext *main = FFPlayers ? FFPlayers->MainContext() : nullptr;
+    if (main && FFPlayers->ContextOfSender(Sender) == main && FFPlayers->SeekTimerTag() == 0) {
+        TimerView->SetEnabled(true);
+        FUpdatePosition = true;
+    }
+}
+
+void TMainForm::TimerViewTimer(TObject *)
+{
+    if (AppClosing) {
+        TimerView->SetEnabled(false);
+        return;
+    }
+    if (!FFPlayers || !FirstPage(VyqProjectView) || FFPlayers->FilePlayIndex() < 0 ||
+        TimeLine->Model()->FrameList()->Count() == 0 || FFPlayers->SeekTimerTag() == 1)
+        return;
+    const bool playing = FFPlayers->Playing();
+    TimerView->SetInterval(playing ? 20 : 100);
+    if (TimerView->Tag() > 0) {
+        FUpdatePosition = true;
+        TimerView->SetTag(TimerView->Tag() - 1);
+    }
+    if ((!FUpdatePosition && !FSource32Update && !playing && !ProgramOptions.MarkPlayerBlackArea) ||
+        ButtonNextStep->Tag() == 1 || ButtonBackStep->Tag() == 1 || FFPlayers->Seeking(true)) {
+        TimerView->SetEnabled(false);
+        TimerView->SetEnabled(true);
+        return;
+    }
+    FUpdatePosition = false;
+    try {
+        std::lock_guard section(FFPlayers->CS_TimerView());
+        struct TRestart {
+            TTimer *Timer;
+            ~TRestart() { Timer->SetEnabled(true); }
+        } restart{TimerView};
+        try {
+            TPlayerContext *cur = FFPlayers->MainContext();
+            if (!cur)
+                return;
+            TPlayerCustom *curPlayer = cur->FPlayer();
+            if (curPlayer->Seeking())
+                return;
+            const TItemList items = FFPlayers->Items();
+            const int32_t index = FFPlayers->FilePlayIndex();
+            const int32_t last = int32_t(items.size()) - 1;
+            if (index > last) {
+                FSource32Update = true;
+                return;
+            }
+            TPlayerContext *nx = index < last ? FFPlayers->GetNextPlayerContext() : nullptr;
+            TPlayerCustom *nxPlayer = nx ? nx->FPlayer() : nullptr;
+            if (nxPlayer && nxPlayer->Seeking())
+                return;
+            const TVideoItem &item = *items[size_t(index)];
+            const TItemSpan span = ItemSpan(item);
+            const int64_t end = (span.Kind == 1 ? span.CutEnd : item.Duration) * 1000;
+            int64_t np = NoPTS;
+            int64_t nStart = 0;
+            const bool nxRuns = nxPlayer && nx->FileSuccessfullyLoaded() &&
+                                (nxPlayer->PlayState() == psPlay || nxPlayer->PlayState() == psResume);
+            if (nxRuns) {
+                np = nxPlayer->CurrentPTS();
+                const TVideoItem &next = *items[size_t(index + 1)];
+                const TItemSpan nextSpan = ItemSpan(next);
+                nStart = nextSpan.Kind == 1 ? (nextSpan.CutBgn + item.Transition.Duration) * 1000
+                                            : int64_t(item.Transition.Duration) * 1000;
+            }
+            const int64_t p = curPlayer->CurrentPTS();
+
+            // The clip ended: the next one takes over, drawn on the next tick.
+            if (FFPlayers->FrameCutIndex == -1) {
+                const bool switchNow = p >= end ||
+                                       (curPlayer->Paused() && nxRuns && ButtonNextStep->Tag() != 1) ||
+                                       (np != NoPTS && np > nStart);
+                if (switchNow && !FLoadVideoFlag) {
+                    if (index == last) {
+                        if (playing)
+                            PlayersPause();
+                        nx = nullptr;
+                        nxPlayer = nullptr;
+                    } else if (FFPlayers->IsBusy()) {
+                        return;
+                    } else {
+                        FFPlayers->SwitchPlayer();
+                        FUpdatePosition = true;
+                        TPlayerCustom *now = FFPlayers->MainPlayer();
+                        if (FFPlayers->Playing() && now && now->PlayState() != psPlay &&
+                            now->PlayState() != psResume)
+                            now->Resume();
+                        return;
+                    }
+                }
+            }
+            if (cur->IndexVideo() < 0 || !cur->FileSuccessfullyLoaded())
+                return;
+            CatchUp(*cur, p, 4, true, false);
+            if (!playing && FSource32Update && !ProgramOptions.MarkPlayerBlackArea) {
+                if (FFPlayers->Seeking(true))
+                    return;
+                FSource32Update = false;
+                if (!item.PanZoomInfo.Apply)
+                    cur->InitCurrFrame();
+            }
+            TFrameRec &r = cur->FFrames[size_t(cur->IdxFramePlay.load())];
+            const int64_t t0 = end - int64_t(std::trunc(item.Transition.Duration * 1000.0 * span.Speed));
+
+            // Held until the next clip is ready at the transition's start.
+            const bool nxReady = nx && nx->isReady();
+            if (FFPlayers->WaitReadyNextPlayerFlag()) {
+                if (nxReady) {
+                    curPlayer->Resume();
+                    nxPlayer->Resume();
+                } else if (!nx && playing) {
+                    ButtonPlayClick(this);
+                }
+            }
+            if (playing && t0 <= p && p < end && nx && !FLoadVideoFlag) {
+                if (!nxReady)
+                    curPlayer->Pause();
+                else if (!curPlayer->Paused() && nxPlayer->Paused())
+                    nxPlayer->Resume();
+            } else if (!playing && nxPlayer && curPlayer->Paused() && !nxPlayer->Paused()) {
+                nxPlayer->Pause();
+            }
+
+            TVyqPage *page = FirstPage(VyqProjectView);
+            const bool blend = FFPlayers->FrameCutIndex == -1 && p >= t0 &&
+                               (!nx || (nx->FileSuccessfullyLoaded() && nxReady));
+            if (blend) {
+                TimerView->SetEnabled(false);
+                const float g = FFPlayers->ProgressTransition();
+                if (nx) {
+                    if (auto ni = nx->Item()) {
+                        if (ni->Mute) {
+                            nxPlayer->SetMute(true);
+                        } else {
+                            nxPlayer->SetAudioVolume(
+                                std::clamp(int32_t(std::nearbyint(VolumeAt(*ni, np) * g)), 0, 128));
+                            if (nxPlayer->Mute() && playing && !FFPlayers->Mute() && !ni->AudioUnplugged)
+                                nxPlayer->SetMute(false);
+                        }
+                    }
+                }
+                if (auto ci = cur->Item()) {
+                    if (ci->Mute)
+                        curPlayer->SetMute(true);
+                    else
+                        curPlayer->SetAudioVolume(
+                            std::clamp(int32_t(std::nearbyint(VolumeAt(*ci, p) * (1 - g))), 0, 128));
+                }
+                TBitmap &source = FPreviewParts->Source;
+                TBitmap &destination = FPreviewParts->Destination;
+                if (!Composed(*cur, r, "TimerViewTimer")) {
+                    FUpdatePosition = true;
+                    return;
+                }
+                {
+                    TSlotLock lock(r, QStringLiteral("TimerViewTimer"));
+                    CopyToBitmap(*r.BmpEff, source);
+                }
+                if (nx) {
+                    CatchUp(*nx, nxPlayer->CurrentPTS(), -1, false, true);
+                    TFrameRec &n = nx->FFrames[size_t(nx->IdxFramePlay.load())];
+                    if (n.BmpOrig->Empty())
+                        nx->InitCurrFrame();
+                    if (!Composed(*nx, n, "TimerViewTimer 3")) {
+                        FUpdatePosition = true;
+                        return;
+                    }
+                    TSlotLock lock(n, QStringLiteral("TimerViewTimer 3"));
+                    CopyToBitmap(*n.BmpEff, destination);
+                } else {
+                    // The last clip fades out to black.
+                    destination.SetPixelFormat(pf32bit);
+                    destination.SetSize(source.Width(), source.Height());
+                    destination.Image().fill(0xFF000000u);
+                }
+                TBitmap *mask = nullptr;
+                if (const TBitmap32 *grey = cur->TransitionData().TransitionMask.get();
+                    grey && !grey->Empty()) {
+                    CopyToBitmap(*grey, FPreviewParts->Mask);
+                    mask = &FPreviewParts->Mask;
+                }
+                DrawTransitionStep(g, source, destination, source.Width(), source.Height(),
+                                   TransitionNumberOf(item.Transition.Index), mask);
+                if (page) {
+                    std::lock_guard layers(CS_UpdateLayer);
+                    page->BeginUpdate();
+                    CopyFromBitmap(source, *page->Bitmap());
+                    if (item.Transition.Duration > 0 && !item.BlurInfo.UseBackgroundBlur)
+                        page->Bitmap()->ResetAlpha();
+                    page->EndUpdate(0);
+                }
+            } else {
+                if (auto ci = cur->Item()) {
+                    if (ci->Mute)
+                        curPlayer->SetMute(true);
+                    else
+                        curPlayer->SetAudioVolume(VolumeAt(*ci, p));
+                }
+                if (page && page->Bitmap()) {
+                    if (!Composed(*cur, r, "TimerViewTimer 4")) {
+                        FUpdatePosition = true;
+                        return;
+                    }
+                    std::lock_guard layers(CS_UpdateLayer);
+                    TSlotLock lock(r, QStringLiteral("TimerViewTimer 4"));
+                    TBitmap32 &background = *page->Bitmap();
+                    const TBitmap32 &picture = *r.BmpEff;
+                    page->BeginUpdate();
+                    if (background.Width() != _FFrameWidth || background.Height() != _FFrameHeight)
+                        background.SetSize(_FFrameWidth, _FFrameHeight);
+                    if (picture.Width() == _FFrameWidth && picture.Height() == _FFrameHeight) {
+                        background.Assign(picture);
+                    } else {
+                        background.Clear(0);
+                        background.Draw((_FFrameWidth - picture.Width()) / 2,
+                                        (_FFrameHeight - picture.Height()) / 2, picture);
+                    }
+                    if (ProgramOptions.MarkPlayerBlackArea && (item.TypeItem == 1 || item.TypeItem == 2))
+                        MarkBlackBars(background, item,
+                                      cur->EffectsManager() ? cur->EffectsManager()->AngleRotate() : 0,
+                                      _FFrameWidth, _FFrameHeight);
+                    page->EndUpdate(0);
+                }
+            }
+            VyqProjectView->Invalidate();
+        } catch (...) {
+            // A frame that fails is tried again on the next tick.
+            FUpdatePosition = true;
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TimerViewTimer Except: ") + QString::fromUtf8(E.what()));
+        TimerView->SetEnabled(true);
+        FUpdatePosition = true;
+    }
+}

@@ -1,0 +1,176 @@
+// The timeline's current slide and the preview follow each other: a selected slide is loaded into
+// the preview engine, and the clip the engine moves on to while playing becomes the selected slide.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/AppLog.h"
+#include "src/mainwindow/media/PreviewParts.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+void LogI(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogI(Text);
+}
+
+void LogW(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogW(Text);
+}
+
+} // namespace
+
+void TMainForm::LoadVideo()
+{
+    LogI(QStringLiteral("TMainForm.LoadVideo bgn"));
+    if (!TimeLine || !FFPlayers)
+        return;
+    const int32_t f = TimeLine->Model()->FrameIndex();
+    PlayerShow();
+    if (f >= 0 && f == FFPlayers->FilePlayIndex())
+        return;
+    if (FFPlayers->Playing())
+        ButtonPlayClick(this);
+    TimeLine->SetTag(1);
+    try {
+        if (f >= 0) {
+            FUpdatePosition = true;
+            TimerView->SetEnabled(true);
+            std::lock_guard section(FFPlayers->CS_TimerView());
+            FFPlayers->TimerSeekDisable();
+            EnablePlayerConrtols(false);
+            TimerLoadVideoTimer(this);
+        }
+    } catch (const std::exception &E) {
+        LogW(QStringLiteral("TimeLineClick exception: ") + QString::fromUtf8(E.what()));
+    }
+    TimeLine->SetTag(0);
+    LogI(QStringLiteral("TMainForm.LoadVideo end"));
+}
+
+void TMainForm::TimerLoadVideoTimer(TObject *)
+{
+    TimerLoadVideo->SetEnabled(false);
+    TimerView->SetEnabled(false);
+    TTimeLineModel *model = TimeLine->Model();
+    const int32_t f = model->FrameIndex();
+    if (f < 0 || f >= model->FrameList()->Count())
+        return;
+    EnablePlayerConrtols(false);
+    FLoadVideoFlag = true;
+    struct TDone {
+        TMainForm &F;
+        ~TDone()
+        {
+            F.FLoadVideoFlag = false;
+            F.EnablePlayerConrtols(true);
+            F.TimerView->SetEnabled(true);
+            F.FUpdatePosition = true;
+        }
+    } done{*this};
+    try {
+        const TItemList items = FFPlayers->Items();
+        if (f >= int32_t(items.size()))
+            return;
+        const TVideoItem &item = *items[size_t(f)];
+        double frameMs = 0;
+        if (const auto *file = dynamic_cast<const TVideoItemFile *>(&item))
+            if (item.TypeItem == 1 && file->FrameRate.num != 0 && file->FrameRate.den != 0)
+                frameMs = 1000.0 / (double(file->FrameRate.num) / double(file->FrameRate.den));
+        int64_t offset = 0;
+        if (f > 0) {
+            // Just past the incoming transition and one frame.
+            const TVideoItem &previous = *items[size_t(f - 1)];
+            offset = std::max<int64_t>(0, int64_t(previous.Transition.Duration) * 1000) +
+                     int64_t(std::nearbyint(frameMs * 1000)) + 1;
+        }
+        TimerView->SetEnabled(false);
+        FTrackChanging = true;
+        ProgressBar->SetPosition(int32_t((item.time_offset_us + offset) / 1000));
+        FTrackChanging = false;
+        FFPlayersSeek(item.time_offset_us + offset, true, true);
+        try {
+            TPlayerContext *main = FFPlayers->MainContext();
+            TObject *sender = main ? static_cast<TObject *>(main->FPlayer()) : nullptr;
+            PlayerPositionEvent(sender, offset);
+        } catch (...) {
+            // The report only refreshes the display; the load itself is done.
+        }
+    } catch (const std::exception &E) {
+        LogW(QStringLiteral("TimerLoadTimer Except: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::ReloadMainPlayer()
+{
+    if (!FFPlayers || FFPlayers->MainPlayerIndex() < 0)
+        return;
+    LogI(QStringLiteral("TMainForm.ReloadMainPlayer bgn"));
+    if (FFPlayers->Seeking(false)) {
+        TimerView->SetEnabled(false);
+        FFPlayersSeekThread(int64_t(ProgressBar->Position()) * 1000, false, true);
+    } else if (TPlayerCustom *main = FFPlayers->MainPlayer()) {
+        const bool viewOn = TimerView->Enabled();
+        TimerView->SetEnabled(false);
+        FFPlayers->TimerSeekDisable();
+        int64_t t = main->CurrentPTS();
+        if (t <= 0) {
+            const TItemList items = FFPlayers->Items();
+            const int32_t f = FFPlayers->FilePlayIndex();
+            const int64_t start = f >= 0 && f < int32_t(items.size()) ? items[size_t(f)]->time_offset_us : 0;
+            t = std::max<int64_t>(0, int64_t(ProgressBar->Position()) * 1000 - start);
+        }
+        auto handler = FFPlayers->OnPosition;
+        FFPlayers->OnPosition = nullptr;
+        FFPlayers->MainPlayerSeek(t);
+        FFPlayers->OnPosition = handler;
+        FUpdatePosition = true;
+        TimerView->SetEnabled(viewOn);
+    }
+    LogI(QStringLiteral("TMainForm.ReloadMainPlayer end"));
+}
+
+void TMainForm::OnChangeFilePlayIndex(int32_t FilePlayIndex)
+{
+    if (!OnPreviewMainThread()) {
+        LogI(QStringLiteral("OnChangeFilePlayIndex -> PostMesage"));
+        HandToMainThread(FPlayerAlive, [this, FilePlayIndex] { OnChangeFilePlayIndex(FilePlayIndex); });
+        LogI(QStringLiteral("OnChangeFilePlayIndex PostMesage ->"));
+        return;
+    }
+    TTimeLineModel *model = TimeLine->Model();
+    if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
+        return;
+    model->SetFrameIndex(FilePlayIndex);
+    model->SelectFrame(FilePlayIndex, false, FFPlayers && FFPlayers->Playing());
+    if (!FFPlayers || !FFPlayers->Playing())
+        TimeLine->InvalidateComponent(false);
+    FUpdatePosition = true;
+    TimerView->SetEnabled(true);
+}
+
+void TMainForm::AfterProjectLoaded()
+{
+    TTimeLineModel *model = TimeLine->Model();
+    if (model->FrameList()->Count() > 0) {
+        if (model->FrameIndex() < 0)
+            model->SelectFrame(0, false, true);
+        UpdateProgressBar();
+        VyqProjectViewRealign();
+        LoadVideo();
+    }
+    TimeLine->InvalidateComponent(false);
+}

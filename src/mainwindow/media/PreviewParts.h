@@ -1,0 +1,43 @@
+#pragma once
+// What the main window's preview keeps beside its members: the visible-layer thread and the two
+// pictures a transition is blended in. Shared by the files of this folder only.
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Thread.h"
+#include "src/mainwindow/MainForm.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Follows the requested layer time and refreshes the selected video layer on request. Its waits
+// end on FStop; the owner stops and joins it before anything it reads goes.
+class TVyqUpdateVisibleLayerTherad : public TThread
+{
+public:
+    explicit TVyqUpdateVisibleLayerTherad(TMainForm &Form);
+    void Pause_() { FPaused = true; }
+    void Resume_() { FPaused = false; }
+    void Stop() { FStop = true; }
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FPaused{false};
+    std::atomic<bool> UpdateCurrentLevel{false};
+
+protected:
+    void Execute() override;
+
+private:
+    TMainForm &FForm;
+};
+
+struct TMainForm::TPreviewParts {
+    std::unique_ptr<TVyqUpdateVisibleLayerTherad> Thread;
+    TBitmap Source;
+    TBitmap Destination;
+    TBitmap Mask;
+};
+
+// Whether the caller runs on the main thread.
+bool OnPreviewMainThread();
+// Runs Call on the main thread: at once there, queued from elsewhere; dropped when the window that
+// Alive belongs to is gone by then.
+void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> Call);

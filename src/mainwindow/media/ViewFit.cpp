@@ -1,0 +1,208 @@
+// Fitting the layer view to the player: its size follows the project's proportions and the panel,
+// its first page has the preview frame's size and its scale maps that page onto the control.
+#include "src/mainwindow/media/ViewFit.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/media/PreviewParts.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <cmath>
+
+namespace
+{
+
+int32_t RoundHalfEven(double Value)
+{
+    return int32_t(std::nearbyint(Value));
+}
+
+TVyqPage *FirstPage(TVyqView *View)
+{
+    return View->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0)) : nullptr;
+}
+
+// The page takes the preview frame's size and the view the scale that maps it onto the control.
+void FitPage(TVyqProjectView *Control, int32_t FrameWidth, int32_t FrameHeight)
+{
+    TVyqView *view = Control->View();
+    if (TVyqPage *page = FirstPage(view)) {
+        if (TBitmap32 *bitmap = page->Bitmap()) {
+            TBitmap32 copy;
+            copy.Assign(*bitmap);
+            copy.SetSize(FrameWidth, FrameHeight);
+            view->Format()->SetSize({float(FrameWidth), float(FrameHeight)});
+            bitmap->Assign(copy);
+        } else {
+            view->Format()->SetSize({float(FrameWidth), float(FrameHeight)});
+        }
+    }
+    const TFloatPoint format = view->Format()->Size();
+    if (format.X != 0 && format.Y != 0)
+        Control->SetViewScale({float(Control->Width()) / format.X, float(Control->Height()) / format.Y});
+    Control->Realign();
+}
+
+} // namespace
+
+TPoint PreviewViewRatio(TPoint ProjectRatio, int32_t VideoWidth, int32_t VideoHeight, bool CurrentIsPhoto)
+{
+    if (CurrentIsPhoto) {
+        if (ProjectRatio.X != 0 && ProjectRatio.Y != 0)
+            return ProjectRatio;
+    } else if (ProjectRatio.X != 0 || ProjectRatio.Y != 0) {
+        return ProjectRatio;
+    }
+    if (VideoWidth > 0 && VideoHeight > 0)
+        return {VideoWidth, VideoHeight};
+    return {16, 9};
+}
+
+TRect PreviewViewRect(int32_t PanelWidth, int32_t PanelHeight, TPoint ProjectRatio, TPoint Ratio)
+{
+    const int32_t w = PanelWidth, h = PanelHeight;
+    int32_t width = 0, height = h, top = 0, left = 0;
+    if (ProjectRatio.X == 0 && ProjectRatio.Y == 0) {
+        width = RoundHalfEven(double(h) * Ratio.X / Ratio.Y);
+        left = (w - width) / 2;
+        if (w < width) {
+            left = 0;
+            width = w;
+            height = RoundHalfEven(double(w) * Ratio.Y / Ratio.X);
+            top = (h - height) / 2;
+        }
+        return TRect{left, top, left + width, top + height};
+    }
+    const int32_t fx = ProjectRatio.X, fy = ProjectRatio.Y;
+    width = RoundHalfEven(double(h) * fx / fy);
+    if (w < width || width % 4 != 0) {
+        width = (std::min(w, width) / 4) * 4;
+        height = RoundHalfEven(double(width) * fy / fx);
+    }
+    top = (h - height) / 2;
+    left = (w - width) / 2;
+    return TRect{left, top, left + width, top + height};
+}
+
+void TMainForm::VyqProjectViewRealign()
+{
+    TTimeLineModel *model = TimeLine->Model();
+    const int32_t count = model->FrameList()->Count();
+    int32_t index = model->FrameIndex();
+    if (index < 0 && count > 0 && FFPlayers->MainContext())
+        index = FFPlayers->MainContext()->IndexVideo();
+    if (!PanelPlayer->Visible() || index < 0 || count == 0)
+        return;
+    if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking())
+        FFPlayers->SeekAbort(true);
+    PrepareVYQUpdate();
+    struct TDone {
+        TMainForm &F;
+        ~TDone() { F.VYQUpdated(); }
+    } done{*this};
+
+    VyqProjectView->SetVisible(true);
+    const TItemList items = FFPlayers->Items();
+    const bool photo = index < int32_t(items.size()) && items[size_t(index)]->TypeItem == 2;
+    const TPoint projectRatio = Editor->AutoRatio() ? TPoint{0, 0} : Editor->Ratio();
+    const TPoint ratio =
+        PreviewViewRatio(projectRatio, ProjectRatio->VideoWidth, ProjectRatio->VideoHeigth, photo);
+    // A panel not laid out yet keeps the frame size the preview has.
+    TRect place{0, 0, _FFrameWidth, _FFrameHeight};
+    if (PanelVYQ->ClientWidth() > 1 && PanelVYQ->ClientHeight() > 1)
+        place = PreviewViewRect(PanelVYQ->ClientWidth(), PanelVYQ->ClientHeight(), projectRatio, ratio);
+    VyqProjectView->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+
+    // Playback is held while the frame size changes.
+    bool held = false;
+    if ((FFPlayers->Playing() || ButtonPlay->Down()) && FPlayersTag == 0) {
+        FPlayersTag = 1;
+        held = true;
+        if (FFPlayers->Playing())
+            ButtonPlayClick(this);
+    }
+    _FFrameWidth = std::max(place.Width(), 1);
+    _FFrameHeight = std::max(place.Height(), 1);
+    FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
+    FFPlayers->UpdateVideoFilters();
+    if (FPlayersTag == 0) {
+        TimerView->SetEnabled(false);
+        FFPlayers->ForcedSeek = true;
+        if (!FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(false))
+            FFPlayersSeekThread(TimeLine->TimeLineBlock()->TimePosition() * 1000, false, false);
+        else
+            FFPlayersSeekThread(FFPlayers->SeekPosition(), false, false);
+    }
+    if (VyqProjectView->View()->Pages()->Count() == 0)
+        VyqCreate<TVyqPage>(VyqProjectView->View());
+    FitPage(VyqProjectView, _FFrameWidth, _FFrameHeight);
+    if (TPlayerContext *main = FFPlayers->MainContext()) {
+        main->ResetProcessedFlags();
+        if (main->IndexVideo() < count - 1)
+            if (TPlayerContext *next = FFPlayers->GetPlayerContext((FFPlayers->MainPlayerIndex() + 1) % 3))
+                next->ResetProcessedFlags();
+    }
+    FUpdatePosition = true;
+    if (held && FPlayersTag > 0 && --FPlayersTag == 0)
+        ButtonPlayClick(this);
+}
+
+void TMainForm::CalcVYQViewScale()
+{
+    TTimeLineModel *model = TimeLine->Model();
+    const int32_t index = model->FrameIndex();
+    const TItemList items = FFPlayers->Items();
+    if (index >= 0 && index < int32_t(items.size())) {
+        TVideoItem &item = const_cast<TVideoItem &>(*items[size_t(index)]);
+        TPoint size = ItemPictureSize(item);
+        if (item.TypeItem != 1) {
+            const TPoint r = Editor->AutoRatio() ? TPoint{0, 0} : Editor->Ratio();
+            if (r.X >= 1 && r.Y >= 1)
+                size.Y = RoundHalfEven(double(size.X) / r.X * r.Y);
+            else if (ProjectRatio->VideoWidth > 0 && ProjectRatio->VideoHeigth > 0)
+                size.Y = RoundHalfEven(double(size.X) / ProjectRatio->VideoWidth * ProjectRatio->VideoHeigth);
+            LimitVideoFrameSize(size, true, 3840, 2160, true);
+        } else {
+            LimitVideoFrameSize(size, false, 0, 0, true);
+        }
+        item.Size = size;
+    }
+    FitPage(VyqProjectView, _FFrameWidth, _FFrameHeight);
+    VyqProjectView->Invalidate();
+}
+
+void TMainForm::PanelVYQResize(TObject *)
+{
+    TimerVyqProjectViewRealign->SetEnabled(false);
+    TimerVyqProjectViewRealign->SetEnabled(true);
+    if (PanelWaitPlay) {
+        PanelWaitPlay->SetTop((PanelVYQ->Height() - PanelWaitPlay->Height()) / 2);
+        PanelWaitPlay->SetLeft((PanelVYQ->Width() - PanelWaitPlay->Width()) / 2);
+    }
+}
+
+void TMainForm::TimerVyqProjectViewRealignTimer(TObject *)
+{
+    if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking()) {
+        main->SeekAbort();
+        return;
+    }
+    TimerVyqProjectViewRealign->SetEnabled(false);
+    VyqProjectViewRealign();
+}

@@ -1,0 +1,323 @@
+// The main window's preview plays the storyboard: two clips with a transition between them play
+// through, the transition mixes both pictures on the layer view's page, the end pauses with the bar
+// at its maximum and the next play starts again from the beginning.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <thread>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+// Keeps the main thread's queue, timers and events moving until Done or the time-out.
+template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QString ColourClip(const char *Colour)
+{
+    const QString name = QStringLiteral("preview-%1.mp4").arg(QLatin1String(Colour));
+    return mediafixtures::Make(name,
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(QLatin1String(Colour)),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
+                                QStringLiteral("mp4")});
+}
+
+struct TMix {
+    bool Red = false, Blue = false, Both = false;
+};
+
+// What the first page's background shows: pure red, pure blue, or pixels of both at once.
+TMix PageColours(TMainForm &F)
+{
+    TMix m;
+    TVyqView *v = F.VyqProjectView->View();
+    auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
+    std::lock_guard lock(F.CS_UpdateLayer);
+    const TBitmap32 &b = *page->Bitmap();
+    for (int32_t y = 0; y < b.Height(); y += 7)
+        for (int32_t x = 0; x < b.Width(); x += 7) {
+            const TColor32 c = b.ScanLine(y)[x];
+            const int r = (c >> 16) & 0xFF, bl = c & 0xFF;
+            if (r > 60 && bl > 60)
+                m.Both = true;
+            else if (r > 150)
+                m.Red = true;
+            else if (bl > 150)
+                m.Blue = true;
+        }
+    return m;
+}
+
+class PreviewPlaybackTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        InstallVideoItemServices();
+    }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Red = ColourClip("red");
+        Blue = ColourClip("blue");
+        if (Red.isEmpty() || Blue.isEmpty())
+            GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    }
+
+    // Two 2 s clips, the first ending in a 1 s transition: 3 s of project, loaded at its start.
+    TMainForm &Project()
+    {
+        TMainForm &f = Make();
+        int64_t start = 0;
+        for (const QString &file : {Red, Blue}) {
+            auto *item = new TVideoItemFile;
+            EXPECT_TRUE(item->LoadFromFileVideo(file));
+            item->CutBegin = 0;
+            item->CutEnd = 2000;
+            item->Transition.Duration = file == Red ? 1000 : 0;
+            item->time_offset_us = start;
+            start += (2000 - item->Transition.Duration) * 1000;
+            f.Editor->AddItem(item, true);
+        }
+        f.Editor->GetProjectDuration();
+        f.UpdateProgressBar();
+        f.AfterProjectLoaded();
+        EXPECT_TRUE(WaitUntil([&] {
+            return f.FFPlayers->FilePlayIndex() == 0 && !f.FFPlayers->Seeking(true) &&
+                   !f.FFPlayers->SeekTimerEnabled() && f.FFPlayers->SeekTimerTag() == 0;
+        }));
+        return f;
+    }
+
+    QString Red, Blue;
+};
+
+} // namespace
+
+TEST_F(PreviewPlaybackTest, TwoClipsPlayThroughTheTransitionAndPauseAtTheEnd)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ProgressBar->Max(), 3000);
+    ASSERT_TRUE(WaitUntil([&] { return PageColours(f).Red; }));
+
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_TRUE(f.ButtonPlay->Down());
+
+    // Mid-transition the page holds both clips.
+    bool mixed = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const float g = f.FFPlayers->ProgressTransition();
+            if (g > 0.2f && g < 0.8f) {
+                const TMix m = PageColours(f);
+                mixed = mixed || m.Both || (m.Red && m.Blue);
+            }
+            return !f.FFPlayers->Playing();
+        },
+        30000));
+    EXPECT_TRUE(mixed);
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 1);
+    EXPECT_EQ(f.ProgressBar->Position(), f.ProgressBar->Max());
+    EXPECT_FALSE(f.ButtonPlay->Down());
+    EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
+
+    // Played to the end: the next play starts from the beginning.
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_EQ(f.ProgressBar->Position(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_LT(f.ProgressBar->Position(), 2000);
+}
+
+TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ProgressBar->Position(), 0);
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    QElapsedTimer t;
+    t.start();
+    WaitUntil([&] { return t.elapsed() >= 1000; });
+    EXPECT_GT(f.ProgressBar->Position(), 300);
+    EXPECT_GT(f.TimeLine->TimeLineBlock()->TimePosition(), 300);
+    // A reset of the audio output leaves the preview playing.
+    f.TimerBassPlayerReinitTimer(nullptr);
+    EXPECT_TRUE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FPlayersTag, 0);
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_FALSE(f.ButtonPlay->Down());
+    const int32_t held = f.ProgressBar->Position();
+    EXPECT_GT(held, 300);
+    EXPECT_NE(f.LabelTime->Caption(), QStringLiteral("00:00:00.000"));
+}
+
+TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResumesIt)
+{
+    TMainForm &f = Project();
+    f.ButtonPlayClick(f.ButtonPlay);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    f.ProgressBarChangePosBegin();
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FPlayersTag, 1);
+    f.ProgressBar->SetPosition(2500);
+    f.ProgressBarChangePosEnd();
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_EQ(f.FPlayersTag, 0);
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    EXPECT_GE(f.ProgressBar->Position(), 2500);
+    f.ButtonPlayClick(f.ButtonPlay);
+
+    // A paused preview stays paused.
+    f.ProgressBarChangePosBegin();
+    f.ProgressBar->SetPosition(500);
+    f.ProgressBarChangePosEnd();
+    ASSERT_TRUE(WaitUntil([&] {
+        return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled() &&
+               f.FFPlayers->SeekTimerTag() == 0;
+    }));
+    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+}
+
+TEST_F(PreviewPlaybackTest, ASelectedLaterClipShowsItsFirstFrameAfterTheIncomingTransition)
+{
+    TMainForm &f = Project();
+    f.TimeLine->Model()->SelectFrame(1, false, false);
+    f.LoadVideo();
+    // The second clip starts at 1 s under the transition: 1 s of it, one 40 ms frame and 1 us later.
+    EXPECT_EQ(f.ProgressBar->Position(), 2040);
+    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->FilePlayIndex() == 1 && !f.FFPlayers->Seeking(true); }));
+    EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
+    // Loading the clip that is loaded already does nothing.
+    f.ProgressBar->SetPosition(100);
+    f.LoadVideo();
+    EXPECT_EQ(f.ProgressBar->Position(), 100);
+}
+
+TEST_F(PreviewPlaybackTest, MuteSilencesThePreviewAndItsHintOffersTheOpposite)
+{
+    TMainForm &f = Project();
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
+    f.ButtonMuteClick(f.ButtonMute);
+    EXPECT_TRUE(f.FFPlayers->Mute());
+    EXPECT_TRUE(f.GetMuteCallback());
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_ON);
+    f.ButtonMuteClick(f.ButtonMute);
+    EXPECT_FALSE(f.FFPlayers->Mute());
+    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
+}
+
+TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
+{
+    const QString narrow =
+        mediafixtures::Make(QStringLiteral("preview-narrow.mp4"),
+                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("color=c=blue:s=240x180:r=25:d=1"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(narrow.isEmpty());
+    TMainForm &f = Make();
+    auto *item = new TVideoItemFile;
+    ASSERT_TRUE(item->LoadFromFileVideo(narrow));
+    item->CutBegin = 0;
+    item->CutEnd = 1000;
+    item->Transition.Duration = 0;
+    f.Editor->AddItem(item, true);
+    f.Editor->GetProjectDuration();
+    f.UpdateProgressBar();
+    f.AfterProjectLoaded();
+    ProgramOptions.MarkPlayerBlackArea = true;
+    auto edge = [&](int32_t X, int32_t Y) {
+        auto *page = dynamic_cast<TVyqPage *>(f.VyqProjectView->View()->Pages()->Items(0));
+        std::lock_guard lock(f.CS_UpdateLayer);
+        const TBitmap32 &b = *page->Bitmap();
+        if (b.Empty())
+            return false;
+        const TColor32 c = b.ScanLine(Y < 0 ? b.Height() + Y : Y)[X < 0 ? b.Width() + X : X];
+        return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 80;
+    };
+    const bool marked = WaitUntil([&] { return edge(1, 1) && edge(-2, -2); });
+    ProgramOptions.MarkPlayerBlackArea = false;
+    EXPECT_TRUE(marked);
+    // The picture itself stays as it is.
+    EXPECT_FALSE(edge(f._FFrameWidth / 2, f._FFrameHeight / 2));
+}
+
+TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
+{
+    TMainForm &f = Make();
+    EXPECT_FALSE(f.ButtonPlay->Enabled());
+    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_FALSE(f.FFPlayers->Playing());
+}
+
+TEST_F(PreviewPlaybackTest, ANewClipReportedOnAPlayerThreadIsSelectedByTheMainThread)
+{
+    TMainForm &f = Project();
+    ASSERT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
+    std::thread player([&] { f.OnChangeFilePlayIndex(1); });
+    player.join();
+    // Nothing was touched from the player's thread; the main thread selects the clip when it runs the call.
+    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return f.TimeLine->Model()->FrameIndex() == 1; }));
+}
+
+TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStopped)
+{
+    TMainForm &f = Project();
+    // Asked again on each look: the players' position reports ask for times of their own.
+    ASSERT_TRUE(WaitUntil([&] {
+        f.FVyqUpdateVisibleLayerTime = 1234;
+        return f.FVyqUpdateVisibleLayerTimeOld == 1234;
+    }));
+    // No layers: the state holds for the whole project.
+    EXPECT_EQ(f.FVyqPrevTime, 0);
+    EXPECT_EQ(f.FVyqNextTime, f.Editor->ProjectDuration());
+    f.StopWorkerThreads();
+    // Joined: nothing follows the requests any more.
+    f.FVyqUpdateVisibleLayerTime = 2345;
+    EXPECT_EQ(f.FVyqUpdateVisibleLayerTimeOld, 1234);
+}
