@@ -84,7 +84,7 @@ void TMainFormEditingHost::UpdateStatus()
 
 void TMainFormEditingHost::LoadVideo()
 {
-    FForm.AfterProjectLoaded();
+    FForm.LoadVideo();
 }
 
 void TMainFormEditingHost::ProjectEmptied()

@@ -126,7 +126,8 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
         model->SelectFrame(SelectIndex, false, true);
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
-    FForm.AfterProjectLoaded();
+    FForm.VyqProjectViewRealign();
+    FForm.LoadVideo();
     FForm.MenuItemFileSaveProject->SetEnabled(model->FrameList()->Count() > 0);
 }
 

@@ -76,6 +76,10 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     TimerStart->SetOnTimer([this](TObject *Sender) { TimerStartTimer(Sender); });
     TimerLoadBkp->SetOnTimer([this](TObject *Sender) { TimerLoadBkpTimer(Sender); });
     TimerPrjBakup->SetOnTimer([this](TObject *Sender) { TimerPrjBakupTimer(Sender); });
+    TimerResize->SetOnTimer([this](TObject *) {
+        TimerResize->SetEnabled(false);
+        CalcVYQViewScale();
+    });
     MI_NewProject->OnClick = [this](TObject *Sender) { MI_NewProjectClick(Sender); };
     MenuItemFileOpenProject->OnClick = [this](TObject *Sender) { MenuItemFileOpenProjectClick(Sender); };
     MenuItemFileSaveProject->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectClick(Sender); };

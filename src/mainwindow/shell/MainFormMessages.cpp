@@ -3,6 +3,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
 #include "src/foundation/AppLog.h"
@@ -78,6 +79,11 @@ void TMainForm::WndProc(TMessage &Message)
         return;
     case WM_INSTANCE_PARAMS:
         InstanceParams();
+        return;
+    case WM_REINIT_BASS:
+        // The audio device came back: the player is made again a moment later.
+        TimerBassPlayerReinit->SetEnabled(false);
+        TimerBassPlayerReinit->SetEnabled(true);
         return;
     default:
         break;

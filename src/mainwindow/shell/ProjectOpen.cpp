@@ -14,6 +14,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -243,6 +244,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
         }
     }
 
+    InitTimesOffset(*Editor);
     AfterProjectLoaded();
     MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);
     Editor->UpdateFromTimeLine();
