@@ -77,6 +77,9 @@ void TMainForm::WndProc(TMessage &Message)
     case WM_INSTANCE_PARAMS:
         InstanceParams();
         return;
+    case WM_MENU_ITEM_CLICK:
+        MenuItemClickMessage(int32_t(Message.WParam));
+        return;
     default:
         break;
     }

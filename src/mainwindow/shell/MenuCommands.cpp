@@ -1,0 +1,145 @@
+// The shell's own menu commands, the title bar's buttons and the dragging of the frameless window
+// by its title bar; the wiring of the menu bar, title bar and layout events.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace
+{
+
+void OpenAddress(const QString &Address)
+{
+    ShellExecute(nullptr, QStringLiteral("open"), QLatin1Char('"') + Address + QLatin1Char('"'), QString(),
+                 QString(), SW_SHOWNORMAL);
+}
+
+// Runs what is bound to a button's click, whoever bound it.
+void ClickOf(TSpeedButton *Button)
+{
+    if (Button && Button->OnClick)
+        Button->OnClick(Button);
+}
+
+} // namespace
+
+void TMainForm::WireShellEvents()
+{
+    MenuItemExit->OnClick = [this](TObject *Sender) { MenuItemFileExitClick(Sender); };
+    ButtonClose->OnClick = [this](TObject *Sender) { ButtonCloseClick(Sender); };
+    ButtonMaximize->OnClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
+    ButtonMinimize->OnClick = [this](TObject *Sender) { ButtonMinimizeClick(Sender); };
+    MenuItemUndo->OnClick = [this](TObject *) { ClickOf(SpeedButtonUndo); };
+    MenuItemRedo->OnClick = [this](TObject *) { ClickOf(SpeedButtonRedo); };
+    for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
+        m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
+    MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
+    for (TPanel *p : {PanelMainTop, PanelMainMenu}) {
+        p->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y) { TitleMouseDown(Sender, Button, Shift, X, Y); };
+        p->OnMouseMove = [this](TObject *Sender, TShiftState Shift, int32_t X, int32_t Y) {
+            TitleMouseMove(Sender, Shift, X, Y);
+        };
+        p->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+            TitleMouseUp(Sender, Button, Shift, X, Y);
+        };
+        p->OnDblClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
+    }
+    TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
+    OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    ButtonPlayFullScreen->OnClick = [this](TObject *) { SetFullScreenPlayer(!FIsFullScreen); };
+    ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
+    FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
+    PanelPlayer->Constraints().SetMinWidth(0);
+    WireLanguageMenu();
+    try {
+        ApplyLanguage();
+        BuildMenuBar();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("[BuildMenuBar] ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::MenuItemFileExitClick(TObject *)
+{
+    Close();
+}
+
+void TMainForm::ButtonCloseClick(TObject *)
+{
+    Close();
+}
+
+void TMainForm::MenuItemHelpClick(TObject *Sender)
+{
+    switch (static_cast<TComponent *>(Sender)->Tag()) {
+    case 0: {
+        const QString help = ProgramFolder + QStringLiteral("Help.chm");
+        if (QFileInfo::exists(help))
+            OpenAddress(help);
+        else
+            ShowMessageBoxStyled(MSG_FILE_NOT_FOUND, MB_OK | MB_ICONINFORMATION, QString(), nullptr);
+        break;
+    }
+    case 1:
+        OpenAddress(SiteRootUrl);
+        break;
+    case 2:
+        OpenAddress(TutorialUrl);
+        break;
+    case 3:
+        OpenAddress(SupportUrl);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::MI_YouTubeClick(TObject *)
+{
+    OpenAddress(VideoChannelUrl);
+}
+
+void TMainForm::TitleMouseDown(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    IsTitleMoving = WindowState() == wsNormal;
+    const QPoint p = QCursor::pos();
+    TitleLastPoint = TPoint{p.x(), p.y()};
+    // Where the window system places windows itself (Wayland), it moves the window.
+    if (IsTitleMoving && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        Widget()->windowHandle() && Widget()->windowHandle()->startSystemMove())
+        IsTitleMoving = false;
+}
+
+void TMainForm::TitleMouseMove(TObject *, TShiftState, int32_t, int32_t)
+{
+    const QPoint q = QCursor::pos();
+    const TPoint p{q.x(), q.y()};
+    if (!IsTitleMoving || (p.X == TitleLastPoint.X && p.Y == TitleLastPoint.Y))
+        return;
+    const int32_t left = Left() + (p.X - TitleLastPoint.X);
+    const int32_t top = std::max(Top() + (p.Y - TitleLastPoint.Y), -(PanelMainMenu->Height() / 2));
+    SetBounds(left, top, Width(), Height());
+    TitleLastPoint = p;
+}
+
+void TMainForm::TitleMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    IsTitleMoving = false;
+}
