@@ -55,11 +55,9 @@ void TMainForm::FormResize(TObject *)
         Log(QStringLiteral("FormResize [wsMaximized]"));
         Log(BoundsText(QStringLiteral("before Resize "), *this));
         Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
+        // The window system's maximize fills the work area already; placing the window by hand
+        // here would end its maximized state.
         const TRect r = mon.Primary ? mon.WorkareaRect : mon.BoundsRect;
-        if (mon.Primary && (r.Height() < Height() || r.Width() < Width())) {
-            SetBounds(r.Left, r.Top, r.Width(), r.Height());
-            Log(BoundsText(QStringLiteral("Resize set "), *this));
-        }
         const int32_t wanted = std::max(int32_t(std::nearbyint(r.Width() / 1920.0 * 840.0)),
                                         PanelWork->Constraints().MinWidth());
         if (PanelWork->Width() < wanted)

@@ -148,6 +148,8 @@ void TMainForm::BuildMenuBar()
         auto *label = new TsLabel(PanelMainMenu);
         label->SetName(QStringLiteral("MenuBarLabel%1").arg(i));
         label->SetParent(PanelMainMenu);
+        // Left-aligned labels keep the order of their Left: each new one goes after the others.
+        label->SetLeft(left);
         HorizMenuItems[size_t(i)].mLabel = label;
         TFont font = label->Font();
         font.Name = Font().Name;
@@ -171,7 +173,6 @@ void TMainForm::BuildMenuBar()
         const int32_t width = label->Width() + 20;
         label->SetAutoSize(false);
         label->SetWidth(width);
-        label->SetLeft(left);
         left += label->Width() + label->Margins().Left() + label->Margins().Right();
         label->OnMouseEnter = [this](TObject *Sender) { MenuBarLabelMouseEnter(Sender); };
         label->OnMouseLeave = [this](TObject *Sender) { MenuBarLabelMouseLeave(Sender); };
