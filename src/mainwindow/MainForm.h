@@ -378,6 +378,10 @@ public:
     void TitleMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     bool IsTitleMoving = false;
     TPoint TitleLastPoint;
+    // Resizing by the window's own edges.
+    void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void FrameMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
 
     void FormResize(TObject *Sender);
     void ButtonMaximizeClick(TObject *Sender);
@@ -427,4 +431,8 @@ private:
     bool FFullScreenWorking = false;
     TWindowState OldWindowState = wsNormal;
     TRect FFullScreenOldBounds;
+    // The edge being dragged by hand (0 for none), the cursor and the bounds where it started.
+    int32_t FFrameSizing = 0;
+    TPoint FFrameSizingStart;
+    TRect FFrameSizingBounds;
 };

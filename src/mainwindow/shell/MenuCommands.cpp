@@ -12,6 +12,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/WindowFrame.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -62,6 +64,17 @@ void TMainForm::WireShellEvents()
     }
     TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    // The frame line draws over the edges; the window itself takes their mouse.
+    BevelForm->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseDown(Sender, Button, Shift, X, Y);
+    };
+    OnMouseMove = [this](TObject *Sender, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseMove(Sender, Shift, X, Y);
+    };
+    OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseUp(Sender, Button, Shift, X, Y);
+    };
     ButtonPlayFullScreen->OnClick = [this](TObject *) { SetFullScreenPlayer(!FIsFullScreen); };
     ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
     FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
@@ -142,4 +155,119 @@ void TMainForm::TitleMouseMove(TObject *, TShiftState, int32_t, int32_t)
 void TMainForm::TitleMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
 {
     IsTitleMoving = false;
+}
+
+int32_t MainWindowHitTest(int32_t X, int32_t Y, int32_t Width, int32_t Height, bool Maximized)
+{
+    if (Maximized)
+        return HTNOWHERE;
+    const int32_t dx = std::abs(X), dy = std::abs(Y), rx = std::abs(X - Width), by = std::abs(Y - Height);
+    const bool right = rx < 5, left = dx < 5, top = dy < 5, bottom = by < 5;
+    if (dx < 20 && dy < 20)
+        return HTTOPLEFT;
+    if (rx < 20 && dy < 20)
+        return HTTOPRIGHT;
+    if (rx < 30 && by < 30)
+        return HTBOTTOMRIGHT;
+    if (dx < 30 && by < 30)
+        return HTBOTTOMLEFT;
+    if (right)
+        return top ? HTTOPRIGHT : bottom ? HTBOTTOMRIGHT : HTRIGHT;
+    if (left)
+        return top ? HTTOPLEFT : bottom ? HTBOTTOMLEFT : HTLEFT;
+    if (top)
+        return HTTOP;
+    if (bottom)
+        return HTBOTTOM;
+    return HTCLIENT;
+}
+
+namespace
+{
+
+Qt::Edges EdgesOf(int32_t Hit)
+{
+    switch (Hit) {
+    case HTLEFT:
+        return Qt::LeftEdge;
+    case HTRIGHT:
+        return Qt::RightEdge;
+    case HTTOP:
+        return Qt::TopEdge;
+    case HTBOTTOM:
+        return Qt::BottomEdge;
+    case HTTOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return {};
+    }
+}
+
+TCursor CursorOf(int32_t Hit)
+{
+    switch (Hit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return crSizeWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return crSizeNS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return crSizeNWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return crSizeNESW;
+    default:
+        return crDefault;
+    }
+}
+
+} // namespace
+
+void TMainForm::FrameMouseDown(TObject *, TMouseButton Button, TShiftState, int32_t X, int32_t Y)
+{
+    const int32_t hit = MainWindowHitTest(X, Y, Width(), Height(), WindowState() == wsMaximized);
+    const Qt::Edges edges = EdgesOf(hit);
+    if (Button != mbLeft || !edges)
+        return;
+    // The window system resizes where it can; elsewhere the window follows the cursor itself.
+    if (Widget()->windowHandle() && Widget()->windowHandle()->startSystemResize(edges))
+        return;
+    FFrameSizing = hit;
+    const QPoint p = QCursor::pos();
+    FFrameSizingStart = TPoint{p.x(), p.y()};
+    FFrameSizingBounds = BoundsRect();
+}
+
+void TMainForm::FrameMouseMove(TObject *, TShiftState, int32_t X, int32_t Y)
+{
+    if (!FFrameSizing) {
+        SetCursor(CursorOf(MainWindowHitTest(X, Y, Width(), Height(), WindowState() == wsMaximized)));
+        return;
+    }
+    const QPoint p = QCursor::pos();
+    const int32_t dx = p.x() - FFrameSizingStart.X, dy = p.y() - FFrameSizingStart.Y;
+    const Qt::Edges edges = EdgesOf(FFrameSizing);
+    TRect r = FFrameSizingBounds;
+    if (edges & Qt::LeftEdge)
+        r.Left = std::min(r.Left + dx, r.Right - Constraints().MinWidth());
+    if (edges & Qt::RightEdge)
+        r.Right = std::max(r.Right + dx, r.Left + Constraints().MinWidth());
+    if (edges & Qt::TopEdge)
+        r.Top = std::min(r.Top + dy, r.Bottom - Constraints().MinHeight());
+    if (edges & Qt::BottomEdge)
+        r.Bottom = std::max(r.Bottom + dy, r.Top + Constraints().MinHeight());
+    SetBoundsRect(r);
+}
+
+void TMainForm::FrameMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    FFrameSizing = 0;
 }

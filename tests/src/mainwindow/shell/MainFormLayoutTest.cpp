@@ -6,6 +6,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/shell/WindowFrame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -145,4 +146,43 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     QCursor::setPos(600, 600);
     f.TitleMouseMove(f.PanelMainTop, TShiftState(), 0, 0);
     EXPECT_EQ(f.Left(), left);
+}
+
+TEST(MainWindowHitTest, EdgesAndCornersOfTheFrame)
+{
+    struct Case {
+        int X, Y;
+        bool Maximized;
+        int32_t Expected;
+    };
+    // A 1000 x 800 window: top corners 20 pixels, bottom corners 30, plain edges 5.
+    const Case cases[] = {
+        {10, 10, false, HTTOPLEFT},     {990, 19, false, HTTOPRIGHT}, {975, 775, false, HTBOTTOMRIGHT},
+        {25, 775, false, HTBOTTOMLEFT}, {25, 10, false, HTCLIENT},    {998, 400, false, HTRIGHT},
+        {2, 400, false, HTLEFT},        {500, 3, false, HTTOP},       {500, 797, false, HTBOTTOM},
+        {500, 400, false, HTCLIENT},    {500, 797, true, HTNOWHERE},  {975, 10, false, HTCLIENT},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindowHitTest(c.X, c.Y, 1000, 800, c.Maximized), c.Expected) << c.X << "," << c.Y;
+}
+
+TEST_F(LayoutTest, DraggingAnEdgeResizesTheWindowDownToItsMinimum)
+{
+    TMainForm &f = MakeShown();
+    f.SetBounds(100, 100, 1000, 800);
+    QCursor::setPos(1099, 899);
+    f.FrameMouseDown(&f, mbLeft, TShiftState(), 999, 799);
+    QCursor::setPos(1149, 919);
+    f.FrameMouseMove(&f, TShiftState(), 0, 0);
+    EXPECT_EQ(f.Width(), 1050);
+    EXPECT_EQ(f.Height(), 820);
+    // The left edge stops where the window would get narrower than its minimum.
+    f.FrameMouseUp(&f, mbLeft, TShiftState(), 0, 0);
+    QCursor::setPos(101, 500);
+    f.FrameMouseDown(&f, mbLeft, TShiftState(), 1, 400);
+    QCursor::setPos(900, 500);
+    f.FrameMouseMove(&f, TShiftState(), 0, 0);
+    EXPECT_EQ(f.Width(), 900);
+    EXPECT_EQ(f.Left() + f.Width(), 1150);
+    f.FrameMouseUp(&f, mbLeft, TShiftState(), 0, 0);
 }
