@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/Mailslot.h"
 #include "platform/win/PrivateTemp.h"
 #include "platform/win/Windows.h"
 #include "src/export/CommandLineExport.h"
@@ -19,12 +20,24 @@
 #include "src/tracking/TrackingAPI.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
 
 namespace
 {
+
+// The first argument naming a project file (".zuvor" or ".zerazo", any case), empty when none.
+QString FirstProjectArgument(const QStringList &Args)
+{
+    for (const QString &a : Args) {
+        const QString ext = QFileInfo(a).suffix().toLower();
+        if (ext == QLatin1String("zuvor") || ext == QLatin1String("zerazo"))
+            return a;
+    }
+    return {};
+}
 
 QStringList Arguments(int argc, char *argv[])
 {
@@ -123,6 +136,14 @@ int ProgramMain(int argc, char *argv[])
         }
         QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), E.Message());
         return 1;
+    }
+
+    // A project given to a second copy goes to the copy already running, which opens it.
+    if (!exportRun) {
+        const QString project = FirstProjectArgument(args);
+        if (!project.isEmpty() && QFileInfo(project).isFile() &&
+            SendToRunningCopy(QFileInfo(project).absoluteFilePath()))
+            return 0;
     }
 
     TApplication application;

@@ -89,6 +89,7 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     idle.setSingleShot(true);
     idle.setInterval(FReadTimeout > 0 ? FReadTimeout : DefaultReadTimeout);
     bool timedOut = false;
+    bool tooLarge = false;
     QString refusedRedirect;
 
     std::unique_ptr<QNetworkReply> reply(Verb == "GET"     ? nam.get(req)
@@ -97,6 +98,14 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
     QNetworkReply *r = reply.get();
     const auto kick = [&idle] { idle.start(); };
     QObject::connect(r, &QNetworkReply::downloadProgress, &loop, kick);
+    if (FMaxContentLength > 0)
+        QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
+                         [this, r, &tooLarge](qint64 Received, qint64 Total) {
+                             if (!tooLarge && (Received > FMaxContentLength || Total > FMaxContentLength)) {
+                                 tooLarge = true;
+                                 r->abort();
+                             }
+                         });
     QObject::connect(r, &QNetworkReply::uploadProgress, &loop, kick);
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, kick);
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&, r](const QUrl &To) {
@@ -134,6 +143,8 @@ QByteArray TIdHTTP::DoRequest(const QByteArray &Verb, const QString &URL, const 
 
     if (timedOut)
         throw EIdReadTimeout(QStringLiteral("Read timed out."));
+    if (tooLarge)
+        throw EIdException(QStringLiteral("Reply larger than %1 bytes.").arg(FMaxContentLength));
     if (!refusedRedirect.isEmpty())
         throw EIdException(QStringLiteral("Redirect refused (only https, or http to this machine): %1")
                                .arg(refusedRedirect));

@@ -73,6 +73,10 @@ public:
     void SetHandleRedirects(bool Value) { FHandleRedirects = Value; }
     int32_t RedirectMaximum() const { return FRedirectMaximum; }
     void SetRedirectMaximum(int32_t Value) { FRedirectMaximum = Value; }
+    // Bytes of a reply body taken at most; a longer reply ends the call with EIdException, so a
+    // wrong or hostile server cannot fill the memory. 0 or less: no limit.
+    int64_t MaxContentLength() const { return FMaxContentLength; }
+    void SetMaxContentLength(int64_t Value) { FMaxContentLength = Value; }
 
     TIdHTTPRequest Request;
     TIdHTTPResponse Response;
@@ -99,4 +103,5 @@ private:
     int32_t FReadTimeout = DefaultReadTimeout;
     bool FHandleRedirects = false;
     int32_t FRedirectMaximum = 15;
+    int64_t FMaxContentLength = 0;
 };

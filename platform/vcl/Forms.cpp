@@ -780,6 +780,18 @@ bool TCustomForm::IsShortCut(uint16_t Key, TShiftState Shift)
     return FMenu->IsShortCut(ShortCut(Key, mods));
 }
 
+bool TForm::IsShortCut(uint16_t Key, TShiftState Shift)
+{
+    if (OnShortCut && Key != 0) {
+        TWMKey msg{Key, Shift};
+        bool handled = false;
+        OnShortCut(msg, handled);
+        if (handled)
+            return true;
+    }
+    return TCustomForm::IsShortCut(Key, Shift);
+}
+
 // ---- TScrollBox
 
 #include "platform/vcl/StdCtrlsPrivate.h"

@@ -169,10 +169,22 @@ private:
     std::unique_ptr<QObject> FFormBridge;
 };
 
+// The key a form offers its shortcut handler: the virtual key code and the shift state.
+struct TWMKey {
+    uint16_t CharCode = 0;
+    TShiftState Shift;
+};
+using TShortCutEvent = std::function<void(TWMKey &Msg, bool &Handled)>;
+
 class TForm : public TCustomForm
 {
 public:
     explicit TForm(TComponent *AOwner) : TCustomForm(AOwner) {}
+
+    // OnShortCut first; the menu's shortcuts only when it leaves the key unhandled.
+    bool IsShortCut(uint16_t Key, TShiftState Shift) override;
+
+    TShortCutEvent OnShortCut;
 };
 
 // Window-layer classes whose names the system's own code reuses for other things (the timeline's

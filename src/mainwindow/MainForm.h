@@ -3,6 +3,7 @@
 // preview engines and the audio player for the whole run. Its members are grouped by subject; each
 // group's code lives in its own file under shell/, media/ or editing/.
 #include "platform/vcl/Forms.h"
+#include "src/mainwindow/shell/Settings.h"
 #include "src/project/ProjectHost.h"
 
 #include <QString>
@@ -20,8 +21,12 @@ class QObject;
 class TBassPlayer;
 class TBitmap;
 class TBitmap32;
+class TEventWaitThread;
+class TExceptionLog;
+class TInstanceMailslot;
 class TItemPreviewRefresher;
 class TLabel;
+class TLayerCensorsIO;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -144,6 +149,11 @@ public:
     std::unique_ptr<TActionsMusic> FActionsMusic;
     TBassPlayer *BassPlayer = nullptr;
     std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
+    std::unique_ptr<TExceptionLog> Logger;
+    // The hand-over from other copies: their messages and the thread that waits for them. Made at
+    // the first show; a test may set Mailslot before it.
+    std::unique_ptr<TInstanceMailslot> Mailslot;
+    std::unique_ptr<TEventWaitThread> EventWaitThread;
     TTimeLineModel *TimeLineModel() const;
 
     // Guards the layer view's layers against the painting (see the players and the tick).
@@ -419,6 +429,11 @@ private:
 
     std::unique_ptr<TMainFormHosts> FHosts;
     std::unique_ptr<TRecentMenu> FRecentMenu;
+    std::unique_ptr<TLayerCensorsIO> FLayerCensors;
+    // The settings as loaded; what the window does not change is written back as it came.
+    TMainSettings FSettings;
+    // The window's bounds in the normal state, kept while it is maximized.
+    TRect FNormalBounds;
     bool FCreated = false;
 
     // Menu bar, title bar and layout.

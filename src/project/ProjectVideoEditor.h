@@ -155,6 +155,8 @@ public:
 
     // Backups.
     bool Modified() const override { return FModified; }
+    // The window marks its edits; loads and saves set and clear the flag themselves.
+    void SetModified(bool Value) { FModified = Value; }
     QString PrjFileName() const override { return FPrjFileName; }
     void WriteProjectBackup(TProjectFile &File) override;
     void SetPrjFileName(const QString &Value);

@@ -13,6 +13,8 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/EventWaitThread.h"
+#include "platform/win/Mailslot.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
@@ -75,6 +77,15 @@ void TMainForm::FormShow(TObject *)
         TimerStart->SetTag(2);
         TimerStart->SetInterval(100);
         TimerStart->SetEnabled(true);
+    }
+    try {
+        if (!Mailslot)
+            Mailslot = std::make_unique<TInstanceMailslot>();
+        if (!EventWaitThread && Mailslot->IsOpen())
+            EventWaitThread = std::make_unique<TEventWaitThread>(Mailslot->Event(), this);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("FormShow hand-over: ") + QString::fromUtf8(E.what()));
     }
     FLockResizeTimeLine = false;
 

@@ -8,6 +8,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -101,6 +102,8 @@ void TMainForm::UndoRedoTestEnable()
 
 void TMainForm::StopWorkerThreads()
 {
+    if (EventWaitThread)
+        EventWaitThread->Stop();
     if (PreviewRefresher)
         PreviewRefresher->Shutdown();
 }

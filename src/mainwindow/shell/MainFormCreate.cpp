@@ -22,11 +22,17 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/EventWaitThread.h"
+#include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/ProgramFolders.h"
+#include "platform/win/Mailslot.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
+#include "src/project/LayerCensorsBinding.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/project/RecentProjects.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -173,12 +179,20 @@ void TMainForm::CreatePhase3()
 {
     // Numbers always read and write with a point, whatever the system's locale.
     QLocale::setDefault(QLocale::c());
+    Tolerant("RegisterProjectFileTypes", [] { RegisterProjectFileTypes(); });
+    Logger = std::make_unique<TExceptionLog>();
     FHosts = std::make_unique<TMainFormHosts>(*this);
     Editor = std::make_unique<TProjectVideoEditor>(this);
     Editor->StoryBoard = TimeLine->Model();
+    FLayerCensors = std::make_unique<TEffectsLayerCensors>();
+    Editor->LayerCensors = FLayerCensors.get();
+    // The items read the project's picture ratio from the open project.
+    InstallVideoItemServices([this] {
+        const TPoint r = Editor ? Editor->StoryBoardRatio : TPoint{16, 9};
+        return r.X > 0 && r.Y > 0 ? double(r.X) / double(r.Y) : 16.0 / 9.0;
+    });
     Editor->SetLayersData(QString());
-    AppDataPath = AppDataFolder;
-    ProgramTemp = GetTempPath();
+    PrepareUserFolders(AppDataPath, ProgramTemp);
     TimeLine->SetMode(tlmTimeLine);
 }
 
@@ -215,7 +229,9 @@ void TMainForm::CreatePhase4()
 
 void TMainForm::CreatePhase5()
 {
-    // The catalogues of titles, transitions, pictures and effects come with their pages.
+    // The catalogues of titles, transitions, pictures and effects come with their pages; the user's
+    // effect presets are seeded now so that they are there when the effects page comes.
+    Tolerant("SeedUserPresetFiles", [] { SeedUserPresetFiles(); });
 }
 
 void TMainForm::CreatePhase6()
@@ -240,6 +256,8 @@ void TMainForm::TearDown()
          {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize})
         if (t)
             t->SetEnabled(false);
+    EventWaitThread.reset();
+    Mailslot.reset();
     if (PreviewRefresher) {
         PreviewRefresher->Shutdown();
         PreviewRefresher.reset();
@@ -252,4 +270,9 @@ void TMainForm::TearDown()
     FSource32.reset();
     PreviewCurFrameRec.FPreview.reset();
     FHosts.reset();
+    Logger.reset();
+    if (FLayerCensors) {
+        InstallVideoItemServices();
+        FLayerCensors.reset();
+    }
 }

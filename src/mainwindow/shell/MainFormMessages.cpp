@@ -2,6 +2,8 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"

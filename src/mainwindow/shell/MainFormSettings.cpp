@@ -1,6 +1,58 @@
 // The window's settings: read at construction, written at closing.
+#include "platform/vcl/ExtCtrls.h"
+#include "src/export/HardwareProbe.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/Settings.h"
+#include "src/preview/Players.h"
 
-void TMainForm::LoadSettings() {}
+#include <algorithm>
 
-void TMainForm::SaveSettings() {}
+void TMainForm::LoadSettings()
+{
+    TSettingsScreen screen;
+    if (Screen) {
+        screen.WorkArea = Screen->WorkAreaRect();
+        screen.ScreenWidth = Screen->Width();
+        screen.ScreenHeight = Screen->Height();
+    }
+    TGpuVendorsFound gpu;
+    gpu.Nvidia = HardwareCodecSupport.NvidiaDecoder || HardwareCodecSupport.NvidiaEncoder;
+    gpu.Intel = HardwareCodecSupport.IntelDecoder || HardwareCodecSupport.IntelEncoder;
+    gpu.Amd = HardwareCodecSupport.AmdDecoder || HardwareCodecSupport.AmdEncoder;
+    TMainSettings s;
+    LoadMainSettings(s, ProgramOptions, screen, gpu);
+
+    SetBounds(s.Left, s.Top, std::max(s.Width, screen.MinWidth), std::max(s.Height, screen.MinHeight));
+    FNormalBounds = BoundsRect();
+    SetWindowState(s.WindowState == 0 ? wsNormal : s.WindowState == 1 ? wsMinimized : wsMaximized);
+    FWelcome = s.Welcome;
+    MaxFrameFilterHeight = s.MaxFrameFilterHeight;
+    if (FFPlayers)
+        FFPlayers->SetDeinterlace(s.Deinterlacing);
+    FSettings = s;
+    if (s.PanelTimeLineHeightHD)
+        PanelTimeLine->SetHeight(*s.PanelTimeLineHeightHD);
+    if (s.WorkWidth)
+        PanelWork->SetWidth(*s.WorkWidth);
+}
+
+void TMainForm::SaveSettings()
+{
+    TMainSettings s = FSettings;
+    const TWindowState state = WindowState();
+    s.WindowState = state == wsNormal ? 0 : state == wsMinimized ? 1 : 2;
+    // The normal bounds are kept for a maximized window, so that leaving that state restores them.
+    const TRect r = state == wsNormal ? BoundsRect() : FNormalBounds;
+    s.PlaceStored = true;
+    s.Left = r.Left;
+    s.Top = r.Top;
+    s.Width = r.Width();
+    s.Height = r.Height();
+    s.MaxFrameFilterHeight = MaxFrameFilterHeight;
+    if (FFPlayers)
+        s.Deinterlacing = FFPlayers->Deinterlace();
+    s.PanelTimeLineHeightHD = PanelTimeLine->Height();
+    s.WorkWidth = PanelWork->Width();
+    SaveMainSettings(s, ProgramOptions);
+}

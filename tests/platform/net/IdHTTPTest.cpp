@@ -246,3 +246,17 @@ TEST(IdMultiPartFormData, FieldsAndFilePartsArriveIntact)
     EXPECT_FALSE(parts[2].Headers.contains("content-type"));
     EXPECT_EQ(parts[2].Data, "x");
 }
+
+TEST(IdHTTP, RepliesLongerThanTheLimitFail)
+{
+    TLocalHttpServer server([](const THttpRequest &) {
+        THttpReply r;
+        r.Body = QByteArray(300000, 'x');
+        return r;
+    });
+    TIdHTTP http;
+    http.SetMaxContentLength(1000);
+    EXPECT_THROW(http.Get(server.Url(QStringLiteral("/big"))), EIdException);
+    http.SetMaxContentLength(300000);
+    EXPECT_EQ(http.Get(server.Url(QStringLiteral("/big"))).size(), 300000);
+}

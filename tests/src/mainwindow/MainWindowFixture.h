@@ -11,8 +11,17 @@
 #include "src/tracking/FrameImageEnglish.h"
 #include "src/tracking/TrackingAPI.h"
 
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/MessageBox.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +50,69 @@ inline TApplication &EditorApplication()
     static TApplication App;
     return App;
 }
+
+// Answers the modal windows the code under test opens, in order: a message box with its button id,
+// a file dialog with a path (an empty path cancels it). The texts of the boxes are kept.
+class TModalAnswers
+{
+public:
+    struct TAnswer {
+        int32_t Button = 0;
+        QString Path;
+        bool File = false;
+    };
+    TModalAnswers()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+    void Box(int32_t Button) { FAnswers.push_back({Button, {}, false}); }
+    void File(const QString &Path) { FAnswers.push_back({0, Path, true}); }
+    bool AllUsed() const { return FAnswers.empty(); }
+    QStringList BoxTexts;
+    int32_t FileDialogs = 0;
+
+private:
+    void Poll()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || FHandled.contains(w))
+                continue;
+            if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                FHandled.insert(w);
+                ++FileDialogs;
+                const TAnswer a = Next();
+                if (a.File && !a.Path.isEmpty()) {
+                    dialog->selectFile(a.Path);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                } else {
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                }
+                return;
+            }
+            if (auto *form = dynamic_cast<TMessageForm *>(TControl::FromWidget(w))) {
+                FHandled.insert(w);
+                BoxTexts << (form->Message ? form->Message->Caption() : QString());
+                const TAnswer a = Next();
+                form->SetModalResult(a.File || a.Button == 0 ? 2 : a.Button);
+                return;
+            }
+        }
+    }
+    TAnswer Next()
+    {
+        if (FAnswers.empty())
+            return {};
+        TAnswer a = FAnswers.front();
+        FAnswers.pop_front();
+        return a;
+    }
+    std::deque<TAnswer> FAnswers;
+    // Windows answered already (a closing window may still be visible at the next poll).
+    QSet<QWidget *> FHandled;
+    QTimer FTimer;
+};
 
 class MainWindowTest : public ::testing::Test
 {

@@ -1,0 +1,328 @@
+#include "src/mainwindow/editing/ClipTiming.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "src/foundation/AppLog.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+
+#include <cmath>
+
+namespace
+{
+
+bool IsVideoFile(const TVideoItem &Item)
+{
+    return Item.TypeItem == 1;
+}
+
+// The item's end on the timeline in microseconds, speed applied.
+double ItemEndUs(const TVideoItem &Item, const char *Routine)
+{
+    int64_t Begin = 0, End = 0;
+    if (IsVideoFile(Item)) {
+        const auto &Video = static_cast<const TVideoItemFile &>(Item);
+        Begin = Video.CutBegin;
+        End = Video.CutEnd;
+    } else if (Item.TypeItem >= 2 && Item.TypeItem <= 4) {
+        End = Item.Duration;
+    } else if (AppLog) {
+        AppLog->LogW(
+            QStringLiteral("[%1] Несуществующее значенние VideoItem.TypeItem").arg(QLatin1String(Routine)));
+    }
+    return double(Item.time_offset_us) + double(End - Begin) * 1000.0 / Item.UpdateVideo.SpeedVideo;
+}
+
+TVideoItem *ItemAt(const TProjectVideoEditor &Editor, int32_t Index)
+{
+    TFrame *F = Editor.StoryBoard ? Editor.StoryBoard->FrameList()->GetFrame(Index) : nullptr;
+    return F ? F->DataPointer() : nullptr;
+}
+
+int32_t SlideCount(const TProjectVideoEditor &Editor)
+{
+    return Editor.StoryBoard ? Editor.StoryBoard->FrameList()->Count() : 0;
+}
+
+} // namespace
+
+void InitTimesOffset(TProjectVideoEditor &Editor)
+{
+    const int32_t Count = SlideCount(Editor);
+    if (Count == 0)
+        return;
+    TVideoItem *First = ItemAt(Editor, 0);
+    if (!First)
+        return;
+    First->time_offset_abs = 0;
+    First->time_offset_us = 0;
+    for (int32_t i = 1; i < Count; ++i) {
+        TVideoItem *P = ItemAt(Editor, i - 1);
+        TVideoItem *Item = ItemAt(Editor, i);
+        if (!P || !Item)
+            continue;
+        int64_t A = IsVideoFile(*P) ? P->GetCutDuration() * 1000 : P->Duration * 1000;
+        const int64_t Transition = int64_t(P->Transition.Duration) * 1000;
+        Item->time_offset_abs = P->time_offset_abs + A - Transition;
+        // The transition overlaps the end of the previous clip by its nominal length, unscaled.
+        if (IsVideoFile(*P))
+            A = int64_t(std::trunc(double(A) / P->UpdateVideo.SpeedVideo));
+        Item->time_offset_us = P->time_offset_us + A - Transition;
+    }
+}
+
+void MoveLinkedRows(TProjectVideoEditor &Editor, int64_t TimeStart, int64_t TimeMove)
+{
+    TTimeLineModel *T = Editor.StoryBoard;
+    if (!T)
+        return;
+    if (Editor.Links.Layers)
+        T->MoveLayers(T->LayersList(), TimeStart, TimeMove);
+    if (Editor.Links.VideoLayers)
+        T->MoveLayers(T->VideoLayersList(), TimeStart, TimeMove);
+    if (Editor.Links.Musics)
+        T->MoveTracks(T->TrackList(), TimeStart, TimeMove);
+    if (Editor.Links.Records)
+        T->MoveTracks(T->RecordsTrackList(), TimeStart, TimeMove);
+}
+
+void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex)
+{
+    TFrameList *Frames = Editor.StoryBoard ? Editor.StoryBoard->FrameList() : nullptr;
+    if (!Frames || FIndex < 0 || FIndex > Frames->Count() - 1)
+        return;
+    TFrame *Slide = Frames->GetFrame(FIndex);
+    TVideoItem *Item = Slide->DataPointer();
+    if (!Item)
+        return;
+    bool Cleared = false;
+    int32_t E = std::min(Slide->EffectDuration(), Slide->Duration() / 2);
+    if (IsVideoFile(*Item) && E > 0) {
+        // A transition shorter than one frame, or any on a clip shorter than 2.3 frames, goes.
+        const double Frame = static_cast<const TVideoItemFile *>(Item)->FrameDuration();
+        if (Frame > E || Frame * 2.3 >= Slide->Duration()) {
+            E = 0;
+            Cleared = true;
+        }
+    }
+    if (FIndex > 0)
+        E = std::min(E, Frames->GetFrame(FIndex - 1)->Duration() / 2);
+    if (FIndex + 1 < Frames->Count())
+        E = std::min(E, Frames->GetFrame(FIndex + 1)->Duration() / 2);
+    const int32_t Old = Item->Transition.Duration;
+    if (Old != E) {
+        // A shorter transition pushes what follows later, from the middle of the old one.
+        const int64_t TimeMove = Old - E;
+        const int64_t TimeStart =
+            int64_t(std::trunc(double(Item->GetCutDuration()) / Item->UpdateVideo.SpeedVideo)) +
+            Item->time_offset_us / 1000 - Old / 2;
+        MoveLinkedRows(Editor, TimeStart, TimeMove);
+    }
+    Item->Transition.Duration = E;
+    if (Slide->EffectDuration() != E)
+        Slide->SetEffectDuration(E);
+    if (FIndex > 0) {
+        TFrame *Prev = Frames->GetFrame(FIndex - 1);
+        if (Prev->EffectDuration() > E && (E > 0 || Cleared)) {
+            if (Prev->DataPointer())
+                Prev->DataPointer()->Transition.Duration = E;
+            Prev->SetEffectDuration(std::max(E, 0));
+        }
+    }
+}
+
+void CorrectVideoLayersCutting(TProjectVideoEditor &Editor)
+{
+    if (!Editor.StoryBoard)
+        return;
+    TlayersList *Row = Editor.StoryBoard->VideoLayersList();
+    for (int32_t i = 0; i < Row->Count(); ++i) {
+        TVideoLayerTrack *Track = Row->GetVideoLayer(i);
+        auto *Picture = Track ? dynamic_cast<TVyqLayerPicture *>(Track->GetVyqLayerFromIndex(0)) : nullptr;
+        TVyqImage *Img = Picture ? Picture->Image() : nullptr;
+        if (!Img)
+            continue;
+        Img->SetVideoCutEnd(Track->VideoCutEnd);
+        if (Img->VideoCutEnd() > Img->VideoDuration()) {
+            Img->SetVideoCutEnd(Img->VideoDuration());
+            Track->VideoCutEnd = Img->VideoCutEnd();
+            Track->CutEnd = Track->CutBegin + (Img->VideoCutEnd() - Img->VideoCutBgn()) / 1000;
+        }
+    }
+}
+
+int32_t GetFrameIndexToCurrentPos(const TProjectVideoEditor &Editor, int64_t PositionMs)
+{
+    const int32_t Count = SlideCount(Editor);
+    for (int32_t i = 0; i < Count; ++i)
+        if (TVideoItem *Item = ItemAt(Editor, i);
+            Item && ItemEndUs(*Item, "GetFrameIndexToCurrentPos") > double(PositionMs) * 1000.0)
+            return i;
+    return Count > 0 ? Count - 1 : 0;
+}
+
+int32_t GetFrameIndexToPos(const TProjectVideoEditor &Editor, int64_t Time)
+{
+    const int32_t Count = SlideCount(Editor);
+    for (int32_t i = 0; i < Count; ++i)
+        if (TVideoItem *Item = ItemAt(Editor, i);
+            Item && ItemEndUs(*Item, "GetFrameIndexToPos") > double(Time) * 1000.0)
+            return i;
+    return Count;
+}
+
+int32_t GetVideoPhotoCount(const TProjectVideoEditor &Editor)
+{
+    int32_t N = 0;
+    for (int32_t i = 0; i < SlideCount(Editor); ++i)
+        if (TVideoItem *Item = ItemAt(Editor, i); Item && (Item->TypeItem == 1 || Item->TypeItem == 2))
+            ++N;
+    return N;
+}
+
+TTimelineBrackets::TTimelineBrackets(THistoryVEManager &History, TProjectVideoEditor &Editor,
+                                     TEditingHost &Host)
+    : FHistory(History), FEditor(Editor), FHost(Host)
+{
+}
+
+TTimelineBrackets::~TTimelineBrackets() = default;
+
+void TTimelineBrackets::Open(THistoryVERecordType Kind)
+{
+    FHistory.AddRecord(Kind);
+    FHistory.Lock();
+}
+
+void TTimelineBrackets::CloseBracket(bool Changed)
+{
+    if (!Changed && FHistory.Locked())
+        FHistory.DelLastRecord();
+    FHistory.Unlock();
+    FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+}
+
+void TTimelineBrackets::TimeLineBeginChangeFrame(int32_t FrameIndex)
+{
+    if (FrameIndex >= 0)
+        Open(thssrtStandard);
+}
+
+void TTimelineBrackets::TimeLineBeforeChangeFrameTrack(const TSlideHit &Slides)
+{
+    Open(hssrtOnlyFrameTrack);
+    FOldSlideIndex = -2;
+    try {
+        if ((Slides.IsSoundMarker || Slides.IsSoundLine) && Slides.SlideIndex >= 0) {
+            FOldSlideIndex = Slides.SlideIndex;
+            TFrame *Slide =
+                FEditor.StoryBoard ? FEditor.StoryBoard->FrameList()->GetFrame(Slides.SlideIndex) : nullptr;
+            if (Slide && Slide->VolumeMapControl()) {
+                if (!FChangeableVolumeMapControl)
+                    FChangeableVolumeMapControl = std::make_unique<TVolumeMapControl>();
+                FChangeableVolumeMapControl->Assign(Slide->VolumeMapControl());
+            }
+        }
+    } catch (...) {
+        // Without the copy the drag counts as a change and keeps its snapshot.
+        LogSwallowedException("TMainForm.TimeLineBeforeChangeFrameTrack");
+    }
+}
+
+void TTimelineBrackets::TimeLineBeforeChangeLayers(int32_t LayerIndex, const TLayerHit &Layers,
+                                                   int32_t VideoLayerIndex, const TLayerHit &VideoLayers)
+{
+    Open(hssrtOnlyLayers);
+    fLayerLevelOld = -1;
+    fLayerCutBeginOld = -1;
+    fLayerCutEndOld = -1;
+    if (!FEditor.StoryBoard)
+        return;
+    TTimeLineModel &T = *FEditor.StoryBoard;
+    const auto Keep = [this](const TLayerTrack *Track) {
+        if (!Track)
+            return;
+        fLayerLevelOld = Track->Level();
+        fLayerCutBeginOld = Track->CutBegin;
+        fLayerCutEndOld = Track->CutEnd;
+    };
+    if (LayerIndex >= 0 && (Layers.IsLeftCut || Layers.IsRigthCut))
+        Keep(T.LayersList()->GetLayer(LayerIndex));
+    const int32_t V = VideoLayerIndex >= 0 ? VideoLayerIndex : VideoLayers.LayerIndex;
+    if (V < 0)
+        return;
+    if (VideoLayers.IsLeftCut || VideoLayers.IsRigthCut)
+        Keep(T.VideoLayersList()->GetLayer(V));
+    if (TVideoLayerTrack *Track = T.VideoLayersList()->GetVideoLayer(V); Track && Track->VolumeMapControl()) {
+        if (!FChangeableVolumeMapControl)
+            FChangeableVolumeMapControl = std::make_unique<TVolumeMapControl>();
+        FChangeableVolumeMapControl->Assign(Track->VolumeMapControl());
+    }
+}
+
+void TTimelineBrackets::TimeLineBeforeChangeTracks(const TTrackHit &Musics, int32_t TrackIndex,
+                                                   const TTrackHit &Records, int32_t RecordIndex)
+{
+    Open(hssrtOnlyTracks);
+    FOldTrackIndex = -2;
+    try {
+        if (!FEditor.StoryBoard)
+            return;
+        TTrackList *Row = nullptr;
+        const TTrackHit *Hit = nullptr;
+        if (Musics.Counts()) {
+            Row = FEditor.StoryBoard->TrackList();
+            Hit = &Musics;
+            FOldTrackIndex = TrackIndex;
+        } else if (Records.Counts()) {
+            Row = FEditor.StoryBoard->RecordsTrackList();
+            Hit = &Records;
+            FOldTrackIndex = RecordIndex;
+        }
+        if (!Row)
+            return;
+        const int32_t Index =
+            (Hit->IsSoundLine || Hit->IsSoundMarker) ? Hit->TrackIndex : Row->LastSelectIndex();
+        if (TMusicTrack *Track = Row->GetTrack(Index)) {
+            if (!FChangeableTrack)
+                FChangeableTrack = std::make_unique<TMusicTrack>(nullptr);
+            FChangeableTrack->Assign(Track);
+            FChangeableTrackRow = Row;
+        }
+    } catch (...) {
+        LogSwallowedException("TMainForm.TimeLineBeforeChangeTracks");
+    }
+}
+
+void TTimelineBrackets::TimeLineBeforeDelLayer(TLayerTrack *Layer)
+{
+    if (!Layer)
+        return;
+    Open(hssrtOnlyLayers);
+    try {
+        FDeletingLayer = true;
+        try {
+            FHost.DeleteLayerGraphics(*Layer);
+        } catch (...) {
+            FDeletingLayer = false;
+            FEditor.FModified = true;
+            throw;
+        }
+        FDeletingLayer = false;
+        FEditor.FModified = true;
+        Layer->ClearVyqData();
+    } catch (...) {
+        FHistory.Unlock();
+        FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+        throw;
+    }
+    FHistory.Unlock();
+    FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+}

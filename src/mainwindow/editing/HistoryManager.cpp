@@ -1,0 +1,376 @@
+#include "src/mainwindow/editing/HistoryManager.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Thread.h"
+#include "src/foundation/AppLog.h"
+#include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/editing/HistoryRestore.h"
+#include "src/project/FrameVolumeMap.h"
+#include "src/project/LayerSections.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/TrackSections.h"
+#include "src/project/VideoItem.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+
+#include <set>
+
+namespace
+{
+
+void Log(const QString &Line)
+{
+    if (AppLog)
+        AppLog->LogI(Line);
+}
+
+// Partial snapshots: a container whose root "Root" holds the part.
+template <class TWriter> void WritePartSnapshot(TMemoryStream &Stream, TWriter Write)
+{
+    TProjectFile File;
+    File.AttachStream(&Stream, false);
+    Write(File, File.AddElementXML(QStringLiteral("Root"), nullptr));
+    File.FlushXML();
+    File.CloseFile();
+}
+
+void SaveTracksSnapshot(TMemoryStream &Stream, TTimeLineModel &TimeLine)
+{
+    WritePartSnapshot(Stream, [&](TProjectFile &File, TElementDocXML *Root) {
+        WriteTracksDataInfo(&File, File.AddElementXML(QStringLiteral("MusicsData"), Root),
+                            TimeLine.TrackList());
+        WriteTracksDataInfo(&File, File.AddElementXML(QStringLiteral("RecordsData"), Root),
+                            TimeLine.RecordsTrackList());
+    });
+}
+
+void SaveLayersSnapshot(TMemoryStream &Stream, TProjectVideoEditor &Editor, const QString &VyqParamsLayers)
+{
+    WritePartSnapshot(Stream, [&](TProjectFile &File, TElementDocXML *Root) {
+        WriteLayersDataStreams(File, File.AddElementXML(QStringLiteral("Layers"), Root),
+                               Editor.StoryBoard->LayersList(), Editor.StoryBoard->VideoLayersList(),
+                               VyqParamsLayers, Editor.LayerCensors);
+    });
+}
+
+void SaveFrameTrackSnapshot(TMemoryStream &Stream, TTimeLineModel &TimeLine)
+{
+    WritePartSnapshot(Stream, [&](TProjectFile &File, TElementDocXML *Root) {
+        TFrameList *Frames = TimeLine.FrameList();
+        for (int32_t i = 0; i < Frames->Count(); ++i) {
+            TFrame *Frame = Frames->GetFrame(i);
+            TElementDocXML *Item = File.AddElementXML(QStringLiteral("Item"), Root);
+            File.WriteInteger(Item, QStringLiteral("ItemID"),
+                              Frame->DataPointer() ? Frame->DataPointer()->ID() : -1);
+            if (Frame->VolumeMapControl() && Frame->VolumeMapControl()->Count() > 0)
+                SaveFrameVolumeMapToFile(Frame, Item, &File);
+        }
+    });
+}
+
+} // namespace
+
+THistoryVERecord::THistoryVERecord() = default;
+THistoryVERecord::~THistoryVERecord() = default;
+
+TMemoryStream *THistoryVERecord::XMLData() const
+{
+    return Snapshot ? Snapshot->Stream() : nullptr;
+}
+
+void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form)
+{
+    if (!VEContainer || !Form || !VEContainer->StoryBoard)
+        return;
+    TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
+    if (!Snapshot)
+        Snapshot = std::make_unique<TProjectStream>();
+    TMemoryStream &XMLData = *Snapshot->Stream();
+    try {
+        XMLData.Clear();
+        Snapshot->SimploXML()->Clear();
+        switch (RecordType) {
+        case hssrtOnlyTracks:
+            SaveTracksSnapshot(XMLData, TimeLine);
+            break;
+        case hssrtOnlyLayers:
+            SaveLayersSnapshot(XMLData, *VEContainer, VEContainer->VyqParamsLayers);
+            break;
+        case hssrtOnlyFrameTrack:
+            SaveFrameTrackSnapshot(XMLData, TimeLine);
+            break;
+        default:
+            VEContainer->SaveProjectToStream(&XMLData);
+            break;
+        }
+    } catch (...) {
+        // An empty snapshot pastes as nothing; the view state is still worth keeping.
+        XMLData.Clear();
+        LogSwallowedException("THistoryVERecord.FillFromVideoEditor");
+    }
+    Form->ReadViewState(*this);
+    EditorModified = VEContainer->Modified();
+    PrjRatio = VEContainer->Ratio();
+    AutoRatioFlag = VEContainer->AutoRatio();
+    FrameIndex = TimeLine.FrameIndex();
+    TFrameList *Frames = TimeLine.FrameList();
+    SelectSlides.assign(size_t(Frames->Count()), false);
+    for (int32_t i = 0; i < Frames->Count(); ++i)
+        SelectSlides[size_t(i)] = Frames->GetFrame(i)->Select();
+    TrackSelIndex = TimeLine.TrackList()->LastSelectIndex();
+    RecordsSelIndex = TimeLine.RecordsTrackList()->LastSelectIndex();
+    LayerSelIndex = TimeLine.LayersList()->LastSelectIndex();
+    VideoLayerSelIndex = TimeLine.VideoLayersList()->LastSelectIndex();
+    LayersLink = VEContainer->Links.Layers;
+    VideoLayersLink = VEContainer->Links.VideoLayers;
+    MusicTracksLink = VEContainer->Links.Musics;
+    RecordTrackLink = VEContainer->Links.Records;
+}
+
+THistoryVEManager::THistoryVEManager()
+{
+    Clear();
+    FShowHintState = 0;
+}
+
+THistoryVEManager::~THistoryVEManager()
+{
+    Clear();
+}
+
+void THistoryVEManager::Clear()
+{
+    LockCounter = 0;
+    FHistoryIndex = -1;
+    LastRedoFound = false;
+    List.clear();
+}
+
+void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
+{
+    if (LockCounter != 0)
+        return;
+    while (FHistoryIndex >= 0 && FHistoryIndex < Count())
+        List.erase(List.begin() + FHistoryIndex);
+    LastRedoFound = false;
+    if (RecordType == thssrtStandard)
+        LastRecordType = thssrtStandard;
+    auto Record = std::make_unique<THistoryVERecord>();
+    // The new record holds the state before this edit: the part the previous edit may have
+    // changed, or all of it before a full edit.
+    Record->RecordType = LastRecordType;
+    Record->FillFromVideoEditor(FVEContainer, FOwnerForm);
+    LastRecordType = RecordType;
+    List.push_back(std::move(Record));
+    FHistoryIndex = Count();
+    while (Count() > MaxRecords) {
+        List.erase(List.begin());
+        --FHistoryIndex;
+    }
+    if (OnAfterAddRecord)
+        OnAfterAddRecord(this);
+}
+
+void THistoryVEManager::DelLastRecord()
+{
+    if (!List.empty())
+        List.pop_back();
+}
+
+THistoryVERecord *THistoryVEManager::GetItem(int32_t Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return List[size_t(Index)].get();
+}
+
+bool THistoryVEManager::UndoActive() const
+{
+    return Count() > 0 && FHistoryIndex > 0;
+}
+
+bool THistoryVEManager::RedoActive() const
+{
+    return Count() > 0 && FHistoryIndex < Count() - 1;
+}
+
+void THistoryVEManager::Lock()
+{
+    if (LockCounter == 0 && FShowHintState == 0)
+        FShowHintState = 1;
+    ++LockCounter;
+}
+
+void THistoryVEManager::Unlock()
+{
+    LockCounter = std::max(LockCounter - 1, 0);
+    if (FShowHintState != 1 || LockCounter != 0 || NoHistoryHint)
+        return;
+    const auto Offer = [this] {
+        if (FOwnerForm)
+            FOwnerForm->OfferHint();
+        FShowHintState = 2;
+    };
+    try {
+        // Runs at once on the main thread.
+        TThread::Synchronize(nullptr, Offer);
+    } catch (...) {
+        LogSwallowedException("THistoryVEManager.Unlock");
+    }
+}
+
+bool THistoryVEManager::Paste(THistoryVERecord *Record, bool ASeekFlag, bool ATracks)
+{
+    return !Record || PasteToVideoEditor(*Record, FVEContainer, FOwnerForm, ASeekFlag, ATracks);
+}
+
+void THistoryVEManager::RestoreTracksFrom(THistoryVERecord *Record)
+{
+    if (Record && Record->Snapshot && FVEContainer)
+        PasteTracksFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer);
+}
+
+void THistoryVEManager::RestoreLayersFrom(THistoryVERecord *Record)
+{
+    if (Record && Record->Snapshot && FVEContainer && FOwnerForm)
+        PasteLayersFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer, *FOwnerForm);
+}
+
+void THistoryVEManager::EndWalk()
+{
+    if (FOwnerForm)
+        FOwnerForm->ResumeItemPreviews();
+}
+
+bool THistoryVEManager::Undo()
+{
+    Log(QStringLiteral("THistoryVEManager.Undo bgn"));
+    if (FOwnerForm)
+        FOwnerForm->PauseItemPreviews();
+    bool Done = true;
+    const bool First = !LastRedoFound;
+    int32_t I = FHistoryIndex;
+    try {
+        if (First) {
+            try {
+                // The present state becomes the newest record, so that redo can come back to it.
+                const THistoryVERecordType Remembered = LastRecordType;
+                AddRecord(thssrtStandard);
+                LastRecordType = Remembered;
+                I = FHistoryIndex - 1;
+            } catch (...) {
+                LastRedoFound = true;
+                throw;
+            }
+            LastRedoFound = true;
+        }
+        Lock();
+        try {
+            if (FOwnerForm)
+                FOwnerForm->DeselectViewLayers();
+            THistoryVERecord *Cur = GetItem(I);
+            THistoryVERecord *Prev = GetItem(I - 1);
+            const auto Kind = [](const THistoryVERecord *R) { return R->RecordType; };
+            // Before the target is pasted, every other kind of part is brought back to the state
+            // of its newest record below the target.
+            const auto Walks = [&](bool FirstWalk) {
+                for (int32_t i = I - 1; i >= 0; --i) {
+                    THistoryVERecord *R = GetItem(i);
+                    if (Kind(R) != Kind(Cur) && Kind(R) != thssrtStandard)
+                        continue;
+                    if (Kind(R) == thssrtStandard)
+                        RestoreTracksFrom(R);
+                    else
+                        Paste(R, false,
+                              FirstWalk ? (Kind(R) != Kind(Prev) && LastRecordType == hssrtOnlyTracks)
+                                        : Kind(Prev) != hssrtOnlyTracks);
+                    break;
+                }
+                std::set<THistoryVERecordType> DoneKinds;
+                for (int32_t i = I - 1; i >= 0; --i) {
+                    THistoryVERecord *R = GetItem(i);
+                    if (Kind(R) == thssrtStandard) {
+                        if (Kind(Prev) == hssrtOnlyTracks && !DoneKinds.count(hssrtOnlyLayers))
+                            RestoreLayersFrom(R);
+                        break;
+                    }
+                    if (!FirstWalk && Kind(R) == Kind(Prev))
+                        continue;
+                    if (DoneKinds.count(Kind(R)))
+                        continue;
+                    Paste(R, false, false);
+                    DoneKinds.insert(Kind(R));
+                }
+            };
+            if (Cur && Prev) {
+                if (First && Kind(Cur) != Kind(Prev))
+                    Walks(true);
+                else if (!First && Kind(Cur) != Kind(Prev) && Kind(Prev) != thssrtStandard)
+                    Walks(false);
+            }
+            THistoryVERecord *Last = GetItem(I - 1);
+            THistoryVERecord *Before = GetItem(I - 2);
+            if (Last) {
+                if (Before && Kind(Before) != Kind(Last))
+                    Paste(Before, false,
+                          LastRecordType != hssrtOnlyTracks && LastRecordType != hssrtOnlyFrameTrack);
+                Done = Paste(Last, true, true);
+                if (Done)
+                    --I;
+            }
+            FHistoryIndex = I;
+            THistoryVERecord *Shown = GetItem(I);
+            LastRecordType = (I >= 0 && Shown) ? Kind(Shown) : thssrtStandard;
+        } catch (...) {
+            Unlock();
+            throw;
+        }
+        Unlock();
+    } catch (...) {
+        EndWalk();
+        throw;
+    }
+    EndWalk();
+    Log(QStringLiteral("THistoryVEManager.Undo end"));
+    return Done;
+}
+
+bool THistoryVEManager::Redo()
+{
+    Log(QStringLiteral("THistoryVEManager.Redo bgn"));
+    if (FOwnerForm)
+        FOwnerForm->PauseItemPreviews();
+    bool Done = true;
+    try {
+        THistoryVERecord *Next = GetItem(FHistoryIndex + 1);
+        Lock();
+        try {
+            if (Next) {
+                Done = Paste(Next, true, true);
+                if (Done) {
+                    ++FHistoryIndex;
+                    LastRecordType = Next->RecordType;
+                }
+            } else {
+                LastRecordType = thssrtStandard;
+            }
+        } catch (...) {
+            Unlock();
+            throw;
+        }
+        Unlock();
+    } catch (...) {
+        EndWalk();
+        throw;
+    }
+    EndWalk();
+    Log(QStringLiteral("THistoryVEManager.Redo end"));
+    return Done;
+}

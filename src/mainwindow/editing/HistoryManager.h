@@ -1,0 +1,185 @@
+#pragma once
+// The undo history: snapshots of the project taken before each edit, kept in memory, and the undo
+// and redo walks that paste them back. What the history reads of and tells the window goes
+// through THistoryHost, so the history works (and is tested) without one.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMemoryStream;
+class TProjectStream;
+class TProjectVideoEditor;
+class TVideoItem;
+class THistoryVERecord;
+
+// Which part of the project a snapshot holds.
+enum THistoryVERecordType : uint8_t {
+    thssrtNone,         // taken and pasted as thssrtStandard
+    thssrtStandard,     // the whole project
+    hssrtOnlyTracks,    // the music and voice rows
+    hssrtOnlyLayers,    // the two layer rows and the layer parameters text
+    hssrtOnlyFrameTrack // the slides' volume envelopes
+};
+
+// One runtime command for a filter of a playing graph.
+struct TVideoFilterCommand {
+    QString Target;
+    QString Command;
+    QString Argument;
+};
+
+class THistoryHost
+{
+public:
+    virtual ~THistoryHost() = default;
+
+    // Capture: the window's share of the view state (page, play position, options panel, scroll
+    // bars, mute and row switches, active layer of the layer view, preset editor list).
+    virtual void ReadViewState(THistoryVERecord &) {}
+    // Restore, after the data: the same share given back (the page switch, the layer view's
+    // layer, scroll bars, mute and row switches, options panel and preset editor list).
+    virtual void ApplyViewState(const THistoryVERecord &) {}
+    // The undo hint pointing at the Undo button; runs on the main thread.
+    virtual void OfferHint() {}
+    // The Undo and Redo commands' enabled state.
+    virtual void UndoRedoEnabled(bool, bool) {}
+    // The layer view's document deselects every layer without signalling.
+    virtual void DeselectViewLayers() {}
+    // The item-preview refresher: drop the item in work and pause, resume, queue positions.
+    virtual void PauseItemPreviews() {}
+    virtual void ResumeItemPreviews() {}
+    virtual void QueueItemPreviews(const std::vector<int32_t> &) {}
+    // Before clips are replaced: seek timer off, a running seek aborted, effect previews reset.
+    virtual void BeforeFullRestore() {}
+    // Players, timeline cursor and position bar to TimeMs.
+    virtual void SeekPreview(int64_t, bool) {}
+    virtual void StopPlayers() {}
+    // The visible layers at the present position, from scratch.
+    virtual void RefreshVisibleLayers() {}
+    // Redraw of the current frame (one compositor tick).
+    virtual void RefreshPreviewFrame() {}
+    // The selected slide did not survive the restore: the main player context starts anew at 0.
+    virtual void SelectedSlideLost() {}
+    // An item the preview holds was restored: its effects reloaded, Commands (empty unless it is a
+    // video file) sent to its player when that is the FFmpeg one.
+    virtual void ItemRestoredInPreview(TVideoItem &, const std::vector<TVideoFilterCommand> &) {}
+    // The project's ratio was changed by a restore (ratio menus, layout, the current clip's player).
+    virtual void RatioRestored() {}
+    // The project's ratio is automatic or unset: take it from the clips.
+    virtual void SetAutoRatio() {}
+    // The video-layer player forgets its levels before the layer rows are replaced.
+    virtual void ResetVideoLayerLevels() {}
+    // The layer rows were replaced: load the parameters text into the layer view and refresh
+    // the rows' previews; Full also deselects the layers.
+    virtual void LayersRestored(const QString &, bool) {}
+    // The slide row changed its content: repaint and lay out the timeline.
+    virtual void TimelineRestored() {}
+    // Closing steps of every restore (player effects, envelopes, timeline layout, tool buttons).
+    virtual void AfterRestore(THistoryVERecordType) {}
+    // The layer view's parameters text, when the window has one.
+    virtual bool GetVYQParamsLayers(QString &) { return false; }
+    // A message box (flags as a message box takes them).
+    virtual void ShowMessage(const QString &, uint32_t) {}
+};
+
+// One snapshot with the view state around it.
+class THistoryVERecord
+{
+public:
+    THistoryVERecord();
+    ~THistoryVERecord();
+    THistoryVERecord(const THistoryVERecord &) = delete;
+    THistoryVERecord &operator=(const THistoryVERecord &) = delete;
+
+    // Writes the snapshot of RecordType's part and reads the view state. Nothing without both.
+    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form);
+
+    // The snapshot's bytes; null before the first capture.
+    TMemoryStream *XMLData() const;
+
+    THistoryVERecordType RecordType = thssrtStandard;
+    // The snapshot, kept in a project stream so that a restore reads it where it lies.
+    std::unique_ptr<TProjectStream> Snapshot;
+    TPoint PrjRatio{0, 0};
+    bool AutoRatioFlag = false;
+    bool EditorModified = false;
+    int32_t ActivePageIndex = 0;
+    bool MusicMute = false;
+    bool RecordsMute = false;
+    bool LayersOn = false;
+    bool VideoLayersOn = false;
+    bool LayersLink = false;
+    bool VideoLayersLink = false;
+    bool MusicTracksLink = false;
+    bool RecordTrackLink = false;
+    int32_t PresetEffectIndex = -1;
+    int32_t FrameIndex = 0;
+    int64_t TimePosition = 0; // ms
+    std::vector<bool> SelectSlides;
+    int32_t TrackSelIndex = -1;
+    int32_t RecordsSelIndex = -1;
+    int32_t LayerSelIndex = -1;
+    int32_t VideoLayerSelIndex = -1;
+    int32_t VyqLayerSelID = -1;
+    bool ContainerOptionsVisible = false;
+    int32_t TimeLineHScrollPos = 0;
+    int32_t TimeLineHScrollMax = 0;
+    int32_t TimeLineVScrollPos = 0;
+    int32_t TimeLineVScrollMax = 0;
+};
+
+class THistoryVEManager
+{
+public:
+    static constexpr int32_t MaxRecords = 75;
+
+    THistoryVEManager();
+    ~THistoryVEManager();
+    THistoryVEManager(const THistoryVEManager &) = delete;
+    THistoryVEManager &operator=(const THistoryVEManager &) = delete;
+
+    void Clear();
+    // Ignored while locked. Drops the redo tail, captures, keeps at most MaxRecords.
+    void AddRecord(THistoryVERecordType RecordType);
+    void DelLastRecord();
+    THistoryVERecord *GetItem(int32_t Index) const;
+    int32_t Count() const { return int32_t(List.size()); }
+    bool UndoActive() const;
+    bool RedoActive() const;
+    void Lock();
+    bool Locked() const { return LockCounter > 0; }
+    // May run on any thread; the hint is offered on the main thread.
+    void Unlock();
+    // False when the restore of the step failed (the project is then left as it was).
+    bool Undo();
+    bool Redo();
+
+    int32_t HistoryIndex() const { return FHistoryIndex; }
+    THistoryVERecordType LastRecordType = thssrtStandard;
+    TProjectVideoEditor *VEContainer() const { return FVEContainer; }
+    void SetVEContainer(TProjectVideoEditor *Value) { FVEContainer = Value; }
+    THistoryHost *OwnerForm() const { return FOwnerForm; }
+    void SetOwnerForm(THistoryHost *Value) { FOwnerForm = Value; }
+    int32_t ShowHintState() const { return FShowHintState; }
+    void SetShowHintState(int32_t Value) { FShowHintState = Value; }
+    // Raised after every record added.
+    std::function<void(THistoryVEManager *Sender)> OnAfterAddRecord;
+
+private:
+    bool Paste(THistoryVERecord *Record, bool ASeekFlag, bool ATracks);
+    void RestoreTracksFrom(THistoryVERecord *Record);
+    void RestoreLayersFrom(THistoryVERecord *Record);
+    void EndWalk();
+
+    std::vector<std::unique_ptr<THistoryVERecord>> List;
+    TProjectVideoEditor *FVEContainer = nullptr;
+    THistoryHost *FOwnerForm = nullptr;
+    int32_t LockCounter = 0;
+    int32_t FHistoryIndex = -1;
+    bool LastRedoFound = false;
+    int32_t FShowHintState = 0;
+};

@@ -1,0 +1,291 @@
+// Dropping files on the main window.
+#include "src/mainwindow/media/DropTarget.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/FileRoutines.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/media/AddAudioTracks.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/AddMediaHost.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+
+namespace
+{
+
+bool IsProjectName(const QString &Name)
+{
+    const QString Ext = ExtractFileExt(Name).toLower();
+    return Ext == QStringLiteral(".zuvor") || Ext == QStringLiteral(".zerazo");
+}
+
+bool IsVideoName(const QString &Name)
+{
+    return HasExtensionIn(Name, VideoFileExtensions);
+}
+
+bool IsMediaName(const QString &Name)
+{
+    return IsVideoName(Name) || IsImageFile(Name) || IsAudioFile(Name);
+}
+
+void LogSwallowed(const char *Routine)
+{
+    if (AppLog)
+        AppLog->LogE(QString::fromLatin1(Routine) + QStringLiteral(" exception"));
+}
+
+// Videos first, then pictures, from every subfolder.
+void AppendFolder(const QString &Folder, QStringList &List)
+{
+    TStringList Found;
+    FindFilesByExtensions(Folder, &Found, VideoFileExtensions, true);
+    FindFilesByExtensions(Folder, &Found, PictureFileExtensions, true);
+    List << Found.ToQStringList();
+}
+
+} // namespace
+
+QStringList GetDroppedFileNames(const QStringList &Names)
+{
+    QStringList Kept;
+    for (const QString &Name : Names)
+        if (DirectoryExists(Name) || IsProjectName(Name) || IsMediaName(Name))
+            Kept << Name;
+    return Kept;
+}
+
+TDroppedFiles SortDroppedFilesByKind(const QStringList &Names)
+{
+    TDroppedFiles Sorted;
+    for (const QString &Name : Names) {
+        if (DirectoryExists(Name))
+            Sorted.Folders << Name;
+        else if (IsProjectName(Name))
+            Sorted.Projects << Name;
+        else if (IsAudioFile(Name))
+            Sorted.Audio << Name;
+        else if (IsVideoName(Name) || IsImageFile(Name))
+            Sorted.Media << Name;
+    }
+    return Sorted;
+}
+
+QStringList ExpandDroppedNames(const QStringList &Names)
+{
+    QStringList List;
+    for (const QString &Name : Names) {
+        if (DirectoryExists(Name))
+            AppendFolder(Name, List);
+        else if (FileExists(Name) && IsMediaName(Name))
+            List << Name;
+    }
+    return List;
+}
+
+TMainDropTarget::TMainDropTarget(TAddFilesQueue &Queue, TDropHost &Host) : FQueue(Queue), FHost(Host) {}
+
+bool TMainDropTarget::Usable() const
+{
+    return FQueue.IsDragPhotosOrVideos || FQueue.IsDragOnlyAudio;
+}
+
+HRESULT TMainDropTarget::DragEnter(IDataObject *DataObj, uint32_t, TPoint, uint32_t &Effect)
+{
+    FQueue.IsDragPhotosOrVideos = false;
+    FQueue.IsDragOnlyAudio = false;
+    IsDragOnlyPhotos = false;
+    Effect = DROPEFFECT_COPY;
+    if (!FHost.WindowEnabled() || FHost.StartScreenUp())
+        return DRAGDROP_S_FALSE;
+    try {
+        const TDroppedFiles Sorted =
+            SortDroppedFilesByKind(GetDroppedFileNames(DataObj ? DataObj->Files() : QStringList()));
+        if (Sorted.Projects.isEmpty() && Sorted.Media.isEmpty() && Sorted.Audio.isEmpty() &&
+            Sorted.Folders.isEmpty())
+            return DRAGDROP_S_FALSE;
+        FQueue.IsDragPhotosOrVideos = !Sorted.Media.isEmpty() || !Sorted.Folders.isEmpty();
+        FQueue.IsDragOnlyAudio = !FQueue.IsDragPhotosOrVideos && !Sorted.Audio.isEmpty();
+        IsDragOnlyVideos = false;
+        IsDragOnlyPhotos = false;
+        if (Sorted.Projects.isEmpty() && Sorted.Audio.isEmpty() && Sorted.Folders.isEmpty()) {
+            IsDragOnlyVideos = true;
+            IsDragOnlyPhotos = true;
+            for (const QString &Name : Sorted.Media) {
+                if (!IsVideoName(Name))
+                    IsDragOnlyVideos = false;
+                if (!IsImageFile(Name))
+                    IsDragOnlyPhotos = false;
+                if (!IsDragOnlyVideos && !IsDragOnlyPhotos)
+                    break;
+            }
+        }
+    } catch (const std::exception &) {
+        LogSwallowed("DragEnter");
+    }
+    FHost.SelectDropRow(FQueue.IsDragOnlyAudio);
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TMainDropTarget::DragOver(uint32_t, TPoint Pt, uint32_t &Effect)
+{
+    Effect = DROPEFFECT_COPY;
+    if (!Usable() || FHost.StartScreenUp())
+        return DRAGDROP_S_OK;
+    const TDropHit Hit = FHost.HitTest(Pt);
+    if (!Hit.InTimeline) {
+        FHost.StopMoving();
+        FHost.ShowDropZones(Pt);
+        return DRAGDROP_S_OK;
+    }
+    const bool HasClips = FQueue.Editor().StoryBoard && FQueue.Editor().StoryBoard->FrameList()->Count() > 0;
+    if (FQueue.IsDragOnlyAudio)
+        FHost.StartMoving(mmTrack, Pt);
+    else if (IsDragOnlyVideos && HasClips && Hit.Row == TDropRow::VideoLayers)
+        FHost.StartMoving(mmFrameVideoLayer, Pt);
+    else if (IsDragOnlyPhotos && HasClips && Hit.Row == TDropRow::Layers)
+        FHost.StartMoving(mmNewLayer, Pt);
+    else
+        FHost.StartMoving(mmFrame, Pt);
+    FHost.ResetDropZones();
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TMainDropTarget::DragLeave()
+{
+    if (Usable() && !FHost.StartScreenUp())
+        FHost.StopMoving();
+    FQueue.IsDragPhotosOrVideos = false;
+    FQueue.IsDragOnlyAudio = false;
+    IsDragOnlyPhotos = false;
+    FHost.UnselectDropRows();
+    FHost.ResetDropZones();
+    return DRAGDROP_S_OK;
+}
+
+HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_t &Effect)
+{
+    FHost.UnselectDropRows();
+    FHost.ResetDropZones();
+    LastDropCursorPos = Pt;
+    Effect = DROPEFFECT_COPY;
+    if (!FHost.WindowEnabled())
+        return DRAGDROP_S_FALSE;
+
+    // Folders are taken in as their videos and pictures, as the dragging marked them usable.
+    const QStringList Names =
+        ExpandDroppedNames(GetDroppedFileNames(DataObj ? DataObj->Files() : QStringList()));
+    if (Names.isEmpty()) {
+        FHost.StopMoving();
+        return DRAGDROP_S_OK;
+    }
+    bool Busy = false;
+    bool Queued = false;
+    try {
+        FHost.StopPlaying();
+        if (FHost.StartScreenUp()) {
+            FHost.CloseStartScreen();
+            FHost.SetDropBusy(true);
+            Busy = true;
+        }
+        FQueue.DropTrackInfo = FHost.TrackInfoAtMovingPos();
+        const int32_t Under = FHost.StopMoving();
+        TProjectVideoEditor &Editor = FQueue.Editor();
+        TTimeLineModel *TimeLine = Editor.StoryBoard;
+        const int32_t Clips = TimeLine ? TimeLine->FrameList()->Count() : 0;
+        FQueue.DropFrameIndex = Under < 0 ? Clips : Under;
+
+        TAddMediaHost &Add = FQueue.Host();
+        const TDropHit Hit = FHost.HitTest(Pt);
+        if (Hit.OverMediaBin) {
+            Add.FilesPanelAddFiles(Names, true);
+        } else if (IsDragOnlyVideos && Clips > 0 && Hit.InTimeline && Hit.Row == TDropRow::VideoLayers) {
+            Add.SendEvent(QStringLiteral("AddVideoInVideo"), {QStringLiteral("Timeline")});
+            FHost.AddFilesToVideoLayers(Names, Hit.Time);
+        } else if (IsDragOnlyPhotos && Clips > 0 && Hit.InTimeline && Hit.Row == TDropRow::Layers) {
+            FHost.AddFilesToLayers(Names, Hit.Time);
+            Editor.FModified = true;
+            Add.SetPlayerPosition(Hit.Time);
+        } else if (FQueue.IsDragOnlyAudio && Hit.InTimeline &&
+                   (Hit.Row == TDropRow::Music || Hit.Row == TDropRow::Voice) && TimeLine) {
+            const bool IsMusic = Hit.Row == TDropRow::Music;
+            FQueue.DropTrackInfo = FHost.TrackInfoAt(Hit.Row, Pt);
+            const int32_t OldMusic = TimeLine->TrackList()->Count();
+            const int32_t OldRecords = TimeLine->RecordsTrackList()->Count();
+            Add.HistoryAddRecord(TAddRecordKind::OnlyTracks);
+            Add.HistoryLock();
+            Add.HistoryHideHint();
+            Add.FilesPanelAddFiles(Names, false);
+            try {
+                AddMusic(FQueue, Names, nullptr, IsMusic, Hit.Time);
+            } catch (const std::exception &) {
+                LogSwallowed("Drop AddMusic");
+            }
+            // A drop that added nothing leaves no undo record.
+            if (TimeLine->TrackList()->Count() == OldMusic &&
+                TimeLine->RecordsTrackList()->Count() == OldRecords)
+                Add.HistoryDelLastRecord();
+            else
+                Editor.FModified = true;
+            Add.SetPlayerPosition(Hit.Time);
+            Add.HistoryUnlock();
+            Add.UndoRedoTestEnable();
+        } else {
+            FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
+            FQueue.AddFiles(Names, false);
+            Queued = true;
+        }
+    } catch (const std::exception &) {
+        LogSwallowed("Drop");
+    }
+    // Only the queue reads the drop flags; a drop it does not take is over here.
+    if (!Queued) {
+        FQueue.IsDragPhotosOrVideos = false;
+        FQueue.IsDragOnlyAudio = false;
+    }
+    if (Busy)
+        FHost.SetDropBusy(false);
+    return DRAGDROP_S_OK;
+}
+
+void TMainDropTarget::WMDropFiles(HDROP Drop)
+{
+    try {
+        QStringList List;
+        const uint32_t Count = DragQueryFile(Drop, 0xFFFFFFFF, nullptr);
+        for (uint32_t I = 0; I < Count; ++I) {
+            QString Name;
+            DragQueryFile(Drop, I, &Name);
+            if (FileExists(Name) && IsProjectName(Name)) {
+                List.clear();
+                FHost.OpenProjectWithSavePrompt(Name);
+                break;
+            }
+            List << ExpandDroppedNames({Name});
+        }
+        if (!List.isEmpty()) {
+            const bool Busy = FHost.StartScreenUp();
+            if (Busy) {
+                FHost.CloseStartScreen();
+                FHost.SetDropBusy(true);
+            }
+            FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
+            try {
+                FQueue.AddFiles(List, false);
+            } catch (const std::exception &) {
+                LogSwallowed("WMDropFiles AddFiles");
+            }
+            if (Busy)
+                FHost.SetDropBusy(false);
+        }
+    } catch (const std::exception &) {
+        LogSwallowed("WMDropFiles");
+    }
+    DragFinish(Drop);
+}

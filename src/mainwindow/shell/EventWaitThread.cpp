@@ -1,0 +1,30 @@
+#include "src/mainwindow/shell/EventWaitThread.h"
+
+#include "platform/win/Mailslot.h"
+#include "platform/win/Messages.h"
+#include "src/mainwindow/MainForm.h"
+
+TEventWaitThread::TEventWaitThread(TInstanceEvent &Event, TWinControl *Window) : FEvent(Event), FWindow(Window)
+{
+    FThread = std::thread([this] { Execute(); });
+}
+
+TEventWaitThread::~TEventWaitThread()
+{
+    Stop();
+}
+
+void TEventWaitThread::Stop()
+{
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TEventWaitThread::Execute()
+{
+    while (!FStop) {
+        if (FEvent.WaitFor(100) && !FStop)
+            PostMessage(FWindow, WM_INSTANCE_PARAMS, 0, 0);
+    }
+}

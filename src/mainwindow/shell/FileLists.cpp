@@ -1,0 +1,349 @@
+#include "src/mainwindow/shell/FileLists.h"
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/FileRoutines.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSet>
+#include <QStyle>
+#include <QUrl>
+#include <QWidget>
+
+namespace
+{
+
+QStringList KindExtensions(int32_t Kind)
+{
+    switch (Kind) {
+    case 0:
+        return VideoFileExtensions;
+    case 1:
+        return PictureFileExtensions;
+    case 3:
+        return {QStringLiteral(".png")};
+    case 4:
+        return {QStringLiteral(".jpg")};
+    case 5:
+        return {QStringLiteral(".png"), QStringLiteral(".gif")};
+    case 6:
+        return {QStringLiteral(".mp3")};
+    case 7:
+        return {QStringLiteral(".vpt")};
+    default:
+        return {};
+    }
+}
+
+bool IsProjectFile(const QString &Path)
+{
+    const QString upper = Path.toUpper();
+    return upper.endsWith(QStringLiteral(".ZUVOR")) || upper.endsWith(QStringLiteral(".ZERAZO"));
+}
+
+bool IsMediaFile(const QString &Path)
+{
+    return HasExtensionIn(Path, VideoFileExtensions) || HasExtensionIn(Path, PictureFileExtensions);
+}
+
+bool IsSoundFile(const QString &Path)
+{
+    return HasExtensionIn(Path, AudioFileExtensions);
+}
+
+// Adds Path with Tag unless List holds it already, compared without regard to case.
+void AddOnce(TTaggedFiles &List, const QString &Path, int32_t Tag)
+{
+    if (Path.isEmpty())
+        return;
+    for (const TTaggedFile &f : List)
+        if (f.FileName.compare(Path, Qt::CaseInsensitive) == 0)
+            return;
+    List.push_back({Path, Tag});
+}
+
+void WalkFolder(const QString &Folder, QStringList &MediaFiles, QStringList &AudioFiles,
+                QSet<QString> &Visited)
+{
+    const QString canonical = QFileInfo(Folder).canonicalFilePath();
+    if (canonical.isEmpty() || Visited.contains(canonical))
+        return;
+    Visited.insert(canonical);
+    const QDir dir(Folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                          QDir::Name | QDir::IgnoreCase | QDir::DirsLast);
+    for (const QFileInfo &e : entries) {
+        if (e.isDir()) {
+            WalkFolder(e.filePath(), MediaFiles, AudioFiles, Visited);
+            continue;
+        }
+        if (IsMediaFile(e.fileName()))
+            MediaFiles << e.filePath();
+        else if (IsSoundFile(e.fileName()))
+            AudioFiles << e.filePath();
+    }
+}
+
+} // namespace
+
+int32_t GetFolderFilesByKind(const QString &Folder, QStringList &List, int32_t Kind,
+                             TFilesProperty &Properties)
+{
+    const QStringList exts = KindExtensions(Kind);
+    const QDir dir(Folder);
+    if (Folder.isEmpty() || !dir.exists())
+        return 0;
+    int32_t count = 0;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &e : entries) {
+        ++count;
+        if (exts.isEmpty() || !HasExtensionIn(e.fileName(), exts))
+            continue;
+        List << e.fileName();
+        TFileProperty p;
+        p.Size = e.size();
+        const QDateTime t = e.lastModified();
+        p.LastWriteDate =
+            double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+        p.IsVideoFile = IsNotImageFile(e.fileName());
+        Properties.push_back(p);
+    }
+    return count;
+}
+
+void FilterDroppedPaths(const QStringList &Paths, QStringList &List)
+{
+    for (const QString &path : Paths) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        if (info.isDir() || IsProjectFile(path) || IsMediaFile(path) || IsSoundFile(path))
+            List << info.absoluteFilePath();
+    }
+}
+
+void GetDroppedFileNames(const QMimeData *Data, QStringList &List)
+{
+    try {
+        if (!Data || !Data->hasUrls())
+            return;
+        QStringList paths;
+        for (const QUrl &url : Data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+        FilterDroppedPaths(paths, List);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("GetDroppedFileNames: ") + QString::fromLocal8Bit(E.what()));
+    }
+}
+
+void SortDroppedFilesByKind(const QStringList &Paths, QStringList &Projects, QStringList &MediaFiles,
+                            QStringList &AudioFiles, QStringList &Folders)
+{
+    Projects.clear();
+    MediaFiles.clear();
+    AudioFiles.clear();
+    Folders.clear();
+    for (const QString &path : Paths) {
+        if (IsMediaFile(path))
+            MediaFiles << path;
+        else if (IsProjectFile(path))
+            Projects << path;
+        else if (IsSoundFile(path))
+            AudioFiles << path;
+        else if (QFileInfo(path).isDir())
+            Folders << path;
+    }
+}
+
+void CollectDroppedFolderMedia(const QString &Folder, QStringList &MediaFiles, QStringList &AudioFiles)
+{
+    QSet<QString> visited;
+    WalkFolder(Folder, MediaFiles, AudioFiles, visited);
+}
+
+void CollectProjectMediaFiles(const TProjectVideoEditor &Editor, const TTimeLineModel &TimeLine,
+                              TTaggedFiles &List)
+{
+    List.clear();
+    const TFrameList *frames = TimeLine.FrameList();
+    const auto videoFileOfItemID = [frames](int32_t ID) -> QString {
+        for (int32_t i = 0; frames && i < frames->Count(); ++i) {
+            const TVideoItem *item = frames->GetFrame(i)->DataPointer();
+            if (item && item->ID() == ID && item->TypeItem == 1)
+                return static_cast<const TVideoItemFile *>(item)->VideoFile;
+        }
+        return QString();
+    };
+    for (int32_t i = 0; frames && i < frames->Count(); ++i) {
+        const TVideoItem *item = frames->GetFrame(i)->DataPointer();
+        if (!item)
+            continue;
+        if (item->TypeItem == 1)
+            AddOnce(List, static_cast<const TVideoItemFile *>(item)->VideoFile, MediaTagVideo);
+        else if (item->TypeItem == 2)
+            AddOnce(List, static_cast<const TVideoItemPhoto *>(item)->PhotoFile, MediaTagPhoto);
+        if (item->AudioList)
+            for (const TAudioFile &a : item->AudioList->AudioFiles)
+                AddOnce(List, a.FileName, MediaTagSound);
+    }
+    if (Editor.AudioList)
+        for (const TAudioFile &a : Editor.AudioList->AudioFiles)
+            AddOnce(List, a.FileName, MediaTagSound);
+
+    const TlayersList *videoLayers = TimeLine.VideoLayersList();
+    const auto videoFileOfLayerID = [videoLayers](int64_t ID) -> QString {
+        for (int32_t i = 0; videoLayers && i < videoLayers->Count(); ++i)
+            if (const TVideoLayerTrack *t = videoLayers->GetVideoLayer(i); t && t->ID() == ID)
+                return t->VideoFileName;
+        return QString();
+    };
+    for (const TTrackList *tracks : {TimeLine.TrackList(), TimeLine.RecordsTrackList()}) {
+        for (int32_t i = 0; tracks && i < tracks->Count(); ++i) {
+            const TMusicTrack *track = tracks->GetTrack(i);
+            if (!track)
+                continue;
+            if (track->IsUnplugged) {
+                // A sound taken off a clip or a video layer: that file is listed anyway.
+                QString source;
+                if (track->FrameID >= 0)
+                    source = videoFileOfItemID(track->FrameID);
+                else if (track->LayerID >= 0)
+                    source = videoFileOfLayerID(track->LayerID);
+                if (!source.isEmpty() && track->FileName == source)
+                    continue;
+            }
+            AddOnce(List, track->FileName, MediaTagSound);
+        }
+    }
+}
+
+void CollectPictureLayerFiles(const TVyqProjectView *View, TTaggedFiles &List)
+{
+    List.clear();
+    if (!View || !View->View() || !View->View()->Pages())
+        return;
+    TVyqPageCollection *pages = View->View()->Pages();
+    for (int32_t p = 0; p < pages->Count(); ++p) {
+        auto *page = dynamic_cast<TVyqPage *>(pages->Items(p));
+        if (!page || !page->Layers())
+            continue;
+        for (int32_t l = 0; l < page->Layers()->Count(); ++l) {
+            auto *picture = dynamic_cast<TVyqLayerPicture *>(page->Layers()->Items(l));
+            if (picture && !picture->Sticker() && picture->Image())
+                AddOnce(List, picture->Image()->FileName(), MediaTagLayerPicture);
+        }
+    }
+}
+
+TThumbnailGrid ThumbnailGridWithBorder(const TThumbnailViewMetrics &M)
+{
+    TThumbnailGrid grid;
+    const int32_t shadow = M.SoftShadow ? 4 : 0;
+    const int32_t thumb = std::max(1, M.ThumbWidth);
+    const int32_t withBar = M.ViewWidth - M.ScrollBarWidth - shadow;
+    int32_t columns = 0;
+    int32_t spare = 0;
+    const auto measure = [&](int32_t Width) {
+        columns = Width / thumb;
+        spare = Width % thumb;
+    };
+    if (M.HasVertScrollBar) {
+        measure(withBar);
+    } else {
+        measure(M.ClientWidth - shadow);
+        // One column or none, and the thumbnails do not all show: a scroll bar will come.
+        if (columns <= 1 && int64_t(M.ImageCount) * (M.ThumbHeight + M.VertBorder) > M.ClientHeight)
+            measure(withBar);
+    }
+    if (columns <= 0) {
+        grid.GridWidth = 1;
+        return grid;
+    }
+    grid.HorizBorder = spare / (columns + 1);
+    if (grid.HorizBorder <= std::max(M.SelectionWidth - 1, 0) * 2 + 4) {
+        columns = std::max(columns - 1, 1);
+        grid.HorizBorder = (withBar - columns * thumb) / (columns + 1);
+    }
+    return grid;
+}
+
+void AlignImageEnThumbnailsWithBorder(TImageEnMView *View)
+{
+    if (!View)
+        return;
+    TThumbnailViewMetrics m;
+    m.ViewWidth = View->Width();
+    m.ClientWidth = View->ClientWidth();
+    m.ClientHeight = View->ClientHeight();
+    // The browser scrolls without a bar of its own; the width a bar would take still counts.
+    m.HasVertScrollBar = false;
+    m.ScrollBarWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.SoftShadow = View->SoftShadow.Enabled;
+    m.ThumbWidth = View->ThumbWidth();
+    m.ThumbHeight = View->ThumbHeight();
+    m.VertBorder = View->VertBorder();
+    m.SelectionWidth = View->SelectionWidth();
+    m.ImageCount = View->ImageCount();
+    const TThumbnailGrid grid = ThumbnailGridWithBorder(m);
+    View->SetHorizBorder(grid.HorizBorder);
+    // The browser's own "as many as fit" is 0.
+    View->SetGridWidth(grid.GridWidth < 0 ? 0 : grid.GridWidth);
+    View->Invalidate();
+}
+
+TPanel *FindClickablePanel(const TControl *Control)
+{
+    for (TWinControl *p = Control ? Control->Parent() : nullptr; p; p = p->Parent())
+        if (auto *panel = dynamic_cast<TPanel *>(p); panel && panel->OnClick)
+            return panel;
+    return nullptr;
+}
+
+void ShareParentPanelClicks(TWinControl *Container)
+{
+    if (!Container)
+        return;
+    for (int32_t i = 0; i < Container->ControlCount(); ++i) {
+        TControl *c = Container->Controls(i);
+        if (dynamic_cast<TsLabel *>(c) || dynamic_cast<TsPanel *>(c)) {
+            if (TPanel *panel = FindClickablePanel(c))
+                c->OnClick = panel->OnClick;
+        }
+        if (dynamic_cast<TsLabel *>(c))
+            continue;
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            ShareParentPanelClicks(w);
+    }
+}
+
+TPoint ClientToWindowOffset(const TWinControl *Window, TPoint Point)
+{
+    if (!Window || !Window->Widget() || !Window->Widget()->isWindow())
+        return Point;
+    const QWidget *w = Window->Widget();
+    const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    return {Point.X + frame.x(), Point.Y + frame.y()};
+}

@@ -1,0 +1,180 @@
+#include "src/mainwindow/editing/DeleteMove.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "tests/src/mainwindow/editing/EditingFixture.h"
+
+using editingtest::TProject;
+
+namespace
+{
+
+class TDeleteHost : public editingtest::TRecordingHost
+{
+public:
+    void ProjectEmptied() override { ++Emptied; }
+    int32_t Emptied = 0;
+};
+
+struct TDeleteProject : TProject {
+    TDeleteProject() { History.SetOwnerForm(&Deleting); }
+    TDeleteHost Deleting;
+};
+
+std::vector<int32_t> IDs(const TProject &P)
+{
+    std::vector<int32_t> R;
+    for (TVideoItem *Item : P.Items())
+        R.push_back(Item->ID());
+    return R;
+}
+
+TLayerTrack *AddLayer(TlayersList *Row, int64_t Begin)
+{
+    auto *Layer = new TLayerTrack(Row);
+    Layer->CutBegin = Begin;
+    Layer->CutEnd = Begin + 500;
+    Row->AddLayer(Layer, true);
+    return Layer;
+}
+
+} // namespace
+
+TEST(DeleteMoveTest, DeletingTheOnlyClipEmptiesTheLayerRowsButKeepsUnlinkedMusic)
+{
+    TDeleteProject P;
+    P.AddPhoto(3000);
+    P.Doc.Links.Layers = false;
+    P.Doc.Links.VideoLayers = false;
+    AddLayer(P.TimeLine.LayersList(), 500);
+    auto *Music = new TMusicTrack(P.TimeLine.TrackList());
+    Music->Duration = Music->CutEnd = 2000;
+    P.TimeLine.TrackList()->AddTrack(Music, true);
+    P.TimeLine.SelectFrame(0, false, false);
+
+    EXPECT_TRUE(TimeLineDeleteSelectedFrames(P.Doc, P.History, P.Deleting));
+    EXPECT_EQ(P.TimeLine.FrameList()->Count(), 0);
+    EXPECT_EQ(P.TimeLine.LayersList()->Count(), 0);
+    EXPECT_EQ(P.TimeLine.TrackList()->Count(), 1);
+    EXPECT_EQ(P.Deleting.Emptied, 1);
+    EXPECT_TRUE(P.Doc.Modified());
+    EXPECT_EQ(P.History.Count(), 1);
+    EXPECT_FALSE(P.History.Locked());
+
+    // Nothing selected: nothing to do, no record.
+    EXPECT_FALSE(TimeLineDeleteSelectedFrames(P.Doc, P.History, P.Deleting));
+    EXPECT_EQ(P.History.Count(), 1);
+}
+
+TEST(DeleteMoveTest, DeletingSeveralClipsClosesUpTheLinkedRowsFromTheLastOneDown)
+{
+    TDeleteProject P;
+    for (int i = 0; i < 4; ++i)
+        P.AddPhoto(1000);
+    InitTimesOffset(P.Doc);
+    TlayersList *Row = P.TimeLine.LayersList();
+    // One layer inside clip 1, one inside clip 3, one on clip 2.
+    for (const int64_t Begin : {1200, 3200, 2200})
+        AddLayer(Row, Begin);
+    P.TimeLine.FrameList()->GetFrame(1)->SetSelect(true);
+    P.TimeLine.FrameList()->GetFrame(3)->SetSelect(true);
+    const std::vector<int32_t> Before = IDs(P);
+
+    ASSERT_TRUE(TimeLineDeleteSelectedFrames(P.Doc, P.History, P.Deleting));
+    EXPECT_EQ(IDs(P), (std::vector<int32_t>{Before[0], Before[2]}));
+    // The layer on clip 2 stays with it, now at 1000 ms.
+    ASSERT_EQ(Row->Count(), 1);
+    EXPECT_EQ(Row->GetLayer(0)->CutBegin, 1200);
+
+    ASSERT_TRUE(P.History.Undo());
+    EXPECT_EQ(IDs(P), Before);
+}
+
+TEST(DeleteMoveTest, MovingClipsOneAndThreeOfFiveToTheEnd)
+{
+    struct Case {
+        bool ToEnd;
+        std::vector<int32_t> Order;
+    };
+    for (const Case &C : {Case{true, {0, 2, 4, 1, 3}}, Case{false, {1, 3, 0, 2, 4}}}) {
+        SCOPED_TRACE(C.ToEnd);
+        TDeleteProject P;
+        for (int i = 0; i < 5; ++i)
+            P.AddPhoto(1000 + i);
+        const std::vector<int32_t> Before = IDs(P);
+        P.TimeLine.SelectFrame(1, false, false);
+        P.TimeLine.FrameList()->GetFrame(3)->SetSelect(true);
+
+        MoveSelectedFrames(P.Doc, P.History, P.Deleting, C.ToEnd);
+        std::vector<int32_t> Expected;
+        for (int32_t i : C.Order)
+            Expected.push_back(Before[size_t(i)]);
+        EXPECT_EQ(IDs(P), Expected);
+        // The document's own list follows the slides.
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(P.Doc.Item(i)->ID(), Expected[size_t(i)]);
+        EXPECT_EQ(P.History.Count(), 1);
+        ASSERT_TRUE(P.History.Undo());
+        EXPECT_EQ(IDs(P), Before);
+    }
+}
+
+TEST(DeleteMoveTest, ClipDragKeepsItsRecordOnlyWhenSomethingChanged)
+{
+    struct Case {
+        const char *Name;
+        int32_t CutRight;
+        int32_t EffectIndex;
+        int32_t Records;
+        int64_t Duration;
+        int64_t LayerBegin; // a linked layer on the next clip
+    };
+    const std::vector<Case> Cases = {
+        {"ends where it began", 2000, 0, 0, 2000, 2500},
+        {"only the transition number", 2000, 7, 1, 2000, 2500},
+        {"trimmed", 1500, 0, 1, 1500, 2000},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDeleteProject P;
+        P.AddPhoto(2000);
+        P.AddPhoto(2000);
+        P.TimeLine.SetMode(tlmTimeLine);
+        InitTimesOffset(P.Doc);
+        AddLayer(P.TimeLine.LayersList(), 2500);
+        TFrame *Slide = P.TimeLine.FrameList()->GetFrame(0);
+        Slide->SetEffectIndex(P.Items()[0]->Transition.Index);
+        Slide->SetEffectDuration(P.Items()[0]->Transition.Duration);
+        TTimelineBrackets Brackets(P.History, P.Doc, P.Deleting);
+        Brackets.TimeLineBeginChangeFrame(0);
+        Slide->FOldCutLeft = Slide->CutLeft();
+        Slide->FOldCutRight = Slide->CutRight();
+        Slide->SetCutRight(C.CutRight);
+        if (C.EffectIndex)
+            Slide->SetEffectIndex(C.EffectIndex);
+        Brackets.TimeLineEndChangeFrame(0);
+        EXPECT_FALSE(P.History.Locked());
+        EXPECT_EQ(P.History.Count(), C.Records);
+        EXPECT_EQ(P.Items()[0]->Duration, C.Duration);
+        EXPECT_EQ(P.Items()[1]->time_offset_us, C.Duration * 1000);
+        EXPECT_EQ(P.TimeLine.LayersList()->GetLayer(0)->CutBegin, C.LayerBegin);
+    }
+}
+
+TEST(DeleteMoveTest, DeletingSelectedLayersClosesTheirLevels)
+{
+    TDeleteProject P;
+    P.AddPhoto(3000);
+    TlayersList *Row = P.TimeLine.LayersList();
+    // Two overlapping layers on levels 0 and 1, a third on level 1 later on.
+    TLayerTrack *Low = AddLayer(Row, 0);
+    TLayerTrack *High = AddLayer(Row, 100);
+    TLayerTrack *Late = AddLayer(Row, 2000);
+    High->SetLevel(1);
+    Late->SetLevel(1);
+    Low->SetSelect(true);
+    EXPECT_TRUE(TimeLineDeleteSelectedLayers(P.Doc, P.Deleting));
+    ASSERT_EQ(Row->Count(), 2);
+    EXPECT_EQ(High->Level(), 0);
+    EXPECT_EQ(Late->Level(), 0);
+    EXPECT_FALSE(TimeLineDeleteSelectedLayers(P.Doc, P.Deleting));
+}

@@ -1,0 +1,297 @@
+// The project's life in the real window: new, open, save, save as, the questions before a project
+// is replaced or the window closes, the command line, the backup offer and the hand-over.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Mailslot.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+
+using testsupport::MainWindowTest;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+class ProjectLifecycle : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        QImage img(64, 36, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        PhotoFile = Dir.file(QStringLiteral("photo.png"));
+        ASSERT_TRUE(img.save(PhotoFile));
+        ClipFile = Dir.file(QStringLiteral("clip.mp4"));
+        ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=s=64x36:r=10:d=2"), QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("yuv420p")},
+                                           ClipFile));
+    }
+
+    // A clip and a photo, put in through the document.
+    void Fill(TMainForm &F)
+    {
+        auto *clip = new TVideoItemFile;
+        ASSERT_TRUE(clip->LoadFromFileVideo(ClipFile));
+        F.Editor->AddItem(clip, true);
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = PhotoFile;
+        photo->Duration = 3000;
+        F.Editor->AddItem(photo, true);
+        F.Editor->SetRatio(16, 9);
+        F.Editor->SetAutoRatio(false);
+        F.Editor->SetModified(true);
+        ASSERT_EQ(F.TimeLine->Model()->FrameList()->Count(), 2);
+    }
+
+    static QByteArray Stream(TMainForm &F)
+    {
+        TMemoryStream ms;
+        F.Editor->SaveProjectToStream(&ms);
+        return QByteArray(static_cast<const char *>(ms.Memory()), int(ms.Size()));
+    }
+
+    static int32_t Slides(TMainForm &F) { return F.TimeLine->Model()->FrameList()->Count(); }
+
+    testsupport::TempDir Dir;
+    QString PhotoFile;
+    QString ClipFile;
+};
+
+} // namespace
+
+TEST_F(ProjectLifecycle, SaveAsNewAndReopenGiveTheSameProject)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    const QString path = Dir.file(QStringLiteral("film.zerazo"));
+    TModalAnswers answers;
+    answers.File(path);
+    f.MenuItemFileSaveProjectAsClick(nullptr);
+    ASSERT_TRUE(FileExists(path));
+    EXPECT_EQ(f.Editor->PrjFileName(), path);
+    EXPECT_FALSE(f.Editor->Modified());
+    const QByteArray saved = Stream(f);
+
+    f.MI_NewProjectClick(nullptr);
+    EXPECT_EQ(Slides(f), 0);
+    EXPECT_TRUE(f.Editor->PrjFileName().isEmpty());
+    EXPECT_EQ(f.Editor->Ratio().X, 16);
+    EXPECT_EQ(f.Editor->Ratio().Y, 9);
+
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(path));
+    EXPECT_EQ(Slides(f), 2);
+    const QByteArray again = Stream(f);
+    qsizetype at = 0;
+    while (at < std::min(again.size(), saved.size()) && again[at] == saved[at])
+        ++at;
+    EXPECT_EQ(again.size(), saved.size());
+    EXPECT_EQ(QString::fromLatin1(again.mid(at - 40, 300)), QString::fromLatin1(saved.mid(at - 40, 300))) << at;
+    EXPECT_TRUE(answers.BoxTexts.isEmpty());
+}
+
+TEST_F(ProjectLifecycle, CancelInTheNewProjectQuestionKeepsTheModifiedProject)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    ASSERT_TRUE(f.Editor->Modified());
+    TModalAnswers answers;
+    answers.Box(IDCANCEL);
+    f.MI_NewProjectClick(nullptr);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_PROJECT_NEW});
+    EXPECT_EQ(Slides(f), 2);
+    EXPECT_TRUE(f.Editor->Modified());
+}
+
+TEST_F(ProjectLifecycle, YesThenACancelledSaveAsDoesNotOpenAnotherProject)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    const QString other = Dir.file(QStringLiteral("other.zerazo"));
+    // A saved project to open, written by a second document.
+    f.Editor->SaveProject(other, false, false);
+    f.Editor->AddItem(new TVideoItemPhoto, true);
+    f.Editor->SetModified(true);
+    f.Editor->SetPrjFileName(QString());
+
+    TModalAnswers answers;
+    answers.Box(IDYES);
+    answers.File(QString());
+    EXPECT_FALSE(f.OpenProjectWithSavePrompt(other));
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_EQ(Slides(f), 3);
+}
+
+TEST_F(ProjectLifecycle, SaveOfAnOlderProjectWritesTheCurrentExtensionBesideIt)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    const QString older = Dir.file(QStringLiteral("old.zuvor"));
+    f.Editor->SaveProject(older, false, false);
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(older));
+    f.MenuItemFileSaveProject->SetEnabled(true);
+    f.MenuItemFileSaveProjectClick(f.MenuItemFileSaveProject);
+    const QString current = Dir.file(QStringLiteral("old.zerazo"));
+    EXPECT_TRUE(FileExists(current));
+    EXPECT_TRUE(FileExists(older));
+    EXPECT_EQ(f.Editor->PrjFileName(), current);
+}
+
+TEST_F(ProjectLifecycle, ClosingAsksAboutAChangedProjectAndCancelKeepsTheWindow)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    TModalAnswers answers;
+    answers.Box(IDCANCEL);
+    answers.Box(IDNO);
+    bool canClose = true;
+    f.FormCloseQuery(nullptr, canClose);
+    EXPECT_FALSE(canClose);
+    f.FormCloseQuery(nullptr, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(answers.BoxTexts, (QStringList{MSG_QUERY_SAVE_PROJECT, MSG_QUERY_SAVE_PROJECT}));
+}
+
+TEST_F(ProjectLifecycle, AFailedSaveAtClosingKeepsTheWindow)
+{
+    TMainForm &f = Make();
+    Fill(f);
+    // The project's file lies in a folder that is gone: the write fails.
+    const QString gone = Dir.file(QStringLiteral("gone/film.zerazo"));
+    f.Editor->SetPrjFileName(gone);
+    TModalAnswers answers;
+    answers.Box(IDYES);
+    answers.Box(IDOK);
+    bool canClose = true;
+    f.FormCloseQuery(nullptr, canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_EQ(answers.BoxTexts.size(), 2);
+    EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+}
+
+struct TCommandLineCase {
+    const char *Name;
+    QStringList Params; // "%p" stands for the project file
+    bool Opens;
+};
+
+class CommandLine : public ProjectLifecycle, public ::testing::WithParamInterface<TCommandLineCase>
+{
+};
+
+TEST_P(CommandLine, OpensTheFirstProjectAmongTheParameters)
+{
+    QString project;
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        const QString name = GetParam().Name;
+        project = Dir.file(QStringLiteral("film.") + name);
+        writer.Editor->SaveProject(project, false, false);
+        Form.reset();
+    }
+    const QString text = Dir.file(QStringLiteral("notes.txt"));
+    testsupport::WriteFileBytes(text, "notes");
+    QStringList params;
+    for (const QString &p : GetParam().Params)
+        params << (p == QLatin1String("%p") ? project : p == QLatin1String("%t") ? text : p);
+    TMainForm &f = Make(params);
+    f.FormShow(nullptr);
+    EXPECT_TRUE(f.TimerStart->Enabled());
+    EXPECT_EQ(f.TimerStart->Interval(), 100u);
+    f.TimerStartTimer(nullptr);
+    EXPECT_FALSE(f.TimerStart->Enabled());
+    EXPECT_EQ(Slides(f), GetParam().Opens ? 2 : 0);
+    EXPECT_TRUE(f.PanelMain->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Params, CommandLine,
+                         ::testing::Values(TCommandLineCase{"ZeRaZo", {QStringLiteral("%p")}, true},
+                                           TCommandLineCase{"zuvor", {QStringLiteral("%t"), QStringLiteral("%p")}, true},
+                                           TCommandLineCase{"zerazo", {QStringLiteral("%t")}, false}),
+                         [](const auto &Info) { return std::string(Info.param.Name) + (Info.param.Opens ? "Opens" : "Not"); });
+
+TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDeletesIt)
+{
+    QString backup;
+    {
+        TMainForm &f = Make();
+        Fill(f);
+        f.TimerPrjBakupTimer(nullptr);
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        backup = reg.ReadString(QStringLiteral("LastBackupFile"));
+        ASSERT_FALSE(backup.isEmpty());
+        EXPECT_TRUE(FileExists(backup));
+        // The window goes without its closing steps, as after a crash.
+        Form.reset();
+    }
+    ASSERT_TRUE(FileExists(backup));
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    EXPECT_TRUE(f.TimerLoadBkp->Enabled());
+    TModalAnswers answers;
+    answers.Box(IDNO);
+    f.TimerLoadBkpTimer(nullptr);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
+    EXPECT_FALSE(FileExists(backup));
+    EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+}
+
+TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSkipped)
+{
+    QString project = Dir.file(QStringLiteral("handed.zerazo"));
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        writer.Editor->SaveProject(project, false, false);
+        Form.reset();
+    }
+    TMainForm &f = Make();
+    const QString name = Dir.file(QStringLiteral("slot"));
+    f.Mailslot = std::make_unique<TInstanceMailslot>(name);
+    ASSERT_TRUE(f.Mailslot->IsOpen());
+    ASSERT_TRUE(SendToRunningCopy(Dir.file(QStringLiteral("missing.zerazo")), name));
+    ASSERT_TRUE(SendToRunningCopy(project, name));
+    QElapsedTimer t;
+    t.start();
+    while (!f.Mailslot->Event().WaitFor(10) && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    f.InstanceParams();
+    EXPECT_EQ(Slides(f), 2);
+    EXPECT_EQ(f.Editor->PrjFileName(), project);
+}
+
+TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
+{
+    TMainForm &f = Make();
+    f.UpdateStatusBar();
+    EXPECT_EQ(f.LabelPrjDuration->Caption(), CAPTION_COUNT0_CLIP);
+    EXPECT_FALSE(f.LabelPrjClipCount->Visible());
+    Fill(f);
+    f.UpdateStatusBar();
+    EXPECT_EQ(f.LabelPrjClipCount->Caption(), CAPTION_NUMBER_CLIP + QStringLiteral(": 2"));
+    EXPECT_TRUE(f.LabelPrjDuration->Caption().startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
+    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("16:9"));
+}
