@@ -15,6 +15,9 @@
 
 class TActionsMusic;
 class TBevel;
+class TApplicationEvents;
+class Exception;
+struct TMsg;
 class TPopupMenu;
 class TsLabel;
 class QObject;
@@ -375,9 +378,8 @@ public:
     void TimerReleaseMenuHooksTimer(TObject *Sender);
     // The paste command's state for the clipboard and the focus.
     void UpdatePasteCommand();
-    // Gives a key with its shift state to the bar's menus, in the bar's order; true when an item ran.
-    bool FormShortCut(uint16_t Key, TShiftState Shift);
-    bool IsShortCut(uint16_t Key, TShiftState Shift) override;
+    // Gives a key with its shift state to the bar's menus, in the bar's order; Handled when an item ran.
+    void FormShortCut(TWMKey &Msg, bool &Handled);
 
     void MenuItemFileExitClick(TObject *Sender);
     void ButtonCloseClick(TObject *Sender);
@@ -403,6 +405,18 @@ public:
     TPoint FLeftTopOld;
     int32_t FOldFormWidth = 0;
     int32_t FOldFormHeight = 0;
+
+    // Input of every window before any control sees it, and the application's events
+    // (shell/AppMessages.cpp, AppEvents.cpp).
+    TApplicationEvents *ApplicationEvents = nullptr;
+    void ApplicationEventsMessage(TMsg &Msg, bool &Handled);
+    void ApplicationEventsDeactivate(TObject *Sender);
+    void ApplicationEventsRestore(TObject *Sender);
+    void ApplicationEventsSettingChange(TObject *Sender, int32_t Flag, const QString &Section,
+                                        int32_t &Result);
+    void ApplicationEventsException(TObject *Sender, const Exception &E);
+    // The timeline's counts and current items, as the crash report shows them.
+    QString TimeLineReportLine() const;
 
     // Language (shell/Language.cpp): a switch stores the choice and refreshes every text of the window.
     void SwitchLanguage(int32_t Index);
@@ -441,6 +455,7 @@ private:
     void ExtendMenuTree();
     void WireShellEvents();
     void WireLanguageMenu();
+    void CreateApplicationEvents();
     std::unique_ptr<QObject> FMenuHook;
     bool FIsFullScreen = false;
     bool FFullScreenWorking = false;

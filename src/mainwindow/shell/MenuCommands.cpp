@@ -64,6 +64,7 @@ void TMainForm::WireShellEvents()
     }
     TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    OnShortCut = [this](TWMKey &Msg, bool &Handled) { FormShortCut(Msg, Handled); };
     // The frame line draws over the edges; the window itself takes their mouse.
     BevelForm->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -80,6 +81,7 @@ void TMainForm::WireShellEvents()
     FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
     PanelPlayer->Constraints().SetMinWidth(0);
     WireLanguageMenu();
+    CreateApplicationEvents();
     try {
         ApplyLanguage();
         BuildMenuBar();

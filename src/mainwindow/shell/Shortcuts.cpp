@@ -3,26 +3,23 @@
 #include "platform/vcl/Menus.h"
 #include "src/mainwindow/MainForm.h"
 
-bool TMainForm::IsShortCut(uint16_t Key, TShiftState Shift)
-{
-    return FormShortCut(Key, Shift);
-}
-
-bool TMainForm::FormShortCut(uint16_t Key, TShiftState Shift)
+void TMainForm::FormShortCut(TWMKey &Msg, bool &Handled)
 {
     UpdatePasteCommand();
-    if (Key == 0)
-        return false;
+    if (Msg.CharCode == 0)
+        return;
     uint16_t mods = 0;
-    if (Shift.Contains(ssShift))
+    if (Msg.Shift.Contains(ssShift))
         mods |= scShift;
-    if (Shift.Contains(ssCtrl))
+    if (Msg.Shift.Contains(ssCtrl))
         mods |= scCtrl;
-    if (Shift.Contains(ssAlt))
+    if (Msg.Shift.Contains(ssAlt))
         mods |= scAlt;
-    const TShortCut keys = ShortCut(Key, mods);
-    for (const THorizMenuItem &h : HorizMenuItems)
+    const TShortCut keys = ShortCut(Msg.CharCode, mods);
+    for (const THorizMenuItem &h : HorizMenuItems) {
+        if (Handled)
+            break;
         if (h.PopupMenu && h.PopupMenu->IsShortCut(keys))
-            return true;
-    return false;
+            Handled = true;
+    }
 }
