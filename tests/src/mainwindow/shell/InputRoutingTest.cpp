@@ -146,3 +146,35 @@ TEST_F(InputRoutingTest, TheFirstMessageAfterAMenuClosedDropsTheHighlightAndAltE
     EXPECT_TRUE(f.IsFullScreen());
     f.SetFullScreenPlayer(false);
 }
+
+TEST_F(InputRoutingTest, ADesktopFontChangeReLaysTheMenuBarForWindowMetricsOnly)
+{
+    TMainForm &f = Make();
+    const int32_t system = TMainForm::GetSystemMenuFontSize();
+    // The labels as a larger font left them.
+    f.FMenuFontSize = system + 12;
+    std::vector<int32_t> wide;
+    for (const TMainForm::THorizMenuItem &h : f.HorizMenuItems) {
+        TFont font = h.mLabel->Font();
+        font.Size = f.FMenuFontSize;
+        h.mLabel->SetFont(font);
+        h.mLabel->SetAutoSize(true);
+        h.mLabel->SetAutoSize(false);
+        wide.push_back(h.mLabel->Width());
+    }
+    int32_t result = 0;
+    f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("Policy"), result);
+    EXPECT_EQ(f.FMenuFontSize, system + 12);
+
+    f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("windowMETRICS"), result);
+    EXPECT_EQ(f.FMenuFontSize, system);
+    int32_t left = 0;
+    for (size_t i = 0; i < f.HorizMenuItems.size(); ++i) {
+        SCOPED_TRACE(i);
+        TsLabel *label = f.HorizMenuItems[i].mLabel;
+        EXPECT_EQ(label->Font().Size, system);
+        EXPECT_LT(label->Width(), wide[i] + 20);
+        EXPECT_EQ(label->Left(), left);
+        left += label->Width();
+    }
+}
