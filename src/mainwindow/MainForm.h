@@ -51,6 +51,16 @@ class TTrackBar;
 class TVyqProjectView;
 
 class TMainFormHosts;
+class TAddFilesQueue;
+class TMainFormAddMediaHost;
+class TMainFormImportHost;
+class TMainFormDropHost;
+class TMainDropTarget;
+class TProjectRatio;
+class TMainFormRatioHost;
+class TMainFormEditingHost;
+class THistoryVEManager;
+class TUndoCommands;
 
 // The cached picture of the current slide or video layer.
 struct TPreviewCurFrameRec {
@@ -144,6 +154,9 @@ public:
     TTimer *TimerPosition = nullptr;
     TTimer *TimerLoadVideo = nullptr;
     TTimer *TimerResize = nullptr;
+    TTimer *TimerAddNewFiles = nullptr;
+    // The files page's add command.
+    TSpeedButton *ButtonAddFiles = nullptr;
 
     // ---- Project model, engines and players ----
     std::unique_ptr<TProjectVideoEditor> Editor;
@@ -175,8 +188,6 @@ public:
     TPreviewCurFrameRec PreviewCurFrameRec;
     int32_t _FFrameWidth = 800;
     int32_t _FFrameHeight = 450;
-    int32_t VideoWidth = 0;
-    int32_t VideoHeigth = 0;
 
     // ---- First show (shell/FirstShow.cpp) ----
     void FormShow(TObject *Sender);
@@ -241,7 +252,25 @@ public:
     // The project just loaded: first slide selected, the preview at its start.
     void AfterProjectLoaded();
 
+    // ---- Adding files (media/MainFormMedia.cpp) ----
+    std::unique_ptr<TAddFilesQueue> AddQueue;
+    void CreateMedia();
+    void DestroyMedia();
+    // The add-video-and-photo command; Source is a TAddClipSource.
+    void AddVideoAndPhotoClick(int32_t Source);
+
+    // ---- Project ratio (shell/MainFormRatio.cpp) ----
+    std::unique_ptr<TProjectRatio> ProjectRatio;
+    void CreateRatio();
+    const TMainFormHosts &Hosts() const { return *FHosts; }
+    TMainFormHosts &Hosts() { return *FHosts; }
+
     // ---- Undo history (editing/) ----
+    std::unique_ptr<THistoryVEManager> HistoryManager;
+    void CreateHistory();
+    void SpeedButtonUndoClick();
+    void SpeedButtonRedoClick();
+    void DeleteSelectedClips();
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;
@@ -442,6 +471,13 @@ private:
     bool SavePromptBeforeNew();
 
     std::unique_ptr<TMainFormHosts> FHosts;
+    std::unique_ptr<TMainFormEditingHost> FEditingHost;
+    std::unique_ptr<TUndoCommands> FUndoCommands;
+    std::unique_ptr<TMainFormAddMediaHost> FAddMediaHost;
+    std::unique_ptr<TMainFormImportHost> FImportHost;
+    std::unique_ptr<TMainFormDropHost> FDropHost;
+    std::unique_ptr<TMainDropTarget> FDropTarget;
+    std::unique_ptr<TMainFormRatioHost> FRatioHost;
     std::unique_ptr<TRecentMenu> FRecentMenu;
     std::unique_ptr<TLayerCensorsIO> FLayerCensors;
     // The settings as loaded; what the window does not change is written back as it came.

@@ -4,7 +4,8 @@
 #include "platform/win/Messages.h"
 #include "src/mainwindow/MainForm.h"
 
-TEventWaitThread::TEventWaitThread(TInstanceEvent &Event, TWinControl *Window) : FEvent(Event), FWindow(Window)
+TEventWaitThread::TEventWaitThread(TInstanceEvent &Event, TWinControl *Window)
+    : FEvent(Event), FWindow(Window)
 {
     FThread = std::thread([this] { Execute(); });
 }

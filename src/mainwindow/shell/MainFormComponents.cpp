@@ -123,6 +123,9 @@ void TMainForm::CreateComponents()
     PageControl->SetAlign(alClient);
     PageFiles = Make<TTabSheet>(this, nullptr, "PageFiles");
     PageFiles->SetPageControl(PageControl);
+    ButtonAddFiles = Make<TSpeedButton>(this, PageFiles, "ButtonAddFiles");
+    ButtonAddFiles->SetCaption(QString::fromUtf16(u"Добавить видео и фото"));
+    ButtonAddFiles->SetBounds(Scaled(20), Scaled(20), Scaled(220), Scaled(40));
 
     SplitterPlayer = Make<TSplitter>(this, PanelMain, "SplitterPlayer");
     SplitterPlayer->SetAlign(alLeft);
@@ -175,6 +178,7 @@ void TMainForm::CreateComponents()
     TimerPosition = MakeTimer(this, "TimerPosition", 100);
     TimerLoadVideo = MakeTimer(this, "TimerLoadVideo", 100);
     TimerResize = MakeTimer(this, "TimerResize", 100);
+    TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);
     CreateTitleBarComponents();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Mailslot.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
@@ -22,18 +23,23 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
-#include "platform/win/Mailslot.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
 #include "src/project/LayerCensorsBinding.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/project/VideoItemServicesBinding.h"
 #include "src/project/RecentProjects.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QGuiApplication>
@@ -183,6 +189,7 @@ void TMainForm::CreatePhase3()
     Logger = std::make_unique<TExceptionLog>();
     FHosts = std::make_unique<TMainFormHosts>(*this);
     Editor = std::make_unique<TProjectVideoEditor>(this);
+    CreateRatio();
     Editor->StoryBoard = TimeLine->Model();
     FLayerCensors = std::make_unique<TEffectsLayerCensors>();
     Editor->LayerCensors = FLayerCensors.get();
@@ -238,6 +245,8 @@ void TMainForm::CreatePhase6()
 {
     MainFormCreated = true;
     FCreated = true;
+    CreateHistory();
+    CreateMedia();
     Tolerant("LoadSettings", [this] { LoadSettings(); });
     UndoRedoTestEnable();
     if (AppLog)
@@ -252,8 +261,8 @@ void TMainForm::FormDestroy(TObject *)
 void TMainForm::TearDown()
 {
     // Every timer off first: none may fire into half-freed members.
-    for (TTimer *t :
-         {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo, TimerResize})
+    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo,
+                      TimerResize, TimerAddNewFiles})
         if (t)
             t->SetEnabled(false);
     EventWaitThread.reset();
@@ -265,10 +274,16 @@ void TMainForm::TearDown()
     FFPlayers.reset();
     fPlayerVideoLayers.reset();
     FActionsMusic.reset();
+    ProjectRatio.reset();
+    FRatioHost.reset();
     Editor.reset();
     FDestination32.reset();
     FSource32.reset();
     PreviewCurFrameRec.FPreview.reset();
+    DestroyMedia();
+    FUndoCommands.reset();
+    HistoryManager.reset();
+    FEditingHost.reset();
     FHosts.reset();
     Logger.reset();
     if (FLayerCensors) {

@@ -5,6 +5,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -58,7 +59,8 @@ TPoint TMainFormRefresherHost::ProjectRatio()
 
 TPoint TMainFormRefresherHost::VideoFrameSize()
 {
-    return {FForm.VideoWidth, FForm.VideoHeigth};
+    return FForm.ProjectRatio ? TPoint{FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth}
+                              : TPoint{0, 0};
 }
 
 TFloatPoint TMainFormRefresherHost::LayerViewFormatSize()

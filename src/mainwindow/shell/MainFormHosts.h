@@ -2,6 +2,7 @@
 // What the audio rows and the slide-picture refresher read of the main window, answered by the
 // window's own members.
 #include "src/audio/ActionsMusic.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/RefresherHost.h"
 
 class TMainForm;
@@ -35,6 +36,29 @@ public:
     void LockCanvas() override;
     void UnlockCanvas() override;
     void Repaint() override;
+
+private:
+    TMainForm &FForm;
+};
+
+class TMainFormRatioHost : public TProjectRatioHost
+{
+public:
+    explicit TMainFormRatioHost(TMainForm &Form) : FForm(Form) {}
+    TPoint StoryBoardRatio() const override;
+    void SetStoryBoardRatio(TPoint Value) override;
+    void RepaintStoryBoard() override;
+    TPoint PreviewPanelSize() const override;
+    TViewBounds PreviewViewBounds() const override;
+    void SetPreviewViewBounds(const TViewBounds &B) override;
+    void RefreshAfterChoice() override;
+    void RefreshAfterSetAutoRatio() override;
+    void AddUndoRecordAndLock() override;
+    void UnlockUndo() override;
+    void DeleteLastUndoRecord() override;
+    void UndoRedoTestEnable() override;
+    void SendUsageEvent(const QString &Name, const QString &Value) override;
+    bool AskChangeProjectRatio() override;
 
 private:
     TMainForm &FForm;

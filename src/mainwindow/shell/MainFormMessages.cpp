@@ -1,8 +1,8 @@
 // The main window's own messages, the status bar and the position bar's range.
+#include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/rtl/FileUtils.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
 #include "src/foundation/AppLog.h"
@@ -88,4 +88,25 @@ void TMainForm::WndProc(TMessage &Message)
     TForm::WndProc(Message);
 }
 
-void TMainForm::InstanceParams() {}
+void TMainForm::InstanceParams()
+{
+    BringToFront();
+    if (!Mailslot)
+        return;
+    for (QString message = Mailslot->ReadMailslotMessage(); !message.isEmpty();
+         message = Mailslot->ReadMailslotMessage()) {
+        if (!message.startsWith(u'e'))
+            continue;
+        const QString path = message.mid(1);
+        // Only existing files; a folder or a vanished path is skipped without a word.
+        if (!FileExists(path))
+            continue;
+        try {
+            if (!OpenProjectWithSavePrompt(path))
+                break;
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("InstanceParams: ") + QString::fromUtf8(E.what()));
+        }
+    }
+}

@@ -1,7 +1,97 @@
-// The project ratio as the window shows it.
+// The project ratio as the window shows it: the ratio logic's window side.
+#include "platform/vcl/ExtCtrls.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/tracking/TrackingAPI.h"
+
+TPoint TMainFormRatioHost::StoryBoardRatio() const
+{
+    return FForm.Editor->StoryBoardRatio;
+}
+
+void TMainFormRatioHost::SetStoryBoardRatio(TPoint Value)
+{
+    FForm.Editor->StoryBoardRatio = Value;
+}
+
+void TMainFormRatioHost::RepaintStoryBoard()
+{
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+TPoint TMainFormRatioHost::PreviewPanelSize() const
+{
+    return {FForm.PanelVYQ->Width(), FForm.PanelVYQ->Height()};
+}
+
+TViewBounds TMainFormRatioHost::PreviewViewBounds() const
+{
+    const TRect r = FForm.VyqProjectView->BoundsRect();
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
+void TMainFormRatioHost::SetPreviewViewBounds(const TViewBounds &B)
+{
+    FForm.VyqProjectView->SetAlign(alNone);
+    FForm.VyqProjectView->SetBounds(B.Left, B.Top, B.Width, B.Height);
+}
+
+void TMainFormRatioHost::RefreshAfterChoice()
+{
+    FForm.UpdateStatusBar();
+}
+
+void TMainFormRatioHost::RefreshAfterSetAutoRatio()
+{
+    FForm.UpdateStatusBar();
+}
+
+void TMainFormRatioHost::AddUndoRecordAndLock()
+{
+    FForm.HistoryManager->AddRecord(thssrtStandard);
+    FForm.HistoryManager->Lock();
+}
+
+void TMainFormRatioHost::UnlockUndo()
+{
+    FForm.HistoryManager->Unlock();
+}
+
+void TMainFormRatioHost::DeleteLastUndoRecord()
+{
+    FForm.HistoryManager->DelLastRecord();
+}
+
+void TMainFormRatioHost::UndoRedoTestEnable()
+{
+    FForm.UndoRedoTestEnable();
+}
+
+void TMainFormRatioHost::SendUsageEvent(const QString &Name, const QString &Value)
+{
+    if (TrackingAPI)
+        TrackingAPI->SendEvent(Name, Value);
+}
+
+bool TMainFormRatioHost::AskChangeProjectRatio()
+{
+    return AskChangeProjectRatioBox();
+}
+
+void TMainForm::CreateRatio()
+{
+    FRatioHost = std::make_unique<TMainFormRatioHost>(*this);
+    ProjectRatio = std::make_unique<TProjectRatio>(*Editor, *FRatioHost);
+}
 
 void TMainForm::UpdateRatioMenus()
 {
+    if (ProjectRatio)
+        ProjectRatio->CheckedChoice = CurrentRatioChoice(Editor->AutoRatio(), Editor->Ratio());
     UpdateStatusBar();
 }

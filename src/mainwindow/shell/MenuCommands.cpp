@@ -31,13 +31,6 @@ void OpenAddress(const QString &Address)
                  QString(), SW_SHOWNORMAL);
 }
 
-// Runs what is bound to a button's click, whoever bound it.
-void ClickOf(TSpeedButton *Button)
-{
-    if (Button && Button->OnClick)
-        Button->OnClick(Button);
-}
-
 } // namespace
 
 void TMainForm::WireShellEvents()
@@ -46,8 +39,6 @@ void TMainForm::WireShellEvents()
     ButtonClose->OnClick = [this](TObject *Sender) { ButtonCloseClick(Sender); };
     ButtonMaximize->OnClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
     ButtonMinimize->OnClick = [this](TObject *Sender) { ButtonMinimizeClick(Sender); };
-    MenuItemUndo->OnClick = [this](TObject *) { ClickOf(SpeedButtonUndo); };
-    MenuItemRedo->OnClick = [this](TObject *) { ClickOf(SpeedButtonRedo); };
     for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
         m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
     MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };

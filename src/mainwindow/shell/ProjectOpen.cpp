@@ -14,6 +14,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -259,15 +260,16 @@ void TMainForm::TakeFrameSizeFromFirstSlide()
         const auto *file = static_cast<const TVideoItemFile *>(item);
         const int32_t angle = std::abs(file->MetaInfo.AngleRotate) % 360;
         const bool turned = angle == 90 || angle == 270;
-        VideoWidth = turned ? file->VideoSize.Y : file->VideoSize.X;
-        VideoHeigth = turned ? file->VideoSize.X : file->VideoSize.Y;
+        ProjectRatio->VideoWidth = turned ? file->VideoSize.Y : file->VideoSize.X;
+        ProjectRatio->VideoHeigth = turned ? file->VideoSize.X : file->VideoSize.Y;
     } else {
-        VideoWidth = item->Size.X;
-        VideoHeigth = item->Size.Y;
+        ProjectRatio->VideoWidth = item->Size.X;
+        ProjectRatio->VideoHeigth = item->Size.Y;
     }
     const TPoint ratio = Editor->Ratio();
     if (ratio.X > 0 && ratio.Y > 0)
-        VideoHeigth = int32_t(std::nearbyint(double(VideoWidth) / ratio.X * ratio.Y));
-    if (VideoHeigth % 2 != 0)
-        ++VideoHeigth;
+        ProjectRatio->VideoHeigth =
+            int32_t(std::nearbyint(double(ProjectRatio->VideoWidth) / ratio.X * ratio.Y));
+    if (ProjectRatio->VideoHeigth % 2 != 0)
+        ++ProjectRatio->VideoHeigth;
 }

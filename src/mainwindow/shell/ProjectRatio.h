@@ -141,11 +141,11 @@ public:
     void PrjRatioInvalidate();
     // A clip of NewSize was added or pasted inside the caller's undo bracket.
     void TestAndChangeProjectRatio(TPoint NewSize);
+    // The storyboard proportion after a choice or a change of framing (errors are logged).
+    void UpdateStoryBoardProportion();
 
 private:
     bool StoryBoardEmpty() const;
-    // The storyboard proportion after a choice or a change of framing (errors are logged).
-    void UpdateStoryBoardProportion();
     void FitView(bool CenterVertically, bool EditorFrameOnly);
     void UpdateBlurredBackgrounds();
 

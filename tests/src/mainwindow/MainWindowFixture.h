@@ -4,7 +4,6 @@
 #include "platform/vcl/Application.h"
 #include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
-#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/mainwindow/MainForm.h"
@@ -34,7 +33,6 @@ inline void EnsureEditorModules()
     static const bool Done = [] {
         AppLogInitialization();
         ConstsInitialization();
-        LanguagesInitialization();
         TrackingAPIInitialization();
         FrameImageEnglishInitialization();
         AppDataManagerInitialization();

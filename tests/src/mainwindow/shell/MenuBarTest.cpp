@@ -214,8 +214,9 @@ TEST_F(MenuBarTest, MenuKeysRunTheirItemsAndCtrlYIsNoRedo)
 {
     TMainForm &f = Make();
     int undone = 0, redone = 0;
-    f.SpeedButtonUndo->OnClick = [&](TObject *) { ++undone; };
-    f.SpeedButtonRedo->OnClick = [&](TObject *) { ++redone; };
+    f.MenuItemUndo->OnClick = [&](TObject *) { ++undone; };
+    f.MenuItemRedo->OnClick = [&](TObject *) { ++redone; };
+    f.MenuItemUndo->SetEnabled(false);
     f.MenuItemRedo->SetEnabled(true);
 
     // The keys reach the form before any control sees them.

@@ -25,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <atomic>
+#include <thread>
 
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
@@ -43,9 +45,9 @@ protected:
         PhotoFile = Dir.file(QStringLiteral("photo.png"));
         ASSERT_TRUE(img.save(PhotoFile));
         ClipFile = Dir.file(QStringLiteral("clip.mp4"));
-        ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=s=64x36:r=10:d=2"), QStringLiteral("-pix_fmt"),
-                                            QStringLiteral("yuv420p")},
+        ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"), QStringLiteral("testsrc=s=64x36:r=10:d=2"),
+                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                            ClipFile));
     }
 
@@ -54,10 +56,12 @@ protected:
     {
         auto *clip = new TVideoItemFile;
         ASSERT_TRUE(clip->LoadFromFileVideo(ClipFile));
+        clip->Transition.Duration = 500;
         F.Editor->AddItem(clip, true);
         auto *photo = new TVideoItemPhoto;
         photo->PhotoFile = PhotoFile;
         photo->Duration = 3000;
+        photo->Transition.Duration = 500;
         F.Editor->AddItem(photo, true);
         F.Editor->SetRatio(16, 9);
         F.Editor->SetAutoRatio(false);
@@ -65,11 +69,29 @@ protected:
         ASSERT_EQ(F.TimeLine->Model()->FrameList()->Count(), 2);
     }
 
-    static QByteArray Stream(TMainForm &F)
+    // What the project holds: its ratio and each slide's kind, length and file. The slide pictures
+    // are left out: a reopened project makes them again in the background.
+    static QStringList Summary(TMainForm &F)
     {
-        TMemoryStream ms;
-        F.Editor->SaveProjectToStream(&ms);
-        return QByteArray(static_cast<const char *>(ms.Memory()), int(ms.Size()));
+        QStringList out{QStringLiteral("%1:%2 auto %3")
+                            .arg(F.Editor->Ratio().X)
+                            .arg(F.Editor->Ratio().Y)
+                            .arg(F.Editor->AutoRatio())};
+        TFrameList *frames = F.TimeLine->Model()->FrameList();
+        for (int32_t i = 0; i < frames->Count(); ++i) {
+            const TVideoItem *item = frames->GetFrame(i)->DataPointer();
+            QString file;
+            if (item->TypeItem == 1)
+                file = static_cast<const TVideoItemFile *>(item)->VideoFile;
+            else if (item->TypeItem == 2)
+                file = static_cast<const TVideoItemPhoto *>(item)->PhotoFile;
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(item->TypeItem)
+                       .arg(frames->GetFrame(i)->Duration())
+                       .arg(item->Transition.Duration)
+                       .arg(file);
+        }
+        return out;
     }
 
     static int32_t Slides(TMainForm &F) { return F.TimeLine->Model()->FrameList()->Count(); }
@@ -92,7 +114,7 @@ TEST_F(ProjectLifecycle, SaveAsNewAndReopenGiveTheSameProject)
     ASSERT_TRUE(FileExists(path));
     EXPECT_EQ(f.Editor->PrjFileName(), path);
     EXPECT_FALSE(f.Editor->Modified());
-    const QByteArray saved = Stream(f);
+    const QStringList saved = Summary(f);
 
     f.MI_NewProjectClick(nullptr);
     EXPECT_EQ(Slides(f), 0);
@@ -102,12 +124,7 @@ TEST_F(ProjectLifecycle, SaveAsNewAndReopenGiveTheSameProject)
 
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(path));
     EXPECT_EQ(Slides(f), 2);
-    const QByteArray again = Stream(f);
-    qsizetype at = 0;
-    while (at < std::min(again.size(), saved.size()) && again[at] == saved[at])
-        ++at;
-    EXPECT_EQ(again.size(), saved.size());
-    EXPECT_EQ(QString::fromLatin1(again.mid(at - 40, 300)), QString::fromLatin1(saved.mid(at - 40, 300))) << at;
+    EXPECT_EQ(Summary(f).join(u'|').toStdString(), saved.join(u'|').toStdString());
     EXPECT_TRUE(answers.BoxTexts.isEmpty());
 }
 
@@ -226,11 +243,12 @@ TEST_P(CommandLine, OpensTheFirstProjectAmongTheParameters)
     EXPECT_TRUE(f.PanelMain->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Params, CommandLine,
-                         ::testing::Values(TCommandLineCase{"ZeRaZo", {QStringLiteral("%p")}, true},
-                                           TCommandLineCase{"zuvor", {QStringLiteral("%t"), QStringLiteral("%p")}, true},
-                                           TCommandLineCase{"zerazo", {QStringLiteral("%t")}, false}),
-                         [](const auto &Info) { return std::string(Info.param.Name) + (Info.param.Opens ? "Opens" : "Not"); });
+INSTANTIATE_TEST_SUITE_P(
+    Params, CommandLine,
+    ::testing::Values(TCommandLineCase{"ZeRaZo", {QStringLiteral("%p")}, true},
+                      TCommandLineCase{"zuvor", {QStringLiteral("%t"), QStringLiteral("%p")}, true},
+                      TCommandLineCase{"zerazo", {QStringLiteral("%t")}, false}),
+    [](const auto &Info) { return std::string(Info.param.Name) + (Info.param.Opens ? "Opens" : "Not"); });
 
 TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDeletesIt)
 {
@@ -272,12 +290,23 @@ TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSk
     const QString name = Dir.file(QStringLiteral("slot"));
     f.Mailslot = std::make_unique<TInstanceMailslot>(name);
     ASSERT_TRUE(f.Mailslot->IsOpen());
-    ASSERT_TRUE(SendToRunningCopy(Dir.file(QStringLiteral("missing.zerazo")), name));
-    ASSERT_TRUE(SendToRunningCopy(project, name));
+    // The other copy sends from its own process; here a thread stands for it while this thread
+    // serves the mailslot.
+    std::atomic<bool> done{false};
+    bool sentMissing = false, sentProject = false;
+    std::thread other([&] {
+        sentMissing = SendToRunningCopy(Dir.file(QStringLiteral("missing.zerazo")), name);
+        sentProject = SendToRunningCopy(project, name);
+        done = true;
+    });
     QElapsedTimer t;
     t.start();
-    while (!f.Mailslot->Event().WaitFor(10) && t.elapsed() < 5000)
-        QCoreApplication::processEvents();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    ASSERT_TRUE(sentMissing);
+    ASSERT_TRUE(sentProject);
+    EXPECT_TRUE(f.Mailslot->Event().WaitFor(0));
     f.InstanceParams();
     EXPECT_EQ(Slides(f), 2);
     EXPECT_EQ(f.Editor->PrjFileName(), project);
@@ -292,6 +321,7 @@ TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
     Fill(f);
     f.UpdateStatusBar();
     EXPECT_EQ(f.LabelPrjClipCount->Caption(), CAPTION_NUMBER_CLIP + QStringLiteral(": 2"));
-    EXPECT_TRUE(f.LabelPrjDuration->Caption().startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
+    EXPECT_TRUE(
+        f.LabelPrjDuration->Caption().startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
     EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("16:9"));
 }

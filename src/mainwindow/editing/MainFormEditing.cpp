@@ -1,0 +1,160 @@
+// The undo history as the window's commands see it, and what the history asks of the window.
+#include "src/mainwindow/editing/MainFormEditing.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "src/foundation/MessageBox.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/DeleteMove.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/titles/LayersParams.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+void TMainFormEditingHost::UndoRedoEnabled(bool, bool)
+{
+    FForm.UndoRedoTestEnable();
+}
+
+void TMainFormEditingHost::StopPlayers()
+{
+    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+        FForm.PlaybackStop();
+}
+
+void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
+{
+    if (FForm.FFPlayers)
+        FForm.FFPlayers->Seek(Position * 1000, Wait, true);
+}
+
+bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
+{
+    Text = ::GetVYQParamsLayers(*FForm.VyqProjectView, *FForm.TimeLine->Model());
+    return true;
+}
+
+void TMainFormEditingHost::ShowMessage(const QString &Text, uint32_t Flags)
+{
+    ShowMessageBoxStyled(Text, Flags, QString(), nullptr);
+}
+
+void TMainFormEditingHost::TimelineRestored()
+{
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
+{
+    FForm.UpdateStatusBar();
+    FForm.UpdateProgressBar();
+    FForm.UndoRedoTestEnable();
+}
+
+void TMainFormEditingHost::StopPreviews(bool)
+{
+    StopPlayers();
+}
+
+int64_t TMainFormEditingHost::TimePosition() const
+{
+    return FForm.TimeLine->TimeLineBlock()->TimePosition();
+}
+
+void TMainFormEditingHost::SetTimePosition(int64_t Value)
+{
+    FForm.TimeLine->TimeLineBlock()->SetTimePosition(Value);
+}
+
+void TMainFormEditingHost::SaveTemplate()
+{
+    FForm.SaveTemplate();
+}
+
+void TMainFormEditingHost::UpdateStatus()
+{
+    FForm.UpdateStatusBar();
+    FForm.UpdateProgressBar();
+}
+
+void TMainFormEditingHost::LoadVideo()
+{
+    FForm.AfterProjectLoaded();
+}
+
+void TMainFormEditingHost::ProjectEmptied()
+{
+    if (FForm.FFPlayers)
+        FForm.FFPlayers->PlayersStop(true);
+    FForm.UpdatePlayerControls();
+}
+
+void TMainFormEditingHost::AfterDeleteFrames()
+{
+    FForm.UpdateStatusBar();
+    FForm.UpdateProgressBar();
+}
+
+void TMainFormEditingHost::ClipDragEnded(int32_t)
+{
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+void TMainForm::CreateHistory()
+{
+    FEditingHost = std::make_unique<TMainFormEditingHost>(*this);
+    HistoryManager = std::make_unique<THistoryVEManager>();
+    HistoryManager->SetVEContainer(Editor.get());
+    HistoryManager->SetOwnerForm(FEditingHost.get());
+    // Every record marks the project changed: that is what asks to save it.
+    HistoryManager->OnAfterAddRecord = [this](THistoryVEManager *) {
+        Editor->SetModified(true);
+        UndoRedoTestEnable();
+    };
+    FUndoCommands = std::make_unique<TUndoCommands>(*HistoryManager, *FEditingHost);
+    SpeedButtonUndo->OnClick = [this](TObject *) { SpeedButtonUndoClick(); };
+    SpeedButtonRedo->OnClick = [this](TObject *) { SpeedButtonRedoClick(); };
+    MenuItemUndo->OnClick = [this](TObject *) { SpeedButtonUndoClick(); };
+    MenuItemRedo->OnClick = [this](TObject *) { SpeedButtonRedoClick(); };
+}
+
+void TMainForm::SpeedButtonUndoClick()
+{
+    FUndoCommands->SpeedButtonUndoClick();
+    UndoRedoTestEnable();
+}
+
+void TMainForm::SpeedButtonRedoClick()
+{
+    FUndoCommands->SpeedButtonRedoClick();
+    UndoRedoTestEnable();
+}
+
+void TMainForm::ClearHistory()
+{
+    if (HistoryManager)
+        HistoryManager->Clear();
+}
+
+bool TMainForm::CanUndo() const
+{
+    return HistoryManager && HistoryManager->UndoActive();
+}
+
+bool TMainForm::CanRedo() const
+{
+    return HistoryManager && HistoryManager->RedoActive();
+}
+
+void TMainForm::DeleteSelectedClips()
+{
+    if (TimeLineDeleteSelectedFrames(*Editor, *HistoryManager, *FEditingHost)) {
+        UpdateStatusBar();
+        UpdateProgressBar();
+    }
+}

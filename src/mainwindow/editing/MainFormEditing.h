@@ -1,0 +1,30 @@
+#pragma once
+// The window's side of the undo history and the timeline editing.
+#include "src/mainwindow/editing/ClipTiming.h"
+
+class TMainForm;
+
+class TMainFormEditingHost : public TEditingHost
+{
+public:
+    explicit TMainFormEditingHost(TMainForm &Form) : FForm(Form) {}
+    void UndoRedoEnabled(bool Undo, bool Redo) override;
+    void StopPlayers() override;
+    void SeekPreview(int64_t Position, bool Wait) override;
+    bool GetVYQParamsLayers(QString &Text) override;
+    void ShowMessage(const QString &Text, uint32_t Flags) override;
+    void TimelineRestored() override;
+    void AfterRestore(THistoryVERecordType Type) override;
+    void StopPreviews(bool TransitionToo) override;
+    int64_t TimePosition() const override;
+    void SetTimePosition(int64_t Value) override;
+    void SaveTemplate() override;
+    void UpdateStatus() override;
+    void LoadVideo() override;
+    void ProjectEmptied() override;
+    void AfterDeleteFrames() override;
+    void ClipDragEnded(int32_t Index) override;
+
+private:
+    TMainForm &FForm;
+};

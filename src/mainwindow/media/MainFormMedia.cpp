@@ -1,0 +1,215 @@
+// Adding clips, photos and music to the project from the window: the queue, its timer, the add
+// command and drops from the file manager.
+#include "src/mainwindow/media/MainFormMedia.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/DragDrop.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/preview/Players.h"
+#include "src/timeline/Frame.h"
+#include "platform/rtl/StringList.h"
+#include "src/preview/Refresher.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+void TMainFormAddMediaHost::SetAddTimerEnabled(bool Value)
+{
+    FForm.TimerAddNewFiles->SetEnabled(Value);
+}
+
+void TMainFormAddMediaHost::HistoryAddRecord(TAddRecordKind Kind)
+{
+    FForm.HistoryManager->AddRecord(Kind == TAddRecordKind::OnlyTracks ? hssrtOnlyTracks : thssrtStandard);
+}
+
+void TMainFormAddMediaHost::HistoryLock()
+{
+    FForm.HistoryManager->Lock();
+}
+
+void TMainFormAddMediaHost::HistoryUnlock()
+{
+    FForm.HistoryManager->Unlock();
+}
+
+void TMainFormAddMediaHost::HistoryDelLastRecord()
+{
+    FForm.HistoryManager->DelLastRecord();
+}
+
+void TMainFormAddMediaHost::UndoRedoTestEnable()
+{
+    FForm.UndoRedoTestEnable();
+}
+
+void TMainFormAddMediaHost::BeginAddStep()
+{
+    if (FForm.PreviewRefresher)
+        FForm.PreviewRefresher->Pause();
+}
+
+void TMainFormAddMediaHost::EndAddStep()
+{
+    if (FForm.PreviewRefresher)
+        FForm.PreviewRefresher->Resume();
+}
+
+void TMainFormAddMediaHost::LockPaint()
+{
+    FForm.TimeLine->LockPaint();
+}
+
+void TMainFormAddMediaHost::UnlockPaint()
+{
+    FForm.TimeLine->UnlockPaint();
+}
+
+void TMainFormAddMediaHost::InvalidateTimeline()
+{
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+void TMainFormAddMediaHost::SetTimelineEnabled(bool Value)
+{
+    FForm.TimeLine->SetEnabled(Value);
+}
+
+void TMainFormAddMediaHost::SetAutoRatio()
+{
+    FForm.ProjectRatio->SetAutoRatio();
+}
+
+void TMainFormAddMediaHost::InitTimesOffset()
+{
+    ::InitTimesOffset(*FForm.Editor);
+}
+
+void TMainFormAddMediaHost::CorrectEffectDuration(int32_t Index)
+{
+    ::CorrectEffectDuration(*FForm.Editor, Index);
+}
+
+void TMainFormAddMediaHost::SetStoryBoardXY()
+{
+    FForm.ProjectRatio->UpdateStoryBoardProportion();
+}
+
+void TMainFormAddMediaHost::SetScaleToDuration(int64_t Duration)
+{
+    FForm.TimeLine->TimeLineBlock()->SetScaleToDuration(Duration);
+}
+
+void TMainFormAddMediaHost::TestAndChangeProjectRatio(TPoint Size)
+{
+    FForm.ProjectRatio->TestAndChangeProjectRatio(Size);
+}
+
+TPoint TMainFormAddMediaHost::ThumbnailSize() const
+{
+    return FForm.Hosts().Refresher.ThumbnailSize();
+}
+
+void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
+{
+    TTimeLineModel *model = FForm.TimeLine->Model();
+    if (SelectIndex >= 0)
+        model->SelectFrame(SelectIndex, false, true);
+    FForm.UpdateStatusBar();
+    FForm.UpdateProgressBar();
+    FForm.AfterProjectLoaded();
+    FForm.MenuItemFileSaveProject->SetEnabled(model->FrameList()->Count() > 0);
+}
+
+void TMainFormAddMediaHost::StepEnded(bool)
+{
+    FForm.UpdateStatusBar();
+    FForm.UpdateProgressBar();
+    FForm.MenuItemFileSaveProject->SetEnabled(FForm.TimeLine->Model()->FrameList()->Count() > 0);
+}
+
+TBassPlayer *TMainFormAddMediaHost::BassPlayer()
+{
+    return FForm.BassPlayer;
+}
+
+int64_t TMainFormAddMediaHost::PlayerPosition() const
+{
+    return FForm.ProgressBar->Position();
+}
+
+bool TMainFormImportHost::RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen)
+{
+    TOpenDialog dialog(&FForm);
+    dialog.InitialDir = Request.InitialDir;
+    dialog.Filter = Request.Filter;
+    dialog.FilterIndex = Request.FilterIndex;
+    if (Request.MultiSelect)
+        dialog.Options.Include(ofAllowMultiSelect);
+    dialog.Options.Include(ofFileMustExist);
+    if (!dialog.Execute())
+        return false;
+    Chosen.clear();
+    for (int32_t i = 0; i < dialog.Files().Count(); ++i)
+        Chosen << dialog.Files().Strings(i);
+    if (Chosen.isEmpty() && !dialog.FileName.isEmpty())
+        Chosen << dialog.FileName;
+    return !Chosen.isEmpty();
+}
+
+void TMainFormImportHost::StopPlaying()
+{
+    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+        FForm.PlaybackStop();
+}
+
+void TMainFormImportHost::SetTimelineEnabled(bool Value)
+{
+    FForm.TimeLine->SetEnabled(Value);
+}
+
+bool TMainFormDropHost::WindowEnabled() const
+{
+    return FForm.Enabled();
+}
+
+void TMainForm::CreateMedia()
+{
+    FAddMediaHost = std::make_unique<TMainFormAddMediaHost>(*this);
+    FImportHost = std::make_unique<TMainFormImportHost>(*this);
+    FDropHost = std::make_unique<TMainFormDropHost>(*this);
+    AddQueue = std::make_unique<TAddFilesQueue>(*Editor, *FAddMediaHost);
+    FDropTarget = std::make_unique<TMainDropTarget>(*AddQueue, *FDropHost);
+    TimerAddNewFiles->SetOnTimer([this](TObject *) { AddQueue->TimerAddNewFilesTimer(); });
+    ButtonAddFiles->OnClick = [this](TObject *) {
+        AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton));
+    };
+    RegisterDragDrop(this, FDropTarget.get());
+}
+
+void TMainForm::DestroyMedia()
+{
+    if (FDropTarget)
+        RevokeDragDrop(this);
+    if (TimerAddNewFiles)
+        TimerAddNewFiles->SetEnabled(false);
+    FDropTarget.reset();
+    AddQueue.reset();
+    FDropHost.reset();
+    FImportHost.reset();
+    FAddMediaHost.reset();
+}
+
+void TMainForm::AddVideoAndPhotoClick(int32_t Source)
+{
+    AddClipsCommand(*AddQueue, *FImportHost, static_cast<TAddClipSource>(Source));
+}

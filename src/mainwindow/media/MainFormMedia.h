@@ -1,0 +1,61 @@
+#pragma once
+// The window's side of adding files: the queue's, the import commands' and the drop target's hosts.
+#include "src/mainwindow/media/AddMediaHost.h"
+#include "src/mainwindow/media/DropTarget.h"
+#include "src/mainwindow/media/ImportCommands.h"
+
+class TMainForm;
+
+class TMainFormAddMediaHost : public TAddMediaHost
+{
+public:
+    explicit TMainFormAddMediaHost(TMainForm &Form) : FForm(Form) {}
+    void SetAddTimerEnabled(bool Value) override;
+    void HistoryAddRecord(TAddRecordKind Kind) override;
+    void HistoryLock() override;
+    void HistoryUnlock() override;
+    void HistoryDelLastRecord() override;
+    void UndoRedoTestEnable() override;
+    void BeginAddStep() override;
+    void EndAddStep() override;
+    void LockPaint() override;
+    void UnlockPaint() override;
+    void InvalidateTimeline() override;
+    void SetTimelineEnabled(bool Value) override;
+    void SetAutoRatio() override;
+    void InitTimesOffset() override;
+    void CorrectEffectDuration(int32_t Index) override;
+    void SetStoryBoardXY() override;
+    void SetScaleToDuration(int64_t Duration) override;
+    void TestAndChangeProjectRatio(TPoint Size) override;
+    TPoint ThumbnailSize() const override;
+    void BatchEnded(int32_t SelectIndex, bool Update) override;
+    void StepEnded(bool VideoLayersHint) override;
+    TBassPlayer *BassPlayer() override;
+    int64_t PlayerPosition() const override;
+
+private:
+    TMainForm &FForm;
+};
+
+class TMainFormImportHost : public TImportHost
+{
+public:
+    explicit TMainFormImportHost(TMainForm &Form) : FForm(Form) {}
+    bool RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen) override;
+    void StopPlaying() override;
+    void SetTimelineEnabled(bool Value) override;
+
+private:
+    TMainForm &FForm;
+};
+
+class TMainFormDropHost : public TDropHost
+{
+public:
+    explicit TMainFormDropHost(TMainForm &Form) : FForm(Form) {}
+    bool WindowEnabled() const override;
+
+private:
+    TMainForm &FForm;
+};

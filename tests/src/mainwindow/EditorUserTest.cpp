@@ -1,0 +1,98 @@
+// The editor driven as a new user drives it: clips added by the add command, undone and redone,
+// saved, replaced by a new project and opened again.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/rtl/FileUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+using testsupport::MainWindowTest;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+int32_t Slides(TMainForm &F)
+{
+    return F.TimeLine->Model()->FrameList()->Count();
+}
+
+// Runs the event loop until Done or 20 s.
+template <class F> bool WaitFor(F &&Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
+{
+    testsupport::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=160x90:r=25:d=2"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       clip));
+    QImage img(160, 90, QImage::Format_RGB32);
+    img.fill(Qt::darkYellow);
+    const QString photo = dir.file(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(img.save(photo));
+
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+
+    // The add command's dialog takes the clip; the photo is added as a drop would add it.
+    {
+        TModalAnswers answers;
+        answers.File(clip);
+        f.ButtonAddFiles->Click();
+        ASSERT_TRUE(WaitFor([&] { return Slides(f) == 1 && !f.TimerAddNewFiles->Enabled(); }));
+    }
+    f.AddQueue->AddFiles({photo}, false);
+    ASSERT_TRUE(WaitFor([&] { return Slides(f) == 2 && !f.TimerAddNewFiles->Enabled(); }));
+    EXPECT_TRUE(f.Editor->Modified());
+    EXPECT_TRUE(f.SpeedButtonUndo->Enabled());
+    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
+    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
+
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(Slides(f), 1);
+    EXPECT_TRUE(f.SpeedButtonRedo->Enabled());
+    f.SpeedButtonRedoClick();
+    EXPECT_EQ(Slides(f), 2);
+
+    const QString project = dir.file(QStringLiteral("holiday.zerazo"));
+    {
+        TModalAnswers answers;
+        answers.File(project);
+        f.MenuItemFileSaveProjectAs->Click();
+        EXPECT_TRUE(answers.AllUsed());
+    }
+    ASSERT_TRUE(FileExists(project));
+    EXPECT_FALSE(f.Editor->Modified());
+
+    f.MI_NewProjectClick(nullptr);
+    EXPECT_EQ(Slides(f), 0);
+    EXPECT_FALSE(f.SpeedButtonUndo->Enabled());
+
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    ASSERT_EQ(Slides(f), 2);
+    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
+    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
+    EXPECT_FALSE(f.Editor->Modified());
+}
