@@ -8,11 +8,17 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+
+#include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +114,16 @@ void BM_ShiftLayersAndTracks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShiftLayersAndTracks)->Unit(benchmark::kMicrosecond);
+void FillWave(TWavePaintData &W, int64_t Duration)
+{
+    W.FileName = QStringLiteral("sound.mp3");
+    W.EndTime = Duration;
+    W.Init();
+    for (int32_t k = 0; k < W.WaveData.size(); ++k)
+        W.WaveData[k] = char((k * 53) % 120);
+    W.WaveDataPos = int32_t(W.WaveData.size());
+}
+
 // A 1920 x 720 control on the project above, every slide with a thumbnail, a waveform in memory and
 // a few volume points. Zoom 0 fits the project to the width.
 struct TControlProject {
@@ -153,7 +169,35 @@ struct TControlProject {
             t->CutEnd = 25000 + (i % 4) * 5000;
             t->Duration = 60000;
             t->SetLevel(i % 2);
+            t->Title = QStringLiteral("Song %1 with a rather long title").arg(i);
+            FillWave(*t->WavePaintData(), t->Duration);
+            t->VolumeMapControl()->AddPoint(TVolumePoint{1000, 80}, true);
+            t->VolumeMapControl()->AddPoint(TVolumePoint{20000, 40}, true);
             m.TrackList()->AddTrack(t, true);
+        }
+        // Every other row filled too: voice-overs, and video layers with sound and envelope.
+        for (int i = 0; i < 200 && Clips >= 2000; ++i) {
+            auto *t = new TMusicTrack(m.RecordsTrackList());
+            t->SetTimeStart(int64_t(i) * 30000 + 5000);
+            t->CutEnd = 12000;
+            t->Duration = 12000;
+            t->Title = QStringLiteral("Voice %1").arg(i);
+            FillWave(*t->WavePaintData(), t->Duration);
+            m.RecordsTrackList()->AddTrack(t, true);
+        }
+        for (int i = 0; i < 300 && Clips >= 2000; ++i) {
+            auto *l = new TVideoLayerTrack(m.VideoLayersList());
+            l->CutBegin = int64_t(i) * 20000;
+            l->VideoCutBgn = 0;
+            l->VideoCutEnd = 15000000;
+            l->VideoMaxDuration = 20000000;
+            l->CutEnd = l->GetSpeedCutEnd();
+            l->SetLevel(i % 2);
+            l->Title = QStringLiteral("overlay%1.mp4").arg(i);
+            FillWave(*l->WavePaintData(), 20000);
+            l->VolumeMapControl()->AddPoint(TVolumePoint{2000, 70}, true);
+            l->VolumeMapControl()->AddPoint(TVolumePoint{9000, 30}, true);
+            m.VideoLayersList()->AddLayer(l, true);
         }
         Skin.ApplyTo(*C);
         C->Resize();
@@ -212,6 +256,50 @@ void BM_ControlZoomStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ControlZoomStep)->Unit(benchmark::kMillisecond);
+
+// The storyboard of the 2,000 clips and 200 music tracks, scrolled to the middle.
+void BM_StoryBoardRepaint(benchmark::State &state)
+{
+    TControlProject p(2000, 12);
+    TTimeLineEx &c = *p.C;
+    c.SetBounds(0, 0, 1920, 253);
+    c.SetMode(tlmStoryBoard);
+    c.Resize();
+    c.ScrollBar()->SetPosition(c.ScrollBar()->Max() / 2);
+    for (auto _ : state)
+        c.PaintBuffer();
+}
+BENCHMARK(BM_StoryBoardRepaint)->Unit(benchmark::kMillisecond);
+
+void SendMouse(TTimeLineEx &C, QEvent::Type Type, int X, int Y)
+{
+    const QPointF local(X, Y);
+    const QPointF global = C.Widget()->mapToGlobal(local);
+    Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+    QMouseEvent e(Type, local, global, Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
+                  Qt::NoModifier);
+    QApplication::sendEvent(C.Widget(), &e);
+}
+
+// The mouse steps of a layer drag: the overlay follows, nothing is laid out again.
+void BM_LayerDragMoveSteps(benchmark::State &state)
+{
+    TControlProject p(2000, 12);
+    TTimeLineEx &c = *p.C;
+    const TTimeLineLayerLayers &row = *c.TimeLineBlock()->LayerLayers;
+    const TRect r = row.VisibleLayers.at(row.VisibleLayers.size() / 2).Rect;
+    const TPoint from{std::max(r.Left, 100) + 12, r.Top + 10};
+    SendMouse(c, QEvent::MouseButtonPress, from.X, from.Y);
+    SendMouse(c, QEvent::MouseMove, from.X + 10, from.Y);
+    int32_t step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 200;
+        SendMouse(c, QEvent::MouseMove, from.X + 10 + step, from.Y + step % 40);
+    }
+    SendMouse(c, QEvent::MouseButtonRelease, from.X, from.Y);
+}
+BENCHMARK(BM_LayerDragMoveSteps)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)

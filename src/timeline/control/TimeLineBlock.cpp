@@ -438,8 +438,12 @@ void TTimeLineBlock::SetIsMoving(TTimeLineLayer *Sender, TMovingMode Mode)
             LayerSlides->PrepareMovingPreview(overlay.Picture());
         event = FParent->OnStartMoveFrames;
     } else if (Mode == mmLayer || Mode == mmVideoLayer) {
+        if (Sender == LayerLayers.get() || Sender == LayerVideoLayers.get())
+            static_cast<TTimeLineLayerLayers *>(Sender)->RenderMovingPicture();
         event = FParent->OnStartMoveLayers;
     } else if (Mode == mmTrack) {
+        if (Sender == LayerMusic.get() || Sender == LayerRecords.get())
+            static_cast<TTimeLineLayerTracks *>(Sender)->RenderMovingPicture();
         event = FParent->OnStartMoveTracks;
     } else {
         return;
@@ -451,7 +455,6 @@ void TTimeLineBlock::SetIsMoving(TTimeLineLayer *Sender, TMovingMode Mode)
         overlay.Hide();
     if (event)
         event(FParent);
-    (void)Sender;
 }
 
 void TTimeLineBlock::UpdateMagnetic(int32_t X, int32_t Border)
@@ -509,8 +512,8 @@ int32_t TTimeLineBlock::GetMovingTrackIndex() const
     if (p < 0 || vis.empty())
         return -1;
     if (p < int32_t(vis.size()))
-        return vis[size_t(p)];
-    return vis.back() + 1;
+        return vis[size_t(p)].Index;
+    return vis.back().Index + 1;
 }
 
 // --- painting ---
@@ -574,6 +577,11 @@ void TTimeLineBlock::Paint(TBitmap32 &Buffer)
     LayerSlides->Paint(Buffer);
     Buffer.ResetClipRect();
     PaintSelection(Buffer, true);
+    LayerLayers->PaintMoving(Buffer);
+    LayerVideoLayers->PaintMoving(Buffer);
+    LayerMusic->PaintMoving(Buffer);
+    LayerRecords->PaintMoving(Buffer);
+    Buffer.ResetClipRect();
     LayerTime->Paint(Buffer);
     TRect r = LayerThumb->GetThumbRect();
     r.Left = std::max(0, r.Left - 1);

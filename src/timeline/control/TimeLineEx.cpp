@@ -15,6 +15,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "src/timeline/control/TimeLineRows.h"
@@ -54,6 +55,7 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FVertScrollBar->SetVisible(false);
     FVertScrollBar->OnChange = [this](TObject *) { VertScrollChange(); };
     FTimeLineBlock = std::make_unique<TTimeLineBlock>(this);
+    FStoryBoardBlock = std::make_unique<TStoryBoardBlock>(this);
     FTimeLineBlock->ParentMouseUp = [this](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
         MouseUp(B, S, X, Y);
     };
@@ -100,6 +102,13 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FModel->OnUpdateVertScrollBar = [this](TObject *) { UpdateVertScrollBar(); };
     FModel->OnCloseEditor = [this](TObject *) { CloseEditor(true); };
     FModel->OnScrollToItem = [this](TObject *List, int32_t Index) {
+        if (Mode() == tlmStoryBoard) {
+            if (List == FModel->FrameList())
+                FStoryBoardBlock->MoveToFrame(Index);
+            else if (List == FModel->TrackList())
+                FStoryBoardBlock->MoveToTrack(Index);
+            return;
+        }
         if (List == FModel->FrameList())
             FTimeLineBlock->MoveToFrame(Index);
         else if (List == FModel->LayersList())
@@ -149,6 +158,7 @@ TTimeLineEx::~TTimeLineEx()
     FVertScrollBar->OnChange = nullptr;
     FEditor->OnExit = nullptr;
     FTimeLineBlock.reset();
+    FStoryBoardBlock.reset();
     FMovingForm.reset();
     FVolumeHint.reset();
 }
@@ -216,6 +226,12 @@ void TTimeLineEx::UnlockOnChange()
 
 void TTimeLineEx::StartMoving(TMovingMode Mode, const TPoint &Pos)
 {
+    if (this->Mode() == tlmStoryBoard) {
+        FStoryBoardBlock->SetMovingPos(Pos);
+        FStoryBoardBlock->SetIsMoving(Mode);
+        InvalidateComponent(true);
+        return;
+    }
     FTimeLineBlock->MovingPos = Pos;
     FTimeLineBlock->SetIsMoving(nullptr, Mode);
     InvalidateComponent(true);
@@ -225,6 +241,15 @@ int32_t TTimeLineEx::StopMoving()
 {
     FScrollUp = false;
     int32_t result = -1;
+    if (Mode() == tlmStoryBoard) {
+        TStoryBoardBlock &s = *FStoryBoardBlock;
+        result = s.GetMovingFrameIndex();
+        if (s.MovingMode() == mmFrameFromComponent || s.MovingMode() == mmFrame)
+            result = std::max(0, result);
+        s.SetIsMoving(mmNone);
+        InvalidateComponent(true);
+        return result;
+    }
     TTimeLineBlock &b = *FTimeLineBlock;
     switch (b.MovingMode) {
     case mmFrameFromComponent:
@@ -283,7 +308,7 @@ void TTimeLineEx::UpdateHorizScrollBar()
     if (FOnChageLock > 0)
         return;
     FScrollBar->SetPageSize(0);
-    FScrollBar->SetMax(Mode() == tlmTimeLine ? FTimeLineBlock->GetWidth() : 0);
+    FScrollBar->SetMax(Mode() == tlmTimeLine ? FTimeLineBlock->GetWidth() : FStoryBoardBlock->GetWidth());
     FScrollBar->SetPageSize(std::min(FScrollBar->Max(), Width()));
     FScrollBar->SetVisible(FScrollBar->PageSize() < FScrollBar->Max());
     FScrollBar->SetLargeChange(FScrollBar->PageSize());
@@ -468,8 +493,12 @@ void TTimeLineEx::PaintBuffer()
         ChangeTimeLineBitmaps();
     if (FBuffer->Empty() && Width() > 0 && Height() > 0)
         Resize();
-    if (!FLockPaint && Mode() == tlmTimeLine && !FBuffer->Empty())
-        FTimeLineBlock->Paint(*FBuffer);
+    if (!FLockPaint && !FBuffer->Empty()) {
+        if (Mode() == tlmTimeLine)
+            FTimeLineBlock->Paint(*FBuffer);
+        else
+            FStoryBoardBlock->Paint(*FBuffer);
+    }
 }
 
 void TTimeLineEx::Paint()
@@ -658,7 +687,8 @@ void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
     }
     MouseButton = Button;
     TPanel::MouseDown(Button, Shift, X, Y);
-    FActiveBlock = Mode() == tlmTimeLine ? FTimeLineBlock.get() : nullptr;
+    FActiveBlock = Mode() == tlmTimeLine ? static_cast<TCustomBlock *>(FTimeLineBlock.get())
+                                         : static_cast<TCustomBlock *>(FStoryBoardBlock.get());
     if (FActiveBlock)
         FActiveBlock->MouseDown(Button, Shift, X, Y);
     FMouseDown = !Shift.Contains(ssDouble);

@@ -24,7 +24,10 @@ class TThreadExtractFrameWaves;
 class TThreadExtractVideoLayerWaves;
 class TThreadExtractWaves;
 class TTimeLineBitmaps;
+class TStoryBoardBlock;
 class TTimer;
+class TTrackList;
+class TlayersList;
 class TsDurationSpinEdit;
 
 using TOnFrameEvent = std::function<void(TObject *Sender, int32_t FrameIndex)>;
@@ -59,6 +62,7 @@ public:
     TTimeLineModel *Model() const { return FModel.get(); }
     TFrameList *FrameList() const { return FModel->FrameList(); }
     TTimeLineBlock *TimeLineBlock() const { return FTimeLineBlock.get(); }
+    TStoryBoardBlock *StoryBoardBlock() const { return FStoryBoardBlock.get(); }
     TImageScrollBar *ScrollBar() const { return FScrollBar; }
     TImageScrollBar *VertScrollBar() const { return FVertScrollBar; }
     TTimer *TimerHelper() const { return FTimerHelper.get(); }
@@ -135,6 +139,8 @@ public:
     QString FSecText = QStringLiteral(" сек.");
     QString FMilliSecText = QStringLiteral(" мс");
     QString FHintTimeLineAdd;
+    // Shown in an empty music or voice row while the project has clips.
+    QString FHintMusic, FHintForRecords, FHintLayers;
     // The balloon texts by CursorDragTag 1 .. 7; the owner's form gives them.
     QString FHintDuration, FHintEffectDuration, FHintStarButton, FHintTextButton, FHintAddFrame,
         FHintCutMusic, FHintCutLayer;
@@ -158,6 +164,25 @@ public:
     TOnFrameEvent OnSlideMouseEnter;
     TOnFrameEvent OnSlideMouseLeave;
     std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseLeave;
+    std::function<void(TObject *Sender, TObject *Row, int32_t TrackIndex)> OnTrackMouseEnter;
+    // Layer edits, paired the same way; the change event's sender is the row.
+    TNotifyEvent OnBeforeChangeLayers;
+    TNotifyEvent OnChangeLayers;
+    std::function<void(TObject *Sender, int32_t LayerIndex)> OnDblClickLayer;
+    std::function<void(TObject *Sender, TlayersList *Layers)> OnAddLayerClick;
+    // A layer dropped on the clip row, with the time under the drop.
+    TMoveSlideToLayersEvent OnMoveLayerToLayerSlides;
+    std::function<void(TObject *Sender, int32_t LayerIndex)> OnDblClickVideoLayer;
+    std::function<void(TObject *Sender, TlayersList *Layers)> OnAddVideoLayerClick;
+    std::function<void(TlayersList *Layers, int32_t IndexLayer, int32_t IndexPoint, int64_t Time)>
+        OnLayerAddVolumePoint;
+    // Track edits: one before event at a gesture's first change, one change event at its release.
+    TNotifyEvent OnBeforeChangeTracks;
+    TNotifyEvent OnChangeTracks;
+    std::function<void(TObject *Row, int32_t TrackIndex)> OnDblClickTrack;
+    std::function<void(TObject *Sender, TTrackList *Tracks)> OnAddTrackClick;
+    std::function<void(TTrackList *Tracks, int32_t IndexTrack, int32_t IndexPoint, int64_t Time)>
+        OnAddVolumePoint;
     TOnFrameEvent OnBeforeMoveFrames;
     TOnMoveFramesEvent OnMoveFrames;
     TMoveSlideToLayersEvent OnMoveSlideToLayers;
@@ -197,6 +222,7 @@ private:
     std::unique_ptr<TBitmap32> FBuffer;
     std::unique_ptr<TTimeLineBitmaps> FTimeLineBitmaps;
     std::unique_ptr<TTimeLineBlock> FTimeLineBlock;
+    std::unique_ptr<TStoryBoardBlock> FStoryBoardBlock;
     std::unique_ptr<TTimer> FTimerHelper;
     std::unique_ptr<TTimer> FLateRepaint;
     std::unique_ptr<TCustomHint> FBallonHint;

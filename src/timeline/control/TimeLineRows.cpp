@@ -647,185 +647,102 @@ void TTimeLineLayerVertLine::Paint(TBitmap32 &Buffer)
         Buffer.VertLineTS(FStartPos.X, FStartPos.Y, FStartPos.Y + FLength, FColor);
 }
 
-// --- layer and track rows: geometry ---
+// --- text pictures ---
 
-TTimeLineLayerLayers::TTimeLineLayerLayers(TTimeLineBlock *Parent, int32_t Top, int32_t LevelHeight)
-    : TTimeLineLayer(Parent, Top), FLevelHeight(LevelHeight)
+TTextPictureCache::TTextPictureCache() = default;
+TTextPictureCache::~TTextPictureCache() = default;
+
+namespace
 {
-    FHeight = LevelHeight;
+constexpr size_t TextCacheLimit = 2048;
+// The pictures kept, in bytes; a flood of long names starts the cache again.
+constexpr size_t TextCacheBytes = size_t(16) << 20;
+// More than a line of any screen holds.
+constexpr qsizetype TextMaxLength = 512;
+
+QString FontKey(const TBitmap32 &Buffer)
+{
+    TBitmap32 &b = const_cast<TBitmap32 &>(Buffer);
+    const TFont &f = b.Font();
+    return f.Name + QLatin1Char('\x1f') + QString::number(f.PixelSize()) + QLatin1Char('\x1f') +
+           QString::number(f.Style.Contains(fsBold)) + QString::number(f.Style.Contains(fsItalic));
+}
+} // namespace
+
+QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color,
+                               TColor32 Outline) const
+{
+    return FontKey(Buffer) + QLatin1Char('\x1f') + QString::number(Color, 16) + QLatin1Char('\x1f') +
+           QString::number(Outline, 16) + QLatin1Char('\x1f') + Text;
 }
 
-int32_t TTimeLineLayerLayers::GetMaxLevel() const
+int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
 {
-    return FLayers ? std::max(0, FLayers->GetMaxLevel()) : 0;
+    const QString key = FontKey(Buffer) + QLatin1Char('\x1f') + Text;
+    if (const auto it = FWidths.find(key); it != FWidths.end())
+        return it->second;
+    if (FWidths.size() >= TextCacheLimit)
+        FWidths.clear();
+    const int32_t w = Buffer.TextWidth(Text.left(TextMaxLength));
+    FWidths.emplace(key, w);
+    return w;
 }
 
-int32_t TTimeLineLayerLayers::GetWidth()
+const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
+                                                        TColor32 Color, TColor32 Outline)
 {
-    int64_t end = 0;
-    for (int32_t i = 0; FLayers && i < FLayers->Count(); ++i)
-        end = std::max(end, FLayers->GetLayer(i)->CutEnd);
-    return ClampPx(int64_t(FParent->TimeToPx(end)) + 230);
+    const QString key = Key(Buffer, Text, Color, Outline);
+    if (const auto it = FEntries.find(key); it != FEntries.end())
+        return it->second;
+    if (FEntries.size() >= TextCacheLimit || FBytes >= TextCacheBytes) {
+        FEntries.clear();
+        FBytes = 0;
+    }
+    const QString text = Text.left(TextMaxLength);
+    TEntry e;
+    const TSize box = Buffer.TextExtent(text + QLatin1Char(' '));
+    e.Width = Buffer.TextWidth(text);
+    e.Height = Buffer.TextHeight(text);
+    e.Picture = std::make_unique<TBitmap32>();
+    // One pixel of room all round for the outline.
+    e.Picture->SetSize(std::max(1, box.cx + 2), std::max(1, box.cy + 2));
+    e.Picture->Clear(0);
+    e.Picture->Font() = Buffer.Font();
+    e.Picture->SetCombineMode(cmMerge);
+    if (Outline >> 24)
+        RenderTextOutline(*e.Picture, 1, 1, text, 1, Outline);
+    e.Picture->RenderText(1, 1, text, 1, Color);
+    FBytes += size_t(e.Picture->Width()) * size_t(e.Picture->Height()) * sizeof(TColor32);
+    e.Picture->SetDrawMode(dmBlend);
+    e.Picture->SetCombineMode(cmBlend);
+    return FEntries.emplace(key, std::move(e)).first->second;
 }
 
-TRect TTimeLineLayerLayers::GetLayerRect(int32_t Index) const
+void TTextPictureCache::Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color,
+                             TColor32 Outline)
 {
-    const TLayerTrack *l = FLayers ? FLayers->GetLayer(Index) : nullptr;
-    if (!l)
-        return TRect{-1, -1, -1, -1};
-    const int32_t top = FTop + l->Level() * FLevelHeight;
-    return TRect{FParent->TimeToPx(l->CutBegin), top, FParent->TimeToPx(l->CutEnd), top + FLevelHeight};
-}
-
-void TTimeLineLayerLayers::UpdateVisibleLayers()
-{
-    VisibleLayers.clear();
-    if (!FLayers)
+    if (Text.isEmpty())
         return;
-    const int64_t h = FParent->HPos();
-    const int64_t w = FParent->ControlWidth();
-    for (int32_t i = 0; i < FLayers->Count(); ++i) {
-        const TRect r = GetLayerRect(i);
-        if (int64_t(r.Right) >= h && int64_t(r.Left) <= h + w)
-            VisibleLayers.push_back(i);
-    }
+    const TEntry &e = Get(Buffer, Text, Color, Outline);
+    Buffer.Draw(X - 1, Y - 1, *e.Picture);
 }
 
-int32_t TTimeLineLayerLayers::FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexLayer,
-                                                     int64_t &BorderTime) const
+QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room)
 {
-    BorderTime = -1;
-    int32_t result = -1;
-    int64_t best = 14;
-    const int64_t shift = int64_t(TimeLineLeftPanel) - FParent->HPos();
-    for (const int32_t i : VisibleLayers) {
-        if (i == CurIndexLayer)
-            continue;
-        const TLayerTrack *l = FLayers->GetLayer(i);
-        const TRect r = GetLayerRect(i);
-        for (const auto &[x, t] :
-             {std::pair{r.Left + shift, l->CutBegin}, std::pair{r.Right + shift, l->CutEnd}}) {
-            if (std::abs(x - CurPosition) <= best) {
-                best = std::abs(x - CurPosition);
-                result = ClampPx(x);
-                BorderTime = t;
-            }
+    const QString dots = QStringLiteral("...");
+    // Widths grow with the kept prefix, so the longest prefix that fits is found by halving.
+    auto fits = [&](qsizetype n) { return Cache.Width(Buffer, Text.left(n) + dots) <= Room; };
+    qsizetype lo = 1, hi = Text.size();
+    if (!fits(lo)) {
+        hi = lo;
+    } else {
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
         }
     }
-    return result;
-}
-
-bool TTimeLineLayerLayers::HitTest(int32_t X, int32_t Y)
-{
-    return TTimeLineLayer::HitTest(X, Y);
-}
-
-TLayerTrack *TTimeLineLayerLayers::FindLayerTrack(const TVyqLayer *Layer) const
-{
-    const int32_t i = FindLayerTrackIndex(Layer);
-    return i >= 0 ? FLayers->GetLayer(i) : nullptr;
-}
-
-int32_t TTimeLineLayerLayers::FindLayerTrackIndex(const TVyqLayer *Layer) const
-{
-    for (int32_t i = 0; Layer && FLayers && i < FLayers->Count(); ++i)
-        if (FLayers->GetLayer(i)->VyqLayerFind(Layer) >= 0)
-            return i;
-    return -1;
-}
-
-TTimeLineLayerVideoLayers::TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top)
-    : TTimeLineLayerLayers(Parent, Top, 74)
-{
-}
-
-TTimeLineLayerTracks::TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top) : TTimeLineLayer(Parent, Top)
-{
-    FHeight = 40;
-}
-
-int32_t TTimeLineLayerTracks::GetMaxLevel() const
-{
-    return FTracks ? std::max(0, FTracks->GetMaxLevel()) : 0;
-}
-
-int32_t TTimeLineLayerTracks::GetWidth()
-{
-    int64_t end = 0;
-    for (int32_t i = 0; FTracks && i < FTracks->Count(); ++i)
-        end = std::max(end, FTracks->GetTrack(i)->TimeEnd());
-    return ClampPx(int64_t(FParent->TimeToPx(end)) + 230);
-}
-
-int64_t TTimeLineLayerTracks::GetDurationToTrack(int32_t Index) const
-{
-    const TMusicTrack *t = FTracks ? FTracks->GetTrack(Index) : nullptr;
-    return t ? t->TimeStart() : 0;
-}
-
-TRect TTimeLineLayerTracks::GetTrackRect(int32_t Index) const
-{
-    const TMusicTrack *t = FTracks ? FTracks->GetTrack(Index) : nullptr;
-    if (!t)
-        return TRect{-1, -1, -1, -1};
-    const int32_t top = FTop + t->Level() * 40;
-    return TRect{FParent->TimeToPx(t->TimeStart()), top, FParent->TimeToPx(t->TimeEnd()), top + 40};
-}
-
-void TTimeLineLayerTracks::UpdateVisibleTracks()
-{
-    VisibleTracks.clear();
-    if (!FTracks)
-        return;
-    const int64_t h = FParent->HPos();
-    const int64_t w = FParent->ControlWidth();
-    for (int32_t i = 0; i < FTracks->Count(); ++i) {
-        const TRect r = GetTrackRect(i);
-        if (int64_t(r.Right) >= h && int64_t(r.Left) <= h + w)
-            VisibleTracks.push_back(i);
-    }
-}
-
-TTrackMovingInfo TTimeLineLayerTracks::GetIndexTrackForMovingPos() const
-{
-    TTrackMovingInfo info;
-    const int64_t x = int64_t(FParent->MovingPos.X) - TimeLineLeftPanel + FParent->HPos();
-    for (int32_t v = 0; v < int32_t(VisibleTracks.size()); ++v) {
-        const TRect r = GetTrackRect(VisibleTracks[size_t(v)]);
-        if (x >= r.Left && x <= r.Right) {
-            info.Index = v;
-            info.FromRigth = x >= r.Left + r.Width() / 2;
-            info.Rect = r;
-            return info;
-        }
-        if (x < r.Left && info.NearIndex < 0) {
-            info.NearIndex = v;
-            info.Rect = r;
-        }
-    }
-    return info;
-}
-
-int32_t TTimeLineLayerTracks::FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexTrack,
-                                                     int64_t &BorderTime) const
-{
-    BorderTime = -1;
-    int32_t result = -1;
-    int64_t best = 14;
-    const int64_t shift = int64_t(TimeLineLeftPanel) - FParent->HPos();
-    for (const int32_t i : VisibleTracks) {
-        if (i == CurIndexTrack)
-            continue;
-        const TMusicTrack *t = FTracks->GetTrack(i);
-        const TRect r = GetTrackRect(i);
-        for (const auto &[x, tm] :
-             {std::pair{r.Left + shift, t->TimeStart()}, std::pair{r.Right + shift, t->TimeEnd()}}) {
-            if (std::abs(x - CurPosition) <= best) {
-                best = std::abs(x - CurPosition);
-                result = ClampPx(x);
-                BorderTime = tm;
-            }
-        }
-    }
-    return result;
+    return Text.left(std::max<qsizetype>(lo, 1)).trimmed() + dots;
 }

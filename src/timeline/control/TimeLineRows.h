@@ -5,10 +5,12 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Object.h"
+#include "src/timeline/control/TimeLineBlock.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TBitmap32;
@@ -18,6 +20,9 @@ class TlayersList;
 class TTrackList;
 class TLayerTrack;
 class TVyqLayer;
+class TVideoLayerTrack;
+class TVolumeMapControl;
+class TMusicTrack;
 
 // Pixels per second of project time at scale 1.
 constexpr double TimeLinePixelsPerSecond = 2.0;
@@ -61,6 +66,36 @@ void DarkenChannels(TBitmap32 &Bitmap, uint32_t Channels, int32_t Amount);
 // Outline of a text, to be covered by the text itself.
 void RenderTextOutline(TBitmap32 &Bitmap, int32_t X, int32_t Y, const QString &Text, int32_t AALevel,
                        TColor32 Color);
+
+// Item names drawn once and kept: measuring and rasterising a text costs far more than blending
+// its picture, and names change rarely. Bounded; the oldest entries go first.
+class TTextPictureCache
+{
+public:
+    struct TEntry {
+        std::unique_ptr<TBitmap32> Picture;
+        int32_t Width = 0;
+        int32_t Height = 0;
+    };
+    TTextPictureCache();
+    ~TTextPictureCache();
+    TTextPictureCache(const TTextPictureCache &) = delete;
+    TTextPictureCache &operator=(const TTextPictureCache &) = delete;
+    // Text in Buffer's font and Color, with an outline unless Outline is clear.
+    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline);
+    // The width of Text in Buffer's font, measured once.
+    int32_t Width(TBitmap32 &Buffer, const QString &Text);
+    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline);
+
+private:
+    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline) const;
+    std::unordered_map<QString, TEntry> FEntries;
+    std::unordered_map<QString, int32_t> FWidths;
+    size_t FBytes = 0;
+};
+
+// Shortens Text at its end, keeping at least four characters and ending in "...", until it fits Room.
+QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room);
 
 // A skin picture in three pieces: a left cap, a stretched centre and a right cap.
 class TStretchDrawer
@@ -248,28 +283,87 @@ private:
     TPoint FStartPos{-1, -1};
 };
 
-// Text and picture layers (and, below, video layers) on stacked levels. This holds the geometry
-// the clip row and the view ask of them; their own painting and editing come later.
+struct TLayerDrawInfo {
+    int32_t Index = -1;
+    TRect Rect;
+    int64_t TrackTimeBegin = 0;
+    bool FromRigth = false;
+    TArraySoundMarkerInfo SoundMarkers;
+    std::vector<TPoint> VolumeLinePoints;
+};
+
+struct THitTestInfoLayer {
+    bool IsLayer = false;
+    bool IsLeftCut = false;
+    bool IsRigthCut = false;
+    int32_t LayerIndex = -1;
+    int32_t VisibleIndex = -1;
+    TPoint DxDy;
+    TCursor Cursor = -1;
+    bool IsSoundMarker = false;
+    bool IsSoundLine = false;
+    bool IsSoundBlock = false;
+    int32_t SoundMarkerIndex = -1;
+    int32_t SMLeftIndex = -1;
+    int32_t SMRightIndex = -1;
+    uint8_t IsBtnEffect = 0; // a TBtnEffect
+    int32_t Level = -1;
+    int32_t MaxLevel = -1;
+};
+
+// The highest level a layer row makes room for.
+constexpr int32_t MaxShownLayerLevel = 999;
+
+// Text and picture layers on stacked levels; the base of the video layer rows.
 class TTimeLineLayerLayers : public TTimeLineLayer
 {
 public:
     TTimeLineLayerLayers(TTimeLineBlock *Parent, int32_t Top, int32_t LevelHeight);
+    ~TTimeLineLayerLayers() override;
     int32_t GetWidth() override;
     int32_t GetMaxLevel() const;
+    int32_t GetLayerCountToLevel(int32_t Level) const;
+    int32_t LevelHeight() const { return FLevelHeight; }
     // Content rectangle of layer Index from the start of the time axis; Left -1 when absent.
     TRect GetLayerRect(int32_t Index) const;
-    void UpdateVisibleLayers();
+    virtual void UpdateVisibleLayers();
     // Nearest layer border within 14 pixels of client x, skipping CurIndexLayer; -1 when none.
     int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexLayer, int64_t &BorderTime) const;
     bool HitTest(int32_t X, int32_t Y) override;
+    // Client coordinates; Index -1 tests every entry.
+    virtual THitTestInfoLayer HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const;
+    // The entry whose right end is at the drop point.
+    virtual TTrackMovingInfo GetHitTestInfo() const;
+    // The entry (a VisibleLayers index) and time under a client point.
+    void GetLayerFromPos(const TPoint &ClientPos, int32_t &IndexLayer, int64_t &Timelayer) const;
     // The first track among whose graphics layers Layer is.
     TLayerTrack *FindLayerTrack(const TVyqLayer *Layer) const;
+    TLayerTrack *FindLayerTrack(int64_t ID) const;
     int32_t FindLayerTrackIndex(const TVyqLayer *Layer) const;
-    void ResetLastHitTestInfo() {}
+    void ResetLastHitTestInfo() { FLastHitTestInfo = THitTestInfoLayer(); }
+    const THitTestInfoLayer &LastHitTestInfo() const { return FLastHitTestInfo; }
+    virtual void LayersIncLevel(int32_t StartLevel, bool OnlyStartLevel, int64_t TimeMore);
+    virtual void LayersDelLevel(int32_t DelLevel, bool BreakExistLayersToLevel);
+    bool IsMoving() const { return FIsMoving; }
+
+    void Paint(TBitmap32 &Buffer) override;
+    virtual void PaintLinks(TBitmap32 &Buffer);
+    virtual void PaintLayers(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool &Flag, bool Normal,
+                             int32_t DX, int32_t DY);
+    virtual void PaintLinkLine(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool ClipLeft);
+    virtual void PaintMoving(TBitmap32 &Buffer);
+    virtual void PaintEmptyHint(TBitmap32 &Buffer);
+    void PaintCutArrows(TBitmap32 &Buffer);
+    void RenderMovingPicture();
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    // Places the dragged layer by the drop position; false when it failed and the layer went back.
+    virtual bool DropMovingLayer();
 
     TlayersList *FLayers = nullptr;
-    // Indexes of the layers in or near the view, in list order.
-    std::vector<int32_t> VisibleLayers;
+    std::vector<TLayerDrawInfo> VisibleLayers;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
     TStretchDrawerEx FSeparatorMoveDrawer;
@@ -277,42 +371,210 @@ public:
     TBitmap32 *FArrowLeft = nullptr;
     TBitmap32 *FArrowRight = nullptr;
     TBitmap32 *FBitmapText = nullptr;
+    TColor32 FColorBorderTextNormal = 0;
+    TColor32 FColorBorderTextMove = 0;
+    TColor32 FColorBorderTextDown = 0;
+    int32_t FLastHScrollPosition = 0;
+    int32_t FCutIndex = -1;
+    TRect FCutRect{0, 0, 0, 0};
 
-private:
+protected:
+    void HeightCheck();
+    int32_t TrimZone(int32_t Width) const;
+    int64_t PxTime(double Px) const;
+    // Border search of these rows (skipping Skip), then the video rows, then the clip row.
+    int32_t SearchBorder(int32_t X, int32_t Skip, int64_t &BorderTime) const;
+    void RepairLevelAfterTrim(TLayerTrack *T);
+
     int32_t FLevelHeight;
+    TTextPictureCache FTexts;
+    bool FIsMoving = false;
+    std::unique_ptr<TBitmap32> BitmapCenterTmp;
+    TPoint FLastMouseDown{-1, 0};
+    TPoint FLastMouseMove;
+    THitTestInfoLayer FLastHitTestInfo;
+    int64_t FCutBegin = 0;
+    int64_t FMinCut = 0;
+    int64_t FMaxCut = 0;
+    int64_t FTimeBegin = 0;
+    int64_t FTimeEnd = 0;
+    bool FFirstMouseMove = false;
+    int32_t FVertScrollBarOldPosition = 0;
+
+    // What the video rows add to the gestures: the envelope, and trims bound by the source file.
+    virtual bool PressEnvelope(int32_t, int32_t) { return false; }
+    virtual bool MoveEnvelope(int32_t, int32_t, int32_t) { return false; }
+    virtual bool ReleaseEnvelope() { return false; }
+    virtual bool DoubleClickEnvelope(int32_t, int32_t) { return false; }
+    virtual void StartTrim(TLayerTrack *L);
+    virtual void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx);
+    virtual void EndTrim(TLayerTrack *) {}
+    virtual TMovingMode DragMode() const { return mmLayer; }
 };
 
+// Video layers: 74-pixel levels, items bound by their source cut, with a sound strip and envelope.
 class TTimeLineLayerVideoLayers : public TTimeLineLayerLayers
 {
 public:
     TTimeLineLayerVideoLayers(TTimeLineBlock *Parent, int32_t Top);
-    int32_t FLastHScrollPosition = 0;
+    void UpdateVisibleLayers() override;
+    THitTestInfoLayer HitTestLayerAtPos(int32_t X, int32_t Y, int32_t Index) const override;
+    // The first item hit, its sound strip included.
+    THitTestInfoLayer HitTestInfoAtPos(int32_t X, int32_t Y) const;
+    TTrackMovingInfo GetHitTestInfo() const override;
+    // The layer (a list index) under a client point and the source time under it.
+    void GetVideoLayerFromPos(const TPoint &ClientPos, int32_t &IndexLayer, int64_t &Timelayer) const;
+    void CalcSoundMarkers(int32_t Index, const TRect &Rect, TArraySoundMarkerInfo &Markers) const;
+    // Moves the layer or what it meets so that no two items overlap on one level.
+    void CalcLayerLevel(TVideoLayerTrack *Layer);
+    void PaintLayers(int32_t VisibleIndex, TBitmap32 &Buffer, TRect Rect, bool &Flag, bool Normal, int32_t DX,
+                     int32_t DY) override;
+
     TStretchDrawerEx FArrowLayerDrawer;
     TColor32 FColorTrackWaveNormal = 0xFF141414;
     TColor32 FColorTrackWaveMove = 0xFF141414;
     TColor32 FColorTrackWaveDown = 0xFF367FA3;
     TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+    TColor32 FColorSoundLineNormal = 0xFF4B5371;
+    TColor32 FColorSoundLineMove = 0xFF5F6785;
+    TColor32 FColorSoundLineDown = 0xFF373F5D;
+    TVolumeMapControl *FVolumeControlMain = nullptr;
+    bool HintPointVolumeShow = true;
+    int32_t FLastSoundMarkerIndex = -1;
+    int32_t FLastSoundMarkerLayer = -1;
+
+protected:
+    bool PressEnvelope(int32_t X, int32_t Y) override;
+    bool MoveEnvelope(int32_t X, int32_t Dx, int32_t Dy) override;
+    bool ReleaseEnvelope() override;
+    bool DoubleClickEnvelope(int32_t X, int32_t Y) override;
+    void StartTrim(TLayerTrack *L) override;
+    void ApplyTrim(TLayerTrack *L, bool Snapped, int32_t Dx) override;
+    void EndTrim(TLayerTrack *L) override;
+    TMovingMode DragMode() const override { return mmVideoLayer; }
+
+private:
+    int32_t EdgeWidth(int32_t Width) const;
+    QString SegmentVolumeText(int32_t X, int64_t Vl, int64_t Vr) const;
+    void ShowVolumeHint(const QString &Text, int32_t Down) const;
+    int32_t FBeginCutWidthLayer = 0;
+    int32_t FBeginCutLeftLayer = 0;
+    int32_t FBeginCutRightLayer = 0;
+    int64_t FOldVideoLayerCutBgn = 0;
+    int64_t FOldVideoLayerCutEnd = 0;
+    int64_t FSoundMarkerVolumeBegin = 0;
+    int64_t FSoundMarkerLeftVolumeBegin = 0;
+    int64_t FSoundMarkerRightVolumeBegin = 0;
+    int64_t FSoundMarkerTimeBegin = 0;
+    int64_t FSoundMarkerTimeLeft = 0;
+    int64_t FSoundMarkerTimeRight = 0;
 };
 
-// Music or voice tracks on stacked levels (geometry only, as above).
+// Moves the one marker next to each edge of a bar onto it, along the envelope's polyline.
+void CutSoundMarkersAtEdges(TArraySoundMarkerInfo &Markers, int32_t Left, int32_t Right);
+
+// One track of a track row as laid out on the time axis (client pixels).
+struct TTrackDrawInfo {
+    int32_t Index = -1;
+    int64_t TrackTimeBegin = 0;
+    bool FromRigth = false;
+    TArraySoundMarkerInfo SoundMarkers;
+    std::vector<TPoint> VolumeLinePoints;
+    TRect Rect;
+};
+
+struct THitTestInfoTrack {
+    bool IsTrack = false;
+    bool IsLeftCut = false;
+    bool IsRigthCut = false;
+    bool IsSoundMarker = false;
+    bool IsSoundLine = false;
+    int32_t TrackIndex = -1;
+    int32_t VisibleIndex = -1;
+    int32_t SoundMarkerIndex = -1;
+    int32_t SMLeftIndex = -1;
+    int32_t SMRightIndex = -1;
+    TPoint DxDy;
+    TCursor Cursor = -1;
+    uint8_t IsBtnEffect = 0; // a TBtnEffect: btnNone, btnMute or btnSpeed
+    int32_t Level = -1;
+    int32_t MaxLevel = -1;
+};
+
+// The shown interval of a selection or of a running recording.
+struct TSelectInterval {
+    bool isSelect = false;
+    bool isRecWorking = false;
+    int64_t TimeBgn = 0;
+    int64_t TimeEnd = 0;
+    TColor32 PenColor = 0;
+    TColor32 BrushColor = 0;
+    bool operator==(const TSelectInterval &) const = default;
+};
+
+class TVolumeMapControl;
+
+// The highest level a track row makes room for.
+constexpr int32_t MaxShownTrackLevel = 999;
+
+// Music tracks on stacked 40-pixel levels, or voice tracks on one band.
 class TTimeLineLayerTracks : public TTimeLineLayer
 {
 public:
     TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top);
+    ~TTimeLineLayerTracks() override;
     int32_t GetWidth() override;
     int32_t GetMaxLevel() const;
     TRect GetTrackRect(int32_t Index) const;
     int64_t GetDurationToTrack(int32_t Index) const;
+    int32_t GetTrackIndex(const TMusicTrack *Track) const;
+    // The first track covering Time (on Level when it is 0 or more); -1 when none.
+    int32_t GetTrackIndex(int64_t Time, int32_t Level) const;
     void UpdateVisibleTracks();
-    // The visible track under the drag position (Index) or right of it (NearIndex).
-    TTrackMovingInfo GetIndexTrackForMovingPos() const;
+    // The entry under the drag position (Index) or right of it (NearIndex); indexes of VisibleTracks.
+    TTrackMovingInfo GetIndexTrackForMovingPos(bool IgnoreVisibleIndex = false) const;
+    TTrackMovingInfo GetIndexTrackForPointPos(const TPoint &PointPos, bool IgnoreVisibleIndex) const;
+    // The track under a client point and the file time under it.
+    void GetTrackFromPos(const TPoint &ClientPos, int32_t &IndexTrack, int64_t &TimeTrack) const;
+    // Nearest border of either track row within 14 pixels of client x; -1 when none.
     int32_t FindNearBorderPosition(int32_t CurPosition, int32_t CurIndexTrack, int64_t &BorderTime) const;
-    void ClearLastSoundMarkerInfo() {}
-    void ResetLastHitTestInfo() {}
-    void PaintLinks(TBitmap32 &) {}
+    // Client coordinates; VisibleIndex -1 searches every entry.
+    THitTestInfoTrack HitTestInfoAtPos(int32_t X, int32_t Y, int32_t VisibleIndex = -1) const;
+    void CalcSoundMarkers(int32_t Index, const TRect &Rect, TArraySoundMarkerInfo &Markers) const;
+    void TracksIncLevel(int32_t StartLevel, bool OnlyStartLevel, int64_t TimeMore);
+    void TracksDelLevel(int32_t DelLevel, bool BreakExistTracksToLevel);
+    // Tidies the levels after Track's cut length changed.
+    void CalcTrackLevel(TMusicTrack *Track);
+    void ClearLastSoundMarkerInfo()
+    {
+        FLastSoundMarkerIndex = -1;
+        FLastSoundMarkerTrack = -1;
+    }
+    void ResetLastHitTestInfo() { FLastHitTestInfo = THitTestInfoTrack(); }
+    const THitTestInfoTrack &LastHitTestInfo() const { return FLastHitTestInfo; }
+    bool TracksMute() const { return FTracksMute; }
+    void SetTracksMute(bool Value);
+    const TSelectInterval &SelectInterval() const { return fSelectInterval; }
+    void SetSelectInterval(const TSelectInterval &Value);
+    bool IsMoving() const { return FIsMoving; }
+    bool IsMusicRow() const;
+    TTimeLineLayerTracks *OtherRow() const;
+
+    void Paint(TBitmap32 &Buffer) override;
+    void PaintLinks(TBitmap32 &Buffer);
+    void PaintMoving(TBitmap32 &Buffer);
+    void PaintTrack(int32_t Index, TBitmap32 &Buffer, const TRect &Rect, bool ClipLeft, int32_t Dx,
+                    int32_t Dy);
+    void PaintLinkLine(int32_t Index, TBitmap32 &Buffer, const TRect &Rect, bool ClipLeft);
+    void RenderMovingPicture();
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void DropTrack();
 
     TTrackList *FTracks = nullptr;
-    std::vector<int32_t> VisibleTracks;
+    std::vector<TTrackDrawInfo> VisibleTracks;
     int32_t FTrackIndexMouseMoved = -1;
     TStretchDrawerEx FTrackDrawer;
     TStretchDrawerEx FSeparatorDrawer;
@@ -320,8 +582,63 @@ public:
     TBitmap32 *FSoundMarkerBitmap = nullptr;
     TBitmap32 *FArrowLeft = nullptr;
     TBitmap32 *FArrowRight = nullptr;
+    TVolumeMapControl *FVolumeControlMain = nullptr;
     TColor32 FColorTrackWaveNormal = 0xFF141414;
     TColor32 FColorTrackWaveMove = 0xFF141414;
     TColor32 FColorTrackWaveDown = 0xFF367FA3;
     TColor32 FColorTrackWaveMute = 0xFFE3E3E3;
+    TColor32 FColorBorderTextNormal = 0;
+    TColor32 FColorBorderTextMove = 0;
+    TColor32 FColorBorderTextDown = 0;
+    TColor32 FColorSoundLineNormal = 0xFF4B5371;
+    TColor32 FColorSoundLineMove = 0xFF5F6785;
+    TColor32 FColorSoundLineDown = 0xFF373F5D;
+    int32_t FLastSoundMarkerIndex = -1;
+    int32_t FLastSoundMarkerTrack = -1;
+    bool HintPointVolumeShow = true;
+    bool DisablePaintSeparator = false;
+    // The trimmed track and its bar at the press; -1 outside a trim.
+    int32_t FCutIndex = -1;
+    TRect FCutRect{0, 0, 0, 0};
+
+private:
+    TTimeLineEx *Ctl() const { return Control(); }
+    TTextPictureCache FTexts;
+    void EntryTest(const TTrackDrawInfo &E, int32_t x, int32_t y, THitTestInfoTrack &R) const;
+    void HeightCheck();
+    void PaintCutArrows(TBitmap32 &Buffer);
+    void PaintEmptyHint(TBitmap32 &Buffer);
+    void ShowVolumeHint(const QString &Text, int32_t Down) const;
+    QString SegmentVolumeText(int32_t X, int64_t Vl, int64_t Vr) const;
+    void StartSnapSearch();
+    void TrimMove(int32_t X, int32_t Y, int32_t &Dx);
+    void MoveStep(int32_t X, int32_t Y, int32_t Dx, int32_t Dy);
+    void ChangeRow(TTimeLineLayerTracks &Dst);
+    int64_t TimeAt(int32_t X) const;
+    // The track's 32-bit start and end at the press.
+    int32_t FBeginCutWidthTrack = 0;
+    int32_t FBeginCutLeftTrack = 0;
+    int32_t FBeginCutRightTrack = 0;
+    int32_t FLastHScrollPosition = 0;
+    bool FIsMoving = false;
+    bool FTracksMute = false;
+    std::unique_ptr<TBitmap32> BitmapCenterTmp;
+    TSelectInterval fSelectInterval;
+    TPoint FLastMouseDown{-1, -1};
+    TPoint FLastMouseMove;
+    THitTestInfoTrack FLastHitTestInfo;
+    int64_t FCutBegin = 0;
+    int64_t FMinCut = 0;
+    int64_t FMaxCut = 0;
+    int64_t FSilenceBegin = 0;
+    bool FFirstMouseMove = false;
+    // A drop fired its before event, so the release reports the change.
+    bool FDropChanged = false;
+    void FireBeforeDrop();
+    int64_t FSoundMarkerVolumeBegin = 0;
+    int64_t FSoundMarkerLeftVolumeBegin = 0;
+    int64_t FSoundMarkerRightVolumeBegin = 0;
+    int64_t FSoundMarkerTimeBegin = 0;
+    int64_t FSoundMarkerTimeLeft = 0;
+    int64_t FSoundMarkerTimeRight = 0;
 };

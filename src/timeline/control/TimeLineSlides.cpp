@@ -928,6 +928,8 @@ void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)
         return;
     }
     const TRect C = v.Rect;
+    if (selected < 2 && PrepareTiedPreview(v, Picture))
+        return;
     const int32_t visibleW = C.Right - std::max(C.Left, TimeLineLeftPanel);
     int32_t W = 300;
     if (visibleW < 300)
@@ -965,6 +967,91 @@ void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)
             p[i] = (p[i] & 0x00FFFFFF) | (((61 * r + 174 * g + 21 * b) / 256) << 24);
         }
     }
+}
+
+bool TTimeLineLayerSlides::PrepareTiedPreview(const TSlideDrawInfo &v, TBitmap32 &Picture)
+{
+    TTimeLineEx *c = Control();
+    TTimeLineBlock &b = *FParent;
+    CollectTiedItems(v.Index);
+    struct TTiedLayer {
+        TTimeLineLayerLayers *Row;
+        int32_t Visible;
+    };
+    struct TTiedTrack {
+        TTimeLineLayerTracks *Row;
+        int32_t Visible;
+    };
+    std::vector<TTiedLayer> layers;
+    std::vector<TTiedTrack> tracks;
+    const TRect C = v.Rect;
+    TRect box = C;
+    auto findLayers = [&](TTimeLineLayerLayers &row, const std::vector<TLayerTrack *> &tied) {
+        for (size_t i = 0; i < row.VisibleLayers.size(); ++i) {
+            const TLayerTrack *l = row.FLayers->GetLayer(row.VisibleLayers[i].Index);
+            if (std::find(tied.begin(), tied.end(), l) == tied.end())
+                continue;
+            layers.push_back({&row, int32_t(i)});
+            box.Left = std::min(box.Left, row.VisibleLayers[i].Rect.Left);
+            box.Top = std::min(box.Top, row.VisibleLayers[i].Rect.Top);
+        }
+    };
+    auto findTracks = [&](TTimeLineLayerTracks &row, const std::vector<TMusicTrack *> &tied) {
+        for (size_t i = 0; i < row.VisibleTracks.size(); ++i) {
+            const TMusicTrack *t = row.FTracks->GetTrack(row.VisibleTracks[i].Index);
+            if (std::find(tied.begin(), tied.end(), t) == tied.end())
+                continue;
+            tracks.push_back({&row, int32_t(i)});
+            box.Left = std::min(box.Left, row.VisibleTracks[i].Rect.Left);
+            box.Bottom = std::max(box.Bottom, row.VisibleTracks[i].Rect.Bottom);
+        }
+    };
+    findLayers(*b.LayerLayers, FArrLinkLayers);
+    findLayers(*b.LayerVideoLayers, FArrLinkVideoLayers);
+    findTracks(*b.LayerMusic, FArrLinkMusicTracks);
+    findTracks(*b.LayerRecords, FArrLinkRecordTracks);
+    if (layers.empty() && tracks.empty())
+        return false;
+    const int32_t visibleW = C.Right - std::max(C.Left, TimeLineLeftPanel);
+    const int32_t W =
+        std::max(1, std::min({visibleW, c->Width() - box.Left, c->Width() - TimeLineLeftPanel}));
+    // Everything sits relative to the box; the picture is a window W wide around the grab point.
+    int32_t k = std::min(0, W / 2 - (FLastHitTestInfo.DxDy.X + C.Left - box.Left));
+    if (C.Right - box.Left < W - k)
+        k = W - (C.Right - box.Left);
+    const int32_t ox = -box.Left + k, oy = -box.Top;
+    b.MovingPoint = TPoint{FLastHitTestInfo.DxDy.X + C.Left + ox, FLastHitTestInfo.DxDy.Y + C.Top + oy};
+    Picture.SetSize(W, std::max(1, box.Height()));
+    Picture.ResetClipRect();
+    Picture.Clear(0xFFFFFFFF);
+    const TRect clip{C.Left + ox, C.Top + oy, C.Right + ox, C.Bottom + oy};
+    // A tied item's link: a bar from the item to the clip, in the item row's colours.
+    auto link = [&](const TTimeLineLayer &row, const TRect &item, int32_t y1, int32_t y2) {
+        const int32_t w = item.Width();
+        const int32_t o = std::clamp((w - row.FLineLinkWidth) / 2, 0, std::max(0, row.FLineLinkOffset));
+        const int32_t x1 = item.Left + o;
+        if (x1 >= Picture.Width())
+            return;
+        const int32_t x2 = std::max(std::min(x1 + row.FLineLinkWidth, item.Right), x1 + 1);
+        BlendFrame(Picture, x1, std::min(y1, y2), x2, std::max(y1, y2),
+                   w > row.FLineLinkWidth ? row.FLineLinkColor : (row.FLineLinkColor & 0x90FFFFFF));
+    };
+    bool flag = false;
+    for (const TTiedLayer &l : layers) {
+        const TRect r = l.Row->VisibleLayers[size_t(l.Visible)].Rect;
+        const TRect at{r.Left + ox, r.Top + oy, r.Right + ox, r.Bottom + oy};
+        l.Row->PaintLayers(l.Visible, Picture, at, flag, false, -r.Left, oy);
+        link(*l.Row, at, at.Top + 32, clip.Top);
+    }
+    bool sep = false;
+    PaintSlide(v, Picture, clip, sep, false, -C.Left + clip.Left, -C.Top + clip.Top);
+    for (const TTiedTrack &t : tracks) {
+        const TRect r = t.Row->VisibleTracks[size_t(t.Visible)].Rect;
+        const TRect at{r.Left + ox, r.Top + oy, r.Right + ox, r.Bottom + oy};
+        t.Row->PaintTrack(t.Visible, Picture, at, false, ox, oy);
+        link(*t.Row, at, clip.Bottom, at.Top + 37);
+    }
+    return true;
 }
 
 // --- mouse ---
@@ -1056,16 +1143,17 @@ void TTimeLineLayerSlides::CollectTiedItems(int32_t Clip)
         if (!row.Link())
             return;
         row.UpdateVisibleLayers();
-        for (int32_t i : row.VisibleLayers)
-            if (TLayerTrack *l = row.FLayers->GetLayer(i); l && l->CutBegin >= s && l->CutBegin < e)
+        for (const TLayerDrawInfo &v : row.VisibleLayers)
+            if (TLayerTrack *l = row.FLayers->GetLayer(v.Index); l && l->CutBegin >= s && l->CutBegin < e)
                 out.push_back(l);
     };
     auto tracks = [&](TTimeLineLayerTracks &row, std::vector<TMusicTrack *> &out) {
         if (!row.Link())
             return;
         row.UpdateVisibleTracks();
-        for (int32_t i : row.VisibleTracks)
-            if (TMusicTrack *t = row.FTracks->GetTrack(i); t && t->TimeStart() >= s && t->TimeStart() < e)
+        for (const TTrackDrawInfo &v : row.VisibleTracks)
+            if (TMusicTrack *t = row.FTracks->GetTrack(v.Index);
+                t && t->TimeStart() >= s && t->TimeStart() < e)
                 out.push_back(t);
     };
     layers(*FParent->LayerLayers, FArrLinkLayers);

@@ -158,6 +158,8 @@ private:
     int64_t ClipStartT0(int32_t Index) const;
     void SetTimeAndNotify(int64_t T);
     void CollectTiedItems(int32_t Clip);
+    // The clip's drag picture with the items of the linked rows tied to it; false when none are.
+    bool PrepareTiedPreview(const TSlideDrawInfo &v, TBitmap32 &Picture);
     void UpdateTiedItems(int32_t Clip, bool Left);
     void ReleaseTiedItems();
     void ShowLength(const TSlideDrawInfo &v, int32_t Length, int32_t Offset, bool Right);

@@ -1,0 +1,96 @@
+#pragma once
+// The storyboard, the control's first view: one row of equal cells, one per clip, each a thumbnail
+// with a panel and the clip's transition, faded placeholders after the last clip, and the music
+// strip under the row laid along the cells.
+#include "platform/gr32/GR32.h"
+#include "platform/rtl/Types.h"
+#include "src/timeline/control/TimeLineBlock.h"
+
+#include <cstdint>
+
+class TBitmap32;
+
+// The view's margins and the thumbnail ratio; the main window's values by default.
+struct TStoryBoardMetrics {
+    int32_t LeftRight = 14;   // LR: cell margin left and right of the thumbnail
+    int32_t Top = 24;         // TM
+    int32_t Bottom = 38;      // BM
+    int32_t OutBorder = 5;    // OB: the frame's reach around the thumbnail
+    int32_t MusicSize = 32;   // MS: height of the music strip
+    int32_t MusicBorder = 14; // MB: gap above the music strip
+    int32_t RatioX = 16;
+    int32_t RatioY = 9;
+    int32_t PanelHeight = 21; // height of the panel under the thumbnail
+    int32_t ArrowWidth = 0;   // AW: where the row starts
+    int32_t ArrowsWidth = 0;  // the two scroll arrows at the row's ends, together
+    bool MusicBarVisible = true;
+    // Each clip's time spans its whole cell, less the transition it shares with the clip before.
+    bool GlimmoraMode = true;
+    float EffectSize = 0.22f;
+};
+
+// What a press on the storyboard hit.
+enum TStoryBoardMouseMode : uint8_t {
+    sbmNone,
+    sbmImage,
+    sbmEffect,
+    sbmHintFrame,
+    sbmMusic,
+    sbmMusicAdd,
+    sbmLayer
+};
+
+class TStoryBoardBlock : public TCustomBlock
+{
+public:
+    explicit TStoryBoardBlock(TTimeLineEx *Parent);
+    ~TStoryBoardBlock() override;
+
+    TStoryBoardMetrics Metrics;
+
+    int32_t ContentHeight() const;
+    int32_t EffectWidth() const;
+    int32_t ThumbWidth() const;
+    // The cell width W.
+    int32_t GetFrameWidth() const;
+    int32_t GetEmptyCellCount() const;
+    // Left edge of cell Index at scroll position Pos.
+    int32_t CellLeft(int32_t Index, int32_t Pos) const;
+    TRect ThumbRect(int32_t CellX) const;
+    // Sets PaintX, PaintW and IsFullShow of every music track.
+    void LayoutMusicTracks();
+
+    void Paint(TBitmap32 &Buffer) override;
+    void Resize() override {}
+    int32_t GetHeigth() override;
+    int32_t GetWidth() override;
+    bool HitTest(int32_t, int32_t) override { return true; }
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    // What lies under a point: the mode, a clip or track index, and the grab point in the thumbnail.
+    TStoryBoardMouseMode GetHitInfo(int32_t X, int32_t Y, int32_t &Index, TPoint &Grab);
+    // Where a dragged clip would go for the drag position; -1 outside the cells.
+    int32_t GetMovingFrameIndex() const;
+    void SetIsMoving(TMovingMode Mode);
+    // Scroll the row so that a clip, or a music track's strip, shows.
+    void MoveToFrame(int32_t Index);
+    void MoveToTrack(int32_t Index);
+    TStoryBoardMouseMode MouseMode() const { return FMouseMode; }
+    TMovingMode MovingMode() const { return FMovingMode; }
+    void SetMovingPos(const TPoint &Pos) { FMovingPos = Pos; }
+    int32_t MouseFrameLast = -1;
+
+    TColor32 BgColor = 0xFF3C3C3C;
+    TColor32 FrameColor = 0xFF1B1B1B;
+    TColor32 SelectColor = 0xFF33B2CD;
+
+private:
+    int32_t ScrollPos() const;
+    TPoint FMouseDown;
+    int32_t FMouseIndex = -1;
+    TStoryBoardMouseMode FMouseMode = sbmNone;
+    TMovingMode FMovingMode = mmNone;
+    TPoint FMovingPos;
+    TPoint FMovingPoint;
+};
