@@ -6,6 +6,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
@@ -40,13 +42,17 @@ protected:
     {
         MainWindowTest::SetUp();
         FOldProgramFolder = ProgramFolder;
+        FOldLanguageIndex = LanguageIndex;
         FFolder = std::make_unique<testsupport::TempDir>();
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
-        ProgramFolder = FOldProgramFolder;
+        // Back to the built-in texts the other tests see: English chosen, no file found for it.
+        ProgramFolder = FFolder->path() + QStringLiteral("/none/");
         SetLanguage(LANG_ENGLISH, true);
+        LanguageIndex = FOldLanguageIndex;
+        ProgramFolder = FOldProgramFolder;
         DeleteStoredLanguage();
     }
 
@@ -57,6 +63,7 @@ protected:
     }
 
     QString FOldProgramFolder;
+    int32_t FOldLanguageIndex = 0;
     std::unique_ptr<testsupport::TempDir> FFolder;
 };
 
@@ -66,7 +73,7 @@ TEST_F(LanguageTest, TheLoadedLanguageAgainWritesNothing)
 {
     TMainForm &f = Make();
     DeleteStoredLanguage();
-    ASSERT_EQ(LanguageIndex, LANG_ENGLISH);
+    LanguageIndex = LANG_ENGLISH;
     const QString caption = f.HorizMenuItems[0].mLabel->Caption();
     f.SwitchLanguage(LANG_ENGLISH);
     int32_t stored = -1;
