@@ -2,6 +2,7 @@
 // focus, Space, Delete, Esc and Alt+Enter, and the menu bar's highlight.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
@@ -11,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Messages.h"
+#include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -177,4 +179,24 @@ TEST_F(InputRoutingTest, ADesktopFontChangeReLaysTheMenuBarForWindowMetricsOnly)
         EXPECT_EQ(label->Left(), left);
         left += label->Width();
     }
+}
+
+TEST_F(InputRoutingTest, UnhandledExceptionsAreRecordedButConversionErrorsAndThoseDuringAReportShowNothing)
+{
+    TMainForm &f = Make();
+    ASSERT_NE(f.Logger, nullptr);
+    const size_t before = f.Logger->Info().size();
+    // A conversion error is logged and recorded, and no report shows (the call would not return
+    // while one did).
+    f.ApplicationEventsException(&f, EConvertError(QStringLiteral("not a number")));
+    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    EXPECT_EQ(ExceptionForm, nullptr);
+
+    // While a report is on screen, another exception is not even recorded.
+    auto report = std::make_unique<TExceptionForm>(nullptr);
+    ExceptionForm = report.get();
+    report->Show();
+    f.ApplicationEventsException(&f, Exception(QStringLiteral("second")));
+    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    ExceptionForm = nullptr;
 }
