@@ -14,6 +14,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -382,6 +383,14 @@ void TMainForm::MainMenuProjectDrawItem(TObject *)
          {MenuItemProjectAddVideo, MenuItemProjectAddTitle, MenuItemProjectAddFootage, MenuItemProjectRatio})
         SetState(m, open);
     SetState(MenuItemProjectAddVideoLayer, clips);
+    // The ratio items show the project's choice.
+    const TRatioChoice choice = CurrentRatioChoice(Editor->AutoRatio(), Editor->Ratio());
+    const std::pair<TMenuItem *, TRatioChoice> ratios[] = {
+        {MenuItemProjectRatioAuto, rcAuto}, {MenuItemProjectRatio16x9, rc16x9},
+        {MenuItemProjectRatio4x3, rc4x3},   {MenuItemProjectRatio1x1, rc1x1},
+        {MenuItemProjectRatio9x16, rc9x16}, {MenuItemProjectRatioXxY, rcXxY}};
+    for (const auto &[item, c] : ratios)
+        item->SetChecked(c == choice);
 }
 
 void TMainForm::MainMenuVideoDrawItem(TObject *)

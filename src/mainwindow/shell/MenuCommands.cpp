@@ -12,6 +12,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
 #include <QCursor>
@@ -42,6 +43,18 @@ void TMainForm::WireShellEvents()
     for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
         m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
     MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
+    const std::pair<TMenuItem *, TRatioChoice> ratios[] = {{MenuItemProjectRatioAuto, rcAuto},
+                                                           {MenuItemProjectRatio16x9, rc16x9},
+                                                           {MenuItemProjectRatio4x3, rc4x3},
+                                                           {MenuItemProjectRatio1x1, rc1x1},
+                                                           {MenuItemProjectRatio9x16, rc9x16}};
+    for (const auto &[item, choice] : ratios)
+        item->OnClick = [this, choice = choice](TObject *) {
+            if (!ProjectRatio)
+                return;
+            ProjectRatio->ChoiceClick(choice);
+            UpdateRatioMenus();
+        };
     for (TPanel *p : {PanelMainTop, PanelMainMenu}) {
         p->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                 int32_t Y) { TitleMouseDown(Sender, Button, Shift, X, Y); };

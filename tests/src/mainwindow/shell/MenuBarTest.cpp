@@ -8,6 +8,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/shell/MenuBar.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -236,4 +237,26 @@ TEST_F(MenuBarTest, MenuKeysRunTheirItemsAndCtrlYIsNoRedo)
     EXPECT_FALSE(f.IsShortCut('Q', TShiftState{ssCtrl}));
     EXPECT_TRUE(f.IsShortCut('R', TShiftState{ssCtrl}));
     EXPECT_EQ(redone, 2);
+}
+
+TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
+{
+    TMainForm &f = Make();
+    f.MenuItemProjectRatio4x3->Click();
+    EXPECT_FALSE(f.Editor->AutoRatio());
+    EXPECT_EQ(f.Editor->Ratio().X, 4);
+    EXPECT_EQ(f.Editor->Ratio().Y, 3);
+    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("4:3"));
+    f.MenuBarPopupMenuPopup(Popup(2));
+    EXPECT_TRUE(f.MenuItemProjectRatio4x3->Checked());
+    EXPECT_FALSE(f.MenuItemProjectRatio16x9->Checked());
+
+    f.MenuItemProjectRatio9x16->Click();
+    EXPECT_EQ(f.Editor->Ratio().X, 9);
+    EXPECT_EQ(f.Editor->Ratio().Y, 16);
+    f.MenuBarPopupMenuPopup(Popup(2));
+    EXPECT_TRUE(f.MenuItemProjectRatio9x16->Checked());
+    EXPECT_FALSE(f.MenuItemProjectRatio4x3->Checked());
+    // The custom ratio's window is still to come.
+    EXPECT_FALSE(f.MenuItemProjectRatioXxY->Enabled());
 }
