@@ -12,6 +12,10 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/DeleteMove.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
@@ -43,6 +47,21 @@ void TMainForm::WireShellEvents()
     for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
         m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
     MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
+    MenuItemEditDelete->OnClick = [this](TObject *) {
+        if (HistoryManager)
+            DeleteSelectedClips();
+    };
+    for (const auto &[item, toEnd] :
+         {std::pair{MenuItemEditMoveBegin, false}, std::pair{MenuItemEditMoveEnd, true}})
+        item->OnClick = [this, toEnd = toEnd](TObject *) {
+            if (!HistoryManager || !FEditingHost)
+                return;
+            MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, toEnd);
+            UpdateStatusBar();
+        };
+    MenuItemProjectAddVideo->OnClick = [this](TObject *) {
+        AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu));
+    };
     const std::pair<TMenuItem *, TRatioChoice> ratios[] = {{MenuItemProjectRatioAuto, rcAuto},
                                                            {MenuItemProjectRatio16x9, rc16x9},
                                                            {MenuItemProjectRatio4x3, rc4x3},

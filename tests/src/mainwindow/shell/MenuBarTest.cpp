@@ -9,6 +9,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/shell/MenuBar.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -259,4 +260,30 @@ TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
     EXPECT_FALSE(f.MenuItemProjectRatio4x3->Checked());
     // The custom ratio's window is still to come.
     EXPECT_FALSE(f.MenuItemProjectRatioXxY->Enabled());
+}
+
+TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)
+{
+    TMainForm &f = Make();
+    TTimeLineModel *model = f.TimeLineModel();
+    for (int i = 0; i < 3; ++i) {
+        auto *photo = new TVideoItemPhoto;
+        photo->Duration = 3000;
+        f.Editor->AddItem(photo, true);
+    }
+    ASSERT_EQ(model->FrameList()->Count(), 3);
+    std::vector<TFrame *> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(model->FrameList()->GetFrame(i));
+    model->ViewSelectFrame(2, false, false);
+    f.MenuBarPopupMenuPopup(Popup(1));
+    ASSERT_TRUE(f.MenuItemEditMoveBegin->Enabled());
+    f.MenuItemEditMoveBegin->Click();
+    EXPECT_EQ(model->FrameList()->GetFrame(0), frames[2]);
+
+    model->ViewSelectFrame(1, false, false);
+    f.MenuBarPopupMenuPopup(Popup(1));
+    ASSERT_TRUE(f.MenuItemEditDelete->Enabled());
+    f.MenuItemEditDelete->Click();
+    EXPECT_EQ(model->FrameList()->Count(), 2);
 }
