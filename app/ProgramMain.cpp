@@ -7,16 +7,14 @@
 #include "platform/win/Windows.h"
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/AppDataManager.h"
-#include "src/foundation/AppLog.h"
-#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
 #include "src/project/layers/EditorUtils.h"
-#include "src/tracking/FrameImageEnglish.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QApplication>
@@ -46,34 +44,6 @@ QStringList Arguments(int argc, char *argv[])
         args << QString::fromLocal8Bit(argv[i]);
     return args;
 }
-
-// The modules the editor stands on, brought up in their order and taken down in the reverse one.
-class TEditorModules
-{
-public:
-    TEditorModules()
-    {
-        AppLogInitialization();
-        ConstsInitialization();
-        LanguagesInitialization();
-        TrackingAPIInitialization();
-        FrameImageEnglishInitialization();
-        AppDataManagerInitialization();
-        TempManagerInitialization();
-    }
-    ~TEditorModules()
-    {
-        TempManagerFinalization();
-        AppDataManagerFinalization();
-        FrameImageEnglishFinalization();
-        TrackingAPIFinalization();
-        LanguagesFinalization();
-        ConstsFinalization();
-        AppLogFinalization();
-    }
-    TEditorModules(const TEditorModules &) = delete;
-    TEditorModules &operator=(const TEditorModules &) = delete;
-};
 
 int RunEditor(TApplication &Application, const QStringList &Args)
 {

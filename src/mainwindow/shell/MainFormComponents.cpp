@@ -85,6 +85,7 @@ void TMainForm::CreateComponents()
     SetPosition(poScreenCenter);
 
     CreateMenu();
+    SetMenu(MainMenu);
 
     PanelForm = MakePanel(this, this, "PanelForm", alClient);
 
@@ -173,7 +174,7 @@ void TMainForm::CreateComponents()
 
     TimerStart = MakeTimer(this, "TimerStart", 200);
     TimerLoadBkp = MakeTimer(this, "TimerLoadBkp", 100);
-    TimerPrjBakup = MakeTimer(this, "TimerPrjBakup", 60000);
+    TimerPrjBakup = MakeTimer(this, "TimerPrjBakup", 20000);
     TimerView = MakeTimer(this, "TimerView", 100);
     TimerPosition = MakeTimer(this, "TimerPosition", 100);
     TimerLoadVideo = MakeTimer(this, "TimerLoadVideo", 100);

@@ -2,13 +2,9 @@
 // The real main window for a test: the modules the program brings up before it, once per process,
 // then a fresh window per test, built as the start-up builds it, offscreen.
 #include "platform/vcl/Application.h"
-#include "src/foundation/AppDataManager.h"
-#include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/foundation/TempManager.h"
+#include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
-#include "src/tracking/FrameImageEnglish.h"
-#include "src/tracking/TrackingAPI.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/MessageBox.h"
@@ -27,19 +23,11 @@
 namespace testsupport
 {
 
-// Brings the program's modules up once; they stay for the process.
+// Brings the program's modules up once (with the built-in texts); they stay for the process.
 inline void EnsureEditorModules()
 {
-    static const bool Done = [] {
-        AppLogInitialization();
-        ConstsInitialization();
-        TrackingAPIInitialization();
-        FrameImageEnglishInitialization();
-        AppDataManagerInitialization();
-        TempManagerInitialization();
-        return true;
-    }();
-    (void)Done;
+    static TEditorModules *Modules = new TEditorModules(false);
+    (void)Modules;
 }
 
 // The application object of the window layer, one per process (the start-up makes one too).
