@@ -12,8 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TActionsMusic;
+class TBevel;
+class TApplicationEvents;
+class Exception;
+struct TMsg;
+class TPopupMenu;
+class TsLabel;
+class QObject;
 class TBassPlayer;
 class TBitmap;
 class TBitmap32;
@@ -357,6 +365,169 @@ public:
     std::atomic<int64_t> FVyqUpdateVisibleLayerTimeOld{-1};
     // The position bar's position, for the visible-layer thread.
     std::atomic<int64_t> FProgressPosition{0};
+    // ---- Menu bar, title bar, window layout and shortcuts (shell/MenuBar.cpp, MenuCommands.cpp,
+    //      MainFormLayout.cpp, Shortcuts.cpp) ----
+    // One label of the menu bar and the menu that drops down under it.
+    struct THorizMenuItem {
+        TsLabel *mLabel = nullptr;
+        TPopupMenu *PopupMenu = nullptr;
+    };
+    std::vector<THorizMenuItem> HorizMenuItems;
+    // Font size of the bar's labels and of the menus, in points.
+    int32_t FMenuFontSize = 9;
+    // Index of the bar item whose menu is open, -1 when none.
+    int32_t MenuBarOpenIndex = -1;
+    TPopupMenu *MenuBarOpenPopup = nullptr;
+    // The title bar: the menu labels (Tag = 1 + the item whose menu opened last, 0 for none).
+    TPanel *PanelMainMenu = nullptr;
+    TSpeedButton *ButtonMinimize = nullptr;
+    TSpeedButton *ButtonMaximize = nullptr;
+    TSpeedButton *ButtonClose = nullptr;
+    TBevel *BevelForm = nullptr;
+    TTimer *TimerReleaseMenuHooks = nullptr;
+
+    TMenuItem *ItemNewWizardProject = nullptr;
+    TMenuItem *ItemNewWizardPostcard = nullptr;
+    TMenuItem *MenuItemExportProject = nullptr;
+    TMenuItem *MenuItemFileCreateAvi = nullptr;
+    TMenuItem *MenuItemFileCreateDVD = nullptr;
+    TMenuItem *MenuItemFileCreateHD = nullptr;
+    TMenuItem *MenuItemFileCreateDevice = nullptr;
+    TMenuItem *MenuItemFileCreateInternet = nullptr;
+    TMenuItem *MenuItemFileCreateFormats = nullptr;
+    TMenuItem *MenuItemEditRotateRight = nullptr;
+    TMenuItem *MenuItemEditRotateLeft = nullptr;
+    TMenuItem *MenuItemEditCut = nullptr;
+    TMenuItem *MenuItemEditCopyClpbrd = nullptr;
+    TMenuItem *MenuItemEditPaste = nullptr;
+    TMenuItem *MenuItemEditDelete = nullptr;
+    TMenuItem *MenuItemEditDouble = nullptr;
+    TMenuItem *MenuItemEditMoveBegin = nullptr;
+    TMenuItem *MenuItemEditMoveEnd = nullptr;
+    TMenuItem *MenuItemEditSelectAll = nullptr;
+    TMenuItem *MenuItemEditDeSelect = nullptr;
+    TMenuItem *MenuItemEditClear = nullptr;
+    TMenuItem *MainMenuProject = nullptr;
+    TMenuItem *MenuItemProjectAddVideo = nullptr;
+    TMenuItem *MenuItemProjectAddVideoLayer = nullptr;
+    TMenuItem *MenuItemProjectAddTitle = nullptr;
+    TMenuItem *MenuItemProjectAddFootage = nullptr;
+    TMenuItem *MenuItemProjectSelectEffect = nullptr;
+    TMenuItem *MenuItemProjectMusic = nullptr;
+    TMenuItem *MenuItemProjectRatio = nullptr;
+    TMenuItem *MenuItemProjectRatioAuto = nullptr;
+    TMenuItem *MenuItemProjectRatio16x9 = nullptr;
+    TMenuItem *MenuItemProjectRatio4x3 = nullptr;
+    TMenuItem *MenuItemProjectRatio1x1 = nullptr;
+    TMenuItem *MenuItemProjectRatio9x16 = nullptr;
+    TMenuItem *MenuItemProjectRatioXxY = nullptr;
+    TMenuItem *MainMenuVideo = nullptr;
+    TMenuItem *MenuItemVideoCut = nullptr;
+    TMenuItem *MenuItemVideoEffect = nullptr;
+    TMenuItem *MenuItemVideoZUZ = nullptr;
+    TMenuItem *MenuItemVideoUpdate = nullptr;
+    TMenuItem *MenuItemVideoAddVideoLayer = nullptr;
+    TMenuItem *MenuItemCensor = nullptr;
+    TMenuItem *MenuItemSpeed = nullptr;
+    TMenuItem *MenuItemVolume = nullptr;
+    TMenuItem *MenuItemVideoAudioCollection = nullptr;
+    TMenuItem *MenuItemDeinterlacing = nullptr;
+    TMenuItem *MenuItemProgramOptions = nullptr;
+    TMenuItem *MenuItemFilePreview = nullptr;
+    TMenuItem *MenuItemInfoFile = nullptr;
+    TMenuItem *MI_Tools = nullptr;
+    TMenuItem *MI_VideoCard = nullptr;
+    TMenuItem *MI_VideoCardNew = nullptr;
+    TMenuItem *MI_Cutting = nullptr;
+    TMenuItem *MI_RemovingPauses = nullptr;
+    TMenuItem *MI_CaptureWeb = nullptr;
+    TMenuItem *MI_ScreenCam = nullptr;
+    TMenuItem *MI_TextToSpeech = nullptr;
+    TMenuItem *MI_Settings = nullptr;
+    TMenuItem *MI_Language = nullptr;
+    TMenuItem *MI_English = nullptr;
+    TMenuItem *MI_French = nullptr;
+    TMenuItem *MI_Italian = nullptr;
+    TMenuItem *MI_German = nullptr;
+    TMenuItem *MainMenuHelp = nullptr;
+    TMenuItem *MenuItemHelpOnline = nullptr;
+    TMenuItem *MenuItemHelpSite = nullptr;
+    TMenuItem *MenuItemHelpSupport = nullptr;
+    TMenuItem *MenuItemHelpUpdate = nullptr;
+    TMenuItem *MI_YouTube = nullptr;
+    TMenuItem *MI_SocialNetwork = nullptr;
+    TMenuItem *MI_Rutube = nullptr;
+    TMenuItem *MI_Dzen = nullptr;
+    TMenuItem *MI_VK = nullptr;
+    TMenuItem *MI_Odnokl = nullptr;
+    TMenuItem *MenuItemHelpAbout = nullptr;
+
+    // Turns the menu tree into the labels of the bar, each with its own drop-down menu (once).
+    void BuildMenuBar();
+    // The desktop's menu font size in points, at the window's screen resolution.
+    static int32_t GetSystemMenuFontSize();
+    void MenuBarLabelMouseEnter(TObject *Sender);
+    void MenuBarLabelMouseLeave(TObject *Sender);
+    void MenuBarLabelMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void MenuBarPopupMenuPopup(TObject *Sender);
+    // Refresh of a bar menu's items for the project's state, run as the menu opens.
+    void MainMenuFileDrawItem(TObject *Sender);
+    void MainMenuEditDrawItem(TObject *Sender);
+    void MainMenuProjectDrawItem(TObject *Sender);
+    void MainMenuVideoDrawItem(TObject *Sender);
+    void MI_SettingsDrawItem(TObject *Sender);
+    // Navigation between the bar's menus while one is open: arrows, the pointer over another label, Alt.
+    void InstallMenuHook();
+    void ReleaseMenuHook();
+    TsLabel *FindNeighbourMenuLabel(bool Forward) const;
+    // A label of the bar asked (by the navigation) to open its menu.
+    void MenuItemClickMessage(int32_t Index);
+    void TimerReleaseMenuHooksTimer(TObject *Sender);
+    // The paste command's state for the clipboard and the focus.
+    void UpdatePasteCommand();
+    // Gives a key with its shift state to the bar's menus, in the bar's order; Handled when an item ran.
+    void FormShortCut(TWMKey &Msg, bool &Handled);
+
+    void MenuItemFileExitClick(TObject *Sender);
+    void ButtonCloseClick(TObject *Sender);
+    void MenuItemHelpClick(TObject *Sender);
+    void MI_YouTubeClick(TObject *Sender);
+    void TitleMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void TitleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void TitleMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    bool IsTitleMoving = false;
+    TPoint TitleLastPoint;
+    // Resizing by the window's own edges.
+    void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void FrameMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+
+    void FormResize(TObject *Sender);
+    void ButtonMaximizeClick(TObject *Sender);
+    void ButtonMinimizeClick(TObject *Sender);
+    void SetFullScreenPlayer(bool FullScreen);
+    bool IsFullScreen() const { return FIsFullScreen; }
+    TPoint FLeftTopOld;
+    int32_t FOldFormWidth = 0;
+    int32_t FOldFormHeight = 0;
+
+    // Input of every window before any control sees it, and the application's events
+    // (shell/AppMessages.cpp, AppEvents.cpp).
+    TApplicationEvents *ApplicationEvents = nullptr;
+    void ApplicationEventsMessage(TMsg &Msg, bool &Handled);
+    void ApplicationEventsDeactivate(TObject *Sender);
+    void ApplicationEventsRestore(TObject *Sender);
+    void ApplicationEventsSettingChange(TObject *Sender, int32_t Flag, const QString &Section,
+                                        int32_t &Result);
+    void ApplicationEventsException(TObject *Sender, const Exception &E);
+    // The timeline's counts and current items, as the crash report shows them.
+    QString TimeLineReportLine() const;
+
+    // Language (shell/Language.cpp): a switch stores the choice and refreshes every text of the window.
+    void SwitchLanguage(int32_t Index);
+    void InitLangResource();
+    void ApplyLanguage();
+    void RefreshMenuBarCaptions();
 
 private:
     void CreateComponents();
@@ -403,4 +574,18 @@ private:
     bool FTmrResize = false;
     // Cleared at destruction: calls handed to the main thread find the window gone.
     std::shared_ptr<bool> FPlayerAlive = std::make_shared<bool>(true);
+    // Menu bar, title bar and layout.
+    void CreateTitleBarComponents();
+    void ExtendMenuTree();
+    void WireShellEvents();
+    void WireLanguageMenu();
+    void CreateApplicationEvents();
+    std::unique_ptr<QObject> FMenuHook;
+    bool FFullScreenWorking = false;
+    TWindowState OldWindowState = wsNormal;
+    TRect FFullScreenOldBounds;
+    // The edge being dragged by hand (0 for none), the cursor and the bounds where it started.
+    int32_t FFrameSizing = 0;
+    TPoint FFrameSizingStart;
+    TRect FFrameSizingBounds;
 };

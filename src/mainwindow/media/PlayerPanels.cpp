@@ -28,13 +28,7 @@ void TMainForm::ButtonPlayFullScreenClick(TObject *)
 {
     if (!ButtonPlayFullScreen->Enabled())
         return;
-    // The player alone fills the window; everything around it comes back when it ends.
-    FIsFullScreen = !FIsFullScreen;
-    for (TControl *c : {static_cast<TControl *>(PanelWork), static_cast<TControl *>(SplitterPlayer),
-                        static_cast<TControl *>(PanelTimeLine), static_cast<TControl *>(SplitterTimeLine),
-                        static_cast<TControl *>(PanelToolsButton)})
-        c->SetVisible(!FIsFullScreen);
-    SetWindowState(FIsFullScreen ? wsMaximized : wsNormal);
+    SetFullScreenPlayer(!FIsFullScreen);
     TimerVyqProjectViewRealign->SetEnabled(false);
     TimerVyqProjectViewRealign->SetEnabled(true);
 }

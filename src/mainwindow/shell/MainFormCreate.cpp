@@ -87,6 +87,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     MenuItemExit->OnClick = [this](TObject *) { Close(); };
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
+    WireShellEvents();
     try {
         FormCreate(this);
     } catch (const Exception &E) {

@@ -85,6 +85,9 @@ void TMainForm::WndProc(TMessage &Message)
         TimerBassPlayerReinit->SetEnabled(false);
         TimerBassPlayerReinit->SetEnabled(true);
         return;
+    case WM_MENU_ITEM_CLICK:
+        MenuItemClickMessage(int32_t(Message.WParam));
+        return;
     default:
         break;
     }

@@ -80,10 +80,13 @@ TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
     {
         TModalAnswers answers;
         answers.File(project);
+        EXPECT_TRUE(f.MenuItemFileSaveProjectAs->Enabled());
         f.MenuItemFileSaveProjectAs->Click();
+        EXPECT_EQ(answers.FileDialogs, 1);
         EXPECT_TRUE(answers.AllUsed());
+        EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
     }
-    ASSERT_TRUE(FileExists(project));
+    ASSERT_TRUE(FileExists(project)) << f.Editor->PrjFileName().toStdString();
     EXPECT_FALSE(f.Editor->Modified());
 
     f.MI_NewProjectClick(nullptr);

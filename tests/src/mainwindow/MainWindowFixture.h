@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -63,7 +65,12 @@ private:
                 ++FileDialogs;
                 const TAnswer a = Next();
                 if (a.File && !a.Path.isEmpty()) {
+                    // The name goes straight into the dialog's edit: a selection can be replaced
+                    // while the dialog still reads its folder.
+                    dialog->setDirectory(QFileInfo(a.Path).absolutePath());
                     dialog->selectFile(a.Path);
+                    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        edit->setText(QFileInfo(a.Path).fileName());
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 } else {
                     QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);

@@ -1,0 +1,119 @@
+// Input of every window of the process, before any control sees it: the menu bar's highlight, the
+// mouse wheel over a control without the focus, and the keys that act whatever control has the focus
+// (Alt+Enter, Esc in full screen, Space, Delete).
+#include "platform/vcl/ApplicationEvents.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace
+{
+
+// The control of this application under a screen point, or nothing.
+TControl *ControlAt(const TPoint &P)
+{
+    QWidget *w = QApplication::widgetAt(P.X, P.Y);
+    return w ? TControl::FromWidget(w) : nullptr;
+}
+
+bool IsEditMemoOrButton(const TControl *C)
+{
+    return dynamic_cast<const TEdit *>(C) || dynamic_cast<const TMemo *>(C) ||
+           dynamic_cast<const TButton *>(C);
+}
+
+bool IsScrolledList(const TControl *C)
+{
+    return dynamic_cast<const TImageEnMView *>(C) || dynamic_cast<const TScrollBox *>(C) ||
+           dynamic_cast<const TListBox *>(C);
+}
+
+} // namespace
+
+void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
+{
+    // The label of the menu last opened keeps its highlight until the first message after it closed.
+    const bool barMenuOpen = MenuBarOpenPopup && MenuBarOpenPopup->ActiveMenu();
+    if (PanelMainMenu->Tag() > 0 && !barMenuOpen) {
+        const size_t open = size_t(PanelMainMenu->Tag() - 1);
+        if (open < HorizMenuItems.size()) {
+            HorizMenuItems[open].mLabel->SetTransparent(true);
+            HorizMenuItems[open].mLabel->Repaint();
+        }
+        PanelMainMenu->SetTag(0);
+    }
+
+    switch (Msg.message) {
+    case WM_MOUSEWHEEL: {
+        TControl *c = ControlAt(Msg.pt);
+        if (!c)
+            break;
+        if (IsScrolledList(c)) {
+            Handled = true;
+            SendInputMessage(static_cast<TWinControl *>(c), WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
+            return;
+        }
+        TWinControl *active = Screen->ActiveControl();
+        if (c != active) {
+            Handled = true;
+            if (Screen->ActiveForm() == this && c == TimeLine)
+                SendInputMessage(TimeLine, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
+            else if (active)
+                SendInputMessage(active, WM_MOUSEWHEEL, Msg.wParam, Msg.lParam);
+        }
+        break;
+    }
+    case WM_SYSKEYDOWN:
+        if (Msg.wParam == VK_RETURN)
+            SetFullScreenPlayer(!FIsFullScreen);
+        break;
+    case WM_KEYDOWN:
+        switch (Msg.wParam) {
+        case VK_ESCAPE:
+            if (FIsFullScreen)
+                SetFullScreenPlayer(false);
+            break;
+        case VK_SPACE:
+            if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
+                PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
+                ButtonPlay->OnClick ? ButtonPlay->OnClick(ButtonPlay) : ButtonPlayClick(ButtonPlay);
+            break;
+        case VK_DELETE: {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton || dynamic_cast<TEdit *>(ActiveControl()))
+                break;
+            const TTimeLineModel &m = *TimeLineModel();
+            const bool selected = m.IsSelect() > 0 || m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0 ||
+                                  m.IsTracksSelect() > 0 || m.IsRecordsSelect() > 0;
+            if (Msg.hwnd != VyqProjectView && !VyqProjectView->GetActiveLayer() && !selected)
+                return;
+            if (Screen->ActiveForm() != this || !selected)
+                break;
+            if (!dynamic_cast<TEdit *>(ActiveControl()) && !dynamic_cast<TMemo *>(ActiveControl())) {
+                Handled = true;
+                // A row in the middle of a drag keeps what it drags.
+                if (TimeLine->TimeLineBlock()->MovingMode == mmNone && MenuItemEditDelete->OnClick)
+                    MenuItemEditDelete->OnClick(MenuItemEditDelete);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,111 @@
+// The window's texts in the chosen language: the switch from the settings menu, the translation of
+// the window's components and the texts that code sets.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MenuBar.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace
+{
+
+// Sections of the language file that hold the window's texts, a later one over an earlier one.
+const char *const VersionSections[] = {"VERSION935", "VERSION100", "VERSION125", "VERSION127", "VERSION140",
+                                       "VERSION150", "VERSION160", "VERSION170", "VERSION180", "VERSION185",
+                                       "VERSION190", "VERSION200", "VERSION210", "VERSION211", "VERSION225",
+                                       "VERSION230", "VERSION240", "VERSION250", "VERSION260"};
+
+QString LanguageFolder()
+{
+    const QString base =
+        ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
+    return base + QStringLiteral("Lang/");
+}
+
+class TUpdateLock
+{
+public:
+    explicit TUpdateLock(HWND Handle) { LockWindowUpdateNested(Handle); }
+    ~TUpdateLock() { LockWindowUpdateNested(nullptr); }
+    TUpdateLock(const TUpdateLock &) = delete;
+    TUpdateLock &operator=(const TUpdateLock &) = delete;
+};
+
+} // namespace
+
+void TMainForm::SwitchLanguage(int32_t Index)
+{
+    if (LanguageIndex == Index)
+        return;
+    SetLanguage(Index, true);
+    InitLangResource();
+}
+
+void TMainForm::ApplyLanguage()
+{
+    TranslateForm(this, QString());
+    for (const char *section : VersionSections)
+        TranslateForm(this, QString::fromLatin1(section));
+    if (Editor && Editor->PrjFileName().isEmpty()) {
+        const QString name = TProjectBackups::GenPrjCurrentName();
+        SetCaption(name + QStringLiteral(" - ") + ProgramName);
+    }
+}
+
+void TMainForm::RefreshMenuBarCaptions()
+{
+    TMenuItem *root = MainMenu->Items();
+    for (int32_t i = 0; i < root->Count() && size_t(i) < HorizMenuItems.size(); ++i) {
+        TsLabel *label = HorizMenuItems[size_t(i)].mLabel;
+        label->SetCaption(QString(root->Items(i)->Caption()).remove(QLatin1Char('&')));
+        label->SetAutoSize(true);
+        const int32_t width = label->Width() + 20;
+        label->SetAutoSize(false);
+        label->SetWidth(width);
+    }
+}
+
+void TMainForm::InitLangResource()
+{
+    TUpdateLock lock(Handle());
+    ApplyLanguage();
+    // The ratio button's caption follows the project.
+    UpdateStatusBar();
+    RefreshMenuBarCaptions();
+    TimeLine->FHintAddFrame = TimeLineHintAddFrame;
+    TimeLine->FHintCutLayer = TimeLineHintCutLayer;
+    TimeLine->FHintCutMusic = TimeLineHintCutMusic;
+    TimeLine->FHintEffectDuration = TimeLineHintEffectDuration;
+    TimeLine->FHintTimeLineAdd = TimeLineHintTimeLineAdd;
+    TimeLine->FSecText = TimeLineSecText;
+    TimeLine->Invalidate();
+}
+
+void TMainForm::WireLanguageMenu()
+{
+    const std::pair<TMenuItem *, int32_t> items[] = {{MI_English, LANG_ENGLISH},
+                                                     {MI_French, LANG_FRENCH},
+                                                     {MI_German, LANG_GERMAN},
+                                                     {MI_Italian, LANG_ITALIAN}};
+    for (const auto &[item, index] : items) {
+        item->SetAutoCheck(true);
+        item->OnClick = [this, index = index](TObject *) { SwitchLanguage(index); };
+        // A language without its file cannot be chosen.
+        if (!QFileInfo::exists(LanguageFolder() + LanguageFileNameOf(index))) {
+            item->SetHint(MenuItemNotAvailableHint());
+            item->SetEnabled(false);
+        }
+    }
+}

@@ -1,0 +1,172 @@
+// The frameless window's layout: the frame margins by window state, the minimum sizes of the work
+// panel, the player and the timeline, maximize and restore, and the player's full screen.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+void Log(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogI(Text);
+}
+
+QString BoundsText(const QString &Prefix, const TControl &C)
+{
+    return Prefix + QStringLiteral("[Left,Top,Width,Height]= [%1,%2,%3,%4]")
+                        .arg(C.Left())
+                        .arg(C.Top())
+                        .arg(C.Width())
+                        .arg(C.Height());
+}
+
+// Window updates stay off while the object lives.
+class TUpdateLock
+{
+public:
+    explicit TUpdateLock(HWND Handle) { LockWindowUpdateNested(Handle); }
+    ~TUpdateLock() { LockWindowUpdateNested(nullptr); }
+    TUpdateLock(const TUpdateLock &) = delete;
+    TUpdateLock &operator=(const TUpdateLock &) = delete;
+};
+
+} // namespace
+
+void TMainForm::FormResize(TObject *)
+{
+    if (AppClosing)
+        return;
+    const bool maximized = WindowState() == wsMaximized;
+    ButtonMaximize->SetDown(maximized);
+    if (maximized) {
+        const TMonitor mon = Screen->MonitorFromWindow(Handle());
+        Log(QStringLiteral("FormResize [wsMaximized]"));
+        Log(BoundsText(QStringLiteral("before Resize "), *this));
+        Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
+        // The window system's maximize fills the work area already; placing the window by hand
+        // here would end its maximized state.
+        const TRect r = mon.Primary ? mon.WorkareaRect : mon.BoundsRect;
+        const int32_t wanted = std::max(int32_t(std::nearbyint(r.Width() / 1920.0 * 840.0)),
+                                        PanelWork->Constraints().MinWidth());
+        if (PanelWork->Width() < wanted)
+            PanelWork->SetWidth(wanted);
+        if (r.Width() - 2 - SplitterPlayer->Width() - PanelWork->Width() < FPanelPlayerMinWidth + 5)
+            PanelWork->SetWidth(r.Width() - 2 - SplitterPlayer->Width() - FPanelPlayerMinWidth - 5);
+        ButtonMaximize->SetHint(HINT_WINDOW_NORMAL_STATE);
+        PanelMainTop->Margins().SetBounds(1, 1, 1, PanelMainTop->Margins().Bottom());
+        PanelForm->Margins().SetBounds(1, PanelForm->Margins().Top(), 1, 1);
+        BevelForm->SetBounds(1, 1, ClientWidth() + 1, ClientHeight() + 1);
+    } else {
+        ButtonMaximize->SetHint(HINT_WINDOW_MAXIMIZE_STATE);
+        PanelMainTop->Margins().SetBounds(3, 3, 2, PanelMainTop->Margins().Bottom());
+        PanelForm->Margins().SetBounds(3, PanelForm->Margins().Top(), 3, 3);
+        BevelForm->SetBounds(2, 2, ClientWidth() - 2, ClientHeight() - 2);
+    }
+    if (!FLockResizeTimeLine) {
+        if (PanelMain->Width() - SplitterPlayer->Left() - SplitterPlayer->Width() - 5 < FPanelPlayerMinWidth)
+            PanelWork->SetWidth(
+                std::max(PanelWork->Constraints().MinWidth(),
+                         PanelMain->Width() - FPanelPlayerMinWidth - SplitterPlayer->Width() - 5));
+        if (PanelMain->Width() - SplitterPlayer->Width() - PanelWork->Width() < FPanelPlayerMinWidth + 5)
+            PanelWork->SetWidth(PanelMain->Width() - SplitterPlayer->Width() - FPanelPlayerMinWidth - 5);
+        const int32_t client = PanelForm->ClientHeight();
+        if (client - PanelTimeLine->Height() < 410) {
+            const int32_t minimum = PanelTimeLine->Constraints().MinHeight();
+            PanelTimeLine->SetHeight(std::max(client - 410, minimum > 0 ? minimum : 364));
+        }
+    }
+    if (sPanelStart->Visible())
+        sPanelStart->SetBounds((ClientWidth() - sPanelStart->ClientWidth()) / 2,
+                               (ClientHeight() - sPanelStart->ClientHeight()) / 2, sPanelStart->Width(),
+                               sPanelStart->Height());
+    if (!FLockResizeTimeLine) {
+        // The title bar, the clip tool strip and the five section buttons of the side pages stay whole.
+        const int32_t sections = 5 * int32_t(std::lround(75 * double(ScreenScale)));
+        const int32_t a = PanelMainTop->Height() + PanelMainTop->Margins().Top() +
+                          PanelMainTop->Margins().Bottom() + PanelToolsButton->Height() +
+                          PanelToolsButton->Margins().Top() + PanelToolsButton->Margins().Bottom() + sections;
+        if (Height() - PanelTimeLine->Height() < a)
+            PanelTimeLine->SetHeight(std::min(Height() - a, 364));
+    }
+}
+
+void TMainForm::ButtonMaximizeClick(TObject *)
+{
+    Log(QStringLiteral("ButtonMaximizeClick bgn"));
+    if (WindowState() == wsMaximized) {
+        SetWindowState(wsNormal);
+        SetBounds(FLeftTopOld.X, FLeftTopOld.Y, std::max(FOldFormWidth, Constraints().MinWidth()),
+                  std::max(FOldFormHeight, Constraints().MinHeight()));
+    } else {
+        FLeftTopOld = TPoint{Left(), Top()};
+        FOldFormWidth = Width();
+        FOldFormHeight = Height();
+        Log(BoundsText(QStringLiteral("before Maximized "), *this));
+        SetWindowState(wsMaximized);
+        Log(BoundsText(QStringLiteral("after Maximized "), *this));
+    }
+    Log(BoundsText(QStringLiteral("after ButtonMaximizeClick "), *this));
+    Log(QStringLiteral("ButtonMaximizeClick end"));
+}
+
+void TMainForm::ButtonMinimizeClick(TObject *)
+{
+    SetWindowState(wsMinimized);
+}
+
+void TMainForm::SetFullScreenPlayer(bool FullScreen)
+{
+    const bool resume = ButtonPlay->Down();
+    if (resume)
+        ButtonPlayClick(ButtonPlay);
+    FFullScreenWorking = true;
+    struct TFinally {
+        TMainForm &F;
+        bool Resume;
+        ~TFinally()
+        {
+            F.FFullScreenWorking = false;
+            if (Resume)
+                F.ButtonPlayClick(F.ButtonPlay);
+        }
+    } finally{*this, resume};
+    if (FullScreen == FIsFullScreen)
+        return;
+    FIsFullScreen = FullScreen;
+    TUpdateLock lock(Handle());
+    for (TControl *c : std::initializer_list<TControl *>{PanelMainTop, PanelTimeLine, PanelWork,
+                                                         PanelToolsButton, SplitterPlayer})
+        c->SetVisible(!FullScreen);
+    SplitterTimeLine->SetVisible(PanelTimeLine->Visible() && TimeLine->Mode() == tlmTimeLine);
+    SplitterPlayer->SetLeft(PanelWork->Left() + PanelWork->Width());
+    SplitterTimeLine->SetTop(PanelTimeLine->Top() - SplitterTimeLine->Height() -
+                             SplitterTimeLine->Margins().Bottom());
+    PanelPlayer->SetAlignWithMargins(!FullScreen);
+    if (FullScreen) {
+        SetMenu(nullptr);
+        ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_OFF);
+        OldWindowState = WindowState();
+        FFullScreenOldBounds = BoundsRect();
+        // Covers the window's own screen, wherever it is.
+        Widget()->showFullScreen();
+    } else {
+        ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
+        SetBorderStyle(bsNone);
+        SetFormStyle(fsNormal);
+        SetWindowState(OldWindowState);
+        if (OldWindowState == wsNormal)
+            SetBoundsRect(FFullScreenOldBounds);
+    }
+}

@@ -1,0 +1,298 @@
+// The shell's own menu commands, the title bar's buttons and the dragging of the frameless window
+// by its title bar; the wiring of the menu bar, title bar and layout events.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/DeleteMove.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/WindowFrame.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+void OpenAddress(const QString &Address)
+{
+    ShellExecute(nullptr, QStringLiteral("open"), QLatin1Char('"') + Address + QLatin1Char('"'), QString(),
+                 QString(), SW_SHOWNORMAL);
+}
+
+} // namespace
+
+void TMainForm::WireShellEvents()
+{
+    MenuItemExit->OnClick = [this](TObject *Sender) { MenuItemFileExitClick(Sender); };
+    ButtonClose->OnClick = [this](TObject *Sender) { ButtonCloseClick(Sender); };
+    ButtonMaximize->OnClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
+    ButtonMinimize->OnClick = [this](TObject *Sender) { ButtonMinimizeClick(Sender); };
+    for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
+        m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
+    MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
+    MenuItemEditDelete->OnClick = [this](TObject *) {
+        if (HistoryManager)
+            DeleteSelectedClips();
+    };
+    for (const auto &[item, toEnd] :
+         {std::pair{MenuItemEditMoveBegin, false}, std::pair{MenuItemEditMoveEnd, true}})
+        item->OnClick = [this, toEnd = toEnd](TObject *) {
+            if (!HistoryManager || !FEditingHost)
+                return;
+            MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, toEnd);
+            UpdateStatusBar();
+        };
+    MenuItemProjectAddVideo->OnClick = [this](TObject *) {
+        AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu));
+    };
+    const std::pair<TMenuItem *, TRatioChoice> ratios[] = {{MenuItemProjectRatioAuto, rcAuto},
+                                                           {MenuItemProjectRatio16x9, rc16x9},
+                                                           {MenuItemProjectRatio4x3, rc4x3},
+                                                           {MenuItemProjectRatio1x1, rc1x1},
+                                                           {MenuItemProjectRatio9x16, rc9x16}};
+    for (const auto &[item, choice] : ratios)
+        item->OnClick = [this, choice = choice](TObject *) {
+            if (!ProjectRatio)
+                return;
+            ProjectRatio->ChoiceClick(choice);
+            UpdateRatioMenus();
+        };
+    for (TPanel *p : {PanelMainTop, PanelMainMenu}) {
+        p->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y) { TitleMouseDown(Sender, Button, Shift, X, Y); };
+        p->OnMouseMove = [this](TObject *Sender, TShiftState Shift, int32_t X, int32_t Y) {
+            TitleMouseMove(Sender, Shift, X, Y);
+        };
+        p->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+            TitleMouseUp(Sender, Button, Shift, X, Y);
+        };
+        p->OnDblClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
+    }
+    TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
+    OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    OnShortCut = [this](TWMKey &Msg, bool &Handled) { FormShortCut(Msg, Handled); };
+    // The frame line draws over the edges; the window itself takes their mouse.
+    BevelForm->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseDown(Sender, Button, Shift, X, Y);
+    };
+    OnMouseMove = [this](TObject *Sender, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseMove(Sender, Shift, X, Y);
+    };
+    OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        FrameMouseUp(Sender, Button, Shift, X, Y);
+    };
+    ButtonPlayFullScreen->OnClick = [this](TObject *) { SetFullScreenPlayer(!FIsFullScreen); };
+    ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
+    FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
+    PanelPlayer->Constraints().SetMinWidth(0);
+    WireLanguageMenu();
+    CreateApplicationEvents();
+    try {
+        ApplyLanguage();
+        BuildMenuBar();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("[BuildMenuBar] ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::MenuItemFileExitClick(TObject *)
+{
+    Close();
+}
+
+void TMainForm::ButtonCloseClick(TObject *)
+{
+    Close();
+}
+
+void TMainForm::MenuItemHelpClick(TObject *Sender)
+{
+    switch (static_cast<TComponent *>(Sender)->Tag()) {
+    case 0: {
+        const QString help = ProgramFolder + QStringLiteral("Help.chm");
+        if (QFileInfo::exists(help))
+            OpenAddress(help);
+        else
+            ShowMessageBoxStyled(MSG_FILE_NOT_FOUND, MB_OK | MB_ICONINFORMATION, QString(), nullptr);
+        break;
+    }
+    case 1:
+        OpenAddress(SiteRootUrl);
+        break;
+    case 2:
+        OpenAddress(TutorialUrl);
+        break;
+    case 3:
+        OpenAddress(SupportUrl);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::MI_YouTubeClick(TObject *)
+{
+    OpenAddress(VideoChannelUrl);
+}
+
+void TMainForm::TitleMouseDown(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    IsTitleMoving = WindowState() == wsNormal;
+    const QPoint p = QCursor::pos();
+    TitleLastPoint = TPoint{p.x(), p.y()};
+    // Where the window system places windows itself (Wayland), it moves the window.
+    if (IsTitleMoving && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        Widget()->windowHandle() && Widget()->windowHandle()->startSystemMove())
+        IsTitleMoving = false;
+}
+
+void TMainForm::TitleMouseMove(TObject *, TShiftState, int32_t, int32_t)
+{
+    const QPoint q = QCursor::pos();
+    const TPoint p{q.x(), q.y()};
+    if (!IsTitleMoving || (p.X == TitleLastPoint.X && p.Y == TitleLastPoint.Y))
+        return;
+    const int32_t left = Left() + (p.X - TitleLastPoint.X);
+    const int32_t top = std::max(Top() + (p.Y - TitleLastPoint.Y), -(PanelMainMenu->Height() / 2));
+    SetBounds(left, top, Width(), Height());
+    TitleLastPoint = p;
+}
+
+void TMainForm::TitleMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    IsTitleMoving = false;
+}
+
+int32_t MainWindowHitTest(int32_t X, int32_t Y, int32_t Width, int32_t Height, bool Maximized)
+{
+    if (Maximized)
+        return HTNOWHERE;
+    const int32_t dx = std::abs(X), dy = std::abs(Y), rx = std::abs(X - Width), by = std::abs(Y - Height);
+    const bool right = rx < 5, left = dx < 5, top = dy < 5, bottom = by < 5;
+    if (dx < 20 && dy < 20)
+        return HTTOPLEFT;
+    if (rx < 20 && dy < 20)
+        return HTTOPRIGHT;
+    if (rx < 30 && by < 30)
+        return HTBOTTOMRIGHT;
+    if (dx < 30 && by < 30)
+        return HTBOTTOMLEFT;
+    if (right)
+        return top ? HTTOPRIGHT : bottom ? HTBOTTOMRIGHT : HTRIGHT;
+    if (left)
+        return top ? HTTOPLEFT : bottom ? HTBOTTOMLEFT : HTLEFT;
+    if (top)
+        return HTTOP;
+    if (bottom)
+        return HTBOTTOM;
+    return HTCLIENT;
+}
+
+namespace
+{
+
+Qt::Edges EdgesOf(int32_t Hit)
+{
+    switch (Hit) {
+    case HTLEFT:
+        return Qt::LeftEdge;
+    case HTRIGHT:
+        return Qt::RightEdge;
+    case HTTOP:
+        return Qt::TopEdge;
+    case HTBOTTOM:
+        return Qt::BottomEdge;
+    case HTTOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return {};
+    }
+}
+
+TCursor CursorOf(int32_t Hit)
+{
+    switch (Hit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return crSizeWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return crSizeNS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return crSizeNWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return crSizeNESW;
+    default:
+        return crDefault;
+    }
+}
+
+} // namespace
+
+void TMainForm::FrameMouseDown(TObject *, TMouseButton Button, TShiftState, int32_t X, int32_t Y)
+{
+    const int32_t hit = MainWindowHitTest(X, Y, Width(), Height(), WindowState() == wsMaximized);
+    const Qt::Edges edges = EdgesOf(hit);
+    if (Button != mbLeft || !edges)
+        return;
+    // The window system resizes where it can; elsewhere the window follows the cursor itself.
+    if (Widget()->windowHandle() && Widget()->windowHandle()->startSystemResize(edges))
+        return;
+    FFrameSizing = hit;
+    const QPoint p = QCursor::pos();
+    FFrameSizingStart = TPoint{p.x(), p.y()};
+    FFrameSizingBounds = BoundsRect();
+}
+
+void TMainForm::FrameMouseMove(TObject *, TShiftState, int32_t X, int32_t Y)
+{
+    if (!FFrameSizing) {
+        SetCursor(CursorOf(MainWindowHitTest(X, Y, Width(), Height(), WindowState() == wsMaximized)));
+        return;
+    }
+    const QPoint p = QCursor::pos();
+    const int32_t dx = p.x() - FFrameSizingStart.X, dy = p.y() - FFrameSizingStart.Y;
+    const Qt::Edges edges = EdgesOf(FFrameSizing);
+    TRect r = FFrameSizingBounds;
+    if (edges & Qt::LeftEdge)
+        r.Left = std::min(r.Left + dx, r.Right - Constraints().MinWidth());
+    if (edges & Qt::RightEdge)
+        r.Right = std::max(r.Right + dx, r.Left + Constraints().MinWidth());
+    if (edges & Qt::TopEdge)
+        r.Top = std::min(r.Top + dy, r.Bottom - Constraints().MinHeight());
+    if (edges & Qt::BottomEdge)
+        r.Bottom = std::max(r.Bottom + dy, r.Top + Constraints().MinHeight());
+    SetBoundsRect(r);
+}
+
+void TMainForm::FrameMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    FFrameSizing = 0;
+}

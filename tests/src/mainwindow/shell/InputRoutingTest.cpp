@@ -1,0 +1,202 @@
+// Input that the window routes before any control sees it: the wheel over a control without the
+// focus, Space, Delete, Esc and Alt+Enter, and the menu bar's highlight.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ApplicationEvents.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Messages.h"
+#include "src/mainwindow/shell/ExceptionLog.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QWidget>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+class InputRoutingTest : public MainWindowTest
+{
+protected:
+    // The window shown and active, without its start-up steps, with three clips, the second selected.
+    TMainForm &MakeActive()
+    {
+        TMainForm &f = Make();
+        f.TimerStart->SetEnabled(false);
+        f.Show();
+        f.TimerStart->SetEnabled(false);
+        f.TimerLoadBkp->SetEnabled(false);
+        f.Widget()->activateWindow();
+        const QDeadlineTimer deadline(3000);
+        while (Screen->ActiveForm() != &f && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 3; ++i)
+            f.TimeLineModel()->AddEmptyFrame();
+        f.TimeLineModel()->SelectFrame(1, false, false);
+        f.ButtonPlay->OnClick = [this](TObject *) { ++Plays; };
+        f.MenuItemEditDelete->OnClick = [this](TObject *) { ++Deletes; };
+        return f;
+    }
+
+    bool Route(UINT Message, WPARAM WParam, HWND Target = nullptr, TPoint At = {})
+    {
+        TMsg msg;
+        msg.hwnd = Target;
+        msg.message = Message;
+        msg.wParam = WParam;
+        msg.pt = At;
+        msg.lParam = LPARAM((uint32_t(uint16_t(At.Y)) << 16) | uint16_t(At.X));
+        bool handled = false;
+        Form->ApplicationEventsMessage(msg, handled);
+        return handled;
+    }
+
+    int Plays = 0;
+    int Deletes = 0;
+};
+
+} // namespace
+
+TEST_F(InputRoutingTest, KeysActWhateverControlHasTheFocus)
+{
+    TMainForm &f = MakeActive();
+    ASSERT_EQ(Screen->ActiveForm(), &f);
+    auto *edit = new TEdit(&f);
+    edit->SetParent(f.PanelWork);
+
+    struct Case {
+        const char *What;
+        UINT Message;
+        WPARAM Key;
+        bool InEdit, Dragging;
+        bool Handled;
+        int Plays, Deletes;
+        bool FullScreen;
+    };
+    const Case cases[] = {
+        {"Space plays", WM_KEYDOWN, VK_SPACE, false, false, false, 1, 0, false},
+        {"Space in an edit never plays", WM_KEYDOWN, VK_SPACE, true, false, false, 0, 0, false},
+        {"Delete deletes the selection", WM_KEYDOWN, VK_DELETE, false, false, true, 0, 1, false},
+        {"Delete in an edit stays the edit's", WM_KEYDOWN, VK_DELETE, true, false, false, 0, 0, false},
+        {"Delete during a drag is swallowed", WM_KEYDOWN, VK_DELETE, false, true, true, 0, 0, false},
+        {"Alt+Enter goes full screen", WM_SYSKEYDOWN, VK_RETURN, false, false, false, 0, 0, true},
+        {"Esc leaves full screen", WM_KEYDOWN, VK_ESCAPE, false, false, false, 0, 0, false},
+        {"Alt+Enter in an edit too", WM_SYSKEYDOWN, VK_RETURN, true, false, false, 0, 0, true},
+        {"and back", WM_SYSKEYDOWN, VK_RETURN, true, false, false, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        Plays = Deletes = 0;
+        f.SetActiveControl(c.InEdit ? edit : nullptr);
+        f.TimeLine->TimeLineBlock()->MovingMode = c.Dragging ? mmFrame : mmNone;
+        EXPECT_EQ(Route(c.Message, c.Key), c.Handled);
+        EXPECT_EQ(Plays, c.Plays);
+        EXPECT_EQ(Deletes, c.Deletes);
+        EXPECT_EQ(f.IsFullScreen(), c.FullScreen);
+    }
+    f.TimeLine->TimeLineBlock()->MovingMode = mmNone;
+}
+
+TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)
+{
+    TMainForm &f = MakeActive();
+    auto *list = new TListBox(&f);
+    list->SetParent(f.PanelWork);
+    list->SetBounds(10, 10, 200, 100);
+    list->BringToFront();
+    for (int i = 0; i < 100; ++i)
+        list->Items().Add(QStringLiteral("Item %1").arg(i));
+    auto *edit = new TEdit(&f);
+    edit->SetParent(f.PanelWork);
+    f.SetActiveControl(edit);
+    QApplication::processEvents();
+    ASSERT_EQ(list->TopIndex(), 0);
+
+    const TPoint at = list->ClientToScreen(TPoint{100, 50});
+    EXPECT_TRUE(Route(WM_MOUSEWHEEL, WPARAM(uint32_t(-120 * 3) << 16), edit, at));
+    EXPECT_GT(list->TopIndex(), 0);
+    // Over no control of the program the wheel goes its own way.
+    EXPECT_FALSE(Route(WM_MOUSEWHEEL, WPARAM(uint32_t(-120) << 16), edit, TPoint{-5000, -5000}));
+}
+
+TEST_F(InputRoutingTest, TheFirstMessageAfterAMenuClosedDropsTheHighlightAndAltEnterArrivesForReal)
+{
+    TMainForm &f = MakeActive();
+    TsLabel *label = f.HorizMenuItems[1].mLabel;
+    label->SetTransparent(false);
+    f.PanelMainMenu->SetTag(2);
+    Route(WM_MOUSEMOVE, 0);
+    EXPECT_TRUE(label->Transparent());
+    EXPECT_EQ(f.PanelMainMenu->Tag(), 0);
+
+    // The real key goes through the application's event filter.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QApplication::sendEvent(f.Widget(), &press);
+    EXPECT_TRUE(f.IsFullScreen());
+    f.SetFullScreenPlayer(false);
+}
+
+TEST_F(InputRoutingTest, ADesktopFontChangeReLaysTheMenuBarForWindowMetricsOnly)
+{
+    TMainForm &f = Make();
+    const int32_t system = TMainForm::GetSystemMenuFontSize();
+    // The labels as a larger font left them.
+    f.FMenuFontSize = system + 12;
+    std::vector<int32_t> wide;
+    for (const TMainForm::THorizMenuItem &h : f.HorizMenuItems) {
+        TFont font = h.mLabel->Font();
+        font.Size = f.FMenuFontSize;
+        h.mLabel->SetFont(font);
+        h.mLabel->SetAutoSize(true);
+        h.mLabel->SetAutoSize(false);
+        wide.push_back(h.mLabel->Width());
+    }
+    int32_t result = 0;
+    f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("Policy"), result);
+    EXPECT_EQ(f.FMenuFontSize, system + 12);
+
+    f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("windowMETRICS"), result);
+    EXPECT_EQ(f.FMenuFontSize, system);
+    int32_t left = 0;
+    for (size_t i = 0; i < f.HorizMenuItems.size(); ++i) {
+        SCOPED_TRACE(i);
+        TsLabel *label = f.HorizMenuItems[i].mLabel;
+        EXPECT_EQ(label->Font().Size, system);
+        EXPECT_LT(label->Width(), wide[i] + 20);
+        EXPECT_EQ(label->Left(), left);
+        left += label->Width();
+    }
+}
+
+TEST_F(InputRoutingTest, UnhandledExceptionsAreRecordedButConversionErrorsAndThoseDuringAReportShowNothing)
+{
+    TMainForm &f = Make();
+    ASSERT_NE(f.Logger, nullptr);
+    const size_t before = f.Logger->Info().size();
+    // A conversion error is logged and recorded, and no report shows (the call would not return
+    // while one did).
+    f.ApplicationEventsException(&f, EConvertError(QStringLiteral("not a number")));
+    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    EXPECT_EQ(ExceptionForm, nullptr);
+
+    // While a report is on screen, another exception is not even recorded.
+    auto report = std::make_unique<TExceptionForm>(nullptr);
+    ExceptionForm = report.get();
+    report->Show();
+    f.ApplicationEventsException(&f, Exception(QStringLiteral("second")));
+    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    ExceptionForm = nullptr;
+}

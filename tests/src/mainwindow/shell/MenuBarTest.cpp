@@ -1,0 +1,289 @@
+// The window's own menu bar: labels built from the menu tree, each menu's refresh as it opens, the
+// navigation between the bar's menus while one is open, and the menu items' key combinations.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/shell/MenuBar.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+class MenuBarTest : public MainWindowTest
+{
+protected:
+    TPopupMenu *Popup(int Index) { return Form->HorizMenuItems.at(size_t(Index)).PopupMenu; }
+    TsLabel *Label(int Index) { return Form->HorizMenuItems.at(size_t(Index)).mLabel; }
+
+    // Runs each step in turn while a bar menu is open (each step once a menu shows), opening the
+    // first menu with a press on Label(First); ends when the steps are done and no menu is open.
+    void RunWithOpenMenus(int First, std::vector<std::function<void(QMenu *)>> Steps)
+    {
+        size_t next = 0;
+        bool shown = false;
+        QObject guard;
+        for (const TMainForm::THorizMenuItem &h : Form->HorizMenuItems)
+            QObject::connect(h.PopupMenu->Items()->SubMenu(), &QMenu::aboutToShow, &guard,
+                             [&] { shown = true; });
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !shown || next >= Steps.size())
+                return;
+            shown = false;
+            Steps[next++](menu);
+        });
+        poll.start();
+        Form->MenuBarLabelMouseDown(Label(First), mbLeft, TShiftState(), 0, 0);
+        const QDeadlineTimer deadline(5000);
+        while ((next < Steps.size() || QApplication::activePopupWidget()) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        poll.stop();
+        ASSERT_EQ(next, Steps.size());
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    static void Press(QMenu *Menu, int Key)
+    {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QApplication::sendEvent(Menu, &press);
+    }
+};
+
+} // namespace
+
+TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMenu)
+{
+    TMainForm &f = Make();
+    ASSERT_EQ(f.HorizMenuItems.size(), 7u);
+    EXPECT_EQ(f.Menu(), nullptr);
+    EXPECT_EQ(f.MainMenu->Items()->Count(), 7);
+    const std::vector<TMenuItem *> tops{f.MainMenuFile, f.MainMenuEdit, f.MainMenuProject, f.MainMenuVideo,
+                                        f.MI_Tools,     f.MI_Settings,  f.MainMenuHelp};
+    int32_t left = -1;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        SCOPED_TRACE(i);
+        TsLabel *label = f.HorizMenuItems[i].mLabel;
+        EXPECT_EQ(label->Caption(), tops[i]->Caption());
+        EXPECT_TRUE(label->Visible());
+        EXPECT_EQ(label->Parent(), f.PanelMainMenu);
+        EXPECT_GT(label->Left(), left);
+        left = label->Left();
+        EXPECT_EQ(tops[i]->Count(), 0);
+        EXPECT_GT(f.HorizMenuItems[i].PopupMenu->Items()->Count(), 0);
+    }
+    // The entries moved in their order; options and deinterlacing head the settings menu.
+    TMenuItem *file = Popup(0)->Items();
+    EXPECT_EQ(file->Items(0), f.MI_NewProject);
+    EXPECT_EQ(file->Items(file->Count() - 1), f.MenuItemExit);
+    TMenuItem *settings = Popup(5)->Items();
+    EXPECT_EQ(settings->Items(0), f.MenuItemProgramOptions);
+    EXPECT_EQ(settings->Items(1), f.MenuItemDeinterlacing);
+    EXPECT_TRUE(settings->Items(2)->IsLine());
+    EXPECT_EQ(settings->Items(3), f.MI_Language);
+    // Items of windows still to come stay off, with the hint.
+    EXPECT_FALSE(f.MenuItemFileCreateAvi->Enabled());
+    EXPECT_EQ(f.MI_Cutting->Hint(), MenuItemNotAvailableHint());
+    EXPECT_FALSE(f.MI_TextToSpeech->Visible());
+    EXPECT_FALSE(f.MI_SocialNetwork->Visible());
+}
+
+TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
+{
+    TMainForm &f = Make();
+    f.sPanelStart->SetVisible(false);
+    TTimeLineModel *model = f.TimeLineModel();
+    // The undo manager's state of Undo and Redo stays.
+    f.MenuItemUndo->SetEnabled(true);
+    f.MenuItemRedo->SetEnabled(false);
+
+    struct Case {
+        int Clips;
+        int Selected; // -1: none
+        bool Delete, MoveBegin, MoveEnd, AddVideo, Save;
+    };
+    const Case cases[] = {
+        {0, -1, false, false, false, true, true}, {3, -1, false, false, false, true, true},
+        {3, 0, true, false, true, true, true},    {3, 1, true, true, true, true, true},
+        {3, 2, true, true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Clips << " clips, selected " << c.Selected);
+        model->FrameList()->Clear();
+        for (int i = 0; i < c.Clips; ++i)
+            model->AddEmptyFrame();
+        model->ClearSelection();
+        if (c.Selected >= 0)
+            model->SelectFrame(c.Selected, false, false);
+        for (int i = 0; i < 4; ++i)
+            f.MenuBarPopupMenuPopup(Popup(i));
+        EXPECT_EQ(f.MenuItemEditDelete->Enabled(), c.Delete);
+        EXPECT_EQ(f.MenuItemEditMoveBegin->Enabled(), c.MoveBegin);
+        EXPECT_EQ(f.MenuItemEditMoveEnd->Enabled(), c.MoveEnd);
+        EXPECT_EQ(f.MenuItemProjectAddVideo->Enabled(), c.AddVideo);
+        EXPECT_EQ(f.MenuItemFileSaveProject->Enabled(), c.Save);
+        // Commands of windows still to come stay off whatever the project holds.
+        EXPECT_FALSE(f.MenuItemFileCreateAvi->Enabled());
+        EXPECT_FALSE(f.MenuItemEditCopyClpbrd->Enabled());
+        EXPECT_FALSE(f.MenuItemVideoEffect->Enabled());
+        EXPECT_TRUE(f.MenuItemUndo->Enabled());
+        EXPECT_FALSE(f.MenuItemRedo->Enabled());
+    }
+    // While the start window shows, nothing can be saved or added.
+    f.sPanelStart->SetVisible(true);
+    f.MenuBarPopupMenuPopup(Popup(0));
+    f.MenuBarPopupMenuPopup(Popup(2));
+    EXPECT_FALSE(f.MenuItemFileSaveProject->Enabled());
+    EXPECT_FALSE(f.MenuItemFileSaveProjectAs->Enabled());
+    EXPECT_FALSE(f.MenuItemProjectAddVideo->Enabled());
+}
+
+TEST_F(MenuBarTest, ArrowsMoveToTheNeighbouringMenusAndWrapAround)
+{
+    Make();
+    std::vector<int32_t> opened;
+    const auto record = [&](QMenu *) { opened.push_back(Form->MenuBarOpenIndex); };
+    RunWithOpenMenus(0, {
+                            [&](QMenu *m) {
+                                record(m);
+                                Press(m, Qt::Key_Right);
+                            },
+                            [&](QMenu *m) {
+                                record(m);
+                                Press(m, Qt::Key_Left);
+                            },
+                            [&](QMenu *m) {
+                                record(m);
+                                Press(m, Qt::Key_Left);
+                            },
+                            [&](QMenu *m) {
+                                record(m);
+                                Press(m, Qt::Key_Right);
+                            },
+                            [&](QMenu *m) {
+                                record(m);
+                                m->close();
+                            },
+                        });
+    EXPECT_EQ(opened, (std::vector<int32_t>{0, 1, 0, 6, 0}));
+    // The menu popped last stays marked until the next message; the press handler opens none twice.
+    EXPECT_EQ(Form->PanelMainMenu->Tag(), 1);
+}
+
+TEST_F(MenuBarTest, RightOnAnEntryWithASubMenuStaysAndAltEndsTheNavigation)
+{
+    TMainForm &f = Make();
+    f.sPanelStart->SetVisible(false);
+    std::vector<int32_t> opened;
+    bool subMenuShown = false;
+    RunWithOpenMenus(2, {
+                            [&](QMenu *m) {
+                                opened.push_back(f.MenuBarOpenIndex);
+                                m->setActiveAction(f.MenuItemProjectRatio->Action());
+                                Press(m, Qt::Key_Right);
+                                subMenuShown = f.MenuItemProjectRatio->SubMenu()->isVisible();
+                                EXPECT_EQ(f.MenuBarOpenIndex, 2);
+                                Press(m, Qt::Key_Alt);
+                                EXPECT_EQ(f.MenuBarOpenIndex, -1);
+                                while (QWidget *w = QApplication::activePopupWidget())
+                                    w->close();
+                            },
+                        });
+    EXPECT_EQ(opened, (std::vector<int32_t>{2}));
+    EXPECT_TRUE(subMenuShown);
+}
+
+TEST_F(MenuBarTest, MenuKeysRunTheirItemsAndCtrlYIsNoRedo)
+{
+    TMainForm &f = Make();
+    int undone = 0, redone = 0;
+    f.MenuItemUndo->OnClick = [&](TObject *) { ++undone; };
+    f.MenuItemRedo->OnClick = [&](TObject *) { ++redone; };
+    f.MenuItemUndo->SetEnabled(false);
+    f.MenuItemRedo->SetEnabled(true);
+
+    // The keys reach the form before any control sees them.
+    const auto key = [&](int QtKey) {
+        QKeyEvent press(QEvent::KeyPress, QtKey, Qt::ControlModifier);
+        QApplication::sendEvent(f.Widget(), &press);
+    };
+    key(Qt::Key_R);
+    EXPECT_EQ(redone, 1);
+    key(Qt::Key_Y);
+    EXPECT_EQ(redone, 1);
+    EXPECT_FALSE(f.IsShortCut('Y', TShiftState{ssCtrl}));
+    // Undo is off: its key runs nothing and is not taken.
+    EXPECT_FALSE(f.IsShortCut('Z', TShiftState{ssCtrl}));
+    EXPECT_EQ(undone, 0);
+    // A key of no item is left to the control.
+    EXPECT_FALSE(f.IsShortCut('Q', TShiftState{ssCtrl}));
+    EXPECT_TRUE(f.IsShortCut('R', TShiftState{ssCtrl}));
+    EXPECT_EQ(redone, 2);
+}
+
+TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
+{
+    TMainForm &f = Make();
+    f.MenuItemProjectRatio4x3->Click();
+    EXPECT_FALSE(f.Editor->AutoRatio());
+    EXPECT_EQ(f.Editor->Ratio().X, 4);
+    EXPECT_EQ(f.Editor->Ratio().Y, 3);
+    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("4:3"));
+    f.MenuBarPopupMenuPopup(Popup(2));
+    EXPECT_TRUE(f.MenuItemProjectRatio4x3->Checked());
+    EXPECT_FALSE(f.MenuItemProjectRatio16x9->Checked());
+
+    f.MenuItemProjectRatio9x16->Click();
+    EXPECT_EQ(f.Editor->Ratio().X, 9);
+    EXPECT_EQ(f.Editor->Ratio().Y, 16);
+    f.MenuBarPopupMenuPopup(Popup(2));
+    EXPECT_TRUE(f.MenuItemProjectRatio9x16->Checked());
+    EXPECT_FALSE(f.MenuItemProjectRatio4x3->Checked());
+    // The custom ratio's window is still to come.
+    EXPECT_FALSE(f.MenuItemProjectRatioXxY->Enabled());
+}
+
+TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)
+{
+    TMainForm &f = Make();
+    TTimeLineModel *model = f.TimeLineModel();
+    for (int i = 0; i < 3; ++i) {
+        auto *photo = new TVideoItemPhoto;
+        photo->Duration = 3000;
+        f.Editor->AddItem(photo, true);
+    }
+    ASSERT_EQ(model->FrameList()->Count(), 3);
+    std::vector<TFrame *> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(model->FrameList()->GetFrame(i));
+    model->ViewSelectFrame(2, false, false);
+    f.MenuBarPopupMenuPopup(Popup(1));
+    ASSERT_TRUE(f.MenuItemEditMoveBegin->Enabled());
+    f.MenuItemEditMoveBegin->Click();
+    EXPECT_EQ(model->FrameList()->GetFrame(0), frames[2]);
+
+    model->ViewSelectFrame(1, false, false);
+    f.MenuBarPopupMenuPopup(Popup(1));
+    ASSERT_TRUE(f.MenuItemEditDelete->Enabled());
+    f.MenuItemEditDelete->Click();
+    EXPECT_EQ(model->FrameList()->Count(), 2);
+}
