@@ -5,6 +5,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/mainwindow/shell/Interposers.h"
 #include "src/tracking/FrameImageEnglish.h"
 #include "src/tracking/TrackingAPI.h"
 
@@ -18,10 +19,12 @@ TEditorModules::TEditorModules(bool WithLanguage) : FWithLanguage(WithLanguage)
     FrameImageEnglishInitialization();
     AppDataManagerInitialization();
     TempManagerInitialization();
+    MainFormFontsInitialization();
 }
 
 TEditorModules::~TEditorModules()
 {
+    MainFormFontsFinalization();
     TempManagerFinalization();
     AppDataManagerFinalization();
     FrameImageEnglishFinalization();

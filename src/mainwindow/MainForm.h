@@ -234,6 +234,7 @@ public:
     // ---- Settings (shell/Settings.cpp) ----
     void LoadSettings();
     void SaveSettings();
+    void MenuItemDeinterlacingClick(TObject *Sender);
 
     // ---- Messages and status bar (shell/MainFormMessages.cpp) ----
     void WndProc(TMessage &Message) override;

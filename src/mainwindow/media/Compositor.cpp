@@ -361,6 +361,18 @@ void TMainForm::TimerViewTimer(TObject *)
                         background.SetSize(_FFrameWidth, _FFrameHeight);
                     if (picture.Width() == _FFrameWidth && picture.Height() == _FFrameHeight) {
                         background.Assign(picture);
+                    } else if (picture.Width() > _FFrameWidth || picture.Height() > _FFrameHeight) {
+                        // A picture decoded before the view shrank: shown whole until frames of
+                        // the new size arrive, never cut to the middle.
+                        background.Clear(0);
+                        const double k = std::min(double(_FFrameWidth) / picture.Width(),
+                                                  double(_FFrameHeight) / picture.Height());
+                        const int32_t w = std::max(1, int32_t(picture.Width() * k));
+                        const int32_t h = std::max(1, int32_t(picture.Height() * k));
+                        const int32_t x = (_FFrameWidth - w) / 2;
+                        const int32_t y = (_FFrameHeight - h) / 2;
+                        background.Draw(TRect{x, y, x + w, y + h},
+                                        TRect{0, 0, picture.Width(), picture.Height()}, picture);
                     } else {
                         background.Clear(0);
                         background.Draw((_FFrameWidth - picture.Width()) / 2,

@@ -86,6 +86,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     MenuItemFileSaveProjectAs->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectAsClick(Sender); };
     MenuItemExit->OnClick = [this](TObject *) { Close(); };
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    MenuItemDeinterlacing->OnClick = [this](TObject *Sender) { MenuItemDeinterlacingClick(Sender); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     WireShellEvents();
     try {

@@ -1,5 +1,6 @@
 // The window's settings: read at construction, written at closing.
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "src/export/HardwareProbe.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
@@ -30,6 +31,7 @@ void TMainForm::LoadSettings()
     MaxFrameFilterHeight = s.MaxFrameFilterHeight;
     if (FFPlayers)
         FFPlayers->SetDeinterlace(s.Deinterlacing);
+    MenuItemDeinterlacing->SetChecked(s.Deinterlacing);
     FSettings = s;
     if (s.PanelTimeLineHeightHD)
         PanelTimeLine->SetHeight(*s.PanelTimeLineHeightHD);
@@ -50,9 +52,15 @@ void TMainForm::SaveSettings()
     s.Width = r.Width();
     s.Height = r.Height();
     s.MaxFrameFilterHeight = MaxFrameFilterHeight;
-    if (FFPlayers)
-        s.Deinterlacing = FFPlayers->Deinterlace();
+    s.Deinterlacing = MenuItemDeinterlacing->Checked();
     s.PanelTimeLineHeightHD = PanelTimeLine->Height();
     s.WorkWidth = PanelWork->Width();
     SaveMainSettings(s, ProgramOptions);
+}
+
+void TMainForm::MenuItemDeinterlacingClick(TObject *)
+{
+    // The item checks itself; the players reopen the shown clip with the new filter.
+    if (FFPlayers)
+        FFPlayers->SetDeinterlace(MenuItemDeinterlacing->Checked());
 }
