@@ -356,7 +356,7 @@ const TMenuRow MenuRows[] = {
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MenuItemHelpSite, "MenuItemHelpSite", u"Сайт программы", 0, 1, 0},
     {1, &F::MenuItemHelpSupport, "MenuItemHelpSupport", u"Техническая поддержка", 0, 3, 0},
-    {1, &F::MenuItemHelpUpdate, "MenuItemHelpUpdate", u"Проверить обновления", 0, 0, mfLater},
+    {1, &F::MenuItemHelpUpdate, "MenuItemHelpUpdate", u"Проверить обновления", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MI_YouTube, "MI_YouTube", u"Видеоуроки на Rutube", 0, 0, 0},
     {1, &F::MI_SocialNetwork, "MI_SocialNetwork", u"Мы в социальных сетях", 0, 0, mfHidden},

@@ -17,6 +17,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
 #include <QCursor>
@@ -59,6 +60,11 @@ void TMainForm::WireShellEvents()
             MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, toEnd);
             UpdateStatusBar();
         };
+    // The update check asked for: its window reads the list and says what it found.
+    MenuItemHelpUpdate->OnClick = [this](TObject *) {
+        TFormUpdateFree form(this, UpdatesListUrl, SiteRootUrl);
+        form.ShowModal();
+    };
     MenuItemProjectAddVideo->OnClick = [this](TObject *) {
         AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu));
     };
