@@ -16,6 +16,7 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/project/layers/LayerAnimationPhases.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -29,85 +30,13 @@ namespace
 
 constexpr TVyqLayerAnimation NoPhase = laNone;
 
-struct TPhaseRow {
-    TLayerAnimationType Type;
-    TVyqLayerAnimation Phases[5];
-    int32_t Count;
-    int32_t By; // 0 one phase, 1 by type direction, 2 by corner
-};
-
-const TPhaseRow InRows[] = {
-    {atRollInRight, {laRollInRight}, 1, 0},
-    {atRollInLeft, {laRollInLeft}, 1, 0},
-    {atRollInTop, {laRollInTop}, 1, 0},
-    {atRollInBottom, {laRollInBottom}, 1, 0},
-    {atZoomIn, {laZoomIn}, 1, 0},
-    {atCharByCharIn, {laCharByCharIn}, 1, 0},
-    {atDrawByDirection,
-     {laDrawLeftToRight, laDrawRightToLeft, laDrawTopToBottom, laDrawBottomToTop, laDrawFromCenter},
-     5,
-     1},
-    {atStretchByDirection,
-     {laStretchLeftToRight, laStretchRightToLeft, laStretchTopToBottom, laStretchBottomToTop,
-      laStretchFromCenter},
-     5,
-     1},
-    {atUnwrappingRoll,
-     {laRollFromLeft, laRollFromRight, laRollFromTop, laRollFromBottom, laRollHorizFromCenter},
-     5,
-     1},
-    {atMoveFromCorner,
-     {laMoveFromCornerLT, laMoveFromCornerLB, laMoveFromCornerRT, laMoveFromCornerRB},
-     4,
-     2},
-};
-
-const TPhaseRow OutRows[] = {
-    {atRollOutRight, {laRollOutRight}, 1, 0},
-    {atRollOutLeft, {laRollOutLeft}, 1, 0},
-    {atRollOutTop, {laRollOutTop}, 1, 0},
-    {atRollOutBottom, {laRollOutBottom}, 1, 0},
-    {atZoomOut, {laZoomOut}, 1, 0},
-    {atEraseByDirection,
-     {laEraseLeftToRight, laEraseRightToLeft, laEraseTopToBottom, laEraseBottomToTop, laEraseToCenter},
-     5,
-     1},
-    {atCompressByDirection,
-     {laCompressLeftToRight, laCompressRightToLeft, laCompressTopToBottom, laCompressBottomToTop,
-      laCompressToCenter},
-     5,
-     1},
-    {atFoldingRoll,
-     {laRollUpFromLeft, laRollUpFromRight, laRollUpFromTop, laRollUpFromBottom, laRollUpHorizToCenter},
-     5,
-     1},
-    {atMoveToCorner, {laMoveToCornerLT, laMoveToCornerLB, laMoveToCornerRT, laMoveToCornerRB}, 4, 2},
-};
-
-TVyqLayerAnimation PhaseOf(const TPhaseRow &Row, int32_t Direction, int32_t Corner)
-{
-    if (Row.By == 0)
-        return Row.Phases[0];
-    const int32_t i = Row.By == 1 ? Direction : Corner;
-    return i >= 0 && i < Row.Count ? Row.Phases[i] : NoPhase;
-}
-
-template <size_t N> bool AnyOf(const TLayerAnimation &Set, const TPhaseRow (&Rows)[N])
-{
-    for (const TPhaseRow &row : Rows)
-        if (Set.Contains(row.Type))
-            return true;
-    return false;
-}
-
-template <size_t N>
-void Choose(TVyqLayer *V, const TLayerAnimation &Set, const TPhaseRow (&Rows)[N], int32_t Direction,
+void Choose(TVyqLayer *V, const TLayerAnimation &Set, std::span<const TLayerPhaseRow> Rows, int32_t Direction,
             int32_t Corner)
 {
-    for (const TPhaseRow &row : Rows) {
-        if (!Set.Contains(row.Type))
+    for (const TLayerPhaseRow &row : Rows) {
+        if (!Set.Contains(row.Member))
             continue;
-        const TVyqLayerAnimation phase = PhaseOf(row, Direction, Corner);
+        const TVyqLayerAnimation phase = LayerRowPhase(row, Direction, Corner);
         if (phase != NoPhase && phase != V->LayerAnimation()) {
             V->SetLayerAnimation(phase);
             return;
@@ -326,9 +255,9 @@ void PassLayer(const TVisibleLayerPassInput &In, TPassState &S, bool TextRow, bo
     const bool runLine = R.AnimationIn.Contains(atRunLineHoriz) || R.AnimationIn.Contains(atRunLineVert) ||
                          R.AnimationIn.Contains(atRunLineDiag);
     if (!runLine) {
-        if (animIn >= 1 && AnyOf(R.AnimationIn, InRows)) {
+        if (animIn >= 1 && AnyLayerPhaseMember(R.AnimationIn, LayerInPhaseRows())) {
             if (pos < end - animOut)
-                Choose(V, R.AnimationIn, InRows, R.TypeDirectionIn, R.CornerDirectionIn);
+                Choose(V, R.AnimationIn, LayerInPhaseRows(), R.TypeDirectionIn, R.CornerDirectionIn);
             if (begin <= pos && pos < end - animOut) {
                 S.Changed = true;
                 p = float(double(pos - begin) / animIn);
@@ -343,9 +272,9 @@ void PassLayer(const TVisibleLayerPassInput &In, TPassState &S, bool TextRow, bo
                 p = 0.0f;
             }
         }
-        if (animOut >= 1 && AnyOf(R.AnimationOut, OutRows)) {
+        if (animOut >= 1 && AnyLayerPhaseMember(R.AnimationOut, LayerOutPhaseRows())) {
             if (end - animOut <= pos && pos <= end) {
-                Choose(V, R.AnimationOut, OutRows, R.TypeDirectionOut, R.CornerDirectionOut);
+                Choose(V, R.AnimationOut, LayerOutPhaseRows(), R.TypeDirectionOut, R.CornerDirectionOut);
                 S.Changed = true;
                 p = float(1.0 - double(end - pos) / animOut);
                 p = Ease(R.TypeAnimationOut, p);
@@ -388,21 +317,23 @@ void PassLayer(const TVisibleLayerPassInput &In, TPassState &S, bool TextRow, bo
                 for (TLayerAnimationType type : RunLineTypes)
                     if (R.AnimationIn.Contains(type) && !IsRunLinePhase(V->LayerAnimation(), type))
                         p = 0.0f;
-            } else if (AnyOf(R.AnimationIn, InRows) && pos <= begin + animIn) {
-                for (const TPhaseRow &row : InRows) {
-                    if (!R.AnimationIn.Contains(row.Type))
+            } else if (AnyLayerPhaseMember(R.AnimationIn, LayerInPhaseRows()) && pos <= begin + animIn) {
+                for (const TLayerPhaseRow &row : LayerInPhaseRows()) {
+                    if (!R.AnimationIn.Contains(row.Member))
                         continue;
-                    const TVyqLayerAnimation phase = PhaseOf(row, R.TypeDirectionIn, R.CornerDirectionIn);
+                    const TVyqLayerAnimation phase =
+                        LayerRowPhase(row, R.TypeDirectionIn, R.CornerDirectionIn);
                     if (phase != NoPhase && phase != V->LayerAnimation()) {
                         V->SetLayerAnimation(phase);
                         p = 0.0f;
                     }
                 }
             } else if (pos >= end - animOut) {
-                for (const TPhaseRow &row : OutRows) {
-                    if (!R.AnimationOut.Contains(row.Type))
+                for (const TLayerPhaseRow &row : LayerOutPhaseRows()) {
+                    if (!R.AnimationOut.Contains(row.Member))
                         continue;
-                    const TVyqLayerAnimation phase = PhaseOf(row, R.TypeDirectionOut, R.CornerDirectionOut);
+                    const TVyqLayerAnimation phase =
+                        LayerRowPhase(row, R.TypeDirectionOut, R.CornerDirectionOut);
                     if (phase != NoPhase && phase != V->LayerAnimation()) {
                         V->SetLayerAnimation(phase);
                         p = 0.0f;
@@ -425,7 +356,9 @@ void PassLayer(const TVisibleLayerPassInput &In, TPassState &S, bool TextRow, bo
         return;
     }
     const int64_t outLen =
-        R.AnimationOut.Contains(atDeparture) || AnyOf(R.AnimationOut, OutRows) ? int64_t(animOut) : 0;
+        R.AnimationOut.Contains(atDeparture) || AnyLayerPhaseMember(R.AnimationOut, LayerOutPhaseRows())
+            ? int64_t(animOut)
+            : 0;
     if ((S.Prev < end || S.Prev == pos) && end < pos)
         S.Prev = end;
     else if ((S.Prev < begin || S.Prev == pos) && begin < pos)

@@ -9,6 +9,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/project/layers/LayerAnimationPhases.h"
 #include "src/project/layers/LayerAnimationRec.h"
 
 #include <algorithm>
@@ -18,93 +19,18 @@ namespace
 {
 constexpr TVyqLayerAnimation kNoPhase = laNone;
 
-struct TPhaseRow {
-    TLayerAnimationType Member;
-    // One phase, or five by TTypeDirection / four by TCornerDirection.
-    TVyqLayerAnimation Phases[5];
-    int PhaseCount;
-    // 0 fixed phase, 1 by type direction, 2 by corner direction.
-    int By;
-};
-
-const TPhaseRow InRows[] = {
-    {atRollInRight, {laRollInRight}, 1, 0},
-    {atRollInLeft, {laRollInLeft}, 1, 0},
-    {atRollInTop, {laRollInTop}, 1, 0},
-    {atRollInBottom, {laRollInBottom}, 1, 0},
-    {atZoomIn, {laZoomIn}, 1, 0},
-    {atCharByCharIn, {laCharByCharIn}, 1, 0},
-    {atDrawByDirection,
-     {laDrawLeftToRight, laDrawRightToLeft, laDrawTopToBottom, laDrawBottomToTop, laDrawFromCenter},
-     5,
-     1},
-    {atStretchByDirection,
-     {laStretchLeftToRight, laStretchRightToLeft, laStretchTopToBottom, laStretchBottomToTop,
-      laStretchFromCenter},
-     5,
-     1},
-    {atUnwrappingRoll,
-     {laRollFromLeft, laRollFromRight, laRollFromTop, laRollFromBottom, laRollHorizFromCenter},
-     5,
-     1},
-    {atMoveFromCorner,
-     {laMoveFromCornerLT, laMoveFromCornerLB, laMoveFromCornerRT, laMoveFromCornerRB},
-     4,
-     2},
-};
-
-const TPhaseRow OutRows[] = {
-    {atRollOutRight, {laRollOutRight}, 1, 0},
-    {atRollOutLeft, {laRollOutLeft}, 1, 0},
-    {atRollOutTop, {laRollOutTop}, 1, 0},
-    {atRollOutBottom, {laRollOutBottom}, 1, 0},
-    {atZoomOut, {laZoomOut}, 1, 0},
-    {atEraseByDirection,
-     {laEraseLeftToRight, laEraseRightToLeft, laEraseTopToBottom, laEraseBottomToTop, laEraseToCenter},
-     5,
-     1},
-    {atCompressByDirection,
-     {laCompressLeftToRight, laCompressRightToLeft, laCompressTopToBottom, laCompressBottomToTop,
-      laCompressToCenter},
-     5,
-     1},
-    {atFoldingRoll,
-     {laRollUpFromLeft, laRollUpFromRight, laRollUpFromTop, laRollUpFromBottom, laRollUpHorizToCenter},
-     5,
-     1},
-    {atMoveToCorner, {laMoveToCornerLT, laMoveToCornerLB, laMoveToCornerRT, laMoveToCornerRB}, 4, 2},
-};
-
 const TVyqLayerAnimation RunDiagPhases[4] = {laRunLineFromCornerLT, laRunLineFromCornerLB,
                                              laRunLineFromCornerRT, laRunLineFromCornerRB};
 
-// The phase of a row for the record's directions; kNoPhase for a direction outside its range.
-TVyqLayerAnimation RowPhase(const TPhaseRow &Row, int TypeDirection, int CornerDirection)
-{
-    if (Row.By == 0)
-        return Row.Phases[0];
-    const int index = Row.By == 1 ? TypeDirection : CornerDirection;
-    return index >= 0 && index < Row.PhaseCount ? Row.Phases[index] : kNoPhase;
-}
-
-template <size_t N> bool AnyMember(const TLayerAnimation &Set, const TPhaseRow (&Rows)[N])
-{
-    for (const TPhaseRow &row : Rows)
-        if (Set.Contains(row.Member))
-            return true;
-    return false;
-}
-
 // The first present member whose phase is not current becomes current; a member whose phase is
 // already current passes the turn on, a direction-dependent one ends the walk either way.
-template <size_t N>
-void WalkPhases(TVyqLayer *Layer, const TLayerAnimation &Set, const TPhaseRow (&Rows)[N], int TypeDirection,
-                int CornerDirection)
+void WalkPhases(TVyqLayer *Layer, const TLayerAnimation &Set, std::span<const TLayerPhaseRow> Rows,
+                int TypeDirection, int CornerDirection)
 {
-    for (const TPhaseRow &row : Rows) {
+    for (const TLayerPhaseRow &row : Rows) {
         if (!Set.Contains(row.Member))
             continue;
-        const TVyqLayerAnimation phase = RowPhase(row, TypeDirection, CornerDirection);
+        const TVyqLayerAnimation phase = LayerRowPhase(row, TypeDirection, CornerDirection);
         if (row.By != 0) {
             if (phase != kNoPhase && phase != Layer->LayerAnimation())
                 Layer->SetLayerAnimation(phase);
@@ -237,8 +163,8 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
     double P = Layer->ProgressAnimation();
     const bool runLines = R.AnimationIn.Contains(atRunLineHoriz) || R.AnimationIn.Contains(atRunLineVert) ||
                           R.AnimationIn.Contains(atRunLineDiag);
-    const bool inMembers = AnyMember(R.AnimationIn, InRows);
-    const bool outMembers = AnyMember(R.AnimationOut, OutRows);
+    const bool inMembers = AnyLayerPhaseMember(R.AnimationIn, LayerInPhaseRows());
+    const bool outMembers = AnyLayerPhaseMember(R.AnimationOut, LayerOutPhaseRows());
     if (R.AnimationIn.Empty() && Time < E - Fo) {
         if (Layer->LayerAnimation() != laNone)
             Layer->SetLayerAnimation(laNone);
@@ -264,7 +190,7 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
     } else {
         if (inMembers) {
             if (B <= Time && Time <= B + Fi) {
-                WalkPhases(Layer, R.AnimationIn, InRows, R.TypeDirectionIn, R.CornerDirectionIn);
+                WalkPhases(Layer, R.AnimationIn, LayerInPhaseRows(), R.TypeDirectionIn, R.CornerDirectionIn);
                 Q.Moving = true;
                 P = Fi > 0 ? double(Time - B) / double(Fi) : 1.0;
                 if (Layer->LayerAnimation() != laCharByCharIn && Time < B + Fi)
@@ -282,7 +208,7 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
             }
         }
         if (outMembers && E - Fo <= Time && Time <= E) {
-            WalkPhases(Layer, R.AnimationOut, OutRows, R.TypeDirectionOut, R.CornerDirectionOut);
+            WalkPhases(Layer, R.AnimationOut, LayerOutPhaseRows(), R.TypeDirectionOut, R.CornerDirectionOut);
             Q.Moving = true;
             P = Fo > 0 ? 1 - double(E - Time) / double(Fo) : 1.0;
             P = Eased(float(P), R.TypeAnimationOut);
@@ -322,20 +248,22 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
                         std::end(RunDiagPhases))
                     progress = 0;
             } else if (inMembers && Time <= B + Fi) {
-                for (const TPhaseRow &row : InRows) {
+                for (const TLayerPhaseRow &row : LayerInPhaseRows()) {
                     if (!R.AnimationIn.Contains(row.Member))
                         continue;
-                    const TVyqLayerAnimation phase = RowPhase(row, R.TypeDirectionIn, R.CornerDirectionIn);
+                    const TVyqLayerAnimation phase =
+                        LayerRowPhase(row, R.TypeDirectionIn, R.CornerDirectionIn);
                     if (phase != kNoPhase && phase != Layer->LayerAnimation()) {
                         Layer->SetLayerAnimation(phase);
                         progress = 0;
                     }
                 }
             } else if (Time >= E - Fo) {
-                for (const TPhaseRow &row : OutRows) {
+                for (const TLayerPhaseRow &row : LayerOutPhaseRows()) {
                     if (!R.AnimationOut.Contains(row.Member))
                         continue;
-                    const TVyqLayerAnimation phase = RowPhase(row, R.TypeDirectionOut, R.CornerDirectionOut);
+                    const TVyqLayerAnimation phase =
+                        LayerRowPhase(row, R.TypeDirectionOut, R.CornerDirectionOut);
                     if (phase != kNoPhase && phase != Layer->LayerAnimation()) {
                         Layer->SetLayerAnimation(phase);
                         progress = 0;
