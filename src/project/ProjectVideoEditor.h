@@ -23,6 +23,7 @@ class TProjectStream;
 class TRecentFile;
 class TRecentMenu;
 class TSlidePictureWorker;
+class TSnapshotPictures;
 class TStream;
 class TTimeLineModel;
 class TVideoItem;
@@ -121,7 +122,9 @@ public:
     // Writing. The file is replaced only once it was written whole.
     void SaveProject(const QString &FileName, bool fBackup, bool ASaveProjectFiles);
     void SaveProject(TMemoryStream *AStream, bool ASaveProjectFiles);
-    bool SaveProjectToStream(TMemoryStream *Stream);
+    // Pictures, when given, keeps the slide and clip pictures instead of the stream (undo
+    // snapshots, read back with the same Pictures).
+    bool SaveProjectToStream(TMemoryStream *Stream, TSnapshotPictures *Pictures = nullptr);
 
     // Reading; false when the project was refused or the load cancelled. Exceptions of the
     // container reach the caller after the document was brought to a consistent state.

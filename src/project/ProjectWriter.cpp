@@ -16,6 +16,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SnapshotPictures.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -247,7 +248,7 @@ void TProjectVideoEditor::WriteProjectBackup(TProjectFile &File)
     WriteProject(File, true, true);
 }
 
-bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
+bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPictures *Pictures)
 {
     if (!Stream || !StoryBoard)
         return false;
@@ -255,6 +256,7 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
         AppLog->LogW(
             QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
     TProjectStream ps;
+    ps.SetPictures(Pictures);
     bool ok = false;
     try {
         TElementDocXML *root = ps.AddElementXML(KRoot, nullptr);
@@ -301,7 +303,10 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream)
             WriteVolumeMap(ps, root, frame);
             TElementDocXML *tl = ps.AddElementXML(QStringLiteral("TimeLine_") + QString::number(i), root);
             try {
-                if (TBitmap32 *bmp = frame->Bitmap32(); bmp && bmp->Width() > 0) {
+                if (TBitmap32 *bmp = frame->Bitmap32(); bmp && bmp->Width() > 0 && Pictures) {
+                    Pictures->Write(ps, tl, QStringLiteral("Preview"), *bmp,
+                                    item->ID() >= 0 ? int64_t(item->ID()) * 2 : -1);
+                } else if (bmp && bmp->Width() > 0) {
                     TMemoryStream pic;
                     bmp->SaveToStream(&pic, false);
                     ps.WriteStream(tl, QStringLiteral("Preview"), &pic);

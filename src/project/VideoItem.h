@@ -21,6 +21,7 @@ class TContainerXML;
 class TElementDocXML;
 class TProjectFile;
 class TProjectStream;
+class TSnapshotPictures;
 class TVyqProjectView;
 
 enum TMode : uint8_t { tmMixing, tmReplace };
@@ -207,10 +208,13 @@ protected:
     // The base of a picture copy (NewPictureCopy); it makes no template folder.
     TVideoItem(TPictureCopyTag, const TVideoItem &From);
 
-    // Writes the base keys under a new "Item" child of Element into NewElement.
-    void WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout);
+    // Writes the base keys under a new "Item" child of Element into NewElement. Pictures (stream
+    // layout only) keeps the small preview out of the stream.
+    void WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout,
+                   TSnapshotPictures *Pictures = nullptr);
     // The replacement reader reads the stored names; its kinds put the replacement in their own field.
-    void ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths);
+    void ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
+                  const TSnapshotPictures *Pictures = nullptr);
     // Source copied into the template folder as the bare file name NameImage. A source outside the
     // project's own folders is refused unless it is Allowed (the file the user added).
     bool CopyIntoTemplateFolder(const QString &Source, QString &NameImage, const QString &Allowed) const;

@@ -13,6 +13,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SnapshotPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,14 +145,20 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item)
     }
 }
 
-void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout)
+void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout,
+                           TSnapshotPictures *Pictures)
 {
     TElementDocXML *Item = XML.AddElementXML(sItem, Element);
     NewElement = Item;
 
     if (!LayersData.isEmpty()) {
-        PackLayers(QString(), false);
-        if (!ProjectVYQ.isEmpty() && FileExists(ProjectVYQ))
+        // A snapshot's reader unpacks nothing for a clip's or photo's document that draws nothing
+        // (see ReadBase), so the pack on disk is neither checked nor written for it.
+        const bool PackNeeded =
+            !Pictures || !((TypeItem == 1 || TypeItem == 2) && LayersTextDrawsNothing(LayersData));
+        if (PackNeeded)
+            PackLayers(QString(), false);
+        if (PackNeeded && !ProjectVYQ.isEmpty() && FileExists(ProjectVYQ))
             XML.WriteFile(Item, QStringLiteral("VideoItem"), ProjectVYQ);
         TBytesStream Bytes(EncodeLayersText(LayersData));
         Bytes.SetPosition(0);
@@ -266,17 +273,24 @@ void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool Str
     if (StreamLayout) {
         TElementDocXML *PM = XML.AddElementXML(QStringLiteral("PreviewMini"), Item);
         try {
-            TMemoryStream Bmp;
-            FPreviewMini->SaveToStream(&Bmp, true);
-            Bmp.SetPosition(0);
-            XML.WriteStream(PM, QStringLiteral("Bitmap32"), &Bmp);
+            if (Pictures) {
+                // Odd keys: the slide pictures of the same clips take the even ones.
+                Pictures->Write(XML, PM, QStringLiteral("Bitmap32"), *FPreviewMini,
+                                FID >= 0 ? int64_t(FID) * 2 + 1 : -1);
+            } else {
+                TMemoryStream Bmp;
+                FPreviewMini->SaveToStream(&Bmp, true);
+                Bmp.SetPosition(0);
+                XML.WriteStream(PM, QStringLiteral("Bitmap32"), &Bmp);
+            }
         } catch (const std::exception &) {
             LogSwallowedException("TVideoItem.WriteBase");
         }
     }
 }
 
-void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths)
+void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
+                          const TSnapshotPictures *Pictures)
 {
     LayersData.clear();
     if (XML.GetElementXML(QStringLiteral("VideoItemStream"), Item)) {
@@ -436,7 +450,10 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
     if (TElementDocXML *PM = XML.GetElementXML(QStringLiteral("PreviewMini"), Item)) {
         try {
             TMemoryStream Bmp;
-            if (XML.ReadStream(PM, QStringLiteral("Bitmap32"), &Bmp) > 0) {
+            if (const TBitmap32 *Kept =
+                    Pictures ? Pictures->Read(XML, PM, QStringLiteral("Bitmap32")) : nullptr) {
+                FPreviewMini->Assign(*Kept);
+            } else if (XML.ReadStream(PM, QStringLiteral("Bitmap32"), &Bmp) > 0) {
                 Bmp.SetPosition(0);
                 auto Loaded = std::make_unique<TBitmap32>();
                 Loaded->LoadFromStream(&Bmp);
@@ -455,7 +472,7 @@ void TVideoItem::SaveToFile(TElementDocXML *Element, TProjectFile *ProjectFile)
 
 void TVideoItem::SaveToStream(TElementDocXML *Element, TProjectStream *ProjectStream)
 {
-    WriteBase(*ProjectStream, Element, true);
+    WriteBase(*ProjectStream, Element, true, ProjectStream->Pictures());
 }
 
 void TVideoItem::LoadFromFile(TElementDocXML *Element, TProjectFile *ProjectFile, PStringArray Paths)
@@ -470,5 +487,5 @@ void TVideoItem::LoadFromFile(TElementDocXML *Element, TProjectFile *ProjectFile
 
 void TVideoItem::LoadFromStream(TElementDocXML *Element, TProjectStream *ProjectStream)
 {
-    ReadBase(*ProjectStream, Element, rdStream, nullptr);
+    ReadBase(*ProjectStream, Element, rdStream, nullptr, ProjectStream->Pictures());
 }

@@ -14,6 +14,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SnapshotPictures.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -85,7 +86,8 @@ TMemoryStream *THistoryVERecord::XMLData() const
     return Snapshot ? Snapshot->Stream() : nullptr;
 }
 
-void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form)
+void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
+                                           std::shared_ptr<TSnapshotPicturePool> Pool)
 {
     if (!VEContainer || !Form || !VEContainer->StoryBoard)
         return;
@@ -96,6 +98,8 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     try {
         XMLData.Clear();
         Snapshot->SimploXML()->Clear();
+        Snapshot->SetPictures(nullptr);
+        Pictures.reset();
         switch (RecordType) {
         case hssrtOnlyTracks:
             SaveTracksSnapshot(XMLData, TimeLine);
@@ -107,7 +111,9 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
             SaveFrameTrackSnapshot(XMLData, TimeLine);
             break;
         default:
-            VEContainer->SaveProjectToStream(&XMLData);
+            Pictures = std::make_unique<TSnapshotPictures>(std::move(Pool));
+            Snapshot->SetPictures(Pictures.get());
+            VEContainer->SaveProjectToStream(&XMLData, Pictures.get());
             break;
         }
     } catch (...) {
@@ -134,7 +140,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     RecordTrackLink = VEContainer->Links.Records;
 }
 
-THistoryVEManager::THistoryVEManager()
+THistoryVEManager::THistoryVEManager() : Pictures(std::make_shared<TSnapshotPicturePool>())
 {
     Clear();
     FShowHintState = 0;
@@ -151,6 +157,7 @@ void THistoryVEManager::Clear()
     FHistoryIndex = -1;
     LastRedoFound = false;
     List.clear();
+    Pictures->Clear();
 }
 
 void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
@@ -166,7 +173,7 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
     // The new record holds the state before this edit: the part the previous edit may have
     // changed, or all of it before a full edit.
     Record->RecordType = LastRecordType;
-    Record->FillFromVideoEditor(FVEContainer, FOwnerForm);
+    Record->FillFromVideoEditor(FVEContainer, FOwnerForm, Pictures);
     LastRecordType = RecordType;
     List.push_back(std::move(Record));
     FHistoryIndex = Count();
@@ -174,6 +181,7 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
         List.erase(List.begin());
         --FHistoryIndex;
     }
+    Pictures->Prune();
     if (OnAfterAddRecord)
         OnAfterAddRecord(this);
 }

@@ -13,6 +13,8 @@
 class TMemoryStream;
 class TProjectStream;
 class TProjectVideoEditor;
+class TSnapshotPicturePool;
+class TSnapshotPictures;
 class TVideoItem;
 class THistoryVERecord;
 
@@ -96,7 +98,10 @@ public:
     THistoryVERecord &operator=(const THistoryVERecord &) = delete;
 
     // Writes the snapshot of RecordType's part and reads the view state. Nothing without both.
-    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form);
+    // A full snapshot keeps the pictures of the slides and clips beside the stream, shared through
+    // Pool with earlier snapshots (copied without one).
+    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
+                             std::shared_ptr<TSnapshotPicturePool> Pool = {});
 
     // The snapshot's bytes; null before the first capture.
     TMemoryStream *XMLData() const;
@@ -104,6 +109,8 @@ public:
     THistoryVERecordType RecordType = thssrtStandard;
     // The snapshot, kept in a project stream so that a restore reads it where it lies.
     std::unique_ptr<TProjectStream> Snapshot;
+    // The pictures the full snapshot refers to; the snapshot's stream reads them from here.
+    std::unique_ptr<TSnapshotPictures> Pictures;
     TPoint PrjRatio{0, 0};
     bool AutoRatioFlag = false;
     bool EditorModified = false;
@@ -176,6 +183,8 @@ private:
     void EndWalk();
 
     std::vector<std::unique_ptr<THistoryVERecord>> List;
+    // The records' pictures: each unchanged one is held once for all of them.
+    std::shared_ptr<TSnapshotPicturePool> Pictures;
     TProjectVideoEditor *FVEContainer = nullptr;
     THistoryHost *FOwnerForm = nullptr;
     int32_t LockCounter = 0;

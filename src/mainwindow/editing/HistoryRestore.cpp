@@ -14,6 +14,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SnapshotPictures.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -116,6 +117,9 @@ QString EmbeddedText(TProjectStream &XML, TElementDocXML *Item)
 class TItemComparer
 {
 public:
+    // Pictures are never compared: none is copied for the comparison.
+    TItemComparer() { Scratch.SetPictures(&NoPictures); }
+
     bool Same(TVideoItem &Item, TElementDocXML *Element)
     {
         try {
@@ -133,6 +137,7 @@ public:
     }
 
 private:
+    TSnapshotPictures NoPictures{{}, TSnapshotPictures::ReferenceOnly};
     TProjectStream Scratch;
 };
 
@@ -200,8 +205,11 @@ bool ReadSlideView(TProjectStream &XML, TElementDocXML *View, TFrame &Frame, boo
     if (Picture) {
         try {
             TMemoryStream Bytes;
-            if (XML.GetElementXML(QStringLiteral("Preview"), View) &&
-                XML.ReadStream(View, QStringLiteral("Preview"), &Bytes) > 0) {
+            if (const TBitmap32 *Kept =
+                    XML.Pictures() ? XML.Pictures()->Read(XML, View, QStringLiteral("Preview")) : nullptr) {
+                Frame.SetBitmap32(Kept);
+            } else if (XML.GetElementXML(QStringLiteral("Preview"), View) &&
+                       XML.ReadStream(View, QStringLiteral("Preview"), &Bytes) > 0) {
                 Bytes.SetPosition(0);
                 TBitmap32 Bitmap;
                 Bitmap.LoadFromStream(&Bytes);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TMemoryStream;
+class TSnapshotPictures;
 
 constexpr uint32_t ProjectClipboardFormat = 768;
 
@@ -27,6 +28,11 @@ public:
     // then read quietly: damaged or foreign data leaves GetRoot null.
     bool LoadFromClipboard();
 
+    // Where the pictures of a snapshot go instead of the stream, and are read from; null: into the
+    // stream. Not owned.
+    TSnapshotPictures *Pictures() const { return FPictures; }
+    void SetPictures(TSnapshotPictures *Value) { FPictures = Value; }
+
 protected:
     TStream *HeldStream() const override;
     bool MayWriteFile(const QString &FileName) const override;
@@ -34,4 +40,5 @@ protected:
 
 private:
     std::unique_ptr<TMemoryStream> MemStream;
+    TSnapshotPictures *FPictures = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "src/mainwindow/editing/HistoryRestore.h"
+#include "platform/gr32/Bitmap32.h"
 #include "src/project/storage/SimploXML.h"
 #include "tests/common/LocaleOverride.h"
 #include "tests/src/mainwindow/editing/EditingFixture.h"
@@ -172,4 +173,34 @@ TEST(HistoryRestoreTest, FilterCommandValuesUseAPointInAnyLocale)
     EXPECT_EQ(Commands[2].Argument, QStringLiteral("3.14159265358979"));
     EXPECT_EQ(Commands[3].Target + Commands[3].Command + Commands[3].Argument,
               QStringLiteral("eqcontrast1.25"));
+}
+
+TEST(HistoryRestoreTest, SnapshotsKeepPicturesOutOfTheStreamAndUndoPutsThemBack)
+{
+    constexpr int32_t Clips = 30;
+    TProject P;
+    for (int32_t i = 0; i < Clips; ++i)
+        P.AddPhoto(1000 + i);
+    ASSERT_TRUE(P.Doc.WaitForSlidePictures(60000));
+    const TBitmap32 *Slide = P.TimeLine.FrameList()->GetFrame(1)->Bitmap32();
+    ASSERT_TRUE(Slide && !Slide->Empty());
+    ASSERT_FALSE(P.Items()[1]->PreviewMini()->Empty());
+    const QImage SlidePicture = Slide->Image().copy();
+    const QImage ClipPicture = P.Items()[1]->PreviewMini()->Image().copy();
+    const QString Saved = P.Saved();
+
+    P.Edit(thssrtStandard, [&] { P.Doc.Delete(1); });
+    // Written into the stream, the slide's and the clip's pictures took twice this per clip.
+    const int64_t PictureBytes = int64_t(SlidePicture.sizeInBytes());
+    EXPECT_LT(P.History.GetItem(0)->XMLData()->Size(), Clips * 2 * PictureBytes / 10);
+
+    ASSERT_TRUE(P.History.Undo());
+    ASSERT_EQ(P.TimeLine.FrameList()->Count(), Clips);
+    EXPECT_EQ(P.TimeLine.FrameList()->GetFrame(1)->Bitmap32()->Image(), SlidePicture);
+    EXPECT_EQ(P.Items()[1]->PreviewMini()->Image(), ClipPicture);
+    EXPECT_EQ(P.Saved(), Saved);
+    // Redo and undo again: the records still hold the pictures.
+    ASSERT_TRUE(P.History.Redo());
+    ASSERT_TRUE(P.History.Undo());
+    EXPECT_EQ(P.Saved(), Saved);
 }
