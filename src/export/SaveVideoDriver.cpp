@@ -52,19 +52,6 @@ QString CanonicalPath(const QString &Path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-QString ItemFile(const TVideoItem &Item)
-{
-    if (auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
-        return file->VideoFile;
-    if (auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
-        return photo->PhotoFile;
-    if (auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
-        return slide->SlideFile;
-    if (auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
-        return title->TitleFile;
-    return QString();
-}
-
 // A tool clip of the source: the whole file read from TimeStart for TimeLength.
 void FillToolClip(TfrmMain &Form, TVideo &Video, const TVideoItemFile &Source, int64_t TimeStart,
                   int64_t TimeLength)

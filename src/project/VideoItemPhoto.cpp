@@ -1,5 +1,7 @@
 #include "src/project/VideoItemPhoto.h"
 
+#include "src/project/VideoItemFile.h"
+
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
@@ -433,4 +435,17 @@ void TVideoItemTitles::LoadFromStream(TElementDocXML *Element, TProjectStream *P
     TitleSize = {int32_t(XML.ReadInteger(Element, QStringLiteral("TitleWidth"), 0)),
                  int32_t(XML.ReadInteger(Element, QStringLiteral("TitleHeigth"), 0))};
     SaveLayersToTemplateFile(ProjectVYQ);
+}
+
+QString ItemFile(const TVideoItem &Item)
+{
+    if (auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
+        return file->VideoFile;
+    if (auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
+        return photo->PhotoFile;
+    if (auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
+        return slide->SlideFile;
+    if (auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
+        return title->TitleFile;
+    return QString();
 }

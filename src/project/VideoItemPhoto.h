@@ -83,3 +83,6 @@ private:
     void ReadStoredImage(TContainerXML &XML, TElementDocXML *Item, const QString &UserImage);
     void WriteSizes(TContainerXML &XML);
 };
+
+// The picture or media file of an item of any kind, empty for a title without one.
+QString ItemFile(const TVideoItem &Item);

@@ -20,9 +20,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TAudioConverter;
+struct TOutputOptions;
 class TBitmap;
 class TBitmap32;
 class TDecoderOld;
@@ -148,6 +150,9 @@ public:
     void StartAudioCreate();
     void JoinPartsRemovePauses();
     void JoinAudioFile();
+    // The options of a sound-only output file of the job's audio settings (MP3 for up to two
+    // channels); returns its extension. TimeLength, when given, bounds the output.
+    QString SoundOnlyOutputOptions(TOutputOptions &Options, std::optional<int64_t> TimeLength = {}) const;
     void FFEncoderProgress(TFFEncoder *Sender, const TProgressInfo &Info);
     void FFEncoderTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
     void FFEncoderTerminateOld(void *Sender, const TTerminateInfo &Info);

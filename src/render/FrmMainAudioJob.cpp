@@ -305,23 +305,8 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
                 QStringLiteral("The project's music cannot be read: ") + FFEncoder->LastErrMsg());
         return;
     }
-    TOldOutputOptions record;
-    InitOldOutputOptions(record);
-    QString ext;
-    if (ConvertOO.AudioChannels < 3) {
-        record.AudioCodec = QStringLiteral("libmp3lame");
-        record.AudioBitrate = 320000;
-        ext = QStringLiteral(".mp3");
-    } else {
-        record.AudioCodec = ConvertOO.AudioCodec;
-        record.AudioBitrate = ConvertOO.AudioBitrate;
-        ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
-    }
-    record.AudioSampleRate = ConvertOO.AudioSampleRate;
-    record.DisableVideo = true;
-    record.TimeLength = FFadeCount;
     TOutputOptions options;
-    OldOutputOptionsToAudioParams(record, options);
+    const QString ext = SoundOnlyOutputOptions(options, FFadeCount);
     const QString file = QFileInfo(FHost->ProgramTemp()).path() + QStringLiteral("/Out") + ext;
     AddFileToDelete(file);
     if (FFEncoder->SetOutput(task, file, options) < 0) {

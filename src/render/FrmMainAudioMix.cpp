@@ -372,22 +372,8 @@ void TfrmMain::JoinAudioFile()
             FailJob(QStringLiteral("TfrmMain.JoinAudioFile"), FFEncoder->LastErrMsg());
             return;
         }
-        TOldOutputOptions out;
-        InitOldOutputOptions(out);
-        QString ext;
-        if (ConvertOO.AudioChannels < 3) {
-            out.AudioCodec = QStringLiteral("libmp3lame");
-            out.AudioBitrate = 320000;
-            ext = QStringLiteral(".mp3");
-        } else {
-            out.AudioCodec = ConvertOO.AudioCodec;
-            out.AudioBitrate = ConvertOO.AudioBitrate;
-            ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
-        }
-        out.AudioSampleRate = ConvertOO.AudioSampleRate;
-        out.DisableVideo = true;
         TOutputOptions options;
-        OldOutputOptionsToAudioParams(out, options);
+        const QString ext = SoundOnlyOutputOptions(options);
         const QString file = QFileInfo(FHost->ProgramTemp()).path() + QLatin1Char('/') +
                              (music ? QStringLiteral("Out_O") : QStringLiteral("Out")) + ext;
         AddFileToDelete(file);
@@ -411,4 +397,26 @@ void TfrmMain::JoinAudioFile()
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.JoinAudioFile"));
     }
+}
+
+QString TfrmMain::SoundOnlyOutputOptions(TOutputOptions &Options, std::optional<int64_t> TimeLength) const
+{
+    TOldOutputOptions record;
+    InitOldOutputOptions(record);
+    QString ext;
+    if (ConvertOO.AudioChannels < 3) {
+        record.AudioCodec = QStringLiteral("libmp3lame");
+        record.AudioBitrate = 320000;
+        ext = QStringLiteral(".mp3");
+    } else {
+        record.AudioCodec = ConvertOO.AudioCodec;
+        record.AudioBitrate = ConvertOO.AudioBitrate;
+        ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
+    }
+    record.AudioSampleRate = ConvertOO.AudioSampleRate;
+    record.DisableVideo = true;
+    if (TimeLength)
+        record.TimeLength = *TimeLength;
+    OldOutputOptionsToAudioParams(record, Options);
+    return ext;
 }

@@ -33,20 +33,6 @@ int64_t RoundEven(double Value)
     return int64_t(std::nearbyint(Value));
 }
 
-// The picture or media file of an item, empty for a title without one.
-QString ItemFile(const TVideoItem &Item)
-{
-    if (auto *file = dynamic_cast<const TVideoItemFile *>(&Item))
-        return file->VideoFile;
-    if (auto *photo = dynamic_cast<const TVideoItemPhoto *>(&Item))
-        return photo->PhotoFile;
-    if (auto *slide = dynamic_cast<const TVideoItemSlide *>(&Item))
-        return slide->SlideFile;
-    if (auto *title = dynamic_cast<const TVideoItemTitles *>(&Item))
-        return title->TitleFile;
-    return QString();
-}
-
 // The clip's decoders report their end to the form.
 void BindTerminate(TfrmMain &Form, TVideo &Video)
 {
