@@ -1,0 +1,88 @@
+#pragma once
+// What a caller hands the save-video wizard, and the routines through which the caller and the
+// render engine reach the open wizard. Everything here runs on the main thread.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TAppDataManager;
+class TBitmap32;
+class TCustomForm;
+class TObject;
+class TPicture;
+namespace Qorv
+{
+class TPreset;
+}
+class TFormVideoWizard;
+
+// The export entry a main-window command started from.
+enum TCreateVideoPreset : int32_t {
+    CRV_NONE,
+    CRV_AVI,
+    CRV_DVD,
+    CRV_HD,
+    CRV_DEVICES,
+    CRV_INTERNET,
+    CRV_OTHER
+};
+
+// The wizard's starting mode for an entry: AVI 5, DVD 4, devices 2, internet 3, other 6, else 1.
+int32_t VideoWizardModeFor(TCreateVideoPreset Preset);
+
+// Sender is the wizard in every event.
+using TOnPrepareConvertEvent = std::function<int32_t(TObject *Sender)>;
+using TOnCanStartConvertEvent =
+    std::function<bool(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
+                       int32_t PresetMode, bool LogoActive)>;
+// StopProcess stays valid while the job runs: the job polls it.
+using TOnStartConvertEvent = std::function<bool(TObject *Sender, const bool *StopProcess)>;
+using TOnStopConvertEvent = std::function<bool(TObject *Sender)>;
+using TOnFinishConvertEvent = std::function<void(TObject *Sender)>;
+using TOnShowEvent = std::function<void(TObject *Sender)>;
+using TOnShowLogoEditorEvent = std::function<void(TObject *Sender, bool &LogoActive)>;
+
+struct TVideoWizardParams {
+    int32_t Mode = 1;
+    QString TitleForm;
+    const TPicture *TitleIcon16x16 = nullptr; // not owned
+    int64_t ProjectDurationInMs = 60000;
+    // Default output name: no folder, no extension.
+    QString ProjectFileName;
+    // Width / height; format presets are fitted to it when above 0.
+    float ProjectProportions = -1.0f;
+    const TBitmap32 *ProjectPreview = nullptr; // not owned; the wizard copies it
+    TOnPrepareConvertEvent OnPrepareConvertEvent1;
+    TOnPrepareConvertEvent OnPrepareConvertEvent2;
+    TOnCanStartConvertEvent OnCanStartConvertEvent;
+    TOnStartConvertEvent OnStartConvertEvent;
+    TOnFinishConvertEvent OnFinishConvertEvent;
+    TOnStopConvertEvent OnStopConvertEvent;
+    TOnShowEvent OnShowEvent;
+    bool LogoActive = false;
+    TOnShowLogoEditorEvent LogoEditorEvent;
+    QString DefaultTempDVDPath;
+    TAppDataManager *AppDataManager = nullptr; // not owned; without it no DVD steps
+};
+
+// Modal results of the wizard.
+enum TVideoWizardResult : int32_t {
+    vwrDone = 1,    // closed from the final page
+    vwrClosed = 2,  // closed before a job, or a prepare event refused
+    vwrStopped = 3, // a running job was stopped
+    vwrFailed = 5   // the job failed or its result is missing
+};
+
+void InitVideoWizardParams(TVideoWizardParams &Params);
+// Creates the wizard from a copy of Params, runs it modally, frees it; returns its modal result.
+int32_t ShowVideoWizard(TCustomForm *Owner, const TVideoWizardParams &Params);
+// The open wizard, null when none is open.
+TFormVideoWizard *OpenVideoWizard();
+
+// Render engine and DVD steps: the job has ended. Mode -1 (taken as 0) for an ordinary result, 4 for
+// a folder of cutting fragments (FileName is the first). Nothing happens without an open wizard.
+void NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t Mode);
+// Copies Picture into the progress page's preview, fitted.
+void SetVideoWizardPreview(const TBitmap32 &Picture);
+// Sets progress row Row (1 to 4) to Done / Total of its gauge.
+void SetVideoWizardProgress(int32_t Row, int32_t Done, int32_t Total);
