@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TAppDataManager;
 class TBitmap32;
@@ -35,8 +36,8 @@ using TOnPrepareConvertEvent = std::function<int32_t(TObject *Sender)>;
 using TOnCanStartConvertEvent =
     std::function<bool(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
                        int32_t PresetMode, bool LogoActive)>;
-// StopProcess stays valid while the job runs: the job polls it.
-using TOnStartConvertEvent = std::function<bool(TObject *Sender, const bool *StopProcess)>;
+// The stop flag is shared so that a job may poll it after the wizard has gone.
+using TOnStartConvertEvent = std::function<bool(TObject *Sender, std::shared_ptr<const bool> StopProcess)>;
 using TOnStopConvertEvent = std::function<bool(TObject *Sender)>;
 using TOnFinishConvertEvent = std::function<void(TObject *Sender)>;
 using TOnShowEvent = std::function<void(TObject *Sender)>;
