@@ -293,12 +293,14 @@ int64_t TRecorder::Record(uint32_t DwData, const QString &Text)
         const QStringList Lines = Text.split(QStringLiteral("\r\n"));
         if (Lines.size() < 5 || Busy())
             return 0;
-        const QString Dir = QDir::fromNativeSeparators(Lines[1]);
+        // The folder is a path of this system as it is; the disc path is written with "\".
+        const QString Dir = Lines[1];
         if (!QFileInfo(Dir).isDir()) {
             Fail(QStringLiteral("The folder does not exist: ") + Dir);
             return 0;
         }
-        QString Dest = QDir::fromNativeSeparators(Lines[0]);
+        QString Dest = Lines[0];
+        Dest.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (Dest.isEmpty())
             Dest = QStringLiteral("/");
         FFolders.push_back({Dest, Dir});
