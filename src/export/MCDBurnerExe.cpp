@@ -254,7 +254,9 @@ int64_t TMCDBurnerExe::Await(const QByteArray &Frame)
     while (!FReplyReceived && FSocket && FSocket->state() == QLocalSocket::ConnectedState) {
         const qint64 Left = ReplyTimeoutMs - Clock.elapsed();
         if (Left <= 0) {
+            // A late reply would be taken for the next command's: the recorder counts as gone.
             Log(QStringLiteral("TMCDBurnerExe: the recorder did not answer in time"));
+            RecorderHandle = nullptr;
             break;
         }
         if (FSocket->bytesToWrite() > 0)
