@@ -248,10 +248,12 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     return Args;
 }
 
-QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed)
+QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)
 {
     QStringList Args{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
                      QStringLiteral("dev=") + Device, QStringLiteral("-dao")};
+    if (!Close)
+        Args << QStringLiteral("-multi");
     if (Speed > 0)
         Args << QStringLiteral("speed=") + QString::number(Speed) + QStringLiteral("k");
     Args << QFileInfo(Image).absoluteFilePath();

@@ -329,6 +329,10 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
         Fail(QStringLiteral("The xorriso program is not installed."));
         return false;
     }
+    if (QFileInfo::exists(Image) && !FReplaceFile) {
+        Fail(QStringLiteral("The file exists already: ") + Image);
+        return false;
+    }
     // A file left there would be taken as a disc to add a session to.
     if (QFileInfo::exists(Image) && !QFile::remove(Image)) {
         Fail(QStringLiteral("The file cannot be replaced: ") + Image);
@@ -368,7 +372,7 @@ void TRecorder::StartBurn(const QString &Image)
             Fail(R.ErrorText());
         JobDone(R.Ok());
     };
-    FJob->Start(XorrisoProgram(), BurnArguments(Device(), Image, FWriteSpeed), 0);
+    FJob->Start(XorrisoProgram(), BurnArguments(Device(), Image, FWriteSpeed, FFinalizeDisc), 0);
 }
 
 void TRecorder::OnProgress(const QString &Line, double From, double Share)

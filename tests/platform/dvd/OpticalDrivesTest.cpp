@@ -176,6 +176,8 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
                      QStringLiteral("dev=/dev/sr0"), QStringLiteral("-dao"), QStringLiteral("/t/disc.iso")}));
     EXPECT_TRUE(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 2770)
                     .contains(QStringLiteral("speed=2770k")));
+    EXPECT_TRUE(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 0, false)
+                    .contains(QStringLiteral("-multi")));
 }
 
 TEST(OpticalDrives, ChildProgramsEndOnTheirStopFlagOrTimeOut)

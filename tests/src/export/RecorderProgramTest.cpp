@@ -150,6 +150,16 @@ TEST_F(RecorderProgramTest, RefusedAndFailedWritesSayWhy)
     EXPECT_FALSE(Client->ErrorStringW().isEmpty());
     EXPECT_TRUE(Reports.empty());
 
+    // An image file that is there already is kept unless replacing is allowed.
+    const QString Kept = Tmp.file(QStringLiteral("kept.iso"));
+    WriteFileBytes(Kept, "old");
+    Client->InsertDir(QStringLiteral("\\"), MakeDvdFolder(), QStringLiteral("*.*"), true, false);
+    Client->SetReplaceFile(false);
+    EXPECT_FALSE(Client->BuildISOImageW(Kept));
+    EXPECT_EQ(testsupport::ReadFileBytes(Kept), QByteArray("old"));
+    Client->SetReplaceFile(true);
+    Client->ClearAll();
+
     // A folder that vanishes before the image is built: the write fails with xorriso's text.
     const QString Dir = MakeDvdFolder();
     Client->InsertDir(QStringLiteral("\\"), Dir, QStringLiteral("*.*"), true, false);
