@@ -426,13 +426,17 @@ TChildResult RunChild(const QString &Program, const QStringList &Args, int32_t T
     return Result;
 }
 
+// A drive query ends well inside the time the editor waits for a reply.
+constexpr int32_t DriveQueryTimeoutMs = 30000;
+
 TDriveMedium ReadDriveMedium(const QString &Device, const std::atomic<bool> *Stop)
 {
     const QString Xorriso = XorrisoProgram();
     if (Xorriso.isEmpty() || Device.isEmpty())
         return {};
     QStringList Lines;
-    RunChild(Xorriso, {QStringLiteral("-outdev"), Device, QStringLiteral("-toc")}, 60000, Stop, &Lines);
+    RunChild(Xorriso, {QStringLiteral("-outdev"), Device, QStringLiteral("-toc")}, DriveQueryTimeoutMs, Stop,
+             &Lines);
     return ParseMediumReport(Lines);
 }
 
@@ -444,6 +448,6 @@ std::vector<uint16_t> ReadDriveProfiles(const QString &Device, const std::atomic
     QStringList Lines;
     RunChild(Xorriso,
              {QStringLiteral("-outdev"), Device, QStringLiteral("-list_profiles"), QStringLiteral("out")},
-             60000, Stop, &Lines);
+             DriveQueryTimeoutMs, Stop, &Lines);
     return ParseProfiles(Lines);
 }
