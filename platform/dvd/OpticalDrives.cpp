@@ -1,6 +1,7 @@
 #include "platform/dvd/OpticalDrives.h"
 
 #include "platform/dvd/DvdReader.h"
+#include "platform/dvd/UdfBridge.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -223,27 +224,35 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     if (Options.Joliet)
         Args << QStringLiteral("-J");
     Args << QStringLiteral("-o") << QFileInfo(Image).absoluteFilePath();
-    bool Graft = false;
+    bool Graft = !Options.PadFile.isEmpty();
     for (const TDiscFolder &F : Folders)
         Graft = Graft || (F.DestPath != QLatin1String("/") && !F.DestPath.isEmpty());
     if (Graft)
         Args << QStringLiteral("-graft-points");
+    // In a graft point "=" and "\" are escaped by "\".
+    auto Escaped = [](QString S) {
+        S.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        S.replace(QLatin1Char('='), QStringLiteral("\\="));
+        return S;
+    };
+    if (!Options.PadFile.isEmpty())
+        Args << QStringLiteral("/UDFPAD.BIN=") + Escaped(QFileInfo(Options.PadFile).absoluteFilePath());
     for (const TDiscFolder &F : Folders) {
         const QString Dir = QFileInfo(F.DirPath).absoluteFilePath();
         if (!Graft) {
             Args << Dir;
             continue;
         }
-        // In a graft point "=" and "\" are escaped by "\".
-        auto Escaped = [](QString S) {
-            S.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            S.replace(QLatin1Char('='), QStringLiteral("\\="));
-            return S;
-        };
         QString Dest = F.DestPath.isEmpty() ? QStringLiteral("/") : F.DestPath;
         if (!Dest.startsWith(QLatin1Char('/')))
             Dest.prepend(QLatin1Char('/'));
         Args << Escaped(Dest) + QLatin1Char('=') + Escaped(Dir);
+    }
+    // The pad comes first on the disc and is in no directory.
+    if (!Options.PadFile.isEmpty()) {
+        const QString Pad = QFileInfo(Options.PadFile).absoluteFilePath();
+        Args << QStringLiteral("-hide") << Pad << QStringLiteral("-hide-joliet") << Pad
+             << QStringLiteral("--sort-weight") << QStringLiteral("1000000") << QStringLiteral("/UDFPAD.BIN");
     }
     return Args;
 }
@@ -450,4 +459,31 @@ std::vector<uint16_t> ReadDriveProfiles(const QString &Device, const std::atomic
              {QStringLiteral("-outdev"), Device, QStringLiteral("-list_profiles"), QStringLiteral("out")},
              DriveQueryTimeoutMs, Stop, &Lines);
     return ParseProfiles(Lines);
+}
+
+QString AddUdfBridge(const QString &Image, const QByteArray &PadKey, const QString &VolumeID,
+                     const std::atomic<bool> *Stop)
+{
+    const int64_t PadStart = FindUdfPad(Image, PadKey);
+    if (PadStart < 0)
+        return QStringLiteral("The room for the UDF file system was not found in the image.");
+    QStringList Files, Dirs;
+    const QString Xorriso = XorrisoProgram();
+    const TChildResult R1 = RunChild(Xorriso,
+                                     {QStringLiteral("-indev"), Image, QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f"),
+                                      QStringLiteral("-exec"), QStringLiteral("report_lba")},
+                                     DriveQueryTimeoutMs, Stop, &Files);
+    const TChildResult R2 = RunChild(Xorriso,
+                                     {QStringLiteral("-indev"), Image, QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("d")},
+                                     DriveQueryTimeoutMs, Stop, &Dirs);
+    if (!R1.Ok())
+        return R1.ErrorText();
+    if (!R2.Ok())
+        return R2.ErrorText();
+    const std::vector<TUdfEntry> Entries = ParseImageReport(Files, Dirs);
+    if (256 + int64_t(UdfBridgeSectors(Entries)) > PadStart + UdfPadSectors)
+        return QStringLiteral("Too many files for the room of the UDF file system.");
+    return WriteUdfBridge(Image, Entries, VolumeID);
 }

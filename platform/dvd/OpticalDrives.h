@@ -54,7 +54,12 @@ struct TImageOptions {
     QString VolumeID;
     bool Joliet = false;
     bool Iso1999 = false;
+    // A pad file placed first and hidden, keeping room for the UDF structures; none when empty.
+    QString PadFile;
 };
+
+// Sectors of the pad file.
+constexpr uint32_t UdfPadSectors = 512;
 
 // One handed-over folder: its content goes to DestPath on the disc.
 struct TDiscFolder {
@@ -68,6 +73,11 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
 // xorriso's arguments that write Image to the disc in Device, closing it unless Close is false (a
 // disc left open takes further sessions); Speed in kB/s, 0 for the drive's best.
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close = true);
+
+// Lays the UDF file system over an image built with the pad whose sectors begin with PadKey. Empty on
+// success, else why.
+QString AddUdfBridge(const QString &Image, const QByteArray &PadKey, const QString &VolumeID,
+                     const std::atomic<bool> *Stop = nullptr);
 
 // The xorriso program on the search path; empty when it is not installed.
 QString XorrisoProgram();

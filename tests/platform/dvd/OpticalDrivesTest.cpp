@@ -1,6 +1,9 @@
 // The optical drive layer: xorriso's reports read from tables of lines, the argument lists it is
 // given, the device lines, and child programs that end on a stop flag or a time-out.
 #include "platform/dvd/OpticalDrives.h"
+#include "platform/dvd/DvdFixtures.h"
+#include "platform/dvd/DvdReader.h"
+#include "platform/dvd/UdfBridge.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -157,7 +160,7 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     const QString Odd = QStringLiteral("/data/Мои \"видео\" & a;b\nc/DVD_VIDEO");
     const QStringList Root =
         ImageArguments({{QStringLiteral("/"), Odd}}, QStringLiteral("/out/Кино & 'x'.iso"),
-                       {QStringLiteral("DVD Video"), false, true});
+                       {QStringLiteral("DVD Video"), false, true, QString()});
     EXPECT_EQ(Root,
               (QStringList{QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-V"),
                            QStringLiteral("DVD Video"), QStringLiteral("-iso-level"), QStringLiteral("4"),
@@ -165,7 +168,7 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     // Below the root the folder is grafted, with "=" and "\" escaped.
     const QStringList Grafted = ImageArguments(
         {{QStringLiteral("/"), QStringLiteral("/a")}, {QStringLiteral("sub=1"), QStringLiteral("/b\\c=d")}},
-        QStringLiteral("/o.iso"), {QString(), true, false});
+        QStringLiteral("/o.iso"), {QString(), true, false, QString()});
     EXPECT_TRUE(Grafted.contains(QStringLiteral("-J")));
     EXPECT_EQ(Grafted.mid(Grafted.indexOf(QStringLiteral("-graft-points"))),
               (QStringList{QStringLiteral("-graft-points"), QStringLiteral("/=/a"),
@@ -212,4 +215,72 @@ TEST(OpticalDrives, ChildProgramsEndOnTheirStopFlagOrTimeOut)
     const TChildResult Missing = RunChild(QStringLiteral("/nonexistent/program"), {}, 1000);
     EXPECT_FALSE(Missing.Started);
     EXPECT_EQ(Missing.ErrorText(), QStringLiteral("The program could not be started."));
+}
+
+TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
+{
+    REQUIRE_DVD_FOLDER(Folder);
+    if (XorrisoProgram().isEmpty())
+        GTEST_SKIP() << "xorriso is not installed";
+    testsupport::TempDir Tmp;
+    const QString Pad = Tmp.file(QStringLiteral("pad.bin"));
+    const QByteArray Key = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    ASSERT_TRUE(WriteUdfPad(Pad, Key, UdfPadSectors));
+    const QString Image = Tmp.file(QStringLiteral("Диск & 'x'.iso"));
+    const TChildResult Built = RunChild(XorrisoProgram(),
+                                        ImageArguments({{QStringLiteral("/"), Folder}}, Image,
+                                                       {QStringLiteral("DVD Video"), false, true, Pad}),
+                                        60000);
+    ASSERT_TRUE(Built.Ok()) << Built.ErrorText().toStdString();
+    // Without the UDF structures the image is no DVD to the reader.
+    std::vector<TDvdTitleInfo> Titles;
+    EXPECT_NE(ReadDvdTitles(Image, Titles), QString());
+
+    ASSERT_EQ(AddUdfBridge(Image, Key, QStringLiteral("DVD Video")), QString());
+    ASSERT_EQ(ReadDvdTitles(Image, Titles), QString());
+    ASSERT_EQ(Titles.size(), 1u);
+    EXPECT_NEAR(Titles[0].Length, 5.0, 0.5);
+    EXPECT_EQ(Titles[0].ChapterCount, 3);
+    QString Label;
+    ASSERT_TRUE(ReadDvdVolumeLabel(Image, Label));
+    EXPECT_EQ(Label.trimmed(), QStringLiteral("DVD Video"));
+    // The title reads the same bytes through UDF as the folder gives.
+    TDvdTitleReader FromImage, FromFolder;
+    ASSERT_EQ(FromImage.Open(Image, 1, 1, 3), QString());
+    ASSERT_EQ(FromFolder.Open(Folder, 1, 1, 3), QString());
+    EXPECT_EQ(FromImage.Size(), FromFolder.Size());
+    // The ISO 9660 tree is still there, without the pad.
+    QStringList Lines;
+    RunChild(XorrisoProgram(), {QStringLiteral("-indev"), Image, QStringLiteral("-ls"), QStringLiteral("/")},
+             60000, nullptr, &Lines);
+    EXPECT_TRUE(Lines.contains(QStringLiteral("'VIDEO_TS'")));
+    EXPECT_FALSE(Lines.contains(QStringLiteral("'UDFPAD.BIN'")));
+
+    // An image without the pad has no room for them.
+    const QString Plain = Tmp.file(QStringLiteral("plain.iso"));
+    ASSERT_TRUE(RunChild(XorrisoProgram(),
+                         ImageArguments({{QStringLiteral("/"), Folder}}, Plain,
+                                        {QStringLiteral("L"), false, false, QString()}),
+                         60000)
+                    .Ok());
+    EXPECT_NE(AddUdfBridge(Plain, Key, QStringLiteral("L")), QString());
+}
+
+TEST(OpticalDrives, ImageReportsNameTheFilesAndFolders)
+{
+    const std::vector<TUdfEntry> Entries = ParseImageReport(
+        {QStringLiteral("Report layout: xt , Startlba ,   Blocks , Filesize , ISO image path"),
+         QStringLiteral("File data lba:  0 ,      329 ,        3 ,     6144 , '/VIDEO_TS/VIDEO_TS.IFO'"),
+         QStringLiteral("File data lba:  0 ,      900 ,   524288 , 2147483648 , '/big'\"'\"'s.vob'"),
+         QStringLiteral("File data lba:  1 ,      400 ,   524288 , 2147483648 , '/big'\"'\"'s.vob'")},
+        {QStringLiteral("'/'"), QStringLiteral("'/AUDIO_TS'"), QStringLiteral("'/VIDEO_TS'")});
+    ASSERT_EQ(Entries.size(), 4u);
+    EXPECT_EQ(Entries[0].Path, QStringLiteral("/AUDIO_TS"));
+    EXPECT_TRUE(Entries[0].Directory);
+    EXPECT_EQ(Entries[2].Path, QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+    EXPECT_EQ(Entries[2].Lba, 329u);
+    EXPECT_EQ(Entries[2].Size, 6144u);
+    EXPECT_EQ(Entries[3].Path, QStringLiteral("/big's.vob"));
+    EXPECT_EQ(Entries[3].Lba, 400u); // the first of its extents
+    EXPECT_EQ(Entries[3].Size, 2147483648u);
 }

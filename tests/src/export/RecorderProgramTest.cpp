@@ -126,6 +126,8 @@ TEST_F(RecorderProgramTest, BuildsALabelledImageFromTheHandedOverFolder)
         Image, {QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(Files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'")));
     EXPECT_TRUE(Files.contains(QStringLiteral("'/VIDEO_TS/VTS_01_1.VOB'")));
+    // The UDF anchor that DVD players look for.
+    EXPECT_EQ(testsupport::ReadFileBytes(Image).mid(256 * 2048, 2), QByteArray("\x02\x00", 2));
     // Nothing but the image is left beside it.
     EXPECT_EQ(QDir(Tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("Образ & 'x'.iso")});
 }
