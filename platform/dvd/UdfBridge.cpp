@@ -142,9 +142,22 @@ QString NameOf(const QString &Path)
     return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// A file identifier holds at most 255 bytes: longer names are cut on a character boundary.
+QByteArray FileIdentifier(const QString &Name)
+{
+    if (Name.isEmpty())
+        return QByteArray();
+    QByteArray B = Cs0(Name);
+    if (B.size() > 255)
+        B.truncate(255);
+    if (B[0] == 16 && B.size() % 2 == 0)
+        B.chop(1);
+    return B;
+}
+
 int FidSize(const QString &Name)
 {
-    const int Fi = Name.isEmpty() ? 0 : int(Cs0(Name).size());
+    const int Fi = int(FileIdentifier(Name).size());
     return 4 * ((38 + Fi + 3) / 4);
 }
 
@@ -356,7 +369,7 @@ QString WriteUdfBridge(const QString &Image, const std::vector<TUdfEntry> &Entri
             TSector D(Size, '\0');
             Put16(D, 16, 1);
             Put8(D, 18, Characteristics);
-            const QByteArray Id = Name.isEmpty() ? QByteArray() : Cs0(Name);
+            const QByteArray Id = FileIdentifier(Name);
             Put8(D, 19, uint8_t(Id.size()));
             LongAd(D, 20, SectorSize, Lbn(Target));
             Put16(D, 36, 0);
