@@ -259,10 +259,11 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
 
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)
 {
+    // The write mode is left to xorriso, which picks it by the medium; a forced one refuses some.
     QStringList Args{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
-                     QStringLiteral("dev=") + Device, QStringLiteral("-dao")};
+                     QStringLiteral("dev=") + Device};
     if (!Close)
-        Args << QStringLiteral("-multi");
+        Args << QStringLiteral("--multi_if_possible");
     if (Speed > 0)
         Args << QStringLiteral("speed=") + QString::number(Speed) + QStringLiteral("k");
     Args << QFileInfo(Image).absoluteFilePath();

@@ -173,14 +173,13 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     EXPECT_EQ(Grafted.mid(Grafted.indexOf(QStringLiteral("-graft-points"))),
               (QStringList{QStringLiteral("-graft-points"), QStringLiteral("/=/a"),
                            QStringLiteral("/sub\\=1=/b\\\\c\\=d")}));
-    EXPECT_EQ(
-        BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 0),
-        (QStringList{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
-                     QStringLiteral("dev=/dev/sr0"), QStringLiteral("-dao"), QStringLiteral("/t/disc.iso")}));
+    EXPECT_EQ(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 0),
+              (QStringList{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
+                           QStringLiteral("dev=/dev/sr0"), QStringLiteral("/t/disc.iso")}));
     EXPECT_TRUE(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 2770)
                     .contains(QStringLiteral("speed=2770k")));
     EXPECT_TRUE(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 0, false)
-                    .contains(QStringLiteral("-multi")));
+                    .contains(QStringLiteral("--multi_if_possible")));
 }
 
 TEST(OpticalDrives, ChildProgramsEndOnTheirStopFlagOrTimeOut)
