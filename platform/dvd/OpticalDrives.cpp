@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <tuple>
+
 namespace
 {
 
@@ -248,13 +251,54 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
             Dest.prepend(QLatin1Char('/'));
         Args << Escaped(Dest) + QLatin1Char('=') + Escaped(Dir);
     }
-    // The pad comes first on the disc and is in no directory.
+    // The pad comes first on the disc and is in no directory; then the files named first.
+    int32_t Weight = 1000000;
     if (!Options.PadFile.isEmpty()) {
         const QString Pad = QFileInfo(Options.PadFile).absoluteFilePath();
         Args << QStringLiteral("-hide") << Pad << QStringLiteral("-hide-joliet") << Pad
-             << QStringLiteral("--sort-weight") << QStringLiteral("1000000") << QStringLiteral("/UDFPAD.BIN");
+             << QStringLiteral("--sort-weight") << QString::number(Weight) << QStringLiteral("/UDFPAD.BIN");
     }
+    for (const QString &F : Options.FirstFiles)
+        Args << QStringLiteral("--sort-weight") << QString::number(--Weight) << F;
     return Args;
+}
+
+QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders)
+{
+    static const QRegularExpression Vts(QStringLiteral("^VTS_(\\d\\d)_(\\d)\\.(IFO|VOB|BUP)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    struct TItem {
+        int Set, Kind, Part;
+        QString Path;
+    };
+    std::vector<TItem> Items;
+    for (const TDiscFolder &F : Folders) {
+        if (F.DestPath != QLatin1String("/") && !F.DestPath.isEmpty())
+            continue;
+        const QDir Dir(F.DirPath + QStringLiteral("/VIDEO_TS"));
+        for (const QString &Name : Dir.entryList(QDir::Files)) {
+            const QString Upper = Name.toUpper();
+            const QString Ext = Upper.right(3);
+            const int Kind =
+                QStringList{QStringLiteral("IFO"), QStringLiteral("VOB"), QStringLiteral("BUP")}.indexOf(Ext);
+            int Set = -1, Part = 0;
+            if (Upper.startsWith(QLatin1String("VIDEO_TS."))) {
+                Set = 0;
+            } else if (const QRegularExpressionMatch M = Vts.match(Name); M.hasMatch()) {
+                Set = M.captured(1).toInt();
+                Part = M.captured(2).toInt();
+            }
+            if (Set >= 0 && Kind >= 0)
+                Items.push_back({Set, Kind, Part, QStringLiteral("/VIDEO_TS/") + Name});
+        }
+    }
+    std::sort(Items.begin(), Items.end(), [](const TItem &A, const TItem &B) {
+        return std::tie(A.Set, A.Kind, A.Part, A.Path) < std::tie(B.Set, B.Kind, B.Part, B.Path);
+    });
+    QStringList Paths;
+    for (const TItem &I : Items)
+        Paths << I.Path;
+    return Paths;
 }
 
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)

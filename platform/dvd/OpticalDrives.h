@@ -56,6 +56,8 @@ struct TImageOptions {
     bool Iso1999 = false;
     // A pad file placed first and hidden, keeping room for the UDF structures; none when empty.
     QString PadFile;
+    // Disc paths whose data comes first, in this order (after the pad).
+    QStringList FirstFiles;
 };
 
 // Sectors of the pad file.
@@ -66,6 +68,12 @@ struct TDiscFolder {
     QString DestPath; // "/" for the root
     QString DirPath;
 };
+
+// The files of the VIDEO_TS folders handed over for the disc root, as disc paths in the order a DVD
+// player expects them one after another: the manager's information, menu and backup, then each
+// title set's information, menu and title parts and backup. The players find the title sets by
+// those distances.
+QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders);
 
 // xorriso's arguments that write Image from Folders.
 QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QString &Image,

@@ -374,7 +374,9 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
         else
             JobDone(true);
     };
-    FJob->Start(Xorriso, ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999, FPad}), 0);
+    FJob->Start(
+        Xorriso,
+        ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999, FPad, DvdVideoOrder(FFolders)}), 0);
     return true;
 }
 

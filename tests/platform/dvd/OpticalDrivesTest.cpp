@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace recorder;
@@ -160,7 +163,7 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     const QString Odd = QStringLiteral("/data/Мои \"видео\" & a;b\nc/DVD_VIDEO");
     const QStringList Root =
         ImageArguments({{QStringLiteral("/"), Odd}}, QStringLiteral("/out/Кино & 'x'.iso"),
-                       {QStringLiteral("DVD Video"), false, true, QString()});
+                       {QStringLiteral("DVD Video"), false, true, QString(), {}});
     EXPECT_EQ(Root,
               (QStringList{QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-V"),
                            QStringLiteral("DVD Video"), QStringLiteral("-iso-level"), QStringLiteral("4"),
@@ -168,7 +171,7 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     // Below the root the folder is grafted, with "=" and "\" escaped.
     const QStringList Grafted = ImageArguments(
         {{QStringLiteral("/"), QStringLiteral("/a")}, {QStringLiteral("sub=1"), QStringLiteral("/b\\c=d")}},
-        QStringLiteral("/o.iso"), {QString(), true, false, QString()});
+        QStringLiteral("/o.iso"), {QString(), true, false, QString(), {}});
     EXPECT_TRUE(Grafted.contains(QStringLiteral("-J")));
     EXPECT_EQ(Grafted.mid(Grafted.indexOf(QStringLiteral("-graft-points"))),
               (QStringList{QStringLiteral("-graft-points"), QStringLiteral("/=/a"),
@@ -228,7 +231,8 @@ TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
     const QString Image = Tmp.file(QStringLiteral("Диск & 'x'.iso"));
     const TChildResult Built = RunChild(XorrisoProgram(),
                                         ImageArguments({{QStringLiteral("/"), Folder}}, Image,
-                                                       {QStringLiteral("DVD Video"), false, true, Pad}),
+                                                       {QStringLiteral("DVD Video"), false, true, Pad,
+                                                        DvdVideoOrder({{QStringLiteral("/"), Folder}})}),
                                         60000);
     ASSERT_TRUE(Built.Ok()) << Built.ErrorText().toStdString();
     // Without the UDF structures the image is no DVD to the reader.
@@ -248,6 +252,26 @@ TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
     ASSERT_EQ(FromImage.Open(Image, 1, 1, 3), QString());
     ASSERT_EQ(FromFolder.Open(Folder, 1, 1, 3), QString());
     EXPECT_EQ(FromImage.Size(), FromFolder.Size());
+    // The files lie one after another in the order players expect.
+    QStringList FileLines;
+    RunChild(XorrisoProgram(),
+             {QStringLiteral("-indev"), Image, QStringLiteral("-find"), QStringLiteral("/"),
+              QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-exec"),
+              QStringLiteral("report_lba")},
+             60000, nullptr, &FileLines);
+    std::vector<TUdfEntry> Files = ParseImageReport(FileLines, {});
+    std::sort(Files.begin(), Files.end(),
+              [](const TUdfEntry &A, const TUdfEntry &B) { return A.Lba < B.Lba; });
+    QStringList Order;
+    for (size_t I = 0; I < Files.size(); ++I) {
+        Order << Files[I].Path;
+        if (I + 1 < Files.size())
+            EXPECT_EQ(Files[I + 1].Lba, Files[I].Lba + (Files[I].Size + 2047) / 2048)
+                << Files[I].Path.toStdString();
+    }
+    EXPECT_EQ(Order, DvdVideoOrder({{QStringLiteral("/"), Folder}}));
+    ASSERT_GE(Order.size(), 4);
+    EXPECT_EQ(Order.first(), QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
     // The ISO 9660 tree is still there, without the pad.
     QStringList Lines;
     RunChild(XorrisoProgram(), {QStringLiteral("-indev"), Image, QStringLiteral("-ls"), QStringLiteral("/")},
@@ -259,7 +283,7 @@ TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
     const QString Plain = Tmp.file(QStringLiteral("plain.iso"));
     ASSERT_TRUE(RunChild(XorrisoProgram(),
                          ImageArguments({{QStringLiteral("/"), Folder}}, Plain,
-                                        {QStringLiteral("L"), false, false, QString()}),
+                                        {QStringLiteral("L"), false, false, QString(), {}}),
                          60000)
                     .Ok());
     EXPECT_NE(AddUdfBridge(Plain, Key, QStringLiteral("L")), QString());
