@@ -3,6 +3,7 @@
 #include "platform/dvd/DvdReader.h"
 #include "platform/dvd/UdfBridge.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <tuple>
@@ -227,7 +229,9 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     if (Options.Joliet)
         Args << QStringLiteral("-J");
     Args << QStringLiteral("-o") << QFileInfo(Image).absoluteFilePath();
-    bool Graft = !Options.PadFile.isEmpty();
+    bool Graft = !Options.PadFile.isEmpty() ||
+                 std::any_of(Options.FirstFiles.begin(), Options.FirstFiles.end(),
+                             [](const TImageOptions::TPlaced &F) { return !F.HiddenSource.isEmpty(); });
     for (const TDiscFolder &F : Folders)
         Graft = Graft || (F.DestPath != QLatin1String("/") && !F.DestPath.isEmpty());
     if (Graft)
@@ -240,6 +244,10 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     };
     if (!Options.PadFile.isEmpty())
         Args << QStringLiteral("/UDFPAD.BIN=") + Escaped(QFileInfo(Options.PadFile).absoluteFilePath());
+    for (const TImageOptions::TPlaced &F : Options.FirstFiles)
+        if (!F.HiddenSource.isEmpty())
+            Args << Escaped(F.DiscPath) + QLatin1Char('=') +
+                        Escaped(QFileInfo(F.HiddenSource).absoluteFilePath());
     for (const TDiscFolder &F : Folders) {
         const QString Dir = QFileInfo(F.DirPath).absoluteFilePath();
         if (!Graft) {
@@ -258,8 +266,13 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
         Args << QStringLiteral("-hide") << Pad << QStringLiteral("-hide-joliet") << Pad
              << QStringLiteral("--sort-weight") << QString::number(Weight) << QStringLiteral("/UDFPAD.BIN");
     }
-    for (const QString &F : Options.FirstFiles)
-        Args << QStringLiteral("--sort-weight") << QString::number(--Weight) << F;
+    for (const TImageOptions::TPlaced &F : Options.FirstFiles) {
+        if (!F.HiddenSource.isEmpty()) {
+            const QString Source = QFileInfo(F.HiddenSource).absoluteFilePath();
+            Args << QStringLiteral("-hide") << Source << QStringLiteral("-hide-joliet") << Source;
+        }
+        Args << QStringLiteral("--sort-weight") << QString::number(--Weight) << F.DiscPath;
+    }
     return Args;
 }
 
@@ -299,6 +312,87 @@ QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders)
     for (const TItem &I : Items)
         Paths << I.Path;
     return Paths;
+}
+
+std::vector<TDvdLayoutItem> DvdVideoLayout(const std::vector<TDiscFolder> &Folders)
+{
+    const QStringList Order = DvdVideoOrder(Folders);
+    QString VideoTs;
+    for (const TDiscFolder &F : Folders)
+        if ((F.DestPath == QLatin1String("/") || F.DestPath.isEmpty()) &&
+            QDir(F.DirPath + QStringLiteral("/VIDEO_TS")).exists())
+            VideoTs = F.DirPath + QStringLiteral("/VIDEO_TS/");
+    auto Sectors = [&](const QString &DiscPath) {
+        return uint32_t((QFileInfo(VideoTs + DiscPath.mid(10)).size() + 2047) / 2048);
+    };
+    // The set a file belongs to: "VIDEO_TS" or "VTS_01".
+    auto SetOf = [](const QString &DiscPath) {
+        return DiscPath.mid(10).section(QLatin1Char('.'), 0, 0).left(6).toUpper();
+    };
+    std::vector<TDvdLayoutItem> Items;
+    for (qsizetype I = 0; I < Order.size();) {
+        const QString Set = SetOf(Order[I]);
+        QStringList Files;
+        while (I < Order.size() && SetOf(Order[I]) == Set)
+            Files << Order[I++];
+        // The information file's sizes and places: last sector of the set, menu and title parts.
+        QFile Ifo(VideoTs + Files.first().mid(10));
+        QByteArray Head;
+        if (Files.first().endsWith(QLatin1String(".IFO"), Qt::CaseInsensitive) &&
+            Ifo.open(QIODevice::ReadOnly))
+            Head = Ifo.read(0xC8);
+        const bool Known = Head.size() == 0xC8 && Head.startsWith("DVDVIDEO-V");
+        auto Be32 = [&Head](int Off) { return qFromBigEndian<uint32_t>(Head.constData() + Off); };
+        const bool TitleSet = Set.startsWith(QLatin1String("VTS_"));
+        uint32_t Pos = 0;
+        bool FirstTitle = true;
+        for (const QString &F : Files) {
+            uint32_t Want = Pos;
+            const QString Name = F.mid(10).toUpper();
+            if (Known && Name.endsWith(QLatin1String(".BUP"))) {
+                Want = Be32(0x0C) + 1 - Sectors(F);
+            } else if (Known && Name.endsWith(QLatin1String(".VOB"))) {
+                const bool Menu = !TitleSet || Name.endsWith(QLatin1String("_0.VOB"));
+                if (Menu && Be32(0xC0) > 0)
+                    Want = Be32(0xC0);
+                else if (!Menu && FirstTitle && Be32(0xC4) > 0)
+                    Want = Be32(0xC4);
+                FirstTitle = FirstTitle && Menu;
+            }
+            if (Want > Pos && Want - Pos < (1u << 20)) {
+                Items.push_back({QString(), Want - Pos});
+                Pos = Want;
+            }
+            Items.push_back({F, 0});
+            Pos += Sectors(F);
+        }
+        if (Known && Be32(0x0C) + 1 > Pos && Be32(0x0C) + 1 - Pos < (1u << 20))
+            Items.push_back({QString(), Be32(0x0C) + 1 - Pos});
+    }
+    return Items;
+}
+
+bool PlaceDvdVideo(const std::vector<TDiscFolder> &Folders, const QString &GapFolder,
+                   std::vector<TImageOptions::TPlaced> &First, QStringList &Made)
+{
+    const QString Tag = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    int32_t Number = 0;
+    for (const TDvdLayoutItem &Item : DvdVideoLayout(Folders)) {
+        if (!Item.DiscPath.isEmpty()) {
+            First.push_back({Item.DiscPath, QString()});
+            continue;
+        }
+        ++Number;
+        const QString Gap = GapFolder + QStringLiteral("gap-%1-%2.bin").arg(Tag).arg(Number);
+        QFile F(Gap);
+        if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        Made << Gap;
+        if (!F.resize(int64_t(Item.GapSectors) * 2048))
+            return false;
+        First.push_back({QStringLiteral("/UDFGAP%1.BIN").arg(Number), Gap});
+    }
+    return true;
 }
 
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)

@@ -56,8 +56,13 @@ struct TImageOptions {
     bool Iso1999 = false;
     // A pad file placed first and hidden, keeping room for the UDF structures; none when empty.
     QString PadFile;
-    // Disc paths whose data comes first, in this order (after the pad).
-    QStringList FirstFiles;
+    // Files whose data comes first, in this order, after the pad: handed-over files by their disc
+    // path, and hidden gap files (with the file on disk that holds the gap).
+    struct TPlaced {
+        QString DiscPath;
+        QString HiddenSource;
+    };
+    std::vector<TPlaced> FirstFiles;
 };
 
 // Sectors of the pad file.
@@ -74,6 +79,22 @@ struct TDiscFolder {
 // title set's information, menu and title parts and backup. The players find the title sets by
 // those distances.
 QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders);
+
+// One step of a DVD folder's layout on the disc: a file, or a gap of empty sectors.
+struct TDvdLayoutItem {
+    QString DiscPath; // empty for a gap
+    uint32_t GapSectors = 0;
+};
+// The files in that order with the gaps their information files ask for: each set (the manager,
+// each title set) starts with its information file, its menu and title parts lie where that file
+// says, its backup ends the set where it says, and the next set follows. A set whose information
+// cannot be read is laid one file after another.
+std::vector<TDvdLayoutItem> DvdVideoLayout(const std::vector<TDiscFolder> &Folders);
+
+// The first files of an image of Folders: the DVD layout, its gaps as files made in GapFolder (with
+// a trailing "/") and listed in Made for the caller to remove. False when a gap cannot be made.
+bool PlaceDvdVideo(const std::vector<TDiscFolder> &Folders, const QString &GapFolder,
+                   std::vector<TImageOptions::TPlaced> &First, QStringList &Made);
 
 // xorriso's arguments that write Image from Folders.
 QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QString &Image,

@@ -346,7 +346,8 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
     RemovePad();
     FPad = GetTempPath() + QStringLiteral("udfpad-") + QUuid::createUuid().toString(QUuid::Id128) +
            QStringLiteral(".bin");
-    if (!WriteUdfPad(FPad, PadKey, UdfPadSectors)) {
+    std::vector<TImageOptions::TPlaced> First;
+    if (!WriteUdfPad(FPad, PadKey, UdfPadSectors) || !PlaceDvdVideo(FFolders, GetTempPath(), First, FGaps)) {
         RemovePad();
         Fail(QStringLiteral("The working folder cannot be written."));
         return false;
@@ -374,9 +375,7 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
         else
             JobDone(true);
     };
-    FJob->Start(
-        Xorriso,
-        ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999, FPad, DvdVideoOrder(FFolders)}), 0);
+    FJob->Start(Xorriso, ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999, FPad, First}), 0);
     return true;
 }
 
@@ -385,6 +384,9 @@ void TRecorder::RemovePad()
     if (!FPad.isEmpty())
         QFile::remove(FPad);
     FPad.clear();
+    for (const QString &Gap : FGaps)
+        QFile::remove(Gap);
+    FGaps.clear();
 }
 
 void TRecorder::StartBurn(const QString &Image)

@@ -74,4 +74,5 @@ private:
     std::unique_ptr<TChildJob> FJob;
     QString FTempImage; // the image a burn writes, removed after it
     QString FPad;       // the pad file of the image being built
+    QStringList FGaps;  // and its gap files
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace recorder;
 
@@ -176,6 +177,37 @@ TEST(OpticalDrives, ArgumentListsCarryPathsAsTheyAre)
     EXPECT_EQ(Grafted.mid(Grafted.indexOf(QStringLiteral("-graft-points"))),
               (QStringList{QStringLiteral("-graft-points"), QStringLiteral("/=/a"),
                            QStringLiteral("/sub\\=1=/b\\\\c\\=d")}));
+    // The pad and the gap files are grafted first, hidden from both trees and placed in order.
+    const QStringList Padded =
+        ImageArguments({{QStringLiteral("/"), QStringLiteral("/a=b")}}, QStringLiteral("/o.iso"),
+                       {QString(),
+                        false,
+                        false,
+                        QStringLiteral("/t/pad.bin"),
+                        {{QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), QString()},
+                         {QStringLiteral("/UDFGAP1.BIN"), QStringLiteral("/t/gap.bin")}}});
+    EXPECT_EQ(Padded.mid(Padded.indexOf(QStringLiteral("-graft-points"))),
+              (QStringList{QStringLiteral("-graft-points"),
+                           QStringLiteral("/UDFPAD.BIN=/t/pad.bin"),
+                           QStringLiteral("/UDFGAP1.BIN=/t/gap.bin"),
+                           QStringLiteral("/=/a\\=b"),
+                           QStringLiteral("-hide"),
+                           QStringLiteral("/t/pad.bin"),
+                           QStringLiteral("-hide-joliet"),
+                           QStringLiteral("/t/pad.bin"),
+                           QStringLiteral("--sort-weight"),
+                           QStringLiteral("1000000"),
+                           QStringLiteral("/UDFPAD.BIN"),
+                           QStringLiteral("--sort-weight"),
+                           QStringLiteral("999999"),
+                           QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"),
+                           QStringLiteral("-hide"),
+                           QStringLiteral("/t/gap.bin"),
+                           QStringLiteral("-hide-joliet"),
+                           QStringLiteral("/t/gap.bin"),
+                           QStringLiteral("--sort-weight"),
+                           QStringLiteral("999998"),
+                           QStringLiteral("/UDFGAP1.BIN")}));
     EXPECT_EQ(BurnArguments(QStringLiteral("/dev/sr0"), QStringLiteral("/t/disc.iso"), 0),
               (QStringList{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
                            QStringLiteral("dev=/dev/sr0"), QStringLiteral("/t/disc.iso")}));
@@ -229,11 +261,14 @@ TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
     const QByteArray Key = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     ASSERT_TRUE(WriteUdfPad(Pad, Key, UdfPadSectors));
     const QString Image = Tmp.file(QStringLiteral("Диск & 'x'.iso"));
-    const TChildResult Built = RunChild(XorrisoProgram(),
-                                        ImageArguments({{QStringLiteral("/"), Folder}}, Image,
-                                                       {QStringLiteral("DVD Video"), false, true, Pad,
-                                                        DvdVideoOrder({{QStringLiteral("/"), Folder}})}),
-                                        60000);
+    std::vector<TImageOptions::TPlaced> First;
+    QStringList Gaps;
+    ASSERT_TRUE(PlaceDvdVideo({{QStringLiteral("/"), Folder}}, Tmp.path() + QLatin1Char('/'), First, Gaps));
+    const TChildResult Built =
+        RunChild(XorrisoProgram(),
+                 ImageArguments({{QStringLiteral("/"), Folder}}, Image,
+                                {QStringLiteral("DVD Video"), false, true, Pad, First}),
+                 60000);
     ASSERT_TRUE(Built.Ok()) << Built.ErrorText().toStdString();
     // Without the UDF structures the image is no DVD to the reader.
     std::vector<TDvdTitleInfo> Titles;
@@ -252,32 +287,36 @@ TEST(OpticalDrives, ImagesGetAUdfFileSystemThatDvdReadersOpen)
     ASSERT_EQ(FromImage.Open(Image, 1, 1, 3), QString());
     ASSERT_EQ(FromFolder.Open(Folder, 1, 1, 3), QString());
     EXPECT_EQ(FromImage.Size(), FromFolder.Size());
-    // The files lie one after another in the order players expect.
+    // The files lie where the information files say, so players find the title set at the distance
+    // the manager gives, and each backup where its set ends.
     QStringList FileLines;
     RunChild(XorrisoProgram(),
              {QStringLiteral("-indev"), Image, QStringLiteral("-find"), QStringLiteral("/"),
               QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-exec"),
               QStringLiteral("report_lba")},
              60000, nullptr, &FileLines);
-    std::vector<TUdfEntry> Files = ParseImageReport(FileLines, {});
-    std::sort(Files.begin(), Files.end(),
-              [](const TUdfEntry &A, const TUdfEntry &B) { return A.Lba < B.Lba; });
-    QStringList Order;
-    for (size_t I = 0; I < Files.size(); ++I) {
-        Order << Files[I].Path;
-        if (I + 1 < Files.size())
-            EXPECT_EQ(Files[I + 1].Lba, Files[I].Lba + (Files[I].Size + 2047) / 2048)
-                << Files[I].Path.toStdString();
-    }
-    EXPECT_EQ(Order, DvdVideoOrder({{QStringLiteral("/"), Folder}}));
-    ASSERT_GE(Order.size(), 4);
-    EXPECT_EQ(Order.first(), QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+    std::map<QString, uint32_t> Lba;
+    for (const TUdfEntry &E : ParseImageReport(FileLines, {}))
+        Lba[E.Path.mid(10)] = E.Lba;
+    const QByteArray Bytes = testsupport::ReadFileBytes(Image);
+    auto Be32 = [&](qsizetype At) { return qFromBigEndian<uint32_t>(Bytes.constData() + At); };
+    const uint32_t Vmg = Lba[QStringLiteral("VIDEO_TS.IFO")];
+    const uint32_t Vts = Lba[QStringLiteral("VTS_01_0.IFO")];
+    ASSERT_GT(Vmg, 0u);
+    ASSERT_GT(Vts, Vmg);
+    const qsizetype TitleTable = qsizetype(Vmg + Be32(qsizetype(Vmg) * 2048 + 0xC4)) * 2048;
+    EXPECT_EQ(Be32(TitleTable + 8 + 8), Vts - Vmg);
+    EXPECT_EQ(Lba[QStringLiteral("VIDEO_TS.BUP")] + 3, Vmg + Be32(qsizetype(Vmg) * 2048 + 0x0C) + 1);
+    EXPECT_EQ(Lba[QStringLiteral("VTS_01_1.VOB")], Vts + Be32(qsizetype(Vts) * 2048 + 0xC4));
+    EXPECT_EQ(Lba[QStringLiteral("VTS_01_0.BUP")] + 6, Vts + Be32(qsizetype(Vts) * 2048 + 0x0C) + 1);
+
     // The ISO 9660 tree is still there, without the pad.
     QStringList Lines;
     RunChild(XorrisoProgram(), {QStringLiteral("-indev"), Image, QStringLiteral("-ls"), QStringLiteral("/")},
              60000, nullptr, &Lines);
     EXPECT_TRUE(Lines.contains(QStringLiteral("'VIDEO_TS'")));
     EXPECT_FALSE(Lines.contains(QStringLiteral("'UDFPAD.BIN'")));
+    EXPECT_TRUE(Lines.filter(QStringLiteral("UDFGAP")).isEmpty());
 
     // An image without the pad has no room for them.
     const QString Plain = Tmp.file(QStringLiteral("plain.iso"));
