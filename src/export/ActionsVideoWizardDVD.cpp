@@ -24,7 +24,7 @@ const QString DiscLabel = QStringLiteral("DVD Video");
 
 QString WithSlash(const QString &Path)
 {
-    return Path.endsWith(QLatin1Char('/')) ? Path : Path + QLatin1Char('/');
+    return Path.isEmpty() || Path.endsWith(QLatin1Char('/')) ? Path : Path + QLatin1Char('/');
 }
 
 QString WithoutSlash(QString Path)
@@ -113,12 +113,16 @@ QString TActionsVideoWizardDVD::GetDeviceFolder(int32_t Index)
     TMCDBurnerExe *Burner = FHost.Burner();
     if (Index < 0 || Index > 255 || Burner == nullptr)
         return QString();
-    const QString Name = Burner->GetDeviceName(uint8_t(Index));
-    const qsizetype Comma = Name.indexOf(QLatin1Char(','));
+    return DeviceFolderOf(Burner->GetDeviceName(uint8_t(Index)));
+}
+
+QString TActionsVideoWizardDVD::DeviceFolderOf(const QString &DeviceName)
+{
+    const qsizetype Comma = DeviceName.indexOf(QLatin1Char(','));
     if (Comma < 0)
         return QString();
     // "<index>,/dev/srN <model>": the device file, then the disc's mount point when it is mounted.
-    const QString Device = Name.mid(Comma + 1).trimmed().section(QLatin1Char(' '), 0, 0);
+    const QString Device = DeviceName.mid(Comma + 1).trimmed().section(QLatin1Char(' '), 0, 0);
     if (Device.isEmpty())
         return QString();
     const QString Canonical = QFileInfo(Device).canonicalFilePath();

@@ -63,6 +63,8 @@ public:
     // The folder of the disc in the burner Index: its mount point, else its device file; empty for
     // -1 or a device line without a comma.
     QString GetDeviceFolder(int32_t Index);
+    // The same for a device line of the recorder ("<index>,/dev/srN <model>").
+    static QString DeviceFolderOf(const QString &DeviceName);
     bool IsDvdFree(int32_t Index);
     // The first free "TEMP_DVD_VIDEO_<n>.vob" in the working folder.
     QString GetDstVobFileName() const;

@@ -261,6 +261,22 @@ TEST(ActionsVideoWizardDVD, WithoutRecorderThereIsNoBurner)
     EXPECT_EQ(Entries(Dir.path()), QStringList());
 }
 
+TEST(ActionsVideoWizardDVD, DriveFolderOfADeviceLine)
+{
+    struct TCase {
+        QString Line, Folder;
+    };
+    // A disc that is not mounted has no folder to list: its device file stands for it.
+    for (const TCase &Case :
+         {TCase{QStringLiteral("0,/dev/quorvel-sr9 ACME DVD-RW"), QStringLiteral("/dev/quorvel-sr9")},
+          TCase{QStringLiteral("1, /dev/quorvel-sr8"), QStringLiteral("/dev/quorvel-sr8")},
+          TCase{QStringLiteral("/dev/quorvel-sr9 no comma"), QString()},
+          TCase{QStringLiteral("2,"), QString()}, TCase{QString(), QString()}}) {
+        SCOPED_TRACE(Case.Line.toStdString());
+        EXPECT_EQ(TActionsVideoWizardDVD::DeviceFolderOf(Case.Line), Case.Folder);
+    }
+}
+
 TEST(ActionsVideoWizardDVD, DriveFolderEmptiness)
 {
     testsupport::TempDir Dir;
