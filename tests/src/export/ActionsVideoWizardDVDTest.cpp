@@ -3,8 +3,12 @@
 #include "DvdFixtures.h"
 #include "common/TestSupport.h"
 #include "platform/dvd/DvdReader.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 #include "src/export/DvdCreator.h"
+#include "src/export/MCDBurnerExe.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace dvdexport;
 
@@ -80,7 +85,130 @@ QString Render(const TActionsVideoWizardDVD &Actions, const QString &Stream)
     return Vob;
 }
 
+// The real recorder program beside the test executables, started by the client as the wizard does,
+// its write-done report handed to the DVD steps.
+class TRecorderSetup
+{
+public:
+    TRecorderSetup() : FOldFolder(ProgramFolder), FForm(nullptr)
+    {
+        AppLogInitialization();
+        ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+    }
+    ~TRecorderSetup()
+    {
+        FBurner.reset();
+        ProgramFolder = FOldFolder;
+    }
+    TRecorderSetup(const TRecorderSetup &) = delete;
+    TRecorderSetup &operator=(const TRecorderSetup &) = delete;
+
+    TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
+    {
+        FBurner = std::make_unique<TMCDBurnerExe>(&FForm);
+        FBurner->SetOnWriteDone(
+            [&Actions](TObject *, uint8_t, bool WriteFailed) { Actions.OnBurnFinish(WriteFailed); });
+        return *FBurner;
+    }
+
+private:
+    QString FOldFolder;
+    TForm FForm;
+    std::unique_ptr<TMCDBurnerExe> FBurner;
+};
+
+bool HaveRecorderTools()
+{
+    return HaveDvdAuthor() && !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty() &&
+           QFileInfo(testsupport::BinDir() + QStringLiteral("/LibAV/DVD/DVDRecorder")).isFile();
+}
+
 } // namespace
+
+TEST(ActionsVideoWizardDVD, ImageModeGivesALabelledImageAndNothingElse)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    testsupport::TempDir Dir;
+    const QString Chosen = Dir.file(QStringLiteral("Образ & \"disc\" ;"));
+    ASSERT_TRUE(QDir().mkpath(Chosen));
+    TTestHost Host;
+    Host.IsoAnswer = Chosen + QStringLiteral("/My disc.iso");
+    TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+    TRecorderSetup Recorder;
+    Host.Recorder = &Recorder.Start(Actions);
+
+    ASSERT_TRUE(Actions.CanStartSaveToISO());
+    ASSERT_TRUE(Actions.OnFinishVobConvert(Render(Actions, Stream)))
+        << Host.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_GE(Host.Progress.size(), 3);
+    EXPECT_EQ(Host.Progress.mid(0, 2), (QList<int32_t>{30, 80}));
+    EXPECT_EQ(Host.Progress.back(), 100);
+    EXPECT_EQ(Entries(Chosen), QStringList{QStringLiteral("My disc.iso")});
+
+    // The label is the primary volume descriptor's volume id (32 characters padded with blanks), and
+    // the image holds the manager's and the title set's information files.
+    const QByteArray Image = testsupport::ReadFileBytes(Host.IsoAnswer);
+    ASSERT_GT(Image.size(), 0x8000 + 2048);
+    EXPECT_EQ(Image.mid(0x8000 + 40, 32).trimmed(), QByteArray("DVD Video"));
+    EXPECT_TRUE(Image.contains("DVDVIDEO-VMG"));
+    EXPECT_TRUE(Image.contains("DVDVIDEO-VTS"));
+    EXPECT_GT(Image.size(), QFileInfo(Stream).size());
+}
+
+// A recorder that cannot build the image (here: no xorriso on its path) has written nothing: the
+// export fails instead of reporting success.
+TEST(ActionsVideoWizardDVD, RefusedImageBuildFails)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    testsupport::TempDir Dir;
+    const QString Bin = Dir.file(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(Bin));
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("dvdauthor")),
+                            Bin + QStringLiteral("/dvdauthor")));
+    const QString Chosen = Dir.file(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(Chosen));
+    TTestHost Host;
+    Host.IsoAnswer = Chosen + QStringLiteral("/disc.iso");
+    TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+    const QByteArray OldPath = qgetenv("PATH");
+    qputenv("PATH", Bin.toLocal8Bit());
+    {
+        TRecorderSetup Recorder;
+        Host.Recorder = &Recorder.Start(Actions);
+        EXPECT_TRUE(Actions.CanStartSaveToISO());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Render(Actions, Stream)));
+        Host.Recorder = nullptr;
+    }
+    qputenv("PATH", OldPath);
+    EXPECT_EQ(Host.Messages, QStringList{MSG_VW_ERR_DVD_BURN});
+    EXPECT_EQ(Entries(Chosen), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, WithoutDrivesTheRecorderListsNoBurner)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    if (!OpticalDriveDevices().isEmpty())
+        GTEST_SKIP() << "this machine has an optical drive";
+    testsupport::TempDir Dir;
+    TTestHost Host;
+    TActionsVideoWizardDVD Actions(Host, Dir.path());
+    TRecorderSetup Recorder;
+    Host.Recorder = &Recorder.Start(Actions);
+    Actions.InitializationBurner();
+    EXPECT_TRUE(Host.Burners.isEmpty());
+    EXPECT_FALSE(Host.BurnersEnabled);
+    EXPECT_FALSE(Actions.CanStartBurnDVD(Dir.path()));
+    EXPECT_EQ(Host.Messages, QStringList{MSG_VW_ERR_DVD_BURN_1});
+    EXPECT_EQ(Entries(Dir.path()), QStringList());
+}
 
 TEST(ActionsVideoWizardDVD, FolderModeMakesOneTitleOfTheRightNormAndAspect)
 {
