@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTimer>
@@ -294,15 +295,22 @@ void TActionsVideoWizardDVD::WaitForBurner()
     Clock.start();
     qint64 Limit = BurnTimeoutMs;
     bool AbortSent = false;
-    while (BurnerIsWorking && Clock.elapsed() < Limit) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        if (!AbortSent && FHost.IsStopProcess()) {
+    QEventLoop Loop;
+    QTimer Poll;
+    Poll.setInterval(50);
+    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+        if (!AbortSent && BurnerIsWorking && FHost.IsStopProcess()) {
             AbortSent = true;
             if (TMCDBurnerExe *Burner = FHost.Burner())
                 Burner->AbortOperation();
             Limit = std::min<qint64>(Limit, Clock.elapsed() + AbortGraceMs);
         }
-    }
+        if (!BurnerIsWorking || Clock.elapsed() >= Limit)
+            Loop.quit();
+    });
+    Poll.start();
+    if (BurnerIsWorking)
+        Loop.exec();
     if (BurnerIsWorking) {
         BurnerIsWorking = false;
         BurnerIsFailed = true;
