@@ -321,7 +321,9 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
 {
     bool Result = false;
     try {
-        if (!QFileInfo::exists(DstFileName) || !DvdCreator)
+        // The builder deletes its working folder when done: it must be one this object made.
+        if (!QFileInfo::exists(DstFileName) || !DvdCreator ||
+            std::find(FMadeFolders.begin(), FMadeFolders.end(), TempFolderPath) == FMadeFolders.end())
             throw EAbort();
         DvdCreator->ClearTitles();
         DvdCreator->AddTitle(std::make_unique<TDvdTitle>(TDvdTitle{DstFileName}));

@@ -339,6 +339,12 @@ TEST(ActionsVideoWizardDVD, DestructionDeletesOnlyFoldersItMade)
         EXPECT_EQ(QFileInfo(Actions.GetDstVobFileName()).fileName(), QStringLiteral("TEMP_DVD_VIDEO_2.vob"));
         // The render never finished: no OnFinishVobConvert.
     }
+    {
+        // Without a folder of its own, a stray call touches nothing of the default folder.
+        TActionsVideoWizardDVD Actions(Host, Default);
+        ASSERT_TRUE(Actions.CanStartDVDAuthor());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Default + QStringLiteral("/keep.txt")));
+    }
     EXPECT_EQ(Entries(Default), QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(Entries(Chosen), (QStringList{QStringLiteral("DVD_TEMP"), QStringLiteral("DVD_VIDEO")}));
 }
