@@ -367,8 +367,8 @@ TEST(ActionsVideoWizardDVD, FolderModeMakesOneTitleOfTheRightNormAndAspect)
         SCOPED_TRACE(Case.Pal ? "PAL 16:9" : "NTSC 4:3");
         ASSERT_FALSE(Case.Stream.isEmpty());
         testsupport::TempDir Dir;
-        // Blanks, quotes, "&", ";" and Cyrillic reach dvdauthor intact.
-        const QString Chosen = Dir.file(QStringLiteral("a b \"q\" & ; Пап'ка"));
+        // Blanks, quotes, "&", ";", a line break and Cyrillic reach dvdauthor intact.
+        const QString Chosen = Dir.file(QStringLiteral("a b \"q\" & ;\nПап'ка"));
         ASSERT_TRUE(QDir().mkpath(Chosen));
         TTestHost Host;
         Host.FolderAnswer = Chosen;

@@ -31,7 +31,7 @@ QString GenerateFailure(TDvdCreator &Creator)
 
 TEST(DvdCreator, ControlFileKeepsOddPathsIntact)
 {
-    const QString Dest = QStringLiteral("/tmp/a b \"q\" & ; <Пап'ка>");
+    const QString Dest = QStringLiteral("/tmp/a b \"q\" & ; <Пап'ка>\nline\r\tend");
     const QStringList Files{QStringLiteral("/x/one & \"two\".vob"), QStringLiteral("/x/Фильм ;'.vob")};
     QXmlStreamReader Xml(
         TDvdCreator::ControlFile(Dest, Files, QStringLiteral("ntsc"), QStringLiteral("16:9")));
