@@ -16,10 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
+
+#include <map>
 
 using namespace dvdexport;
 
@@ -126,99 +125,38 @@ bool HaveRecorderTools()
            QFileInfo(testsupport::BinDir() + QStringLiteral("/LibAV/DVD/DVDRecorder")).isFile();
 }
 
-// A recorder scripted by the test: it answers each command from a table (command number -> answers
-// used in turn, the last one repeated; 0 for commands not in it), lists one drive, logs what it is
-// asked and, once a burn was accepted, reports the end of the write after the third progress
-// query.
-const char *const ScriptedRecorder = R"PEER(
-import json, os, socket, struct, sys
-answers = json.loads(os.environ["QV_TEST_RECORDER"])
-log = open(os.environ["QV_TEST_RECORDER_LOG"], "a")
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.connect(sys.argv[1])
-def send(body):
-    s.sendall(struct.pack("<I", len(body)) + body)
-def record(kind, text):
-    data = (text + "\0").encode("utf-16-le") if text else b""
-    send(struct.pack("<BII", 3, kind, len(data)) + data)
-def answer(key):
-    values = answers.get(key, [0])
-    return values.pop(0) if len(values) > 1 else values[0]
-def read(n):
-    data = b""
-    while len(data) < n:
-        part = s.recv(n - len(data))
-        if not part:
-            sys.exit(0)
-        data += part
-    return data
-record(1, "scripted")
-burning, queries = False, 0
-while True:
-    body = read(struct.unpack("<I", read(4))[0])
-    if body[0] == 5:
-        break
-    if body[0] == 3:
-        kind, size = struct.unpack("<II", body[1:9])
-        text = body[9:9 + size].decode("utf-16-le").rstrip("\0")
-        log.write("r%d %s\n" % (kind, text.replace("\r\n", "|")))
-        send(struct.pack("<Bq", 2, answer("r%d" % kind)))
-        continue
-    msg, wparam, lparam = struct.unpack("<Hqq", body[1:19])
-    log.write("%d %d\n" % (msg, lparam))
-    log.flush()
-    if msg == 1121:
-        record(16, "0,/dev/quorvel-sr9 ACME DVD-RW\r\n")
-        result = 1
-    elif msg == 1150:
-        result = 1 if lparam in answers.get("can", []) else 0
-    else:
-        result = answer(str(msg))
-    send(struct.pack("<Bq", 2, result))
-    if msg == 1116 and result == 1:
-        burning = True
-    if burning and msg in (1126, 1127) and not (msg == 1127 and result != 0):
-        queries += 1
-        if queries == 3:
-            burning = False
-            send(struct.pack("<Bqq", 4, 0, answer("failed")))
-)PEER";
+// The stand-in recorder of the client's tests, started as the real one is: from the program folder.
+// Its script gives, for each command or record, the actions of each call in turn (the last one
+// again and again); it logs what it is asked.
+using TRecorderScript = std::map<QString, QStringList>;
 
-// Starts the scripted recorder as the real one is started: from the program folder.
 class TScriptedRecorder
 {
 public:
-    TScriptedRecorder(const QString &Folder, const QJsonObject &Answers)
+    TScriptedRecorder(const QString &Folder, const TRecorderScript &Script)
         : FOldFolder(ProgramFolder), FLog(Folder + QStringLiteral("/asked.txt"))
     {
         AppLogInitialization();
-        const QString Dir = Folder + QStringLiteral("/LibAV/DVD");
-        testsupport::WriteFileBytes(Dir + QStringLiteral("/peer.py"), ScriptedRecorder);
-        testsupport::WriteFileBytes(Dir + QStringLiteral("/DVDRecorder"),
-                                    "#!/bin/sh\nexec '" + Python().toLocal8Bit() + "' '" +
-                                        (Dir + QStringLiteral("/peer.py")).toLocal8Bit() + "' \"$@\"\n");
-        QFile::setPermissions(Dir + QStringLiteral("/DVDRecorder"), QFile::ReadOwner | QFile::ExeOwner);
-        qputenv("QV_TEST_RECORDER", QJsonDocument(Answers).toJson(QJsonDocument::Compact));
-        qputenv("QV_TEST_RECORDER_LOG", FLog.toLocal8Bit());
+        QString Text;
+        for (const auto &[Key, Calls] : Script)
+            for (const QString &Actions : Calls)
+                Text += Key + QStringLiteral(" | ") + Actions + QLatin1Char('\n');
+        const QString ScriptFile = Folder + QStringLiteral("/peer.script");
+        testsupport::WriteFileBytes(ScriptFile, Text.toUtf8());
+        const QString Program = Folder + QStringLiteral("/LibAV/DVD/DVDRecorder");
+        testsupport::WriteFileBytes(Program, QStringLiteral("#!/bin/sh\nexec '%1' '%2' '%3' \"$@\"\n")
+                                                 .arg(QStringLiteral(RECORDER_PEER), ScriptFile, FLog)
+                                                 .toUtf8());
+        QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ProgramFolder = Folder + QLatin1Char('/');
     }
     ~TScriptedRecorder()
     {
         FBurner.reset();
         ProgramFolder = FOldFolder;
-        qunsetenv("QV_TEST_RECORDER");
-        qunsetenv("QV_TEST_RECORDER_LOG");
     }
     TScriptedRecorder(const TScriptedRecorder &) = delete;
     TScriptedRecorder &operator=(const TScriptedRecorder &) = delete;
-
-    // The system's own first: a version manager's stand-in takes long to start.
-    static QString Python()
-    {
-        const QString System = QStandardPaths::findExecutable(
-            QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-        return System.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : System;
-    }
 
     TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
     {
@@ -228,15 +166,15 @@ public:
         return *FBurner;
     }
 
-    // The commands asked so far ("<number> <lParam>", "r<record> <text>"), of the given numbers only.
-    QStringList Asked(const QStringList &Prefixes) const
+    // The log lines that begin with Prefix, without it ("cmd <n> <wParam> <lParam>", "rec <dwData>
+    // <cbData> <text>").
+    QStringList Asked(const QString &Prefix) const
     {
         QStringList Lines;
         for (const QString &Line :
              QString::fromUtf8(testsupport::ReadFileBytes(FLog)).split(QLatin1Char('\n')))
-            for (const QString &Prefix : Prefixes)
-                if (Line.startsWith(Prefix + QLatin1Char(' ')))
-                    Lines << Line;
+            if (Line.startsWith(Prefix))
+                Lines << Line.mid(Prefix.size());
         return Lines;
     }
 
@@ -247,25 +185,22 @@ private:
     std::unique_ptr<TMCDBurnerExe> FBurner;
 };
 
-QJsonObject Answers(std::initializer_list<std::pair<const char *, QJsonArray>> Values)
+// One drive that passes every check before the export; it writes DVD-RAM only, the capability
+// asked last.
+TRecorderScript GoodDrive()
 {
-    QJsonObject Object;
-    for (const auto &[Key, Value] : Values)
-        Object.insert(QLatin1String(Key), Value);
-    return Object;
-}
-
-// A drive that passes every check before the export.
-QJsonObject GoodDrive()
-{
-    return Answers({{"1100", {1}},
-                    {"1120", {1}},
-                    {"1106", {1}},
-                    {"1109", {1}},
-                    {"1110", {1}},
-                    {"can", {27}},
-                    {"1107", {0}},
-                    {"1111", {1}}});
+    const QString Yes = QStringLiteral("reply 1"), No = QStringLiteral("reply 0");
+    return {{QStringLiteral("start"), {QStringLiteral("record 1 scripted")}},
+            {QStringLiteral("cmd:1100"), {Yes}},
+            {QStringLiteral("cmd:1120"), {Yes}},
+            {QStringLiteral("cmd:1121"),
+             {QStringLiteral("record 16 0,/dev/quorvel-sr9 ACME DVD-RW\\r\\n | reply 1")}},
+            {QStringLiteral("cmd:1106"), {Yes}},
+            {QStringLiteral("cmd:1109"), {Yes}},
+            {QStringLiteral("cmd:1110"), {Yes}},
+            {QStringLiteral("cmd:1150"), {No, No, No, No, No, Yes}},
+            {QStringLiteral("cmd:1107"), {No}},
+            {QStringLiteral("cmd:1111"), {Yes}}};
 }
 
 } // namespace
@@ -577,32 +512,31 @@ TEST(ActionsVideoWizardDVD, DriveFolderEmptiness)
 
 TEST(ActionsVideoWizardDVD, BurnChecksStopAtTheFirstRefusal)
 {
-    if (!HaveDvdAuthor() || TScriptedRecorder::Python().isEmpty())
-        GTEST_SKIP() << "dvdauthor or python3 is missing";
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
     struct TCase {
         const char *Name;
-        const char *Key; // the answer that differs from a good drive
-        QJsonArray Value;
+        const char *Key; // the command that answers unlike a good drive
+        QString Answer;
         QString Message; // empty: every check passes
     };
-    const QString AllCapabilities = QStringLiteral("1150 23,1150 24,1150 25,1150 26,1150 28,1150 27");
     const TCase Cases[] = {
-        {"none chosen", nullptr, {}, MSG_VW_ERR_DVD_BURN_2},
-        {"not selected", "1106", {0}, MSG_VW_ERR_DVD_BURN_3},
-        {"not unlocked", "1109", {0}, MSG_VW_ERR_DVD_BURN_3},
-        {"no burner", "1110", {0}, MSG_VW_ERR_DVD_BURN_4},
-        {"writes no DVD", "can", {}, MSG_VW_ERR_DVD_BURN_4},
-        {"a CD in the drive", "1107", {1}, MSG_VW_ERR_DVD_BURN_5},
-        {"not writable", "1111", {0}, MSG_VW_ERR_DVD_BURN_5},
+        {"none chosen", nullptr, QString(), MSG_VW_ERR_DVD_BURN_2},
+        {"not selected", "cmd:1106", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_3},
+        {"not unlocked", "cmd:1109", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_3},
+        {"no burner", "cmd:1110", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_4},
+        {"writes no DVD", "cmd:1150", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_4},
+        {"a CD in the drive", "cmd:1107", QStringLiteral("reply 1"), MSG_VW_ERR_DVD_BURN_5},
+        {"not writable", "cmd:1111", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_5},
         // An unknown disc that is writable passes; the burn itself asks again.
-        {"good", nullptr, {}, QString()},
+        {"good", nullptr, QString(), QString()},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
         testsupport::TempDir Dir;
-        QJsonObject Drive = GoodDrive();
+        TRecorderScript Drive = GoodDrive();
         if (Case.Key != nullptr)
-            Drive.insert(QLatin1String(Case.Key), Case.Value);
+            Drive[QLatin1String(Case.Key)] = QStringList{Case.Answer};
         TTestHost Host;
         const QString Default = Dir.file(QStringLiteral("TempConv"));
         ASSERT_TRUE(QDir().mkpath(Default));
@@ -626,50 +560,74 @@ TEST(ActionsVideoWizardDVD, BurnChecksStopAtTheFirstRefusal)
         }
         if (QLatin1String(Case.Name) == QLatin1String("writes no DVD") ||
             QLatin1String(Case.Name) == QLatin1String("good")) {
-            EXPECT_EQ(Recorder.Asked({QStringLiteral("1150")}).join(QLatin1Char(',')), AllCapabilities);
+            QStringList Capabilities;
+            for (const QString &Line : Recorder.Asked(QStringLiteral("cmd 1150 ")))
+                Capabilities << Line.section(QLatin1Char(' '), 1);
+            EXPECT_EQ(Capabilities.join(QLatin1Char(',')), QStringLiteral("23,24,25,26,28,27"));
         }
     }
 }
 
 TEST(ActionsVideoWizardDVD, BurnWaitsForTheWriteAndReportsItsEnd)
 {
-    if (!HaveDvdAuthor() || TScriptedRecorder::Python().isEmpty())
-        GTEST_SKIP() << "dvdauthor or python3 is missing";
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
     const QString Stream = PalWide();
     ASSERT_FALSE(Stream.isEmpty());
     struct TCase {
         const char *Name;
-        std::vector<std::pair<const char *, QJsonArray>> Answers;
+        TRecorderScript Changes;
         int32_t QuestionAnswer;
         bool Result;
         QStringList Messages;
     };
-    const QJsonArray Status{1}, Sizes{0, 0, 100}, Blocks{50};
+    // The size is unknown at the first two progress queries; the write ends after the third.
+    const QString Written = QStringLiteral("reply 50 | writedone 0 0");
     const TCase Cases[] = {
         {"written", {}, IDCANCEL, true, {}},
-        {"write failed", {{"failed", {1}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_BURN}},
-        {"burn refused", {{"1116", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_BURN}},
-        {"nothing handed over", {{"1124", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_NOT_ADD}},
+        {"write failed",
+         {{QStringLiteral("cmd:1126"), {QStringLiteral("reply 50 | writedone 0 1")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_BURN}},
+        {"burn refused",
+         {{QStringLiteral("cmd:1116"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_BURN}},
+        {"nothing handed over",
+         {{QStringLiteral("cmd:1124"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_NOT_ADD}},
         // The burn asks until a DVD is there.
-        {"disc inserted on retry", {{"1107", {0, 0, 5}}}, IDRETRY, true, {MSG_VW_ERR_DVD_NOT_REC}},
-        {"cancelled without a disc", {{"1107", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_NOT_REC}},
+        {"disc inserted on retry",
+         {{QStringLiteral("cmd:1107"),
+           {QStringLiteral("reply 0"), QStringLiteral("reply 0"), QStringLiteral("reply 5")}}},
+         IDRETRY,
+         true,
+         {MSG_VW_ERR_DVD_NOT_REC}},
+        {"cancelled without a disc",
+         {{QStringLiteral("cmd:1107"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_NOT_REC}},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
         testsupport::TempDir Dir;
-        QJsonObject Drive = GoodDrive();
-        for (const auto &[Key, Value] : {std::pair<const char *, QJsonArray>{"1107", {5}},
-                                         {"1116", {1}},
-                                         {"1123", {1}},
-                                         {"1124", {3}},
-                                         {"1128", Status},
-                                         {"1127", Sizes},
-                                         {"1126", Blocks}})
-            Drive.insert(QLatin1String(Key), Value);
-        // The check before the export takes the first answer, the burn the second.
-        Drive.insert(QStringLiteral("1107"), QJsonArray{0, 5});
-        for (const auto &[Key, Value] : Case.Answers)
-            Drive.insert(QLatin1String(Key), Value);
+        TRecorderScript Drive = GoodDrive();
+        // The check before the export takes the first disc answer, the burn the second.
+        Drive[QStringLiteral("cmd:1107")] = QStringList{QStringLiteral("reply 0"), QStringLiteral("reply 5")};
+        Drive[QStringLiteral("cmd:1116")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1123")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1124")] = QStringList{QStringLiteral("reply 3")};
+        Drive[QStringLiteral("cmd:1128")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1127")] =
+            QStringList{QStringLiteral("reply 0"), QStringLiteral("reply 0"), QStringLiteral("reply 100")};
+        Drive[QStringLiteral("cmd:1126")] = QStringList{Written};
+        for (const auto &[Key, Calls] : Case.Changes)
+            Drive[Key] = Calls;
         TTestHost Host;
         Host.Answer = Case.QuestionAnswer;
         const QString Default = Dir.file(QStringLiteral("TempConv"));
@@ -682,12 +640,17 @@ TEST(ActionsVideoWizardDVD, BurnWaitsForTheWriteAndReportsItsEnd)
 
         EXPECT_EQ(Actions.OnFinishVobConvert(Render(Actions, Stream)), Case.Result);
         EXPECT_EQ(Host.Messages, Case.Messages);
-        if (Case.Messages.isEmpty() || Case.Result) {
+        if (Case.Result) {
             // While the recorder does not know the size the row stays at 80.
             EXPECT_EQ(Host.Progress, (QList<int32_t>{30, 80, 80, 80, 90, 100}));
-            EXPECT_EQ(Recorder.Asked({QStringLiteral("r21"), QStringLiteral("r17")}),
-                      (QStringList{QStringLiteral("r21 /|") + Default + QStringLiteral("/DVD_VIDEO|*.*|1|0|"),
-                                   QStringLiteral("r17 DVD Video")}));
+            const QStringList Folders = Recorder.Asked(QStringLiteral("rec 21 "));
+            ASSERT_EQ(Folders.size(), 1);
+            EXPECT_TRUE(Folders[0].endsWith(QStringLiteral(" /\\r\\n") + Default +
+                                            QStringLiteral("/DVD_VIDEO\\r\\n*.*\\r\\n1\\r\\n0\\r\\n")))
+                << Folders[0].toStdString();
+            const QStringList Labels = Recorder.Asked(QStringLiteral("rec 17 "));
+            ASSERT_EQ(Labels.size(), 1);
+            EXPECT_TRUE(Labels[0].endsWith(QStringLiteral(" DVD Video")));
         }
         // Nothing of a burn stays behind.
         EXPECT_EQ(Entries(Default), QStringList());
