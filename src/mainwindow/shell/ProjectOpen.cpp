@@ -245,6 +245,12 @@ void TMainForm::ProjectOpen(const QString &FileName)
     }
 
     InitTimesOffset(*Editor);
+    MoveVideoItemLayersToLayersData();
+    {
+        int64_t prev = -1, next = -1;
+        VyqUpdateVisibleLayer(ProgressBar->Position(), prev, next, true);
+    }
+    MoveMusicToTimeLine();
     AfterProjectLoaded();
     MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);
     Editor->UpdateFromTimeLine();
