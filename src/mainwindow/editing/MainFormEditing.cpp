@@ -39,6 +39,18 @@ bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
     return true;
 }
 
+void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
+{
+    // The rows were replaced under the preview's layers: its document follows them, or a layer of
+    // an undone edit would stay on the picture.
+    {
+        const std::lock_guard lock(FForm.LockTemplate);
+        LoadVyqParamsLayersFromString(*FForm.VyqProjectView, *FForm.TimeLine->Model(), Params);
+    }
+    FForm.TimeLine->InvalidateComponent(true);
+    FForm.TimeLine->Resize();
+}
+
 void TMainFormEditingHost::ShowMessage(const QString &Text, uint32_t Flags)
 {
     ShowMessageBoxStyled(Text, Flags, QString(), nullptr);
