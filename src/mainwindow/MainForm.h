@@ -546,6 +546,19 @@ public:
     // (the project calls it after a load).
     void LoadTemplate(const QString &CorrectPath) override;
 
+    // ---- Timeline delete key, click and focus (editing/MainFormTimelineCommands.cpp) ----
+    // The delete key and the delete commands: removes what is selected, by kind.
+    void TimeLineDeleteDown(TObject *Sender);
+    // The delete command of the timeline's menu and WM_DELETE_SELECTED_CLIP; nothing escapes it.
+    void PopupMenuTimeLineDeleteClick(TObject *Sender);
+    // The mouse was released on the timeline: the icon under it acts.
+    void TimeLineClick(TObject *Sender);
+    void TimeLineEnter(TObject *Sender);
+    // Binds the timeline's click, focus and delete key (called from the constructor).
+    void WireTimelineCommands();
+    // A row of the timeline is being dragged.
+    bool TimeLineRowMoving() const;
+
 private:
     void CreateComponents();
     void CreateMenu();

@@ -14,6 +14,7 @@ public:
     bool GetVYQParamsLayers(QString &Text) override;
     // The preview's layers made to match the restored layer rows.
     void LayersRestored(const QString &Params, bool Full) override;
+    void DeleteLayerGraphics(TLayerTrack &Track) override;
     void ShowMessage(const QString &Text, uint32_t Flags) override;
     void TimelineRestored() override;
     void AfterRestore(THistoryVERecordType Type) override;
