@@ -15,6 +15,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
@@ -68,10 +69,9 @@ struct TAudioEntry {
     int64_t TimeLength = 0;
 };
 
-// A project file of version Major: a 10 s photo, then a 5 s photo carrying LayersText (no
-// transitions), and the
+// A project file of version Major: a 10 s photo, then Carrier (both without transitions), and the
 // audio list.
-void WriteProject(const QString &File, int32_t Major, const QString &Photo, const QString &LayersText,
+void WriteProject(const QString &File, int32_t Major, const QString &Photo, TVideoItem &Carrier,
                   const std::vector<TAudioEntry> &Audio)
 {
     TProjectFile out;
@@ -93,13 +93,20 @@ void WriteProject(const QString &File, int32_t Major, const QString &Photo, cons
     first.Duration = 10000;
     first.Transition.Duration = 0;
     first.SaveToFile(root, &out);
+    Carrier.Transition.Duration = 0;
+    Carrier.SaveToFile(root, &out);
+    out.FlushXML();
+}
+
+// The photo WriteProject puts second: 5 s with LayersText.
+void WriteProject(const QString &File, int32_t Major, const QString &Photo, const QString &LayersText,
+                  const std::vector<TAudioEntry> &Audio)
+{
     TVideoItemPhoto second;
     second.PhotoFile = Photo;
     second.Duration = 5000;
-    second.Transition.Duration = 0;
     second.LayersData = LayersText;
-    second.SaveToFile(root, &out);
-    out.FlushXML();
+    WriteProject(File, Major, Photo, second, Audio);
 }
 
 TTimeLineModel &Model(TMainForm &F)
@@ -223,4 +230,26 @@ TEST_F(OldProjectTest, AnUnreadableMusicFileStopsTheMusicWithItsMessage)
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_OPEN_FILE_AUDIO});
     EXPECT_EQ(Model(f).TrackList()->Count(), 1);
     EXPECT_EQ(f.Editor->AudioList->AudioFiles.size(), 3u);
+}
+
+TEST_F(OldProjectTest, AVideoClipAtDoubleSpeedGivesItsLayerHalfItsCutAndLosesItsText)
+{
+    TVideoItemFile clip;
+    clip.VideoFile = Media->Clip;
+    clip.CutBegin = 200;
+    clip.CutEnd = 1800;
+    clip.Duration = 1600;
+    clip.UpdateVideo.SpeedVideo = 2.0f;
+    clip.LayersData = TextLayerDocument(QStringLiteral("Fast"), {0, 0, 400, 300});
+    const QString project = Dir.file(QStringLiteral("old.zerazo"));
+    WriteProject(project, 0, Media->Jpeg, clip, {});
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    ASSERT_EQ(Model(f).FrameList()->Count(), 2);
+    ASSERT_EQ(f.Editor->Item(1)->TypeItem, 1);
+    ASSERT_EQ(Model(f).LayersList()->Count(), 1);
+    EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 10000);
+    EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutEnd, 10800);
+    EXPECT_TRUE(f.Editor->Item(1)->LayersData.isEmpty());
 }
