@@ -245,11 +245,8 @@ void TMainForm::ProjectOpen(const QString &FileName)
     }
 
     InitTimesOffset(*Editor);
+    // An older project's clip layers and music list move onto the timeline.
     MoveVideoItemLayersToLayersData();
-    {
-        int64_t prev = -1, next = -1;
-        VyqUpdateVisibleLayer(ProgressBar->Position(), prev, next, true);
-    }
     MoveMusicToTimeLine();
     AfterProjectLoaded();
     MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);

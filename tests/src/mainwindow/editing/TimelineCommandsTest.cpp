@@ -191,3 +191,27 @@ TEST_F(TimelineCommandsTest, AClickOnARowIconSelectsWhatItNamesAndResetsTheHit)
     f.TimeLine->OnEnter(f.TimeLine);
     EXPECT_TRUE(f.PanelPlayer->Visible());
 }
+
+TEST_F(TimelineCommandsTest, ADeletedTransitionMovesTheSecondClipAndItsLinkedLayerLater)
+{
+    TMainForm &f = F();
+    ASSERT_TRUE(f.Editor->Links.Layers);
+    const int32_t overlap = f.Editor->Item(0)->Transition.Duration;
+    ASSERT_GT(overlap, 0);
+    const int64_t secondStart = f.Editor->Item(1)->time_offset_us / 1000;
+    // A layer past the overlap: what lay from the middle of the transition on moves.
+    const int64_t layerStart = secondStart + overlap + 100;
+    auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
+    f.AddVyqObjectToTimeLineAt(layer, layerStart, layerStart + 500, TLayerAnimation(), TLayerAnimation(),
+                               1000, 1000);
+    TLayerTrack *late = Model(f).LayersList()->GetLayer(Model(f).LayersList()->Count() - 1);
+    ASSERT_EQ(late->CutBegin, layerStart);
+
+    Model(f).FrameList()->GetFrame(0)->SetSelectEffect(true);
+    f.TimeLine->OnDeleteDown(f.TimeLine);
+    EXPECT_EQ(f.Editor->Item(0)->Transition.Duration, 0);
+    EXPECT_EQ(Model(f).FrameList()->GetFrame(0)->EffectDuration(), 0);
+    EXPECT_EQ(f.Editor->Item(1)->time_offset_us / 1000, secondStart + overlap);
+    EXPECT_EQ(late->CutBegin, layerStart + overlap);
+    EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 0);
+}
