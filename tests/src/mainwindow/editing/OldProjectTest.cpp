@@ -253,3 +253,20 @@ TEST_F(OldProjectTest, AVideoClipAtDoubleSpeedGivesItsLayerHalfItsCutAndLosesIts
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutEnd, 10800);
     EXPECT_TRUE(f.Editor->Item(1)->LayersData.isEmpty());
 }
+
+TEST_F(OldProjectTest, ATitlesClipKeepsItsLayers)
+{
+    TVideoItemTitles titles;
+    titles.Duration = 5000;
+    titles.TitleFile = Media->Jpeg;
+    titles.LayersData = TextLayerDocument(QStringLiteral("The end"), {0, 0, 400, 300});
+    const QString project = Dir.file(QStringLiteral("old.zerazo"));
+    WriteProject(project, 0, Media->Jpeg, titles, {});
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    ASSERT_EQ(Model(f).FrameList()->Count(), 2);
+    ASSERT_EQ(f.Editor->Item(1)->TypeItem, 4);
+    EXPECT_EQ(Model(f).LayersList()->Count(), 0);
+    EXPECT_EQ(LayerCount(f.Editor->Item(1)->LayersData), 1);
+}
