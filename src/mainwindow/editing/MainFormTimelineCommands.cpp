@@ -65,7 +65,7 @@ void TMainForm::TimeLineDeleteDown(TObject *Sender)
         DeleteSelectedLayerTracks(*Editor, *HistoryManager, *FEditingHost);
     }
     FEditingHost->SpeedButtonsToolsTestEnable();
-    if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles)
+    if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles && FImportHost)
         ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
 }
 
