@@ -7,6 +7,7 @@
 #include "src/export/FormatSettings.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/WizardFormatRules.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/presets/QorvVideoPresets.h"
@@ -317,4 +318,19 @@ TEST_F(VideoWizardFormats, FirstPageLooksAsStored)
         shot, QStringLiteral(QV_EXPORT_TEST_DATA "/WizardFirstPage.png"), 32, 0.04));
     if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
+}
+
+TEST_F(VideoWizardFormats, TextsComeFromTheLanguageFile)
+{
+    LoadLanguageFile(LANG_ENGLISH);
+    {
+        TFormVideoWizard wizard(nullptr);
+        EXPECT_EQ(wizard.ButtonFormatQualityUser->Caption(), QStringLiteral("Manual"));
+        EXPECT_EQ(wizard.LabelFormatFrameSize->Caption(), QStringLiteral("Resolution:"));
+        EXPECT_EQ(wizard.ButtonFormatSettingsDVD->Caption(), QStringLiteral("Expert settings"));
+        TFormFormatSettings settings(&wizard);
+        EXPECT_EQ(settings.LabelVideoFrameRate->Caption(), QStringLiteral("Frame rate:"));
+        EXPECT_EQ(settings.ButtonApply->Caption(), QStringLiteral("APPLY"));
+    }
+    LoadLanguageFile(LANG_CUSTOM); // no such file: built-in texts again
 }
