@@ -214,6 +214,8 @@ void TFormVideoWizard::ListBoxFormatsClick(TObject *)
     if (slot >= 0 && slot < 4)
         LastSelectionInModes[slot] = row;
     if (mode == 4) {
+        if (ComboBoxBurner->Items().Count() == 0)
+            ListBurners();
         const QString label =
             ComboBoxDVDType->ItemIndex() == 0 ? QStringLiteral("dvd-pal") : QStringLiteral("dvd-ntsc");
         if (ActiveDevice->SpecLabel != label)
