@@ -535,8 +535,8 @@ void TFormVideoWizard::ListBoxFormatsClick(TObject *Sender)
         return;
     }
     if (tag == DVDListTag) {
-        // The burner list is filled by the DVD steps when they are wired to the wizard; until then
-        // it stays empty and burning reports that no writer was found.
+        if (ComboBoxBurner->Items().Count() == 0)
+            ListBurners();
         LastSelectionInModes[ModeSlot(DVDListTag)] = row;
         const QString label =
             ComboBoxDVDType->ItemIndex() == 0 ? QStringLiteral("dvd-pal") : QStringLiteral("dvd-ntsc");

@@ -11,6 +11,7 @@
 #include "platform/win/Windows.h"
 #include "src/export/VideoWizardParams.h"
 #include "src/export/VideoWizardSideForms.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -167,6 +168,10 @@ protected:
     {
         if (!Application)
             FApplication = std::make_unique<TApplication>();
+        // The recorder client logs its steps.
+        FOwnLog = AppLog == nullptr;
+        if (FOwnLog)
+            AppLogInitialization();
         FProgramFolder = ProgramFolder;
         ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
         InitVideoWizardParams(Params);
@@ -177,6 +182,8 @@ protected:
     void TearDown() override
     {
         ProgramFolder = FProgramFolder;
+        if (FOwnLog)
+            AppLogFinalization();
         FApplication.reset();
     }
 
@@ -223,6 +230,7 @@ protected:
 private:
     std::unique_ptr<TApplication> FApplication;
     QString FProgramFolder;
+    bool FOwnLog = false;
 };
 
 } // namespace
