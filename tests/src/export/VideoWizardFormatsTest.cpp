@@ -7,6 +7,7 @@
 #include "src/export/FormatSettings.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/WizardFormatRules.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -44,6 +45,10 @@ class VideoWizardFormats : public testing::Test
 protected:
     void SetUp() override
     {
+        // The DVD list starts the recorder client, which logs its steps.
+        FOwnLog = AppLog == nullptr;
+        if (FOwnLog)
+            AppLogInitialization();
         FSavedFolder = ProgramFolder;
         ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
         Wizard = std::make_unique<TFormVideoWizard>(nullptr);
@@ -52,6 +57,8 @@ protected:
     {
         Wizard.reset();
         ProgramFolder = FSavedFolder;
+        if (FOwnLog)
+            AppLogFinalization();
     }
 
     TGroupDevices *ShortList(int32_t Section) const { return PresetDatabase().GetGroup(Section, 0); }
@@ -65,6 +72,7 @@ protected:
 
 private:
     QString FSavedFolder;
+    bool FOwnLog = false;
 };
 
 } // namespace
