@@ -10,7 +10,11 @@
 #include "src/presets/QorvCodecs.h"
 #include "src/presets/QorvVideoPresets.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <algorithm>
+#include <functional>
 
 using namespace Qorv;
 
@@ -72,6 +76,31 @@ private:
     bool &FFlag;
     bool FSaved;
 };
+
+// Replaces the text of an editable box as the user typed it. The caret and the selection keep their
+// places among the characters that stay (those Kept answers true for).
+void ReplaceTypedText(TComboBox &Box, const QString &Text, const QString &Clean,
+                      const std::function<bool(QChar)> &Kept)
+{
+    auto *combo = qobject_cast<QComboBox *>(Box.Widget());
+    QLineEdit *edit = combo != nullptr ? combo->lineEdit() : nullptr;
+    const int caret = edit != nullptr ? edit->cursorPosition() : 0;
+    const int start = edit != nullptr && edit->hasSelectedText() ? edit->selectionStart() : -1;
+    const int end = start >= 0 ? start + int(edit->selectedText().size()) : -1;
+    Box.SetText(Clean);
+    if (edit == nullptr)
+        return;
+    const auto place = [&](int Position) {
+        int kept = 0;
+        for (int i = 0; i < Position && i < Text.size(); ++i)
+            kept += Kept(Text[i]) ? 1 : 0;
+        return std::min(kept, int(Clean.size()));
+    };
+    if (start >= 0 && place(end) > place(start))
+        edit->setSelection(place(start), place(end) - place(start));
+    else
+        edit->setCursorPosition(place(caret));
+}
 
 int32_t IndexOfText(const TComboBox &Box, const QString &Text)
 {
@@ -507,7 +536,8 @@ void TFormFormatSettings::ComboBoxVideoFrameSizeChange(TObject *)
         const QString clean = CleanFrameSizeText(text);
         if (clean != text) {
             const TUpdating updating(UpdatingComponents);
-            ComboBoxVideoFrameSize->SetText(clean);
+            ReplaceTypedText(*ComboBoxVideoFrameSize, text, clean,
+                             [](QChar C) { return !CleanFrameSizeText(QString(C)).isEmpty(); });
         }
     } catch (const std::exception &) {
         LogSwallowedException("TFormFormatSettings.ComboBoxVideoFrameSizeChange");
@@ -527,7 +557,8 @@ void TFormFormatSettings::ComboBoxVideoBitrateChange(TObject *)
     const QString clean = CleanBitrateText(text, CAPTION_VW_KBIT);
     if (clean != text) {
         const TUpdating updating(UpdatingComponents);
-        ComboBoxVideoBitrate->SetText(clean);
+        ReplaceTypedText(*ComboBoxVideoBitrate, text, clean,
+                         [](QChar C) { return !NumberCharsOf(QString(C)).isEmpty(); });
     }
 }
 

@@ -7,7 +7,9 @@
 #include "src/presets/QorvCodecs.h"
 #include "src/presets/QorvVideoPresets.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -171,6 +173,34 @@ TEST(FormatSettingsDialog, TypedValuesAreStoredOnApply)
         EXPECT_EQ(dialog.Preset->OO.AudioBitrate, 192000);
         EXPECT_EQ(dialog.Preset->OO.VideoFrameRate, QStringLiteral("30"));
     }
+}
+
+TEST(FormatSettingsDialog, TheCaretStaysAmongTheKeptCharacters)
+{
+    TFormFormatSettings dialog(nullptr);
+    const auto preset = MakePreset(Mp4);
+    dialog.LoadFromPreset(preset.get());
+    struct TRow {
+        TsComboBox *Box;
+        void (TFormFormatSettings::*Change)(TObject *);
+        const char *Typed;
+        int Caret;
+        int CaretAfter;
+    };
+    const TRow rows[] = {
+        {dialog.ComboBoxVideoFrameSize, &TFormFormatSettings::ComboBoxVideoFrameSizeChange, "12a80*7", 4, 3},
+        {dialog.ComboBoxVideoBitrate, &TFormFormatSettings::ComboBoxVideoBitrateChange, "2 5", 3, 2},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Typed);
+        QLineEdit *edit = qobject_cast<QComboBox *>(r.Box->Widget())->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        r.Box->SetText(QLatin1String(r.Typed));
+        edit->setCursorPosition(r.Caret);
+        (dialog.*r.Change)(r.Box);
+        EXPECT_EQ(edit->cursorPosition(), r.CaretAfter);
+    }
+    EXPECT_EQ(dialog.ComboBoxVideoFrameSize->Text(), QStringLiteral("1280x7"));
 }
 
 TEST(FormatSettingsDialog, DVDEntriesKeepCodecSizeAndRateYetWriteThem)
