@@ -40,8 +40,7 @@ namespace
 constexpr int32_t DesignedWidth = 830;
 constexpr int32_t DesignedHeight = 655;
 constexpr int32_t DesignedRowHeight = 36;
-// Widths of the pictures of the two image lists the buttons draw from.
-constexpr int32_t SmallGlyphWidth = 25;
+// Width of the pictures of the large buttons' image list.
 constexpr int32_t LargeGlyphWidth = 56;
 
 // Characters no file name may hold.
@@ -511,9 +510,6 @@ void TFormVideoWizard::FormCreate(TObject *)
     }
 
     // Widths that follow the translated captions.
-    for (TsSpeedButton *button : {ButtonMode1, ButtonMode2, ButtonMode3, ButtonMode4})
-        button->SetWidth(
-            std::max(button->Width(), TextWidthOf(button, button->Caption()) + 2 * SmallGlyphWidth + 32));
     ButtonSelectPath->SetWidth(TextWidthOf(ButtonSelectPath, ButtonSelectPath->Caption()) + 20);
     ButtonBack->SetWidth(TextWidthOf(ButtonBack, ButtonBack->Caption()) + LargeGlyphWidth + 16);
     const int32_t rowLabelWidth = LabelProgress1->Width() / 10 * 11;
@@ -724,6 +720,7 @@ void TFormVideoWizard::FormShow(TObject *)
         if (VideoWizardParams.DefaultTempDVDPath.isEmpty())
             VideoWizardParams.DefaultTempDVDPath =
                 VideoWizardParams.AppDataManager->AddPath(QStringLiteral("TempConv"));
+        ActionsDVD = std::make_unique<TActionsVideoWizardDVD>(*this, VideoWizardParams.DefaultTempDVDPath);
     }
 
     EditFileName->SetText(VideoWizardParams.ProjectFileName);

@@ -11,7 +11,9 @@
 #include "platform/win/Windows.h"
 #include "src/export/VideoWizardParams.h"
 #include "src/export/VideoWizardSideForms.h"
+#include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -22,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -718,5 +722,105 @@ TEST_F(VideoWizardTest, InformationDialogs)
         EXPECT_EQ(download, row.Download);
         EXPECT_EQ(text == CAPTION_VW_DELETE_BORDERS, row.Borders);
         EXPECT_EQ(FormVideoWizardCodecs, nullptr);
+    }
+}
+
+TEST_F(VideoWizardTest, EnglishCaptions)
+{
+    LoadLanguageFile(LANG_ENGLISH);
+    {
+        TFormVideoWizard wizard(nullptr);
+        EXPECT_EQ(wizard.ButtonSave->Caption(), QStringLiteral("SAVE VIDEO"));
+        EXPECT_EQ(wizard.ButtonCancelConvert->Caption(), QStringLiteral("STOP"));
+        EXPECT_EQ(wizard.ButtonClose->Hint(), QStringLiteral("Close"));
+        TFormVideoWizardCodecs codecs(&wizard);
+        EXPECT_EQ(codecs.Caption(), QStringLiteral("Information"));
+        EXPECT_TRUE(codecs.LabelText->Caption().contains(QStringLiteral("media packages")));
+    }
+    LoadLanguageFile(LANG_CUSTOM); // no such file: the built-in texts again
+}
+
+TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
+{
+    testsupport::TempDir media;
+    const QString vob = media.file(QStringLiteral("title.vob"));
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-f", "lavfi", "-i",
+                                "sine=frequency=440", "-t", "2", "-target", "pal-dvd", "-aspect", "16:9"},
+                               vob));
+    TAppDataManager data;
+    data.UpdateAppDirectory();
+    Params.AppDataManager = &data;
+    Params.Mode = 4;
+
+    struct TRow {
+        int32_t Row;        // DVD folders, disc image
+        const char *Picked; // what the folder picker or the image dialog is given, in the chosen folder
+        int32_t FinalMode;
+        const char *Result; // the final page's target, in the chosen folder
+        const char *Left;   // all that is left in the chosen folder
+    };
+    const TRow rows[] = {
+        {1, "", 2, "/DVD_VIDEO/VIDEO_TS/", "DVD_VIDEO"},
+        {2, "/disc.iso", 3, "/disc.iso", "disc.iso"},
+    };
+    for (const TRow &row : rows) {
+        testsupport::TempDir chosen;
+        const QString picked = chosen.path() + QLatin1String(row.Picked);
+        int32_t pickers = 0;
+        QTimer picker;
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(w);
+                if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                    continue;
+                dialog->setProperty("answered", true);
+                ++pickers;
+                dialog->setDirectory(chosen.path());
+                dialog->selectFile(picked);
+                if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    edit && row.Row == 2)
+                    edit->setText(QFileInfo(picked).fileName());
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        picker.start(5);
+
+        Driver.Job = [&] {
+            ASSERT_TRUE(QFile::copy(vob, Driver.DstFileName));
+            Driver.Finish(true, false);
+        };
+        int32_t finalMode = -1;
+        QString finalName;
+        Driver.AfterFinal = [&] {
+            TFormVideoWizard *wizard = OpenVideoWizard();
+            finalMode = wizard->FinalFileMode;
+            finalName = wizard->FinalFileName;
+            wizard->ButtonCloseBottom2->Click();
+        };
+        TBoxAnswers boxes;
+        const int32_t result = Run([&](TFormVideoWizard &wizard) {
+            EXPECT_EQ(wizard.PageControlModes->ActivePage(), wizard.PageModeDVD);
+            wizard.ListBoxFormats->SetItemIndex(row.Row);
+            wizard.ListBoxFormatsClick(wizard.ListBoxFormats);
+            wizard.ButtonSave->Click();
+            if (wizard.PageControlMain->ActivePage() == wizard.PageParams)
+                wizard.ButtonCloseBottom1->Click();
+        });
+        EXPECT_EQ(result, vwrDone) << row.Row;
+        EXPECT_EQ(boxes.Texts, QStringList()) << row.Row;
+        EXPECT_EQ(pickers, 1) << row.Row;
+        EXPECT_EQ(Driver.PresetMode, 4);
+        EXPECT_TRUE(Driver.DstFileName.endsWith(QStringLiteral("/TEMP_DVD_VIDEO_1.vob")))
+            << Driver.DstFileName.toStdString();
+        EXPECT_EQ(finalMode, row.FinalMode) << row.Row;
+        EXPECT_EQ(finalName, chosen.path() + QLatin1String(row.Result)) << row.Row;
+        if (row.Row == 1)
+            EXPECT_TRUE(QFile::exists(finalName + "VIDEO_TS.IFO"));
+        else
+            EXPECT_GT(QFileInfo(finalName).size(), 0);
+        EXPECT_EQ(QDir(chosen.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QLatin1String(row.Left)})
+            << row.Row;
     }
 }
