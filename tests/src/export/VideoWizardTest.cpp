@@ -295,9 +295,9 @@ TEST_F(VideoWizardTest, StartingModes)
     struct TRow {
         int32_t Mode;
         int32_t ModeButton;
-        int32_t ListTag;
+        int32_t ListTag; // 999: the list of further groups
     };
-    const TRow rows[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 1, 5}, {6, 1, 6}};
+    const TRow rows[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 1, 5}, {6, 1, 999}};
     for (const TRow &row : rows) {
         Params.Mode = row.Mode;
         int32_t down = 0, tag = 0;
@@ -730,7 +730,7 @@ TEST_F(VideoWizardTest, EnglishCaptions)
     LoadLanguageFile(LANG_ENGLISH);
     {
         TFormVideoWizard wizard(nullptr);
-        EXPECT_EQ(wizard.ButtonSave->Caption(), QStringLiteral("SAVE VIDEO"));
+        EXPECT_EQ(wizard.ButtonCloseBottom1->Caption(), QStringLiteral("CANCEL"));
         EXPECT_EQ(wizard.ButtonCancelConvert->Caption(), QStringLiteral("STOP"));
         EXPECT_EQ(wizard.ButtonClose->Hint(), QStringLiteral("Close"));
         TFormVideoWizardCodecs codecs(&wizard);
