@@ -824,3 +824,28 @@ TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
             << row.Row;
     }
 }
+
+TEST_F(VideoWizardTest, DraggingByTheTitleAndThePreview)
+{
+    TFormVideoWizard wizard(nullptr);
+    wizard.SetBounds(100, 100, 830, 600);
+    Mouse->SetCursorPos(Point(300, 120));
+    wizard.LabelTitleMouseDown(wizard.LabelTitle, mbLeft, {}, 5, 5);
+    Mouse->SetCursorPos(Point(350, 90));
+    wizard.LabelTitleMouseMove(wizard.LabelTitle, {}, 0, 0);
+    EXPECT_EQ(wizard.Left(), 150);
+    EXPECT_EQ(wizard.Top(), 70);
+    wizard.LabelTitleMouseUp(wizard.LabelTitle, mbLeft, {}, 0, 0);
+    Mouse->SetCursorPos(Point(400, 400));
+    wizard.LabelTitleMouseMove(wizard.LabelTitle, {}, 0, 0);
+    EXPECT_EQ(wizard.Left(), 150);
+
+    TBitmap32 frame(64, 36);
+    frame.Clear(0xFF102030);
+    FormVideoWizard = &wizard;
+    SetVideoWizardPreview(frame);
+    FormVideoWizard = nullptr;
+    EXPECT_EQ(wizard.Image32Preview->Bitmap().Width(), 64);
+    EXPECT_EQ(wizard.Image32Preview->Bitmap().Pixel(10, 10), 0xFF102030u);
+    EXPECT_EQ(wizard.Image32Preview->ScaleMode(), smOptimalScaled);
+}
