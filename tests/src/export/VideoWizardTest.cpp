@@ -334,7 +334,13 @@ TEST_F(VideoWizardTest, SaveChecks)
     };
     const TRow rows[] = {
         {"blank folder", QStringLiteral("  "), QStringLiteral("a"), {}, {MSG_VW_INF_PATH_EMPTY}, false},
-        {"dots only", QStringLiteral(". ."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots only", QStringLiteral(".."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots and blanks",
+         QStringLiteral(" . "),
+         QStringLiteral("a"),
+         {},
+         {MSG_VW_INF_NO_CORRECT_PATH},
+         false},
         {"blank name", existing, QStringLiteral("   "), {}, {MSG_VW_INF_FILENAME_EMPTY}, false},
         {"missing folder, No", missing, QStringLiteral("a"), {IDNO}, {MSG_VW_QUE_PATH_NOT_EXIST}, false},
         {"missing folder, Cancel",
