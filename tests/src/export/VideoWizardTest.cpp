@@ -219,8 +219,11 @@ protected:
         };
     }
 
+    // The file extension of the first format's default preset, as a wizard saves with it.
     QString Extension() const
     {
+        if (Qorv::PresetDatabase().CountSections() == 0)
+            Qorv::ReloadPresetDatabase(ProgramFolder + QStringLiteral("Presets2/"), QString());
         Qorv::TGroupDevices *group = Qorv::PresetDatabase().GetGroup(0, 0);
         Qorv::TDevicePresets *device = group ? group->GetDevice(0) : nullptr;
         const int32_t preset = device ? device->GetDefaultPreset() : -1;
