@@ -219,8 +219,11 @@ protected:
         };
     }
 
+    // The file extension of the first format's default preset, as a wizard saves with it.
     QString Extension() const
     {
+        if (Qorv::PresetDatabase().CountSections() == 0)
+            Qorv::ReloadPresetDatabase(ProgramFolder + QStringLiteral("Presets2/"), QString());
         Qorv::TGroupDevices *group = Qorv::PresetDatabase().GetGroup(0, 0);
         Qorv::TDevicePresets *device = group ? group->GetDevice(0) : nullptr;
         const int32_t preset = device ? device->GetDefaultPreset() : -1;
@@ -295,9 +298,9 @@ TEST_F(VideoWizardTest, StartingModes)
     struct TRow {
         int32_t Mode;
         int32_t ModeButton;
-        int32_t ListTag;
+        int32_t ListTag; // 999: the list of further groups
     };
-    const TRow rows[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 1, 5}, {6, 1, 6}};
+    const TRow rows[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 1, 5}, {6, 1, 999}};
     for (const TRow &row : rows) {
         Params.Mode = row.Mode;
         int32_t down = 0, tag = 0;
@@ -334,7 +337,13 @@ TEST_F(VideoWizardTest, SaveChecks)
     };
     const TRow rows[] = {
         {"blank folder", QStringLiteral("  "), QStringLiteral("a"), {}, {MSG_VW_INF_PATH_EMPTY}, false},
-        {"dots only", QStringLiteral(". ."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots only", QStringLiteral(".."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots and blanks",
+         QStringLiteral(" . "),
+         QStringLiteral("a"),
+         {},
+         {MSG_VW_INF_NO_CORRECT_PATH},
+         false},
         {"blank name", existing, QStringLiteral("   "), {}, {MSG_VW_INF_FILENAME_EMPTY}, false},
         {"missing folder, No", missing, QStringLiteral("a"), {IDNO}, {MSG_VW_QUE_PATH_NOT_EXIST}, false},
         {"missing folder, Cancel",
@@ -730,7 +739,7 @@ TEST_F(VideoWizardTest, EnglishCaptions)
     LoadLanguageFile(LANG_ENGLISH);
     {
         TFormVideoWizard wizard(nullptr);
-        EXPECT_EQ(wizard.ButtonSave->Caption(), QStringLiteral("SAVE VIDEO"));
+        EXPECT_EQ(wizard.ButtonCloseBottom1->Caption(), QStringLiteral("CANCEL"));
         EXPECT_EQ(wizard.ButtonCancelConvert->Caption(), QStringLiteral("STOP"));
         EXPECT_EQ(wizard.ButtonClose->Hint(), QStringLiteral("Close"));
         TFormVideoWizardCodecs codecs(&wizard);
@@ -823,4 +832,29 @@ TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
                   QStringList{QLatin1String(row.Left)})
             << row.Row;
     }
+}
+
+TEST_F(VideoWizardTest, DraggingByTheTitleAndThePreview)
+{
+    TFormVideoWizard wizard(nullptr);
+    wizard.SetBounds(100, 100, 830, 600);
+    Mouse->SetCursorPos(Point(300, 120));
+    wizard.LabelTitleMouseDown(wizard.LabelTitle, mbLeft, {}, 5, 5);
+    Mouse->SetCursorPos(Point(350, 90));
+    wizard.LabelTitleMouseMove(wizard.LabelTitle, {}, 0, 0);
+    EXPECT_EQ(wizard.Left(), 150);
+    EXPECT_EQ(wizard.Top(), 70);
+    wizard.LabelTitleMouseUp(wizard.LabelTitle, mbLeft, {}, 0, 0);
+    Mouse->SetCursorPos(Point(400, 400));
+    wizard.LabelTitleMouseMove(wizard.LabelTitle, {}, 0, 0);
+    EXPECT_EQ(wizard.Left(), 150);
+
+    TBitmap32 frame(64, 36);
+    frame.Clear(0xFF102030);
+    FormVideoWizard = &wizard;
+    SetVideoWizardPreview(frame);
+    FormVideoWizard = nullptr;
+    EXPECT_EQ(wizard.Image32Preview->Bitmap().Width(), 64);
+    EXPECT_EQ(wizard.Image32Preview->Bitmap().Pixel(10, 10), 0xFF102030u);
+    EXPECT_EQ(wizard.Image32Preview->ScaleMode(), smOptimalScaled);
 }
