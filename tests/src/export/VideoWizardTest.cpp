@@ -861,3 +861,26 @@ TEST_F(VideoWizardTest, DraggingByTheTitleAndThePreview)
     EXPECT_EQ(wizard.Image32Preview->Bitmap().Pixel(10, 10), 0xFF102030u);
     EXPECT_EQ(wizard.Image32Preview->ScaleMode(), smOptimalScaled);
 }
+
+TEST_F(VideoWizardTest, BurningWithoutAWriterStartsNothing)
+{
+    TAppDataManager data;
+    data.UpdateAppDirectory();
+    Params.AppDataManager = &data;
+    Params.Mode = 4;
+    TBoxAnswers boxes;
+    int32_t writers = 0;
+    const int32_t result = Run([&](TFormVideoWizard &wizard) {
+        wizard.ListBoxFormats->SetItemIndex(0);
+        wizard.ListBoxFormatsClick(wizard.ListBoxFormats);
+        writers = wizard.BurnerCount();
+        if (writers == 0)
+            wizard.ButtonSave->Click();
+        wizard.ButtonCloseBottom1->Click();
+    });
+    if (writers > 0)
+        GTEST_SKIP() << "this machine has a disc writer";
+    EXPECT_EQ(result, vwrClosed);
+    EXPECT_EQ(boxes.Texts, QStringList{MSG_VW_ERR_DVD_BURN_1});
+    EXPECT_FALSE(Driver.Events.contains("canstart"));
+}
