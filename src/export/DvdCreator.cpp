@@ -159,7 +159,7 @@ void TDvdCreator::Generate()
                 Failure = QStringLiteral("dvdauthor crashed.");
                 break;
             case TProcessRunResult::peTimedOut:
-                Failure = QStringLiteral("dvdauthor did not finish within %1 s.").arg(TimeoutMs / 1000);
+                Failure = QStringLiteral("dvdauthor did not finish within %1 s.").arg(TimeoutMs / 1000.0);
                 break;
             case TProcessRunResult::peStopped:
                 Stopped = true;

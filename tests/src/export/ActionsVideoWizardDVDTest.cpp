@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 using namespace dvdexport;
@@ -121,6 +124,148 @@ bool HaveRecorderTools()
 {
     return HaveDvdAuthor() && !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty() &&
            QFileInfo(testsupport::BinDir() + QStringLiteral("/LibAV/DVD/DVDRecorder")).isFile();
+}
+
+// A recorder scripted by the test: it answers each command from a table (command number -> answers
+// used in turn, the last one repeated; 0 for commands not in it), lists one drive, logs what it is
+// asked and, once a burn was accepted, reports the end of the write after the third progress
+// query.
+const char *const ScriptedRecorder = R"PEER(
+import json, os, socket, struct, sys
+answers = json.loads(os.environ["QV_TEST_RECORDER"])
+log = open(os.environ["QV_TEST_RECORDER_LOG"], "a")
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+def send(body):
+    s.sendall(struct.pack("<I", len(body)) + body)
+def record(kind, text):
+    data = (text + "\0").encode("utf-16-le") if text else b""
+    send(struct.pack("<BII", 3, kind, len(data)) + data)
+def answer(key):
+    values = answers.get(key, [0])
+    return values.pop(0) if len(values) > 1 else values[0]
+def read(n):
+    data = b""
+    while len(data) < n:
+        part = s.recv(n - len(data))
+        if not part:
+            sys.exit(0)
+        data += part
+    return data
+record(1, "scripted")
+burning, queries = False, 0
+while True:
+    body = read(struct.unpack("<I", read(4))[0])
+    if body[0] == 5:
+        break
+    if body[0] == 3:
+        kind, size = struct.unpack("<II", body[1:9])
+        text = body[9:9 + size].decode("utf-16-le").rstrip("\0")
+        log.write("r%d %s\n" % (kind, text.replace("\r\n", "|")))
+        send(struct.pack("<Bq", 2, answer("r%d" % kind)))
+        continue
+    msg, wparam, lparam = struct.unpack("<Hqq", body[1:19])
+    log.write("%d %d\n" % (msg, lparam))
+    log.flush()
+    if msg == 1121:
+        record(16, "0,/dev/quorvel-sr9 ACME DVD-RW\r\n")
+        result = 1
+    elif msg == 1150:
+        result = 1 if lparam in answers.get("can", []) else 0
+    else:
+        result = answer(str(msg))
+    send(struct.pack("<Bq", 2, result))
+    if msg == 1116 and result == 1:
+        burning = True
+    if burning and msg in (1126, 1127) and not (msg == 1127 and result != 0):
+        queries += 1
+        if queries == 3:
+            burning = False
+            send(struct.pack("<Bqq", 4, 0, answer("failed")))
+)PEER";
+
+// Starts the scripted recorder as the real one is started: from the program folder.
+class TScriptedRecorder
+{
+public:
+    TScriptedRecorder(const QString &Folder, const QJsonObject &Answers)
+        : FOldFolder(ProgramFolder), FLog(Folder + QStringLiteral("/asked.txt"))
+    {
+        AppLogInitialization();
+        const QString Dir = Folder + QStringLiteral("/LibAV/DVD");
+        testsupport::WriteFileBytes(Dir + QStringLiteral("/peer.py"), ScriptedRecorder);
+        testsupport::WriteFileBytes(Dir + QStringLiteral("/DVDRecorder"),
+                                    "#!/bin/sh\nexec '" + Python().toLocal8Bit() + "' '" +
+                                        (Dir + QStringLiteral("/peer.py")).toLocal8Bit() + "' \"$@\"\n");
+        QFile::setPermissions(Dir + QStringLiteral("/DVDRecorder"), QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("QV_TEST_RECORDER", QJsonDocument(Answers).toJson(QJsonDocument::Compact));
+        qputenv("QV_TEST_RECORDER_LOG", FLog.toLocal8Bit());
+        ProgramFolder = Folder + QLatin1Char('/');
+    }
+    ~TScriptedRecorder()
+    {
+        FBurner.reset();
+        ProgramFolder = FOldFolder;
+        qunsetenv("QV_TEST_RECORDER");
+        qunsetenv("QV_TEST_RECORDER_LOG");
+    }
+    TScriptedRecorder(const TScriptedRecorder &) = delete;
+    TScriptedRecorder &operator=(const TScriptedRecorder &) = delete;
+
+    // The system's own first: a version manager's stand-in takes long to start.
+    static QString Python()
+    {
+        const QString System = QStandardPaths::findExecutable(
+            QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+        return System.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : System;
+    }
+
+    TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
+    {
+        FBurner = std::make_unique<TMCDBurnerExe>(&FForm);
+        FBurner->SetOnWriteDone(
+            [&Actions](TObject *, uint8_t, bool WriteFailed) { Actions.OnBurnFinish(WriteFailed); });
+        return *FBurner;
+    }
+
+    // The commands asked so far ("<number> <lParam>", "r<record> <text>"), of the given numbers only.
+    QStringList Asked(const QStringList &Prefixes) const
+    {
+        QStringList Lines;
+        for (const QString &Line :
+             QString::fromUtf8(testsupport::ReadFileBytes(FLog)).split(QLatin1Char('\n')))
+            for (const QString &Prefix : Prefixes)
+                if (Line.startsWith(Prefix + QLatin1Char(' ')))
+                    Lines << Line;
+        return Lines;
+    }
+
+private:
+    QString FOldFolder;
+    QString FLog;
+    TForm FForm{nullptr};
+    std::unique_ptr<TMCDBurnerExe> FBurner;
+};
+
+QJsonObject Answers(std::initializer_list<std::pair<const char *, QJsonArray>> Values)
+{
+    QJsonObject Object;
+    for (const auto &[Key, Value] : Values)
+        Object.insert(QLatin1String(Key), Value);
+    return Object;
+}
+
+// A drive that passes every check before the export.
+QJsonObject GoodDrive()
+{
+    return Answers({{"1100", {1}},
+                    {"1120", {1}},
+                    {"1106", {1}},
+                    {"1109", {1}},
+                    {"1110", {1}},
+                    {"can", {27}},
+                    {"1107", {0}},
+                    {"1111", {1}}});
 }
 
 } // namespace
@@ -339,6 +484,12 @@ TEST(ActionsVideoWizardDVD, DestructionDeletesOnlyFoldersItMade)
         EXPECT_EQ(QFileInfo(Actions.GetDstVobFileName()).fileName(), QStringLiteral("TEMP_DVD_VIDEO_2.vob"));
         // The render never finished: no OnFinishVobConvert.
     }
+    {
+        // Without a folder of its own, a stray call touches nothing of the default folder.
+        TActionsVideoWizardDVD Actions(Host, Default);
+        ASSERT_TRUE(Actions.CanStartDVDAuthor());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Default + QStringLiteral("/keep.txt")));
+    }
     EXPECT_EQ(Entries(Default), QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(Entries(Chosen), (QStringList{QStringLiteral("DVD_TEMP"), QStringLiteral("DVD_VIDEO")}));
 }
@@ -421,5 +572,124 @@ TEST(ActionsVideoWizardDVD, DriveFolderEmptiness)
           TCase{QStringLiteral("/dev/null"), true}}) {
         SCOPED_TRACE(Case.Folder.toStdString());
         EXPECT_EQ(TActionsVideoWizardDVD::IsDriveFolderEmpty(Case.Folder), Case.Empty);
+    }
+}
+
+TEST(ActionsVideoWizardDVD, BurnChecksStopAtTheFirstRefusal)
+{
+    if (!HaveDvdAuthor() || TScriptedRecorder::Python().isEmpty())
+        GTEST_SKIP() << "dvdauthor or python3 is missing";
+    struct TCase {
+        const char *Name;
+        const char *Key; // the answer that differs from a good drive
+        QJsonArray Value;
+        QString Message; // empty: every check passes
+    };
+    const QString AllCapabilities = QStringLiteral("1150 23,1150 24,1150 25,1150 26,1150 28,1150 27");
+    const TCase Cases[] = {
+        {"none chosen", nullptr, {}, MSG_VW_ERR_DVD_BURN_2},
+        {"not selected", "1106", {0}, MSG_VW_ERR_DVD_BURN_3},
+        {"not unlocked", "1109", {0}, MSG_VW_ERR_DVD_BURN_3},
+        {"no burner", "1110", {0}, MSG_VW_ERR_DVD_BURN_4},
+        {"writes no DVD", "can", {}, MSG_VW_ERR_DVD_BURN_4},
+        {"a CD in the drive", "1107", {1}, MSG_VW_ERR_DVD_BURN_5},
+        {"not writable", "1111", {0}, MSG_VW_ERR_DVD_BURN_5},
+        // An unknown disc that is writable passes; the burn itself asks again.
+        {"good", nullptr, {}, QString()},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        QJsonObject Drive = GoodDrive();
+        if (Case.Key != nullptr)
+            Drive.insert(QLatin1String(Case.Key), Case.Value);
+        TTestHost Host;
+        const QString Default = Dir.file(QStringLiteral("TempConv"));
+        ASSERT_TRUE(QDir().mkpath(Default));
+        TActionsVideoWizardDVD Actions(Host, Default);
+        TScriptedRecorder Recorder(Dir.path(), Drive);
+        Host.Recorder = &Recorder.Start(Actions);
+        Actions.InitializationBurner();
+        ASSERT_EQ(Host.Burners, QStringList{QStringLiteral("/dev/quorvel-sr9 ACME DVD-RW")});
+        EXPECT_EQ(Host.Selected, 0);
+        if (QLatin1String(Case.Name) == QLatin1String("none chosen"))
+            Host.Selected = -1;
+
+        EXPECT_EQ(Actions.CanStartBurnDVD(Default), Case.Message.isEmpty());
+        EXPECT_EQ(Host.Messages.join(QLatin1Char('|')), Case.Message);
+        if (Case.Message.isEmpty()) {
+            EXPECT_EQ(Actions.ModeDVD, 1);
+            EXPECT_EQ(Actions.DstFolderPath, Default + QStringLiteral("/DVD_VIDEO/"));
+            EXPECT_EQ(Actions.TempFolderPath, Default + QStringLiteral("/DVD_TEMP/"));
+        } else {
+            EXPECT_EQ(Entries(Default), QStringList());
+        }
+        if (QLatin1String(Case.Name) == QLatin1String("writes no DVD") ||
+            QLatin1String(Case.Name) == QLatin1String("good")) {
+            EXPECT_EQ(Recorder.Asked({QStringLiteral("1150")}).join(QLatin1Char(',')), AllCapabilities);
+        }
+    }
+}
+
+TEST(ActionsVideoWizardDVD, BurnWaitsForTheWriteAndReportsItsEnd)
+{
+    if (!HaveDvdAuthor() || TScriptedRecorder::Python().isEmpty())
+        GTEST_SKIP() << "dvdauthor or python3 is missing";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    struct TCase {
+        const char *Name;
+        std::vector<std::pair<const char *, QJsonArray>> Answers;
+        int32_t QuestionAnswer;
+        bool Result;
+        QStringList Messages;
+    };
+    const QJsonArray Status{1}, Sizes{0, 0, 100}, Blocks{50};
+    const TCase Cases[] = {
+        {"written", {}, IDCANCEL, true, {}},
+        {"write failed", {{"failed", {1}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_BURN}},
+        {"burn refused", {{"1116", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_BURN}},
+        {"nothing handed over", {{"1124", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_NOT_ADD}},
+        // The burn asks until a DVD is there.
+        {"disc inserted on retry", {{"1107", {0, 0, 5}}}, IDRETRY, true, {MSG_VW_ERR_DVD_NOT_REC}},
+        {"cancelled without a disc", {{"1107", {0}}}, IDCANCEL, false, {MSG_VW_ERR_DVD_NOT_REC}},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        QJsonObject Drive = GoodDrive();
+        for (const auto &[Key, Value] : {std::pair<const char *, QJsonArray>{"1107", {5}},
+                                         {"1116", {1}},
+                                         {"1123", {1}},
+                                         {"1124", {3}},
+                                         {"1128", Status},
+                                         {"1127", Sizes},
+                                         {"1126", Blocks}})
+            Drive.insert(QLatin1String(Key), Value);
+        // The check before the export takes the first answer, the burn the second.
+        Drive.insert(QStringLiteral("1107"), QJsonArray{0, 5});
+        for (const auto &[Key, Value] : Case.Answers)
+            Drive.insert(QLatin1String(Key), Value);
+        TTestHost Host;
+        Host.Answer = Case.QuestionAnswer;
+        const QString Default = Dir.file(QStringLiteral("TempConv"));
+        ASSERT_TRUE(QDir().mkpath(Default));
+        TActionsVideoWizardDVD Actions(Host, Default);
+        TScriptedRecorder Recorder(Dir.path(), Drive);
+        Host.Recorder = &Recorder.Start(Actions);
+        Actions.InitializationBurner();
+        ASSERT_TRUE(Actions.CanStartBurnDVD(Default));
+
+        EXPECT_EQ(Actions.OnFinishVobConvert(Render(Actions, Stream)), Case.Result);
+        EXPECT_EQ(Host.Messages, Case.Messages);
+        if (Case.Messages.isEmpty() || Case.Result) {
+            // While the recorder does not know the size the row stays at 80.
+            EXPECT_EQ(Host.Progress, (QList<int32_t>{30, 80, 80, 80, 90, 100}));
+            EXPECT_EQ(Recorder.Asked({QStringLiteral("r21"), QStringLiteral("r17")}),
+                      (QStringList{QStringLiteral("r21 /|") + Default + QStringLiteral("/DVD_VIDEO|*.*|1|0|"),
+                                   QStringLiteral("r17 DVD Video")}));
+        }
+        // Nothing of a burn stays behind.
+        EXPECT_EQ(Entries(Default), QStringList());
     }
 }
