@@ -346,3 +346,48 @@ TEST(OpticalDrives, ImageReportsNameTheFilesAndFolders)
     EXPECT_EQ(Entries[3].Lba, 400u); // the first of its extents
     EXPECT_EQ(Entries[3].Size, 2147483648u);
 }
+
+TEST(OpticalDrives, DvdLayoutKeepsTheGapsTheInformationFilesAskFor)
+{
+    testsupport::TempDir Tmp;
+    const QString Dir = Tmp.path() + QStringLiteral("/VIDEO_TS/");
+    // An information file of Sectors sectors with its set's last sector and the menu and title starts.
+    auto Ifo = [&](const QString &Name, const char *Magic, uint32_t Last, uint32_t Menu, uint32_t Title,
+                   int Sectors) {
+        QByteArray B(Sectors * 2048, '\0');
+        B.replace(0, 12, Magic);
+        qToBigEndian(Last, B.data() + 0x0C);
+        qToBigEndian(Menu, B.data() + 0xC0);
+        qToBigEndian(Title, B.data() + 0xC4);
+        testsupport::WriteFileBytes(Dir + Name, B);
+    };
+    auto Data = [&](const QString &Name, int Sectors) {
+        testsupport::WriteFileBytes(Dir + Name, QByteArray(Sectors * 2048 - 100, 'x'));
+    };
+    Ifo(QStringLiteral("VIDEO_TS.IFO"), "DVDVIDEO-VMG", 40, 10, 0, 2);
+    Data(QStringLiteral("VIDEO_TS.VOB"), 4);
+    Data(QStringLiteral("VIDEO_TS.BUP"), 2);
+    Ifo(QStringLiteral("VTS_01_0.IFO"), "DVDVIDEO-VTS", 30, 0, 5, 2);
+    Data(QStringLiteral("VTS_01_2.VOB"), 2);
+    Data(QStringLiteral("VTS_01_1.VOB"), 3);
+    Data(QStringLiteral("VTS_01_0.BUP"), 2);
+    Data(QStringLiteral("VTS_02_0.IFO"), 1); // unreadable information: laid one file after another
+    Data(QStringLiteral("VTS_02_1.VOB"), 1);
+    Data(QStringLiteral("VTS_02_0.BUP"), 1);
+    Data(QStringLiteral("readme.txt"), 1);
+
+    QStringList Layout;
+    for (const TDvdLayoutItem &Item : DvdVideoLayout({{QStringLiteral("/"), Tmp.path()}}))
+        Layout << (Item.DiscPath.isEmpty() ? QStringLiteral("gap %1").arg(Item.GapSectors)
+                                           : Item.DiscPath.mid(10));
+    EXPECT_EQ(
+        Layout,
+        (QStringList{QStringLiteral("VIDEO_TS.IFO"), QStringLiteral("gap 8"), QStringLiteral("VIDEO_TS.VOB"),
+                     QStringLiteral("gap 25"), QStringLiteral("VIDEO_TS.BUP"), QStringLiteral("VTS_01_0.IFO"),
+                     QStringLiteral("gap 3"), QStringLiteral("VTS_01_1.VOB"), QStringLiteral("VTS_01_2.VOB"),
+                     QStringLiteral("gap 19"), QStringLiteral("VTS_01_0.BUP"), QStringLiteral("VTS_02_0.IFO"),
+                     QStringLiteral("VTS_02_1.VOB"), QStringLiteral("VTS_02_0.BUP")}));
+    // A folder for another place on the disc, or without VIDEO_TS, adds nothing.
+    EXPECT_TRUE(DvdVideoLayout({{QStringLiteral("/sub"), Tmp.path()}}).empty());
+    EXPECT_TRUE(DvdVideoLayout({{QStringLiteral("/"), Dir}}).empty());
+}
