@@ -385,4 +385,47 @@ TEST_F(TStoryBoard, TheDragPictureIsTheClipsCell)
     Send(QEvent::MouseButtonRelease, t.Left + 60, t.Top + 30);
 }
 
+TEST_F(TStoryBoard, HoverOverCaptionsAndButtonsPicksTheirHints)
+{
+    Clips(2, 3000, 1000);
+    C->PaintBuffer();
+    const TFrameImageInfo f = C->CurrentFrames[0];
+    auto mid = [](const TRect &r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+    struct TCase {
+        TPoint At;
+        int32_t Tag;
+    };
+    for (const TCase k : {TCase{mid(f.FrameTimeRect), 1}, TCase{mid(f.EffectTimeRect), 2},
+                          TCase{mid(f.FrameStarButtonRect), 3}, TCase{mid(f.FrameTextButtonRect), 4},
+                          TCase{mid(C->AddFrameRect), 5}, TCase{mid(f.FrameRect), -1}}) {
+        SCOPED_TRACE(k.Tag);
+        Send(QEvent::MouseMove, k.At.X, k.At.Y);
+        EXPECT_EQ(C->CursorDragTag, k.Tag);
+        EXPECT_EQ(C->Cursor(), k.Tag >= 1 && k.Tag <= 4 ? crHandPoint : crDefault);
+    }
+}
+
+TEST_F(TStoryBoard, PaintsTheSelectionFrameAndJoinsTouchingTracks)
+{
+    Clips(3, 5000, 1000);
+    C->FrameList()->GetFrame(1)->SetSelect(true);
+    TMusicTrack *a = Track(0, 7000);
+    Track(7000, 2000); // touches the first
+    a->SetSelect(false);
+    C->PaintBuffer();
+    const TBitmap32 &b = C->TimeLineBuffer();
+    const TColor32 accent = S().Picture(TStoryBoardPicture::FrameSelL).Pixel(0, 55);
+    auto ring = [&](int32_t i) {
+        const TRect t = S().ThumbRect(S().CellLeft(i, 0));
+        return b.Pixel(t.Left - 3, (t.Top + t.Bottom) / 2);
+    };
+    EXPECT_EQ(ring(1), accent);
+    EXPECT_NE(ring(0), accent);
+    // The first track ends with the split piece, whose divider stands in its middle.
+    const TBitmap32 &split = S().Picture(TStoryBoardPicture::TrackSplit);
+    const int32_t y = 24 + S().ContentHeight() + 14;
+    const int32_t right = int32_t(a->PaintX + a->PaintW);
+    EXPECT_EQ(b.Pixel(right - split.Width() + split.Width() / 2, y + 16), split.Pixel(split.Width() / 2, 16));
+}
+
 } // namespace
