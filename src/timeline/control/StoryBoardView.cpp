@@ -101,17 +101,6 @@ void DrawStrip(TBitmap32 &B, const TRect &R, TBitmap32 &L, TBitmap32 &Mid, TBitm
     DrawFaded(B, R.Right - Right.Width(), R.Top + (R.Height() - Right.Height()) / 2, Right, Alpha);
 }
 
-// A track's name on one line: long names lose characters before a "...".
-QString FitName(TBitmap32 &B, QString Text, int32_t Room)
-{
-    Text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (B.TextWidth(Text) + 4 <= Room)
-        return Text;
-    Text += QStringLiteral("...");
-    while (Text.size() > 4 && B.TextWidth(Text) > Room - 8)
-        Text.remove(Text.size() - 4, 1);
-    return Text.left(Text.size() - 3).trimmed() + QStringLiteral("...");
-}
 } // namespace
 
 TStoryBoardBlock::TStoryBoardBlock(TTimeLineEx *Parent) : TCustomBlock(Parent)
@@ -136,6 +125,26 @@ void TStoryBoardBlock::SetPicture(TStoryBoardPicture Which, const TBitmap32 &Val
     p.SetDrawMode(dmBlend);
     // Merged, so that pieces composed onto a clear picture keep their own alpha.
     p.SetCombineMode(cmMerge);
+}
+
+QString TStoryBoardBlock::FitTrackName(TBitmap32 &Buffer, QString Text, int32_t Room)
+{
+    Text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (Buffer.TextWidth(Text) + 4 <= Room)
+        return Text;
+    // Characters go from the end until the text with its "..." fits, keeping at least one.
+    const QString dots = QStringLiteral("...");
+    auto fits = [&](qsizetype N) { return Buffer.TextWidth(Text.left(N) + dots) <= Room - 8; };
+    qsizetype lo = 1, hi = std::max<qsizetype>(1, Text.size());
+    if (fits(hi)) {
+        lo = hi;
+    } else {
+        while (hi - lo > 1) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+    }
+    return Text.left(lo).trimmed() + dots;
 }
 
 int32_t TStoryBoardBlock::PanelHeight() const
@@ -590,7 +599,7 @@ void TStoryBoardBlock::PaintMusicBar(int32_t Y, TBitmap32 &Buffer, const TPoint 
             if (tx >= band.Right - tw && sx < 0)
                 tx = band.Right - tw;
         } else {
-            name = FitName(Buffer, name, band.Width());
+            name = FitTrackName(Buffer, name, band.Width());
             tx = band.Left + (band.Width() - Buffer.TextWidth(name)) / 2;
         }
         Buffer.SetClipRect(r);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Types.h"
 #include "src/timeline/control/TimeLineBlock.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -131,6 +132,9 @@ public:
     // Keeps a copy of Value.
     void SetPicture(TStoryBoardPicture Which, const TBitmap32 &Value);
     const TBitmap32 &Composed(TStoryBoardComposed Which) const { return *FComposed[size_t(Which)]; }
+    // A track's name on one line within Room pixels: a name too wide loses characters from its end
+    // before a "...", down to one.
+    static QString FitTrackName(TBitmap32 &Buffer, QString Text, int32_t Room);
     // The panel under the thumbnail is as high as its left piece.
     int32_t PanelHeight() const;
     int32_t ContentHeight() const;

@@ -428,4 +428,32 @@ TEST_F(TStoryBoard, PaintsTheSelectionFrameAndJoinsTouchingTracks)
     EXPECT_EQ(b.Pixel(right - split.Width() + split.Width() / 2, y + 16), split.Pixel(split.Width() / 2, 16));
 }
 
+TEST(StoryBoardTrackName, IsShortenedOnOneLine)
+{
+    TBitmap32 b(8, 8);
+    b.Font().Name = QStringLiteral("Arial");
+    b.Font().Size = 9;
+    const QString longName = QString(5000, QLatin1Char('a'));
+    struct TCase {
+        QString Name;
+        int32_t Room;
+    };
+    for (const TCase &k :
+         {TCase{QStringLiteral("Song"), 200}, TCase{QStringLiteral("Line one\nline two"), 400},
+          TCase{QStringLiteral("A song whose title is far too long"), 90}, TCase{longName, 300},
+          TCase{longName, 5}, TCase{QString(), 50}}) {
+        SCOPED_TRACE(k.Name.left(20).toStdString());
+        const QString fitted = TStoryBoardBlock::FitTrackName(b, k.Name, k.Room);
+        EXPECT_FALSE(fitted.contains(QLatin1Char('\n')));
+        if (b.TextWidth(k.Name) + 4 <= k.Room) {
+            EXPECT_EQ(fitted, QString(k.Name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            continue;
+        }
+        EXPECT_TRUE(fitted.endsWith(QStringLiteral("...")));
+        EXPECT_GE(fitted.size(), 4);
+        // Fits the room less 8, unless only one character is left.
+        EXPECT_TRUE(b.TextWidth(fitted) <= k.Room - 8 || fitted.size() == 4);
+    }
+}
+
 } // namespace
