@@ -114,6 +114,7 @@ TStoryBoardBlock::TStoryBoardBlock(TTimeLineEx *Parent) : TCustomBlock(Parent)
         p->SetDrawMode(dmBlend);
     }
     FIconScratch = std::make_unique<TBitmap32>(16, 16);
+    FBackgroundTile = std::make_unique<TBitmap32>();
 }
 
 TStoryBoardBlock::~TStoryBoardBlock() = default;
@@ -122,6 +123,8 @@ void TStoryBoardBlock::SetPicture(TStoryBoardPicture Which, const TBitmap32 &Val
 {
     TBitmap32 &p = *FPictures[size_t(Which)];
     p.Assign(Value);
+    if (Which == TStoryBoardPicture::Background)
+        FBackgroundTile->SetSize(0, 0);
     p.SetDrawMode(dmBlend);
     // Merged, so that pieces composed onto a clear picture keep their own alpha.
     p.SetCombineMode(cmMerge);
@@ -328,10 +331,18 @@ void TStoryBoardBlock::PaintBackground(TBitmap32 &Buffer)
     const TRect tile =
         FitRectToAspect(TRect{0, 0, FParent->Width(), FParent->Height()}, bg.Width(), bg.Height(), 0, 2);
     const int32_t tw = tile.Width(), pos = ScrollPos();
-    if (tw <= 0)
+    if (tw <= 0 || tile.Bottom <= 0)
         return;
+    // The tile is scaled once per size, not for every copy.
+    TBitmap32 &scaled = *FBackgroundTile;
+    if (scaled.Width() != tw || scaled.Height() != tile.Bottom) {
+        scaled.SetSize(tw, tile.Bottom);
+        scaled.Clear(0);
+        scaled.Draw(TRect{0, 0, tw, tile.Bottom}, bg.BoundsRect(), bg);
+        scaled.SetDrawMode(dmBlend);
+    }
     for (int32_t x = tw * (pos / tw) - pos; x < FParent->Width(); x += tw)
-        Buffer.Draw(TRect{x, 0, x + tw, tile.Bottom}, bg.BoundsRect(), bg);
+        Buffer.Draw(x, 0, scaled);
 }
 
 void TStoryBoardBlock::Paint(TBitmap32 &Buffer)

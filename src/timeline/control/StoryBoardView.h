@@ -188,6 +188,7 @@ private:
     std::array<std::unique_ptr<TBitmap32>, size_t(TStoryBoardPicture::Count)> FPictures;
     std::array<std::unique_ptr<TBitmap32>, size_t(TStoryBoardComposed::Count)> FComposed;
     std::unique_ptr<TBitmap32> FIconScratch;
+    std::unique_ptr<TBitmap32> FBackgroundTile;
     TRect FTrackAddButtonRect{};
     TPoint FMouseDown;
     int32_t FMouseIndex = -1;
