@@ -6,7 +6,10 @@
 #include "platform/rtl/Types.h"
 #include "src/timeline/control/TimeLineBlock.h"
 
+#include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class TBitmap32;
 
@@ -20,9 +23,10 @@ struct TStoryBoardMetrics {
     int32_t MusicBorder = 14; // MB: gap above the music strip
     int32_t RatioX = 16;
     int32_t RatioY = 9;
-    int32_t PanelHeight = 21; // height of the panel under the thumbnail
-    int32_t ArrowWidth = 0;   // AW: where the row starts
-    int32_t ArrowsWidth = 0;  // the two scroll arrows at the row's ends, together
+    int32_t ArrowWidth = 0;       // AW: where the row starts
+    int32_t ArrowsWidth = 0;      // the two scroll arrows at the row's ends, together
+    int32_t ArrowButtonWidth = 0; // no hover within this reach of either end
+    int32_t ScrollMarginLeft = 90;
     bool MusicBarVisible = true;
     // Each clip's time spans its whole cell, less the transition it shares with the clip before.
     bool GlimmoraMode = true;
@@ -40,6 +44,82 @@ enum TStoryBoardMouseMode : uint8_t {
     sbmLayer
 };
 
+// The skin pictures of the storyboard, in the order the skin lists them.
+enum class TStoryBoardPicture : uint8_t {
+    Background,
+    HintBitmap,
+    HintMiniBitmap,
+    FrameL,
+    FrameC,
+    FrameR,
+    FrameSelL,
+    FrameSelC,
+    FrameSelR,
+    FramePanL,
+    FramePanC,
+    FramePanR,
+    FrameMoveL,
+    FrameMoveC,
+    FrameMoveR,
+    EffectL,
+    EffectC,
+    EffectR,
+    EffectSelL,
+    EffectSelC,
+    EffectSelR,
+    EffectPanL,
+    EffectPanC,
+    EffectPanR,
+    EffectMoveL,
+    EffectMoveC,
+    EffectMoveR,
+    StarNormal,
+    TextNormal,
+    StarNormalMove,
+    TextNormalMove,
+    StarNormalDown,
+    TextNormalDown,
+    StarOn,
+    TextOn,
+    StarOnMove,
+    TextOnMove,
+    StarOnDown,
+    TextOnDown,
+    IconOnEffects,
+    TrackLeft,
+    TrackCenter,
+    TrackRight,
+    TrackSplit,
+    TrackLeftDown,
+    TrackCenterDown,
+    TrackRightDown,
+    TrackSplitDown,
+    TrackLeftMove,
+    TrackCenterMove,
+    TrackRightMove,
+    TrackSplitMove,
+    TrackEnd1,
+    TrackEnd2,
+    TracksIcon,
+    TrackAdd,
+    TrackAddMove,
+    TrackAddDown,
+    Count
+};
+
+// Pictures composed from the skin pieces at every resize.
+enum class TStoryBoardComposed : uint8_t {
+    FrameNormal,
+    FrameSelect,
+    FramePanel,
+    FrameMove,
+    EffectNormal,
+    EffectSelect,
+    EffectPanel,
+    EffectMove,
+    Count
+};
+
 class TStoryBoardBlock : public TCustomBlock
 {
 public:
@@ -48,6 +128,15 @@ public:
 
     TStoryBoardMetrics Metrics;
 
+    const TBitmap32 &Picture(TStoryBoardPicture Which) const { return *FPictures[size_t(Which)]; }
+    // Keeps a copy of Value.
+    void SetPicture(TStoryBoardPicture Which, const TBitmap32 &Value);
+    const TBitmap32 &Composed(TStoryBoardComposed Which) const { return *FComposed[size_t(Which)]; }
+    // A track's name on one line within Room pixels: a name too wide loses characters from its end
+    // before a "...", down to one.
+    static QString FitTrackName(TBitmap32 &Buffer, QString Text, int32_t Room);
+    // The panel under the thumbnail is as high as its left piece.
+    int32_t PanelHeight() const;
     int32_t ContentHeight() const;
     int32_t EffectWidth() const;
     int32_t ThumbWidth() const;
@@ -61,7 +150,11 @@ public:
     void LayoutMusicTracks();
 
     void Paint(TBitmap32 &Buffer) override;
-    void Resize() override {}
+    // Composes the frame, panel and glow pictures for the current size.
+    void Resize() override;
+    // One clip's cell as the drag picture; nothing for an index outside the list.
+    void PaintFrameCell(int32_t Index, TBitmap32 &Target);
+    TRect TrackAddButtonRect() const { return FTrackAddButtonRect; }
     int32_t GetHeigth() override;
     int32_t GetWidth() override;
     bool HitTest(int32_t, int32_t) override { return true; }
@@ -83,10 +176,20 @@ public:
 
     TColor32 BgColor = 0xFF3C3C3C;
     TColor32 FrameColor = 0xFF1B1B1B;
-    TColor32 SelectColor = 0xFF33B2CD;
 
 private:
     int32_t ScrollPos() const;
+    TPoint HoverPoint() const;
+    void PaintBackground(TBitmap32 &Buffer);
+    void PaintMusicBar(int32_t Y, TBitmap32 &Buffer, const TPoint &Hover);
+    void TracksMouseDown(TMouseButton Button, TShiftState Shift);
+    void TracksMouseUp(TShiftState Shift, int32_t X, int32_t Y);
+
+    std::array<std::unique_ptr<TBitmap32>, size_t(TStoryBoardPicture::Count)> FPictures;
+    std::array<std::unique_ptr<TBitmap32>, size_t(TStoryBoardComposed::Count)> FComposed;
+    std::unique_ptr<TBitmap32> FIconScratch;
+    std::unique_ptr<TBitmap32> FBackgroundTile;
+    TRect FTrackAddButtonRect{};
     TPoint FMouseDown;
     int32_t FMouseIndex = -1;
     TStoryBoardMouseMode FMouseMode = sbmNone;

@@ -2,10 +2,13 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
+
+#include <cmath>
 
 TTimeLineBitmaps::TTimeLineBitmaps(TTimeLineBlock *TimeLineBlock) : FTimeLineBlock(TimeLineBlock) {}
 
@@ -260,6 +263,205 @@ void Icon(TBitmap32 &b, int32_t Kind)
 }
 } // namespace
 
+// --- the storyboard's pictures ---
+
+namespace
+{
+constexpr TColor32 SbPanel = 0xFF4B5563, SbRing = 0xFF8C96A3, SbStrip = 0xFF5F6785, SbStripMove = 0xFF6E79A0;
+constexpr TColor32 SbStripDown = 0xFFC5D7EA, SbStripEdge = 0xFF373F5D;
+
+TColor32 WithAlpha(TColor32 C, uint32_t A)
+{
+    return (C & 0x00FFFFFFu) | (A << 24);
+}
+
+// A piece of a frame Thick pixels wide: Part 0 the left cap, 1 the centre, 2 the right cap.
+// Glow pieces fade outwards.
+void FramePiece(TBitmap32 &B, int32_t W, int32_t H, int32_t Part, int32_t Thick, TColor32 C, bool Glow)
+{
+    Flat(B, W, H, 0);
+    for (int32_t d = 0; d < Thick; ++d) {
+        const TColor32 c = Glow ? WithAlpha(C, uint32_t(40 + 160 * d / std::max(1, Thick - 1))) : C;
+        B.HorzLineS(Part == 0 ? d : 0, d, Part == 2 ? W - 1 - d : W - 1, c);
+        B.HorzLineS(Part == 0 ? d : 0, H - 1 - d, Part == 2 ? W - 1 - d : W - 1, c);
+        if (Part == 0)
+            B.VertLineS(d, d, H - 1 - d, c);
+        if (Part == 2)
+            B.VertLineS(W - 1 - d, d, H - 1 - d, c);
+    }
+}
+
+// A panel piece: a dark band, its outer bottom corner rounded off.
+void PanelPiece(TBitmap32 &B, int32_t W, int32_t H, int32_t Part)
+{
+    Flat(B, W, H, SbPanel);
+    if (Part == 0)
+        B.SetPixel(0, H - 1, 0);
+    if (Part == 2)
+        B.SetPixel(W - 1, H - 1, 0);
+}
+
+// A strip piece: a bar 28 of 32 rows high with its edge; caps rounded, the split a thin divider.
+void StripPiece(TBitmap32 &B, int32_t W, int32_t Part, TColor32 Fill)
+{
+    Flat(B, W, 32, 0);
+    B.FillRectS(0, 2, W, 30, Fill);
+    B.HorzLineS(0, 2, W - 1, SbStripEdge);
+    B.HorzLineS(0, 29, W - 1, SbStripEdge);
+    if (Part == 0) {
+        B.VertLineS(0, 4, 27, SbStripEdge);
+        B.SetPixel(0, 2, 0), B.SetPixel(0, 3, 0), B.SetPixel(0, 28, 0), B.SetPixel(0, 29, 0);
+    } else if (Part == 2) {
+        B.VertLineS(W - 1, 4, 27, SbStripEdge);
+        B.SetPixel(W - 1, 2, 0), B.SetPixel(W - 1, 3, 0), B.SetPixel(W - 1, 28, 0), B.SetPixel(W - 1, 29, 0);
+    } else if (Part == 3) {
+        B.VertLineS(W / 2, 3, 28, SbStripEdge);
+    }
+}
+
+// A five-pointed star outline in an 18 x 17 button.
+void StarButton(TBitmap32 &B, TColor32 Ground, TColor32 Ink)
+{
+    Flat(B, 18, 17, 0);
+    if (Ground)
+        B.FillRectS(1, 1, 17, 16, Ground);
+    const double cx = 8.5, cy = 8.8, ro = 7.0, ri = 2.9;
+    int32_t px = 0, py = 0;
+    for (int32_t k = 0; k <= 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? ri : ro;
+        const int32_t x = int32_t(std::lround(cx + r * std::cos(a))),
+                      y = int32_t(std::lround(cy + r * std::sin(a)));
+        if (k > 0)
+            B.LineS(px, py, x, y, Ink, true);
+        px = x, py = y;
+    }
+}
+
+// A "T" in an 18 x 17 button.
+void TextButton(TBitmap32 &B, TColor32 Ground, TColor32 Ink)
+{
+    Flat(B, 18, 17, 0);
+    if (Ground)
+        B.FillRectS(1, 1, 17, 16, Ground);
+    B.FillRectS(4, 3, 14, 5, Ink);
+    B.FillRectS(8, 5, 10, 14, Ink);
+}
+
+// A round button with a plus, 32 x 32.
+void AddButton(TBitmap32 &B, TColor32 Fill)
+{
+    Flat(B, 32, 32, 0);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            const double d = std::hypot(x - 15.5, y - 15.5);
+            if (d <= 13.5)
+                B.SetPixel(x, y, d > 12.5 ? 0xFFFFFFFF : Fill);
+        }
+    B.FillRectS(9, 15, 23, 17, 0xFFFFFFFF);
+    B.FillRectS(15, 9, 17, 23, 0xFFFFFFFF);
+}
+
+// The invitation in the first free cell: a dashed frame around a plus, 224 x 77.
+void Invitation(TBitmap32 &B)
+{
+    Flat(B, 224, 77, 0);
+    for (int32_t x = 2; x < 222; x += 6) {
+        B.HorzLineS(x, 2, std::min(x + 3, 221), 0xC0FFFFFF);
+        B.HorzLineS(x, 74, std::min(x + 3, 221), 0xC0FFFFFF);
+    }
+    for (int32_t y = 2; y < 75; y += 6) {
+        B.VertLineS(2, y, std::min(y + 3, 74), 0xC0FFFFFF);
+        B.VertLineS(221, y, std::min(y + 3, 74), 0xC0FFFFFF);
+    }
+    B.FillRectS(96, 36, 128, 41, 0xE0FFFFFF);
+    B.FillRectS(110, 22, 115, 55, 0xE0FFFFFF);
+}
+} // namespace
+
+void TTimeLineSkinPreset::DrawStoryBoard()
+{
+    using P = TStoryBoardPicture;
+    FStoryBoard.clear();
+    for (size_t i = 0; i < size_t(P::Count); ++i)
+        FStoryBoard.push_back(std::make_unique<TBitmap32>());
+    auto pic = [this](P p) -> TBitmap32 & { return *FStoryBoard[size_t(p)]; };
+    // Background: a dark tile, lighter towards the row's middle.
+    TBitmap32 &bg = Flat(pic(P::Background), 128, 193, 0xFF2E333B);
+    for (int32_t y = 0; y < 193; ++y) {
+        const uint32_t g = uint32_t(0x2E + 14 - std::abs(y - 96) * 14 / 96);
+        bg.HorzLineS(0, y, 127, 0xFF000000u | (g << 16) | ((g + 4) << 8) | (g + 12));
+    }
+    bg.SetDrawMode(dmOpaque);
+    Invitation(pic(P::HintBitmap));
+    Invitation(pic(P::HintMiniBitmap));
+    const std::array<P, 3> frame{P::FrameL, P::FrameC, P::FrameR},
+        frameSel{P::FrameSelL, P::FrameSelC, P::FrameSelR},
+        frameMove{P::FrameMoveL, P::FrameMoveC, P::FrameMoveR}, effect{P::EffectL, P::EffectC, P::EffectR},
+        effectSel{P::EffectSelL, P::EffectSelC, P::EffectSelR},
+        effectMove{P::EffectMoveL, P::EffectMoveC, P::EffectMoveR},
+        effectPan{P::EffectPanL, P::EffectPanC, P::EffectPanR};
+    for (int32_t k = 0; k < 3; ++k) {
+        FramePiece(pic(frame[k]), 12, 111, k, 5, WithAlpha(SbRing, 0x90), false);
+        FramePiece(pic(frameSel[k]), 12, 111, k, 5, Accent, false);
+        FramePiece(pic(frameMove[k]), k == 1 ? 16 : 22, 119, k, 9, 0xFF6FB7D6, true);
+        FramePiece(pic(effect[k]), 8, 61, k, 3, WithAlpha(SbRing, 0x90), false);
+        FramePiece(pic(effectSel[k]), 8, 61, k, 3, Accent, false);
+        FramePiece(pic(effectMove[k]), 12, 71, k, 6, 0xFF6FB7D6, true);
+        PanelPiece(pic(effectPan[k]), 8, 18, k);
+    }
+    PanelPiece(pic(P::FramePanL), 46, 21, 0);
+    PanelPiece(pic(P::FramePanC), 1, 21, 1);
+    PanelPiece(pic(P::FramePanR), 46, 21, 2);
+    // Buttons: plain, hovered, pressed; the star has no "on" look of its own.
+    StarButton(pic(P::StarNormal), 0, 0xFFB8C0CA);
+    StarButton(pic(P::StarNormalMove), 0x40FFFFFF, 0xFFFFFFFF);
+    StarButton(pic(P::StarNormalDown), 0x60000000, 0xFFFFFFFF);
+    TextButton(pic(P::TextNormal), 0, 0xFFB8C0CA);
+    TextButton(pic(P::TextNormalMove), 0x40FFFFFF, 0xFFFFFFFF);
+    TextButton(pic(P::TextNormalDown), 0x60000000, 0xFFFFFFFF);
+    TextButton(pic(P::TextOn), 0, 0xFF6FB7D6);
+    TextButton(pic(P::TextOnMove), 0x40FFFFFF, 0xFF9AD3EA);
+    TextButton(pic(P::TextOnDown), 0x60000000, 0xFF9AD3EA);
+    TBitmap32 &mark = Flat(pic(P::IconOnEffects), 24, 22, 0);
+    mark.FillRectS(2, 2, 22, 20, WithAlpha(Accent, 0xD0));
+    mark.FrameRectS(2, 2, 22, 20, 0xFFFFFFFF);
+    mark.LineS(7, 11, 11, 15, 0xFFFFFFFF);
+    mark.LineS(11, 15, 17, 7, 0xFFFFFFFF);
+    // The music strip.
+    const std::array<std::pair<TColor32, std::array<P, 4>>, 3> strips{
+        std::pair{SbStrip, std::array<P, 4>{P::TrackLeft, P::TrackCenter, P::TrackRight, P::TrackSplit}},
+        std::pair{SbStripDown, std::array<P, 4>{P::TrackLeftDown, P::TrackCenterDown, P::TrackRightDown,
+                                                P::TrackSplitDown}},
+        std::pair{SbStripMove, std::array<P, 4>{P::TrackLeftMove, P::TrackCenterMove, P::TrackRightMove,
+                                                P::TrackSplitMove}}};
+    for (const auto &[fill, p] : strips) {
+        StripPiece(pic(p[0]), 6, 0, fill);
+        StripPiece(pic(p[1]), 1, 1, fill);
+        StripPiece(pic(p[2]), p[2] == P::TrackRightDown ? 7 : 6, 2, fill);
+        StripPiece(pic(p[3]), 4, 3, fill);
+    }
+    // Where the clips end under a longer track: a fading tail; the strip's rounded end.
+    TBitmap32 &end1 = Flat(pic(P::TrackEnd1), 48, 32, 0);
+    for (int32_t x = 0; x < 48; ++x) {
+        end1.VertLineS(x, 3, 28, WithAlpha(SbStrip, uint32_t(255 - x * 5)));
+        if (x % 6 < 3)
+            end1.SetPixel(x, 15, 0xFFFFFFFF);
+    }
+    TBitmap32 &end2 = Flat(pic(P::TrackEnd2), 48, 32, 0);
+    end2.FillRectS(0, 2, 44, 30, SbStrip);
+    end2.VertLineS(44, 4, 27, SbStrip);
+    end2.VertLineS(45, 6, 25, SbStrip);
+    TBitmap32 &icon = Flat(pic(P::TracksIcon), 16, 16, 0);
+    icon.FillRectS(3, 10, 7, 14, 0xFFFFFFFF);
+    icon.FillRectS(10, 8, 14, 12, 0xFFFFFFFF);
+    icon.FillRectS(6, 2, 8, 12, 0xFFFFFFFF);
+    icon.FillRectS(13, 1, 15, 10, 0xFFFFFFFF);
+    icon.FillRectS(6, 1, 15, 4, 0xFFFFFFFF);
+    AddButton(pic(P::TrackAdd), SbStrip);
+    AddButton(pic(P::TrackAddMove), SbStripMove);
+    AddButton(pic(P::TrackAddDown), Accent);
+}
+
 TTimeLineSkinPreset::TTimeLineSkinPreset() : FList(std::make_unique<TBitmap32List>())
 {
     TBitmap32List &L = *FList;
@@ -345,6 +547,7 @@ TTimeLineSkinPreset::TTimeLineSkinPreset() : FList(std::make_unique<TBitmap32Lis
         FIcons[k] = std::make_unique<TBitmap32>();
         Icon(*FIcons[k], int32_t(k));
     }
+    DrawStoryBoard();
 }
 
 TTimeLineSkinPreset::~TTimeLineSkinPreset() = default;
@@ -388,4 +591,7 @@ void TTimeLineSkinPreset::ApplyTo(TTimeLineEx &Control) const
         Control.FIcons[k]->SetDrawMode(dmBlend);
     }
     Control.ChangeTimeLineBitmaps();
+    for (size_t k = 0; k < FStoryBoard.size(); ++k)
+        Control.SetStoryBoardPicture(TStoryBoardPicture(k), *FStoryBoard[k]);
+    Control.StoryBoardBlock()->Resize();
 }

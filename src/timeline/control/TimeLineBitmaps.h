@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TBitmap32;
 class TBitmap32List;
@@ -81,6 +82,10 @@ public:
     void ApplyTo(TTimeLineEx &Control) const;
 
 private:
+    // The storyboard's pictures, in the order of its picture list.
+    void DrawStoryBoard();
+
     std::unique_ptr<TBitmap32List> FList;
+    std::vector<std::unique_ptr<TBitmap32>> FStoryBoard;
     std::array<std::unique_ptr<TBitmap32>, 11> FIcons;
 };

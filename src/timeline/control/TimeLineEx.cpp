@@ -288,6 +288,12 @@ void TTimeLineEx::ChangeTimeLineBitmaps()
     FTimeLineBitmaps->Change();
 }
 
+void TTimeLineEx::SetStoryBoardPicture(TStoryBoardPicture Which, const TBitmap32 &Value)
+{
+    FStoryBoardBlock->SetPicture(Which, Value);
+    InvalidateComponent(true);
+}
+
 void TTimeLineEx::SetTimeLineBitmaps(const TTimeLineBitmaps &Value)
 {
     FTimeLineBitmaps->Assign(Value);
@@ -382,22 +388,155 @@ void TTimeLineEx::CloseEditor(bool Cancel)
     if (!FEditor)
         return;
     TFrameList *list = FModel->FrameList();
+    const bool story = Mode() == tlmStoryBoard;
     if (!Cancel && FEditor->Visible() && list->Count() > 0) {
-        const int32_t index = FTimeLineBlock->LayerSlides->EditorIndexSlide;
+        const int32_t index = story ? FEditFrame.Index : FTimeLineBlock->LayerSlides->EditorIndexSlide;
+        if (!story)
+            FIsEditEffect = true;
         if (TFrame *f = list->GetFrame(index)) {
             const QString text = FEditor->Text().trimmed();
             // An empty field changes nothing.
             if (!text.isEmpty()) {
                 if (OnBeginChangeFrame)
                     OnBeginChangeFrame(this, index);
-                const int64_t v = std::min<int64_t>(FEditor->Value(), 9999000);
-                f->SetEffectDuration(int32_t(std::max<int64_t>(0, v)));
+                if (FIsEditEffect) {
+                    const int64_t v = std::min<int64_t>(FEditor->Value(), 9999000);
+                    f->SetEffectDuration(int32_t(std::max<int64_t>(0, v)));
+                } else {
+                    // SetDuration keeps the clip within its limits.
+                    f->SetDuration(int32_t(std::clamp<int64_t>(FEditor->Value(), 0, INT32_MAX)));
+                }
                 if (OnEndChangeFrame)
                     OnEndChangeFrame(this, index);
             }
         }
     }
+    const bool wasVisible = FEditor->Visible();
     FEditor->Hide();
+    FEditFrame.Index = -1;
+    if (!Cancel && wasVisible && story && Showing()) {
+        try {
+            SetFocus();
+        } catch (const std::exception &e) {
+            AppLog->LogW(QStringLiteral("TTimeLineEx.CloseEditor: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+bool TTimeLineEx::StarButtonHit(int32_t X, int32_t Y, bool Raise)
+{
+    bool hit = false;
+    for (const TFrameImageInfo &f : CurrentFrames)
+        if (f.FrameStarButtonRect.Contains(TPoint{X, Y})) {
+            hit = true;
+            if (Raise && OnStarClick) {
+                FClickStar = false;
+                OnStarClick(this, f.Index);
+            }
+            break;
+        }
+    FClickStar = false;
+    return hit;
+}
+
+bool TTimeLineEx::TextButtonHit(int32_t X, int32_t Y, bool Raise)
+{
+    bool hit = false;
+    for (const TFrameImageInfo &f : CurrentFrames)
+        if (f.FrameTextButtonRect.Contains(TPoint{X, Y})) {
+            hit = true;
+            if (Raise && OnTextClick) {
+                FClickText = false;
+                OnTextClick(this, f.Index);
+            }
+            break;
+        }
+    FClickText = false;
+    return hit;
+}
+
+bool TTimeLineEx::OpenStoryBoardEditor(const TPoint &P)
+{
+    // Edges included, as the captions are drawn.
+    auto in = [&P](const TRect &r) {
+        return P.X >= r.Left && P.X <= r.Right && P.Y >= r.Top && P.Y <= r.Bottom;
+    };
+    auto show = [this] {
+        FEditor->Show();
+        try {
+            FEditor->SetFocus();
+        } catch (const std::exception &e) {
+            AppLog->LogW(
+                QStringLiteral("TTimeLineEx.OpenStoryBoardEditor: %1").arg(QString::fromUtf8(e.what())));
+        }
+    };
+    for (const TFrameImageInfo &cell : CurrentFrames) {
+        TFrame *f = FModel->FrameList()->GetFrame(cell.Index);
+        if (!f)
+            continue;
+        if (in(cell.FrameTimeRect)) {
+            FIsEditEffect = false;
+            FEditFrame = cell;
+            int32_t L = cell.FrameTimeRect.Left;
+            const int32_t R = cell.FrameTimeRect.Right, B = cell.FrameTimeRect.Bottom;
+            // A narrow caption widens leftwards over the buttons.
+            if (R - L < 52)
+                L = L + (cell.FrameTextButtonRect.Right - L) / 2;
+            if (R - L < 52)
+                L = cell.FrameTextButtonRect.Right;
+            if (R - L < 52)
+                L = cell.FrameStarButtonRect.Left;
+            const float speed = f->Speed();
+            FEditor->SetMinValue(speed > 0 ? int64_t(double(f->MinDuration()) / double(speed))
+                                           : f->MinDuration());
+            FEditor->SetValue(f->Duration());
+            const int32_t w = std::max(FEditor->GetOptimalWidth(), R - L - 2);
+            FEditor->SetBounds(L + (R - L - w) / 2, B - FEditor->Height() - 2, w, FEditor->Height());
+            show();
+            return true;
+        }
+        if (in(cell.EffectTimeRect)) {
+            FEditFrame = cell;
+            // This transition's length is fixed.
+            if (f->EffectGroup() == 1 && f->EffectIndex() == 48)
+                return false;
+            FIsEditEffect = true;
+            FEditor->SetMinValue(f->MinEffectDuration());
+            FEditor->SetValue(f->EffectDuration());
+            const TRect &r = cell.EffectTimeRect;
+            const int32_t w = std::max(FEditor->GetOptimalWidth(), r.Width());
+            FEditor->SetBounds(r.Right - w, r.Bottom - FEditor->Height(), w, FEditor->Height());
+            show();
+            return false;
+        }
+    }
+    return false;
+}
+
+void TTimeLineEx::UpdateCursor(const TPoint &P)
+{
+    CursorDragTag = -1;
+    TCursor cursor = crDefault;
+    if (AddFrameRect.Contains(P)) {
+        CursorDragTag = 5;
+    } else {
+        for (const TFrameImageInfo &f : CurrentFrames) {
+            const std::pair<const TRect *, int32_t> zones[] = {{&f.FrameTimeRect, 1},
+                                                               {&f.EffectTimeRect, 2},
+                                                               {&f.FrameStarButtonRect, 3},
+                                                               {&f.FrameTextButtonRect, 4}};
+            for (const auto &[r, tag] : zones)
+                if (r->Contains(P)) {
+                    CursorDragTag = tag;
+                    cursor = crHandPoint;
+                    break;
+                }
+            if (CursorDragTag != -1)
+                break;
+        }
+    }
+    SetCursor(cursor);
+    UpdateHint();
 }
 
 void TTimeLineEx::ScaleButtonClick(bool Up)
@@ -520,6 +659,7 @@ void TTimeLineEx::Resize()
     if (Mode() == tlmTimeLine)
         FTimeLineBlock->FLastHeight = Height();
     FTimeLineBlock->Resize();
+    FStoryBoardBlock->Resize();
     FInPaint = false;
 }
 
@@ -691,6 +831,17 @@ void TTimeLineEx::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
                                          : static_cast<TCustomBlock *>(FStoryBoardBlock.get());
     if (FActiveBlock)
         FActiveBlock->MouseDown(Button, Shift, X, Y);
+    if (Mode() == tlmStoryBoard && Button == mbLeft && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+        !Shift.Contains(ssAlt)) {
+        if (OpenStoryBoardEditor(TPoint{X, Y})) {
+            // The press that opens the editor is a finished click for the view.
+            if (FActiveBlock)
+                FActiveBlock->MouseUp(Button, Shift, X, Y);
+        } else {
+            FClickStar = StarButtonHit(X, Y, false);
+            FClickText = TextButtonHit(X, Y, false);
+        }
+    }
     FMouseDown = !Shift.Contains(ssDouble);
     if (FBallonHint->Showing())
         FBallonHint->HideHint();
@@ -706,6 +857,8 @@ void TTimeLineEx::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     else if (Mode() == tlmTimeLine)
         FTimeLineBlock->MouseMove(Shift, X, Y);
     TPanel::MouseMove(Shift, X, Y);
+    if (!FMouseDown && Mode() == tlmStoryBoard)
+        UpdateCursor(TPoint{X, Y});
     if (TPoint{X, Y} != FLastMouseMove)
         InvalidateComponent(!FMouseDown);
     FLastMouseMove = TPoint{X, Y};
@@ -715,6 +868,10 @@ void TTimeLineEx::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int
 {
     if (FActiveBlock)
         FActiveBlock->MouseUp(Button, Shift, X, Y);
+    if (Button == mbLeft) {
+        StarButtonHit(X, Y, FClickStar);
+        TextButtonHit(X, Y, FClickText);
+    }
     if (FMouseDown)
         WavesResumeExtract();
     FMouseDown = false;

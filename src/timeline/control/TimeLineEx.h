@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBitmap32;
 class TCustomHint;
@@ -52,6 +53,15 @@ enum TBtnEffectEnable : uint8_t {
     bePanZoom
 };
 using TBtnEffectsEnable = TEnumSet<TBtnEffectEnable>;
+
+// Where the parts of one storyboard cell were last painted, in client pixels.
+struct TFrameImageInfo {
+    int32_t Index = -1;
+    TRect FrameRect, FrameIndexRect, FrameTimeRect, FrameStarButtonRect, FrameTextButtonRect, EffectRect,
+        EffectTimeRect;
+};
+
+enum class TStoryBoardPicture : uint8_t;
 
 class TTimeLineEx : public TPanel
 {
@@ -97,6 +107,13 @@ public:
     bool WavesRunning() const;
     TBitmap32 *GetEffectBitmap(int32_t Group, int32_t Index);
     void ChangeTimeLineBitmaps();
+    // Gives the storyboard a copy of one skin picture and repaints.
+    void SetStoryBoardPicture(TStoryBoardPicture Which, const TBitmap32 &Value);
+    bool ClickStar() const { return FClickStar; }
+    bool ClickText() const { return FClickText; }
+    bool IsMouseDown() const { return FMouseDown; }
+    // The storyboard cell the in-place editor works on.
+    const TFrameImageInfo &EditFrame() const { return FEditFrame; }
 
     int32_t GetPositionForTime(int64_t X) const;
     int64_t GetTimeForPosition(int32_t X) const;
@@ -133,6 +150,8 @@ public:
                                         beSpeed,  beCrop,  beRotate, beMute, bePanZoom};
     int32_t CursorDragTag = -1;
     TRect AddFrameRect{-1, -1, -1, -1};
+    // The visible storyboard cells as last painted.
+    std::vector<TFrameImageInfo> CurrentFrames;
     TMouseButton MouseButton = mbLeft;
     bool FAddSlidesHintVisible = true;
     bool FDrawVolumePointOnlySelectTrack = false;
@@ -160,6 +179,8 @@ public:
     TNotifyEvent OnChangeSlideTrack;
     TSlideAddVolumePointEvent OnSlideAddVolumePoint;
     TOnFrameEvent OnDblClickFrame;
+    TOnFrameEvent OnStarClick;
+    TOnFrameEvent OnTextClick;
     TNotifyEvent OnDblClickHintFrame;
     TOnFrameEvent OnSlideMouseEnter;
     TOnFrameEvent OnSlideMouseLeave;
@@ -216,6 +237,12 @@ private:
     void HorzScrollChange();
     void VertScrollChange();
     void ScrollBy(int32_t Steps2);
+    // The storyboard's star or text button under a point; raises the click when Raise.
+    bool StarButtonHit(int32_t X, int32_t Y, bool Raise);
+    bool TextButtonHit(int32_t X, int32_t Y, bool Raise);
+    // Opens the in-place editor over a cell's length caption; true when it opened over a clip's.
+    bool OpenStoryBoardEditor(const TPoint &P);
+    void UpdateCursor(const TPoint &P);
     uint32_t Ticks() const;
 
     std::unique_ptr<TTimeLineModel> FModel;
@@ -243,6 +270,10 @@ private:
     bool FLockPaint = false;
     bool FChangeBitmaps = false;
     bool FMouseDown = false;
+    bool FClickStar = false;
+    bool FClickText = false;
+    bool FIsEditEffect = false;
+    TFrameImageInfo FEditFrame;
     bool FScrollUp = false;
     bool FInPaint = false;
     TPoint FLastMouseMove;

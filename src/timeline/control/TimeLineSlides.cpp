@@ -948,24 +948,39 @@ void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)
     if (Slides()->GetFrame(v.Index)->AudioUnplugged)
         Picture.FillRectS(0, C.Height() - 27, W, C.Height(), 0xFFFFFFFF);
     // Where the picture cuts the clip, its edge fades out.
-    if (FMaskForMovingPreview && !FMaskForMovingPreview->Empty() && (k < 0 || W - k < C.Width())) {
-        TBitmap32 mask(Picture.Width(), Picture.Height());
+    if (FMaskForMovingPreview && !FMaskForMovingPreview->Empty() && (k < 0 || W - k < C.Width()))
+        FadeCutEdges(Picture, Picture.BoundsRect(), C.Left<TimeLineLeftPanel, C.Right> c->Width());
+}
+
+void TTimeLineLayerSlides::FadeCutEdges(TBitmap32 &Picture, const TRect &Strip, bool Left, bool Right) const
+{
+    TRect r;
+    if (!IntersectRect(r, Strip, Picture.BoundsRect()) || !(Left || Right))
+        return;
+    try {
+        // A white mask with the mask picture at the cut ends; its intensity becomes the alpha.
+        TBitmap32 mask(r.Width(), r.Height());
         mask.Clear(0xFFFFFFFF);
-        if (C.Left < TimeLineLeftPanel)
+        if (Left)
             mask.Draw(TRect{0, 0, FMaskForMovingPreview->Width(), mask.Height()},
                       FMaskForMovingPreview->BoundsRect(), *FMaskForMovingPreview);
-        if (C.Right > c->Width()) {
+        if (Right) {
             TBitmap32 turned;
             FMaskForMovingPreview->Rotate180(&turned);
             mask.Draw(TRect{mask.Width() - turned.Width(), 0, mask.Width(), mask.Height()},
                       turned.BoundsRect(), turned);
         }
-        TColor32 *p = Picture.Bits();
-        const TColor32 *m = mask.Bits();
-        for (size_t n = size_t(Picture.Width()) * size_t(Picture.Height()), i = 0; i < n; ++i) {
-            const uint32_t r = (m[i] >> 16) & 0xFF, g = (m[i] >> 8) & 0xFF, b = m[i] & 0xFF;
-            p[i] = (p[i] & 0x00FFFFFF) | (((61 * r + 174 * g + 21 * b) / 256) << 24);
+        for (int32_t y = 0; y < r.Height(); ++y) {
+            TColor32 *p = Picture.PixelPtr(r.Left, r.Top + y);
+            const TColor32 *m = mask.ScanLine(y);
+            for (int32_t x = 0; x < r.Width(); ++x) {
+                const uint32_t cr = (m[x] >> 16) & 0xFF, cg = (m[x] >> 8) & 0xFF, cb = m[x] & 0xFF;
+                p[x] = (p[x] & 0x00FFFFFF) | (((61 * cr + 174 * cg + 21 * cb) / 256) << 24);
+            }
         }
+    } catch (const std::exception &e) {
+        AppLog->LogW(
+            QStringLiteral("TTimeLineLayerSlides.FadeCutEdges: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -1036,12 +1051,17 @@ bool TTimeLineLayerSlides::PrepareTiedPreview(const TSlideDrawInfo &v, TBitmap32
         BlendFrame(Picture, x1, std::min(y1, y2), x2, std::max(y1, y2),
                    w > row.FLineLinkWidth ? row.FLineLinkColor : (row.FLineLinkColor & 0x90FFFFFF));
     };
+    // Where the picture cuts the clip, the tied items' strips fade out at the same ends.
+    const bool fade =
+        FMaskForMovingPreview && !FMaskForMovingPreview->Empty() && (k < 0 || W - k < C.Width());
+    const bool fadeLeft = fade && C.Left < TimeLineLeftPanel, fadeRight = fade && C.Right > c->Width();
     bool flag = false;
     for (const TTiedLayer &l : layers) {
         const TRect r = l.Row->VisibleLayers[size_t(l.Visible)].Rect;
         const TRect at{r.Left + ox, r.Top + oy, r.Right + ox, r.Bottom + oy};
         l.Row->PaintLayers(l.Visible, Picture, at, flag, false, -r.Left, oy);
         link(*l.Row, at, at.Top + 32, clip.Top);
+        FadeCutEdges(Picture, at, fadeLeft, fadeRight);
     }
     bool sep = false;
     PaintSlide(v, Picture, clip, sep, false, -C.Left + clip.Left, -C.Top + clip.Top);
@@ -1050,6 +1070,7 @@ bool TTimeLineLayerSlides::PrepareTiedPreview(const TSlideDrawInfo &v, TBitmap32
         const TRect at{r.Left + ox, r.Top + oy, r.Right + ox, r.Bottom + oy};
         t.Row->PaintTrack(t.Visible, Picture, at, false, ox, oy);
         link(*t.Row, at, clip.Bottom, at.Top + 37);
+        FadeCutEdges(Picture, at, fadeLeft, fadeRight);
     }
     return true;
 }

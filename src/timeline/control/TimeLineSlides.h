@@ -160,6 +160,8 @@ private:
     void CollectTiedItems(int32_t Clip);
     // The clip's drag picture with the items of the linked rows tied to it; false when none are.
     bool PrepareTiedPreview(const TSlideDrawInfo &v, TBitmap32 &Picture);
+    // Fades a strip of the drag picture at the ends where the picture cuts the clip.
+    void FadeCutEdges(TBitmap32 &Picture, const TRect &Strip, bool Left, bool Right) const;
     void UpdateTiedItems(int32_t Clip, bool Left);
     void ReleaseTiedItems();
     void ShowLength(const TSlideDrawInfo &v, int32_t Length, int32_t Offset, bool Right);

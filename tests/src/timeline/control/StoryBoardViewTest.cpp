@@ -1,7 +1,10 @@
 // The storyboard's geometry, its music strip layout and its painting of clips and placeholders.
 #include "src/timeline/control/StoryBoardView.h"
+#include "platform/vcl/Forms.h"
 #include "src/foundation/ImageScrollBar.h"
+#include "src/foundation/SpinEdits.h"
 #include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/TimeLineMoving.h"
 #include "tests/src/timeline/control/TimeLineControlFixture.h"
 
 #include <string>
@@ -206,6 +209,250 @@ TEST_F(TStoryBoard, StopMovingAnswersByTheDragKind)
         C->PaintBuffer();
         EXPECT_EQ(C->StopMoving(), k.Result);
         EXPECT_EQ(S().MovingMode(), mmNone);
+    }
+}
+
+TEST_F(TStoryBoard, TheSkinIsComposedToTheCellSize)
+{
+    using K = TStoryBoardComposed;
+    struct TCase {
+        K Which;
+        int32_t W, H;
+    };
+    // thumbW 220, contentH 145, effW 56, OB 5.
+    for (const TCase k :
+         {TCase{K::FrameNormal, 230, 155}, TCase{K::FrameSelect, 230, 155}, TCase{K::FrameMove, 240, 165},
+          TCase{K::FramePanel, 220, 21}, TCase{K::EffectNormal, 62, 61}, TCase{K::EffectSelect, 62, 61},
+          TCase{K::EffectMove, 72, 71}, TCase{K::EffectPanel, 56, 18}}) {
+        SCOPED_TRACE(int(k.Which));
+        EXPECT_EQ(S().Composed(k.Which).Width(), k.W);
+        EXPECT_EQ(S().Composed(k.Which).Height(), k.H);
+    }
+    // The panel's centre fills the gap between its end pieces; the frame stays clear inside.
+    const TBitmap32 &panel = S().Composed(K::FramePanel);
+    EXPECT_EQ(panel.Pixel(110, 10), S().Picture(TStoryBoardPicture::FramePanC).Pixel(0, 10));
+    EXPECT_EQ(S().Composed(K::FrameNormal).Pixel(115, 77), 0u);
+    EXPECT_NE(S().Composed(K::FrameSelect).Pixel(1, 77) >> 24, 0u);
+}
+
+TEST_F(TStoryBoard, PaintingRecordsEachVisibleCell)
+{
+    Clips(2, 3000, 1000);
+    C->PaintBuffer();
+    ASSERT_EQ(C->CurrentFrames.size(), 2u);
+    const TFrameImageInfo &f = C->CurrentFrames[1];
+    const int32_t x = S().CellLeft(1, 0);
+    EXPECT_EQ(f.Index, 1);
+    EXPECT_EQ(f.FrameRect, S().ThumbRect(x));
+    // The star sits 34 px into the panel (its 46 px left piece less 12), the text button 1 px after it.
+    const int32_t bottom = f.FrameRect.Bottom;
+    EXPECT_EQ(f.FrameStarButtonRect, (TRect{x + 14 + 34, bottom + 2, x + 14 + 52, bottom + 19}));
+    EXPECT_EQ(f.FrameTextButtonRect, (TRect{x + 14 + 53, bottom + 2, x + 14 + 71, bottom + 19}));
+    EXPECT_EQ(f.FrameTimeRect,
+              (TRect{f.FrameRect.Right + 12 - 46, bottom, f.FrameRect.Right - 4, bottom + 21}));
+    EXPECT_EQ(f.FrameIndexRect, (TRect{f.FrameRect.Left, bottom, x + 14 + 34, bottom + 21}));
+    // The transition: 65:50 in its column, raised by half its panel.
+    EXPECT_EQ(f.EffectRect.Width(), 56);
+    EXPECT_EQ(f.EffectRect.Height(), 43);
+    EXPECT_EQ(f.EffectRect.Top, 24 + (145 - 43) / 2 - 9);
+    EXPECT_EQ(f.EffectRect.Left, x + 2 * 14 + 220);
+    EXPECT_EQ(f.EffectTimeRect, (TRect{f.EffectRect.Left, f.EffectRect.Bottom, f.EffectRect.Left + 56,
+                                       f.EffectRect.Bottom + 18}));
+    // The first placeholder invites new files; scrolled away from the end, none is offered.
+    EXPECT_EQ(C->AddFrameRect, (TRect{S().CellLeft(2, 0) + 14, 24, S().CellLeft(2, 0) + 14 + 220, 24 + 145}));
+    Clips(10, 3000, 1000);
+    C->ScrollBar()->SetPosition(0);
+    C->PaintBuffer();
+    EXPECT_EQ(C->AddFrameRect, (TRect{-1, -1, -1, -1}));
+}
+
+TEST_F(TStoryBoard, StarAndTextButtonsNeedPressAndReleaseOnThem)
+{
+    Clips(2, 3000, 0);
+    C->PaintBuffer();
+    std::vector<std::string> log;
+    C->OnStarClick = [&](TObject *, int32_t i) { log.push_back("star " + std::to_string(i)); };
+    C->OnTextClick = [&](TObject *, int32_t i) { log.push_back("text " + std::to_string(i)); };
+    const TFrameImageInfo f = C->CurrentFrames[1];
+    const TPoint star{f.FrameStarButtonRect.Left + 5, f.FrameStarButtonRect.Top + 5};
+    const TPoint text{f.FrameTextButtonRect.Left + 5, f.FrameTextButtonRect.Top + 5};
+    const TPoint thumb{f.FrameRect.Left + 20, f.FrameRect.Top + 20};
+    struct TCase {
+        TPoint Press, Release;
+        std::vector<std::string> Log;
+    };
+    for (const TCase &k : {TCase{star, star, {"star 1"}}, TCase{text, text, {"text 1"}},
+                           TCase{star, thumb, {}}, TCase{thumb, star, {}}, TCase{star, text, {}}}) {
+        SCOPED_TRACE(k.Press.X);
+        log.clear();
+        Send(QEvent::MouseButtonPress, k.Press.X, k.Press.Y);
+        Send(QEvent::MouseButtonRelease, k.Release.X, k.Release.Y);
+        EXPECT_EQ(log, k.Log);
+        EXPECT_FALSE(C->ClickStar());
+        EXPECT_FALSE(C->ClickText());
+    }
+}
+
+TEST_F(TStoryBoard, TheAddTrackButtonFollowsATrackShownWhole)
+{
+    Clips(3, 5000, 0);
+    TMusicTrack *t = Track(0, 5000);
+    int32_t adds = 0;
+    C->OnAddTrackClick = [&](TObject *, TTrackList *) { ++adds; };
+    C->PaintBuffer();
+    const TRect a = S().TrackAddButtonRect();
+    EXPECT_EQ(a.Left, int32_t(t->PaintX + t->PaintW)); // right after the strip
+    EXPECT_EQ(a.Width(), 32);
+    const TPoint on{a.Left + 16, a.Top + 16};
+    Send(QEvent::MouseButtonPress, on.X, on.Y);
+    EXPECT_EQ(S().MouseMode(), sbmMusicAdd);
+    Send(QEvent::MouseButtonRelease, on.X, on.Y);
+    EXPECT_EQ(adds, 1);
+    // Pressed beside it and released on it: no click.
+    Send(QEvent::MouseButtonPress, on.X + 200, on.Y);
+    Send(QEvent::MouseButtonRelease, on.X, on.Y);
+    EXPECT_EQ(adds, 1);
+    // A track that runs past the clips has no button after it.
+    t->CutEnd = t->Duration = 60000;
+    C->PaintBuffer();
+    EXPECT_FALSE(t->IsFullShow);
+    EXPECT_EQ(S().TrackAddButtonRect(), (TRect{-1, -1, -1, -1}));
+}
+
+TEST_F(TStoryBoard, ALengthCaptionOpensTheEditorAndEnterCommitsWithinTheClipsLimits)
+{
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 1106, 253);
+    C->SetParent(Form.get());
+    Form->Show();
+    Clips(2, 3000, 1000);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    f->SetMinDuration(1000);
+    f->SetMaxDuration(6000);
+    f->SetSpeed(2);
+    C->PaintBuffer();
+    std::vector<std::string> log;
+    C->OnBeginChangeFrame = [&](TObject *, int32_t i) { log.push_back("begin " + std::to_string(i)); };
+    C->OnEndChangeFrame = [&](TObject *, int32_t i) { log.push_back("end " + std::to_string(i)); };
+    const TRect time = C->CurrentFrames[1].FrameTimeRect;
+    Send(QEvent::MouseButtonPress, time.Right - 5, time.Top + 5);
+    Send(QEvent::MouseButtonRelease, time.Right - 5, time.Top + 5);
+    ASSERT_TRUE(C->Editor()->Visible());
+    EXPECT_EQ(C->EditFrame().Index, 1);
+    EXPECT_EQ(C->Editor()->MinValue(), 500);
+    EXPECT_EQ(C->Editor()->Value(), 3000);
+    EXPECT_EQ(C->Editor()->Top(), time.Bottom - C->Editor()->Height() - 2);
+    C->Editor()->SetText(QStringLiteral("9"));
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(C->Editor()->Visible());
+    EXPECT_EQ(f->Duration(), 6000);
+    EXPECT_EQ(C->EditFrame().Index, -1);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 1", "end 1"}));
+    // The transition's caption edits the transition.
+    C->PaintBuffer();
+    const TRect effect = C->CurrentFrames[0].EffectTimeRect;
+    Send(QEvent::MouseButtonPress, effect.Left + 5, effect.Top + 5);
+    Send(QEvent::MouseButtonRelease, effect.Left + 5, effect.Top + 5);
+    ASSERT_TRUE(C->Editor()->Visible());
+    C->Editor()->SetText(QStringLiteral("1.5"));
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->EffectDuration(), 1500);
+    EXPECT_EQ(C->FrameList()->GetFrame(0)->Duration(), 3000);
+}
+
+TEST_F(TStoryBoard, TheDragPictureIsTheClipsCell)
+{
+    Clips(2, 4250, 0);
+    TBitmap32 thumb(32, 18);
+    thumb.Clear(0xFF20C040);
+    C->FrameList()->GetFrame(0)->SetBitmap32(&thumb);
+    TBitmap32 cell(7, 7);
+    cell.Clear(0xFF010203);
+    S().PaintFrameCell(5, cell);
+    EXPECT_EQ(cell.Width(), 7); // an index outside the list leaves the target
+    EXPECT_EQ(cell.Pixel(3, 3), 0xFF010203u);
+    S().PaintFrameCell(0, cell);
+    EXPECT_EQ(cell.Width(), 230);
+    EXPECT_EQ(cell.Height(), 155);
+    EXPECT_EQ(cell.Pixel(5 + 110, 5 + 60), 0xFF20C040u);
+    // Dragging shows it in the overlay.
+    const TRect t = S().ThumbRect(S().CellLeft(0, 0));
+    Send(QEvent::MouseButtonPress, t.Left + 30, t.Top + 30);
+    Send(QEvent::MouseMove, t.Left + 60, t.Top + 30);
+    ASSERT_NE(C->MovingForm(), nullptr);
+    EXPECT_EQ(C->MovingForm()->Picture().Width(), 230);
+    EXPECT_EQ(C->MovingForm()->Picture().Pixel(5 + 110, 5 + 60), 0xFF20C040u);
+    Send(QEvent::MouseButtonRelease, t.Left + 60, t.Top + 30);
+}
+
+TEST_F(TStoryBoard, HoverOverCaptionsAndButtonsPicksTheirHints)
+{
+    Clips(2, 3000, 1000);
+    C->PaintBuffer();
+    const TFrameImageInfo f = C->CurrentFrames[0];
+    auto mid = [](const TRect &r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+    struct TCase {
+        TPoint At;
+        int32_t Tag;
+    };
+    for (const TCase k : {TCase{mid(f.FrameTimeRect), 1}, TCase{mid(f.EffectTimeRect), 2},
+                          TCase{mid(f.FrameStarButtonRect), 3}, TCase{mid(f.FrameTextButtonRect), 4},
+                          TCase{mid(C->AddFrameRect), 5}, TCase{mid(f.FrameRect), -1}}) {
+        SCOPED_TRACE(k.Tag);
+        Send(QEvent::MouseMove, k.At.X, k.At.Y);
+        EXPECT_EQ(C->CursorDragTag, k.Tag);
+        EXPECT_EQ(C->Cursor(), k.Tag >= 1 && k.Tag <= 4 ? crHandPoint : crDefault);
+    }
+}
+
+TEST_F(TStoryBoard, PaintsTheSelectionFrameAndJoinsTouchingTracks)
+{
+    Clips(3, 5000, 1000);
+    C->FrameList()->GetFrame(1)->SetSelect(true);
+    TMusicTrack *a = Track(0, 7000);
+    Track(7000, 2000); // touches the first
+    a->SetSelect(false);
+    C->PaintBuffer();
+    const TBitmap32 &b = C->TimeLineBuffer();
+    const TColor32 accent = S().Picture(TStoryBoardPicture::FrameSelL).Pixel(0, 55);
+    auto ring = [&](int32_t i) {
+        const TRect t = S().ThumbRect(S().CellLeft(i, 0));
+        return b.Pixel(t.Left - 3, (t.Top + t.Bottom) / 2);
+    };
+    EXPECT_EQ(ring(1), accent);
+    EXPECT_NE(ring(0), accent);
+    // The first track ends with the split piece, whose divider stands in its middle.
+    const TBitmap32 &split = S().Picture(TStoryBoardPicture::TrackSplit);
+    const int32_t y = 24 + S().ContentHeight() + 14;
+    const int32_t right = int32_t(a->PaintX + a->PaintW);
+    EXPECT_EQ(b.Pixel(right - split.Width() + split.Width() / 2, y + 16), split.Pixel(split.Width() / 2, 16));
+}
+
+TEST(StoryBoardTrackName, IsShortenedOnOneLine)
+{
+    TBitmap32 b(8, 8);
+    b.Font().Name = QStringLiteral("Arial");
+    b.Font().Size = 9;
+    const QString longName = QString(5000, QLatin1Char('a'));
+    struct TCase {
+        QString Name;
+        int32_t Room;
+    };
+    for (const TCase &k :
+         {TCase{QStringLiteral("Song"), 200}, TCase{QStringLiteral("Line one\nline two"), 400},
+          TCase{QStringLiteral("A song whose title is far too long"), 90}, TCase{longName, 300},
+          TCase{longName, 5}, TCase{QString(), 50}}) {
+        SCOPED_TRACE(k.Name.left(20).toStdString());
+        const QString fitted = TStoryBoardBlock::FitTrackName(b, k.Name, k.Room);
+        EXPECT_FALSE(fitted.contains(QLatin1Char('\n')));
+        if (b.TextWidth(k.Name) + 4 <= k.Room) {
+            EXPECT_EQ(fitted, QString(k.Name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            continue;
+        }
+        EXPECT_TRUE(fitted.endsWith(QStringLiteral("...")));
+        EXPECT_GE(fitted.size(), 4);
+        // Fits the room less 8, unless only one character is left.
+        EXPECT_TRUE(b.TextWidth(fitted) <= k.Room - 8 || fitted.size() == 4);
     }
 }
 

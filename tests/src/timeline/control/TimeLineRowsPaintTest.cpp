@@ -154,4 +154,30 @@ TEST_F(TRowsPaint, AClipsDragPictureCarriesTheItemsTiedToIt)
     Send(QEvent::MouseButtonRelease, clip.Left + 110, clip.Top + 30);
 }
 
+TEST_F(TRowsPaint, TiedItemsFadeWhereThePictureCutsTheClip)
+{
+    B().SetScale(240); // a 4 s clip is 1920 pixels, past the right edge
+    AddClips({4000, 4000}, 0);
+    auto *l = new TLayerTrack(C->Model()->LayersList());
+    l->CutBegin = 500;
+    l->CutEnd = 3900;
+    C->Model()->LayersList()->AddLayer(l, true);
+    l->SetSelect(false);
+    B().LayerLayers->SetLink(true);
+    C->Resize();
+    const TRect clip = B().LayerSlides->VisibleSlides.at(0).Rect;
+    const TRect layer = B().LayerLayers->VisibleLayers.at(0).Rect;
+    Send(QEvent::MouseButtonPress, clip.Left + 800, clip.Top + 30);
+    Send(QEvent::MouseMove, clip.Left + 810, clip.Top + 30);
+    ASSERT_NE(C->MovingForm(), nullptr);
+    const TBitmap32 &pic = C->MovingForm()->Picture();
+    ASSERT_GT(pic.Width(), 200);
+    // The layer's strip: clear at the picture's right end, opaque in the middle; the clip is left as drawn.
+    const int32_t y = layer.Height() / 2;
+    EXPECT_EQ(pic.Pixel(pic.Width() - 1, y) >> 24, 0u);
+    EXPECT_EQ(pic.Pixel(pic.Width() / 2, y) >> 24, 255u);
+    EXPECT_EQ(pic.Pixel(pic.Width() - 1, pic.Height() - 40) >> 24, 255u);
+    Send(QEvent::MouseButtonRelease, clip.Left + 810, clip.Top + 30);
+}
+
 } // namespace
