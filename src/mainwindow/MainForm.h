@@ -559,6 +559,15 @@ public:
     // A row of the timeline is being dragged.
     bool TimeLineRowMoving() const;
 
+    // ---- Program options, about box, review prompt, automatic update check and project export
+    //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
+    // Binds the options, about and export items and the update timer (called from the constructor).
+    void WireSmallWindows();
+    void MenuItemProgramOptionsClick(TObject *Sender);
+    void MenuItemHelpAboutClick(TObject *Sender);
+    // The options usage event was sent in this run.
+    bool fPlayerOptionsChangeEndFlag = false;
+
 private:
     void CreateComponents();
     void CreateMenu();

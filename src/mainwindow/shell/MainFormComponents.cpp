@@ -341,7 +341,7 @@ const TMenuRow MenuRows[] = {
     {1, &F::MI_TextToSpeech, "MI_TextToSpeech", u"Озвучка с помощью нейросети", 0, 0, mfHidden | mfLater},
 
     {0, &F::MI_Settings, "MI_Settings", u"Настройки", 0, 0, 0},
-    {1, &F::MenuItemProgramOptions, "MenuItemProgramOptions", u"Настройки программы", 0, 0, mfLater},
+    {1, &F::MenuItemProgramOptions, "MenuItemProgramOptions", u"Настройки программы", 0, 0, 0},
     {1, &F::MenuItemDeinterlacing, "MenuItemDeinterlacing",
      u"Убирать полосы при воспроизведении (деинтерлейсинг)", 0, 0, mfAutoCheck},
     {1, Sep, "", u"-", 0, 0, 0},
@@ -365,7 +365,7 @@ const TMenuRow MenuRows[] = {
     {2, &F::MI_VK, "MI_VK", u"ВКонтакте", 0, 0, 0},
     {2, &F::MI_Odnokl, "MI_Odnokl", u"Одноклассники", 0, 0, mfHidden},
     {1, Sep, "", u"-", 0, 0, 0},
-    {1, &F::MenuItemHelpAbout, "MenuItemHelpAbout", u"О программе...", 0, 0, mfLater},
+    {1, &F::MenuItemHelpAbout, "MenuItemHelpAbout", u"О программе...", 0, 0, 0},
 };
 
 } // namespace

@@ -1,0 +1,89 @@
+// The window's smaller dialogs: program options, the about box, the rating prompt at closing, the
+// automatic update check a while after the start, and the project-folder export.
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/export/HardwareProbe.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/AboutForm.h"
+#include "src/mainwindow/shell/ProgramOptionsForm.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/tracking/TrackingAPI.h"
+
+void TMainForm::WireSmallWindows()
+{
+    MenuItemProgramOptions->OnClick = [this](TObject *Sender) { MenuItemProgramOptionsClick(Sender); };
+    MenuItemHelpAbout->OnClick = [this](TObject *Sender) { MenuItemHelpAboutClick(Sender); };
+}
+
+void TMainForm::MenuItemProgramOptionsClick(TObject *)
+{
+    if (FFPlayers && FFPlayers->Playing())
+        PlaybackStop();
+    TGpuVendorsFound found;
+    found.Nvidia = HardwareCodecSupport.NvidiaDecoder || HardwareCodecSupport.NvidiaEncoder;
+    found.Intel = HardwareCodecSupport.IntelDecoder || HardwareCodecSupport.IntelEncoder;
+    found.Amd = HardwareCodecSupport.AmdDecoder || HardwareCodecSupport.AmdEncoder;
+    TFormProgramOptions form(this, found);
+    TTimeLineBlock *block = TimeLine->TimeLineBlock();
+    form.TrackBarQuality->SetPosition(QualityBarPosition(MaxFrameFilterHeight));
+    form.CheckBoxAlwaysDrawVolumePoint->SetChecked(!TimeLine->FDrawVolumePointOnlySelectTrack);
+    form.CheckBoxTracking->SetChecked(TTrackingAPI::IsEnabledAPIInRegistry());
+    form.CheckBoxMagneticLayers->SetChecked(block ? block->UseMagneticLayers : FSettings.UseMagneticLayers);
+    form.CheckBoxMagneticTracks->SetChecked(block ? block->UseMagneticTracks : FSettings.UseMagneticTracks);
+    form.CheckBoxTimelineSelectTrack->SetChecked(ProgramOptions.TimelineSelectTrack);
+    form.CheckBoxTimeLineGetPositionAddFile->SetChecked(ProgramOptions.TimeLineGetPositionAddFile);
+    form.CheckBoxUseNewPanelFiles->SetChecked(ProgramOptions.UseNewPanelFiles);
+    if (form.ShowModal() != mrOk)
+        return;
+
+    TimeLine->FDrawVolumePointOnlySelectTrack = !form.CheckBoxAlwaysDrawVolumePoint->Checked();
+    FSettings.DrawVolumePointOnlySelectTrack = TimeLine->FDrawVolumePointOnlySelectTrack;
+    if (form.CheckBoxTracking->Checked())
+        TTrackingAPI::EnableAPIInRegistry();
+    else
+        TTrackingAPI::DisableAPIInRegistry();
+    FSettings.UseMagneticLayers = form.CheckBoxMagneticLayers->Checked();
+    FSettings.UseMagneticTracks = form.CheckBoxMagneticTracks->Checked();
+    if (block) {
+        block->UseMagneticLayers = FSettings.UseMagneticLayers;
+        block->UseMagneticTracks = FSettings.UseMagneticTracks;
+    }
+    ProgramOptions.TimelineSelectTrack = form.CheckBoxTimelineSelectTrack->Checked();
+    ProgramOptions.TimeLineGetPositionAddFile = form.CheckBoxTimeLineGetPositionAddFile->Checked();
+    ProgramOptions.UseNewPanelFiles = form.CheckBoxUseNewPanelFiles->Checked();
+    const int32_t oldHeight = MaxFrameFilterHeight;
+    MaxFrameFilterHeight = FrameHeightOfQualityBar(form.TrackBarQuality->Position());
+    if (!fPlayerOptionsChangeEndFlag && MaxFrameFilterHeight != oldHeight) {
+        if (TrackingAPI)
+            TrackingAPI->SendEvent(QStringLiteral("PlayerOptionsChange"));
+        fPlayerOptionsChangeEndFlag = true;
+    }
+    if (FFPlayers) {
+        FFPlayers->UpdateVideoFilters();
+        // The shown frame is decoded again at the new size.
+        if (TimeLineModel()->FrameList()->Count() > 0 && !PlayersBusy()) {
+            TimerView->SetEnabled(false);
+            FFPlayersSeekThread(int64_t(ProgressBar->Position()) * 1000, false, false);
+        }
+    }
+    ProgramOptions.GPU_Nvidia = form.CheckBoxGPUNVidia->Checked();
+    ProgramOptions.GPU_Intel = form.CheckBoxGPUIntel->Checked();
+    ProgramOptions.GPU_Amd = form.CheckBoxGPUAmd->Checked();
+}
+
+void TMainForm::MenuItemHelpAboutClick(TObject *)
+{
+    if (FFPlayers && FFPlayers->Playing())
+        PlaybackStop();
+    TAboutForm form(this);
+    form.ShowModal();
+}
