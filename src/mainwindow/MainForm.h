@@ -565,6 +565,8 @@ public:
     void WireSmallWindows();
     void MenuItemProgramOptionsClick(TObject *Sender);
     void MenuItemHelpAboutClick(TObject *Sender);
+    // The rating prompt at closing, when due by the stored dates; true when the user rated.
+    bool ShowNewReview();
     // The options usage event was sent in this run.
     bool fPlayerOptionsChangeEndFlag = false;
 

@@ -1,16 +1,21 @@
 // The window's smaller dialogs: program options, the about box, the rating prompt at closing, the
 // automatic update check a while after the start, and the project-folder export.
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
 #include "src/export/HardwareProbe.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
+#include "src/mainwindow/shell/ReviewForm.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -86,4 +91,26 @@ void TMainForm::MenuItemHelpAboutClick(TObject *)
         PlaybackStop();
     TAboutForm form(this);
     form.ShowModal();
+}
+
+bool TMainForm::ShowNewReview()
+{
+    bool rated = false;
+    try {
+        TRegistry reg;
+        if (!OpenSettingsKey(&reg))
+            return false;
+        const QString suffix = ReviewVersionSuffix(ProgramVersion);
+        const TReviewDecision decision = DecideReviewPrompt(reg, suffix, Now());
+        if (!decision.Show)
+            return false;
+        TFormNewReview form(this, FeedbackFormUrl, ReviewPageUrl);
+        form.LabelRemindLater->SetVisible(!decision.HideRemindLater);
+        rated = form.ShowModal() == mrOk;
+        StoreReviewResult(reg, suffix, rated, Now());
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("ShowNewReview: ") + QString::fromUtf8(E.what()));
+    }
+    return rated;
 }
