@@ -180,6 +180,7 @@ void TMainForm::CreateComponents()
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);
     CreatePlayerComponents();
+    CreateSmallWindowComponents();
     CreateTitleBarComponents();
 }
 

@@ -16,6 +16,7 @@
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
+#include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -23,10 +24,21 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
+#include <utility>
+
+void TMainForm::CreateSmallWindowComponents()
+{
+    TimerUpdateProgram = new TTimer(this);
+    TimerUpdateProgram->SetName(QStringLiteral("TimerUpdateProgram"));
+    TimerUpdateProgram->SetInterval(5000);
+    TimerUpdateProgram->SetEnabled(true);
+}
+
 void TMainForm::WireSmallWindows()
 {
     MenuItemProgramOptions->OnClick = [this](TObject *Sender) { MenuItemProgramOptionsClick(Sender); };
     MenuItemHelpAbout->OnClick = [this](TObject *Sender) { MenuItemHelpAboutClick(Sender); };
+    TimerUpdateProgram->SetOnTimer([this](TObject *Sender) { TimerUpdateProgramTimer(Sender); });
 }
 
 void TMainForm::MenuItemProgramOptionsClick(TObject *)
@@ -113,4 +125,20 @@ bool TMainForm::ShowNewReview()
             AppLog->LogW(QStringLiteral("ShowNewReview: ") + QString::fromUtf8(E.what()));
     }
     return rated;
+}
+
+void TMainForm::TimerUpdateProgramTimer(TObject *)
+{
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("-> TMainForm.TimerUpdateProgramTimer"));
+    TimerUpdateProgram->SetEnabled(false);
+    try {
+        delete std::exchange(FormUpdateFree, nullptr);
+        FormUpdateFree = CheckUpdatesIfDue(this, UpdatesListUrl, SiteRootUrl);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TimerUpdateProgramTimer: ") + QString::fromUtf8(E.what()));
+    }
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("TMainForm.TimerUpdateProgramTimer ->"));
 }
