@@ -572,6 +572,7 @@ public:
     bool ShowNewReview();
     // Once, a while after the start: the automatic update check.
     void TimerUpdateProgramTimer(TObject *Sender);
+    void MenuItemExportProjectClick(TObject *Sender);
     TTimer *TimerUpdateProgram = nullptr;
     // The hidden window of the automatic update check (owned by the window), null when none.
     TFormUpdateFree *FormUpdateFree = nullptr;

@@ -254,7 +254,7 @@ const TMenuRow MenuRows[] = {
      0},
     {1, &F::MenuItemFileSaveProjectAs, "MenuItemFileSaveProjectAs", u"Сохранить проект как...", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
-    {1, &F::MenuItemExportProject, "MenuItemExportProject", u"Экспорт проекта", 0, 0, mfLater},
+    {1, &F::MenuItemExportProject, "MenuItemExportProject", u"Экспорт проекта", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MenuItemFileCreateAvi, "MenuItemFileCreateAvi", u"Сохранить как AVI-видеофайл", 0, 0, mfLater},
     {1, &F::MenuItemFileCreateDVD, "MenuItemFileCreateDVD", u"Сохранить на DVD диск", 0, 1, mfLater},

@@ -4,17 +4,25 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Windows.h"
 #include "src/export/HardwareProbe.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/ProgressForm.h"
 #include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
+#include "src/mainwindow/shell/ProjectExport.h"
+#include "src/mainwindow/shell/ProjectExportForm.h"
 #include "src/mainwindow/shell/ReviewForm.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/preview/Players.h"
@@ -24,7 +32,39 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <utility>
+
+namespace
+{
+
+// The export's progress window and the window's side of the export.
+class TExportProgressHost : public TProjectExportHost
+{
+public:
+    TExportProgressHost(TMainForm &Form, TProgressForm &Progress) : FForm(Form), FProgress(Progress) {}
+    void SaveTemplate() override { FForm.SaveTemplate(); }
+    void Progress(int32_t Position, int32_t Max) override
+    {
+        FProgress.ProgressBar->SetMax(Max);
+        FProgress.ProgressBar->SetPosition(Position);
+        // The window repaints and its Cancel button is heard between files.
+        CheckSynchronize(0);
+        QCoreApplication::processEvents();
+    }
+    bool Stopped() override
+    {
+        QCoreApplication::processEvents();
+        return FProgress.Stop;
+    }
+
+private:
+    TMainForm &FForm;
+    TProgressForm &FProgress;
+};
+
+} // namespace
 
 void TMainForm::CreateSmallWindowComponents()
 {
@@ -38,6 +78,7 @@ void TMainForm::WireSmallWindows()
 {
     MenuItemProgramOptions->OnClick = [this](TObject *Sender) { MenuItemProgramOptionsClick(Sender); };
     MenuItemHelpAbout->OnClick = [this](TObject *Sender) { MenuItemHelpAboutClick(Sender); };
+    MenuItemExportProject->OnClick = [this](TObject *Sender) { MenuItemExportProjectClick(Sender); };
     TimerUpdateProgram->SetOnTimer([this](TObject *Sender) { TimerUpdateProgramTimer(Sender); });
 }
 
@@ -141,4 +182,51 @@ void TMainForm::TimerUpdateProgramTimer(TObject *)
     }
     if (AppLog)
         AppLog->LogI(QStringLiteral("TMainForm.TimerUpdateProgramTimer ->"));
+}
+
+void TMainForm::MenuItemExportProjectClick(TObject *)
+{
+    if (FFPlayers && FFPlayers->Playing())
+        PlaybackStop();
+    TimerPrjBakup->SetEnabled(false);
+    const bool viewTimer = TimerView->Enabled();
+    try {
+        const TProjectExportLists lists =
+            CollectProjectExportLists(*Editor, *TimeLineModel(), VyqProjectView);
+        const int64_t size = ProjectExportSize(*Editor, lists);
+        if (size > 0) {
+            TFormPrjExport dialog(this);
+            dialog.NeedSize = size;
+            dialog.LabelToolSize->SetCaption(ExportSizeText(size));
+            dialog.EditPath->SetText(ProposeProjectExportFolder(*Editor, ProgramOptions.FPathPrj));
+            if (dialog.ShowModal() == mrOk) {
+                const QString target = dialog.EditPath->Text().trimmed();
+                TProgressForm progress(this);
+                progress.SetCaption(CAPTION_WAIT_EXPORT);
+                progress.SetSettingsDlg(this, true);
+                progress.ProgressBar->SetMax(int32_t(lists.Media.size() + lists.LayerPictures.size()));
+                progress.Show();
+                progress.Repaint();
+                TimerView->SetEnabled(false);
+                CheckSynchronize(0);
+                TExportProgressHost host(*this, progress);
+                const TProjectExportResult result =
+                    ExportProjectFolder(*Editor, *TimeLineModel(), VyqProjectView, lists, target, host);
+                progress.Hide();
+                if (result.Written)
+                    fTrkPrjSave = true;
+                if (result.Written && !result.Stopped &&
+                    ShowMessageBoxStyled(MSG_OPEN_EXPORT_FOLDER, MB_YESNO | MB_ICONQUESTION, QString(),
+                                         nullptr) == IDYES)
+                    ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("explorer.exe"),
+                                 QStringLiteral("/select, \"") + result.ProjectFile + QLatin1Char('"'),
+                                 QFileInfo(result.ProjectFile).absolutePath(), SW_SHOWNORMAL);
+            }
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("MenuItemExportProjectClick: ") + QString::fromUtf8(E.what()));
+    }
+    TimerView->SetEnabled(viewTimer);
+    TimerPrjBakup->SetEnabled(true);
 }
