@@ -64,6 +64,7 @@ class TMainFormRatioHost;
 class TMainFormEditingHost;
 class THistoryVEManager;
 class TUndoCommands;
+class TFormUpdateFree;
 
 // The cached picture of the current slide or video layer.
 struct TPreviewCurFrameRec {
@@ -558,6 +559,25 @@ public:
     void WireTimelineCommands();
     // A row of the timeline is being dragged.
     bool TimeLineRowMoving() const;
+
+    // ---- Program options, about box, review prompt, automatic update check and project export
+    //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
+    // Builds the update timer (called at the end of CreateComponents).
+    void CreateSmallWindowComponents();
+    // Binds the options, about and export items and the update timer (called from the constructor).
+    void WireSmallWindows();
+    void MenuItemProgramOptionsClick(TObject *Sender);
+    void MenuItemHelpAboutClick(TObject *Sender);
+    // The rating prompt at closing, when due by the stored dates; true when the user rated.
+    bool ShowNewReview();
+    // Once, a while after the start: the automatic update check.
+    void TimerUpdateProgramTimer(TObject *Sender);
+    void MenuItemExportProjectClick(TObject *Sender);
+    TTimer *TimerUpdateProgram = nullptr;
+    // The hidden window of the automatic update check (owned by the window), null when none.
+    TFormUpdateFree *FormUpdateFree = nullptr;
+    // The options usage event was sent in this run.
+    bool fPlayerOptionsChangeEndFlag = false;
 
 private:
     void CreateComponents();

@@ -15,9 +15,16 @@
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 
+#include <QScopeGuard>
+
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose)
 {
     CanClose = true;
+    // The rating prompt follows whenever the closing goes on.
+    const auto review = qScopeGuard([this, &CanClose] {
+        if (CanClose)
+            ShowNewReview();
+    });
     try {
         const bool needed = Editor && (Editor->Modified() || (Editor->PrjFileName().isEmpty() &&
                                                               !Editor->Backups().FFileNameBkp.isEmpty()));

@@ -180,6 +180,7 @@ void TMainForm::CreateComponents()
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);
     CreatePlayerComponents();
+    CreateSmallWindowComponents();
     CreateTitleBarComponents();
 }
 
@@ -253,7 +254,7 @@ const TMenuRow MenuRows[] = {
      0},
     {1, &F::MenuItemFileSaveProjectAs, "MenuItemFileSaveProjectAs", u"Сохранить проект как...", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
-    {1, &F::MenuItemExportProject, "MenuItemExportProject", u"Экспорт проекта", 0, 0, mfLater},
+    {1, &F::MenuItemExportProject, "MenuItemExportProject", u"Экспорт проекта", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MenuItemFileCreateAvi, "MenuItemFileCreateAvi", u"Сохранить как AVI-видеофайл", 0, 0, mfLater},
     {1, &F::MenuItemFileCreateDVD, "MenuItemFileCreateDVD", u"Сохранить на DVD диск", 0, 1, mfLater},
@@ -341,7 +342,7 @@ const TMenuRow MenuRows[] = {
     {1, &F::MI_TextToSpeech, "MI_TextToSpeech", u"Озвучка с помощью нейросети", 0, 0, mfHidden | mfLater},
 
     {0, &F::MI_Settings, "MI_Settings", u"Настройки", 0, 0, 0},
-    {1, &F::MenuItemProgramOptions, "MenuItemProgramOptions", u"Настройки программы", 0, 0, mfLater},
+    {1, &F::MenuItemProgramOptions, "MenuItemProgramOptions", u"Настройки программы", 0, 0, 0},
     {1, &F::MenuItemDeinterlacing, "MenuItemDeinterlacing",
      u"Убирать полосы при воспроизведении (деинтерлейсинг)", 0, 0, mfAutoCheck},
     {1, Sep, "", u"-", 0, 0, 0},
@@ -365,7 +366,7 @@ const TMenuRow MenuRows[] = {
     {2, &F::MI_VK, "MI_VK", u"ВКонтакте", 0, 0, 0},
     {2, &F::MI_Odnokl, "MI_Odnokl", u"Одноклассники", 0, 0, mfHidden},
     {1, Sep, "", u"-", 0, 0, 0},
-    {1, &F::MenuItemHelpAbout, "MenuItemHelpAbout", u"О программе...", 0, 0, mfLater},
+    {1, &F::MenuItemHelpAbout, "MenuItemHelpAbout", u"О программе...", 0, 0, 0},
 };
 
 } // namespace

@@ -102,6 +102,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     }
     WirePlayerEvents();
     WireTimelineCommands();
+    WireSmallWindows();
 }
 
 TMainForm::~TMainForm()

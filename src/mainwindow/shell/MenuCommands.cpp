@@ -27,6 +27,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -59,6 +60,7 @@ void TMainForm::WireShellEvents()
         };
     // The update check asked for: its window reads the list and says what it found.
     MenuItemHelpUpdate->OnClick = [this](TObject *) {
+        delete std::exchange(FormUpdateFree, nullptr);
         TFormUpdateFree form(this, UpdatesListUrl, SiteRootUrl);
         form.ShowModal();
     };

@@ -1,10 +1,14 @@
 #pragma once
 // The real main window for a test: the modules the program brings up before it, once per process,
 // then a fresh window per test, built as the start-up builds it, offscreen.
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
+#include "platform/win/Registry.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/UpdateCheck.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/MessageBox.h"
@@ -111,6 +115,10 @@ protected:
         if (!Application)
             FApplication = std::make_unique<TApplication>();
         AppClosing = false;
+        // The automatic update check is not due: no window test reaches the network.
+        TRegistry reg;
+        if (OpenSettingsKey(&reg))
+            StoreUpdateCheck(reg, Now());
     }
     void TearDown() override
     {

@@ -141,6 +141,7 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
         EXPECT_EQ(f.MenuItemEditMoveEnd->Enabled(), c.MoveEnd);
         EXPECT_EQ(f.MenuItemProjectAddVideo->Enabled(), c.AddVideo);
         EXPECT_EQ(f.MenuItemFileSaveProject->Enabled(), c.Save);
+        EXPECT_EQ(f.MenuItemExportProject->Enabled(), c.Clips > 0);
         // Commands of windows still to come stay off whatever the project holds.
         EXPECT_FALSE(f.MenuItemFileCreateAvi->Enabled());
         EXPECT_FALSE(f.MenuItemEditCopyClpbrd->Enabled());

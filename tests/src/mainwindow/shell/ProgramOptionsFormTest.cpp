@@ -1,0 +1,112 @@
+// The program options window and the about box, on their own and through the window's menu.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/shell/AboutForm.h"
+#include "src/mainwindow/shell/ProgramOptionsForm.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/tracking/TrackingAPI.h"
+
+using testsupport::MainWindowTest;
+using testsupport::TFormAnswer;
+
+TEST_F(MainWindowTest, HardwareSwitchesFollowWhatTheProbeFound)
+{
+    struct TCase {
+        bool Found;
+        bool Stored;
+        bool Enabled;
+        bool Checked;
+    };
+    const TCase cases[] = {{false, true, false, false},
+                           {false, false, false, false},
+                           {true, false, true, false},
+                           {true, true, true, true}};
+    const TProgramOptions saved = ProgramOptions;
+    for (const TCase &c : cases) {
+        ProgramOptions.GPU_Nvidia = ProgramOptions.GPU_Intel = ProgramOptions.GPU_Amd = c.Stored;
+        TGpuVendorsFound found;
+        found.Nvidia = found.Intel = found.Amd = c.Found;
+        TFormProgramOptions form(nullptr, found);
+        for (TCheckBox *b : {form.CheckBoxGPUNVidia, form.CheckBoxGPUIntel, form.CheckBoxGPUAmd}) {
+            EXPECT_EQ(b->Enabled(), c.Enabled) << b->Name().toStdString();
+            EXPECT_EQ(b->Checked(), c.Checked) << b->Name().toStdString();
+        }
+        EXPECT_TRUE(form.CheckBoxUseNewPanelFiles->Visible());
+        EXPECT_EQ(form.ClientWidth(), 524);
+        EXPECT_EQ(form.TrackBarQuality->Max(), 900);
+        // Each logo sits in the middle of its check box's height.
+        form.CheckBoxGPUIntel->SetHeight(31);
+        form.FormResize(&form);
+        EXPECT_EQ(form.ImageGPUIntel->Top(),
+                  form.CheckBoxGPUIntel->Top() + (31 - form.ImageGPUIntel->Height()) / 2);
+    }
+    ProgramOptions = saved;
+}
+
+TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)
+{
+    TMainForm &f = Make();
+    ASSERT_TRUE(f.MenuItemProgramOptions->Enabled());
+    const TProgramOptions saved = ProgramOptions;
+    const int32_t savedHeight = MaxFrameFilterHeight;
+    MaxFrameFilterHeight = 630;
+    ProgramOptions.TimelineSelectTrack = false;
+    f.TimeLine->FDrawVolumePointOnlySelectTrack = true;
+    struct TCase {
+        TModalResult Result;
+        int32_t Bar;
+        int32_t Height;
+    };
+    const TCase cases[] = {{mrCancel, 0, 630}, {mrOk, 0, 180}, {mrOk, 900, 1080}, {mrOk, 450, 630}};
+    for (const TCase &c : cases) {
+        TFormAnswer<TFormProgramOptions> answer([&](TFormProgramOptions &o) {
+            // The window comes filled with the current state.
+            EXPECT_EQ(o.TrackBarQuality->Position(), MaxFrameFilterHeight - 180);
+            EXPECT_EQ(o.CheckBoxAlwaysDrawVolumePoint->Checked(),
+                      !f.TimeLine->FDrawVolumePointOnlySelectTrack);
+            EXPECT_EQ(o.CheckBoxTracking->Checked(), TTrackingAPI::IsEnabledAPIInRegistry());
+            o.TrackBarQuality->SetPosition(c.Bar);
+            o.CheckBoxAlwaysDrawVolumePoint->SetChecked(!o.CheckBoxAlwaysDrawVolumePoint->Checked());
+            o.CheckBoxTimelineSelectTrack->SetChecked(!o.CheckBoxTimelineSelectTrack->Checked());
+            (c.Result == mrOk ? o.ButtonSave : o.ButtonCancel)->Click();
+        });
+        const bool drawBefore = f.TimeLine->FDrawVolumePointOnlySelectTrack;
+        const bool selectBefore = ProgramOptions.TimelineSelectTrack;
+        f.MenuItemProgramOptions->Click();
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(MaxFrameFilterHeight, c.Height);
+        EXPECT_EQ(f.TimeLine->FDrawVolumePointOnlySelectTrack, c.Result == mrOk ? !drawBefore : drawBefore);
+        EXPECT_EQ(ProgramOptions.TimelineSelectTrack, c.Result == mrOk ? !selectBefore : selectBefore);
+    }
+    MaxFrameFilterHeight = savedHeight;
+    ProgramOptions = saved;
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsTheProgramAndOpensItsPages)
+{
+    {
+        TAboutForm about(nullptr);
+        EXPECT_EQ(about.TextLabel1->Caption(), ProgramName);
+        EXPECT_TRUE(
+            about.TextLabel3->Caption().contains(ProgramVersion + QStringLiteral(" (64-bit version)")));
+        EXPECT_TRUE(about.TextLabel5->Caption().endsWith(QStringLiteral(": ") + CompanyName));
+        EXPECT_EQ(Application->Title(), ProgramName);
+        QStringList opened;
+        about.OpenAddress = [&opened](const QString &A) { opened << A; };
+        about.SiteLabel1->OnClick(about.SiteLabel1);
+        about.SiteLabel2->OnClick(about.SiteLabel2);
+        EXPECT_EQ(opened, (QStringList{SiteRootUrl, SupportUrl}));
+    }
+    TMainForm &f = Make();
+    ASSERT_TRUE(f.MenuItemHelpAbout->Enabled());
+    TFormAnswer<TAboutForm> answer([](TAboutForm &a) { a.CloseButton->Click(); });
+    f.MenuItemHelpAbout->Click();
+    EXPECT_EQ(answer.Shown, 1);
+}
