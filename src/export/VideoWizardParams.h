@@ -1,6 +1,8 @@
 #pragma once
 // What a caller hands the save-video wizard, and the routines through which the caller and the
 // render engine reach the open wizard. Everything here runs on the main thread.
+#include "src/foundation/ProgramConsts.h" // TCreateVideoPreset, the export entry a command started from
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -16,17 +18,6 @@ namespace Qorv
 class TPreset;
 }
 class TFormVideoWizard;
-
-// The export entry a main-window command started from.
-enum TCreateVideoPreset : int32_t {
-    CRV_NONE,
-    CRV_AVI,
-    CRV_DVD,
-    CRV_HD,
-    CRV_DEVICES,
-    CRV_INTERNET,
-    CRV_OTHER
-};
 
 // The wizard's starting mode for an entry: AVI 5, DVD 4, devices 2, internet 3, other 6, else 1.
 int32_t VideoWizardModeFor(TCreateVideoPreset Preset);
