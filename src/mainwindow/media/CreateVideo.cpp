@@ -17,7 +17,6 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
-#include "src/mainwindow/media/VideoWizardLink.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
@@ -167,7 +166,7 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     // The voice recorder's break timer is paused here and resumed on the wizard's show once the
     // recorder exists.
     TVideoWizardParams params;
-    InitWizardParams(params);
+    InitVideoWizardParams(params);
     params.Mode = Mode;
     params.TitleForm = CAPTION_SAVE_VIDEO;
     params.TitleIcon16x16 = nullptr;
@@ -186,7 +185,7 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     params.OnFinishConvertEvent = [this](TObject *Sender) { OnFinishConvertEvent(Sender); };
     params.OnShowEvent = [this](TObject *Sender) { OnShowDlgConvert(Sender); };
     params.AppDataManager = ::AppDataManager;
-    const int32_t result = RunVideoWizard(this, params);
+    const int32_t result = ShowVideoWizard(this, params);
     if (result == vwrDone)
         FFPlayersSeek(int64_t(ProgressBar->Position()) * 1000, true, false);
     return result;
@@ -201,7 +200,7 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
     try {
         StopPlayersForExport();
         CapTransitionsForExport();
-        ShowCreateVideoDialog(WizardModeFor(CreateVideoPreset));
+        ShowCreateVideoDialog(VideoWizardModeFor(CreateVideoPreset));
         RestoreFPUControlWord();
     } catch (const std::exception &E) {
         ShowExportFailure("TMainForm.CreateVideo", QString::fromUtf8(E.what()));
@@ -220,7 +219,7 @@ void TMainForm::ButtonConvertClick(TObject *)
         FSaveVideoDriver->FinalDuration = Editor->GetProjectDuration() * 1000;
         FSaveVideoDriver->ConvBtn.clear();
         TimerPrjBakup->SetEnabled(false);
-        ShowCreateVideoDialog(WizardModeFor(CRV_NONE));
+        ShowCreateVideoDialog(VideoWizardModeFor(CRV_NONE));
     } catch (const std::exception &E) {
         ShowExportFailure("TMainForm.ButtonConvertClick", QString::fromUtf8(E.what()));
     }

@@ -1,57 +1,64 @@
 #include "src/mainwindow/media/VideoWizardLink.h"
 
-#include "src/export/VideoWizardParams.h"
+#include "platform/vcl/SkinControls.h"
+#include "src/export/VideoWizard.h"
 
-int32_t WizardModeFor(TCreateVideoPreset Preset)
+namespace
 {
-    switch (Preset) {
-    case CRV_AVI:
-        return 5;
-    case CRV_DVD:
-        return 4;
-    case CRV_DEVICES:
-        return 2;
-    case CRV_INTERNET:
-        return 3;
-    case CRV_OTHER:
-        return 6;
+
+TsGauge *GaugeOf(TFormVideoWizard &Wizard, int32_t Row)
+{
+    switch (Row) {
+    case 1:
+        return Wizard.GaugeProgress1;
+    case 2:
+        return Wizard.GaugeProgress2;
+    case 3:
+        return Wizard.GaugeProgress3;
     default:
-        return 1;
+        return nullptr;
     }
 }
 
-void InitWizardParams(TVideoWizardParams &Params)
-{
-    Params = TVideoWizardParams{};
-}
-
-int32_t RunVideoWizard(TCustomForm *, const TVideoWizardParams &)
-{
-    return vwrClosed;
-}
+} // namespace
 
 bool WizardOpen()
 {
-    return false;
+    return OpenVideoWizard() != nullptr;
 }
 
 int32_t WizardMode()
 {
-    return 0;
+    const TFormVideoWizard *wizard = OpenVideoWizard();
+    return wizard ? wizard->VideoWizardParams.Mode : 0;
 }
 
 bool WizardDvd16x9()
 {
-    return true;
+    const TFormVideoWizard *wizard = OpenVideoWizard();
+    return !wizard || !wizard->ButtonFormatDVD16x9 || wizard->ButtonFormatDVD16x9->Checked();
 }
 
-int32_t WizardGauge(int32_t)
+int32_t WizardGauge(int32_t Row)
 {
-    return 0;
+    TFormVideoWizard *wizard = OpenVideoWizard();
+    const TsGauge *gauge = wizard ? GaugeOf(*wizard, Row) : nullptr;
+    return gauge ? gauge->Progress() : 0;
 }
 
-void SetWizardGauge(int32_t, int32_t) {}
+void SetWizardGauge(int32_t Row, int32_t Value)
+{
+    TFormVideoWizard *wizard = OpenVideoWizard();
+    if (TsGauge *gauge = wizard ? GaugeOf(*wizard, Row) : nullptr)
+        gauge->SetProgress(Value);
+}
 
-void WizardPreview(const TBitmap32 &) {}
+void WizardPreview(const TBitmap32 &Picture)
+{
+    SetVideoWizardPreview(Picture);
+}
 
-void WizardFinished(const QString &, bool, int32_t) {}
+void WizardFinished(const QString &FileName, bool Success, int32_t PageMode)
+{
+    NotifyVideoWizardFinished(FileName, Success, PageMode);
+}

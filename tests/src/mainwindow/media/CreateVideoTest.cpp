@@ -4,11 +4,21 @@
 #include "src/mainwindow/media/CreateVideo.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/export/VideoWizard.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
@@ -16,6 +26,10 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +74,128 @@ struct TSlides {
     TTimeLineModel TimeLine;
     std::vector<std::unique_ptr<TVideoItem>> Items;
 };
+
+int32_t Slides(TMainForm &F)
+{
+    return F.TimeLine->Model()->FrameList()->Count();
+}
+
+// Runs the event loop until Done or TimeoutMs.
+template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+// Adds the files as the add command does and waits for the queue to end.
+void AddClips(TMainForm &F, const QStringList &Files)
+{
+    const int32_t before = Slides(F);
+    F.AddQueue->AddFiles(Files, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return Slides(F) == before + Files.size() && !F.TimerAddNewFiles->Enabled(); }));
+}
+
+QString MakePhoto(const testsupport::TempDir &Dir, const QString &Name)
+{
+    QImage img(160, 90, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString path = Dir.file(Name);
+    return img.save(path) ? path : QString();
+}
+
+// Drives the open wizard from the event loop: Step runs at each tick while the wizard shows and
+// returns true once it is done with it. The wizard still open after TimeoutMs is closed.
+class TWizardDriver
+{
+public:
+    TWizardDriver(std::function<bool(TFormVideoWizard &)> AStep, int TimeoutMs) : FStep(std::move(AStep))
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, TimeoutMs] { Tick(TimeoutMs); });
+        FTimer.start();
+        FClock.start();
+    }
+    bool Done = false;
+    bool TimedOut = false;
+    int32_t Opened = 0;
+
+private:
+    void Tick(int TimeoutMs)
+    {
+        TFormVideoWizard *wizard = OpenVideoWizard();
+        if (!wizard || !wizard->Visible()) {
+            FSeen = nullptr;
+            return;
+        }
+        if (wizard != FSeen) {
+            FSeen = wizard;
+            ++Opened;
+            Done = false;
+            FClock.restart();
+        }
+        // A box the step opens runs a loop of its own; the step is not entered again meanwhile.
+        if (!Done && !FBusy) {
+            FBusy = true;
+            Done = FStep(*wizard);
+            FBusy = false;
+        }
+        if (!Done && FClock.elapsed() > TimeoutMs) {
+            TimedOut = true;
+            Done = true;
+            wizard->CloseWizard(vwrClosed);
+        }
+    }
+    std::function<bool(TFormVideoWizard &)> FStep;
+    TFormVideoWizard *FSeen = nullptr;
+    bool FBusy = false;
+    QTimer FTimer;
+    QElapsedTimer FClock;
+};
+
+int32_t DownModeButton(const TFormVideoWizard &W)
+{
+    const TsSpeedButton *buttons[] = {W.ButtonMode1, W.ButtonMode2, W.ButtonMode3, W.ButtonMode4};
+    for (int32_t i = 0; i < 4; ++i)
+        if (buttons[i]->Down())
+            return i + 1;
+    return 0;
+}
+
+// The streams of a media file as ffprobe lists them.
+struct TProbe {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Audio = false;
+    double Seconds = 0;
+};
+TProbe Probe(const QString &File)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=codec_type,width,height:format=duration"), QStringLiteral("-of"),
+             QStringLiteral("default=nw=1"), File});
+    TProbe r;
+    if (!p.waitForFinished(30000))
+        return r;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("width") && r.Width == 0)
+            r.Width = value.toInt();
+        else if (key == QLatin1String("height") && r.Height == 0)
+            r.Height = value.toInt();
+        else if (key == QLatin1String("codec_type") && value == QLatin1String("audio"))
+            r.Audio = true;
+        else if (key == QLatin1String("duration"))
+            r.Seconds = value.toDouble();
+    }
+    return r;
+}
 
 } // namespace
 
@@ -111,4 +247,174 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
         EXPECT_FALSE(f.TimerPrjBakup->Enabled()) << name;
         EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty()) << name;
     }
+}
+
+TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
+{
+    testsupport::TempDir dir;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg"))});
+
+    struct TRow {
+        const char *Name;
+        std::function<void()> Run;
+        int32_t Mode; // of the wizard's record once shown (6 starts the formats list and becomes 1)
+        int32_t Button;
+        int32_t ListMode;
+    };
+    const TRow rows[] = {
+        {"button", [&] { f.ButtonConvert->Click(); }, 1, 1, 1},
+        {"AVI", [&] { f.MenuItemFileCreateAvi->Click(); }, 5, 1, 5},
+        {"DVD", [&] { f.MenuItemFileCreateDVD->Click(); }, 4, 4, 4},
+        {"HD", [&] { f.MenuItemFileCreateHD->Click(); }, 1, 1, 1},
+        {"devices", [&] { f.MenuItemFileCreateDevice->Click(); }, 2, 2, 2},
+        {"Internet", [&] { f.MenuItemFileCreateInternet->Click(); }, 3, 3, 3},
+        {"other formats", [&] { f.MenuItemFileCreateFormats->Click(); }, 1, 1, 6},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        int32_t mode = -1, button = -1, listMode = -1;
+        QString tracker;
+        TModalAnswers answers;
+        TWizardDriver driver(
+            [&](TFormVideoWizard &w) {
+                mode = w.VideoWizardParams.Mode;
+                button = DownModeButton(w);
+                listMode = int32_t(w.ListBoxFormats->Tag());
+                tracker = f.SaveYouTubeParamTracker;
+                EXPECT_EQ(w.VideoWizardParams.TitleForm, CAPTION_SAVE_VIDEO);
+                EXPECT_EQ(w.VideoWizardParams.ProjectFileName, f.Editor->Name);
+                EXPECT_EQ(w.VideoWizardParams.ProjectDurationInMs, f.Editor->GetProjectDuration());
+                w.CloseWizard(vwrClosed);
+                return true;
+            },
+            20000);
+        f.TimerPrjBakup->SetEnabled(false);
+        row.Run();
+        EXPECT_EQ(driver.Opened, 1);
+        EXPECT_FALSE(driver.TimedOut);
+        EXPECT_EQ(mode, row.Mode);
+        EXPECT_EQ(button, row.Button);
+        EXPECT_EQ(listMode, row.ListMode);
+        EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+        // The Internet item says where it started only while its wizard is open.
+        EXPECT_EQ(tracker, row.Name == std::string("Internet") ? QStringLiteral("MainMenu") : QString());
+        EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty());
+        EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+        EXPECT_EQ(OpenVideoWizard(), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizardOpens)
+{
+    testsupport::TempDir dir;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg")), MakePhoto(dir, QStringLiteral("b.jpg"))});
+    TFrameList *frames = f.TimeLine->Model()->FrameList();
+    const int64_t lengths[] = {2000, 600};
+    for (int32_t i = 0; i < 2; ++i) {
+        TFrame *slide = frames->GetFrame(i);
+        slide->DataPointer()->Duration = lengths[i];
+        slide->SetDuration(int32_t(lengths[i]));
+        slide->DataPointer()->Transition.Duration = 1500;
+        slide->SetEffectDuration(1500);
+    }
+    InitTimesOffset(*f.Editor);
+    f.Editor->SetModified(false);
+
+    int64_t shownDuration = -1;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            shownDuration = w.VideoWizardParams.ProjectDurationInMs;
+            w.CloseWizard(vwrClosed);
+            return true;
+        },
+        20000);
+    f.MenuItemFileCreateAvi->Click();
+    ASSERT_EQ(driver.Opened, 1);
+    EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 300);
+    EXPECT_EQ(frames->GetFrame(0)->EffectDuration(), 300);
+    EXPECT_EQ(frames->GetFrame(1)->DataPointer()->Transition.Duration, 300);
+    EXPECT_TRUE(f.Editor->Modified());
+    // The wizard was handed the length after the change.
+    EXPECT_EQ(shownDuration, f.Editor->GetProjectDuration());
+
+    // Nothing left to shorten: the project stays unchanged.
+    f.Editor->SetModified(false);
+    f.MenuItemFileCreateAvi->Click();
+    EXPECT_EQ(driver.Opened, 2);
+    EXPECT_FALSE(f.Editor->Modified());
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
+{
+    testsupport::TempDir dir;
+    QStringList clips;
+    for (const char *name : {"one.mp4", "two.mp4"}) {
+        const QString path = dir.file(QLatin1String(name));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=160x90:r=25:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=f=440:d=2"), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+             QStringLiteral("aac"), QStringLiteral("-shortest")},
+            path));
+        clips << path;
+    }
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    const QString folder = dir.file(QStringLiteral("videos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int32_t stage = 0;
+    TPoint presetSize;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                // The MP4 entry of the formats list, the name and the folder typed in, then save.
+                TStrings &items = w.ListBoxFormats->Items();
+                for (int32_t i = 0; i < items.Count(); ++i)
+                    if (items[i] == QLatin1String("MP4")) {
+                        w.ListBoxFormats->SetItemIndex(i);
+                        w.ListBoxFormatsClick(w.ListBoxFormats);
+                        break;
+                    }
+                w.EditFileName->SetText(QStringLiteral("holiday"));
+                w.EditPath->SetText(folder);
+                if (const Qorv::TPreset *preset =
+                        w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
+                    presetSize = ExportFrameSize(
+                        QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
+                        preset->OO.VideoCodec);
+                w.ButtonSave->Click();
+                stage = 1;
+                return false;
+            }
+            // Closed as a user would: on the final page, once the job's end reached the driver.
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    TModalAnswers answers;
+    f.MenuItemFileCreateHD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+
+    const QString output = folder + QStringLiteral("/holiday.mp4");
+    ASSERT_TRUE(FileExists(output));
+    const TProbe probe = Probe(output);
+    EXPECT_EQ(probe.Width, presetSize.X);
+    EXPECT_EQ(probe.Height, presetSize.Y);
+    EXPECT_TRUE(probe.Audio);
+    // The two clips less the transition between them.
+    EXPECT_NEAR(probe.Seconds, f.Editor->GetProjectDuration() / 1000.0, 0.3);
+    // Nothing of the job is left in the chosen folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
