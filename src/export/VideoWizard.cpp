@@ -40,8 +40,7 @@ namespace
 constexpr int32_t DesignedWidth = 830;
 constexpr int32_t DesignedHeight = 655;
 constexpr int32_t DesignedRowHeight = 36;
-// Widths of the pictures of the two image lists the buttons draw from.
-constexpr int32_t SmallGlyphWidth = 25;
+// Width of the pictures of the large buttons' image list.
 constexpr int32_t LargeGlyphWidth = 56;
 
 // Characters no file name may hold.
@@ -511,16 +510,13 @@ void TFormVideoWizard::FormCreate(TObject *)
     }
 
     // Widths that follow the translated captions.
-    for (TsSpeedButton *button : {ButtonMode1, ButtonMode2, ButtonMode3, ButtonMode4})
-        button->SetWidth(
-            std::max(button->Width(), TextWidthOf(button, button->Caption()) + 2 * SmallGlyphWidth + 32));
     ButtonSelectPath->SetWidth(TextWidthOf(ButtonSelectPath, ButtonSelectPath->Caption()) + 20);
     ButtonBack->SetWidth(TextWidthOf(ButtonBack, ButtonBack->Caption()) + LargeGlyphWidth + 16);
     const int32_t rowLabelWidth = LabelProgress1->Width() / 10 * 11;
     for (TsLabel *label : {LabelProgress1, LabelProgress2, LabelProgress3, LabelProgress4})
         label->SetWidth(rowLabelWidth);
 
-    *IsStopProcess = false;
+    *StopProcess = false;
     InitVideoWizardParams(VideoWizardParams);
     DefaultPreviewProject = std::make_unique<TBitmap32>();
     ActiveDevice = std::make_unique<Qorv::TDevicePresets>(nullptr);
@@ -567,6 +563,8 @@ void TFormVideoWizard::FormDestroy(TObject *)
     TimerStartConvert->SetEnabled(false);
     TimerProgressUpdate->SetEnabled(false);
     TimerFinishConvert->SetEnabled(false);
+    // The DVD steps may still talk to the recorder while they clean up.
+    ActionsDVD.reset();
     delete MCDBurner;
     MCDBurner = nullptr;
     DefaultPreviewProject.reset();
@@ -598,9 +596,88 @@ TMCDBurnerExe *TFormVideoWizard::Burner()
     return MCDBurner;
 }
 
-void TFormVideoWizard::MCDBurnerWriteDone(TObject *, uint8_t, bool)
+void TFormVideoWizard::MCDBurnerWriteDone(TObject *, uint8_t, bool WriteFailed)
 {
-    // The DVD steps take the end of a write.
+    if (ActionsDVD)
+        ActionsDVD->OnBurnFinish(WriteFailed);
+}
+
+void TFormVideoWizard::ListBurners()
+{
+    if (ActionsDVD) {
+        ActionsDVD->InitializationBurner();
+        return;
+    }
+    // Steps without a working folder make no folders, so nothing is left behind.
+    TActionsVideoWizardDVD steps(*this, QString());
+    steps.InitializationBurner();
+}
+
+void TFormVideoWizard::ClearBurners()
+{
+    ComboBoxBurner->Items().Clear();
+}
+
+void TFormVideoWizard::AddBurner(const QString &Name)
+{
+    ComboBoxBurner->Items().Add(Name);
+}
+
+int32_t TFormVideoWizard::BurnerCount() const
+{
+    return ComboBoxBurner->Items().Count();
+}
+
+int32_t TFormVideoWizard::BurnerIndex() const
+{
+    return ComboBoxBurner->ItemIndex();
+}
+
+void TFormVideoWizard::SetBurnerIndex(int32_t Index)
+{
+    ComboBoxBurner->SetItemIndex(Index);
+}
+
+void TFormVideoWizard::SetBurnersEnabled(bool Enabled)
+{
+    ComboBoxBurner->SetEnabled(Enabled);
+}
+
+QString TFormVideoWizard::ISOFileName() const
+{
+    return SaveDialogISO->FileName;
+}
+
+void TFormVideoWizard::SetISOFileName(const QString &FileName)
+{
+    SaveDialogISO->FileName = FileName;
+}
+
+bool TFormVideoWizard::ExecuteISODialog()
+{
+    return SaveDialogISO->Execute();
+}
+
+bool TFormVideoWizard::BrowseForFolder(const QString &Title, QString &Folder)
+{
+    const QString chosen = ::BrowseForFolder(this, Title, Folder);
+    if (chosen.isEmpty())
+        return false;
+    Folder = chosen;
+    return true;
+}
+
+void TFormVideoWizard::SetBurnProgress(int32_t Percent)
+{
+    GaugeProgress4->SetProgress(int32_t(Round(Percent / 100.0 * GaugeProgress4->MaxValue())));
+}
+
+int32_t TFormVideoWizard::MessageBox(const QString &Text, uint32_t Flags)
+{
+    TMessageDialogStyle style;
+    InitMessageDialogStyle(style);
+    style.Owner = this;
+    return ShowMessageBoxStyled(Text, Flags, QString(), &style);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,6 +720,7 @@ void TFormVideoWizard::FormShow(TObject *)
         if (VideoWizardParams.DefaultTempDVDPath.isEmpty())
             VideoWizardParams.DefaultTempDVDPath =
                 VideoWizardParams.AppDataManager->AddPath(QStringLiteral("TempConv"));
+        ActionsDVD = std::make_unique<TActionsVideoWizardDVD>(*this, VideoWizardParams.DefaultTempDVDPath);
     }
 
     EditFileName->SetText(VideoWizardParams.ProjectFileName);
@@ -750,7 +828,7 @@ void TFormVideoWizard::EditPathKeyPress(TObject *, QChar &Key)
 
 void TFormVideoWizard::ButtonSelectPathClick(TObject *)
 {
-    const QString folder = BrowseForFolder(this, CAPTION_VW_SELECT_PATH, EditPath->Text());
+    const QString folder = ::BrowseForFolder(this, CAPTION_VW_SELECT_PATH, EditPath->Text());
     if (!folder.isEmpty())
         EditPath->SetText(folder);
 }
@@ -823,7 +901,7 @@ bool TFormVideoWizard::IsUserSiteDevice() const
 void TFormVideoWizard::ButtonSaveClick(TObject *)
 {
     ResetProgress();
-    *IsStopProcess = false;
+    *StopProcess = false;
     IsShowingFinal = false;
 
     if (PageControlModes->ActivePage() == PageModeList) {
@@ -876,8 +954,26 @@ void TFormVideoWizard::ButtonSaveClick(TObject *)
                 return;
         }
     } else if (ButtonMode4->Down()) {
-        // The DVD steps name the intermediate file and decide; without them nothing starts.
-        return;
+        // The DVD steps decide and name the file the job renders; without them nothing starts.
+        if (!ActionsDVD)
+            return;
+        bool allowed = false;
+        switch (ListBoxFormats->ItemIndex()) {
+        case 0:
+            allowed = ActionsDVD->CanStartBurnDVD(VideoWizardParams.DefaultTempDVDPath);
+            break;
+        case 1:
+            allowed = ActionsDVD->CanStartSaveFolders();
+            break;
+        case 2:
+            allowed = ActionsDVD->CanStartSaveToISO();
+            break;
+        default:
+            break;
+        }
+        if (!allowed)
+            return;
+        outputFile = ActionsDVD->GetDstVobFileName();
     }
 
     if (!VideoWizardParams.OnCanStartConvertEvent || !VideoWizardParams.OnStartConvertEvent || !preset)
@@ -898,7 +994,7 @@ void TFormVideoWizard::TimerStartConvertTimer(TObject *)
 {
     TimerStartConvert->SetEnabled(false);
     if (VideoWizardParams.OnStartConvertEvent)
-        VideoWizardParams.OnStartConvertEvent(this, IsStopProcess);
+        VideoWizardParams.OnStartConvertEvent(this, StopProcess);
 }
 
 // ---------------------------------------------------------------------------------------------

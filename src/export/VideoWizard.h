@@ -5,6 +5,7 @@
 // nothing itself: the events of TVideoWizardParams start and stop the work. Main thread only.
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/export/ActionsVideoWizardDVD.h"
 #include "src/export/VideoWizardParams.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ class TDevicePresets;
 class TGroupDevices;
 } // namespace Qorv
 
-class TFormVideoWizard : public TForm
+class TFormVideoWizard : public TForm, public TDvdWizardHost
 {
 public:
     explicit TFormVideoWizard(TComponent *AOwner);
@@ -206,8 +207,11 @@ public:
     bool FirstActive = true;
     // A prepare event refused: the wizard closes on its first activation.
     bool ErrorLoad = false;
-    // Set once a stop is requested; the running job holds the same flag.
-    std::shared_ptr<bool> IsStopProcess = std::make_shared<bool>(false);
+    // The DVD steps; null when the caller gave no data folder manager.
+    std::unique_ptr<TActionsVideoWizardDVD> ActionsDVD;
+    // Set once a stop is requested; the running job holds the same flag, so that it may still read
+    // it after the wizard has gone.
+    std::shared_ptr<bool> StopProcess = std::make_shared<bool>(false);
     bool IsShowingFinal = false;
     int32_t FinalFileMode = 0;
     QString FinalFileName;
@@ -262,8 +266,26 @@ public:
     void CreateWebPlayerPage(const QString &FileName);
     // True when the active device is the own-website entry.
     bool IsUserSiteDevice() const;
+    // Lists the disc writers into ComboBoxBurner, also when the wizard has no DVD steps.
+    void ListBurners();
+
+    // ---- What the DVD steps use ----
     // The recorder client, started on first use; null when it could not be started.
-    TMCDBurnerExe *Burner();
+    TMCDBurnerExe *Burner() override;
+    void ClearBurners() override;
+    void AddBurner(const QString &Name) override;
+    int32_t BurnerCount() const override;
+    int32_t BurnerIndex() const override;
+    void SetBurnerIndex(int32_t Index) override;
+    void SetBurnersEnabled(bool Enabled) override;
+    bool IsStopProcess() const override { return *StopProcess; }
+    QString ISOFileName() const override;
+    void SetISOFileName(const QString &FileName) override;
+    bool ExecuteISODialog() override;
+    QString ProjectFileName() const override { return VideoWizardParams.ProjectFileName; }
+    bool BrowseForFolder(const QString &Title, QString &Folder) override;
+    void SetBurnProgress(int32_t Percent) override;
+    int32_t MessageBox(const QString &Text, uint32_t Flags) override;
 
     // ---- First page: mode lists, quality and format information ----
     // Made by the wizard before this runs: PanelModes with the mode buttons, PageControlModes with

@@ -131,7 +131,7 @@ void TFormVideoWizard::TimerProgressUpdateTimer(TObject *)
     const uint32_t now = GetTickCount();
     LabelTimeProgressLeft->SetCaption(CAPTION_VW_LEFT_TIME + QLatin1Char(' ') +
                                       TimeText(now - StartProgressTime));
-    if (*IsStopProcess)
+    if (*StopProcess)
         return;
     TimerProgressUpdate->SetTag(TimerProgressUpdate->Tag() + 1);
 
@@ -167,12 +167,12 @@ void TFormVideoWizard::ButtonCancelConvertClick(TObject *)
         }
         ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() - 1);
         if (stopping)
-            *IsStopProcess = true;
+            *StopProcess = true;
         else
             ButtonCancelConvert->SetEnabled(true);
         return;
     }
-    *IsStopProcess = true;
+    *StopProcess = true;
     ButtonCancelConvert->SetEnabled(false);
     Screen->SetCursor(crHourGlass);
     ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() + 1);
@@ -183,7 +183,7 @@ void TFormVideoWizard::FormCloseQuery(TObject *, bool &CanClose)
     CanClose = true;
     if (PageControlMain->ActivePage() != PageProgress || ModalResult() != mrCancel)
         return;
-    if (*IsStopProcess) {
+    if (*StopProcess) {
         // Repeated attempts close the window in the end, whatever the job does.
         ButtonCancelConvert->SetTag(ButtonCancelConvert->Tag() + 1);
         CanClose = ButtonCancelConvert->Tag() > 3;
@@ -191,7 +191,7 @@ void TFormVideoWizard::FormCloseQuery(TObject *, bool &CanClose)
     }
     if (VideoWizardParams.OnStopConvertEvent) {
         ButtonCancelConvertClick(ButtonCancelConvert);
-        CanClose = *IsStopProcess;
+        CanClose = *StopProcess;
         return;
     }
     TMessageDialogStyle style;
@@ -222,13 +222,27 @@ void TFormVideoWizard::ShowFinal(const QString &FileName, bool Success, int32_t 
         }
     }
 
-    if (*IsStopProcess && !exists) {
+    if (*StopProcess && !exists) {
         CloseWizard(vwrStopped);
         return;
     }
     if (!Success || !exists) {
         CloseWizard(vwrFailed);
         return;
+    }
+    if (ButtonMode4->Down() && ActionsDVD) {
+        const int32_t row = ListBoxFormats->ItemIndex();
+        if (!ActionsDVD->OnFinishVobConvert(FileName)) {
+            CloseWizard(vwrFailed);
+            return;
+        }
+        if (row == 2) {
+            FinalFileMode = 3;
+            FinalFileName = ActionsDVD->DstISOFile;
+        } else {
+            FinalFileMode = 2;
+            FinalFileName = ActionsDVD->DstFolderPath + (row == 1 ? QStringLiteral("VIDEO_TS/") : QString());
+        }
     }
 
     switch (FinalFileMode) {

@@ -1,0 +1,425 @@
+#include "src/export/ActionsVideoWizardDVD.h"
+
+#include "DvdFixtures.h"
+#include "common/TestSupport.h"
+#include "platform/dvd/DvdReader.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+#include "src/export/DvdCreator.h"
+#include "src/export/MCDBurnerExe.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace dvdexport;
+
+namespace
+{
+
+// The wizard's side, answered by the test; every message box is recorded.
+class TTestHost : public TDvdWizardHost
+{
+public:
+    TMCDBurnerExe *Burner() override { return Recorder; }
+    void ClearBurners() override { Burners.clear(); }
+    void AddBurner(const QString &Name) override { Burners << Name; }
+    int32_t BurnerCount() const override { return int32_t(Burners.size()); }
+    int32_t BurnerIndex() const override { return Selected; }
+    void SetBurnerIndex(int32_t Index) override { Selected = Index; }
+    void SetBurnersEnabled(bool Enabled) override { BurnersEnabled = Enabled; }
+    bool IsStopProcess() const override { return Stop; }
+    QString ISOFileName() const override { return IsoName; }
+    void SetISOFileName(const QString &FileName) override { IsoName = FileName; }
+    bool ExecuteISODialog() override
+    {
+        DialogShownWith = IsoName;
+        if (IsoAnswer.isEmpty())
+            return false;
+        IsoName = IsoAnswer;
+        return true;
+    }
+    QString ProjectFileName() const override { return QStringLiteral("My project"); }
+    bool BrowseForFolder(const QString &Title, QString &Folder) override
+    {
+        PickerTitle = Title;
+        Folder = FolderAnswer;
+        return !FolderAnswer.isEmpty();
+    }
+    void SetBurnProgress(int32_t Percent) override { Progress << Percent; }
+    int32_t MessageBox(const QString &Text, uint32_t Flags) override
+    {
+        Messages << Text;
+        LastFlags = Flags;
+        return Answer;
+    }
+
+    TMCDBurnerExe *Recorder = nullptr;
+    QStringList Burners;
+    int32_t Selected = -1;
+    bool BurnersEnabled = true;
+    bool Stop = false;
+    QString IsoName, IsoAnswer, DialogShownWith, FolderAnswer, PickerTitle;
+    QList<int32_t> Progress;
+    QStringList Messages;
+    uint32_t LastFlags = 0;
+    int32_t Answer = IDCANCEL;
+};
+
+QStringList Entries(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Puts the rendered stream where the render engine would write it.
+QString Render(const TActionsVideoWizardDVD &Actions, const QString &Stream)
+{
+    const QString Vob = Actions.GetDstVobFileName();
+    EXPECT_TRUE(QFile::copy(Stream, Vob));
+    return Vob;
+}
+
+// The real recorder program beside the test executables, started by the client as the wizard does,
+// its write-done report handed to the DVD steps.
+class TRecorderSetup
+{
+public:
+    TRecorderSetup() : FOldFolder(ProgramFolder), FForm(nullptr)
+    {
+        AppLogInitialization();
+        ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+    }
+    ~TRecorderSetup()
+    {
+        FBurner.reset();
+        ProgramFolder = FOldFolder;
+    }
+    TRecorderSetup(const TRecorderSetup &) = delete;
+    TRecorderSetup &operator=(const TRecorderSetup &) = delete;
+
+    TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
+    {
+        FBurner = std::make_unique<TMCDBurnerExe>(&FForm);
+        FBurner->SetOnWriteDone(
+            [&Actions](TObject *, uint8_t, bool WriteFailed) { Actions.OnBurnFinish(WriteFailed); });
+        return *FBurner;
+    }
+
+private:
+    QString FOldFolder;
+    TForm FForm;
+    std::unique_ptr<TMCDBurnerExe> FBurner;
+};
+
+bool HaveRecorderTools()
+{
+    return HaveDvdAuthor() && !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty() &&
+           QFileInfo(testsupport::BinDir() + QStringLiteral("/LibAV/DVD/DVDRecorder")).isFile();
+}
+
+} // namespace
+
+TEST(ActionsVideoWizardDVD, ImageModeGivesALabelledImageAndNothingElse)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    testsupport::TempDir Dir;
+    const QString Chosen = Dir.file(QStringLiteral("Образ & \"disc\" ;"));
+    ASSERT_TRUE(QDir().mkpath(Chosen));
+    TTestHost Host;
+    Host.IsoAnswer = Chosen + QStringLiteral("/My disc.iso");
+    TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+    TRecorderSetup Recorder;
+    Host.Recorder = &Recorder.Start(Actions);
+
+    ASSERT_TRUE(Actions.CanStartSaveToISO());
+    ASSERT_TRUE(Actions.OnFinishVobConvert(Render(Actions, Stream)))
+        << Host.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_GE(Host.Progress.size(), 3);
+    EXPECT_EQ(Host.Progress.mid(0, 2), (QList<int32_t>{30, 80}));
+    EXPECT_EQ(Host.Progress.back(), 100);
+    EXPECT_EQ(Entries(Chosen), QStringList{QStringLiteral("My disc.iso")});
+
+    // The label is the primary volume descriptor's volume id (32 characters padded with blanks), and
+    // the image holds the manager's and the title set's information files.
+    const QByteArray Image = testsupport::ReadFileBytes(Host.IsoAnswer);
+    ASSERT_GT(Image.size(), 0x8000 + 2048);
+    EXPECT_EQ(Image.mid(0x8000 + 40, 32).trimmed(), QByteArray("DVD Video"));
+    EXPECT_TRUE(Image.contains("DVDVIDEO-VMG"));
+    EXPECT_TRUE(Image.contains("DVDVIDEO-VTS"));
+    EXPECT_GT(Image.size(), QFileInfo(Stream).size());
+}
+
+// A recorder that cannot build the image (here: no xorriso on its path) has written nothing: the
+// export fails instead of reporting success.
+TEST(ActionsVideoWizardDVD, RefusedImageBuildFails)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    testsupport::TempDir Dir;
+    const QString Bin = Dir.file(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(Bin));
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("dvdauthor")),
+                            Bin + QStringLiteral("/dvdauthor")));
+    const QString Chosen = Dir.file(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(Chosen));
+    TTestHost Host;
+    Host.IsoAnswer = Chosen + QStringLiteral("/disc.iso");
+    TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+    const QByteArray OldPath = qgetenv("PATH");
+    qputenv("PATH", Bin.toLocal8Bit());
+    {
+        TRecorderSetup Recorder;
+        Host.Recorder = &Recorder.Start(Actions);
+        EXPECT_TRUE(Actions.CanStartSaveToISO());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Render(Actions, Stream)));
+        Host.Recorder = nullptr;
+    }
+    qputenv("PATH", OldPath);
+    EXPECT_EQ(Host.Messages, QStringList{MSG_VW_ERR_DVD_BURN});
+    EXPECT_EQ(Entries(Chosen), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, WithoutDrivesTheRecorderListsNoBurner)
+{
+    if (!HaveRecorderTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    if (!OpticalDriveDevices().isEmpty())
+        GTEST_SKIP() << "this machine has an optical drive";
+    testsupport::TempDir Dir;
+    TTestHost Host;
+    TActionsVideoWizardDVD Actions(Host, Dir.path());
+    TRecorderSetup Recorder;
+    Host.Recorder = &Recorder.Start(Actions);
+    Actions.InitializationBurner();
+    EXPECT_TRUE(Host.Burners.isEmpty());
+    EXPECT_FALSE(Host.BurnersEnabled);
+    EXPECT_FALSE(Actions.CanStartBurnDVD(Dir.path()));
+    EXPECT_EQ(Host.Messages, QStringList{MSG_VW_ERR_DVD_BURN_1});
+    EXPECT_EQ(Entries(Dir.path()), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, FolderModeMakesOneTitleOfTheRightNormAndAspect)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    struct TCase {
+        QString Stream;
+        bool Pal, Wide;
+    };
+    for (const TCase &Case : {TCase{PalWide(), true, true}, TCase{NtscNarrow(), false, false}}) {
+        SCOPED_TRACE(Case.Pal ? "PAL 16:9" : "NTSC 4:3");
+        ASSERT_FALSE(Case.Stream.isEmpty());
+        testsupport::TempDir Dir;
+        // Blanks, quotes, "&", ";" and Cyrillic reach dvdauthor intact.
+        const QString Chosen = Dir.file(QStringLiteral("a b \"q\" & ; Пап'ка"));
+        ASSERT_TRUE(QDir().mkpath(Chosen));
+        TTestHost Host;
+        Host.FolderAnswer = Chosen;
+        TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+
+        for (const QString &Expected : {QStringLiteral("DVD_VIDEO"), QStringLiteral("DVD_VIDEO_1")}) {
+            ASSERT_TRUE(Actions.CanStartSaveFolders());
+            EXPECT_EQ(Host.PickerTitle, CAPTION_VW_DVD_SELECT_PATH);
+            EXPECT_EQ(Actions.ModeDVD, 2);
+            EXPECT_EQ(Actions.DstFolderPath, Chosen + QLatin1Char('/') + Expected + QLatin1Char('/'));
+            const QString Vob = Render(Actions, Case.Stream);
+            EXPECT_EQ(QFileInfo(Vob).fileName(), QStringLiteral("TEMP_DVD_VIDEO_1.vob"));
+            Host.Progress.clear();
+            ASSERT_TRUE(Actions.OnFinishVobConvert(Vob))
+                << Host.Messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Host.Progress, (QList<int32_t>{30, 100}));
+
+            std::vector<TDvdTitleInfo> Titles;
+            ASSERT_EQ(ReadDvdTitles(Actions.DstFolderPath + QStringLiteral("VIDEO_TS"), Titles), QString());
+            ASSERT_EQ(Titles.size(), 1u);
+            EXPECT_NEAR(Titles[0].Length, 5.0, 0.5);
+            EXPECT_EQ(Titles[0].Pal, Case.Pal);
+            EXPECT_EQ(Titles[0].Wide, Case.Wide);
+        }
+        EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Entries(Chosen), (QStringList{QStringLiteral("DVD_VIDEO"), QStringLiteral("DVD_VIDEO_1")}));
+        EXPECT_EQ(Entries(Chosen + QStringLiteral("/DVD_VIDEO")),
+                  (QStringList{QStringLiteral("AUDIO_TS"), QStringLiteral("VIDEO_TS")}));
+    }
+}
+
+TEST(ActionsVideoWizardDVD, RefusedStreamFailsWithDvdAuthorsTextAndLeavesNothing)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    const QString Mp4 = Mp4Clip();
+    ASSERT_FALSE(Mp4.isEmpty());
+    testsupport::TempDir Dir;
+    TTestHost Host;
+    Host.FolderAnswer = Dir.path();
+    {
+        TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+        ASSERT_TRUE(Actions.CanStartSaveFolders());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Render(Actions, Mp4)));
+        ASSERT_EQ(Host.Messages.size(), 1);
+        EXPECT_TRUE(
+            Host.Messages[0].startsWith(MSG_VW_ERR_DVD_ERROR + QStringLiteral("\r\n\r\nException: ERR:")))
+            << Host.Messages[0].toStdString();
+        EXPECT_EQ(Host.LastFlags, MB_ICONWARNING);
+        EXPECT_EQ(Entries(Dir.path()), QStringList());
+    }
+}
+
+TEST(ActionsVideoWizardDVD, StopDuringTheStructureEndsSilently)
+{
+    testsupport::TempDir Dir;
+    ASSERT_TRUE(QDir().mkpath(Dir.file(QStringLiteral("bin"))));
+    const TFakeDvdAuthor Fake(Dir.file(QStringLiteral("bin")), "echo 'STAT: working'; exec sleep 60");
+    const QString Chosen = Dir.file(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(Chosen));
+    TTestHost Host;
+    Host.FolderAnswer = Chosen;
+    TActionsVideoWizardDVD Actions(Host, Dir.file(QStringLiteral("TempConv")));
+    ASSERT_TRUE(Actions.CanStartSaveFolders());
+    const QString Vob = Actions.GetDstVobFileName();
+    testsupport::WriteFileBytes(Vob, "not a stream");
+    Host.Stop = true;
+    EXPECT_FALSE(Actions.OnFinishVobConvert(Vob));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Entries(Chosen), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, WithoutDvdAuthorNothingStarts)
+{
+    testsupport::TempDir Dir;
+    const QByteArray OldPath = qgetenv("PATH");
+    qputenv("PATH", Dir.path().toLocal8Bit());
+    TTestHost Host;
+    Host.FolderAnswer = Dir.path();
+    Host.IsoAnswer = Dir.file(QStringLiteral("disc.iso"));
+    {
+        TActionsVideoWizardDVD Actions(Host, Dir.path());
+        EXPECT_FALSE(Actions.CanStartSaveFolders());
+        EXPECT_FALSE(Actions.CanStartSaveToISO());
+        EXPECT_FALSE(Actions.CanStartBurnDVD(Dir.path()));
+    }
+    qputenv("PATH", OldPath);
+    EXPECT_EQ(Host.Messages, QStringList(3, MSG_VW_ERR_DVD_MODULE_NONE));
+    EXPECT_EQ(Host.LastFlags, MB_ICONWARNING);
+    EXPECT_EQ(Entries(Dir.path()), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, DestructionDeletesOnlyFoldersItMade)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    testsupport::TempDir Dir;
+    // The default DVD folder, with things of others in it.
+    const QString Default = Dir.file(QStringLiteral("TempConv"));
+    testsupport::WriteFileBytes(Default + QStringLiteral("/keep.txt"), "x");
+    const QString Chosen = Dir.file(QStringLiteral("chosen"));
+    testsupport::WriteFileBytes(Chosen + QStringLiteral("/DVD_VIDEO/mine.txt"), "x");
+    testsupport::WriteFileBytes(Chosen + QStringLiteral("/DVD_TEMP/mine.txt"), "x");
+    TTestHost Host;
+    Host.FolderAnswer = Chosen;
+    {
+        TActionsVideoWizardDVD Actions(Host, Default);
+        EXPECT_EQ(Actions.DstFolderPath, Default + QLatin1Char('/'));
+        ASSERT_TRUE(Actions.CanStartSaveFolders());
+        EXPECT_EQ(Actions.DstFolderPath, Chosen + QStringLiteral("/DVD_VIDEO_1/"));
+        EXPECT_EQ(Actions.TempFolderPath, Chosen + QStringLiteral("/DVD_TEMP_1/"));
+        testsupport::WriteFileBytes(Actions.GetDstVobFileName(), "x");
+        EXPECT_EQ(QFileInfo(Actions.GetDstVobFileName()).fileName(), QStringLiteral("TEMP_DVD_VIDEO_2.vob"));
+        // The render never finished: no OnFinishVobConvert.
+    }
+    EXPECT_EQ(Entries(Default), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(Entries(Chosen), (QStringList{QStringLiteral("DVD_TEMP"), QStringLiteral("DVD_VIDEO")}));
+}
+
+TEST(ActionsVideoWizardDVD, FolderAndImageChoices)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    testsupport::TempDir Dir;
+    TTestHost Host;
+    TActionsVideoWizardDVD Actions(Host, Dir.path());
+    // Nothing chosen, or a folder that does not exist: no export, no message.
+    EXPECT_FALSE(Actions.CanStartSaveFolders());
+    Host.FolderAnswer = Dir.file(QStringLiteral("missing"));
+    EXPECT_FALSE(Actions.CanStartSaveFolders());
+    // The image dialog starts with the project's name, then keeps the user's.
+    EXPECT_FALSE(Actions.CanStartSaveToISO());
+    EXPECT_EQ(Host.DialogShownWith, QStringLiteral("My project"));
+    Host.IsoAnswer = Dir.file(QStringLiteral("img/disc.iso"));
+    ASSERT_TRUE(QDir().mkpath(Dir.file(QStringLiteral("img"))));
+    ASSERT_TRUE(Actions.CanStartSaveToISO());
+    EXPECT_EQ(Host.DialogShownWith, QStringLiteral("My project"));
+    EXPECT_EQ(Actions.ModeDVD, 3);
+    EXPECT_EQ(Actions.DstISOFile, Host.IsoAnswer);
+    EXPECT_EQ(Actions.DstFolderPath, Dir.file(QStringLiteral("img/DVD_VIDEO/")));
+    EXPECT_EQ(Actions.TempFolderPath, Dir.file(QStringLiteral("img/DVD_TEMP/")));
+    Host.IsoAnswer.clear();
+    EXPECT_FALSE(Actions.CanStartSaveToISO());
+    EXPECT_EQ(Host.DialogShownWith, Dir.file(QStringLiteral("img/disc.iso")));
+    EXPECT_TRUE(Host.Messages.isEmpty());
+}
+
+TEST(ActionsVideoWizardDVD, WithoutRecorderThereIsNoBurner)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    testsupport::TempDir Dir;
+    TTestHost Host;
+    Host.Burners << QStringLiteral("old");
+    TActionsVideoWizardDVD Actions(Host, Dir.path());
+    Actions.InitializationBurner();
+    EXPECT_TRUE(Host.Burners.isEmpty());
+    EXPECT_FALSE(Host.BurnersEnabled);
+    EXPECT_FALSE(Actions.CanStartBurnDVD(Dir.path()));
+    EXPECT_EQ(Host.Messages, QStringList{MSG_VW_ERR_DVD_BURN_1});
+    EXPECT_EQ(Host.LastFlags, MB_ICONINFORMATION);
+    EXPECT_EQ(Actions.GetDeviceFolder(0), QString());
+    EXPECT_EQ(Entries(Dir.path()), QStringList());
+}
+
+TEST(ActionsVideoWizardDVD, DriveFolderOfADeviceLine)
+{
+    struct TCase {
+        QString Line, Folder;
+    };
+    // A disc that is not mounted has no folder to list: its device file stands for it.
+    for (const TCase &Case :
+         {TCase{QStringLiteral("0,/dev/quorvel-sr9 ACME DVD-RW"), QStringLiteral("/dev/quorvel-sr9")},
+          TCase{QStringLiteral("1, /dev/quorvel-sr8"), QStringLiteral("/dev/quorvel-sr8")},
+          TCase{QStringLiteral("/dev/quorvel-sr9 no comma"), QString()},
+          TCase{QStringLiteral("2,"), QString()}, TCase{QString(), QString()}}) {
+        SCOPED_TRACE(Case.Line.toStdString());
+        EXPECT_EQ(TActionsVideoWizardDVD::DeviceFolderOf(Case.Line), Case.Folder);
+    }
+}
+
+TEST(ActionsVideoWizardDVD, DriveFolderEmptiness)
+{
+    testsupport::TempDir Dir;
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("used/.hidden")), "x");
+    ASSERT_TRUE(QDir().mkpath(Dir.file(QStringLiteral("blank"))));
+    struct TCase {
+        QString Folder;
+        bool Empty;
+    };
+    for (const TCase &Case :
+         {TCase{QString(), false}, TCase{QStringLiteral("  "), false},
+          TCase{Dir.file(QStringLiteral("blank")), true}, TCase{Dir.file(QStringLiteral("used")), false},
+          // A device file cannot be listed: a disc that is not mounted counts as free.
+          TCase{QStringLiteral("/dev/null"), true}}) {
+        SCOPED_TRACE(Case.Folder.toStdString());
+        EXPECT_EQ(TActionsVideoWizardDVD::IsDriveFolderEmpty(Case.Folder), Case.Empty);
+    }
+}
