@@ -4,6 +4,7 @@
 #include "src/mainwindow/media/CreateVideo.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/dvd/DvdReader.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -105,6 +106,26 @@ QString MakePhoto(const testsupport::TempDir &Dir, const QString &Name)
     img.fill(Qt::darkCyan);
     const QString path = Dir.file(Name);
     return img.save(path) ? path : QString();
+}
+
+// Two clips of 2 s with a tone, small and quick to read.
+QStringList MakeClips(const testsupport::TempDir &Dir)
+{
+    QStringList clips;
+    for (const char *name : {"one.mp4", "two.mp4"}) {
+        const QString path = Dir.file(QLatin1String(name));
+        if (!testsupport::RunFfmpeg(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=160x90:r=25:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("sine=f=440:d=2"), QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                 QStringLiteral("aac"), QStringLiteral("-shortest")},
+                path))
+            return {};
+        clips << path;
+    }
+    return clips;
 }
 
 // Drives the open wizard from the event loop: Step runs at each tick while the wizard shows and
@@ -351,19 +372,8 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
 TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
 {
     testsupport::TempDir dir;
-    QStringList clips;
-    for (const char *name : {"one.mp4", "two.mp4"}) {
-        const QString path = dir.file(QLatin1String(name));
-        ASSERT_TRUE(testsupport::RunFfmpeg(
-            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("testsrc=s=160x90:r=25:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-             QStringLiteral("-i"), QStringLiteral("sine=f=440:d=2"), QStringLiteral("-c:v"),
-             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-             QStringLiteral("aac"), QStringLiteral("-shortest")},
-            path));
-        clips << path;
-    }
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, clips);
@@ -417,4 +427,59 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
     EXPECT_NEAR(probe.Seconds, f.Editor->GetProjectDuration() / 1000.0, 0.3);
     // Nothing of the job is left in the chosen folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
+{
+    testsupport::TempDir dir;
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    // The folder picker the DVD entry opens is given this folder.
+    const QString chosen = dir.file(QStringLiteral("disc"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    TModalAnswers answers;
+    answers.File(chosen);
+
+    int32_t stage = 0;
+    int32_t finalMode = -1;
+    QString finalName;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                stage = 1;
+                EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
+                w.ListBoxFormats->SetItemIndex(1); // DVD folders
+                w.ListBoxFormatsClick(w.ListBoxFormats);
+                w.ButtonSave->Click();
+                return false;
+            }
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            finalMode = w.FinalFileMode;
+            finalName = w.FinalFileName;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    f.MenuItemFileCreateDVD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_EQ(finalMode, 2);
+    EXPECT_EQ(finalName, chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/"));
+
+    std::vector<TDvdTitleInfo> titles;
+    ASSERT_EQ(ReadDvdTitles(chosen + QStringLiteral("/DVD_VIDEO"), titles), QString());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_TRUE(titles[0].Pal);
+    EXPECT_TRUE(titles[0].Wide);
+    EXPECT_FALSE(titles[0].Audios.empty());
+    // Only the DVD folder is left where the user chose.
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DVD_VIDEO"});
 }
