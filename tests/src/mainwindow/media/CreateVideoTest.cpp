@@ -19,6 +19,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -91,6 +92,13 @@ template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
     return Done();
 }
 
+// The backups an export command makes would be offered at the next window's first show: the
+// settings forget them before and after a test.
+struct TForgetBackups {
+    TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
+    ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
+};
+
 // Adds the files as the add command does and waits for the queue to end.
 void AddClips(TMainForm &F, const QStringList &Files)
 {
@@ -148,12 +156,13 @@ private:
     void Tick(int TimeoutMs)
     {
         TFormVideoWizard *wizard = OpenVideoWizard();
-        if (!wizard || !wizard->Visible()) {
-            FSeen = nullptr;
+        if (!wizard || !wizard->Visible())
             return;
-        }
-        if (wizard != FSeen) {
-            FSeen = wizard;
+        // A wizard made later may take the address of one closed before: each is marked on its
+        // own window.
+        QWidget *window = wizard->Widget();
+        if (!window->property("driven").toBool()) {
+            window->setProperty("driven", true);
             ++Opened;
             Done = false;
             FClock.restart();
@@ -171,7 +180,6 @@ private:
         }
     }
     std::function<bool(TFormVideoWizard &)> FStep;
-    TFormVideoWizard *FSeen = nullptr;
     bool FBusy = false;
     QTimer FTimer;
     QElapsedTimer FClock;
@@ -273,6 +281,7 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
 TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
 {
     testsupport::TempDir dir;
+    TForgetBackups forget;
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg"))});
@@ -280,9 +289,9 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
     struct TRow {
         const char *Name;
         std::function<void()> Run;
-        int32_t Mode; // of the wizard's record once shown (6 starts the formats list and becomes 1)
+        int32_t Mode; // of the wizard's record once shown (6 opens the further groups and becomes 1)
         int32_t Button;
-        int32_t ListMode;
+        int32_t ListMode; // 999: the list of further groups
     };
     const TRow rows[] = {
         {"button", [&] { f.ButtonConvert->Click(); }, 1, 1, 1},
@@ -291,7 +300,7 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
         {"HD", [&] { f.MenuItemFileCreateHD->Click(); }, 1, 1, 1},
         {"devices", [&] { f.MenuItemFileCreateDevice->Click(); }, 2, 2, 2},
         {"Internet", [&] { f.MenuItemFileCreateInternet->Click(); }, 3, 3, 3},
-        {"other formats", [&] { f.MenuItemFileCreateFormats->Click(); }, 1, 1, 6},
+        {"other formats", [&] { f.MenuItemFileCreateFormats->Click(); }, 1, 1, 999},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -330,6 +339,7 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
 TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizardOpens)
 {
     testsupport::TempDir dir;
+    TForgetBackups forget;
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg")), MakePhoto(dir, QStringLiteral("b.jpg"))});
@@ -374,6 +384,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
     testsupport::TempDir dir;
     const QStringList clips = MakeClips(dir);
     ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, clips);
@@ -434,6 +445,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     testsupport::TempDir dir;
     const QStringList clips = MakeClips(dir);
     ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, clips);
