@@ -248,10 +248,12 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     return Args;
 }
 
-QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed)
+QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)
 {
     QStringList Args{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
                      QStringLiteral("dev=") + Device, QStringLiteral("-dao")};
+    if (!Close)
+        Args << QStringLiteral("-multi");
     if (Speed > 0)
         Args << QStringLiteral("speed=") + QString::number(Speed) + QStringLiteral("k");
     Args << QFileInfo(Image).absoluteFilePath();
@@ -424,13 +426,17 @@ TChildResult RunChild(const QString &Program, const QStringList &Args, int32_t T
     return Result;
 }
 
+// A drive query ends well inside the time the editor waits for a reply.
+constexpr int32_t DriveQueryTimeoutMs = 30000;
+
 TDriveMedium ReadDriveMedium(const QString &Device, const std::atomic<bool> *Stop)
 {
     const QString Xorriso = XorrisoProgram();
     if (Xorriso.isEmpty() || Device.isEmpty())
         return {};
     QStringList Lines;
-    RunChild(Xorriso, {QStringLiteral("-outdev"), Device, QStringLiteral("-toc")}, 60000, Stop, &Lines);
+    RunChild(Xorriso, {QStringLiteral("-outdev"), Device, QStringLiteral("-toc")}, DriveQueryTimeoutMs, Stop,
+             &Lines);
     return ParseMediumReport(Lines);
 }
 
@@ -442,6 +448,6 @@ std::vector<uint16_t> ReadDriveProfiles(const QString &Device, const std::atomic
     QStringList Lines;
     RunChild(Xorriso,
              {QStringLiteral("-outdev"), Device, QStringLiteral("-list_profiles"), QStringLiteral("out")},
-             60000, Stop, &Lines);
+             DriveQueryTimeoutMs, Stop, &Lines);
     return ParseProfiles(Lines);
 }

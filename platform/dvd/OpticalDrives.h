@@ -65,9 +65,9 @@ struct TDiscFolder {
 // xorriso's arguments that write Image from Folders.
 QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QString &Image,
                            const TImageOptions &Options);
-// xorriso's arguments that write Image to the disc in Device, closing it; Speed in kB/s, 0 for the
-// drive's best.
-QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed);
+// xorriso's arguments that write Image to the disc in Device, closing it unless Close is false (a
+// disc left open takes further sessions); Speed in kB/s, 0 for the drive's best.
+QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close = true);
 
 // The xorriso program on the search path; empty when it is not installed.
 QString XorrisoProgram();

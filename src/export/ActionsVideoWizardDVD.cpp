@@ -274,6 +274,8 @@ void TActionsVideoWizardDVD::OnProgressBurnTimer()
     try {
         TMCDBurnerExe *Burner = FHost.Burner();
         const uint16_t Status = Burner != nullptr ? Burner->ComponentStatus() : 0;
+        if (Status == 1 || Status == 4)
+            FBusySeen.start();
         if ((Status == 1 || Status == 4) && BurnerIsWorking) {
             const uint32_t Size = Burner->ImageSize();
             // Until the recorder knows the size, the row stays where the structure left it.
@@ -305,9 +307,11 @@ void TActionsVideoWizardDVD::WaitForBurner()
                 Burner->AbortOperation();
             Limit = std::min<qint64>(Limit, Clock.elapsed() + AbortGraceMs);
         }
-        if (!BurnerIsWorking || Clock.elapsed() >= Limit)
+        // A recorder that has ended, or no longer says it is writing, sends no report any more.
+        if (!BurnerIsWorking || Clock.elapsed() >= Limit || FBusySeen.elapsed() >= IdleGraceMs)
             Loop.quit();
     });
+    FBusySeen.start();
     Poll.start();
     if (BurnerIsWorking)
         Loop.exec();
@@ -321,7 +325,9 @@ bool TActionsVideoWizardDVD::OnFinishVobConvert(const QString &DstFileName)
 {
     bool Result = false;
     try {
-        if (!QFileInfo::exists(DstFileName) || !DvdCreator)
+        // The builder deletes its working folder when done: it must be one this object made.
+        if (!QFileInfo::exists(DstFileName) || !DvdCreator ||
+            std::find(FMadeFolders.begin(), FMadeFolders.end(), TempFolderPath) == FMadeFolders.end())
             throw EAbort();
         DvdCreator->ClearTitles();
         DvdCreator->AddTitle(std::make_unique<TDvdTitle>(TDvdTitle{DstFileName}));

@@ -3,6 +3,7 @@
 // output and working folders before the export, the name of the rendered program stream, and after
 // the render the DVD structure (TDvdCreator), then burning or the disc image through the recorder,
 // with progress and failure messages. Main thread only; the waits keep the event loop running.
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,8 @@ public:
     // Longest wait for the end of a burn or image build, and for its end after a stop.
     int32_t BurnTimeoutMs = 3 * 60 * 60 * 1000;
     int32_t AbortGraceMs = 60 * 1000;
+    // Longest time the recorder may go without saying it is writing before its report is given up.
+    int32_t IdleGraceMs = 15 * 1000;
 
 private:
     void OnProgressBurnTimer();
@@ -101,6 +104,8 @@ private:
 
     TDvdWizardHost &FHost;
     std::unique_ptr<QTimer> FProgressBurnTimer;
+    // Time since the recorder last said it was writing.
+    QElapsedTimer FBusySeen;
     // Folders this object made that are not a kept result; only these are ever deleted.
     std::vector<QString> FMadeFolders;
 };

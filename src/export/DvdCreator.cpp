@@ -22,6 +22,10 @@ QString XmlEscaped(const QString &Text)
 {
     QString Result = Text.toHtmlEscaped();
     Result.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+    // A parser turns a plain line break or tab in an attribute into a blank.
+    Result.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+    Result.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    Result.replace(QLatin1Char('\t'), QStringLiteral("&#9;"));
     return Result;
 }
 
@@ -159,7 +163,7 @@ void TDvdCreator::Generate()
                 Failure = QStringLiteral("dvdauthor crashed.");
                 break;
             case TProcessRunResult::peTimedOut:
-                Failure = QStringLiteral("dvdauthor did not finish within %1 s.").arg(TimeoutMs / 1000);
+                Failure = QStringLiteral("dvdauthor did not finish within %1 s.").arg(TimeoutMs / 1000.0);
                 break;
             case TProcessRunResult::peStopped:
                 Stopped = true;

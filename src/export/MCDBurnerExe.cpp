@@ -44,6 +44,13 @@ QString NewServerName()
     return Path.toLocal8Bit().size() < 100 ? Path : QStringLiteral("qv-") + Name;
 }
 
+// The log may not exist yet in programs that never made it.
+void Log(const QString &Text)
+{
+    if (AppLog)
+        Log(Text);
+}
+
 QString Hex2(uint32_t Value)
 {
     return QString::number(Value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
@@ -73,7 +80,7 @@ QString TMCDBurnerExe::ServerName() const
 
 void TMCDBurnerExe::RecorderConnect()
 {
-    AppLog->LogI(QStringLiteral("RecorderConnect Bgn [Handle = %1]").arg(ServerName()));
+    Log(QStringLiteral("RecorderConnect Bgn [Handle = %1]").arg(ServerName()));
     if (RecorderHandle)
         return;
     const QString Path = ProgramFolder + QStringLiteral("LibAV/DVD/DVDRecorder");
@@ -114,7 +121,7 @@ void TMCDBurnerExe::RecorderConnect()
         RecorderDisconnect();
         throw Exception(QStringLiteral("Recorder not starting..."));
     }
-    AppLog->LogI(QStringLiteral("RecorderConnect End"));
+    Log(QStringLiteral("RecorderConnect End"));
 }
 
 void TMCDBurnerExe::RecorderDisconnect()
@@ -145,7 +152,7 @@ void TMCDBurnerExe::OnServerConnection()
         Socket->setParent(nullptr);
         const qint64 Pid = PeerProcessId(*Socket);
         if (FSocket || !FProcess || Pid != FProcess->processId()) {
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe: connection of process %1 refused").arg(Pid));
+            Log(QStringLiteral("TMCDBurnerExe: connection of process %1 refused").arg(Pid));
             Socket->abort();
             continue;
         }
@@ -193,10 +200,10 @@ void TMCDBurnerExe::WMCopyData(uint32_t DwData, const QByteArray &Data)
     try {
         const QString Text = RecordText(Data);
         if (Logged) {
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe.WMCopyData Bgn"));
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe.WMCopyData dwData= $") + Hex2(DwData));
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe.WMCopyData Msg.From=") + ServerName());
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe.WMCopyData lpData=") + Text);
+            Log(QStringLiteral("TMCDBurnerExe.WMCopyData Bgn"));
+            Log(QStringLiteral("TMCDBurnerExe.WMCopyData dwData= $") + Hex2(DwData));
+            Log(QStringLiteral("TMCDBurnerExe.WMCopyData Msg.From=") + ServerName());
+            Log(QStringLiteral("TMCDBurnerExe.WMCopyData lpData=") + Text);
         }
         switch (DwData) {
         case rkHello:
@@ -220,10 +227,10 @@ void TMCDBurnerExe::WMCopyData(uint32_t DwData, const QByteArray &Data)
             break;
         }
         if (Logged)
-            AppLog->LogI(QStringLiteral("TEncoder.WMCopyData End"));
+            Log(QStringLiteral("TEncoder.WMCopyData End"));
     } catch (const std::exception &E) {
-        AppLog->LogI(QStringLiteral("TEncoder.WMCopyData Exception [dwData= $") + Hex2(DwData) +
-                     QStringLiteral("] ") + QString::fromLocal8Bit(E.what()));
+        Log(QStringLiteral("TEncoder.WMCopyData Exception [dwData= $") + Hex2(DwData) + QStringLiteral("] ") +
+            QString::fromLocal8Bit(E.what()));
     }
 }
 
@@ -247,7 +254,9 @@ int64_t TMCDBurnerExe::Await(const QByteArray &Frame)
     while (!FReplyReceived && FSocket && FSocket->state() == QLocalSocket::ConnectedState) {
         const qint64 Left = ReplyTimeoutMs - Clock.elapsed();
         if (Left <= 0) {
-            AppLog->LogI(QStringLiteral("TMCDBurnerExe: the recorder did not answer in time"));
+            // A late reply would be taken for the next command's: the recorder counts as gone.
+            Log(QStringLiteral("TMCDBurnerExe: the recorder did not answer in time"));
+            RecorderHandle = nullptr;
             break;
         }
         if (FSocket->bytesToWrite() > 0)

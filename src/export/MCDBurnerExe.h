@@ -30,7 +30,8 @@ public:
     explicit TMCDBurnerExe(TWinControl *AOwner);
     ~TMCDBurnerExe() override;
 
-    // How long the hello may take, and any reply.
+    // How long the hello may take, and any reply; a recorder that lets a reply wait longer counts as
+    // gone, and every later call answers 0.
     static constexpr int32_t HelloTimeoutMs = 20000;
     static constexpr int32_t ReplyTimeoutMs = 60000;
 

@@ -251,8 +251,10 @@ TFormVideoWizard::~TFormVideoWizard()
 
 void TFormVideoWizard::CreateComponents()
 {
+    // The frame of the borderless window, behind everything else.
     ShapeBorder = Make<TShape>(this, this, "ShapeBorder");
-    ShapeBorder->SetAlign(alClient);
+    ShapeBorder->SetBounds(0, 0, DesignedWidth, DesignedHeight);
+    ShapeBorder->SetAnchors({akLeft, akTop, akRight, akBottom});
     ShapeBorder->Brush().Style = bsClear;
     ShapeBorder->Pen().Color = TColor(0x717171);
 
@@ -462,12 +464,17 @@ void TFormVideoWizard::CreateFinalPage()
 
     LabelTitlePageFinal =
         MakeLabel(this, PageFinal, "LabelTitlePageFinal", QString::fromUtf16(u"Сохранение видео завершено"));
+    LabelTitlePageFinal->Font().Height = 20;
+    LabelTitlePageFinal->Font().Style.Include(fsBold);
+    LabelTitlePageFinal->FontChanged();
     LabelTitlePageFinal->SetAlignWithMargins(true);
-    LabelTitlePageFinal->Margins().SetBounds(16, 24, 16, 8);
+    LabelTitlePageFinal->Margins().SetBounds(16, 32, 16, 8);
     LabelTitlePageFinal->SetAlign(alTop);
     LabelTitlePageFinal->SetAlignment(taCenter);
 
-    PanelFinalButtons = MakePanel(this, PageFinal, "PanelFinalButtons", alTop, 230);
+    PanelFinalButtons = MakePanel(this, PageFinal, "PanelFinalButtons", alNone, 230);
+    PanelFinalButtons->SetTop(100);
+    PanelFinalButtons->SetAlign(alTop);
     PanelFinalButtons->SetAlignWithMargins(true);
     PanelFinalButtons->Margins().SetBounds(16, 16, 16, 8);
     ButtonFinalOpen1 = MakeButton(this, PanelFinalButtons, "ButtonFinalOpen1",
@@ -488,14 +495,18 @@ void TFormVideoWizard::CreateFinalPage()
 
     LabelInfoCodecs = MakeLabel(this, PageFinal, "LabelInfoCodecs",
                                 QString::fromUtf16(u"Что делать, если видео не открывается?"));
-    LabelInfoCodecs->SetCursor(crHandPoint);
     LabelInfoCodecs->SetBounds(16, 420, 400, 18);
     LabelInfoCodecs->OnClick = [this](TObject *Sender) { LabelInfoCodecsClick(Sender); };
     LabelInfoBorders = MakeLabel(this, PageFinal, "LabelInfoBorders",
                                  QString::fromUtf16(u"Как убрать чёрные полосы по краям видео?"));
-    LabelInfoBorders->SetCursor(crHandPoint);
     LabelInfoBorders->SetBounds(16, 444, 400, 18);
     LabelInfoBorders->OnClick = [this](TObject *Sender) { LabelInfoBordersClick(Sender); };
+    for (TsLabel *link : {LabelInfoCodecs, LabelInfoBorders}) {
+        link->SetCursor(crHandPoint);
+        link->Font().Style.Include(fsUnderline);
+        link->Font().Color = TColor(0xDE862E);
+        link->FontChanged();
+    }
 }
 
 void TFormVideoWizard::FormCreate(TObject *)

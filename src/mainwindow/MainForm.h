@@ -51,6 +51,8 @@ class TTimeLineModel;
 class TTimer;
 class TTrackBar;
 class TVyqProjectView;
+class TVyqLayer;
+class TLayerAnimation;
 
 class TMainFormHosts;
 class TAddFilesQueue;
@@ -536,6 +538,33 @@ public:
     void InitLangResource();
     void ApplyLanguage();
     void RefreshMenuBarCaptions();
+
+    // ---- Older projects and layer tracks (editing/OldProjectConversion.cpp, MainFormConversion.cpp) ----
+    // An older project's clip layers become layer tracks over the preview document.
+    void MoveVideoItemLayersToLayersData();
+    // An older project's music list becomes music tracks.
+    void MoveMusicToTimeLine();
+    // A layer already on the preview document's first page becomes a layer track from CutBegin to
+    // CutEnd (ms).
+    void AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int64_t CutEnd,
+                                  const TLayerAnimation &AnimationIn, const TLayerAnimation &AnimationOut,
+                                  int64_t AnimTimeIn, int64_t AnimTimeOut);
+    // The project's stored layers template into the preview document, its layer tracks bound to it
+    // (the project calls it after a load).
+    void LoadTemplate(const QString &CorrectPath) override;
+
+    // ---- Timeline delete key, click and focus (editing/MainFormTimelineCommands.cpp) ----
+    // The delete key and the delete commands: removes what is selected, by kind.
+    void TimeLineDeleteDown(TObject *Sender);
+    // The delete command of the timeline's menu and WM_DELETE_SELECTED_CLIP; nothing escapes it.
+    void PopupMenuTimeLineDeleteClick(TObject *Sender);
+    // The mouse was released on the timeline: the icon under it acts.
+    void TimeLineClick(TObject *Sender);
+    void TimeLineEnter(TObject *Sender);
+    // Binds the timeline's click, focus and delete key (called from the constructor).
+    void WireTimelineCommands();
+    // A row of the timeline is being dragged.
+    bool TimeLineRowMoving() const;
 
     // ---- Create-video commands and the export driver (media/CreateVideo.cpp, MainFormRenderHost.cpp) ----
     // The command that saves the project as a video through the save-video wizard.

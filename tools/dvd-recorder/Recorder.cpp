@@ -293,12 +293,14 @@ int64_t TRecorder::Record(uint32_t DwData, const QString &Text)
         const QStringList Lines = Text.split(QStringLiteral("\r\n"));
         if (Lines.size() < 5 || Busy())
             return 0;
-        const QString Dir = QDir::fromNativeSeparators(Lines[1]);
+        // The folder is a path of this system as it is; the disc path is written with "\".
+        const QString Dir = Lines[1];
         if (!QFileInfo(Dir).isDir()) {
             Fail(QStringLiteral("The folder does not exist: ") + Dir);
             return 0;
         }
-        QString Dest = QDir::fromNativeSeparators(Lines[0]);
+        QString Dest = Lines[0];
+        Dest.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (Dest.isEmpty())
             Dest = QStringLiteral("/");
         FFolders.push_back({Dest, Dir});
@@ -325,6 +327,10 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
     const QString Xorriso = XorrisoProgram();
     if (Xorriso.isEmpty()) {
         Fail(QStringLiteral("The xorriso program is not installed."));
+        return false;
+    }
+    if (QFileInfo::exists(Image) && !FReplaceFile) {
+        Fail(QStringLiteral("The file exists already: ") + Image);
         return false;
     }
     // A file left there would be taken as a disc to add a session to.
@@ -366,7 +372,7 @@ void TRecorder::StartBurn(const QString &Image)
             Fail(R.ErrorText());
         JobDone(R.Ok());
     };
-    FJob->Start(XorrisoProgram(), BurnArguments(Device(), Image, FWriteSpeed), 0);
+    FJob->Start(XorrisoProgram(), BurnArguments(Device(), Image, FWriteSpeed, FFinalizeDisc), 0);
 }
 
 void TRecorder::OnProgress(const QString &Line, double From, double Share)

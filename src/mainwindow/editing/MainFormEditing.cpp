@@ -5,6 +5,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "src/foundation/MessageBox.h"
+#include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/DeleteMove.h"
@@ -13,6 +14,7 @@
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -37,6 +39,35 @@ bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
 {
     Text = ::GetVYQParamsLayers(*FForm.VyqProjectView, *FForm.TimeLine->Model());
     return true;
+}
+
+void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
+{
+    // The rows were replaced under the preview's layers: its document follows them, or a layer of
+    // an undone edit would stay on the picture.
+    {
+        const std::lock_guard lock(FForm.LockTemplate);
+        LoadVyqParamsLayersFromString(*FForm.VyqProjectView, *FForm.TimeLine->Model(), Params);
+    }
+    FForm.TimeLine->InvalidateComponent(true);
+    FForm.TimeLine->Resize();
+}
+
+void TMainFormEditingHost::DeleteLayerGraphics(TLayerTrack &Track)
+{
+    // The track's layers leave the preview document with it; the painting does not run meanwhile.
+    FForm.PrepareVYQUpdate();
+    {
+        const std::lock_guard layers(FForm.CS_UpdateLayer);
+        for (int64_t i = 0; i < Track.VyqCount(); ++i) {
+            if (TVyqLayer *layer = Track.GetVyqLayerFromIndex(i)) {
+                layer->SetDelete(true);
+                layer->Free();
+            }
+        }
+        Track.ClearVyqData();
+    }
+    FForm.VYQUpdated();
 }
 
 void TMainFormEditingHost::ShowMessage(const QString &Text, uint32_t Flags)

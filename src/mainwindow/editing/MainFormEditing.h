@@ -12,6 +12,9 @@ public:
     void StopPlayers() override;
     void SeekPreview(int64_t Position, bool Wait) override;
     bool GetVYQParamsLayers(QString &Text) override;
+    // The preview's layers made to match the restored layer rows.
+    void LayersRestored(const QString &Params, bool Full) override;
+    void DeleteLayerGraphics(TLayerTrack &Track) override;
     void ShowMessage(const QString &Text, uint32_t Flags) override;
     void TimelineRestored() override;
     void AfterRestore(THistoryVERecordType Type) override;

@@ -103,6 +103,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
             AppLog->LogE(QStringLiteral("[FormCreate] ") + QString::fromUtf8(E.what()));
     }
     WirePlayerEvents();
+    WireTimelineCommands();
     WireCreateVideoEvents();
 }
 

@@ -88,6 +88,9 @@ void TMainForm::WndProc(TMessage &Message)
     case WM_MENU_ITEM_CLICK:
         MenuItemClickMessage(int32_t(Message.WParam));
         return;
+    case WM_DELETE_SELECTED_CLIP:
+        PopupMenuTimeLineDeleteClick(this);
+        return;
     default:
         break;
     }

@@ -48,10 +48,7 @@ void TMainForm::WireShellEvents()
     for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
         m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
     MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
-    MenuItemEditDelete->OnClick = [this](TObject *) {
-        if (HistoryManager)
-            DeleteSelectedClips();
-    };
+    MenuItemEditDelete->OnClick = [this](TObject *Sender) { TimeLineDeleteDown(Sender); };
     for (const auto &[item, toEnd] :
          {std::pair{MenuItemEditMoveBegin, false}, std::pair{MenuItemEditMoveEnd, true}})
         item->OnClick = [this, toEnd = toEnd](TObject *) {

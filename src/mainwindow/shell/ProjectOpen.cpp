@@ -245,6 +245,9 @@ void TMainForm::ProjectOpen(const QString &FileName)
     }
 
     InitTimesOffset(*Editor);
+    // An older project's clip layers and music list move onto the timeline.
+    MoveVideoItemLayersToLayersData();
+    MoveMusicToTimeLine();
     AfterProjectLoaded();
     MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);
     Editor->UpdateFromTimeLine();

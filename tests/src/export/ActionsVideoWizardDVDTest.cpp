@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <map>
+
 using namespace dvdexport;
 
 namespace
@@ -123,6 +125,84 @@ bool HaveRecorderTools()
            QFileInfo(testsupport::BinDir() + QStringLiteral("/LibAV/DVD/DVDRecorder")).isFile();
 }
 
+// The stand-in recorder of the client's tests, started as the real one is: from the program folder.
+// Its script gives, for each command or record, the actions of each call in turn (the last one
+// again and again); it logs what it is asked.
+using TRecorderScript = std::map<QString, QStringList>;
+
+class TScriptedRecorder
+{
+public:
+    TScriptedRecorder(const QString &Folder, const TRecorderScript &Script)
+        : FOldFolder(ProgramFolder), FLog(Folder + QStringLiteral("/asked.txt"))
+    {
+        AppLogInitialization();
+        QString Text;
+        for (const auto &[Key, Calls] : Script)
+            for (const QString &Actions : Calls)
+                Text += Key + QStringLiteral(" | ") + Actions + QLatin1Char('\n');
+        const QString ScriptFile = Folder + QStringLiteral("/peer.script");
+        testsupport::WriteFileBytes(ScriptFile, Text.toUtf8());
+        const QString Program = Folder + QStringLiteral("/LibAV/DVD/DVDRecorder");
+        testsupport::WriteFileBytes(Program, QStringLiteral("#!/bin/sh\nexec '%1' '%2' '%3' \"$@\"\n")
+                                                 .arg(QStringLiteral(RECORDER_PEER), ScriptFile, FLog)
+                                                 .toUtf8());
+        QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ProgramFolder = Folder + QLatin1Char('/');
+    }
+    ~TScriptedRecorder()
+    {
+        FBurner.reset();
+        ProgramFolder = FOldFolder;
+    }
+    TScriptedRecorder(const TScriptedRecorder &) = delete;
+    TScriptedRecorder &operator=(const TScriptedRecorder &) = delete;
+
+    TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
+    {
+        FBurner = std::make_unique<TMCDBurnerExe>(&FForm);
+        FBurner->SetOnWriteDone(
+            [&Actions](TObject *, uint8_t, bool WriteFailed) { Actions.OnBurnFinish(WriteFailed); });
+        return *FBurner;
+    }
+
+    // The log lines that begin with Prefix, without it ("cmd <n> <wParam> <lParam>", "rec <dwData>
+    // <cbData> <text>").
+    QStringList Asked(const QString &Prefix) const
+    {
+        QStringList Lines;
+        for (const QString &Line :
+             QString::fromUtf8(testsupport::ReadFileBytes(FLog)).split(QLatin1Char('\n')))
+            if (Line.startsWith(Prefix))
+                Lines << Line.mid(Prefix.size());
+        return Lines;
+    }
+
+private:
+    QString FOldFolder;
+    QString FLog;
+    TForm FForm{nullptr};
+    std::unique_ptr<TMCDBurnerExe> FBurner;
+};
+
+// One drive that passes every check before the export; it writes DVD-RAM only, the capability
+// asked last.
+TRecorderScript GoodDrive()
+{
+    const QString Yes = QStringLiteral("reply 1"), No = QStringLiteral("reply 0");
+    return {{QStringLiteral("start"), {QStringLiteral("record 1 scripted")}},
+            {QStringLiteral("cmd:1100"), {Yes}},
+            {QStringLiteral("cmd:1120"), {Yes}},
+            {QStringLiteral("cmd:1121"),
+             {QStringLiteral("record 16 0,/dev/quorvel-sr9 ACME DVD-RW\\r\\n | reply 1")}},
+            {QStringLiteral("cmd:1106"), {Yes}},
+            {QStringLiteral("cmd:1109"), {Yes}},
+            {QStringLiteral("cmd:1110"), {Yes}},
+            {QStringLiteral("cmd:1150"), {No, No, No, No, No, Yes}},
+            {QStringLiteral("cmd:1107"), {No}},
+            {QStringLiteral("cmd:1111"), {Yes}}};
+}
+
 } // namespace
 
 TEST(ActionsVideoWizardDVD, ImageModeGivesALabelledImageAndNothingElse)
@@ -222,8 +302,8 @@ TEST(ActionsVideoWizardDVD, FolderModeMakesOneTitleOfTheRightNormAndAspect)
         SCOPED_TRACE(Case.Pal ? "PAL 16:9" : "NTSC 4:3");
         ASSERT_FALSE(Case.Stream.isEmpty());
         testsupport::TempDir Dir;
-        // Blanks, quotes, "&", ";" and Cyrillic reach dvdauthor intact.
-        const QString Chosen = Dir.file(QStringLiteral("a b \"q\" & ; Пап'ка"));
+        // Blanks, quotes, "&", ";", a line break and Cyrillic reach dvdauthor intact.
+        const QString Chosen = Dir.file(QStringLiteral("a b \"q\" & ;\nПап'ка"));
         ASSERT_TRUE(QDir().mkpath(Chosen));
         TTestHost Host;
         Host.FolderAnswer = Chosen;
@@ -339,6 +419,12 @@ TEST(ActionsVideoWizardDVD, DestructionDeletesOnlyFoldersItMade)
         EXPECT_EQ(QFileInfo(Actions.GetDstVobFileName()).fileName(), QStringLiteral("TEMP_DVD_VIDEO_2.vob"));
         // The render never finished: no OnFinishVobConvert.
     }
+    {
+        // Without a folder of its own, a stray call touches nothing of the default folder.
+        TActionsVideoWizardDVD Actions(Host, Default);
+        ASSERT_TRUE(Actions.CanStartDVDAuthor());
+        EXPECT_FALSE(Actions.OnFinishVobConvert(Default + QStringLiteral("/keep.txt")));
+    }
     EXPECT_EQ(Entries(Default), QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(Entries(Chosen), (QStringList{QStringLiteral("DVD_TEMP"), QStringLiteral("DVD_VIDEO")}));
 }
@@ -421,5 +507,152 @@ TEST(ActionsVideoWizardDVD, DriveFolderEmptiness)
           TCase{QStringLiteral("/dev/null"), true}}) {
         SCOPED_TRACE(Case.Folder.toStdString());
         EXPECT_EQ(TActionsVideoWizardDVD::IsDriveFolderEmpty(Case.Folder), Case.Empty);
+    }
+}
+
+TEST(ActionsVideoWizardDVD, BurnChecksStopAtTheFirstRefusal)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    struct TCase {
+        const char *Name;
+        const char *Key; // the command that answers unlike a good drive
+        QString Answer;
+        QString Message; // empty: every check passes
+    };
+    const TCase Cases[] = {
+        {"none chosen", nullptr, QString(), MSG_VW_ERR_DVD_BURN_2},
+        {"not selected", "cmd:1106", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_3},
+        {"not unlocked", "cmd:1109", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_3},
+        {"no burner", "cmd:1110", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_4},
+        {"writes no DVD", "cmd:1150", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_4},
+        {"a CD in the drive", "cmd:1107", QStringLiteral("reply 1"), MSG_VW_ERR_DVD_BURN_5},
+        {"not writable", "cmd:1111", QStringLiteral("reply 0"), MSG_VW_ERR_DVD_BURN_5},
+        // An unknown disc that is writable passes; the burn itself asks again.
+        {"good", nullptr, QString(), QString()},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        TRecorderScript Drive = GoodDrive();
+        if (Case.Key != nullptr)
+            Drive[QLatin1String(Case.Key)] = QStringList{Case.Answer};
+        TTestHost Host;
+        const QString Default = Dir.file(QStringLiteral("TempConv"));
+        ASSERT_TRUE(QDir().mkpath(Default));
+        TActionsVideoWizardDVD Actions(Host, Default);
+        TScriptedRecorder Recorder(Dir.path(), Drive);
+        Host.Recorder = &Recorder.Start(Actions);
+        Actions.InitializationBurner();
+        ASSERT_EQ(Host.Burners, QStringList{QStringLiteral("/dev/quorvel-sr9 ACME DVD-RW")});
+        EXPECT_EQ(Host.Selected, 0);
+        if (QLatin1String(Case.Name) == QLatin1String("none chosen"))
+            Host.Selected = -1;
+
+        EXPECT_EQ(Actions.CanStartBurnDVD(Default), Case.Message.isEmpty());
+        EXPECT_EQ(Host.Messages.join(QLatin1Char('|')), Case.Message);
+        if (Case.Message.isEmpty()) {
+            EXPECT_EQ(Actions.ModeDVD, 1);
+            EXPECT_EQ(Actions.DstFolderPath, Default + QStringLiteral("/DVD_VIDEO/"));
+            EXPECT_EQ(Actions.TempFolderPath, Default + QStringLiteral("/DVD_TEMP/"));
+        } else {
+            EXPECT_EQ(Entries(Default), QStringList());
+        }
+        if (QLatin1String(Case.Name) == QLatin1String("writes no DVD") ||
+            QLatin1String(Case.Name) == QLatin1String("good")) {
+            QStringList Capabilities;
+            for (const QString &Line : Recorder.Asked(QStringLiteral("cmd 1150 ")))
+                Capabilities << Line.section(QLatin1Char(' '), 1);
+            EXPECT_EQ(Capabilities.join(QLatin1Char(',')), QStringLiteral("23,24,25,26,28,27"));
+        }
+    }
+}
+
+TEST(ActionsVideoWizardDVD, BurnWaitsForTheWriteAndReportsItsEnd)
+{
+    if (!HaveDvdAuthor())
+        GTEST_SKIP() << "dvdauthor is not installed";
+    const QString Stream = PalWide();
+    ASSERT_FALSE(Stream.isEmpty());
+    struct TCase {
+        const char *Name;
+        TRecorderScript Changes;
+        int32_t QuestionAnswer;
+        bool Result;
+        QStringList Messages;
+    };
+    // The size is unknown at the first two progress queries; the write ends after the third.
+    const QString Written = QStringLiteral("reply 50 | writedone 0 0");
+    const TCase Cases[] = {
+        {"written", {}, IDCANCEL, true, {}},
+        {"write failed",
+         {{QStringLiteral("cmd:1126"), {QStringLiteral("reply 50 | writedone 0 1")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_BURN}},
+        {"burn refused",
+         {{QStringLiteral("cmd:1116"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_BURN}},
+        {"nothing handed over",
+         {{QStringLiteral("cmd:1124"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_NOT_ADD}},
+        // The burn asks until a DVD is there.
+        {"disc inserted on retry",
+         {{QStringLiteral("cmd:1107"),
+           {QStringLiteral("reply 0"), QStringLiteral("reply 0"), QStringLiteral("reply 5")}}},
+         IDRETRY,
+         true,
+         {MSG_VW_ERR_DVD_NOT_REC}},
+        {"cancelled without a disc",
+         {{QStringLiteral("cmd:1107"), {QStringLiteral("reply 0")}}},
+         IDCANCEL,
+         false,
+         {MSG_VW_ERR_DVD_NOT_REC}},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        TRecorderScript Drive = GoodDrive();
+        // The check before the export takes the first disc answer, the burn the second.
+        Drive[QStringLiteral("cmd:1107")] = QStringList{QStringLiteral("reply 0"), QStringLiteral("reply 5")};
+        Drive[QStringLiteral("cmd:1116")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1123")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1124")] = QStringList{QStringLiteral("reply 3")};
+        Drive[QStringLiteral("cmd:1128")] = QStringList{QStringLiteral("reply 1")};
+        Drive[QStringLiteral("cmd:1127")] =
+            QStringList{QStringLiteral("reply 0"), QStringLiteral("reply 0"), QStringLiteral("reply 100")};
+        Drive[QStringLiteral("cmd:1126")] = QStringList{Written};
+        for (const auto &[Key, Calls] : Case.Changes)
+            Drive[Key] = Calls;
+        TTestHost Host;
+        Host.Answer = Case.QuestionAnswer;
+        const QString Default = Dir.file(QStringLiteral("TempConv"));
+        ASSERT_TRUE(QDir().mkpath(Default));
+        TActionsVideoWizardDVD Actions(Host, Default);
+        TScriptedRecorder Recorder(Dir.path(), Drive);
+        Host.Recorder = &Recorder.Start(Actions);
+        Actions.InitializationBurner();
+        ASSERT_TRUE(Actions.CanStartBurnDVD(Default));
+
+        EXPECT_EQ(Actions.OnFinishVobConvert(Render(Actions, Stream)), Case.Result);
+        EXPECT_EQ(Host.Messages, Case.Messages);
+        if (Case.Result) {
+            // While the recorder does not know the size the row stays at 80.
+            EXPECT_EQ(Host.Progress, (QList<int32_t>{30, 80, 80, 80, 90, 100}));
+            const QStringList Folders = Recorder.Asked(QStringLiteral("rec 21 "));
+            ASSERT_EQ(Folders.size(), 1);
+            EXPECT_TRUE(Folders[0].endsWith(QStringLiteral(" /\\r\\n") + Default +
+                                            QStringLiteral("/DVD_VIDEO\\r\\n*.*\\r\\n1\\r\\n0\\r\\n")))
+                << Folders[0].toStdString();
+            const QStringList Labels = Recorder.Asked(QStringLiteral("rec 17 "));
+            ASSERT_EQ(Labels.size(), 1);
+            EXPECT_TRUE(Labels[0].endsWith(QStringLiteral(" DVD Video")));
+        }
+        // Nothing of a burn stays behind.
+        EXPECT_EQ(Entries(Default), QStringList());
     }
 }

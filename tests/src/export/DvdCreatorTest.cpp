@@ -31,7 +31,7 @@ QString GenerateFailure(TDvdCreator &Creator)
 
 TEST(DvdCreator, ControlFileKeepsOddPathsIntact)
 {
-    const QString Dest = QStringLiteral("/tmp/a b \"q\" & ; <Пап'ка>");
+    const QString Dest = QStringLiteral("/tmp/a b \"q\" & ; <Пап'ка>\nline\r\tend");
     const QStringList Files{QStringLiteral("/x/one & \"two\".vob"), QStringLiteral("/x/Фильм ;'.vob")};
     QXmlStreamReader Xml(
         TDvdCreator::ControlFile(Dest, Files, QStringLiteral("ntsc"), QStringLiteral("16:9")));
@@ -103,6 +103,7 @@ TEST(DvdCreator, FailuresCarryDvdAuthorsText)
         QByteArray Script;
         QString Failure; // expected start of the message, empty for success
         QString Errors;
+        int32_t TimeoutMs = 20000;
     };
     const TCase Cases[] = {
         {"error line", "echo 'INFO: reading'; echo 'ERR:  no video format' >&2; exit 1",
@@ -118,6 +119,8 @@ TEST(DvdCreator, FailuresCarryDvdAuthorsText)
          QStringLiteral("Exception: dvdauthor failed (exit code 2).\r\nINFO: one\r\nWARN: two"), QString()},
         {"no VIDEO_TS.IFO", "echo 'INFO: done'",
          QStringLiteral("Exception: dvdauthor made no VIDEO_TS.IFO.\r\nINFO: done"), QString()},
+        {"time-out", "echo 'INFO: hangs'; exec sleep 60",
+         QStringLiteral("Exception: dvdauthor did not finish within 0.3 s.\r\nINFO: hangs"), QString(), 300},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -128,6 +131,7 @@ TEST(DvdCreator, FailuresCarryDvdAuthorsText)
         TDvdCreator Creator;
         Creator.AddTitle(std::make_unique<TDvdTitle>(TDvdTitle{Dir.file(QStringLiteral("title.vob"))}));
         Creator.DvdPath = Dest;
+        Creator.TimeoutMs = Case.TimeoutMs;
         Creator.TempPath = Dir.file(QStringLiteral("temp"));
         ASSERT_TRUE(QDir().mkpath(Creator.TempPath));
         const QString Failure = GenerateFailure(Creator);

@@ -277,6 +277,17 @@ TEST_F(VideoWizardFormats, TheBrowserAddsADeviceToItsSectionsShortList)
     Wizard->ButtonBackClick(Wizard->ButtonBack);
     EXPECT_EQ(Wizard->ListBoxFormats->Tag(), 2);
     EXPECT_EQ(Wizard->PageControlModes->ActivePage(), Wizard->PageModeFormat);
+
+    // Mode 6 opens the format groups at once; DVD mode has no more-link.
+    Wizard->ButtonMode1->Click();
+    Wizard->SelectMode(6, -1);
+    EXPECT_EQ(Wizard->ListBoxFormats->Tag(), 999);
+    EXPECT_EQ(Wizard->ListBoxFormats->Count(), db.CountGroups(0) - 1);
+    EXPECT_EQ(Wizard->ButtonSave->Caption(), CAPTION_VW_SAVE_TITLE_2);
+    Wizard->ButtonMode4->Click();
+    Wizard->LabelMoreFormatsClick(Wizard->LabelMoreFormats);
+    EXPECT_EQ(Wizard->ListBoxFormats->Tag(), 4);
+    EXPECT_EQ(Wizard->PageControlModes->ActivePage(), Wizard->PageModeDVD);
 }
 
 TEST_F(VideoWizardFormats, ExpertSettingsMakeTheUserPresetTheChoice)

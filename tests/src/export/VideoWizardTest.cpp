@@ -219,8 +219,11 @@ protected:
         };
     }
 
+    // The file extension of the first format's default preset, as a wizard saves with it.
     QString Extension() const
     {
+        if (Qorv::PresetDatabase().CountSections() == 0)
+            Qorv::ReloadPresetDatabase(ProgramFolder + QStringLiteral("Presets2/"), QString());
         Qorv::TGroupDevices *group = Qorv::PresetDatabase().GetGroup(0, 0);
         Qorv::TDevicePresets *device = group ? group->GetDevice(0) : nullptr;
         const int32_t preset = device ? device->GetDefaultPreset() : -1;
@@ -334,7 +337,13 @@ TEST_F(VideoWizardTest, SaveChecks)
     };
     const TRow rows[] = {
         {"blank folder", QStringLiteral("  "), QStringLiteral("a"), {}, {MSG_VW_INF_PATH_EMPTY}, false},
-        {"dots only", QStringLiteral(". ."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots only", QStringLiteral(".."), QStringLiteral("a"), {}, {MSG_VW_INF_NO_CORRECT_PATH}, false},
+        {"dots and blanks",
+         QStringLiteral(" . "),
+         QStringLiteral("a"),
+         {},
+         {MSG_VW_INF_NO_CORRECT_PATH},
+         false},
         {"blank name", existing, QStringLiteral("   "), {}, {MSG_VW_INF_FILENAME_EMPTY}, false},
         {"missing folder, No", missing, QStringLiteral("a"), {IDNO}, {MSG_VW_QUE_PATH_NOT_EXIST}, false},
         {"missing folder, Cancel",
@@ -765,8 +774,11 @@ TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
         {2, "/disc.iso", 3, "/disc.iso", "disc.iso"},
     };
     for (const TRow &row : rows) {
-        testsupport::TempDir chosen;
-        const QString picked = chosen.path() + QLatin1String(row.Picked);
+        // Blanks, quotes, "&", ";" and Cyrillic reach the DVD tools intact.
+        testsupport::TempDir scratch;
+        const QString chosen = scratch.path() + QString::fromUtf8("/Мой 'DVD' & ; диск");
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        const QString picked = chosen + QLatin1String(row.Picked);
         int32_t pickers = 0;
         QTimer picker;
         QObject::connect(&picker, &QTimer::timeout, [&] {
@@ -776,7 +788,7 @@ TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
                     continue;
                 dialog->setProperty("answered", true);
                 ++pickers;
-                dialog->setDirectory(chosen.path());
+                dialog->setDirectory(chosen);
                 dialog->selectFile(picked);
                 if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                     edit && row.Row == 2)
@@ -814,12 +826,12 @@ TEST_F(VideoWizardTest, DvdFoldersAndImageThroughTheDvdSteps)
         EXPECT_TRUE(Driver.DstFileName.endsWith(QStringLiteral("/TEMP_DVD_VIDEO_1.vob")))
             << Driver.DstFileName.toStdString();
         EXPECT_EQ(finalMode, row.FinalMode) << row.Row;
-        EXPECT_EQ(finalName, chosen.path() + QLatin1String(row.Result)) << row.Row;
+        EXPECT_EQ(finalName, chosen + QLatin1String(row.Result)) << row.Row;
         if (row.Row == 1)
             EXPECT_TRUE(QFile::exists(finalName + "VIDEO_TS.IFO"));
         else
             EXPECT_GT(QFileInfo(finalName).size(), 0);
-        EXPECT_EQ(QDir(chosen.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QLatin1String(row.Left)})
             << row.Row;
     }
@@ -848,4 +860,27 @@ TEST_F(VideoWizardTest, DraggingByTheTitleAndThePreview)
     EXPECT_EQ(wizard.Image32Preview->Bitmap().Width(), 64);
     EXPECT_EQ(wizard.Image32Preview->Bitmap().Pixel(10, 10), 0xFF102030u);
     EXPECT_EQ(wizard.Image32Preview->ScaleMode(), smOptimalScaled);
+}
+
+TEST_F(VideoWizardTest, BurningWithoutAWriterStartsNothing)
+{
+    TAppDataManager data;
+    data.UpdateAppDirectory();
+    Params.AppDataManager = &data;
+    Params.Mode = 4;
+    TBoxAnswers boxes;
+    int32_t writers = 0;
+    const int32_t result = Run([&](TFormVideoWizard &wizard) {
+        wizard.ListBoxFormats->SetItemIndex(0);
+        wizard.ListBoxFormatsClick(wizard.ListBoxFormats);
+        writers = wizard.BurnerCount();
+        if (writers == 0)
+            wizard.ButtonSave->Click();
+        wizard.ButtonCloseBottom1->Click();
+    });
+    if (writers > 0)
+        GTEST_SKIP() << "this machine has a disc writer";
+    EXPECT_EQ(result, vwrClosed);
+    EXPECT_EQ(boxes.Texts, QStringList{MSG_VW_ERR_DVD_BURN_1});
+    EXPECT_FALSE(Driver.Events.contains("canstart"));
 }

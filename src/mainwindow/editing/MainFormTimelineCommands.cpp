@@ -1,0 +1,142 @@
+// The timeline's delete key, its click on the row icons and its focus.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/AppLog.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/TimelineDelete.h"
+#include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/MainFormMedia.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+namespace
+{
+
+void LogWarning(const char *Text)
+{
+    if (AppLog)
+        AppLog->LogW(QString::fromLatin1(Text));
+}
+
+} // namespace
+
+void TMainForm::WireTimelineCommands()
+{
+    TimeLine->OnDeleteDown = [this](TObject *Sender) { TimeLineDeleteDown(Sender); };
+    TimeLine->OnClick = [this](TObject *Sender) { TimeLineClick(Sender); };
+    TimeLine->OnEnter = [this](TObject *Sender) { TimeLineEnter(Sender); };
+}
+
+bool TMainForm::TimeLineRowMoving() const
+{
+    const TTimeLineBlock *block = TimeLine->TimeLineBlock();
+    return block->LayerSlides->FIsMoving || block->LayerLayers->IsMoving() ||
+           block->LayerVideoLayers->IsMoving() || block->LayerMusic->IsMoving() ||
+           block->LayerRecords->IsMoving();
+}
+
+void TMainForm::TimeLineDeleteDown(TObject *Sender)
+{
+    if (dynamic_cast<TEdit *>(ActiveControl()) || TimeLineRowMoving() || !HistoryManager)
+        return;
+    FEditingHost->StopPreviews(true);
+    const TTimeLineModel &m = *TimeLine->Model();
+    if (m.IsTransitionSelect() > 0) {
+        TimeLineDeleteSelectedTransitions(*Editor, *HistoryManager, *FEditingHost);
+        return;
+    }
+    if (m.IsSelect() > 0) {
+        DeleteSelectedClips();
+    } else if (m.IsTracksSelect() > 0 || m.IsRecordsSelect() > 0) {
+        DeleteSelectedTracks(*Editor, *HistoryManager, *FEditingHost);
+        if (auto *button = dynamic_cast<TsBitBtn *>(Sender))
+            button->SetEnabled(false);
+    } else if (m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0) {
+        DeleteSelectedLayerTracks(*Editor, *HistoryManager, *FEditingHost);
+    }
+    FEditingHost->SpeedButtonsToolsTestEnable();
+    if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles && FImportHost)
+        ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
+}
+
+void TMainForm::PopupMenuTimeLineDeleteClick(TObject *Sender)
+{
+    try {
+        TimeLineDeleteDown(Sender);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("PopupMenuTimeLineDeleteClick: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::TimeLineClick(TObject *)
+{
+    try {
+        TTimeLineBlock *block = TimeLine->TimeLineBlock();
+        TTimeLineModel &m = *TimeLine->Model();
+        PlayerShow();
+        FEditingHost->SpeedButtonsToolsTestEnable();
+        // Only the first row whose last hit was on one of its icons acts. The icons' commands open
+        // pages and dialogs of their own; here the click selects what it names.
+        TTimeLineLayerSlides &slides = *block->LayerSlides;
+        if (slides.FLastHitTestInfo.IsBtnEffect != btnNone) {
+            FEditingHost->StopPreviews(true);
+            TimeLine->SetEnabled(false);
+            struct TEnable {
+                TMainForm &F;
+                TTimeLineLayerSlides &Row;
+                ~TEnable()
+                {
+                    Row.ResetLastHitTestInfo();
+                    F.TimeLine->SetEnabled(true);
+                }
+            } enable{*this, slides};
+            const int32_t hit = slides.FLastHitTestInfo.SlideIndex;
+            if (hit >= 0 && hit != m.FrameIndex())
+                m.SetFrameIndex(hit);
+            slides.ResetLastHitTestInfo();
+            TimeLine->Resize();
+            TimeLine->InvalidateComponent(false);
+            return;
+        }
+        if (block->LayerLayers->LastHitTestInfo().IsBtnEffect != btnNone) {
+            FEditingHost->StopPreviews(true);
+            block->LayerLayers->ResetLastHitTestInfo();
+            return;
+        }
+        if (block->LayerVideoLayers->LastHitTestInfo().IsBtnEffect != btnNone) {
+            FEditingHost->StopPreviews(true);
+            if (m.VideoLayersList()->LastSelectIndex() < 0) {
+                const int32_t hit = block->LayerVideoLayers->LastHitTestInfo().LayerIndex;
+                if (hit >= 0)
+                    m.SelectVideoLayer(hit);
+            }
+            block->LayerVideoLayers->ResetLastHitTestInfo();
+            return;
+        }
+        for (TTimeLineLayerTracks *row : {block->LayerMusic.get(), block->LayerRecords.get()}) {
+            if (row->LastHitTestInfo().IsBtnEffect != btnNone) {
+                FEditingHost->StopPreviews(true);
+                row->ResetLastHitTestInfo();
+                return;
+            }
+        }
+    } catch (const std::exception &) {
+        LogWarning("TimeLineClick exception");
+    }
+}
+
+void TMainForm::TimeLineEnter(TObject *)
+{
+    PlayerShow();
+}
