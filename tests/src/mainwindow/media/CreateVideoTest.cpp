@@ -264,6 +264,13 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
         {"AVI item", [&] { f.MenuItemFileCreateAvi->Click(); }},
         {"Internet item", [&] { f.MenuItemFileCreateInternet->Click(); }},
     };
+    // A wizard that opened after all would be closed and counted.
+    TWizardDriver driver(
+        [](TFormVideoWizard &w) {
+            w.CloseWizard(vwrClosed);
+            return true;
+        },
+        20000);
     for (const auto &[name, run] : commands) {
         TModalAnswers answers;
         answers.Box(IDOK);
@@ -276,6 +283,7 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
         EXPECT_FALSE(f.TimerPrjBakup->Enabled()) << name;
         EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty()) << name;
     }
+    EXPECT_EQ(driver.Opened, 0);
 }
 
 TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
