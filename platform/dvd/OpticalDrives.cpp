@@ -1,7 +1,9 @@
 #include "platform/dvd/OpticalDrives.h"
 
 #include "platform/dvd/DvdReader.h"
+#include "platform/dvd/UdfBridge.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -10,6 +12,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
+
+#include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -223,37 +229,179 @@ QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QStrin
     if (Options.Joliet)
         Args << QStringLiteral("-J");
     Args << QStringLiteral("-o") << QFileInfo(Image).absoluteFilePath();
-    bool Graft = false;
+    bool Graft = !Options.PadFile.isEmpty() ||
+                 std::any_of(Options.FirstFiles.begin(), Options.FirstFiles.end(),
+                             [](const TImageOptions::TPlaced &F) { return !F.HiddenSource.isEmpty(); });
     for (const TDiscFolder &F : Folders)
         Graft = Graft || (F.DestPath != QLatin1String("/") && !F.DestPath.isEmpty());
     if (Graft)
         Args << QStringLiteral("-graft-points");
+    // In a graft point "=" and "\" are escaped by "\".
+    auto Escaped = [](QString S) {
+        S.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        S.replace(QLatin1Char('='), QStringLiteral("\\="));
+        return S;
+    };
+    if (!Options.PadFile.isEmpty())
+        Args << QStringLiteral("/UDFPAD.BIN=") + Escaped(QFileInfo(Options.PadFile).absoluteFilePath());
+    for (const TImageOptions::TPlaced &F : Options.FirstFiles)
+        if (!F.HiddenSource.isEmpty())
+            Args << Escaped(F.DiscPath) + QLatin1Char('=') +
+                        Escaped(QFileInfo(F.HiddenSource).absoluteFilePath());
     for (const TDiscFolder &F : Folders) {
         const QString Dir = QFileInfo(F.DirPath).absoluteFilePath();
         if (!Graft) {
             Args << Dir;
             continue;
         }
-        // In a graft point "=" and "\" are escaped by "\".
-        auto Escaped = [](QString S) {
-            S.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            S.replace(QLatin1Char('='), QStringLiteral("\\="));
-            return S;
-        };
         QString Dest = F.DestPath.isEmpty() ? QStringLiteral("/") : F.DestPath;
         if (!Dest.startsWith(QLatin1Char('/')))
             Dest.prepend(QLatin1Char('/'));
         Args << Escaped(Dest) + QLatin1Char('=') + Escaped(Dir);
     }
+    // The pad comes first on the disc and is in no directory; then the files named first.
+    int32_t Weight = 1000000;
+    if (!Options.PadFile.isEmpty()) {
+        const QString Pad = QFileInfo(Options.PadFile).absoluteFilePath();
+        Args << QStringLiteral("-hide") << Pad << QStringLiteral("-hide-joliet") << Pad
+             << QStringLiteral("--sort-weight") << QString::number(Weight) << QStringLiteral("/UDFPAD.BIN");
+    }
+    for (const TImageOptions::TPlaced &F : Options.FirstFiles) {
+        if (!F.HiddenSource.isEmpty()) {
+            const QString Source = QFileInfo(F.HiddenSource).absoluteFilePath();
+            Args << QStringLiteral("-hide") << Source << QStringLiteral("-hide-joliet") << Source;
+        }
+        Args << QStringLiteral("--sort-weight") << QString::number(--Weight) << F.DiscPath;
+    }
     return Args;
+}
+
+QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders)
+{
+    static const QRegularExpression Vts(QStringLiteral("^VTS_(\\d\\d)_(\\d)\\.(IFO|VOB|BUP)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    struct TItem {
+        int Set, Kind, Part;
+        QString Path;
+    };
+    std::vector<TItem> Items;
+    for (const TDiscFolder &F : Folders) {
+        if (F.DestPath != QLatin1String("/") && !F.DestPath.isEmpty())
+            continue;
+        const QDir Dir(F.DirPath + QStringLiteral("/VIDEO_TS"));
+        for (const QString &Name : Dir.entryList(QDir::Files)) {
+            const QString Upper = Name.toUpper();
+            const QString Ext = Upper.right(3);
+            const int Kind =
+                QStringList{QStringLiteral("IFO"), QStringLiteral("VOB"), QStringLiteral("BUP")}.indexOf(Ext);
+            int Set = -1, Part = 0;
+            if (Upper.startsWith(QLatin1String("VIDEO_TS."))) {
+                Set = 0;
+            } else if (const QRegularExpressionMatch M = Vts.match(Name); M.hasMatch()) {
+                Set = M.captured(1).toInt();
+                Part = M.captured(2).toInt();
+            }
+            if (Set >= 0 && Kind >= 0)
+                Items.push_back({Set, Kind, Part, QStringLiteral("/VIDEO_TS/") + Name});
+        }
+    }
+    std::sort(Items.begin(), Items.end(), [](const TItem &A, const TItem &B) {
+        return std::tie(A.Set, A.Kind, A.Part, A.Path) < std::tie(B.Set, B.Kind, B.Part, B.Path);
+    });
+    QStringList Paths;
+    for (const TItem &I : Items)
+        Paths << I.Path;
+    return Paths;
+}
+
+std::vector<TDvdLayoutItem> DvdVideoLayout(const std::vector<TDiscFolder> &Folders)
+{
+    const QStringList Order = DvdVideoOrder(Folders);
+    QString VideoTs;
+    for (const TDiscFolder &F : Folders)
+        if ((F.DestPath == QLatin1String("/") || F.DestPath.isEmpty()) &&
+            QDir(F.DirPath + QStringLiteral("/VIDEO_TS")).exists())
+            VideoTs = F.DirPath + QStringLiteral("/VIDEO_TS/");
+    auto Sectors = [&](const QString &DiscPath) {
+        return uint32_t((QFileInfo(VideoTs + DiscPath.mid(10)).size() + 2047) / 2048);
+    };
+    // The set a file belongs to: "VIDEO_TS" or "VTS_01".
+    auto SetOf = [](const QString &DiscPath) {
+        return DiscPath.mid(10).section(QLatin1Char('.'), 0, 0).left(6).toUpper();
+    };
+    std::vector<TDvdLayoutItem> Items;
+    for (qsizetype I = 0; I < Order.size();) {
+        const QString Set = SetOf(Order[I]);
+        QStringList Files;
+        while (I < Order.size() && SetOf(Order[I]) == Set)
+            Files << Order[I++];
+        // The information file's sizes and places: last sector of the set, menu and title parts.
+        QFile Ifo(VideoTs + Files.first().mid(10));
+        QByteArray Head;
+        if (Files.first().endsWith(QLatin1String(".IFO"), Qt::CaseInsensitive) &&
+            Ifo.open(QIODevice::ReadOnly))
+            Head = Ifo.read(0xC8);
+        const bool Known = Head.size() == 0xC8 && Head.startsWith("DVDVIDEO-V");
+        auto Be32 = [&Head](int Off) { return qFromBigEndian<uint32_t>(Head.constData() + Off); };
+        const bool TitleSet = Set.startsWith(QLatin1String("VTS_"));
+        uint32_t Pos = 0;
+        bool FirstTitle = true;
+        for (const QString &F : Files) {
+            uint32_t Want = Pos;
+            const QString Name = F.mid(10).toUpper();
+            if (Known && Name.endsWith(QLatin1String(".BUP"))) {
+                Want = Be32(0x0C) + 1 - Sectors(F);
+            } else if (Known && Name.endsWith(QLatin1String(".VOB"))) {
+                const bool Menu = !TitleSet || Name.endsWith(QLatin1String("_0.VOB"));
+                if (Menu && Be32(0xC0) > 0)
+                    Want = Be32(0xC0);
+                else if (!Menu && FirstTitle && Be32(0xC4) > 0)
+                    Want = Be32(0xC4);
+                FirstTitle = FirstTitle && Menu;
+            }
+            if (Want > Pos && Want - Pos < (1u << 20)) {
+                Items.push_back({QString(), Want - Pos});
+                Pos = Want;
+            }
+            Items.push_back({F, 0});
+            Pos += Sectors(F);
+        }
+        if (Known && Be32(0x0C) + 1 > Pos && Be32(0x0C) + 1 - Pos < (1u << 20))
+            Items.push_back({QString(), Be32(0x0C) + 1 - Pos});
+    }
+    return Items;
+}
+
+bool PlaceDvdVideo(const std::vector<TDiscFolder> &Folders, const QString &GapFolder,
+                   std::vector<TImageOptions::TPlaced> &First, QStringList &Made)
+{
+    const QString Tag = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    int32_t Number = 0;
+    for (const TDvdLayoutItem &Item : DvdVideoLayout(Folders)) {
+        if (!Item.DiscPath.isEmpty()) {
+            First.push_back({Item.DiscPath, QString()});
+            continue;
+        }
+        ++Number;
+        const QString Gap = GapFolder + QStringLiteral("gap-%1-%2.bin").arg(Tag).arg(Number);
+        QFile F(Gap);
+        if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        Made << Gap;
+        if (!F.resize(int64_t(Item.GapSectors) * 2048))
+            return false;
+        First.push_back({QStringLiteral("/UDFGAP%1.BIN").arg(Number), Gap});
+    }
+    return true;
 }
 
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close)
 {
+    // The write mode is left to xorriso, which picks it by the medium; a forced one refuses some.
     QStringList Args{QStringLiteral("-as"), QStringLiteral("cdrecord"), QStringLiteral("-v"),
-                     QStringLiteral("dev=") + Device, QStringLiteral("-dao")};
+                     QStringLiteral("dev=") + Device};
     if (!Close)
-        Args << QStringLiteral("-multi");
+        Args << QStringLiteral("--multi_if_possible");
     if (Speed > 0)
         Args << QStringLiteral("speed=") + QString::number(Speed) + QStringLiteral("k");
     Args << QFileInfo(Image).absoluteFilePath();
@@ -450,4 +598,31 @@ std::vector<uint16_t> ReadDriveProfiles(const QString &Device, const std::atomic
              {QStringLiteral("-outdev"), Device, QStringLiteral("-list_profiles"), QStringLiteral("out")},
              DriveQueryTimeoutMs, Stop, &Lines);
     return ParseProfiles(Lines);
+}
+
+QString AddUdfBridge(const QString &Image, const QByteArray &PadKey, const QString &VolumeID,
+                     const std::atomic<bool> *Stop)
+{
+    const int64_t PadStart = FindUdfPad(Image, PadKey);
+    if (PadStart < 0)
+        return QStringLiteral("The room for the UDF file system was not found in the image.");
+    QStringList Files, Dirs;
+    const QString Xorriso = XorrisoProgram();
+    const TChildResult R1 = RunChild(Xorriso,
+                                     {QStringLiteral("-indev"), Image, QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f"),
+                                      QStringLiteral("-exec"), QStringLiteral("report_lba")},
+                                     DriveQueryTimeoutMs, Stop, &Files);
+    const TChildResult R2 = RunChild(Xorriso,
+                                     {QStringLiteral("-indev"), Image, QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("d")},
+                                     DriveQueryTimeoutMs, Stop, &Dirs);
+    if (!R1.Ok())
+        return R1.ErrorText();
+    if (!R2.Ok())
+        return R2.ErrorText();
+    const std::vector<TUdfEntry> Entries = ParseImageReport(Files, Dirs);
+    if (256 + int64_t(UdfBridgeSectors(Entries)) > PadStart + UdfPadSectors)
+        return QStringLiteral("Too many files for the room of the UDF file system.");
+    return WriteUdfBridge(Image, Entries, VolumeID);
 }

@@ -54,7 +54,19 @@ struct TImageOptions {
     QString VolumeID;
     bool Joliet = false;
     bool Iso1999 = false;
+    // A pad file placed first and hidden, keeping room for the UDF structures; none when empty.
+    QString PadFile;
+    // Files whose data comes first, in this order, after the pad: handed-over files by their disc
+    // path, and hidden gap files (with the file on disk that holds the gap).
+    struct TPlaced {
+        QString DiscPath;
+        QString HiddenSource;
+    };
+    std::vector<TPlaced> FirstFiles;
 };
+
+// Sectors of the pad file.
+constexpr uint32_t UdfPadSectors = 512;
 
 // One handed-over folder: its content goes to DestPath on the disc.
 struct TDiscFolder {
@@ -62,12 +74,39 @@ struct TDiscFolder {
     QString DirPath;
 };
 
+// The files of the VIDEO_TS folders handed over for the disc root, as disc paths in the order a DVD
+// player expects them one after another: the manager's information, menu and backup, then each
+// title set's information, menu and title parts and backup. The players find the title sets by
+// those distances.
+QStringList DvdVideoOrder(const std::vector<TDiscFolder> &Folders);
+
+// One step of a DVD folder's layout on the disc: a file, or a gap of empty sectors.
+struct TDvdLayoutItem {
+    QString DiscPath; // empty for a gap
+    uint32_t GapSectors = 0;
+};
+// The files in that order with the gaps their information files ask for: each set (the manager,
+// each title set) starts with its information file, its menu and title parts lie where that file
+// says, its backup ends the set where it says, and the next set follows. A set whose information
+// cannot be read is laid one file after another.
+std::vector<TDvdLayoutItem> DvdVideoLayout(const std::vector<TDiscFolder> &Folders);
+
+// The first files of an image of Folders: the DVD layout, its gaps as files made in GapFolder (with
+// a trailing "/") and listed in Made for the caller to remove. False when a gap cannot be made.
+bool PlaceDvdVideo(const std::vector<TDiscFolder> &Folders, const QString &GapFolder,
+                   std::vector<TImageOptions::TPlaced> &First, QStringList &Made);
+
 // xorriso's arguments that write Image from Folders.
 QStringList ImageArguments(const std::vector<TDiscFolder> &Folders, const QString &Image,
                            const TImageOptions &Options);
 // xorriso's arguments that write Image to the disc in Device, closing it unless Close is false (a
 // disc left open takes further sessions); Speed in kB/s, 0 for the drive's best.
 QStringList BurnArguments(const QString &Device, const QString &Image, uint16_t Speed, bool Close = true);
+
+// Lays the UDF file system over an image built with the pad whose sectors begin with PadKey. Empty on
+// success, else why.
+QString AddUdfBridge(const QString &Image, const QByteArray &PadKey, const QString &VolumeID,
+                     const std::atomic<bool> *Stop = nullptr);
 
 // The xorriso program on the search path; empty when it is not installed.
 QString XorrisoProgram();

@@ -1,5 +1,6 @@
 #include "tools/dvd-recorder/Recorder.h"
 
+#include "platform/dvd/UdfBridge.h"
 #include "platform/win/Windows.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ TRecorder::TRecorder() = default;
 TRecorder::~TRecorder()
 {
     FJob.reset();
+    RemovePad();
     if (!FTempImage.isEmpty())
         QFile::remove(FTempImage);
 }
@@ -338,6 +340,18 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
         Fail(QStringLiteral("The file cannot be replaced: ") + Image);
         return false;
     }
+    // Players read a DVD through UDF, which the image gets over its ISO 9660 tree in the room a
+    // pad file keeps for it.
+    const QByteArray PadKey = QUuid::createUuid().toRfc4122();
+    RemovePad();
+    FPad = GetTempPath() + QStringLiteral("udfpad-") + QUuid::createUuid().toString(QUuid::Id128) +
+           QStringLiteral(".bin");
+    std::vector<TImageOptions::TPlaced> First;
+    if (!WriteUdfPad(FPad, PadKey, UdfPadSectors) || !PlaceDvdVideo(FFolders, GetTempPath(), First, FGaps)) {
+        RemovePad();
+        Fail(QStringLiteral("The working folder cannot be written."));
+        return false;
+    }
     FError.clear();
     FBlocksWritten = 0;
     FStatus = ThenBurn ? stBurning : stBuildingImage;
@@ -345,9 +359,11 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
     FJob->OnLine = [this, ThenBurn](const QString &Line) {
         OnProgress(Line, 0, ThenBurn ? ImageShare : 1.0);
     };
-    FJob->OnDone = [this, Image, ThenBurn](const TChildResult &R) {
-        if (!R.Ok()) {
-            Fail(R.ErrorText());
+    FJob->OnDone = [this, Image, ThenBurn, PadKey](const TChildResult &R) {
+        const QString Error = R.Ok() ? AddUdfBridge(Image, PadKey, FVolumeID, &FStop) : R.ErrorText();
+        RemovePad();
+        if (!Error.isEmpty()) {
+            Fail(Error);
             JobDone(false);
             return;
         }
@@ -359,8 +375,18 @@ bool TRecorder::StartImage(const QString &Image, bool ThenBurn)
         else
             JobDone(true);
     };
-    FJob->Start(Xorriso, ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999}), 0);
+    FJob->Start(Xorriso, ImageArguments(FFolders, Image, {FVolumeID, FJoliet, FIso1999, FPad, First}), 0);
     return true;
+}
+
+void TRecorder::RemovePad()
+{
+    if (!FPad.isEmpty())
+        QFile::remove(FPad);
+    FPad.clear();
+    for (const QString &Gap : FGaps)
+        QFile::remove(Gap);
+    FGaps.clear();
 }
 
 void TRecorder::StartBurn(const QString &Image)

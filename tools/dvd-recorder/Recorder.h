@@ -42,6 +42,7 @@ private:
     bool StartImage(const QString &Image, bool ThenBurn);
     void StartBurn(const QString &Image);
     void JobDone(bool Ok);
+    void RemovePad();
     void OnProgress(const QString &Line, double From, double Share);
 
     std::unique_ptr<QLocalSocket> FSocket;
@@ -72,4 +73,6 @@ private:
 
     std::unique_ptr<TChildJob> FJob;
     QString FTempImage; // the image a burn writes, removed after it
+    QString FPad;       // the pad file of the image being built
+    QStringList FGaps;  // and its gap files
 };

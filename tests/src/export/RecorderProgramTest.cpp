@@ -1,5 +1,7 @@
 // The recorder program beside the test executables, driven through the client and, for what the
 // client never sends, through a socket of the test's own. No test writes to a drive.
+#include "platform/dvd/DvdFixtures.h"
+#include "platform/dvd/DvdReader.h"
 #include "platform/dvd/OpticalDrives.h"
 #include "platform/dvd/RecorderProtocol.h"
 #include "platform/rtl/StringList.h"
@@ -126,8 +128,31 @@ TEST_F(RecorderProgramTest, BuildsALabelledImageFromTheHandedOverFolder)
         Image, {QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(Files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'")));
     EXPECT_TRUE(Files.contains(QStringLiteral("'/VIDEO_TS/VTS_01_1.VOB'")));
+    // The UDF anchor that DVD players look for.
+    EXPECT_EQ(testsupport::ReadFileBytes(Image).mid(256 * 2048, 2), QByteArray("\x02\x00", 2));
     // Nothing but the image is left beside it.
     EXPECT_EQ(QDir(Tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("Образ & 'x'.iso")});
+}
+
+TEST_F(RecorderProgramTest, AnImageOfADvdFolderOpensAsADvd)
+{
+    REQUIRE_DVD_FOLDER(Folder);
+    const QString Image = Tmp.file(QStringLiteral("disc.iso"));
+    ASSERT_TRUE(Client->InitializeASPI(true));
+    Client->ClearAll();
+    Client->InsertDir(QStringLiteral("\\"), Folder, QStringLiteral("*.*"), true, false);
+    Client->SetVolumeID(QStringLiteral("DVD Video"));
+    Client->Prepare();
+    ASSERT_TRUE(Client->BuildISOImageW(Image));
+    ASSERT_TRUE(WaitFor([&] { return !Reports.empty(); }, 60000));
+    ASSERT_EQ(Reports, std::vector<bool>{false}) << Client->ErrorStringW().toStdString();
+    std::vector<TDvdTitleInfo> Titles;
+    ASSERT_EQ(ReadDvdTitles(Image, Titles), QString());
+    ASSERT_EQ(Titles.size(), 1u);
+    EXPECT_NEAR(Titles[0].Length, 5.0, 0.5);
+    QString Label;
+    ASSERT_TRUE(ReadDvdVolumeLabel(Image, Label));
+    EXPECT_EQ(Label.trimmed(), QStringLiteral("DVD Video"));
 }
 
 TEST_F(RecorderProgramTest, RefusedAndFailedWritesSayWhy)
