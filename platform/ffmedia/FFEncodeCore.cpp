@@ -515,7 +515,10 @@ TMuxer::~TMuxer()
 QString TMuxer::Create(const QString &FileName, const QString &Format)
 {
     const QByteArray Name = FileName.toUtf8();
-    const QByteArray Fmt = Format.toUtf8();
+    // By its name alone a ".vob" file would get the SVCD muxer, whose stream has no DVD navigation
+    // packs; a VOB is written for a DVD title set.
+    const bool vob = Format.isEmpty() && FileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive);
+    const QByteArray Fmt = vob ? QByteArray("dvd") : Format.toUtf8();
     const int R = avformat_alloc_output_context2(&FCtx, nullptr, Fmt.isEmpty() ? nullptr : Fmt.constData(),
                                                  Name.constData());
     if (R < 0 || !FCtx)

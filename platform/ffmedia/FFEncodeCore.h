@@ -147,7 +147,8 @@ public:
     TMuxer(const TMuxer &) = delete;
     TMuxer &operator=(const TMuxer &) = delete;
 
-    // Chooses the container from Format, else from the file name. Empty on success, else the reason.
+    // Chooses the container from Format, else from the file name (a ".vob" file is muxed for a DVD
+    // title set). Empty on success, else the reason.
     QString Create(const QString &FileName, const QString &Format);
     AVFormatContext *Context() const { return FCtx; }
     explicit operator bool() const { return FCtx != nullptr; }

@@ -3,6 +3,7 @@
 // preview engines and the audio player for the whole run. Its members are grouped by subject; each
 // group's code lives in its own file under shell/, media/ or editing/.
 #include "platform/vcl/Forms.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/project/ProjectHost.h"
 
@@ -65,6 +66,12 @@ class TMainFormEditingHost;
 class THistoryVEManager;
 class TUndoCommands;
 class TFormUpdateFree;
+class TMainFormRenderHost;
+class TSaveVideoDriver;
+namespace Qorv
+{
+class TPreset;
+}
 
 // The cached picture of the current slide or video layer.
 struct TPreviewCurFrameRec {
@@ -579,6 +586,24 @@ public:
     // The options usage event was sent in this run.
     bool fPlayerOptionsChangeEndFlag = false;
 
+    // ---- Create-video commands and the export driver (media/CreateVideo.cpp, MainFormRenderHost.cpp) ----
+    // The command that saves the project as a video through the save-video wizard.
+    TSpeedButton *ButtonConvert = nullptr;
+    // Where an Internet export was started, for the usage report; set only while its command runs.
+    QString SaveYouTubeParamTracker;
+    // Opens the wizard in the mode of the kind of export after the checks and preparations.
+    void CreateVideo(TCreateVideoPreset CreateVideoPreset);
+    void ButtonConvertClick(TObject *Sender);
+    void MenuItemFileCreateInternetClick(TObject *Sender);
+    // The wizard's events, answered by the export driver.
+    bool OnCanStartConvert(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
+                           int32_t PresetMode, bool LogoActive);
+    bool OnStartConvert(TObject *Sender, std::shared_ptr<const bool> StopProcess);
+    bool OnStopConvert(TObject *Sender);
+    void OnFinishConvertEvent(TObject *Sender);
+    void OnShowDlgConvert(TObject *Sender);
+    TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -638,4 +663,18 @@ private:
     int32_t FFrameSizing = 0;
     TPoint FFrameSizingStart;
     TRect FFrameSizingBounds;
+    // Create-video commands: the button (built at the end of CreateComponents), the events (bound
+    // from the constructor) and the steps the commands share.
+    void CreateVideoComponents();
+    void WireCreateVideoEvents();
+    // Shows the empty-project message when the timeline has no slide.
+    bool CreateVideoProjectEmpty();
+    void BackupBeforeExport();
+    void StopPlayersForExport();
+    void CapTransitionsForExport();
+    // Runs the wizard in Mode; its modal result.
+    int32_t ShowCreateVideoDialog(int32_t Mode);
+    // The host before the driver that holds it.
+    std::unique_ptr<TMainFormRenderHost> FRenderHost;
+    std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
 };

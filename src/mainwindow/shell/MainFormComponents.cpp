@@ -182,6 +182,7 @@ void TMainForm::CreateComponents()
     CreatePlayerComponents();
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
+    CreateVideoComponents();
 }
 
 void TMainForm::CreateMenu()
@@ -256,15 +257,14 @@ const TMenuRow MenuRows[] = {
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MenuItemExportProject, "MenuItemExportProject", u"Экспорт проекта", 0, 0, 0},
     {1, Sep, "", u"-", 0, 0, 0},
-    {1, &F::MenuItemFileCreateAvi, "MenuItemFileCreateAvi", u"Сохранить как AVI-видеофайл", 0, 0, mfLater},
-    {1, &F::MenuItemFileCreateDVD, "MenuItemFileCreateDVD", u"Сохранить на DVD диск", 0, 1, mfLater},
-    {1, &F::MenuItemFileCreateHD, "MenuItemFileCreateHD", u"Сохранить HD-видео", 0, 2, mfLater},
-    {1, &F::MenuItemFileCreateDevice, "MenuItemFileCreateDevice", u"Сохранить видео для устройств", 0, 3,
-     mfLater},
+    {1, &F::MenuItemFileCreateAvi, "MenuItemFileCreateAvi", u"Сохранить как AVI-видеофайл", 0, 0, 0},
+    {1, &F::MenuItemFileCreateDVD, "MenuItemFileCreateDVD", u"Сохранить на DVD диск", 0, 1, 0},
+    {1, &F::MenuItemFileCreateHD, "MenuItemFileCreateHD", u"Сохранить HD-видео", 0, 2, 0},
+    {1, &F::MenuItemFileCreateDevice, "MenuItemFileCreateDevice", u"Сохранить видео для устройств", 0, 3, 0},
     {1, &F::MenuItemFileCreateInternet, "MenuItemFileCreateInternet",
-     u"Сохранить видео для публикации в Интернет", 0, 4, mfLater},
+     u"Сохранить видео для публикации в Интернет", 0, 4, 0},
     {1, &F::MenuItemFileCreateFormats, "MenuItemFileCreateFormats", u"Сохранить видео в других форматах", 0,
-     5, mfLater},
+     5, 0},
     {1, Sep, "", u"-", 0, 0, 0},
     {1, &F::MenuItemExit, "MenuItemFileExit", u"Выход", 0, 0, 0},
 
@@ -455,4 +455,12 @@ void TMainForm::CreatePlayerComponents()
     PanelWaitPlay->SetWidth(Scaled(360));
     PanelWaitPlay->SetHeight(Scaled(40));
     PanelWaitPlay->SetVisible(false);
+}
+
+void TMainForm::CreateVideoComponents()
+{
+    // At the right of the tool strip above the timeline, in the lower part of the window.
+    ButtonConvert =
+        MakeButton(this, PanelToolsButton, "ButtonConvert", QString::fromUtf16(u"СОХРАНИТЬ ВИДЕО"), 180);
+    ButtonConvert->SetAlign(alRight);
 }

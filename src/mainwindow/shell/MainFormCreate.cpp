@@ -14,6 +14,7 @@
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlayer.h"
 #include "src/export/HardwareProbe.h"
+#include "src/export/SaveVideoDriver.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
@@ -28,6 +29,7 @@
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
+#include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -103,6 +105,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WirePlayerEvents();
     WireTimelineCommands();
     WireSmallWindows();
+    WireCreateVideoEvents();
 }
 
 TMainForm::~TMainForm()

@@ -196,6 +196,25 @@ TEST(FFEncodeOptions, RejectsWhatItDoesNotSupportNamingTheOption)
     }
 }
 
+TEST(FFEncodeOptions, TheContainerComesFromTheFormatElseFromTheName)
+{
+    struct TCase {
+        const char *File, *Format, *Muxer;
+    } Cases[] = {
+        {"out.mp4", "", "mp4"},
+        {"out.mpg", "", "mpeg"},
+        {"TEMP_DVD_VIDEO_1.vob", "", "dvd"}, // a VOB is for a DVD title set
+        {"OUT.VOB", "", "dvd"},
+        {"out.vob", "svcd", "svcd"},
+    };
+    for (const TCase &C : Cases) {
+        ffenc::TMuxer M;
+        ASSERT_EQ(M.Create(QDir::temp().filePath(QLatin1String(C.File)), QLatin1String(C.Format)), QString())
+            << C.File;
+        EXPECT_STREQ(M.Format()->name, C.Muxer) << C.File << " " << C.Format;
+    }
+}
+
 TEST(FFEncoder, FrameAndWaveInputsToMp4)
 {
     testsupport::TempDir Dir;

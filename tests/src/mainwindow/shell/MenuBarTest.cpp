@@ -101,7 +101,7 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
     EXPECT_TRUE(settings->Items(2)->IsLine());
     EXPECT_EQ(settings->Items(3), f.MI_Language);
     // Items of windows still to come stay off, with the hint.
-    EXPECT_FALSE(f.MenuItemFileCreateAvi->Enabled());
+    EXPECT_FALSE(f.MI_Cutting->Enabled());
     EXPECT_EQ(f.MI_Cutting->Hint(), MenuItemNotAvailableHint());
     EXPECT_FALSE(f.MI_TextToSpeech->Visible());
     EXPECT_FALSE(f.MI_SocialNetwork->Visible());
@@ -142,8 +142,12 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
         EXPECT_EQ(f.MenuItemProjectAddVideo->Enabled(), c.AddVideo);
         EXPECT_EQ(f.MenuItemFileSaveProject->Enabled(), c.Save);
         EXPECT_EQ(f.MenuItemExportProject->Enabled(), c.Clips > 0);
-        // Commands of windows still to come stay off whatever the project holds.
-        EXPECT_FALSE(f.MenuItemFileCreateAvi->Enabled());
+        // The save-video items need a clip; commands of windows still to come stay off whatever
+        // the project holds.
+        for (TMenuItem *m :
+             {f.MenuItemFileCreateAvi, f.MenuItemFileCreateDVD, f.MenuItemFileCreateHD,
+              f.MenuItemFileCreateDevice, f.MenuItemFileCreateInternet, f.MenuItemFileCreateFormats})
+            EXPECT_EQ(m->Enabled(), c.Clips > 0) << m->Name().toStdString();
         EXPECT_FALSE(f.MenuItemEditCopyClpbrd->Enabled());
         EXPECT_FALSE(f.MenuItemVideoEffect->Enabled());
         EXPECT_TRUE(f.MenuItemUndo->Enabled());

@@ -1,0 +1,254 @@
+// The create-video commands: the convert button and the File menu's save-video items hand the
+// project to the save-video wizard, whose events run the export driver.
+#include "src/mainwindow/media/CreateVideo.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/export/VideoWizardParams.h"
+#include "src/foundation/AppDataManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/media/MainFormRenderHost.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+namespace
+{
+
+int64_t ClipLength(const TVideoItem &Item)
+{
+    if (Item.TypeItem == 1)
+        if (const auto *video = dynamic_cast<const TVideoItemFile *>(&Item))
+            return video->CutEnd - video->CutBegin;
+    return Item.Duration;
+}
+
+void SetTransition(TFrame &Slide, TVideoItem &Item, int64_t Duration)
+{
+    Item.Transition.Duration = int32_t(Duration);
+    Slide.SetEffectDuration(int32_t(Duration));
+}
+
+// The x87 control word back to the one read at start: a library loaded by the export may have
+// changed it.
+void RestoreFPUControlWord()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (SavedFPUControlWord != 0) {
+        const uint16_t word = SavedFPUControlWord;
+        __asm__ volatile("fldcw %0" : : "m"(word));
+    }
+#endif
+}
+
+void ShowExportFailure(const char *Routine, const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogW(QLatin1String(Routine) + QStringLiteral(": ") + Text);
+    ShowMessageBoxStyled(Text, MB_OK | MB_ICONERROR, QString(), nullptr);
+}
+
+} // namespace
+
+bool CapTransitionsToNeighbours(TFrameList &Frames)
+{
+    bool changed = false;
+    const int32_t count = Frames.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        TFrame *slide = Frames.GetFrame(i);
+        TVideoItem *item = slide ? slide->DataPointer() : nullptr;
+        if (!item)
+            continue;
+        const int64_t own = ClipLength(*item) / 2;
+        if (own < item->Transition.Duration) {
+            SetTransition(*slide, *item, own);
+            changed = true;
+        }
+        if (i + 1 == count)
+            continue;
+        TFrame *nextSlide = Frames.GetFrame(i + 1);
+        const TVideoItem *next = nextSlide ? nextSlide->DataPointer() : nullptr;
+        if (!next)
+            continue;
+        const int64_t following = ClipLength(*next) / 2;
+        if (following < item->Transition.Duration) {
+            SetTransition(*slide, *item, following);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void TMainForm::WireCreateVideoEvents()
+{
+    FRenderHost = std::make_unique<TMainFormRenderHost>(*this);
+    FSaveVideoDriver = std::make_unique<TSaveVideoDriver>(*FRenderHost);
+    ButtonConvert->OnClick = [this](TObject *Sender) { ButtonConvertClick(Sender); };
+    const auto bind = [this](TMenuItem *Item, TCreateVideoPreset Preset) {
+        Item->OnClick = [this, Preset](TObject *) { CreateVideo(Preset); };
+    };
+    bind(MenuItemFileCreateAvi, CRV_AVI);
+    bind(MenuItemFileCreateDVD, CRV_DVD);
+    bind(MenuItemFileCreateHD, CRV_HD);
+    bind(MenuItemFileCreateDevice, CRV_DEVICES);
+    MenuItemFileCreateInternet->OnClick = [this](TObject *Sender) {
+        MenuItemFileCreateInternetClick(Sender);
+    };
+    bind(MenuItemFileCreateFormats, CRV_OTHER);
+}
+
+void TMainForm::MenuItemFileCreateInternetClick(TObject *)
+{
+    SaveYouTubeParamTracker = QStringLiteral("MainMenu");
+    struct TClear {
+        QString &Text;
+        ~TClear() { Text.clear(); }
+    } clear{SaveYouTubeParamTracker};
+    CreateVideo(CRV_INTERNET);
+}
+
+bool TMainForm::CreateVideoProjectEmpty()
+{
+    if (TimeLine->Model()->FrameList()->Count() > 0)
+        return false;
+    ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\n   "), MB_ICONINFORMATION, QString(),
+                         nullptr);
+    return true;
+}
+
+void TMainForm::BackupBeforeExport()
+{
+    try {
+        Editor->SaveProjectBkp();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TMainForm.BackupBeforeExport: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TMainForm::StopPlayersForExport()
+{
+    // The transition preview, the media bin's player and the voice recorder join with their windows.
+    if (ButtonPlay->Down())
+        ButtonPlayClick(ButtonPlay);
+}
+
+void TMainForm::CapTransitionsForExport()
+{
+    if (!CapTransitionsToNeighbours(*TimeLine->Model()->FrameList()))
+        return;
+    TimeLine->SetWidth(TimeLine->Width() + 1);
+    Editor->SetModified(true);
+    TimeLine->TimeLineBlock()->Resize();
+    TimeLine->Repaint();
+    InitTimesOffset(*Editor);
+    UpdateStatusBar();
+    UpdateProgressBar();
+    const int64_t duration = Editor->GetProjectDuration();
+    if (TimeLine->TimeLineBlock()->TimePosition() > duration)
+        TimeLine->TimeLineBlock()->SetTimePosition(duration);
+    TimeLine->Resize();
+    TimeLine->InvalidateComponent(true);
+}
+
+int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
+{
+    // The voice recorder's break timer is paused here and resumed on the wizard's show once the
+    // recorder exists.
+    TVideoWizardParams params;
+    InitVideoWizardParams(params);
+    params.Mode = Mode;
+    params.TitleForm = CAPTION_SAVE_VIDEO;
+    params.TitleIcon16x16 = nullptr;
+    params.ProjectDurationInMs = Editor->GetProjectDuration();
+    params.ProjectFileName = Editor->Name;
+    const TPoint ratio = Editor->Ratio();
+    params.ProjectProportions = ratio.X == 0 || ratio.Y == 0 ? 1.0f : float(ratio.X) / float(ratio.Y);
+    params.OnCanStartConvertEvent = [this](TObject *Sender, const QString &DstFileName,
+                                           const Qorv::TPreset *Preset, int32_t PresetMode, bool LogoActive) {
+        return OnCanStartConvert(Sender, DstFileName, Preset, PresetMode, LogoActive);
+    };
+    params.OnStartConvertEvent = [this](TObject *Sender, std::shared_ptr<const bool> StopProcess) {
+        return OnStartConvert(Sender, std::move(StopProcess));
+    };
+    params.OnStopConvertEvent = [this](TObject *Sender) { return OnStopConvert(Sender); };
+    params.OnFinishConvertEvent = [this](TObject *Sender) { OnFinishConvertEvent(Sender); };
+    params.OnShowEvent = [this](TObject *Sender) { OnShowDlgConvert(Sender); };
+    params.AppDataManager = ::AppDataManager;
+    const int32_t result = ShowVideoWizard(this, params);
+    if (result == vwrDone)
+        FFPlayersSeek(int64_t(ProgressBar->Position()) * 1000, true, false);
+    return result;
+}
+
+void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
+{
+    if (CreateVideoProjectEmpty())
+        return;
+    BackupBeforeExport();
+    TimerPrjBakup->SetEnabled(false);
+    try {
+        StopPlayersForExport();
+        CapTransitionsForExport();
+        ShowCreateVideoDialog(VideoWizardModeFor(CreateVideoPreset));
+        RestoreFPUControlWord();
+    } catch (const std::exception &E) {
+        ShowExportFailure("TMainForm.CreateVideo", QString::fromUtf8(E.what()));
+    }
+    TimerPrjBakup->SetEnabled(true);
+}
+
+void TMainForm::ButtonConvertClick(TObject *)
+{
+    if (CreateVideoProjectEmpty())
+        return;
+    BackupBeforeExport();
+    try {
+        CapTransitionsForExport();
+        StopPlayersForExport();
+        FSaveVideoDriver->FinalDuration = Editor->GetProjectDuration() * 1000;
+        FSaveVideoDriver->ConvBtn.clear();
+        TimerPrjBakup->SetEnabled(false);
+        ShowCreateVideoDialog(VideoWizardModeFor(CRV_NONE));
+    } catch (const std::exception &E) {
+        ShowExportFailure("TMainForm.ButtonConvertClick", QString::fromUtf8(E.what()));
+    }
+    TimerPrjBakup->SetEnabled(true);
+}
+
+bool TMainForm::OnCanStartConvert(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
+                                  int32_t PresetMode, bool LogoActive)
+{
+    return FSaveVideoDriver->CanStartSaveVideo(Sender, DstFileName, Preset, PresetMode, LogoActive);
+}
+
+bool TMainForm::OnStartConvert(TObject *Sender, std::shared_ptr<const bool>)
+{
+    // The job is stopped through the stop event; the driver needs no flag of its own.
+    return FSaveVideoDriver->StartSaveVideo(Sender);
+}
+
+bool TMainForm::OnStopConvert(TObject *Sender)
+{
+    return FSaveVideoDriver->StopSaveVideo(Sender);
+}
+
+void TMainForm::OnFinishConvertEvent(TObject *Sender)
+{
+    FSaveVideoDriver->FinishSaveVideo(Sender);
+}
+
+void TMainForm::OnShowDlgConvert(TObject *)
+{
+    // Resumes the voice recorder's break timer paused for the export, once the recorder exists.
+}

@@ -1,0 +1,159 @@
+#include "src/mainwindow/media/MainFormRenderHost.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/VideoWizardLink.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+namespace
+{
+
+// The wizard's progress rows of the render form's gauges; 0 for the older dialog's.
+int32_t WizardRow(TExportGauge Which)
+{
+    switch (Which) {
+    case egWizardPrepare:
+        return 1;
+    case egWizardAudio:
+        return 2;
+    case egWizardVideo:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TProjectVideoEditor *TMainFormRenderHost::Editor()
+{
+    return FForm.Editor.get();
+}
+
+TTimeLineModel *TMainFormRenderHost::TimeLine()
+{
+    return FForm.TimeLine ? FForm.TimeLine->Model() : nullptr;
+}
+
+TActionsMusic *TMainFormRenderHost::ActionsMusic()
+{
+    return FForm.FActionsMusic.get();
+}
+
+TVyqProjectView *TMainFormRenderHost::LayerView()
+{
+    return FForm.VyqProjectView;
+}
+
+TFloatPoint TMainFormRenderHost::PageSize()
+{
+    if (FForm.VyqProjectView) {
+        TVyqView *view = FForm.VyqProjectView->View();
+        if (view && view->Format())
+            return view->Format()->PaperSize();
+    }
+    const TPoint ratio = StoryBoardRatio();
+    return {float(ratio.X), float(ratio.Y)};
+}
+
+TPoint TMainFormRenderHost::StoryBoardRatio()
+{
+    if (FForm.Editor) {
+        const TPoint ratio = FForm.Editor->Ratio();
+        if (ratio.X != 0 && ratio.Y != 0)
+            return ratio;
+    }
+    if (FForm.ProjectRatio && FForm.ProjectRatio->VideoWidth > 0 && FForm.ProjectRatio->VideoHeigth > 0)
+        return {FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth};
+    return FForm.Editor ? FForm.Editor->StoryBoardRatio : TPoint{16, 9};
+}
+
+bool TMainFormRenderHost::LayersOn()
+{
+    return FForm.RowsOn().Layers;
+}
+
+bool TMainFormRenderHost::VideoLayersOn()
+{
+    return FForm.RowsOn().VideoLayers;
+}
+
+QString TMainFormRenderHost::ProgramTemp()
+{
+    return FForm.ProgramTemp + QStringLiteral("project.tmp");
+}
+
+void TMainFormRenderHost::ReloadLayerTemplate()
+{
+    try {
+        {
+            const std::lock_guard lock(FForm.LockTemplate);
+            TLayersTemplateTarget target;
+            target.View = FForm.VyqProjectView;
+            target.TimeLine = TimeLine();
+            target.Project = FForm.Editor.get();
+            target.FrameWidth = FForm._FFrameWidth;
+            target.FrameHeight = FForm._FFrameHeight;
+            if (FForm.ProjectRatio)
+                target.StoryBoardRatio = {FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth};
+            LoadLayersTemplateText(target, true, QString());
+        }
+        FForm.TimerView->SetEnabled(true);
+        FForm.FFPlayersSeekThread(int64_t(FForm.ProgressBar->Position()) * 1000, false, true);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TMainFormRenderHost.ReloadLayerTemplate: ") +
+                         QString::fromUtf8(E.what()));
+    }
+}
+
+bool TMainFormRenderHost::VideoWizardOpen()
+{
+    return WizardOpen();
+}
+
+int32_t TMainFormRenderHost::VideoWizardMode()
+{
+    return WizardMode();
+}
+
+bool TMainFormRenderHost::DvdFormat16x9()
+{
+    return WizardDvd16x9();
+}
+
+int32_t TMainFormRenderHost::Gauge(TExportGauge Which)
+{
+    const int32_t row = WizardRow(Which);
+    return row > 0 ? WizardGauge(row) : 0;
+}
+
+void TMainFormRenderHost::SetGauge(TExportGauge Which, int32_t Value)
+{
+    if (const int32_t row = WizardRow(Which); row > 0)
+        SetWizardGauge(row, Value);
+}
+
+void TMainFormRenderHost::SetVideoWizardPreview(const TBitmap32 &Picture)
+{
+    WizardPreview(Picture);
+}
+
+void TMainFormRenderHost::NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t PageMode)
+{
+    WizardFinished(FileName, Success, PageMode);
+}
+
+int32_t TMainFormRenderHost::MessageBox(const QString &Text, uint32_t Flags, const QString &Caption)
+{
+    return ShowMessageBoxStyled(Text, Flags, Caption, nullptr);
+}

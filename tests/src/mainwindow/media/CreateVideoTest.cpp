@@ -1,0 +1,505 @@
+// The create-video commands: transitions capped before an export, the empty-project message, the
+// save-video items and button opening the wizard in their modes, and an export through the wizard
+// with the real driver.
+#include "src/mainwindow/media/CreateVideo.h"
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/dvd/DvdReader.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/export/VideoWizard.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectBackups.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using testsupport::MainWindowTest;
+using testsupport::TModalAnswers;
+
+namespace
+{
+
+struct TClipSpec {
+    int64_t Length; // ms: a video's cut or a still's duration
+    int32_t Transition;
+    bool Video = false;
+    float Speed = 1.0f;
+};
+
+// Slides over their items, as the storyboard holds them; the items are owned here.
+struct TSlides {
+    explicit TSlides(const std::vector<TClipSpec> &Specs)
+    {
+        for (const TClipSpec &s : Specs) {
+            std::unique_ptr<TVideoItem> item;
+            if (s.Video) {
+                auto video = std::make_unique<TVideoItemFile>();
+                video->CutBegin = 30000;
+                video->CutEnd = 30000 + s.Length;
+                video->UpdateVideo.SpeedVideo = s.Speed;
+                item = std::move(video);
+            } else {
+                item = std::make_unique<TVideoItemPhoto>();
+                item->Duration = s.Length;
+            }
+            item->Transition.Duration = s.Transition;
+            auto *frame = new TFrame(TimeLine.FrameList());
+            frame->SetDataPointer(item.get());
+            frame->SetEffectDuration(s.Transition);
+            TimeLine.FrameList()->AddFrame(frame);
+            Items.push_back(std::move(item));
+        }
+    }
+    TTimeLineModel TimeLine;
+    std::vector<std::unique_ptr<TVideoItem>> Items;
+};
+
+int32_t Slides(TMainForm &F)
+{
+    return F.TimeLine->Model()->FrameList()->Count();
+}
+
+// Runs the event loop until Done or TimeoutMs.
+template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+// The backups an export command makes would be offered at the next window's first show: the
+// settings forget them before and after a test.
+struct TForgetBackups {
+    TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
+    ~TForgetBackups() { TProjectBackups::DelBkpFromRegisrty(); }
+};
+
+// Adds the files as the add command does and waits for the queue to end.
+void AddClips(TMainForm &F, const QStringList &Files)
+{
+    const int32_t before = Slides(F);
+    F.AddQueue->AddFiles(Files, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return Slides(F) == before + Files.size() && !F.TimerAddNewFiles->Enabled(); }));
+}
+
+QString MakePhoto(const testsupport::TempDir &Dir, const QString &Name)
+{
+    QImage img(160, 90, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString path = Dir.file(Name);
+    return img.save(path) ? path : QString();
+}
+
+// Two clips of 2 s with a tone, small and quick to read.
+QStringList MakeClips(const testsupport::TempDir &Dir)
+{
+    QStringList clips;
+    for (const char *name : {"one.mp4", "two.mp4"}) {
+        const QString path = Dir.file(QLatin1String(name));
+        if (!testsupport::RunFfmpeg(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=160x90:r=25:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("sine=f=440:d=2"), QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                 QStringLiteral("aac"), QStringLiteral("-shortest")},
+                path))
+            return {};
+        clips << path;
+    }
+    return clips;
+}
+
+// Drives the open wizard from the event loop: Step runs at each tick while the wizard shows and
+// returns true once it is done with it. The wizard still open after TimeoutMs is closed.
+class TWizardDriver
+{
+public:
+    TWizardDriver(std::function<bool(TFormVideoWizard &)> AStep, int TimeoutMs) : FStep(std::move(AStep))
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, TimeoutMs] { Tick(TimeoutMs); });
+        FTimer.start();
+        FClock.start();
+    }
+    bool Done = false;
+    bool TimedOut = false;
+    int32_t Opened = 0;
+
+private:
+    void Tick(int TimeoutMs)
+    {
+        TFormVideoWizard *wizard = OpenVideoWizard();
+        if (!wizard || !wizard->Visible())
+            return;
+        // A wizard made later may take the address of one closed before: each is marked on its
+        // own window.
+        QWidget *window = wizard->Widget();
+        if (!window->property("driven").toBool()) {
+            window->setProperty("driven", true);
+            ++Opened;
+            Done = false;
+            FClock.restart();
+        }
+        // A box the step opens runs a loop of its own; the step is not entered again meanwhile.
+        if (!Done && !FBusy) {
+            FBusy = true;
+            Done = FStep(*wizard);
+            FBusy = false;
+        }
+        if (!Done && FClock.elapsed() > TimeoutMs) {
+            TimedOut = true;
+            Done = true;
+            wizard->CloseWizard(vwrClosed);
+        }
+    }
+    std::function<bool(TFormVideoWizard &)> FStep;
+    bool FBusy = false;
+    QTimer FTimer;
+    QElapsedTimer FClock;
+};
+
+int32_t DownModeButton(const TFormVideoWizard &W)
+{
+    const TsSpeedButton *buttons[] = {W.ButtonMode1, W.ButtonMode2, W.ButtonMode3, W.ButtonMode4};
+    for (int32_t i = 0; i < 4; ++i)
+        if (buttons[i]->Down())
+            return i + 1;
+    return 0;
+}
+
+// The streams of a media file as ffprobe lists them.
+struct TProbe {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Audio = false;
+    double Seconds = 0;
+};
+TProbe Probe(const QString &File)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=codec_type,width,height:format=duration"), QStringLiteral("-of"),
+             QStringLiteral("default=nw=1"), File});
+    TProbe r;
+    if (!p.waitForFinished(30000))
+        return r;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("width") && r.Width == 0)
+            r.Width = value.toInt();
+        else if (key == QLatin1String("height") && r.Height == 0)
+            r.Height = value.toInt();
+        else if (key == QLatin1String("codec_type") && value == QLatin1String("audio"))
+            r.Audio = true;
+        else if (key == QLatin1String("duration"))
+            r.Seconds = value.toDouble();
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(CreateVideoRules, TransitionsAreCappedToHalfOfEitherNeighbour)
+{
+    struct TRow {
+        const char *Name;
+        std::vector<TClipSpec> Clips;
+        bool Changed;
+        std::vector<int32_t> Expect;
+    };
+    const TRow rows[] = {
+        {"own half, then the next clip's half", {{2000, 1500}, {600, 0}}, true, {300, 0}},
+        {"every transition fits", {{2000, 1000}, {2000, 1000}, {3000, 500}}, false, {1000, 1000, 500}},
+        {"a cut video counts its cut at any speed", {{800, 1000, true, 2.0f}, {5000, 0}}, true, {400, 0}},
+        {"the last clip has only its own half", {{3000, 500}, {900, 700}}, true, {450, 450}},
+        {"a long next clip leaves the own half", {{1000, 900}, {10000, 0}}, true, {500, 0}},
+        {"odd lengths are truncated", {{1001, 900}, {999, 900}}, true, {499, 499}},
+    };
+    for (const TRow &row : rows) {
+        TSlides slides(row.Clips);
+        EXPECT_EQ(CapTransitionsToNeighbours(*slides.TimeLine.FrameList()), row.Changed) << row.Name;
+        for (size_t i = 0; i < row.Expect.size(); ++i) {
+            EXPECT_EQ(slides.Items[i]->Transition.Duration, row.Expect[i]) << row.Name << " " << i;
+            EXPECT_EQ(slides.TimeLine.FrameList()->GetFrame(int32_t(i))->EffectDuration(), row.Expect[i])
+                << row.Name << " " << i;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
+{
+    TMainForm &f = Make();
+    ASSERT_EQ(f.TimeLine->Model()->FrameList()->Count(), 0);
+    const std::vector<std::pair<const char *, std::function<void()>>> commands = {
+        {"button", [&] { f.ButtonConvert->Click(); }},
+        {"AVI item", [&] { f.MenuItemFileCreateAvi->Click(); }},
+        {"Internet item", [&] { f.MenuItemFileCreateInternet->Click(); }},
+    };
+    // A wizard that opened after all would be closed and counted.
+    TWizardDriver driver(
+        [](TFormVideoWizard &w) {
+            w.CloseWizard(vwrClosed);
+            return true;
+        },
+        20000);
+    for (const auto &[name, run] : commands) {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        f.TimerPrjBakup->SetEnabled(false);
+        run();
+        EXPECT_TRUE(answers.AllUsed()) << name;
+        ASSERT_EQ(answers.BoxTexts.size(), 1) << name;
+        EXPECT_TRUE(answers.BoxTexts[0].startsWith(CAPTION_MSG_ADD_CLIP)) << name;
+        // Nothing else happened: the backup timer was not touched.
+        EXPECT_FALSE(f.TimerPrjBakup->Enabled()) << name;
+        EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty()) << name;
+    }
+    EXPECT_EQ(driver.Opened, 0);
+}
+
+TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg"))});
+
+    struct TRow {
+        const char *Name;
+        std::function<void()> Run;
+        int32_t Mode; // of the wizard's record once shown (6 opens the further groups and becomes 1)
+        int32_t Button;
+        int32_t ListMode; // 999: the list of further groups
+    };
+    const TRow rows[] = {
+        {"button", [&] { f.ButtonConvert->Click(); }, 1, 1, 1},
+        {"AVI", [&] { f.MenuItemFileCreateAvi->Click(); }, 5, 1, 5},
+        {"DVD", [&] { f.MenuItemFileCreateDVD->Click(); }, 4, 4, 4},
+        {"HD", [&] { f.MenuItemFileCreateHD->Click(); }, 1, 1, 1},
+        {"devices", [&] { f.MenuItemFileCreateDevice->Click(); }, 2, 2, 2},
+        {"Internet", [&] { f.MenuItemFileCreateInternet->Click(); }, 3, 3, 3},
+        {"other formats", [&] { f.MenuItemFileCreateFormats->Click(); }, 1, 1, 999},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        int32_t mode = -1, button = -1, listMode = -1;
+        QString tracker;
+        TModalAnswers answers;
+        TWizardDriver driver(
+            [&](TFormVideoWizard &w) {
+                mode = w.VideoWizardParams.Mode;
+                button = DownModeButton(w);
+                listMode = int32_t(w.ListBoxFormats->Tag());
+                tracker = f.SaveYouTubeParamTracker;
+                EXPECT_EQ(w.VideoWizardParams.TitleForm, CAPTION_SAVE_VIDEO);
+                EXPECT_EQ(w.VideoWizardParams.ProjectFileName, f.Editor->Name);
+                EXPECT_EQ(w.VideoWizardParams.ProjectDurationInMs, f.Editor->GetProjectDuration());
+                w.CloseWizard(vwrClosed);
+                return true;
+            },
+            20000);
+        f.TimerPrjBakup->SetEnabled(false);
+        row.Run();
+        EXPECT_EQ(driver.Opened, 1);
+        EXPECT_FALSE(driver.TimedOut);
+        EXPECT_EQ(mode, row.Mode);
+        EXPECT_EQ(button, row.Button);
+        EXPECT_EQ(listMode, row.ListMode);
+        EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+        // The Internet item says where it started only while its wizard is open.
+        EXPECT_EQ(tracker, row.Name == std::string("Internet") ? QStringLiteral("MainMenu") : QString());
+        EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty());
+        EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+        EXPECT_EQ(OpenVideoWizard(), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizardOpens)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg")), MakePhoto(dir, QStringLiteral("b.jpg"))});
+    TFrameList *frames = f.TimeLine->Model()->FrameList();
+    const int64_t lengths[] = {2000, 600};
+    for (int32_t i = 0; i < 2; ++i) {
+        TFrame *slide = frames->GetFrame(i);
+        slide->DataPointer()->Duration = lengths[i];
+        slide->SetDuration(int32_t(lengths[i]));
+        slide->DataPointer()->Transition.Duration = 1500;
+        slide->SetEffectDuration(1500);
+    }
+    InitTimesOffset(*f.Editor);
+    f.Editor->SetModified(false);
+
+    int64_t shownDuration = -1;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            shownDuration = w.VideoWizardParams.ProjectDurationInMs;
+            w.CloseWizard(vwrClosed);
+            return true;
+        },
+        20000);
+    f.MenuItemFileCreateAvi->Click();
+    ASSERT_EQ(driver.Opened, 1);
+    EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 300);
+    EXPECT_EQ(frames->GetFrame(0)->EffectDuration(), 300);
+    EXPECT_EQ(frames->GetFrame(1)->DataPointer()->Transition.Duration, 300);
+    EXPECT_TRUE(f.Editor->Modified());
+    // The wizard was handed the length after the change.
+    EXPECT_EQ(shownDuration, f.Editor->GetProjectDuration());
+
+    // Nothing left to shorten: the project stays unchanged.
+    f.Editor->SetModified(false);
+    f.MenuItemFileCreateAvi->Click();
+    EXPECT_EQ(driver.Opened, 2);
+    EXPECT_FALSE(f.Editor->Modified());
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
+{
+    testsupport::TempDir dir;
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    const QString folder = dir.file(QStringLiteral("videos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int32_t stage = 0;
+    TPoint presetSize;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                // The MP4 entry of the formats list, the name and the folder typed in, then save.
+                TStrings &items = w.ListBoxFormats->Items();
+                for (int32_t i = 0; i < items.Count(); ++i)
+                    if (items[i] == QLatin1String("MP4")) {
+                        w.ListBoxFormats->SetItemIndex(i);
+                        w.ListBoxFormatsClick(w.ListBoxFormats);
+                        break;
+                    }
+                w.EditFileName->SetText(QStringLiteral("holiday"));
+                w.EditPath->SetText(folder);
+                if (const Qorv::TPreset *preset =
+                        w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
+                    presetSize = ExportFrameSize(
+                        QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
+                        preset->OO.VideoCodec);
+                w.ButtonSave->Click();
+                stage = 1;
+                return false;
+            }
+            // Closed as a user would: on the final page, once the job's end reached the driver.
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    TModalAnswers answers;
+    f.MenuItemFileCreateHD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+
+    const QString output = folder + QStringLiteral("/holiday.mp4");
+    ASSERT_TRUE(FileExists(output));
+    const TProbe probe = Probe(output);
+    EXPECT_EQ(probe.Width, presetSize.X);
+    EXPECT_EQ(probe.Height, presetSize.Y);
+    EXPECT_TRUE(probe.Audio);
+    // The two clips less the transition between them.
+    EXPECT_NEAR(probe.Seconds, f.Editor->GetProjectDuration() / 1000.0, 0.3);
+    // Nothing of the job is left in the chosen folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
+{
+    testsupport::TempDir dir;
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    // The folder picker the DVD entry opens is given this folder.
+    const QString chosen = dir.file(QStringLiteral("disc"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    TModalAnswers answers;
+    answers.File(chosen);
+
+    int32_t stage = 0;
+    int32_t finalMode = -1;
+    QString finalName;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                stage = 1;
+                EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
+                w.ListBoxFormats->SetItemIndex(1); // DVD folders
+                w.ListBoxFormatsClick(w.ListBoxFormats);
+                w.ButtonSave->Click();
+                return false;
+            }
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            finalMode = w.FinalFileMode;
+            finalName = w.FinalFileName;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    f.MenuItemFileCreateDVD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_EQ(finalMode, 2);
+    EXPECT_EQ(finalName, chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/"));
+
+    std::vector<TDvdTitleInfo> titles;
+    ASSERT_EQ(ReadDvdTitles(chosen + QStringLiteral("/DVD_VIDEO"), titles), QString());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_TRUE(titles[0].Pal);
+    EXPECT_TRUE(titles[0].Wide);
+    EXPECT_FALSE(titles[0].Audios.empty());
+    // Only the DVD folder is left where the user chose.
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DVD_VIDEO"});
+}
