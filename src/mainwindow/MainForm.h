@@ -68,6 +68,7 @@ class TUndoCommands;
 class TFormUpdateFree;
 class TMainFormRenderHost;
 class TSaveVideoDriver;
+class TTimeLineSkinPreset;
 namespace Qorv
 {
 class TPreset;
@@ -677,4 +678,6 @@ private:
     // The host before the driver that holds it.
     std::unique_ptr<TMainFormRenderHost> FRenderHost;
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
+    // The timeline's pictures; the control keeps pointers into them.
+    std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
 };

@@ -10,6 +10,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/MenuBar.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <cmath>
@@ -103,6 +104,8 @@ void TMainForm::CreateComponents()
     LabelFPS->SetAlign(alClient);
     TimeLine = Make<TTimeLineEx>(this, PanelTimeLine, "TimeLine");
     TimeLine->SetAlign(alClient);
+    FTimeLineSkin = std::make_unique<TTimeLineSkinPreset>();
+    FTimeLineSkin->ApplyTo(*TimeLine);
 
     SplitterTimeLine = Make<TSplitter>(this, PanelForm, "SplitterTimeLine");
     SplitterTimeLine->SetAlign(alBottom);

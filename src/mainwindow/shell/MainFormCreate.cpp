@@ -42,6 +42,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QGuiApplication>
