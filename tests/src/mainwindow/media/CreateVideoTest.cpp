@@ -226,6 +226,32 @@ TProbe Probe(const QString &File)
     return r;
 }
 
+// The coded picture buffer the video stream of File declares: its peak rate and buffer, in bits.
+struct TCpb {
+    int64_t MaxBitRate = -1;
+    int64_t BufferSize = -1;
+};
+TCpb CpbOf(const QString &File)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v"), QStringLiteral("-show_entries"), QStringLiteral("stream_side_data"),
+             QStringLiteral("-of"), QStringLiteral("default=nw=1"), File});
+    TCpb r;
+    if (!p.waitForFinished(30000))
+        return r;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const qlonglong value = line.section(QLatin1Char('='), 1).trimmed().toLongLong();
+        if (key == QLatin1String("max_bitrate"))
+            r.MaxBitRate = value;
+        else if (key == QLatin1String("buffer_size"))
+            r.BufferSize = value;
+    }
+    return r;
+}
+
 } // namespace
 
 TEST(CreateVideoRules, TransitionsAreCappedToHalfOfEitherNeighbour)
@@ -502,4 +528,8 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     EXPECT_FALSE(titles[0].Audios.empty());
     // Only the DVD folder is left where the user chose.
     EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DVD_VIDEO"});
+    // Players need the stream's peak rate and decoder buffer.
+    const TCpb cpb = CpbOf(chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_EQ(cpb.MaxBitRate, 9800000);
+    EXPECT_EQ(cpb.BufferSize, 1835008);
 }
