@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -250,6 +251,13 @@ TCpb CpbOf(const QString &File)
             r.BufferSize = value;
     }
     return r;
+}
+
+bool HaveDiscTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("dvdauthor")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty() &&
+           QFileInfo(ProgramFolder + QStringLiteral("LibAV/DVD/DVDRecorder")).isFile();
 }
 
 } // namespace
@@ -532,4 +540,66 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     const TCpb cpb = CpbOf(chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/VTS_01_1.VOB"));
     EXPECT_EQ(cpb.MaxBitRate, 9800000);
     EXPECT_EQ(cpb.BufferSize, 1835008);
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsADiscImageThroughTheWizard)
+{
+    if (!HaveDiscTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    testsupport::TempDir dir;
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    // The image dialog is given a name in this folder.
+    const QString chosen = dir.file(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const QString image = chosen + QStringLiteral("/holiday.iso");
+    TModalAnswers answers;
+    answers.File(image);
+
+    int32_t stage = 0;
+    int32_t finalMode = -1;
+    QString finalName;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                stage = 1;
+                w.ListBoxFormats->SetItemIndex(2); // an image
+                w.ListBoxFormatsClick(w.ListBoxFormats);
+                w.ButtonSave->Click();
+                return false;
+            }
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            finalMode = w.FinalFileMode;
+            finalName = w.FinalFileName;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    f.MenuItemFileCreateDVD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_EQ(finalMode, 3);
+    EXPECT_EQ(finalName, image);
+
+    // The image alone is left where the user chose; it carries the label and opens as a DVD.
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"holiday.iso"});
+    QString label;
+    ASSERT_TRUE(ReadDvdVolumeLabel(image, label));
+    EXPECT_EQ(label, QStringLiteral("DVD Video"));
+    std::vector<TDvdTitleInfo> titles;
+    ASSERT_EQ(ReadDvdTitles(image, titles), QString());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_TRUE(titles[0].Pal);
+    EXPECT_TRUE(titles[0].Wide);
+    EXPECT_FALSE(titles[0].Audios.empty());
 }
