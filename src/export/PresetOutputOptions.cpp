@@ -20,6 +20,22 @@ struct TVideoRow {
     const char *Codec;
 };
 
+// What a stream for DVD players must carry: the video's peak rate and decoder buffer, and the DVD
+// muxer's sector-sized packets at the disc's mux rate. They travel in their own fields because the
+// render drops the target type, choosing frame size, rate and codec itself.
+void SetDvdStreamLimits(TOldOutputOptions &Options)
+{
+    constexpr int32_t MaxVideoRate = 9800000;
+    Options.ForceFormat = QStringLiteral("dvd");
+    Options.VideoMaxRate = MaxVideoRate;
+    Options.VideoBufSize = 1835008;
+    Options.PacketSize = 2048;
+    Options.MuxRate = 10080000;
+    // The encoder refuses an average above the peak.
+    if (Options.VideoBitrate > MaxVideoRate)
+        Options.VideoBitrate = MaxVideoRate;
+}
+
 } // namespace
 
 void MapPresetAudioCodec(TOldOutputOptions &Options, const Qorv::TPreset &Preset)
@@ -132,4 +148,6 @@ void PresetToOldOutputOptions(TOldOutputOptions &Options, const Qorv::TPreset &P
     Options.FrameAspectRatio = p.VideoAspectRatio;
     MapPresetVideoCodec(Options, Preset);
     MapPresetVideoPreset(Options, Preset);
+    if (Options.TargetType == ttDVD)
+        SetDvdStreamLimits(Options);
 }

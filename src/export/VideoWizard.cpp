@@ -241,6 +241,7 @@ TFormVideoWizard::TFormVideoWizard(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
     OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
+    OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     DoCreate();
 }
 

@@ -228,6 +228,7 @@ public:
     void FormShow(TObject *Sender);
     void FormActivate(TObject *Sender);
     void FormCloseQuery(TObject *Sender, bool &CanClose);
+    void FormClose(TObject *Sender, TCloseAction &Action);
     void ButtonMode1Click(TObject *Sender);
     void EditFileNameEnter(TObject *Sender);
     void EditFileNameExit(TObject *Sender);

@@ -299,6 +299,14 @@ void TFormVideoWizard::TimerFinishConvertTimer(TObject *)
         VideoWizardParams.OnFinishConvertEvent(this);
 }
 
+void TFormVideoWizard::FormClose(TObject *, TCloseAction &)
+{
+    // Closed before the finish timer ran out: the driver still waits for the finish to let go of
+    // its job, so it gets it now. The timer's own run stops it, so the event comes once.
+    if (TimerFinishConvert->Enabled())
+        TimerFinishConvertTimer(TimerFinishConvert);
+}
+
 void TFormVideoWizard::ButtonFinalOpen1Click(TObject *)
 {
     if (FileExists(FinalFileName))

@@ -267,14 +267,24 @@ void OldOutputOptionsToParams(const TOldOutputOptions &O, TOutputOptions &Output
             AppendOutputOption(QStringLiteral("-b:v %1k").arg(std::lround(O.VideoBitrate / 1000.0)), Output);
         if (!O.FrameAspectRatio.isEmpty())
             AppendOutputOption(QStringLiteral("-aspect ") + O.FrameAspectRatio, Output);
+        if (O.VideoMaxRate > 0)
+            AppendOutputOption(QStringLiteral("-maxrate %1").arg(O.VideoMaxRate), Output);
+        if (O.VideoBufSize > 0)
+            AppendOutputOption(QStringLiteral("-bufsize %1").arg(O.VideoBufSize), Output);
     }
     // 4. Volume.
     if (O.AudioVolume >= 0 && !AudioCopy && !O.DisableAudio)
         AppendVolume(O, Output);
     // 5, 6. Start and length.
     AppendTimes(O, Output, Speed);
-    // 7. Container.
+    // 7. Container, and the muxer when the record names one.
     ApplyContainerRule(O, D, Output, true);
+    if (!O.ForceFormat.isEmpty())
+        AppendOutputOption(QStringLiteral("-f ") + O.ForceFormat, Output);
+    if (O.PacketSize > 0)
+        AppendOutputOption(QStringLiteral("-packetsize %1").arg(O.PacketSize), Output);
+    if (O.MuxRate > 0)
+        AppendOutputOption(QStringLiteral("-muxrate %1").arg(O.MuxRate), Output);
     // 8. Rates.
     AppendRates(D, Output, AudioCopy);
     // 9 to 11. Audio codec, bit rate, strictness.

@@ -127,5 +127,19 @@ TEST(PresetOutputOptions, MpegNormsAndTheDvdTarget)
             EXPECT_EQ(options.NormDefault, row.Norm);
         }
         EXPECT_EQ(options.TargetType, row.ExpectTarget);
+        // A DVD target brings what players need of the stream: peak rate, buffer and DVD muxing.
+        const bool dvd = row.ExpectTarget == ttDVD;
+        EXPECT_EQ(options.ForceFormat, dvd ? QStringLiteral("dvd") : QString());
+        EXPECT_EQ(options.VideoMaxRate, dvd ? 9800000 : -1);
+        EXPECT_EQ(options.VideoBufSize, dvd ? 1835008 : -1);
+        EXPECT_EQ(options.PacketSize, dvd ? 2048 : -1);
+        EXPECT_EQ(options.MuxRate, dvd ? 10080000 : -1);
+        EXPECT_EQ(options.VideoBitrate, 4000000);
     }
+    // An average above the peak would be refused by the encoder: it is brought down to the peak.
+    Qorv::TPreset fast = MakePreset("mpeg2pal", "ac3", "", "dvd");
+    fast.OO.VideoBitrate = 12000000;
+    TOldOutputOptions options;
+    PresetToOldOutputOptions(options, fast);
+    EXPECT_EQ(options.VideoBitrate, 9800000);
 }

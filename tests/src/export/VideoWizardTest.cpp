@@ -462,6 +462,43 @@ TEST_F(VideoWizardTest, EndOfTheJob)
     }
 }
 
+// The finish event waits on a short timer after the final page shows; a wizard closed before it
+// runs out still hands it to the driver, while the wizard is there, and only once.
+TEST_F(VideoWizardTest, ClosedBeforeTheFinishTimerTheFinishStillComesOnce)
+{
+    struct TRow {
+        const char *Case;
+        std::function<void(TFormVideoWizard &)> Close;
+        int32_t Result;
+    };
+    const TRow rows[] = {
+        {"bottom close button", [](TFormVideoWizard &w) { w.ButtonCloseBottom2->Click(); }, vwrDone},
+        {"title close button", [](TFormVideoWizard &w) { w.ButtonClose->Click(); }, vwrDone},
+        {"window closed", [](TFormVideoWizard &w) { w.Close(); }, mrCancel},
+    };
+    for (const TRow &row : rows) {
+        Driver.Events.clear();
+        bool wizardThere = false;
+        Driver.Job = [&] {
+            Driver.Finish(true, true);
+            TFormVideoWizard *wizard = OpenVideoWizard();
+            ASSERT_EQ(wizard->PageControlMain->ActivePage(), wizard->PageFinal);
+            ASSERT_TRUE(wizard->TimerFinishConvert->Enabled());
+            row.Close(*wizard);
+        };
+        const TOnFinishConvertEvent plugged = Params.OnFinishConvertEvent;
+        Params.OnFinishConvertEvent = [&](TObject *Sender) {
+            wizardThere = Sender != nullptr && Sender == OpenVideoWizard();
+            Driver.Events << "finish";
+        };
+        const QString name = QStringLiteral("early") + QString::number(&row - rows);
+        EXPECT_EQ(Run(Save(Dir.path(), name)), row.Result) << row.Case;
+        Params.OnFinishConvertEvent = plugged;
+        EXPECT_EQ(Driver.Events.count("finish"), 1) << row.Case;
+        EXPECT_TRUE(wizardThere) << row.Case;
+    }
+}
+
 TEST_F(VideoWizardTest, StoppingWithoutAStopHandler)
 {
     std::vector<bool> closes;

@@ -168,6 +168,30 @@ INSTANTIATE_TEST_SUITE_P(
                         O.NormType = ntNTSC;
                     },
                     1.0, Vol + " -target ntsc-dvd"},
+        // A DVD stream's peak rate and buffer go with the encoded video, the muxer's values always.
+        TOptionCase{"DvdStreamLimits",
+                    [](O_ &O, T_ &) {
+                        O.FileExt = QStringLiteral(".mpg");
+                        O.VideoCodec = QStringLiteral("mpeg2video");
+                        O.VideoBitrate = 6000000;
+                        O.ForceFormat = QStringLiteral("dvd");
+                        O.VideoMaxRate = 9800000;
+                        O.VideoBufSize = 1835008;
+                        O.PacketSize = 2048;
+                        O.MuxRate = 10080000;
+                    },
+                    1.0,
+                    " -b:v 6000k -maxrate 9800000 -bufsize 1835008" + Vol +
+                        " -f dvd -packetsize 2048 -muxrate 10080000 -c:v mpeg2video"},
+        TOptionCase{"DvdLimitsOfCopiedVideo",
+                    [](O_ &O, T_ &) {
+                        O.VideoCodec = QStringLiteral("copy");
+                        O.ForceFormat = QStringLiteral("dvd");
+                        O.VideoMaxRate = 9800000;
+                        O.VideoBufSize = 1835008;
+                        O.PacketSize = 2048;
+                    },
+                    1.0, Vol + " -f dvd -packetsize 2048 -c:v copy"},
         TOptionCase{"Webm", [](O_ &O, T_ &) { O.FileExt = QStringLiteral(".webm"); }, 1.0,
                     Vol + " -f webm -c:a libvorbis -c:v libvpx"},
         TOptionCase{"Psp", [](O_ &O, T_ &) { O.FileExt = QStringLiteral(".psp"); }, 1.0,

@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -224,6 +225,39 @@ TProbe Probe(const QString &File)
             r.Seconds = value.toDouble();
     }
     return r;
+}
+
+// The coded picture buffer the video stream of File declares: its peak rate and buffer, in bits.
+struct TCpb {
+    int64_t MaxBitRate = -1;
+    int64_t BufferSize = -1;
+};
+TCpb CpbOf(const QString &File)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v"), QStringLiteral("-show_entries"), QStringLiteral("stream_side_data"),
+             QStringLiteral("-of"), QStringLiteral("default=nw=1"), File});
+    TCpb r;
+    if (!p.waitForFinished(30000))
+        return r;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const qlonglong value = line.section(QLatin1Char('='), 1).trimmed().toLongLong();
+        if (key == QLatin1String("max_bitrate"))
+            r.MaxBitRate = value;
+        else if (key == QLatin1String("buffer_size"))
+            r.BufferSize = value;
+    }
+    return r;
+}
+
+bool HaveDiscTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("dvdauthor")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty() &&
+           QFileInfo(ProgramFolder + QStringLiteral("LibAV/DVD/DVDRecorder")).isFile();
 }
 
 } // namespace
@@ -502,4 +536,70 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     EXPECT_FALSE(titles[0].Audios.empty());
     // Only the DVD folder is left where the user chose.
     EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DVD_VIDEO"});
+    // Players need the stream's peak rate and decoder buffer.
+    const TCpb cpb = CpbOf(chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_EQ(cpb.MaxBitRate, 9800000);
+    EXPECT_EQ(cpb.BufferSize, 1835008);
+}
+
+TEST_F(MainWindowTest, TheProjectIsSavedAsADiscImageThroughTheWizard)
+{
+    if (!HaveDiscTools())
+        GTEST_SKIP() << "dvdauthor, xorriso or the recorder program is missing";
+    testsupport::TempDir dir;
+    const QStringList clips = MakeClips(dir);
+    ASSERT_EQ(clips.size(), 2);
+    TForgetBackups forget;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    AddClips(f, clips);
+
+    // The image dialog is given a name in this folder.
+    const QString chosen = dir.file(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const QString image = chosen + QStringLiteral("/holiday.iso");
+    TModalAnswers answers;
+    answers.File(image);
+
+    int32_t stage = 0;
+    int32_t finalMode = -1;
+    QString finalName;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (stage == 0) {
+                stage = 1;
+                w.ListBoxFormats->SetItemIndex(2); // an image
+                w.ListBoxFormatsClick(w.ListBoxFormats);
+                w.ButtonSave->Click();
+                return false;
+            }
+            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
+                return false;
+            stage = 2;
+            finalMode = w.FinalFileMode;
+            finalName = w.FinalFileName;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    f.MenuItemFileCreateDVD->Click();
+    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_EQ(answers.FileDialogs, 1);
+    EXPECT_EQ(finalMode, 3);
+    EXPECT_EQ(finalName, image);
+
+    // The image alone is left where the user chose; it carries the label and opens as a DVD.
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"holiday.iso"});
+    QString label;
+    ASSERT_TRUE(ReadDvdVolumeLabel(image, label));
+    EXPECT_EQ(label, QStringLiteral("DVD Video"));
+    std::vector<TDvdTitleInfo> titles;
+    ASSERT_EQ(ReadDvdTitles(image, titles), QString());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_TRUE(titles[0].Pal);
+    EXPECT_TRUE(titles[0].Wide);
+    EXPECT_FALSE(titles[0].Audios.empty());
 }
