@@ -85,6 +85,9 @@ public:
     void FinishSaveVideo(TObject *Sender);
     // Closes the render form when it is shown.
     void CloseRenderForm();
+    // Frees the render form a job left behind when it ended without its finish (failed); call only
+    // once the export dialog has closed.
+    void ReleaseRenderForm() { FreeRenderForm(); }
 
     TfrmMain *RenderForm() const { return FRenderForm.get(); }
 

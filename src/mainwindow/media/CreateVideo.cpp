@@ -186,6 +186,8 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     params.OnShowEvent = [this](TObject *Sender) { OnShowDlgConvert(Sender); };
     params.AppDataManager = ::AppDataManager;
     const int32_t result = ShowVideoWizard(this, params);
+    // A failed job closes the wizard without its finish event.
+    FSaveVideoDriver->ReleaseRenderForm();
     if (result == vwrDone)
         FFPlayersSeek(int64_t(ProgressBar->Position()) * 1000, true, false);
     return result;

@@ -119,7 +119,8 @@ void TMainForm::VyqProjectViewRealign()
 
     VyqProjectView->SetVisible(true);
     const TItemList items = FFPlayers->Items();
-    const bool photo = index < int32_t(items.size()) && items[size_t(index)]->TypeItem == 2;
+    const bool photo =
+        index < int32_t(items.size()) && items[size_t(index)] && items[size_t(index)]->TypeItem == 2;
     const TPoint projectRatio = Editor->AutoRatio() ? TPoint{0, 0} : Editor->Ratio();
     const TPoint ratio =
         PreviewViewRatio(projectRatio, ProjectRatio->VideoWidth, ProjectRatio->VideoHeigth, photo);
