@@ -7,6 +7,7 @@
 #include "src/export/WizardFormatRules.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/WindowPlacement.h"
 #include "src/presets/QorvCodecs.h"
 #include "src/presets/QorvVideoPresets.h"
 
@@ -247,8 +248,8 @@ TFormFormatSettings::TFormFormatSettings(TComponent *AOwner)
     ButtonLogoParams->OnClick = [this](TObject *Sender) { ButtonLogoParamsClick(Sender); };
     CheckBoxLogo->OnClick = [this](TObject *Sender) { CheckBoxLogoClick(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
-    WireDrag(PanelTitle);
-    WireDrag(LabelTitle);
+    WireWindowDrag(*this, *PanelTitle);
+    WireWindowDrag(*this, *LabelTitle);
     LayoutRows();
 
     FormCreate();
@@ -635,31 +636,6 @@ void TFormFormatSettings::CheckBoxLogoClick(TObject *Sender)
     } else {
         LogoActive = false;
     }
-}
-
-void TFormFormatSettings::WireDrag(TControl *Control)
-{
-    Control->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        if (WindowState() != wsNormal)
-            return;
-        IsTitleMoving = true;
-        TitleFirstPosForm = TPoint{Left(), Top()};
-        TitleFirstPointCursor = Mouse->CursorPos();
-        TitleLastPoint = TitleFirstPointCursor;
-    };
-    Control->OnMouseMove = [this](TObject *, TShiftState, int32_t, int32_t) {
-        if (!IsTitleMoving)
-            return;
-        const TPoint p = Mouse->CursorPos();
-        if (p == TitleLastPoint)
-            return;
-        TitleLastPoint = p;
-        SetBounds(TitleFirstPosForm.X + p.X - TitleFirstPointCursor.X,
-                  TitleFirstPosForm.Y + p.Y - TitleFirstPointCursor.Y, Width(), Height());
-    };
-    Control->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        IsTitleMoving = false;
-    };
 }
 
 int32_t ShowFormatSettings(IFormatSettingsHost &Host)

@@ -83,10 +83,6 @@ public:
     TsButton *ButtonCancel = nullptr;
     TsButton *ButtonApply = nullptr;
 
-    bool IsTitleMoving = false;
-    TPoint TitleFirstPosForm;
-    TPoint TitleFirstPointCursor;
-    TPoint TitleLastPoint;
     bool UpdatingComponents = false;
     // The container of the edited preset; null when none.
     Qorv::TMediaFormat *ActiveFormat = nullptr;
@@ -112,7 +108,6 @@ private:
     void FormCreate();
     void SetEditableComboHeights();
     void LayoutRows();
-    void WireDrag(TControl *Control);
     // The codec objects behind the selected items; null when none is selected.
     Qorv::TVideoCodec *SelectedVideoCodec() const;
     Qorv::TAudioCodec *SelectedAudioCodec() const;

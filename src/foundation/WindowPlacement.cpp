@@ -1,6 +1,7 @@
 #include "src/foundation/WindowPlacement.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
@@ -10,6 +11,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
 
 bool RestoreFormPlacement(TCustomForm *Form, const QString &SubKey)
 {
@@ -92,4 +94,37 @@ TThumbnailLayout ComputeThumbnailLayout(const TThumbnailLayoutInput &In)
     }
     out.Columns = columns;
     return out;
+}
+
+void WireWindowDrag(TCustomForm &Form, TControl &Control)
+{
+    struct TDrag {
+        bool Moving = false;
+        TPoint FormStart;
+        TPoint CursorStart;
+        TPoint Last;
+    };
+    auto drag = std::make_shared<TDrag>();
+    TCustomForm *form = &Form;
+    Control.OnMouseDown = [form, drag](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        if (form->WindowState() != wsNormal)
+            return;
+        drag->Moving = true;
+        drag->FormStart = TPoint{form->Left(), form->Top()};
+        drag->CursorStart = Mouse->CursorPos();
+        drag->Last = drag->CursorStart;
+    };
+    Control.OnMouseMove = [form, drag](TObject *, TShiftState, int32_t, int32_t) {
+        if (!drag->Moving)
+            return;
+        const TPoint p = Mouse->CursorPos();
+        if (p == drag->Last)
+            return;
+        drag->Last = p;
+        form->SetBounds(drag->FormStart.X + p.X - drag->CursorStart.X,
+                        drag->FormStart.Y + p.Y - drag->CursorStart.Y, form->Width(), form->Height());
+    };
+    Control.OnMouseUp = [drag](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        drag->Moving = false;
+    };
 }

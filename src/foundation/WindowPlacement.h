@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class TControl;
 class TCustomForm;
 class TCustomImage32;
 
@@ -12,6 +13,10 @@ class TCustomImage32;
 // HKEY_CURRENT_USER "Software\QORV Software\" + SubKey. False (form unchanged) when the key or any
 // of the four values is missing, or the stored size is not positive.
 bool RestoreFormPlacement(TCustomForm *Form, const QString &SubKey);
+
+// Pressing the left mouse on Control and moving it drags Form (in its normal state only): the
+// title bar of a borderless window.
+void WireWindowDrag(TCustomForm &Form, TControl &Control);
 
 // Sets the view's Scale so that its whole bitmap shows: the smaller of (Height - Border) / bitmap
 // height and (Width - Border) / bitmap width, times 0.99 when Border is 0. Nothing happens for a

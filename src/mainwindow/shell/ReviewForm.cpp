@@ -7,6 +7,7 @@
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/WindowPlacement.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -147,7 +148,7 @@ TFormNewReview::TFormNewReview(TComponent *AOwner, const QString &FeedbackURL, c
     PanelMain->OnResize = [this](TObject *Sender) { PanelMainResize(Sender); };
     for (TControl *c : {static_cast<TControl *>(this), static_cast<TControl *>(PanelMain),
                         static_cast<TControl *>(LabelText)})
-        WireDrag(c);
+        WireWindowDrag(*this, *c);
     FormCreate();
     PanelMainResize(PanelMain);
     DoCreate();
@@ -209,24 +210,4 @@ void TFormNewReview::LabelRemindLaterMouseLeave(TObject *)
 void TFormNewReview::PanelMainResize(TObject *)
 {
     LabelRemindLater->SetLeft((PanelMain->Width() - LabelRemindLater->Width()) / 2);
-}
-
-void TFormNewReview::WireDrag(TControl *Control)
-{
-    Control->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        IsTitleMoving = true;
-        TitleLastPoint = Mouse->CursorPos();
-    };
-    Control->OnMouseMove = [this](TObject *, TShiftState, int32_t, int32_t) {
-        if (!IsTitleMoving)
-            return;
-        const TPoint p = Mouse->CursorPos();
-        if (p == TitleLastPoint)
-            return;
-        SetBounds(Left() + p.X - TitleLastPoint.X, Top() + p.Y - TitleLastPoint.Y, Width(), Height());
-        TitleLastPoint = p;
-    };
-    Control->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        IsTitleMoving = false;
-    };
 }

@@ -45,8 +45,6 @@ public:
     TButton *ButtonClose = nullptr;
     TLabel *LabelRemindLater = nullptr;
 
-    bool IsTitleMoving = false;
-    TPoint TitleLastPoint;
     // Opens a web address; the default hands it to the desktop's browser.
     std::function<void(const QString &Address)> OpenAddress;
 
@@ -59,7 +57,6 @@ public:
 
 private:
     void FormCreate();
-    void WireDrag(TControl *Control);
 
     QString FFeedbackURL;
     QString FReviewURL;

@@ -10,6 +10,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/WindowPlacement.h"
 #include "src/mainwindow/shell/UpdateCheck.h"
 
 #include <cmath>
@@ -142,15 +143,15 @@ TFormUpdateFree::TFormUpdateFree(TComponent *AOwner, const QString &URL, const Q
     ButtonDownload->OnClick = [this](TObject *Sender) { ButtonDownloadClick(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
-    WireDrag(this);
-    WireDrag(ImageFormCaption);
+    WireWindowDrag(*this, *this);
+    WireWindowDrag(*this, *ImageFormCaption);
     for (TControl *c : {static_cast<TControl *>(LabelCaptionVersion),
                         static_cast<TControl *>(LabelCaptionIsAvailable), static_cast<TControl *>(LabelCheck),
                         static_cast<TControl *>(LabelTitle1), static_cast<TControl *>(LabelVersion),
                         static_cast<TControl *>(LabelTitle2), static_cast<TControl *>(LabelText)})
-        WireDrag(c);
+        WireWindowDrag(*this, *c);
     for (TLabel *l : Labels)
-        WireDrag(l);
+        WireWindowDrag(*this, *l);
 
     FCheck->OnOutcome = [this](const TUpdateListInfo &Info) { ShowResult(Info); };
     FormCreate();
@@ -271,26 +272,6 @@ void TFormUpdateFree::ButtonDownloadClick(TObject *)
 void TFormUpdateFree::FormResize(TObject *)
 {
     ButtonFormClose->SetLeft(Width() - ButtonFormClose->Width() - ButtonFormClose->Top());
-}
-
-void TFormUpdateFree::WireDrag(TControl *Control)
-{
-    Control->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        IsTitleMoving = true;
-        TitleLastPoint = Mouse->CursorPos();
-    };
-    Control->OnMouseMove = [this](TObject *, TShiftState, int32_t, int32_t) {
-        if (!IsTitleMoving)
-            return;
-        const TPoint p = Mouse->CursorPos();
-        if (p == TitleLastPoint)
-            return;
-        SetBounds(Left() + p.X - TitleLastPoint.X, Top() + p.Y - TitleLastPoint.Y, Width(), Height());
-        TitleLastPoint = p;
-    };
-    Control->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
-        IsTitleMoving = false;
-    };
 }
 
 TFormUpdateFree *CheckUpdatesIfDue(TComponent *Owner, const QString &URL, const QString &PageURL)

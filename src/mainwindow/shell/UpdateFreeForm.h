@@ -40,8 +40,6 @@ public:
 
     // True until the first activation, which starts the check.
     bool FirstActive = true;
-    bool IsTitleMoving = false;
-    TPoint TitleLastPoint;
     // Set when the user closed the window while the check ran: its result goes unseen.
     bool UpdateCheckCancelled() const;
     // The outcome shown: 1 check failed, 2 no newer version, 3 newer version.
@@ -58,7 +56,6 @@ private:
     void FormCreate();
     void ShowResult(const TUpdateListInfo &Info);
     void ShowCheckText(const QString &Text, int32_t Outcome);
-    void WireDrag(TControl *Control);
 
     QString FPageURL;
     std::unique_ptr<TUpdateCheck> FCheck;
