@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -206,8 +207,9 @@ int64_t TMemoryStream::Write(const void *buffer, int64_t count)
     if (count <= 0)
         return 0;
     const int64_t end = FPosition + count;
+    // The bytes about to be written need no zeroing; only a gap before the position does.
     if (end > FData.size())
-        SetSize(end);
+        Resize(end, FPosition);
     std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
     FPosition = end;
     return count;
@@ -229,22 +231,34 @@ void TMemoryStream::SetSize(int64_t newSize)
 {
     if (newSize < 0)
         throw EStreamError(QStringLiteral("Invalid stream size (%1)").arg(newSize));
+    Resize(newSize, newSize);
+    if (FPosition > newSize)
+        FPosition = newSize;
+}
+
+void TMemoryStream::Resize(int64_t newSize, int64_t zeroEnd)
+{
     const qsizetype old = FData.size();
     try {
         FData.resize(static_cast<qsizetype>(newSize));
     } catch (const std::bad_alloc &) {
         throw EOutOfMemory(QStringLiteral("Out of memory while expanding memory stream"));
     }
-    if (newSize > old)
-        std::memset(FData.data() + old, 0, static_cast<size_t>(newSize - old));
-    if (FPosition > newSize)
-        FPosition = newSize;
+    zeroEnd = std::min(zeroEnd, newSize);
+    if (zeroEnd > old)
+        std::memset(FData.data() + old, 0, static_cast<size_t>(zeroEnd - old));
 }
 
 void TMemoryStream::Clear()
 {
     FData.clear();
     FPosition = 0;
+}
+
+void TMemoryStream::Swap(TMemoryStream &Other) noexcept
+{
+    FData.swap(Other.FData);
+    std::swap(FPosition, Other.FPosition);
 }
 
 void TMemoryStream::LoadFromFile(const QString &fileName)

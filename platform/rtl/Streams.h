@@ -94,6 +94,8 @@ public:
     char *Memory() { return FData.data(); }
     const char *Memory() const { return FData.constData(); }
     void Clear();
+    // Exchanges content and position with Other, without copying the bytes.
+    void Swap(TMemoryStream &Other) noexcept;
 
     // Replace the content with the whole of the file or stream (position 0 afterwards).
     void LoadFromFile(const QString &fileName);
@@ -105,6 +107,10 @@ public:
 protected:
     QByteArray FData;
     int64_t FPosition = 0;
+
+private:
+    // Sets the size; new bytes before zeroEnd are zeroed, the rest are left for the caller to fill.
+    void Resize(int64_t newSize, int64_t zeroEnd);
 };
 
 class TBytesStream : public TMemoryStream

@@ -42,6 +42,13 @@ void WriteTextStream(TContainerXML &XML, TElementDocXML *Parent, const QString &
     XML.WriteStream(Parent, Name, &ms);
 }
 
+// Stream's content becomes Written's, positioned at its end; Written is left with Stream's old bytes.
+void TakeStream(TMemoryStream &Stream, TMemoryStream &Written)
+{
+    Stream.Swap(Written);
+    Stream.SetPosition(Stream.Size());
+}
+
 void WriteVersion(TContainerXML &XML, TElementDocXML *Root)
 {
     int32_t major = 0, minor = 0;
@@ -326,11 +333,9 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPi
         ps.FlushXML();
         ok = true;
     } catch (...) {
-        Stream->Clear();
-        ps.Stream()->SaveToStream(Stream);
+        TakeStream(*Stream, *ps.Stream());
         throw;
     }
-    Stream->Clear();
-    ps.Stream()->SaveToStream(Stream);
+    TakeStream(*Stream, *ps.Stream());
     return ok;
 }

@@ -32,7 +32,24 @@ QString TContainerXML::ContainerProgramFolder()
 void TContainerXML::WriteDirectory(TStream *Stream)
 {
     const int64_t position = Stream->Position();
-    WriteUnicodeStr(Stream, XML->AsString(true));
+    auto *memory = dynamic_cast<TMemoryStream *>(Stream);
+    if (memory && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        // Written straight into the stream's memory: a snapshot's text is megabytes, and building
+        // it as a string first means one more copy of it.
+        const qsizetype units = XML->TextLength(true);
+        const int32_t count = qToLittleEndian(int32_t(units));
+        memory->WriteBuffer(&count, sizeof(count));
+        const int64_t at = memory->Position();
+        const int64_t bytes = int64_t(units) * int64_t(sizeof(char16_t));
+        if (bytes > 0) {
+            if (memory->Size() < at + bytes)
+                memory->SetSize(at + bytes);
+            XML->WriteText(true, memory->Memory() + at);
+            memory->SetPosition(at + bytes);
+        }
+    } else {
+        WriteUnicodeStr(Stream, XML->AsString(true));
+    }
     const int64_t le = qToLittleEndian(position);
     Stream->WriteBuffer(&le, sizeof(le));
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace
@@ -29,23 +30,89 @@ QString BytesAsChars(const QString &Text)
     return result;
 }
 
-// Out += Escape(Text), as bytes when Utf8; text that neither changes goes in as it is.
-void AppendEscaped(QString &Out, const QString &Text, bool Utf8)
+// Whether Text goes out changed: escaped, or as bytes when Utf8.
+bool NeedsChange(QStringView Text, bool Utf8)
 {
-    bool plain = true;
     for (const QChar c : Text) {
         const char16_t u = c.unicode();
-        if (u == u'<' || u == u'>' || (Utf8 && u >= 0x80)) {
-            plain = false;
-            break;
-        }
+        if (u == u'<' || u == u'>' || (Utf8 && u >= 0x80))
+            return true;
     }
-    if (plain) {
-        Out += Text;
+    return false;
+}
+
+// Counts the units of the text form.
+struct TLengthSink {
+    void Put(QStringView Piece) { Length += Piece.size(); }
+    void Put(char16_t) { ++Length; }
+    qsizetype Length = 0;
+};
+
+// Copies the units of the text form, in the machine's byte order, to memory of any alignment.
+struct TCopySink {
+    void Put(QStringView Piece)
+    {
+        const size_t bytes = size_t(Piece.size()) * sizeof(char16_t);
+        if (bytes > 0)
+            std::memcpy(Out, Piece.utf16(), bytes);
+        Out += bytes;
+    }
+    void Put(char16_t Unit)
+    {
+        std::memcpy(Out, &Unit, sizeof(Unit));
+        Out += sizeof(Unit);
+    }
+    char *Out;
+};
+
+// Sink gets Escape(Text), as bytes when Utf8; text that neither changes goes in as it is.
+template <class TSink> void PutEscaped(TSink &Sink, const QString &Text, bool Utf8)
+{
+    if (!NeedsChange(Text, Utf8)) {
+        Sink.Put(QStringView(Text));
         return;
     }
     const QString escaped = Escape(Text);
-    Out += Utf8 ? BytesAsChars(escaped) : escaped;
+    Sink.Put(QStringView(Utf8 ? BytesAsChars(escaped) : escaped));
+}
+
+// The text form, piece by piece: the header line, CR LF, then the top-level elements (only the
+// first when OnlyRoot). An explicit stack of (element, next child) keeps deep trees off the call
+// stack.
+template <class TSink> void Serialize(const TElementDocXML &Doc, bool OnlyRoot, bool Utf8, TSink &Sink)
+{
+    Sink.Put(Utf8 ? QStringView(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")
+                  : QStringView(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"));
+    struct Frame {
+        const TElementDocXML *Element;
+        size_t Next;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](const TElementDocXML *e) {
+        Sink.Put(u'<');
+        PutEscaped(Sink, e->FName, false);
+        Sink.Put(u'>');
+        PutEscaped(Sink, e->FText, Utf8);
+        stack.push_back(Frame{e, 0});
+    };
+    const auto &top = Doc.Elements();
+    const size_t topCount = OnlyRoot ? std::min<size_t>(1, top.size()) : top.size();
+    for (size_t t = 0; t < topCount; ++t) {
+        open(top[t].get());
+        while (!stack.empty()) {
+            Frame &f = stack.back();
+            if (f.Next < f.Element->Elements().size()) {
+                const TElementDocXML *child = f.Element->Elements()[f.Next++].get();
+                open(child);
+            } else {
+                Sink.Put(u'<');
+                Sink.Put(u'/');
+                PutEscaped(Sink, f.Element->FName, false);
+                Sink.Put(u'>');
+                stack.pop_back();
+            }
+        }
+    }
 }
 
 bool IsWellFormedUtf8(const QByteArray &b)
@@ -195,40 +262,27 @@ QString TSimploXML::AsString(bool OnlyRoot) const
 {
     if (!Root())
         return QString();
-    const bool utf8 = UTFType == TUTFType::UTF8;
-    QString out = utf8 ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")
-                       : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
-    // Explicit stack of (element, next child) so deep trees cannot exhaust the call stack.
-    struct Frame {
-        const TElementDocXML *Element;
-        size_t Next;
-    };
-    const auto &top = FDoc->Elements();
-    const size_t topCount = OnlyRoot ? 1 : top.size();
-    for (size_t t = 0; t < topCount; ++t) {
-        std::vector<Frame> stack;
-        auto open = [&](const TElementDocXML *e) {
-            out += QLatin1Char('<');
-            AppendEscaped(out, e->FName, false);
-            out += QLatin1Char('>');
-            AppendEscaped(out, e->FText, utf8);
-            stack.push_back(Frame{e, 0});
-        };
-        open(top[t].get());
-        while (!stack.empty()) {
-            Frame &f = stack.back();
-            if (f.Next < f.Element->Elements().size()) {
-                const TElementDocXML *child = f.Element->Elements()[f.Next++].get();
-                open(child);
-            } else {
-                out += QLatin1String("</");
-                AppendEscaped(out, f.Element->FName, false);
-                out += QLatin1Char('>');
-                stack.pop_back();
-            }
-        }
-    }
+    // Sized first, so the text is built in place without growing.
+    QString out(TextLength(OnlyRoot), Qt::Uninitialized);
+    WriteText(OnlyRoot, out.data());
     return out;
+}
+
+qsizetype TSimploXML::TextLength(bool OnlyRoot) const
+{
+    if (!Root())
+        return 0;
+    TLengthSink sink;
+    Serialize(*FDoc, OnlyRoot, UTFType == TUTFType::UTF8, sink);
+    return sink.Length;
+}
+
+void TSimploXML::WriteText(bool OnlyRoot, void *Out) const
+{
+    if (!Root())
+        return;
+    TCopySink sink{static_cast<char *>(Out)};
+    Serialize(*FDoc, OnlyRoot, UTFType == TUTFType::UTF8, sink);
 }
 
 void TSimploXML::Fail()

@@ -58,6 +58,11 @@ public:
     void CreateRoot(const QString &RootName);
     // Header line (per UTFType), CR LF, then the elements; empty without a root.
     QString AsString(bool OnlyRoot) const;
+    // Length of AsString(OnlyRoot) in UTF-16 units.
+    qsizetype TextLength(bool OnlyRoot) const;
+    // The units of AsString(OnlyRoot) in the machine's byte order, written to Out (any alignment),
+    // which has room for TextLength(OnlyRoot) of them.
+    void WriteText(bool OnlyRoot, void *Out) const;
     // Replaces the tree. Only empty text fails (OnXMLError is raised, result false).
     bool LoadFromString(const QString &XMLText);
     // Text file in the ANSI code page; false on any failure.

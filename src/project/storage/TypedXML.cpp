@@ -4,6 +4,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/project/storage/SimploXML.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -94,7 +96,12 @@ void TTypedXML::WriteInteger(TElementDocXML *ElementDocXML, const QString &TagNa
 
 void TTypedXML::WriteDouble(TElementDocXML *ElementDocXML, const QString &TagName, double TagValue)
 {
-    Parent(ElementDocXML)->AddElement(TagName)->FText = FloatToStr(TagValue, InvariantFormatSettings());
+    // Whole numbers below 1e15, most of what is written, read the same in general format as
+    // integers, and are much cheaper to format so.
+    constexpr double WholeLimit = 1e15;
+    const bool whole = std::fabs(TagValue) < WholeLimit && std::trunc(TagValue) == TagValue;
+    Parent(ElementDocXML)->AddElement(TagName)->FText =
+        whole ? IntToStr(int64_t(TagValue)) : FloatToStr(TagValue, InvariantFormatSettings());
 }
 
 void TTypedXML::WriteBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool TagValue)

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -85,6 +86,26 @@ TEST(SimploXML, WritesAndReadsBack)
     EXPECT_TRUE(utf8.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")));
     ASSERT_TRUE(back.LoadFromString(utf8));
     EXPECT_EQ(DumpDoc(back), DumpDoc(xml));
+}
+
+TEST(SimploXML, TextWrittenInPlaceEqualsTheString)
+{
+    TSimploXML xml(nullptr);
+    EXPECT_EQ(xml.TextLength(false), 0);
+    xml.CreateRoot(QStringLiteral("r"));
+    xml.Root()->AddElement(QStringLiteral("a>"))->FText = QStringLiteral("x<y Привет");
+    xml.Doc()->AddElement(QStringLiteral("second"));
+    for (const TUTFType type : {TUTFType::UTF16, TUTFType::UTF8}) {
+        xml.UTFType = type;
+        for (const bool onlyRoot : {true, false}) {
+            const QString expected = xml.AsString(onlyRoot);
+            ASSERT_EQ(xml.TextLength(onlyRoot), expected.size());
+            // Written one byte past an even address, as into a stream at any position.
+            QByteArray buffer(expected.size() * 2 + 1, '\0');
+            xml.WriteText(onlyRoot, buffer.data() + 1);
+            EXPECT_EQ(std::memcmp(buffer.constData() + 1, expected.utf16(), size_t(expected.size()) * 2), 0);
+        }
+    }
 }
 
 TEST(SimploXML, EmptyTextFailsAndFilesRoundTrip)

@@ -103,7 +103,12 @@ TEST(TypedXML, DoublesAreStoredTheSameUnderEveryLocale)
     const struct {
         double Value;
         const char *Text;
-    } values[] = {{0.5, "0.5"}, {-1.25, "-1.25"}, {1e-7, "1E-7"}, {12345.678, "12345.678"}, {NAN, "NAN"}};
+    } values[] = {{0.5, "0.5"},   {-1.25, "-1.25"},
+                  {1e-7, "1E-7"}, {12345.678, "12345.678"},
+                  {NAN, "NAN"},   {0.0, "0"},
+                  {-0.0, "0"},    {2.0, "2"},
+                  {-30.0, "-30"}, {999999999999999.0, "999999999999999"},
+                  {1e15, "1E15"}, {-1e15, "-1E15"}};
     const QLocale::Language comma = QLocale::German, point = QLocale::English;
     for (const auto &[writer, reader] : {std::pair{comma, point}, std::pair{point, comma}}) {
         QString saved;
