@@ -210,6 +210,12 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                 VclBitmapToFrame(*FTarget, Canvas);
                 ShowExportPreview(&Canvas);
             }
+            // The outgoing clip's next frame is placed while this one is encoded when the next
+            // output frame is a blend too; the incoming clip's is asked for once that one is taken.
+            const int64_t next = t + FOutputFrameStep;
+            if (FOutputFrameStep > 0 && next < FinishConvert && next >= w.StartTime &&
+                next < w.EndTime - SwitchLeadUs)
+                GetFrameFrom(n);
             return ReadFrameOk;
         }
 

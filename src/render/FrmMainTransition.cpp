@@ -11,6 +11,10 @@
 #include "src/render/FrmMain.h"
 #include "src/render/Video.h"
 
+#include <QImage>
+#include <cstring>
+#include <utility>
+
 namespace
 {
 
@@ -84,7 +88,15 @@ int32_t TfrmMain::GetFrameFrom(int32_t N)
 void TfrmMain::GenerateTransition(double Progress)
 {
     try {
-        *FTarget = *FSource;
+        // The target keeps pixels of its own: sharing the source's would make the step's first
+        // write copy them into a fresh picture, and fault its pages in, every frame.
+        QImage &target = FTarget->Image();
+        const QImage &source = std::as_const(*FSource).Image();
+        if (target.size() == source.size() && target.format() == source.format() &&
+            target.bytesPerLine() == source.bytesPerLine() && !source.isNull())
+            std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+        else
+            *FTarget = *FSource;
         const int32_t n = NumberActiv;
         const bool known = n >= 0 && n < int32_t(VideoList.size());
         int32_t style = known ? VideoList[size_t(n)]->Transition.Index : PicShow.Style();

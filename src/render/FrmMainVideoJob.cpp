@@ -348,10 +348,6 @@ void TfrmMain::StartVideoCreate()
             return;
         }
 
-        for (TBitmap32 *bitmap : {FindBitMap1.get(), FindBitMap2.get(), Bit1.get(), Bit2.get()})
-            bitmap->SetSize(FFrameWidth, FFrameHeight);
-        FindBitMap1->Clear(clBlack32);
-        FindBitMap2->Clear(clBlack32);
         if (!StopConvert && !FFEncoderMain->Start(1))
             VideoSetupFailed(QStringLiteral("The output cannot be started: ") + FFEncoderMain->LastErrMsg());
     } catch (const std::exception &E) {
