@@ -356,7 +356,10 @@ QString WriteUdfBridge(const QString &Image, const std::vector<TUdfEntry> &Entri
     };
 
     uint32_t FileCount = 0;
-    for (const auto &[Path, Dir] : L.Dirs) {
+    for (const auto &Entry : L.Dirs) {
+        // Named references, not a structured binding: the lambda below uses Dir.
+        const QString &Path = Entry.first;
+        const auto &Dir = Entry.second;
         uint16_t Links = 1;
         for (const QString &C : Dir.Children)
             Links += L.Dirs.count(C) ? 1 : 0;
