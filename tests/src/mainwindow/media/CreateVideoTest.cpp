@@ -260,6 +260,43 @@ bool HaveDiscTools()
            QFileInfo(ProgramFolder + QStringLiteral("LibAV/DVD/DVDRecorder")).isFile();
 }
 
+// How a save through the wizard ended.
+struct TWizardRun {
+    bool ReachedFinal = false;
+    bool TimedOut = false;
+    int32_t FinalMode = -1;
+    QString FinalName;
+};
+
+// Opens the wizard through Item, lets Choose set up the first page, saves, and closes the wizard as a
+// user would: on the final page, once the job's end reached the driver.
+TWizardRun SaveThroughWizard(TMainForm &F, TMenuItem *Item,
+                             const std::function<void(TFormVideoWizard &)> &Choose)
+{
+    TWizardRun run;
+    bool saved = false;
+    TWizardDriver driver(
+        [&](TFormVideoWizard &w) {
+            if (!saved) {
+                saved = true;
+                Choose(w);
+                w.ButtonSave->Click();
+                return false;
+            }
+            if (w.PageControlMain->ActivePage() != w.PageFinal || F.SaveVideoDriver().RenderForm())
+                return false;
+            run.ReachedFinal = true;
+            run.FinalMode = w.FinalFileMode;
+            run.FinalName = w.FinalFileName;
+            w.ButtonCloseBottom2->Click();
+            return true;
+        },
+        300000);
+    Item->Click();
+    run.TimedOut = driver.TimedOut;
+    return run;
+}
+
 } // namespace
 
 TEST(CreateVideoRules, TransitionsAreCappedToHalfOfEitherNeighbour)
@@ -433,41 +470,26 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
 
     const QString folder = dir.file(QStringLiteral("videos"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    int32_t stage = 0;
     TPoint presetSize;
-    TWizardDriver driver(
-        [&](TFormVideoWizard &w) {
-            if (stage == 0) {
-                // The MP4 entry of the formats list, the name and the folder typed in, then save.
-                TStrings &items = w.ListBoxFormats->Items();
-                for (int32_t i = 0; i < items.Count(); ++i)
-                    if (items[i] == QLatin1String("MP4")) {
-                        w.ListBoxFormats->SetItemIndex(i);
-                        w.ListBoxFormatsClick(w.ListBoxFormats);
-                        break;
-                    }
-                w.EditFileName->SetText(QStringLiteral("holiday"));
-                w.EditPath->SetText(folder);
-                if (const Qorv::TPreset *preset =
-                        w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
-                    presetSize = ExportFrameSize(
-                        QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
-                        preset->OO.VideoCodec);
-                w.ButtonSave->Click();
-                stage = 1;
-                return false;
-            }
-            // Closed as a user would: on the final page, once the job's end reached the driver.
-            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
-                return false;
-            stage = 2;
-            w.ButtonCloseBottom2->Click();
-            return true;
-        },
-        300000);
     TModalAnswers answers;
-    f.MenuItemFileCreateHD->Click();
-    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateHD, [&](TFormVideoWizard &w) {
+        // The MP4 entry of the formats list, the name and the folder typed in.
+        TStrings &items = w.ListBoxFormats->Items();
+        for (int32_t i = 0; i < items.Count(); ++i)
+            if (items[i] == QLatin1String("MP4")) {
+                w.ListBoxFormats->SetItemIndex(i);
+                w.ListBoxFormatsClick(w.ListBoxFormats);
+                break;
+            }
+        w.EditFileName->SetText(QStringLiteral("holiday"));
+        w.EditPath->SetText(folder);
+        if (const Qorv::TPreset *preset = w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
+            presetSize = ExportFrameSize(
+                QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
+                preset->OO.VideoCodec);
+    });
+    ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
+                                  << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
 
     const QString output = folder + QStringLiteral("/holiday.mp4");
@@ -498,34 +520,17 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     TModalAnswers answers;
     answers.File(chosen);
 
-    int32_t stage = 0;
-    int32_t finalMode = -1;
-    QString finalName;
-    TWizardDriver driver(
-        [&](TFormVideoWizard &w) {
-            if (stage == 0) {
-                stage = 1;
-                EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
-                w.ListBoxFormats->SetItemIndex(1); // DVD folders
-                w.ListBoxFormatsClick(w.ListBoxFormats);
-                w.ButtonSave->Click();
-                return false;
-            }
-            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
-                return false;
-            stage = 2;
-            finalMode = w.FinalFileMode;
-            finalName = w.FinalFileName;
-            w.ButtonCloseBottom2->Click();
-            return true;
-        },
-        300000);
-    f.MenuItemFileCreateDVD->Click();
-    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateDVD, [](TFormVideoWizard &w) {
+        EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
+        w.ListBoxFormats->SetItemIndex(1); // DVD folders
+        w.ListBoxFormatsClick(w.ListBoxFormats);
+    });
+    ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
+                                  << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_EQ(answers.FileDialogs, 1);
-    EXPECT_EQ(finalMode, 2);
-    EXPECT_EQ(finalName, chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/"));
+    EXPECT_EQ(run.FinalMode, 2);
+    EXPECT_EQ(run.FinalName, chosen + QStringLiteral("/DVD_VIDEO/VIDEO_TS/"));
 
     std::vector<TDvdTitleInfo> titles;
     ASSERT_EQ(ReadDvdTitles(chosen + QStringLiteral("/DVD_VIDEO"), titles), QString());
@@ -561,33 +566,16 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADiscImageThroughTheWizard)
     TModalAnswers answers;
     answers.File(image);
 
-    int32_t stage = 0;
-    int32_t finalMode = -1;
-    QString finalName;
-    TWizardDriver driver(
-        [&](TFormVideoWizard &w) {
-            if (stage == 0) {
-                stage = 1;
-                w.ListBoxFormats->SetItemIndex(2); // an image
-                w.ListBoxFormatsClick(w.ListBoxFormats);
-                w.ButtonSave->Click();
-                return false;
-            }
-            if (w.PageControlMain->ActivePage() != w.PageFinal || f.SaveVideoDriver().RenderForm())
-                return false;
-            stage = 2;
-            finalMode = w.FinalFileMode;
-            finalName = w.FinalFileName;
-            w.ButtonCloseBottom2->Click();
-            return true;
-        },
-        300000);
-    f.MenuItemFileCreateDVD->Click();
-    ASSERT_EQ(stage, 2) << (driver.TimedOut ? "timed out" : "") << answers.BoxTexts.join(u'|').toStdString();
+    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateDVD, [](TFormVideoWizard &w) {
+        w.ListBoxFormats->SetItemIndex(2); // an image
+        w.ListBoxFormatsClick(w.ListBoxFormats);
+    });
+    ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
+                                  << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_EQ(answers.FileDialogs, 1);
-    EXPECT_EQ(finalMode, 3);
-    EXPECT_EQ(finalName, image);
+    EXPECT_EQ(run.FinalMode, 3);
+    EXPECT_EQ(run.FinalName, image);
 
     // The image alone is left where the user chose; it carries the label and opens as a DVD.
     EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
