@@ -3,7 +3,8 @@
 // null), timed in the same run; the counter "ratio" is ours over theirs (goal: at most 1.2). Then the
 // three item threads extract three such files while a 10 ms timer runs on the main thread; the
 // counter "lateness_ratio" is its largest lateness over one 40 ms preview frame (goal: at most 1.0).
-// Run it pinned to two cores.
+// The same timer then runs as long again with nothing extracting ("idle_" counters): on a shared
+// machine that is the noise the first figure has to be read against. Run it pinned to two cores.
 #include "platform/win/Windows.h"
 #include "src/preview/WaveExtractThreads.h"
 #include "src/timeline/Frame.h"
@@ -57,6 +58,8 @@ double Since(std::chrono::steady_clock::time_point T0)
 struct TLateness {
     double Worst = 0; // milliseconds
     double P99 = 0;
+    // Share of the ticks later than one 40 ms preview frame.
+    double Over40 = 0;
 };
 
 // Runs the main loop with a 10 ms timer until Done: how late its ticks came.
@@ -83,6 +86,8 @@ TLateness Lateness(const std::function<bool()> &Done)
         std::sort(Late.begin(), Late.end());
         R.Worst = Late.back();
         R.P99 = Late[std::min(Late.size() - 1, Late.size() * 99 / 100)];
+        R.Over40 = double(std::count_if(Late.begin(), Late.end(), [](double L) { return L > 40.0; })) /
+                   double(Late.size());
     }
     return R;
 }
@@ -173,20 +178,26 @@ void BM_MainThreadTimerWhileThreeThreadsExtract(benchmark::State &State)
                    Layer->WavePaintData()->EndTimeIsEndDecode;
         };
 
-        // The same timer with nothing extracting, for the machine's own noise.
+        const auto T0 = std::chrono::steady_clock::now();
+        {
+            TTimeLineWaves Waves(nullptr, &Music, &Voice, &Frames, &Layers);
+            Busy = Lateness(Done);
+        }
+        const double Span = Since(T0);
+        Took += Span;
+        // The same timer as long again with nothing extracting, for the machine's own noise.
         const auto I0 = std::chrono::steady_clock::now();
-        Idle = Lateness([&] { return Since(I0) > 5.0; });
-        auto T0 = std::chrono::steady_clock::now();
-        TTimeLineWaves Waves(nullptr, &Music, &Voice, &Frames, &Layers);
-        Busy = Lateness(Done);
-        Took += Since(T0);
+        Idle = Lateness([&] { return Since(I0) > Span; });
     }
     State.counters["extract_s"] = Took / double(State.iterations());
     State.counters["worst_late_ms"] = Busy.Worst;
     State.counters["p99_late_ms"] = Busy.P99;
     State.counters["idle_worst_late_ms"] = Idle.Worst;
     State.counters["idle_p99_late_ms"] = Idle.P99;
+    State.counters["over_40ms_share"] = Busy.Over40;
+    State.counters["idle_over_40ms_share"] = Idle.Over40;
     State.counters["lateness_ratio"] = Busy.Worst / 40.0;
+    State.counters["idle_lateness_ratio"] = Idle.Worst / 40.0;
 }
 
 BENCHMARK(BM_MusicThreadVsFfmpeg)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -299,6 +299,7 @@ public:
     void ResetTimeLineView() override;
     void WavesPauseExtract() override;
     void WavesResumeExtract() override;
+    TSlidePictureThread *SlidePictureThread() override;
 
     // ---- Preview playback, compositor, position, clip loading, layers and fitting (media/) ----
     // Builds the player timers the form resource lacks (called at the end of CreateComponents).

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <optional>
 
 namespace
@@ -179,6 +180,17 @@ public:
         return FProcessing;
     }
     void ResetItemIndex() { FItemIndex = -1; }
+    bool Post(TPictureWork Work)
+    {
+        {
+            std::lock_guard Lock(FMutex);
+            if (FAbort || Finished())
+                return false;
+            FPosted.push_back(std::move(Work));
+        }
+        FWake.notify_all();
+        return true;
+    }
 
 protected:
     void Execute() override;
@@ -195,8 +207,29 @@ private:
     bool Wait(std::chrono::milliseconds Time)
     {
         std::unique_lock Lock(FMutex);
-        FWake.wait_for(Lock, Time, [this] { return Ending(); });
+        FWake.wait_for(Lock, Time, [this] { return Ending() || !FPosted.empty(); });
         return !Ending();
+    }
+    // Runs the work posted so far, in order; GoOn holds it while paused. At the end every piece
+    // still waiting runs with a GoOn that answers false, so that it finishes.
+    void RunPosted(bool Closing)
+    {
+        const TPictureWorkGoOn GoOn = [this, Closing] { return !Closing && WaitWhilePaused(false); };
+        for (;;) {
+            TPictureWork Work;
+            {
+                std::lock_guard Lock(FMutex);
+                if (FPosted.empty())
+                    return;
+                Work = std::move(FPosted.front());
+                FPosted.pop_front();
+            }
+            try {
+                Work(GoOn);
+            } catch (...) {
+                LogSwallowedException("TSynchrPreviewThread.RunPosted");
+            }
+        }
     }
     // Holds while paused. ReleasePass: the pass in hand is not counted as running meanwhile, so a
     // main window waiting for the refresher to be idle goes on with its edit.
@@ -225,6 +258,8 @@ private:
     bool FAbort = false;
     bool FPaused = false;
     bool FProcessing = false;
+    // Slide-picture work of the document, run between passes.
+    std::deque<TPictureWork> FPosted;
     std::atomic<int32_t> FItemIndex{-1};
     TItemPreviewRenderer FRenderer;
 };
@@ -234,6 +269,7 @@ void TSynchrPreviewThread::Execute()
     while (!Ending()) {
         if (!WaitWhilePaused(false) || !Wait(PassInterval))
             break;
+        RunPosted(false);
         try {
             Pass();
         } catch (...) {
@@ -241,6 +277,12 @@ void TSynchrPreviewThread::Execute()
         }
         SetProcessing(false);
     }
+    {
+        // Nothing is taken from now on.
+        std::lock_guard Lock(FMutex);
+        FAbort = true;
+    }
+    RunPosted(true);
 }
 
 void TSynchrPreviewThread::Pass()
@@ -342,6 +384,11 @@ void TItemPreviewRefresher::Resume()
 {
     if (FThread)
         FThread->SetPaused(false);
+}
+
+bool TItemPreviewRefresher::PostPictureWork(TPictureWork Work)
+{
+    return FThread && FThread->Post(std::move(Work));
 }
 
 bool TItemPreviewRefresher::IsProcessing() const

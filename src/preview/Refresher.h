@@ -4,6 +4,7 @@
 // renders the picture and icons from the copy, and hands them to the slide that holds the item then.
 // The main window pauses the refresher around edits of the slide list and waits until it is idle.
 #include "src/preview/ItemPreviewRender.h"
+#include "src/project/SlidePictureThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -57,13 +58,14 @@ int32_t FrameIndexOfItemID(const TTimeLineModel &TimeLine, int32_t FID);
 // the old index is queued again; nothing is stored when the item is gone.
 void StoreItemPreview(TRefresherHost &Host, TPreviewQueue &Queue, TRefreshedSlide &Slide);
 
-// The queue and the refresher thread; made and used on the main thread.
-class TItemPreviewRefresher
+// The queue and the refresher thread; made and used on the main thread. Its thread also makes the
+// slide pictures a project load leaves for later, between its passes.
+class TItemPreviewRefresher : public TSlidePictureThread
 {
 public:
     explicit TItemPreviewRefresher(TRefresherHost &Host);
     // Stops the thread and joins it.
-    ~TItemPreviewRefresher();
+    ~TItemPreviewRefresher() override;
     TItemPreviewRefresher(const TItemPreviewRefresher &) = delete;
     TItemPreviewRefresher &operator=(const TItemPreviewRefresher &) = delete;
 
@@ -75,6 +77,8 @@ public:
     // The pause holds the thread at its next pause point; nothing without a thread.
     void Pause();
     void Resume();
+    // The work runs on the thread between passes and holds while it is paused.
+    bool PostPictureWork(TPictureWork Work) override;
     // A pass over the queue is running; false without a thread.
     bool IsProcessing() const;
     // The picture in work is not stored.

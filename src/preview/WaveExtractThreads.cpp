@@ -113,7 +113,7 @@ TWaveThreadBase::TWaveThreadBase() : TThread(true), FFDecoder(std::make_unique<T
 
 TWaveThreadBase::~TWaveThreadBase()
 {
-    Shutdown();
+    ShutdownNoThrow();
 }
 
 void TWaveThreadBase::Stop()
@@ -129,6 +129,15 @@ void TWaveThreadBase::Shutdown()
     if (Started())
         WaitFor();
     RemoveQueuedEvents(this);
+}
+
+void TWaveThreadBase::ShutdownNoThrow() noexcept
+{
+    try {
+        Shutdown();
+    } catch (...) {
+        LogSwallowedException("TWaveThreadBase.Shutdown");
+    }
 }
 
 void TWaveThreadBase::Wake()
@@ -331,7 +340,7 @@ TThreadExtractWaves::TThreadExtractWaves(TWaveRepaint Repaint, TTrackList *Track
 
 TThreadExtractWaves::~TThreadExtractWaves()
 {
-    Shutdown();
+    ShutdownNoThrow();
 }
 
 bool TThreadExtractWaves::FindItem(TWaveWork &Work)
@@ -378,7 +387,7 @@ TThreadExtractFrameWaves::TThreadExtractFrameWaves(TWaveRepaint Repaint, TFrameL
 
 TThreadExtractFrameWaves::~TThreadExtractFrameWaves()
 {
-    Shutdown();
+    ShutdownNoThrow();
 }
 
 bool TThreadExtractFrameWaves::FindItem(TWaveWork &Work)
@@ -440,7 +449,7 @@ TThreadExtractVideoLayerWaves::TThreadExtractVideoLayerWaves(TWaveRepaint Repain
 
 TThreadExtractVideoLayerWaves::~TThreadExtractVideoLayerWaves()
 {
-    Shutdown();
+    ShutdownNoThrow();
 }
 
 bool TThreadExtractVideoLayerWaves::FindItem(TWaveWork &Work)
@@ -483,7 +492,7 @@ TThreadExtractWaveForTrack::TThreadExtractWaveForTrack(TWaveRepaint Repaint)
 
 TThreadExtractWaveForTrack::~TThreadExtractWaveForTrack()
 {
-    Shutdown();
+    ShutdownNoThrow();
 }
 
 void TThreadExtractWaveForTrack::Execute()
@@ -567,13 +576,24 @@ TTimeLineWaves::TTimeLineWaves(TWaveRepaint Repaint, TTrackList *TrackListMusic,
 
 TTimeLineWaves::~TTimeLineWaves()
 {
-    // All three are told first, so that they wind down together.
-    FTracks->Stop();
-    FFrames->Stop();
-    FLayers->Stop();
-    FTracks.reset();
-    FFrames.reset();
-    FLayers.reset();
+    // All three are told first, so that they wind down together; then each is joined, paused or
+    // not, whatever the others do.
+    for (TWaveThreadBase *T : Threads())
+        T->Stop();
+    for (TWaveThreadBase *T : Threads())
+        T->ShutdownNoThrow();
+}
+
+std::array<TWaveThreadBase *, 3> TTimeLineWaves::Threads() const
+{
+    return {FTracks.get(), FFrames.get(), FLayers.get()};
+}
+
+bool TTimeLineWaves::Running() const
+{
+    const auto Threads = this->Threads();
+    return std::any_of(Threads.begin(), Threads.end(),
+                       [](const TWaveThreadBase *T) { return !T->Finished(); });
 }
 
 void TTimeLineWaves::WavesPauseExtract()

@@ -6,6 +6,7 @@
 #include "platform/vcl/Thread.h"
 
 #include <QString>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     void Stop();
     // Stop, then wait for the thread to end; on the main thread the wait serves queued calls.
     void Shutdown();
+    // Shutdown for destructors: a failure is logged, never raised.
+    void ShutdownNoThrow() noexcept;
     bool Stopped() const { return FStop.load(); }
 
 protected:
@@ -204,12 +207,17 @@ public:
 
     void WavesPauseExtract();
     void WavesResumeExtract();
+    bool Paused() const { return FTracks->IsPauseExtract(); }
+    // Whether any of the three has not ended yet.
+    bool Running() const;
 
     TThreadExtractWaves *TrackThread() const { return FTracks.get(); }
     TThreadExtractFrameWaves *FrameThread() const { return FFrames.get(); }
     TThreadExtractVideoLayerWaves *LayerThread() const { return FLayers.get(); }
 
 private:
+    std::array<TWaveThreadBase *, 3> Threads() const;
+
     std::unique_ptr<TThreadExtractWaves> FTracks;
     std::unique_ptr<TThreadExtractFrameWaves> FFrames;
     std::unique_ptr<TThreadExtractVideoLayerWaves> FLayers;

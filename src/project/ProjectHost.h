@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+class TSlidePictureThread;
 class TVyqPacked;
 
 // Answers of the missing-file question.
@@ -66,4 +67,6 @@ public:
     // every pause is followed by one resume.
     virtual void WavesPauseExtract() {}
     virtual void WavesResumeExtract() {}
+    // The thread the slide pictures a load leaves for later are made on; null: the document's own.
+    virtual TSlidePictureThread *SlidePictureThread() { return nullptr; }
 };

@@ -250,7 +250,8 @@ void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
     if (Jobs.empty())
         return;
     FSlidePictures = std::make_unique<TSlidePictureWorker>(
-        std::move(Jobs), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); });
+        std::move(Jobs), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); },
+        Host().SlidePictureThread());
 }
 
 void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)

@@ -58,6 +58,8 @@ struct TSlidePictureWorker::TShared {
     std::deque<TSlidePictureResult> Ready;
     bool Stop = false;
     bool Finished = false;
+    // A picture is being made.
+    bool Making = false;
     // A call to deliver is queued for the main loop and has not run yet.
     bool DeliveryQueued = false;
     // Main thread only.
@@ -66,36 +68,66 @@ struct TSlidePictureWorker::TShared {
     size_t Delivered = 0;
 };
 
-TSlidePictureWorker::TSlidePictureWorker(std::vector<TSlidePictureJob> Jobs, TDeliver Deliver)
+TSlidePictureWorker::TSlidePictureWorker(std::vector<TSlidePictureJob> Jobs, TDeliver Deliver,
+                                         TSlidePictureThread *Thread)
     : FShared(std::make_shared<TShared>()), FDeliver(std::move(Deliver))
 {
     FShared->Owner = this;
     FShared->Total = Jobs.size();
-    FThread = std::thread([this, Jobs = std::move(Jobs)]() mutable { Run(std::move(Jobs)); });
+    // Shared, as work handed to a thread is copyable; the jobs go with the last holder.
+    auto Shared = std::make_shared<std::vector<TSlidePictureJob>>(std::move(Jobs));
+    const std::shared_ptr<TShared> S = FShared;
+    if (Thread &&
+        Thread->PostPictureWork([S, Shared](const TPictureWorkGoOn &GoOn) { Run(S, *Shared, &GoOn); }))
+        return;
+    FThread = std::thread([S, Shared] { Run(S, *Shared, nullptr); });
 }
 
 TSlidePictureWorker::~TSlidePictureWorker()
 {
-    FShared->Owner = nullptr;
+    const std::shared_ptr<TShared> S = FShared;
+    S->Owner = nullptr;
     {
-        std::lock_guard<std::mutex> L(FShared->Lock);
-        FShared->Stop = true;
+        std::lock_guard<std::mutex> L(S->Lock);
+        S->Stop = true;
     }
-    FShared->Changed.notify_all();
-    if (FThread.joinable())
+    S->Changed.notify_all();
+    if (FThread.joinable()) {
         FThread.join();
+        return;
+    }
+    // On a lent thread: the picture in hand is finished before the document goes on; work that has
+    // not started yet ends as soon as it runs. The main thread's calls are served meanwhile, as the
+    // picture may need them.
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> L(S->Lock);
+            if (!S->Making)
+                return;
+        }
+        try {
+            CheckSynchronize(10);
+        } catch (const std::exception &E) {
+            LogFailure(QStringLiteral("TSlidePictureWorker.Destroy"), &E);
+            std::unique_lock<std::mutex> L(S->Lock);
+            S->Changed.wait_for(L, std::chrono::milliseconds(10), [&] { return !S->Making; });
+        }
+    }
 }
 
-void TSlidePictureWorker::Run(std::vector<TSlidePictureJob> Jobs)
+void TSlidePictureWorker::Run(const std::shared_ptr<TShared> &S, std::vector<TSlidePictureJob> &Jobs,
+                              const TPictureWorkGoOn *GoOn)
 {
-    const std::shared_ptr<TShared> S = FShared;
     try {
         for (TSlidePictureJob &Job : Jobs) {
+            if (GoOn && !(*GoOn)())
+                break;
             {
                 std::unique_lock<std::mutex> L(S->Lock);
                 S->Changed.wait(L, [&] { return S->Stop || S->Ready.size() < MaxReady; });
                 if (S->Stop)
                     break;
+                S->Making = true;
             }
             TSlidePictureResult R;
             R.Job = std::move(Job);
@@ -110,8 +142,11 @@ void TSlidePictureWorker::Run(std::vector<TSlidePictureJob> Jobs)
             bool QueueDelivery = false;
             {
                 std::lock_guard<std::mutex> L(S->Lock);
-                if (S->Stop)
+                S->Making = false;
+                if (S->Stop) {
+                    S->Changed.notify_all();
                     break;
+                }
                 S->Ready.push_back(std::move(R));
                 QueueDelivery = !S->DeliveryQueued;
                 S->DeliveryQueued = true;

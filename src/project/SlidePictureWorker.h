@@ -1,9 +1,10 @@
 #pragma once
-// The slide pictures a project load leaves for later. One worker thread makes them, each from a
-// private copy of its item (NewPictureCopy), with the same routines a slide uses when its item is
-// added; the main thread hands them to the slides, from its event loop (TThread::Queue) or while
-// it waits for them.
+// The slide pictures a project load leaves for later. One background thread makes them (a lent one,
+// else the worker's own), each from a private copy of its item (NewPictureCopy), with the same routines a
+// slide uses when its item is added; the main thread hands them to the slides, from its event loop
+// (TThread::Queue) or while it waits for them.
 #include "src/project/ItemPreviews.h"
+#include "src/project/SlidePictureThread.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,15 +45,16 @@ struct TSlidePictureResult {
     bool Made = false;
 };
 
-// Makes the jobs' pictures in order on one thread; Deliver runs on the main thread for each.
-// Freeing the worker stops it after the picture in hand and joins it; what it had not delivered
-// is dropped.
+// Makes the jobs' pictures in order on one thread, Thread when it takes the work, else one of its
+// own; Deliver runs on the main thread for each. Freeing the worker stops it after the picture in
+// hand (joining its own thread); what it had not delivered is dropped.
 class TSlidePictureWorker
 {
 public:
     using TDeliver = std::function<void(TSlidePictureResult &Result)>;
 
-    TSlidePictureWorker(std::vector<TSlidePictureJob> Jobs, TDeliver Deliver);
+    TSlidePictureWorker(std::vector<TSlidePictureJob> Jobs, TDeliver Deliver,
+                        TSlidePictureThread *Thread = nullptr);
     ~TSlidePictureWorker();
     TSlidePictureWorker(const TSlidePictureWorker &) = delete;
     TSlidePictureWorker &operator=(const TSlidePictureWorker &) = delete;
@@ -65,7 +67,9 @@ public:
 
 private:
     struct TShared;
-    void Run(std::vector<TSlidePictureJob> Jobs);
+    // GoOn: the lent thread's, null on the worker's own.
+    static void Run(const std::shared_ptr<TShared> &S, std::vector<TSlidePictureJob> &Jobs,
+                    const TPictureWorkGoOn *GoOn);
 
     std::shared_ptr<TShared> FShared;
     TDeliver FDeliver;

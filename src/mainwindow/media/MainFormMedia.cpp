@@ -56,12 +56,14 @@ void TMainFormAddMediaHost::BeginAddStep()
 {
     if (FForm.PreviewRefresher)
         FForm.PreviewRefresher->Pause();
+    FForm.WavesPauseExtract();
 }
 
 void TMainFormAddMediaHost::EndAddStep()
 {
     if (FForm.PreviewRefresher)
         FForm.PreviewRefresher->Resume();
+    FForm.WavesResumeExtract();
 }
 
 void TMainFormAddMediaHost::LockPaint()

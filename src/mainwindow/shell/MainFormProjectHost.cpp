@@ -2,6 +2,7 @@
 #include "platform/win/Windows.h"
 #include "src/foundation/MessageBox.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/preview/Refresher.h"
 #include "src/project/DlgFileNotFound.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -47,4 +48,10 @@ void TMainForm::WavesPauseExtract()
 void TMainForm::WavesResumeExtract()
 {
     TimeLine->WavesResumeExtract();
+}
+
+TSlidePictureThread *TMainForm::SlidePictureThread()
+{
+    // One background path for slide pictures: a load's go through the refresher's thread too.
+    return PreviewRefresher.get();
 }

@@ -121,33 +121,15 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
             FTimeLineBlock->MoveToTrack(Index, true);
     };
     FModel->OnFrameAnchor = [this](int32_t Index) { FTimeLineBlock->LayerSlides->FLastShiftIndex = Index; };
-    TWaveRepaint repaint = [this] { InvalidateComponent(true); };
-    ThreadExtractWaves =
-        std::make_unique<TThreadExtractWaves>(repaint, FModel->TrackList(), FModel->RecordsTrackList());
-    ThreadExtractFrameWaves = std::make_unique<TThreadExtractFrameWaves>(repaint, FModel->FrameList());
-    ThreadExtractVideoLayerWaves =
-        std::make_unique<TThreadExtractVideoLayerWaves>(repaint, FModel->VideoLayersList());
-    ThreadExtractWaves->Start();
-    ThreadExtractFrameWaves->Start();
-    ThreadExtractVideoLayerWaves->Start();
+    FWaves = std::make_unique<TTimeLineWaves>([this] { InvalidateComponent(true); }, FModel->TrackList(),
+                                              FModel->RecordsTrackList(), FModel->FrameList(),
+                                              FModel->VideoLayersList());
 }
 
 TTimeLineEx::~TTimeLineEx()
 {
-    // Each thread is stopped, woken and joined, paused or not, whatever the others do.
-    for (TWaveThreadBase *t : {static_cast<TWaveThreadBase *>(ThreadExtractWaves.get()),
-                               static_cast<TWaveThreadBase *>(ThreadExtractFrameWaves.get()),
-                               static_cast<TWaveThreadBase *>(ThreadExtractVideoLayerWaves.get())}) {
-        try {
-            if (t)
-                t->Shutdown();
-        } catch (const std::exception &e) {
-            AppLog->LogW(QStringLiteral("TTimeLineEx.Destroy: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
-    ThreadExtractWaves.reset();
-    ThreadExtractFrameWaves.reset();
-    ThreadExtractVideoLayerWaves.reset();
+    // The threads go before anything they read or repaint.
+    FWaves.reset();
     FModel->OnInvalidate = nullptr;
     FModel->OnUpdateHorizScrollBar = nullptr;
     FModel->OnUpdateVertScrollBar = nullptr;
@@ -184,23 +166,22 @@ TFormHintPointVolume &TTimeLineEx::NeedVolumeHint()
 
 bool TTimeLineEx::WavesRunning() const
 {
-    return (ThreadExtractWaves && !ThreadExtractWaves->Finished()) ||
-           (ThreadExtractFrameWaves && !ThreadExtractFrameWaves->Finished()) ||
-           (ThreadExtractVideoLayerWaves && !ThreadExtractVideoLayerWaves->Finished());
+    return FWaves && FWaves->Running();
+}
+
+bool TTimeLineEx::WavesPaused() const
+{
+    return FWaves && FWaves->Paused();
 }
 
 void TTimeLineEx::WavesPauseExtract()
 {
-    ThreadExtractWaves->PauseExtract();
-    ThreadExtractFrameWaves->PauseExtract();
-    ThreadExtractVideoLayerWaves->PauseExtract();
+    FWaves->WavesPauseExtract();
 }
 
 void TTimeLineEx::WavesResumeExtract()
 {
-    ThreadExtractWaves->ResumeExtract();
-    ThreadExtractFrameWaves->ResumeExtract();
-    ThreadExtractVideoLayerWaves->ResumeExtract();
+    FWaves->WavesResumeExtract();
 }
 
 void TTimeLineEx::SetMode(TTimeLineMode Value)

@@ -21,11 +21,9 @@ class TImageScrollBar;
 class TLabel;
 class TPopupMenu;
 class TPosbar;
-class TThreadExtractFrameWaves;
-class TThreadExtractVideoLayerWaves;
-class TThreadExtractWaves;
 class TTimeLineBitmaps;
 class TStoryBoardBlock;
+class TTimeLineWaves;
 class TTimer;
 class TTrackList;
 class TlayersList;
@@ -105,6 +103,7 @@ public:
     void WavesPauseExtract();
     void WavesResumeExtract();
     bool WavesRunning() const;
+    bool WavesPaused() const;
     TBitmap32 *GetEffectBitmap(int32_t Group, int32_t Index);
     void ChangeTimeLineBitmaps();
     // Gives the storyboard a copy of one skin picture and repaints.
@@ -255,9 +254,8 @@ private:
     std::unique_ptr<TCustomHint> FBallonHint;
     std::unique_ptr<TFormTimeLineMoving> FMovingForm;
     std::unique_ptr<TFormHintPointVolume> FVolumeHint;
-    std::unique_ptr<TThreadExtractWaves> ThreadExtractWaves;
-    std::unique_ptr<TThreadExtractFrameWaves> ThreadExtractFrameWaves;
-    std::unique_ptr<TThreadExtractVideoLayerWaves> ThreadExtractVideoLayerWaves;
+    // The three waveform threads of the model's lists; started with the control.
+    std::unique_ptr<TTimeLineWaves> FWaves;
     TImageScrollBar *FScrollBar = nullptr;
     TImageScrollBar *FVertScrollBar = nullptr;
     TsDurationSpinEdit *FEditor = nullptr;

@@ -16,8 +16,13 @@
 
 #include <QImage>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -306,6 +311,65 @@ TEST_F(RefresherTest, ShutdownWhilePausedOrWithoutTimeLine)
     Refresher.Shutdown();
     EXPECT_FALSE(Refresher.Started());
     EXPECT_EQ(Refresher.Queue().Items(), std::vector<int32_t>{0});
+}
+
+TEST_F(RefresherTest, PictureWorkRunsOnTheThreadInOrderAndHoldsWhilePaused)
+{
+    EXPECT_FALSE(Refresher.PostPictureWork([](const TPictureWorkGoOn &) {}));
+    Refresher.Start();
+    const std::thread::id Main = std::this_thread::get_id();
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<std::string> Steps;
+    bool PausedNow = false;
+    const auto Step = [&](const std::string &Name) {
+        std::lock_guard L(Lock);
+        Steps.push_back(Name);
+        Changed.notify_all();
+    };
+    const auto Count = [&] {
+        std::lock_guard L(Lock);
+        return Steps.size();
+    };
+    ASSERT_TRUE(Refresher.PostPictureWork([&](const TPictureWorkGoOn &GoOn) {
+        Step(std::this_thread::get_id() == Main ? "first on main" : "first");
+        {
+            // The pause comes while the work is in hand.
+            std::unique_lock L(Lock);
+            Changed.wait_for(L, std::chrono::seconds(10), [&] { return PausedNow; });
+        }
+        Step(GoOn() ? "first goes on" : "first stopped");
+    }));
+    ASSERT_TRUE(Refresher.PostPictureWork([&](const TPictureWorkGoOn &) { Step("second"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
+    Refresher.Pause();
+    {
+        std::lock_guard L(Lock);
+        PausedNow = true;
+        Changed.notify_all();
+    }
+    // Nothing happens while paused; a little serving shows it.
+    EXPECT_FALSE(WaitUntil([&] { return Count() > 1; }, 300));
+    Refresher.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 3; }));
+    EXPECT_EQ(Steps, (std::vector<std::string>{"first", "first goes on", "second"}));
+}
+
+TEST_F(RefresherTest, PictureWorkStillWaitingAtShutdownEndsAndNoMoreIsTaken)
+{
+    Refresher.Start();
+    Refresher.Pause();
+    int Runs = 0;
+    bool WentOn = true;
+    ASSERT_TRUE(Refresher.PostPictureWork([&](const TPictureWorkGoOn &GoOn) {
+        ++Runs;
+        WentOn = GoOn();
+    }));
+    Refresher.Shutdown();
+    EXPECT_EQ(Runs, 1);
+    EXPECT_FALSE(WentOn);
+    EXPECT_FALSE(Refresher.PostPictureWork([&](const TPictureWorkGoOn &) { ++Runs; }));
+    EXPECT_EQ(Runs, 1);
 }
 
 namespace

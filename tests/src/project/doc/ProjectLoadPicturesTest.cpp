@@ -5,7 +5,9 @@
 #include "platform/rtl/Streams.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/ClipProbes.h"
+#include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SlidePictureThread.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -28,6 +30,8 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using docfixtures::TDoc;
 using testsupport::TempDir;
@@ -466,6 +470,119 @@ TEST_F(ProjectLoadPicturesTest, ANewLoadOrFreeingTheDocumentStopsThePicturesBein
         EXPECT_EQ(gate.Calls(), calls);
         EXPECT_EQ(raised, 0);
     }
+}
+
+// A thread lent by the window: runs posted work in order; its pause holds the work at GoOn.
+class TLentThread : public TSlidePictureThread
+{
+public:
+    TLentThread()
+        : FThread([this] {
+              std::unique_lock<std::mutex> L(FLock);
+              for (;;) {
+                  FChanged.wait(L, [this] { return FStop || !FWork.empty(); });
+                  if (FWork.empty())
+                      return;
+                  TPictureWork Work = std::move(FWork.front());
+                  FWork.erase(FWork.begin());
+                  L.unlock();
+                  Work([this] {
+                      std::unique_lock<std::mutex> G(FLock);
+                      FChanged.wait(G, [this] { return FStop || !FPaused; });
+                      return !FStop;
+                  });
+                  L.lock();
+                  ++FRan;
+                  FChanged.notify_all();
+              }
+          })
+    {
+    }
+    ~TLentThread() override
+    {
+        {
+            std::lock_guard<std::mutex> L(FLock);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    TLentThread(const TLentThread &) = delete;
+    TLentThread &operator=(const TLentThread &) = delete;
+    bool PostPictureWork(TPictureWork Work) override
+    {
+        {
+            std::lock_guard<std::mutex> L(FLock);
+            FWork.push_back(std::move(Work));
+            ++FPosted;
+        }
+        FChanged.notify_all();
+        return true;
+    }
+    void SetPaused(bool Value)
+    {
+        {
+            std::lock_guard<std::mutex> L(FLock);
+            FPaused = Value;
+        }
+        FChanged.notify_all();
+    }
+    int Posted()
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        return FPosted;
+    }
+    bool WaitRan(int Count)
+    {
+        std::unique_lock<std::mutex> L(FLock);
+        return FChanged.wait_for(L, std::chrono::seconds(30), [&] { return FRan >= Count; });
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TPictureWork> FWork;
+    bool FStop = false;
+    bool FPaused = false;
+    int FPosted = 0;
+    int FRan = 0;
+    std::thread FThread;
+};
+
+class TLendingHost : public TProjectHost
+{
+public:
+    TSlidePictureThread *SlidePictureThread() override { return &Thread; }
+    TLentThread Thread;
+};
+
+TEST_F(ProjectLoadPicturesTest, ALoadsPicturesAreMadeOnTheThreadTheWindowLends)
+{
+    const QString blue = Picture(QStringLiteral("blue.png"), 40, 30, 0xFF0000FF);
+    const QString file = SaveProject({PhotoItem(blue), ClipItem(Clip(QStringLiteral("plain.mkv")))});
+    TLendingHost host;
+    {
+        TDoc d(&host);
+        ASSERT_TRUE(d.Doc.LoadProject(file));
+        EXPECT_EQ(host.Thread.Posted(), 1);
+        ASSERT_TRUE(d.Doc.WaitForSlidePictures(PicturesTimeoutMs));
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_FALSE(Slide(d, i)->Bitmap32()->Empty()) << i;
+        EXPECT_TRUE(host.Thread.WaitRan(1));
+    }
+    // Held by the lender's pause, the work neither delays a new load nor the document's end, and
+    // ends once it runs on.
+    host.Thread.SetPaused(true);
+    {
+        TDoc d(&host);
+        ASSERT_TRUE(d.Doc.LoadProject(file));
+        ASSERT_TRUE(d.Doc.LoadProject(file));
+        EXPECT_EQ(host.Thread.Posted(), 3);
+        EXPECT_FALSE(d.Doc.WaitForSlidePictures(0));
+        EXPECT_TRUE(Slide(d, 0)->Bitmap32()->Empty());
+    }
+    host.Thread.SetPaused(false);
+    EXPECT_TRUE(host.Thread.WaitRan(3));
 }
 
 } // namespace
