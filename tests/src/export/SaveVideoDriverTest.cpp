@@ -343,13 +343,13 @@ TEST_F(SaveVideoDriverTest, AFinishedExportDeletesItsTemporarySound)
     const QString out = Dir.file(QStringLiteral("done.mp4"));
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-    const QString sound = Driver.RenderForm()->ProjectAudioFileName();
     ASSERT_TRUE(WaitFor([&] { return Host.Finished; }, 120000));
     EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo(out).size() > 0);
-    // The form is still there; its sound file is not.
+    // The form is still there; the sound it mixed for the output is not.
     ASSERT_NE(Driver.RenderForm(), nullptr);
-    EXPECT_FALSE(QFileInfo::exists(sound)) << sound.toStdString();
+    EXPECT_FALSE(Driver.RenderForm()->FAudioConverter->OutputAudioFile.isEmpty());
+    EXPECT_EQ(QDir(Dir.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList());
     Driver.FinishSaveVideo(nullptr);
     EXPECT_TRUE(QFileInfo(out).size() > 0);
 }
