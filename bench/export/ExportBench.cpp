@@ -165,7 +165,9 @@ int main(int argc, char *argv[])
         Qorv::TPreset preset(nullptr);
         preset.OO.FileExt = QStringLiteral("mp4");
         preset.OO.VideoCodec = QStringLiteral("h264");
-        preset.OO.VideoPreset = QStringLiteral("h264_fast"); // x264 at veryfast; no bitrate: CRF 23
+        preset.OO.VideoPreset = QStringLiteral("h264_fast"); // x264 at veryfast
+        // A preset's rate defaults to 2000 kbit/s; none leaves x264 at its constant quality 23.
+        preset.OO.VideoBitrate = 0;
         preset.OO.VideoFrameW = 1920;
         preset.OO.VideoFrameH = 1080;
         preset.OO.VideoFrameRate = QStringLiteral("25");

@@ -261,7 +261,7 @@ TCodecDecoder::~TCodecDecoder()
     avcodec_free_context(&FCtx);
 }
 
-QString TCodecDecoder::Open(AVStream *Stream)
+QString TCodecDecoder::Open(AVStream *Stream, int Threads)
 {
     avcodec_free_context(&FCtx);
     FStreamIndex = -1;
@@ -274,7 +274,7 @@ QString TCodecDecoder::Open(AVStream *Stream)
     int R = avcodec_parameters_to_context(FCtx, Stream->codecpar);
     if (R >= 0) {
         FCtx->pkt_timebase = Stream->time_base;
-        FCtx->thread_count = 0; // one per processor
+        FCtx->thread_count = Threads;
         R = avcodec_open2(FCtx, Codec, nullptr);
     }
     if (R < 0) {

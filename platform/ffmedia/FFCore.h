@@ -81,7 +81,8 @@ public:
     TCodecDecoder(const TCodecDecoder &) = delete;
     TCodecDecoder &operator=(const TCodecDecoder &) = delete;
 
-    QString Open(AVStream *Stream);
+    // Threads 0: one per processor.
+    QString Open(AVStream *Stream, int Threads = 0);
     AVCodecContext *Context() const { return FCtx; }
     int StreamIndex() const { return FStreamIndex; }
     void Flush();

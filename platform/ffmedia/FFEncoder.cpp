@@ -31,6 +31,9 @@ namespace
 constexpr AVRational UsBase{1, AV_TIME_BASE};
 // Longest wait of a frame input after it answered "try again", in milliseconds.
 constexpr uint32_t FrameRetryWaitMs = 10;
+// A task's decoders are paced by its output; more threads than this only hold more pictures in
+// flight (an export runs two or three clips' tasks at once beside the encoder).
+constexpr int InputDecoderThreads = 3;
 
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
 
@@ -337,7 +340,8 @@ QString TRunner::OpenFile(TSource &Src, int FileNo)
         F.OutOf[size_t(Found)] = int(I);
         if (!O.Copy) {
             F.Decoders[size_t(Found)] = std::make_unique<TCodecDecoder>();
-            E = F.Decoders[size_t(Found)]->Open(Ctx->streams[Found]);
+            E = F.Decoders[size_t(Found)]->Open(
+                Ctx->streams[Found], std::min(InputDecoderThreads, int(std::thread::hardware_concurrency())));
             if (!E.isEmpty())
                 return QStringLiteral("%1: %2").arg(F.Files[FileNo], E);
         } else if (!O.St) {

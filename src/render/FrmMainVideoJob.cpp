@@ -431,6 +431,12 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
         // A restart already armed finishes nothing.
         if (TimerStartCreateVideo->Enabled())
             return;
+        // The project's sound is in the output now: its temporary file goes with the export, not
+        // at the program's end.
+        if (FAudioConverter && !FAudioConverter->OutputAudioFile.isEmpty()) {
+            QFile::remove(FAudioConverter->OutputAudioFile);
+            ArrFiles.removeAll(FAudioConverter->OutputAudioFile);
+        }
         TimerFree->SetEnabled(true);
     } catch (const std::exception &E) {
         if (AppLog != nullptr)

@@ -1,8 +1,13 @@
 // The preset's short codec ids become encoder names with the switches some of them need.
 #include "src/export/PresetOutputOptions.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFTypes.h"
 #include "src/presets/QorvVideoPresets.h"
+#include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -26,6 +31,16 @@ Qorv::TPreset MakePreset(const char *Video, const char *Audio, const char *Video
     preset.OO.AudioBitrate = 192000;
     preset.OO.AudioSampleRate = 44100;
     return preset;
+}
+
+// The rate switches of the encoder's option text, in their order.
+QString RateOptions(const TOutputOptions &Output)
+{
+    static const QRegularExpression rate(QStringLiteral("-(b:v|maxrate|bufsize) \\S+"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : rate.globalMatch(QString::fromUtf8(Output.Options)))
+        found << m.captured();
+    return found.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -142,4 +157,86 @@ TEST(PresetOutputOptions, MpegNormsAndTheDvdTarget)
     TOldOutputOptions options;
     PresetToOldOutputOptions(options, fast);
     EXPECT_EQ(options.VideoBitrate, 9800000);
+}
+
+TEST(PresetOutputOptions, APresetRateIsTheEncoderAverageAndNoRateLeavesItsQualityMode)
+{
+    struct TRow {
+        const char *Video, *Target;
+        int32_t Bitrate;
+        const char *Expect;
+    };
+    const TRow rows[] = {
+        // No rate: the encoder keeps its own quality mode (x264's constant quality).
+        {"h264", "", 0, ""},
+        {"h264", "", -1, ""},
+        {"h265", "", 0, ""},
+        {"h264", "", 4000000, "-b:v 4000k"},
+        {"mpeg4", "", 2000000, "-b:v 2000k"},
+        {"mpeg2pal", "dvd", 12000000, "-b:v 9800k -maxrate 9800000 -bufsize 1835008"},
+        {"mpeg2ntsc", "dvd", 6000000, "-b:v 6000k -maxrate 9800000 -bufsize 1835008"},
+    };
+    for (const TRow &row : rows) {
+        Qorv::TPreset preset = MakePreset(row.Video, "aac", "", row.Target);
+        preset.OO.VideoBitrate = row.Bitrate;
+        TOldOutputOptions options;
+        PresetToOldOutputOptions(options, preset);
+        TOutputOptions output;
+        OldOutputOptionsToParams(options, output, 1.0);
+        SCOPED_TRACE(std::string(row.Video) + " " + std::to_string(row.Bitrate));
+        EXPECT_EQ(RateOptions(output), QLatin1String(row.Expect)) << output.Options.toStdString();
+    }
+}
+
+// x264 writes its settings into the stream: a preset without a rate encodes at constant quality 23,
+// one with a rate at that average.
+TEST(PresetOutputOptions, X264GetsConstantQualityOrTheAverageThePresetAsks)
+{
+    testsupport::TempDir dir;
+    const QString source = dir.file(QStringLiteral("source.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc2=s=320x240:r=25:d=1"), QStringLiteral("-c:v"),
+                                        QStringLiteral("ffv1")},
+                                       source));
+    struct TRow {
+        int32_t Bitrate;
+        const char *Mode, *Value;
+    };
+    for (const TRow &row : {TRow{0, "rc=crf", "crf=23.0"}, TRow{1000000, "rc=abr", "bitrate=1000"}}) {
+        Qorv::TPreset preset = MakePreset("h264", "aac", "h264_fast");
+        preset.OO.VideoFrameW = 320;
+        preset.OO.VideoFrameH = 240;
+        preset.OO.DisableAudio = true;
+        preset.OO.VideoBitrate = row.Bitrate;
+        TOldOutputOptions options;
+        PresetToOldOutputOptions(options, preset);
+        options.VideoPreset = testsupport::BinDir() + QStringLiteral("/LibAV2/") + options.VideoPreset;
+        TOutputOptions output;
+        OldOutputOptionsToParams(options, output, 1.0);
+        output.Options += " -pix_fmt yuv420p";
+        ASSERT_TRUE(output.Options.contains("-fpre")) << output.Options.toStdString();
+
+        const QString out = dir.file(QStringLiteral("out%1.mp4").arg(row.Bitrate));
+        TFFEncoder encoder;
+        bool done = false;
+        bool finished = false;
+        encoder.OnTerminate = [&](TFFEncoder *, const TTerminateInfo &Info) {
+            if (Info.TaskIndex == -1) {
+                done = true;
+                finished = Info.Finished;
+            }
+        };
+        const int32_t task = encoder.AddTask(source, TInputOptions());
+        ASSERT_EQ(task, 0) << encoder.LastErrMsg().toStdString();
+        ASSERT_EQ(encoder.SetOutput(task, out, output), 0) << encoder.LastErrMsg().toStdString();
+        ASSERT_TRUE(encoder.Start(1));
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(done && finished);
+        const QByteArray bytes = testsupport::ReadFileBytes(out);
+        EXPECT_TRUE(bytes.contains(row.Mode)) << row.Mode;
+        EXPECT_TRUE(bytes.contains(row.Value)) << row.Value;
+    }
 }

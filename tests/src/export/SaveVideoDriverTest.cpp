@@ -335,6 +335,25 @@ TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
     Driver.FinishSaveVideo(nullptr);
 }
 
+TEST_F(SaveVideoDriverTest, AFinishedExportDeletesItsTemporarySound)
+{
+    const QString a = Clip(QStringLiteral("a.mkv"), 1);
+    ASSERT_FALSE(a.isEmpty());
+    AddClip(a, 1000);
+    const QString out = Dir.file(QStringLiteral("done.mp4"));
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+    ASSERT_TRUE(WaitFor([&] { return Host.Finished; }, 120000));
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(out).size() > 0);
+    // The form is still there; the sound it mixed for the output is not.
+    ASSERT_NE(Driver.RenderForm(), nullptr);
+    EXPECT_FALSE(Driver.RenderForm()->FAudioConverter->OutputAudioFile.isEmpty());
+    EXPECT_EQ(QDir(Dir.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList());
+    Driver.FinishSaveVideo(nullptr);
+    EXPECT_TRUE(QFileInfo(out).size() > 0);
+}
+
 TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
 {
     const QString a = Clip(QStringLiteral("a.mkv"), 3);
