@@ -396,10 +396,10 @@ void TTimeLineLayerTime::Paint(TBitmap32 &Buffer)
             const int64_t k = Round((x + h) / M);
             if (k > 0) {
                 const QString label = MsToTimeLineStr(k * RangeInMs, RangeInMs < 1000);
-                const int32_t lw = Buffer.TextWidth(label);
-                const int32_t lh = Buffer.TextHeight(label);
-                Buffer.RenderText(RoundPx(x - lw / 2.0 + TimeLineLeftPanel), y0 - lh - 7, label, 1,
-                                  ColorText);
+                const int32_t lw = FTexts.Width(Buffer, label);
+                const int32_t lh = FTexts.Height(Buffer);
+                FTexts.Draw(Buffer, RoundPx(x - lw / 2.0 + TimeLineLeftPanel), y0 - lh - 7, label, ColorText,
+                            0);
             }
             for (int32_t i = 0; i <= RangeCountMaxDiv; ++i) {
                 const int32_t xm = int32_t(std::trunc(x + i * m + TimeLineLeftPanel));
@@ -655,7 +655,7 @@ TTextPictureCache::~TTextPictureCache() = default;
 namespace
 {
 constexpr size_t TextCacheLimit = 2048;
-// The pictures kept, in bytes; a flood of long names starts the cache again.
+// The pictures kept in one generation, in bytes; a flood of long names starts a new one.
 constexpr size_t TextCacheBytes = size_t(16) << 20;
 // More than a line of any screen holds.
 constexpr qsizetype TextMaxLength = 512;
@@ -681,11 +681,26 @@ int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
     const QString key = FontKey(Buffer) + QLatin1Char('\x1f') + Text;
     if (const auto it = FWidths.find(key); it != FWidths.end())
         return it->second;
-    if (FWidths.size() >= TextCacheLimit)
+    if (const auto it = FOldWidths.find(key); it != FOldWidths.end())
+        return FWidths.insert(FOldWidths.extract(it)).position->second;
+    if (FWidths.size() >= TextCacheLimit) {
+        FOldWidths.swap(FWidths);
         FWidths.clear();
+    }
     const int32_t w = Buffer.TextWidth(Text.left(TextMaxLength));
     FWidths.emplace(key, w);
     return w;
+}
+
+int32_t TTextPictureCache::Height(TBitmap32 &Buffer)
+{
+    const QString key = FontKey(Buffer);
+    if (const auto it = FHeights.find(key); it != FHeights.end())
+        return it->second;
+    // A handful of fonts at most.
+    const int32_t h = Buffer.TextHeight(QStringLiteral("Wg"));
+    FHeights.emplace(key, h);
+    return h;
 }
 
 const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
@@ -694,7 +709,13 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     const QString key = Key(Buffer, Text, Color, Outline);
     if (const auto it = FEntries.find(key); it != FEntries.end())
         return it->second;
+    if (const auto it = FOldEntries.find(key); it != FOldEntries.end()) {
+        FBytes +=
+            size_t(it->second.Picture->Width()) * size_t(it->second.Picture->Height()) * sizeof(TColor32);
+        return FEntries.insert(FOldEntries.extract(it)).position->second;
+    }
     if (FEntries.size() >= TextCacheLimit || FBytes >= TextCacheBytes) {
+        FOldEntries.swap(FEntries);
         FEntries.clear();
         FBytes = 0;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
+#include "platform/gr32/Resamplers.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
@@ -179,6 +180,42 @@ void TTimeLineLayerSlides::UpdateVisibleSlides()
         sum += g;
         prevCentre = centre;
     }
+    // Scaled thumbnails of clips out of sight, or gone, are dropped.
+    if (!FScaledThumbs.empty()) {
+        std::unordered_map<const TFrame *, TScaledThumb> kept;
+        for (const TSlideDrawInfo &e : VisibleSlides)
+            if (const auto it = FScaledThumbs.find(list->GetFrame(e.Index)); it != FScaledThumbs.end())
+                kept.insert(FScaledThumbs.extract(it));
+        FScaledThumbs.swap(kept);
+    }
+}
+
+const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width,
+                                                   int32_t Height)
+{
+    TScaledThumb &e = FScaledThumbs[F];
+    if (!e.Picture)
+        e.Picture = std::make_unique<TBitmap32>();
+    TBitmap32 &p = *e.Picture;
+    const TColor32 *bits = Thumb.Bits();
+    const size_t n = size_t(Thumb.Width()) * size_t(Thumb.Height());
+    if (p.Width() != Width || p.Height() != Height || e.SourceWidth != Thumb.Width() ||
+        e.Source.size() != n || !std::equal(e.Source.begin(), e.Source.end(), bits)) {
+        p.SetSize(Width, Height);
+        // Scaled as the thumbnail would be drawn, but stored as is; drawing it one to one with the
+        // thumbnail's own mode gives the same pixels.
+        TPixelCombineInfo copy;
+        copy.DrawMode = dmOpaque;
+        Thumb.Resampler().Resample(p, p.BoundsRect(), p.BoundsRect(), Thumb, Thumb.BoundsRect(), copy);
+        e.Source.assign(bits, bits + n);
+        e.SourceWidth = Thumb.Width();
+    }
+    p.SetDrawMode(Thumb.DrawMode());
+    p.SetCombineMode(Thumb.CombineMode());
+    p.SetMasterAlpha(Thumb.MasterAlpha());
+    p.SetOuterColor(Thumb.OuterColor());
+    p.OnPixelCombine = Thumb.OnPixelCombine;
+    return p;
 }
 
 void TTimeLineLayerSlides::CalcSoundMarkers(int32_t Index, const TRect &R,
@@ -703,7 +740,11 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Left = std::max(clip.Left, box.Left);
         clip.Right = std::min(clip.Right, box.Right);
         Buffer.SetClipRect(clip);
-        Buffer.Draw(place, thumb->BoundsRect(), *thumb);
+        // A picture far wider than the row (a malformed thumbnail) is not worth keeping.
+        if ((place.Width() == thumb->Width() && place.Height() == thumb->Height()) || place.Width() > 4096)
+            Buffer.Draw(place, thumb->BoundsRect(), *thumb);
+        else
+            Buffer.Draw(place.Left, place.Top, ScaledThumb(f, *thumb, place.Width(), place.Height()));
         Buffer.FrameRectS(std::max(place.Left, box.Left), place.Top, std::min(place.Right, box.Right),
                           place.Bottom, ColorBorderFrame);
         Buffer.SetClipRect(oldClip);
@@ -744,13 +785,12 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Top = std::max(clip.Top, area.Top);
         clip.Bottom = std::min(clip.Bottom, area.Bottom);
         Buffer.SetClipRect(clip);
-        const int32_t th = Buffer.TextHeight(f->Name());
+        const int32_t th = FTexts.Height(Buffer);
         const int32_t tx = area.Left + thumbW, ty = area.Top + (area.Height() - th) / 2;
         const TColor32 outline = state == 1   ? FColorBorderTextMove
                                  : state == 2 ? FColorBorderTextDown
                                               : FColorBorderTextNormal;
-        RenderTextOutline(Buffer, tx, ty, f->Name(), 0, outline);
-        Buffer.RenderText(tx, ty, f->Name(), 1, 0xFF202020);
+        FTexts.Draw(Buffer, tx, ty, f->Name(), 0xFF202020, outline);
         Buffer.SetClipRect(oldClip);
         Buffer.Font().Size = 8;
     }

@@ -4,6 +4,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TFrame;
@@ -149,6 +151,18 @@ public:
     TPoint FPaintMouse, FPaintMouseClient;
 
 private:
+    // A clip's thumbnail at the size the row draws it, made again when the thumbnail or the size
+    // changes: scaling every visible thumbnail at each paint was the row's largest cost. The
+    // thumbnail can be redrawn in place, so a copy of it tells when it changed.
+    struct TScaledThumb {
+        std::vector<TColor32> Source;
+        int32_t SourceWidth = 0;
+        std::unique_ptr<TBitmap32> Picture;
+    };
+    const TBitmap32 &ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width, int32_t Height);
+    std::unordered_map<const TFrame *, TScaledThumb> FScaledThumbs;
+    TTextPictureCache FTexts;
+
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
     bool NearPaintMouse(const TSlideDrawInfo &v) const;
