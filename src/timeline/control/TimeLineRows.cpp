@@ -669,11 +669,12 @@ QString FontKey(const TBitmap32 &Buffer)
 }
 } // namespace
 
-QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color,
-                               TColor32 Outline) const
+QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                               int32_t OutlineAA) const
 {
     return FontKey(Buffer) + QLatin1Char('\x1f') + QString::number(Color, 16) + QLatin1Char('\x1f') +
-           QString::number(Outline, 16) + QLatin1Char('\x1f') + Text;
+           QString::number(Outline, 16) + QLatin1Char('\x1f') + QString::number(OutlineAA) +
+           QLatin1Char('\x1f') + Text;
 }
 
 int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
@@ -704,9 +705,9 @@ int32_t TTextPictureCache::Height(TBitmap32 &Buffer)
 }
 
 const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
-                                                        TColor32 Color, TColor32 Outline)
+                                                        TColor32 Color, TColor32 Outline, int32_t OutlineAA)
 {
-    const QString key = Key(Buffer, Text, Color, Outline);
+    const QString key = Key(Buffer, Text, Color, Outline, OutlineAA);
     if (const auto it = FEntries.find(key); it != FEntries.end())
         return it->second;
     if (const auto it = FOldEntries.find(key); it != FOldEntries.end()) {
@@ -731,7 +732,7 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     e.Picture->Font() = Buffer.Font();
     e.Picture->SetCombineMode(cmMerge);
     if (Outline >> 24)
-        RenderTextOutline(*e.Picture, 1, 1, text, 1, Outline);
+        RenderTextOutline(*e.Picture, 1, 1, text, OutlineAA, Outline);
     e.Picture->RenderText(1, 1, text, 1, Color);
     FBytes += size_t(e.Picture->Width()) * size_t(e.Picture->Height()) * sizeof(TColor32);
     e.Picture->SetDrawMode(dmBlend);
@@ -740,11 +741,11 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
 }
 
 void TTextPictureCache::Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color,
-                             TColor32 Outline)
+                             TColor32 Outline, int32_t OutlineAA)
 {
     if (Text.isEmpty())
         return;
-    const TEntry &e = Get(Buffer, Text, Color, Outline);
+    const TEntry &e = Get(Buffer, Text, Color, Outline, OutlineAA);
     Buffer.Draw(X - 1, Y - 1, *e.Picture);
 }
 

@@ -83,16 +83,20 @@ public:
     ~TTextPictureCache();
     TTextPictureCache(const TTextPictureCache &) = delete;
     TTextPictureCache &operator=(const TTextPictureCache &) = delete;
-    // Text in Buffer's font and Color, with an outline unless Outline is clear.
-    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline);
+    // Text in Buffer's font and Color, with an outline unless Outline is clear, drawn at the
+    // outline's anti-aliasing level OutlineAA.
+    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                      int32_t OutlineAA = 1);
     // The width of Text in Buffer's font, measured once.
     int32_t Width(TBitmap32 &Buffer, const QString &Text);
     // The line height of Buffer's font (what Get gives as Height), without drawing a text.
     int32_t Height(TBitmap32 &Buffer);
-    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline);
+    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline,
+              int32_t OutlineAA = 1);
 
 private:
-    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline) const;
+    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                int32_t OutlineAA) const;
     std::unordered_map<QString, TEntry> FEntries, FOldEntries;
     std::unordered_map<QString, int32_t> FWidths, FOldWidths;
     std::unordered_map<QString, int32_t> FHeights;

@@ -186,6 +186,10 @@ void TTimeLineLayerSlides::UpdateVisibleSlides()
         for (const TSlideDrawInfo &e : VisibleSlides)
             if (const auto it = FScaledThumbs.find(list->GetFrame(e.Index)); it != FScaledThumbs.end())
                 kept.insert(FScaledThumbs.extract(it));
+        // Their memory serves the clips scrolled into view next.
+        for (auto &[frame, e] : FScaledThumbs)
+            if (FSpareThumbs.size() < SpareThumbs)
+                FSpareThumbs.push_back(std::move(e));
         FScaledThumbs.swap(kept);
     }
 }
@@ -193,7 +197,13 @@ void TTimeLineLayerSlides::UpdateVisibleSlides()
 const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width,
                                                    int32_t Height)
 {
-    TScaledThumb &e = FScaledThumbs[F];
+    auto [at, added] = FScaledThumbs.try_emplace(F);
+    TScaledThumb &e = at->second;
+    if (added && !FSpareThumbs.empty()) {
+        e = std::move(FSpareThumbs.back());
+        FSpareThumbs.pop_back();
+        e.SourceWidth = 0; // never taken for the new clip's thumbnail
+    }
     if (!e.Picture)
         e.Picture = std::make_unique<TBitmap32>();
     TBitmap32 &p = *e.Picture;
@@ -790,7 +800,7 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         const TColor32 outline = state == 1   ? FColorBorderTextMove
                                  : state == 2 ? FColorBorderTextDown
                                               : FColorBorderTextNormal;
-        FTexts.Draw(Buffer, tx, ty, f->Name(), 0xFF202020, outline);
+        FTexts.Draw(Buffer, tx, ty, f->Name(), 0xFF202020, outline, 0);
         Buffer.SetClipRect(oldClip);
         Buffer.Font().Size = 8;
     }
@@ -937,7 +947,11 @@ void TTimeLineLayerSlides::PaintInsertMarker(TBitmap32 &Buffer)
                                    mode == mmVideoLayer || mode == mmFrameLayer || mode == mmFrameVideoLayer))
         return;
     const int32_t p = GetIndexSlideForMovingPos();
-    if (p < 0 || VisibleSlides.empty())
+    if (p < 0) {
+        PaintVideoLayerDropMarker(Buffer);
+        return;
+    }
+    if (VisibleSlides.empty())
         return;
     const TRect &r =
         p < int32_t(VisibleSlides.size()) ? VisibleSlides[size_t(p)].Rect : VisibleSlides.back().Rect;
@@ -947,6 +961,57 @@ void TTimeLineLayerSlides::PaintInsertMarker(TBitmap32 &Buffer)
         Buffer.Draw(x - FSeparatorMoveBitmap->Width() / 2,
                     r.Top + (r.Height() - FSeparatorMoveBitmap->Height()) / 2, *FSeparatorMoveBitmap);
     }
+}
+
+void TTimeLineLayerSlides::PaintVideoLayerDropMarker(TBitmap32 &Buffer)
+{
+    TTimeLineEx *c = Control();
+    const TTimeLineLayer &rows = *FParent->LayerVideoLayers;
+    const TPoint mp = FParent->MovingPos;
+    if (mp.Y < rows.Top() || mp.Y >= rows.Bottom() || !c->SelectedSlidesIsVideo ||
+        !c->SelectedSlidesIsVideo())
+        return;
+    if (c->FAbilityDragDropToTrackVideoLayers) {
+        bool ok = true;
+        c->FAbilityDragDropToTrackVideoLayers(this, ok);
+        if (!ok)
+            return;
+    }
+    const TFormTimeLineMoving *o = c->MovingForm();
+    const bool shown = o && o->Visible();
+    const int32_t picH = FSeparatorMoveBitmap->Height();
+    int32_t x, y0, y1;
+    if (FParent->UseMagneticTracks && FParent->FMagneticState == 1) {
+        x = ClampPx(FParent->FMagneticPosOld);
+        y0 = o ? c->ScreenToClient(TPoint{o->Left(), o->Top()}).Y : rows.Top() - 1;
+        y1 = y0 + 74;
+    } else if (shown) {
+        const TPoint bl = c->ScreenToClient(TPoint{o->Left(), o->Top() + o->Height()});
+        x = bl.X;
+        y1 = bl.Y + (picH - FHeight) / 2;
+        y0 = y1 - picH;
+        if (x < 91 && FParent->HPos() <= 0)
+            x = 90;
+    } else {
+        x = Mouse ? c->ScreenToClient(Mouse->CursorPos()).X : mp.X;
+        y0 = rows.Top() - 1;
+        y1 = rows.Bottom() + 3;
+    }
+    if (x <= 89)
+        return;
+    if (shown) {
+        Buffer.Draw(x - FSeparatorMoveBitmap->Width() / 2, y0 + (y1 - y0 - picH) / 2, *FSeparatorMoveBitmap);
+        return;
+    }
+    const int32_t h = std::max(1, y1 - y0);
+    if (!FMarkerTmp) {
+        FMarkerTmp = std::make_unique<TBitmap32>();
+        FMarkerTmp->Assign(*FSeparatorMoveBitmap);
+        FMarkerTmp->SetResampler(std::make_unique<TDraftResampler>());
+    }
+    if (FMarkerTmp->Height() != h)
+        StretchBorderBitmap(FSeparatorMoveBitmap, FMarkerTmp.get(), h, 9, 9);
+    Buffer.Draw(x - FMarkerTmp->Width() / 2, y0 + (h - FMarkerTmp->Height()) / 2, *FMarkerTmp);
 }
 
 void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)

@@ -87,6 +87,8 @@ public:
                     bool InRow, int32_t OffsetX, int32_t OffsetY);
     void PaintTransition(const TSlideDrawInfo &v, TBitmap32 &Buffer, const TRect &Rect, bool MultiSelect);
     void PaintInsertMarker(TBitmap32 &Buffer);
+    // The marker of a drop of video clips on the video layer rows, where no clip position applies.
+    void PaintVideoLayerDropMarker(TBitmap32 &Buffer);
     // A 16 x 16 button over the picture's background; under the mouse on a warm red ground.
     void PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon, int32_t X, int32_t Y, bool Hovered) const;
 
@@ -161,7 +163,12 @@ private:
     };
     const TBitmap32 &ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width, int32_t Height);
     std::unordered_map<const TFrame *, TScaledThumb> FScaledThumbs;
+    // Entries of clips scrolled out of view, kept for their memory.
+    std::vector<TScaledThumb> FSpareThumbs;
+    static constexpr size_t SpareThumbs = 64;
     TTextPictureCache FTexts;
+    // The insertion picture stretched to the video layer rows' height; redone when that changes.
+    std::unique_ptr<TBitmap32> FMarkerTmp;
 
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
