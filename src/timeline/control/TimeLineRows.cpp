@@ -722,9 +722,10 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     }
     const QString text = Text.left(TextMaxLength);
     TEntry e;
-    const TSize box = Buffer.TextExtent(text + QLatin1Char(' '));
-    e.Width = Buffer.TextWidth(text);
-    e.Height = Buffer.TextHeight(text);
+    // Measured through the kept widths: a row has often measured the text already to place it.
+    e.Width = Width(Buffer, text);
+    e.Height = Height(Buffer);
+    const TSize box{e.Width + Width(Buffer, QStringLiteral(" ")), e.Height};
     e.Picture = std::make_unique<TBitmap32>();
     // One pixel of room all round for the outline.
     e.Picture->SetSize(std::max(1, box.cx + 2), std::max(1, box.cy + 2));
