@@ -462,6 +462,37 @@ TEST_F(TimeLineControl, PaintedClipsShowThumbnailTransitionWaveAndVolumeLine)
               5);
 }
 
+// Scaled thumbnails are kept between paints: one redrawn in place or replaced shows at the next paint.
+TEST_F(TimeLineControl, AThumbnailChangedInPlaceShowsAtTheNextPaint)
+{
+    B().SetScale(30);
+    AddClips({4000, 4000}, 0);
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0xFF6A8CAF);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    f->SetBitmap32(&thumb);
+    C->Resize();
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[1];
+    const TRect body{v.Rect.Left, v.Rect.Top, v.Rect.Right, v.Rect.Bottom - 27};
+    auto count = [&](TColor32 Color) {
+        C->PaintBuffer();
+        const TBitmap32 &buf = C->TimeLineBuffer();
+        int32_t n = 0;
+        for (int32_t y = body.Top; y < body.Bottom; ++y)
+            for (int32_t x = body.Left; x < body.Right; ++x)
+                n += buf.Pixel(x, y) == Color;
+        return n;
+    };
+    const int32_t shown = count(0xFF6A8CAF);
+    ASSERT_GT(shown, 1000);
+    f->Bitmap32()->Clear(0xFFC04020);
+    EXPECT_EQ(count(0xFF6A8CAF), 0);
+    EXPECT_EQ(count(0xFFC04020), shown);
+    thumb.Clear(0xFF20A060);
+    f->SetBitmap32(&thumb);
+    EXPECT_EQ(count(0xFF20A060), shown);
+}
+
 using TimeLineGestures = TControlFixture;
 
 TEST_F(TimeLineGestures, RightTrimReportsInOrderAndKeepsTheMinimum)
