@@ -194,11 +194,14 @@ void TTimeLineLayerSlides::UpdateVisibleSlides()
     }
 }
 
-const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width,
-                                                   int32_t Height)
+const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitmap32 &Thumb,
+                                                   const TRect &Place, const TRect &Visible)
 {
-    auto [at, added] = FScaledThumbs.try_emplace(F);
-    TScaledThumb &e = at->second;
+    // The place relative to the visible part's corner, which is the picture's origin.
+    const TRect at{Place.Left - Visible.Left, Place.Top - Visible.Top, Place.Right - Visible.Left,
+                   Place.Bottom - Visible.Top};
+    auto [it, added] = FScaledThumbs.try_emplace(F);
+    TScaledThumb &e = it->second;
     if (added && !FSpareThumbs.empty()) {
         e = std::move(FSpareThumbs.back());
         FSpareThumbs.pop_back();
@@ -209,16 +212,18 @@ const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitma
     TBitmap32 &p = *e.Picture;
     const TColor32 *bits = Thumb.Bits();
     const size_t n = size_t(Thumb.Width()) * size_t(Thumb.Height());
-    if (p.Width() != Width || p.Height() != Height || e.SourceWidth != Thumb.Width() ||
-        e.Source.size() != n || !std::equal(e.Source.begin(), e.Source.end(), bits)) {
-        p.SetSize(Width, Height);
+    if (p.Width() != Visible.Width() || p.Height() != Visible.Height() || e.Place != at ||
+        e.SourceWidth != Thumb.Width() || e.Source.size() != n ||
+        !std::equal(e.Source.begin(), e.Source.end(), bits)) {
+        p.SetSize(Visible.Width(), Visible.Height());
         // Scaled as the thumbnail would be drawn, but stored as is; drawing it one to one with the
         // thumbnail's own mode gives the same pixels.
         TPixelCombineInfo copy;
         copy.DrawMode = dmOpaque;
-        Thumb.Resampler().Resample(p, p.BoundsRect(), p.BoundsRect(), Thumb, Thumb.BoundsRect(), copy);
+        Thumb.Resampler().Resample(p, at, p.BoundsRect(), Thumb, Thumb.BoundsRect(), copy);
         e.Source.assign(bits, bits + n);
         e.SourceWidth = Thumb.Width();
+        e.Place = at;
     }
     p.SetDrawMode(Thumb.DrawMode());
     p.SetCombineMode(Thumb.CombineMode());
@@ -753,8 +758,8 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         // A picture far wider than the row (a malformed thumbnail) is not worth keeping.
         if ((place.Width() == thumb->Width() && place.Height() == thumb->Height()) || place.Width() > 4096)
             Buffer.Draw(place, thumb->BoundsRect(), *thumb);
-        else
-            Buffer.Draw(place.Left, place.Top, ScaledThumb(f, *thumb, place.Width(), place.Height()));
+        else if (TRect vis; IntersectRect(vis, place, clip))
+            Buffer.Draw(vis.Left, vis.Top, ScaledThumb(f, *thumb, place, vis));
         Buffer.FrameRectS(std::max(place.Left, box.Left), place.Top, std::min(place.Right, box.Right),
                           place.Bottom, ColorBorderFrame);
         Buffer.SetClipRect(oldClip);

@@ -156,12 +156,16 @@ private:
     // A clip's thumbnail at the size the row draws it, made again when the thumbnail or the size
     // changes: scaling every visible thumbnail at each paint was the row's largest cost. The
     // thumbnail can be redrawn in place, so a copy of it tells when it changed.
+    // Only the part in view is scaled: a narrow clip shows a slice of its thumbnail.
     struct TScaledThumb {
         std::vector<TColor32> Source;
         int32_t SourceWidth = 0;
+        TRect Place;
         std::unique_ptr<TBitmap32> Picture;
     };
-    const TBitmap32 &ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, int32_t Width, int32_t Height);
+    // Thumb scaled to Place, the part of it inside Visible (relative to Place's corner, not empty).
+    const TBitmap32 &ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, const TRect &Place,
+                                 const TRect &Visible);
     std::unordered_map<const TFrame *, TScaledThumb> FScaledThumbs;
     // Entries of clips scrolled out of view, kept for their memory.
     std::vector<TScaledThumb> FSpareThumbs;
