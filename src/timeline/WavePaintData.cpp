@@ -194,14 +194,27 @@ void TWavePaintData::Paint(const TBarProc &Bar, const TMirroredProc &Mirrored, i
     int64_t prevEmit = alignedStart;
     int64_t v = 0;
     const auto *values = reinterpret_cast<const uint8_t *>(WaveData.constData());
+    // With a gain of 0 or more the loudest sample of a column gives its loudest scaled value, so the
+    // samples between two columns are only compared; the scaling is done once per column.
+    const bool scaleOnce = GainVolume >= 0;
+    uint8_t loudest = 0;
 
     for (int64_t i = alignedStart; i <= i1; ++i) {
-        if (i >= 0 && i < len && i < WaveDataPos)
-            v = std::max<int64_t>(v, Trunc(values[i] * GainVolume));
-        else
+        if (i >= 0 && i < len && i < WaveDataPos) {
+            if (scaleOnce)
+                loudest = std::max(loudest, values[i]);
+            else
+                v = std::max<int64_t>(v, Trunc(values[i] * GainVolume));
+        } else {
             v = 0;
+            loudest = 0;
+        }
         if (double(i) < t)
             continue;
+        if (scaleOnce) {
+            v = std::max<int64_t>(v, Trunc(loudest * GainVolume));
+            loudest = 0;
+        }
         const int64_t itemMs = Round(double(i) / pps * 1000.0);
         const int64_t T = itemMs + StartTime;
         if (VolumeTrack < 100)

@@ -185,6 +185,11 @@ int32_t TStoryBoardBlock::GetFrameWidth() const
     return std::max(1, 2 * Metrics.LeftRight + ThumbWidth() + EffectWidth());
 }
 
+TPoint TStoryBoardBlock::GetPreviewFrameSize() const
+{
+    return TPoint{GetFrameWidth() - EffectWidth() - 3 * Metrics.LeftRight, ContentHeight() - PanelHeight()};
+}
+
 int32_t TStoryBoardBlock::GetEmptyCellCount() const
 {
     const int32_t clips = FParent ? FParent->FrameList()->Count() : 0;

@@ -142,6 +142,8 @@ public:
     int32_t ThumbWidth() const;
     // The cell width W.
     int32_t GetFrameWidth() const;
+    // The thumbnail size a clip's picture is made for: the cell less its transition and margins.
+    TPoint GetPreviewFrameSize() const;
     int32_t GetEmptyCellCount() const;
     // Left edge of cell Index at scroll position Pos.
     int32_t CellLeft(int32_t Index, int32_t Pos) const;

@@ -456,7 +456,7 @@ void TTimeLineLayerLayers::PaintLayers(int32_t VisibleIndex, TBitmap32 &Buffer, 
         tc.Right = std::min(tc.Right, saved.Right);
         Buffer.SetClipRect(tc);
         const int32_t x = tc.Left + (hasPreview ? pv->Width() : textPicW) + 5;
-        const int32_t y = R.Top + (32 - FTexts.Get(Buffer, text, color, halo).Height) / 2;
+        const int32_t y = R.Top + (32 - FTexts.Height(Buffer)) / 2;
         // Clipped to the item, so a long title needs no shortening.
         FTexts.Draw(Buffer, x, y, text, color, halo);
     }

@@ -396,10 +396,10 @@ void TTimeLineLayerTime::Paint(TBitmap32 &Buffer)
             const int64_t k = Round((x + h) / M);
             if (k > 0) {
                 const QString label = MsToTimeLineStr(k * RangeInMs, RangeInMs < 1000);
-                const int32_t lw = Buffer.TextWidth(label);
-                const int32_t lh = Buffer.TextHeight(label);
-                Buffer.RenderText(RoundPx(x - lw / 2.0 + TimeLineLeftPanel), y0 - lh - 7, label, 1,
-                                  ColorText);
+                const int32_t lw = FTexts.Width(Buffer, label);
+                const int32_t lh = FTexts.Height(Buffer);
+                FTexts.Draw(Buffer, RoundPx(x - lw / 2.0 + TimeLineLeftPanel), y0 - lh - 7, label, ColorText,
+                            0);
             }
             for (int32_t i = 0; i <= RangeCountMaxDiv; ++i) {
                 const int32_t xm = int32_t(std::trunc(x + i * m + TimeLineLeftPanel));
@@ -655,7 +655,7 @@ TTextPictureCache::~TTextPictureCache() = default;
 namespace
 {
 constexpr size_t TextCacheLimit = 2048;
-// The pictures kept, in bytes; a flood of long names starts the cache again.
+// The pictures kept in one generation, in bytes; a flood of long names starts a new one.
 constexpr size_t TextCacheBytes = size_t(16) << 20;
 // More than a line of any screen holds.
 constexpr qsizetype TextMaxLength = 512;
@@ -669,11 +669,12 @@ QString FontKey(const TBitmap32 &Buffer)
 }
 } // namespace
 
-QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color,
-                               TColor32 Outline) const
+QString TTextPictureCache::Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                               int32_t OutlineAA) const
 {
     return FontKey(Buffer) + QLatin1Char('\x1f') + QString::number(Color, 16) + QLatin1Char('\x1f') +
-           QString::number(Outline, 16) + QLatin1Char('\x1f') + Text;
+           QString::number(Outline, 16) + QLatin1Char('\x1f') + QString::number(OutlineAA) +
+           QLatin1Char('\x1f') + Text;
 }
 
 int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
@@ -681,28 +682,50 @@ int32_t TTextPictureCache::Width(TBitmap32 &Buffer, const QString &Text)
     const QString key = FontKey(Buffer) + QLatin1Char('\x1f') + Text;
     if (const auto it = FWidths.find(key); it != FWidths.end())
         return it->second;
-    if (FWidths.size() >= TextCacheLimit)
+    if (const auto it = FOldWidths.find(key); it != FOldWidths.end())
+        return FWidths.insert(FOldWidths.extract(it)).position->second;
+    if (FWidths.size() >= TextCacheLimit) {
+        FOldWidths.swap(FWidths);
         FWidths.clear();
+    }
     const int32_t w = Buffer.TextWidth(Text.left(TextMaxLength));
     FWidths.emplace(key, w);
     return w;
 }
 
-const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
-                                                        TColor32 Color, TColor32 Outline)
+int32_t TTextPictureCache::Height(TBitmap32 &Buffer)
 {
-    const QString key = Key(Buffer, Text, Color, Outline);
+    const QString key = FontKey(Buffer);
+    if (const auto it = FHeights.find(key); it != FHeights.end())
+        return it->second;
+    // A handful of fonts at most.
+    const int32_t h = Buffer.TextHeight(QStringLiteral("Wg"));
+    FHeights.emplace(key, h);
+    return h;
+}
+
+const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const QString &Text,
+                                                        TColor32 Color, TColor32 Outline, int32_t OutlineAA)
+{
+    const QString key = Key(Buffer, Text, Color, Outline, OutlineAA);
     if (const auto it = FEntries.find(key); it != FEntries.end())
         return it->second;
+    if (const auto it = FOldEntries.find(key); it != FOldEntries.end()) {
+        FBytes +=
+            size_t(it->second.Picture->Width()) * size_t(it->second.Picture->Height()) * sizeof(TColor32);
+        return FEntries.insert(FOldEntries.extract(it)).position->second;
+    }
     if (FEntries.size() >= TextCacheLimit || FBytes >= TextCacheBytes) {
+        FOldEntries.swap(FEntries);
         FEntries.clear();
         FBytes = 0;
     }
     const QString text = Text.left(TextMaxLength);
     TEntry e;
-    const TSize box = Buffer.TextExtent(text + QLatin1Char(' '));
-    e.Width = Buffer.TextWidth(text);
-    e.Height = Buffer.TextHeight(text);
+    // Measured through the kept widths: a row has often measured the text already to place it.
+    e.Width = Width(Buffer, text);
+    e.Height = Height(Buffer);
+    const TSize box{e.Width + Width(Buffer, QStringLiteral(" ")), e.Height};
     e.Picture = std::make_unique<TBitmap32>();
     // One pixel of room all round for the outline.
     e.Picture->SetSize(std::max(1, box.cx + 2), std::max(1, box.cy + 2));
@@ -710,7 +733,7 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
     e.Picture->Font() = Buffer.Font();
     e.Picture->SetCombineMode(cmMerge);
     if (Outline >> 24)
-        RenderTextOutline(*e.Picture, 1, 1, text, 1, Outline);
+        RenderTextOutline(*e.Picture, 1, 1, text, OutlineAA, Outline);
     e.Picture->RenderText(1, 1, text, 1, Color);
     FBytes += size_t(e.Picture->Width()) * size_t(e.Picture->Height()) * sizeof(TColor32);
     e.Picture->SetDrawMode(dmBlend);
@@ -719,11 +742,11 @@ const TTextPictureCache::TEntry &TTextPictureCache::Get(TBitmap32 &Buffer, const
 }
 
 void TTextPictureCache::Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color,
-                             TColor32 Outline)
+                             TColor32 Outline, int32_t OutlineAA)
 {
     if (Text.isEmpty())
         return;
-    const TEntry &e = Get(Buffer, Text, Color, Outline);
+    const TEntry &e = Get(Buffer, Text, Color, Outline, OutlineAA);
     Buffer.Draw(X - 1, Y - 1, *e.Picture);
 }
 

@@ -68,7 +68,9 @@ void RenderTextOutline(TBitmap32 &Bitmap, int32_t X, int32_t Y, const QString &T
                        TColor32 Color);
 
 // Item names drawn once and kept: measuring and rasterising a text costs far more than blending
-// its picture, and names change rarely. Bounded; the oldest entries go first.
+// its picture, and names change rarely. Bounded in two generations: when the current one is full it
+// becomes the old one, and what is drawn again moves back, so a screenful larger than half the
+// bound is not drawn again at every paint.
 class TTextPictureCache
 {
 public:
@@ -81,16 +83,23 @@ public:
     ~TTextPictureCache();
     TTextPictureCache(const TTextPictureCache &) = delete;
     TTextPictureCache &operator=(const TTextPictureCache &) = delete;
-    // Text in Buffer's font and Color, with an outline unless Outline is clear.
-    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline);
+    // Text in Buffer's font and Color, with an outline unless Outline is clear, drawn at the
+    // outline's anti-aliasing level OutlineAA.
+    const TEntry &Get(TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                      int32_t OutlineAA = 1);
     // The width of Text in Buffer's font, measured once.
     int32_t Width(TBitmap32 &Buffer, const QString &Text);
-    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline);
+    // The line height of Buffer's font (what Get gives as Height), without drawing a text.
+    int32_t Height(TBitmap32 &Buffer);
+    void Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QString &Text, TColor32 Color, TColor32 Outline,
+              int32_t OutlineAA = 1);
 
 private:
-    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline) const;
-    std::unordered_map<QString, TEntry> FEntries;
-    std::unordered_map<QString, int32_t> FWidths;
+    QString Key(const TBitmap32 &Buffer, const QString &Text, TColor32 Color, TColor32 Outline,
+                int32_t OutlineAA) const;
+    std::unordered_map<QString, TEntry> FEntries, FOldEntries;
+    std::unordered_map<QString, int32_t> FWidths, FOldWidths;
+    std::unordered_map<QString, int32_t> FHeights;
     size_t FBytes = 0;
 };
 
@@ -208,6 +217,10 @@ public:
     int32_t RangeInMs = 1000;
     int32_t RangeCountMaxDiv = 0;
     int32_t RangeCountMinDiv = 0;
+
+private:
+    // Tick labels repeat as the view scrolls.
+    TTextPictureCache FTexts;
 };
 
 class TTimeLineLayerThumb : public TTimeLineLayer

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Canvas.h"
+#include "platform/gr32/Resamplers.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
@@ -179,6 +180,57 @@ void TTimeLineLayerSlides::UpdateVisibleSlides()
         sum += g;
         prevCentre = centre;
     }
+    // Scaled thumbnails of clips out of sight, or gone, are dropped.
+    if (!FScaledThumbs.empty()) {
+        std::unordered_map<const TFrame *, TScaledThumb> kept;
+        for (const TSlideDrawInfo &e : VisibleSlides)
+            if (const auto it = FScaledThumbs.find(list->GetFrame(e.Index)); it != FScaledThumbs.end())
+                kept.insert(FScaledThumbs.extract(it));
+        // Their memory serves the clips scrolled into view next.
+        for (auto &[frame, e] : FScaledThumbs)
+            if (FSpareThumbs.size() < SpareThumbs)
+                FSpareThumbs.push_back(std::move(e));
+        FScaledThumbs.swap(kept);
+    }
+}
+
+const TBitmap32 &TTimeLineLayerSlides::ScaledThumb(const TFrame *F, const TBitmap32 &Thumb,
+                                                   const TRect &Place, const TRect &Visible)
+{
+    // The place relative to the visible part's corner, which is the picture's origin.
+    const TRect at{Place.Left - Visible.Left, Place.Top - Visible.Top, Place.Right - Visible.Left,
+                   Place.Bottom - Visible.Top};
+    auto [it, added] = FScaledThumbs.try_emplace(F);
+    TScaledThumb &e = it->second;
+    if (added && !FSpareThumbs.empty()) {
+        e = std::move(FSpareThumbs.back());
+        FSpareThumbs.pop_back();
+        e.SourceWidth = 0; // never taken for the new clip's thumbnail
+    }
+    if (!e.Picture)
+        e.Picture = std::make_unique<TBitmap32>();
+    TBitmap32 &p = *e.Picture;
+    const TColor32 *bits = Thumb.Bits();
+    const size_t n = size_t(Thumb.Width()) * size_t(Thumb.Height());
+    if (p.Width() != Visible.Width() || p.Height() != Visible.Height() || e.Place != at ||
+        e.SourceWidth != Thumb.Width() || e.Source.size() != n ||
+        !std::equal(e.Source.begin(), e.Source.end(), bits)) {
+        p.SetSize(Visible.Width(), Visible.Height());
+        // Scaled as the thumbnail would be drawn, but stored as is; drawing it one to one with the
+        // thumbnail's own mode gives the same pixels.
+        TPixelCombineInfo copy;
+        copy.DrawMode = dmOpaque;
+        Thumb.Resampler().Resample(p, at, p.BoundsRect(), Thumb, Thumb.BoundsRect(), copy);
+        e.Source.assign(bits, bits + n);
+        e.SourceWidth = Thumb.Width();
+        e.Place = at;
+    }
+    p.SetDrawMode(Thumb.DrawMode());
+    p.SetCombineMode(Thumb.CombineMode());
+    p.SetMasterAlpha(Thumb.MasterAlpha());
+    p.SetOuterColor(Thumb.OuterColor());
+    p.OnPixelCombine = Thumb.OnPixelCombine;
+    return p;
 }
 
 void TTimeLineLayerSlides::CalcSoundMarkers(int32_t Index, const TRect &R,
@@ -703,7 +755,11 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Left = std::max(clip.Left, box.Left);
         clip.Right = std::min(clip.Right, box.Right);
         Buffer.SetClipRect(clip);
-        Buffer.Draw(place, thumb->BoundsRect(), *thumb);
+        // A picture far wider than the row (a malformed thumbnail) is not worth keeping.
+        if ((place.Width() == thumb->Width() && place.Height() == thumb->Height()) || place.Width() > 4096)
+            Buffer.Draw(place, thumb->BoundsRect(), *thumb);
+        else if (TRect vis; IntersectRect(vis, place, clip))
+            Buffer.Draw(vis.Left, vis.Top, ScaledThumb(f, *thumb, place, vis));
         Buffer.FrameRectS(std::max(place.Left, box.Left), place.Top, std::min(place.Right, box.Right),
                           place.Bottom, ColorBorderFrame);
         Buffer.SetClipRect(oldClip);
@@ -744,13 +800,12 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Top = std::max(clip.Top, area.Top);
         clip.Bottom = std::min(clip.Bottom, area.Bottom);
         Buffer.SetClipRect(clip);
-        const int32_t th = Buffer.TextHeight(f->Name());
+        const int32_t th = FTexts.Height(Buffer);
         const int32_t tx = area.Left + thumbW, ty = area.Top + (area.Height() - th) / 2;
         const TColor32 outline = state == 1   ? FColorBorderTextMove
                                  : state == 2 ? FColorBorderTextDown
                                               : FColorBorderTextNormal;
-        RenderTextOutline(Buffer, tx, ty, f->Name(), 0, outline);
-        Buffer.RenderText(tx, ty, f->Name(), 1, 0xFF202020);
+        FTexts.Draw(Buffer, tx, ty, f->Name(), 0xFF202020, outline, 0);
         Buffer.SetClipRect(oldClip);
         Buffer.Font().Size = 8;
     }
@@ -897,7 +952,11 @@ void TTimeLineLayerSlides::PaintInsertMarker(TBitmap32 &Buffer)
                                    mode == mmVideoLayer || mode == mmFrameLayer || mode == mmFrameVideoLayer))
         return;
     const int32_t p = GetIndexSlideForMovingPos();
-    if (p < 0 || VisibleSlides.empty())
+    if (p < 0) {
+        PaintVideoLayerDropMarker(Buffer);
+        return;
+    }
+    if (VisibleSlides.empty())
         return;
     const TRect &r =
         p < int32_t(VisibleSlides.size()) ? VisibleSlides[size_t(p)].Rect : VisibleSlides.back().Rect;
@@ -907,6 +966,57 @@ void TTimeLineLayerSlides::PaintInsertMarker(TBitmap32 &Buffer)
         Buffer.Draw(x - FSeparatorMoveBitmap->Width() / 2,
                     r.Top + (r.Height() - FSeparatorMoveBitmap->Height()) / 2, *FSeparatorMoveBitmap);
     }
+}
+
+void TTimeLineLayerSlides::PaintVideoLayerDropMarker(TBitmap32 &Buffer)
+{
+    TTimeLineEx *c = Control();
+    const TTimeLineLayer &rows = *FParent->LayerVideoLayers;
+    const TPoint mp = FParent->MovingPos;
+    if (mp.Y < rows.Top() || mp.Y >= rows.Bottom() || !c->SelectedSlidesIsVideo ||
+        !c->SelectedSlidesIsVideo())
+        return;
+    if (c->FAbilityDragDropToTrackVideoLayers) {
+        bool ok = true;
+        c->FAbilityDragDropToTrackVideoLayers(this, ok);
+        if (!ok)
+            return;
+    }
+    const TFormTimeLineMoving *o = c->MovingForm();
+    const bool shown = o && o->Visible();
+    const int32_t picH = FSeparatorMoveBitmap->Height();
+    int32_t x, y0, y1;
+    if (FParent->UseMagneticTracks && FParent->FMagneticState == 1) {
+        x = ClampPx(FParent->FMagneticPosOld);
+        y0 = o ? c->ScreenToClient(TPoint{o->Left(), o->Top()}).Y : rows.Top() - 1;
+        y1 = y0 + 74;
+    } else if (shown) {
+        const TPoint bl = c->ScreenToClient(TPoint{o->Left(), o->Top() + o->Height()});
+        x = bl.X;
+        y1 = bl.Y + (picH - FHeight) / 2;
+        y0 = y1 - picH;
+        if (x < 91 && FParent->HPos() <= 0)
+            x = 90;
+    } else {
+        x = Mouse ? c->ScreenToClient(Mouse->CursorPos()).X : mp.X;
+        y0 = rows.Top() - 1;
+        y1 = rows.Bottom() + 3;
+    }
+    if (x <= 89)
+        return;
+    if (shown) {
+        Buffer.Draw(x - FSeparatorMoveBitmap->Width() / 2, y0 + (y1 - y0 - picH) / 2, *FSeparatorMoveBitmap);
+        return;
+    }
+    const int32_t h = std::max(1, y1 - y0);
+    if (!FMarkerTmp) {
+        FMarkerTmp = std::make_unique<TBitmap32>();
+        FMarkerTmp->Assign(*FSeparatorMoveBitmap);
+        FMarkerTmp->SetResampler(std::make_unique<TDraftResampler>());
+    }
+    if (FMarkerTmp->Height() != h)
+        StretchBorderBitmap(FSeparatorMoveBitmap, FMarkerTmp.get(), h, 9, 9);
+    Buffer.Draw(x - FMarkerTmp->Width() / 2, y0 + (h - FMarkerTmp->Height()) / 2, *FMarkerTmp);
 }
 
 void TTimeLineLayerSlides::PrepareMovingPreview(TBitmap32 &Picture)

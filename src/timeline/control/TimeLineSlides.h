@@ -4,6 +4,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TFrame;
@@ -85,6 +87,8 @@ public:
                     bool InRow, int32_t OffsetX, int32_t OffsetY);
     void PaintTransition(const TSlideDrawInfo &v, TBitmap32 &Buffer, const TRect &Rect, bool MultiSelect);
     void PaintInsertMarker(TBitmap32 &Buffer);
+    // The marker of a drop of video clips on the video layer rows, where no clip position applies.
+    void PaintVideoLayerDropMarker(TBitmap32 &Buffer);
     // A 16 x 16 button over the picture's background; under the mouse on a warm red ground.
     void PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon, int32_t X, int32_t Y, bool Hovered) const;
 
@@ -149,6 +153,27 @@ public:
     TPoint FPaintMouse, FPaintMouseClient;
 
 private:
+    // A clip's thumbnail at the size the row draws it, made again when the thumbnail or the size
+    // changes: scaling every visible thumbnail at each paint was the row's largest cost. The
+    // thumbnail can be redrawn in place, so a copy of it tells when it changed.
+    // Only the part in view is scaled: a narrow clip shows a slice of its thumbnail.
+    struct TScaledThumb {
+        std::vector<TColor32> Source;
+        int32_t SourceWidth = 0;
+        TRect Place;
+        std::unique_ptr<TBitmap32> Picture;
+    };
+    // Thumb scaled to Place, the part of it inside Visible (relative to Place's corner, not empty).
+    const TBitmap32 &ScaledThumb(const TFrame *F, const TBitmap32 &Thumb, const TRect &Place,
+                                 const TRect &Visible);
+    std::unordered_map<const TFrame *, TScaledThumb> FScaledThumbs;
+    // Entries of clips scrolled out of view, kept for their memory.
+    std::vector<TScaledThumb> FSpareThumbs;
+    static constexpr size_t SpareThumbs = 64;
+    TTextPictureCache FTexts;
+    // The insertion picture stretched to the video layer rows' height; redone when that changes.
+    std::unique_ptr<TBitmap32> FMarkerTmp;
+
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
     bool NearPaintMouse(const TSlideDrawInfo &v) const;

@@ -238,7 +238,7 @@ void TTimeLineLayerTracks::PaintTrack(int32_t Index, TBitmap32 &Buffer, const TR
                                       : FColorBorderTextNormal;
     const TColor32 color = s == 2 ? Color32(47, 68, 73) : Color32(47, 47, 47);
     const QString full = OneLine(!t->Title.isEmpty() ? t->Title : QFileInfo(t->FileName).fileName());
-    const int32_t th = FTexts.Get(Buffer, full, color, outline).Height;
+    const int32_t th = FTexts.Height(Buffer);
     auto place = [&](const TRect &B, QString &text, int32_t &tw) {
         text = full;
         tw = FTexts.Width(Buffer, text);
@@ -332,7 +332,7 @@ void TTimeLineLayerTracks::PaintEmptyHint(TBitmap32 &Buffer)
         tw = FTexts.Width(Buffer, text);
     }
     const TColor32 grey = Color32(130, 130, 130);
-    const int32_t th = FTexts.Get(Buffer, text, grey, 0).Height;
+    const int32_t th = FTexts.Height(Buffer);
     FTexts.Draw(Buffer, box.Left + (box.Width() - tw) / 2, FTop + (FHeight - th) / 2, text, grey, 0);
 }
 

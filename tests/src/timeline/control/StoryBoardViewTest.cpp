@@ -50,6 +50,13 @@ TEST_F(TStoryBoard, CellsFollowTheHeight)
     EXPECT_EQ(S().EffectWidth(), 56);
     EXPECT_EQ(S().ThumbWidth(), 220);
     EXPECT_EQ(S().GetFrameWidth(), 304);
+    EXPECT_EQ(S().GetPreviewFrameSize(), (TPoint{304 - 56 - 3 * 14, 145 - 21}));
+    // Without the music strip the cells take its room: 191 high, 302 wide pictures (170 x 16 / 9).
+    S().Metrics.MusicBarVisible = false;
+    EXPECT_EQ(S().ContentHeight(), 191);
+    EXPECT_EQ(S().ThumbWidth(), 302);
+    EXPECT_EQ(S().GetFrameWidth(), 2 * 14 + 302 + 56);
+    S().Metrics.MusicBarVisible = true;
     Clips(2, 3000, 0);
     EXPECT_EQ(S().GetEmptyCellCount(), 1);
     EXPECT_EQ(S().GetWidth(), 1106);

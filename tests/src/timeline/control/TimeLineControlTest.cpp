@@ -462,6 +462,37 @@ TEST_F(TimeLineControl, PaintedClipsShowThumbnailTransitionWaveAndVolumeLine)
               5);
 }
 
+// Scaled thumbnails are kept between paints: one redrawn in place or replaced shows at the next paint.
+TEST_F(TimeLineControl, AThumbnailChangedInPlaceShowsAtTheNextPaint)
+{
+    B().SetScale(30);
+    AddClips({4000, 4000}, 0);
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0xFF6A8CAF);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    f->SetBitmap32(&thumb);
+    C->Resize();
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[1];
+    const TRect body{v.Rect.Left, v.Rect.Top, v.Rect.Right, v.Rect.Bottom - 27};
+    auto count = [&](TColor32 Color) {
+        C->PaintBuffer();
+        const TBitmap32 &buf = C->TimeLineBuffer();
+        int32_t n = 0;
+        for (int32_t y = body.Top; y < body.Bottom; ++y)
+            for (int32_t x = body.Left; x < body.Right; ++x)
+                n += buf.Pixel(x, y) == Color;
+        return n;
+    };
+    const int32_t shown = count(0xFF6A8CAF);
+    ASSERT_GT(shown, 1000);
+    f->Bitmap32()->Clear(0xFFC04020);
+    EXPECT_EQ(count(0xFF6A8CAF), 0);
+    EXPECT_EQ(count(0xFFC04020), shown);
+    thumb.Clear(0xFF20A060);
+    f->SetBitmap32(&thumb);
+    EXPECT_EQ(count(0xFF20A060), shown);
+}
+
 using TimeLineGestures = TControlFixture;
 
 TEST_F(TimeLineGestures, RightTrimReportsInOrderAndKeepsTheMinimum)
@@ -785,6 +816,58 @@ TEST_F(TimeLineGestures, DropBelowTheControlMovesNothing)
     EXPECT_EQ(reported, 0);
     EXPECT_FALSE(complete);
     EXPECT_EQ(C->FrameList()->GetFrame(0), first);
+}
+
+// Video clips dragged from the clip row over the video layer rows: the drop marker shows there only
+// when the clips are videos and the owner allows the drop, beside the overlay's left edge.
+TEST_F(TimeLineGestures, VideoClipsOverTheVideoRowsShowTheDropMarker)
+{
+    B().SetScale(12);
+    B().UseMagneticTracks = false;
+    AddClips({4000, 4000, 4000}, 0);
+    bool video = false, allowed = true;
+    C->SelectedSlidesIsVideo = [&] { return video; };
+    C->FAbilityDragDropToTrackVideoLayers = [&](TObject *, bool &ok) { ok = allowed; };
+    const TRect r = B().LayerSlides->VisibleSlides[0].Rect;
+    const TTimeLineLayer &rows = *B().LayerVideoLayers;
+    Send(QEvent::MouseButtonPress, r.Left + 30, r.Top + 30);
+    Send(QEvent::MouseMove, r.Left + 300, rows.Top() + rows.Height() / 2);
+    ASSERT_EQ(B().MovingMode, mmFrameFromComponent);
+    const TBitmap32 &buf = C->TimeLineBuffer();
+    auto band = [&] {
+        C->PaintBuffer();
+        std::vector<TColor32> px;
+        for (int32_t y = rows.Top() - 1; y < rows.Bottom() + 3; ++y)
+            for (int32_t x = 0; x < buf.Width(); ++x)
+                px.push_back(buf.Pixel(x, y));
+        return px;
+    };
+    const std::vector<TColor32> plain = band();
+    const TFormTimeLineMoving *o = C->MovingForm();
+    const int32_t at = o && o->Visible()
+                           ? std::max(90, C->ScreenToClient(TPoint{o->Left(), o->Top() + o->Height()}).X)
+                           : r.Left + 300;
+    const int32_t half = B().LayerSlides->FSeparatorMoveBitmap->Width() / 2 + 1;
+    struct TCase {
+        bool Video, Allowed, Marker;
+    };
+    for (const TCase &k : {TCase{false, true, false}, TCase{true, false, false}, TCase{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << k.Video << k.Allowed);
+        video = k.Video;
+        allowed = k.Allowed;
+        const std::vector<TColor32> now = band();
+        int32_t changed = 0, outside = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != plain[i]) {
+                ++changed;
+                const int32_t x = int32_t(i % size_t(buf.Width()));
+                outside += x < at - half || x > at + half;
+            }
+        EXPECT_EQ(changed > 20, k.Marker);
+        EXPECT_EQ(outside, 0);
+    }
+    video = false;
+    Send(QEvent::MouseButtonRelease, r.Left + 30, C->Height() + 40);
 }
 
 TEST_F(TimeLineGestures, DragPictureWidthAndGrabPoint)
