@@ -69,6 +69,10 @@ class TFormUpdateFree;
 class TMainFormRenderHost;
 class TSaveVideoDriver;
 class TTimeLineSkinPreset;
+class TImageEnMView;
+class TActionsNewTextStyles;
+class TFormDrag;
+struct TFloatPoint;
 namespace Qorv
 {
 class TPreset;
@@ -605,6 +609,46 @@ public:
     void OnShowDlgConvert(TObject *Sender);
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
+    // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
+    // The titles page with the add-text browser and its hidden master list (called at the end of
+    // CreateComponents).
+    void CreateTextPresetsComponents();
+    // Binds the browser's events, reads the marks and sort list and fills the browsers (called from
+    // the constructor).
+    void WireTextPresetsBrowser();
+    // Every preset of the program's "Data/LabelStyles/" whose picture has a style file beside it.
+    void LoadTextPresetsBrowser(TImageEnMView *View);
+    // The master list loaded and sorted, the add-text browser filled from it.
+    void InitTextPresetsBrowsers();
+    // Order of two items of the master list.
+    int32_t CompareTextPresets(int32_t I, int32_t J) const;
+    // The presets of the chosen text category into Dest (every preset while there is no category
+    // list), the selection kept when it is still inside.
+    void CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign);
+    // The style file onto the preview's active text layer; the template is stored afterwards.
+    void ApplyTextStyleToActiveLayer(const QString &StylePath);
+    // The selected preset onto the active text layer, unless a drag has just started (Tag 1).
+    void BrowserAddTextClick(TObject *Sender);
+    void BrowserAddTextDblClick(TObject *Sender);
+    void BrowserAddTextMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                  bool &Handled);
+    void BrowserAddTextResize(TObject *Sender);
+    // A new text layer with the dragged preset where the drag window's box lands on the page
+    // (Point and Box in preview pixels); nothing when the box lies wholly outside the page.
+    void DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
+    TTabSheet *PageTitles = nullptr;
+    TImageEnMView *BrowserAddText = nullptr;
+    TImageEnMView *BrowserTextPresets = nullptr;
+    std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
+    // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
+    bool CatalogueDragging = false;
+    int32_t CatalogueDragIndex = -1;
+    std::unique_ptr<TFormDrag> FormDrag;
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -680,4 +724,11 @@ private:
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
     // The timeline's pictures; the control keeps pointers into them.
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
+    // Add-text browser: the preset pressed, a drag is armed, the press point and the pointer's
+    // offset inside the pressed thumbnail.
+    int32_t FDragTextStyleIndex = -1;
+    bool FNewPos = false;
+    TPoint OldPosition;
+    int32_t MouseDx = 0;
+    int32_t MouseDy = 0;
 };

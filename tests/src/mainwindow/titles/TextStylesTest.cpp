@@ -11,6 +11,9 @@
 #include "src/graphics/VyqTexture.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -198,4 +201,18 @@ TEST(TextStyles, NoFileOrNoPathLeavesTheLayerAlone)
     EXPECT_FALSE(ApplyTextStyleToLayer(*t.Layer, t.Dir.path(), QString()));
     EXPECT_EQ(t.Layer->Location(), before);
     EXPECT_TRUE(t.Shadow()->Enable());
+}
+
+TEST(TextStyles, ShippedPresetsEachHaveAPreviewAndChangeAPlainText)
+{
+    const QDir folder(testsupport::BinDir() + QStringLiteral("/Data/LabelStyles"));
+    const QFileInfoList styles = folder.entryInfoList({QStringLiteral("*.tdat")}, QDir::Files);
+    EXPECT_GE(styles.size(), 12);
+    for (const QFileInfo &style : styles) {
+        SCOPED_TRACE(style.fileName().toStdString());
+        const QImage preview(folder.filePath(style.completeBaseName() + QStringLiteral(".png")));
+        EXPECT_EQ(preview.size(), QSize(109, 40));
+        TStyledText t;
+        EXPECT_TRUE(ApplyTextStyleToLayer(*t.Layer, style.filePath(), QString()));
+    }
 }
