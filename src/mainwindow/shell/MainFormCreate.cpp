@@ -107,6 +107,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
+    WireLayerTrackEvents();
 }
 
 TMainForm::~TMainForm()
