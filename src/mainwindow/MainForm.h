@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,6 +54,10 @@ class TTrackBar;
 class TVyqProjectView;
 class TVyqLayer;
 class TLayerAnimation;
+class TLayerTrack;
+class TImageEnMView;
+class TsWzDecimalSpinEdit;
+class TsComboBox;
 
 class TMainFormHosts;
 class TAddFilesQueue;
@@ -69,7 +74,6 @@ class TFormUpdateFree;
 class TMainFormRenderHost;
 class TSaveVideoDriver;
 class TTimeLineSkinPreset;
-class TImageEnMView;
 class TActionsNewTextStyles;
 class TFormDrag;
 struct TFloatPoint;
@@ -609,6 +613,64 @@ public:
     void OnShowDlgConvert(TObject *Sender);
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
+    // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
+    //      templates (layers/LayerTrackCommands.cpp, layers/TitleRendering.cpp) ----
+    // Builds the option controls the track commands show a new layer in (called at the end of
+    // CreateComponents).
+    void CreateLayerTrackComponents();
+    // Binds the add-text command of the menu (called from the constructor).
+    void WireLayerTrackEvents();
+    // A layer already on the preview document's first page gets a selected track of Duration ms at
+    // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
+    // for a null layer.
+    TLayerTrack *AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration);
+    // Layer (on the preview document's first page) joins Track under a new ID.
+    void AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer);
+    // The titles the browser's selection names become layers of one new track, as one undo step.
+    void AddLayersTitles(TImageEnMView *Browser);
+    void UpdateLayerTrackTitle(TLayerTrack *Track);
+    // The active text layer's size in the font-size box.
+    void UpdateTextFontSizeBox();
+    // The text page into the active text layer; nothing while no text layer is active.
+    void SettingsPanelToText(bool SizeLimit);
+    // A text layer with the default text, its style from the add-text browser, on a 7 s track at
+    // the cursor, as one undo step.
+    void ButtonAddTextClick(TObject *Sender);
+    // Selects the given item of the add-text browser and applies it to the active text layer; set
+    // by the add-text browser, none without it.
+    std::function<void(int32_t StyleIndex)> AddTextStyleHook;
+    // The current slide's template drawn into Bitmap (sized by the caller) over transparency.
+    void GetVYQImage(TBitmap32 *Bitmap);
+    // LayersData (its pictures in TempDir) drawn at a page size in the project's ratio; an empty
+    // Bitmap takes the page's size. PathImage takes the page's fill picture.
+    void GetSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QString &TempDir,
+                         QString &PathImage);
+    // The title catalogue's category of a title, -1 when none lists it.
+    int32_t GetTitleCtgIndex(const QString &Name) const;
+    // The full path of the title's preview picture in Folder (or the titles folder of the page
+    // type); empty when none matches.
+    QString GetTitleFileName(const QString &Name, const QString &Folder) const;
+    QString GetTitleCategoryName(const QString &CategoryName) const;
+    // Per title category, the file names of its previews.
+    std::vector<QStringList> TitlePresetsLst;
+    // Categories from this index on are additional ones, under the ADDITIONS folder.
+    int32_t FInternalTitleCtg = 0;
+    // Category folder name=display name.
+    QStringList AssociateTitleCtgNames;
+    // Set while code fills the layer option controls: their change handlers leave the layer alone.
+    bool FUpdatingLayerComponents = false;
+    // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
+    TPanel *PanelTitlesType = nullptr;
+    TImageEnMView *BrowserTextAnimationIn = nullptr;
+    TImageEnMView *BrowserTextAnimationOut = nullptr;
+    TImageEnMView *BrowserClipartAnimationIn = nullptr;
+    TImageEnMView *BrowserClipartAnimationOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeOut = nullptr;
+    TPanel *PanelFontSize = nullptr;
+    TsComboBox *ComboBoxFontSize = nullptr;
     // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
     // The titles page with the add-text browser and its hidden master list (called at the end of
     // CreateComponents).

@@ -121,6 +121,11 @@ void TMainForm::WireTextPresetsBrowser()
         BrowserAddTextMouseWheel(Sender, Shift, WheelDelta, MousePos, Handled);
     };
     BrowserAddText->OnResize = [this](TObject *Sender) { BrowserAddTextResize(Sender); };
+    // The add-text command's new layer takes the preset through the browser.
+    AddTextStyleHook = [this](int32_t StyleIndex) {
+        BrowserAddText->SetSelectedImage(StyleIndex);
+        BrowserAddTextClick(BrowserAddText);
+    };
     ActionsNewTextStyles = std::make_unique<TActionsNewTextStyles>();
     ActionsNewTextStyles->LoadNewTextStylesFromFile(
         ProgramFolder + QStringLiteral("Data/TitleImageCtg/NewLabelStyles.dat"), true);

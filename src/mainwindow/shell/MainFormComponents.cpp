@@ -186,6 +186,7 @@ void TMainForm::CreateComponents()
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
+    CreateLayerTrackComponents();
     CreateTextPresetsComponents();
 }
 

@@ -109,6 +109,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
+    WireLayerTrackEvents();
     WireTextPresetsBrowser();
 }
 
