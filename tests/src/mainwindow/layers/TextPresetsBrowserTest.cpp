@@ -39,9 +39,11 @@ template <class F> bool WaitFor(F &&Done)
     return Done();
 }
 
+// Null before the first show loads the empty template.
 TVyqPage *PreviewPage(TMainForm &F)
 {
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
+    TVyqView *view = F.VyqProjectView->View();
+    return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
 }
 
 // A program folder with five preset pictures, one of them without its style file, and a sort list
@@ -86,8 +88,9 @@ protected:
     int32_t TextLayerCount()
     {
         int32_t n = 0;
-        for (int32_t i = 0; i < PreviewPage(F())->Layers()->Count(); ++i)
-            n += dynamic_cast<TVyqLayerText *>(PreviewPage(F())->Layers()->Items(i)) != nullptr;
+        TVyqPage *page = PreviewPage(F());
+        for (int32_t i = 0; page != nullptr && i < page->Layers()->Count(); ++i)
+            n += dynamic_cast<TVyqLayerText *>(page->Layers()->Items(i)) != nullptr;
         return n;
     }
     testsupport::TempDir Folder;
@@ -172,9 +175,15 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     EXPECT_NEAR(layer->Position().Top, 40, 0.5);
     EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(f.Editor->TextStyleCurIndex, 2);
-    // The drop leaves no drag mark behind: the next add-text command applies its preset.
-    EXPECT_EQ(f.BrowserAddText->Tag(), 0);
     EXPECT_FALSE(f.CatalogueDragging);
     ASSERT_EQ(f.TimeLine->Model()->LayersList()->List().size(), 1u);
     EXPECT_EQ(f.TimeLine->Model()->LayersList()->List()[0]->GetVyqLayerFromIndex(0), layer);
+
+    // The drop leaves no drag mark behind: the next add-text command applies its preset.
+    EXPECT_EQ(f.BrowserAddText->Tag(), 0);
+    f.ButtonAddTextClick(nullptr);
+    auto *next = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, layer);
+    EXPECT_EQ(next->Text()->Font(), QStringLiteral("Liberation Serif"));
 }
