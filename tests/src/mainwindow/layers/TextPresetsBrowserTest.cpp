@@ -78,8 +78,11 @@ protected:
     }
     TMainForm &F() { return *Form; }
     // Presses the middle of item Index and moves the pointer by (Dx, Dy) with the left button held.
+    // The screen pointer rests above the timeline, so that a release is no timeline drop.
     void PressAndMove(int32_t Index, int32_t Dx, int32_t Dy)
     {
+        if (Mouse != nullptr)
+            Mouse->SetCursorPos(F().TimeLine->ClientToScreen({10, -50}));
         TImageEnMView *b = F().BrowserAddText;
         const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
         F().BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
@@ -94,6 +97,8 @@ protected:
         return n;
     }
     testsupport::TempDir Folder;
+    // Any message box would stop the test: it is answered and counted.
+    testsupport::TModalAnswers Answers;
 
 private:
     QString FSavedProgramFolder;
@@ -137,6 +142,7 @@ TEST_F(TextPresetsBrowserTest, ADragStartsOnlyPastThreePixels)
     EXPECT_FALSE(F().CatalogueDragging);
     EXPECT_EQ(F().FormDrag, nullptr);
     EXPECT_EQ(TextLayerCount(), 0);
+    EXPECT_TRUE(Answers.BoxTexts.isEmpty());
 }
 
 TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
@@ -161,6 +167,7 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     f.FormDrag->SetBounds(left.X, left.Y, f.FormDrag->Width(), f.FormDrag->Height());
     f.BrowserAddTextMouseUp(f.BrowserAddText, mbLeft, TShiftState(), 0, 0);
     EXPECT_EQ(TextLayerCount(), layersBefore);
+    EXPECT_TRUE(Answers.BoxTexts.isEmpty());
 
     // A box starting near the right edge lies partly over the page: the text starts at its corner.
     PressAndMove(2, 10, 0);
