@@ -12,6 +12,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
@@ -193,4 +194,32 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, layer);
     EXPECT_EQ(next->Text()->Font(), QStringLiteral("Liberation Serif"));
+}
+
+TEST_F(TextPresetsBrowserTest, ADoubleClickAddsTheChosenPresetAsOneUndoStepOnceThereIsASlide)
+{
+    TMainForm &f = F();
+    f.BrowserAddText->SetSelectedImage(3);
+    f.BrowserAddTextDblClick(f.BrowserAddText);
+    EXPECT_EQ(Answers.BoxTexts.size(), 1);
+    EXPECT_EQ(TextLayerCount(), 0);
+
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    f.FormShow(nullptr);
+    f.AddQueue->AddFiles({media->Jpeg}, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled(); }));
+    const int32_t records = f.HistoryManager->Count();
+    const int32_t layers = TextLayerCount();
+    f.BrowserAddText->SetSelectedImage(3);
+    f.BrowserAddTextDblClick(f.BrowserAddText);
+    EXPECT_EQ(TextLayerCount(), layers + 1);
+    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+    EXPECT_EQ(f.Editor->TextStyleCurIndex, 3);
+    EXPECT_EQ(f.BrowserAddText->SelectedImage(), 3);
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
 }
