@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,6 +54,10 @@ class TTrackBar;
 class TVyqProjectView;
 class TVyqLayer;
 class TLayerAnimation;
+class TLayerTrack;
+class TImageEnMView;
+class TsWzDecimalSpinEdit;
+class TsComboBox;
 
 class TMainFormHosts;
 class TAddFilesQueue;
@@ -69,6 +74,9 @@ class TFormUpdateFree;
 class TMainFormRenderHost;
 class TSaveVideoDriver;
 class TTimeLineSkinPreset;
+class TActionsNewTextStyles;
+class TFormDrag;
+struct TFloatPoint;
 namespace Qorv
 {
 class TPreset;
@@ -606,6 +614,104 @@ public:
     void OnShowDlgConvert(TObject *Sender);
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
+    // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
+    //      templates (layers/LayerTrackCommands.cpp, layers/TitleRendering.cpp) ----
+    // Builds the option controls the track commands show a new layer in (called at the end of
+    // CreateComponents).
+    void CreateLayerTrackComponents();
+    // Binds the add-text command of the menu (called from the constructor).
+    void WireLayerTrackEvents();
+    // A layer already on the preview document's first page gets a selected track of Duration ms at
+    // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
+    // for a null layer.
+    TLayerTrack *AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration);
+    // Layer (on the preview document's first page) joins Track under a new ID.
+    void AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer);
+    // The titles the browser's selection names become layers of one new track, as one undo step.
+    void AddLayersTitles(TImageEnMView *Browser);
+    void UpdateLayerTrackTitle(TLayerTrack *Track);
+    // The active text layer's size in the font-size box.
+    void UpdateTextFontSizeBox();
+    // The text page into the active text layer; nothing while no text layer is active.
+    void SettingsPanelToText(bool SizeLimit);
+    // A text layer with the default text, its style from the add-text browser, on a 7 s track at
+    // the cursor, as one undo step.
+    void ButtonAddTextClick(TObject *Sender);
+    // Selects the given item of the add-text browser and applies it to the active text layer; set
+    // by the add-text browser, none without it.
+    std::function<void(int32_t StyleIndex)> AddTextStyleHook;
+    // The current slide's template drawn into Bitmap (sized by the caller) over transparency.
+    void GetVYQImage(TBitmap32 *Bitmap);
+    // LayersData (its pictures in TempDir) drawn at a page size in the project's ratio; an empty
+    // Bitmap takes the page's size. PathImage takes the page's fill picture.
+    void GetSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QString &TempDir,
+                         QString &PathImage);
+    // The title catalogue's category of a title, -1 when none lists it.
+    int32_t GetTitleCtgIndex(const QString &Name) const;
+    // The full path of the title's preview picture in Folder (or the titles folder of the page
+    // type); empty when none matches.
+    QString GetTitleFileName(const QString &Name, const QString &Folder) const;
+    QString GetTitleCategoryName(const QString &CategoryName) const;
+    // Per title category, the file names of its previews.
+    std::vector<QStringList> TitlePresetsLst;
+    // Categories from this index on are additional ones, under the ADDITIONS folder.
+    int32_t FInternalTitleCtg = 0;
+    // Category folder name=display name.
+    QStringList AssociateTitleCtgNames;
+    // Set while code fills the layer option controls: their change handlers leave the layer alone.
+    bool FUpdatingLayerComponents = false;
+    // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
+    TPanel *PanelTitlesType = nullptr;
+    TImageEnMView *BrowserTextAnimationIn = nullptr;
+    TImageEnMView *BrowserTextAnimationOut = nullptr;
+    TImageEnMView *BrowserClipartAnimationIn = nullptr;
+    TImageEnMView *BrowserClipartAnimationOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeOut = nullptr;
+    TPanel *PanelFontSize = nullptr;
+    TsComboBox *ComboBoxFontSize = nullptr;
+    // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
+    // The titles page with the add-text browser and its hidden master list (called at the end of
+    // CreateComponents).
+    void CreateTextPresetsComponents();
+    // Binds the browser's events, reads the marks and sort list and fills the browsers (called from
+    // the constructor).
+    void WireTextPresetsBrowser();
+    // Every preset of the program's "Data/LabelStyles/" whose picture has a style file beside it.
+    void LoadTextPresetsBrowser(TImageEnMView *View);
+    // The master list loaded and sorted, the add-text browser filled from it.
+    void InitTextPresetsBrowsers();
+    // Order of two items of the master list.
+    int32_t CompareTextPresets(int32_t I, int32_t J) const;
+    // The presets of the chosen text category into Dest (every preset while there is no category
+    // list), the selection kept when it is still inside.
+    void CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign);
+    // The style file onto the preview's active text layer; the template is stored afterwards.
+    void ApplyTextStyleToActiveLayer(const QString &StylePath);
+    // The selected preset onto the active text layer, unless a drag has just started (Tag 1).
+    void BrowserAddTextClick(TObject *Sender);
+    void BrowserAddTextDblClick(TObject *Sender);
+    void BrowserAddTextMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                  bool &Handled);
+    void BrowserAddTextResize(TObject *Sender);
+    // A new text layer with the dragged preset where the drag window's box lands on the page
+    // (Point and Box in preview pixels); nothing when the box lies wholly outside the page.
+    void DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
+    TTabSheet *PageTitles = nullptr;
+    TImageEnMView *BrowserAddText = nullptr;
+    TImageEnMView *BrowserTextPresets = nullptr;
+    std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
+    // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
+    bool CatalogueDragging = false;
+    int32_t CatalogueDragIndex = -1;
+    std::unique_ptr<TFormDrag> FormDrag;
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -681,4 +787,11 @@ private:
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
     // The timeline's pictures; the control keeps pointers into them.
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
+    // Add-text browser: the preset pressed, a drag is armed, the press point and the pointer's
+    // offset inside the pressed thumbnail.
+    int32_t FDragTextStyleIndex = -1;
+    bool FNewPos = false;
+    TPoint OldPosition;
+    int32_t MouseDx = 0;
+    int32_t MouseDy = 0;
 };

@@ -186,6 +186,8 @@ void TMainForm::CreateComponents()
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
+    CreateLayerTrackComponents();
+    CreateTextPresetsComponents();
 }
 
 void TMainForm::CreateMenu()

@@ -27,6 +27,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -35,6 +36,7 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -107,6 +109,8 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
+    WireLayerTrackEvents();
+    WireTextPresetsBrowser();
 }
 
 TMainForm::~TMainForm()

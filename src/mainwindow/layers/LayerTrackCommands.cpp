@@ -1,0 +1,260 @@
+// The window's side of a new text or picture layer: its track on the timeline, the row made
+// visible, the option controls showing the new layer, and the add-text command.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/shell/MenuBar.h"
+#include "src/mainwindow/titles/LayerTracks.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+
+namespace
+{
+
+constexpr int32_t LayersLevelHeight = 35;
+constexpr int32_t VideoLayersLevelHeight = 74;
+// The length of a track the add commands give a new text or picture.
+constexpr int64_t NewLayerDuration = 7000;
+
+template <class T> T *MakeHidden(TMainForm *Form, const char *Name)
+{
+    auto *c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetVisible(false);
+    return c;
+}
+
+TVyqPage *FirstPage(TVyqProjectView *View)
+{
+    TVyqView *view = View != nullptr ? View->View() : nullptr;
+    if (view == nullptr || view->Pages() == nullptr || view->Pages()->Count() == 0)
+        return nullptr;
+    return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+}
+
+// Closes the view's and the layer's update brackets also when the work between them fails.
+class TUpdateBrackets
+{
+public:
+    TUpdateBrackets(TVyqView *View, TVyqLayer *Layer) : FView(View), FLayer(Layer)
+    {
+        FView->BeginUpdate();
+        FLayer->BeginUpdate();
+    }
+    ~TUpdateBrackets()
+    {
+        try {
+            FLayer->EndUpdate(2);
+            FView->EndUpdate(2);
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("TMainForm.ButtonAddTextClick: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    TUpdateBrackets(const TUpdateBrackets &) = delete;
+    TUpdateBrackets &operator=(const TUpdateBrackets &) = delete;
+
+private:
+    TVyqView *FView;
+    TVyqLayer *FLayer;
+};
+
+} // namespace
+
+void TMainForm::CreateLayerTrackComponents()
+{
+    // The option pages that show these are not on the window yet: the controls keep their values.
+    PanelTitlesType = MakeHidden<TPanel>(this, "PanelTitlesType");
+    PanelTitlesType->SetTag(1);
+    BrowserTextAnimationIn = MakeHidden<TImageEnMView>(this, "BrowserTextAnimationIn");
+    BrowserTextAnimationOut = MakeHidden<TImageEnMView>(this, "BrowserTextAnimationOut");
+    BrowserClipartAnimationIn = MakeHidden<TImageEnMView>(this, "BrowserClipartAnimationIn");
+    BrowserClipartAnimationOut = MakeHidden<TImageEnMView>(this, "BrowserClipartAnimationOut");
+    DecimalSpinEditTextAnimTimeIn = MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditTextAnimTimeIn");
+    DecimalSpinEditTextAnimTimeOut = MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditTextAnimTimeOut");
+    DecimalSpinEditClipartAnimTimeIn =
+        MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditClipartAnimTimeIn");
+    DecimalSpinEditClipartAnimTimeOut =
+        MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditClipartAnimTimeOut");
+    for (TsWzDecimalSpinEdit *edit : {DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut,
+                                      DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut}) {
+        edit->SetDecimalPlaces(1);
+        edit->SetMaxValue(60);
+    }
+    PanelFontSize = MakeHidden<TPanel>(this, "PanelFontSize");
+    ComboBoxFontSize = MakeHidden<TsComboBox>(this, "ComboBoxFontSize");
+    ComboBoxFontSize->SetParent(PanelFontSize);
+    ComboBoxFontSize->SetVisible(true);
+}
+
+void TMainForm::WireLayerTrackEvents()
+{
+    if (MenuItemProjectAddTitle == nullptr)
+        return;
+    MenuItemProjectAddTitle->SetHint(QString());
+    MenuItemProjectAddTitle->SetEnabled(true);
+    MenuItemProjectAddTitle->OnClick = [this](TObject *Sender) { ButtonAddTextClick(Sender); };
+}
+
+TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration)
+{
+    if (Layer == nullptr)
+        return nullptr;
+    TTimeLineModel &model = *TimeLine->Model();
+    TTimeLineBlock &block = *TimeLine->TimeLineBlock();
+    const int64_t begin = block.TimePosition();
+    const TNewLayerTrack made =
+        CreateLayerTrack(model, Layer, begin, begin + NewLayerTrackSpan(*Layer, Duration));
+    TLayerTrack *track = made.Track;
+    if (track == nullptr)
+        return nullptr;
+    if (TVyqRec *rec = track->FirtsVyqRec()) {
+        rec->AnimTimeIn = 1000;
+        rec->AnimTimeOut = 1000;
+    }
+    track->SetSelect(true);
+    PrepareVYQUpdate();
+    SettingsPanelToText(false);
+    SaveTemplate();
+    VYQUpdated();
+
+    TTimeLineLayerLayers *row = made.Video ? static_cast<TTimeLineLayerLayers *>(block.LayerVideoLayers.get())
+                                           : block.LayerLayers.get();
+    if (made.NewLevel) {
+        row->SetHeight(row->Height() + LayersLevelHeight);
+        TimeLine->UpdateVertScrollBar();
+    }
+    TimeLine->Resize();
+    if (TImageScrollBar *bar = TimeLine->VertScrollBar()) {
+        TTrackScrollGeometry g;
+        g.RowTop = row->Top();
+        g.LevelHeight = made.Video ? VideoLayersLevelHeight : LayersLevelHeight;
+        g.Level = track->Level();
+        g.RulerHeight = block.LayerTime->Height();
+        g.LayersRowHeight = block.LayerLayers->Height();
+        g.ControlHeight = TimeLine->Height();
+        g.VideoRow = made.Video;
+        const int32_t position = ScrollPositionForTrack(g, bar->Position());
+        if (position != bar->Position())
+            bar->SetPosition(position);
+    }
+
+    const bool text = dynamic_cast<TVyqLayerText *>(Layer) != nullptr;
+    TImageEnMView *in = text ? BrowserTextAnimationIn : BrowserClipartAnimationIn;
+    TImageEnMView *out = text ? BrowserTextAnimationOut : BrowserClipartAnimationOut;
+    TsWzDecimalSpinEdit *timeIn = text ? DecimalSpinEditTextAnimTimeIn : DecimalSpinEditClipartAnimTimeIn;
+    TsWzDecimalSpinEdit *timeOut = text ? DecimalSpinEditTextAnimTimeOut : DecimalSpinEditClipartAnimTimeOut;
+    if (TVyqRec *rec = track->FirtsVyqRec()) {
+        const bool updating = FUpdatingLayerComponents;
+        FUpdatingLayerComponents = true;
+        if (timeIn != nullptr)
+            timeIn->SetValue(double(rec->AnimTimeIn) / 1000.0);
+        if (timeOut != nullptr)
+            timeOut->SetValue(double(rec->AnimTimeOut) / 1000.0);
+        if (in != nullptr) {
+            const int32_t item = AnimationInItem(rec->AnimationIn, text);
+            if (item >= 0)
+                in->SetSelectedImage(item);
+        }
+        if (out != nullptr) {
+            const int32_t item = AnimationOutItem(rec->AnimationOut);
+            if (item >= 0)
+                out->SetSelectedImage(item);
+        }
+        FUpdatingLayerComponents = updating;
+    }
+    if (track->Select())
+        model.DeselectAll(-1);
+    return track;
+}
+
+void TMainForm::AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer)
+{
+    if (Track != nullptr && Layer != nullptr)
+        AddLayerToTrack(*Track, *Layer);
+}
+
+void TMainForm::UpdateLayerTrackTitle(TLayerTrack *Track)
+{
+    if (Track != nullptr)
+        UpdateTrackTitle(*Track);
+}
+
+void TMainForm::UpdateTextFontSizeBox()
+{
+    if (PanelFontSize == nullptr || ComboBoxFontSize == nullptr || !PanelFontSize->Visible())
+        return;
+    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    TVyqView *view = VyqProjectView->View();
+    if (layer == nullptr || view == nullptr || view->Format() == nullptr)
+        return;
+    FUpdatingLayerComponents = true;
+    try {
+        const int32_t size = TextFontSizeBoxValue(layer->Text()->Height(), view->Format()->Size().Y,
+                                                  VyqProjectView->ViewScale().Y);
+        ComboBoxFontSize->SetText(QString::number(size));
+        ComboBoxFontSize->Repaint();
+    } catch (...) {
+        FUpdatingLayerComponents = false;
+        throw;
+    }
+    FUpdatingLayerComponents = false;
+}
+
+void TMainForm::SettingsPanelToText(bool)
+{
+    // The text page is not on the window yet: nothing of it to carry into the layer.
+    if (FUpdatingLayerComponents ||
+        dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) == nullptr)
+        return;
+    Editor->SetModified(true);
+}
+
+void TMainForm::ButtonAddTextClick(TObject *)
+{
+    TVyqPage *page = FirstPage(VyqProjectView);
+    if (page == nullptr)
+        return;
+    HistoryManager->AddRecord(hssrtOnlyLayers);
+    HistoryManager->Lock();
+    struct TUnlock {
+        TMainForm *Form;
+        ~TUnlock()
+        {
+            Form->HistoryManager->Unlock();
+            Form->UndoRedoTestEnable();
+        }
+    } unlock{this};
+    TVyqView *view = VyqProjectView->View();
+    TVyqLayerText *layer = nullptr;
+    {
+        layer = VyqCreate<TVyqLayerText>(page->Layers());
+        TUpdateBrackets brackets(view, layer);
+        layer->Text()->SetText(CAPTION_TEXT_DEF);
+        layer->DefaultLocation(0.5f, 0.5f);
+        view->UnSelectLayer(false);
+        view->SelectLayer(layer, false);
+        if (AddTextStyleHook)
+            AddTextStyleHook(Editor->TextStyleCurIndex);
+    }
+    AddVyqObjectToTimeLine(layer, NewLayerDuration);
+}

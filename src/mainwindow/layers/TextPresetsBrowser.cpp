@@ -1,0 +1,469 @@
+// The add-text browser: text presets (a picture and a style file each) listed and sorted, applied
+// to the active text layer, and added as new text layers by double click or by dragging onto the
+// preview or the timeline.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/DragWindow.h"
+#include "src/mainwindow/shell/FileLists.h"
+#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/mainwindow/titles/TextPresets.h"
+#include "src/mainwindow/titles/TextStyles.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+const TColor kPresetBackground = TColor(156 | (156 << 8) | (156 << 16));
+
+QString TextPresetsFolder()
+{
+    return ProgramFolder + QStringLiteral("Data/LabelStyles/");
+}
+
+void ShowAddClipMessage()
+{
+    ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\n   "), MB_ICONINFORMATION, QString(),
+                         nullptr);
+}
+
+void SetUpPresetBrowser(TImageEnMView *View)
+{
+    View->SetThumbWidth(109);
+    View->SetThumbHeight(40);
+    View->SetHorizBorder(12);
+    View->SetVertBorder(12);
+    View->SetSelectionWidth(2);
+    View->SetThumbnailsBackground(kPresetBackground);
+    View->SetTextHeight(0);
+}
+
+// The history step of an add, released on every way out.
+class THistoryStep
+{
+public:
+    explicit THistoryStep(THistoryVEManager *History) : FHistory(History)
+    {
+        if (FHistory) {
+            FHistory->AddRecord(hssrtOnlyLayers);
+            FHistory->Lock();
+        }
+    }
+    THistoryStep(const THistoryStep &) = delete;
+    THistoryStep &operator=(const THistoryStep &) = delete;
+    ~THistoryStep()
+    {
+        if (FHistory)
+            FHistory->Unlock();
+    }
+
+private:
+    THistoryVEManager *FHistory;
+};
+} // namespace
+
+void TMainForm::CreateTextPresetsComponents()
+{
+    PageTitles = new TTabSheet(this);
+    PageTitles->SetName(QStringLiteral("PageTitles"));
+    PageTitles->SetPageControl(PageControl);
+    BrowserAddText = new TImageEnMView(this);
+    BrowserAddText->SetName(QStringLiteral("BrowserAddText"));
+    BrowserAddText->SetParent(PageTitles);
+    BrowserAddText->SetAlign(alClient);
+    SetUpPresetBrowser(BrowserAddText);
+    // The master list is never shown.
+    BrowserTextPresets = new TImageEnMView(this);
+    BrowserTextPresets->SetName(QStringLiteral("BrowserTextPresets"));
+    BrowserTextPresets->SetVisible(false);
+    BrowserTextPresets->SetParent(PageTitles);
+    SetUpPresetBrowser(BrowserTextPresets);
+}
+
+void TMainForm::WireTextPresetsBrowser()
+{
+    BrowserAddText->OnDblClick = [this](TObject *Sender) { BrowserAddTextDblClick(Sender); };
+    BrowserAddText->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                         int32_t Y) { BrowserAddTextMouseDown(Sender, Button, Shift, X, Y); };
+    BrowserAddText->OnMouseMove = [this](TObject *Sender, TShiftState Shift, int32_t X, int32_t Y) {
+        BrowserAddTextMouseMove(Sender, Shift, X, Y);
+    };
+    BrowserAddText->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                       int32_t Y) { BrowserAddTextMouseUp(Sender, Button, Shift, X, Y); };
+    BrowserAddText->OnMouseWheel = [this](TObject *Sender, TShiftState Shift, int32_t WheelDelta,
+                                          TPoint MousePos, bool &Handled) {
+        BrowserAddTextMouseWheel(Sender, Shift, WheelDelta, MousePos, Handled);
+    };
+    BrowserAddText->OnResize = [this](TObject *Sender) { BrowserAddTextResize(Sender); };
+    // The add-text command's new layer takes the preset through the browser.
+    AddTextStyleHook = [this](int32_t StyleIndex) {
+        BrowserAddText->SetSelectedImage(StyleIndex);
+        BrowserAddTextClick(BrowserAddText);
+    };
+    ActionsNewTextStyles = std::make_unique<TActionsNewTextStyles>();
+    ActionsNewTextStyles->LoadNewTextStylesFromFile(
+        ProgramFolder + QStringLiteral("Data/TitleImageCtg/NewLabelStyles.dat"), true);
+    InitTextPresetsBrowsers();
+}
+
+void TMainForm::LoadTextPresetsBrowser(TImageEnMView *View)
+{
+    const int32_t selected = View->SelectedImage();
+    View->Clear();
+    const QString folder = TextPresetsFolder();
+    QStringList names;
+    TFilesProperty properties;
+    GetFolderFilesByKind(folder, names, 3, properties);
+    for (const QString &name : names) {
+        const QString path = folder + name;
+        if (!QFileInfo::exists(TextStyleFileOf(path)))
+            continue;
+        const QImage picture(path);
+        QImage thumb(picture.isNull() ? QSize(1, 1) : picture.size(), QImage::Format_ARGB32);
+        thumb.fill(QColor(156, 156, 156));
+        if (!picture.isNull()) {
+            QPainter painter(&thumb);
+            painter.drawImage(0, 0, picture);
+        }
+        const int32_t index = View->AppendImage(thumb);
+        View->SetImageFileName(index, path);
+        View->SetImageBottomText(index, QFileInfo(name).completeBaseName());
+    }
+    if (selected >= 0 && selected < View->ImageCount())
+        View->SetSelectedImage(selected);
+    else
+        View->Deselect();
+}
+
+int32_t TMainForm::CompareTextPresets(int32_t I, int32_t J) const
+{
+    return CompareTextPresetNames(BrowserTextPresets->ImageBottomText(I),
+                                  BrowserTextPresets->ImageBottomText(J), ActionsNewTextStyles.get());
+}
+
+void TMainForm::InitTextPresetsBrowsers()
+{
+    LoadTextPresetsBrowser(BrowserTextPresets);
+    // The browser has no sort of its own: the items go back in the sorted order.
+    const int32_t count = BrowserTextPresets->ImageCount();
+    std::vector<int32_t> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int32_t A, int32_t B) { return CompareTextPresets(A, B) < 0; });
+    struct TItem {
+        QImage Image;
+        QString FileName, BottomText;
+    };
+    std::vector<TItem> items;
+    items.reserve(order.size());
+    for (int32_t i : order)
+        items.push_back({BrowserTextPresets->GetImage(i), BrowserTextPresets->ImageFileName(i),
+                         BrowserTextPresets->ImageBottomText(i)});
+    BrowserTextPresets->Clear();
+    for (const TItem &item : items) {
+        const int32_t index = BrowserTextPresets->AppendImage(item.Image);
+        BrowserTextPresets->SetImageFileName(index, item.FileName);
+        BrowserTextPresets->SetImageBottomText(index, item.BottomText);
+    }
+    BrowserAddText->SetTextHeight(0);
+    BrowserAddText->Deselect();
+    CopyTexts(BrowserTextPresets, BrowserAddText, true);
+}
+
+void TMainForm::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
+{
+    const int32_t selected = Dest->SelectedImage();
+    Dest->LockUpdate();
+    try {
+        Dest->Clear();
+        Dest->SetTag(Src->Tag());
+        // No text category list yet: every preset belongs.
+        for (int32_t i = 0; i < Src->ImageCount(); ++i) {
+            const int32_t index = Dest->AppendImage(Src->GetImage(i));
+            Dest->SetImageFileName(index, Src->ImageFileName(i));
+            if (Dest->ImageBottomText(index).isEmpty())
+                Dest->SetImageBottomText(index, Src->ImageBottomText(i));
+        }
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("[CopyTexts] ") + QString::fromUtf8(E.what()));
+    }
+    if (selected >= 0 && selected < Dest->ImageCount()) {
+        Dest->SetSelectedImage(selected);
+    } else {
+        Dest->Deselect();
+        Dest->SetViewY(0);
+    }
+    if (Realign)
+        AlignImageEnThumbnailsWithBorder(Dest);
+    Dest->UnlockUpdate();
+}
+
+void TMainForm::ApplyTextStyleToActiveLayer(const QString &StylePath)
+{
+    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->View()->GetActiveLayer());
+    if (layer == nullptr)
+        return;
+    PrepareVYQUpdate();
+    try {
+        ApplyTextStyleToLayer(*layer, StylePath, ProgramFolder);
+    } catch (...) {
+        VYQUpdated();
+        throw;
+    }
+    VYQUpdated();
+    SaveTemplate();
+}
+
+void TMainForm::BrowserAddTextClick(TObject *)
+{
+    if (BrowserAddText->Tag() == 1) {
+        BrowserAddText->SetTag(0);
+        return;
+    }
+    BrowserAddText->Invalidate();
+    const int32_t selected = BrowserAddText->SelectedImage();
+    if (selected >= 0)
+        Editor->TextStyleCurIndex = selected;
+    if (dynamic_cast<TVyqLayerText *>(VyqProjectView->View()->GetActiveLayer()) != nullptr) {
+        const QString path =
+            selected >= 0 ? TextStyleFileOf(BrowserAddText->ImageFileName(selected)) : QString();
+        try {
+            ApplyTextStyleToActiveLayer(path);
+        } catch (...) {
+            Editor->TextStyleCurIndex = selected;
+            BrowserAddText->SetTag(0);
+            throw;
+        }
+        Editor->TextStyleCurIndex = selected;
+    }
+    BrowserAddText->SetTag(0);
+}
+
+void TMainForm::BrowserAddTextDblClick(TObject *)
+{
+    if (TimeLine->Model()->FrameList()->Count() == 0) {
+        ShowAddClipMessage();
+        return;
+    }
+    {
+        THistoryStep step(HistoryManager.get());
+        const int32_t selected = BrowserAddText->SelectedImage();
+        Editor->TextStyleCurIndex = selected;
+        BrowserAddText->SetTag(0);
+        ButtonAddTextClick(BrowserAddText);
+        BrowserAddText->SetSelectedImage(selected);
+    }
+    UndoRedoTestEnable();
+}
+
+void TMainForm::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
+                                        int32_t Y)
+{
+    if (ButtonPlay->Down())
+        ButtonPlayClick(ButtonPlay);
+    if (!Shift.Contains(ssDouble) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+        (Button == mbLeft || Button == mbRight)) {
+        FDragTextStyleIndex = BrowserAddText->ImageAtPos(X, Y);
+        if (FDragTextStyleIndex >= 0) {
+            BrowserAddText->ScrollToImage(FDragTextStyleIndex);
+            BrowserAddText->SetSelectedImage(FDragTextStyleIndex);
+            FNewPos = true;
+            if (Button == mbLeft) {
+                MouseDx = X - BrowserAddText->ImageX(FDragTextStyleIndex);
+                MouseDy = Y - BrowserAddText->ImageY(FDragTextStyleIndex);
+            }
+        }
+    }
+    OldPosition = {X, Y};
+}
+
+void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y)
+{
+    BrowserAddText->SetCursor(BrowserAddText->ImageAtPos(X, Y) >= 0 ? crHandPoint : crDefault);
+    if (Sender != BrowserAddText || !Shift.Contains(ssLeft))
+        return;
+    const TPoint cursor = Mouse != nullptr ? Mouse->CursorPos() : BrowserAddText->ClientToScreen({X, Y});
+    if (CatalogueDragging && FormDrag) {
+        FormDrag->SetBounds(cursor.X - MouseDx, cursor.Y - MouseDy, FormDrag->Width(), FormDrag->Height());
+        TimeLine->StartMoving(mmNewLayer, TimeLine->ScreenToClient(cursor));
+        BrowserAddText->SetCursor(crDrag);
+        return;
+    }
+    if (CatalogueDragging || !FNewPos) {
+        CatalogueDragging = false;
+        return;
+    }
+    CatalogueDragging = TextPresetDragStarts(OldPosition, X, Y);
+    if (!CatalogueDragging)
+        return;
+    BrowserAddText->SetTag(1);
+    CatalogueDragIndex = FDragTextStyleIndex;
+    if (CatalogueDragIndex < 0) {
+        CatalogueDragging = false;
+        return;
+    }
+    FormDrag = std::make_unique<TFormDrag>(this);
+    FormDrag->SetClientWidth(BrowserAddText->ThumbWidth());
+    FormDrag->SetClientHeight(BrowserAddText->ThumbHeight());
+    FormDrag->Image1->SetPicture(BrowserAddText->GetImage(CatalogueDragIndex));
+    FormDrag->SetBounds(cursor.X - MouseDx, cursor.Y - MouseDy, FormDrag->Width(), FormDrag->Height());
+    FormDrag->Show();
+    BrowserAddText->SetCursor(crDrag);
+}
+
+void TMainForm::BrowserAddTextMouseWheel(TObject *Sender, TShiftState, int32_t, TPoint, bool &)
+{
+    const TPoint cursor = BrowserAddText->ScreenToClient(Mouse != nullptr ? Mouse->CursorPos() : TPoint{});
+    BrowserAddTextMouseMove(Sender, TShiftState(), cursor.X, cursor.Y);
+}
+
+void TMainForm::BrowserAddTextResize(TObject *)
+{
+    AlignImageEnThumbnailsWithBorder(BrowserAddText);
+}
+
+void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+{
+    // The common end of every release.
+    struct TEnd {
+        TMainForm &Form;
+        ~TEnd()
+        {
+            Form.FNewPos = false;
+            Form.CatalogueDragging = false;
+            Form.TimeLine->StopMoving();
+        }
+    } end{*this};
+    if (!CatalogueDragging)
+        return;
+    BrowserAddText->SetCursor(crDefault);
+    TFloatPoint box{0, 0};
+    TPoint corner{0, 0};
+    if (FormDrag) {
+        box = {float(FormDrag->Width()), float(FormDrag->Height())};
+        corner = {FormDrag->Left(), FormDrag->Top()};
+        FormDrag.reset();
+    }
+    const TPoint p = VyqProjectView->ScreenToClient(corner);
+    if (VyqProjectView->Visible() && p.X >= 0 && p.X < VyqProjectView->Width() && p.Y >= 0 &&
+        p.Y < VyqProjectView->Height()) {
+        if (TimeLine->Model()->FrameList()->Count() == 0) {
+            ShowAddClipMessage();
+            return;
+        }
+        DropTextPresetOnPreview({float(p.X), float(p.Y)}, box);
+        return;
+    }
+    const TPoint cursor = Mouse != nullptr ? Mouse->CursorPos() : corner;
+    const TPoint t = TimeLine->ScreenToClient({cursor.X - MouseDx, cursor.Y});
+    TimeLine->StopMoving();
+    if (t.X < 0 || t.X > TimeLine->Width() || t.Y < 0 || t.Y > TimeLine->Height())
+        return;
+    if (TimeLine->Model()->FrameList()->Count() == 0) {
+        ShowAddClipMessage();
+        return;
+    }
+    {
+        THistoryStep step(HistoryManager.get());
+        const int64_t time =
+            std::clamp<int64_t>(TimeLine->GetTimeForPosition(t.X), 0, Editor->ProjectDuration());
+        TimeLine->TimeLineBlock()->SetTimePosition(time);
+        UpdateProgressBar();
+        BrowserAddText->SetTag(0);
+        const int32_t selected = BrowserAddText->SelectedImage();
+        Editor->TextStyleCurIndex = selected;
+        ButtonAddTextClick(BrowserAddText);
+        SetVideoPosition(false, false);
+        TimeLine->TimeLineBlock()->SetTimePosition(time);
+        UpdateProgressBar();
+        BrowserAddText->SetSelectedImage(selected);
+    }
+    UndoRedoTestEnable();
+}
+
+void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box)
+{
+    TVyqView *view = VyqProjectView->View();
+    auto *page = view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
+    if (page == nullptr)
+        return;
+    TFloatRect box{};
+    if (!TextDropBoxOnPage(Point, Box, VyqProjectView->ViewScale(), view->Format()->Size(), box)) {
+        BrowserAddText->SetTag(0);
+        return;
+    }
+    const float x = box.Left, y = box.Top, w = box.Right - box.Left, h = box.Bottom - box.Top;
+    {
+        THistoryStep step(HistoryManager.get());
+        TVyqLayerText *layer = nullptr;
+        {
+            TVyqUpdateBracket viewUpdate(*view);
+            layer = VyqCreate<TVyqLayerText>(page->Layers());
+            {
+                TVyqUpdateBracket layerUpdate(*layer);
+                layer->SetProp(false);
+                layer->DefaultLocation(0.24f, 0.24f);
+                layer->SetProp(true);
+                layer->Text()->SetHAlign(tah_Center);
+                layer->Text()->SetText(CAPTION_TEXT_DEF);
+                const float ratio =
+                    layer->PositionWidth() != 0 ? layer->PositionHeight() / layer->PositionWidth() : 1;
+                layer->SetPosition({x, y, x + w, y + w * ratio});
+                if (auto *shadow = layer->Effects()->FindIs<TVyqEffectShadow>()) {
+                    shadow->SetPersent(true);
+                    shadow->SetSize(std::sqrt(0.05f * 0.05f * 2));
+                    shadow->SetOffset({0.05f, 0.05f});
+                    shadow->SetSmooth(0.04f);
+                }
+                layer->SetHitAlpha(false);
+                layer->SetProp(true);
+                view->SelectLayer(layer, false);
+            }
+            Editor->SetModified(true);
+        }
+        VYQUpdated();
+
+        BrowserAddText->SetTag(0);
+        BrowserAddText->SetSelectedImage(FDragTextStyleIndex);
+        BrowserAddTextClick(BrowserAddText);
+        {
+            TVyqUpdateBracket layerUpdate(*layer);
+            const float ratio =
+                layer->PositionHeight() != 0 ? layer->PositionWidth() / layer->PositionHeight() : 1;
+            layer->SetPosition({x, y, x + h * ratio, y + h});
+        }
+        SaveTemplate();
+        // Left at 0: the next add-text command must apply its preset.
+        BrowserAddText->SetTag(0);
+        AddVyqObjectToTimeLine(layer, 7000);
+        TimeLine->StopMoving();
+    }
+    UndoRedoTestEnable();
+}

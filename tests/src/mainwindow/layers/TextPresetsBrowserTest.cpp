@@ -1,0 +1,225 @@
+// The add-text browser in the real window: which presets it lists and in what order, when a drag
+// starts, and what a drop on the preview adds.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/DragWindow.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+template <class F> bool WaitFor(F &&Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+// Null before the first show loads the empty template.
+TVyqPage *PreviewPage(TMainForm &F)
+{
+    TVyqView *view = F.VyqProjectView->View();
+    return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
+}
+
+// A program folder with five preset pictures, one of them without its style file, and a sort list
+// that puts "zeta" first.
+class TextPresetsBrowserTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        FSavedProgramFolder = ProgramFolder;
+        const QString styles = Folder.path() + QStringLiteral("/Data/LabelStyles/");
+        QImage picture(109, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        for (const char *name : {"b 10", "zeta", "b 2", "alpha", "orphan"}) {
+            const QString stem = styles + QString::fromUtf8(name);
+            testsupport::WriteFileBytes(stem + QStringLiteral(".tdat"),
+                                        "[Main]\nFontName=Liberation Serif\n");
+            ASSERT_TRUE(picture.save(stem + QStringLiteral(".png")));
+        }
+        QFile::remove(styles + QStringLiteral("orphan.tdat"));
+        TMainForm &f = Make();
+        ProgramFolder = Folder.path() + QLatin1Char('/');
+        f.ActionsNewTextStyles->SortStrings = {QStringLiteral("zeta")};
+        f.InitTextPresetsBrowsers();
+        f.BrowserAddText->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override
+    {
+        ProgramFolder = FSavedProgramFolder;
+        MainWindowTest::TearDown();
+    }
+    TMainForm &F() { return *Form; }
+    // Presses the middle of item Index and moves the pointer by (Dx, Dy) with the left button held.
+    // The screen pointer rests above the timeline, so that a release is no timeline drop.
+    void PressAndMove(int32_t Index, int32_t Dx, int32_t Dy)
+    {
+        if (Mouse != nullptr)
+            Mouse->SetCursorPos(F().TimeLine->ClientToScreen({10, -50}));
+        TImageEnMView *b = F().BrowserAddText;
+        const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
+        F().BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
+        F().BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
+    }
+    int32_t TextLayerCount()
+    {
+        int32_t n = 0;
+        TVyqPage *page = PreviewPage(F());
+        for (int32_t i = 0; page != nullptr && i < page->Layers()->Count(); ++i)
+            n += dynamic_cast<TVyqLayerText *>(page->Layers()->Items(i)) != nullptr;
+        return n;
+    }
+    testsupport::TempDir Folder;
+    // Any message box would stop the test: it is answered and counted.
+    testsupport::TModalAnswers Answers;
+
+private:
+    QString FSavedProgramFolder;
+};
+
+} // namespace
+
+TEST_F(TextPresetsBrowserTest, ListsPresetsWithAStyleFileBySortListThenNaturally)
+{
+    TImageEnMView *b = F().BrowserAddText;
+    QStringList names;
+    for (int32_t i = 0; i < b->ImageCount(); ++i)
+        names << b->ImageBottomText(i);
+    EXPECT_EQ(names, (QStringList{"zeta", "alpha", "b 2", "b 10"}));
+    EXPECT_EQ(b->ImageFileName(0), Folder.path() + QStringLiteral("/Data/LabelStyles/zeta.png"));
+    EXPECT_EQ(F().BrowserTextPresets->ImageCount(), 4);
+    EXPECT_EQ(b->GetImage(0).size(), QSize(109, 40));
+}
+
+TEST_F(TextPresetsBrowserTest, ADragStartsOnlyPastThreePixels)
+{
+    PressAndMove(1, 3, -3);
+    EXPECT_FALSE(F().CatalogueDragging);
+    EXPECT_EQ(F().FormDrag, nullptr);
+    EXPECT_EQ(F().BrowserAddText->Tag(), 0);
+
+    PressAndMove(1, 0, 4);
+    EXPECT_TRUE(F().CatalogueDragging);
+    ASSERT_NE(F().FormDrag, nullptr);
+    EXPECT_EQ(F().CatalogueDragIndex, 1);
+    EXPECT_EQ(F().BrowserAddText->SelectedImage(), 1);
+    EXPECT_EQ(F().BrowserAddText->Tag(), 1);
+
+    // The click that follows a drag start applies nothing and clears the mark.
+    F().BrowserAddTextClick(F().BrowserAddText);
+    EXPECT_EQ(F().BrowserAddText->Tag(), 0);
+
+    // Released far from the preview and the timeline: nothing is added and the drag ends.
+    F().FormDrag->SetBounds(-5000, -5000, F().FormDrag->Width(), F().FormDrag->Height());
+    F().BrowserAddTextMouseUp(F().BrowserAddText, mbLeft, TShiftState(), 0, 0);
+    EXPECT_FALSE(F().CatalogueDragging);
+    EXPECT_EQ(F().FormDrag, nullptr);
+    EXPECT_EQ(TextLayerCount(), 0);
+    EXPECT_TRUE(Answers.BoxTexts.isEmpty());
+}
+
+TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = F();
+    f.FormShow(nullptr);
+    f.AddQueue->AddFiles({media->Jpeg}, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled(); }));
+    f.VyqProjectView->SetBounds(0, 0, 320, 180);
+    f.VyqProjectView->View()->Format()->SetSize({640, 360});
+    f.VyqProjectView->SetViewScale({0.5f, 0.5f});
+    const int32_t layersBefore = TextLayerCount();
+
+    // A box wholly left of the preview is no preview drop, and misses the timeline too.
+    PressAndMove(2, 10, 0);
+    ASSERT_NE(f.FormDrag, nullptr);
+    const TPoint left = f.VyqProjectView->ClientToScreen({-f.FormDrag->Width() - 20, 10});
+    f.FormDrag->SetBounds(left.X, left.Y, f.FormDrag->Width(), f.FormDrag->Height());
+    f.BrowserAddTextMouseUp(f.BrowserAddText, mbLeft, TShiftState(), 0, 0);
+    EXPECT_EQ(TextLayerCount(), layersBefore);
+    EXPECT_TRUE(Answers.BoxTexts.isEmpty());
+
+    // A box starting near the right edge lies partly over the page: the text starts at its corner.
+    PressAndMove(2, 10, 0);
+    ASSERT_NE(f.FormDrag, nullptr);
+    const TPoint corner = f.VyqProjectView->ClientToScreen({300, 20});
+    f.FormDrag->SetBounds(corner.X, corner.Y, f.FormDrag->Width(), f.FormDrag->Height());
+    f.BrowserAddTextMouseUp(f.BrowserAddText, mbLeft, TShiftState(), 0, 0);
+    ASSERT_EQ(TextLayerCount(), layersBefore + 1);
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NEAR(layer->Position().Left, 600, 0.5);
+    EXPECT_NEAR(layer->Position().Top, 40, 0.5);
+    EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(f.Editor->TextStyleCurIndex, 2);
+    EXPECT_FALSE(f.CatalogueDragging);
+    ASSERT_EQ(f.TimeLine->Model()->LayersList()->List().size(), 1u);
+    EXPECT_EQ(f.TimeLine->Model()->LayersList()->List()[0]->GetVyqLayerFromIndex(0), layer);
+
+    // The drop leaves no drag mark behind: the next add-text command applies its preset.
+    EXPECT_EQ(f.BrowserAddText->Tag(), 0);
+    f.ButtonAddTextClick(nullptr);
+    auto *next = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, layer);
+    EXPECT_EQ(next->Text()->Font(), QStringLiteral("Liberation Serif"));
+}
+
+TEST_F(TextPresetsBrowserTest, ADoubleClickAddsTheChosenPresetAsOneUndoStepOnceThereIsASlide)
+{
+    TMainForm &f = F();
+    f.BrowserAddText->SetSelectedImage(3);
+    f.BrowserAddTextDblClick(f.BrowserAddText);
+    EXPECT_EQ(Answers.BoxTexts.size(), 1);
+    EXPECT_EQ(TextLayerCount(), 0);
+
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    f.FormShow(nullptr);
+    f.AddQueue->AddFiles({media->Jpeg}, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled(); }));
+    const int32_t records = f.HistoryManager->Count();
+    const int32_t layers = TextLayerCount();
+    f.BrowserAddText->SetSelectedImage(3);
+    f.BrowserAddTextDblClick(f.BrowserAddText);
+    EXPECT_EQ(TextLayerCount(), layers + 1);
+    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+    EXPECT_EQ(f.Editor->TextStyleCurIndex, 3);
+    EXPECT_EQ(f.BrowserAddText->SelectedImage(), 3);
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
+}
