@@ -9,6 +9,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/transitions/PSEffects.h"
 #include "platform/transitions/StyleSets.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
@@ -152,6 +153,12 @@ void BM_Compose(benchmark::State &State)
     form.FinishConvert = hour;
     if (transition)
         form.FFadePositions = {render::TFade{0, hour}};
+    // The work pictures as the job makes them.
+    for (TBitmap *bitmap : {form.FSource.get(), form.FDestination.get(), form.FTarget.get()}) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(w, h);
+    }
+    form.VyqBitMap->SetSize(w, h);
     form.VyqBitMap2->SetSize(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
@@ -169,10 +176,11 @@ void BM_Compose(benchmark::State &State)
             State.SkipWithError("no frame was composed");
             break;
         }
-        info.TimeStamp += 40000;
+        // Round within the hour the output lasts.
+        info.TimeStamp = (info.TimeStamp + 40000) % (hour / 2);
     }
 }
-BENCHMARK(BM_Compose)->Arg(0)->Arg(1)->ArgNames({"transition"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Compose)->Arg(0)->Arg(1)->ArgNames({"transition"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
