@@ -2,8 +2,14 @@
 // clips joined by a 1-second cross-fade, decoded, composed and encoded to MPEG-4 Part 2 with no
 // window, the way the export runs it. The counter "fps" is output frames over the wall time of the
 // pass, "ms_per_frame" its inverse.
+//
+// BM_Compose times the composition of one 1920 x 1080 output frame alone, the clips' frames already
+// delivered: a plain frame handed over, and a frame in a cross-fade.
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/transitions/PSEffects.h"
 #include "platform/transitions/StyleSets.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
@@ -14,6 +20,7 @@
 #include "src/render/FrmMain.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
+#include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QApplication>
@@ -125,6 +132,55 @@ BENCHMARK(BM_VideoPass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+void BM_Compose(benchmark::State &State)
+{
+    const bool transition = State.range(0) != 0;
+    constexpr int32_t w = 1920, h = 1080;
+    constexpr int64_t hour = 3600000000;
+    TTimeLineModel timeLine;
+    TProjectVideoEditor doc;
+    doc.StoryBoard = &timeLine;
+    THeadlessRenderHost host(&doc, &timeLine);
+    TfrmMain form(nullptr, &host);
+    form.FFrameWidth = w;
+    form.FFrameHeight = h;
+    for (int32_t i = 0; i < 2; ++i) {
+        form.VideoList.push_back(std::make_unique<TVideo>(&form));
+        form.VideoList.back()->SetTag(i);
+    }
+    form.VideoList[0]->Transition.Index = CrossFadeStyle();
+    form.FinishConvert = hour;
+    if (transition)
+        form.FFadePositions = {render::TFade{0, hour}};
+    // The work pictures as the job makes them.
+    for (TBitmap *bitmap : {form.FSource.get(), form.FDestination.get(), form.FTarget.get()}) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(w, h);
+    }
+    form.VyqBitMap->SetSize(w, h);
+    form.VyqBitMap2->SetSize(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            form.VyqBitMap2->SetPixel(x, y, Color32(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
+    TBitmap32 canvas;
+    canvas.SetSize(w, h);
+    TInputFrameInfo info;
+    for (auto _ : State) {
+        // The decoders have delivered: the outgoing clip's frame, and in a transition the incoming one's.
+        for (int32_t i = 0; i < (transition ? 2 : 1); ++i) {
+            form.VideoList[size_t(i)]->RequestFrame();
+            form.VideoList[size_t(i)]->FrameDelivered();
+        }
+        if (form.FIAReadFrameCanvas(form.FIA.get(), canvas, info) != 0) {
+            State.SkipWithError("no frame was composed");
+            break;
+        }
+        // Round within the hour the output lasts.
+        info.TimeStamp = (info.TimeStamp + 40000) % (hour / 2);
+    }
+}
+BENCHMARK(BM_Compose)->Arg(0)->Arg(1)->ArgNames({"transition"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

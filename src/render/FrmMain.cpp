@@ -28,6 +28,7 @@
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <soundtouch/SoundTouch.h>
 
@@ -305,6 +306,8 @@ void TfrmMain::FormDestroy(TObject *)
         if (FAudioConverter)
             FAudioConverter->Stop();
         FAudioConverter.reset();
+        if (!FReleasedSoundFile.isEmpty())
+            QFile::remove(FReleasedSoundFile);
         VyqConv.reset();
         FRenderOpenGL.reset();
         fBmp32_1.reset();

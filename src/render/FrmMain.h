@@ -317,6 +317,8 @@ public:
     std::vector<std::unique_ptr<TVideoLayerPicture>> ArrDynVideoPictures;
     std::unique_ptr<TDecoderVideoLayers> fDecoderVideoLayers;
     std::unique_ptr<TAudioConverter> FAudioConverter;
+    // The sound file of a converter freed before the video pass; removed with the form.
+    QString FReleasedSoundFile;
 
     // Pan-zoom and filter rendering.
     std::unique_ptr<TRenderOpenGL> FRenderOpenGL;

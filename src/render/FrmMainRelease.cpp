@@ -9,6 +9,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/audio/AudioConverter.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/FrmMain.h"
 #include "src/render/ThreadOpenGLRender.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <soundtouch/SoundTouch.h>
@@ -51,6 +53,30 @@ void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
             Video.EncoderOld->SetOnVideoOutputHook(nullptr);
         Video.EncoderOld->Settag(-1);
     }
+}
+
+// A clip read from a file whose decoder ends this much before the clip's length has failed part way
+// (a damaged or cut-off file); a shorter gap is the usual difference between stream and item length.
+constexpr int64_t ClipShortfallUs = 1000000;
+
+// Why clip Video's decoder, ending with Info, did not deliver the whole clip; empty when it did.
+QString ClipFailure(const TVideo &Video, const TTerminateInfo &Info)
+{
+    if (Video.isDVD || (Video.TypeItem != 1 && Video.TypeItem != 3))
+        return {};
+    if (Info.Exception && !Info.ExceptionMsg.contains(QLatin1String("Invalid floating point operation")))
+        return Info.ExceptionMsg;
+    // Measured against the shorter of the source and output lengths, whichever time the decoder
+    // counts its frames in.
+    int64_t length = Video.TimeLength;
+    if (Video.OrigTimeLength > 0 && (length <= 0 || Video.OrigTimeLength < length))
+        length = Video.OrigTimeLength;
+    const int64_t reached = Video.lcPTS;
+    if (Info.Finished && length > 0 && reached + ClipShortfallUs < length)
+        return QStringLiteral("The clip could be read for %1 s of its %2 s.")
+            .arg(double(reached) / 1e6, 0, 'f', 1)
+            .arg(double(length) / 1e6, 0, 'f', 1);
+    return {};
 }
 
 } // namespace
@@ -200,6 +226,21 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     const int32_t tag = Sender->Tag;
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
+    // A clip that fails part way stops the job with a message rather than leave the rest of it out.
+    if (const QString why = StopConvert ? QString() : ClipFailure(*VideoList[size_t(tag)], Info);
+        !why.isEmpty()) {
+        const QString clip = QFileInfo(VideoList[size_t(tag)]->FileName).fileName();
+        FailJob(QStringLiteral("TfrmMain.EncodersVideoTerminate"),
+                ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT1"),
+                               QStringLiteral("Ошибка создания  %S."))
+                        .replace(QLatin1String("%S"),
+                                 QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+                    QStringLiteral("\r\n") +
+                    ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT3"),
+                                   QStringLiteral("Описание ошибки:")) +
+                    QStringLiteral("\"%1: %2\"").arg(clip, why));
+        return;
+    }
     // A final frame delivered but not yet taken by the output reader is still written: the reader
     // ends the output itself once it has taken it.
     if (tag == int32_t(VideoList.size()) - 1 && !VideoList[size_t(tag)]->FrameInHand()) {

@@ -146,6 +146,7 @@ void TfrmMain::StartVideoCreate()
         TProjectVideoEditor *editor = FHost->Editor();
         if (FinishConvert == 0 && editor != nullptr)
             FinishConvert = editor->GetProjectDuration() * 1000;
+        FHost->SetFinalDuration(FinishConvert);
         FIAs.clear();
 
         const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
@@ -291,9 +292,20 @@ void TfrmMain::StartVideoCreate()
 
         render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
         if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
-            (FFrameWidth > 1920 || FFrameHeight > 1920) && !options.VideoPreset.isEmpty())
-            options.VideoPreset =
-                QCoreApplication::applicationDirPath() + QStringLiteral("/LibAV2/libx264-default.ffpreset");
+            (FFrameWidth > 1920 || FFrameHeight > 1920)) {
+            if (!options.VideoPreset.isEmpty())
+                options.VideoPreset = QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/LibAV2/libx264-default.ffpreset");
+            // A frame this large takes the memory of the preview players and, encoded by the
+            // processor, that of the audio converter; its sound file is attached already.
+            FHost->StopPreviewPlayers();
+            if (vendor == render::gvNone && FAudioConverter) {
+                FAudioConverter->Stop();
+                FReleasedSoundFile = FAudioConverter->OutputAudioFile;
+                FAudioConverter->OutputAudioFile.clear();
+                FAudioConverter.reset();
+            }
+        }
         options.VideoPreset = PresetFile(options.VideoPreset);
 
         FTrackingVideoCodec.clear();
@@ -396,10 +408,13 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                     if (TrackingAPI != nullptr)
                         TrackingAPI->SendEvent(QStringLiteral("BugExpGPU"), FTrackingVideoCodec,
                                                vendors.join(QStringLiteral(", ")));
-                    const QString question =
-                        Lang("MSG_QUERY_CONV_GPU_OFF",
-                             "Не удалось создать видео с аппаратным ускорением. Продолжить без него?");
-                    if (FHost->MessageBox(question, MB_YESNO | MB_ICONQUESTION, QString()) == IDYES) {
+                    const QString question = ReadLangString(
+                        QStringLiteral("VERSION250"), QStringLiteral("MSG_QUERY_CONV_GPU_OFF"),
+                        QStringLiteral("Процесс сохранения видео приостановлен из-за ошибки.\r\n"
+                                       "Возможно сохранение без использования аппаратного ускорения.\r\n"
+                                       "В этом случае процесс займет больше времени.\r\n"
+                                       "Продолжить сохранение с отключенным аппаратным ускорением?"));
+                    if (FHost->MessageBox(question, MB_YESNO | MB_ICONERROR, QString()) == IDYES) {
                         FGPUConvOff = true;
                         restart = true;
                     }

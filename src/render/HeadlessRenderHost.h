@@ -26,6 +26,8 @@ public:
     bool VideoLayersOn() override { return FVideoLayersOn; }
     QString ProgramTemp() override { return FProgramTemp; }
     void ReloadLayerTemplate() override { ++ReloadCount; }
+    void SetFinalDuration(int64_t) override {}
+    void StopPreviewPlayers() override { ++PlayersStopCount; }
     bool IsFormCuttingVideoOpen() override { return false; }
     bool IsFormRemovingPausesOpen() override { return false; }
     bool VideoWizardOpen() override { return true; }
@@ -51,6 +53,7 @@ public:
     // What the job told its dialog.
     int32_t PreviewCount = 0;
     int32_t ReloadCount = 0;
+    int32_t PlayersStopCount = 0;
     bool Finished = false;
     bool FinishedSuccess = false;
     QString FinishedFile;

@@ -49,6 +49,10 @@ public:
     // After a job that emptied the main window's layer view: reload its template, restart its view
     // timer and seek its preview to the position bar.
     virtual void ReloadLayerTemplate() = 0;
+    // The export's whole length (microseconds), kept by the main window for its report at the end.
+    virtual void SetFinalDuration(int64_t Microseconds) = 0;
+    // Stops the main window's preview players, so a very large output has their memory.
+    virtual void StopPreviewPlayers() = 0;
 
     // Tools whose export the render form runs.
     virtual bool IsFormCuttingVideoOpen() = 0;

@@ -126,4 +126,9 @@ QString BinDir()
     return QCoreApplication::applicationDirPath();
 }
 
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 } // namespace testsupport

@@ -55,4 +55,7 @@ int RunProgram(const QString &program, const QStringList &args, int timeoutMs = 
 // Folder of the test executables (and of the shipped data copied beside them).
 QString BinDir();
 
+// The threads the process has now.
+int ThreadCount();
+
 } // namespace testsupport

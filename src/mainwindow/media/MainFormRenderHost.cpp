@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "src/export/SaveVideoDriver.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqFormat.h"
@@ -11,6 +12,7 @@
 #include "src/mainwindow/media/VideoWizardLink.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
+#include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -114,6 +116,17 @@ void TMainFormRenderHost::ReloadLayerTemplate()
             AppLog->LogW(QStringLiteral("TMainFormRenderHost.ReloadLayerTemplate: ") +
                          QString::fromUtf8(E.what()));
     }
+}
+
+void TMainFormRenderHost::SetFinalDuration(int64_t Microseconds)
+{
+    FForm.SaveVideoDriver().FinalDuration = Microseconds;
+}
+
+void TMainFormRenderHost::StopPreviewPlayers()
+{
+    if (FForm.FFPlayers)
+        FForm.FFPlayers->PlayersStop(true);
 }
 
 bool TMainFormRenderHost::VideoWizardOpen()

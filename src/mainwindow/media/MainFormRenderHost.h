@@ -21,6 +21,8 @@ public:
     bool VideoLayersOn() override;
     QString ProgramTemp() override;
     void ReloadLayerTemplate() override;
+    void SetFinalDuration(int64_t Microseconds) override;
+    void StopPreviewPlayers() override;
 
     // The cutting and remove-pauses tools are not built.
     bool IsFormCuttingVideoOpen() override { return false; }

@@ -2,6 +2,7 @@
 // pass and a stop in the middle of a job.
 #include "src/export/SaveVideoDriver.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/audio/AudioConverter.h"
 #include "src/export/VideoCardQueries.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,23 @@ TAudioMeasure MeasureAudio(const QString &File)
     m.Seconds = double(samples) / 2 / 8000.0;
     return m;
 }
+
+// Answers the questions with the answers given, in turn; Yes once they are used up.
+class TAnsweringHost : public THeadlessRenderHost
+{
+public:
+    using THeadlessRenderHost::THeadlessRenderHost;
+    int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override
+    {
+        const int32_t answer = THeadlessRenderHost::MessageBox(Text, Flags, Caption);
+        if (Answers.empty())
+            return answer;
+        const int32_t given = Answers.front();
+        Answers.pop_front();
+        return given;
+    }
+    std::deque<int32_t> Answers;
+};
 
 class SaveVideoDriverTest : public ::testing::Test
 {
@@ -123,7 +142,7 @@ protected:
     TempDir Dir;
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
-    THeadlessRenderHost Host;
+    TAnsweringHost Host;
     TSaveVideoDriver Driver;
     Qorv::TPreset Preset;
 };
@@ -367,4 +386,40 @@ TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
     EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
     EXPECT_EQ(Driver.RenderForm(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehind)
+{
+    // Long enough that the pass is still running when it is asked to stop.
+    const QString a = Clip(QStringLiteral("a.mkv"), 30);
+    ASSERT_FALSE(a.isEmpty());
+    AddClip(a, 30000);
+    const QString out = Dir.file(QStringLiteral("stopped.mp4"));
+    const int threads = testsupport::ThreadCount();
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+    TfrmMain *form = Driver.RenderForm();
+    const QString sound = form->ProjectAudioFileName();
+    ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(out));
+
+    // No: the job goes on untouched.
+    Host.Answers = {7};
+    EXPECT_FALSE(Driver.StopSaveVideo(nullptr));
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_EQ(Host.Messages[0], QStringLiteral("Прервать сохранение видео?"));
+    EXPECT_EQ(Driver.RenderForm(), form);
+    EXPECT_FALSE(form->StopConvert);
+    EXPECT_TRUE(form->FFEncoderMain->Working());
+
+    // Yes: no output, no sound file, no form and no worker left.
+    EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
+    EXPECT_EQ(Host.Messages.size(), 2);
+    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(sound));
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ThreadCount() <= threads; }, 10000))
+        << testsupport::ThreadCount() << " threads, " << threads << " before";
+    EXPECT_FALSE(Host.Finished);
 }

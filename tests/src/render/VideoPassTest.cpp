@@ -9,14 +9,18 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
+#include "src/audio/AudioConverter.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqShape.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -24,6 +28,8 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/render/FrmMain.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
@@ -31,9 +37,11 @@
 #include "src/render/VideoPassRules.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/tracking/TrackingAPI.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -317,6 +325,21 @@ protected:
         rec.AnimTimeIn = 1000;
     }
 
+    // The usage-tracking logs written into Folder (UTF-16), one after the other.
+    static QString TrackingLog(const QString &Folder)
+    {
+        QString log;
+        for (const QString &name : QDir(Folder).entryList(QDir::Files)) {
+            QFile file(Folder + name);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            log +=
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+        }
+        return log;
+    }
+
     // The style number of a plain cross-fade.
     static int32_t CrossFadeStyle()
     {
@@ -428,6 +451,126 @@ TEST_F(VideoPassTest, ProjectRendersWithItsTransitionPanZoomStillAndLayer)
     EXPECT_LT(qBlue(centre[30]), qBlue(centre[45]));
 }
 
+TEST_F(VideoPassTest, GifTitleAndMaskTransitionClipsRenderIntoTheFile)
+{
+    // A looping GIF of 0.4 s red and 0.4 s blue.
+    const QString gif = Dir.file(QStringLiteral("loop.gif"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=red:s=160x90:r=10:d=0.4"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("color=c=blue:s=160x90:r=10:d=0.4"),
+         QStringLiteral("-filter_complex"), QStringLiteral("[0][1]concat=n=2:v=1"), QStringLiteral("-loop"),
+         QStringLiteral("0")},
+        gif));
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 2);
+    const QString blue = ColourClip(QStringLiteral("blue.mkv"), QStringLiteral("blue"), 2);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty());
+    Doc.SetRatio(16, 9);
+
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = gif;
+    photo->PhotoSize = {160, 90};
+    photo->OrigSize = {160, 90};
+    photo->Duration = 1000;
+    photo->Transition.Duration = 0;
+    Doc.AddItem(photo, true);
+
+    // A red page with a green rectangle over its centre for the first 500 ms of the title.
+    TVyqProjectView control(nullptr);
+    TVyqView *view = control.View();
+    view->Format()->SetSize({320, 180});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    page->Fill()->SetSolid(0xFFFF0000u);
+    auto *rect = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    rect->SetLocation({80, 45, 240, 135});
+    rect->Fill()->SetSolid(0xFF00FF00u);
+    rect->SetID(7);
+    TDataXML xml;
+    TElementDocXML *root = xml.AddElementXML(QStringLiteral("UserDataLayers"), nullptr);
+    xml.WriteInteger(root, QStringLiteral("TotalDuration"), 1000);
+    xml.WriteInteger(root, QStringLiteral("LayersCount"), 1);
+    TElementDocXML *layer = xml.AddElementXML(QStringLiteral("Layer_0"), root);
+    xml.WriteInteger(layer, QStringLiteral("ID"), 7);
+    xml.WriteInteger(layer, QStringLiteral("CutBegin"), 0);
+    xml.WriteInteger(layer, QStringLiteral("CutEnd"), 500);
+    view->SetUserData(xml.SimploXML()->AsString(false));
+    auto *title = new TVideoItemTitles;
+    ASSERT_TRUE(view->SaveToString(title->LayersData));
+    title->TitleSize = {320, 180};
+    // As the title's loader marks a document with timed layers.
+    title->FAnimatedLayers = true;
+    title->Duration = 1000;
+    title->PositionInfo.Tp = 1;
+    title->Transition.Duration = 0;
+    Doc.AddItem(title, true);
+
+    // Red into blue through a mask over their last and first second.
+    constexpr int32_t MaskStyle = 181;
+    ASSERT_GE(MaskStyle, PSFirstMaskStyle);
+    ASSERT_LT(MaskStyle, PSFirstMaskStyle + PSMaskStyleCount);
+    TVideoItemFile *first = AddClip(red, 2000);
+    first->Transition.Duration = 1000;
+    first->Transition.Index = MaskStyle;
+    AddClip(blue, 2000)->Transition.Duration = 0;
+
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    form.reset();
+
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(Dir.file(QStringLiteral("out.mp4"))));
+    std::vector<QImage> frames;
+    TBitmap32 frame;
+    while (decoder.Decode()) {
+        ASSERT_TRUE(decoder.CopyToBitmap(frame));
+        frames.push_back(frame.Image().copy());
+    }
+    // 1 s of GIF, 1 s of title, 2 s + 2 s - 1 s of clips, at 25 frames a second.
+    EXPECT_NEAR(int(frames.size()), 125, 1);
+    ASSERT_GE(frames.size(), 124u);
+    enum TColour { cRed, cGreen, cBlue, cOther };
+    const auto colour = [](QRgb P) {
+        if (qRed(P) > 200 && qGreen(P) < 60 && qBlue(P) < 60)
+            return cRed;
+        if (qGreen(P) > 200 && qRed(P) < 60 && qBlue(P) < 60)
+            return cGreen;
+        if (qBlue(P) > 200 && qRed(P) < 60 && qGreen(P) < 60)
+            return cBlue;
+        return cOther;
+    };
+    struct TRow {
+        const char *Case;
+        size_t Frame;
+        int X, Y;
+        TColour Expect;
+    };
+    for (const TRow &row :
+         {TRow{"GIF, first picture", 5, 160, 90, cRed}, TRow{"GIF, second picture", 15, 160, 90, cBlue},
+          TRow{"GIF, looped", 22, 160, 90, cRed}, TRow{"title, rectangle shown", 30, 160, 90, cGreen},
+          TRow{"title, page", 30, 20, 20, cRed}, TRow{"title, rectangle gone", 45, 160, 90, cRed},
+          TRow{"before the transition", 60, 160, 90, cRed},
+          TRow{"after the transition", 110, 160, 90, cBlue}})
+        EXPECT_EQ(colour(frames[row.Frame].pixel(row.X, row.Y)), row.Expect) << row.Case;
+
+    // Half way through the mask, part of the picture is already the incoming clip's.
+    const QImage &middle = frames[87];
+    int reds = 0, blues = 0;
+    for (int y = 0; y < middle.height(); y += 4)
+        for (int x = 0; x < middle.width(); x += 4) {
+            const TColour c = colour(middle.pixel(x, y));
+            reds += c == cRed;
+            blues += c == cBlue;
+        }
+    const int samples = (middle.width() / 4) * (middle.height() / 4);
+    EXPECT_GT(reds, samples / 10) << reds << " red of " << samples;
+    EXPECT_GT(blues, samples / 10) << blues << " blue of " << samples;
+}
+
 TEST_F(VideoPassTest, StopInThePassEndsEveryWorkerAndLeavesNoFile)
 {
     const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 4);
@@ -438,6 +581,7 @@ TEST_F(VideoPassTest, StopInThePassEndsEveryWorkerAndLeavesNoFile)
     photo->Duration = 2000;
     photo->Transition.Duration = 0;
     Doc.AddItem(photo, true);
+    const int threads = testsupport::ThreadCount();
     auto form = NewForm(QStringLiteral("320x180"));
     ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
     form->StartVideoCreate();
@@ -451,6 +595,10 @@ TEST_F(VideoPassTest, StopInThePassEndsEveryWorkerAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(form->EndFileName));
     RunUntil([] { return false; }, 300);
     EXPECT_FALSE(Host.Finished);
+    // The form's own workers (render and filter threads) go with it.
+    form.reset();
+    EXPECT_TRUE(RunUntil([&] { return testsupport::ThreadCount() <= threads; }, 10000))
+        << testsupport::ThreadCount() << " threads, " << threads << " before";
 }
 
 TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees)
@@ -465,6 +613,16 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     ProgramOptions.GPU_Nvidia = true;
     ProgramOptions.GPU_Amd = false;
     ProgramOptions.GPU_Intel = false;
+    // The usage events go to a log of this run only.
+    TTrackingAPI tracking;
+    const QString logs = Dir.file(QStringLiteral("logs/"));
+    ASSERT_TRUE(
+        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
+    struct TTracking {
+        TTrackingAPI *Saved = TrackingAPI;
+        ~TTracking() { TrackingAPI = Saved; }
+    } tracked;
+    TrackingAPI = &tracking;
     auto form = NewForm(QStringLiteral("320x180"));
     form->ConvertOO.VideoCodec = QStringLiteral("libx264");
     ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
@@ -478,6 +636,18 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     EXPECT_TRUE(form->FGPUConvOff);
     EXPECT_TRUE(form->FTrackingVideoCodec.isEmpty());
     ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].startsWith(
+        QStringLiteral("Процесс сохранения видео приостановлен из-за ошибки.\r\n")));
+    EXPECT_TRUE(Host.Messages[0].endsWith(
+        QStringLiteral("Продолжить сохранение с отключенным аппаратным ускорением?")));
+    // The event names the encoder that failed and the card.
+    ASSERT_TRUE(tracking.FinalSDK());
+    const QString log = TrackingLog(logs);
+    const qsizetype event = log.indexOf(QStringLiteral("BugExpGPU"));
+    ASSERT_GE(event, 0) << log.toStdString();
+    const QString entry = log.mid(event, 200);
+    EXPECT_TRUE(entry.contains(QStringLiteral("h264_nvenc")) && entry.contains(QStringLiteral("NVidia")))
+        << entry.toStdString();
     TFFDecoder decoder;
     ASSERT_TRUE(decoder.LoadFile(form->EndFileName));
     TVideoStreamInfo info;
@@ -489,6 +659,64 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     form->TimerStartCreateVideo->SetEnabled(true);
     form->FFEncoderMainTerminate(nullptr, TTerminateInfo{});
     EXPECT_FALSE(form->TimerFree->Enabled());
+}
+
+TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceThenFinal)
+{
+    struct TRestore {
+        TProgramOptions Saved = ProgramOptions;
+        ~TRestore() { ProgramOptions = Saved; }
+    } restore;
+    ProgramOptions.GPU_Nvidia = true;
+    ProgramOptions.GPU_Amd = false;
+    ProgramOptions.GPU_Intel = true;
+    TTrackingAPI tracking;
+    const QString logs = Dir.file(QStringLiteral("logs/"));
+    ASSERT_TRUE(
+        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
+    struct TTracking {
+        TTrackingAPI *Saved = TrackingAPI;
+        ~TTracking() { TrackingAPI = Saved; }
+    } tracked;
+    TrackingAPI = &tracking;
+    auto form = NewForm(QStringLiteral("320x180"));
+    form->FTrackingVideoCodec = QStringLiteral("h264_qsv");
+    TTerminateInfo failed;
+    failed.Exception = true;
+    failed.ExceptionMsg = QStringLiteral("Cannot open the encoder");
+    struct TRow {
+        int32_t Nvidia, Intel;
+        bool Off, Restart;
+        qsizetype Messages;
+    };
+    // Two tries on each card, the question (answered Yes), then the processor's failure is final.
+    const TRow rows[] = {{1, 0, false, true, 0},
+                         {2, 0, false, true, 0},
+                         {2, 1, false, true, 0},
+                         {2, 2, true, true, 1},
+                         {2, 2, true, false, 2}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const TRow &row = rows[i];
+        form->TimerStartCreateVideo->SetEnabled(false);
+        form->FFEncoderMainTerminate(nullptr, failed);
+        EXPECT_EQ(form->GPU_Nvidia_Error_Count, row.Nvidia) << "failure " << i + 1;
+        EXPECT_EQ(form->GPU_Intel_Error_Count, row.Intel) << "failure " << i + 1;
+        EXPECT_EQ(form->FGPUConvOff, row.Off) << "failure " << i + 1;
+        EXPECT_EQ(form->TimerStartCreateVideo->Enabled(), row.Restart) << "failure " << i + 1;
+        EXPECT_EQ(Host.Messages.size(), row.Messages) << "failure " << i + 1;
+    }
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_TRUE(Host.Finished && !Host.FinishedSuccess);
+    EXPECT_TRUE(Host.Messages[1].endsWith(QStringLiteral("\"Cannot open the encoder\"")))
+        << Host.Messages[1].toStdString();
+
+    // One event, after the fourth failure, naming both cards.
+    ASSERT_TRUE(tracking.FinalSDK());
+    const QString log = TrackingLog(logs);
+    EXPECT_EQ(log.count(QStringLiteral("BugExpGPU")), 1) << log.toStdString();
+    EXPECT_TRUE(
+        log.mid(log.indexOf(QStringLiteral("BugExpGPU")), 200).contains(QStringLiteral("NVidia, Intel")))
+        << log.toStdString();
 }
 
 TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
@@ -527,6 +755,72 @@ TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
         EXPECT_EQ(host.Messages.size(), 1) << row.Case;
         EXPECT_TRUE(host.Finished && !host.FinishedSuccess) << row.Case;
         EXPECT_FALSE(QFile::exists(form->EndFileName)) << row.Case;
+    }
+}
+
+TEST_F(VideoPassTest, AClipCutOffPartWayStopsTheJobWithAMessageAndNoFile)
+{
+    // The first clip's file lost its second half; the header still gives its whole length.
+    const QString cut = ColourClip(QStringLiteral("cut.mkv"), QStringLiteral("red"), 4);
+    const QString green = ColourClip(QStringLiteral("green.mkv"), QStringLiteral("lime"), 1);
+    ASSERT_FALSE(cut.isEmpty() || green.isEmpty());
+    QFile file(cut);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    AddClip(cut, 4000)->Transition.Duration = 0;
+    AddClip(green, 1000)->Transition.Duration = 0;
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000));
+    EXPECT_FALSE(Host.FinishedSuccess);
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("\"cut.mkv: "))) << Host.Messages[0].toStdString();
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("out.mp4"))) << Host.Messages[0].toStdString();
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_FALSE(form->FFEncoderMain->Working());
+    EXPECT_FALSE(QFile::exists(form->EndFileName));
+}
+
+TEST_F(VideoPassTest, AnX264FrameWiderThanFullHdStopsThePlayersAndFreesTheSoundMaker)
+{
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(red, 1000)->Transition.Duration = 0;
+    struct TRestore {
+        TProgramOptions Saved = ProgramOptions;
+        ~TRestore() { ProgramOptions = Saved; }
+    } restore;
+    ProgramOptions.GPU_Amd = false;
+    ProgramOptions.GPU_Intel = false;
+    struct TRow {
+        const char *Case, *Codec, *FrameSize;
+        bool Nvidia;
+        int32_t PlayersStopped;
+        bool ConverterKept;
+    };
+    for (const TRow &row : {TRow{"wide, by the processor", "libx264", "2560x1440", false, 1, false},
+                            TRow{"tall, by the processor", "libx264", "1080x1928", false, 1, false},
+                            TRow{"wide, by the card", "libx264", "2560x1440", true, 1, true},
+                            TRow{"full HD", "libx264", "1920x1080", false, 0, true},
+                            TRow{"wide, other encoder", "mpeg4", "2560x1440", false, 0, true}}) {
+        ProgramOptions.GPU_Nvidia = row.Nvidia;
+        Host.PlayersStopCount = 0;
+        auto form = NewForm(QLatin1String(row.FrameSize));
+        form->ConvertOO.VideoCodec = QLatin1String(row.Codec);
+        // The project's sound made before the pass: the encoder reads it after the converter goes.
+        const QString sound = Dir.file(QStringLiteral("sound.mkv"));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1")},
+            sound));
+        form->FAudioConverter->OutputAudioFile = sound;
+        ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {})) << row.Case;
+        form->StartVideoCreate();
+        EXPECT_EQ(Host.PlayersStopCount, row.PlayersStopped) << row.Case;
+        EXPECT_EQ(form->FAudioConverter != nullptr, row.ConverterKept) << row.Case;
+        EXPECT_TRUE(QFile::exists(sound)) << row.Case;
+        form->ButtonStopClick(nullptr);
+        form.reset();
+        EXPECT_FALSE(QFile::exists(sound)) << row.Case;
     }
 }
 
