@@ -219,3 +219,12 @@ QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString 
     FitPage(T);
     return result;
 }
+
+QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName)
+{
+    if (!FileExists(FileName))
+        return QStringLiteral("MSG_INF_FILE_NOT_FOUND");
+    QString result;
+    LoadPackedTemplateToView(result, &View, FileName, NewUnpackFolder());
+    return result;
+}
