@@ -12,6 +12,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -42,6 +43,28 @@ TVyqPage *FirstPage(TVyqProjectView &View)
     if (view == nullptr || view->Pages() == nullptr || view->Pages()->Count() == 0)
         return nullptr;
     return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+}
+
+// The title text dialog over a loaded title: its document again with the texts the user typed, or
+// as it was when the dialog is cancelled or changes nothing. ShowOption takes the dialog's choice.
+std::unique_ptr<TVyqProjectView> OfferTitleTexts(std::unique_ptr<TVyqProjectView> Temp, const QString &Folder,
+                                                 bool TV, bool &ShowOption)
+{
+    QString text;
+    if (Temp->View() == nullptr || !Temp->View()->SaveToString(text))
+        return Temp;
+    TFormAfterTitles dialog(nullptr);
+    dialog.ShowDlgAfterTitles = &ShowOption;
+    if (!dialog.ReadFromLayersData(text, Folder, TV) || dialog.ShowModal() != mrOk ||
+        !dialog.ApplyToLayersData(text))
+        return Temp;
+    auto edited = std::make_unique<TVyqProjectView>(nullptr);
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("TMainForm.AddLayersTitles <LoadImageFromTemplate> bgn"));
+    LoadTemplateFromString(edited.get(), UnescapeTemplateText(text), Folder);
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("TMainForm.AddLayersTitles <LoadImageFromTemplate> end"));
+    return edited;
 }
 
 } // namespace
@@ -138,8 +161,16 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
         if (!QFileInfo::exists(file))
             continue;
         auto temp = std::make_unique<TVyqProjectView>(nullptr);
-        if (!LoadTemplateFileIntoView(*temp, file).isEmpty())
+        QString folder;
+        if (!LoadTemplateFileIntoView(*temp, file, &folder).isEmpty())
             continue;
+        if (FSettings.ShowDlgAfterTitles) {
+            const int32_t selected = Browser->SelectedImage();
+            const int32_t category =
+                selected >= 0 ? GetTitleCtgIndex(Browser->ImageBottomText(selected)) : -1;
+            temp = OfferTitleTexts(std::move(temp), folder, category == 4 || category == 5,
+                                   FSettings.ShowDlgAfterTitles);
+        }
         if (TVyqView *view = temp->View(); view != nullptr && !view->UserData().isEmpty()) {
             QString effects;
             ReadTemplateUserData(view->UserData(), duration, effects);

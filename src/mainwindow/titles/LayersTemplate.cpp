@@ -220,11 +220,14 @@ QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString 
     return result;
 }
 
-QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName)
+QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder)
 {
     if (!FileExists(FileName))
         return QStringLiteral("MSG_INF_FILE_NOT_FOUND");
     QString result;
-    LoadPackedTemplateToView(result, &View, FileName, NewUnpackFolder());
+    const QString folder = NewUnpackFolder();
+    if (Folder != nullptr)
+        *Folder = folder;
+    LoadPackedTemplateToView(result, &View, FileName, folder);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
@@ -18,6 +19,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -27,6 +29,8 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimer>
+#include <functional>
 
 using testsupport::MainWindowTest;
 
@@ -85,6 +89,37 @@ void CtrlClick(TImageEnMView &Browser, int32_t Index)
                         Qt::ControlModifier);
     QApplication::sendEvent(w, &release);
 }
+
+// Answers each title text dialog that opens: Fill edits it, then it closes with Result.
+class TTitleDialogAnswers
+{
+public:
+    TTitleDialogAnswers(TModalResult Result, std::function<void(TFormAfterTitles &)> Fill = {})
+        : FResult(Result), FFill(std::move(Fill))
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+    int32_t Shown = 0;
+
+private:
+    void Poll()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = dynamic_cast<TFormAfterTitles *>(TControl::FromWidget(w));
+            if (form == nullptr || !w->isVisible() || form->ModalResult() != mrNone)
+                continue;
+            ++Shown;
+            if (FFill)
+                FFill(*form);
+            form->SetModalResult(FResult);
+        }
+    }
+    TModalResult FResult;
+    std::function<void(TFormAfterTitles &)> FFill;
+    QTimer FTimer;
+};
 
 } // namespace
 
@@ -198,8 +233,11 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     ASSERT_EQ(browser.MultiSelectedImagesCount(), 4);
     const int32_t records = f.HistoryManager->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
+    // Cancelled text dialogs keep the texts of the templates.
+    TTitleDialogAnswers answers(mrCancel);
 
     f.AddLayersTitles(&browser);
+    EXPECT_EQ(answers.Shown, 3);
 
     TTimeLineModel &model = *f.TimeLine->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
@@ -218,4 +256,52 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     f.SpeedButtonUndoClick();
     EXPECT_EQ(model.LayersList()->Count(), 0);
     EXPECT_EQ(PreviewPage(f)->Layers()->Count(), layers);
+}
+
+TEST_F(MainWindowTest, TheTitleTextDialogReplacesTheSampleTexts)
+{
+    testsupport::TempDir program;
+    const QString savedProgram = ProgramFolder;
+    ProgramFolder = program.path() + QLatin1Char('/');
+    struct TRestore {
+        QString Saved;
+        ~TRestore() { ProgramFolder = Saved; }
+    } restore{savedProgram};
+    WriteTitle(ProgramFolder + QStringLiteral("Templates/TITLES/STANDART/Card.brtz"),
+               {QStringLiteral("Happy\r\nBirthday"), QStringLiteral("from us")});
+
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.LoadEmptyTemplate();
+    TImageEnMView browser(nullptr);
+    browser.SetTag(1);
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::gray);
+    browser.SetImageBottomText(browser.AppendImage(icon), QStringLiteral("Card"));
+    browser.SetSelectedImage(0);
+    QStringList shownTexts;
+    TTitleDialogAnswers answers(mrOk, [&](TFormAfterTitles &Dialog) {
+        shownTexts << Dialog.EditText[0]->Text() << Dialog.EditText[1]->Text();
+        EXPECT_FALSE(Dialog.EditText[2]->Visible());
+        Dialog.EditText[0]->SetText(QStringLiteral("Dear Anna and Tom"));
+        Dialog.CheckBoxNoShow->SetChecked(true);
+    });
+
+    f.AddLayersTitles(&browser);
+    EXPECT_EQ(answers.Shown, 1);
+    EXPECT_EQ(shownTexts, QStringList({QStringLiteral("Happy Birthday"), QStringLiteral("from us")}));
+    TTimeLineModel &model = *f.TimeLine->Model();
+    ASSERT_EQ(model.LayersList()->Count(), 1);
+    TLayerTrack *track = model.LayersList()->GetLayer(0);
+    ASSERT_EQ(track->VyqCount(), 2);
+    auto *first = dynamic_cast<TVyqLayerText *>(track->GetVyqLayerFromIndex(0));
+    ASSERT_NE(first, nullptr);
+    // The one-line box's text takes the sample's line break at its first blank.
+    EXPECT_EQ(first->Text()->Text(), QStringLiteral("Dear\r\nAnna and Tom"));
+    EXPECT_EQ(track->Title, QStringLiteral("Dear  Anna and Tom \rfrom us"));
+
+    // "Do not show" was ticked: the next title comes without the dialog.
+    f.AddLayersTitles(&browser);
+    EXPECT_EQ(answers.Shown, 1);
+    EXPECT_EQ(model.LayersList()->Count(), 2);
 }
