@@ -2,7 +2,9 @@
 // option controls, titles from a titles browser as one complex track.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
@@ -304,4 +306,37 @@ TEST_F(MainWindowTest, TheTitleTextDialogReplacesTheSampleTexts)
     f.AddLayersTitles(&browser);
     EXPECT_EQ(answers.Shown, 1);
     EXPECT_EQ(model.LayersList()->Count(), 2);
+}
+
+TEST_F(MainWindowTest, TheFontSizeBoxShowsTheActiveTextsSize)
+{
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.LoadEmptyTemplate();
+    TVyqView *view = f.VyqProjectView->View();
+    view->Format()->SetSize({1920, 1080});
+    auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
+    layer->Text()->SetHeight(40);
+    ASSERT_FLOAT_EQ(layer->Text()->Height(), 40);
+    view->SelectLayer(layer, false);
+    f.VyqProjectView->SetViewScale({0.5f, 0.5f});
+    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+
+    // Hidden, the box is left alone.
+    f.PanelFontSize->SetVisible(false);
+    f.UpdateTextFontSizeBox();
+    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
+
+    f.PanelFontSize->SetVisible(true);
+    f.UpdateTextFontSizeBox();
+    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("8")); // 40 / 1080 x 0.5 x 430 = 7.96
+    EXPECT_FALSE(f.FUpdatingLayerComponents);
+
+    // A picture layer active: nothing to show.
+    auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
+    view->UnSelectLayer(false);
+    view->SelectLayer(picture, false);
+    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+    f.UpdateTextFontSizeBox();
+    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
 }
