@@ -340,3 +340,39 @@ TEST_F(MainWindowTest, TheFontSizeBoxShowsTheActiveTextsSize)
     f.UpdateTextFontSizeBox();
     EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
 }
+
+TEST_F(MainWindowTest, TitleFilesResolveInTheirCategorysFolder)
+{
+    testsupport::TempDir program;
+    const QString savedProgram = ProgramFolder;
+    ProgramFolder = program.path() + QLatin1Char('/');
+    struct TRestore {
+        QString Saved;
+        ~TRestore() { ProgramFolder = Saved; }
+    } restore{savedProgram};
+    const QString titles = ProgramFolder + QStringLiteral("Templates/TITLES/");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (const QString &file :
+         {QStringLiteral("ADDITIONS/Retro/Neon.jpg"), QStringLiteral("SINGLE/Wedding.jpg"),
+          QStringLiteral("STANDART/Wedding.png")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(titles + file).absolutePath()));
+        ASSERT_TRUE(picture.save(titles + file));
+    }
+
+    TMainForm &f = Make();
+    f.TitlePresetsLst = {{QStringLiteral("wedding.jpg")}, {QStringLiteral("retro\\neon.JPG")}};
+    f.FInternalTitleCtg = 1;
+    f.AssociateTitleCtgNames = {QStringLiteral("Retro=Retro style")};
+    EXPECT_EQ(f.GetTitleCtgIndex(QStringLiteral("Retro\\Neon")), 1);
+    EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Retro\\Neon"), QString()),
+              titles + QStringLiteral("ADDITIONS/Retro/Neon.jpg"));
+    // A built-in title is looked for in the page type's folder, or in the folder given.
+    f.PanelTitlesType->SetTag(1);
+    EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), QString()),
+              titles + QStringLiteral("SINGLE/Wedding.jpg"));
+    EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), titles + QStringLiteral("STANDART/")),
+              titles + QStringLiteral("STANDART/Wedding.png"));
+    EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Missing"), QString()), QString());
+    EXPECT_EQ(f.GetTitleCategoryName(QStringLiteral("Retro")), QStringLiteral("Retro style"));
+}
