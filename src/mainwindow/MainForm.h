@@ -615,7 +615,7 @@ public:
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
     // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
-    //      templates (layers/LayerTrackCommands.cpp, layers/TitleRendering.cpp) ----
+    //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
     // Builds the option controls the track commands show a new layer in (called at the end of
     // CreateComponents).
     void CreateLayerTrackComponents();

@@ -15,22 +15,6 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
-void TMainForm::AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int64_t CutEnd,
-                                         const TLayerAnimation &AnimationIn,
-                                         const TLayerAnimation &AnimationOut, int64_t AnimTimeIn,
-                                         int64_t AnimTimeOut)
-{
-    int32_t overlay = -1;
-    TLayerTrack *track = AddLayerTrackAt(*TimeLine->Model(), Layer, CutBegin, CutEnd, AnimationIn,
-                                         AnimationOut, AnimTimeIn, AnimTimeOut, overlay);
-    if (track == nullptr)
-        return;
-    PrepareVYQUpdate();
-    SaveTemplate();
-    VYQUpdated();
-    TimeLine->Resize();
-}
-
 void TMainForm::MoveVideoItemLayersToLayersData()
 {
     if (!IsOlderProject(*Editor))

@@ -4,7 +4,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/AppLog.h"
-#include "src/foundation/BitmapOps.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
@@ -27,7 +26,6 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
-#include "src/timeline/WavePaintData.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -205,36 +203,6 @@ void ClipSpan(const TVideoItem &Item, int64_t &Begin, int64_t &End)
     }
 }
 
-// The thumbnail of a picture track's row, as the layer rows draw them.
-void MakeRowThumbnail(TLayerTrack &Track, TVyqLayerPicture &Picture)
-{
-    TBitmap32 *preview = Track.BitmapPreview();
-    if (preview == nullptr)
-        return;
-    TBitmap32 bmp;
-    if (!Picture.GetPreviewGifBitmap(bmp) && Picture.Bitmap() != nullptr)
-        bmp.Assign(*Picture.Bitmap());
-    const int32_t w = bmp.Width();
-    const int32_t h = bmp.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    if (w >= h)
-        ResizeBitmap32(&bmp, 28, 28, true);
-    else if ((34 * w) / h >= 1)
-        ResizeBitmap32(&bmp, 32, 28, true);
-    else
-        ResizeBitmap32(&bmp, 1, 34, false);
-    preview->Assign(bmp);
-    preview->SetMasterAlpha(180);
-}
-
-QString OneLine(QString Text)
-{
-    Text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    Text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return Text.trimmed();
-}
-
 } // namespace
 
 bool IsOlderProject(const TProjectVideoEditor &Project)
@@ -352,52 +320,4 @@ int32_t MoveMusicListToTracks(TProjectVideoEditor &Project, TTrackList &Row, con
     Project.AudioList->AudioFiles.clear();
     Completed = true;
     return added;
-}
-
-TLayerTrack *AddLayerTrackAt(TTimeLineModel &TimeLine, TVyqLayer *Layer, int64_t Begin, int64_t End,
-                             const TLayerAnimation &AnimationIn, const TLayerAnimation &AnimationOut,
-                             int64_t AnimTimeIn, int64_t AnimTimeOut, int32_t &OverlayIdx)
-{
-    OverlayIdx = -1;
-    if (Layer == nullptr)
-        return nullptr;
-    auto *picture = dynamic_cast<TVyqLayerPicture *>(Layer);
-    TVyqImage *image = picture != nullptr ? picture->Image() : nullptr;
-    const bool video = image != nullptr && image->IsVideo();
-    TlayersList *list = video ? TimeLine.VideoLayersList() : TimeLine.LayersList();
-    std::unique_ptr<TLayerTrack> owned(video ? new TVideoLayerTrack(list) : new TLayerTrack(list));
-    TLayerTrack *track = owned.get();
-    if (video) {
-        auto *v = static_cast<TVideoLayerTrack *>(track);
-        v->VideoFileName = image->FileName();
-        v->VideoMaxDuration = image->VideoDuration();
-        v->VideoCutBgn = image->VideoCutBgn();
-        v->VideoCutEnd = image->VideoCutEnd();
-        v->AudioStreamCount = image->AudioStreamCount;
-        if (v->WavePaintData() != nullptr)
-            v->WavePaintData()->FileName = image->FileName();
-        if (v->VolumeMapControl()->Count() == 0 && v->AudioStreamCount > 0) {
-            v->VolumeMapControl()->AddDefPoint(v->VideoCutBgn / 1000);
-            v->VolumeMapControl()->AddDefPoint(v->VideoCutEnd / 1000);
-        }
-    }
-    track->Title.clear();
-    if (auto *text = dynamic_cast<TVyqLayerText *>(Layer))
-        track->Title = OneLine(text->Text()->Text());
-    else if (picture != nullptr && !video)
-        MakeRowThumbnail(*track, *picture);
-    track->CutBegin = Begin;
-    track->CutEnd = End;
-    if (list->AddLayer(owned.release(), true, OverlayIdx) < 0)
-        return nullptr;
-    Layer->SetID(track->ID());
-    const int64_t entry = track->AddVyqLayer(track->ID(), Layer);
-    if (TVyqRec *rec = track->GetVyqRecFromIndex(entry)) {
-        rec->AnimationIn = AnimationIn;
-        rec->AnimationOut = AnimationOut;
-        rec->AnimTimeIn = AnimTimeIn;
-        rec->AnimTimeOut = AnimTimeOut;
-        rec->Transparent = Layer->Transparent();
-    }
-    return track;
 }

@@ -7,8 +7,6 @@
 #include <functional>
 
 class TBassPlayer;
-class TLayerAnimation;
-class TLayerTrack;
 class TProjectVideoEditor;
 class TTimeLineModel;
 class TTrackList;
@@ -44,11 +42,3 @@ struct TMusicConversion {
 // and, in Completed, whether every entry was converted.
 int32_t MoveMusicListToTracks(TProjectVideoEditor &Project, TTrackList &Row, const TMusicConversion &Host,
                               bool &Completed);
-
-// A new layer track for Layer (on the main document) in TimeLine's layer row, or its video-layer row
-// for a picture showing a video, from Begin to End (ms). The track takes the next layer ID, which
-// the layer takes too, and the record the animations and the layer's transparency. OverlayIdx tells
-// whether a new level had to be opened (>= 0). Null when the list refused it or Layer is null.
-TLayerTrack *AddLayerTrackAt(TTimeLineModel &TimeLine, TVyqLayer *Layer, int64_t Begin, int64_t End,
-                             const TLayerAnimation &AnimationIn, const TLayerAnimation &AnimationOut,
-                             int64_t AnimTimeIn, int64_t AnimTimeOut, int32_t &OverlayIdx);

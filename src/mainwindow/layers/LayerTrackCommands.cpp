@@ -115,13 +115,67 @@ void TMainForm::WireLayerTrackEvents()
     MenuItemProjectAddTitle->OnClick = [this](TObject *Sender) { ButtonAddTextClick(Sender); };
 }
 
+namespace
+{
+
+// The steps after a new track was made: the template stored, the row grown by a level when the
+// track needed one, and the track scrolled into view.
+void ShowNewLayerTrack(TMainForm &Form, const TNewLayerTrack &Made)
+{
+    Form.PrepareVYQUpdate();
+    Form.SettingsPanelToText(false);
+    Form.SaveTemplate();
+    Form.VYQUpdated();
+    TTimeLineEx *TimeLine = Form.TimeLine;
+
+    TTimeLineBlock &block = *TimeLine->TimeLineBlock();
+    TTimeLineLayerLayers *row = Made.Video ? static_cast<TTimeLineLayerLayers *>(block.LayerVideoLayers.get())
+                                           : block.LayerLayers.get();
+    if (Made.NewLevel) {
+        row->SetHeight(row->Height() + LayersLevelHeight);
+        TimeLine->UpdateVertScrollBar();
+    }
+    TimeLine->Resize();
+    if (TImageScrollBar *bar = TimeLine->VertScrollBar()) {
+        TTrackScrollGeometry g;
+        g.RowTop = row->Top();
+        g.LevelHeight = Made.Video ? VideoLayersLevelHeight : LayersLevelHeight;
+        g.Level = Made.Track->Level();
+        g.RulerHeight = block.LayerTime->Height();
+        g.LayersRowHeight = block.LayerLayers->Height();
+        g.ControlHeight = TimeLine->Height();
+        g.VideoRow = Made.Video;
+        const int32_t position = ScrollPositionForTrack(g, bar->Position());
+        if (position != bar->Position())
+            bar->SetPosition(position);
+    }
+}
+
+} // namespace
+
+void TMainForm::AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int64_t CutEnd,
+                                         const TLayerAnimation &AnimationIn,
+                                         const TLayerAnimation &AnimationOut, int64_t AnimTimeIn,
+                                         int64_t AnimTimeOut)
+{
+    const TNewLayerTrack made = CreateLayerTrack(*TimeLine->Model(), Layer, CutBegin, CutEnd);
+    if (made.Track == nullptr)
+        return;
+    if (TVyqRec *rec = made.Track->FirtsVyqRec()) {
+        rec->AnimationIn = AnimationIn;
+        rec->AnimationOut = AnimationOut;
+        rec->AnimTimeIn = AnimTimeIn;
+        rec->AnimTimeOut = AnimTimeOut;
+    }
+    ShowNewLayerTrack(*this, made);
+}
+
 TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration)
 {
     if (Layer == nullptr)
         return nullptr;
     TTimeLineModel &model = *TimeLine->Model();
-    TTimeLineBlock &block = *TimeLine->TimeLineBlock();
-    const int64_t begin = block.TimePosition();
+    const int64_t begin = TimeLine->TimeLineBlock()->TimePosition();
     const TNewLayerTrack made =
         CreateLayerTrack(model, Layer, begin, begin + NewLayerTrackSpan(*Layer, Duration));
     TLayerTrack *track = made.Track;
@@ -132,31 +186,7 @@ TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duratio
         rec->AnimTimeOut = 1000;
     }
     track->SetSelect(true);
-    PrepareVYQUpdate();
-    SettingsPanelToText(false);
-    SaveTemplate();
-    VYQUpdated();
-
-    TTimeLineLayerLayers *row = made.Video ? static_cast<TTimeLineLayerLayers *>(block.LayerVideoLayers.get())
-                                           : block.LayerLayers.get();
-    if (made.NewLevel) {
-        row->SetHeight(row->Height() + LayersLevelHeight);
-        TimeLine->UpdateVertScrollBar();
-    }
-    TimeLine->Resize();
-    if (TImageScrollBar *bar = TimeLine->VertScrollBar()) {
-        TTrackScrollGeometry g;
-        g.RowTop = row->Top();
-        g.LevelHeight = made.Video ? VideoLayersLevelHeight : LayersLevelHeight;
-        g.Level = track->Level();
-        g.RulerHeight = block.LayerTime->Height();
-        g.LayersRowHeight = block.LayerLayers->Height();
-        g.ControlHeight = TimeLine->Height();
-        g.VideoRow = made.Video;
-        const int32_t position = ScrollPositionForTrack(g, bar->Position());
-        if (position != bar->Position())
-            bar->SetPosition(position);
-    }
+    ShowNewLayerTrack(*this, made);
 
     const bool text = dynamic_cast<TVyqLayerText *>(Layer) != nullptr;
     TImageEnMView *in = text ? BrowserTextAnimationIn : BrowserClipartAnimationIn;

@@ -219,3 +219,15 @@ QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString 
     FitPage(T);
     return result;
 }
+
+QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder)
+{
+    if (!FileExists(FileName))
+        return QStringLiteral("MSG_INF_FILE_NOT_FOUND");
+    QString result;
+    const QString folder = NewUnpackFolder();
+    if (Folder != nullptr)
+        *Folder = folder;
+    LoadPackedTemplateToView(result, &View, FileName, folder);
+    return result;
+}

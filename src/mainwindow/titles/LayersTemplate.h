@@ -45,3 +45,8 @@ bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, co
 // "MSG_ERR_FILE_NOT_READ_1" (the document did not load), "MSG_ERR_FILE_NOT_READ_2" (the container
 // did not unpack).
 QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString &FileName);
+
+// Unpacks a packed template file into a new folder of the layers work folder (given back in Folder)
+// and loads it into View; empty on success, else the message key ("MSG_INF_FILE_NOT_FOUND" for a
+// missing file, View untouched).
+QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder = nullptr);
