@@ -345,7 +345,8 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     P.CorrectFramePTS = false;
     P.Seek(2010000, {}, true);
     EXPECT_EQ(P.CurrentPTS(), 2000000);
-    // A few pictures on, the player decodes on; a few back, it searches: both land exactly.
+    // A few pictures on, the player decodes on; a few back, it searches or takes a picture decoded on
+    // the way: all land exactly.
     for (auto [Time, Frame] : {std::pair{2130000, 53}, std::pair{2170000, 54}, std::pair{2050000, 51}}) {
         SCOPED_TRACE(Time);
         P.Seek(Time, {}, true);
@@ -380,6 +381,27 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     const size_t Before = R.VideoCount();
     P.RefreshCurrentFrame();
     EXPECT_EQ(R.VideoCount(), Before + 1);
+
+    // Pictures decoded on the way to a target (from the key frame at 72 to 82) were never shown;
+    // a seek back to one of them is served from the cache at once too.
+    P.Seek(3290000, {}, true);
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 82);
+    for (const int Frame : {77, 72, 81}) {
+        SCOPED_TRACE(Frame);
+        P.Seek(Frame * 40000 + 10000, {}, false);
+        EXPECT_FALSE(P.IsSeeking());
+        EXPECT_EQ(P.CurrentPTS(), Frame * 40000);
+        EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
+    }
+    // Playing on from a picture of the cache goes on with the picture after it.
+    const size_t Played = R.VideoCount();
+    P.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return R.VideoCount() >= Played + 2; }));
+    P.Pause();
+    {
+        std::lock_guard L(R.M);
+        EXPECT_EQ(R.VideoTimes[Played], 82 * 40000);
+    }
 
     // An abort is remembered until the next seek; a stale seeking mark can be cleared.
     P.Seek(4000000, {}, false);
