@@ -415,3 +415,20 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     P.Stop(true);
     EXPECT_FALSE(P.HasVideoState());
 }
+
+// The player never applies a file's rotation: whoever shows the pictures turns them (the preview's
+// filter text and composition read the rotation themselves).
+TEST_F(FFPlayerTest, TurnedClipPlaysAsStored)
+{
+    const QString File = RotatedClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    ASSERT_TRUE(P.Open(File, nullptr, true)) << P.LastErrMsg().toStdString();
+    P.Seek(400000, {}, true);
+    TBitmap32 *B = P.CurrentFrame();
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->Width(), 640);
+    EXPECT_EQ(B->Height(), 480);
+    EXPECT_EQ(FrameCounter(B), 10);
+    P.Stop(true);
+}
