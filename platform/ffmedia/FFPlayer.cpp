@@ -119,12 +119,6 @@ struct TFFPlayer::TState {
     bool Aborted = false;
     // The target the first picture after an exact seek reports when CorrectFramePTS is set.
     int64_t CorrectTo = -1;
-    // Paused on a picture from the cache, the search behind it waits until playing or stepping
-    // needs it (or a later seek makes it needless); the decoder keeps its place meanwhile.
-    bool Deferred = false;
-    int64_t DeferredPts = -1;
-    // The time of the latest picture the video thread brought since the last search.
-    int64_t DecPts = -1;
 
     // Clock: frozen while paused, else running from its anchor at the playback speed.
     bool Paused = false;
@@ -248,8 +242,6 @@ struct TFFPlayer::TState {
     bool CheckEnd();
     // With M held: the demuxer goes to Target and decoding starts over from there.
     void BeginSearch(int64_t Target, int Flags, bool Exact, bool Correct);
-    // With M held: starts the search a cached picture on show stands for, after that picture.
-    void ResolveDeferred();
     TBitmap32 Work; // the video thread's picture for the hook and the surface
 };
 
@@ -709,7 +701,6 @@ void TFFPlayer::Resume()
         std::lock_guard L(FState->M);
         if (FState->Stopping || !FState->Paused)
             return;
-        FState->ResolveDeferred();
         FState->SetClock(FState->ClockPts);
         FState->Paused = false;
         FState->State = psResume;
@@ -762,7 +753,6 @@ void TFFPlayer::StepToNextFrame()
         if (FState->Stopping)
             return;
         WasPlaying = !FState->Paused;
-        FState->ResolveDeferred();
         FState->ClockPts = FState->ClockNow();
         FState->Paused = true;
         FState->ShowOne = true;
@@ -807,13 +797,9 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
             S->CorrectTo = -1;
             FromCache = true;
         };
-        // A few pictures ahead of the decoder: decoding on costs less than going back to a key frame.
-        const bool Ahead = S->Deferred ? S->DecPts >= 0 && Target >= S->DecPts &&
-                                             Target - S->DecPts <= ShortSeekFrames * S->FrameDur
-                                       : S->FramePts >= 0 && Target > S->FramePts &&
-                                             Target - S->FramePts <= ShortSeekFrames * S->FrameDur;
-        if (Exact && S->VIdx >= 0 && Ahead && !S->SeekReq && !S->Seeking && !S->VideoEnded) {
-            S->Deferred = false;
+        // A few pictures ahead: decoding on costs less than going back to a key frame.
+        if (Exact && S->VIdx >= 0 && S->FramePts >= 0 && !S->SeekReq && !S->Seeking && !S->VideoEnded &&
+            Target > S->FramePts && Target - S->FramePts <= ShortSeekFrames * S->FrameDur) {
             S->SeekTarget = Target;
             S->Aborted = false;
             S->CorrectTo = CorrectFramePTS ? Target : -1;
@@ -828,19 +814,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
             if (C)
                 ShowCached();
             S->CV.notify_all();
-        } else if (C && S->Paused) {
-            // The search waits: the next seek may find its picture in the cache too.
-            S->SeekTarget = Target;
-            S->Aborted = false;
-            S->CorrectTo = CorrectFramePTS ? Target : -1;
-            S->SetClock(Target);
-            ShowCached();
-            S->Deferred = true;
-            S->DeferredPts = C->Pts;
-            S->DropBefore = S->AudioDropBefore = -1;
-            S->CV.notify_all();
         } else {
-            S->Deferred = false;
             S->BeginSearch(Target, Flags, Exact, CorrectFramePTS);
             if (C)
                 ShowCached();
@@ -1089,7 +1063,6 @@ void TFFPlayer::TState::BeginSearch(int64_t Target, int Flags, bool Exact, bool 
     EndRetried = false;
     Serial++;
     ClearQueues();
-    DecPts = -1;
     Seeking = true;
     DropBefore = Exact ? SeekTarget : -1;
     AudioDropBefore = DropBefore;
@@ -1098,20 +1071,6 @@ void TFFPlayer::TState::BeginSearch(int64_t Target, int Flags, bool Exact, bool 
         SetClock(SeekTarget);
     if (Paused)
         ShowOne = true;
-}
-
-void TFFPlayer::TState::ResolveDeferred()
-{
-    if (!Deferred)
-        return;
-    Deferred = false;
-    const int64_t Shown = FramePts;
-    BeginSearch(DeferredPts, AVSEEK_FLAG_BACKWARD, true, false);
-    Seeking = false;
-    ShowOne = false;
-    DropBefore = AudioDropBefore = DeferredPts + FrameDur;
-    SetClock(Shown);
-    CV.notify_all();
 }
 
 bool TFFPlayer::TState::CheckEnd()
@@ -1274,7 +1233,6 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     std::unique_lock L(M);
     if (MySerial != Serial)
         return false;
-    DecPts = Pts;
     bool Forced = false;
     for (;;) {
         if (Stopping || MySerial != Serial)
