@@ -3,7 +3,8 @@
 // picture composed at the frame size, the dissolve drawn by the transition progress). Reported: the
 // distinct pictures composed per frame of the project (goal 1.0) and the process's processor share.
 // Scrub: waiting seeks of one to five frames either way on an open clip, from the request to the
-// picture in the ring, as a share of 40 ms (goal: 95th percentile at most 1.0).
+// picture in the ring, as a share of 40 ms (goal: 95th percentile at most 1.0); seeks to pictures
+// not decoded before are given as a figure.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
@@ -197,5 +198,41 @@ void BM_Scrub(benchmark::State &State)
     }
 }
 BENCHMARK(BM_Scrub)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seeks to pictures never decoded before, each in another group of pictures than the last one:
+// the player goes back to a key frame and decodes on to the target.
+void BM_SeekUncached(benchmark::State &State)
+{
+    TBenchProject P(10);
+    if (!P.Ok) {
+        State.SkipWithError("no ffmpeg program for the clips");
+        return;
+    }
+    TPlayers E(&P.TimeLine);
+    E.Seek(4000000, true, true);
+    // Groups of 25 pictures visited in turn, first 8 then 17 pictures past their key frame.
+    std::vector<int64_t> Frames;
+    for (const int Offset : {8, 17})
+        for (const int Group : {1, 5, 2, 6, 3, 7, 4, 8})
+            Frames.push_back(Group * 25 + Offset);
+    std::vector<double> Shares;
+    size_t Next = 0;
+    for (auto _ : State) {
+        const int64_t Target = Frames[Next++ % Frames.size()] * 40000;
+        const auto T0 = TClock::now();
+        E.Seek(Target, true, false);
+        TPlayerContext *C = E.MainContext();
+        while (C->FFrames[size_t(C->IdxFramePlay.load())].PTS != Target &&
+               TClock::now() - T0 < std::chrono::seconds(2))
+            CheckSynchronize(1);
+        Shares.push_back(std::chrono::duration<double, std::milli>(TClock::now() - T0).count() / 40.0);
+    }
+    std::sort(Shares.begin(), Shares.end());
+    if (!Shares.empty()) {
+        State.counters["p50_share_of_40ms"] = Shares[Shares.size() / 2];
+        State.counters["max_share_of_40ms"] = Shares.back();
+    }
+}
+BENCHMARK(BM_SeekUncached)->Iterations(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -129,8 +129,8 @@ struct TFFPlayer::TState {
     TPlayState State = psStop;
     bool VideoEnded = false, AudioEnded = false, EndReported = false;
 
-    // Recent pictures of preview size, for seeks back by a few pictures; emptied when the filters
-    // change.
+    // Recent pictures of preview size, shown or decoded on the way to a seek target, for seeks back
+    // by a few pictures; emptied when the filters change. The least recently used goes first.
     struct TCached {
         int64_t Pts = -1;
         int W = 0, H = 0;
@@ -138,29 +138,41 @@ struct TFFPlayer::TState {
     };
     std::deque<TCached> Cache;
     int64_t CacheBytes = 0;
-    void CacheFrame()
+    // With M held: keeps a copy of a W x H picture whose rows are Stride bytes apart.
+    void CacheFrame(int64_t Pts, int W, int H, const uint8_t *Rows, ptrdiff_t Stride)
     {
-        if (int64_t(FrameW) * FrameH > MaxCachedPixels || (!Cache.empty() && Cache.back().Pts == FramePts))
+        const int64_t Bytes = int64_t(W) * H * 4;
+        if (Pts < 0 || W <= 0 || H <= 0 || int64_t(W) * H > MaxCachedPixels)
             return;
+        for (const TCached &C : Cache)
+            if (C.Pts == Pts)
+                return;
         TCached C;
         // The oldest entry's buffer is reused once the cache is full.
-        while (!Cache.empty() && CacheBytes + int64_t(Frame.size()) * 4 > MaxCacheBytes) {
+        while (!Cache.empty() && CacheBytes + Bytes > MaxCacheBytes) {
             CacheBytes -= int64_t(Cache.front().Pixels.size()) * 4;
             C.Pixels = std::move(Cache.front().Pixels);
             Cache.pop_front();
         }
-        C.Pts = FramePts;
-        C.W = FrameW;
-        C.H = FrameH;
-        C.Pixels.assign(Frame.begin(), Frame.end());
-        CacheBytes += int64_t(C.Pixels.size()) * 4;
+        C.Pts = Pts;
+        C.W = W;
+        C.H = H;
+        C.Pixels.resize(size_t(W) * size_t(H));
+        for (int Y = 0; Y < H; ++Y)
+            std::memcpy(C.Pixels.data() + size_t(Y) * size_t(W), Rows + ptrdiff_t(Y) * Stride, size_t(W) * 4);
+        CacheBytes += Bytes;
         Cache.push_back(std::move(C));
     }
-    const TCached *CachedAt(int64_t T) const
+    // With M held: the cached picture on show at T, moved to the recent end; null when none.
+    const TCached *CachedAt(int64_t T)
     {
-        for (const TCached &C : Cache)
-            if (C.Pts >= 0 && C.Pts <= T && T < C.Pts + FrameDur)
-                return &C;
+        for (auto It = Cache.begin(); It != Cache.end(); ++It)
+            if (It->Pts >= 0 && It->Pts <= T && T < It->Pts + FrameDur) {
+                TCached Hit = std::move(*It);
+                Cache.erase(It);
+                Cache.push_back(std::move(Hit));
+                return &Cache.back();
+            }
         return nullptr;
     }
 
@@ -220,12 +232,16 @@ struct TFFPlayer::TState {
     void AudioLoop();
     bool NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &Out);
     // True when F was dropped as lying before the seek target.
-    bool PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped);
+    // Pictures dropped before CacheFrom (microseconds) are not cached: they may lead the key frame
+    // the search started from and lack their references.
+    bool PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped, int64_t CacheFrom);
     // With M held: repeats the pending exact seek from further back than Before and the target
     // (microseconds); false when there is nowhere further to go.
     bool SeekFurtherBack(int64_t Before);
     // With M held: whether the end of the file was reached just now (the caller raises psEnd).
     bool CheckEnd();
+    // With M held: the demuxer goes to Target and decoding starts over from there.
+    void BeginSearch(int64_t Target, int Flags, bool Exact, bool Correct);
     TBitmap32 Work; // the video thread's picture for the hook and the surface
 };
 
@@ -767,55 +783,41 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
             Flags |= AVSEEK_FLAG_ANY;
         const bool Exact = !(Flags & (AVSEEK_FLAG_BYTE | AVSEEK_FLAG_FRAME | AVSEEK_FLAG_ANY));
         const int64_t Target = std::max<int64_t>(APTS, 0);
+        const TState::TCached *C = Exact && S->VIdx >= 0 ? S->CachedAt(Target) : nullptr;
+        // A picture of the target shown or decoded a moment ago goes on show at once; the decoding
+        // behind it drops that picture when it comes again.
+        auto ShowCached = [&] {
+            S->Seeking = false;
+            S->ShowOne = false;
+            S->DropBefore = C->Pts + S->FrameDur;
+            S->FrameW = C->W;
+            S->FrameH = C->H;
+            S->Frame = C->Pixels;
+            S->FramePts = S->CorrectTo >= 0 ? S->CorrectTo : C->Pts;
+            S->CorrectTo = -1;
+            FromCache = true;
+        };
         // A few pictures ahead: decoding on costs less than going back to a key frame.
         if (Exact && S->VIdx >= 0 && S->FramePts >= 0 && !S->SeekReq && !S->Seeking && !S->VideoEnded &&
             Target > S->FramePts && Target - S->FramePts <= ShortSeekFrames * S->FrameDur) {
             S->SeekTarget = Target;
             S->Aborted = false;
             S->CorrectTo = CorrectFramePTS ? Target : -1;
-            S->Landing = false;
+            // A search still to land (behind a picture from the cache) checks its landing against
+            // the new target.
             S->Seeking = true;
             S->DropBefore = Target;
             S->AudioDropBefore = Target;
             S->SetClock(Target);
             if (S->Paused)
                 S->ShowOne = true;
+            if (C)
+                ShowCached();
             S->CV.notify_all();
         } else {
-            S->SeekReq = true;
-            S->SeekTarget = std::max<int64_t>(APTS, 0);
-            S->SeekFlags = Flags;
-            S->SeekFrom = S->SeekTarget;
-            S->SeekRetries = 0;
-            S->Aborted = false;
-            S->CorrectTo = Exact && CorrectFramePTS ? S->SeekTarget : -1;
-            S->Landing = Exact && S->VIdx >= 0;
-            // A time at or before the first picture is the start of the stream, reached without a search.
-            S->SeekFromStart = S->Landing && S->SeekTarget <= S->VStart;
-            S->EndRetried = false;
-            S->Serial++;
-            S->ClearQueues();
-            S->Seeking = true;
-            S->DropBefore = Exact ? S->SeekTarget : -1;
-            S->AudioDropBefore = S->DropBefore;
-            S->VideoEnded = S->AudioEnded = S->EndReported = false;
-            if (Exact)
-                S->SetClock(S->SeekTarget);
-            if (S->Paused)
-                S->ShowOne = true;
-            // A picture of the target shown a moment ago goes on show at once; the search goes on
-            // behind it and drops that picture when it comes again.
-            if (const TState::TCached *C = Exact ? S->CachedAt(S->SeekTarget) : nullptr) {
-                S->Seeking = false;
-                S->ShowOne = false;
-                S->DropBefore = C->Pts + S->FrameDur;
-                S->FrameW = C->W;
-                S->FrameH = C->H;
-                S->Frame = C->Pixels;
-                S->FramePts = S->CorrectTo >= 0 ? S->CorrectTo : C->Pts;
-                S->CorrectTo = -1;
-                FromCache = true;
-            }
+            S->BeginSearch(Target, Flags, Exact, CorrectFramePTS);
+            if (C)
+                ShowCached();
             S->CV.notify_all();
         }
     }
@@ -1046,6 +1048,31 @@ bool TFFPlayer::TState::SeekFurtherBack(int64_t Before)
     return true;
 }
 
+void TFFPlayer::TState::BeginSearch(int64_t Target, int Flags, bool Exact, bool Correct)
+{
+    SeekReq = true;
+    SeekTarget = Target;
+    SeekFlags = Flags;
+    SeekFrom = SeekTarget;
+    SeekRetries = 0;
+    Aborted = false;
+    CorrectTo = Exact && Correct ? SeekTarget : -1;
+    Landing = Exact && VIdx >= 0;
+    // A time at or before the first picture is the start of the stream, reached without a search.
+    SeekFromStart = Landing && SeekTarget <= VStart;
+    EndRetried = false;
+    Serial++;
+    ClearQueues();
+    Seeking = true;
+    DropBefore = Exact ? SeekTarget : -1;
+    AudioDropBefore = DropBefore;
+    VideoEnded = AudioEnded = EndReported = false;
+    if (Exact)
+        SetClock(SeekTarget);
+    if (Paused)
+        ShowOne = true;
+}
+
 bool TFFPlayer::TState::CheckEnd()
 {
     if (EndReported || Stopping || Seeking)
@@ -1068,6 +1095,8 @@ void TFFPlayer::TState::VideoLoop()
     int64_t NextPts = AV_NOPTS_VALUE;
     int MySerial = -1;
     int Dropped = 0;
+    // The first key frame's time since the last search: pictures before it are not cached.
+    int64_t CacheFrom = INT64_MAX;
     AVStream *St = Demux.Context()->streams[VIdx];
     auto Drain = [&] {
         for (;;) {
@@ -1113,7 +1142,7 @@ void TFFPlayer::TState::VideoLoop()
                                                 C.Arg.constData(), nullptr, 0, 0);
             if (Graph.Push(Dec.get()) >= 0)
                 while (Graph.Pull(Out.get()) >= 0) {
-                    if (PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped)) {
+                    if (PresentFrame(Out.get(), Graph.OutTimeBase(), MySerial, Dropped, CacheFrom)) {
                         av_frame_unref(Held.get());
                         av_frame_move_ref(Held.get(), Out.get());
                         HeldTb = Graph.OutTimeBase();
@@ -1132,6 +1161,7 @@ void TFFPlayer::TState::VideoLoop()
             NextPts = AV_NOPTS_VALUE;
             MySerial = Q.Serial;
             Dropped = 0;
+            CacheFrom = INT64_MAX;
         }
         {
             std::lock_guard L(M);
@@ -1167,7 +1197,7 @@ void TFFPlayer::TState::VideoLoop()
             if (Again)
                 continue;
             if (ShowHeld) {
-                PresentFrame(Held.get(), HeldTb, MySerial, Dropped);
+                PresentFrame(Held.get(), HeldTb, MySerial, Dropped, CacheFrom);
                 av_frame_unref(Held.get());
             }
             bool End = false;
@@ -1185,6 +1215,8 @@ void TFFPlayer::TState::VideoLoop()
                 Owner->RaiseState(psEnd);
             continue;
         }
+        if (CacheFrom == INT64_MAX && (Q.Packet->flags & AV_PKT_FLAG_KEY) && Q.Packet->pts != AV_NOPTS_VALUE)
+            CacheFrom = ToUs(Q.Packet->pts, VTb) - Start;
         int R = avcodec_send_packet(VDec.Context(), Q.Packet.get());
         Drain();
         if (R == AVERROR(EAGAIN)) {
@@ -1194,7 +1226,7 @@ void TFFPlayer::TState::VideoLoop()
     }
 }
 
-bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped)
+bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, int &Dropped, int64_t CacheFrom)
 {
     int64_t Pts = ToUs(F->pts, Tb);
     Pts = Pts == AV_NOPTS_VALUE ? -1 : Pts - Start;
@@ -1206,8 +1238,12 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         if (Stopping || MySerial != Serial)
             return false;
         // Checked on every pass: a short seek forward may set the target while the picture waits.
-        if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore)
-            return true; // ends before the seek target
+        if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore) {
+            // Ends before the seek target: kept for a seek back to it.
+            if (Pts >= CacheFrom)
+                CacheFrame(Pts, F->width, F->height, F->data[0], F->linesize[0]);
+            return true;
+        }
         if (ShowOne) {
             ShowOne = false;
             Forced = true;
@@ -1233,6 +1269,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     Dropped = 0;
     if (Pts >= 0 && (Forced || Seeking || (Owner->FSyncType == stVideo && !AudioClock())))
         SetClock(Pts);
+    const int64_t DecodedPts = Pts;
     if (CorrectTo >= 0 && Pts >= 0 && Pts <= CorrectTo && CorrectTo - Pts < FrameDur)
         Pts = CorrectTo;
     CorrectTo = -1;
@@ -1245,7 +1282,8 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         std::memcpy(Frame.data() + size_t(Y) * size_t(FrameW), F->data[0] + ptrdiff_t(Y) * F->linesize[0],
                     size_t(FrameW) * 4);
     FramePts = Pts;
-    CacheFrame();
+    CacheFrame(DecodedPts, FrameW, FrameH, reinterpret_cast<const uint8_t *>(Frame.data()),
+               ptrdiff_t(FrameW) * 4);
     CV.notify_all();
     L.unlock();
 

@@ -621,7 +621,8 @@ bool TPlayerImage::PrepareFilters(TPlayClip &C)
     TThreadRGBFilters *f = ThreadRGBFilters;
     const bool wanted =
         (sh.FilterType != sftNone && sh.Radius > 0) || (nr.FilterType != nftNone && nr.Radius > 0);
-    if (!wanted || !f || !f->FScreenHandle)
+    // A thread made without a window draws surfaceless.
+    if (!wanted || !f)
         return false;
     if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
         // No context yet: ask for one; this picture stays unfiltered.

@@ -207,7 +207,8 @@ bool RunGpuFilters(TThreadRGBFilters *f, const TPlayClip &Clip, TBitmap32 &ABitm
 {
     const TSharpnessFilter &sh = Clip.SharpnessFilter;
     const TNoiseReductionFilter &nr = Clip.NoiseReductionFilter;
-    if (!f || !f->FScreenHandle || !ClipWantsGpuFilters(Clip))
+    // A thread made without a window draws surfaceless.
+    if (!f || !ClipWantsGpuFilters(Clip))
         return false;
     if (!f->FRenderOpenGL || f->FRenderOpenGL->ThreadID() == 0) {
         // No context yet: ask for one and pass the picture unfiltered.
@@ -333,8 +334,8 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
             TThreadRGBFilters *filters = FPlayer.FThreadRGBFilters;
             RunGpuFilters(filters, *clip, *ABitmap, WaitTimeoutMs, FilterCheck);
             const TSharpnessFilter &sh = clip->SharpnessFilter;
-            const bool filterReady = filters && filters->FScreenHandle && filters->FRenderOpenGL &&
-                                     filters->FRenderOpenGL->ThreadID() != 0;
+            const bool filterReady =
+                filters && filters->FRenderOpenGL && filters->FRenderOpenGL->ThreadID() != 0;
             if (filterReady && sh.FilterType == sftSharpen && sh.Radius > 0 && sh.alpha > 1.0f)
                 SharpenBitmap32(*ABitmap, sh.alpha);
         }

@@ -363,3 +363,31 @@ void DrawBlurBars(const TBitmap32 &W, TBitmap32 &E, const TBlurInfo &Blur, bool 
         }
     }
 }
+
+void ComposePlain(const TBitmap32 &O, TBitmap32 &E, const TComposeItem &Item, const TComposeEnv &Env)
+{
+    const int32_t Fw = Env.FrameWidth, Fh = Env.FrameHeight;
+    Background(E, Item);
+    TBitmap32 T;
+    T.Assign(O);
+    if (!Env.IsImage && IsSet(Env.DARInfo) && !O.Empty()) {
+        const int32_t D = O.Height() - int32_t(Round(double(O.Width()) / Env.DARInfo.X * Env.DARInfo.Y));
+        if (D != 0)
+            Stretch(T, O.Width(), O.Height() - D);
+    }
+    if (Item.CropInfo.FApply && !T.Empty()) {
+        const TPoint Src = IsSet(Item.CropInfo.SrcSize) ? Item.CropInfo.SrcSize : Item.OrigSize;
+        if (IsSet(Src)) {
+            const double Kx = double(T.Width()) / Src.X, Ky = double(T.Height()) / Src.Y;
+            CutBlock(T, int32_t(Round(Item.CropInfo.X * Kx)), int32_t(Round(Item.CropInfo.Y * Ky)),
+                     int32_t(Item.CropInfo.W * Kx), int32_t(Item.CropInfo.H * Ky));
+        }
+    }
+    FitInto(T, Fw, Fh);
+    if (E.Width() != Fw || E.Height() != Fh) {
+        E.SetSize(Fw, Fh);
+        Background(E, Item);
+    }
+    if (!T.Empty())
+        E.Draw((Fw - T.Width()) / 2, (Fh - T.Height()) / 2, T);
+}

@@ -43,5 +43,8 @@ struct TComposeEnv {
 int32_t AspectDelta(const TBitmap32 &O, const TComposeItem &Item, const TComposeEnv &Env);
 // E := the display picture of O. Nothing when O is empty; true when it was composed.
 bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TComposeEnv &Env);
+// E := O with only its crop and aspect, fitted and centred on the background at the frame size:
+// the quick refresh after a setting changed, without effects.
+void ComposePlain(const TBitmap32 &O, TBitmap32 &E, const TComposeItem &Item, const TComposeEnv &Env);
 // The blurred bars beside W (centred in E), drawn into E. Full: the variant of the full composition.
 void DrawBlurBars(const TBitmap32 &W, TBitmap32 &E, const TBlurInfo &Blur, bool Full);

@@ -3,8 +3,10 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
+#include "src/effects/Censors.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/ThreadRGBFilters.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
@@ -53,6 +55,7 @@ bool OnMainThread()
 struct TOpenRequest {
     TContextItem Item;
     std::unique_ptr<TPlayClip> Clip;
+    std::unique_ptr<TCensors> Censors; // the clip's areas, when they are in force
     TFilterTextInput Filter;
     QString EffectsData;
     TUpdateVideo Update;
@@ -138,6 +141,11 @@ std::unique_ptr<TOpenRequest> MakeOpenRequest(const TVideoItem &Item, const TTim
     Clip->FBackgroundColor = Item.BackgroundColor();
     Clip->FUseBackgroundColor = Item.UseBackgroundColor();
     Clip->EffectsQtData = Item.EffectsQtData;
+    if (Item.Censors() && Item.Censors()->Active()) {
+        R->Censors = std::make_unique<TCensors>();
+        R->Censors->Assign(*Item.Censors());
+        Clip->FCensors = R->Censors.get();
+    }
     if (File) {
         C.CutBegin = File->CutBegin;
         C.CutEnd = File->CutEnd;
@@ -301,9 +309,11 @@ void TPlayerContext::CancelLoaders()
 
 // ---- the slot
 
-TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index)
-    : FOwner(Owner), FIndex(Index), FPlayerNew(std::make_unique<TPlayerNew>()),
-      FPlayerImg(std::make_unique<TPlayerImage>()), FEffectsManager(std::make_unique<TVideoEffectsManager>())
+TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index, bool UseFilters)
+    : FOwner(Owner), FIndex(Index),
+      FThreadRGBFilters(UseFilters ? std::make_unique<TThreadRGBFilters>(nullptr) : nullptr),
+      FPlayerNew(std::make_unique<TPlayerNew>()), FPlayerImg(std::make_unique<TPlayerImage>()),
+      FEffectsManager(std::make_unique<TVideoEffectsManager>())
 {
     // No panels: pictures reach the engine only through the hooks. The tag holds the slot's index.
     FPlayerNew->SetVideoHookBitsPixel(32);
@@ -314,6 +324,8 @@ TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index)
                                       int32_t) { AudioHookEvent(APTS, ASample, ASize); });
     FPlayerNew->SetAudioHook(true);
     FPlayerNew->SetVideoFilters(QString());
+    FPlayerNew->SetThreadRGBFilters(FThreadRGBFilters.get());
+    FPlayerImg->ThreadRGBFilters = FThreadRGBFilters.get();
     FPlayerImg->SetVideoHookBitsPixel(32);
     FPlayerImg->SetTag(Index);
     FPlayerImg->SetTriggerEventInMainThread(true);
@@ -369,8 +381,9 @@ void TPlayerContext::InstallHandlers(TPlayerCustom *P)
     TPlayers *E = FOwner;
     P->SetOnState([E](TObject *S, TPlayState St) { E->PlayerStateEvent(S, St); });
     P->SetOnPosition([E](TObject *S, int64_t Pts) { E->PlayerPositionEvent(S, Pts); });
-    P->SetOnFileOpen(
-        [E](TObject *S, int64_t, int32_t, int32_t, int32_t &, int32_t &) { E->PlayerFileOpenEvent(S); });
+    P->SetOnFileOpen([E](TObject *S, int64_t D, int32_t W, int32_t H, int32_t &SW, int32_t &SH) {
+        E->PlayerFileOpenEvent(S, D, W, H, SW, SH);
+    });
     P->SetOnVideoHook(
         [E](TObject *S, TBitmap32 *B, int64_t Pts, bool &U) { E->PlayerVideoHookEvent(S, B, Pts, U); });
     P->SetOnOpenFailed([E](TObject *S) { E->PlayerOpenFailedEvent(S); });
@@ -494,7 +507,9 @@ bool TPlayerContext::OpenFileLocked(TOpenRequest &R, int32_t AIndexVideo, int32_
             P->SetBackColor(R.Item.Compose.UseBackgroundColor ? R.Item.Compose.BackgroundColor : 0);
             // The old clip settings stay alive until the player has the new ones.
             std::unique_ptr<TPlayClip> OldClip = std::move(FClip);
+            std::unique_ptr<TCensors> OldCensors = std::move(FCensors);
             FClip = std::move(R.Clip);
+            FCensors = std::move(R.Censors);
             Result = P->Open(R.Item.FileName, FClip.get(), nullptr, nullptr, true, FWidth, FHeight);
             if (!Result)
                 LogW(QStringLiteral("TPlayerContext.OpenFile FPlayer.Open error LastErrMsg = ") +
@@ -634,6 +649,34 @@ void TPlayerContext::ResetProcessedFlags()
     }
     IdxFramePlay = 0;
     IdxFrameWrite = -1;
+}
+
+void TPlayerContext::ResetProcessedFrames()
+{
+    try {
+        std::shared_ptr<const TContextItem> I = Item();
+        TComposeItem C;
+        if (I && FIndexVideo >= 0)
+            C = I->Compose;
+        TComposeEnv Env;
+        Env.FrameWidth = FOwner ? FOwner->FrameWidth() : 800;
+        Env.FrameHeight = FOwner ? FOwner->FrameHeight() : 450;
+        Env.DARInfo = FDARInfo;
+        Env.IsImage = FIsImg;
+        for (TFrameRec &F : FFrames) {
+            TSlotLock L(F, QStringLiteral("ResetProcessedFrames"));
+            ComposePlain(*F.BmpOrig, *F.BmpEff, C, Env);
+            F.processed = false;
+        }
+    } catch (...) {
+        LogSwallowedException("TPlayerContext.ResetProcessedFrames");
+    }
+}
+
+void TPlayerContext::SetDefProcEvents()
+{
+    InstallHandlers(FPlayerNew.get());
+    InstallHandlers(FPlayerImg.get());
 }
 
 void TPlayerContext::InitCurrFrame()

@@ -20,12 +20,14 @@
 #include <vector>
 
 class TBitmap32;
+class TCensors;
 class TPlayClip;
 class TPlayerCustom;
 class TPlayerImage;
 class TPlayerNew;
 class TPlayers;
 class TQorvQtEffects;
+class TThreadRGBFilters;
 class TVideoEffectsManager;
 class TVideoItem;
 class TVolumeMapControl;
@@ -117,7 +119,9 @@ private:
 class TPlayerContext
 {
 public:
-    TPlayerContext(TPlayers *Owner, int32_t Index);
+    // With UseFilters the slot's players filter sharpness and noise on a GPU thread of its own,
+    // which draws without a window.
+    TPlayerContext(TPlayers *Owner, int32_t Index, bool UseFilters = false);
     // Cancels the loaders and joins them and the effect thread; stops the players.
     ~TPlayerContext();
     TPlayerContext(const TPlayerContext &) = delete;
@@ -129,6 +133,7 @@ public:
     TPlayerNew *PlayerNew() const { return FPlayerNew.get(); }
     TPlayerImage *PlayerImage() const { return FPlayerImg.get(); }
     TVideoEffectsManager *EffectsManager() const { return FEffectsManager.get(); }
+    TThreadRGBFilters *ThreadRGBFilters() const { return FThreadRGBFilters.get(); }
     int32_t IndexVideo() const { return FIndexVideo; }
     bool isReady() const { return FReady; }
     void SetReady(bool Value) { FReady = Value; }
@@ -164,6 +169,11 @@ public:
     std::atomic<int32_t> IdxFrameWrite{-1};
     void ClearFrames(TColor Color);
     void ResetProcessedFlags();
+    // Every display picture again from its source picture with only crop and aspect, fitted and
+    // centred: a quick refresh after a setting changed.
+    void ResetProcessedFrames();
+    // Installs the engine's handlers on the slot's players again.
+    void SetDefProcEvents();
     void InitCurrFrame();
     // Composes the slot's display picture; the caller holds its lock and marks it processed. True
     // when the transition mask should be prepared (ask the main thread after the lock is released).
@@ -187,9 +197,12 @@ private:
 
     TPlayers *FOwner;
     int32_t FIndex;
+    // Outlives the players, which use it.
+    std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
     std::unique_ptr<TPlayerNew> FPlayerNew;
     std::unique_ptr<TPlayerImage> FPlayerImg;
     std::unique_ptr<TPlayClip> FClip;
+    std::unique_ptr<TCensors> FCensors; // what FClip points to
     std::unique_ptr<TVideoEffectsManager> FEffectsManager;
     std::unique_ptr<TQorvQtEffects> FEffectsQt;
     std::shared_ptr<const TContextItem> FItem;

@@ -4,14 +4,19 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
+#include "src/effects/Censors.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/ThreadRGBFilters.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqObjectEx.h"
+#include "src/media/VideoLayerConverter.h"
 #include "src/preview/PreviewTiming.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 
@@ -20,9 +25,13 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace
 {
+
+// The longest wait for one picture's sharpness and noise filters on the GPU.
+constexpr uint32_t GpuFilterWaitMs = 2000;
 
 void LogI(const QString &Text)
 {
@@ -115,6 +124,12 @@ TVideoLayerCopy CopyVideoLayer(TVyqLayer *Layer, const TLayerTrack *Track)
     C.SpeedCutEnd = Track->SpeedCutEnd();
     C.CropInfo = Track->CropInfo;
     C.Improve = Track->LayerImproveData;
+    if (C.Improve.Filters)
+        C.Improve.Filters = std::make_shared<TLayerFilters>(*C.Improve.Filters);
+    if (Track->Censors && Track->Censors->Active()) {
+        C.Censors = std::make_shared<TCensors>();
+        C.Censors->Assign(*Track->Censors);
+    }
     if (const auto *V = dynamic_cast<const TVideoLayerTrack *>(Track)) {
         C.IsVideoLayerTrack = true;
         C.Speed = V->Speed() > 0 ? V->Speed() : 1.0;
@@ -255,7 +270,9 @@ bool TVideoLayerContext::OpenCopy(TVyqLayer *Layer, const TVideoLayerCopy &Copy)
 
 void TVideoLayerContext::SeekTo(int64_t Target, bool Wait)
 {
-    FPlayer->CorrectFramePTS = true;
+    // Censor areas follow their key points by the true picture time.
+    const auto C = Layer();
+    FPlayer->CorrectFramePTS = !(C && C->Censors);
     FPlayer->Seek(Target, TSeekFlags{sfBackward}, Wait);
 }
 
@@ -314,6 +331,11 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
         int64_t Pts = 0;
         if (!FPlayer->CopyCurrentFrame(Frame, Pts))
             return;
+        if (C->Improve.Filters)
+            ImproveLayerFrame(FFilters, *C->Improve.Filters, Frame, GpuFilterWaitMs);
+        if (C->Censors)
+            C->Censors->DrawCensure(Frame, std::max<int64_t>(Pts / 1000, 0),
+                                    int32_t(FEffects->FFrameDuration / 1000), 0, false, false);
         CropInto(Frame, *FWork, C->CropInfo);
         if (FWork->Empty())
             return;
@@ -326,22 +348,39 @@ void TVideoLayerContext::OnPosition(int64_t APTS)
             FEffects->SetEffectRect(TRect{0, 0, FWork->Width(), FWork->Height()});
             FEffects->OnOutputPaint(*FWork, false);
         }
-        {
-            std::unique_lock<std::mutex> L;
-            if (FEngine.FCS_UpdateLayer)
-                L = std::unique_lock(*FEngine.FCS_UpdateLayer);
-            if (FLayer == nullptr)
-                return;
-            C->Image->VideoFrameChange(*FWork);
-            C->Image->SetVideoCurrentTime(APTS);
-        }
-        if (FEngine.fVYQInvalidateCallback) {
+        if (HandOver(*C, APTS, false) && FEngine.fVYQInvalidateCallback) {
             std::function<void()> Cb = FEngine.fVYQInvalidateCallback;
             TThread::Queue(nullptr, Cb);
         }
     } catch (...) {
         LogSwallowedException("TVideoLayerContext.OnPlayerPosition");
     }
+}
+
+bool TVideoLayerContext::HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always)
+{
+    std::unique_lock<std::mutex> L;
+    if (FEngine.FCS_UpdateLayer)
+        L = std::unique_lock(*FEngine.FCS_UpdateLayer);
+    TVyqLayer *Layer = FLayer;
+    if (!Layer || !C.Image)
+        return false;
+    const bool Paused = FPlayer->Paused();
+    const bool Playing = FEngine.FGetPlayingCallback && FEngine.FGetPlayingCallback();
+    // While the preview plays its tick repaints; otherwise the bracket marks the change.
+    std::optional<TVyqUpdateBracket> Bracket;
+    if (!Playing || Always)
+        Bracket.emplace(*Layer, 0);
+    // Someone else changing the layer keeps it until they are done, unless the player stands.
+    if (Always || Paused || Layer->UpdateCount() == (Bracket ? 1 : 0)) {
+        C.Image->VideoFrameChange(*FWork);
+        if (!Always)
+            C.Image->SetVideoCurrentTime(APTS);
+        else if (C.Image->VideoCurrentTime() < 0)
+            C.Image->SetVideoCurrentTime(FPlayer->CurrentPTS());
+    }
+    Bracket.reset();
+    return !Always && !Playing && (Layer->UpdateCount() == 0 || Paused);
 }
 
 void TVideoLayerContext::UpdatePreview()
@@ -353,6 +392,9 @@ void TVideoLayerContext::UpdatePreview()
         int64_t Pts = 0;
         if (C && C->Image && FPlayer->Paused() && !FPlayer->IsSeeking() &&
             FPlayer->CopyCurrentFrame(Frame, Pts)) {
+            if (C->Censors)
+                C->Censors->DrawCensure(Frame, std::max<int64_t>(FPlayer->CurrentPTS() / 1000, 0),
+                                        int32_t(FEffects->FFrameDuration / 1000), 0, false, false);
             CropInto(Frame, *FWork, C->CropInfo);
             if (!FWork->Empty()) {
                 if (FEffects->IsActive().any()) {
@@ -361,12 +403,7 @@ void TVideoLayerContext::UpdatePreview()
                     FEffects->SetEffectRect(TRect{0, 0, FWork->Width(), FWork->Height()});
                     FEffects->OnOutputPaint(*FWork, false);
                 }
-                std::unique_lock<std::mutex> L;
-                if (FEngine.FCS_UpdateLayer)
-                    L = std::unique_lock(*FEngine.FCS_UpdateLayer);
-                C->Image->VideoFrameChange(*FWork);
-                if (C->Image->VideoCurrentTime() < 0)
-                    C->Image->SetVideoCurrentTime(FPlayer->CurrentPTS());
+                HandOver(*C, Pts, true);
             }
         }
     } catch (...) {

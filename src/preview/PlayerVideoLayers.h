@@ -20,7 +20,9 @@
 #include <vector>
 
 class TBitmap32;
+class TCensors;
 class TFFPlayer;
+class TThreadRGBFilters;
 class TPlayerVideoLayers;
 class TTimeLineModel;
 class TVideoEffectsManager;
@@ -42,8 +44,10 @@ struct TVideoLayerCopy {
     bool Mute = false;
     bool AudioUnplugged = false;
     QString EffectsData;
-    TLayerImproveData Improve;
+    TLayerImproveData Improve; // its filters a copy of the track's
     TVLCropInfo CropInfo;
+    // A copy of the track's censor areas when they are in force; null otherwise.
+    std::shared_ptr<TCensors> Censors;
     int64_t CutBegin = 0, SpeedCutEnd = 0; // ms
     int64_t TrackVideoCutBgn = 0;          // us
     int64_t ImageVideoCutBgn = 0;          // us
@@ -87,12 +91,17 @@ private:
     void OnPosition(int64_t APTS);
     void OnAudio(int64_t APTS, uint8_t *ASample, int32_t ASize);
     void StopLoader();
+    // Under the owner's layer lock: gives FWork to the layer's image, in an update bracket of the
+    // layer unless the preview plays. True when the owner's repaint callback should run.
+    bool HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always);
 
     TPlayerVideoLayers &FEngine;
     TLevelContext &FLevel;
     std::unique_ptr<TFFPlayer> FPlayer;
     std::unique_ptr<TVideoEffectsManager> FEffects;
     std::unique_ptr<TBitmap32> FWork;
+    // The sharpness and noise filters' GPU thread, made on first need (surfaceless).
+    std::unique_ptr<TThreadRGBFilters> FFilters;
     std::atomic<TVyqLayer *> FLayer{nullptr};
     std::shared_ptr<const TVideoLayerCopy> FCopy;
     mutable std::mutex FCopyLock;

@@ -100,10 +100,10 @@ private:
     std::shared_ptr<std::atomic<bool>> FAlive = std::make_shared<std::atomic<bool>>(true);
 };
 
-TPlayers::TPlayers(TTimeLineModel *TimeLine) : FTimeLine(TimeLine)
+TPlayers::TPlayers(TTimeLineModel *TimeLine, bool UseFilters) : FTimeLine(TimeLine)
 {
     for (int32_t I = 0; I < 3; ++I)
-        FContexts[size_t(I)] = std::make_unique<TPlayerContext>(this, I);
+        FContexts[size_t(I)] = std::make_unique<TPlayerContext>(this, I, UseFilters);
     FTimerSeek = std::make_unique<TTimer>(nullptr);
     FTimerSeek->SetEnabled(false);
     FTimerSeek->SetInterval(100);
@@ -769,7 +769,7 @@ void TPlayers::TimerSeekTimer()
                     Ctx.SetCurrentPTS(std::max<int64_t>(Cur == NoPTS ? Pos : Cur, 0));
                     // The picture on show goes to the ring when the hook has not brought it yet.
                     if (Ctx.FFrames[size_t(Ctx.IdxFramePlay.load())].PTS != Ctx.CurrentPTS())
-                        Ctx.InitCurrFrame();
+                        InitCurentFrame();
                 }
                 P->SetPlaybackSpeed(S.Speed);
                 if (S.Kind == 1) {
@@ -851,7 +851,7 @@ void TPlayers::MainPlayerSeek(int64_t APTS)
                     break;
             }
             if (!SeekTimerEnabled() && !FStop) {
-                Ctx->InitCurrFrame();
+                InitCurentFrame();
                 Ctx->SetCurrentPTS(P->CurrentPTS());
             }
             P->SetPlaybackSpeed(Speed);
@@ -1102,7 +1102,8 @@ void TPlayers::PlayerVideoHookEvent(TObject *Sender, TBitmap32 *ABitmap, int64_t
     AUpdate = false;
 }
 
-void TPlayers::PlayerFileOpenEvent(TObject *Sender)
+void TPlayers::PlayerFileOpenEvent(TObject *Sender, int64_t ADuration, int32_t AFrameWidth,
+                                   int32_t AFrameHeight, int32_t &AScreenWidth, int32_t &AScreenHeight)
 {
     if (FStop)
         return;
@@ -1114,6 +1115,54 @@ void TPlayers::PlayerFileOpenEvent(TObject *Sender)
             F.BmpEff->Clear(Color32(FVyqViewColor));
             F.processed = false;
         }
+    if (OnFileOpen && IsMainSender(Sender))
+        OnFileOpen(Sender, ADuration, AFrameWidth, AFrameHeight, AScreenWidth, AScreenHeight);
+}
+
+void TPlayers::ResetProcessedFrames()
+{
+    for (const auto &C : FContexts)
+        if (C && C->FPlayer() && !C->FPlayer()->Seeking() && !C->OpenVideoFlag())
+            C->ResetProcessedFrames();
+}
+
+void TPlayers::InitCurentFrame()
+{
+    TPlayerContext *M = MainContext();
+    if (!M)
+        return;
+    TPlayerCustom *P = M->FPlayer();
+    const TBitmap32 *Cur = P->CurrentFrame();
+    if (!Cur || Cur->Width() <= 0)
+        return;
+    TBitmap32 Frame;
+    Frame.Assign(*Cur);
+    const int64_t Pts = P->CurrentPTS();
+    // A clip's picture gets what the file player adds to each picture (filters, censor areas).
+    const auto I = M->Item();
+    if (I && I->Kind == 1 && P == M->PlayerNew()) {
+        M->ClearFrames(FVyqViewColor);
+        bool Update = false;
+        M->PlayerNew()->PlayerVideoHookEvent(M->PlayerNew()->FFPlayer(), &Frame, Pts, Update);
+    }
+    TFrameRec &F = M->FFrames[size_t(M->IdxFramePlay.load())];
+    TSlotLock L(F, QStringLiteral("InitCurentFrame"));
+    F.BmpOrig->Assign(Frame);
+    F.PTS = Pts;
+    F.processed = false;
+}
+
+void TPlayers::RecreateScreen()
+{
+    // No screen of its own: the refresh is what remains.
+    if (TPlayerContext *M = MainContext(); M && M->FPlayer() == M->PlayerNew())
+        M->PlayerNew()->RefrCurrentFrame();
+}
+
+void TPlayers::SetDefProcEvents()
+{
+    for (const auto &C : FContexts)
+        C->SetDefProcEvents();
 }
 
 void TPlayers::PlayerOpenFailedEvent(TObject *Sender)

@@ -30,7 +30,8 @@ using TPlayersNotify = std::function<void()>;
 class TPlayers
 {
 public:
-    explicit TPlayers(TTimeLineModel *TimeLine);
+    // With UseFilters every slot has a GPU thread for the clips' sharpness and noise filters.
+    explicit TPlayers(TTimeLineModel *TimeLine, bool UseFilters = false);
     // Stops and joins every thread of the engine and its slots.
     ~TPlayers();
     TPlayers(const TPlayers &) = delete;
@@ -82,6 +83,16 @@ public:
     // Fits every idle slot's decode size to the frame size again and rebuilds its filters.
     void UpdateVideoFilters();
     void Stop();
+    // Recomposes the display pictures of every idle slot without effects (crop, aspect, fit).
+    void ResetProcessedFrames();
+    void InvalidateFrameSize() { ResetProcessedFrames(); }
+    // The main slot's picture on show into its ring slot on show, through the file player's own
+    // hook for a clip.
+    void InitCurentFrame();
+    // The main slot's picture on show goes through the players' hooks again.
+    void RecreateScreen();
+    // Installs the engine's handlers on every slot's players again.
+    void SetDefProcEvents();
 
     // Seeking.
     void Seek(int64_t APTS, bool AWaitForSeekEnd, bool APrepareNextPlayer);
@@ -101,6 +112,10 @@ public:
     TChangePlayerEvent OnChangePlayer;
     TPlayersStateEvent OnState;
     TPlayersPositionEvent OnPosition;
+    // A file opened by the main slot's player; the owner may change the screen size.
+    std::function<void(TObject *Sender, int64_t ADuration, int32_t AFrameWidth, int32_t AFrameHeight,
+                       int32_t &AScreenWidth, int32_t &AScreenHeight)>
+        OnFileOpen;
     TPlayersNotify OnAfterSeek;
     TPlayersNotify OnBeforePlay;
     // Each picture written into a ring; setting AUpdate has the changed picture stored.
@@ -110,7 +125,8 @@ public:
     void PlayerPositionEvent(TObject *Sender, int64_t APTS);
     void PlayerStateEvent(TObject *Sender, TPlayState APlayState);
     void PlayerVideoHookEvent(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS, bool &AUpdate);
-    void PlayerFileOpenEvent(TObject *Sender);
+    void PlayerFileOpenEvent(TObject *Sender, int64_t ADuration, int32_t AFrameWidth, int32_t AFrameHeight,
+                             int32_t &AScreenWidth, int32_t &AScreenHeight);
     void PlayerOpenFailedEvent(TObject *Sender);
     TPlayerContext *ContextOfSender(TObject *Sender) const;
 

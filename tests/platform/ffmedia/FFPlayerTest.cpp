@@ -345,7 +345,8 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     P.CorrectFramePTS = false;
     P.Seek(2010000, {}, true);
     EXPECT_EQ(P.CurrentPTS(), 2000000);
-    // A few pictures on, the player decodes on; a few back, it searches: both land exactly.
+    // A few pictures on, the player decodes on; a few back, it searches or takes a picture decoded on
+    // the way: all land exactly.
     for (auto [Time, Frame] : {std::pair{2130000, 53}, std::pair{2170000, 54}, std::pair{2050000, 51}}) {
         SCOPED_TRACE(Time);
         P.Seek(Time, {}, true);
@@ -381,6 +382,27 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     P.RefreshCurrentFrame();
     EXPECT_EQ(R.VideoCount(), Before + 1);
 
+    // Pictures decoded on the way to a target (from the key frame at 72 to 82) were never shown;
+    // a seek back to one of them is served from the cache at once too.
+    P.Seek(3290000, {}, true);
+    EXPECT_EQ(FrameCounter(P.CurrentFrame()), 82);
+    for (const int Frame : {77, 72, 81}) {
+        SCOPED_TRACE(Frame);
+        P.Seek(Frame * 40000 + 10000, {}, false);
+        EXPECT_FALSE(P.IsSeeking());
+        EXPECT_EQ(P.CurrentPTS(), Frame * 40000);
+        EXPECT_EQ(FrameCounter(P.CurrentFrame()), Frame);
+    }
+    // Playing on from a picture of the cache goes on with the picture after it.
+    const size_t Played = R.VideoCount();
+    P.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return R.VideoCount() >= Played + 2; }));
+    P.Pause();
+    {
+        std::lock_guard L(R.M);
+        EXPECT_EQ(R.VideoTimes[Played], 82 * 40000);
+    }
+
     // An abort is remembered until the next seek; a stale seeking mark can be cleared.
     P.Seek(4000000, {}, false);
     P.SeekAbort();
@@ -392,4 +414,21 @@ TEST_F(FFPlayerTest, SeekMarksRefreshAndCorrectedTimes)
     EXPECT_FALSE(P.SeekAborted());
     P.Stop(true);
     EXPECT_FALSE(P.HasVideoState());
+}
+
+// The player never applies a file's rotation: whoever shows the pictures turns them (the preview's
+// filter text and composition read the rotation themselves).
+TEST_F(FFPlayerTest, TurnedClipPlaysAsStored)
+{
+    const QString File = RotatedClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    ASSERT_TRUE(P.Open(File, nullptr, true)) << P.LastErrMsg().toStdString();
+    P.Seek(400000, {}, true);
+    TBitmap32 *B = P.CurrentFrame();
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->Width(), 640);
+    EXPECT_EQ(B->Height(), 480);
+    EXPECT_EQ(FrameCounter(B), 10);
+    P.Stop(true);
 }

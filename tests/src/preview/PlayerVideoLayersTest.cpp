@@ -5,6 +5,7 @@
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Thread.h"
+#include "src/effects/Censors.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
@@ -231,4 +232,65 @@ TEST_F(PlayerVideoLayersTest, SpeedSetsClockAndFrameDropping)
         EXPECT_EQ(C->Player()->VideoFilters(), QStringLiteral("scale=w=320:h=-1"));
     }
     C->Stop(true);
+}
+
+TEST_F(PlayerVideoLayersTest, CensorAreasAndTheLayersUpdateBracket)
+{
+    const QString Clip = CounterClip();
+    if (Clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program for the fixtures";
+    LayerProject P;
+    TVideoLayerTrack *A = P.Add(0, 0, 3000, 1000000, Clip);
+    A->Censors = std::make_shared<TCensors>();
+    TCensorArea *Area = A->Censors->GetCensorArea(A->Censors->AddCensorship(0));
+    Area->SetMode(tcmColor);
+    Area->Color = 0xFF0000; // blue
+    Area->GetCensorKeyPoint(0)->Rect = TFloatRect{0.0f, 0.5f, 1.0f, 1.0f};
+    TVyqLayer *Layer = A->GetVyqLayerFromIndex(0);
+    std::mutex LayerLock;
+    bool Playing = false;
+    int Repaints = 0;
+    TPlayerVideoLayers E(&P.TimeLine);
+    E.FCS_UpdateLayer = &LayerLock;
+    E.FGetPlayingCallback = [&] { return Playing; };
+    E.FGetMuteCallback = [] { return true; };
+    E.fVYQInvalidateCallback = [&] { ++Repaints; };
+    auto Blue = [&] {
+        std::lock_guard L(LayerLock);
+        const TBitmap32 *B = P.Image(A)->Bitmap();
+        return B && !B->Empty() &&
+               (B->ScanLine(B->Height() * 3 / 4)[B->Width() / 2] | 0xFF000000u) == 0xFF0000FFu;
+    };
+
+    // Standing still, a picture is handed over in a bracket of the layer and repainted.
+    E.PreparePlayers(0);
+    ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) == 25 && Repaints > 0; }));
+    EXPECT_TRUE(Blue());
+    // The areas were copied at open: deleting them now changes nothing.
+    A->Censors.reset();
+
+    // Playing: no repaint requests (the preview's tick paints), and a layer someone else is changing
+    // keeps its picture until they are done.
+    Playing = true;
+    E.UpdateStatePlayers(0);
+    TFFPlayer *Player = E.Level(0)->CurrentContext()->Player();
+    ASSERT_FALSE(Player->Paused());
+    ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > 27; }));
+    const int RepaintsBefore = Repaints;
+    int Held = 0;
+    {
+        std::lock_guard L(LayerLock);
+        Layer->BeginUpdate();
+    }
+    Held = ImageCounter(P.Image(A), LayerLock);
+    ASSERT_TRUE(WaitUntil([&] { return Player->CurrentPTS() > (Held + 5) * 40000; }));
+    EXPECT_EQ(ImageCounter(P.Image(A), LayerLock), Held);
+    {
+        std::lock_guard L(LayerLock);
+        Layer->EndUpdate(0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > Held + 5; }));
+    EXPECT_TRUE(Blue());
+    EXPECT_EQ(Repaints, RepaintsBefore);
+    E.PlayersStop(true);
 }

@@ -4,10 +4,13 @@
 #include "src/preview/Players.h"
 
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Thread.h"
+#include "src/effects/Censors.h"
 #include "src/foundation/TempManager.h"
 #include "src/media/MediaEngineUtils.h"
+#include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -113,6 +117,11 @@ int ShownCounter(TPlayers &E)
     if (B.Empty())
         return -1;
     return ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4, B.Width(), B.Height());
+}
+
+bool IsRed(TColor32 C)
+{
+    return (C >> 24) == 0xFF && ((C >> 16) & 0xFF) > 0xF0 && ((C >> 8) & 0xFF) < 0x10 && (C & 0xFF) < 0x10;
 }
 
 bool NoPlayerSeeks(TPlayers &E)
@@ -391,4 +400,156 @@ TEST_F(PlayersTest, GainLiftsTheSoundByTheCopiedEnvelope)
     int16_t Sample = 30000;
     C->PlayerNew()->OnAudioHook()(nullptr, 0, reinterpret_cast<uint8_t *>(&Sample), 2, 44100, 1);
     EXPECT_EQ(Sample, 30000);
+}
+
+TEST_F(PlayersTest, CensorAreasAreDrawnFromTheCopyMadeAtOpen)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    Clip->CreateCensors();
+    TCensorArea *Area = Clip->Censors()->GetCensorArea(Clip->Censors()->AddCensorship(0));
+    Area->SetMode(tcmColor);
+    Area->Color = 0xFF0000; // blue
+    Area->GetCensorKeyPoint(0)->Rect = TFloatRect{0.25f, 0.5f, 0.75f, 1.0f};
+    TPlayers E(&P.TimeLine);
+    auto Pixel = [&](double X, double Y) {
+        TPlayerContext *C = E.MainContext();
+        TFrameRec &F = C->FFrames[size_t(C->IdxFramePlay.load())];
+        TSlotLock L(F, QStringLiteral("test"));
+        const TBitmap32 &B = *F.BmpOrig;
+        return B.Empty() ? 0u : B.ScanLine(int(B.Height() * Y))[int(B.Width() * X)] | 0xFF000000u;
+    };
+    E.Seek(400000, true, true);
+    // The counter in the top rows lies outside the area and still reads.
+    ASSERT_EQ(ShownCounter(E), 10);
+    for (auto [X, Y] : {std::pair{0.5, 0.75}, std::pair{0.3, 0.55}, std::pair{0.7, 0.95}})
+        EXPECT_EQ(Pixel(X, Y), 0xFF0000FFu) << X << " " << Y;
+    // Deleting the areas during playback does not reach the players: they draw the copy.
+    Clip->Censors()->Clear();
+    E.Seek(800000, true, true);
+    ASSERT_EQ(ShownCounter(E), 20);
+    EXPECT_EQ(Pixel(0.5, 0.75), 0xFF0000FFu);
+}
+
+TEST_F(PlayersTest, QuickRefreshRecomposesWithOnlyCropAndAspect)
+{
+    struct TCase {
+        bool Crop;    // the left half of the 640 x 480 source
+        int32_t Left; // where the fitted picture starts in 800 x 450
+    };
+    for (const TCase K : {TCase{false, 100}, TCase{true, 250}}) {
+        SCOPED_TRACE(K.Crop);
+        Project P;
+        TVideoItemFile *Clip = P.AddClip(0, 2000);
+        Clip->CropInfo.FApply = K.Crop;
+        Clip->CropInfo.SrcSize = TPoint{640, 480};
+        Clip->CropInfo.X = Clip->CropInfo.Y = 0;
+        Clip->CropInfo.W = 320;
+        Clip->CropInfo.H = 480;
+        TPlayers E(&P.TimeLine);
+        E.SetFrameSize(800, 450);
+        E.Seek(400000, true, true);
+        TPlayerContext *C = E.MainContext();
+        ASSERT_EQ(C->IndexVideo(), 0);
+        E.Pause();
+        C->EffectsThread().Pause_();
+        for (TFrameRec &F : C->FFrames) {
+            TSlotLock L(F, QStringLiteral("test"));
+            F.BmpOrig->SetSize(64, 48);
+            F.BmpOrig->Clear(0xFFFF0000);
+            F.processed = true;
+        }
+        C->ResetProcessedFrames();
+        for (TFrameRec &F : C->FFrames) {
+            TSlotLock L(F, QStringLiteral("test"));
+            EXPECT_FALSE(F.processed);
+            ASSERT_EQ(F.BmpEff->Width(), 800);
+            ASSERT_EQ(F.BmpEff->Height(), 450);
+            const TColor32 *Row = F.BmpEff->ScanLine(225);
+            EXPECT_EQ(Row[K.Left - 2], 0xFF000000u);
+            EXPECT_TRUE(IsRed(Row[K.Left + 2])) << std::hex << Row[K.Left + 2];
+            EXPECT_TRUE(IsRed(Row[799 - K.Left - 2])) << std::hex << Row[799 - K.Left - 2];
+            EXPECT_EQ(Row[799 - K.Left + 2], 0xFF000000u);
+        }
+    }
+}
+
+TEST_F(PlayersTest, HandlersAgainRefreshAndFileOpenFromTheMainSlotOnly)
+{
+    Project P;
+    P.AddClip(0, 2000);
+    P.AddClip(0, 2000);
+    TPlayers E(&P.TimeLine);
+    int Opened = 0, NotMain = 0;
+    E.OnFileOpen = [&](TObject *S, int64_t, int32_t W, int32_t H, int32_t &, int32_t &) {
+        ++Opened;
+        NotMain += E.ContextOfSender(S) == E.MainContext() ? 0 : 1;
+        EXPECT_GT(W, 0);
+        EXPECT_GT(H, 0);
+    };
+    E.Seek(400000, true, true);
+    // The next item was opened ahead in another slot: that open is not forwarded.
+    ASSERT_TRUE(WaitUntil([&] { return E.GetNextPlayerContext() && E.GetNextPlayerContext()->isReady(); }));
+    EXPECT_GE(Opened, 1);
+    EXPECT_EQ(NotMain, 0);
+
+    // The picture on show goes through the hooks once more.
+    ASSERT_EQ(ShownCounter(E), 10);
+    std::vector<int64_t> Hooked;
+    E.OnVideoHookEvent = [&](TObject *, TBitmap32 *, int64_t APTS, bool &) { Hooked.push_back(APTS); };
+    E.RecreateScreen();
+    EXPECT_EQ(Hooked, std::vector<int64_t>{400000});
+    E.OnVideoHookEvent = nullptr;
+
+    // Handlers dropped by an owner come back.
+    for (int I = 0; I < 3; ++I) {
+        E.GetPlayerContext(I)->PlayerNew()->SetOnVideoHook(nullptr);
+        E.GetPlayerContext(I)->PlayerImage()->SetOnState(nullptr);
+    }
+    E.SetDefProcEvents();
+    for (int I = 0; I < 3; ++I) {
+        EXPECT_TRUE(E.GetPlayerContext(I)->PlayerNew()->OnVideoHook());
+        EXPECT_TRUE(E.GetPlayerContext(I)->PlayerImage()->OnState());
+    }
+    E.Seek(800000, true, true);
+    EXPECT_EQ(ShownCounter(E), 20);
+}
+
+TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
+{
+    if (!GLAvailable())
+        GTEST_SKIP() << "no OpenGL context on this machine";
+    // The mean difference between neighbouring pixels of the picture on show: sharpening raises it.
+    auto Contrast = [](TPlayers &E) {
+        TPlayerContext *C = E.MainContext();
+        TFrameRec &F = C->FFrames[size_t((C->IdxFrameWrite.load() + RingSize - 1) % RingSize)];
+        TSlotLock L(F, QStringLiteral("test"));
+        const TBitmap32 &B = *F.BmpOrig;
+        int64_t Sum = 0;
+        for (int Y = 32; Y < B.Height(); ++Y)
+            for (int X = 1; X < B.Width(); ++X)
+                Sum += std::abs(int(B.ScanLine(Y)[X] & 0xFF) - int(B.ScanLine(Y)[X - 1] & 0xFF));
+        return double(Sum) / double(B.Width() * B.Height());
+    };
+    struct TCase {
+        TSharpnessFilterType Type; // sharpen runs on the processor, unsharp masking on the GPU
+    };
+    for (const TCase K : {TCase{sftSharpen}, TCase{sftMasking}}) {
+        SCOPED_TRACE(int(K.Type));
+        Project P;
+        TVideoItemFile *Clip = P.AddClip(0, 2000);
+        Clip->UpdateVideo.SharpnessFilter = TSharpnessFilter{K.Type, 3.0f, 0, 2, 0.02f, 1.0f};
+        TPlayers Plain(&P.TimeLine);
+        Plain.Seek(400000, true, true);
+        ASSERT_EQ(ShownCounter(Plain), 10);
+        const double Before = Contrast(Plain);
+        TPlayers E(&P.TimeLine, true);
+        ASSERT_NE(E.MainContext()->ThreadRGBFilters(), nullptr);
+        // The first pictures pass unfiltered while the thread makes its context.
+        E.Seek(400000, true, true);
+        ASSERT_TRUE(WaitUntil([&] {
+            E.RecreateScreen();
+            return Contrast(E) > Before * 1.05;
+        }));
+    }
 }

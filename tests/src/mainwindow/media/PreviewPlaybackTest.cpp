@@ -208,7 +208,10 @@ TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResu
     ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
     EXPECT_EQ(f.FPlayersTag, 0);
     EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
-    EXPECT_GE(f.ProgressBar->Position(), 2500);
+    // Playing goes on from the picture on show at the release point (it starts up to a frame
+    // earlier) and moves past it.
+    EXPECT_GE(f.ProgressBar->Position(), 2500 - 40);
+    ASSERT_TRUE(WaitUntil([&] { return f.ProgressBar->Position() > 2500; }));
     f.ButtonPlayClick(f.ButtonPlay);
 
     // A paused preview stays paused.
