@@ -317,6 +317,11 @@ void TVyqLayerText::DefaultLocation(float W, float H)
     SetClient(mText->AdaptiveRect(Client(), true));
 }
 
+void TVyqLayerText::AdaptContent(const TFloatRect &Client)
+{
+    mText->AdaptiveRect(Client, false);
+}
+
 void TVyqLayerText::RenderBitmap(const TFloatRect &Location, const TFloatRect &Client)
 {
     mPolygon->Clear();

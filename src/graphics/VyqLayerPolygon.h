@@ -81,6 +81,8 @@ protected:
     void CleanupObject() override;
     const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    // The font fitted to the box, as drawing does it.
+    void AdaptContent(const TFloatRect &Client) override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Client) override;
     bool RenderCharByChar(float Progress) override;
     virtual void ChangeDatabaseTag(const QString &New, const QString &Old);
