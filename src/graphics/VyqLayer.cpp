@@ -396,8 +396,15 @@ bool ProbeWindow(const TBitmap32 &Bitmap, int32_t x0, int32_t y0, int32_t x1, in
 }
 } // namespace
 
+TBitmap32 *TVyqLayer::Buffer() const
+{
+    const_cast<TVyqLayer *>(this)->RenderPending();
+    return mBuffer.get();
+}
+
 bool TVyqLayer::BufferHitTest(const TFloatPoint &Point) const
 {
+    const_cast<TVyqLayer *>(this)->RenderPending();
     const TFloatRect bound = BoundPosition();
     const int32_t px = RoundEven(double(Point.X) - bound.Left), py = RoundEven(double(Point.Y) - bound.Top);
     const int32_t s = mHitAlphaSize;
@@ -406,6 +413,7 @@ bool TVyqLayer::BufferHitTest(const TFloatPoint &Point) const
 
 bool TVyqLayer::BufferHitTest(const TFloatRect &Rect) const
 {
+    const_cast<TVyqLayer *>(this)->RenderPending();
     const TFloatRect bound = BoundPosition();
     return ProbeWindow(*mBuffer, RoundEven(double(Rect.Left) - bound.Left),
                        RoundEven(double(Rect.Top) - bound.Top), RoundEven(double(Rect.Right) - bound.Left),

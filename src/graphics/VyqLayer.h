@@ -95,7 +95,8 @@ public:
     void SetPage(TVyqGraphic2 *Value) { mPage = Value; }
     TVyqFilterCollection *Filters() const { return mFilters; }
     TVyqEffectCollection *Effects() const { return mEffects; }
-    TBitmap32 *Buffer() const { return mBuffer.get(); }
+    // The drawn layer: a picture its updates left owed is drawn first.
+    TBitmap32 *Buffer() const;
     TBitmap32 *TempBuffer() const { return mTempBuffer.get(); }
     float Transparent() const { return mTransparent; }
     void SetTransparent(float Value);
@@ -172,6 +173,10 @@ protected:
     void PaintRoll(TBitmap32 *Target, const TRect &D, float W, float H, float Share);
     // Renders the first characters of a text layer anew into the buffer; false for other layers.
     virtual bool RenderCharByChar(float Progress) { return (void)Progress, false; }
+    // Draws the picture that updates left owed. A layer whose document loads owes its picture
+    // until it is painted onto a target or its pixels are asked for, so that the load and the
+    // changes after it draw each layer once, when shown.
+    virtual void RenderPending() {}
 
     TVyqView *mView = nullptr;
     TVyqGraphic2 *mPage = nullptr;
@@ -192,6 +197,8 @@ protected:
     float mProgressAnimation = 1.0f;
     void *mUserData = nullptr;
     TVyqUserDataFree mUserDataFree = nullptr;
+    // Set while a print update runs: it draws at once, leaving what is owed to the screen alone.
+    bool mDrawNow = false;
 };
 
 // Darken rows (columns) of a band like the surface of a cylinder seen from the side.

@@ -148,6 +148,12 @@ void TVyqLayerBitmap::WarpContent()
     Transform(*mBuffer, *mBitmap, t);
 }
 
+TBitmap32 *TVyqLayerBitmap::Bitmap() const
+{
+    const_cast<TVyqLayerBitmap *>(this)->RenderPending();
+    return mBitmap.get();
+}
+
 void TVyqLayerBitmap::DoUpdate()
 {
     UpdateTransformation();
@@ -156,9 +162,42 @@ void TVyqLayerBitmap::DoUpdate()
         TVyqLayer::DoUpdate();
         return;
     }
+    const bool content = !Force() && UpdateLevel() >= 2;
+    // While its document loads, and from then until it is shown, a layer owes its picture rather
+    // than drawing it at every change; what the drawing decides besides pixels is decided now.
+    if (!mDrawNow && (mWarpPending || (mView != nullptr && mView->Loading()))) {
+        if (content) {
+            TFloatRect client = Client(), location = Location();
+            LocalLocation(location, client);
+            AdaptContent(client);
+        }
+        mWarpPending = true;
+        mContentPending = mContentPending || content;
+    } else {
+        Render(content);
+    }
+    TVyqLayer::DoUpdate();
+}
+
+void TVyqLayerBitmap::RenderPending()
+{
+    if (!mWarpPending)
+        return;
+    // Cleared first: the effects drawing the content may ask for the layer's pictures.
+    const bool content = mContentPending;
+    mWarpPending = mContentPending = false;
+    try {
+        Render(content);
+    } catch (...) {
+        LogSwallowedException("TVyqLayerBitmap.RenderPending");
+    }
+}
+
+void TVyqLayerBitmap::Render(bool Content)
+{
     TFloatRect client = Client(), location = Location();
     LocalLocation(location, client);
-    if (!Force() && UpdateLevel() >= 2) {
+    if (Content) {
         SizeOrEmpty(*mBitmap, RoundEven(location.Right - location.Left),
                     RoundEven(location.Bottom - location.Top));
         CopyResampler(mBuffer.get(), mBitmap.get());
@@ -166,7 +205,6 @@ void TVyqLayerBitmap::DoUpdate()
         FinishContent(client);
     }
     WarpContent();
-    TVyqLayer::DoUpdate();
 }
 
 void TVyqLayerBitmap::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
@@ -537,6 +575,7 @@ void TVyqLayerImage::ImageChanged(TObject *)
         }
         FinishContent(client);
         WarpContent();
+        mWarpPending = mContentPending = false;
     } catch (...) {
         LogSwallowedException("TVyqLayerImage.ImageChanged");
     }
@@ -606,6 +645,7 @@ bool TVyqLayerImage::GetPreviewGifBitmap(TBitmap32 &Bmp)
         if (mImage->Bitmap())
             mImage->Bitmap()->SetSize(0, 0);
         DoUpdate();
+        RenderPending();
     }
     mImage->PrepareSurface(w.get(), TFloatRect{0, 0, float(w->Width()), float(w->Height())});
     FilterFlip(w.get(), mFlipX, mFlipY);

@@ -12,7 +12,8 @@ class TVyqLayerBitmap : public TVyqLayer
 public:
     bool Prop() const { return mProp; }
     void SetProp(bool Value);
-    TBitmap32 *Bitmap() const { return mBitmap.get(); }
+    // The upright content: a picture its updates left owed is drawn first.
+    TBitmap32 *Bitmap() const;
 
     void Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag) override;
     // The body answers the move cursor while the layer is edited; a handle answers its cursor
@@ -34,6 +35,12 @@ protected:
     // Filters and effects on the content, then the warp into the buffer.
     void FinishContent(const TFloatRect &Client);
     void WarpContent();
+    void RenderPending() override;
+    // Draws the content anew (Content) or only warps the one there is.
+    void Render(bool Content);
+    // The part of RenderBitmap that changes the layer rather than its pixels, for an update whose
+    // drawing waits; Client as RenderBitmap has it.
+    virtual void AdaptContent(const TFloatRect &Client) { (void)Client; }
 
     std::unique_ptr<TBitmap32> mBitmap;
     std::unique_ptr<TBitmap32> mTempBitmap;
@@ -42,6 +49,9 @@ protected:
     bool mPropSwap = false;
     bool mProp = false;
     float mTempAngle = 0;
+    // What updates left owed: the warp into the buffer, and whether the content too.
+    bool mWarpPending = false;
+    bool mContentPending = false;
 };
 
 class TVyqLayerImage : public TVyqLayerBitmap

@@ -107,12 +107,20 @@ void TVyqLayer::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
 {
     if (!Buffer || mTransparent == 1.0f)
         return;
-    CopyResampler(mBuffer.get(), Buffer);
     const bool print = Flag.Contains(pf_Print);
+    // A target with no pixels shows nothing: what is owed waits for one that does.
+    if (!print && Flag.Contains(pf_Bitmap) && !Buffer->Empty())
+        RenderPending();
+    CopyResampler(mBuffer.get(), Buffer);
     if (print) {
         mTempBuffer->Assign(*mBuffer);
         CopyResampler(mBuffer.get(), Buffer);
         SetUpdateLevel(2);
+        mDrawNow = true;
+        struct TDrawNow {
+            bool &Flag;
+            ~TDrawNow() { Flag = false; }
+        } const drawNow{mDrawNow};
         DoUpdate();
     }
     if (Flag.Contains(pf_Bitmap) || print) {

@@ -299,26 +299,55 @@ void TVyqLayerText::ChangeDatabaseTag(const QString &New, const QString &Old)
     }
 }
 
+void TVyqLayerText::AfterSetup()
+{
+    TVyqLayerPolygon::AfterSetup();
+    mSetUp = true;
+}
+
+void TVyqLayerText::SettleOwedFit()
+{
+    if (!mFitOwed)
+        return;
+    mFitOwed = false;
+    mText->AdaptiveRect(mFitOwedClient, false);
+}
+
 void TVyqLayerText::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
     TVyqLayerPolygon::LoadNoteProp(Note, Pack);
-    mText->LoadNoteChild(Note, Pack);
+    if (mText->LoadNoteChild(Note, Pack))
+        mFitOwed = false;
 }
 
 void TVyqLayerText::SaveNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
+    SettleOwedFit();
     TVyqLayerPolygon::SaveNoteProp(Note, Pack);
     mText->SaveNoteChild(Note, Pack);
 }
 
 void TVyqLayerText::DefaultLocation(float W, float H)
 {
+    SettleOwedFit();
     TVyqLayerPolygon::DefaultLocation(W, H);
     SetClient(mText->AdaptiveRect(Client(), true));
 }
 
+void TVyqLayerText::AdaptContent(const TFloatRect &Client)
+{
+    if (!mSetUp && mView != nullptr && mView->Loading()) {
+        mFitOwed = true;
+        mFitOwedClient = Client;
+        return;
+    }
+    SettleOwedFit();
+    mText->AdaptiveRect(Client, false);
+}
+
 void TVyqLayerText::RenderBitmap(const TFloatRect &Location, const TFloatRect &Client)
 {
+    SettleOwedFit();
     mPolygon->Clear();
     mText->AdaptiveRect(Client, false);
     mText->DrawPolygon(mPolygon.get(), Client);
@@ -327,6 +356,7 @@ void TVyqLayerText::RenderBitmap(const TFloatRect &Location, const TFloatRect &C
 
 bool TVyqLayerText::RenderCharByChar(float Progress)
 {
+    SettleOwedFit();
     QString text = mText->Text();
     text.remove(QLatin1Char(' '));
     const int32_t n = RoundEven(double(text.size()) * std::min(double(Progress), 1.0));

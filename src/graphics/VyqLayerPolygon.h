@@ -78,13 +78,23 @@ public:
 
 protected:
     void SetupObject() override;
+    void AfterSetup() override;
+    // Makes the fit a creation while loading skipped, if the stored text did not replace it.
+    void SettleOwedFit();
     void CleanupObject() override;
     const TVyqPropTable *PropTable() const override;
     void AssignProps(TVyqObject *From, TVyqObject *Target) override;
+    // The font fitted to the box, as drawing does it.
+    void AdaptContent(const TFloatRect &Client) override;
     void RenderBitmap(const TFloatRect &Location, const TFloatRect &Client) override;
     bool RenderCharByChar(float Progress) override;
     virtual void ChangeDatabaseTag(const QString &New, const QString &Old);
 
     TVyqText *mText = nullptr;
+    // A text made while its document loads skips the fit of its first update: its stored font
+    // replaces whatever that fit gives. Kept owed, with its box, until the stored text is read.
+    bool mSetUp = false;
+    bool mFitOwed = false;
+    TFloatRect mFitOwedClient{0, 0, 0, 0};
     QString mDatabaseTag;
 };

@@ -798,6 +798,11 @@ const TVyqPropTable *TVyqView::PropTable() const
 
 void TVyqView::LoadNoteProp(TVyqXmlNote *Note, TVyqPacked *Pack)
 {
+    struct TLoading {
+        int32_t &Count;
+        explicit TLoading(int32_t &C) : Count(++C) {}
+        ~TLoading() { --Count; }
+    } const loading(mLoading);
     UnSelectLayer(false);
     UnSelectPage(false);
     TVyqGraphic::LoadNoteProp(Note, Pack);

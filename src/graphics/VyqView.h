@@ -100,6 +100,8 @@ public:
     const QStringList &Database() const { return mDatabase; }
     // Replaces the lines, with one undo step, and fills the tagged text layers.
     void SetDatabase(const QStringList &Lines);
+    // True while the document reads its stored form.
+    bool Loading() const { return mLoading > 0; }
     const QString &UserData() const { return mUserData; }
     void SetUserData(const QString &Value) { mUserData = Value; }
 
@@ -187,6 +189,7 @@ protected:
     TVyqFormatPrint *mFormat = nullptr;
     QStringList mDatabase;
     QString mUserData;
+    int32_t mLoading = 0;
 };
 
 void RegisterVyqViewClasses();

@@ -145,7 +145,9 @@ bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, co
     std::unique_ptr<TBitmap32> background;
     {
         TVyqUpdateBracket bracket(*view, 0);
-        if (TVyqPage *page = FirstPage(view)) {
+        // The page's picture goes back onto the new page only for a current slide.
+        TVyqPage *page = CurrentItem(timeLine) != nullptr ? FirstPage(view) : nullptr;
+        if (page != nullptr) {
             background = std::make_unique<TBitmap32>();
             background->Assign(*page->Bitmap());
         }
@@ -163,7 +165,7 @@ bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, co
             LogE(QStringLiteral("LoadVyqTemplateFromString: Layers load error"));
             return false;
         }
-        TVyqPage *page = FirstPage(view);
+        page = FirstPage(view);
         LogI(QStringLiteral("LoadTemplateFromString result = true"));
         LogI(QStringLiteral("VyqProjectView.View.Pages.Count = ") + QString::number(view->Pages()->Count()));
         LogI(QStringLiteral("Layers.Count = ") +

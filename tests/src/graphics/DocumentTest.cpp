@@ -4,6 +4,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqShape.h"
@@ -14,6 +16,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace
@@ -140,6 +143,54 @@ TEST(VyqView, SaveLoadSaveIsIdenticalAndDatabaseFillsText)
     EXPECT_EQ(star2->BeamCount(), 7);
     EXPECT_TRUE(page->CropMode());
     EXPECT_EQ(page->CropLocation(), (TFloatRect{40, 30, 600, 330}));
+}
+
+// A loaded document draws each layer when it is shown, once; until then changes only mark it.
+// Its text fonts and its pixels are those of a document built step by step.
+TEST(VyqView, LoadedLayersDrawOnceWhenShown)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.path() + QStringLiteral("/pic.png");
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(picture.save(file));
+    Doc built;
+    auto *text = VyqCreate<TVyqLayerText>(built.page()->Layers());
+    text->SetLocation({40, 30, 400, 150});
+    text->Text()->SetText(QStringLiteral("Hello"));
+    auto *image = VyqCreate<TVyqLayerImage>(built.page()->Layers());
+    image->SetLocation({420, 200, 600, 320});
+    image->Image()->SetFileName(file);
+    QString stored;
+    ASSERT_TRUE(built.view->SaveToString(stored));
+
+    Doc loaded;
+    int reads = 0;
+    loaded.view->OnLoadVyqImageFile = [&](TVyqImage *) { ++reads; };
+    ASSERT_TRUE(loaded.view->LoadFromString(stored));
+    // A new page size refits the text's font at once, though nothing is drawn yet.
+    for (TVyqView *view : {built.view.get(), loaded.view.get()})
+        view->ChangePagesSize({960, 540});
+    EXPECT_EQ(reads, 0);
+    auto *loadedText = dynamic_cast<TVyqLayerText *>(loaded.page()->Layers()->Items(0));
+    ASSERT_NE(loadedText, nullptr);
+    EXPECT_EQ(loadedText->Text()->Height(), text->Text()->Height());
+    EXPECT_EQ(loadedText->Text()->Scale(), text->Text()->Scale());
+
+    TBitmap32 want(960, 540), shown(960, 540), empty;
+    built.view->Paint(&want, TVyqPaintFlag{pf_Bitmap});
+    loaded.view->Paint(&empty, TVyqPaintFlag{pf_Bitmap});
+    EXPECT_EQ(reads, 0) << "a target without pixels shows nothing";
+    loaded.view->Paint(&shown, TVyqPaintFlag{pf_Bitmap});
+    const int afterShown = reads;
+    EXPECT_GT(afterShown, 0);
+    loaded.view->Paint(&shown, TVyqPaintFlag{pf_Bitmap});
+    EXPECT_EQ(reads, afterShown);
+    int differing = 0;
+    for (int32_t y = 0; y < want.Height(); ++y)
+        for (int32_t x = 0; x < want.Width(); ++x)
+            differing += want.Pixel(x, y) != shown.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(VyqView, UndoCreateAndDrag)
