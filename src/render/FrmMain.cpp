@@ -105,6 +105,8 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost) : TForm(AOwner), FHos
     CheckBoxAudio = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxAudio"));
     CheckBoxAudio->SetCaption(QStringLiteral("Create video after audio"));
     CheckBoxAudio->SetChecked(true);
+    CheckBoxRandom = NewControl<TsCheckBox>(this, QStringLiteral("CheckBoxRandom"));
+    CheckBoxRandom->SetCaption(QStringLiteral("Random Effects"));
     ListBox1 = NewControl<TListBox>(this, QStringLiteral("ListBox1"));
     mmoLog = NewControl<TMemo>(this, QStringLiteral("mmoLog"));
 

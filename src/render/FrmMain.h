@@ -262,6 +262,7 @@ public:
     TsEdit *EditPath = nullptr;
     TsCheckBox *CheckBoxDeinterlace = nullptr;
     TsCheckBox *CheckBoxAudio = nullptr;
+    TsCheckBox *CheckBoxRandom = nullptr;
     TListBox *ListBox1 = nullptr;
     TMemo *mmoLog = nullptr;
 

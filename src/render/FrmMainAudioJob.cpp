@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cmath>
 
 namespace
@@ -369,6 +370,9 @@ void TfrmMain::ButtonAudioItemsClick(TObject *)
         FHost->SetGauge(egDialogAudio, 1);
         FHost->SetGauge(egWizardPrepare, 100);
         FHost->SetGauge(egWizardAudio, 10);
+        if (CheckBoxRandom->Checked())
+            for (const auto &video : VideoList)
+                video->Transition.Index = QRandomGenerator::global()->bounded(1, 240);
         bool trimming = false;
         for (const auto &video : VideoList)
             if (video->Audio->Mode != render::tmMixing)

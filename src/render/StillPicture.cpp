@@ -397,6 +397,10 @@ void TVideo::LoadOrigPhoto()
         // A title: its document at the page size of the project's aspect, rendered at time 0.
         VYQ = std::make_unique<TVyqProjectView>(nullptr);
         LoadTemplateFromString(VYQ.get(), title->LayersData, title->VyqTempDir());
+        // A title animates when its document carries the layers' animation text; nothing else sets
+        // the item's flag before an export.
+        title->FAnimatedLayers = !VYQ->View()->UserData().isEmpty();
+        FAnimated = title->FAnimatedLayers;
         TVyqFormatPrint *format = VYQ->View()->Format();
         format->SetUnits(u_Px);
         format->SetDpi(96);

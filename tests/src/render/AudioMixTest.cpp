@@ -332,7 +332,11 @@ TEST_F(AudioMixTest, StartTrimsAttachedSoundsAndRunsTheChainToOneTrack)
     v.Audio->Mode = render::tmReplace;
     v.Audio->AudioFiles.push_back({voice, QString(), 1000000, 2000000});
     v.Audio->AudioFiles.push_back({voice, QString(), 0, 1000000});
+    // "Random Effects" gives every clip a transition style of the table.
+    form->CheckBoxRandom->SetChecked(true);
     form->ButtonAudioItemsClick(form.get());
+    EXPECT_GE(v.Transition.Index, 1);
+    EXPECT_LE(v.Transition.Index, 239);
     EXPECT_EQ(v.Audio->AudioFiles[0].EndFile, form->EditPath->Text() + QStringLiteral("00voice.wav.flac"));
     EXPECT_EQ(v.Audio->AudioFiles[1].EndFile, form->EditPath->Text() + QStringLiteral("10voice.wav.flac"));
 

@@ -498,8 +498,7 @@ TEST_F(VideoPassTest, GifTitleAndMaskTransitionClipsRenderIntoTheFile)
     auto *title = new TVideoItemTitles;
     ASSERT_TRUE(view->SaveToString(title->LayersData));
     title->TitleSize = {320, 180};
-    // As the title's loader marks a document with timed layers.
-    title->FAnimatedLayers = true;
+    // Nothing marks the title as animated: the export finds the timed layers itself.
     title->Duration = 1000;
     title->PositionInfo.Tp = 1;
     title->Transition.Duration = 0;
