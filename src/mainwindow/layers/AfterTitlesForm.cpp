@@ -10,6 +10,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/shell/FormLabels.h"
 #include "src/mainwindow/titles/TitleTexts.h"
 #include "src/project/TemplateText.h"
 
@@ -51,14 +52,7 @@ TFormAfterTitles::TFormAfterTitles(TComponent *AOwner) : TForm(AOwner)
     SetClientWidth(634);
     SetClientHeight(480);
     const auto label = [this](const char *Name, const char16_t *Caption, int32_t Left, int32_t Top) {
-        auto *l = new TLabel(this);
-        l->SetName(QString::fromLatin1(Name));
-        l->SetParent(this);
-        l->SetCaption(QString::fromUtf16(Caption));
-        l->SetLeft(Left);
-        l->SetTop(Top);
-        l->SetAutoSize(true);
-        return l;
+        return NewFormLabel(this, Name, Caption, Left, Top);
     };
     LabelTitle = label("LabelTitle", u"Замените текст на свой:", 31, 14);
     LabelSubTitle =

@@ -9,6 +9,7 @@
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/shell/FormLabels.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,14 +50,7 @@ TFormPrjExport::TFormPrjExport(TComponent *AOwner)
     SetClientHeight(230);
 
     const auto label = [this](const char *Name, const char16_t *Caption, int32_t Left, int32_t Top) {
-        auto *l = new TLabel(this);
-        l->SetName(QString::fromLatin1(Name));
-        l->SetParent(this);
-        l->SetCaption(QString::fromUtf16(Caption));
-        l->SetLeft(Left);
-        l->SetTop(Top);
-        l->SetAutoSize(true);
-        return l;
+        return NewFormLabel(this, Name, Caption, Left, Top);
     };
     const auto button = [this](const char *Name, const char16_t *Caption, int32_t Left, int32_t Top) {
         auto *b = new TButton(this);
