@@ -754,7 +754,14 @@ AVPixelFormat TRunner::EncoderFormat(const AVCodec *Codec) const
 AVPixelFormat TRunner::AheadFormat(const TOutStream &O, const TSource &Src) const
 {
     const TOutputDesc &D = FT.Out;
-    if (FRaw || FInputHook || FOutputHook || O.Copy || !FMux || !D.VideoFilters.trimmed().isEmpty())
+    if (FRaw || FInputHook || FOutputHook || O.Copy || !FMux)
+        return AV_PIX_FMT_NONE;
+    // The exports ask the frame size as a scale filter: to the input's own size it leaves the
+    // pictures as they are.
+    QString Filters = D.VideoFilters;
+    Filters.remove(QLatin1Char(' '));
+    const QString Same = QStringLiteral("scale=%1:%2").arg(Src.Desc->Width).arg(Src.Desc->Height);
+    if (!Filters.isEmpty() && Filters != Same)
         return AV_PIX_FMT_NONE;
     if ((D.Width > 0 && D.Width != Src.Desc->Width) || (D.Height > 0 && D.Height != Src.Desc->Height))
         return AV_PIX_FMT_NONE;

@@ -296,8 +296,8 @@ TEST(FFEncoder, FrameAndWaveInputsToMp4)
     EXPECT_NEAR(std::sqrt(Sum / double(Count)) / (Amplitude / std::sqrt(2.0)), 1.0, 0.05);
 }
 
-// The composed pictures are converted ahead of the graph on several threads; a filter keeps the
-// conversion in the graph. Both give the same bytes.
+// The composed pictures are converted ahead of the graph on several threads (a scale to their own
+// size changes nothing); another filter keeps the conversion in the graph. Both give the same bytes.
 TEST(FFEncoder, FrameInputPicturesConvertAsTheGraphWould)
 {
     constexpr int W = 320, H = 240, Count = 4;
@@ -335,8 +335,9 @@ TEST(FFEncoder, FrameInputPicturesConvertAsTheGraphWould)
                         QByteArray::number(W) + 'x' + QByteArray::number(H);
             ASSERT_EQ(E.AddTask(Frames.Name(), I), 0) << E.LastErrMsg().toStdString();
             TOutputOptions O;
-            O.Options = QByteArray(Filtered ? "-vf null " : "") + "-f rawvideo -c:v rawvideo -pix_fmt " +
-                        C.PixFmt + " -s " + QByteArray::number(W) + 'x' + QByteArray::number(H) + " -an";
+            O.Options = QByteArray(Filtered ? "-vf null " : "-vf \"scale=320:240\" ") +
+                        "-f rawvideo -c:v rawvideo -pix_fmt " + C.PixFmt + " -s " + QByteArray::number(W) +
+                        'x' + QByteArray::number(H) + " -an";
             ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
             ASSERT_TRUE(Run.StartAndWait(E));
             ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
