@@ -93,6 +93,88 @@ private:
     TFramePtr FPool;
 };
 
+// The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
+// out the same.
+constexpr int GraphScaleFlags = SWS_BICUBIC;
+// Slices of the conversion ahead of the graph run on this many threads at most.
+constexpr int AheadThreads = 4;
+
+void KeepBuffer(void *, uint8_t *) {}
+
+// A frame input's bitmaps to the encoder's format ahead of the graph, in slices over a few threads:
+// the graph's scaler runs on one.
+class TSliceConverter
+{
+public:
+    ~TSliceConverter() { sws_freeContext(FCtx); }
+    TSliceConverter() = default;
+    TSliceConverter(const TSliceConverter &) = delete;
+    TSliceConverter &operator=(const TSliceConverter &) = delete;
+
+    // A new reference to a picture reused once its last user let go of it; null when out of memory.
+    TFramePtr Convert(const TBitmap32 &B, AVPixelFormat Fmt)
+    {
+        const int W = B.Width(), H = B.Height();
+        if (!FCtx || W != FW || H != FH || Fmt != FFmt) {
+            sws_freeContext(FCtx);
+            FCtx = sws_alloc_context();
+            if (!FCtx)
+                return nullptr;
+            av_opt_set_int(FCtx, "srcw", W, 0);
+            av_opt_set_int(FCtx, "srch", H, 0);
+            av_opt_set_int(FCtx, "src_format", AV_PIX_FMT_BGRA, 0);
+            av_opt_set_int(FCtx, "dstw", W, 0);
+            av_opt_set_int(FCtx, "dsth", H, 0);
+            av_opt_set_int(FCtx, "dst_format", Fmt, 0);
+            av_opt_set_int(FCtx, "sws_flags", GraphScaleFlags, 0);
+            av_opt_set_int(FCtx, "threads",
+                           std::clamp(int(std::thread::hardware_concurrency()), 1, AheadThreads), 0);
+            if (sws_init_context(FCtx, nullptr, nullptr) < 0) {
+                sws_freeContext(FCtx);
+                FCtx = nullptr;
+                return nullptr;
+            }
+            FW = W;
+            FH = H;
+            FFmt = Fmt;
+        }
+        if (!FPool || !av_frame_is_writable(FPool.get())) {
+            FPool = NewFrame();
+            FPool->width = W;
+            FPool->height = H;
+            FPool->format = Fmt;
+            if (av_frame_get_buffer(FPool.get(), 0) < 0) {
+                FPool.reset();
+                return nullptr;
+            }
+        }
+        // The bitmap is lent, not copied: the scaler only takes a reference for the call.
+        TFramePtr In = NewFrame();
+        const size_t Size = size_t(W) * size_t(H) * 4;
+        In->buf[0] = av_buffer_create(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), Size,
+                                      KeepBuffer, nullptr, AV_BUFFER_FLAG_READONLY);
+        if (!In->buf[0])
+            return nullptr;
+        In->data[0] = In->buf[0]->data;
+        In->linesize[0] = W * 4;
+        In->width = W;
+        In->height = H;
+        In->format = AV_PIX_FMT_BGRA;
+        if (sws_scale_frame(FCtx, FPool.get(), In.get()) < 0)
+            return nullptr;
+        TFramePtr Ref = NewFrame();
+        if (av_frame_ref(Ref.get(), FPool.get()) < 0)
+            return nullptr;
+        return Ref;
+    }
+
+private:
+    SwsContext *FCtx = nullptr;
+    int FW = 0, FH = 0;
+    AVPixelFormat FFmt = AV_PIX_FMT_NONE;
+    TFramePtr FPool;
+};
+
 // "-tag:v xvid": four characters, or a number.
 uint32_t FourCC(const QByteArray &Tag)
 {
@@ -237,6 +319,9 @@ private:
         bool Ended = false;
         TBitmap32 Canvas;
         TFramePtr Picture;
+        // The encoder's format when the pictures are converted ahead of the graph, else none.
+        AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
+        bool AheadChosen = false;
     };
 
     QString Setup();
@@ -244,6 +329,9 @@ private:
     QString Step(TSource &Src);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
+    const AVCodec *VideoEncoder() const;
+    AVPixelFormat EncoderFormat(const AVCodec *Codec) const;
+    AVPixelFormat AheadFormat(const TOutStream &O, const TSource &Src) const;
     QString OpenAudio(TOutStream &O, const AVFrame *F);
     QString OpenEncoder(TOutStream &O, int64_t BitRate, const QByteArray &Tag, const TOptionList &Options,
                         const QString &Kind);
@@ -267,6 +355,7 @@ private:
     bool FRaw = false;
     std::vector<std::pair<int, TPacketPtr>> FPending;
     TBitmapConverter FConv;
+    TSliceConverter FAhead;
     TBitmap32 FHookBitmap;
     bool FInputHook = false, FOutputHook = false;
     int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
@@ -581,8 +670,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     if (FRaw) {
         O.EncFmt = AV_PIX_FMT_BGRA;
     } else {
-        Codec = D.VideoCodec.isEmpty() ? avcodec_find_encoder(FMux.Format()->video_codec)
-                                       : avcodec_find_encoder_by_name(D.VideoCodec.toUtf8().constData());
+        Codec = VideoEncoder();
         if (!Codec)
             return QStringLiteral("Video encoder '%1' is not available").arg(D.VideoCodec);
         // Encoders with a fixed set of picture rates (MPEG-1 and MPEG-2) take the nearest one, as the
@@ -592,16 +680,7 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
             if (ChainRate.num > 0)
                 ChainRate = Rate;
         }
-        O.EncFmt = D.PixFmt;
-        if (O.EncFmt == AV_PIX_FMT_NONE && Codec->pix_fmts) {
-            O.EncFmt = Codec->pix_fmts[0];
-            // MJPEG takes limited-range 4:2:0 only as an unofficial extension: keep its full-range one.
-            for (const AVPixelFormat *P = Codec->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)
-                if (*P == AV_PIX_FMT_YUV420P && O.EncFmt != AV_PIX_FMT_YUVJ420P)
-                    O.EncFmt = *P;
-        }
-        if (O.EncFmt == AV_PIX_FMT_NONE)
-            O.EncFmt = AV_PIX_FMT_YUV420P;
+        O.EncFmt = EncoderFormat(Codec);
     }
 
     // One graph does the user's filters, the size, the picture rate and the one colour conversion.
@@ -648,6 +727,50 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
     O.St->avg_frame_rate = Rate;
     O.St->sample_aspect_ratio = C->sample_aspect_ratio;
     return MaybeWriteHeader();
+}
+
+const AVCodec *TRunner::VideoEncoder() const
+{
+    const QString &Name = FT.Out.VideoCodec;
+    return Name.isEmpty() ? avcodec_find_encoder(FMux.Format()->video_codec)
+                          : avcodec_find_encoder_by_name(Name.toUtf8().constData());
+}
+
+AVPixelFormat TRunner::EncoderFormat(const AVCodec *Codec) const
+{
+    AVPixelFormat Fmt = FT.Out.PixFmt;
+    if (Fmt == AV_PIX_FMT_NONE && Codec->pix_fmts) {
+        Fmt = Codec->pix_fmts[0];
+        // MJPEG takes limited-range 4:2:0 only as an unofficial extension: keep its full-range one.
+        for (const AVPixelFormat *P = Codec->pix_fmts; *P != AV_PIX_FMT_NONE; ++P)
+            if (*P == AV_PIX_FMT_YUV420P && Fmt != AV_PIX_FMT_YUVJ420P)
+                Fmt = *P;
+    }
+    return Fmt == AV_PIX_FMT_NONE ? AV_PIX_FMT_YUV420P : Fmt;
+}
+
+// The encoder's format when a frame input's pictures can be converted ahead of the graph: the graph
+// then only conveys them. Filters, hooks and a change of size keep the conversion in the graph.
+AVPixelFormat TRunner::AheadFormat(const TOutStream &O, const TSource &Src) const
+{
+    const TOutputDesc &D = FT.Out;
+    if (FRaw || FInputHook || FOutputHook || O.Copy || !FMux)
+        return AV_PIX_FMT_NONE;
+    // The exports ask the frame size as a scale filter: to the input's own size it leaves the
+    // pictures as they are.
+    QString Filters = D.VideoFilters;
+    Filters.remove(QLatin1Char(' '));
+    const QString Same = QStringLiteral("scale=%1:%2").arg(Src.Desc->Width).arg(Src.Desc->Height);
+    if (!Filters.isEmpty() && Filters != Same)
+        return AV_PIX_FMT_NONE;
+    if ((D.Width > 0 && D.Width != Src.Desc->Width) || (D.Height > 0 && D.Height != Src.Desc->Height))
+        return AV_PIX_FMT_NONE;
+    const AVCodec *Codec = VideoEncoder();
+    if (!Codec)
+        return AV_PIX_FMT_NONE;
+    const AVPixelFormat Fmt = EncoderFormat(Codec);
+    // Only what the scaler writes and the graph's format filter keeps as it is.
+    return sws_isSupportedOutput(Fmt) ? Fmt : AV_PIX_FMT_NONE;
 }
 
 // Opens the encoder O's caller set up, with the settings both kinds share, and adds its stream.
@@ -934,6 +1057,18 @@ QString TRunner::Step(TSource &Src)
         }
         if (Src.Canvas.Width() != D.Width || Src.Canvas.Height() != D.Height)
             return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
+        if (!Src.AheadChosen) {
+            Src.AheadFmt = AheadFormat(*O, Src);
+            Src.AheadChosen = true;
+        }
+        if (Src.AheadFmt != AV_PIX_FMT_NONE) {
+            TFramePtr Converted = FAhead.Convert(Src.Canvas, Src.AheadFmt);
+            if (!Converted)
+                return QStringLiteral("Colour conversion failed");
+            ++Src.Count;
+            Src.Time = Info.TimeStamp;
+            return HandleFrame(*O, Converted.get(), Info.TimeStamp, Src);
+        }
         // The picture goes in as it is; the graph's one conversion makes the encoder's format. The
         // frame is reused once the graph has let go of it: fresh pictures of this size cost page faults.
         if (!Src.Picture || !av_frame_is_writable(Src.Picture.get())) {

@@ -296,6 +296,60 @@ TEST(FFEncoder, FrameAndWaveInputsToMp4)
     EXPECT_NEAR(std::sqrt(Sum / double(Count)) / (Amplitude / std::sqrt(2.0)), 1.0, 0.05);
 }
 
+// The composed pictures are converted ahead of the graph on several threads (a scale to their own
+// size changes nothing); another filter keeps the conversion in the graph. Both give the same bytes.
+TEST(FFEncoder, FrameInputPicturesConvertAsTheGraphWould)
+{
+    constexpr int W = 320, H = 240, Count = 4;
+    TFrameInputAdapter Frames;
+    Frames.OnReadFrameCanvas = [](TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info) {
+        if (Info.FrameNumber >= Count)
+            return ReadEnd;
+        // Noise: any difference in the chroma filter shows.
+        uint32_t X = 2463534242u + uint32_t(Info.FrameNumber);
+        for (int Y = 0; Y < Canvas.Height(); ++Y) {
+            TColor32 *Row = Canvas.ScanLine(Y);
+            for (int I = 0; I < Canvas.Width(); ++I) {
+                X ^= X << 13;
+                X ^= X >> 17;
+                X ^= X << 5;
+                Row[I] = X | 0xFF000000u;
+            }
+        }
+        return ReadFrameOk;
+    };
+    struct TCase {
+        const char *PixFmt;
+        int FrameBytes;
+    };
+    for (const TCase &C : {TCase{"yuv420p", W * H * 3 / 2}, TCase{"yuv422p", W * H * 2}}) {
+        SCOPED_TRACE(C.PixFmt);
+        testsupport::TempDir Dir;
+        QByteArray Outputs[2];
+        for (int Filtered = 0; Filtered < 2; ++Filtered) {
+            const QString Out = Dir.file(QStringLiteral("out%1.yuv").arg(Filtered));
+            TFFEncoder E;
+            TRun Run(E);
+            TInputOptions I;
+            I.Options = QByteArray("-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s ") +
+                        QByteArray::number(W) + 'x' + QByteArray::number(H);
+            ASSERT_EQ(E.AddTask(Frames.Name(), I), 0) << E.LastErrMsg().toStdString();
+            TOutputOptions O;
+            O.Options = QByteArray(Filtered ? "-vf null " : "-vf \"scale=320:240\" ") +
+                        "-f rawvideo -c:v rawvideo -pix_fmt " + C.PixFmt + " -s " + QByteArray::number(W) +
+                        'x' + QByteArray::number(H) + " -an";
+            ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+            ASSERT_TRUE(Run.StartAndWait(E));
+            ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+            QFile F(Out);
+            ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+            Outputs[Filtered] = F.readAll();
+        }
+        EXPECT_EQ(Outputs[0].size(), Count * C.FrameBytes);
+        EXPECT_TRUE(Outputs[0] == Outputs[1]);
+    }
+}
+
 TEST(FFEncoder, TranscodesACutOfAFile)
 {
     const QString Src = CounterClip();
