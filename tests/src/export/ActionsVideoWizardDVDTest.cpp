@@ -87,23 +87,23 @@ QString Render(const TActionsVideoWizardDVD &Actions, const QString &Stream)
     return Vob;
 }
 
-// The real recorder program beside the test executables, started by the client as the wizard does,
-// its write-done report handed to the DVD steps.
-class TRecorderSetup
+// A recorder program taken from Folder as the program folder and started by the client as the
+// wizard does, its write-done report handed to the DVD steps; the program folder is put back after.
+class TRecorderRun
 {
 public:
-    TRecorderSetup() : FOldFolder(ProgramFolder), FForm(nullptr)
+    explicit TRecorderRun(const QString &Folder) : FOldFolder(ProgramFolder)
     {
         AppLogInitialization();
-        ProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        ProgramFolder = Folder + QLatin1Char('/');
     }
-    ~TRecorderSetup()
+    ~TRecorderRun()
     {
         FBurner.reset();
         ProgramFolder = FOldFolder;
     }
-    TRecorderSetup(const TRecorderSetup &) = delete;
-    TRecorderSetup &operator=(const TRecorderSetup &) = delete;
+    TRecorderRun(const TRecorderRun &) = delete;
+    TRecorderRun &operator=(const TRecorderRun &) = delete;
 
     TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
     {
@@ -115,8 +115,15 @@ public:
 
 private:
     QString FOldFolder;
-    TForm FForm;
+    TForm FForm{nullptr};
     std::unique_ptr<TMCDBurnerExe> FBurner;
+};
+
+// The real recorder program beside the test executables.
+class TRecorderSetup : public TRecorderRun
+{
+public:
+    TRecorderSetup() : TRecorderRun(testsupport::BinDir()) {}
 };
 
 bool HaveRecorderTools()
@@ -130,13 +137,12 @@ bool HaveRecorderTools()
 // again and again); it logs what it is asked.
 using TRecorderScript = std::map<QString, QStringList>;
 
-class TScriptedRecorder
+class TScriptedRecorder : public TRecorderRun
 {
 public:
     TScriptedRecorder(const QString &Folder, const TRecorderScript &Script)
-        : FOldFolder(ProgramFolder), FLog(Folder + QStringLiteral("/asked.txt"))
+        : TRecorderRun(Folder), FLog(Folder + QStringLiteral("/asked.txt"))
     {
-        AppLogInitialization();
         QString Text;
         for (const auto &[Key, Calls] : Script)
             for (const QString &Actions : Calls)
@@ -148,22 +154,6 @@ public:
                                                  .arg(QStringLiteral(RECORDER_PEER), ScriptFile, FLog)
                                                  .toUtf8());
         QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ProgramFolder = Folder + QLatin1Char('/');
-    }
-    ~TScriptedRecorder()
-    {
-        FBurner.reset();
-        ProgramFolder = FOldFolder;
-    }
-    TScriptedRecorder(const TScriptedRecorder &) = delete;
-    TScriptedRecorder &operator=(const TScriptedRecorder &) = delete;
-
-    TMCDBurnerExe &Start(TActionsVideoWizardDVD &Actions)
-    {
-        FBurner = std::make_unique<TMCDBurnerExe>(&FForm);
-        FBurner->SetOnWriteDone(
-            [&Actions](TObject *, uint8_t, bool WriteFailed) { Actions.OnBurnFinish(WriteFailed); });
-        return *FBurner;
     }
 
     // The log lines that begin with Prefix, without it ("cmd <n> <wParam> <lParam>", "rec <dwData>
@@ -179,10 +169,7 @@ public:
     }
 
 private:
-    QString FOldFolder;
     QString FLog;
-    TForm FForm{nullptr};
-    std::unique_ptr<TMCDBurnerExe> FBurner;
 };
 
 // One drive that passes every check before the export; it writes DVD-RAM only, the capability
