@@ -221,7 +221,8 @@ void TMainForm::CreatePhase3()
 
 void TMainForm::CreatePhase4()
 {
-    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model());
+    // The clips' sharpness and noise filters run on the slots' GPU threads.
+    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model(), true);
     FFPlayers->SetVyqViewColor(VyqProjectView->EffectiveColor());
     FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
     fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(TimeLine->Model());
