@@ -74,6 +74,8 @@ void TMainForm::WireTextCategories()
 
 void TMainForm::ListCtgTextsInit()
 {
+    // Refilled for another UI language the keys stay the same: the chosen category stays chosen.
+    const int32_t chosen = ListBoxSimpleTextCtg->ItemIndex();
     ListBoxSimpleTextCtg->Clear();
     const TTextCategoryNames names =
         LoadTextCategoryNames(TextCategoriesFolder() + QStringLiteral("TextCtgNames.dat"), GetLanguageName());
@@ -85,8 +87,9 @@ void TMainForm::ListCtgTextsInit()
             return Line.startsWith(key + QLatin1Char('='), Qt::CaseInsensitive);
         });
     AssociateTitleCtgNames << names.Captions;
-    if (ListBoxSimpleTextCtg->Count() > 0 && ListBoxSimpleTextCtg->ItemIndex() < 0)
-        ListBoxSimpleTextCtg->SetItemIndex(0);
+    if (ListBoxSimpleTextCtg->Count() > 0)
+        ListBoxSimpleTextCtg->SetItemIndex(chosen >= 0 && chosen < ListBoxSimpleTextCtg->Count() ? chosen
+                                                                                                 : 0);
 }
 
 void TMainForm::ClearTextStylesCatalogue()

@@ -106,6 +106,13 @@ TEST_F(TextCategoriesListTest, ListHoldsTheKeysWithTheirCaptionsAndStartsOnTheFi
     EXPECT_TRUE(F().IsTextInCategory(1, QStringLiteral("B 2")));
     EXPECT_FALSE(F().IsTextInCategory(2, QStringLiteral("zeta")));
     EXPECT_FALSE(F().IsTextInCategory(3, QStringLiteral("alpha")));
+
+    // Refilled, as after a change of the UI language: the chosen category stays, no caption twice.
+    list->SetItemIndex(1);
+    F().ListCtgTextsInit();
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(F().AssociateTitleCtgNames.filter(QStringLiteral("warm=")).size(), 1);
 }
 
 TEST_F(TextCategoriesListTest, CopyTextsShowsThePresetsOfTheChosenCategory)
@@ -183,6 +190,14 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
     PressAndMove(1, 0, 4);
     ASSERT_TRUE(F().CatalogueDragging);
     EXPECT_TRUE(row->Selected());
+    // The timeline draws the frame of the highlight along the row's top.
+    TTimeLineEx *timeline = F().TimeLine;
+    timeline->SetMode(tlmTimeLine);
+    timeline->SetBounds(0, 0, 640, 300);
+    const QImage shot = timeline->Widget()->grab().toImage();
+    const int32_t top =
+        std::max(row->Top() - row->FSelectOffset, timeline->TimeLineBlock()->LayerTime->Bottom() + 1);
+    EXPECT_EQ(shot.pixelColor(TimeLineLeftPanel + 40, top), QColor(0x33, 0xB2, 0xCD));
     // Moves of the running drag keep it.
     F().BrowserAddTextMouseMove(F().BrowserAddText, TShiftState{ssLeft}, 200, 200);
     EXPECT_TRUE(row->Selected());
