@@ -6,6 +6,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
@@ -217,4 +218,30 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
     EXPECT_FALSE(row->Selected());
     Release();
     EXPECT_FALSE(row->Selected());
+}
+
+TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
+{
+    TTimeLineEx *timeline = F().TimeLine;
+    timeline->SetMode(tlmTimeLine);
+    timeline->SetBounds(0, 0, 640, 150);
+    timeline->UpdateVertScrollBar();
+    TImageScrollBar *bar = timeline->VertScrollBar();
+    ASSERT_GT(bar->Max(), bar->PageSize());
+    bar->SetPosition(bar->Max());
+    TTimeLineBlock *block = timeline->TimeLineBlock();
+    ASSERT_LT(block->LayerLayers->Bottom(), block->LayerTime->Height() + 35);
+
+    PressAndMove(1, 0, 4);
+    ASSERT_TRUE(F().CatalogueDragging);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(block->LayerLayers->Top(), block->LayerTime->Bottom() + 1);
+    Release();
+
+    // With the row in view a drag leaves the scroll alone.
+    const int32_t top = block->LayerLayers->Top();
+    PressAndMove(1, 0, 4);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(block->LayerLayers->Top(), top);
+    Release();
 }
