@@ -110,6 +110,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireSmallWindows();
     WireCreateVideoEvents();
     WireLayerTrackEvents();
+    WireTextCategories();
     WireTextPresetsBrowser();
 }
 
