@@ -164,6 +164,10 @@ public:
     // Sets up clip Index's decode task; RunningTime (microseconds) advances by the clip and feeds
     // the crossfade windows. False, with the job stopped and the dialog told, when it cannot be.
     bool PrepareClipTask(int32_t Index, int64_t &RunningTime);
+    // The same for a disc-title clip, read by the older media library (FrmMainDiscClip.cpp).
+    bool PrepareDiscClipTask(int32_t Index, int64_t &RunningTime);
+    // End of a disc-title clip's decoder, on that library's worker thread.
+    void DiscClipTerminate(void *Sender, const TTerminateInfo &Info);
     // The output encoder's frame reader: the active clip's frame, or the transition to the next
     // clip, with the layers over it. 0 drawn, -11 not ready yet, -1 the end.
     int32_t FIAReadFrameCanvas(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info);
