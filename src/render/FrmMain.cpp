@@ -21,8 +21,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/DecoderOld.h"
+#include "src/media/DvdSources.h"
 #include "src/media/EncoderOld.h"
-#include "src/media/OldMediaLibrary.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/render/RenderHost.h"
 #include "src/render/ThreadOpenGLRender.h"
@@ -168,10 +168,9 @@ void TfrmMain::FormCreate(TObject *)
         FFEncoderRemovePauses->DisableFPUExceptions();
         FFEncoderVideoJoin->DisableFPUExceptions();
 
-        // The libraries are linked into the program, so the load of step 6 cannot fail here. The
-        // older one reads disc titles; it is bound before the clips make their decoders of it.
-        if (OldMediaLibraryHandle() == nullptr)
-            BindOldMediaLibrary();
+        // The libraries are linked into the program, so the load of step 6 cannot fail here.
+        // Disc titles are opened by their names wherever the media layer reads a file.
+        RegisterDvdSourceOpener();
         FFDecoder1Old = std::make_unique<TDecoderOld>();
         FConverterOld = std::make_unique<TEncoderOld>();
         FConverterOld->SetOnProgress([this](void *, TProgressInfo *Info) {

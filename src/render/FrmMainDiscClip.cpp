@@ -8,6 +8,7 @@
 #include "src/media/DecoderOld.h"
 #include "src/media/EncoderOld.h"
 #include "src/media/FFmpegOptions.h"
+#include "src/media/OldMediaLibrary.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/DiscClipRules.h"
 #include "src/render/FrmMain.h"
@@ -37,8 +38,18 @@ bool MeasureTitle(TDecoderOld &Decoder, const QString &FileName, TPoint &Size)
 bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
 {
     TVideo &video = *VideoList[size_t(Index)];
+    // The older library is bound for the first disc title; what was made of it before then holds
+    // no handle of it and is made again.
+    if (OldMediaLibraryHandle() == nullptr)
+        BindOldMediaLibrary();
+    if (!video.EncoderOld || video.EncoderOld->Encoder() == nullptr)
+        video.EncoderOld = std::make_unique<TEncoderOld>();
+    if (!video.FOA_Old || video.FOA_Old->FOA() == nullptr)
+        video.FOA_Old = std::make_unique<TFOA_Old>();
+    if (!FFDecoder1Old || !FFDecoder1Old->AVLibLoaded())
+        FFDecoder1Old = std::make_unique<TDecoderOld>();
     TEncoderOld *decoder = video.EncoderOld.get();
-    if (decoder == nullptr || decoder->Encoder() == nullptr || !FFDecoder1Old || !video.FOA_Old) {
+    if (decoder->Encoder() == nullptr || !FFDecoder1Old->AVLibLoaded() || video.FOA_Old->FOA() == nullptr) {
         VideoSetupFailed(
             QStringLiteral("Disc titles cannot be read: the older media library is not loaded (") +
             video.FileName + QLatin1Char(')'));
