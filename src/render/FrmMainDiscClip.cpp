@@ -1,5 +1,6 @@
 // The decode task of a disc-title clip: the older media library reads the title and hands each frame
 // to the same output hook as the other clips' decoders, and its end releases the clip as theirs does.
+// Also the measure of a title's cut for the clip-by-clip sound job.
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/SkinControls.h"
@@ -35,19 +36,61 @@ bool MeasureTitle(TDecoderOld &Decoder, const QString &FileName, TPoint &Size)
 
 } // namespace
 
-bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
+void TfrmMain::BindDiscTitleLibrary()
 {
-    TVideo &video = *VideoList[size_t(Index)];
     // The older library is bound for the first disc title; what was made of it before then holds
     // no handle of it and is made again.
     if (OldMediaLibraryHandle() == nullptr)
         BindOldMediaLibrary();
+    if (!FFDecoder1Old || !FFDecoder1Old->AVLibLoaded())
+        FFDecoder1Old = std::make_unique<TDecoderOld>();
+}
+
+bool TfrmMain::MeasureDiscClipSound(TVideo &Clip)
+{
+    BindDiscTitleLibrary();
+    TDecoderOld &decoder = *FFDecoder1Old;
+    decoder.CloseFile();
+    if (!decoder.LoadFile(Clip.FileName)) {
+        LogMemo(QStringLiteral("Ошибка открытия файла ") + Clip.FileName);
+        return false;
+    }
+    const bool sound = decoder.AudioStreamCount() > 0;
+    const int32_t stream = decoder.FirstVideoStreamIndex();
+    const TVideoStreamInfo video = stream >= 0 ? decoder.VideoStreamInfo(stream) : TVideoStreamInfo();
+    const int64_t duration = video.DurationScaled > 0 ? video.DurationScaled : video.Duration;
+    // The cut is moved to the frames the title really has at its ends.
+    if (Clip.TimeStart != 0) {
+        decoder.Seek(Clip.TimeStart, TSeekFlags{sfAny});
+        if (decoder.Decode(-1, Clip.TimeStart) && decoder.FrameInfo().PTS >= 0)
+            Clip.TimeStart = decoder.FrameInfo().PTS;
+    }
+    if (Clip.TimeLength == -1) {
+        Clip.TimeLength = duration - Clip.TimeStart;
+    } else {
+        decoder.Seek(Clip.TimeStart + Clip.TimeLength, TSeekFlags{sfAny});
+        const int64_t pts =
+            decoder.Decode(-1, Clip.TimeStart + Clip.TimeLength) ? decoder.FrameInfo().PTS : int64_t(-1);
+        if (pts > 0 && pts > Clip.TimeLength - 1000000) {
+            Clip.TimeLength = pts - Clip.TimeStart;
+        } else if (pts <= 0 && duration - Clip.TimeStart < Clip.TimeLength) {
+            Clip.TimeLength = duration - Clip.TimeStart;
+            if (Clip.TimeLength <= 0)
+                Clip.TimeLength = decoder.FileStreamInfo().Duration;
+        }
+    }
+    decoder.CloseFile();
+    return sound;
+}
+
+bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
+{
+    TVideo &video = *VideoList[size_t(Index)];
+    BindDiscTitleLibrary();
     if (!video.EncoderOld || video.EncoderOld->Encoder() == nullptr)
         video.EncoderOld = std::make_unique<TEncoderOld>();
     if (!video.FOA_Old || video.FOA_Old->FOA() == nullptr)
         video.FOA_Old = std::make_unique<TFOA_Old>();
-    if (!FFDecoder1Old || !FFDecoder1Old->AVLibLoaded())
-        FFDecoder1Old = std::make_unique<TDecoderOld>();
     TEncoderOld *decoder = video.EncoderOld.get();
     if (decoder->Encoder() == nullptr || !FFDecoder1Old->AVLibLoaded() || video.FOA_Old->FOA() == nullptr) {
         VideoSetupFailed(

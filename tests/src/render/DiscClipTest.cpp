@@ -1,7 +1,9 @@
 // Disc-title clips in an export: their decode rules, a title between two plain clips exported with
-// its picture and sound, and titles that cannot be read.
+// its picture and sound, a title's sound in the clip-by-clip sound job, and titles that cannot be read.
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "src/foundation/TempManager.h"
@@ -250,6 +252,54 @@ TEST_F(DiscClipTest, ATitleBetweenTwoClipsExportsWithItsPictureAndSound)
     EXPECT_LT(peaks[0], 0.01);
     EXPECT_NEAR(peaks[1], fed, 0.02);
     EXPECT_LT(peaks[2], 0.01);
+}
+
+TEST_F(DiscClipTest, TheClipByClipSoundJobTakesATitlesOwnSound)
+{
+    REQUIRE_DVD_FOLDER(counterFolder);
+    const QString stream = GreenTitleStream();
+    const QString folder =
+        dvdfixtures::AuthoredFolder(QStringLiteral("disc-green"), stream, QStringLiteral("0"));
+    ASSERT_FALSE(folder.isEmpty());
+    // A plain clip at a quarter of full scale, then the title.
+    const QString plain = Dir.file(QStringLiteral("plain.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=32x24:r=5:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("aevalsrc=0.25|0.25:s=44100:d=2"), QStringLiteral("-c:v"),
+         QStringLiteral("ffv1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")},
+        plain));
+    auto form = NewForm();
+    form->CheckBoxAudio->SetChecked(false);
+    for (const QString &file : {plain, TitleSource(folder)}) {
+        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+        TVideo &v = *form->VideoList.back();
+        v.FileName = file;
+        v.isDVD = file != plain;
+        v.OrigTimeLength = 2000000;
+        v.TimeStart = 0;
+        v.TimeLength = 2000000;
+        v.Transition.Duration = 0;
+    }
+    form->StartAudioCreate();
+    const QString piece = form->VideoList[1]->Audio->EndFile;
+    EXPECT_TRUE(piece.startsWith(form->EditPath->Text() + QLatin1Char('1')) &&
+                piece.endsWith(QLatin1String(".flac")))
+        << piece.toStdString();
+    // The title's slot is its measured length.
+    EXPECT_NEAR(double(form->VideoList[1]->TimeLength), 2000000.0, 100000.0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return form->FConverterFinished && !form->JoinedAudioFile.isEmpty() &&
+                   !form->FFEncoder->Working();
+        },
+        60000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+
+    const double fed = PeakLevels(stream, {{0.0, 2.0}})[0];
+    const std::vector<double> peaks = PeakLevels(form->JoinedAudioFile, {{0.2, 1.8}, {2.3, 3.7}});
+    EXPECT_NEAR(peaks[0], 0.25, 0.02);
+    EXPECT_NEAR(peaks[1], fed, 0.02);
 }
 
 TEST_F(DiscClipTest, ATitleThatCannotBeReadStopsWithAMessageAndNoFile)
