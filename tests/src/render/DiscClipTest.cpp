@@ -45,12 +45,13 @@ QString GreenTitleStream()
          QStringLiteral("4:3"), QStringLiteral("-f"), QStringLiteral("dvd")});
 }
 
-QString TitleSource(const QString &Folder, int Title = 1)
+QString TitleSource(const QString &Folder, int Title = 1, int ToChapter = 1)
 {
-    return QStringLiteral("opendvd:%1|Title=%2,FromChapter=1,ToChapter=1,AudioID=128,SubtitleID=0,"
+    return QStringLiteral("opendvd:%1|Title=%2,FromChapter=1,ToChapter=%3,AudioID=128,SubtitleID=0,"
                           "AudioChannels=2,Deinterlace=0")
         .arg(Folder)
-        .arg(Title);
+        .arg(Title)
+        .arg(ToChapter);
 }
 
 // The peak level (0..1) of the first audio stream of File in each window of seconds.
@@ -252,6 +253,40 @@ TEST_F(DiscClipTest, ATitleBetweenTwoClipsExportsWithItsPictureAndSound)
     EXPECT_LT(peaks[0], 0.01);
     EXPECT_NEAR(peaks[1], fed, 0.02);
     EXPECT_LT(peaks[2], 0.01);
+}
+
+TEST_F(DiscClipTest, ATitleCutLaterStartsAtItsCut)
+{
+    REQUIRE_DVD_FOLDER(counterFolder);
+    // The counter title, three chapters, from its second second, filling a 4:3 frame.
+    TVideoItemFile *item = AddClip(TitleSource(counterFolder, 1, 3), 1000, true);
+    item->CutBegin = 1000;
+    item->CutEnd = 2000;
+    auto form = NewForm();
+    form->FFrameWidth = 640;
+    form->FFrameHeight = 480;
+    form->ConvertOO.FrameSize = QStringLiteral("640x480");
+    form->ConvertOO.VideoBitrate = 8000000;
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    form.reset();
+
+    TFFDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(Dir.file(QStringLiteral("out.mp4"))));
+    std::vector<int> counters;
+    TBitmap32 frame;
+    while (decoder.Decode()) {
+        ASSERT_TRUE(decoder.CopyToBitmap(frame));
+        counters.push_back(mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(frame.Bits()),
+                                                      frame.Width() * 4, frame.Width(), frame.Height()));
+    }
+    ASSERT_FALSE(counters.empty());
+    // Sought to a group of frames next to the cut rather than to its frame; from there to the cut's end.
+    EXPECT_NEAR(counters.front(), 25, 8);
+    EXPECT_NEAR(counters.back(), 49, 1);
 }
 
 TEST_F(DiscClipTest, TheClipByClipSoundJobTakesATitlesOwnSound)
