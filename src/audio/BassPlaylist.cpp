@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
+#include "src/media/DecoderFactory.h"
 #include "src/timeline/VolumeMapControl.h"
 
 #include <QFileInfo>
@@ -52,7 +53,9 @@ void TBassTrack::Clear()
 
 bool TBassTrack::IsEmpty() const
 {
-    return FileName.isEmpty() || !QFileInfo::exists(FileName) || GetDuration() < 4;
+    // A disc title is no file: the decoder finds out whether it can be read.
+    return FileName.isEmpty() || (!IsOpenDvdSource(FileName) && !QFileInfo::exists(FileName)) ||
+           GetDuration() < 4;
 }
 
 bool TBassTrack::EqualsTrack(const TBassTrack *Track) const

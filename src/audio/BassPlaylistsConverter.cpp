@@ -7,6 +7,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlaylist.h"
 #include "src/foundation/AppLog.h"
+#include "src/media/DecoderFactory.h"
 #include "src/timeline/VolumeMapControl.h"
 
 #include <QDir>
@@ -491,7 +492,7 @@ int32_t TBassPlaylistsConverter::MergeInputWaveData(uint8_t *Data, const TInputW
             p = Main->GetVolume(T / 1000);
 
         if (FFDecoderMerge->FileName().isEmpty()) {
-            if (!QFileInfo::exists(S.FileName)) {
+            if (!IsOpenDvdSource(S.FileName) && !QFileInfo::exists(S.FileName)) {
                 AddLog(QStringLiteral("[TBassPlaylistsConverter.MergeInputWaveData] File not found: ") +
                        S.FileName);
                 ++IndexAudio;

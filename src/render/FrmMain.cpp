@@ -21,6 +21,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/DecoderOld.h"
+#include "src/media/DvdSources.h"
 #include "src/media/EncoderOld.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/render/RenderHost.h"
@@ -168,6 +169,8 @@ void TfrmMain::FormCreate(TObject *)
         FFEncoderVideoJoin->DisableFPUExceptions();
 
         // The libraries are linked into the program, so the load of step 6 cannot fail here.
+        // Disc titles are opened by their names wherever the media layer reads a file.
+        RegisterDvdSourceOpener();
         FFDecoder1Old = std::make_unique<TDecoderOld>();
         FConverterOld = std::make_unique<TEncoderOld>();
         FConverterOld->SetOnProgress([this](void *, TProgressInfo *Info) {

@@ -164,6 +164,15 @@ public:
     // Sets up clip Index's decode task; RunningTime (microseconds) advances by the clip and feeds
     // the crossfade windows. False, with the job stopped and the dialog told, when it cannot be.
     bool PrepareClipTask(int32_t Index, int64_t &RunningTime);
+    // The same for a disc-title clip, read by the older media library (FrmMainDiscClip.cpp).
+    bool PrepareDiscClipTask(int32_t Index, int64_t &RunningTime);
+    // End of a disc-title clip's decoder, on that library's worker thread.
+    void DiscClipTerminate(void *Sender, const TTerminateInfo &Info);
+    // The clip-by-clip sound job's measure of a disc-title clip: its cut (TimeStart, TimeLength,
+    // the title's own times) moved to the frames at its ends; whether the title has sound.
+    bool MeasureDiscClipSound(TVideo &Clip);
+    // Binds the older library when no disc title has yet, with the form's measuring decoder of it.
+    void BindDiscTitleLibrary();
     // The output encoder's frame reader: the active clip's frame, or the transition to the next
     // clip, with the layers over it. 0 drawn, -11 not ready yet, -1 the end.
     int32_t FIAReadFrameCanvas(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info);

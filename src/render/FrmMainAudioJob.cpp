@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUuid>
 #include <cmath>
 
 namespace
@@ -84,23 +85,32 @@ void TfrmMain::StartAudioCreate()
         for (size_t i = 0; i < VideoList.size(); ++i) {
             QCoreApplication::processEvents();
             TVideo &clip = *VideoList[i];
-            FFDecoder1->CloseFile();
-            if (!FFDecoder1->LoadFile(clip.FileName))
-                LogMemo(QStringLiteral("Ошибка открытия файла ") + clip.FileName);
-            if (FFDecoder1->AudioStreamCount() == 0 && clip.Audio->Mode != render::tmReplace)
-                clip.Audio->Mode = render::tmReplace;
+            // A disc title's cut is measured by the older library, in the title's own times.
+            const bool disc = clip.isDVD;
+            if (disc) {
+                if (!MeasureDiscClipSound(clip) && clip.Audio->Mode != render::tmReplace)
+                    clip.Audio->Mode = render::tmReplace;
+            } else {
+                FFDecoder1->CloseFile();
+                if (!FFDecoder1->LoadFile(clip.FileName))
+                    LogMemo(QStringLiteral("Ошибка открытия файла ") + clip.FileName);
+                if (FFDecoder1->AudioStreamCount() == 0 && clip.Audio->Mode != render::tmReplace)
+                    clip.Audio->Mode = render::tmReplace;
+            }
             LogMemo(QStringLiteral("Загружаем файл"));
             LogMemo(QStringLiteral("Вычисляем стартовую позицию"));
             LogMemo(QStringLiteral("Вычисляем конечную позицию"));
-            if (clip.OrigTimeLength == -1) {
-                TVideoStreamInfo video;
-                FFDecoder1->GetFirstVideoStreamInfo(video);
-                clip.OrigTimeLength = video.Duration - clip.OrigTimeStart;
+            if (!disc) {
+                if (clip.OrigTimeLength == -1) {
+                    TVideoStreamInfo video;
+                    FFDecoder1->GetFirstVideoStreamInfo(video);
+                    clip.OrigTimeLength = video.Duration - clip.OrigTimeStart;
+                }
+                const double speed = clip.FSpeedVideo > 0 ? double(clip.FSpeedVideo) : 1.0;
+                clip.TimeStart = RoundEven(double(clip.OrigTimeStart) / speed);
+                clip.TimeLength = RoundEven(double(clip.OrigTimeLength) / speed);
+                FFDecoder1->CloseFile();
             }
-            const double speed = clip.FSpeedVideo > 0 ? double(clip.FSpeedVideo) : 1.0;
-            clip.TimeStart = RoundEven(double(clip.OrigTimeStart) / speed);
-            clip.TimeLength = RoundEven(double(clip.OrigTimeLength) / speed);
-            FFDecoder1->CloseFile();
 
             LogMemo(QStringLiteral("Загружаем лист аудио"));
             TOldOutputOptions record;
@@ -151,10 +161,13 @@ void TfrmMain::StartAudioCreate()
                 if (clip.ActiveAudioStreamIndex != -1 &&
                     clip.ActiveAudioStreamIndex != clip.DefaultAudioStreamIndex)
                     mapOption = QStringLiteral("-map 0:%1").arg(clip.ActiveAudioStreamIndex);
-                if (!add(clip.FileName))
+                // A title is no file the joiner takes: it is the task's input alone, and the mixer
+                // gives silence after a sound shorter than its slot.
+                if (!disc && !add(clip.FileName))
                     return;
                 record.TimeStart = clip.OrigTimeStart;
             }
+            const bool discSound = disc && clip.Audio->Mode == render::tmMixing;
 
             // The transition is at most half of the shorter neighbour.
             int64_t D = clip.Transition.Duration;
@@ -166,7 +179,7 @@ void TfrmMain::StartAudioCreate()
             clip.Transition.Duration = int32_t(D);
 
             // Silence after a sound shorter than the slot; a source measured 0 gets none.
-            while (measured > 0 && measured < clip.TimeLength + 2000000) {
+            while (!discSound && measured > 0 && measured < clip.TimeLength + 2000000) {
                 const int64_t silence = GetDurration(SilenceFile());
                 if (silence <= 0)
                     break;
@@ -177,7 +190,9 @@ void TfrmMain::StartAudioCreate()
 
             TInputOptions input;
             int32_t task = -1;
-            if (joiner->Files().size() >= 2) {
+            if (discSound) {
+                task = FConverter->AddTask(clip.FileName, input);
+            } else if (joiner->Files().size() >= 2) {
                 input.Options = QByteArray("-f ffjoin");
                 task = FConverter->AddTask(joiner->Name(), input);
             } else if (!joiner->Files().isEmpty()) {
@@ -204,7 +219,12 @@ void TfrmMain::StartAudioCreate()
 
             record.DisableVideo = true;
             QString ext;
-            if (stereo) {
+            if (stereo && disc) {
+                record.AudioCodec = QStringLiteral("flac");
+                record.AudioBitrate = 320000;
+                record.AudioChannels = 2;
+                ext = QStringLiteral(".flac");
+            } else if (stereo) {
                 record.AudioCodec = QStringLiteral("libmp3lame");
                 record.AudioBitrate = 320000;
                 record.AudioChannels = 2;
@@ -216,7 +236,11 @@ void TfrmMain::StartAudioCreate()
             }
             LogMemo(QStringLiteral("Task #%1").arg(i));
             record.TimeLength = (attached ? clip.TimeLength : clip.OrigTimeLength) + 2000000;
-            clip.Audio->EndFile = folder + QString::number(i) + QFileInfo(clip.FileName).fileName() + ext;
+            // A title's name is no file name: a new one is made up.
+            clip.Audio->EndFile = folder + QString::number(i) +
+                                  (disc ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                        : QFileInfo(clip.FileName).fileName()) +
+                                  ext;
             LogMemo(clip.Audio->EndFile);
             TOutputOptions options;
             OldOutputOptionsToAudioParams(record, options);

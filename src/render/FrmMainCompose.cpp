@@ -14,6 +14,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/media/EncoderOld.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
@@ -88,6 +89,8 @@ void TfrmMain::StopClipDecoder(int32_t N)
     if (!video.isDVD && video.EncoderNew) {
         LogMemo(QStringLiteral("VideoList[%1] EncoderNew.Stop(false)").arg(N));
         video.EncoderNew->Stop(false);
+    } else if (video.isDVD && video.EncoderOld) {
+        video.EncoderOld->Stop(false);
     }
 }
 

@@ -45,10 +45,8 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
         }
     }
 
-    if (video.isDVD) {
-        VideoSetupFailed(QStringLiteral("Disc titles cannot be exported here: ") + video.FileName);
-        return false;
-    }
+    if (video.isDVD)
+        return PrepareDiscClipTask(Index, RunningTime);
 
     // Input: the file itself, or a frame input that draws the still at the output size.
     const bool fileInput = video.TypeItem == 1 || video.TypeItem == 3;

@@ -8,6 +8,7 @@
 #include "src/effects/TransitionStep.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/media/EncoderOld.h"
 #include "src/render/FrmMain.h"
 #include "src/render/Video.h"
 
@@ -31,18 +32,21 @@ void TfrmMain::StartClipAhead(int32_t N)
         FClipStarted[size_t(N)])
         return;
     TVideo &video = *VideoList[size_t(N)];
-    if (video.isDVD || !video.EncoderNew || video.Tag() == -1)
+    if ((video.isDVD ? !video.EncoderOld : !video.EncoderNew) || video.Tag() == -1)
         return;
     FClipStarted[size_t(N)] = 1;
     if (video.EffectsData.isEmpty())
         video.FManagerEffect->ClearEffects();
     if (video.EffectsQtData.isEmpty() && video.FEffectsQt)
         video.FEffectsQt->Clear(true, true, true);
-    if (video.EncoderNew->Paused()) {
-        video.EncoderNew->Resume();
+    if (video.isDVD ? video.EncoderOld->Paused() : video.EncoderNew->Paused()) {
+        if (video.isDVD)
+            video.EncoderOld->Resume();
+        else
+            video.EncoderNew->Resume();
         return;
     }
-    LogMemo(QStringLiteral("VideoList[%1] EncoderNew.Start").arg(N));
+    LogMemo(QStringLiteral("VideoList[%1] %2.Start").arg(N).arg(video.isDVD ? "EncoderOld" : "EncoderNew"));
     // Masks are window bitmaps: made and freed in the main thread. Two clips back no longer needs one.
     TVideo *before = N >= 2 ? VideoList[size_t(N - 2)].get() : nullptr;
     TVideo *clip = &video;
@@ -52,10 +56,17 @@ void TfrmMain::StartClipAhead(int32_t N)
         if (MaskStyle(clip->Transition.Index))
             clip->LoadTransitionMask();
     });
-    if (!video.EncoderNew->Start(1) && AppLog != nullptr)
+    bool started = false;
+    if (video.isDVD) {
+        video.EncoderOld->Start(1);
+        started = video.EncoderOld->Working();
+    } else {
+        started = video.EncoderNew->Start(1);
+    }
+    if (!started && AppLog != nullptr)
         AppLog->LogE(QStringLiteral("TfrmMain.GetFrameFrom: clip %1 cannot start: %2")
                          .arg(N)
-                         .arg(video.EncoderNew->LastErrMsg()));
+                         .arg(video.isDVD ? video.EncoderOld->LastErrMsg() : video.EncoderNew->LastErrMsg()));
 }
 
 int32_t TfrmMain::GetFrameFrom(int32_t N)
@@ -76,7 +87,7 @@ int32_t TfrmMain::GetFrameFrom(int32_t N)
             VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
             VyqBitMap2->Clear(0);
         }
-    } else if (!video.EncoderNew->Working()) {
+    } else if (!(video.isDVD ? video.EncoderOld->Working() : video.EncoderNew->Working())) {
         // The decoder has ended (its end event may still be on its way): nothing more comes.
         video.SetTag(-1);
         return -1;

@@ -189,7 +189,11 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         if (item == nullptr)
             continue;
         const QString file = ItemFile(*item);
-        if ((item->TypeItem == 1 || item->TypeItem == 2) && !file.isEmpty() && !QFile::exists(file)) {
+        // A disc title is no file: it is checked when its decoder opens it.
+        const auto *itemFile = dynamic_cast<const TVideoItemFile *>(item);
+        const bool disc = itemFile != nullptr && itemFile->isDVD;
+        if ((item->TypeItem == 1 || item->TypeItem == 2) && !disc && !file.isEmpty() &&
+            !QFile::exists(file)) {
             ++missingCount;
             if (missingCount <= 5)
                 missing += (missing.isEmpty() ? QString() : QStringLiteral("\r\n")) + file;

@@ -26,13 +26,13 @@ inline QString DvdProgramStream()
                                 QStringLiteral("-f"), QStringLiteral("dvd")});
 }
 
-// The folder that holds VIDEO_TS, or empty when it cannot be made.
-inline QString DvdFolder()
+// The folder Name in the fixtures folder holding a VIDEO_TS of one PAL 4:3 title authored from the
+// program stream Mpg with chapters starting at the times Chapters lists; empty when it cannot be made.
+inline QString AuthoredFolder(const QString &Name, const QString &Mpg, const QString &Chapters)
 {
-    const QString Dir = mediafixtures::Folder() + QStringLiteral("/dvd");
+    const QString Dir = mediafixtures::Folder() + QLatin1Char('/') + Name;
     if (QFileInfo::exists(Dir + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
         return Dir;
-    const QString Mpg = DvdProgramStream();
     if (Mpg.isEmpty() || !HaveDvdAuthor())
         return QString();
     // Authored under a scratch name and renamed, so test processes running at once never see half of it.
@@ -46,9 +46,9 @@ inline QString DvdFolder()
             QStringLiteral("<dvdauthor dest=\"%1\">\n"
                            "<vmgm><menus><video format=\"pal\"/></menus></vmgm>\n"
                            "<titleset><titles><video format=\"pal\" aspect=\"4:3\"/><audio lang=\"en\"/>\n"
-                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:02.000,00:00:04.000\"/></pgc>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"%3\"/></pgc>\n"
                            "</titles></titleset></dvdauthor>\n")
-                .arg(Part.toHtmlEscaped(), Mpg.toHtmlEscaped())
+                .arg(Part.toHtmlEscaped(), Mpg.toHtmlEscaped(), Chapters)
                 .toUtf8());
     }
     const int Rc = testsupport::RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), Xml});
@@ -60,6 +60,13 @@ inline QString DvdFolder()
     if (!QDir().rename(Part, Dir))
         QDir(Part).removeRecursively();
     return QFileInfo::exists(Dir + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")) ? Dir : QString();
+}
+
+// The folder that holds VIDEO_TS, or empty when it cannot be made.
+inline QString DvdFolder()
+{
+    return AuthoredFolder(QStringLiteral("dvd"), DvdProgramStream(),
+                          QStringLiteral("0,00:00:02.000,00:00:04.000"));
 }
 
 } // namespace dvdfixtures

@@ -1,0 +1,22 @@
+#pragma once
+// The decode rules of a disc-title clip, read by the older media library: the source size its
+// decode size is worked out from, and the filter text in the library's own colour options.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <cstdint>
+
+class TVideo;
+
+namespace render
+{
+
+// The size of a W x H title as the decode size rules take it: the display aspect is applied only
+// where the clip is sized against the project's canvas (fill, positioned, cropped); fitted clips
+// measure the stored picture and are placed by their display aspect when shown.
+TPoint DiscClipSourceSize(const TVideo &Video, int32_t W, int32_t H);
+
+// Deinterlacing first, then the speed, then the colour as "nativeeq=B:C,nativehue=H:S".
+QString DiscClipFilterText(const TVideo &Video, bool Deinterlace);
+
+} // namespace render
