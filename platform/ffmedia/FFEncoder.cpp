@@ -235,10 +235,18 @@ public:
                                      Saturation);
         }
         B.SetSize(W, H);
-        // The hook picture is lent to the scaler as its output.
-        uint8_t *Dst[4] = {reinterpret_cast<uint8_t *>(B.Bits())};
-        int Stride[4] = {W * 4};
-        return sws_scale(FCtx, F->data, F->linesize, 0, F->height, Dst, Stride) == H;
+        // The hook picture is lent to the scaler as its output; the frame call runs its threads.
+        TFramePtr Out = NewFrame();
+        Out->buf[0] = av_buffer_create(reinterpret_cast<uint8_t *>(B.Bits()), size_t(W) * size_t(H) * 4,
+                                       KeepBuffer, nullptr, 0);
+        if (!Out->buf[0])
+            return false;
+        Out->data[0] = Out->buf[0]->data;
+        Out->linesize[0] = W * 4;
+        Out->width = W;
+        Out->height = H;
+        Out->format = AV_PIX_FMT_BGRA;
+        return sws_scale_frame(FCtx, Out.get(), F) >= 0;
     }
 
 private:
