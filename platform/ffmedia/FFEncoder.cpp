@@ -175,6 +175,85 @@ private:
     TFramePtr FPool;
 };
 
+// The raw output's last step for a frame hook: the graph's own resize and colour conversion, done
+// here straight into the hook picture instead of into a graph frame that is then copied. It is set up
+// as the graph's scale filter sets up its scaler (flags, the MPEG-2 chroma siting of 4:2:0, the
+// frame's colour matrix and range), so the pictures come out the same.
+class THookScaler
+{
+public:
+    ~THookScaler() { sws_freeContext(FCtx); }
+    THookScaler() = default;
+    THookScaler(const THookScaler &) = delete;
+    THookScaler &operator=(const THookScaler &) = delete;
+
+    // F at W x H (its own size when 0) into B, which takes that size.
+    bool Convert(const AVFrame *F, int W, int H, TBitmap32 &B)
+    {
+        if (W <= 0 || H <= 0) {
+            W = F->width;
+            H = F->height;
+        }
+        if (!FCtx || F->width != FSrcW || F->height != FSrcH || F->format != FSrcFmt || W != FW || H != FH) {
+            sws_freeContext(FCtx);
+            FCtx = sws_alloc_context();
+            if (!FCtx)
+                return false;
+            av_opt_set_int(FCtx, "srcw", F->width, 0);
+            av_opt_set_int(FCtx, "srch", F->height, 0);
+            av_opt_set_int(FCtx, "src_format", F->format, 0);
+            av_opt_set_int(FCtx, "dstw", W, 0);
+            av_opt_set_int(FCtx, "dsth", H, 0);
+            av_opt_set_int(FCtx, "dst_format", AV_PIX_FMT_BGRA, 0);
+            av_opt_set_int(FCtx, "sws_flags", GraphScaleFlags, 0);
+            if (F->format == AV_PIX_FMT_YUV420P)
+                av_opt_set_int(FCtx, "src_v_chr_pos", 128, 0);
+            av_opt_set_int(FCtx, "threads",
+                           std::clamp(int(std::thread::hardware_concurrency()), 1, AheadThreads), 0);
+            if (sws_init_context(FCtx, nullptr, nullptr) < 0) {
+                sws_freeContext(FCtx);
+                FCtx = nullptr;
+                return false;
+            }
+            FSrcW = F->width;
+            FSrcH = F->height;
+            FSrcFmt = F->format;
+            FW = W;
+            FH = H;
+        }
+        int *InvTable = nullptr, *Table = nullptr;
+        int InFull = 0, OutFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
+        if (sws_getColorspaceDetails(FCtx, &InvTable, &InFull, &Table, &OutFull, &Brightness, &Contrast,
+                                     &Saturation) >= 0) {
+            AVColorSpace Space = F->colorspace;
+            if (Space < 1 || Space > 10 || Space == 8)
+                Space = AVCOL_SPC_BT470BG;
+            const int *Coefficients = sws_getCoefficients(Space);
+            if (F->color_range != AVCOL_RANGE_UNSPECIFIED)
+                InFull = F->color_range == AVCOL_RANGE_JPEG;
+            sws_setColorspaceDetails(FCtx, Coefficients, InFull, Coefficients, OutFull, Brightness, Contrast,
+                                     Saturation);
+        }
+        B.SetSize(W, H);
+        // The hook picture is lent to the scaler as its output; the frame call runs its threads.
+        TFramePtr Out = NewFrame();
+        Out->buf[0] = av_buffer_create(reinterpret_cast<uint8_t *>(B.Bits()), size_t(W) * size_t(H) * 4,
+                                       KeepBuffer, nullptr, 0);
+        if (!Out->buf[0])
+            return false;
+        Out->data[0] = Out->buf[0]->data;
+        Out->linesize[0] = W * 4;
+        Out->width = W;
+        Out->height = H;
+        Out->format = AV_PIX_FMT_BGRA;
+        return sws_scale_frame(FCtx, Out.get(), F) >= 0;
+    }
+
+private:
+    SwsContext *FCtx = nullptr;
+    int FSrcW = 0, FSrcH = 0, FSrcFmt = -1, FW = 0, FH = 0;
+};
+
 // "-tag:v xvid": four characters, or a number.
 uint32_t FourCC(const QByteArray &Tag)
 {
@@ -273,6 +352,10 @@ struct TOutStream {
     AVStream *St = nullptr;
     AVRational CopyTb{0, 1};
     AVPixelFormat EncFmt = AV_PIX_FMT_NONE;
+    // Raw output with a frame hook: the graph leaves the pictures as they are, and the hook picture
+    // is written by the one resize and conversion, at HookW x HookH (the picture's own size when 0).
+    bool HookScale = false;
+    int HookW = 0, HookH = 0;
     AVRational Rate{0, 1};
     int64_t NextPts = AV_NOPTS_VALUE;
     int64_t LastPts = AV_NOPTS_VALUE;
@@ -356,6 +439,7 @@ private:
     std::vector<std::pair<int, TPacketPtr>> FPending;
     TBitmapConverter FConv;
     TSliceConverter FAhead;
+    THookScaler FHookScaler;
     TBitmap32 FHookBitmap;
     bool FInputHook = false, FOutputHook = false;
     int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
@@ -692,13 +776,21 @@ QString TRunner::OpenVideo(TOutStream &O, const AVFrame *F)
         W = O.Enc.Context()->width;
         H = O.Enc.Context()->height;
     }
-    if (W > 0 && H > 0)
+    // A raw output's hook picture is written by the size and colour conversion itself, after the
+    // picture rate rather than before it, which picks the same pictures.
+    O.HookScale = FRaw && FOutputHook;
+    O.HookW = W > 0 && H > 0 ? W : 0;
+    O.HookH = W > 0 && H > 0 ? H : 0;
+    if (W > 0 && H > 0 && !O.HookScale)
         Chain << QStringLiteral("scale=%1:%2").arg(W).arg(H);
     if (ChainRate.num > 0)
         Chain << QStringLiteral("fps=%1/%2").arg(ChainRate.num).arg(ChainRate.den);
     O.Rate = Rate;
     const AVPixelFormat GraphFmt = FOutputHook ? AV_PIX_FMT_BGRA : O.EncFmt;
-    Chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(GraphFmt)));
+    if (!O.HookScale)
+        Chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(GraphFmt)));
+    else if (Chain.isEmpty())
+        Chain << QStringLiteral("null");
     QString E = O.Graph.BuildVideo(F->width, F->height, AVPixelFormat(F->format), UsBase,
                                    F->sample_aspect_ratio, Chain.join(QLatin1Char(',')));
     if (!E.isEmpty())
@@ -871,9 +963,15 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
     ++FFrames;
     TFramePtr Converted;
     if (FOutputHook) {
-        FHookBitmap.SetSize(F->width, F->height);
-        for (int Y = 0; Y < F->height; ++Y)
-            memcpy(FHookBitmap.ScanLine(Y), F->data[0] + ptrdiff_t(Y) * F->linesize[0], size_t(F->width) * 4);
+        if (O.HookScale) {
+            if (!FHookScaler.Convert(F, O.HookW, O.HookH, FHookBitmap))
+                return QStringLiteral("Colour conversion failed");
+        } else {
+            FHookBitmap.SetSize(F->width, F->height);
+            for (int Y = 0; Y < F->height; ++Y)
+                memcpy(FHookBitmap.ScanLine(Y), F->data[0] + ptrdiff_t(Y) * F->linesize[0],
+                       size_t(F->width) * 4);
+        }
         THookInfo Info;
         Info.TaskIndex = FIndex;
         Info.Bitmap = &FHookBitmap;
@@ -898,7 +996,7 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         NowMs() - FLastPreview >= FS.Owner->PreviewInterval) {
         FLastPreview = NowMs();
         auto B = std::make_shared<TBitmap32>();
-        if (FConv.ToBitmap(F, *B)) {
+        if (O.HookScale ? FHookScaler.Convert(F, O.HookW, O.HookH, *B) : FConv.ToBitmap(F, *B)) {
             TPreviewInfo Info{FIndex, nullptr, int32_t(O.Frames), PtsUs};
             FS.Emit([B, Info](TFFEncoder *E) mutable {
                 Info.Bitmap = B.get();

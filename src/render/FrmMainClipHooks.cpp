@@ -253,6 +253,8 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
             VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
         if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
             RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+        // A still's placement and effects are set by the main thread when it loads the picture.
+        std::lock_guard<std::mutex> photo(video.PhotoLock());
         PlaceClipFrame(video, Index, *Info->Bitmap, Info->PTS);
     } catch (const std::exception &E) {
         // A black frame rather than what the shared picture held before.

@@ -153,13 +153,15 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                 break;
             TVideo &a = *VideoList[size_t(n)];
             StopClipDecoder(n);
-            if (a.Tag() >= 0 && (a.TypeItem == 0 || a.TypeItem == 2)) {
-                TVideo *still = &a;
-                TThread::Synchronize(nullptr, [still] { still->FreePhotoData(); });
-            }
+            const bool still = a.Tag() >= 0 && (a.TypeItem == 0 || a.TypeItem == 2);
             a.SetTag(-1);
             a.GetFrame = false;
             FreeEncodersToActiv();
+            // A still's pictures are freed once its decoder, which draws from them, has been joined.
+            if (still) {
+                TVideo *photo = &a;
+                TThread::Synchronize(nullptr, [photo] { photo->FreePhotoData(); });
+            }
             if (a.FManagerEffect && a.FManagerEffect->VideoOverlayEffect() != nullptr)
                 a.FreeManagerEffect();
             NumberActiv = n + 1;
@@ -306,12 +308,19 @@ int32_t TfrmMain::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitm
         TVideo &v = *VideoList[size_t(index)];
         const int64_t t = Info.TimeStamp, tms = t / 1000;
         const int32_t fw = FFrameWidth, fh = FFrameHeight;
-        if (!v.BmpOrigPhoto || v.BmpOrigPhoto->Width() == 0) {
+        bool loaded;
+        {
+            std::lock_guard<std::mutex> photo(v.PhotoLock());
+            loaded = v.BmpOrigPhoto && v.BmpOrigPhoto->Width() != 0;
+        }
+        if (!loaded) {
             TVideo *still = &v;
             TThread::Synchronize(nullptr, [still] { still->LoadOrigPhoto(); });
         }
         if (StopConvert)
             return ReadEnd;
+        // The main thread loads and frees what is drawn here: not while a frame is drawn.
+        std::lock_guard<std::mutex> photo(v.PhotoLock());
         const TPoint ratio = v.Ratio;
         const bool dvd = FHost->VideoWizardOpen() && FHost->VideoWizardMode() == 4;
         if (!v.BitMap)

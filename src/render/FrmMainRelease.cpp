@@ -32,18 +32,20 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
 }
 
 // Stops a clip's decoders and joins their workers, then drops their events, so that no worker reads
-// a handler while it is replaced.
+// a handler while it is replaced. Called from the output encoder's thread too, while the main thread
+// may be running an end event the decoder queued: the end event is dropped under the clip's lock,
+// and the decoder's event slots are written only by the main thread (AllEvents).
 void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
 {
     // The clip's end releases a hook waiting for a request, so the joins below cannot hang on it.
     Video.SetTag(-1);
+    Video.DropEndEvent();
     if (Video.EncoderNew) {
         Video.EncoderNew->Stop(true);
-        Video.EncoderNew->OnProgress = nullptr;
-        Video.EncoderNew->OnTerminate = nullptr;
-        if (AllEvents)
+        if (AllEvents) {
+            Video.EncoderNew->OnProgress = nullptr;
             Video.EncoderNew->OnVideoOutputHook = nullptr;
-        Video.EncoderNew->Tag = -1;
+        }
     }
     if (Video.EncoderOld) {
         Video.EncoderOld->Stop(true);
@@ -223,7 +225,9 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
 {
     if (Info.TaskIndex != -1 || Sender == nullptr)
         return;
-    const int32_t tag = Sender->Tag;
+    // The clip's own tag: the decoder's copy is written by other threads.
+    const int32_t index = ClipIndexOf(Sender);
+    const int32_t tag = index < 0 ? -1 : VideoList[size_t(index)]->Tag();
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
     // A clip that fails part way stops the job with a message rather than leave the rest of it out.

@@ -36,9 +36,9 @@ int64_t RoundEven(double Value)
 // The clip's decoders report their end to the form.
 void BindTerminate(TfrmMain &Form, TVideo &Video)
 {
-    Video.EncoderNew->OnTerminate = [&Form](TFFEncoder *Sender, const TTerminateInfo &Info) {
+    Video.BindEndEvent([&Form](TFFEncoder *Sender, const TTerminateInfo &Info) {
         Form.EncodersVideoTerminate(Sender, Info);
-    };
+    });
 }
 
 // The bank's frame hooks by the clip's place in the list; the input hook only for censor areas.

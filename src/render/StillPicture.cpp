@@ -369,6 +369,7 @@ void TVideo::LoadOrigPhoto()
 {
     if (ParentForm == nullptr)
         return;
+    std::lock_guard<std::mutex> photo(FPhotoLock);
     TfrmMain &form = *ParentForm;
     TRenderHost *host = form.Host();
     const int32_t fw = form.FFrameWidth, fh = form.FFrameHeight;

@@ -19,6 +19,7 @@
 #include "src/render/FrmMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 
 namespace render
@@ -78,15 +79,55 @@ TVideo::~TVideo()
 
 void TVideo::SetTag(int32_t Value)
 {
-    if (EncoderNew)
-        EncoderNew->Tag = Value;
     if (EncoderOld)
         EncoderOld->Settag(Value);
     {
+        // The decoders' copy is written by the hook, the output encoder and the main thread.
         std::lock_guard<std::mutex> lock(FFrameLock);
+        if (EncoderNew)
+            EncoderNew->Tag = Value;
         FTag = Value;
     }
     FFrameCond.notify_all();
+}
+
+void TVideo::BindEndEvent(TEndEvent Handler)
+{
+    {
+        std::lock_guard<std::mutex> lock(FEndLock);
+        FOnEnd = std::move(Handler);
+    }
+    if (EncoderNew)
+        EncoderNew->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+            RunEndEvent(Sender, Info);
+        };
+}
+
+void TVideo::DropEndEvent()
+{
+    TEndEvent dropped;
+    std::lock_guard<std::mutex> lock(FEndLock);
+    // Destroyed after the lock is left: the handler's captures are not the clip's business.
+    dropped.swap(FOnEnd);
+}
+
+void TVideo::RunEndEvent(TFFEncoder *Sender, const TTerminateInfo &Info)
+{
+    TEndEvent handler;
+    {
+        std::lock_guard<std::mutex> lock(FEndLock);
+        handler = FOnEnd;
+    }
+    if (!handler) {
+        if (AppLog != nullptr)
+            AppLog->LogI(QStringLiteral("TVideo.RunEndEvent: the end of a released clip's decoder (task %1) "
+                                        "is ignored: ")
+                             .arg(Info.TaskIndex) +
+                         QFileInfo(FileName).fileName());
+        return;
+    }
+    // Run outside the lock: the handler may release this clip or others.
+    handler(Sender, Info);
 }
 
 void TVideo::RequestFrame()
@@ -193,6 +234,7 @@ void TVideo::LoadTransitionMask()
 
 void TVideo::FreePhotoData()
 {
+    std::lock_guard<std::mutex> photo(FPhotoLock);
     BmpOrigPhoto.reset();
     BmpPhotoPanZoom.reset();
     BitMap.reset();

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,7 @@ class TQorvQtEffects;
 class TVideoEffectsManager;
 class TVyqProjectView;
 class TfrmMain;
+struct TTerminateInfo;
 
 class TVideo
 {
@@ -64,11 +66,24 @@ public:
     // Wakes a waiting hook to look at the stop flag again.
     void WakeFrameWaiters();
 
+    // The end event of the clip's decoder. The decoder queues it to the main thread, while a release
+    // of the clip may come from the output encoder's thread: the handler is held by the clip and
+    // traded under its lock, and the decoder's own event slot is set once, on the main thread.
+    using TEndEvent = std::function<void(TFFEncoder *Sender, const TTerminateInfo &Info)>;
+    void BindEndEvent(TEndEvent Handler);
+    // Any thread: an end event that runs after this does nothing.
+    void DropEndEvent();
+    // Main thread: runs the bound handler; with none bound the event is logged and dropped.
+    void RunEndEvent(TFFEncoder *Sender, const TTerminateInfo &Info);
+
     void FreeManagerEffect();
     void FreeTransitionMask();
     // The mask picture of the outgoing mask transition (styles 181 to 241), at the output size.
     void LoadTransitionMask();
     void FreePhotoData();
+    // Held by the main thread while it loads or frees the still's pictures and settings
+    // (LoadOrigPhoto, FreePhotoData), and by the clip's decoder thread while it draws a frame from them.
+    std::mutex &PhotoLock() { return FPhotoLock; }
 
     // Animated GIFs: the frames composed once, the frame index for an output time.
     void LoadGif();
@@ -169,4 +184,7 @@ private:
     // Guards the waits on the hand-over flags; the flags stay atomics for readers that do not wait.
     std::mutex FFrameLock;
     std::condition_variable FFrameCond;
+    std::mutex FEndLock;
+    TEndEvent FOnEnd;
+    std::mutex FPhotoLock;
 };

@@ -458,6 +458,73 @@ TEST(FFEncoder, FrameOutputAndHooks)
     }
 }
 
+TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
+{
+    // Each clip's hook pictures against the graph's scale and conversion run by the ffmpeg program.
+    struct TCase {
+        const char *Name;
+        const char *Make; // the clip's picture format and colour tags
+        int W, H;         // the output size; 0 keeps the clip's
+    };
+    const TCase Cases[] = {
+        {"4:2:0 untagged, resized", "-pix_fmt yuv420p", 96, 72},
+        {"4:2:0 BT.709, own size", "-pix_fmt yuv420p -colorspace bt709 -color_range tv", 0, 0},
+        {"4:2:0 full range, resized", "-pix_fmt yuvj420p -color_range pc", 120, 90},
+        {"4:4:4 BT.709, enlarged", "-pix_fmt yuv444p -colorspace bt709", 200, 150},
+        {"4:2:2 with a filter first", "-pix_fmt yuv422p -vf hflip", 0, 0},
+    };
+    constexpr int Count = 3;
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        testsupport::TempDir Dir;
+        const QString Clip = Dir.file(QStringLiteral("clip.mkv"));
+        const QStringList Make = QString::fromLatin1(C.Make).split(QLatin1Char(' '));
+        const bool Filter = Make.contains(QStringLiteral("-vf"));
+        QStringList MakeArgs{QStringLiteral("-f"),   QStringLiteral("lavfi"),
+                             QStringLiteral("-i"),   QStringLiteral("testsrc2=s=160x120:r=25:d=0.2"),
+                             QStringLiteral("-c:v"), QStringLiteral("ffv1")};
+        for (int K = 0; K < Make.size(); ++K)
+            if (Make[K] == QLatin1String("-vf"))
+                ++K; // the filter is the decoder's, not the clip's
+            else
+                MakeArgs << Make[K];
+        ASSERT_TRUE(testsupport::RunFfmpeg(MakeArgs, Clip));
+        const QString Scale = C.W > 0 ? QStringLiteral("scale=%1:%2,").arg(C.W).arg(C.H) : QString();
+        const QString Reference = Dir.file(QStringLiteral("reference.bgra"));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-i"), Clip, QStringLiteral("-vf"),
+             (Filter ? QStringLiteral("hflip,") : QString()) + Scale + QStringLiteral("format=bgra"),
+             QStringLiteral("-frames:v"), QString::number(Count), QStringLiteral("-f"),
+             QStringLiteral("rawvideo")},
+            Reference));
+        QFile F(Reference);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        const QByteArray Expected = F.readAll();
+
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        TRun Run(E);
+        QByteArray Got;
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            const TBitmap32 &B = *Info->Bitmap;
+            Got.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
+            Info->StopHook = Got.size() >= Expected.size();
+        };
+        ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options =
+            QByteArray("-f rawrgb -pix_fmt bgr32 -an -r 25") + (Filter ? " -vf hflip" : "") +
+            (C.W > 0 ? " -s " + QByteArray::number(C.W) + 'x' + QByteArray::number(C.H) : QByteArray());
+        ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        const int Frame = (C.W > 0 ? C.W * C.H : 160 * 120) * 4;
+        ASSERT_EQ(Expected.size(), Count * Frame);
+        ASSERT_EQ(Got.size(), Expected.size());
+        EXPECT_TRUE(Got == Expected);
+    }
+}
+
 TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)
 {
     const QString Src = ToneClip();

@@ -20,6 +20,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -332,3 +333,37 @@ TEST_F(ClipHooksTest, AFrameOfNoKnownClipIsDroppedBlackWithALogLine)
 }
 
 } // namespace
+
+TEST_F(ClipHooksTest, AnEndEventOfAClipReleasedByTheOutputThreadDoesNothingButALogLine)
+{
+    auto form = NewForm();
+    std::atomic<int> ends[2]{0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+        form->VideoList.back()->SetTag(i);
+        form->VideoList.back()->FileName = QStringLiteral("clip%1.mkv").arg(i);
+        form->VideoList.back()->BindEndEvent([&ends, i](TFFEncoder *, const TTerminateInfo &) { ++ends[i]; });
+    }
+    form->NumberActiv = 0;
+    TVideo &released = *form->VideoList[0], &kept = *form->VideoList[1];
+    TTerminateInfo all;
+    const auto end = [&all](TVideo &Video) { Video.EncoderNew->OnTerminate(Video.EncoderNew.get(), all); };
+
+    // The main thread runs the first clip's queued end events while the output thread releases it.
+    TCaptureLog log;
+    auto release = std::async(std::launch::async, [&form] { form->FreeEncodersToActiv(); });
+    while (release.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        end(released);
+    const int before = ends[0];
+    end(released);
+    end(kept);
+
+    EXPECT_EQ(ends[0], before);
+    EXPECT_EQ(ends[1], 1);
+    EXPECT_EQ(released.Tag(), -1);
+    EXPECT_EQ(kept.Tag(), 1);
+    const QStringList lines = log.Taken();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.back().contains(QStringLiteral("TVideo.RunEndEvent")));
+    EXPECT_TRUE(lines.back().contains(QStringLiteral("clip0.mkv")));
+}
