@@ -39,6 +39,8 @@ constexpr int32_t ReadEnd = -1;
 // which goes to the encoder's colour conversion as it is. The handler may trade the canvas's pixels
 // for a picture of the same size (TBitmap32::ExchangeStorage) instead of drawing it. After
 // ReadTryAgain the encoder waits for WakeReader, or a few milliseconds, before it asks again.
+// With AheadFrames above 0 the handler is called on a thread of the encoder's own, up to that many
+// pictures ahead of the one being encoded, so that drawing overlaps the conversion and the encoding.
 class TFrameInputAdapter
 {
 public:
@@ -50,6 +52,8 @@ public:
     QString Name() const;
     void DisableFPUExceptions() {}
     int32_t Tag = 0;
+    // Pictures drawn ahead of the encoder; 0 draws each on the encoder's thread when it is needed.
+    int32_t AheadFrames = 0;
     // Returns ReadFrameOk with the picture drawn, ReadTryAgain, or ReadEnd.
     std::function<int32_t(TFrameInputAdapter *Sender, TBitmap32 &Canvas, const TInputFrameInfo &Info)>
         OnReadFrameCanvas;

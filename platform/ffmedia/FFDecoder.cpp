@@ -175,6 +175,8 @@ bool TFFDecoder::LoadFile(const QString &FileName, const QString &FormatName)
     AVFormatContext *Ctx = FState->Demux.Context();
     for (unsigned I = 0; I < Ctx->nb_streams; ++I) {
         AVStream *St = Ctx->streams[I];
+        if (AudioOnly && St->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            St->discard = AVDISCARD_ALL;
         switch (St->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO:
             // Cover pictures are not a video stream of the file.
@@ -706,6 +708,10 @@ bool TFFDecoder::Decode(int32_t StreamIndex)
             S.Demux.IsOpen() ? QStringLiteral("No such video stream") : QStringLiteral("No file open");
         return false;
     }
+    if (AudioOnly) {
+        FLastErrMsg = QStringLiteral("The file is open for its sound only");
+        return false;
+    }
     if (!OpenVideo(Idx))
         return false;
     AVCodecContext *CC = S.Video->Context();
@@ -816,7 +822,7 @@ bool TFFDecoder::DecodeAudio(int32_t StreamIndex)
         }
         if (S.AudioInputDone)
             return false;
-        R = S.Demux.ReadPacket(Idx, S.Keep(FFirstVideo, FFirstAudio), S.Pkt.get());
+        R = S.Demux.ReadPacket(Idx, S.Keep(AudioOnly ? -1 : FFirstVideo, FFirstAudio), S.Pkt.get());
         if (R < 0) {
             avcodec_send_packet(CC, nullptr);
             S.AudioInputDone = true;
@@ -882,7 +888,7 @@ bool TFFDecoder::Seek(int64_t PTS, TSeekFlags Flags)
         F |= AVSEEK_FLAG_ANY;
     if (Flags.Contains(sfFrame))
         F |= AVSEEK_FLAG_FRAME;
-    int Idx = S.Video ? S.Video->StreamIndex() : FFirstVideo >= 0 ? FFirstVideo : FFirstAudio;
+    int Idx = S.Video ? S.Video->StreamIndex() : FFirstVideo >= 0 && !AudioOnly ? FFirstVideo : FFirstAudio;
     const AVStream *St = Idx >= 0 ? S.Demux.Context()->streams[Idx] : nullptr;
     // A time at or before the first picture is the start of the stream, reached without a search.
     const bool ToStart = Exact && St && !Flags.Contains(sfAny) && PTS <= StreamStartUs(St);

@@ -69,6 +69,9 @@ public:
     int32_t DesireAudioChannels = -1;
     int32_t DesireAudioSampleRate = -1;
     int32_t DesireAudioSampleFormat = 1;
+    // Set before LoadFile: the file is read for its sound alone. The demuxer skips the other streams'
+    // packets unread and none are held for a later Decode, which then answers false.
+    bool AudioOnly = false;
 
     // Decodes the next picture of a video stream (-1: the first video stream) into FrameInfo and the
     // picture buffer. False at the end of the stream or on error.

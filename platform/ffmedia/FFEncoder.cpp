@@ -19,6 +19,7 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -365,6 +366,147 @@ struct TOutStream {
     bool WaitKey = true;
 };
 
+// A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
+// picture overlaps converting and encoding this one. The pictures go round a fixed set of canvases,
+// so a run holds no more than that many whatever the speeds of the two sides.
+class TFrameReader
+{
+public:
+    struct TSlot {
+        TBitmap32 Canvas;
+        TInputFrameInfo Info;
+    };
+
+    TFrameReader(TFFEncoder::TState &S, TFrameInputAdapter &In, const TInputDesc &D, int Slots)
+        : FS(S), FIn(In), FRate(D.Rate.num > 0 ? D.Rate : AVRational{25, 1}), FWidth(D.Width),
+          FHeight(D.Height)
+    {
+        for (int I = 0; I < Slots; ++I) {
+            FSlots.push_back(std::make_unique<TSlot>());
+            FSlots.back()->Canvas.SetSize(FWidth, FHeight);
+            FFree.push_back(FSlots.back().get());
+        }
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TFrameReader() { Stop(); }
+    TFrameReader(const TFrameReader &) = delete;
+    TFrameReader &operator=(const TFrameReader &) = delete;
+
+    // The next picture drawn; null when none came within TimeoutMs or the input has no more (Ended).
+    TSlot *Take(uint32_t TimeoutMs)
+    {
+        std::unique_lock<std::mutex> L(FLock);
+        FChanged.wait_for(L, std::chrono::milliseconds(TimeoutMs),
+                          [this] { return !FFilled.empty() || FEnded; });
+        if (FFilled.empty())
+            return nullptr;
+        TSlot *S = FFilled.front();
+        FFilled.pop_front();
+        return S;
+    }
+    // A picture the encoder has done with goes back to be drawn again.
+    void Give(TSlot *S)
+    {
+        {
+            std::lock_guard<std::mutex> L(FLock);
+            FFree.push_back(S);
+        }
+        FChanged.notify_all();
+    }
+    bool Ended() const
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        return FEnded && FFilled.empty();
+    }
+    // Why the drawing ended, when it failed.
+    QString Error() const
+    {
+        std::lock_guard<std::mutex> L(FLock);
+        return FError;
+    }
+    void Stop()
+    {
+        FStop = true;
+        FChanged.notify_all();
+        FIn.WakeReader();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    // Waits for a free canvas while the run goes on and is not paused; null when it is to end.
+    TSlot *NextFree()
+    {
+        std::unique_lock<std::mutex> L(FLock);
+        for (;;) {
+            if (FStop || FS.StopFlag)
+                return nullptr;
+            if (!FFree.empty() && !FS.PauseFlag) {
+                TSlot *S = FFree.back();
+                FFree.pop_back();
+                return S;
+            }
+            // Pause and stop of the run are flags: the wait's time-out sees them change.
+            FChanged.wait_for(L, std::chrono::milliseconds(50));
+        }
+    }
+
+    void Run()
+    {
+        int64_t Count = 0;
+        while (TSlot *S = NextFree()) {
+            S->Info.FrameNumber = Count;
+            S->Info.TimeStamp = av_rescale_q(Count, av_inv_q(FRate), UsBase);
+            S->Info.Width = FWidth;
+            S->Info.Height = FHeight;
+            int32_t R = ReadTryAgain;
+            QString Error;
+            try {
+                R = FIn.OnReadFrameCanvas(&FIn, S->Canvas, S->Info);
+                // The producer wakes the wait when the frame comes; the time-out keeps a stop seen.
+                while (R == ReadTryAgain && !FStop && !FS.StopFlag) {
+                    FIn.WaitForWake(FrameRetryWaitMs);
+                    R = FIn.OnReadFrameCanvas(&FIn, S->Canvas, S->Info);
+                }
+            } catch (const std::exception &E) {
+                Error = QStringLiteral("Frame input: %1").arg(QString::fromLocal8Bit(E.what()));
+            } catch (...) {
+                Error = QStringLiteral("Frame input: unknown failure");
+            }
+            {
+                std::lock_guard<std::mutex> L(FLock);
+                if (R == ReadFrameOk && Error.isEmpty()) {
+                    FFilled.push_back(S);
+                    ++Count;
+                } else {
+                    FFree.push_back(S);
+                    if (R != ReadTryAgain || !Error.isEmpty()) {
+                        FEnded = true;
+                        FError = Error;
+                    }
+                }
+            }
+            FChanged.notify_all();
+            if (FEnded)
+                return;
+        }
+    }
+
+    TFFEncoder::TState &FS;
+    TFrameInputAdapter &FIn;
+    const AVRational FRate;
+    const int FWidth, FHeight;
+    std::vector<std::unique_ptr<TSlot>> FSlots;
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<TSlot *> FFilled;
+    std::vector<TSlot *> FFree;
+    bool FEnded = false;
+    QString FError;
+    std::atomic<bool> FStop{false};
+    std::thread FThread; // last: started once the rest is made
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -405,11 +547,14 @@ private:
         // The encoder's format when the pictures are converted ahead of the graph, else none.
         AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
         bool AheadChosen = false;
+        std::unique_ptr<TFrameReader> Reader; // when the adapter draws ahead
     };
 
     QString Setup();
     QString OpenFile(TSource &Src, int FileNo);
     QString Step(TSource &Src);
+    QString StepFrameInput(TSource &Src, TOutStream &O);
+    QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     const AVCodec *VideoEncoder() const;
@@ -550,7 +695,6 @@ QString TRunner::Setup()
                 return QStringLiteral("Frame input adapter %1 no longer exists").arg(In.Name);
             if (In.Desc.Width <= 0 || In.Desc.Height <= 0)
                 return QStringLiteral("Frame input %1 needs -s WxH").arg(In.Name);
-            Src->Canvas.SetSize(In.Desc.Width, In.Desc.Height);
             break;
         case skWaveInput:
             if (!(Src->WaveIn = FindWaveInput(In.Name)))
@@ -1123,25 +1267,70 @@ QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t O
     return Write(O, P, Tb);
 }
 
-// Advances one input by one packet or one pulled frame.
-QString TRunner::Step(TSource &Src)
+// The canvas as a frame for the graph: converted ahead into the encoder's format, or copied as it
+// is for the graph's one conversion. Either way the canvas is free again on return.
+QString TRunner::PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TFramePtr &Picture)
 {
-    if (Src.Kind == skFrameInput) {
-        const TInputDesc &D = *Src.Desc;
-        const AVRational Rate = D.Rate.num > 0 ? D.Rate : AVRational{25, 1};
-        TOutStream *O = nullptr;
-        for (auto &Out : FOuts)
-            if (FSources[size_t(Out->Input)].get() == &Src && !Out->Done)
-                O = Out.get();
-        if (!O || !Src.FrameIn->OnReadFrameCanvas) {
-            Src.Ended = true;
+    const TInputDesc &D = *Src.Desc;
+    if (Canvas.Width() != D.Width || Canvas.Height() != D.Height)
+        return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
+    if (!Src.AheadChosen) {
+        Src.AheadFmt = AheadFormat(O, Src);
+        Src.AheadChosen = true;
+    }
+    if (Src.AheadFmt != AV_PIX_FMT_NONE) {
+        Picture = FAhead.Convert(Canvas, Src.AheadFmt);
+        return Picture ? QString() : QStringLiteral("Colour conversion failed");
+    }
+    // The frame is reused once the graph has let go of it: fresh pictures of this size cost page
+    // faults.
+    if (!Src.Picture || !av_frame_is_writable(Src.Picture.get())) {
+        Src.Picture = NewFrame();
+        Src.Picture->width = D.Width;
+        Src.Picture->height = D.Height;
+        Src.Picture->format = AV_PIX_FMT_BGRA;
+        if (av_frame_get_buffer(Src.Picture.get(), 0) < 0) {
+            Src.Picture.reset();
+            return QStringLiteral("Out of memory");
+        }
+    }
+    AVFrame *F = Src.Picture.get();
+    av_image_copy_plane(F->data[0], F->linesize[0], reinterpret_cast<const uint8_t *>(Canvas.Bits()),
+                        D.Width * 4, D.Width * 4, D.Height);
+    Picture = NewFrame();
+    return av_frame_ref(Picture.get(), F) < 0 ? QStringLiteral("Out of memory") : QString();
+}
+
+// One picture of a frame input: drawn now on this thread, or taken from those drawn ahead.
+QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
+{
+    const TInputDesc &D = *Src.Desc;
+    TFramePtr Picture;
+    TInputFrameInfo Info;
+    if (Src.FrameIn->AheadFrames > 0) {
+        if (!Src.Reader)
+            Src.Reader = std::make_unique<TFrameReader>(FS, *Src.FrameIn, D, Src.FrameIn->AheadFrames);
+        TFrameReader::TSlot *Slot = Src.Reader->Take(FrameRetryWaitMs);
+        if (!Slot) {
+            if (Src.Reader->Ended()) {
+                Src.Ended = true;
+                return Src.Reader->Error();
+            }
             return QString();
         }
-        TInputFrameInfo Info;
+        Info = Slot->Info;
+        QString E = PictureOf(Src, O, Slot->Canvas, Picture);
+        Src.Reader->Give(Slot);
+        if (!E.isEmpty())
+            return E;
+    } else {
+        const AVRational Rate = D.Rate.num > 0 ? D.Rate : AVRational{25, 1};
         Info.FrameNumber = Src.Count;
         Info.TimeStamp = av_rescale_q(Src.Count, av_inv_q(Rate), UsBase);
         Info.Width = D.Width;
         Info.Height = D.Height;
+        if (Src.Canvas.Empty())
+            Src.Canvas.SetSize(D.Width, D.Height);
         const int32_t R = Src.FrameIn->OnReadFrameCanvas(Src.FrameIn, Src.Canvas, Info);
         if (R == ReadTryAgain) {
             // The reader's producer wakes the wait when the frame comes; the time-out keeps a stop
@@ -1153,36 +1342,28 @@ QString TRunner::Step(TSource &Src)
             Src.Ended = true;
             return QString();
         }
-        if (Src.Canvas.Width() != D.Width || Src.Canvas.Height() != D.Height)
-            return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
-        if (!Src.AheadChosen) {
-            Src.AheadFmt = AheadFormat(*O, Src);
-            Src.AheadChosen = true;
+        QString E = PictureOf(Src, O, Src.Canvas, Picture);
+        if (!E.isEmpty())
+            return E;
+    }
+    ++Src.Count;
+    Src.Time = Info.TimeStamp;
+    return HandleFrame(O, Picture.get(), Info.TimeStamp, Src);
+}
+
+// Advances one input by one packet or one pulled frame.
+QString TRunner::Step(TSource &Src)
+{
+    if (Src.Kind == skFrameInput) {
+        TOutStream *O = nullptr;
+        for (auto &Out : FOuts)
+            if (FSources[size_t(Out->Input)].get() == &Src && !Out->Done)
+                O = Out.get();
+        if (!O || !Src.FrameIn->OnReadFrameCanvas) {
+            Src.Ended = true;
+            return QString();
         }
-        if (Src.AheadFmt != AV_PIX_FMT_NONE) {
-            TFramePtr Converted = FAhead.Convert(Src.Canvas, Src.AheadFmt);
-            if (!Converted)
-                return QStringLiteral("Colour conversion failed");
-            ++Src.Count;
-            Src.Time = Info.TimeStamp;
-            return HandleFrame(*O, Converted.get(), Info.TimeStamp, Src);
-        }
-        // The picture goes in as it is; the graph's one conversion makes the encoder's format. The
-        // frame is reused once the graph has let go of it: fresh pictures of this size cost page faults.
-        if (!Src.Picture || !av_frame_is_writable(Src.Picture.get())) {
-            Src.Picture = NewFrame();
-            Src.Picture->width = D.Width;
-            Src.Picture->height = D.Height;
-            Src.Picture->format = AV_PIX_FMT_BGRA;
-            if (av_frame_get_buffer(Src.Picture.get(), 0) < 0)
-                return QStringLiteral("Out of memory");
-        }
-        AVFrame *F = Src.Picture.get();
-        av_image_copy_plane(F->data[0], F->linesize[0], reinterpret_cast<const uint8_t *>(Src.Canvas.Bits()),
-                            D.Width * 4, D.Width * 4, D.Height);
-        ++Src.Count;
-        Src.Time = Info.TimeStamp;
-        return HandleFrame(*O, F, Info.TimeStamp, Src);
+        return StepFrameInput(Src, *O);
     }
     if (Src.Kind == skWaveInput) {
         const TInputDesc &D = *Src.Desc;
@@ -1382,6 +1563,10 @@ QString TRunner::Run()
     } else if (FMux && FMux.HeaderWritten()) {
         FMux.WriteTrailer(); // a stopped task leaves a playable part
     }
+    // The drawing threads end before the adapters hear of the close.
+    for (auto &S : FSources)
+        if (S->Reader)
+            S->Reader->Stop();
     CloseAdapters();
     return E;
 }

@@ -112,7 +112,9 @@ TBassPlaylistsConverter::TBassPlaylistsConverter(TComponent *)
         // The timer is the converter's own: it must not outlive the handler it calls.
         FTimerStages = std::make_unique<TTimer>(nullptr);
         FTimerStages->SetEnabled(false);
-        FTimerStages->SetInterval(400);
+        // Each stage (an empty playlist too) goes on to the next once the main loop is free again: a
+        // pause between them only lengthened the export.
+        FTimerStages->SetInterval(1);
         FTimerStages->SetOnTimer([this](TObject *Sender) { OnTimerStages(Sender); });
     } catch (...) {
         TraceException(QStringLiteral("TBassPlaylistsConverter.Create"));
@@ -376,6 +378,8 @@ void TBassPlaylistsConverter::CreateMergeAudio()
         StopEncoder();
         if (!FAudioFiles.empty()) {
             FFDecoderMerge = std::make_unique<TFFDecoder>();
+            // The clips' pictures are neither decoded nor read.
+            FFDecoderMerge->AudioOnly = true;
             FFDecoderMerge->DesireAudioChannels = FVideoOptions.AudioChannels;
             FFDecoderMerge->DesireAudioSampleRate = FVideoOptions.AudioSampleRate;
             FFDecoderMerge->DesireAudioSampleFormat = 1;

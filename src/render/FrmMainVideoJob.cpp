@@ -37,6 +37,8 @@ namespace
 
 // How long a stop waits for a worker that is serving the main thread's calls.
 constexpr auto StopServeLimit = std::chrono::seconds(10);
+// Output frames composed ahead of the encoder: each holds a frame-sized picture.
+constexpr int32_t ComposeAheadFrames = 2;
 
 render::TGpuChoice GpuChoiceOf(const TfrmMain &Form)
 {
@@ -253,6 +255,8 @@ void TfrmMain::StartVideoCreate()
                                         const TInputFrameInfo &Info) {
             return FIAReadFrameCanvas(Sender, Canvas, Info);
         };
+        // The next frames are composed while this one is converted and encoded.
+        FIA->AheadFrames = ComposeAheadFrames;
         FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
         FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
             FFEncoderMainProgress(Sender, Info);

@@ -359,6 +359,33 @@ TEST(FFDecoderAudio, VideoAndAudioFromOneFile)
     EXPECT_GE(Chunks, 2 * 44100 / 1024);
 }
 
+// Read for its sound alone, a clip gives the same samples, from its start and after a seek; its
+// pictures are not decoded.
+TEST(FFDecoderAudio, AudioOnlyGivesTheSameSound)
+{
+    auto Sound = [](bool AudioOnly, int64_t From) {
+        TFFDecoder D;
+        D.AudioOnly = AudioOnly;
+        D.DesireAudioChannels = 2;
+        D.DesireAudioSampleRate = 48000;
+        std::vector<uint8_t> All;
+        if (!D.LoadFile(ToneClip()) || (From > 0 && !D.Seek(From, TSeekFlags{sfBackward, sfAny})))
+            return All;
+        EXPECT_EQ(D.VideoStreamCount(), 1);
+        std::vector<uint8_t> Buf(4096);
+        for (int32_t N; (N = D.ReadAudio(Buf.data(), int32_t(Buf.size()))) >= 0;)
+            All.insert(All.end(), Buf.begin(), Buf.begin() + N);
+        EXPECT_EQ(D.Decode(-1), !AudioOnly);
+        return All;
+    };
+    for (int64_t From : {int64_t(0), int64_t(1000000)}) {
+        SCOPED_TRACE(From);
+        const std::vector<uint8_t> Full = Sound(false, From), Alone = Sound(true, From);
+        EXPECT_NEAR(double(Full.size()), (2e6 - double(From)) / 1e6 * 48000 * 4, 48000 * 4 * 0.05);
+        EXPECT_TRUE(Full == Alone);
+    }
+}
+
 struct TBadFile {
     const char *Name;
     QString (*Make)();

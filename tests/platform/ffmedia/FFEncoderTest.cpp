@@ -350,6 +350,89 @@ TEST(FFEncoder, FrameInputPicturesConvertAsTheGraphWould)
     }
 }
 
+// Pictures drawn ahead on a thread of the encoder's own: the same bytes as pictures drawn when each
+// is needed, never more ahead than asked, a handler's failure ends the task with its message.
+TEST(FFEncoder, FrameInputDrawnAhead)
+{
+    constexpr int W = 160, H = 120, Count = 30, Ahead = 2;
+    std::atomic<int> Drawn{0}, Calls{0};
+    std::atomic<int> ThrowAt{-1};
+    TFrameInputAdapter Frames;
+    Frames.OnReadFrameCanvas = [&](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                   const TInputFrameInfo &Info) {
+        if (Info.FrameNumber >= Count)
+            return ReadEnd;
+        if (Info.FrameNumber == ThrowAt)
+            throw std::runtime_error("the clip's decoder is gone");
+        // Every third picture is not ready at the first call.
+        if (Calls++ % 3 == 0) {
+            Sender->WakeReader();
+            return ReadTryAgain;
+        }
+        Canvas.Clear(FedColour(Info.FrameNumber));
+        Drawn = int(Info.FrameNumber) + 1;
+        return ReadFrameOk;
+    };
+    auto Encode = [&](int AheadFrames, const QString &Out, bool Hook, int &MostAhead) {
+        Frames.AheadFrames = AheadFrames;
+        Drawn = 0;
+        Calls = 0;
+        MostAhead = 0;
+        TFFEncoder E;
+        TRun Run(E);
+        int Encoded = 0;
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            // The drawing goes on while this picture is held, up to the canvases it has.
+            QElapsedTimer T;
+            T.start();
+            while (AheadFrames > 0 && Drawn < std::min(Count, Encoded + 1 + AheadFrames) &&
+                   T.elapsed() < 5000)
+                QThread::msleep(1);
+            MostAhead = std::max(MostAhead, Drawn - (Encoded + 1));
+            ++Encoded;
+            Info->Update = false;
+        };
+        TInputOptions I;
+        I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 160x120";
+        EXPECT_EQ(E.AddTask(Frames.Name(), I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-f rawvideo -c:v rawvideo -pix_fmt yuv420p -an";
+        O.VideoOutputHook = Hook;
+        EXPECT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        EXPECT_TRUE(Run.StartAndWait(E));
+        return Run.Whole() ? *Run.Whole() : TTerminateInfo();
+    };
+
+    testsupport::TempDir Dir;
+    QByteArray Bytes[2];
+    for (int Ahead : {0, Ahead}) {
+        SCOPED_TRACE(Ahead);
+        int MostAhead = 0;
+        const QString Out = Dir.file(QStringLiteral("ahead%1.yuv").arg(Ahead));
+        const TTerminateInfo End = Encode(Ahead, Out, false, MostAhead);
+        EXPECT_TRUE(End.Finished) << End.ExceptionMsg.toStdString();
+        QFile F(Out);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        Bytes[Ahead ? 1 : 0] = F.readAll();
+    }
+    EXPECT_EQ(Bytes[0].size(), Count * W * H * 3 / 2);
+    EXPECT_TRUE(Bytes[0] == Bytes[1]);
+
+    // Held at each picture, the drawing runs exactly as far ahead as it may.
+    int MostAhead = 0;
+    const int Before = ThreadCount();
+    TTerminateInfo End = Encode(Ahead, Dir.file(QStringLiteral("held.yuv")), true, MostAhead);
+    EXPECT_TRUE(End.Finished) << End.ExceptionMsg.toStdString();
+    EXPECT_EQ(MostAhead, Ahead);
+
+    ThrowAt = 12;
+    End = Encode(Ahead, Dir.file(QStringLiteral("failed.yuv")), false, MostAhead);
+    EXPECT_FALSE(End.Finished);
+    EXPECT_TRUE(End.ExceptionMsg.contains(QLatin1String("the clip's decoder is gone")))
+        << End.ExceptionMsg.toStdString();
+    EXPECT_LE(ThreadCount(), Before);
+}
+
 TEST(FFEncoder, TranscodesACutOfAFile)
 {
     const QString Src = CounterClip();
@@ -580,41 +663,47 @@ TEST(FFEncoder, PauseAndStopMidEncode)
         ++Pulled;
         return ReadFrameOk;
     };
-    const int Before = ThreadCount();
-    {
-        TFFEncoder E;
-        E.TriggerEventInMainThread = false;
-        TInputOptions I;
-        I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 640x480";
-        ASSERT_EQ(E.AddTask(Frames.Name(), I), 0);
-        TOutputOptions O;
-        O.Options = "-c:v libx264 -preset medium";
-        ASSERT_EQ(E.SetOutput(0, Dir.file(QStringLiteral("long.mp4")), O), 0);
-        std::atomic<bool> Stopped{false};
-        E.OnTerminate = [&Stopped](TFFEncoder *, const TTerminateInfo &Info) {
-            if (Info.TaskIndex == -1)
-                Stopped = !Info.Finished && !Info.Exception;
-        };
-        ASSERT_TRUE(E.Start(1));
-        while (Pulled < 20)
-            QThread::msleep(5);
-        E.Pause();
-        EXPECT_TRUE(E.Paused());
-        QThread::msleep(100);
-        const int64_t AtPause = Pulled;
-        QThread::msleep(200);
-        EXPECT_LE(Pulled - AtPause, 1);
-        E.Resume();
-        QThread::msleep(100);
-        EXPECT_GT(Pulled, AtPause);
-        QElapsedTimer T;
-        T.start();
-        E.Stop(true);
-        EXPECT_LT(T.elapsed(), 3000);
-        EXPECT_FALSE(E.Working());
-        EXPECT_TRUE(Stopped);
+    // Drawn on the encoder's thread, and ahead on a thread of its own.
+    for (int Ahead : {0, 2}) {
+        SCOPED_TRACE(Ahead);
+        Frames.AheadFrames = Ahead;
+        Pulled = 0;
+        const int Before = ThreadCount();
+        {
+            TFFEncoder E;
+            E.TriggerEventInMainThread = false;
+            TInputOptions I;
+            I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 640x480";
+            ASSERT_EQ(E.AddTask(Frames.Name(), I), 0);
+            TOutputOptions O;
+            O.Options = "-c:v libx264 -preset medium";
+            ASSERT_EQ(E.SetOutput(0, Dir.file(QStringLiteral("long.mp4")), O), 0);
+            std::atomic<bool> Stopped{false};
+            E.OnTerminate = [&Stopped](TFFEncoder *, const TTerminateInfo &Info) {
+                if (Info.TaskIndex == -1)
+                    Stopped = !Info.Finished && !Info.Exception;
+            };
+            ASSERT_TRUE(E.Start(1));
+            while (Pulled < 20)
+                QThread::msleep(5);
+            E.Pause();
+            EXPECT_TRUE(E.Paused());
+            QThread::msleep(100);
+            const int64_t AtPause = Pulled;
+            QThread::msleep(200);
+            EXPECT_LE(Pulled - AtPause, 1);
+            E.Resume();
+            QThread::msleep(100);
+            EXPECT_GT(Pulled, AtPause);
+            QElapsedTimer T;
+            T.start();
+            E.Stop(true);
+            EXPECT_LT(T.elapsed(), 3000);
+            EXPECT_FALSE(E.Working());
+            EXPECT_TRUE(Stopped);
+        }
+        EXPECT_LE(ThreadCount(), Before);
     }
-    EXPECT_LE(ThreadCount(), Before);
 }
 
 TEST(FFLogger, PassesLibraryLinesWhileActive)
