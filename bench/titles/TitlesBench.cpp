@@ -57,6 +57,21 @@ struct TBenchDoc {
         Target.View = View.get();
         Target.TimeLine = &TimeLine;
         Target.Project = &Project;
+        // The page already has the output frame's size, as it has between edits.
+        Target.FrameWidth = 1920;
+        Target.FrameHeight = 1080;
+    }
+
+    // Writes both texts, reads them back and answers the snapshot written.
+    QString RoundTrip()
+    {
+        QString text;
+        View->View()->SaveToString(text);
+        Project.SetLayersData(EscapeTemplateText(text));
+        const QString params = GetVYQParamsLayers(*View, TimeLine);
+        LoadLayersTemplateText(Target, true, QString());
+        LoadVyqParamsLayersFromString(*View, TimeLine, params);
+        return params;
     }
 
     TTimeLineModel TimeLine;
@@ -68,15 +83,16 @@ struct TBenchDoc {
 void BM_LayerTextsRoundTrip(benchmark::State &State)
 {
     TBenchDoc doc;
-    for (auto _ : State) {
-        QString text;
-        doc.View->View()->SaveToString(text);
-        doc.Project.SetLayersData(EscapeTemplateText(text));
-        const QString params = GetVYQParamsLayers(*doc.View, doc.TimeLine);
-        LoadLayersTemplateText(doc.Target, true, QString());
-        LoadVyqParamsLayersFromString(*doc.View, doc.TimeLine, params);
-        benchmark::DoNotOptimize(params.size());
-    }
+    // The first round trip gives the page's crop layer its size; from then on both texts must come
+    // back byte for byte.
+    doc.RoundTrip();
+    const QString firstParams = doc.RoundTrip();
+    const QString layersData = doc.Project.LayersData();
+    QString params;
+    for (auto _ : State)
+        params = doc.RoundTrip();
+    if (params != firstParams || doc.Project.LayersData() != layersData)
+        State.SkipWithError("the texts changed on reading them back");
     State.counters["layers"] = LayerCount;
 }
 BENCHMARK(BM_LayerTextsRoundTrip)->Unit(benchmark::kMillisecond);

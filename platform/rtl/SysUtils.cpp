@@ -449,6 +449,9 @@ QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits
     const QChar sep = Settings.DecimalSeparator;
     switch (Format) {
     case ffGeneral:
+        // Whole numbers of up to 15 digits are written as they are: the documents are full of them.
+        if (Precision >= 15 && std::fabs(Value) < 1e15 && Value == std::trunc(Value))
+            return QString::number(int64_t(Value));
         return GeneralText(Value, Precision, std::clamp(Digits, 0, 4), sep);
     case ffExponent: {
         const TDecimal d = ToDecimal(Value, Precision);

@@ -11,6 +11,8 @@
 #include "src/graphics/VyqView.h"
 #include "src/project/layers/TemplateHelpers.h"
 
+#include <functional>
+
 namespace
 {
 void LogI(const QString &Text)
@@ -31,8 +33,11 @@ TVyqPage *PageAt(TVyqView *View, int32_t Index)
 }
 } // namespace
 
-bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
-                            const QString &Folder2, const QString &Folder3)
+namespace
+{
+// The document from the text Load puts into it (Load runs only when there is a text).
+bool LoadTemplateWith(TVyqProjectView *View, bool HasText, const std::function<bool(TVyqView &)> &Load,
+                      const QString &Folder, const QString &Folder2, const QString &Folder3)
 {
     if (View == nullptr)
         return false;
@@ -46,17 +51,7 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
             if (TVyqPage *page = PageAt(view, p))
                 page->Layers()->Clear(true);
 
-        bool loaded = true;
-        if (!Text.isEmpty()) {
-            QString text = Text;
-            qsizetype n = text.indexOf(QLatin1String("<?xml encoding"));
-            if (n < 0)
-                n = text.indexOf(QLatin1String("<?xml version"));
-            LogE(QStringLiteral("N = ") + QString::number(n + 1));
-            if (n > 0)
-                text.remove(0, n);
-            loaded = view->LoadFromString(text);
-        }
+        const bool loaded = !HasText || Load(*view);
         if (loaded) {
             LogI(QStringLiteral("VyqView.View.LoadFromString result = true"));
             if (!Folder2.isEmpty()) {
@@ -98,6 +93,29 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
     }
     LogI(QStringLiteral("VE_Lib -> LoadTemplateFromString end"));
     return result;
+}
+} // namespace
+
+bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
+                            const QString &Folder2, const QString &Folder3)
+{
+    const auto load = [&](TVyqView &View) {
+        QString text = Text;
+        qsizetype n = text.indexOf(QLatin1String("<?xml encoding"));
+        if (n < 0)
+            n = text.indexOf(QLatin1String("<?xml version"));
+        LogE(QStringLiteral("N = ") + QString::number(n + 1));
+        if (n > 0)
+            text.remove(0, n);
+        return View.LoadFromString(text);
+    };
+    return LoadTemplateWith(View, !Text.isEmpty(), load, Folder, Folder2, Folder3);
+}
+
+bool LoadTemplateFromXml(TVyqProjectView *View, TVyqXml &Xml, const QString &Folder)
+{
+    return LoadTemplateWith(
+        View, true, [&](TVyqView &View) { return View.Load(&Xml, nullptr); }, Folder, QString(), QString());
 }
 
 namespace

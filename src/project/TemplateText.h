@@ -4,12 +4,16 @@
 #include <QString>
 
 class TVyqProjectView;
+class TVyqXml;
 
 // True when the view holds the loaded template or, for text that does not load, one cleared
 // document; false for no view or an error. Folder2 and Folder3, when given, replace Folder as the
 // places where missing pictures are looked for.
 bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
                             const QString &Folder2 = QString(), const QString &Folder3 = QString());
+// The same for a template text already parsed (from its XML header on), so that a caller that
+// checked the text need not parse it again.
+bool LoadTemplateFromXml(TVyqProjectView *View, TVyqXml &Xml, const QString &Folder);
 
 // The view's document text as the project keeps it: a leading byte-order mark becomes the three
 // marker characters "п»ї", then "п", "»", "ї", "<" and ">" become "&п;", "&»;", "&ї;", "&#60;" and

@@ -56,12 +56,12 @@ QString FromHeader(const QString &Text)
     return n > 0 ? Text.mid(n) : Text;
 }
 
-// Whether the loader would take the text: it parses and its root is a document of the view's class.
-bool IsViewText(TVyqView *View, const QString &Text)
+// Whether the loader would take the text: it parses (into Xml) and its root is a document of the
+// view's class.
+bool IsViewText(TVyqView *View, const QString &Text, TVyqXml &Xml)
 {
-    TVyqXml xml;
-    return xml.LoadFromString(FromHeader(Text)) && xml.Root() != nullptr &&
-           xml.Root()->Name() == View->ClassName();
+    return Xml.LoadFromString(FromHeader(Text)) && Xml.Root() != nullptr &&
+           Xml.Root()->Name() == View->ClassName();
 }
 
 // The current slide's item, the slide index clamped to the last slide; none without a slide.
@@ -154,12 +154,15 @@ bool LoadLayersTemplateText(const TLayersTemplateTarget &Target, bool Forced, co
         const QString text = UnescapeTemplateText(T.Project != nullptr ? T.Project->LayersData() : QString());
         // A text the library would not take would leave no layers and free every track, and the
         // next save would store that: it is refused before anything changes.
-        if (!text.isEmpty() && !IsViewText(view, text)) {
+        TVyqXml xml;
+        if (!text.isEmpty() && !IsViewText(view, text, xml)) {
             LogE(QStringLiteral("LoadVyqTemplateFromString: Layers load error"));
             return false;
         }
         LogI(QStringLiteral("TMainForm.LoadVyqTemplateFromString <LoadImageFromTemplate> bgn"));
-        const bool loaded = LoadTemplateFromString(T.View, text, CorrectPath);
+        // The text parsed for the check is the one loaded.
+        const bool loaded = text.isEmpty() ? LoadTemplateFromString(T.View, text, CorrectPath)
+                                           : LoadTemplateFromXml(T.View, xml, CorrectPath);
         LogI(QStringLiteral("TMainForm.LoadVyqTemplateFromString <LoadImageFromTemplate> end"));
         if (!loaded) {
             LogE(QStringLiteral("LoadVyqTemplateFromString: Layers load error"));

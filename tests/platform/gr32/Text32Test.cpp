@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -144,4 +146,45 @@ TEST(Text32, NothingToOutline)
         EXPECT_EQ(text.GetTextFixedRect(7, 9, c.s, font),
                   (TFixedRect{Fixed(7), Fixed(9), Fixed(7), Fixed(9)}));
     }
+}
+
+// Bounds are kept between calls: every input that changes the outlines must give its own bounds,
+// equal to those of the outlines themselves, on the first call and on the repeat.
+TEST(Text32, RepeatedBoundsMatchTheOutlines)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        TTrueTypeFont font;
+        std::function<void(TText32 &)> set;
+        float x = 0, y = 0;
+    };
+    const TTrueTypeFont arial(QStringLiteral("Arial"), 40);
+    const Case cases[] = {
+        {"plain", kText, arial, [](TText32 &) {}},
+        {"other text", QStringLiteral("Hellp"), arial, [](TText32 &) {}},
+        {"origin", kText, arial, [](TText32 &) {}, 0.5f, 3},
+        {"face", kText, TTrueTypeFont(QStringLiteral("DejaVu Serif"), 40), [](TText32 &) {}},
+        {"height", kText, TTrueTypeFont(QStringLiteral("Arial"), 41), [](TText32 &) {}},
+        {"italic", kText, TTrueTypeFont(QStringLiteral("Arial"), 40, TFontStyles{fsItalic}),
+         [](TText32 &) {}},
+        {"underline", kText, TTrueTypeFont(QStringLiteral("Arial"), 40, TFontStyles{fsUnderline}),
+         [](TText32 &) {}},
+        {"scale x", kText, arial, [](TText32 &t) { t.Scale(1.5f, 1); }},
+        {"scale y", kText, arial, [](TText32 &t) { t.Scale(1, 1.5f); }},
+        {"skew x", kText, arial, [](TText32 &t) { t.Skew(0.25f, 0); }},
+        {"skew y", kText, arial, [](TText32 &t) { t.Skew(0, 0.25f); }},
+        {"angle", kText, arial, [](TText32 &t) { t.SetAngle(30); }},
+        {"mirrored", kText, arial, [](TText32 &t) { t.SetMirrored(true); }},
+        {"inverted", kText, arial, [](TText32 &t) { t.SetInverted(true); }},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pass == 0 ? " first" : " repeat"));
+            TText32 engine;
+            c.set(engine);
+            TPolygon32 outlines;
+            outlines.SetPoints(engine.Get(c.x, c.y, c.text, c.font));
+            EXPECT_EQ(engine.GetTextFixedRect(c.x, c.y, c.text, c.font), outlines.GetBoundingRect());
+        }
 }
