@@ -144,9 +144,16 @@ struct TFFPlayer::TState {
         const int64_t Bytes = int64_t(W) * H * 4;
         if (Pts < 0 || W <= 0 || H <= 0 || int64_t(W) * H > MaxCachedPixels)
             return;
-        for (const TCached &C : Cache)
-            if (C.Pts == Pts)
+        // Decoded again: the kept copy counts as recent, so a region scrubbed over stays in.
+        for (auto It = Cache.begin(); It != Cache.end(); ++It)
+            if (It->Pts == Pts) {
+                if (std::next(It) != Cache.end()) {
+                    TCached Hit = std::move(*It);
+                    Cache.erase(It);
+                    Cache.push_back(std::move(Hit));
+                }
                 return;
+            }
         TCached C;
         // The oldest entry's buffer is reused once the cache is full.
         while (!Cache.empty() && CacheBytes + Bytes > MaxCacheBytes) {

@@ -7,6 +7,7 @@
 #include "src/mainwindow/shell/Settings.h"
 #include "src/project/ProjectHost.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -32,6 +33,7 @@ class TExceptionLog;
 class TInstanceMailslot;
 class TItemPreviewRefresher;
 class TLabel;
+class TListBox;
 class TLayerCensorsIO;
 class TMainMenu;
 class TMenuItem;
@@ -687,8 +689,8 @@ public:
     void InitTextPresetsBrowsers();
     // Order of two items of the master list.
     int32_t CompareTextPresets(int32_t I, int32_t J) const;
-    // The presets of the chosen text category into Dest (every preset while there is no category
-    // list), the selection kept when it is still inside.
+    // The presets of the chosen text category into Dest (every preset when none is chosen or the
+    // all-texts one is), the selection kept when it is still inside.
     void CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign);
     // The style file onto the preview's active text layer; the template is stored afterwards.
     void ApplyTextStyleToActiveLayer(const QString &StylePath);
@@ -713,6 +715,39 @@ public:
     bool CatalogueDragging = false;
     int32_t CatalogueDragIndex = -1;
     std::unique_ptr<TFormDrag> FormDrag;
+
+    // ---- Text categories: the category list of the add-text browser, the new-item badge
+    // (layers/TextCategoriesList.cpp) and the drag feedback (layers/TextPresetsBrowser.cpp) ----
+    // The category list beside the add-text browser and the badge picture (called at the end of
+    // CreateComponents, after the add-text browser).
+    void CreateTextCategoryComponents();
+    // Binds the list's and the badge's events and fills the categories and the catalogue (called
+    // from the constructor before the browsers are filled).
+    void WireTextCategories();
+    // The text category keys of the UI language into the list, their captions into
+    // AssociateTitleCtgNames; the first category chosen when none is.
+    void ListCtgTextsInit();
+    // Reads which presets each text category holds (TextPresetsLst).
+    void LoadTextStylesCatalogue();
+    void ClearTextStylesCatalogue();
+    // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
+    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    // The key of the chosen text category; empty when none is chosen.
+    QString SelectedTextCategoryKey() const;
+    // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
+    void ListBoxSimpleTextCtgClick(TObject *Sender);
+    void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
+    // The "new" badge over a preset the new-item marks list.
+    void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,
+                                  const TRect &ImageRect, TCanvas *Canvas);
+    // While a preset is dragged: the timeline's layers row highlighted (when the option asks) and
+    // scrolled into view; the highlight goes at the release.
+    void ShowTextDragFeedback();
+    void HideTextDragFeedback();
+    TListBox *ListBoxSimpleTextCtg = nullptr;
+    // Per text category, the lower-cased picture names of its presets.
+    std::vector<QStringList> TextPresetsLst;
+    QImage ImageNewIcon;
 
     // ---- The dialog after a text layer was added: its text and animations edited at once
     //      (layers/AfterAddTextLayerForm.cpp) ----
@@ -815,4 +850,6 @@ private:
     TPoint OldPosition;
     int32_t MouseDx = 0;
     int32_t MouseDy = 0;
+    // Text category list: the item under the mouse, -1 for none.
+    int32_t FListSimpleTextCtgIndexMouse = -1;
 };

@@ -4,9 +4,11 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -16,6 +18,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
@@ -23,12 +26,14 @@
 #include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/mainwindow/titles/TextCategories.h"
 #include "src/mainwindow/titles/TextPresets.h"
 #include "src/mainwindow/titles/TextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -203,8 +208,11 @@ void TMainForm::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
     try {
         Dest->Clear();
         Dest->SetTag(Src->Tag());
-        // No text category list yet: every preset belongs.
+        const int32_t category = ListBoxSimpleTextCtg ? ListBoxSimpleTextCtg->ItemIndex() : -1;
+        const bool all = TextCategoryShowsAll(SelectedTextCategoryKey());
         for (int32_t i = 0; i < Src->ImageCount(); ++i) {
+            if (!all && !IsTextInCategory(category, Src->ImageBottomText(i)))
+                continue;
             const int32_t index = Dest->AppendImage(Src->GetImage(i));
             Dest->SetImageFileName(index, Src->ImageFileName(i));
             if (Dest->ImageBottomText(index).isEmpty())
@@ -330,6 +338,7 @@ void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int3
         CatalogueDragging = false;
         return;
     }
+    ShowTextDragFeedback();
     FormDrag = std::make_unique<TFormDrag>(this);
     FormDrag->SetClientWidth(BrowserAddText->ThumbWidth());
     FormDrag->SetClientHeight(BrowserAddText->ThumbHeight());
@@ -362,6 +371,7 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
             Form.TimeLine->StopMoving();
         }
     } end{*this};
+    HideTextDragFeedback();
     if (!CatalogueDragging)
         return;
     BrowserAddText->SetCursor(crDefault);
@@ -444,6 +454,8 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
                     shadow->SetOffset({0.05f, 0.05f});
                     shadow->SetSmooth(0.04f);
                 }
+                // The contour slider runs 0..100 at a scale of 10: its position 2.
+                layer->Stroke()->SetWidth(DroppedTextStrokeWidth(100, 10));
                 layer->SetHitAlpha(false);
                 layer->SetProp(true);
                 view->SelectLayer(layer, false);
@@ -469,4 +481,22 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
         ShowAfterAddTextLayer();
     }
     UndoRedoTestEnable();
+}
+
+void TMainForm::ShowTextDragFeedback()
+{
+    TTimeLineBlock *block = TimeLine->TimeLineBlock();
+    if (ProgramOptions.TimelineSelectTrack)
+        block->LayerLayers->SetSelect(true);
+    const std::optional<int32_t> scroll =
+        TextDragTimelineScroll(block->LayerLayers->Top(), block->LayerLayers->Bottom(),
+                               block->LayerTime->Height(), TimeLine->Height());
+    // The scroll bar's change handler restacks and repaints the rows.
+    if (scroll && TimeLine->VertScrollBar() != nullptr)
+        TimeLine->VertScrollBar()->SetPosition(*scroll);
+}
+
+void TMainForm::HideTextDragFeedback()
+{
+    TimeLine->TimeLineBlock()->LayerLayers->SetSelect(false);
 }

@@ -43,6 +43,9 @@ void WireEngineEvents(TMainForm &F)
     e.OnBeforePlay = [&F] { F.OnBeforePlay(); };
     e.OnState = [&F](TObject *Sender, TPlayState State) { F.PlayerStateEvent(Sender, int32_t(State)); };
     e.OnPosition = [&F](TObject *Sender, int64_t APTS) { F.PlayerPositionEvent(Sender, APTS); };
+    e.OnFileOpen = [&F](TObject *Sender, int64_t, int32_t, int32_t, int32_t &, int32_t &) {
+        F.PlayerFileOpenEvent(Sender);
+    };
     e.OnAfterSeek = [&F] { F.OnAfterSeek(); };
     e.OnChangeFilePlayIndex = [&F](int32_t Index) { F.OnChangeFilePlayIndex(Index); };
     e.OnVideoHookEvent = [&F](TObject *, TBitmap32 *, int64_t, bool &) {

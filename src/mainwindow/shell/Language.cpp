@@ -84,6 +84,7 @@ void TMainForm::InitLangResource()
     // The ratio button's caption follows the project.
     UpdateStatusBar();
     RefreshMenuBarCaptions();
+    ListCtgTextsInit();
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;
     TimeLine->FHintCutMusic = TimeLineHintCutMusic;

@@ -188,6 +188,7 @@ void TMainForm::CreateComponents()
     CreateVideoComponents();
     CreateLayerTrackComponents();
     CreateTextPresetsComponents();
+    CreateTextCategoryComponents();
     CreateAfterAddTextComponents();
 }
 

@@ -110,6 +110,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireSmallWindows();
     WireCreateVideoEvents();
     WireLayerTrackEvents();
+    WireTextCategories();
     WireTextPresetsBrowser();
 }
 
@@ -221,7 +222,8 @@ void TMainForm::CreatePhase3()
 
 void TMainForm::CreatePhase4()
 {
-    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model());
+    // The clips' sharpness and noise filters run on the slots' GPU threads.
+    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model(), true);
     FFPlayers->SetVyqViewColor(VyqProjectView->EffectiveColor());
     FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
     fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(TimeLine->Model());

@@ -10,6 +10,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -189,6 +190,8 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     EXPECT_NEAR(layer->Position().Left, 600, 0.5);
     EXPECT_NEAR(layer->Position().Top, 40, 0.5);
     EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
+    // The preset has no stroke of its own: the drop's thin one stays.
+    EXPECT_NEAR(layer->Stroke()->Width(), 0.002, 1e-6);
     EXPECT_EQ(f.Editor->TextStyleCurIndex, 2);
     EXPECT_FALSE(f.CatalogueDragging);
     ASSERT_EQ(f.TimeLine->Model()->LayersList()->List().size(), 1u);

@@ -324,3 +324,33 @@ TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStoppe
     f.FVyqUpdateVisibleLayerTime = 2345;
     EXPECT_EQ(f.FVyqUpdateVisibleLayerTimeOld, 1234);
 }
+
+TEST_F(PreviewPlaybackTest, AFileOpenedByTheMainSlotWakesTheTickAndOthersDoNot)
+{
+    TMainForm &f = Project();
+    const TItemList items = f.FFPlayers->Items();
+    ASSERT_EQ(items.size(), 2u);
+    struct TCase {
+        bool Main;
+        int32_t Index;
+        bool Wakes;
+    };
+    for (const TCase k : {TCase{false, 1, false}, TCase{true, 0, true}}) {
+        SCOPED_TRACE(k.Main);
+        const int32_t slot = (f.FFPlayers->MainPlayerIndex() + (k.Main ? 0 : 1)) % 3;
+        TPlayerContext *c = f.FFPlayers->GetPlayerContext(slot);
+        f.TimerView->SetEnabled(false);
+        f.FUpdatePosition = false;
+        // The open's event runs at once on the main thread.
+        ASSERT_TRUE(c->OpenFile(*items[size_t(k.Index)], k.Index, 800, 450));
+        EXPECT_EQ(f.TimerView->Enabled(), k.Wakes);
+        EXPECT_EQ(f.FUpdatePosition, k.Wakes);
+    }
+}
+
+TEST_F(PreviewPlaybackTest, EverySlotOfTheMainWindowsEngineFiltersOnAGpuThread)
+{
+    TMainForm &f = Make();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(f.FFPlayers->GetPlayerContext(i)->ThreadRGBFilters(), nullptr) << i;
+}

@@ -1,0 +1,188 @@
+// The text categories of the titles page: the category list beside the add-text browser, which
+// presets each category holds, and the new-item badge over the browser's presets.
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/mainwindow/titles/TextCategories.h"
+
+#include <exception>
+
+namespace
+{
+QString TextCategoriesFolder()
+{
+    return ProgramFolder + QStringLiteral("Data/TitleImageCtg/");
+}
+
+// The index of the first item whose bottom text is Name; -1 when none.
+int32_t FindByBottomText(TImageEnMView *View, const QString &Name)
+{
+    for (int32_t i = 0; i < View->ImageCount(); ++i)
+        if (View->ImageBottomText(i) == Name)
+            return i;
+    return -1;
+}
+} // namespace
+
+void TMainForm::CreateTextCategoryComponents()
+{
+    ListBoxSimpleTextCtg = new TListBox(this);
+    ListBoxSimpleTextCtg->SetName(QStringLiteral("ListBoxSimpleTextCtg"));
+    ListBoxSimpleTextCtg->SetParent(PageTitles);
+    ListBoxSimpleTextCtg->SetAlign(alLeft);
+    ListBoxSimpleTextCtg->SetWidth(155);
+    ListBoxSimpleTextCtg->SetStyle(lbOwnerDrawFixed);
+    ListBoxSimpleTextCtg->SetItemHeight(32);
+    ListBoxSimpleTextCtg->SetColor(TColor(0xF4F4F4));
+    ImageNewIcon = NewItemBadgeImage();
+}
+
+void TMainForm::WireTextCategories()
+{
+    ListBoxSimpleTextCtg->OnClick = [this](TObject *Sender) { ListBoxSimpleTextCtgClick(Sender); };
+    ListBoxSimpleTextCtg->OnDrawItem = [this](TWinControl *Control, int32_t Index, const TRect &Rect,
+                                              TOwnerDrawState State) {
+        ListBoxSimpleTextCtgDrawItem(Control, Index, Rect, State.Contains(odSelected));
+    };
+    ListBoxSimpleTextCtg->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        const int32_t hot = ListBoxSimpleTextCtg->ItemAtPos({X, Y}, true);
+        if (hot == FListSimpleTextCtgIndexMouse)
+            return;
+        FListSimpleTextCtgIndexMouse = hot;
+        ListBoxSimpleTextCtg->SetCursor(hot >= 0 ? crHandPoint : crDefault);
+        ListBoxSimpleTextCtg->Invalidate();
+    };
+    ListBoxSimpleTextCtg->OnMouseLeave = [this](TObject *) {
+        ListBoxSimpleTextCtg->SetCursor(crDefault);
+        FListSimpleTextCtgIndexMouse = -1;
+        ListBoxSimpleTextCtg->Invalidate();
+    };
+    BrowserAddText->OnImageDraw2 = [this](TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,
+                                          const TRect &ImageRect, TCanvas *Canvas) {
+        BrowserAddTextImageDraw2(Sender, Idx, Left, Top, ImageRect, Canvas);
+    };
+    ListCtgTextsInit();
+    LoadTextStylesCatalogue();
+}
+
+void TMainForm::ListCtgTextsInit()
+{
+    // Refilled for another UI language the keys stay the same: the chosen category stays chosen.
+    const int32_t chosen = ListBoxSimpleTextCtg->ItemIndex();
+    ListBoxSimpleTextCtg->Clear();
+    const TTextCategoryNames names =
+        LoadTextCategoryNames(TextCategoriesFolder() + QStringLiteral("TextCtgNames.dat"), GetLanguageName());
+    for (const QString &key : names.Keys)
+        ListBoxSimpleTextCtg->Items().Add(key);
+    // The captions of a category key that an earlier fill left behind give way to the new ones.
+    for (const QString &key : names.Keys)
+        AssociateTitleCtgNames.removeIf([&](const QString &Line) {
+            return Line.startsWith(key + QLatin1Char('='), Qt::CaseInsensitive);
+        });
+    AssociateTitleCtgNames << names.Captions;
+    if (ListBoxSimpleTextCtg->Count() > 0)
+        ListBoxSimpleTextCtg->SetItemIndex(chosen >= 0 && chosen < ListBoxSimpleTextCtg->Count() ? chosen
+                                                                                                 : 0);
+}
+
+void TMainForm::ClearTextStylesCatalogue()
+{
+    TextPresetsLst.clear();
+}
+
+void TMainForm::LoadTextStylesCatalogue()
+{
+    ClearTextStylesCatalogue();
+    TextPresetsLst = LoadTextPresetsCatalogue(TextCategoriesFolder() + QStringLiteral("TextPresetsCtg.dat"),
+                                              ListBoxSimpleTextCtg->Count(),
+                                              ProgramFolder + QStringLiteral("Data/LabelStyles/"));
+}
+
+bool TMainForm::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
+{
+    return ::IsTextInCategory(TextPresetsLst, CategoryIndex, Name);
+}
+
+QString TMainForm::SelectedTextCategoryKey() const
+{
+    const int32_t index = ListBoxSimpleTextCtg ? ListBoxSimpleTextCtg->ItemIndex() : -1;
+    return index >= 0 && index < ListBoxSimpleTextCtg->Count() ? ListBoxSimpleTextCtg->Items().Get(index)
+                                                               : QString();
+}
+
+void TMainForm::ListBoxSimpleTextCtgClick(TObject *)
+{
+    // The same preset stays chosen when the new category holds it.
+    const int32_t oldIndex = BrowserAddText->SelectedImage();
+    const QString oldName = oldIndex >= 0 ? BrowserAddText->ImageBottomText(oldIndex) : QString();
+    const int32_t oldViewY = BrowserAddText->ViewY();
+    CopyTexts(BrowserTextPresets, BrowserAddText, true);
+    const int32_t found = oldName.isEmpty() ? -1 : FindByBottomText(BrowserAddText, oldName);
+    if (found >= 0) {
+        BrowserAddText->SetSelectedImage(found);
+        BrowserAddText->SetViewY(oldViewY);
+        BrowserAddText->ScrollToImage(found);
+    } else if (oldIndex >= 0 && oldIndex < BrowserAddText->ImageCount()) {
+        BrowserAddText->SetSelectedImage(0);
+        BrowserAddText->SetViewY(0);
+    } else {
+        BrowserAddText->Deselect();
+        BrowserAddText->SetViewY(0);
+    }
+    ListBoxSimpleTextCtg->Invalidate();
+}
+
+void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *, int32_t Index, const TRect &Rect, bool Selected)
+{
+    if (Index < 0 || Index >= ListBoxSimpleTextCtg->Count())
+        return;
+    TCanvas &canvas = *ListBoxSimpleTextCtg->Canvas();
+    const bool selected = Selected && Index == ListBoxSimpleTextCtg->ItemIndex();
+    const bool hot = Index == FListSimpleTextCtgIndexMouse;
+    canvas.Brush().Style = bsSolid;
+    canvas.Brush().Color = selected ? TColor(202 | (235 << 8) | (242 << 16))
+                           : hot    ? TColor(230 | (245 << 8) | (250 << 16))
+                                    : ListBoxSimpleTextCtg->Color();
+    canvas.FillRect(Rect);
+    if (selected || hot) {
+        canvas.Brush().Color = TColor(239 | (239 << 8) | (239 << 16));
+        canvas.FillRect({Rect.Left, Rect.Top, Rect.Right, Rect.Top + 1});
+        canvas.FillRect({Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom});
+    }
+    canvas.Font() = ListBoxSimpleTextCtg->Font();
+    canvas.Font().Color = clBlack;
+    canvas.Brush().Style = bsClear;
+    const QString caption = GetTitleCategoryName(ListBoxSimpleTextCtg->Items().Get(Index));
+    const TRect text{Rect.Left + 12, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2};
+    QString shown = caption;
+    while (shown.size() > 1 && canvas.TextWidth(shown) > text.Width())
+        shown = shown.left(shown.size() - 2) + QStringLiteral("…");
+    canvas.TextRect(text, text.Left, text.Top + (text.Height() - canvas.TextHeight(shown)) / 2, shown);
+}
+
+void TMainForm::BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t, int32_t,
+                                         const TRect &ImageRect, TCanvas *Canvas)
+{
+    // A badge that cannot be drawn is left out: the browser draws on.
+    try {
+        auto *view = dynamic_cast<TImageEnMView *>(Sender);
+        if (view == nullptr || Canvas == nullptr || ActionsNewTextStyles == nullptr || ImageNewIcon.isNull())
+            return;
+        const QString key =
+            NewTextStyleKey(view->ImageBottomText(Idx), ProgramFolder + QStringLiteral("Data/LabelStyles/"));
+        if (!ActionsNewTextStyles->IsNewTextStyles(key))
+            return;
+        const TPoint at = NewItemBadgePosition(ImageRect, ImageNewIcon.width());
+        Canvas->Draw(at.X, at.Y, ImageNewIcon);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("[BrowserAddTextImageDraw2] ") + QString::fromUtf8(E.what()));
+    }
+}

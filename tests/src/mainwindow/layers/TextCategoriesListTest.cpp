@@ -1,0 +1,247 @@
+// The text categories of the add-text browser in the real window: the category list, which
+// presets each category shows, the new-item badge on a drawn preset and the timeline's feedback
+// while a preset is dragged.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/ImageScrollBar.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/layers/DragWindow.h"
+#include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "tests/common/TestSupport.h"
+
+#include <QImage>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+// A program folder with four presets (and a picture without its style file), three categories
+// named in the names file ("cold" without a caption) and a catalogue with a few bad lines.
+class TextCategoriesListTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        FSavedProgramFolder = ProgramFolder;
+        FSavedSelectTrack = ProgramOptions.TimelineSelectTrack;
+        const QString data = Folder.path() + QStringLiteral("/Data/");
+        QImage picture(109, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        for (const char *name : {"b 10", "zeta", "b 2", "alpha", "orphan"}) {
+            const QString stem = data + QStringLiteral("LabelStyles/") + QString::fromUtf8(name);
+            testsupport::WriteFileBytes(stem + QStringLiteral(".tdat"),
+                                        "[Main]\nFontName=Liberation Serif\n");
+            ASSERT_TRUE(picture.save(stem + QStringLiteral(".png")));
+        }
+        QFile::remove(data + QStringLiteral("LabelStyles/orphan.tdat"));
+        testsupport::WriteFileBytes(data + QStringLiteral("TitleImageCtg/TextCtgNames.dat"),
+                                    "[english]\nall_text=All texts\nwarm=Warm\ncold=\n");
+        testsupport::WriteFileBytes(data + QStringLiteral("TitleImageCtg/TextPresetsCtg.dat"),
+                                    "1 zeta.png\n1 B 2.png\n2 alpha.png\n1 orphan.png\n9 alpha.png\n"
+                                    "2 gone.png\nwarm alpha.png\n");
+        TMainForm &f = Make();
+        ProgramFolder = Folder.path() + QLatin1Char('/');
+        f.ListCtgTextsInit();
+        f.LoadTextStylesCatalogue();
+        f.ActionsNewTextStyles->SortStrings = {QStringLiteral("zeta")};
+        f.ActionsNewTextStyles->StringsNames = {QStringLiteral("alpha")};
+        f.InitTextPresetsBrowsers();
+        f.BrowserAddText->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override
+    {
+        ProgramFolder = FSavedProgramFolder;
+        ProgramOptions.TimelineSelectTrack = FSavedSelectTrack;
+        MainWindowTest::TearDown();
+    }
+    TMainForm &F() { return *Form; }
+    QStringList Shown()
+    {
+        QStringList names;
+        for (int32_t i = 0; i < F().BrowserAddText->ImageCount(); ++i)
+            names << F().BrowserAddText->ImageBottomText(i);
+        return names;
+    }
+    // Presses the middle of item Index and moves the pointer by (Dx, Dy) with the left button held;
+    // the screen pointer rests above the timeline.
+    void PressAndMove(int32_t Index, int32_t Dx, int32_t Dy)
+    {
+        if (Mouse != nullptr)
+            Mouse->SetCursorPos(F().TimeLine->ClientToScreen({10, -50}));
+        TImageEnMView *b = F().BrowserAddText;
+        const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
+        F().BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
+        F().BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
+    }
+    void Release()
+    {
+        if (F().FormDrag)
+            F().FormDrag->SetBounds(-5000, -5000, F().FormDrag->Width(), F().FormDrag->Height());
+        F().BrowserAddTextMouseUp(F().BrowserAddText, mbLeft, TShiftState(), 0, 0);
+    }
+    testsupport::TempDir Folder;
+    testsupport::TModalAnswers Answers;
+
+private:
+    QString FSavedProgramFolder;
+    bool FSavedSelectTrack = true;
+};
+} // namespace
+
+TEST_F(TextCategoriesListTest, ListHoldsTheKeysWithTheirCaptionsAndStartsOnTheFirst)
+{
+    TListBox *list = F().ListBoxSimpleTextCtg;
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Items().Get(0), QStringLiteral("all_text"));
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("warm")), QStringLiteral("Warm"));
+    EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("cold")), QStringLiteral("cold"));
+    ASSERT_EQ(F().TextPresetsLst.size(), 3u);
+    EXPECT_TRUE(F().IsTextInCategory(1, QStringLiteral("B 2")));
+    EXPECT_FALSE(F().IsTextInCategory(2, QStringLiteral("zeta")));
+    EXPECT_FALSE(F().IsTextInCategory(3, QStringLiteral("alpha")));
+
+    // Refilled, as after a change of the UI language: the chosen category stays, no caption twice.
+    list->SetItemIndex(1);
+    F().ListCtgTextsInit();
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(F().AssociateTitleCtgNames.filter(QStringLiteral("warm=")).size(), 1);
+}
+
+TEST_F(TextCategoriesListTest, CopyTextsShowsThePresetsOfTheChosenCategory)
+{
+    // A category the list gained after the catalogue was read lies outside it.
+    F().ListBoxSimpleTextCtg->Items().Add(QStringLiteral("late"));
+    struct TCase {
+        int32_t Category;
+        QStringList Names;
+    } cases[] = {
+        {0, {"zeta", "alpha", "b 2", "b 10"}},
+        {1, {"zeta", "b 2"}},
+        {2, {"alpha"}},
+        {-1, {"zeta", "alpha", "b 2", "b 10"}},
+        {3, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Category);
+        F().ListBoxSimpleTextCtg->SetItemIndex(c.Category);
+        F().CopyTexts(F().BrowserTextPresets, F().BrowserAddText, true);
+        EXPECT_EQ(Shown(), c.Names);
+    }
+}
+
+TEST_F(TextCategoriesListTest, ChoosingACategoryKeepsThePresetChosenByName)
+{
+    TImageEnMView *b = F().BrowserAddText;
+    auto choose = [&](int32_t Category) {
+        F().ListBoxSimpleTextCtg->SetItemIndex(Category);
+        F().ListBoxSimpleTextCtgClick(F().ListBoxSimpleTextCtg);
+    };
+    b->SetSelectedImage(2); // "b 2"
+    choose(1);
+    ASSERT_EQ(Shown(), (QStringList{"zeta", "b 2"}));
+    EXPECT_EQ(b->SelectedImage(), 1);
+
+    // Not in the new category, and its place lies past the new list's end: nothing is chosen.
+    choose(2);
+    ASSERT_EQ(Shown(), (QStringList{"alpha"}));
+    EXPECT_EQ(b->SelectedImage(), -1);
+
+    // Not in the new category, its place inside the new list: the first preset is chosen.
+    choose(0);
+    b->SetSelectedImage(1); // "alpha"
+    choose(1);
+    EXPECT_EQ(b->SelectedImage(), 0);
+    EXPECT_EQ(b->ViewY(), 0);
+}
+
+TEST_F(TextCategoriesListTest, TheNewBadgeIsDrawnAtTheTopRightOfAMarkedPresetOnly)
+{
+    TImageEnMView *b = F().BrowserAddText;
+    ASSERT_EQ(Shown().indexOf(QStringLiteral("alpha")), 1);
+    const QImage shot = b->Widget()->grab().toImage();
+    const int32_t badge = F().ImageNewIcon.width();
+    ASSERT_GT(badge, 0);
+    // Just inside the badge's left edge, half way down it, and just left of it.
+    auto probe = [&](int32_t Index, int32_t Dx) {
+        return shot.pixelColor(b->ImageX(Index) + b->ThumbWidth() - badge + Dx,
+                               b->ImageY(Index) + 2 + F().ImageNewIcon.height() / 2);
+    };
+    const QColor marked = probe(1, 1);
+    EXPECT_GT(marked.red(), 180);
+    EXPECT_LT(marked.green(), 90);
+    EXPECT_EQ(probe(1, -2), QColor(Qt::white));
+    EXPECT_EQ(probe(0, 1), QColor(Qt::white));
+    // Nothing is marked above the badge's top.
+    EXPECT_EQ(shot.pixelColor(b->ImageX(1) + b->ThumbWidth() - badge + 1, b->ImageY(1)), QColor(Qt::white));
+}
+
+TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenTheOptionAsks)
+{
+    TTimeLineLayer *row = F().TimeLine->TimeLineBlock()->LayerLayers.get();
+    ProgramOptions.TimelineSelectTrack = true;
+    PressAndMove(1, 0, 4);
+    ASSERT_TRUE(F().CatalogueDragging);
+    EXPECT_TRUE(row->Selected());
+    // The timeline draws the frame of the highlight along the row's top.
+    TTimeLineEx *timeline = F().TimeLine;
+    timeline->SetMode(tlmTimeLine);
+    timeline->SetBounds(0, 0, 640, 300);
+    const QImage shot = timeline->Widget()->grab().toImage();
+    const int32_t top =
+        std::max(row->Top() - row->FSelectOffset, timeline->TimeLineBlock()->LayerTime->Bottom() + 1);
+    EXPECT_EQ(shot.pixelColor(TimeLineLeftPanel + 40, top), QColor(0x33, 0xB2, 0xCD));
+    // Moves of the running drag keep it.
+    F().BrowserAddTextMouseMove(F().BrowserAddText, TShiftState{ssLeft}, 200, 200);
+    EXPECT_TRUE(row->Selected());
+    Release();
+    EXPECT_FALSE(row->Selected());
+    EXPECT_FALSE(F().CatalogueDragging);
+
+    ProgramOptions.TimelineSelectTrack = false;
+    PressAndMove(1, 0, 4);
+    ASSERT_TRUE(F().CatalogueDragging);
+    EXPECT_FALSE(row->Selected());
+    Release();
+
+    // A press and release without a drag leaves no highlight either.
+    ProgramOptions.TimelineSelectTrack = true;
+    PressAndMove(1, 1, 1);
+    EXPECT_FALSE(row->Selected());
+    Release();
+    EXPECT_FALSE(row->Selected());
+}
+
+TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
+{
+    TTimeLineEx *timeline = F().TimeLine;
+    timeline->SetMode(tlmTimeLine);
+    timeline->SetBounds(0, 0, 640, 150);
+    timeline->UpdateVertScrollBar();
+    TImageScrollBar *bar = timeline->VertScrollBar();
+    ASSERT_GT(bar->Max(), bar->PageSize());
+    bar->SetPosition(bar->Max());
+    TTimeLineBlock *block = timeline->TimeLineBlock();
+    ASSERT_LT(block->LayerLayers->Bottom(), block->LayerTime->Height() + 35);
+
+    PressAndMove(1, 0, 4);
+    ASSERT_TRUE(F().CatalogueDragging);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(block->LayerLayers->Top(), block->LayerTime->Bottom() + 1);
+    Release();
+
+    // With the row in view a drag leaves the scroll alone.
+    const int32_t top = block->LayerLayers->Top();
+    PressAndMove(1, 0, 4);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(block->LayerLayers->Top(), top);
+    Release();
+}
