@@ -78,6 +78,8 @@ class TSaveVideoDriver;
 class TTimeLineSkinPreset;
 class TActionsNewTextStyles;
 class TFormDrag;
+class TFormAfterAddTextLayer;
+class TMemo;
 struct TFloatPoint;
 namespace Qorv
 {
@@ -746,6 +748,25 @@ public:
     // Per text category, the lower-cased picture names of its presets.
     std::vector<QStringList> TextPresetsLst;
     QImage ImageNewIcon;
+
+    // ---- The dialog after a text layer was added: its text and animations edited at once
+    //      (layers/AfterAddTextLayerForm.cpp) ----
+    // The hidden memo the dialog hands its text to (called at the end of CreateComponents).
+    void CreateAfterAddTextComponents();
+    // Offers the dialog for the active text layer when the user has not turned it off, then sends
+    // the usage event "NewAddText"; returns the event's values (style file, appear and disappear
+    // animation names).
+    QStringList ShowAfterAddTextLayer();
+    // The dialog exists and shows.
+    bool IsAfterAddTextLayerVisible() const;
+    // The text page's memo into the active text layer and the template stored.
+    void TimerVYQUpdateTimer(TObject *Sender);
+    bool ShowDlgAfterAddTextLayer() const;
+    void SetShowDlgAfterAddTextLayer(bool Value);
+    // The text of the active text layer, as the text page holds it.
+    TMemo *MemoText = nullptr;
+    // Set only while ShowAfterAddTextLayer runs the dialog.
+    TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
 
 private:
     void CreateComponents();

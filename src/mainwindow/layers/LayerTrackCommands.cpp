@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
@@ -13,6 +14,7 @@
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
@@ -252,11 +254,24 @@ void TMainForm::UpdateTextFontSizeBox()
 
 void TMainForm::SettingsPanelToText(bool)
 {
-    // The text page is not on the window yet: nothing of it to carry into the layer.
-    if (FUpdatingLayerComponents ||
-        dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) == nullptr)
+    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
         return;
     Editor->SetModified(true);
+    // The text page that fills the memo from the selected layer is not on the window yet: only the
+    // after-add dialog speaks for the layer's text.
+    if (FormAfterAddTextLayer == nullptr || MemoText == nullptr)
+        return;
+    PrepareVYQUpdate();
+    try {
+        TVyqUpdateBracket bracket(*layer);
+        layer->Text()->SetText(MemoText->Text());
+    } catch (...) {
+        VYQUpdated();
+        throw;
+    }
+    VYQUpdated();
+    SaveTemplate();
 }
 
 void TMainForm::ButtonAddTextClick(TObject *)

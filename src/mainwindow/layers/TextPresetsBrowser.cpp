@@ -287,6 +287,7 @@ void TMainForm::BrowserAddTextDblClick(TObject *)
         BrowserAddText->SetTag(0);
         ButtonAddTextClick(BrowserAddText);
         BrowserAddText->SetSelectedImage(selected);
+        ShowAfterAddTextLayer();
     }
     UndoRedoTestEnable();
 }
@@ -414,6 +415,7 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         TimeLine->TimeLineBlock()->SetTimePosition(time);
         UpdateProgressBar();
         BrowserAddText->SetSelectedImage(selected);
+        ShowAfterAddTextLayer();
     }
     UndoRedoTestEnable();
 }
@@ -476,6 +478,7 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
         BrowserAddText->SetTag(0);
         AddVyqObjectToTimeLine(layer, 7000);
         TimeLine->StopMoving();
+        ShowAfterAddTextLayer();
     }
     UndoRedoTestEnable();
 }

@@ -189,6 +189,7 @@ void TMainForm::CreateComponents()
     CreateLayerTrackComponents();
     CreateTextPresetsComponents();
     CreateTextCategoryComponents();
+    CreateAfterAddTextComponents();
 }
 
 void TMainForm::CreateMenu()

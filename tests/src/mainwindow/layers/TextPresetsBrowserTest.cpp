@@ -14,6 +14,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/AfterAddTextLayerForm.h"
 #include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
@@ -24,6 +25,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -72,6 +74,7 @@ protected:
         f.ActionsNewTextStyles->SortStrings = {QStringLiteral("zeta")};
         f.InitTextPresetsBrowsers();
         f.BrowserAddText->SetBounds(0, 0, 400, 300);
+        f.SetShowDlgAfterAddTextLayer(true);
     }
     void TearDown() override
     {
@@ -101,6 +104,9 @@ protected:
     testsupport::TempDir Folder;
     // Any message box would stop the test: it is answered and counted.
     testsupport::TModalAnswers Answers;
+    // The dialog that follows an added text closes as its button closes it.
+    testsupport::TFormAnswer<TFormAfterAddTextLayer> TextDialogs{
+        [](TFormAfterAddTextLayer &D) { D.SetModalResult(mrOk); }};
 
 private:
     QString FSavedProgramFolder;
@@ -178,6 +184,7 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     f.FormDrag->SetBounds(corner.X, corner.Y, f.FormDrag->Width(), f.FormDrag->Height());
     f.BrowserAddTextMouseUp(f.BrowserAddText, mbLeft, TShiftState(), 0, 0);
     ASSERT_EQ(TextLayerCount(), layersBefore + 1);
+    EXPECT_EQ(TextDialogs.Shown, 1);
     auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
     EXPECT_NEAR(layer->Position().Left, 600, 0.5);
@@ -219,6 +226,7 @@ TEST_F(TextPresetsBrowserTest, ADoubleClickAddsTheChosenPresetAsOneUndoStepOnceT
     f.BrowserAddText->SetSelectedImage(3);
     f.BrowserAddTextDblClick(f.BrowserAddText);
     EXPECT_EQ(TextLayerCount(), layers + 1);
+    EXPECT_EQ(TextDialogs.Shown, 1);
     EXPECT_EQ(f.HistoryManager->Count(), records + 1);
     EXPECT_EQ(f.Editor->TextStyleCurIndex, 3);
     EXPECT_EQ(f.BrowserAddText->SelectedImage(), 3);
