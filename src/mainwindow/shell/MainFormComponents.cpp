@@ -189,6 +189,7 @@ void TMainForm::CreateComponents()
     CreateLayerTrackComponents();
     CreateTextPresetsComponents();
     CreateTextCategoryComponents();
+    CreateLayerOptionComponents();
 }
 
 void TMainForm::CreateMenu()
