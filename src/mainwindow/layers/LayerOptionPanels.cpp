@@ -68,12 +68,22 @@ template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const char *Nam
     return c;
 }
 
+// Top-aligned children keep the order of their tops: a new one starts below the others.
+void AlignTop(TControl *C)
+{
+    C->SetTop(C->Parent() != nullptr ? C->Parent()->Height() : 0);
+    C->SetAlign(alTop);
+}
+
 TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height)
 {
     auto *p = Make<TPanel>(Form, Parent, Name);
     p->SetBevelOuter(bvNone);
     p->SetShowCaption(false);
-    p->SetAlign(Align);
+    if (Align == alTop)
+        AlignTop(p);
+    else
+        p->SetAlign(Align);
     if (Height > 0)
         p->SetHeight(Scaled(Height));
     return p;
@@ -139,7 +149,7 @@ TImageButton *MakeTab(TMainForm *Form, TWinControl *Parent, const char *Name, co
     auto *b = Make<TImageButton>(Form, Parent, Name);
     b->SetText(QString::fromUtf16(Caption));
     b->SetTag(Tag);
-    b->SetAlign(alTop);
+    AlignTop(b);
     b->SetHeight(Scaled(40));
     b->Font().Color = clBlack;
     b->FontChanged();
@@ -169,7 +179,7 @@ TImageButton *MakeFold(TMainForm *Form, TPanel *TitleBar, const char *Name)
 TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t Max)
 {
     auto *b = Make<TPosbar>(Form, Parent, Name);
-    b->SetAlign(alTop);
+    AlignTop(b);
     b->SetHeight(Scaled(22));
     b->SetMax(Max);
     return b;
@@ -268,15 +278,17 @@ void TMainForm::CreateLayerOptionComponents()
     ScrollBoxPageText = Make<TScrollBox>(this, PanelTextOptions, "ScrollBoxPageText");
     ScrollBoxPageText->SetAlign(alClient);
     ScrollBoxPageText->SetTabStop(true);
-    PanelTextOptionValues = MakePanel(this, ScrollBoxPageText, "PanelTextOptionValues", alTop, 0);
+    // Placed by hand: the scroll box scrolls over its unaligned children.
+    PanelTextOptionValues = MakePanel(this, ScrollBoxPageText, "PanelTextOptionValues", alNone, 0);
 
     // Settings sub-page, top to bottom; the contour section closes it.
-    PanelPageTextOption = MakePanel(this, PanelTextOptionValues, "PanelPageTextOption", alTop, 600);
+    PanelPageTextOption = MakePanel(this, PanelTextOptionValues, "PanelPageTextOption", alTop, 0);
+    PanelPageTextOption->SetHeight(MeasureRoom);
     TPanel *row = MakeRow(this, PanelPageTextOption, "PanelTextCommands", 30);
     ButtonDeleteText = MakeButton(this, row, "ButtonDeleteText", QString::fromUtf16(u"Удалить"), 90);
     ButtonCopyText = MakeButton(this, row, "ButtonCopyText", QString::fromUtf16(u"Копировать"), 90);
     MemoText = Make<TMemo>(this, PanelPageTextOption, "MemoText");
-    MemoText->SetAlign(alTop);
+    AlignTop(MemoText);
     MemoText->SetHeight(Scaled(80));
     row = MakeRow(this, PanelPageTextOption, "PanelTextFont", 30);
     ComboBoxFonts = MakeList(this, row, "ComboBoxFonts", alLeft);
@@ -294,7 +306,7 @@ void TMainForm::CreateLayerOptionComponents()
     ButtonFontAlign2 = MakeLatch(this, row, "ButtonFontAlign2", QStringLiteral("="), 3);
     ButtonFontAlign3 = MakeLatch(this, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
     CheckBoxProp1 = Make<TsCheckBox>(this, PanelPageTextOption, "CheckBoxProp1");
-    CheckBoxProp1->SetAlign(alTop);
+    AlignTop(CheckBoxProp1);
     CheckBoxProp1->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
     row = MakeRow(this, PanelPageTextOption, "PanelTextTransparent", 30);
     LabelTextTransparent = MakeLeft<TLabel>(this, row, "LabelTextTransparent", 110);
@@ -354,14 +366,15 @@ void TMainForm::CreateLayerOptionComponents()
         section->SetVisible(false);
     ButtonSaveTextPreset = MakeButton(this, PanelPageTextOption, "ButtonSaveTextPreset",
                                       QString::fromUtf16(u"Сохранить стиль"), 140);
-    ButtonSaveTextPreset->SetAlign(alTop);
+    AlignTop(ButtonSaveTextPreset);
+    ButtonSaveTextPreset->SetHeight(Scaled(30));
     ButtonSaveTextPreset->SetVisible(false);
 
     // Style sub-page.
     PanelPageTextStyle = MakePanel(this, PanelTextOptionValues, "PanelPageTextStyle", alTop, 400);
     PanelPageTextStyle->SetVisible(false);
     ListBoxCtgTextStyle = Make<TsListBox>(this, PanelPageTextStyle, "ListBoxCtgTextStyle");
-    ListBoxCtgTextStyle->SetAlign(alTop);
+    AlignTop(ListBoxCtgTextStyle);
     ListBoxCtgTextStyle->SetHeight(Scaled(120));
     BrowserTextStyle = Make<TImageEnMView>(this, PanelPageTextStyle, "BrowserTextStyle");
     BrowserTextStyle->SetAlign(alClient);
@@ -395,10 +408,11 @@ void TMainForm::CreateLayerOptionComponents()
     ScrollBoxPageClipart = Make<TScrollBox>(this, PanelClipartOptions, "ScrollBoxPageClipart");
     ScrollBoxPageClipart->SetAlign(alClient);
     ScrollBoxPageClipart->SetTabStop(true);
-    PanelClipartOptionValues = MakePanel(this, ScrollBoxPageClipart, "PanelClipartOptionValues", alTop, 0);
+    PanelClipartOptionValues = MakePanel(this, ScrollBoxPageClipart, "PanelClipartOptionValues", alNone, 0);
 
     // General sub-page; the mask and audio sections are shown for the layers that have them.
-    PanelPageClipartOption = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 600);
+    PanelPageClipartOption = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 0);
+    PanelPageClipartOption->SetHeight(MeasureRoom);
     row = MakeRow(this, PanelPageClipartOption, "PanelClipartCommands", 30);
     ButtonDeleteClipart = MakeButton(this, row, "ButtonDeleteClipart", QString::fromUtf16(u"Удалить"), 90);
     ButtonCopyClipart = MakeButton(this, row, "ButtonCopyClipart", QString::fromUtf16(u"Копировать"), 90);
@@ -409,7 +423,7 @@ void TMainForm::CreateLayerOptionComponents()
     TrackBarClipartAlpha->SetAlign(alClient);
     TrackBarClipartAlpha->SetMax(100);
     CheckBoxClipartShadow = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartShadow");
-    CheckBoxClipartShadow->SetAlign(alTop);
+    AlignTop(CheckBoxClipartShadow);
     CheckBoxClipartShadow->SetCaption(QString::fromUtf16(u"Тень"));
     row = MakeRow(this, PanelPageClipartOption, "PanelClipartConture", 30);
     CheckBoxClipartConture = MakeLeft<TsCheckBox>(this, row, "CheckBoxClipartConture", 110);
@@ -417,7 +431,7 @@ void TMainForm::CreateLayerOptionComponents()
     ShapeClipartConture = MakeSwatch(this, row, "ShapeClipartConture");
     ButtonPipetteClipartConture = MakeButton(this, row, "ButtonPipetteClipartConture", QString(), 28);
     CheckBoxClipartProp = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartProp");
-    CheckBoxClipartProp->SetAlign(alTop);
+    AlignTop(CheckBoxClipartProp);
     CheckBoxClipartProp->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
     PanelClipartMask = MakeRow(this, PanelPageClipartOption, "PanelClipartMask", 30);
     CheckBoxClipartMask = MakeLeft<TsCheckBox>(this, PanelClipartMask, "CheckBoxClipartMask", 110);
@@ -444,6 +458,7 @@ void TMainForm::CreateLayerOptionComponents()
     PanelPageClipartImprovement->SetVisible(false);
     PanelImprovementCaption = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementCaption", 30);
     PanelImprovementMain = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementMain", 0);
+    PanelImprovementMain->SetHeight(MeasureRoom);
     AutoLevelsBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoLevelsBox");
     AutoLevelsBox->SetCaption(QString::fromUtf16(u"Автоуровни"));
     AutoContrastAndSaturBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoContrastAndSaturBox");
@@ -454,7 +469,7 @@ void TMainForm::CreateLayerOptionComponents()
     int32_t full = 0;
     for (TControl *c : std::initializer_list<TControl *>{AutoLevelsBox, AutoContrastAndSaturBox,
                                                          VideoStabFilterBox, PanelCurves}) {
-        c->SetAlign(alTop);
+        AlignTop(c);
         c->SetAlignWithMargins(true);
         if (c != PanelCurves)
             c->SetHeight(Scaled(24));
@@ -508,13 +523,13 @@ void TMainForm::CreateLayerOptionComponents()
             s->SetParent(p.Panel);
             s->SetBevelOuter(bvNone);
             s->SetShowCaption(false);
-            s->SetAlign(alTop);
+            AlignTop(s);
             s->SetHeight(Scaled(Height));
             return s;
         };
         auto browser = [&](TImageEnMView *B) {
             B->SetParent(p.Panel);
-            B->SetAlign(alTop);
+            AlignTop(B);
             B->SetHeight(Scaled(140));
             B->SetVisible(true);
         };
@@ -659,6 +674,16 @@ void ShowOnly(TPanel *Shown, std::initializer_list<TPanel *> Hidden)
     Shown->SetVisible(true);
 }
 
+// The values panel at the scroll box's top over its whole width, Height tall (moved only when it
+// differs).
+void PlaceValues(TScrollBox *Box, TPanel *Values, int32_t Height)
+{
+    const TRect want = Bounds(0, 0, Box->ClientWidth(), Height);
+    if (Values->BoundsRect() != want)
+        Values->SetBoundsRect(want);
+    Box->UpdateScrollRange();
+}
+
 // The skinned controls lay out again only after a real size change.
 void Relayout(TPanel *Page)
 {
@@ -729,29 +754,26 @@ void TMainForm::LayoutTextOptionsPage()
     if (ImageButtonTextStyle->Down()) {
         PanelPageTextOption->SetVisible(false);
         PanelPageTextAnimation->SetVisible(false);
-        PanelTextOptionValues->SetAlign(alClient);
         PanelPageTextStyle->SetAlign(alClient);
         PanelPageTextStyle->SetVisible(true);
-        PanelTextOptionValues->SetHeight(PanelPageTextStyle->Height());
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, ScrollBoxPageText->ClientHeight());
         if (ListBoxCtgTextStyle->ItemIndex() < 0 && ListBoxCtgTextStyle->Items().Count() > 0)
             ListBoxCtgTextStyle->SetItemIndex(0);
     } else if (ImageButtonTextAnimation->Down()) {
-        PanelTextOptionValues->SetAlign(alTop);
         PanelPageTextOption->SetVisible(false);
         PanelPageTextStyle->SetVisible(false);
         PanelPageTextAnimation->SetAlign(alTop);
         PanelPageTextAnimation->SetVisible(true);
         SizeAnimationPage(PanelTextAnimation, PanelTextAnimationTimeOut, PanelPageTextAnimation,
                           ScrollBoxPageText);
-        PanelTextOptionValues->SetHeight(PanelPageTextAnimation->Height());
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, PanelPageTextAnimation->Height());
         ImageButtonTextAnimation->SetDown(true);
     } else {
-        PanelTextOptionValues->SetAlign(alTop);
         PanelPageTextStyle->SetVisible(false);
         PanelPageTextAnimation->SetVisible(false);
         PanelPageTextOption->SetAlign(alTop);
         PanelPageTextOption->SetVisible(true);
-        PanelTextOptionValues->SetHeight(PanelPageTextOption->Height());
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, PanelPageTextOption->Height());
     }
     ScrollBoxPageText->UpdateScrollRange();
 }
@@ -792,9 +814,6 @@ void TMainForm::LayoutClipartOptionsPage()
              ButtonCopyClipart})
         c->SetEnabled(ButtonDeleteClipart->Enabled());
 
-    if (PanelClipartOptionValues->Align() != alTop)
-        PanelClipartOptionValues->SetAlign(alTop);
-
     TPanel *shown = nullptr;
     if (ImageButtonClipartAnimation->Down()) {
         for (TPanel *p : {PanelPageClipartOption, PanelPageClipartSpeed, PanelPageClipartImprovement,
@@ -804,11 +823,11 @@ void TMainForm::LayoutClipartOptionsPage()
         ShowOnly(PanelPageClipartAnimation, {});
         SizeAnimationPage(PanelClipartAnimation, PanelClipartAnimationTimeOut, PanelPageClipartAnimation,
                           ScrollBoxPageClipart);
-        PanelClipartOptionValues->SetHeight(PanelPageClipartAnimation->Height());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartAnimation->Height());
     } else if (ImageButtonClipartSpeed->Down()) {
         ShowOnly(PanelPageClipartSpeed, {PanelPageClipartOption, PanelPageClipartAnimation,
                                          PanelPageClipartImprovement, PanelPageClipartQuality});
-        PanelClipartOptionValues->SetHeight(PanelPageClipartSpeed->Height());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartSpeed->Height());
         shown = PanelPageClipartSpeed;
     } else if (ButtonCtgImprovement->Down()) {
         ShowOnly(PanelPageClipartImprovement, {PanelPageClipartOption, PanelPageClipartAnimation,
@@ -824,17 +843,17 @@ void TMainForm::LayoutClipartOptionsPage()
                                                         PanelPageClipartImprovement->Margins().Top() +
                                                         PanelImprovementCaption->Margins().Top() +
                                                         PanelImprovementCaption->Margins().Bottom());
-        PanelClipartOptionValues->SetHeight(PanelPageClipartImprovement->Height());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartImprovement->Height());
         shown = PanelPageClipartImprovement;
     } else if (ButtonCtgQuality->Down()) {
         ShowOnly(PanelPageClipartQuality, {PanelPageClipartOption, PanelPageClipartAnimation,
                                            PanelPageClipartSpeed, PanelPageClipartImprovement});
-        PanelClipartOptionValues->SetHeight(PanelPageClipartQuality->Height());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartQuality->Height());
         shown = PanelPageClipartQuality;
     } else {
         ShowOnly(PanelPageClipartOption, {PanelPageClipartAnimation, PanelPageClipartSpeed,
                                           PanelPageClipartImprovement, PanelPageClipartQuality});
-        PanelClipartOptionValues->SetHeight(PanelPageClipartOption->Height());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartOption->Height());
         shown = PanelPageClipartOption;
     }
     if (shown != nullptr)
@@ -907,11 +926,16 @@ void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *T
     Button->SetDown(!Button->Down());
     {
         TPaintLock lock(this);
-        Section->SetVisible(Button->Down());
-        if (Section->Visible()) {
-            // Right under its title bar, whatever the order the sections were unfolded in.
+        if (Button->Down()) {
+            // Right under its title bar, whatever the order the sections were unfolded in: the
+            // top-aligned sections keep the order of their tops, so it is placed before it shows.
+            SetHeightIfNew(PanelPageTextOption, MeasureRoom);
+            PanelPageTextOption->Realign();
             Section->SetTop(TitleBar->Top() + TitleBar->Height());
+            Section->SetVisible(true);
             Section->Repaint();
+        } else {
+            Section->SetVisible(false);
         }
     }
     UpdateLayerOptionsPanels();

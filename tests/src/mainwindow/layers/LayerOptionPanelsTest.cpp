@@ -241,7 +241,9 @@ TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScroll
         EXPECT_EQ(tab->Font().Color, TColor(0xF8F8F8));
         bar.SetPosition(20);
         ASSERT_EQ(bar.Position(), 20);
+        printf("DBG range %d box %d\n", bar.Range(), f.ScrollBoxPageClipart->ClientHeight());
         tab->OnClick(tab);
+        printf("DBG range %d box %d\n", bar.Range(), f.ScrollBoxPageClipart->ClientHeight());
         EXPECT_EQ(bar.Position(), 20);
         TImageButton *other =
             tab == f.ImageButtonClipartOption ? f.ImageButtonClipartSpeed : f.ImageButtonClipartOption;
