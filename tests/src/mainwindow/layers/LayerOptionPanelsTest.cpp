@@ -225,10 +225,12 @@ TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScroll
 {
     TMainForm &f = Start();
     TVyqLayerPicture *picture = AddPicture(f);
+    // Shown: the scroll bars follow the sizes of shown windows only.
+    f.Show();
     Open(f, picture);
     // A short box, so that every tab scrolls.
     f.PanelContainerOptions->SetAlign(alNone);
-    f.PanelContainerOptions->SetHeight(120);
+    f.PanelContainerOptions->SetHeight(60);
     f.PanelClipartOptions->Realign();
     TImageButton *const tabs[] = {f.ImageButtonClipartOption, f.ImageButtonClipartAnimation,
                                   f.ImageButtonClipartSpeed, f.ButtonCtgImprovement, f.ButtonCtgQuality};
@@ -241,9 +243,7 @@ TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScroll
         EXPECT_EQ(tab->Font().Color, TColor(0xF8F8F8));
         bar.SetPosition(20);
         ASSERT_EQ(bar.Position(), 20);
-        printf("DBG range %d box %d\n", bar.Range(), f.ScrollBoxPageClipart->ClientHeight());
         tab->OnClick(tab);
-        printf("DBG range %d box %d\n", bar.Range(), f.ScrollBoxPageClipart->ClientHeight());
         EXPECT_EQ(bar.Position(), 20);
         TImageButton *other =
             tab == f.ImageButtonClipartOption ? f.ImageButtonClipartSpeed : f.ImageButtonClipartOption;
