@@ -60,6 +60,16 @@ class TLayerTrack;
 class TImageEnMView;
 class TsWzDecimalSpinEdit;
 class TsComboBox;
+class TImageButton;
+class TScrollBox;
+class TMemo;
+class TEdit;
+class TShape;
+class TPosbar;
+class TsTrackBar;
+class TsRadioButton;
+class TsCheckBox;
+class TsListBox;
 
 class TMainFormHosts;
 class TAddFilesQueue;
@@ -748,11 +758,158 @@ public:
     // Per text category, the lower-cased picture names of its presets.
     std::vector<QStringList> TextPresetsLst;
     QImage ImageNewIcon;
+    // ---- Layer option pages: the text and picture property pages in the options container, their
+    //      tabs, folds, wide lists and the page that follows the active layer
+    //      (layers/LayerOptionPanels.cpp) ----
+    // The options container and the two pages with their sub-pages; the option controls the track
+    // commands made move onto them (called at the end of CreateComponents).
+    void CreateLayerOptionComponents();
+    // Binds the tabs, folds, wide lists and the following of the active layer (called from the
+    // constructor).
+    void WireLayerOptionEvents();
+    // Brings the enabled and shown state and the heights of the shown page in line with the active
+    // layer, the timeline's layer selection, the chosen animations and the chosen tab.
+    void UpdateLayerOptionsPanels();
+    // The active text or picture layer into its page, then UpdateLayerOptionsPanels.
+    void LayerToTextPanel();
+    void LayerToClipartPanel();
+    // The tab of Sender's Tag (a picture page call with another sender opens the general tab).
+    void ImageButtonTextOptionClick(TObject *Sender);
+    void ImageButtonClipartOptionClick(TObject *Sender);
+    void ButtonMinimizeTitleTextBgClick(TObject *Sender);
+    void ButtonMinimizeTitleTextShadowClick(TObject *Sender);
+    void ButtonMinimizeTitleTextContureClick(TObject *Sender);
+    void ClipartTypeInDirectionDropDown(TObject *Sender);
+    void ClipartTypeOutDirectionDropDown(TObject *Sender);
+    void ComboBoxTextGradientStyleDropDown(TObject *Sender);
+    // Opens the options container on the page of the active layer (text, or picture), nothing
+    // without a text or picture layer.
+    void OpenLayerOptions();
+    // Closes the options container and shows the side pages again.
+    void ButtonOptionsCloseClick(TObject *Sender);
+    TPanel *PanelContainerOptions = nullptr;
+    TTabSheet *PageTextOptions = nullptr;
+    TTabSheet *PageClipartOptions = nullptr;
+    TPanel *PanelTextOptions = nullptr;
+    TPanel *PanelClipartOptions = nullptr;
+    TImageButton *ImageButtonTextOption = nullptr;
+    TImageButton *ImageButtonTextStyle = nullptr;
+    TImageButton *ImageButtonTextAnimation = nullptr;
+    TImageButton *ImageButtonClipartOption = nullptr;
+    TImageButton *ImageButtonClipartAnimation = nullptr;
+    TImageButton *ImageButtonClipartSpeed = nullptr;
+    TImageButton *ButtonCtgImprovement = nullptr;
+    TImageButton *ButtonCtgQuality = nullptr;
+    TScrollBox *ScrollBoxPageText = nullptr;
+    TScrollBox *ScrollBoxPageClipart = nullptr;
+    TPanel *PanelTextOptionValues = nullptr;
+    TPanel *PanelClipartOptionValues = nullptr;
+    TPanel *PanelPageTextOption = nullptr;
+    TPanel *PanelPageTextStyle = nullptr;
+    TPanel *PanelPageTextAnimation = nullptr;
+    TPanel *PanelPageClipartOption = nullptr;
+    TPanel *PanelPageClipartAnimation = nullptr;
+    TPanel *PanelPageClipartSpeed = nullptr;
+    TPanel *PanelPageClipartImprovement = nullptr;
+    TPanel *PanelPageClipartQuality = nullptr;
+    // Text settings.
+    TMemo *MemoText = nullptr;
+    TsComboBox *ComboBoxFonts = nullptr;
+    TSpeedButton *ButtonFontStyle1 = nullptr;
+    TSpeedButton *ButtonFontStyle2 = nullptr;
+    TSpeedButton *ButtonFontAlign1 = nullptr;
+    TSpeedButton *ButtonFontAlign2 = nullptr;
+    TSpeedButton *ButtonFontAlign3 = nullptr;
+    TLabel *LabelTextTransparent = nullptr;
+    TsTrackBar *TrackBarTextAlpha = nullptr;
+    TSpeedButton *ButtonDeleteText = nullptr;
+    TSpeedButton *ButtonCopyText = nullptr;
+    TPanel *PanelTitleTextBg = nullptr;
+    TImageButton *ButtonMinimizeTitleTextBg = nullptr;
+    TPanel *PanelAnimTextBg = nullptr;
+    TsRadioButton *RadioButtonTextSolid = nullptr;
+    TsRadioButton *RadioButtonTextGradient = nullptr;
+    TsRadioButton *RadioButtonTextTexture = nullptr;
+    TShape *ShapeTextSolid = nullptr;
+    TSpeedButton *ButtonPipetteTextSolid = nullptr;
+    TShape *ShapeTextGradient1 = nullptr;
+    TShape *ShapeTextGradient2 = nullptr;
+    TSpeedButton *ButtonTextTexture = nullptr;
+    TsComboBox *ComboBoxTextGradientStyle = nullptr;
+    TPanel *PanelTitleTextShadow = nullptr;
+    TImageButton *ButtonMinimizeTitleTextShadow = nullptr;
+    TPanel *PanelTextShadow = nullptr;
+    TsCheckBox *CheckBoxTextShadow = nullptr;
+    TSpeedButton *ButtonPipetteTextShadow = nullptr;
+    TShape *ShapeTextShadow = nullptr;
+    TPosbar *SmoothTextShadow = nullptr;
+    TPosbar *TransparentTextShadow = nullptr;
+    TPosbar *AngleTextShadow = nullptr;
+    TPosbar *SizeTextShadow = nullptr;
+    TPanel *PanelTitleTextConture = nullptr;
+    TImageButton *ButtonMinimizeTitleTextConture = nullptr;
+    TPanel *PanelTextConture = nullptr;
+    TsCheckBox *CheckBoxTextConture = nullptr;
+    TSpeedButton *ButtonPipetteTextConture = nullptr;
+    TShape *ShapeTextConture = nullptr;
+    TPosbar *ThickTextConture = nullptr;
+    TsCheckBox *CheckBoxProp1 = nullptr;
+    TSpeedButton *ButtonSaveTextPreset = nullptr;
+    // Text style tab.
+    TsListBox *ListBoxCtgTextStyle = nullptr;
+    TImageEnMView *BrowserTextStyle = nullptr;
+    // Animation tabs: the browsers and time boxes of the track commands, with their directions.
+    TPanel *PanelTextAnimation = nullptr;
+    TPanel *PanelTextRunLineDirection = nullptr;
+    TsComboBox *TextRunLineHorizDirection = nullptr;
+    TsComboBox *TextRunLineVertDirection = nullptr;
+    TsComboBox *TextTypeDrawDirection = nullptr;
+    TsComboBox *TextStartCornerDirection = nullptr;
+    TsComboBox *TextTypeInDirection = nullptr;
+    TPanel *PanelTextTypeEraseDirection = nullptr;
+    TsComboBox *TextTypeEraseDirection = nullptr;
+    TsComboBox *TextMoveToCornerDirection = nullptr;
+    TsComboBox *TextTypeOutDirection = nullptr;
+    TPanel *PanelTextAnimationTimeOut = nullptr;
+    TPanel *PanelClipartAnimation = nullptr;
+    TPanel *PanelClipartRunLineDirection = nullptr;
+    TsComboBox *ClipartRunLineHorizDirection = nullptr;
+    TsComboBox *ClipartRunLineVertDirection = nullptr;
+    TsComboBox *ClipartTypeDrawDirection = nullptr;
+    TsComboBox *ClipartStartCornerDirection = nullptr;
+    TsComboBox *ClipartTypeInDirection = nullptr;
+    TPanel *PanelClipartTypeEraseDirection = nullptr;
+    TsComboBox *ClipartTypeEraseDirection = nullptr;
+    TsComboBox *ClipartMoveToCornerDirection = nullptr;
+    TsComboBox *ClipartTypeOutDirection = nullptr;
+    TPanel *PanelClipartAnimationTimeOut = nullptr;
+    // Picture general tab.
+    TSpeedButton *ButtonDeleteClipart = nullptr;
+    TSpeedButton *ButtonCopyClipart = nullptr;
+    TLabel *LabelClipartTransparent = nullptr;
+    TsTrackBar *TrackBarClipartAlpha = nullptr;
+    TsCheckBox *CheckBoxClipartShadow = nullptr;
+    TsCheckBox *CheckBoxClipartConture = nullptr;
+    TSpeedButton *ButtonPipetteClipartConture = nullptr;
+    TShape *ShapeClipartConture = nullptr;
+    TsCheckBox *CheckBoxClipartProp = nullptr;
+    TPanel *PanelClipartMask = nullptr;
+    TsCheckBox *CheckBoxClipartMask = nullptr;
+    TSpeedButton *ButtonClipartMask = nullptr;
+    TEdit *EditClipartMask = nullptr;
+    TPanel *PanelClipartAudio = nullptr;
+    // Picture improvements tab.
+    TPanel *PanelImprovementCaption = nullptr;
+    TPanel *PanelImprovementMain = nullptr;
+    TsCheckBox *AutoLevelsBox = nullptr;
+    TsCheckBox *AutoContrastAndSaturBox = nullptr;
+    TsCheckBox *VideoStabFilterBox = nullptr;
+    TPanel *PanelCurves = nullptr;
+    // The improvements panel's height with every section shown.
+    int32_t FPanelImprovementMainHeight = 0;
 
     // ---- The dialog after a text layer was added: its text and animations edited at once
     //      (layers/AfterAddTextLayerForm.cpp) ----
-    // The hidden memo the dialog hands its text to (called at the end of CreateComponents).
-    void CreateAfterAddTextComponents();
     // Offers the dialog for the active text layer when the user has not turned it off, then sends
     // the usage event "NewAddText"; returns the event's values (style file, appear and disappear
     // animation names).
@@ -763,8 +920,6 @@ public:
     void TimerVYQUpdateTimer(TObject *Sender);
     bool ShowDlgAfterAddTextLayer() const;
     void SetShowDlgAfterAddTextLayer(bool Value);
-    // The text of the active text layer, as the text page holds it.
-    TMemo *MemoText = nullptr;
     // Set only while ShowAfterAddTextLayer runs the dialog.
     TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
 
@@ -852,4 +1007,13 @@ private:
     int32_t MouseDy = 0;
     // Text category list: the item under the mouse, -1 for none.
     int32_t FListSimpleTextCtgIndexMouse = -1;
+    // Layer option pages: set while the timeline's selection makes a layer active.
+    bool FSelectLayerFlag = false;
+    void LayoutTextOptionsPage();
+    void LayoutClipartOptionsPage();
+    void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
+    // The page of the active layer while the container is open; the track's layer made active
+    // when the timeline selects a layer track.
+    void ActiveLayerChanged();
+    void TimeLineLayerSelected(TObject *Item);
 };

@@ -598,14 +598,6 @@ void TFormAfterAddTextLayer::TimerVYQUpdateTimer(TObject *)
 
 // ---- The main window's side ----
 
-void TMainForm::CreateAfterAddTextComponents()
-{
-    // The text page that shows the memo is not on the window yet.
-    MemoText = new TMemo(this);
-    MemoText->SetName(QStringLiteral("MemoText"));
-    MemoText->SetVisible(false);
-}
-
 bool TMainForm::IsAfterAddTextLayerVisible() const
 {
     return FormAfterAddTextLayer != nullptr && FormAfterAddTextLayer->Visible();

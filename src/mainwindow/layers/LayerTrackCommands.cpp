@@ -84,7 +84,7 @@ private:
 
 void TMainForm::CreateLayerTrackComponents()
 {
-    // The option pages that show these are not on the window yet: the controls keep their values.
+    // The layer option pages take these in when they are built.
     PanelTitlesType = MakeHidden<TPanel>(this, "PanelTitlesType");
     PanelTitlesType->SetTag(1);
     BrowserTextAnimationIn = MakeHidden<TImageEnMView>(this, "BrowserTextAnimationIn");

@@ -189,7 +189,7 @@ void TMainForm::CreateComponents()
     CreateLayerTrackComponents();
     CreateTextPresetsComponents();
     CreateTextCategoryComponents();
-    CreateAfterAddTextComponents();
+    CreateLayerOptionComponents();
 }
 
 void TMainForm::CreateMenu()

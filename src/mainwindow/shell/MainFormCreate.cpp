@@ -112,6 +112,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireLayerTrackEvents();
     WireTextCategories();
     WireTextPresetsBrowser();
+    WireLayerOptionEvents();
 }
 
 TMainForm::~TMainForm()

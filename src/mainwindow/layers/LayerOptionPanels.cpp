@@ -1,0 +1,1145 @@
+// The property pages of the selected text or picture layer: built in the options container, their
+// controls enabled, shown and sized for the active layer and the chosen tab, filled from the layer,
+// and the page that follows the active layer.
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/titles/LayerOptionRules.h"
+#include "src/mainwindow/titles/LayerTracks.h"
+#include "src/project/PreviewDocHelpers.h"
+#include "src/project/layers/EditorUtils.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace
+{
+
+// Font colours of the tab buttons ($BBGGRR): the chosen tab at start and after a click.
+constexpr TColor TabDownColorStart = TColor(0xF6F0E7);
+constexpr TColor TabDownColor = TColor(0xF8F8F8);
+constexpr TColor NeutralSwatch = TColor(0x808080);
+// Children aligned to the top are placed within their panel's height: a panel measured by its
+// children's bottoms first gets this much room, so that the bottoms are their own.
+constexpr int32_t MeasureRoom = 10000;
+
+int32_t Scaled(int32_t Value)
+{
+    return int32_t(std::lround(Value * double(ScreenScale)));
+}
+
+template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const char *Name)
+{
+    auto *c = new T(Form);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Parent);
+    return c;
+}
+
+// Top-aligned children keep the order of their tops: a new one starts below the others.
+void AlignTop(TControl *C)
+{
+    C->SetTop(C->Parent() != nullptr ? C->Parent()->Height() : 0);
+    C->SetAlign(alTop);
+}
+
+TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height)
+{
+    auto *p = Make<TPanel>(Form, Parent, Name);
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    if (Align == alTop)
+        AlignTop(p);
+    else
+        p->SetAlign(Align);
+    if (Height > 0)
+        p->SetHeight(Scaled(Height));
+    return p;
+}
+
+// A row of a sub-page: its controls sit side by side from the left.
+TPanel *MakeRow(TMainForm *Form, TWinControl *Parent, const char *Name, int32_t Height)
+{
+    return MakePanel(Form, Parent, Name, alTop, Height);
+}
+
+template <class T> T *MakeLeft(TMainForm *Form, TWinControl *Parent, const char *Name, int32_t Width)
+{
+    auto *c = Make<T>(Form, Parent, Name);
+    c->SetWidth(Scaled(Width));
+    c->SetAlign(alLeft);
+    return c;
+}
+
+TSpeedButton *MakeButton(TMainForm *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                         int32_t Width)
+{
+    auto *b = MakeLeft<TSpeedButton>(Form, Parent, Name, Width);
+    b->SetCaption(Caption);
+    b->SetFlat(true);
+    return b;
+}
+
+// A button that latches down on its own (font style and alignment buttons).
+TSpeedButton *MakeLatch(TMainForm *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                        int32_t Group)
+{
+    auto *b = MakeButton(Form, Parent, Name, Caption, 28);
+    b->SetGroupIndex(Group);
+    b->SetAllowAllUp(true);
+    return b;
+}
+
+TShape *MakeSwatch(TMainForm *Form, TWinControl *Parent, const char *Name)
+{
+    auto *s = MakeLeft<TShape>(Form, Parent, Name, 28);
+    return s;
+}
+
+TsComboBox *MakeList(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align)
+{
+    auto *c = Make<TsComboBox>(Form, Parent, Name);
+    c->SetStyle(csDropDownList);
+    c->SetAlign(Align);
+    return c;
+}
+
+void FillItems(TComboBox *Box, std::initializer_list<const char16_t *> Items)
+{
+    for (const char16_t *item : Items)
+        Box->Items().Add(QString::fromUtf16(item));
+    Box->SetItemIndex(0);
+}
+
+TImageButton *MakeTab(TMainForm *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
+                      int32_t Tag)
+{
+    auto *b = Make<TImageButton>(Form, Parent, Name);
+    b->SetText(QString::fromUtf16(Caption));
+    b->SetTag(Tag);
+    AlignTop(b);
+    b->SetHeight(Scaled(40));
+    b->Font().Color = clBlack;
+    b->FontChanged();
+    return b;
+}
+
+void SetTabLook(TImageButton *Button, bool Down, TColor DownColor)
+{
+    Button->SetDown(Down);
+    Button->Font().Color = Down ? DownColor : clBlack;
+    if (Down)
+        Button->Font().Style.Include(fsBold);
+    else
+        Button->Font().Style.Exclude(fsBold);
+    Button->FontChanged();
+}
+
+TImageButton *MakeFold(TMainForm *Form, TPanel *TitleBar, const char *Name)
+{
+    auto *b = Make<TImageButton>(Form, TitleBar, Name);
+    b->SetAlign(alRight);
+    b->SetWidth(Scaled(28));
+    b->SetText(QStringLiteral("v"));
+    return b;
+}
+
+TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t Max)
+{
+    auto *b = Make<TPosbar>(Form, Parent, Name);
+    AlignTop(b);
+    b->SetHeight(Scaled(22));
+    b->SetMax(Max);
+    return b;
+}
+
+int32_t Bottom(const TControl *C)
+{
+    return C->Top() + C->Height();
+}
+
+// Sets a height only when it changes: a change re-aligns the children.
+void SetHeightIfNew(TControl *C, int32_t Height)
+{
+    if (C->Height() != Height)
+        C->SetHeight(Height);
+}
+
+// Focus changes after a tab click may find the control unable to take it.
+void TryFocus(TWinControl *Control, const char *Routine)
+{
+    try {
+        if (Control->CanFocus())
+            Control->SetFocus();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QString::fromLatin1(Routine) + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+    }
+}
+
+// Window painting held off for the window while a page is rebuilt, released on every way out.
+class TPaintLock
+{
+public:
+    explicit TPaintLock(TMainForm *Form) { LockWindowUpdateNested(Form->Handle()); }
+    ~TPaintLock() { LockWindowUpdateNested(nullptr); }
+    TPaintLock(const TPaintLock &) = delete;
+    TPaintLock &operator=(const TPaintLock &) = delete;
+};
+
+} // namespace
+
+// Opens a wide combo list towards the left: when the list is shown, its right edge is put under the
+// combo's right edge, its top, width and height kept. Owned by the combo's widget.
+class TLayerOptionsPopupHook : public QObject
+{
+public:
+    explicit TLayerOptionsPopupHook(QComboBox *Combo) : QObject(Combo), FCombo(Combo)
+    {
+        FPopup = Combo->view()->window();
+        FPopup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == FPopup && Event->type() == QEvent::Show) {
+            const int comboRight = FCombo->mapToGlobal(QPoint(FCombo->width(), 0)).x();
+            const QRect list = FPopup->geometry();
+            const int listRight = list.x() + list.width();
+            if (comboRight != listRight) {
+                FPopup->move(list.x() + comboRight - listRight, list.y());
+                FPopup->update();
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QComboBox *FCombo;
+    QWidget *FPopup;
+};
+
+void TMainForm::CreateLayerOptionComponents()
+{
+    // The container takes the side pages' place while a layer's options are shown.
+    PanelContainerOptions = MakePanel(this, PanelWork, "PanelContainerOptions", alClient, 0);
+    PanelContainerOptions->SetVisible(false);
+
+    // ---- Text page ----
+    PageTextOptions = Make<TTabSheet>(this, nullptr, "PageTextOptions");
+    PageTextOptions->SetPageControl(PageControl);
+    PageTextOptions->SetTabVisible(false);
+    PanelTextOptions = MakePanel(this, PageTextOptions, "PanelTextOptions", alClient, 0);
+    PanelTextOptions->SetVisible(false);
+    TPanel *textTabs = MakePanel(this, PanelTextOptions, "PanelTextOptionButtons", alLeft, 0);
+    textTabs->SetWidth(Scaled(110));
+    ImageButtonTextOption = MakeTab(this, textTabs, "ImageButtonTextOption", u"Настройки", 0);
+    ImageButtonTextStyle = MakeTab(this, textTabs, "ImageButtonTextStyle", u"Стиль", 1);
+    ImageButtonTextAnimation = MakeTab(this, textTabs, "ImageButtonTextAnimation", u"Анимация", 2);
+    SetTabLook(ImageButtonTextOption, true, TabDownColorStart);
+    auto *textClose = Make<TSpeedButton>(this, textTabs, "ButtonTextPropClose");
+    textClose->SetAlign(alBottom);
+    textClose->SetHeight(Scaled(32));
+    textClose->SetCaption(QString::fromUtf16(u"Закрыть"));
+    textClose->OnClick = [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); };
+    ScrollBoxPageText = Make<TScrollBox>(this, PanelTextOptions, "ScrollBoxPageText");
+    ScrollBoxPageText->SetAlign(alClient);
+    ScrollBoxPageText->SetTabStop(true);
+    // Placed by hand: the scroll box scrolls over its unaligned children.
+    PanelTextOptionValues = MakePanel(this, ScrollBoxPageText, "PanelTextOptionValues", alNone, 0);
+
+    // Settings sub-page, top to bottom; the contour section closes it.
+    PanelPageTextOption = MakePanel(this, PanelTextOptionValues, "PanelPageTextOption", alTop, 0);
+    PanelPageTextOption->SetHeight(MeasureRoom);
+    TPanel *row = MakeRow(this, PanelPageTextOption, "PanelTextCommands", 30);
+    ButtonDeleteText = MakeButton(this, row, "ButtonDeleteText", QString::fromUtf16(u"Удалить"), 90);
+    ButtonCopyText = MakeButton(this, row, "ButtonCopyText", QString::fromUtf16(u"Копировать"), 90);
+    MemoText = Make<TMemo>(this, PanelPageTextOption, "MemoText");
+    AlignTop(MemoText);
+    MemoText->SetHeight(Scaled(80));
+    row = MakeRow(this, PanelPageTextOption, "PanelTextFont", 30);
+    ComboBoxFonts = MakeList(this, row, "ComboBoxFonts", alLeft);
+    ComboBoxFonts->SetStyle(csDropDown);
+    ComboBoxFonts->SetWidth(Scaled(170));
+    PanelFontSize->SetParent(row);
+    PanelFontSize->SetAlign(alLeft);
+    PanelFontSize->SetWidth(Scaled(60));
+    PanelFontSize->SetVisible(true);
+    ComboBoxFontSize->SetAlign(alClient);
+    row = MakeRow(this, PanelPageTextOption, "PanelTextFontButtons", 30);
+    ButtonFontStyle1 = MakeLatch(this, row, "ButtonFontStyle1", QStringLiteral("B"), 1);
+    ButtonFontStyle2 = MakeLatch(this, row, "ButtonFontStyle2", QStringLiteral("I"), 2);
+    ButtonFontAlign1 = MakeLatch(this, row, "ButtonFontAlign1", QStringLiteral("<"), 3);
+    ButtonFontAlign2 = MakeLatch(this, row, "ButtonFontAlign2", QStringLiteral("="), 3);
+    ButtonFontAlign3 = MakeLatch(this, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
+    CheckBoxProp1 = Make<TsCheckBox>(this, PanelPageTextOption, "CheckBoxProp1");
+    AlignTop(CheckBoxProp1);
+    CheckBoxProp1->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
+    row = MakeRow(this, PanelPageTextOption, "PanelTextTransparent", 30);
+    LabelTextTransparent = MakeLeft<TLabel>(this, row, "LabelTextTransparent", 110);
+    LabelTextTransparent->SetCaption(QString::fromUtf16(u"Прозрачность:"));
+    TrackBarTextAlpha = Make<TsTrackBar>(this, row, "TrackBarTextAlpha");
+    TrackBarTextAlpha->SetAlign(alClient);
+    TrackBarTextAlpha->SetMax(100);
+
+    PanelTitleTextBg = MakeRow(this, PanelPageTextOption, "PanelTitleTextBg", 28);
+    ButtonMinimizeTitleTextBg = MakeFold(this, PanelTitleTextBg, "ButtonMinimizeTitleTextBg");
+    PanelAnimTextBg = MakeRow(this, PanelPageTextOption, "PanelAnimTextBg", 96);
+    row = MakeRow(this, PanelAnimTextBg, "PanelTextSolid", 30);
+    RadioButtonTextSolid = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextSolid", 110);
+    RadioButtonTextSolid->SetCaption(QString::fromUtf16(u"Цвет"));
+    ShapeTextSolid = MakeSwatch(this, row, "ShapeTextSolid");
+    ButtonPipetteTextSolid = MakeButton(this, row, "ButtonPipetteTextSolid", QString(), 28);
+    row = MakeRow(this, PanelAnimTextBg, "PanelTextGradient", 30);
+    RadioButtonTextGradient = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextGradient", 110);
+    RadioButtonTextGradient->SetCaption(QString::fromUtf16(u"Градиент"));
+    ShapeTextGradient1 = MakeSwatch(this, row, "ShapeTextGradient1");
+    ShapeTextGradient2 = MakeSwatch(this, row, "ShapeTextGradient2");
+    ComboBoxTextGradientStyle = MakeList(this, row, "ComboBoxTextGradientStyle", alLeft);
+    ComboBoxTextGradientStyle->SetWidth(Scaled(90));
+    FillItems(ComboBoxTextGradientStyle, {u"Линейный горизонтальный", u"Линейный вертикальный",
+                                          u"Линейный диагональный", u"Радиальный"});
+    row = MakeRow(this, PanelAnimTextBg, "PanelTextTexture", 30);
+    RadioButtonTextTexture = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextTexture", 110);
+    RadioButtonTextTexture->SetCaption(QString::fromUtf16(u"Текстура"));
+    ButtonTextTexture = MakeButton(this, row, "ButtonTextTexture", QStringLiteral("..."), 40);
+
+    PanelTitleTextShadow = MakeRow(this, PanelPageTextOption, "PanelTitleTextShadow", 28);
+    ButtonMinimizeTitleTextShadow = MakeFold(this, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
+    PanelTextShadow = MakeRow(this, PanelPageTextOption, "PanelTextShadow", 0);
+    row = MakeRow(this, PanelTextShadow, "PanelTextShadowColor", 30);
+    CheckBoxTextShadow = MakeLeft<TsCheckBox>(this, row, "CheckBoxTextShadow", 110);
+    CheckBoxTextShadow->SetCaption(QString::fromUtf16(u"Тень"));
+    ShapeTextShadow = MakeSwatch(this, row, "ShapeTextShadow");
+    ButtonPipetteTextShadow = MakeButton(this, row, "ButtonPipetteTextShadow", QString(), 28);
+    SmoothTextShadow = MakeBar(this, PanelTextShadow, "SmoothTextShadow", 100);
+    TransparentTextShadow = MakeBar(this, PanelTextShadow, "TransparentTextShadow", 100);
+    AngleTextShadow = MakeBar(this, PanelTextShadow, "AngleTextShadow", 360);
+    SizeTextShadow = MakeBar(this, PanelTextShadow, "SizeTextShadow", 100);
+    PanelTextShadow->SetHeight(Scaled(30 + 4 * 22));
+
+    PanelTitleTextConture = MakeRow(this, PanelPageTextOption, "PanelTitleTextConture", 28);
+    ButtonMinimizeTitleTextConture = MakeFold(this, PanelTitleTextConture, "ButtonMinimizeTitleTextConture");
+    PanelTextConture = MakeRow(this, PanelPageTextOption, "PanelTextConture", 0);
+    row = MakeRow(this, PanelTextConture, "PanelTextContureColor", 30);
+    CheckBoxTextConture = MakeLeft<TsCheckBox>(this, row, "CheckBoxTextConture", 110);
+    CheckBoxTextConture->SetCaption(QString::fromUtf16(u"Контур"));
+    ShapeTextConture = MakeSwatch(this, row, "ShapeTextConture");
+    ButtonPipetteTextConture = MakeButton(this, row, "ButtonPipetteTextConture", QString(), 28);
+    ThickTextConture = MakeBar(this, PanelTextConture, "ThickTextConture", 100);
+    PanelTextConture->SetHeight(Scaled(30 + 22));
+    // The sections start folded.
+    for (TPanel *section : {PanelAnimTextBg, PanelTextShadow, PanelTextConture})
+        section->SetVisible(false);
+    ButtonSaveTextPreset = MakeButton(this, PanelPageTextOption, "ButtonSaveTextPreset",
+                                      QString::fromUtf16(u"Сохранить стиль"), 140);
+    AlignTop(ButtonSaveTextPreset);
+    ButtonSaveTextPreset->SetHeight(Scaled(30));
+    ButtonSaveTextPreset->SetVisible(false);
+
+    // Style sub-page.
+    PanelPageTextStyle = MakePanel(this, PanelTextOptionValues, "PanelPageTextStyle", alTop, 400);
+    PanelPageTextStyle->SetVisible(false);
+    ListBoxCtgTextStyle = Make<TsListBox>(this, PanelPageTextStyle, "ListBoxCtgTextStyle");
+    AlignTop(ListBoxCtgTextStyle);
+    ListBoxCtgTextStyle->SetHeight(Scaled(120));
+    BrowserTextStyle = Make<TImageEnMView>(this, PanelPageTextStyle, "BrowserTextStyle");
+    BrowserTextStyle->SetAlign(alClient);
+
+    // Animation sub-page: the browsers and time boxes the track commands made, moved in.
+    PanelPageTextAnimation = MakePanel(this, PanelTextOptionValues, "PanelPageTextAnimation", alTop, 600);
+    PanelPageTextAnimation->SetVisible(false);
+    PanelTextAnimation = MakePanel(this, PanelPageTextAnimation, "PanelTextAnimation", alTop, 600);
+
+    // ---- Picture page ----
+    PageClipartOptions = Make<TTabSheet>(this, nullptr, "PageClipartOptions");
+    PageClipartOptions->SetPageControl(PageControl);
+    PageClipartOptions->SetTabVisible(false);
+    PanelClipartOptions = MakePanel(this, PageClipartOptions, "PanelClipartOptions", alClient, 0);
+    PanelClipartOptions->SetVisible(false);
+    TPanel *clipartTabs = MakePanel(this, PanelClipartOptions, "PanelClipartOptionButtons", alLeft, 0);
+    clipartTabs->SetWidth(Scaled(110));
+    ImageButtonClipartOption = MakeTab(this, clipartTabs, "ImageButtonClipartOption", u"Общее", 0);
+    ImageButtonClipartAnimation = MakeTab(this, clipartTabs, "ImageButtonClipartAnimation", u"Анимация", 1);
+    ImageButtonClipartSpeed = MakeTab(this, clipartTabs, "ImageButtonClipartSpeed", u"Скорость ", 2);
+    ButtonCtgImprovement = MakeTab(this, clipartTabs, "ButtonCtgImprovement", u"Улучшения", 3);
+    ButtonCtgQuality = MakeTab(this, clipartTabs, "ButtonCtgQuality", u"Изображение", 4);
+    ButtonCtgImprovement->SetVisible(false);
+    ButtonCtgQuality->SetVisible(false);
+    SetTabLook(ImageButtonClipartOption, true, TabDownColorStart);
+    auto *clipartClose = Make<TSpeedButton>(this, clipartTabs, "ButtonClipartPropClose");
+    clipartClose->SetAlign(alBottom);
+    clipartClose->SetHeight(Scaled(32));
+    clipartClose->SetCaption(QString::fromUtf16(u"Закрыть"));
+    clipartClose->OnClick = [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); };
+    ScrollBoxPageClipart = Make<TScrollBox>(this, PanelClipartOptions, "ScrollBoxPageClipart");
+    ScrollBoxPageClipart->SetAlign(alClient);
+    ScrollBoxPageClipart->SetTabStop(true);
+    PanelClipartOptionValues = MakePanel(this, ScrollBoxPageClipart, "PanelClipartOptionValues", alNone, 0);
+
+    // General sub-page; the mask and audio sections are shown for the layers that have them.
+    PanelPageClipartOption = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 0);
+    PanelPageClipartOption->SetHeight(MeasureRoom);
+    row = MakeRow(this, PanelPageClipartOption, "PanelClipartCommands", 30);
+    ButtonDeleteClipart = MakeButton(this, row, "ButtonDeleteClipart", QString::fromUtf16(u"Удалить"), 90);
+    ButtonCopyClipart = MakeButton(this, row, "ButtonCopyClipart", QString::fromUtf16(u"Копировать"), 90);
+    row = MakeRow(this, PanelPageClipartOption, "PanelClipartTransparent", 30);
+    LabelClipartTransparent = MakeLeft<TLabel>(this, row, "LabelClipartTransparent", 110);
+    LabelClipartTransparent->SetCaption(QString::fromUtf16(u"Прозрачность:"));
+    TrackBarClipartAlpha = Make<TsTrackBar>(this, row, "TrackBarClipartAlpha");
+    TrackBarClipartAlpha->SetAlign(alClient);
+    TrackBarClipartAlpha->SetMax(100);
+    CheckBoxClipartShadow = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartShadow");
+    AlignTop(CheckBoxClipartShadow);
+    CheckBoxClipartShadow->SetCaption(QString::fromUtf16(u"Тень"));
+    row = MakeRow(this, PanelPageClipartOption, "PanelClipartConture", 30);
+    CheckBoxClipartConture = MakeLeft<TsCheckBox>(this, row, "CheckBoxClipartConture", 110);
+    CheckBoxClipartConture->SetCaption(QString::fromUtf16(u"Контур"));
+    ShapeClipartConture = MakeSwatch(this, row, "ShapeClipartConture");
+    ButtonPipetteClipartConture = MakeButton(this, row, "ButtonPipetteClipartConture", QString(), 28);
+    CheckBoxClipartProp = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartProp");
+    AlignTop(CheckBoxClipartProp);
+    CheckBoxClipartProp->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
+    PanelClipartMask = MakeRow(this, PanelPageClipartOption, "PanelClipartMask", 30);
+    CheckBoxClipartMask = MakeLeft<TsCheckBox>(this, PanelClipartMask, "CheckBoxClipartMask", 110);
+    CheckBoxClipartMask->SetCaption(QString::fromUtf16(u"Маска"));
+    EditClipartMask = MakeLeft<TEdit>(this, PanelClipartMask, "EditClipartMask", 150);
+    ButtonClipartMask = MakeButton(this, PanelClipartMask, "ButtonClipartMask", QStringLiteral("..."), 40);
+    PanelClipartMask->SetVisible(false);
+    PanelClipartAudio = MakeRow(this, PanelPageClipartOption, "PanelClipartAudio", 60);
+    PanelClipartAudio->SetVisible(false);
+
+    PanelPageClipartAnimation =
+        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartAnimation", alTop, 600);
+    PanelPageClipartAnimation->SetVisible(false);
+    PanelClipartAnimation = MakePanel(this, PanelPageClipartAnimation, "PanelClipartAnimation", alTop, 600);
+    PanelPageClipartSpeed = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartSpeed", alTop, 300);
+    PanelPageClipartSpeed->SetVisible(false);
+    PanelPageClipartQuality =
+        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartQuality", alTop, 300);
+    PanelPageClipartQuality->SetVisible(false);
+
+    // Improvements sub-page: the main panel's full height is kept for the hidden sections.
+    PanelPageClipartImprovement =
+        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartImprovement", alTop, 300);
+    PanelPageClipartImprovement->SetVisible(false);
+    PanelImprovementCaption = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementCaption", 30);
+    PanelImprovementMain = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementMain", 0);
+    PanelImprovementMain->SetHeight(MeasureRoom);
+    AutoLevelsBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoLevelsBox");
+    AutoLevelsBox->SetCaption(QString::fromUtf16(u"Автоуровни"));
+    AutoContrastAndSaturBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoContrastAndSaturBox");
+    AutoContrastAndSaturBox->SetCaption(QString::fromUtf16(u"Комплексное улучшение"));
+    VideoStabFilterBox = Make<TsCheckBox>(this, PanelImprovementMain, "VideoStabFilterBox");
+    VideoStabFilterBox->SetCaption(QString::fromUtf16(u"Стабилизация изображения"));
+    PanelCurves = MakeRow(this, PanelImprovementMain, "PanelCurves", 120);
+    int32_t full = 0;
+    for (TControl *c : std::initializer_list<TControl *>{AutoLevelsBox, AutoContrastAndSaturBox,
+                                                         VideoStabFilterBox, PanelCurves}) {
+        AlignTop(c);
+        c->SetAlignWithMargins(true);
+        if (c != PanelCurves)
+            c->SetHeight(Scaled(24));
+        full += c->Height() + c->Margins().Top() + c->Margins().Bottom();
+    }
+    FPanelImprovementMainHeight = full;
+    PanelImprovementMain->SetHeight(full);
+
+    // ---- Animation sub-pages of both pages, one layout ----
+    struct TAnimationControls {
+        TPanel *Panel;
+        const char *Prefix;
+        TImageEnMView *In, *Out;
+        TsWzDecimalSpinEdit *TimeIn, *TimeOut;
+        TPanel **RunLineSlot;
+        TsComboBox **Horiz, **Vert, **Draw, **Corner, **InEasing;
+        TPanel **EraseSlot;
+        TsComboBox **Erase, **MoveToCorner, **OutEasing;
+        TPanel **TimeOutSlot;
+    };
+    const TAnimationControls pages[] = {
+        {PanelTextAnimation, "Text", BrowserTextAnimationIn, BrowserTextAnimationOut,
+         DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut, &PanelTextRunLineDirection,
+         &TextRunLineHorizDirection, &TextRunLineVertDirection, &TextTypeDrawDirection,
+         &TextStartCornerDirection, &TextTypeInDirection, &PanelTextTypeEraseDirection,
+         &TextTypeEraseDirection, &TextMoveToCornerDirection, &TextTypeOutDirection,
+         &PanelTextAnimationTimeOut},
+        {PanelClipartAnimation, "Clipart", BrowserClipartAnimationIn, BrowserClipartAnimationOut,
+         DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut, &PanelClipartRunLineDirection,
+         &ClipartRunLineHorizDirection, &ClipartRunLineVertDirection, &ClipartTypeDrawDirection,
+         &ClipartStartCornerDirection, &ClipartTypeInDirection, &PanelClipartTypeEraseDirection,
+         &ClipartTypeEraseDirection, &ClipartMoveToCornerDirection, &ClipartTypeOutDirection,
+         &PanelClipartAnimationTimeOut},
+    };
+    for (const TAnimationControls &p : pages) {
+        const QString prefix = QString::fromLatin1(p.Prefix);
+        auto name = [&](const char *Rest) {
+            return (QStringLiteral("Panel") + prefix + QLatin1String(Rest));
+        };
+        auto combo = [&](TWinControl *Parent, const QString &Name) {
+            auto *c = new TsComboBox(this);
+            c->SetName(Name);
+            c->SetParent(Parent);
+            c->SetStyle(csDropDownList);
+            c->SetAlign(alClient);
+            return c;
+        };
+        auto slot = [&](const QString &Name, int32_t Height) {
+            auto *s = new TPanel(this);
+            s->SetName(Name);
+            s->SetParent(p.Panel);
+            s->SetBevelOuter(bvNone);
+            s->SetShowCaption(false);
+            AlignTop(s);
+            s->SetHeight(Scaled(Height));
+            return s;
+        };
+        auto browser = [&](TImageEnMView *B) {
+            B->SetParent(p.Panel);
+            AlignTop(B);
+            B->SetHeight(Scaled(140));
+            B->SetVisible(true);
+        };
+        auto time = [&](TsWzDecimalSpinEdit *E, TPanel *Slot) {
+            E->SetParent(Slot);
+            E->SetAlign(alLeft);
+            E->SetWidth(Scaled(70));
+            E->SetVisible(true);
+        };
+        browser(p.In);
+        *p.RunLineSlot = slot(name("RunLineDirection"), 28);
+        *p.Horiz = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineHorizDirection"));
+        FillItems(*p.Horiz, {u"Справа налево", u"Слева направо"});
+        *p.Vert = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineVertDirection"));
+        FillItems(*p.Vert, {u"Снизу вверх", u"Сверху вниз"});
+        *p.Draw = combo(*p.RunLineSlot, prefix + QStringLiteral("TypeDrawDirection"));
+        FillItems(*p.Draw, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
+        *p.Corner = combo(*p.RunLineSlot, prefix + QStringLiteral("StartCornerDirection"));
+        FillItems(*p.Corner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
+        *p.InEasing = combo(slot(name("TypeInDirection"), 28), prefix + QStringLiteral("TypeInDirection"));
+        FillItems(*p.InEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
+                                u"Плавный старт и плавная остановка"});
+        time(p.TimeIn, slot(name("AnimationTimeIn"), 30));
+        browser(p.Out);
+        *p.EraseSlot = slot(name("TypeEraseDirection"), 28);
+        *p.Erase = combo(*p.EraseSlot, prefix + QStringLiteral("TypeEraseDirection"));
+        FillItems(*p.Erase, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
+        *p.MoveToCorner = combo(*p.EraseSlot, prefix + QStringLiteral("MoveToCornerDirection"));
+        FillItems(*p.MoveToCorner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
+        *p.OutEasing = combo(slot(name("TypeOutDirection"), 28), prefix + QStringLiteral("TypeOutDirection"));
+        FillItems(*p.OutEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
+                                 u"Плавный старт и плавная остановка"});
+        *p.TimeOutSlot = slot(name("AnimationTimeOut"), 30);
+        time(p.TimeOut, *p.TimeOutSlot);
+    }
+}
+
+void TMainForm::WireLayerOptionEvents()
+{
+    for (TImageButton *b : {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation})
+        b->OnClick = [this](TObject *Sender) { ImageButtonTextOptionClick(Sender); };
+    for (TImageButton *b : {ImageButtonClipartOption, ImageButtonClipartAnimation, ImageButtonClipartSpeed,
+                            ButtonCtgImprovement, ButtonCtgQuality})
+        b->OnClick = [this](TObject *Sender) { ImageButtonClipartOptionClick(Sender); };
+    ButtonMinimizeTitleTextBg->OnClick = [this](TObject *Sender) { ButtonMinimizeTitleTextBgClick(Sender); };
+    ButtonMinimizeTitleTextShadow->OnClick = [this](TObject *Sender) {
+        ButtonMinimizeTitleTextShadowClick(Sender);
+    };
+    ButtonMinimizeTitleTextConture->OnClick = [this](TObject *Sender) {
+        ButtonMinimizeTitleTextContureClick(Sender);
+    };
+    ClipartTypeInDirection->OnDropDown = [this](TObject *Sender) { ClipartTypeInDirectionDropDown(Sender); };
+    ClipartTypeOutDirection->OnDropDown = [this](TObject *Sender) {
+        ClipartTypeOutDirectionDropDown(Sender);
+    };
+    ComboBoxTextGradientStyle->OnDropDown = [this](TObject *Sender) {
+        ComboBoxTextGradientStyleDropDown(Sender);
+    };
+    // The hooks belong to the combos' widgets and go with them.
+    for (TsComboBox *box : {ClipartTypeInDirection, ClipartTypeOutDirection, ComboBoxTextGradientStyle})
+        new TLayerOptionsPopupHook(static_cast<QComboBox *>(box->Widget()));
+
+    // The pages follow the preview's active layer and the timeline's layer selection.
+    VyqProjectView->View()->OnChangeActiveLayer = [this](TObject *) { ActiveLayerChanged(); };
+    VyqProjectView->OnDblClick = [this](TObject *) { OpenLayerOptions(); };
+    TTimeLineModel *model = TimeLine->Model();
+    for (TlayersList *list : {model->LayersList(), model->VideoLayersList()}) {
+        list->OnSelect = [this](TObject *Item) { TimeLineLayerSelected(Item); };
+        list->OnUnSelect = [this](TObject *) { UpdateLayerOptionsPanels(); };
+    }
+    TimeLine->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
+    TimeLine->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
+}
+
+// ---- Enabling, showing and sizing ----
+
+void TMainForm::UpdateLayerOptionsPanels()
+{
+    // The pictures page is not on the window: only an open container has pages to refresh.
+    if (PanelContainerOptions == nullptr || !PanelContainerOptions->Visible())
+        return;
+    FUpdatingLayerComponents = true;
+    struct TDone {
+        TMainForm *Form;
+        ~TDone()
+        {
+            Form->FUpdatingLayerComponents = false;
+            Form->TimerView->SetEnabled(true);
+        }
+    } done{this};
+    if (PanelTextOptions->Visible())
+        LayoutTextOptionsPage();
+    else
+        LayoutClipartOptionsPage();
+}
+
+namespace
+{
+
+// The direction combos of one page: shown and enabled by the chosen animations.
+struct TDirectionCombos {
+    TsComboBox *Horiz, *Vert, *Draw, *Corner, *InEasing, *MoveToCorner, *Erase, *OutEasing;
+};
+
+void ApplyAnimationControls(const TLayerAnimationControls &C, TImageEnMView *In, TsWzDecimalSpinEdit *TimeIn,
+                            TImageEnMView *Out, TsWzDecimalSpinEdit *TimeOut, const TDirectionCombos &D)
+{
+    In->SetEnabled(C.InBrowser);
+    TimeIn->SetEnabled(C.InTime);
+    Out->SetEnabled(C.OutBrowser);
+    TimeOut->SetEnabled(C.OutTime);
+    D.Horiz->SetVisible(C.RunLineHorizShown);
+    D.Horiz->SetEnabled(C.RunLineHorizEnabled);
+    D.Vert->SetVisible(C.RunLineVertShown);
+    D.Vert->SetEnabled(C.RunLineVertEnabled);
+    D.Draw->SetVisible(C.DrawShown);
+    D.Draw->SetEnabled(C.DrawEnabled);
+    D.Corner->SetVisible(C.StartCornerShown);
+    D.Corner->SetEnabled(C.StartCornerEnabled);
+    D.InEasing->SetEnabled(C.InEasingEnabled);
+    D.MoveToCorner->SetVisible(C.MoveToCornerShown);
+    D.MoveToCorner->SetEnabled(C.MoveToCornerEnabled);
+    D.Erase->SetVisible(C.EraseShown);
+    D.Erase->SetEnabled(C.EraseEnabled);
+    D.OutEasing->SetEnabled(C.OutEasingEnabled);
+}
+
+// The animation panel as tall as its last slot; its sub-page at least as tall as the scroll box.
+void SizeAnimationPage(TPanel *Animation, TPanel *TimeOutSlot, TPanel *Page, TScrollBox *Box)
+{
+    SetHeightIfNew(Animation, MeasureRoom);
+    Animation->Realign();
+    SetHeightIfNew(Animation, Bottom(TimeOutSlot) + TimeOutSlot->Margins().Bottom());
+    SetHeightIfNew(Page, std::max(Box->ClientHeight() - 3, Bottom(Animation)));
+}
+
+void ShowOnly(TPanel *Shown, std::initializer_list<TPanel *> Hidden)
+{
+    for (TPanel *p : Hidden)
+        p->SetVisible(false);
+    Shown->SetAlign(alTop);
+    Shown->SetVisible(true);
+}
+
+// The values panel at the scroll box's top over its whole width, Height tall (moved only when it
+// differs).
+void PlaceValues(TScrollBox *Box, TPanel *Values, int32_t Height)
+{
+    const TRect want = Bounds(0, 0, Box->ClientWidth(), Height);
+    if (Values->BoundsRect() != want)
+        Values->SetBoundsRect(want);
+    Box->UpdateScrollRange();
+}
+
+// The skinned controls lay out again only after a real size change.
+void Relayout(TPanel *Page)
+{
+    Page->SetWidth(Page->Width() + 1);
+    Page->Realign();
+    Page->Repaint();
+}
+
+} // namespace
+
+void TMainForm::LayoutTextOptionsPage()
+{
+    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    const bool text = dynamic_cast<TVyqLayerText *>(active) != nullptr;
+    MemoText->SetEnabled(text);
+    for (TControl *c : std::initializer_list<TControl *>{
+             ComboBoxFonts,           ButtonFontStyle1,    ButtonFontStyle2,          ButtonFontAlign1,
+             ButtonFontAlign2,        ButtonFontAlign3,    RadioButtonTextSolid,      RadioButtonTextGradient,
+             RadioButtonTextTexture,  ShapeTextSolid,      ButtonPipetteTextSolid,    ShapeTextGradient1,
+             ShapeTextGradient2,      ButtonTextTexture,   ComboBoxTextGradientStyle, CheckBoxTextShadow,
+             ButtonPipetteTextShadow, CheckBoxTextConture, ButtonPipetteTextConture,  CheckBoxProp1,
+             ShapeTextConture,        ShapeTextShadow,     SmoothTextShadow,          TransparentTextShadow,
+             AngleTextShadow,         SizeTextShadow,      ThickTextConture,          LabelTextTransparent})
+        c->SetEnabled(MemoText->Enabled());
+    if (!MemoText->Enabled()) {
+        // No text layer: a neutral page.
+        MemoText->SetText(CAPTION_TEXT_DEF);
+        CheckBoxProp1->SetChecked(false);
+        for (TsCheckBox *box : {CheckBoxTextShadow, CheckBoxTextConture}) {
+            box->SetTag(1);
+            box->SetChecked(false);
+            box->SetTag(0);
+        }
+        for (TSpeedButton *b :
+             {ButtonFontStyle1, ButtonFontStyle2, ButtonFontAlign1, ButtonFontAlign2, ButtonFontAlign3})
+            b->SetDown(false);
+        for (TShape *s : {ShapeTextSolid, ShapeTextShadow, ShapeTextConture}) {
+            s->Brush().Color = NeutralSwatch;
+            s->Invalidate();
+        }
+    }
+
+    const bool trackSelected = TimeLine->Model()->FirstSelectLayer() != nullptr;
+    ApplyAnimationControls(LayerAnimationControls(trackSelected, BrowserTextAnimationIn->SelectedImage(),
+                                                  BrowserTextAnimationOut->SelectedImage()),
+                           BrowserTextAnimationIn, DecimalSpinEditTextAnimTimeIn, BrowserTextAnimationOut,
+                           DecimalSpinEditTextAnimTimeOut,
+                           {TextRunLineHorizDirection, TextRunLineVertDirection, TextTypeDrawDirection,
+                            TextStartCornerDirection, TextTypeInDirection, TextMoveToCornerDirection,
+                            TextTypeEraseDirection, TextTypeOutDirection});
+    SizeAnimationPage(PanelTextAnimation, PanelTextAnimationTimeOut, PanelPageTextAnimation,
+                      ScrollBoxPageText);
+
+    ButtonDeleteText->SetEnabled(trackSelected);
+    ButtonCopyText->SetEnabled(ButtonDeleteText->Enabled());
+    TrackBarTextAlpha->SetEnabled(ButtonDeleteText->Enabled());
+
+    // The settings sub-page ends at its lowest shown content.
+    SetHeightIfNew(PanelPageTextOption, MeasureRoom);
+    PanelPageTextOption->Realign();
+    if (ButtonSaveTextPreset->Visible())
+        PanelPageTextOption->SetHeight(Bottom(ButtonSaveTextPreset) + 3);
+    else if (PanelTextConture->Visible())
+        PanelPageTextOption->SetHeight(Bottom(PanelTextConture) + 3);
+    else
+        PanelPageTextOption->SetHeight(Bottom(PanelTitleTextConture) + 8);
+
+    if (ImageButtonTextStyle->Down()) {
+        PanelPageTextOption->SetVisible(false);
+        PanelPageTextAnimation->SetVisible(false);
+        PanelPageTextStyle->SetAlign(alClient);
+        PanelPageTextStyle->SetVisible(true);
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, ScrollBoxPageText->ClientHeight());
+        if (ListBoxCtgTextStyle->ItemIndex() < 0 && ListBoxCtgTextStyle->Items().Count() > 0)
+            ListBoxCtgTextStyle->SetItemIndex(0);
+    } else if (ImageButtonTextAnimation->Down()) {
+        PanelPageTextOption->SetVisible(false);
+        PanelPageTextStyle->SetVisible(false);
+        PanelPageTextAnimation->SetAlign(alTop);
+        PanelPageTextAnimation->SetVisible(true);
+        SizeAnimationPage(PanelTextAnimation, PanelTextAnimationTimeOut, PanelPageTextAnimation,
+                          ScrollBoxPageText);
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, PanelPageTextAnimation->Height());
+        ImageButtonTextAnimation->SetDown(true);
+    } else {
+        PanelPageTextStyle->SetVisible(false);
+        PanelPageTextAnimation->SetVisible(false);
+        PanelPageTextOption->SetAlign(alTop);
+        PanelPageTextOption->SetVisible(true);
+        PlaceValues(ScrollBoxPageText, PanelTextOptionValues, PanelPageTextOption->Height());
+    }
+    ScrollBoxPageText->UpdateScrollRange();
+}
+
+void TMainForm::LayoutClipartOptionsPage()
+{
+    auto *picture = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+    ButtonDeleteClipart->SetEnabled(picture != nullptr);
+    PanelClipartAudio->SetVisible(picture != nullptr && picture->Image() != nullptr &&
+                                  picture->Image()->IsVideo());
+    TrackBarClipartAlpha->SetEnabled(ButtonDeleteClipart->Enabled());
+
+    // A track of several layers keeps its appearance even when no picture of it is active.
+    TLayerTrack *selected = TimeLine->Model()->FirstSelectLayer();
+    const bool inBrowser = ButtonDeleteClipart->Enabled() || (selected != nullptr && selected->IsComplex());
+    ApplyAnimationControls(LayerAnimationControls(inBrowser, BrowserClipartAnimationIn->SelectedImage(),
+                                                  BrowserClipartAnimationOut->SelectedImage()),
+                           BrowserClipartAnimationIn, DecimalSpinEditClipartAnimTimeIn,
+                           BrowserClipartAnimationOut, DecimalSpinEditClipartAnimTimeOut,
+                           {ClipartRunLineHorizDirection, ClipartRunLineVertDirection,
+                            ClipartTypeDrawDirection, ClipartStartCornerDirection, ClipartTypeInDirection,
+                            ClipartMoveToCornerDirection, ClipartTypeEraseDirection,
+                            ClipartTypeOutDirection});
+    SizeAnimationPage(PanelClipartAnimation, PanelClipartAnimationTimeOut, PanelPageClipartAnimation,
+                      ScrollBoxPageClipart);
+
+    // The general sub-page ends under its lowest shown section.
+    SetHeightIfNew(PanelPageClipartOption, MeasureRoom);
+    PanelPageClipartOption->Realign();
+    const TControl *lowest = PanelClipartAudio->Visible()  ? static_cast<TControl *>(PanelClipartAudio)
+                             : PanelClipartMask->Visible() ? static_cast<TControl *>(PanelClipartMask)
+                                                           : static_cast<TControl *>(CheckBoxClipartProp);
+    PanelPageClipartOption->SetHeight(Bottom(lowest) + int32_t(std::nearbyint(5.0 * double(ScreenScale))));
+
+    for (TControl *c : std::initializer_list<TControl *>{
+             CheckBoxClipartShadow, CheckBoxClipartConture, ButtonPipetteClipartConture, ShapeClipartConture,
+             LabelClipartTransparent, CheckBoxClipartProp, CheckBoxClipartMask, ButtonClipartMask,
+             ButtonCopyClipart})
+        c->SetEnabled(ButtonDeleteClipart->Enabled());
+
+    TPanel *shown = nullptr;
+    if (ImageButtonClipartAnimation->Down()) {
+        for (TPanel *p : {PanelPageClipartOption, PanelPageClipartSpeed, PanelPageClipartImprovement,
+                          PanelPageClipartQuality})
+            if (p->Visible())
+                p->SetVisible(false);
+        ShowOnly(PanelPageClipartAnimation, {});
+        SizeAnimationPage(PanelClipartAnimation, PanelClipartAnimationTimeOut, PanelPageClipartAnimation,
+                          ScrollBoxPageClipart);
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartAnimation->Height());
+    } else if (ImageButtonClipartSpeed->Down()) {
+        ShowOnly(PanelPageClipartSpeed, {PanelPageClipartOption, PanelPageClipartAnimation,
+                                         PanelPageClipartImprovement, PanelPageClipartQuality});
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartSpeed->Height());
+        shown = PanelPageClipartSpeed;
+    } else if (ButtonCtgImprovement->Down()) {
+        ShowOnly(PanelPageClipartImprovement, {PanelPageClipartOption, PanelPageClipartAnimation,
+                                               PanelPageClipartSpeed, PanelPageClipartQuality});
+        int32_t main = FPanelImprovementMainHeight;
+        for (TControl *c : std::initializer_list<TControl *>{AutoLevelsBox, AutoContrastAndSaturBox,
+                                                             VideoStabFilterBox, PanelCurves})
+            if (!c->Visible())
+                main -= c->Height() + c->Margins().Top() + c->Margins().Bottom();
+        SetHeightIfNew(PanelImprovementMain, main);
+        SetHeightIfNew(PanelPageClipartImprovement, PanelImprovementCaption->Height() +
+                                                        PanelImprovementMain->Height() +
+                                                        PanelPageClipartImprovement->Margins().Top() +
+                                                        PanelImprovementCaption->Margins().Top() +
+                                                        PanelImprovementCaption->Margins().Bottom());
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartImprovement->Height());
+        shown = PanelPageClipartImprovement;
+    } else if (ButtonCtgQuality->Down()) {
+        ShowOnly(PanelPageClipartQuality, {PanelPageClipartOption, PanelPageClipartAnimation,
+                                           PanelPageClipartSpeed, PanelPageClipartImprovement});
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartQuality->Height());
+        shown = PanelPageClipartQuality;
+    } else {
+        ShowOnly(PanelPageClipartOption, {PanelPageClipartAnimation, PanelPageClipartSpeed,
+                                          PanelPageClipartImprovement, PanelPageClipartQuality});
+        PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartOption->Height());
+        shown = PanelPageClipartOption;
+    }
+    if (shown != nullptr)
+        Relayout(shown);
+    ScrollBoxPageClipart->UpdateScrollRange();
+}
+
+// ---- Tabs, folds and wide lists ----
+
+void TMainForm::ImageButtonClipartOptionClick(TObject *Sender)
+{
+    TPaintLock lock(this);
+    TImageButton *const buttons[] = {ImageButtonClipartOption, ImageButtonClipartAnimation,
+                                     ImageButtonClipartSpeed, ButtonCtgImprovement, ButtonCtgQuality};
+    int32_t tab = 0;
+    if (auto *b = dynamic_cast<TImageButton *>(Sender); b != nullptr && b->Tag() >= 0 && b->Tag() <= 4)
+        tab = int32_t(b->Tag());
+    TImageButton *chosen = buttons[tab];
+    const bool wasUp = !chosen->Down();
+    for (TImageButton *b : buttons)
+        if (b != chosen)
+            SetTabLook(b, false, TabDownColor);
+    SetTabLook(chosen, true, TabDownColor);
+    if (chosen == ImageButtonClipartAnimation)
+        PanelPageClipartAnimation->Realign();
+    UpdateLayerOptionsPanels();
+    if (chosen == ImageButtonClipartAnimation) {
+        TryFocus(ScrollBoxPageClipart, "TMainForm.ImageButtonClipartOptionClick");
+        if (ImageButtonClipartAnimation->Down())
+            PanelPageClipartAnimation->SetAlign(alTop);
+    }
+    if (wasUp)
+        ScrollBoxPageClipart->VertScrollBar().SetPosition(0);
+}
+
+void TMainForm::ImageButtonTextOptionClick(TObject *Sender)
+{
+    TImageButton *const buttons[] = {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation};
+    int32_t tab = 0;
+    if (auto *b = dynamic_cast<TImageButton *>(Sender); b != nullptr && b->Tag() >= 0 && b->Tag() <= 2)
+        tab = int32_t(b->Tag());
+    TImageButton *chosen = buttons[tab];
+    const bool wasUp = !chosen->Down();
+    for (TImageButton *b : buttons)
+        if (b != chosen)
+            SetTabLook(b, false, TabDownColor);
+    SetTabLook(chosen, true, TabDownColor);
+    if (chosen == ImageButtonTextAnimation) {
+        PanelPageTextAnimation->Realign();
+    } else if (chosen == ImageButtonTextOption) {
+        // The fill choices measure their captions again.
+        for (TsRadioButton *r : {RadioButtonTextSolid, RadioButtonTextGradient, RadioButtonTextTexture}) {
+            r->SetWidth(r->Width() + 1);
+            r->SetWidth(r->Width() - 1);
+        }
+    }
+    UpdateLayerOptionsPanels();
+    if (chosen == ImageButtonTextAnimation && ImageButtonTextAnimation->Down())
+        PanelPageTextAnimation->SetAlign(alTop);
+    if (wasUp)
+        ScrollBoxPageText->VertScrollBar().SetPosition(0);
+    if (chosen == ImageButtonTextStyle)
+        TryFocus(BrowserTextStyle, "TMainForm.ImageButtonTextOptionClick");
+    else
+        TryFocus(ScrollBoxPageText, "TMainForm.ImageButtonTextOptionClick");
+}
+
+void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar)
+{
+    Button->SetDown(!Button->Down());
+    {
+        TPaintLock lock(this);
+        if (Button->Down()) {
+            // Right under its title bar, whatever the order the sections were unfolded in: the
+            // top-aligned sections keep the order of their tops, so it is placed before it shows.
+            SetHeightIfNew(PanelPageTextOption, MeasureRoom);
+            PanelPageTextOption->Realign();
+            Section->SetTop(TitleBar->Top() + TitleBar->Height());
+            Section->SetVisible(true);
+            Section->Repaint();
+        } else {
+            Section->SetVisible(false);
+        }
+    }
+    UpdateLayerOptionsPanels();
+}
+
+void TMainForm::ButtonMinimizeTitleTextBgClick(TObject *)
+{
+    FoldTextSection(ButtonMinimizeTitleTextBg, PanelAnimTextBg, PanelTitleTextBg);
+}
+
+void TMainForm::ButtonMinimizeTitleTextShadowClick(TObject *)
+{
+    FoldTextSection(ButtonMinimizeTitleTextShadow, PanelTextShadow, PanelTitleTextShadow);
+}
+
+void TMainForm::ButtonMinimizeTitleTextContureClick(TObject *)
+{
+    FoldTextSection(ButtonMinimizeTitleTextConture, PanelTextConture, PanelTitleTextConture);
+}
+
+void TMainForm::ClipartTypeInDirectionDropDown(TObject *)
+{
+    AdjustComboDropDownWidth(ClipartTypeInDirection, 12, 0);
+}
+
+void TMainForm::ClipartTypeOutDirectionDropDown(TObject *)
+{
+    AdjustComboDropDownWidth(ClipartTypeOutDirection, 12, 0);
+}
+
+void TMainForm::ComboBoxTextGradientStyleDropDown(TObject *)
+{
+    const int32_t scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    AdjustComboDropDownWidth(ComboBoxTextGradientStyle, 6 + scrollBar, 0);
+}
+
+// ---- Filling the pages from the layer ----
+
+namespace
+{
+
+// The record of Layer in its track, none when it has no track.
+TVyqRec *LayerRecord(TTimeLineModel *Model, TVyqLayer *Layer)
+{
+    TLayerTrack *track = FindTimeLineLayerTrackByID(Model, Layer->ID());
+    if (track == nullptr)
+        return nullptr;
+    const int64_t index = track->GetVyqLayerIndexFromID(Layer->ID());
+    return index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr;
+}
+
+void RecordToAnimationControls(const TVyqRec &Rec, bool Text, TImageEnMView *In, TImageEnMView *Out,
+                               TsWzDecimalSpinEdit *TimeIn, TsWzDecimalSpinEdit *TimeOut)
+{
+    if (const int32_t item = AnimationInItem(Rec.AnimationIn, Text); item >= 0)
+        In->SetSelectedImage(item);
+    if (const int32_t item = AnimationOutItem(Rec.AnimationOut); item >= 0)
+        Out->SetSelectedImage(item);
+    TimeIn->SetValue(double(Rec.AnimTimeIn) / 1000.0);
+    TimeOut->SetValue(double(Rec.AnimTimeOut) / 1000.0);
+}
+
+int32_t TransparencyPosition(const TVyqLayer &Layer)
+{
+    return int32_t(std::nearbyint(double(Layer.Transparent()) * 100.0));
+}
+
+} // namespace
+
+void TMainForm::LayerToTextPanel()
+{
+    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    if (layer != nullptr) {
+        const bool updating = FUpdatingLayerComponents;
+        FUpdatingLayerComponents = true;
+        struct TRestore {
+            bool &Flag;
+            bool Value;
+            ~TRestore() { Flag = Value; }
+        } restore{FUpdatingLayerComponents, updating};
+        TVyqText *text = layer->Text();
+        MemoText->SetText(text->Text());
+        ComboBoxFonts->SetText(text->Font());
+        ButtonFontStyle1->SetDown(text->Style().Contains(fsBold));
+        ButtonFontStyle2->SetDown(text->Style().Contains(fsItalic));
+        TrackBarTextAlpha->SetPosition(TransparencyPosition(*layer));
+        if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
+            RecordToAnimationControls(*rec, true, BrowserTextAnimationIn, BrowserTextAnimationOut,
+                                      DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut);
+    }
+    UpdateLayerOptionsPanels();
+}
+
+void TMainForm::LayerToClipartPanel()
+{
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+    if (layer != nullptr) {
+        const bool updating = FUpdatingLayerComponents;
+        FUpdatingLayerComponents = true;
+        struct TRestore {
+            bool &Flag;
+            bool Value;
+            ~TRestore() { Flag = Value; }
+        } restore{FUpdatingLayerComponents, updating};
+        TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
+        CheckBoxClipartProp->SetChecked(layer->Prop());
+        if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
+            RecordToAnimationControls(*rec, false, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
+                                      DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut);
+    }
+    // Colour correction is offered for pictures only; a hidden tab gives way to the general one.
+    ButtonCtgImprovement->SetVisible(layer != nullptr);
+    ButtonCtgQuality->SetVisible(layer != nullptr);
+    if ((ButtonCtgImprovement->Down() && !ButtonCtgImprovement->Visible()) ||
+        (ButtonCtgQuality->Down() && !ButtonCtgQuality->Visible()))
+        ImageButtonClipartOptionClick(ImageButtonClipartOption);
+    UpdateLayerOptionsPanels();
+}
+
+// ---- Opening, closing and following ----
+
+void TMainForm::OpenLayerOptions()
+{
+    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    const bool text = dynamic_cast<TVyqLayerText *>(active) != nullptr;
+    const bool picture = dynamic_cast<TVyqLayerPicture *>(active) != nullptr;
+    if (!text && !picture)
+        return;
+    TPaintLock lock(this);
+    PanelContainerOptions->SetAlign(alClient);
+    PanelContainerOptions->SetVisible(true);
+    PageControl->SetVisible(false);
+    TPanel *shown = text ? PanelTextOptions : PanelClipartOptions;
+    (text ? PanelClipartOptions : PanelTextOptions)->SetVisible(false);
+    shown->SetParent(PanelContainerOptions);
+    shown->SetAlign(alClient);
+    shown->SetVisible(true);
+    if (text) {
+        ScrollBoxPageText->VertScrollBar().SetPosition(0);
+        LayerToTextPanel();
+        TryFocus(ScrollBoxPageText, "TMainForm.OpenLayerOptions");
+    } else {
+        LayerToClipartPanel();
+        TryFocus(ScrollBoxPageClipart, "TMainForm.OpenLayerOptions");
+    }
+}
+
+void TMainForm::ButtonOptionsCloseClick(TObject *)
+{
+    PanelContainerOptions->SetVisible(false);
+    PageControl->SetVisible(true);
+    PanelTextOptions->SetVisible(false);
+}
+
+void TMainForm::ActiveLayerChanged()
+{
+    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    const bool open = PanelContainerOptions->Visible();
+    if (dynamic_cast<TVyqLayerText *>(active) != nullptr) {
+        LayerToTextPanel();
+        if (open && !PanelTextOptions->Visible())
+            OpenLayerOptions();
+    } else if (dynamic_cast<TVyqLayerPicture *>(active) != nullptr) {
+        LayerToClipartPanel();
+        if (open && !PanelClipartOptions->Visible())
+            OpenLayerOptions();
+    } else if (open && !FSelectLayerFlag && TimeLine->Model()->FirstSelectLayer() == nullptr) {
+        // Nothing left to show options of.
+        ButtonOptionsCloseClick(nullptr);
+    }
+    UpdateLayerOptionsPanels();
+}
+
+void TMainForm::TimeLineLayerSelected(TObject *Item)
+{
+    auto *track = dynamic_cast<TLayerTrack *>(Item);
+    if (track == nullptr || !PanelContainerOptions->Visible()) {
+        UpdateLayerOptionsPanels();
+        return;
+    }
+    // The track's first text or picture layer on the preview's first page becomes the active one.
+    TVyqView *view = VyqProjectView->View();
+    TVyqPage *page = view != nullptr && view->Pages() != nullptr && view->Pages()->Count() > 0
+                         ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0))
+                         : nullptr;
+    TVyqLayer *layer = nullptr;
+    for (int64_t i = 0; page != nullptr && i < track->VyqCount() && layer == nullptr; ++i) {
+        TVyqLayer *candidate = track->GetVyqLayerFromIndex(i);
+        if (candidate != nullptr && page->Layers()->IndexOf(candidate) >= 0 &&
+            (dynamic_cast<TVyqLayerText *>(candidate) != nullptr ||
+             dynamic_cast<TVyqLayerPicture *>(candidate) != nullptr))
+            layer = candidate;
+    }
+    const bool flag = FSelectLayerFlag;
+    FSelectLayerFlag = true;
+    struct TRestore {
+        bool &Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FSelectLayerFlag, flag};
+    if (layer != nullptr && layer != VyqProjectView->GetActiveLayer()) {
+        view->UnSelectLayer(false);
+        view->SelectLayer(layer, false);
+    } else {
+        UpdateLayerOptionsPanels();
+    }
+}
