@@ -7,14 +7,16 @@
 #include "src/effects/RenderOpenGL.h"
 #include "src/foundation/AppLog.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
 {
 constexpr uint32_t GL_LINEAR_MIPMAP_NEAREST_ = 9985;
 constexpr uint32_t GL_LINEAR_MIPMAP_LINEAR_ = 9987;
-// A requester's stop flag is nobody's to signal: waits look at it this often.
-constexpr auto kStopLook = std::chrono::milliseconds(1);
+// A requester's stop flag is nobody's to signal: waits look at it this often. The thread's own
+// answers and Stop wake the waits at once.
+constexpr auto kStopLook = std::chrono::milliseconds(10);
 // After a failed pass the thread waits this long before it tries the request again.
 constexpr auto kRetryPause = std::chrono::milliseconds(10);
 
@@ -45,7 +47,7 @@ void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Widt
 
 TThreadOpenGLRender::TThreadOpenGLRender(TPanel *APanel)
     : TThread(false), FScreenHandle(APanel != nullptr ? APanel->Handle() : nullptr),
-      FSource(std::make_unique<TBitmap32>()), fBmp32(std::make_unique<TBitmap32>())
+      fBmp32(std::make_unique<TBitmap32>()), FOwnFrame(std::make_unique<TBitmap32>()), FResult(fBmp32.get())
 {
 }
 
@@ -89,22 +91,28 @@ bool TThreadOpenGLRender::WaitNotBusy(std::unique_lock<std::mutex> &Lock, const 
 bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture,
                                 const std::atomic<bool> &AStop)
 {
+    // A new picture is copied outside the lock: nobody else sees it until it is handed over.
+    std::shared_ptr<TBitmap32> fresh;
+    if (Picture != nullptr && !Picture->Empty()) {
+        fresh = std::make_shared<TBitmap32>();
+        fresh->Assign(*Picture);
+        fresh->SetDrawMode(dmOpaque);
+        // Edge pixels repeat outwards, as the context's clamped texture does.
+        auto linear = std::make_unique<TLinearResampler>();
+        linear->SetPixelAccessMode(pamUnsafe);
+        fresh->SetResampler(std::move(linear));
+    }
     std::unique_lock<std::mutex> lock(FLock);
     // A request that a stopped requester left in the thread's hands is finished first.
     if (!WaitNotBusy(lock, AStop))
         return false;
     if (Request.Width <= 0 || Request.Height <= 0 ||
-        (Picture != nullptr ? Picture->Empty() : FSource->Empty())) {
+        (Picture != nullptr ? !fresh : !FSource || FSource->Empty())) {
         LogInfo(QStringLiteral("TThreadOpenGLRender.Paint: no picture or no size"));
         return false;
     }
-    if (Picture != nullptr) {
-        FSource->Assign(*Picture);
-        FSource->SetDrawMode(dmOpaque);
-        // Edge pixels repeat outwards, as the context's clamped texture does.
-        auto linear = std::make_unique<TLinearResampler>();
-        linear->SetPixelAccessMode(pamUnsafe);
-        FSource->SetResampler(std::move(linear));
+    if (fresh) {
+        FSource = std::move(fresh);
         mLoadTexture = true;
     }
     FRequest = Request;
@@ -120,7 +128,8 @@ bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 
             return false;
         }
         if (!FBusy && std::chrono::steady_clock::now() >= deadline) {
-            // The thread has not come for it: drawn here. A new picture stays to be uploaded.
+            // The thread has not come for it: drawn here into the requester's own frame. A new
+            // picture stays to be uploaded.
             mPaint = false;
             if (!FLateLogged) {
                 FLateLogged = true;
@@ -128,12 +137,15 @@ bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 
                     "TThreadOpenGLRender.Paint: the render thread did not answer, the frame is "
                     "drawn without it"));
             }
+            const std::shared_ptr<const TBitmap32> source = FSource;
             lock.unlock();
-            DrawPanZoomFrame(*FSource, Request.CurRectPanZoom, Request.Width, Request.Height, *fBmp32);
+            DrawPanZoomFrame(*source, Request.CurRectPanZoom, Request.Width, Request.Height, *FOwnFrame);
+            FResult = FOwnFrame.get();
             return true;
         }
-        FDone.wait_for(lock, kStopLook);
+        FDone.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kStopLook));
     }
+    FResult = fBmp32.get();
     return true;
 }
 
@@ -149,7 +161,8 @@ void TThreadOpenGLRender::CreateRenderer()
             QStringLiteral("TThreadOpenGLRender: no OpenGL context, pan-zoom frames are drawn without it"));
 }
 
-bool TThreadOpenGLRender::PaintOpenGL(const TPanZoomRequest &Request, bool LoadTexture)
+bool TThreadOpenGLRender::PaintOpenGL(const TBitmap32 &Source, const TPanZoomRequest &Request,
+                                      bool LoadTexture)
 {
     TRenderOpenGL &r = *FRenderOpenGL;
     TMipmapMode mode = tmmOnMipmap;
@@ -165,7 +178,7 @@ bool TThreadOpenGLRender::PaintOpenGL(const TPanZoomRequest &Request, bool LoadT
         break;
     }
     if (LoadTexture || !FTextureReady)
-        FTextureReady = r.SetSrcFrameTexture(*FSource, mode);
+        FTextureReady = r.SetSrcFrameTexture(Source, mode);
     if (!FTextureReady)
         return false;
     r.mX = Request.X;
@@ -181,26 +194,29 @@ bool TThreadOpenGLRender::PaintOpenGL(const TPanZoomRequest &Request, bool LoadT
 bool TThreadOpenGLRender::ServeNext()
 {
     TPanZoomRequest request;
+    std::shared_ptr<const TBitmap32> source;
     bool load = false;
     {
         std::unique_lock<std::mutex> lock(FLock);
-        FWake.wait(lock, [this] { return FStop || mPaint; });
+        FWake.wait(lock, [this] { return FStop || mPaint.load(); });
         if (FStop)
             return false;
         FBusy = true;
         request = FRequest;
+        source = FSource;
         load = mLoadTexture;
         mLoadTexture = false;
     }
     try {
         // Without a context, or when the picture cannot go into one, the processor draws the frame.
-        if (!FHasOpenGL || !PaintOpenGL(request, load))
-            DrawPanZoomFrame(*FSource, request.CurRectPanZoom, request.Width, request.Height, *fBmp32);
+        if (!FHasOpenGL || !PaintOpenGL(*source, request, load))
+            DrawPanZoomFrame(*source, request.CurRectPanZoom, request.Width, request.Height, *fBmp32);
     } catch (...) {
         {
             std::lock_guard<std::mutex> g(FLock);
             FBusy = false;
-            mLoadTexture = mLoadTexture || load;
+            if (load)
+                mLoadTexture = true;
         }
         FDone.notify_all();
         throw;

@@ -53,7 +53,7 @@ public:
     // flag is set before the frame is ready, and when there is no picture or the size is not above 0.
     bool Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture, const std::atomic<bool> &AStop);
     // The frame of the last Paint that returned true; the requester's until its next Paint.
-    TBitmap32 &Frame() { return *fBmp32; }
+    TBitmap32 &Frame() { return *FResult; }
 
     // Whether the thread has made its context; false before its first pass and where OpenGL is missing.
     bool HasOpenGL() const { return FHasOpenGL.load(); }
@@ -71,8 +71,8 @@ private:
     void CreateRenderer();
     // Waits for a request, takes it and serves it; false when the loop is to end.
     bool ServeNext();
-    // Draws the taken request with the context; false when the texture cannot be uploaded.
-    bool PaintOpenGL(const TPanZoomRequest &Request, bool LoadTexture);
+    // Draws the taken request of Source with the context; false when the texture cannot be uploaded.
+    bool PaintOpenGL(const TBitmap32 &Source, const TPanZoomRequest &Request, bool LoadTexture);
     // Waits until no request is in the thread's hands; false on a stop.
     bool WaitNotBusy(std::unique_lock<std::mutex> &Lock, const std::atomic<bool> &AStop);
 
@@ -80,22 +80,28 @@ private:
     HWND FScreenHandle = nullptr;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FHasOpenGL{false};
-    // The picture of the clip (kept for the processor's drawing and a new upload) and the frame.
-    std::unique_ptr<TBitmap32> FSource;
+    // The thread's frame, written only while it holds a request; the requester's own frame, drawn
+    // when the thread did not answer; the one the last good Paint filled (the requester's).
     std::unique_ptr<TBitmap32> fBmp32;
+    std::unique_ptr<TBitmap32> FOwnFrame;
+    TBitmap32 *FResult = nullptr;
     // Made, used and freed on the thread only.
     std::unique_ptr<TRenderOpenGL> FRenderOpenGL;
     bool FTextureReady = false;
 
-    // Under FLock: the request and the hand-over flags. mPaint: a request waits or is being served;
-    // FBusy: the thread holds it, so FSource and fBmp32 are the thread's.
+    // The hand-over. mPaint: a request waits or is being served; FBusy: the thread holds it, so
+    // fBmp32 is the thread's. The flags change under FLock, which the waits use; they are atomic
+    // too, so that what one side wrote before setting a flag is seen by the side that reads it
+    // (the request and picture by the thread, the frame by the requester) whatever the wait took.
+    // The clip's picture is never written once handed over: both sides only read it.
     std::mutex FLock;
     std::condition_variable FWake;
     std::condition_variable FDone;
+    std::shared_ptr<const TBitmap32> FSource;
     TPanZoomRequest FRequest;
-    bool mPaint = false;
-    bool mLoadTexture = false;
-    bool FBusy = false;
+    std::atomic<bool> mPaint{false};
+    std::atomic<bool> mLoadTexture{false};
+    std::atomic<bool> FBusy{false};
     bool FLateLogged = false;
 };
 
