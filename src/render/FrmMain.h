@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,13 @@ public:
     void DeleteTempDir();
     // Terminate event of a clip decoder.
     void EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
+    // Why clip Tag's decoder, ending with Info, did not deliver the whole clip (it raised an error
+    // or ended more than a second short); empty when it did or the job is stopping. Any thread.
+    QString ClipFailureReason(int32_t Tag, const TTerminateInfo &Info) const;
+    // The error box's text for clip Tag failing for Why.
+    QString ClipFailureMessage(int32_t Tag, const QString &Why) const;
+    // Takes the failure a disc-title clip's decoder posted from its worker thread.
+    void WndProc(TMessage &Message) override;
 
     // Progress and the timer chain (FrmMainTimers.cpp).
     void ShowExportPreview(TBitmap32 *Bitmap);
@@ -387,6 +395,12 @@ public:
     std::unique_ptr<TElementDocXML> Element;
 
 private:
+    // A disc-title clip that failed part way, posted from its decoder's worker thread to the main
+    // thread, which stops the job: the clip's place and why (-1: none).
+    std::mutex FDiscFailureLock;
+    int32_t FDiscFailedClip = -1;
+    QString FDiscFailureWhy;
+
     // The place of the clip whose decoder is Sender, or -1.
     int32_t ClipIndexOf(const TFFEncoder *Sender) const;
     // The frame of clip Video at the output size into VyqBitMap2.

@@ -57,14 +57,15 @@ void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
     }
 }
 
-// A clip read from a file whose decoder ends this much before the clip's length has failed part way
-// (a damaged or cut-off file); a shorter gap is the usual difference between stream and item length.
+// A clip read from a file or a disc title whose decoder ends this much before the clip's length has
+// failed part way (a damaged or cut-off source); a shorter gap is the usual difference between
+// stream and item length.
 constexpr int64_t ClipShortfallUs = 1000000;
 
 // Why clip Video's decoder, ending with Info, did not deliver the whole clip; empty when it did.
 QString ClipFailure(const TVideo &Video, const TTerminateInfo &Info)
 {
-    if (Video.isDVD || (Video.TypeItem != 1 && Video.TypeItem != 3))
+    if (!Video.isDVD && Video.TypeItem != 1 && Video.TypeItem != 3)
         return {};
     if (Info.Exception && !Info.ExceptionMsg.contains(QLatin1String("Invalid floating point operation")))
         return Info.ExceptionMsg;
@@ -221,6 +222,26 @@ void TfrmMain::DeleteTempDir()
     }
 }
 
+QString TfrmMain::ClipFailureReason(int32_t Tag, const TTerminateInfo &Info) const
+{
+    if (StopConvert || Tag < 0 || Tag >= int32_t(VideoList.size()))
+        return {};
+    return ClipFailure(*VideoList[size_t(Tag)], Info);
+}
+
+QString TfrmMain::ClipFailureMessage(int32_t Tag, const QString &Why) const
+{
+    const QString clip = QFileInfo(VideoList[size_t(Tag)]->FileName).fileName();
+    return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT1"),
+                          QStringLiteral("Ошибка создания  %S."))
+               .replace(QLatin1String("%S"),
+                        QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+           QStringLiteral("\r\n") +
+           ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT3"),
+                          QStringLiteral("Описание ошибки:")) +
+           QStringLiteral("\"%1: %2\"").arg(clip, Why);
+}
+
 void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1 || Sender == nullptr)
@@ -231,18 +252,8 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
     // A clip that fails part way stops the job with a message rather than leave the rest of it out.
-    if (const QString why = StopConvert ? QString() : ClipFailure(*VideoList[size_t(tag)], Info);
-        !why.isEmpty()) {
-        const QString clip = QFileInfo(VideoList[size_t(tag)]->FileName).fileName();
-        FailJob(QStringLiteral("TfrmMain.EncodersVideoTerminate"),
-                ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT1"),
-                               QStringLiteral("Ошибка создания  %S."))
-                        .replace(QLatin1String("%S"),
-                                 QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
-                    QStringLiteral("\r\n") +
-                    ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT3"),
-                                   QStringLiteral("Описание ошибки:")) +
-                    QStringLiteral("\"%1: %2\"").arg(clip, why));
+    if (const QString why = ClipFailureReason(tag, Info); !why.isEmpty()) {
+        FailJob(QStringLiteral("TfrmMain.EncodersVideoTerminate"), ClipFailureMessage(tag, why));
         return;
     }
     // A final frame delivered but not yet taken by the output reader is still written: the reader

@@ -373,4 +373,40 @@ TEST_F(DiscClipTest, ATitleThatCannotBeReadStopsWithAMessageAndNoFile)
     }
 }
 
+TEST_F(DiscClipTest, ATitleCutOffPartWayStopsTheJobWithAMessageAndNoFile)
+{
+    REQUIRE_DVD_FOLDER(counterFolder);
+    // A copy of the 5 s title whose picture files lost their second half; its information files
+    // still give the whole length.
+    const QString damaged = Dir.file(QStringLiteral("damaged"));
+    ASSERT_TRUE(QDir().mkpath(damaged + QStringLiteral("/VIDEO_TS")));
+    for (const QString &name : QDir(counterFolder + QStringLiteral("/VIDEO_TS")).entryList(QDir::Files)) {
+        const QString to = damaged + QStringLiteral("/VIDEO_TS/") + name;
+        ASSERT_TRUE(QFile::copy(counterFolder + QStringLiteral("/VIDEO_TS/") + name, to));
+        QFile file(to);
+        if (name.startsWith(QLatin1String("VTS_")) && name.endsWith(QLatin1String(".VOB"))) {
+            ASSERT_TRUE(file.resize(file.size() / 2));
+        }
+    }
+    const QString red = ColourClip(QStringLiteral("red.mkv"), QStringLiteral("red"), 1);
+    ASSERT_FALSE(red.isEmpty());
+    AddClip(TitleSource(damaged, 1, 3), 5000, true);
+    AddClip(red, 1000, false);
+
+    auto form = NewForm();
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000));
+    EXPECT_FALSE(Host.FinishedSuccess);
+    ASSERT_EQ(Host.Messages.size(), 1) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    // The box names the output and the title, and says why.
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("\"damaged|Title=1,")))
+        << Host.Messages[0].toStdString();
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("out.mp4"))) << Host.Messages[0].toStdString();
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_FALSE(form->FFEncoderMain->Working());
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("out.mp4"))));
+}
+
 } // namespace
