@@ -211,7 +211,7 @@ void TfrmMain::StartVideoCreate()
             image.clear();
 
         // The work pictures, made once per job.
-        for (TBitmap *bitmap : {FSource.get(), FDestination.get(), FTarget.get()}) {
+        for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
             bitmap->SetPixelFormat(pf32bit);
             bitmap->SetSize(FFrameWidth, FFrameHeight);
         }
