@@ -35,7 +35,7 @@ constexpr AVRational UsBase{1, AV_TIME_BASE};
 constexpr uint32_t FrameRetryWaitMs = 10;
 // A task's decoders are paced by its output; more threads than this only hold more pictures in
 // flight (an export runs two or three clips' tasks at once beside the encoder).
-constexpr int InputDecoderThreads = 3;
+constexpr int InputDecoderThreads = 2;
 
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
 
