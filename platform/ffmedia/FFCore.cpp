@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace ffcore
@@ -395,9 +396,29 @@ bool TScaler::Convert(const AVFrame *F, uint8_t *Dst, int DstStride)
                                 AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!FCtx)
         return false;
-    uint8_t *Planes[4] = {Dst, nullptr, nullptr, nullptr};
-    int Strides[4] = {DstStride, 0, 0, 0};
-    return sws_scale(FCtx, F->data, F->linesize, 0, F->height, Planes, Strides) > 0;
+    return ScaleIntoPicture(FCtx, F, Dst, DstStride, F->width, F->height, 4, FWide);
+}
+
+bool ScaleIntoPicture(SwsContext *Ctx, const AVFrame *F, uint8_t *Dst, int DstStride, int W, int H,
+                      int BytesPerPixel, std::vector<uint8_t> &Wide)
+{
+    const int Padded = ((W + 15) & ~15) * BytesPerPixel;
+    uint8_t *Target = Dst;
+    int Stride = DstStride;
+    if (DstStride < Padded) {
+        Wide.resize(size_t(Padded) * size_t(H));
+        Target = Wide.data();
+        Stride = Padded;
+    }
+    uint8_t *Planes[4] = {Target, nullptr, nullptr, nullptr};
+    int Strides[4] = {Stride, 0, 0, 0};
+    if (sws_scale(Ctx, F->data, F->linesize, 0, F->height, Planes, Strides) <= 0)
+        return false;
+    if (Target != Dst)
+        for (int Y = 0; Y < H; ++Y)
+            memcpy(Dst + size_t(Y) * size_t(DstStride), Target + size_t(Y) * size_t(Stride),
+                   size_t(W) * size_t(BytesPerPixel));
+    return true;
 }
 
 // ---- TResampler

@@ -119,6 +119,12 @@ private:
 };
 
 // Converts pictures to BGRA into a caller's buffer.
+// Runs Ctx from all of F into the W x H picture at Dst (rows DstStride bytes apart, H of them). The
+// scaler writes whole blocks of 16 pixels, past the end of a shorter row: a picture whose rows leave
+// no room for that goes through Wide.
+bool ScaleIntoPicture(SwsContext *Ctx, const AVFrame *F, uint8_t *Dst, int DstStride, int W, int H,
+                      int BytesPerPixel, std::vector<uint8_t> &Wide);
+
 class TScaler
 {
 public:
@@ -131,6 +137,7 @@ public:
 
 private:
     SwsContext *FCtx = nullptr;
+    std::vector<uint8_t> FWide;
 };
 
 // Converts audio to an interleaved format, rate and channel count.

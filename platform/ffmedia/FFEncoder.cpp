@@ -22,6 +22,7 @@ extern "C" {
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace ffcore;
 using namespace ffenc;
@@ -34,7 +35,7 @@ constexpr AVRational UsBase{1, AV_TIME_BASE};
 constexpr uint32_t FrameRetryWaitMs = 10;
 // A task's decoders are paced by its output; more threads than this only hold more pictures in
 // flight (an export runs two or three clips' tasks at once beside the encoder).
-constexpr int InputDecoderThreads = 3;
+constexpr int InputDecoderThreads = 2;
 
 enum TSourceKind { skFile, skFrameInput, skWaveInput, skJoin };
 
@@ -57,9 +58,8 @@ public:
                                     AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!FCtx)
             return false;
-        uint8_t *Dst[4] = {reinterpret_cast<uint8_t *>(B.Bits())};
-        int Stride[4] = {F->width * 4};
-        return sws_scale(FCtx, F->data, F->linesize, 0, F->height, Dst, Stride) > 0;
+        return ScaleIntoPicture(FCtx, F, reinterpret_cast<uint8_t *>(B.Bits()), F->width * 4, F->width,
+                                F->height, 4, FWide);
     }
     // Into a frame of Fmt: a new reference to a picture reused once its last user let go of it.
     TFramePtr FromBitmap(const TBitmap32 &B, AVPixelFormat Fmt)
@@ -92,6 +92,7 @@ public:
 private:
     SwsContext *FCtx = nullptr;
     TFramePtr FPool;
+    std::vector<uint8_t> FWide;
 };
 
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
@@ -236,23 +237,36 @@ public:
                                      Saturation);
         }
         B.SetSize(W, H);
-        // The hook picture is lent to the scaler as its output; the frame call runs its threads.
+        // The hook picture is lent to the scaler as its output; the frame call runs its threads. The
+        // scaler writes whole blocks of 16 pixels, past the end of a shorter row, so a picture whose
+        // rows are not whole blocks goes through a wider one.
+        const int Padded = (W + 15) & ~15;
+        uint8_t *Target = reinterpret_cast<uint8_t *>(B.Bits());
+        if (Padded != W) {
+            FWide.resize(size_t(Padded) * 4 * size_t(H));
+            Target = FWide.data();
+        }
         TFramePtr Out = NewFrame();
-        Out->buf[0] = av_buffer_create(reinterpret_cast<uint8_t *>(B.Bits()), size_t(W) * size_t(H) * 4,
-                                       KeepBuffer, nullptr, 0);
+        Out->buf[0] = av_buffer_create(Target, size_t(Padded) * size_t(H) * 4, KeepBuffer, nullptr, 0);
         if (!Out->buf[0])
             return false;
         Out->data[0] = Out->buf[0]->data;
-        Out->linesize[0] = W * 4;
+        Out->linesize[0] = Padded * 4;
         Out->width = W;
         Out->height = H;
         Out->format = AV_PIX_FMT_BGRA;
-        return sws_scale_frame(FCtx, Out.get(), F) >= 0;
+        if (sws_scale_frame(FCtx, Out.get(), F) < 0)
+            return false;
+        if (Padded != W)
+            for (int Y = 0; Y < H; ++Y)
+                memcpy(B.ScanLine(Y), FWide.data() + size_t(Y) * size_t(Padded) * 4, size_t(W) * 4);
+        return true;
     }
 
 private:
     SwsContext *FCtx = nullptr;
     int FSrcW = 0, FSrcH = 0, FSrcFmt = -1, FW = 0, FH = 0;
+    std::vector<uint8_t> FWide;
 };
 
 // "-tag:v xvid": four characters, or a number.

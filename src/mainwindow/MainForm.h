@@ -55,6 +55,7 @@ class TTimer;
 class TTrackBar;
 class TVyqProjectView;
 class TVyqLayer;
+class TVyqLayerText;
 class TLayerAnimation;
 class TLayerTrack;
 class TImageEnMView;
@@ -742,8 +743,8 @@ public:
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
     bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
-    // The key of the chosen text category; empty when none is chosen.
-    QString SelectedTextCategoryKey() const;
+    // The key of the category chosen in List (a text category list); empty when none is chosen.
+    QString SelectedTextCategoryKey(const TListBox *List) const;
     // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
     void ListBoxSimpleTextCtgClick(TObject *Sender);
     void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
@@ -923,6 +924,24 @@ public:
     // Set only while ShowAfterAddTextLayer runs the dialog.
     TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
 
+    // ---- Text style tab: the text page's style presets, their categories and applying one to the
+    //      active text (layers/TextStyleTab.cpp) ----
+    // Sets the style browser up (called at the end of CreateComponents, after the option pages).
+    void CreateTextStyleTabComponents();
+    // Binds the style list's and browser's events (called from the constructor).
+    void WireTextStyleTab();
+    // Refills the style browser with the chosen category, keeping the chosen preset's row in view;
+    // the browser ends deselected.
+    void ListBoxCtgTextStyleClick(TObject *Sender);
+    // The clicked preset onto the active text layer; clicks on one layer make one undo step.
+    void BrowserTextStyleClick(TObject *Sender);
+    // The style file onto Layer, the text page refreshed and the template stored; the browser ends
+    // deselected with its scroll kept.
+    void ApplyTextStyleFile(TVyqLayerText *Layer, const QString &StylePath);
+    void BrowserTextStyleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserTextStyleMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                    bool &Handled);
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -1016,4 +1035,11 @@ private:
     // when the timeline selects a layer track.
     void ActiveLayerChanged();
     void TimeLineLayerSelected(TObject *Item);
+    // Text style tab: set while a style file is applied (the category list leaves the browser
+    // alone), the text layer the last style click went to (compared, never used), the control that
+    // sent the last "EdText" usage event, the style list's item under the mouse.
+    bool FBrowserTextStyleLockView = false;
+    const TVyqLayer *FOldVyqLayerText = nullptr;
+    TObject *fOldEdTextSender = nullptr;
+    int32_t FListCtgTextStyleIndexMouse = -1;
 };

@@ -182,7 +182,6 @@ void TfrmMain::FormCreate(TObject *)
 
         FSource = std::make_unique<TBitmap>();
         FDestination = std::make_unique<TBitmap>();
-        FTarget = std::make_unique<TBitmap>();
         Bit1 = NewBlendBitmap();
         Bit2 = NewBlendBitmap();
         VyqBitMap1 = NewBlendBitmap();
@@ -257,7 +256,6 @@ void TfrmMain::FormDestroy(TObject *)
         Bit2.reset();
         FindBitMap1.reset();
         FindBitMap2.reset();
-        FTarget.reset();
         FDestination.reset();
         FSource.reset();
 

@@ -194,7 +194,8 @@ public:
     // Asks clip N for its next frame: 0 ready in VyqBitMap2, -11 asked (starts the decoder on the
     // first call), -1 no such clip or no decoder.
     int32_t GetFrameFrom(int32_t N);
-    // The transition of the active clip at Progress (0..1) from FSource to FDestination into FTarget.
+    // The transition of the active clip at Progress (0..1) from FSource to FDestination, drawn over
+    // FSource.
     void GenerateTransition(double Progress);
     void FFEncoderMainProgress(TFFEncoder *Sender, const TProgressInfo &Info);
     // The output's end: the finish, a retry with the next hardware encoder, or the failure told.
@@ -306,7 +307,6 @@ public:
     int64_t FOldTimeStamp = 0;
     std::unique_ptr<TBitmap> FSource;
     std::unique_ptr<TBitmap> FDestination;
-    std::unique_ptr<TBitmap> FTarget;
     // VyqBitMap1 and VyqBitMap2 own their draft resamplers (the Res1 and Res2 of the layout).
     std::unique_ptr<TBitmap32> VyqBitMap2;
     std::unique_ptr<TBitmap32> VyqBitMap1;

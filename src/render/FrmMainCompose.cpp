@@ -208,11 +208,11 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
             if (!(tms > FVyqPrevTime && tms < FVyqNextTime && !FVyqVis))
                 LayerStep(tms);
             if (FVyqVis) {
-                VclBitmapToFrame(*FTarget, *VyqBitMap);
+                VclBitmapToFrame(*FSource, *VyqBitMap);
                 DrawLayerBitmap(VyqBitMap.get());
                 OutputFrame(*VyqBitMap, Canvas, true);
             } else {
-                VclBitmapToFrame(*FTarget, Canvas);
+                VclBitmapToFrame(*FSource, Canvas);
                 ShowExportPreview(&Canvas);
             }
             // The outgoing clip's next frame is placed while this one is encoded when the next

@@ -109,7 +109,7 @@ void TfrmMain::LoadVyqTemplateFromString()
         if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
             // No layers over the frames, nor those of a former load.
             FVyqVis = false;
-            BmpVyqConv->Clear(0);
+            BmpVyqConv->SetSize(0, 0);
             return;
         }
 
@@ -180,7 +180,12 @@ void TfrmMain::LoadVyqTemplateFromString()
         VyqConv->SetViewScale(TFloatPoint{1, 1});
         const TPoint size =
             render::ExportLayerBitmapSize(frame, format->Size(), editor->Ratio(), dvd, height0);
-        BmpVyqConv->SetSize(std::max(size.X, 0), std::max(size.Y, 0));
+        // Only a layer with a track is ever shown over the frames: without one the bitmap stays empty
+        // rather than holding a picture of the output size that is never drawn.
+        if (ArrDynLayer.empty())
+            BmpVyqConv->SetSize(0, 0);
+        else
+            BmpVyqConv->SetSize(std::max(size.X, 0), std::max(size.Y, 0));
         BmpVyqConv->Clear(0);
 
         FVyqPrevTime = -1;

@@ -12,10 +12,6 @@
 #include "src/render/FrmMain.h"
 #include "src/render/Video.h"
 
-#include <QImage>
-#include <cstring>
-#include <utility>
-
 namespace
 {
 
@@ -99,15 +95,6 @@ int32_t TfrmMain::GetFrameFrom(int32_t N)
 void TfrmMain::GenerateTransition(double Progress)
 {
     try {
-        // The target keeps pixels of its own: sharing the source's would make the step's first
-        // write copy them into a fresh picture, and fault its pages in, every frame.
-        QImage &target = FTarget->Image();
-        const QImage &source = std::as_const(*FSource).Image();
-        if (target.size() == source.size() && target.format() == source.format() &&
-            target.bytesPerLine() == source.bytesPerLine() && !source.isNull())
-            std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
-        else
-            *FTarget = *FSource;
         const int32_t n = NumberActiv;
         const bool known = n >= 0 && n < int32_t(VideoList.size());
         int32_t style = known ? VideoList[size_t(n)]->Transition.Index : PicShow.Style();
@@ -115,7 +102,9 @@ void TfrmMain::GenerateTransition(double Progress)
             style = PicShow.Style();
         TBitmap *mask =
             known && MaskStyle(style) ? VideoList[size_t(n)]->FTransitionData.TransitionMask.get() : nullptr;
-        DrawTransitionStep(Progress, *FTarget, *FDestination, FFrameWidth, FFrameHeight, style, mask);
+        // The step starts from the outgoing frame: it is drawn over FSource, which is filled afresh
+        // for every blended frame, rather than over a copy of it.
+        DrawTransitionStep(Progress, *FSource, *FDestination, FFrameWidth, FFrameHeight, style, mask);
     } catch (const std::exception &E) {
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("PSEffects[NumberEffect].Proc exception (2): ") +

@@ -211,12 +211,13 @@ void TfrmMain::StartVideoCreate()
             image.clear();
 
         // The work pictures, made once per job.
-        for (TBitmap *bitmap : {FSource.get(), FDestination.get(), FTarget.get()}) {
+        for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
             bitmap->SetPixelFormat(pf32bit);
             bitmap->SetSize(FFrameWidth, FFrameHeight);
         }
-        for (TBitmap32 *bitmap : {VyqBitMap2.get(), VyqBitMap.get()})
-            bitmap->SetSize(FFrameWidth, FFrameHeight);
+        // The layer picture of a blended frame takes its size when layers are drawn over one.
+        VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+        VyqBitMap->SetSize(0, 0);
         FClipStarted.assign(VideoList.size(), 0);
         // A run again asks every clip afresh: a request the last run left would never be served.
         for (auto &video : VideoList) {

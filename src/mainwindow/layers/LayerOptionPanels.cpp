@@ -757,6 +757,7 @@ void TMainForm::LayoutTextOptionsPage()
         PanelPageTextStyle->SetAlign(alClient);
         PanelPageTextStyle->SetVisible(true);
         PlaceValues(ScrollBoxPageText, PanelTextOptionValues, ScrollBoxPageText->ClientHeight());
+        ListBoxCtgTextStyleClick(ListBoxCtgTextStyle);
         if (ListBoxCtgTextStyle->ItemIndex() < 0 && ListBoxCtgTextStyle->Items().Count() > 0)
             ListBoxCtgTextStyle->SetItemIndex(0);
     } else if (ImageButtonTextAnimation->Down()) {

@@ -3,6 +3,7 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
@@ -90,6 +91,13 @@ void TMainForm::ListCtgTextsInit()
     if (ListBoxSimpleTextCtg->Count() > 0)
         ListBoxSimpleTextCtg->SetItemIndex(chosen >= 0 && chosen < ListBoxSimpleTextCtg->Count() ? chosen
                                                                                                  : 0);
+    // The style tab lists the same categories.
+    if (ListBoxCtgTextStyle != nullptr) {
+        const int32_t styleChosen = ListBoxCtgTextStyle->ItemIndex();
+        ListBoxCtgTextStyle->Items().Assign(ListBoxSimpleTextCtg->Items());
+        if (styleChosen < ListBoxCtgTextStyle->Count())
+            ListBoxCtgTextStyle->SetItemIndex(styleChosen);
+    }
 }
 
 void TMainForm::ClearTextStylesCatalogue()
@@ -110,11 +118,10 @@ bool TMainForm::IsTextInCategory(int32_t CategoryIndex, const QString &Name) con
     return ::IsTextInCategory(TextPresetsLst, CategoryIndex, Name);
 }
 
-QString TMainForm::SelectedTextCategoryKey() const
+QString TMainForm::SelectedTextCategoryKey(const TListBox *List) const
 {
-    const int32_t index = ListBoxSimpleTextCtg ? ListBoxSimpleTextCtg->ItemIndex() : -1;
-    return index >= 0 && index < ListBoxSimpleTextCtg->Count() ? ListBoxSimpleTextCtg->Items().Get(index)
-                                                               : QString();
+    const int32_t index = List ? List->ItemIndex() : -1;
+    return index >= 0 && index < List->Count() ? List->Items().Get(index) : QString();
 }
 
 void TMainForm::ListBoxSimpleTextCtgClick(TObject *)
@@ -139,27 +146,32 @@ void TMainForm::ListBoxSimpleTextCtgClick(TObject *)
     ListBoxSimpleTextCtg->Invalidate();
 }
 
-void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *, int32_t Index, const TRect &Rect, bool Selected)
+void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect,
+                                             bool Selected)
 {
-    if (Index < 0 || Index >= ListBoxSimpleTextCtg->Count())
+    // Draws the add-text browser's list and the style tab's.
+    TListBox *list = ListBoxCtgTextStyle != nullptr && Control == ListBoxCtgTextStyle ? ListBoxCtgTextStyle
+                                                                                      : ListBoxSimpleTextCtg;
+    if (Index < 0 || Index >= list->Count())
         return;
-    TCanvas &canvas = *ListBoxSimpleTextCtg->Canvas();
-    const bool selected = Selected && Index == ListBoxSimpleTextCtg->ItemIndex();
-    const bool hot = Index == FListSimpleTextCtgIndexMouse;
+    TCanvas &canvas = *list->Canvas();
+    const bool selected = Selected && Index == list->ItemIndex();
+    const bool hot =
+        Index == (list == ListBoxCtgTextStyle ? FListCtgTextStyleIndexMouse : FListSimpleTextCtgIndexMouse);
     canvas.Brush().Style = bsSolid;
     canvas.Brush().Color = selected ? TColor(202 | (235 << 8) | (242 << 16))
                            : hot    ? TColor(230 | (245 << 8) | (250 << 16))
-                                    : ListBoxSimpleTextCtg->Color();
+                                    : list->Color();
     canvas.FillRect(Rect);
     if (selected || hot) {
         canvas.Brush().Color = TColor(239 | (239 << 8) | (239 << 16));
         canvas.FillRect({Rect.Left, Rect.Top, Rect.Right, Rect.Top + 1});
         canvas.FillRect({Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom});
     }
-    canvas.Font() = ListBoxSimpleTextCtg->Font();
+    canvas.Font() = list->Font();
     canvas.Font().Color = clBlack;
     canvas.Brush().Style = bsClear;
-    const QString caption = GetTitleCategoryName(ListBoxSimpleTextCtg->Items().Get(Index));
+    const QString caption = GetTitleCategoryName(list->Items().Get(Index));
     const TRect text{Rect.Left + 12, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2};
     QString shown = caption;
     while (shown.size() > 1 && canvas.TextWidth(shown) > text.Width())

@@ -4,6 +4,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
@@ -24,6 +25,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/DragWindow.h"
+#include "src/mainwindow/layers/TextPresetViews.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/mainwindow/titles/TextCategories.h"
@@ -57,6 +59,7 @@ void ShowAddClipMessage()
     ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\n   "), MB_ICONINFORMATION, QString(),
                          nullptr);
 }
+} // namespace
 
 void SetUpPresetBrowser(TImageEnMView *View)
 {
@@ -69,6 +72,8 @@ void SetUpPresetBrowser(TImageEnMView *View)
     View->SetTextHeight(0);
 }
 
+namespace
+{
 // The history step of an add, released on every way out.
 class THistoryStep
 {
@@ -208,8 +213,11 @@ void TMainForm::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
     try {
         Dest->Clear();
         Dest->SetTag(Src->Tag());
-        const int32_t category = ListBoxSimpleTextCtg ? ListBoxSimpleTextCtg->ItemIndex() : -1;
-        const bool all = TextCategoryShowsAll(SelectedTextCategoryKey());
+        // The style tab's browser follows its own category list.
+        const TListBox *list = BrowserTextStyle != nullptr && Dest == BrowserTextStyle ? ListBoxCtgTextStyle
+                                                                                       : ListBoxSimpleTextCtg;
+        const int32_t category = list ? list->ItemIndex() : -1;
+        const bool all = TextCategoryShowsAll(SelectedTextCategoryKey(list));
         for (int32_t i = 0; i < Src->ImageCount(); ++i) {
             if (!all && !IsTextInCategory(category, Src->ImageBottomText(i)))
                 continue;

@@ -190,6 +190,7 @@ void TMainForm::CreateComponents()
     CreateTextPresetsComponents();
     CreateTextCategoryComponents();
     CreateLayerOptionComponents();
+    CreateTextStyleTabComponents();
 }
 
 void TMainForm::CreateMenu()

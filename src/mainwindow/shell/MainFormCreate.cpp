@@ -113,6 +113,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireTextCategories();
     WireTextPresetsBrowser();
     WireLayerOptionEvents();
+    WireTextStyleTab();
 }
 
 TMainForm::~TMainForm()

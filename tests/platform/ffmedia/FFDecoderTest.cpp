@@ -1,10 +1,12 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "MediaFixtures.h"
+#include "platform/ffmedia/FFCore.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace mediafixtures;
@@ -433,4 +435,29 @@ TEST(FFDecoderBadFiles, HalfFileDecodesWhatItHas)
     while (D.DecodeAudio(-1) && Chunks < 1000)
         ++Chunks;
     EXPECT_LT(Chunks, 1000);
+}
+
+TEST(FFScaler, WritesNothingPastAPictureOfAnyWidth)
+{
+    // The scaler works in blocks of 16 pixels; a picture whose rows end inside a block must still get
+    // exactly its own bytes.
+    for (const int W : {232, 200, 33, 320}) {
+        SCOPED_TRACE(W);
+        constexpr int H = 18;
+        ffcore::TFramePtr F(av_frame_alloc());
+        F->width = W;
+        F->height = H;
+        F->format = AV_PIX_FMT_YUV420P;
+        ASSERT_GE(av_frame_get_buffer(F.get(), 0), 0);
+        for (int P = 0; P < 3; ++P)
+            memset(F->data[P], 90 + 40 * P, size_t(F->linesize[P]) * size_t(P ? (H + 1) / 2 : H));
+        constexpr size_t Guard = 256;
+        std::vector<uint8_t> Exact(size_t(W) * H * 4 + Guard, 0xAB);
+        ffcore::TScaler S;
+        ASSERT_TRUE(S.Convert(F.get(), Exact.data(), W * 4));
+        for (size_t K = size_t(W) * H * 4; K < Exact.size(); ++K)
+            ASSERT_EQ(Exact[K], 0xAB) << "written past the picture at " << K;
+        const uint8_t *Last = Exact.data() + (size_t(W) * H - 1) * 4;
+        EXPECT_NE(Last[3], 0xAB); // the last pixel itself is written
+    }
 }

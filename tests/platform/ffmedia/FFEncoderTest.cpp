@@ -555,6 +555,8 @@ TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
         {"4:2:0 full range, resized", "-pix_fmt yuvj420p -color_range pc", 120, 90},
         {"4:4:4 BT.709, enlarged", "-pix_fmt yuv444p -colorspace bt709", 200, 150},
         {"4:2:2 with a filter first", "-pix_fmt yuv422p -vf hflip", 0, 0},
+        // rows that are not whole blocks of 16 pixels
+        {"4:2:0 to 232 wide", "-pix_fmt yuv420p", 232, 186},
     };
     constexpr int Count = 3;
     for (const TCase &C : Cases) {

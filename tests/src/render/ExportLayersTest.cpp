@@ -195,6 +195,8 @@ TEST_F(ExportLayers, LayersWithoutTrackOrDocumentGetNoEntry)
     Doc.SetLayersData(QString());
     form->LoadVyqTemplateFromString();
     EXPECT_TRUE(form->ArrDynLayer.empty());
+    // Nothing is ever drawn over the frames: no picture of the output size is held for it.
+    EXPECT_TRUE(form->BmpVyqConv->Empty());
 }
 
 TEST_F(ExportLayers, ShowsEachLayerInItsPhaseAtTheFrameTimes)
@@ -310,6 +312,8 @@ TEST_F(ExportLayers, DrawsTheLayersOverTheFrameInItsShape)
         // A 4:3 project in a 16:9 frame: unscaled, centred between side bars.
         {{4, 3}, 0, {1280, 720}, {640, 360}, {100, 360}},
     };
+    // Only a layer on the time line gets a layer bitmap.
+    AddTrack(PictureID, 0, 1000);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.WizardMode);
         Doc.SetRatio(c.Ratio.X, c.Ratio.Y);

@@ -98,8 +98,7 @@ TEST_F(RenderFormTest, CreatesItsPartsHiddenAndTearsThemDown)
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->DrawMode(), dmBlend);
     }
-    EXPECT_TRUE(form->FSource && form->FDestination && form->FTarget && form->VyqConv &&
-                form->FAudioConverter);
+    EXPECT_TRUE(form->FSource && form->FDestination && form->VyqConv && form->FAudioConverter);
     EXPECT_FALSE(form->FThreadRGBFilters);
 
     // Only the progress timer runs from the start; the chain's timers wait to be armed.

@@ -363,19 +363,20 @@ TEST_F(VideoPassTest, TransitionBlendRunsFromTheOutgoingToTheIncomingFrame)
     form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
     form->VideoList[0]->Transition.Index = CrossFadeStyle();
     ASSERT_GT(form->VideoList[0]->Transition.Index, 0);
-    for (TBitmap *b : {form->FSource.get(), form->FDestination.get(), form->FTarget.get()}) {
+    for (TBitmap *b : {form->FSource.get(), form->FDestination.get()}) {
         b->SetPixelFormat(pf32bit);
         b->SetSize(8, 8);
     }
-    form->FSource->Image().fill(0xFFFF0000);
     form->FDestination->Image().fill(0xFF0000FF);
     struct TRow {
         double Progress;
         int Red, Blue;
     };
     for (const TRow &row : {TRow{0, 255, 0}, TRow{1, 0, 255}, TRow{0.5, 128, 128}}) {
+        // The blend is drawn over the outgoing frame, which the compositor fills for every frame.
+        form->FSource->Image().fill(0xFFFF0000);
         form->GenerateTransition(row.Progress);
-        const QRgb p = form->FTarget->Image().pixel(4, 4);
+        const QRgb p = form->FSource->Image().pixel(4, 4);
         EXPECT_NEAR(qRed(p), row.Red, 3) << row.Progress;
         EXPECT_NEAR(qBlue(p), row.Blue, 3) << row.Progress;
     }
