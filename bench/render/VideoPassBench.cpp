@@ -154,7 +154,7 @@ void BM_Compose(benchmark::State &State)
     if (transition)
         form.FFadePositions = {render::TFade{0, hour}};
     // The work pictures as the job makes them.
-    for (TBitmap *bitmap : {form.FSource.get(), form.FDestination.get(), form.FTarget.get()}) {
+    for (TBitmap *bitmap : {form.FSource.get(), form.FDestination.get()}) {
         bitmap->SetPixelFormat(pf32bit);
         bitmap->SetSize(w, h);
     }
