@@ -174,6 +174,8 @@ public:
     bool PrepareClipTask(int32_t Index, int64_t &RunningTime);
     // The same for a disc-title clip, read by the older media library (FrmMainDiscClip.cpp).
     bool PrepareDiscClipTask(int32_t Index, int64_t &RunningTime);
+    // Clip Index's share of RunningTime, and its crossfade window into the next clip.
+    void AddFadeWindow(int32_t Index, const TVideo &video, int64_t &RunningTime);
     // End of a disc-title clip's decoder, on that library's worker thread.
     void DiscClipTerminate(void *Sender, const TTerminateInfo &Info);
     // The clip-by-clip sound job's measure of a disc-title clip: its cut (TimeStart, TimeLength,

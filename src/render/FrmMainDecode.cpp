@@ -139,14 +139,7 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
         (video.FCensors != nullptr && video.FCensors->Active()) || GpuFilterWanted(video.UpdateVideo);
     options.DisableAudio = true;
 
-    // The crossfade window into the next clip; a run again keeps the windows of the first.
-    RunningTime += video.TimeLength;
-    if (FFadePositions.size() <= size_t(Index) && Index != int32_t(VideoList.size()) - 1) {
-        FFadePositions.resize(size_t(Index) + 1);
-        const int64_t transition = std::max<int64_t>(video.Transition.Duration, 0);
-        FFadePositions[size_t(Index)] = render::TFade{RunningTime - transition, RunningTime};
-        RunningTime -= transition;
-    }
+    AddFadeWindow(Index, video, RunningTime);
 
     TOutputOptions output;
     OldOutputOptionsToParams(options, output, 1.0);
@@ -170,4 +163,16 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
         return false;
     }
     return true;
+}
+
+void TfrmMain::AddFadeWindow(int32_t Index, const TVideo &video, int64_t &RunningTime)
+{
+    // The crossfade window into the next clip; a run again keeps the windows of the first.
+    RunningTime += video.TimeLength;
+    if (FFadePositions.size() <= size_t(Index) && Index != int32_t(VideoList.size()) - 1) {
+        FFadePositions.resize(size_t(Index) + 1);
+        const int64_t transition = std::max<int64_t>(video.Transition.Duration, 0);
+        FFadePositions[size_t(Index)] = render::TFade{RunningTime - transition, RunningTime};
+        RunningTime -= transition;
+    }
 }

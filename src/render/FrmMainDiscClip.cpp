@@ -160,14 +160,7 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     options.TimeLength = video.TimeLength;
     options.DisableAudio = true;
 
-    // The crossfade window into the next clip; a run again keeps the windows of the first.
-    RunningTime += video.TimeLength;
-    if (FFadePositions.size() <= size_t(Index) && Index != int32_t(VideoList.size()) - 1) {
-        FFadePositions.resize(size_t(Index) + 1);
-        const int64_t transition = std::max<int64_t>(video.Transition.Duration, 0);
-        FFadePositions[size_t(Index)] = render::TFade{RunningTime - transition, RunningTime};
-        RunningTime -= transition;
-    }
+    AddFadeWindow(Index, video, RunningTime);
 
     if (AppLog != nullptr) {
         AppLog->LogI(QStringLiteral("VideoList[%1].EncoderOld").arg(Index));
