@@ -209,38 +209,33 @@ TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t
     return b;
 }
 
-// A layer's page: a hidden sheet of the page control whose options panel holds the tab buttons'
-// column on the left.
-struct TOptionsPage {
-    TPanel *Panel;
-    TPanel *Tabs;
-};
-
-TOptionsPage MakeOptionsPage(TMainForm *Form, TTabSheet *&Sheet, const char *Prefix)
+// A layer's page: a hidden sheet of the page control with its options panel; the column for the
+// tab buttons on the panel's left is returned.
+TPanel *MakeOptionsPage(TMainForm *Form, const char *Prefix, TTabSheet *&Sheet, TPanel *&Panel)
 {
     const QString prefix = QString::fromLatin1(Prefix);
     Sheet = Make<TTabSheet>(Form, nullptr, QStringLiteral("Page%1Options").arg(prefix));
     Sheet->SetPageControl(Form->PageControl);
     Sheet->SetTabVisible(false);
-    TPanel *panel = MakePanel(Form, Sheet, QStringLiteral("Panel%1Options").arg(prefix), alClient, 0);
-    panel->SetVisible(false);
-    TPanel *tabs = MakePanel(Form, panel, QStringLiteral("Panel%1OptionButtons").arg(prefix), alLeft, 0);
+    Panel = MakePanel(Form, Sheet, QStringLiteral("Panel%1Options").arg(prefix), alClient, 0);
+    Panel->SetVisible(false);
+    TPanel *tabs = MakePanel(Form, Panel, QStringLiteral("Panel%1OptionButtons").arg(prefix), alLeft, 0);
     tabs->SetWidth(Scaled(110));
-    return {panel, tabs};
+    return tabs;
 }
 
 // Under the page's tab buttons its close button; beside them the scroll box over the values panel,
 // placed by hand: the scroll box scrolls over its unaligned children.
-TPanel *MakeOptionsValues(TMainForm *Form, const TOptionsPage &Page, const char *Prefix, TScrollBox *&Box,
+TPanel *MakeOptionsValues(TMainForm *Form, const char *Prefix, TPanel *Panel, TPanel *Tabs, TScrollBox *&Box,
                           TNotifyEvent OnClose)
 {
     const QString prefix = QString::fromLatin1(Prefix);
-    auto *close = Make<TSpeedButton>(Form, Page.Tabs, QStringLiteral("Button%1PropClose").arg(prefix));
+    auto *close = Make<TSpeedButton>(Form, Tabs, QStringLiteral("Button%1PropClose").arg(prefix));
     close->SetAlign(alBottom);
     close->SetHeight(Scaled(32));
     close->SetCaption(QString::fromUtf16(u"Закрыть"));
     close->OnClick = std::move(OnClose);
-    Box = Make<TScrollBox>(Form, Page.Panel, QStringLiteral("ScrollBoxPage%1").arg(prefix));
+    Box = Make<TScrollBox>(Form, Panel, QStringLiteral("ScrollBoxPage%1").arg(prefix));
     Box->SetAlign(alClient);
     Box->SetTabStop(true);
     return MakePanel(Form, Box, QStringLiteral("Panel%1OptionValues").arg(prefix), alNone, 0);
@@ -366,14 +361,12 @@ void TMainForm::CreateLayerOptionComponents()
     PanelContainerOptions->SetVisible(false);
 
     // ---- Text page ----
-    const TOptionsPage textPage = MakeOptionsPage(this, PageTextOptions, "Text");
-    PanelTextOptions = textPage.Panel;
-    TPanel *textTabs = textPage.Tabs;
+    TPanel *textTabs = MakeOptionsPage(this, "Text", PageTextOptions, PanelTextOptions);
     ImageButtonTextOption = MakeTab(this, textTabs, "ImageButtonTextOption", u"Настройки", 0);
     ImageButtonTextStyle = MakeTab(this, textTabs, "ImageButtonTextStyle", u"Стиль", 1);
     ImageButtonTextAnimation = MakeTab(this, textTabs, "ImageButtonTextAnimation", u"Анимация", 2);
     SetTabLook(ImageButtonTextOption, true, TabDownColorStart);
-    PanelTextOptionValues = MakeOptionsValues(this, textPage, "Text", ScrollBoxPageText,
+    PanelTextOptionValues = MakeOptionsValues(this, "Text", PanelTextOptions, textTabs, ScrollBoxPageText,
                                               [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // Settings sub-page, top to bottom; the contour section closes it.
@@ -463,9 +456,7 @@ void TMainForm::CreateLayerOptionComponents()
     MakeAnimationPage(this, PanelTextOptionValues, "Text", PanelPageTextAnimation, PanelTextAnimation);
 
     // ---- Picture page ----
-    const TOptionsPage clipartPage = MakeOptionsPage(this, PageClipartOptions, "Clipart");
-    PanelClipartOptions = clipartPage.Panel;
-    TPanel *clipartTabs = clipartPage.Tabs;
+    TPanel *clipartTabs = MakeOptionsPage(this, "Clipart", PageClipartOptions, PanelClipartOptions);
     ImageButtonClipartOption = MakeTab(this, clipartTabs, "ImageButtonClipartOption", u"Общее", 0);
     ImageButtonClipartAnimation = MakeTab(this, clipartTabs, "ImageButtonClipartAnimation", u"Анимация", 1);
     ImageButtonClipartSpeed = MakeTab(this, clipartTabs, "ImageButtonClipartSpeed", u"Скорость ", 2);
@@ -475,7 +466,7 @@ void TMainForm::CreateLayerOptionComponents()
     ButtonCtgQuality->SetVisible(false);
     SetTabLook(ImageButtonClipartOption, true, TabDownColorStart);
     PanelClipartOptionValues =
-        MakeOptionsValues(this, clipartPage, "Clipart", ScrollBoxPageClipart,
+        MakeOptionsValues(this, "Clipart", PanelClipartOptions, clipartTabs, ScrollBoxPageClipart,
                           [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // General sub-page; the mask and audio sections are shown for the layers that have them.
