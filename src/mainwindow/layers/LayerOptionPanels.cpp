@@ -135,7 +135,7 @@ TShape *MakeSwatch(TMainForm *Form, TWinControl *Parent, const QString &Name)
     return s;
 }
 
-TsComboBox *MakeList(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align)
+TsComboBox *MakeList(TMainForm *Form, TWinControl *Parent, const QString &Name, TAlign Align)
 {
     auto *c = Make<TsComboBox>(Form, Parent, Name);
     c->SetStyle(csDropDownList);
@@ -554,22 +554,10 @@ void TMainForm::CreateLayerOptionComponents()
             return (QStringLiteral("Panel") + prefix + QLatin1String(Rest));
         };
         auto combo = [&](TWinControl *Parent, const QString &Name) {
-            auto *c = new TsComboBox(this);
-            c->SetName(Name);
-            c->SetParent(Parent);
-            c->SetStyle(csDropDownList);
-            c->SetAlign(alClient);
-            return c;
+            return MakeList(this, Parent, Name, alClient);
         };
         auto slot = [&](const QString &Name, int32_t Height) {
-            auto *s = new TPanel(this);
-            s->SetName(Name);
-            s->SetParent(p.Panel);
-            s->SetBevelOuter(bvNone);
-            s->SetShowCaption(false);
-            AlignTop(s);
-            s->SetHeight(Scaled(Height));
-            return s;
+            return MakePanel(this, p.Panel, Name, alTop, Height);
         };
         auto browser = [&](TImageEnMView *B) {
             B->SetParent(p.Panel);
