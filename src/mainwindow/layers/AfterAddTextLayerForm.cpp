@@ -15,6 +15,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/shell/FormLabels.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -96,15 +97,6 @@ void TranslateListItems(TForm &Form)
         list->SetItemIndex(selected);
     }
 }
-
-class TUpdateLock
-{
-public:
-    explicit TUpdateLock(HWND Handle) { LockWindowUpdateNested(Handle); }
-    ~TUpdateLock() { LockWindowUpdateNested(nullptr); }
-    TUpdateLock(const TUpdateLock &) = delete;
-    TUpdateLock &operator=(const TUpdateLock &) = delete;
-};
 
 } // namespace
 
@@ -372,13 +364,7 @@ void TFormAfterAddTextLayer::UpdateAnimationControls()
 {
     if (!Active())
         return;
-    const bool updating = FUpdatingLayerComponents;
-    FUpdatingLayerComponents = true;
-    struct TRestore {
-        bool &Flag;
-        bool Value;
-        ~TRestore() { Flag = Value; }
-    } restore{FUpdatingLayerComponents, updating};
+    TFlagRaise raised(FUpdatingLayerComponents);
     TUpdateLock lock(Handle());
 
     const int32_t in = ComboBoxTextAnimationIn->ItemIndex();

@@ -26,6 +26,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 
 namespace
 {
@@ -60,12 +62,17 @@ int32_t Scaled(int32_t Value)
     return int32_t(std::lround(Value * double(ScreenScale)));
 }
 
-template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const char *Name)
+template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const QString &Name)
 {
     auto *c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
+    c->SetName(Name);
     c->SetParent(Parent);
     return c;
+}
+
+template <class T> T *Make(TMainForm *Form, TWinControl *Parent, const char *Name)
+{
+    return Make<T>(Form, Parent, QString::fromLatin1(Name));
 }
 
 // Top-aligned children keep the order of their tops: a new one starts below the others.
@@ -75,7 +82,7 @@ void AlignTop(TControl *C)
     C->SetAlign(alTop);
 }
 
-TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height)
+TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const QString &Name, TAlign Align, int32_t Height)
 {
     auto *p = Make<TPanel>(Form, Parent, Name);
     p->SetBevelOuter(bvNone);
@@ -90,12 +97,12 @@ TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign
 }
 
 // A row of a sub-page: its controls sit side by side from the left.
-TPanel *MakeRow(TMainForm *Form, TWinControl *Parent, const char *Name, int32_t Height)
+TPanel *MakeRow(TMainForm *Form, TWinControl *Parent, const QString &Name, int32_t Height)
 {
     return MakePanel(Form, Parent, Name, alTop, Height);
 }
 
-template <class T> T *MakeLeft(TMainForm *Form, TWinControl *Parent, const char *Name, int32_t Width)
+template <class T> T *MakeLeft(TMainForm *Form, TWinControl *Parent, const QString &Name, int32_t Width)
 {
     auto *c = Make<T>(Form, Parent, Name);
     c->SetWidth(Scaled(Width));
@@ -103,7 +110,7 @@ template <class T> T *MakeLeft(TMainForm *Form, TWinControl *Parent, const char 
     return c;
 }
 
-TSpeedButton *MakeButton(TMainForm *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+TSpeedButton *MakeButton(TMainForm *Form, TWinControl *Parent, const QString &Name, const QString &Caption,
                          int32_t Width)
 {
     auto *b = MakeLeft<TSpeedButton>(Form, Parent, Name, Width);
@@ -122,13 +129,13 @@ TSpeedButton *MakeLatch(TMainForm *Form, TWinControl *Parent, const char *Name, 
     return b;
 }
 
-TShape *MakeSwatch(TMainForm *Form, TWinControl *Parent, const char *Name)
+TShape *MakeSwatch(TMainForm *Form, TWinControl *Parent, const QString &Name)
 {
     auto *s = MakeLeft<TShape>(Form, Parent, Name, 28);
     return s;
 }
 
-TsComboBox *MakeList(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign Align)
+TsComboBox *MakeList(TMainForm *Form, TWinControl *Parent, const QString &Name, TAlign Align)
 {
     auto *c = Make<TsComboBox>(Form, Parent, Name);
     c->SetStyle(csDropDownList);
@@ -167,6 +174,23 @@ void SetTabLook(TImageButton *Button, bool Down, TColor DownColor)
     Button->FontChanged();
 }
 
+// Puts the clicked tab of Buttons down in the clicked look and the others up; Sender none of them
+// chooses the first. WasUp tells whether the chosen tab was up before.
+TImageButton *ChooseTab(std::span<TImageButton *const> Buttons, TObject *Sender, bool &WasUp)
+{
+    size_t tab = 0;
+    if (auto *b = dynamic_cast<TImageButton *>(Sender);
+        b != nullptr && b->Tag() >= 0 && size_t(b->Tag()) < Buttons.size())
+        tab = size_t(b->Tag());
+    TImageButton *chosen = Buttons[tab];
+    WasUp = !chosen->Down();
+    for (TImageButton *b : Buttons)
+        if (b != chosen)
+            SetTabLook(b, false, TabDownColor);
+    SetTabLook(chosen, true, TabDownColor);
+    return chosen;
+}
+
 TImageButton *MakeFold(TMainForm *Form, TPanel *TitleBar, const char *Name)
 {
     auto *b = Make<TImageButton>(Form, TitleBar, Name);
@@ -183,6 +207,94 @@ TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t
     b->SetHeight(Scaled(22));
     b->SetMax(Max);
     return b;
+}
+
+// A layer's page: a hidden sheet of the page control with its options panel; the column for the
+// tab buttons on the panel's left is returned.
+TPanel *MakeOptionsPage(TMainForm *Form, const char *Prefix, TTabSheet *&Sheet, TPanel *&Panel)
+{
+    const QString prefix = QString::fromLatin1(Prefix);
+    Sheet = Make<TTabSheet>(Form, nullptr, QStringLiteral("Page%1Options").arg(prefix));
+    Sheet->SetPageControl(Form->PageControl);
+    Sheet->SetTabVisible(false);
+    Panel = MakePanel(Form, Sheet, QStringLiteral("Panel%1Options").arg(prefix), alClient, 0);
+    Panel->SetVisible(false);
+    TPanel *tabs = MakePanel(Form, Panel, QStringLiteral("Panel%1OptionButtons").arg(prefix), alLeft, 0);
+    tabs->SetWidth(Scaled(110));
+    return tabs;
+}
+
+// Under the page's tab buttons its close button; beside them the scroll box over the values panel,
+// placed by hand: the scroll box scrolls over its unaligned children.
+TPanel *MakeOptionsValues(TMainForm *Form, const char *Prefix, TPanel *Panel, TPanel *Tabs, TScrollBox *&Box,
+                          TNotifyEvent OnClose)
+{
+    const QString prefix = QString::fromLatin1(Prefix);
+    auto *close = Make<TSpeedButton>(Form, Tabs, QStringLiteral("Button%1PropClose").arg(prefix));
+    close->SetAlign(alBottom);
+    close->SetHeight(Scaled(32));
+    close->SetCaption(QString::fromUtf16(u"Закрыть"));
+    close->OnClick = std::move(OnClose);
+    Box = Make<TScrollBox>(Form, Panel, QStringLiteral("ScrollBoxPage%1").arg(prefix));
+    Box->SetAlign(alClient);
+    Box->SetTabStop(true);
+    return MakePanel(Form, Box, QStringLiteral("Panel%1OptionValues").arg(prefix), alNone, 0);
+}
+
+// The delete and copy buttons' row.
+void MakeCommands(TMainForm *Form, TWinControl *Parent, const char *Prefix, TSpeedButton *&Delete,
+                  TSpeedButton *&Copy)
+{
+    const QString prefix = QString::fromLatin1(Prefix);
+    TPanel *row = MakeRow(Form, Parent, QStringLiteral("Panel%1Commands").arg(prefix), 30);
+    Delete = MakeButton(Form, row, QStringLiteral("ButtonDelete%1").arg(prefix),
+                        QString::fromUtf16(u"Удалить"), 90);
+    Copy = MakeButton(Form, row, QStringLiteral("ButtonCopy%1").arg(prefix),
+                      QString::fromUtf16(u"Копировать"), 90);
+}
+
+// The transparency row: its caption and slider.
+void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, TLabel *&Label,
+                      TsTrackBar *&Bar)
+{
+    const QString prefix = QString::fromLatin1(Prefix);
+    TPanel *row = MakeRow(Form, Parent, QStringLiteral("Panel%1Transparent").arg(prefix), 30);
+    Label = MakeLeft<TLabel>(Form, row, QStringLiteral("Label%1Transparent").arg(prefix), 110);
+    Label->SetCaption(QString::fromUtf16(u"Прозрачность:"));
+    Bar = Make<TsTrackBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
+    Bar->SetAlign(alClient);
+    Bar->SetMax(100);
+}
+
+// A check box over the whole width.
+TsCheckBox *MakeTopCheck(TMainForm *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
+{
+    auto *box = Make<TsCheckBox>(Form, Parent, Name);
+    AlignTop(box);
+    box->SetCaption(QString::fromUtf16(Caption));
+    return box;
+}
+
+// A row that turns an effect on, with its colour swatch and colour picker: CheckBox<Stem>,
+// Shape<Stem>, ButtonPipette<Stem>.
+void MakeColourRow(TMainForm *Form, TWinControl *Parent, const char *RowName, const char *Stem,
+                   const char16_t *Caption, TsCheckBox *&Check, TShape *&Swatch, TSpeedButton *&Pipette)
+{
+    const QString stem = QString::fromLatin1(Stem);
+    TPanel *row = MakeRow(Form, Parent, QString::fromLatin1(RowName), 30);
+    Check = MakeLeft<TsCheckBox>(Form, row, QStringLiteral("CheckBox%1").arg(stem), 110);
+    Check->SetCaption(QString::fromUtf16(Caption));
+    Swatch = MakeSwatch(Form, row, QStringLiteral("Shape%1").arg(stem));
+    Pipette = MakeButton(Form, row, QStringLiteral("ButtonPipette%1").arg(stem), QString(), 28);
+}
+
+// The animation sub-page, hidden, and the panel the animation controls go in.
+void MakeAnimationPage(TMainForm *Form, TPanel *Values, const char *Prefix, TPanel *&Page, TPanel *&Animation)
+{
+    const QString prefix = QString::fromLatin1(Prefix);
+    Page = MakePanel(Form, Values, QStringLiteral("PanelPage%1Animation").arg(prefix), alTop, 600);
+    Page->SetVisible(false);
+    Animation = MakePanel(Form, Page, QStringLiteral("Panel%1Animation").arg(prefix), alTop, 600);
 }
 
 int32_t Bottom(const TControl *C)
@@ -208,16 +320,6 @@ void TryFocus(TWinControl *Control, const char *Routine)
             AppLog->LogW(QString::fromLatin1(Routine) + QStringLiteral(": ") + QString::fromUtf8(E.what()));
     }
 }
-
-// Window painting held off for the window while a page is rebuilt, released on every way out.
-class TPaintLock
-{
-public:
-    explicit TPaintLock(TMainForm *Form) { LockWindowUpdateNested(Form->Handle()); }
-    ~TPaintLock() { LockWindowUpdateNested(nullptr); }
-    TPaintLock(const TPaintLock &) = delete;
-    TPaintLock &operator=(const TPaintLock &) = delete;
-};
 
 } // namespace
 
@@ -259,38 +361,22 @@ void TMainForm::CreateLayerOptionComponents()
     PanelContainerOptions->SetVisible(false);
 
     // ---- Text page ----
-    PageTextOptions = Make<TTabSheet>(this, nullptr, "PageTextOptions");
-    PageTextOptions->SetPageControl(PageControl);
-    PageTextOptions->SetTabVisible(false);
-    PanelTextOptions = MakePanel(this, PageTextOptions, "PanelTextOptions", alClient, 0);
-    PanelTextOptions->SetVisible(false);
-    TPanel *textTabs = MakePanel(this, PanelTextOptions, "PanelTextOptionButtons", alLeft, 0);
-    textTabs->SetWidth(Scaled(110));
+    TPanel *textTabs = MakeOptionsPage(this, "Text", PageTextOptions, PanelTextOptions);
     ImageButtonTextOption = MakeTab(this, textTabs, "ImageButtonTextOption", u"Настройки", 0);
     ImageButtonTextStyle = MakeTab(this, textTabs, "ImageButtonTextStyle", u"Стиль", 1);
     ImageButtonTextAnimation = MakeTab(this, textTabs, "ImageButtonTextAnimation", u"Анимация", 2);
     SetTabLook(ImageButtonTextOption, true, TabDownColorStart);
-    auto *textClose = Make<TSpeedButton>(this, textTabs, "ButtonTextPropClose");
-    textClose->SetAlign(alBottom);
-    textClose->SetHeight(Scaled(32));
-    textClose->SetCaption(QString::fromUtf16(u"Закрыть"));
-    textClose->OnClick = [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); };
-    ScrollBoxPageText = Make<TScrollBox>(this, PanelTextOptions, "ScrollBoxPageText");
-    ScrollBoxPageText->SetAlign(alClient);
-    ScrollBoxPageText->SetTabStop(true);
-    // Placed by hand: the scroll box scrolls over its unaligned children.
-    PanelTextOptionValues = MakePanel(this, ScrollBoxPageText, "PanelTextOptionValues", alNone, 0);
+    PanelTextOptionValues = MakeOptionsValues(this, "Text", PanelTextOptions, textTabs, ScrollBoxPageText,
+                                              [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // Settings sub-page, top to bottom; the contour section closes it.
     PanelPageTextOption = MakePanel(this, PanelTextOptionValues, "PanelPageTextOption", alTop, 0);
     PanelPageTextOption->SetHeight(MeasureRoom);
-    TPanel *row = MakeRow(this, PanelPageTextOption, "PanelTextCommands", 30);
-    ButtonDeleteText = MakeButton(this, row, "ButtonDeleteText", QString::fromUtf16(u"Удалить"), 90);
-    ButtonCopyText = MakeButton(this, row, "ButtonCopyText", QString::fromUtf16(u"Копировать"), 90);
+    MakeCommands(this, PanelPageTextOption, "Text", ButtonDeleteText, ButtonCopyText);
     MemoText = Make<TMemo>(this, PanelPageTextOption, "MemoText");
     AlignTop(MemoText);
     MemoText->SetHeight(Scaled(80));
-    row = MakeRow(this, PanelPageTextOption, "PanelTextFont", 30);
+    TPanel *row = MakeRow(this, PanelPageTextOption, "PanelTextFont", 30);
     ComboBoxFonts = MakeList(this, row, "ComboBoxFonts", alLeft);
     ComboBoxFonts->SetStyle(csDropDown);
     ComboBoxFonts->SetWidth(Scaled(170));
@@ -305,15 +391,8 @@ void TMainForm::CreateLayerOptionComponents()
     ButtonFontAlign1 = MakeLatch(this, row, "ButtonFontAlign1", QStringLiteral("<"), 3);
     ButtonFontAlign2 = MakeLatch(this, row, "ButtonFontAlign2", QStringLiteral("="), 3);
     ButtonFontAlign3 = MakeLatch(this, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
-    CheckBoxProp1 = Make<TsCheckBox>(this, PanelPageTextOption, "CheckBoxProp1");
-    AlignTop(CheckBoxProp1);
-    CheckBoxProp1->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
-    row = MakeRow(this, PanelPageTextOption, "PanelTextTransparent", 30);
-    LabelTextTransparent = MakeLeft<TLabel>(this, row, "LabelTextTransparent", 110);
-    LabelTextTransparent->SetCaption(QString::fromUtf16(u"Прозрачность:"));
-    TrackBarTextAlpha = Make<TsTrackBar>(this, row, "TrackBarTextAlpha");
-    TrackBarTextAlpha->SetAlign(alClient);
-    TrackBarTextAlpha->SetMax(100);
+    CheckBoxProp1 = MakeTopCheck(this, PanelPageTextOption, "CheckBoxProp1", u"Сохранять пропорции");
+    MakeTransparency(this, PanelPageTextOption, "Text", LabelTextTransparent, TrackBarTextAlpha);
 
     PanelTitleTextBg = MakeRow(this, PanelPageTextOption, "PanelTitleTextBg", 28);
     ButtonMinimizeTitleTextBg = MakeFold(this, PanelTitleTextBg, "ButtonMinimizeTitleTextBg");
@@ -340,11 +419,8 @@ void TMainForm::CreateLayerOptionComponents()
     PanelTitleTextShadow = MakeRow(this, PanelPageTextOption, "PanelTitleTextShadow", 28);
     ButtonMinimizeTitleTextShadow = MakeFold(this, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
     PanelTextShadow = MakeRow(this, PanelPageTextOption, "PanelTextShadow", 0);
-    row = MakeRow(this, PanelTextShadow, "PanelTextShadowColor", 30);
-    CheckBoxTextShadow = MakeLeft<TsCheckBox>(this, row, "CheckBoxTextShadow", 110);
-    CheckBoxTextShadow->SetCaption(QString::fromUtf16(u"Тень"));
-    ShapeTextShadow = MakeSwatch(this, row, "ShapeTextShadow");
-    ButtonPipetteTextShadow = MakeButton(this, row, "ButtonPipetteTextShadow", QString(), 28);
+    MakeColourRow(this, PanelTextShadow, "PanelTextShadowColor", "TextShadow", u"Тень", CheckBoxTextShadow,
+                  ShapeTextShadow, ButtonPipetteTextShadow);
     SmoothTextShadow = MakeBar(this, PanelTextShadow, "SmoothTextShadow", 100);
     TransparentTextShadow = MakeBar(this, PanelTextShadow, "TransparentTextShadow", 100);
     AngleTextShadow = MakeBar(this, PanelTextShadow, "AngleTextShadow", 360);
@@ -354,11 +430,8 @@ void TMainForm::CreateLayerOptionComponents()
     PanelTitleTextConture = MakeRow(this, PanelPageTextOption, "PanelTitleTextConture", 28);
     ButtonMinimizeTitleTextConture = MakeFold(this, PanelTitleTextConture, "ButtonMinimizeTitleTextConture");
     PanelTextConture = MakeRow(this, PanelPageTextOption, "PanelTextConture", 0);
-    row = MakeRow(this, PanelTextConture, "PanelTextContureColor", 30);
-    CheckBoxTextConture = MakeLeft<TsCheckBox>(this, row, "CheckBoxTextConture", 110);
-    CheckBoxTextConture->SetCaption(QString::fromUtf16(u"Контур"));
-    ShapeTextConture = MakeSwatch(this, row, "ShapeTextConture");
-    ButtonPipetteTextConture = MakeButton(this, row, "ButtonPipetteTextConture", QString(), 28);
+    MakeColourRow(this, PanelTextConture, "PanelTextContureColor", "TextConture", u"Контур",
+                  CheckBoxTextConture, ShapeTextConture, ButtonPipetteTextConture);
     ThickTextConture = MakeBar(this, PanelTextConture, "ThickTextConture", 100);
     PanelTextConture->SetHeight(Scaled(30 + 22));
     // The sections start folded.
@@ -380,18 +453,10 @@ void TMainForm::CreateLayerOptionComponents()
     BrowserTextStyle->SetAlign(alClient);
 
     // Animation sub-page: the browsers and time boxes the track commands made, moved in.
-    PanelPageTextAnimation = MakePanel(this, PanelTextOptionValues, "PanelPageTextAnimation", alTop, 600);
-    PanelPageTextAnimation->SetVisible(false);
-    PanelTextAnimation = MakePanel(this, PanelPageTextAnimation, "PanelTextAnimation", alTop, 600);
+    MakeAnimationPage(this, PanelTextOptionValues, "Text", PanelPageTextAnimation, PanelTextAnimation);
 
     // ---- Picture page ----
-    PageClipartOptions = Make<TTabSheet>(this, nullptr, "PageClipartOptions");
-    PageClipartOptions->SetPageControl(PageControl);
-    PageClipartOptions->SetTabVisible(false);
-    PanelClipartOptions = MakePanel(this, PageClipartOptions, "PanelClipartOptions", alClient, 0);
-    PanelClipartOptions->SetVisible(false);
-    TPanel *clipartTabs = MakePanel(this, PanelClipartOptions, "PanelClipartOptionButtons", alLeft, 0);
-    clipartTabs->SetWidth(Scaled(110));
+    TPanel *clipartTabs = MakeOptionsPage(this, "Clipart", PageClipartOptions, PanelClipartOptions);
     ImageButtonClipartOption = MakeTab(this, clipartTabs, "ImageButtonClipartOption", u"Общее", 0);
     ImageButtonClipartAnimation = MakeTab(this, clipartTabs, "ImageButtonClipartAnimation", u"Анимация", 1);
     ImageButtonClipartSpeed = MakeTab(this, clipartTabs, "ImageButtonClipartSpeed", u"Скорость ", 2);
@@ -400,39 +465,20 @@ void TMainForm::CreateLayerOptionComponents()
     ButtonCtgImprovement->SetVisible(false);
     ButtonCtgQuality->SetVisible(false);
     SetTabLook(ImageButtonClipartOption, true, TabDownColorStart);
-    auto *clipartClose = Make<TSpeedButton>(this, clipartTabs, "ButtonClipartPropClose");
-    clipartClose->SetAlign(alBottom);
-    clipartClose->SetHeight(Scaled(32));
-    clipartClose->SetCaption(QString::fromUtf16(u"Закрыть"));
-    clipartClose->OnClick = [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); };
-    ScrollBoxPageClipart = Make<TScrollBox>(this, PanelClipartOptions, "ScrollBoxPageClipart");
-    ScrollBoxPageClipart->SetAlign(alClient);
-    ScrollBoxPageClipart->SetTabStop(true);
-    PanelClipartOptionValues = MakePanel(this, ScrollBoxPageClipart, "PanelClipartOptionValues", alNone, 0);
+    PanelClipartOptionValues =
+        MakeOptionsValues(this, "Clipart", PanelClipartOptions, clipartTabs, ScrollBoxPageClipart,
+                          [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // General sub-page; the mask and audio sections are shown for the layers that have them.
     PanelPageClipartOption = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 0);
     PanelPageClipartOption->SetHeight(MeasureRoom);
-    row = MakeRow(this, PanelPageClipartOption, "PanelClipartCommands", 30);
-    ButtonDeleteClipart = MakeButton(this, row, "ButtonDeleteClipart", QString::fromUtf16(u"Удалить"), 90);
-    ButtonCopyClipart = MakeButton(this, row, "ButtonCopyClipart", QString::fromUtf16(u"Копировать"), 90);
-    row = MakeRow(this, PanelPageClipartOption, "PanelClipartTransparent", 30);
-    LabelClipartTransparent = MakeLeft<TLabel>(this, row, "LabelClipartTransparent", 110);
-    LabelClipartTransparent->SetCaption(QString::fromUtf16(u"Прозрачность:"));
-    TrackBarClipartAlpha = Make<TsTrackBar>(this, row, "TrackBarClipartAlpha");
-    TrackBarClipartAlpha->SetAlign(alClient);
-    TrackBarClipartAlpha->SetMax(100);
-    CheckBoxClipartShadow = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartShadow");
-    AlignTop(CheckBoxClipartShadow);
-    CheckBoxClipartShadow->SetCaption(QString::fromUtf16(u"Тень"));
-    row = MakeRow(this, PanelPageClipartOption, "PanelClipartConture", 30);
-    CheckBoxClipartConture = MakeLeft<TsCheckBox>(this, row, "CheckBoxClipartConture", 110);
-    CheckBoxClipartConture->SetCaption(QString::fromUtf16(u"Контур"));
-    ShapeClipartConture = MakeSwatch(this, row, "ShapeClipartConture");
-    ButtonPipetteClipartConture = MakeButton(this, row, "ButtonPipetteClipartConture", QString(), 28);
-    CheckBoxClipartProp = Make<TsCheckBox>(this, PanelPageClipartOption, "CheckBoxClipartProp");
-    AlignTop(CheckBoxClipartProp);
-    CheckBoxClipartProp->SetCaption(QString::fromUtf16(u"Сохранять пропорции"));
+    MakeCommands(this, PanelPageClipartOption, "Clipart", ButtonDeleteClipart, ButtonCopyClipart);
+    MakeTransparency(this, PanelPageClipartOption, "Clipart", LabelClipartTransparent, TrackBarClipartAlpha);
+    CheckBoxClipartShadow = MakeTopCheck(this, PanelPageClipartOption, "CheckBoxClipartShadow", u"Тень");
+    MakeColourRow(this, PanelPageClipartOption, "PanelClipartConture", "ClipartConture", u"Контур",
+                  CheckBoxClipartConture, ShapeClipartConture, ButtonPipetteClipartConture);
+    CheckBoxClipartProp =
+        MakeTopCheck(this, PanelPageClipartOption, "CheckBoxClipartProp", u"Сохранять пропорции");
     PanelClipartMask = MakeRow(this, PanelPageClipartOption, "PanelClipartMask", 30);
     CheckBoxClipartMask = MakeLeft<TsCheckBox>(this, PanelClipartMask, "CheckBoxClipartMask", 110);
     CheckBoxClipartMask->SetCaption(QString::fromUtf16(u"Маска"));
@@ -442,10 +488,8 @@ void TMainForm::CreateLayerOptionComponents()
     PanelClipartAudio = MakeRow(this, PanelPageClipartOption, "PanelClipartAudio", 60);
     PanelClipartAudio->SetVisible(false);
 
-    PanelPageClipartAnimation =
-        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartAnimation", alTop, 600);
-    PanelPageClipartAnimation->SetVisible(false);
-    PanelClipartAnimation = MakePanel(this, PanelPageClipartAnimation, "PanelClipartAnimation", alTop, 600);
+    MakeAnimationPage(this, PanelClipartOptionValues, "Clipart", PanelPageClipartAnimation,
+                      PanelClipartAnimation);
     PanelPageClipartSpeed = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartSpeed", alTop, 300);
     PanelPageClipartSpeed->SetVisible(false);
     PanelPageClipartQuality =
@@ -510,22 +554,10 @@ void TMainForm::CreateLayerOptionComponents()
             return (QStringLiteral("Panel") + prefix + QLatin1String(Rest));
         };
         auto combo = [&](TWinControl *Parent, const QString &Name) {
-            auto *c = new TsComboBox(this);
-            c->SetName(Name);
-            c->SetParent(Parent);
-            c->SetStyle(csDropDownList);
-            c->SetAlign(alClient);
-            return c;
+            return MakeList(this, Parent, Name, alClient);
         };
         auto slot = [&](const QString &Name, int32_t Height) {
-            auto *s = new TPanel(this);
-            s->SetName(Name);
-            s->SetParent(p.Panel);
-            s->SetBevelOuter(bvNone);
-            s->SetShowCaption(false);
-            AlignTop(s);
-            s->SetHeight(Scaled(Height));
-            return s;
+            return MakePanel(this, p.Panel, Name, alTop, Height);
         };
         auto browser = [&](TImageEnMView *B) {
             B->SetParent(p.Panel);
@@ -866,18 +898,11 @@ void TMainForm::LayoutClipartOptionsPage()
 
 void TMainForm::ImageButtonClipartOptionClick(TObject *Sender)
 {
-    TPaintLock lock(this);
+    TUpdateLock lock(Handle());
     TImageButton *const buttons[] = {ImageButtonClipartOption, ImageButtonClipartAnimation,
                                      ImageButtonClipartSpeed, ButtonCtgImprovement, ButtonCtgQuality};
-    int32_t tab = 0;
-    if (auto *b = dynamic_cast<TImageButton *>(Sender); b != nullptr && b->Tag() >= 0 && b->Tag() <= 4)
-        tab = int32_t(b->Tag());
-    TImageButton *chosen = buttons[tab];
-    const bool wasUp = !chosen->Down();
-    for (TImageButton *b : buttons)
-        if (b != chosen)
-            SetTabLook(b, false, TabDownColor);
-    SetTabLook(chosen, true, TabDownColor);
+    bool wasUp = false;
+    TImageButton *chosen = ChooseTab(buttons, Sender, wasUp);
     if (chosen == ImageButtonClipartAnimation)
         PanelPageClipartAnimation->Realign();
     UpdateLayerOptionsPanels();
@@ -893,15 +918,8 @@ void TMainForm::ImageButtonClipartOptionClick(TObject *Sender)
 void TMainForm::ImageButtonTextOptionClick(TObject *Sender)
 {
     TImageButton *const buttons[] = {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation};
-    int32_t tab = 0;
-    if (auto *b = dynamic_cast<TImageButton *>(Sender); b != nullptr && b->Tag() >= 0 && b->Tag() <= 2)
-        tab = int32_t(b->Tag());
-    TImageButton *chosen = buttons[tab];
-    const bool wasUp = !chosen->Down();
-    for (TImageButton *b : buttons)
-        if (b != chosen)
-            SetTabLook(b, false, TabDownColor);
-    SetTabLook(chosen, true, TabDownColor);
+    bool wasUp = false;
+    TImageButton *chosen = ChooseTab(buttons, Sender, wasUp);
     if (chosen == ImageButtonTextAnimation) {
         PanelPageTextAnimation->Realign();
     } else if (chosen == ImageButtonTextOption) {
@@ -926,7 +944,7 @@ void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *T
 {
     Button->SetDown(!Button->Down());
     {
-        TPaintLock lock(this);
+        TUpdateLock lock(Handle());
         if (Button->Down()) {
             // Right under its title bar, whatever the order the sections were unfolded in: the
             // top-aligned sections keep the order of their tops, so it is placed before it shows.
@@ -1010,13 +1028,7 @@ void TMainForm::LayerToTextPanel()
 {
     auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
     if (layer != nullptr) {
-        const bool updating = FUpdatingLayerComponents;
-        FUpdatingLayerComponents = true;
-        struct TRestore {
-            bool &Flag;
-            bool Value;
-            ~TRestore() { Flag = Value; }
-        } restore{FUpdatingLayerComponents, updating};
+        TFlagRaise raised(FUpdatingLayerComponents);
         TVyqText *text = layer->Text();
         MemoText->SetText(text->Text());
         ComboBoxFonts->SetText(text->Font());
@@ -1034,13 +1046,7 @@ void TMainForm::LayerToClipartPanel()
 {
     auto *layer = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
     if (layer != nullptr) {
-        const bool updating = FUpdatingLayerComponents;
-        FUpdatingLayerComponents = true;
-        struct TRestore {
-            bool &Flag;
-            bool Value;
-            ~TRestore() { Flag = Value; }
-        } restore{FUpdatingLayerComponents, updating};
+        TFlagRaise raised(FUpdatingLayerComponents);
         TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
         CheckBoxClipartProp->SetChecked(layer->Prop());
         if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
@@ -1065,7 +1071,7 @@ void TMainForm::OpenLayerOptions()
     const bool picture = dynamic_cast<TVyqLayerPicture *>(active) != nullptr;
     if (!text && !picture)
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(Handle());
     PanelContainerOptions->SetAlign(alClient);
     PanelContainerOptions->SetVisible(true);
     PageControl->SetVisible(false);
@@ -1130,13 +1136,7 @@ void TMainForm::TimeLineLayerSelected(TObject *Item)
              dynamic_cast<TVyqLayerPicture *>(candidate) != nullptr))
             layer = candidate;
     }
-    const bool flag = FSelectLayerFlag;
-    FSelectLayerFlag = true;
-    struct TRestore {
-        bool &Flag;
-        bool Value;
-        ~TRestore() { Flag = Value; }
-    } restore{FSelectLayerFlag, flag};
+    TFlagRaise raised(FSelectLayerFlag);
     if (layer != nullptr && layer != VyqProjectView->GetActiveLayer()) {
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);

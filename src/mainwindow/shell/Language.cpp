@@ -10,6 +10,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/shell/MenuBar.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -33,15 +34,6 @@ QString LanguageFolder()
         ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
     return base + QStringLiteral("Lang/");
 }
-
-class TUpdateLock
-{
-public:
-    explicit TUpdateLock(HWND Handle) { LockWindowUpdateNested(Handle); }
-    ~TUpdateLock() { LockWindowUpdateNested(nullptr); }
-    TUpdateLock(const TUpdateLock &) = delete;
-    TUpdateLock &operator=(const TUpdateLock &) = delete;
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QWidget>
@@ -31,16 +32,6 @@ QString BoundsText(const QString &Prefix, const TControl &C)
                         .arg(C.Width())
                         .arg(C.Height());
 }
-
-// Window updates stay off while the object lives.
-class TUpdateLock
-{
-public:
-    explicit TUpdateLock(HWND Handle) { LockWindowUpdateNested(Handle); }
-    ~TUpdateLock() { LockWindowUpdateNested(nullptr); }
-    TUpdateLock(const TUpdateLock &) = delete;
-    TUpdateLock &operator=(const TUpdateLock &) = delete;
-};
 
 } // namespace
 

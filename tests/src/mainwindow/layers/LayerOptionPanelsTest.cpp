@@ -2,6 +2,7 @@
 // selection and the chosen animations, their heights, the tabs' scrolling, the wide lists, and the
 // page that follows the timeline's selection.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -32,28 +33,12 @@
 #include <QImage>
 #include <cmath>
 
+using testsupport::FillAnimationBrowsers;
 using testsupport::MainWindowTest;
+using testsupport::PreviewPage;
 
 namespace
 {
-
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
-}
-
-void FillAnimationBrowsers(TMainForm &F)
-{
-    QImage icon(8, 8, QImage::Format_ARGB32);
-    icon.fill(Qt::gray);
-    const std::pair<TImageEnMView *, int32_t> browsers[] = {{F.BrowserTextAnimationIn, 15},
-                                                            {F.BrowserTextAnimationOut, 11},
-                                                            {F.BrowserClipartAnimationIn, 14},
-                                                            {F.BrowserClipartAnimationOut, 11}};
-    for (const auto &[browser, count] : browsers)
-        for (int32_t i = 0; i < count; ++i)
-            browser->AppendImage(icon);
-}
 
 class LayerOptionPanelsTest : public MainWindowTest
 {

@@ -1,6 +1,7 @@
 // The window's track commands for new layers: the add-text command, a picture's new track and the
 // option controls, titles from a titles browser as one complex track.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -34,29 +35,12 @@
 #include <QTimer>
 #include <functional>
 
+using testsupport::FillAnimationBrowsers;
 using testsupport::MainWindowTest;
+using testsupport::PreviewPage;
 
 namespace
 {
-
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
-}
-
-// The animation browsers as their page fills them: one item per animation.
-void FillAnimationBrowsers(TMainForm &F)
-{
-    QImage icon(8, 8, QImage::Format_ARGB32);
-    icon.fill(Qt::gray);
-    const std::pair<TImageEnMView *, int32_t> browsers[] = {{F.BrowserTextAnimationIn, 15},
-                                                            {F.BrowserTextAnimationOut, 11},
-                                                            {F.BrowserClipartAnimationIn, 14},
-                                                            {F.BrowserClipartAnimationOut, 11}};
-    for (const auto &[browser, count] : browsers)
-        for (int32_t i = 0; i < count; ++i)
-            browser->AppendImage(icon);
-}
 
 // A packed title template of the given texts, one text layer each.
 void WriteTitle(const QString &FileName, const QStringList &Texts)

@@ -2,6 +2,7 @@
 // presets each category shows, the new-item badge on a drawn preset and the timeline's feedback
 // while a preset is dragged.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 
 using testsupport::MainWindowTest;
+using testsupport::PressAndMove;
 
 namespace
 {
@@ -32,15 +34,7 @@ protected:
         FSavedProgramFolder = ProgramFolder;
         FSavedSelectTrack = ProgramOptions.TimelineSelectTrack;
         const QString data = Folder.path() + QStringLiteral("/Data/");
-        QImage picture(109, 40, QImage::Format_ARGB32);
-        picture.fill(Qt::white);
-        for (const char *name : {"b 10", "zeta", "b 2", "alpha", "orphan"}) {
-            const QString stem = data + QStringLiteral("LabelStyles/") + QString::fromUtf8(name);
-            testsupport::WriteFileBytes(stem + QStringLiteral(".tdat"),
-                                        "[Main]\nFontName=Liberation Serif\n");
-            ASSERT_TRUE(picture.save(stem + QStringLiteral(".png")));
-        }
-        QFile::remove(data + QStringLiteral("LabelStyles/orphan.tdat"));
+        ASSERT_NO_FATAL_FAILURE(testsupport::WriteTextPresets(data + QStringLiteral("LabelStyles/")));
         testsupport::WriteFileBytes(data + QStringLiteral("TitleImageCtg/TextCtgNames.dat"),
                                     "[english]\nall_text=All texts\nwarm=Warm\ncold=\n");
         testsupport::WriteFileBytes(data + QStringLiteral("TitleImageCtg/TextPresetsCtg.dat"),
@@ -68,17 +62,6 @@ protected:
         for (int32_t i = 0; i < F().BrowserAddText->ImageCount(); ++i)
             names << F().BrowserAddText->ImageBottomText(i);
         return names;
-    }
-    // Presses the middle of item Index and moves the pointer by (Dx, Dy) with the left button held;
-    // the screen pointer rests above the timeline.
-    void PressAndMove(int32_t Index, int32_t Dx, int32_t Dy)
-    {
-        if (Mouse != nullptr)
-            Mouse->SetCursorPos(F().TimeLine->ClientToScreen({10, -50}));
-        TImageEnMView *b = F().BrowserAddText;
-        const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
-        F().BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
-        F().BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
     }
     void Release()
     {
@@ -188,7 +171,7 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
 {
     TTimeLineLayer *row = F().TimeLine->TimeLineBlock()->LayerLayers.get();
     ProgramOptions.TimelineSelectTrack = true;
-    PressAndMove(1, 0, 4);
+    PressAndMove(F(), 1, 0, 4);
     ASSERT_TRUE(F().CatalogueDragging);
     EXPECT_TRUE(row->Selected());
     // The timeline draws the frame of the highlight along the row's top.
@@ -207,14 +190,14 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
     EXPECT_FALSE(F().CatalogueDragging);
 
     ProgramOptions.TimelineSelectTrack = false;
-    PressAndMove(1, 0, 4);
+    PressAndMove(F(), 1, 0, 4);
     ASSERT_TRUE(F().CatalogueDragging);
     EXPECT_FALSE(row->Selected());
     Release();
 
     // A press and release without a drag leaves no highlight either.
     ProgramOptions.TimelineSelectTrack = true;
-    PressAndMove(1, 1, 1);
+    PressAndMove(F(), 1, 1, 1);
     EXPECT_FALSE(row->Selected());
     Release();
     EXPECT_FALSE(row->Selected());
@@ -232,7 +215,7 @@ TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
     TTimeLineBlock *block = timeline->TimeLineBlock();
     ASSERT_LT(block->LayerLayers->Bottom(), block->LayerTime->Height() + 35);
 
-    PressAndMove(1, 0, 4);
+    PressAndMove(F(), 1, 0, 4);
     ASSERT_TRUE(F().CatalogueDragging);
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(block->LayerLayers->Top(), block->LayerTime->Bottom() + 1);
@@ -240,7 +223,7 @@ TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
 
     // With the row in view a drag leaves the scroll alone.
     const int32_t top = block->LayerLayers->Top();
-    PressAndMove(1, 0, 4);
+    PressAndMove(F(), 1, 0, 4);
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(block->LayerLayers->Top(), top);
     Release();

@@ -1,6 +1,7 @@
 // The add-text browser in the real window: which presets it lists and in what order, when a drag
 // starts, and what a drop on the preview adds.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -31,6 +32,8 @@
 #include <QImage>
 
 using testsupport::MainWindowTest;
+using testsupport::PressAndMove;
+using testsupport::PreviewPage;
 
 namespace
 {
@@ -43,13 +46,6 @@ template <class F> bool WaitFor(F &&Done)
     return Done();
 }
 
-// Null before the first show loads the empty template.
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    TVyqView *view = F.VyqProjectView->View();
-    return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
-}
-
 // A program folder with five preset pictures, one of them without its style file, and a sort list
 // that puts "zeta" first.
 class TextPresetsBrowserTest : public MainWindowTest
@@ -60,15 +56,7 @@ protected:
         MainWindowTest::SetUp();
         FSavedProgramFolder = ProgramFolder;
         const QString styles = Folder.path() + QStringLiteral("/Data/LabelStyles/");
-        QImage picture(109, 40, QImage::Format_ARGB32);
-        picture.fill(Qt::white);
-        for (const char *name : {"b 10", "zeta", "b 2", "alpha", "orphan"}) {
-            const QString stem = styles + QString::fromUtf8(name);
-            testsupport::WriteFileBytes(stem + QStringLiteral(".tdat"),
-                                        "[Main]\nFontName=Liberation Serif\n");
-            ASSERT_TRUE(picture.save(stem + QStringLiteral(".png")));
-        }
-        QFile::remove(styles + QStringLiteral("orphan.tdat"));
+        ASSERT_NO_FATAL_FAILURE(testsupport::WriteTextPresets(styles));
         TMainForm &f = Make();
         ProgramFolder = Folder.path() + QLatin1Char('/');
         f.ActionsNewTextStyles->SortStrings = {QStringLiteral("zeta")};
@@ -82,17 +70,6 @@ protected:
         MainWindowTest::TearDown();
     }
     TMainForm &F() { return *Form; }
-    // Presses the middle of item Index and moves the pointer by (Dx, Dy) with the left button held.
-    // The screen pointer rests above the timeline, so that a release is no timeline drop.
-    void PressAndMove(int32_t Index, int32_t Dx, int32_t Dy)
-    {
-        if (Mouse != nullptr)
-            Mouse->SetCursorPos(F().TimeLine->ClientToScreen({10, -50}));
-        TImageEnMView *b = F().BrowserAddText;
-        const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
-        F().BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
-        F().BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
-    }
     int32_t TextLayerCount()
     {
         int32_t n = 0;
@@ -128,12 +105,12 @@ TEST_F(TextPresetsBrowserTest, ListsPresetsWithAStyleFileBySortListThenNaturally
 
 TEST_F(TextPresetsBrowserTest, ADragStartsOnlyPastThreePixels)
 {
-    PressAndMove(1, 3, -3);
+    PressAndMove(F(), 1, 3, -3);
     EXPECT_FALSE(F().CatalogueDragging);
     EXPECT_EQ(F().FormDrag, nullptr);
     EXPECT_EQ(F().BrowserAddText->Tag(), 0);
 
-    PressAndMove(1, 0, 4);
+    PressAndMove(F(), 1, 0, 4);
     EXPECT_TRUE(F().CatalogueDragging);
     ASSERT_NE(F().FormDrag, nullptr);
     EXPECT_EQ(F().CatalogueDragIndex, 1);
@@ -169,7 +146,7 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     const int32_t layersBefore = TextLayerCount();
 
     // A box wholly left of the preview is no preview drop, and misses the timeline too.
-    PressAndMove(2, 10, 0);
+    PressAndMove(F(), 2, 10, 0);
     ASSERT_NE(f.FormDrag, nullptr);
     const TPoint left = f.VyqProjectView->ClientToScreen({-f.FormDrag->Width() - 20, 10});
     f.FormDrag->SetBounds(left.X, left.Y, f.FormDrag->Width(), f.FormDrag->Height());
@@ -178,7 +155,7 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     EXPECT_TRUE(Answers.BoxTexts.isEmpty());
 
     // A box starting near the right edge lies partly over the page: the text starts at its corner.
-    PressAndMove(2, 10, 0);
+    PressAndMove(F(), 2, 10, 0);
     ASSERT_NE(f.FormDrag, nullptr);
     const TPoint corner = f.VyqProjectView->ClientToScreen({300, 20});
     f.FormDrag->SetBounds(corner.X, corner.Y, f.FormDrag->Width(), f.FormDrag->Height());

@@ -2,6 +2,7 @@
 // on a preset styling the active text as one undo step, and a category change keeping the chosen
 // preset in view.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
@@ -25,14 +26,10 @@
 #include <QImage>
 
 using testsupport::MainWindowTest;
+using testsupport::PreviewPage;
 
 namespace
 {
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
-}
-
 // A program folder with four presets ("bold", "mono", "sans", "serif" in browser order) and three
 // text categories: all texts, "warm" (sans, serif) and "cold" (mono).
 class TextStyleTabTest : public MainWindowTest

@@ -1,0 +1,68 @@
+#pragma once
+// Helpers the layer page tests share: the preview's page, filled animation browsers, a folder of
+// text style presets and a drag started on the add-text browser.
+#include "platform/views/ImageEnMView.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace testsupport
+{
+
+// The preview's first page; null before the first show loads the empty template.
+inline TVyqPage *PreviewPage(TMainForm &F)
+{
+    TVyqView *view = F.VyqProjectView->View();
+    return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
+}
+
+// The animation browsers as their page fills them: one item per animation.
+inline void FillAnimationBrowsers(TMainForm &F)
+{
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::gray);
+    const std::pair<TImageEnMView *, int32_t> browsers[] = {{F.BrowserTextAnimationIn, 15},
+                                                            {F.BrowserTextAnimationOut, 11},
+                                                            {F.BrowserClipartAnimationIn, 14},
+                                                            {F.BrowserClipartAnimationOut, 11}};
+    for (const auto &[browser, count] : browsers)
+        for (int32_t i = 0; i < count; ++i)
+            browser->AppendImage(icon);
+}
+
+// Five preset pictures with their style files in Styles, "orphan" without its style file.
+inline void WriteTextPresets(const QString &Styles)
+{
+    QImage picture(109, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (const char *name : {"b 10", "zeta", "b 2", "alpha", "orphan"}) {
+        const QString stem = Styles + QString::fromUtf8(name);
+        WriteFileBytes(stem + QStringLiteral(".tdat"), "[Main]\nFontName=Liberation Serif\n");
+        ASSERT_TRUE(picture.save(stem + QStringLiteral(".png")));
+    }
+    QFile::remove(Styles + QStringLiteral("orphan.tdat"));
+}
+
+// Presses the middle of the add-text browser's item Index and moves the pointer by (Dx, Dy) with
+// the left button held. The screen pointer rests above the timeline, so that a release is no
+// timeline drop.
+inline void PressAndMove(TMainForm &F, int32_t Index, int32_t Dx, int32_t Dy)
+{
+    if (Mouse != nullptr)
+        Mouse->SetCursorPos(F.TimeLine->ClientToScreen({10, -50}));
+    TImageEnMView *b = F.BrowserAddText;
+    const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
+    F.BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
+    F.BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
+}
+
+} // namespace testsupport
