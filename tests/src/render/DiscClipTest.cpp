@@ -1,5 +1,6 @@
 // Disc-title clips in an export: their decode rules, a title between two plain clips exported with
 // its picture and sound, a title's sound in the clip-by-clip sound job, and titles that cannot be read.
+#include "RenderJobSupport.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
@@ -125,32 +126,18 @@ protected:
 
     std::unique_ptr<TfrmMain> NewForm()
     {
-        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
-        form->FFrameWidth = 320;
-        form->FFrameHeight = 180;
-        form->EditFPS->SetText(QStringLiteral("25"));
-        form->ConvertOO.FrameSize = QStringLiteral("320x180");
-        form->ConvertOO.FrameRate = QStringLiteral("25");
-        form->ConvertOO.VideoCodec = QStringLiteral("mpeg4");
-        form->ConvertOO.VideoBitrate = 4000000;
+        auto form =
+            renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
         form->ConvertOO.AudioCodec = QStringLiteral("aac");
         form->ConvertOO.AudioChannels = 2;
         form->ConvertOO.AudioSampleRate = 44100;
         form->ConvertOO.AudioBitrate = 128000;
-        form->EndFileName = Dir.file(QStringLiteral("out.mp4"));
         return form;
     }
 
-    // Serves the main thread's queue until Done or the time is up.
     static bool RunUntil(const std::function<bool()> &Done, int TimeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!Done() && clock.elapsed() < TimeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            CheckSynchronize(5);
-        }
-        return Done();
+        return renderjob::RunUntil(Done, TimeoutMs);
     }
 
     TempDir Dir;

@@ -1,5 +1,6 @@
 // The video pass of an export without windows: the sizing and option rules, the transition blend,
 // a small project rendered to a file and read back, and set-ups that cannot run.
+#include "RenderJobSupport.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
@@ -269,28 +270,12 @@ protected:
 
     std::unique_ptr<TfrmMain> NewForm(const QString &FrameSize)
     {
-        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
-        form->FFrameWidth = 320;
-        form->FFrameHeight = 180;
-        form->EditFPS->SetText(QStringLiteral("25"));
-        form->ConvertOO.FrameSize = FrameSize;
-        form->ConvertOO.FrameRate = QStringLiteral("25");
-        form->ConvertOO.VideoCodec = QStringLiteral("mpeg4");
-        form->ConvertOO.VideoBitrate = 4000000;
-        form->EndFileName = Dir.file(QStringLiteral("out.mp4"));
-        return form;
+        return renderjob::NewMpeg4Form(Host, FrameSize, Dir.file(QStringLiteral("out.mp4")));
     }
 
-    // Serves the main thread's queue until Done or the time is up.
     static bool RunUntil(const std::function<bool()> &Done, int TimeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!Done() && clock.elapsed() < TimeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            CheckSynchronize(5);
-        }
-        return Done();
+        return renderjob::RunUntil(Done, TimeoutMs);
     }
 
     // A white picture over the whole 640 x 360 page of the project's layers, shown from Begin to End

@@ -1,0 +1,45 @@
+#pragma once
+
+// Set-up shared by the tests that run the export's video pass.
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "src/render/FrmMain.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace renderjob
+{
+// A render form for a 320 x 180 MPEG-4 output at 25 frames a second into OutFile.
+inline std::unique_ptr<TfrmMain> NewMpeg4Form(TRenderHost &Host, const QString &FrameSize,
+                                              const QString &OutFile)
+{
+    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+    form->FFrameWidth = 320;
+    form->FFrameHeight = 180;
+    form->EditFPS->SetText(QStringLiteral("25"));
+    form->ConvertOO.FrameSize = FrameSize;
+    form->ConvertOO.FrameRate = QStringLiteral("25");
+    form->ConvertOO.VideoCodec = QStringLiteral("mpeg4");
+    form->ConvertOO.VideoBitrate = 4000000;
+    form->EndFileName = OutFile;
+    return form;
+}
+
+// Serves the main thread's queue until Done or the time is up.
+inline bool RunUntil(const std::function<bool()> &Done, int TimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done() && clock.elapsed() < TimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        CheckSynchronize(5);
+    }
+    return Done();
+}
+} // namespace renderjob
