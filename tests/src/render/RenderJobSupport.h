@@ -5,6 +5,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
 #include "src/render/FrmMain.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,17 @@ inline std::unique_ptr<TfrmMain> NewMpeg4Form(TRenderHost &Host, const QString &
     form->ConvertOO.VideoBitrate = 4000000;
     form->EndFileName = OutFile;
     return form;
+}
+
+// A silent ffv1 clip of one colour at Path, 320 x 180 at 25 frames a second; empty when it cannot be made.
+inline QString ColourClip(const QString &Path, const QString &Colour, int Seconds)
+{
+    const bool ok =
+        testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(Colour).arg(Seconds),
+                                QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+                               Path);
+    return ok ? Path : QString();
 }
 
 // Serves the main thread's queue until Done or the time is up.

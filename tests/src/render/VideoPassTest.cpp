@@ -234,16 +234,9 @@ protected:
         Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
     }
 
-    // A clip of one colour, 320 x 180 at 25 frames a second.
     QString ColourClip(const QString &Name, const QString &Colour, int Seconds)
     {
-        const QString path = Dir.file(Name);
-        const bool ok =
-            testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(Colour).arg(Seconds),
-                                    QStringLiteral("-c:v"), QStringLiteral("ffv1")},
-                                   path);
-        return ok ? path : QString();
+        return renderjob::ColourClip(Dir.file(Name), Colour, Seconds);
     }
 
     QString Picture(const QString &Name, QRgb Colour)
