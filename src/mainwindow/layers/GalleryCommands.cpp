@@ -129,6 +129,9 @@ void TMainForm::PanelFillToText(TVyqLayerText &Layer)
         if (WinColor(fill->Solid()) != ShapeTextSolid->Brush().Color)
             fill->SetSolid(Color32(ShapeTextSolid->Brush().Color));
     } else if (RadioButtonTextTexture->Checked()) {
+        // A texture without a file would paint nothing: the fill stays until one is chosen.
+        if (EditTextTexture->Text().isEmpty())
+            return;
         mode = fm_Texture;
         if (fill->Texture()->FileName() != EditTextTexture->Text())
             fill->Texture()->SetFileName(EditTextTexture->Text());

@@ -16,6 +16,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqTexture.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/GalleryForm.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
@@ -213,6 +214,14 @@ TEST_F(GalleryCommandsTest, ThePageCarriesTheFillItChangesAndKeepsTheRest)
     EXPECT_EQ(layer->Fill()->Solid(), Color32(clBlue));
     EXPECT_FALSE(f.ShapeTextGradient1->Visible());
     EXPECT_TRUE(f.ShapeTextSolid->Visible());
+    // A texture choice without a file leaves the fill as it is.
+    f.EditTextTexture->SetText(QString());
+    {
+        TFlagRaise quiet(f.FUpdatingLayerComponents);
+        f.RadioButtonTextTexture->SetChecked(true);
+    }
+    f.SettingsPanelToText(false);
+    EXPECT_EQ(layer->Fill()->Mode(), fm_Solid);
 }
 
 TEST_F(GalleryCommandsTest, AMaskChosenBecomesThePictureLayersMask)
