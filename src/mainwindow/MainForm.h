@@ -856,6 +856,25 @@ public:
     TPosbar *ThickTextConture = nullptr;
     TsCheckBox *CheckBoxProp1 = nullptr;
     TSpeedButton *ButtonSaveTextPreset = nullptr;
+    // ---- Text fill and picture mask through the picture gallery (layers/GalleryCommands.cpp) ----
+    // Hidden: the texture file of the text fill.
+    TEdit *EditTextTexture = nullptr;
+    // Opens the gallery after a texture choice without a file, once the click has ended.
+    TTimer *TimerTextTexture = nullptr;
+    // Binds the fill choices, the texture and mask buttons (called from the constructor).
+    void WireGalleryCommands();
+    // The page's fill choice into the fill of the active text layer; the layer's fill on the page.
+    void PanelFillToText(TVyqLayerText &Layer);
+    void TextFillToPanel(const TVyqLayerText &Layer);
+    // Checks the sender among the fill choices; a texture without a file opens the gallery.
+    void RadioButtonTextSolidClick(TObject *Sender);
+    void TimerTextTextureTimer(TObject *Sender);
+    // The gallery of textures for the active text layer; a choice becomes its fill in one undo step.
+    void ButtonTextTextureClick(TObject *Sender);
+    // The gallery of masks for the active picture layer; a choice becomes its mask in one undo step.
+    void ButtonClipartMaskClick(TObject *Sender);
+    // One "EdText" usage event has been sent since start.
+    bool fTextChangeEndFlag = false;
     // Text style tab.
     TsListBox *ListBoxCtgTextStyle = nullptr;
     TImageEnMView *BrowserTextStyle = nullptr;

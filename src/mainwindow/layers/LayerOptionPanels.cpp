@@ -415,6 +415,8 @@ void TMainForm::CreateLayerOptionComponents()
     RadioButtonTextTexture = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextTexture", 110);
     RadioButtonTextTexture->SetCaption(QString::fromUtf16(u"Текстура"));
     ButtonTextTexture = MakeButton(this, row, "ButtonTextTexture", QStringLiteral("..."), 40);
+    EditTextTexture = MakeLeft<TEdit>(this, row, "EditTextTexture", 150);
+    EditTextTexture->SetVisible(false);
 
     PanelTitleTextShadow = MakeRow(this, PanelPageTextOption, "PanelTitleTextShadow", 28);
     ButtonMinimizeTitleTextShadow = MakeFold(this, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
@@ -634,6 +636,7 @@ void TMainForm::WireLayerOptionEvents()
     }
     TimeLine->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     TimeLine->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
+    WireGalleryCommands();
 }
 
 // ---- Enabling, showing and sizing ----
@@ -1035,6 +1038,7 @@ void TMainForm::LayerToTextPanel()
         ButtonFontStyle1->SetDown(text->Style().Contains(fsBold));
         ButtonFontStyle2->SetDown(text->Style().Contains(fsItalic));
         TrackBarTextAlpha->SetPosition(TransparencyPosition(*layer));
+        TextFillToPanel(*layer);
         if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
             RecordToAnimationControls(*rec, true, BrowserTextAnimationIn, BrowserTextAnimationOut,
                                       DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut);
@@ -1049,6 +1053,10 @@ void TMainForm::LayerToClipartPanel()
         TFlagRaise raised(FUpdatingLayerComponents);
         TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
         CheckBoxClipartProp->SetChecked(layer->Prop());
+        if (const TVyqImage *image = layer->Image()) {
+            EditClipartMask->SetText(image->MaskFileName());
+            CheckBoxClipartMask->SetChecked(image->MaskApply());
+        }
         if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
             RecordToAnimationControls(*rec, false, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
                                       DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut);

@@ -258,14 +258,14 @@ void TMainForm::SettingsPanelToText(bool)
     if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
         return;
     Editor->SetModified(true);
-    // The text page that fills the memo from the selected layer is not on the window yet: only the
-    // after-add dialog speaks for the layer's text.
-    if (FormAfterAddTextLayer == nullptr || MemoText == nullptr)
-        return;
     PrepareVYQUpdate();
     try {
         TVyqUpdateBracket bracket(*layer);
-        layer->Text()->SetText(MemoText->Text());
+        // The text page that fills the memo from the selected layer is not on the window yet: only
+        // the after-add dialog speaks for the layer's text.
+        if (FormAfterAddTextLayer != nullptr && MemoText != nullptr)
+            layer->Text()->SetText(MemoText->Text());
+        PanelFillToText(*layer);
     } catch (...) {
         VYQUpdated();
         throw;
