@@ -1057,8 +1057,8 @@ private:
     void LayoutTextOptionsPage();
     void LayoutClipartOptionsPage();
     void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
-    // The page of the active layer while the container is open; the track's layer made active
-    // when the timeline selects a layer track.
+    // The page of the active layer while the container is open, and its track selected on the
+    // timeline; the track's layer made active when the timeline selects a layer track.
     void ActiveLayerChanged();
     void TimeLineLayerSelected(TObject *Item);
     // Text style tab (the lock while a style file is applied is with the page layout): the text
