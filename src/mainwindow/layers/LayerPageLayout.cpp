@@ -18,13 +18,17 @@
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <utility>
 
 namespace
 {
 
-// The widest the settings rows grow.
+// The widest the settings rows and the animation browsers grow, and the direction rows.
 constexpr int32_t TextRowWidthLimit = 600;
+constexpr int32_t BrowserWidthLimit = 600;
+constexpr int32_t DirectionWidthLimit = 440;
 // Top-aligned children are placed within their panel's height: a panel measured by its children's
 // bottoms first gets this much room.
 constexpr int32_t MeasureRoom = 10000;
@@ -37,6 +41,27 @@ int32_t Bottom(const TControl *C)
 int32_t HorizontalMargins(TControl *C)
 {
     return C->AlignWithMargins() ? C->Margins().Left() + C->Margins().Right() : 0;
+}
+
+// A control aligned with margins in a panel Width wide grows to Limit at most.
+void CapWidth(TControl *C, int32_t Width, int32_t Limit)
+{
+    TMargins &m = C->Margins();
+    m.SetRight(std::max(m.Left(), Width - m.Left() - Limit));
+}
+
+TControl *FindControl(const TComponent *Owner, const char *Name)
+{
+    return dynamic_cast<TControl *>(Owner->FindComponent(QLatin1String(Name)));
+}
+
+// Lets the control's right margin cap its width.
+void MarginsForCap(TControl *C)
+{
+    if (C == nullptr)
+        return;
+    C->Margins().SetBounds(0, 0, 0, 0);
+    C->SetAlignWithMargins(true);
 }
 
 // Icon columns of a browser Width wide: as many as fit, one fewer when the gap left between them
@@ -63,6 +88,7 @@ int32_t BrowserHeight(const TImageEnMView &Browser, int32_t Width)
 struct TAnimationPage {
     TPanel *Animation;
     TImageEnMView *In, *Out;
+    std::array<TControl *, 4> DirectionRows;
     TPanel *TimeOutSlot;
     TPanel *Page;
     TScrollBox *Box;
@@ -73,7 +99,11 @@ struct TAnimationPage {
 void LayOutAnimationPage(const TAnimationPage &P)
 {
     const int32_t width = P.Animation->ClientWidth();
+    for (TControl *row : P.DirectionRows)
+        if (row != nullptr)
+            CapWidth(row, width, DirectionWidthLimit);
     for (TImageEnMView *browser : {P.In, P.Out}) {
+        CapWidth(browser, width, BrowserWidthLimit);
         const int32_t height = BrowserHeight(*browser, width - HorizontalMargins(browser));
         if (browser->Height() != height)
             browser->SetHeight(height);
@@ -108,6 +138,13 @@ void TMainForm::WireLayerPageLayout()
         row->SetAlignWithMargins(true);
         FTextOptionRows.push_back(row);
     }
+    for (const char *prefix : {"Text", "Clipart"})
+        for (const char *row :
+             {"RunLineDirection", "TypeInDirection", "TypeEraseDirection", "TypeOutDirection"})
+            MarginsForCap(FindControl(this, (std::string("Panel") + prefix + row).c_str()));
+    for (TImageEnMView *browser : {BrowserTextAnimationIn, BrowserTextAnimationOut, BrowserClipartAnimationIn,
+                                   BrowserClipartAnimationOut})
+        MarginsForCap(browser);
     PanelPageTextOption->OnResize = [this](TObject *Sender) { PanelPageTextOptionResize(Sender); };
     PanelTextOptionValues->OnResize = [this](TObject *Sender) { PanelTextOptionValuesResize(Sender); };
     PanelPageTextStyle->OnResize = [this](TObject *Sender) { PanelTextStyleResize(Sender); };
@@ -125,10 +162,8 @@ void TMainForm::WireLayerPageLayout()
 void TMainForm::PanelPageTextOptionResize(TObject *)
 {
     const int32_t width = PanelPageTextOption->Width();
-    for (TControl *row : FTextOptionRows) {
-        TMargins &m = row->Margins();
-        m.SetRight(std::max(m.Left(), width - m.Left() - TextRowWidthLimit));
-    }
+    for (TControl *row : FTextOptionRows)
+        CapWidth(row, width, TextRowWidthLimit);
 }
 
 void TMainForm::PanelTextOptionValuesResize(TObject *)
@@ -153,9 +188,16 @@ void TMainForm::PanelTextAnimationInCaptionResize(TObject *)
         return;
     TFlagRaise busy(FAnimationLayoutBusy);
     FTextAnimationLaidWidth = PanelTextAnimation->Width();
-    LayOutAnimationPage({PanelTextAnimation, BrowserTextAnimationIn, BrowserTextAnimationOut,
-                         PanelTextAnimationTimeOut, PanelPageTextAnimation, ScrollBoxPageText,
-                         PanelTextOptionValues, ImageButtonTextAnimation->Down()});
+    LayOutAnimationPage({PanelTextAnimation,
+                         BrowserTextAnimationIn,
+                         BrowserTextAnimationOut,
+                         {PanelTextRunLineDirection, FindControl(this, "PanelTextTypeInDirection"),
+                          PanelTextTypeEraseDirection, FindControl(this, "PanelTextTypeOutDirection")},
+                         PanelTextAnimationTimeOut,
+                         PanelPageTextAnimation,
+                         ScrollBoxPageText,
+                         PanelTextOptionValues,
+                         ImageButtonTextAnimation->Down()});
 }
 
 void TMainForm::PanelClipartAnimationInCaptionResize(TObject *)
@@ -164,9 +206,16 @@ void TMainForm::PanelClipartAnimationInCaptionResize(TObject *)
         return;
     TFlagRaise busy(FAnimationLayoutBusy);
     FClipartAnimationLaidWidth = PanelClipartAnimation->Width();
-    LayOutAnimationPage({PanelClipartAnimation, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
-                         PanelClipartAnimationTimeOut, PanelPageClipartAnimation, ScrollBoxPageClipart,
-                         PanelClipartOptionValues, ImageButtonClipartAnimation->Down()});
+    LayOutAnimationPage({PanelClipartAnimation,
+                         BrowserClipartAnimationIn,
+                         BrowserClipartAnimationOut,
+                         {PanelClipartRunLineDirection, FindControl(this, "PanelClipartTypeInDirection"),
+                          PanelClipartTypeEraseDirection, FindControl(this, "PanelClipartTypeOutDirection")},
+                         PanelClipartAnimationTimeOut,
+                         PanelPageClipartAnimation,
+                         ScrollBoxPageClipart,
+                         PanelClipartOptionValues,
+                         ImageButtonClipartAnimation->Down()});
 }
 
 void TMainForm::SelectActiveLayerTrack(TVyqLayer *Layer)

@@ -22,6 +22,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QImage>
+#include <algorithm>
 #include <memory>
 
 using testsupport::FillAnimationBrowsers;
@@ -160,7 +161,7 @@ TEST_F(LayerPageLayoutTest, TheStyleThumbnailsSpreadOverTheNewWidthUnlessAStyleI
     f.FBrowserTextStyleLockView = false;
 }
 
-TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRows)
+TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRowsAndCappedInWidth)
 {
     TMainForm &f = Start();
     struct TPageCase {
@@ -175,6 +176,7 @@ TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRows)
         TPanel *animation = page.Text ? f.PanelTextAnimation : f.PanelClipartAnimation;
         TPanel *sub = page.Text ? f.PanelPageTextAnimation : f.PanelPageClipartAnimation;
         TPanel *values = page.Text ? f.PanelTextOptionValues : f.PanelClipartOptionValues;
+        TPanel *direction = page.Text ? f.PanelTextTypeEraseDirection : f.PanelClipartTypeEraseDirection;
         for (TImageEnMView *b : {in, out}) {
             b->SetThumbWidth(71);
             b->SetThumbHeight(59);
@@ -188,14 +190,18 @@ TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRows)
         struct TCase {
             int32_t Width, Columns;
         };
-        // 360 and 720: the last column would leave no gap for the frame; 50: none fits, still one.
-        const TCase cases[] = {{400, 5}, {360, 4}, {100, 1}, {50, 1}, {720, 9}};
+        // 360: the fifth column would leave no gap for the frame; 50: none fits, still one; 720:
+        // the browser stops at 600, where the eighth column leaves too thin a gap.
+        const TCase cases[] = {{400, 5}, {360, 4}, {100, 1}, {50, 1}, {720, 7}};
         for (const TCase &c : cases) {
             SCOPED_TRACE(c.Width);
             values->SetWidth(c.Width);
             ASSERT_EQ(animation->Width(), c.Width);
             const int32_t rowsIn = (icons + c.Columns - 1) / c.Columns;
             const int32_t rowsOut = (outIcons + c.Columns - 1) / c.Columns;
+            EXPECT_EQ(in->Width(), std::min(c.Width, 600));
+            EXPECT_EQ(out->Width(), std::min(c.Width, 600));
+            EXPECT_EQ(direction->Width(), std::min(c.Width, 440));
             EXPECT_EQ(in->Height(), rowsIn * 63 + 5);
             EXPECT_EQ(out->Height(), rowsOut * 63 + 5);
             EXPECT_GE(sub->Height(), Bottom(animation));
