@@ -961,6 +961,32 @@ public:
     void BrowserTextStyleMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                                     bool &Handled);
 
+    // ---- Layer page layout: what the text and picture pages do when they change size, and the
+    //      timeline track that follows the preview's active layer (layers/LayerPageLayout.cpp) ----
+    // Binds the pages' resize events (called from the constructor, after the option pages' events).
+    void WireLayerPageLayout();
+    // The settings rows grow with the page to at most 600 pixels.
+    void PanelPageTextOptionResize(TObject *Sender);
+    // The settings sub-page follows the values panel's width while its tab is chosen.
+    void PanelTextOptionValuesResize(TObject *Sender);
+    // The style thumbnails spread over the browser's width, unless a style is being applied.
+    void PanelTextStyleResize(TObject *Sender);
+    // The animation browsers as tall as their icons need at the page's width, and the page and
+    // values panel as tall as the animation panel.
+    void PanelTextAnimationInCaptionResize(TObject *Sender);
+    void PanelClipartAnimationInCaptionResize(TObject *Sender);
+    // Selects on the timeline the track of the preview's active layer and gives the layer its
+    // track's transparency, still and fully shown.
+    void SelectActiveLayerTrack(TVyqLayer *Layer);
+    // Set while a style file is applied: resizing then leaves the style browser alone.
+    bool FBrowserTextStyleLockView = false;
+    // The settings rows capped in width, the animation panels' widths last laid out for and the
+    // guard of a layout that resizes the panel it listens to.
+    std::vector<TControl *> FTextOptionRows;
+    int32_t FTextAnimationLaidWidth = -1;
+    int32_t FClipartAnimationLaidWidth = -1;
+    bool FAnimationLayoutBusy = false;
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -1050,14 +1076,13 @@ private:
     void LayoutTextOptionsPage();
     void LayoutClipartOptionsPage();
     void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
-    // The page of the active layer while the container is open; the track's layer made active
-    // when the timeline selects a layer track.
+    // The page of the active layer while the container is open, and its track selected on the
+    // timeline; the track's layer made active when the timeline selects a layer track.
     void ActiveLayerChanged();
     void TimeLineLayerSelected(TObject *Item);
-    // Text style tab: set while a style file is applied (the category list leaves the browser
-    // alone), the text layer the last style click went to (compared, never used), the control that
-    // sent the last "EdText" usage event, the style list's item under the mouse.
-    bool FBrowserTextStyleLockView = false;
+    // Text style tab (the lock while a style file is applied is with the page layout): the text
+    // layer the last style click went to (compared, never used), the control that sent the last
+    // "EdText" usage event, the style list's item under the mouse.
     const TVyqLayer *FOldVyqLayerText = nullptr;
     TObject *fOldEdTextSender = nullptr;
     int32_t FListCtgTextStyleIndexMouse = -1;

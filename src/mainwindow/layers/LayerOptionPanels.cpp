@@ -637,6 +637,7 @@ void TMainForm::WireLayerOptionEvents()
     TimeLine->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     TimeLine->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     WireGalleryCommands();
+    WireLayerPageLayout();
 }
 
 // ---- Enabling, showing and sizing ----
@@ -795,11 +796,14 @@ void TMainForm::LayoutTextOptionsPage()
         ListBoxCtgTextStyleClick(ListBoxCtgTextStyle);
         if (ListBoxCtgTextStyle->ItemIndex() < 0 && ListBoxCtgTextStyle->Items().Count() > 0)
             ListBoxCtgTextStyle->SetItemIndex(0);
+        if (!BrowserTextStyle->Focused())
+            PanelTextStyleResize(PanelPageTextStyle);
     } else if (ImageButtonTextAnimation->Down()) {
         PanelPageTextOption->SetVisible(false);
         PanelPageTextStyle->SetVisible(false);
         PanelPageTextAnimation->SetAlign(alTop);
         PanelPageTextAnimation->SetVisible(true);
+        PanelTextAnimationInCaptionResize(PanelTextAnimation);
         SizeAnimationPage(PanelTextAnimation, PanelTextAnimationTimeOut, PanelPageTextAnimation,
                           ScrollBoxPageText);
         PlaceValues(ScrollBoxPageText, PanelTextOptionValues, PanelPageTextAnimation->Height());
@@ -857,6 +861,7 @@ void TMainForm::LayoutClipartOptionsPage()
             if (p->Visible())
                 p->SetVisible(false);
         ShowOnly(PanelPageClipartAnimation, {});
+        PanelClipartAnimationInCaptionResize(PanelClipartAnimation);
         SizeAnimationPage(PanelClipartAnimation, PanelClipartAnimationTimeOut, PanelPageClipartAnimation,
                           ScrollBoxPageClipart);
         PlaceValues(ScrollBoxPageClipart, PanelClipartOptionValues, PanelPageClipartAnimation->Height());
@@ -923,7 +928,9 @@ void TMainForm::ImageButtonTextOptionClick(TObject *Sender)
     TImageButton *const buttons[] = {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation};
     bool wasUp = false;
     TImageButton *chosen = ChooseTab(buttons, Sender, wasUp);
-    if (chosen == ImageButtonTextAnimation) {
+    if (chosen == ImageButtonTextStyle) {
+        PanelPageTextOptionResize(PanelPageTextOption);
+    } else if (chosen == ImageButtonTextAnimation) {
         PanelPageTextAnimation->Realign();
     } else if (chosen == ImageButtonTextOption) {
         // The fill choices measure their captions again.
@@ -955,6 +962,7 @@ void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *T
             PanelPageTextOption->Realign();
             Section->SetTop(TitleBar->Top() + TitleBar->Height());
             Section->SetVisible(true);
+            PanelPageTextOptionResize(PanelPageTextOption);
             Section->Repaint();
         } else {
             Section->SetVisible(false);
@@ -1109,6 +1117,7 @@ void TMainForm::ActiveLayerChanged()
 {
     TVyqLayer *active = VyqProjectView->GetActiveLayer();
     const bool open = PanelContainerOptions->Visible();
+    SelectActiveLayerTrack(active);
     if (dynamic_cast<TVyqLayerText *>(active) != nullptr) {
         LayerToTextPanel();
         if (open && !PanelTextOptions->Visible())
@@ -1127,7 +1136,9 @@ void TMainForm::ActiveLayerChanged()
 void TMainForm::TimeLineLayerSelected(TObject *Item)
 {
     auto *track = dynamic_cast<TLayerTrack *>(Item);
-    if (track == nullptr || !PanelContainerOptions->Visible()) {
+    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    // A track selected for the active layer keeps that layer, also when it is not the track's first.
+    if (track == nullptr || (active != nullptr && track->GetVyqLayerIndexFromID(active->ID()) >= 0)) {
         UpdateLayerOptionsPanels();
         return;
     }
@@ -1145,7 +1156,7 @@ void TMainForm::TimeLineLayerSelected(TObject *Item)
             layer = candidate;
     }
     TFlagRaise raised(FSelectLayerFlag);
-    if (layer != nullptr && layer != VyqProjectView->GetActiveLayer()) {
+    if (layer != nullptr && layer != active) {
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);
     } else {
