@@ -409,8 +409,30 @@ void TMainForm::CreateLayerOptionComponents()
     ShapeTextGradient2 = MakeSwatch(this, row, "ShapeTextGradient2");
     ComboBoxTextGradientStyle = MakeList(this, row, "ComboBoxTextGradientStyle", alLeft);
     ComboBoxTextGradientStyle->SetWidth(Scaled(90));
-    FillItems(ComboBoxTextGradientStyle, {u"Линейный горизонтальный", u"Линейный вертикальный",
-                                          u"Линейный диагональный", u"Радиальный"});
+    // One item per gradient style, in the styles' order: the item index is the style.
+    FillItems(ComboBoxTextGradientStyle, {u"Радиальный центральный",
+                                          u"Радиальный верхний",
+                                          u"Радиальный нижний",
+                                          u"Радиальный левый",
+                                          u"Радиальный правый",
+                                          u"Радиальный угловой 1",
+                                          u"Радиальный угловой 2",
+                                          u"Радиальный угловой 3",
+                                          u"Радиальный угловой 4",
+                                          u"Горизонтальный",
+                                          u"Вертикальный",
+                                          u"Отражённый горизонтальный",
+                                          u"Отражённый вертикальный",
+                                          u"Диагональный линейный 1",
+                                          u"Диагональный линейный 2",
+                                          u"Диагональный отражённый 1",
+                                          u"Диагональный отражённый 2",
+                                          u"Стрела направо",
+                                          u"Стрела налево",
+                                          u"Стрела вверх",
+                                          u"Стрела вниз",
+                                          u"В форме алмаза",
+                                          u"В форме бабочки"});
     row = MakeRow(this, PanelAnimTextBg, "PanelTextTexture", 30);
     RadioButtonTextTexture = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextTexture", 110);
     RadioButtonTextTexture->SetCaption(QString::fromUtf16(u"Текстура"));

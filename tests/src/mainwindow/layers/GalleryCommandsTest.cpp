@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -192,17 +193,20 @@ TEST_F(GalleryCommandsTest, ThePageCarriesTheFillItChangesAndKeepsTheRest)
     auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
     TVyqGradient *gradient = layer->Fill()->Gradient();
     gradient->SetColors({Color32(10, 20, 30), Color32(40, 50, 60), Color32(70, 80, 90)});
-    gradient->SetStyle(gsRadialB);
+    // The last style: the list holds one item per style.
+    gradient->SetStyle(gsButterfly);
     layer->Fill()->SetMode(fm_Gradient);
     f.AddVyqObjectToTimeLine(layer, 7000);
     Activate(f, layer);
     ASSERT_TRUE(f.RadioButtonTextGradient->Checked());
     EXPECT_EQ(f.ShapeTextGradient2->Brush().Color, WinColor(Color32(40, 50, 60)));
-    EXPECT_EQ(f.ComboBoxTextGradientStyle->ItemIndex(), int32_t(gsRadialB));
+    EXPECT_EQ(f.ComboBoxTextGradientStyle->Items().Count(), kVyqGradientStyleCount);
+    EXPECT_EQ(f.ComboBoxTextGradientStyle->ItemIndex(), int32_t(gsButterfly));
 
     // Written back untouched: the third stop stays.
     f.SettingsPanelToText(false);
     EXPECT_EQ(gradient->Colors().size(), 3u);
+    EXPECT_EQ(gradient->Style(), gsButterfly);
     // A swatch changed: the page's two stops.
     f.ShapeTextGradient2->Brush().Color = clRed;
     f.SettingsPanelToText(false);
