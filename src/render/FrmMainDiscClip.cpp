@@ -117,11 +117,13 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     else
         decoder->Settag(video.Tag());
 
-    // The cut's start is sought in the title, as for files.
+    // The title is sought ahead of the cut and decoded up to it, so that the clip starts on the cut's
+    // frame rather than on the next group of frames.
+    const render::TDiscSeek seek = render::DiscClipSeek(video.OrigTimeStart);
     TOldInputOptions input;
     InitOldInputOptions(input);
-    if (video.OrigTimeStart > 0) {
-        input.TimeStart = video.OrigTimeStart;
+    if (seek.Seek > 0) {
+        input.TimeStart = seek.Seek;
         input.ExtOptions = QStringLiteral("-accurate_seek");
     }
     const int32_t task = decoder->AddTask(video.FileName, &input);
@@ -157,6 +159,8 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     options.ForceFormat = QStringLiteral("rawrgb");
     options.VideoCodec = QStringLiteral("rawvideo");
     options.VideoFilters = render::DiscClipFilterText(video, CheckBoxDeinterlace->Checked());
+    if (seek.Drop > 0)
+        options.TimeStart = seek.Drop;
     options.TimeLength = video.TimeLength;
     options.DisableAudio = true;
 
