@@ -308,6 +308,7 @@ struct TFFEncoder::TState : std::enable_shared_from_this<TFFEncoder::TState> {
     std::atomic<bool> PauseFlag{false};
     std::atomic<bool> AnyFailed{false};
     QString LastErr;
+    std::optional<TTerminateInfo> RunEnd; // under Lock
     std::mutex HookLock;
 
     void SetError(const QString &E)
@@ -1630,6 +1631,7 @@ void TFFEncoder::TState::Worker()
         {
             std::lock_guard<std::mutex> L(Lock);
             All.ExceptionMsg = AnyFailed ? LastErr : QString();
+            RunEnd = All;
         }
         Emit([All](TFFEncoder *Enc) {
             if (Enc->OnTerminate)
@@ -1816,6 +1818,7 @@ bool TFFEncoder::Start(int32_t TaskCount)
         return false;
     }
     S.RunList = S.Tasks; // the tasks stay listed; a run works on its own copy of the list
+    S.RunEnd.reset();
     S.Next = 0;
     S.StopFlag = false;
     S.PauseFlag = false;
@@ -1859,6 +1862,14 @@ void TFFEncoder::Stop(bool Wait)
 bool TFFEncoder::Working() const
 {
     return FState->Running > 0;
+}
+
+std::optional<TTerminateInfo> TFFEncoder::TakeRunEnd()
+{
+    std::lock_guard<std::mutex> L(FState->Lock);
+    std::optional<TTerminateInfo> End;
+    End.swap(FState->RunEnd);
+    return End;
 }
 
 bool TFFEncoder::Paused() const

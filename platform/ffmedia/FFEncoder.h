@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TBitmap32;
 class TFFDecoder;
@@ -89,6 +90,10 @@ public:
     void Stop(bool Wait = true);
     bool Working() const;
     bool Paused() const;
+    // How the last run ended, as its every-task end event tells it, given once: to whichever of
+    // its readers asks first, so that two threads judging one end cannot both act on it. Empty
+    // while running, before a run and once taken.
+    std::optional<TTerminateInfo> TakeRunEnd();
 
     QString LastErrMsg() const;
     int32_t Tag = 0;

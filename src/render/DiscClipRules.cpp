@@ -35,4 +35,13 @@ QString DiscClipFilterText(const TVideo &Video, bool Deinterlace)
     return t;
 }
 
+TDiscSeek DiscClipSeek(int64_t Start)
+{
+    if (Start <= 0)
+        return {};
+    if (Start <= DiscSeekLeadUs)
+        return {-1, Start};
+    return {Start - DiscSeekLeadUs, DiscSeekLeadUs};
+}
+
 } // namespace render

@@ -101,7 +101,10 @@ public:
     QString ClipFailureReason(int32_t Tag, const TTerminateInfo &Info) const;
     // The error box's text for clip Tag failing for Why.
     QString ClipFailureMessage(int32_t Tag, const QString &Why) const;
-    // Takes the failure a disc-title clip's decoder posted from its worker thread.
+    // Any thread: clip Tag's decoder ended with End; a clip that fell short stops the job, in the
+    // main thread, with its message (true).
+    bool JudgeClipEnd(int32_t Tag, const TTerminateInfo &End);
+    // Takes the failure JudgeClipEnd posted.
     void WndProc(TMessage &Message) override;
 
     // Progress and the timer chain (FrmMainTimers.cpp).
@@ -397,11 +400,15 @@ public:
     std::unique_ptr<TElementDocXML> Element;
 
 private:
-    // A disc-title clip that failed part way, posted from its decoder's worker thread to the main
-    // thread, which stops the job: the clip's place and why (-1: none).
-    std::mutex FDiscFailureLock;
-    int32_t FDiscFailedClip = -1;
-    QString FDiscFailureWhy;
+    // A clip that failed part way, judged on a worker thread (a disc title's decoder, the output
+    // thread releasing a clip) and posted to the main thread, which stops the job: the first such
+    // clip's place and why (-1: none).
+    std::mutex FClipFailureLock;
+    int32_t FFailedClip = -1;
+    QString FClipFailureWhy;
+    // Set by the stop of the job: a failure posted before it is not told again. The output's own
+    // end sets StopConvert too, so that flag cannot tell.
+    std::atomic<bool> FJobStopped{false};
 
     // The place of the clip whose decoder is Sender, or -1.
     int32_t ClipIndexOf(const TFFEncoder *Sender) const;

@@ -117,11 +117,13 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     else
         decoder->Settag(video.Tag());
 
-    // The cut's start is sought in the title, as for files.
+    // The title is sought ahead of the cut and decoded up to it, so that the clip starts on the cut's
+    // frame rather than on the next group of frames.
+    const render::TDiscSeek seek = render::DiscClipSeek(video.OrigTimeStart);
     TOldInputOptions input;
     InitOldInputOptions(input);
-    if (video.OrigTimeStart > 0) {
-        input.TimeStart = video.OrigTimeStart;
+    if (seek.Seek > 0) {
+        input.TimeStart = seek.Seek;
         input.ExtOptions = QStringLiteral("-accurate_seek");
     }
     const int32_t task = decoder->AddTask(video.FileName, &input);
@@ -157,6 +159,8 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     options.ForceFormat = QStringLiteral("rawrgb");
     options.VideoCodec = QStringLiteral("rawvideo");
     options.VideoFilters = render::DiscClipFilterText(video, CheckBoxDeinterlace->Checked());
+    if (seek.Drop > 0)
+        options.TimeStart = seek.Drop;
     options.TimeLength = video.TimeLength;
     options.DisableAudio = true;
 
@@ -180,12 +184,6 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     return true;
 }
 
-namespace
-{
-// Posted to the form when a disc title failed part way.
-constexpr UINT WM_DISC_CLIP_FAILED = WM_APP + 1;
-} // namespace
-
 void TfrmMain::DiscClipTerminate(void *Sender, const TTerminateInfo &Info)
 {
     // Raised on the library's worker thread: only the stop flag, the wake-ups, the clip's tag and
@@ -197,17 +195,8 @@ void TfrmMain::DiscClipTerminate(void *Sender, const TTerminateInfo &Info)
         return;
     // A title that fails part way stops the job as a file clip does; the stop joins this thread,
     // so the main thread does it. The clip is not released: its reader waits for the stop.
-    if (const QString why = ClipFailureReason(tag, Info); !why.isEmpty()) {
-        {
-            std::lock_guard<std::mutex> g(FDiscFailureLock);
-            if (FDiscFailedClip < 0) {
-                FDiscFailedClip = tag;
-                FDiscFailureWhy = why;
-            }
-        }
-        PostMessage(this, WM_DISC_CLIP_FAILED, 0, 0);
+    if (JudgeClipEnd(tag, Info))
         return;
-    }
     TVideo &video = *VideoList[size_t(tag)];
     // A final frame not yet taken by the output reader is still written: the reader ends the
     // output itself once it has taken it.
@@ -216,22 +205,4 @@ void TfrmMain::DiscClipTerminate(void *Sender, const TTerminateInfo &Info)
         WakeClipHooks();
     }
     video.SetTag(-1);
-}
-
-void TfrmMain::WndProc(TMessage &Message)
-{
-    if (Message.Msg != WM_DISC_CLIP_FAILED) {
-        TForm::WndProc(Message);
-        return;
-    }
-    int32_t tag = -1;
-    QString why;
-    {
-        std::lock_guard<std::mutex> g(FDiscFailureLock);
-        std::swap(tag, FDiscFailedClip);
-        std::swap(why, FDiscFailureWhy);
-    }
-    // A stop since the post ended the job already.
-    if (tag >= 0 && tag < int32_t(VideoList.size()) && !StopConvert)
-        FailJob(QStringLiteral("TfrmMain.DiscClipTerminate"), ClipFailureMessage(tag, why));
 }

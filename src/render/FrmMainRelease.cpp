@@ -7,6 +7,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Messages.h"
 #include "src/audio/AudioConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
@@ -34,14 +35,20 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
 // Stops a clip's decoders and joins their workers, then drops their events, so that no worker reads
 // a handler while it is replaced. Called from the output encoder's thread too, while the main thread
 // may be running an end event the decoder queued: the end event is dropped under the clip's lock,
-// and the decoder's event slots are written only by the main thread (AllEvents).
-void ReleaseClipDecoders(TVideo &Video, bool AllEvents)
+// and the decoder's event slots are written only by the main thread (AllEvents). A decoder that had
+// ended by itself is judged here, as its dropped end event would have: the one of the two that
+// takes the decoder's end record judges it.
+void ReleaseClipDecoders(TfrmMain &Form, int32_t Index, bool AllEvents)
 {
+    TVideo &Video = *Form.VideoList[size_t(Index)];
     // The clip's end releases a hook waiting for a request, so the joins below cannot hang on it.
     Video.SetTag(-1);
     Video.DropEndEvent();
     if (Video.EncoderNew) {
+        const bool endedByItself = !Video.EncoderNew->Working();
         Video.EncoderNew->Stop(true);
+        if (const auto end = Video.EncoderNew->TakeRunEnd(); end && endedByItself)
+            Form.JudgeClipEnd(Index, *end);
         if (AllEvents) {
             Video.EncoderNew->OnProgress = nullptr;
             Video.EncoderNew->OnVideoOutputHook = nullptr;
@@ -90,7 +97,7 @@ void TfrmMain::FreeEncodersToActiv()
     for (int32_t i = 0; i <= last; ++i) {
         try {
             if (VideoList[size_t(i)])
-                ReleaseClipDecoders(*VideoList[size_t(i)], false);
+                ReleaseClipDecoders(*this, i, false);
         } catch (const std::exception &E) {
             LogSwallowed(QStringLiteral("TfrmMain.FreeEncodersToActiv"), E);
         }
@@ -100,10 +107,10 @@ void TfrmMain::FreeEncodersToActiv()
 void TfrmMain::FreeEncoders()
 {
     try {
-        for (auto &video : VideoList) {
+        for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
             try {
-                if (video)
-                    ReleaseClipDecoders(*video, true);
+                if (VideoList[size_t(i)])
+                    ReleaseClipDecoders(*this, i, true);
             } catch (const std::exception &E) {
                 LogSwallowed(QStringLiteral("TfrmMain.FreeEncoders"), E);
             }
@@ -163,6 +170,7 @@ void TfrmMain::StopAllEncoders(bool Wait)
 void TfrmMain::ButtonStopClick(TObject *)
 {
     // Readers and hooks give up at their next call once the flag is set, so the joins below end.
+    FJobStopped = true;
     StopConvert = true;
     WakeClipHooks();
     StopAllEncoders(true);
@@ -251,11 +259,13 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     const int32_t tag = index < 0 ? -1 : VideoList[size_t(index)]->Tag();
     if (tag < 0 || tag >= int32_t(VideoList.size()))
         return;
-    // A clip that fails part way stops the job with a message rather than leave the rest of it out.
-    if (const QString why = ClipFailureReason(tag, Info); !why.isEmpty()) {
-        FailJob(QStringLiteral("TfrmMain.EncodersVideoTerminate"), ClipFailureMessage(tag, why));
-        return;
-    }
+    // A clip that fails part way stops the job with a message rather than leave the rest of it out;
+    // judged once, as the output thread may have released the clip and judged its end already.
+    if (const auto end = Sender->TakeRunEnd(); end)
+        if (const QString why = ClipFailureReason(tag, *end); !why.isEmpty()) {
+            FailJob(QStringLiteral("TfrmMain.EncodersVideoTerminate"), ClipFailureMessage(tag, why));
+            return;
+        }
     // A final frame delivered but not yet taken by the output reader is still written: the reader
     // ends the output itself once it has taken it.
     if (tag == int32_t(VideoList.size()) - 1 && !VideoList[size_t(tag)]->FrameInHand()) {
@@ -268,4 +278,45 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
             TThread::Synchronize(nullptr, [before] { before->FreePhotoData(); });
     }
     VideoList[size_t(tag)]->SetTag(-1);
+}
+
+namespace
+{
+// Posted to the form when a clip failed part way.
+constexpr UINT WM_CLIP_FAILED = WM_APP + 1;
+} // namespace
+
+bool TfrmMain::JudgeClipEnd(int32_t Tag, const TTerminateInfo &End)
+{
+    const QString why = ClipFailureReason(Tag, End);
+    if (why.isEmpty())
+        return false;
+    {
+        std::lock_guard<std::mutex> g(FClipFailureLock);
+        if (FFailedClip >= 0)
+            return true;
+        FFailedClip = Tag;
+        FClipFailureWhy = why;
+    }
+    // The stop joins the workers, this thread among them maybe: the main thread does it.
+    PostMessage(this, WM_CLIP_FAILED, 0, 0);
+    return true;
+}
+
+void TfrmMain::WndProc(TMessage &Message)
+{
+    if (Message.Msg != WM_CLIP_FAILED) {
+        TForm::WndProc(Message);
+        return;
+    }
+    int32_t tag = -1;
+    QString why;
+    {
+        std::lock_guard<std::mutex> g(FClipFailureLock);
+        std::swap(tag, FFailedClip);
+        std::swap(why, FClipFailureWhy);
+    }
+    // A stop since the post ended the job already.
+    if (tag >= 0 && tag < int32_t(VideoList.size()) && !FJobStopped)
+        FailJob(QStringLiteral("TfrmMain.JudgeClipEnd"), ClipFailureMessage(tag, why));
 }

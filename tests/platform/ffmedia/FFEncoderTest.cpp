@@ -654,6 +654,44 @@ TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)
     EXPECT_LE(ThreadCount(), Before);
 }
 
+TEST(FFEncoder, TheEndOfARunIsGivenOnceToWhoeverAsksFirst)
+{
+    const QString Src = ToneClip();
+    ASSERT_FALSE(Src.isEmpty());
+    testsupport::TempDir Dir;
+    TFFEncoder E;
+    TRun Run(E);
+    ASSERT_EQ(E.AddTask(Src), 0);
+    TOutputOptions O;
+    O.Options = "-vn -c:a pcm_s16le";
+    ASSERT_EQ(E.SetOutput(0, Dir.file(QStringLiteral("tone.wav")), O), 0) << E.LastErrMsg().toStdString();
+    EXPECT_FALSE(E.TakeRunEnd());
+
+    // Ended, its end event still queued for the main thread: the record is there already.
+    ASSERT_TRUE(E.Start(1));
+    QElapsedTimer T;
+    T.start();
+    while (E.Working() && T.elapsed() < 60000)
+        QThread::msleep(5);
+    E.Stop(true);
+    const std::optional<TTerminateInfo> End = E.TakeRunEnd();
+    ASSERT_TRUE(End);
+    EXPECT_EQ(End->TaskIndex, -1);
+    EXPECT_TRUE(End->Finished) << End->ExceptionMsg.toStdString();
+    EXPECT_FALSE(E.TakeRunEnd());
+
+    // A new run has a record of its own; one stopped at once did not finish.
+    QCoreApplication::processEvents();
+    Run.Done = false;
+    ASSERT_TRUE(Run.StartAndWait(E));
+    EXPECT_TRUE(E.TakeRunEnd());
+    ASSERT_TRUE(E.Start(1));
+    E.Stop(true);
+    const std::optional<TTerminateInfo> Stopped = E.TakeRunEnd();
+    ASSERT_TRUE(Stopped);
+    EXPECT_FALSE(Stopped->Finished);
+}
+
 TEST(FFEncoder, PauseAndStopMidEncode)
 {
     testsupport::TempDir Dir;

@@ -169,6 +169,17 @@ TEST(DiscClipRules, FilterTextAndSourceSize)
     EXPECT_EQ(render::DiscClipSourceSize(video, 720, 576), TPoint(720, 576));
     video.PositionInfo.Tp = 0;
     EXPECT_EQ(render::DiscClipSourceSize(video, 720, 576), TPoint(720, 405));
+
+    // A cut is sought a lead ahead, or read from the title's start when nearer to it than that.
+    struct TSeekRow {
+        int64_t Start, Seek, Drop;
+    };
+    for (const TSeekRow &row : {TSeekRow{0, -1, 0}, TSeekRow{400000, -1, 400000},
+                                TSeekRow{1000000, -1, 1000000}, TSeekRow{2500000, 1500000, 1000000}}) {
+        const render::TDiscSeek seek = render::DiscClipSeek(row.Start);
+        EXPECT_EQ(seek.Seek, row.Seek) << row.Start;
+        EXPECT_EQ(seek.Drop, row.Drop) << row.Start;
+    }
 }
 
 TEST_F(DiscClipTest, ATitleBetweenTwoClipsExportsWithItsPictureAndSound)
@@ -235,13 +246,16 @@ TEST_F(DiscClipTest, ATitleBetweenTwoClipsExportsWithItsPictureAndSound)
     EXPECT_LT(peaks[2], 0.01);
 }
 
-TEST_F(DiscClipTest, ATitleCutLaterStartsAtItsCut)
+TEST_F(DiscClipTest, TitlesCutLaterStartOnTheirCutsFrameAndKeepTheirLength)
 {
     REQUIRE_DVD_FOLDER(counterFolder);
-    // The counter title, three chapters, from its second second, filling a 4:3 frame.
-    TVideoItemFile *item = AddClip(TitleSource(counterFolder, 1, 3), 1000, true);
-    item->CutBegin = 1000;
-    item->CutEnd = 2000;
+    // The counter title, three chapters, filling a 4:3 frame, twice: from its second second (read
+    // from the title's start), then from 2.6 s (sought); both cuts fall inside a group of frames.
+    for (const int64_t cut : {1000, 2600}) {
+        TVideoItemFile *item = AddClip(TitleSource(counterFolder, 1, 3), 1000, true);
+        item->CutBegin = cut;
+        item->CutEnd = cut + 1000;
+    }
     auto form = NewForm();
     form->FFrameWidth = 640;
     form->FFrameHeight = 480;
@@ -263,10 +277,15 @@ TEST_F(DiscClipTest, ATitleCutLaterStartsAtItsCut)
         counters.push_back(mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(frame.Bits()),
                                                       frame.Width() * 4, frame.Width(), frame.Height()));
     }
-    ASSERT_FALSE(counters.empty());
-    // Sought to a group of frames next to the cut rather than to its frame; from there to the cut's end.
-    EXPECT_NEAR(counters.front(), 25, 8);
-    EXPECT_NEAR(counters.back(), 49, 1);
+    // Each clip's whole second, from its cut's own frame to its end.
+    EXPECT_NEAR(int(counters.size()), 50, 1);
+    ASSERT_GE(counters.size(), 49u);
+    struct TRow {
+        size_t Frame;
+        int Counter;
+    };
+    for (const TRow &row : {TRow{0, 25}, TRow{24, 49}, TRow{25, 65}, TRow{counters.size() - 1, 89}})
+        EXPECT_NEAR(counters[row.Frame], row.Counter, 1) << "frame " << row.Frame;
 }
 
 TEST_F(DiscClipTest, TheClipByClipSoundJobTakesATitlesOwnSound)

@@ -1,6 +1,7 @@
 // The video pass of an export without windows: the sizing and option rules, the transition blend,
 // a small project rendered to a file and read back, and set-ups that cannot run.
 #include "RenderJobSupport.h"
+#include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
@@ -46,7 +47,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
@@ -757,6 +760,44 @@ TEST_F(VideoPassTest, AClipCutOffPartWayStopsTheJobWithAMessageAndNoFile)
     EXPECT_TRUE(form->StopConvert);
     EXPECT_FALSE(form->FFEncoderMain->Working());
     EXPECT_FALSE(QFile::exists(form->EndFileName));
+}
+
+TEST_F(VideoPassTest, ACutOffClipReleasedBeforeItsEndEventRunsStillStopsTheJobOnce)
+{
+    const QString cut = ColourClip(QStringLiteral("cut.mkv"), QStringLiteral("red"), 4);
+    const QString green = ColourClip(QStringLiteral("green.mkv"), QStringLiteral("lime"), 1);
+    ASSERT_FALSE(cut.isEmpty() || green.isEmpty());
+    QFile file(cut);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    AddClip(cut, 4000)->Transition.Duration = 0;
+    AddClip(green, 1000)->Transition.Duration = 0;
+    auto form = NewForm(QStringLiteral("320x180"));
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    TVideo &clip = *form->VideoList[0];
+    // The decoder runs to the file's end unasked, its end event queued and not yet run.
+    ASSERT_EQ(clip.EncoderNew->AddTask(cut), 0);
+    TOutputOptions output;
+    output.Options = "-f rawrgb -pix_fmt bgr32 -s 320x180";
+    output.VideoOutputHook = true;
+    ASSERT_EQ(clip.EncoderNew->SetOutput(0, clip.FOA->Name(), output), 0)
+        << clip.EncoderNew->LastErrMsg().toStdString();
+    clip.EncoderNew->OnVideoOutputHook = [&clip](TFFEncoder *, THookInfo *Info) { clip.lcPTS = Info->PTS; };
+    ASSERT_TRUE(clip.EncoderNew->Start(1));
+    QElapsedTimer waited;
+    waited.start();
+    while (clip.EncoderNew->Working() && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_FALSE(clip.EncoderNew->Working());
+
+    // The output thread moves on first; the end event comes after it.
+    form->NumberActiv = 0;
+    std::async(std::launch::async, [&form] { form->FreeEncodersToActiv(); }).get();
+    ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 10000));
+    EXPECT_FALSE(Host.FinishedSuccess);
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].contains(QStringLiteral("\"cut.mkv: "))) << Host.Messages[0].toStdString();
+    EXPECT_TRUE(form->StopConvert);
+    EXPECT_EQ(clip.Tag(), -1);
 }
 
 TEST_F(VideoPassTest, AnX264FrameWiderThanFullHdStopsThePlayersAndFreesTheSoundMaker)
