@@ -46,6 +46,8 @@ class TProjectVideoEditor;
 class TRenderOpenGL;
 class TThreadOpenGLRender;
 class TThreadRGBFilters;
+class TPictureConverter;
+class TVideoPicture;
 class TTimer;
 class TVideo;
 class TVideoItemFile;
@@ -311,6 +313,10 @@ public:
     std::unique_ptr<TBitmap> FDestination;
     // VyqBitMap1 and VyqBitMap2 own their draft resamplers (the Res1 and Res2 of the layout).
     std::unique_ptr<TBitmap32> VyqBitMap2;
+    // The placed frame when it is a clip's plain decoded picture (VyqBitMap2 is stale then): it goes
+    // to the encoder as it is, or is unpacked into VyqBitMap2 when something is drawn on it.
+    std::unique_ptr<TVideoPicture> VyqPicture2;
+    std::unique_ptr<TPictureConverter> FPlainConverter;
     std::unique_ptr<TBitmap32> VyqBitMap1;
     std::unique_ptr<TBitmap32> VyqBitMap;
     std::unique_ptr<TBitmap32> Bit1;
@@ -407,6 +413,14 @@ private:
     int32_t ClipIndexOf(const TFFEncoder *Sender) const;
     // The frame of clip Video at the output size into VyqBitMap2.
     void PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS);
+    // Where clip Video's frame of size Frame goes on the output (pan-zoom aside).
+    TRect ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const;
+    // Whether clip Video's decoded Picture goes to the output unchanged (render::PlainClipFrame).
+    bool PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const;
+    // The plain picture placed, if any, converted into VyqBitMap2.
+    void UnpackPlainFrame();
+    // The export preview of the plain picture placed, when one is due.
+    void ShowPlainPreview();
     // Pan-zoom of a video clip's frame through the bank's render thread, or drawn by the processor.
     void PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS);
 
