@@ -284,6 +284,48 @@ bool TPictureConverter::Convert(const AVFrame *F, int32_t W, int32_t H, TBitmap3
     return true;
 }
 
+TPictureBlender::TPictureBlender() = default;
+
+TPictureBlender::~TPictureBlender()
+{
+    av_frame_free(&FPool);
+}
+
+bool TPictureBlender::Blend(const TVideoPicture &Old, const TVideoPicture &New, int32_t Weight,
+                            TVideoPicture &Out)
+{
+    const AVFrame *A = Old.Frame(), *B = New.Frame();
+    if (A == nullptr || B == nullptr || A->format != AV_PIX_FMT_YUV420P || B->format != AV_PIX_FMT_YUV420P ||
+        A->width != B->width || A->height != B->height)
+        return false;
+    const int W = A->width, H = A->height;
+    if (FPool == nullptr || !av_frame_is_writable(FPool) || FPool->width != W || FPool->height != H) {
+        av_frame_free(&FPool);
+        FPool = av_frame_alloc();
+        if (FPool == nullptr)
+            return false;
+        FPool->width = W;
+        FPool->height = H;
+        FPool->format = AV_PIX_FMT_YUV420P;
+        if (av_frame_get_buffer(FPool, 0) < 0) {
+            av_frame_free(&FPool);
+            return false;
+        }
+    }
+    const auto w = uint16_t(std::clamp(Weight, 0, 256)), v = uint16_t(256 - w);
+    for (int P = 0; P < 3; ++P) {
+        const int PW = P == 0 ? W : (W + 1) / 2, PH = P == 0 ? H : (H + 1) / 2;
+        for (int Y = 0; Y < PH; ++Y) {
+            const uint8_t *a = A->data[P] + ptrdiff_t(Y) * A->linesize[P];
+            const uint8_t *b = B->data[P] + ptrdiff_t(Y) * B->linesize[P];
+            uint8_t *o = FPool->data[P] + ptrdiff_t(Y) * FPool->linesize[P];
+            for (int X = 0; X < PW; ++X)
+                o[X] = uint8_t((a[X] * v + b[X] * w) >> 8);
+        }
+    }
+    return Out.Assign(FPool);
+}
+
 namespace ffenc
 {
 

@@ -58,6 +58,24 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
+// Cross-fades of two decoded 4:2:0 pictures of one size, each sample weighted as a cross-fade of
+// 32-bit pictures weights each channel. The pictures made are reused once nobody holds them.
+class TPictureBlender
+{
+public:
+    TPictureBlender();
+    ~TPictureBlender();
+    TPictureBlender(const TPictureBlender &) = delete;
+    TPictureBlender &operator=(const TPictureBlender &) = delete;
+
+    // Out = (Old * (256 - Weight) + New * Weight) / 256, Weight 0..256; false when the pictures
+    // differ in size or are not 4:2:0, or when out of memory.
+    bool Blend(const TVideoPicture &Old, const TVideoPicture &New, int32_t Weight, TVideoPicture &Out);
+
+private:
+    AVFrame *FPool = nullptr;
+};
+
 // What the encoder asks for when it pulls a picture.
 struct TInputFrameInfo {
     int64_t TimeStamp = 0; // microseconds from the start of the input

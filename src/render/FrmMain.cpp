@@ -188,6 +188,9 @@ void TfrmMain::FormCreate(TObject *)
         VyqBitMap2 = NewBlendBitmap();
         VyqPicture2 = std::make_unique<TVideoPicture>();
         FPlainConverter = std::make_unique<TPictureConverter>();
+        FMixOld = std::make_unique<TVideoPicture>();
+        FMixNew = std::make_unique<TVideoPicture>();
+        FBlender = std::make_unique<TPictureBlender>();
         VyqBitMap = NewBlendBitmap();
         VyqBitMap1->SetResampler(std::make_unique<TDraftResampler>());
         VyqBitMap2->SetResampler(std::make_unique<TDraftResampler>());
@@ -300,6 +303,9 @@ void TfrmMain::FormDestroy(TObject *)
         VyqBitMap2.reset();
         VyqPicture2.reset();
         FPlainConverter.reset();
+        FMixOld.reset();
+        FMixNew.reset();
+        FBlender.reset();
         VyqBitMap.reset();
 
         Images.clear();

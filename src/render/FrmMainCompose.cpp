@@ -12,6 +12,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
+#include "src/effects/TransitionStep.h"
 #include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
@@ -130,13 +131,44 @@ void TfrmMain::UnpackPlainFrame()
     VyqPicture2->Reset();
 }
 
-void TfrmMain::ShowPlainPreview()
+void TfrmMain::ShowPlainPreview(const TVideoPicture &Picture)
 {
     // The preview shows a frame a second: only then is a plain one converted for it.
     if (ImagePreview == nullptr || (TimePreview != 0 && GetTickCount() - TimePreview <= 1000))
         return;
-    if (FPlainConverter->Convert(*VyqPicture2, *VyqBitMap2))
+    if (FPlainConverter->Convert(Picture, *VyqBitMap2))
         ShowExportPreview(VyqBitMap2.get());
+}
+
+void TfrmMain::TakeMixFrame(TVideoPicture &Kept, TBitmap &Target)
+{
+    if (VyqPicture2->Empty()) {
+        Kept.Reset();
+        FrameToVclBitmap(*VyqBitMap2, Target);
+    } else {
+        Kept = std::move(*VyqPicture2);
+    }
+}
+
+void TfrmMain::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
+{
+    if (Kept.Empty())
+        return;
+    *VyqPicture2 = std::move(Kept);
+    UnpackPlainFrame();
+    FrameToVclBitmap(*VyqBitMap2, Target);
+}
+
+void TfrmMain::OutputMixedFrame(TBitmap32 &Canvas)
+{
+    if (FVyqVis) {
+        VclBitmapToFrame(*FSource, *VyqBitMap);
+        DrawLayerBitmap(VyqBitMap.get());
+        OutputFrame(*VyqBitMap, Canvas, true);
+    } else {
+        VclBitmapToFrame(*FSource, Canvas);
+        ShowExportPreview(&Canvas);
+    }
 }
 
 int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
@@ -206,8 +238,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                     return ReadTryAgain;
             }
             if (!a.LoadFrame) {
-                UnpackPlainFrame();
-                FrameToVclBitmap(*VyqBitMap2, *FSource);
+                TakeMixFrame(*FMixOld, *FSource);
                 a.LoadFrame = true;
             }
             if (!b.FrameFind) {
@@ -218,8 +249,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                 }
             }
             if (!b.LoadFrame) {
-                UnpackPlainFrame();
-                FrameToVclBitmap(*VyqBitMap2, *FDestination);
+                TakeMixFrame(*FMixNew, *FDestination);
                 b.LoadFrame = true;
             }
             a.FrameFind = false;
@@ -231,16 +261,22 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
             if (FOldTimeStamp > 0 && FinishConvert < 2 * t - FOldTimeStamp)
                 position = length;
             FOldTimeStamp = t;
-            GenerateTransition(length > 0 ? double(position) / double(length) : 1.0);
+            const double progress = length > 0 ? double(position) / double(length) : 1.0;
             if (!(tms > FVyqPrevTime && tms < FVyqNextTime && !FVyqVis))
                 LayerStep(tms);
-            if (FVyqVis) {
-                VclBitmapToFrame(*FSource, *VyqBitMap);
-                DrawLayerBitmap(VyqBitMap.get());
-                OutputFrame(*VyqBitMap, Canvas, true);
+            // Two plain frames cross-fade as decoded, into the encoder's own format.
+            const int32_t weight = FVyqVis || Info.Picture == nullptr || FMixOld->Empty() || FMixNew->Empty()
+                                       ? -1
+                                       : CrossFadeWeight(progress, TransitionStyle());
+            if (weight >= 0 && FBlender->Blend(*FMixOld, *FMixNew, weight, *Info.Picture)) {
+                FMixOld->Reset();
+                FMixNew->Reset();
+                ShowPlainPreview(*Info.Picture);
             } else {
-                VclBitmapToFrame(*FSource, Canvas);
-                ShowExportPreview(&Canvas);
+                UnpackMixFrame(*FMixOld, *FSource);
+                UnpackMixFrame(*FMixNew, *FDestination);
+                GenerateTransition(progress);
+                OutputMixedFrame(Canvas);
             }
             // The outgoing clip's next frame is placed while this one is encoded when the next
             // output frame is a blend too; the incoming clip's is asked for once that one is taken.
@@ -269,7 +305,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
             a.FrameFind = false;
             a.LoadFrame = false;
             if (plain) {
-                ShowPlainPreview();
+                ShowPlainPreview(*VyqPicture2);
                 *Info.Picture = std::move(*VyqPicture2);
             } else {
                 OutputFrame(*VyqBitMap2, Canvas, true);
