@@ -189,10 +189,10 @@ void TVideoPicture::Reset()
 namespace
 {
 
-// The scaler flags of the filter graph's own conversion.
-constexpr int GraphScaleFlags = SWS_BICUBIC;
+// The scaler flags of the filter graph's own conversion (its scale filter's default).
+constexpr int PictureScaleFlags = SWS_BICUBIC;
 // Slices of a conversion run on this many threads at most.
-constexpr int SliceThreads = 4;
+constexpr int PictureSliceThreads = 4;
 
 void KeepPixels(void *, uint8_t *) {}
 
@@ -228,11 +228,11 @@ bool TPictureConverter::Convert(const AVFrame *F, int32_t W, int32_t H, TBitmap3
         av_opt_set_int(I.Ctx, "dstw", W, 0);
         av_opt_set_int(I.Ctx, "dsth", H, 0);
         av_opt_set_int(I.Ctx, "dst_format", AV_PIX_FMT_BGRA, 0);
-        av_opt_set_int(I.Ctx, "sws_flags", GraphScaleFlags, 0);
+        av_opt_set_int(I.Ctx, "sws_flags", PictureScaleFlags, 0);
         if (F->format == AV_PIX_FMT_YUV420P)
             av_opt_set_int(I.Ctx, "src_v_chr_pos", 128, 0);
         av_opt_set_int(I.Ctx, "threads",
-                       std::clamp(int(std::thread::hardware_concurrency()), 1, SliceThreads), 0);
+                       std::clamp(int(std::thread::hardware_concurrency()), 1, PictureSliceThreads), 0);
         if (sws_init_context(I.Ctx, nullptr, nullptr) < 0) {
             sws_freeContext(I.Ctx);
             I.Ctx = nullptr;
