@@ -154,7 +154,8 @@ int main(int argc, char *argv[])
             video->Duration = ClipSeconds * 1000;
             video->CutEnd = ClipSeconds * 1000;
             video->SetAudioStreamCount(1);
-            video->Transition.Index = i + 1 < Clips ? 1 : 0;
+            // The catalogue's first transition is the cross-fade, as melt's luma mix is.
+            video->Transition.Index = 0;
             video->Transition.Duration = i + 1 < Clips ? 1000 : 0;
             doc.AddItem(video, true);
         }

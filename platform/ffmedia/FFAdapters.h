@@ -6,9 +6,75 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class TBitmap32;
+struct AVFrame;
+
+// A shared reference to a decoded picture: copies share its pixels, which stay while any holds them.
+class TVideoPicture
+{
+public:
+    TVideoPicture() = default;
+    ~TVideoPicture();
+    TVideoPicture(const TVideoPicture &Other);
+    TVideoPicture &operator=(const TVideoPicture &Other);
+    TVideoPicture(TVideoPicture &&Other) noexcept;
+    TVideoPicture &operator=(TVideoPicture &&Other) noexcept;
+
+    bool Empty() const { return FFrame == nullptr; }
+    int32_t Width() const;
+    int32_t Height() const;
+    // 4:2:0 of limited range in the standard-definition matrix (or none stated): what the encoders'
+    // conversion of a 32-bit picture writes, so the picture may stand in for that conversion.
+    bool StandardYuv() const;
+    // Holds F's picture (a new reference), or nothing for null; false when out of memory.
+    bool Assign(const AVFrame *F);
+    void Reset();
+    const AVFrame *Frame() const { return FFrame; }
+
+private:
+    AVFrame *FFrame = nullptr;
+};
+
+// A decoded picture into a 32-bit one (BGRA), resized on the way. Set up as the filter graph's scale
+// filter sets up its scaler (flags, the MPEG-2 chroma siting of 4:2:0, the picture's colour matrix
+// and range), so the pictures come out as the graph's would. One thread at a time.
+class TPictureConverter
+{
+public:
+    TPictureConverter();
+    ~TPictureConverter();
+    TPictureConverter(const TPictureConverter &) = delete;
+    TPictureConverter &operator=(const TPictureConverter &) = delete;
+
+    // F at W x H (its own size when 0) into B, which takes that size.
+    bool Convert(const AVFrame *F, int32_t W, int32_t H, TBitmap32 &B);
+    bool Convert(const TVideoPicture &P, TBitmap32 &B) { return !P.Empty() && Convert(P.Frame(), 0, 0, B); }
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// Cross-fades of two decoded 4:2:0 pictures of one size, each sample weighted as a cross-fade of
+// 32-bit pictures weights each channel. The pictures made are reused once nobody holds them.
+class TPictureBlender
+{
+public:
+    TPictureBlender();
+    ~TPictureBlender();
+    TPictureBlender(const TPictureBlender &) = delete;
+    TPictureBlender &operator=(const TPictureBlender &) = delete;
+
+    // Out = (Old * (256 - Weight) + New * Weight) / 256, Weight 0..256; false when the pictures
+    // differ in size or are not 4:2:0, or when out of memory.
+    bool Blend(const TVideoPicture &Old, const TVideoPicture &New, int32_t Weight, TVideoPicture &Out);
+
+private:
+    AVFrame *FPool = nullptr;
+};
 
 // What the encoder asks for when it pulls a picture.
 struct TInputFrameInfo {
@@ -16,6 +82,9 @@ struct TInputFrameInfo {
     int64_t FrameNumber = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+    // Where the handler may put a decoded picture of the input's size instead of drawing the canvas:
+    // in the encoder's format it is encoded as it is, with no conversion. Empty on the call.
+    TVideoPicture *Picture = nullptr;
 };
 
 // What the encoder asks for when it pulls samples.

@@ -103,6 +103,25 @@ constexpr int AheadThreads = 4;
 
 void KeepBuffer(void *, uint8_t *) {}
 
+// A new reference to F's pixels with none of its other properties: a decoded picture then reaches
+// the encoder as a picture converted ahead would. Null when out of memory or F has more planes.
+TFramePtr BareReference(const AVFrame *F)
+{
+    if (F->extended_buf != nullptr)
+        return nullptr;
+    TFramePtr R = NewFrame();
+    R->width = F->width;
+    R->height = F->height;
+    R->format = F->format;
+    for (int I = 0; I < AV_NUM_DATA_POINTERS; ++I) {
+        if (F->buf[I] != nullptr && !(R->buf[I] = av_buffer_ref(F->buf[I])))
+            return nullptr;
+        R->data[I] = F->data[I];
+        R->linesize[I] = F->linesize[I];
+    }
+    return R;
+}
+
 // A frame input's bitmaps to the encoder's format ahead of the graph, in slices over a few threads:
 // the graph's scaler runs on one.
 class TSliceConverter
@@ -175,98 +194,6 @@ private:
     int FW = 0, FH = 0;
     AVPixelFormat FFmt = AV_PIX_FMT_NONE;
     TFramePtr FPool;
-};
-
-// The raw output's last step for a frame hook: the graph's own resize and colour conversion, done
-// here straight into the hook picture instead of into a graph frame that is then copied. It is set up
-// as the graph's scale filter sets up its scaler (flags, the MPEG-2 chroma siting of 4:2:0, the
-// frame's colour matrix and range), so the pictures come out the same.
-class THookScaler
-{
-public:
-    ~THookScaler() { sws_freeContext(FCtx); }
-    THookScaler() = default;
-    THookScaler(const THookScaler &) = delete;
-    THookScaler &operator=(const THookScaler &) = delete;
-
-    // F at W x H (its own size when 0) into B, which takes that size.
-    bool Convert(const AVFrame *F, int W, int H, TBitmap32 &B)
-    {
-        if (W <= 0 || H <= 0) {
-            W = F->width;
-            H = F->height;
-        }
-        if (!FCtx || F->width != FSrcW || F->height != FSrcH || F->format != FSrcFmt || W != FW || H != FH) {
-            sws_freeContext(FCtx);
-            FCtx = sws_alloc_context();
-            if (!FCtx)
-                return false;
-            av_opt_set_int(FCtx, "srcw", F->width, 0);
-            av_opt_set_int(FCtx, "srch", F->height, 0);
-            av_opt_set_int(FCtx, "src_format", F->format, 0);
-            av_opt_set_int(FCtx, "dstw", W, 0);
-            av_opt_set_int(FCtx, "dsth", H, 0);
-            av_opt_set_int(FCtx, "dst_format", AV_PIX_FMT_BGRA, 0);
-            av_opt_set_int(FCtx, "sws_flags", GraphScaleFlags, 0);
-            if (F->format == AV_PIX_FMT_YUV420P)
-                av_opt_set_int(FCtx, "src_v_chr_pos", 128, 0);
-            av_opt_set_int(FCtx, "threads",
-                           std::clamp(int(std::thread::hardware_concurrency()), 1, AheadThreads), 0);
-            if (sws_init_context(FCtx, nullptr, nullptr) < 0) {
-                sws_freeContext(FCtx);
-                FCtx = nullptr;
-                return false;
-            }
-            FSrcW = F->width;
-            FSrcH = F->height;
-            FSrcFmt = F->format;
-            FW = W;
-            FH = H;
-        }
-        int *InvTable = nullptr, *Table = nullptr;
-        int InFull = 0, OutFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
-        if (sws_getColorspaceDetails(FCtx, &InvTable, &InFull, &Table, &OutFull, &Brightness, &Contrast,
-                                     &Saturation) >= 0) {
-            AVColorSpace Space = F->colorspace;
-            if (Space < 1 || Space > 10 || Space == 8)
-                Space = AVCOL_SPC_BT470BG;
-            const int *Coefficients = sws_getCoefficients(Space);
-            if (F->color_range != AVCOL_RANGE_UNSPECIFIED)
-                InFull = F->color_range == AVCOL_RANGE_JPEG;
-            sws_setColorspaceDetails(FCtx, Coefficients, InFull, Coefficients, OutFull, Brightness, Contrast,
-                                     Saturation);
-        }
-        B.SetSize(W, H);
-        // The hook picture is lent to the scaler as its output; the frame call runs its threads. The
-        // scaler writes whole blocks of 16 pixels, past the end of a shorter row, so a picture whose
-        // rows are not whole blocks goes through a wider one.
-        const int Padded = (W + 15) & ~15;
-        uint8_t *Target = reinterpret_cast<uint8_t *>(B.Bits());
-        if (Padded != W) {
-            FWide.resize(size_t(Padded) * 4 * size_t(H));
-            Target = FWide.data();
-        }
-        TFramePtr Out = NewFrame();
-        Out->buf[0] = av_buffer_create(Target, size_t(Padded) * size_t(H) * 4, KeepBuffer, nullptr, 0);
-        if (!Out->buf[0])
-            return false;
-        Out->data[0] = Out->buf[0]->data;
-        Out->linesize[0] = Padded * 4;
-        Out->width = W;
-        Out->height = H;
-        Out->format = AV_PIX_FMT_BGRA;
-        if (sws_scale_frame(FCtx, Out.get(), F) < 0)
-            return false;
-        if (Padded != W)
-            for (int Y = 0; Y < H; ++Y)
-                memcpy(B.ScanLine(Y), FWide.data() + size_t(Y) * size_t(Padded) * 4, size_t(W) * 4);
-        return true;
-    }
-
-private:
-    SwsContext *FCtx = nullptr;
-    int FSrcW = 0, FSrcH = 0, FSrcFmt = -1, FW = 0, FH = 0;
-    std::vector<uint8_t> FWide;
 };
 
 // "-tag:v xvid": four characters, or a number.
@@ -389,6 +316,7 @@ class TFrameReader
 public:
     struct TSlot {
         TBitmap32 Canvas;
+        TVideoPicture Picture; // a decoded picture the handler gave instead of the canvas
         TInputFrameInfo Info;
     };
 
@@ -474,6 +402,8 @@ private:
             S->Info.TimeStamp = av_rescale_q(Count, av_inv_q(FRate), UsBase);
             S->Info.Width = FWidth;
             S->Info.Height = FHeight;
+            S->Picture.Reset();
+            S->Info.Picture = &S->Picture;
             int32_t R = ReadTryAgain;
             QString Error;
             try {
@@ -481,6 +411,7 @@ private:
                 // The producer wakes the wait when the frame comes; the time-out keeps a stop seen.
                 while (R == ReadTryAgain && !FStop && !FS.StopFlag) {
                     FIn.WaitForWake(FrameRetryWaitMs);
+                    S->Picture.Reset();
                     R = FIn.OnReadFrameCanvas(&FIn, S->Canvas, S->Info);
                 }
             } catch (const std::exception &E) {
@@ -558,6 +489,7 @@ private:
         int64_t Count = 0;
         bool Ended = false;
         TBitmap32 Canvas;
+        TVideoPicture Given; // a decoded picture the handler gave instead of the canvas
         TFramePtr Picture;
         // The encoder's format when the pictures are converted ahead of the graph, else none.
         AVPixelFormat AheadFmt = AV_PIX_FMT_NONE;
@@ -569,7 +501,8 @@ private:
     QString OpenFile(TSource &Src, int FileNo);
     QString Step(TSource &Src);
     QString StepFrameInput(TSource &Src, TOutStream &O);
-    QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TFramePtr &Picture);
+    QString PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
+                      TFramePtr &Picture);
     QString HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src);
     QString OpenVideo(TOutStream &O, const AVFrame *F);
     const AVCodec *VideoEncoder() const;
@@ -599,7 +532,12 @@ private:
     std::vector<std::pair<int, TPacketPtr>> FPending;
     TBitmapConverter FConv;
     TSliceConverter FAhead;
-    THookScaler FHookScaler;
+    // The raw output's last step for a frame hook: the graph's own resize and colour conversion, done
+    // straight into the hook picture instead of into a graph frame that is then copied.
+    TPictureConverter FHookScaler;
+    // A frame input's decoded picture that cannot be encoded as it is goes the canvas's way.
+    TPictureConverter FGivenConv;
+    TBitmap32 FGivenCanvas;
     TBitmap32 FHookBitmap;
     bool FInputHook = false, FOutputHook = false;
     int64_t FLastProgress = 0, FLastPreview = 0, FOutTime = 0;
@@ -1122,7 +1060,15 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
     ++FFrames;
     TFramePtr Converted;
     if (FOutputHook) {
-        if (O.HookScale) {
+        // A picture already at the hook's size is offered as it is: the hook converts it only when it
+        // wants the bitmap.
+        TVideoPicture Offered;
+        const bool Offer = O.HookScale && FS.Owner->HookPicture && (O.HookW <= 0 || F->width == O.HookW) &&
+                           (O.HookH <= 0 || F->height == O.HookH);
+        if (Offer) {
+            if (!Offered.Assign(F))
+                return QStringLiteral("Out of memory");
+        } else if (O.HookScale) {
             if (!FHookScaler.Convert(F, O.HookW, O.HookH, FHookBitmap))
                 return QStringLiteral("Colour conversion failed");
         } else {
@@ -1137,6 +1083,10 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
         Info.FrameNumber = int32_t(O.Frames);
         Info.PTS = PtsUs;
         Info.Update = !FRaw;
+        if (Offer) {
+            Info.Picture = &Offered;
+            Info.FillBitmap = [this, &O, F] { return FHookScaler.Convert(F, O.HookW, O.HookH, FHookBitmap); };
+        }
         {
             std::lock_guard<std::mutex> L(FS.HookLock);
             FS.Owner->OnVideoOutputHook(FS.Owner, &Info);
@@ -1283,16 +1233,32 @@ QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t O
 }
 
 // The canvas as a frame for the graph: converted ahead into the encoder's format, or copied as it
-// is for the graph's one conversion. Either way the canvas is free again on return.
-QString TRunner::PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TFramePtr &Picture)
+// is for the graph's one conversion. Either way the canvas is free again on return. A decoded picture
+// given instead in the encoder's format goes on as it is.
+QString TRunner::PictureOf(TSource &Src, const TOutStream &O, const TBitmap32 &Canvas, TVideoPicture &Given,
+                           TFramePtr &Picture)
 {
     const TInputDesc &D = *Src.Desc;
-    if (Canvas.Width() != D.Width || Canvas.Height() != D.Height)
-        return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
     if (!Src.AheadChosen) {
         Src.AheadFmt = AheadFormat(O, Src);
         Src.AheadChosen = true;
     }
+    if (!Given.Empty()) {
+        if (Given.Width() != D.Width || Given.Height() != D.Height)
+            return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
+        if (Src.AheadFmt != AV_PIX_FMT_NONE && Given.Frame()->format == Src.AheadFmt) {
+            Picture = BareReference(Given.Frame());
+            Given.Reset();
+            return Picture ? QString() : QStringLiteral("Out of memory");
+        }
+        const bool Converted = FGivenConv.Convert(Given, FGivenCanvas);
+        Given.Reset();
+        if (!Converted)
+            return QStringLiteral("Colour conversion failed");
+        return PictureOf(Src, O, FGivenCanvas, Given, Picture);
+    }
+    if (Canvas.Width() != D.Width || Canvas.Height() != D.Height)
+        return QStringLiteral("The frame input's picture must stay %1x%2").arg(D.Width).arg(D.Height);
     if (Src.AheadFmt != AV_PIX_FMT_NONE) {
         Picture = FAhead.Convert(Canvas, Src.AheadFmt);
         return Picture ? QString() : QStringLiteral("Colour conversion failed");
@@ -1334,7 +1300,7 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
             return QString();
         }
         Info = Slot->Info;
-        QString E = PictureOf(Src, O, Slot->Canvas, Picture);
+        QString E = PictureOf(Src, O, Slot->Canvas, Slot->Picture, Picture);
         Src.Reader->Give(Slot);
         if (!E.isEmpty())
             return E;
@@ -1346,6 +1312,8 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
         Info.Height = D.Height;
         if (Src.Canvas.Empty())
             Src.Canvas.SetSize(D.Width, D.Height);
+        Src.Given.Reset();
+        Info.Picture = &Src.Given;
         const int32_t R = Src.FrameIn->OnReadFrameCanvas(Src.FrameIn, Src.Canvas, Info);
         if (R == ReadTryAgain) {
             // The reader's producer wakes the wait when the frame comes; the time-out keeps a stop
@@ -1357,7 +1325,7 @@ QString TRunner::StepFrameInput(TSource &Src, TOutStream &O)
             Src.Ended = true;
             return QString();
         }
-        QString E = PictureOf(Src, O, Src.Canvas, Picture);
+        QString E = PictureOf(Src, O, Src.Canvas, Src.Given, Picture);
         if (!E.isEmpty())
             return E;
     }

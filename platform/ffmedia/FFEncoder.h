@@ -15,6 +15,7 @@
 
 class TBitmap32;
 class TFFDecoder;
+class TVideoPicture;
 
 struct TInputOptions {
     QString FileName;
@@ -50,6 +51,10 @@ struct THookInfo {
     int64_t PTS = 0;       // microseconds from the start of the output
     bool Update = true;    // the picture goes on as changed in Bitmap
     bool StopHook = false; // no more calls of this hook for the task
+    // With TFFEncoder::HookPicture, a raw output's decoded picture when it has the hook picture's
+    // size: Bitmap is then filled only by FillBitmap (false when the conversion failed).
+    const TVideoPicture *Picture = nullptr;
+    std::function<bool()> FillBitmap;
 };
 
 struct TPreviewInfo {
@@ -102,6 +107,8 @@ public:
     bool PreviewBitmap() const { return FPreviewBitmap; }
     void SetPreviewBitmap(bool Value) { FPreviewBitmap = Value; }
     int32_t PreviewInterval = 1000; // milliseconds
+    // A raw output's hook is offered the decoded picture before its conversion (THookInfo::Picture).
+    bool HookPicture = false;
     // A decoder for probing inputs before tasks are built.
     TFFDecoder &Decoder();
 

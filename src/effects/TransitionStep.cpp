@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/transitions/PSEffects.h"
+#include "platform/transitions/StyleSets.h"
 #include "platform/vcl/Graphics.h"
 #include "src/effects/MaskTransition.h"
 
@@ -63,13 +64,35 @@ void InstallMaskTransitions()
     InstallPSMaskProcs(&MaskStyleStep);
 }
 
+namespace
+{
+int32_t EffectOf(int32_t Effect)
+{
+    // The table ends at 240: anything else draws the default cross-fade.
+    return Effect >= 1 && Effect <= PSEffectCount ? Effect : PSDefaultStyle;
+}
+} // namespace
+
+int32_t CrossFadeWeight(double Progress, int32_t Effect)
+{
+    if (PSEffects[size_t(EffectOf(Effect))].Proc != &pstrans::CrossFade)
+        return -1;
+    const double progress = std::isnan(Progress) ? 0.0 : std::clamp(Progress, 0.0, 1.0);
+    const double percent = progress * 100.0;
+    const auto rounded = int32_t(Round(percent));
+    if (rounded >= 100)
+        return 256;
+    if (percent <= 0.0)
+        return 0;
+    return std::clamp(rounded, 0, 100) * 256 / 100;
+}
+
 void DrawTransitionStep(double Progress, TBitmap &Target, TBitmap &Source, int32_t Width, int32_t Height,
                         int32_t Effect, TBitmap *Mask)
 {
     try {
         InstallMaskTransitions();
-        // The table ends at 240: anything else draws the default cross-fade.
-        const int32_t effect = Effect >= 1 && Effect <= PSEffectCount ? Effect : PSDefaultStyle;
+        const int32_t effect = EffectOf(Effect);
         const int32_t w = std::min({Width, Target.Width(), Source.Width()});
         const int32_t h = std::min({Height, Target.Height(), Source.Height()});
         if (w <= 0 || h <= 0)

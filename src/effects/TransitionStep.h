@@ -16,3 +16,8 @@ void InstallMaskTransitions();
 // outside 1..240 cross-fades. Failures are logged, never raised.
 void DrawTransitionStep(double Progress, TBitmap &Target, TBitmap &Source, int32_t Width, int32_t Height,
                         int32_t Effect, TBitmap *Mask);
+
+// The weight of the incoming frame (0 the outgoing frame .. 256 the incoming one) that
+// DrawTransitionStep gives every channel at Progress when style Effect is a plain cross-fade, so the
+// blend can be done on other pictures; -1 for any other style.
+int32_t CrossFadeWeight(double Progress, int32_t Effect);

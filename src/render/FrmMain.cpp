@@ -186,6 +186,11 @@ void TfrmMain::FormCreate(TObject *)
         Bit2 = NewBlendBitmap();
         VyqBitMap1 = NewBlendBitmap();
         VyqBitMap2 = NewBlendBitmap();
+        VyqPicture2 = std::make_unique<TVideoPicture>();
+        FPlainConverter = std::make_unique<TPictureConverter>();
+        FMixOld = std::make_unique<TVideoPicture>();
+        FMixNew = std::make_unique<TVideoPicture>();
+        FBlender = std::make_unique<TPictureBlender>();
         VyqBitMap = NewBlendBitmap();
         VyqBitMap1->SetResampler(std::make_unique<TDraftResampler>());
         VyqBitMap2->SetResampler(std::make_unique<TDraftResampler>());
@@ -296,6 +301,11 @@ void TfrmMain::FormDestroy(TObject *)
         FBufSize = 0;
         VyqBitMap1.reset();
         VyqBitMap2.reset();
+        VyqPicture2.reset();
+        FPlainConverter.reset();
+        FMixOld.reset();
+        FMixNew.reset();
+        FBlender.reset();
         VyqBitMap.reset();
 
         Images.clear();

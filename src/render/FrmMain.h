@@ -46,6 +46,9 @@ class TProjectVideoEditor;
 class TRenderOpenGL;
 class TThreadOpenGLRender;
 class TThreadRGBFilters;
+class TPictureBlender;
+class TPictureConverter;
+class TVideoPicture;
 class TTimer;
 class TVideo;
 class TVideoItemFile;
@@ -202,6 +205,8 @@ public:
     // The transition of the active clip at Progress (0..1) from FSource to FDestination, drawn over
     // FSource.
     void GenerateTransition(double Progress);
+    // The style of the active clip's transition (the chosen one when the clip has none).
+    int32_t TransitionStyle() const;
     void FFEncoderMainProgress(TFFEncoder *Sender, const TProgressInfo &Info);
     // The output's end: the finish, a retry with the next hardware encoder, or the failure told.
     void FFEncoderMainTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
@@ -314,6 +319,14 @@ public:
     std::unique_ptr<TBitmap> FDestination;
     // VyqBitMap1 and VyqBitMap2 own their draft resamplers (the Res1 and Res2 of the layout).
     std::unique_ptr<TBitmap32> VyqBitMap2;
+    // The placed frame when it is a clip's plain decoded picture (VyqBitMap2 is stale then): it goes
+    // to the encoder as it is, or is unpacked into VyqBitMap2 when something is drawn on it.
+    std::unique_ptr<TVideoPicture> VyqPicture2;
+    std::unique_ptr<TPictureConverter> FPlainConverter;
+    // The outgoing and incoming frames of a transition when plain, and their blend.
+    std::unique_ptr<TVideoPicture> FMixOld;
+    std::unique_ptr<TVideoPicture> FMixNew;
+    std::unique_ptr<TPictureBlender> FBlender;
     std::unique_ptr<TBitmap32> VyqBitMap1;
     std::unique_ptr<TBitmap32> VyqBitMap;
     std::unique_ptr<TBitmap32> Bit1;
@@ -414,6 +427,20 @@ private:
     int32_t ClipIndexOf(const TFFEncoder *Sender) const;
     // The frame of clip Video at the output size into VyqBitMap2.
     void PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS);
+    // Where clip Video's frame of size Frame goes on the output (pan-zoom aside).
+    TRect ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const;
+    // Whether clip Video's decoded Picture goes to the output unchanged (render::PlainClipFrame).
+    bool PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const;
+    // The plain picture placed, if any, converted into VyqBitMap2.
+    void UnpackPlainFrame();
+    // The export preview of a plain picture, when one is due.
+    void ShowPlainPreview(const TVideoPicture &Picture);
+    // A transition's frame taken from the shared picture: a plain one kept as it is in Kept, another
+    // drawn into Target. UnpackMixFrame draws a kept one into Target.
+    void TakeMixFrame(TVideoPicture &Kept, TBitmap &Target);
+    void UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target);
+    // The blended FSource, with the layers over it, into the encoder's Canvas.
+    void OutputMixedFrame(TBitmap32 &Canvas);
     // Pan-zoom of a video clip's frame through the bank's render thread, or drawn by the processor.
     void PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS);
 

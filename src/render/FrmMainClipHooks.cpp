@@ -15,12 +15,14 @@
 #include "src/render/FrmMain.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
+#include "src/render/VideoPassRules.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 namespace
 {
@@ -63,11 +65,10 @@ bool Positioned(const TVideo &Video)
     return tp == 0 || tp == 2 || (tp == 1 && Video.CropInfo.FApply);
 }
 
-TPoint PlacePosition(const TVideo &Video, const TBitmap32 &Frame, int32_t FrameW, int32_t FrameH,
-                     TPoint CanvasSize)
+TPoint PlacePosition(const TVideo &Video, TPoint Frame, int32_t FrameW, int32_t FrameH, TPoint CanvasSize)
 {
     if (Video.PositionInfo.Tp != 2)
-        return TPoint{RoundEven((FrameW - Frame.Width()) / 2.0), RoundEven((FrameH - Frame.Height()) / 2.0)};
+        return TPoint{RoundEven((FrameW - Frame.X) / 2.0), RoundEven((FrameH - Frame.Y) / 2.0)};
     const double dw = CanvasSize.X > 0 ? CanvasSize.X : FrameW;
     const double dh = CanvasSize.Y > 0 ? CanvasSize.Y : FrameH;
     int32_t h = FrameH;
@@ -242,22 +243,42 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
     TVideo &video = *VideoList[size_t(Index)];
     video.lcPTS = Info->PTS;
     Info->Update = false;
-    if ((!video.isDVD && !video.EncoderNew) || (video.isDVD && !video.EncoderOld) || !VyqBitMap2)
+    if ((!video.isDVD && !video.EncoderNew) || (video.isDVD && !video.EncoderOld) || !VyqBitMap2 ||
+        !VyqPicture2)
         return;
+    // A plain frame is handed over as decoded; any other is converted while it waits to be asked for.
+    bool plain = false;
+    try {
+        if (Info->Picture != nullptr) {
+            plain = PlainFrame(video, Index, *Info->Picture);
+            if (!plain && (!Info->FillBitmap || !Info->FillBitmap()))
+                throw std::runtime_error("the decoded picture cannot be converted");
+        }
+    } catch (const std::exception &E) {
+        LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), QString::fromUtf8(E.what()));
+        Info->Bitmap->SetSize(FFrameWidth, FFrameHeight);
+        Info->Bitmap->Clear(clBlack32);
+    }
     // A stop releases the decoder without a frame: nobody takes one any more.
     if (video.WaitForRequest(StopConvert, NumberActiv, Index) != TVideo::TRequestWait::Requested)
         return;
 
     try {
-        if (VyqBitMap2->Width() != FFrameWidth || VyqBitMap2->Height() != FFrameHeight)
-            VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
-        if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
-            RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
-        // A still's placement and effects are set by the main thread when it loads the picture.
-        std::lock_guard<std::mutex> photo(video.PhotoLock());
-        PlaceClipFrame(video, Index, *Info->Bitmap, Info->PTS);
+        if (plain) {
+            *VyqPicture2 = *Info->Picture;
+        } else {
+            VyqPicture2->Reset();
+            if (VyqBitMap2->Width() != FFrameWidth || VyqBitMap2->Height() != FFrameHeight)
+                VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+            if (video.TypeItem == 1 && !CensorsActive(video) && GpuFilterWanted(video.UpdateVideo))
+                RunFilters(*this, video.UpdateVideo, *Info->Bitmap);
+            // A still's placement and effects are set by the main thread when it loads the picture.
+            std::lock_guard<std::mutex> photo(video.PhotoLock());
+            PlaceClipFrame(video, Index, *Info->Bitmap, Info->PTS);
+        }
     } catch (const std::exception &E) {
         // A black frame rather than what the shared picture held before.
+        VyqPicture2->Reset();
         VyqBitMap2->Clear(clBlack32);
         LogHookFailure(QStringLiteral("TfrmMain.VideoListVideoHook"), QString::fromUtf8(E.what()));
     }
@@ -333,12 +354,8 @@ void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &F
     }
 }
 
-void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
+TRect TfrmMain::ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const
 {
-    if (Video.PanZoomInfo.Apply && Video.TypeItem == 1) {
-        PanZoomClipFrame(Video, Index, Frame, PTS);
-        return;
-    }
     // Centring and fitting measure the output frame.
     const int32_t wr = FFrameWidth, hr = FFrameHeight;
     const bool positioned = Positioned(Video);
@@ -351,11 +368,11 @@ void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, in
         const double u = turned ? Video.DARInfo.Y : Video.DARInfo.X;
         const double v = turned ? Video.DARInfo.X : Video.DARInfo.Y;
         int32_t w, h;
-        if (Frame.Height() < hr) {
+        if (Frame.Y < hr) {
             w = wr;
             h = RoundEven(w / u * v);
         } else {
-            h = Frame.Height();
+            h = Frame.Y;
             w = RoundEven(h * u / v);
         }
         if (wr < w) {
@@ -367,14 +384,41 @@ void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, in
             w = RoundEven(h / v * u);
         }
         const int32_t x0 = RoundEven((wr - w) / 2.0), y0 = RoundEven((hr - h) / 2.0);
-        place = positioned ? TRect{p.X, p.Y, p.X + Frame.Width(), p.Y + Frame.Height()}
-                           : TRect{x0, y0, x0 + w, y0 + h};
+        place = positioned ? TRect{p.X, p.Y, p.X + Frame.X, p.Y + Frame.Y} : TRect{x0, y0, x0 + w, y0 + h};
     } else {
-        const int32_t x0 = RoundEven((wr - Frame.Width()) / 2.0), y0 = RoundEven((hr - Frame.Height()) / 2.0);
-        place = positioned ? TRect{p.X, p.Y, p.X + Frame.Width(), p.Y + Frame.Height()}
-                           : TRect{x0, y0, x0 + Frame.Width(), y0 + Frame.Height()};
+        const int32_t x0 = RoundEven((wr - Frame.X) / 2.0), y0 = RoundEven((hr - Frame.Y) / 2.0);
+        place = positioned ? TRect{p.X, p.Y, p.X + Frame.X, p.Y + Frame.Y}
+                           : TRect{x0, y0, x0 + Frame.X, y0 + Frame.Y};
     }
+    return place;
+}
 
+bool TfrmMain::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const
+{
+    // Only a file clip's frame can be plain; a still's settings are the main thread's to change.
+    if (Video.TypeItem != 1 || Video.isDVD)
+        return false;
+    render::TPlainFrameFacts facts;
+    facts.FileClip = true;
+    facts.PanZoom = Video.PanZoomInfo.Apply;
+    facts.Filters = GpuFilterWanted(Video.UpdateVideo) || CensorsActive(Video);
+    facts.ColourCorrection = !Video.EffectsQtData.isEmpty() && Video.FEffectsQt;
+    facts.BackgroundBlur = Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1;
+    facts.Effects = !Video.EffectsData.isEmpty() && Video.FManagerEffect;
+    facts.StandardYuv = Picture.StandardYuv();
+    facts.Frame = TPoint{Picture.Width(), Picture.Height()};
+    facts.Output = TPoint{FFrameWidth, FFrameHeight};
+    facts.Place = ClipFramePlace(Video, Index, facts.Frame);
+    return render::PlainClipFrame(facts);
+}
+
+void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
+{
+    if (Video.PanZoomInfo.Apply && Video.TypeItem == 1) {
+        PanZoomClipFrame(Video, Index, Frame, PTS);
+        return;
+    }
+    const TRect place = ClipFramePlace(Video, Index, TPoint{Frame.Width(), Frame.Height()});
     ColourCorrect(Video, Frame);
     const bool blurred =
         Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);

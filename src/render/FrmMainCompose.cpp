@@ -1,14 +1,18 @@
 // The output frames of a project export: the active clip's frame, or the transition into the next
 // clip, with the layers over it, and the frames of the still clips with their pan-zoom motion.
 //
-// A plain frame is placed by the clip's hook into VyqBitMap2 and handed to the encoder's canvas by
-// trading their pixels, so it reaches the encoder's colour conversion with one copy (the canvas into
-// the encoder's picture). While that frame is encoded, the clip is already asked for its next one.
+// A frame placed by the clip's hook into VyqBitMap2 is handed to the encoder's canvas by trading their
+// pixels, so it reaches the encoder's colour conversion with one copy (the canvas into the encoder's
+// picture). A plain frame (render::PlainClipFrame) is handed over as decoded instead, with no colour
+// conversion at all, unless layers are drawn on it or it is blended. While a frame is encoded, the
+// clip is already asked for its next one.
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
+#include "platform/win/Windows.h"
+#include "src/effects/TransitionStep.h"
 #include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
@@ -114,6 +118,59 @@ void TfrmMain::OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange)
     ShowExportPreview(&Canvas);
 }
 
+void TfrmMain::UnpackPlainFrame()
+{
+    if (VyqPicture2->Empty())
+        return;
+    // The hook's own conversion of the picture, so the frame is the one it would have placed.
+    if (!FPlainConverter->Convert(*VyqPicture2, *VyqBitMap2)) {
+        LogLine(QStringLiteral("TfrmMain.UnpackPlainFrame: the picture cannot be converted"));
+        VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+        VyqBitMap2->Clear(clBlack32);
+    }
+    VyqPicture2->Reset();
+}
+
+void TfrmMain::ShowPlainPreview(const TVideoPicture &Picture)
+{
+    // The preview shows a frame a second: only then is a plain one converted for it.
+    if (ImagePreview == nullptr || (TimePreview != 0 && GetTickCount() - TimePreview <= 1000))
+        return;
+    if (FPlainConverter->Convert(Picture, *VyqBitMap2))
+        ShowExportPreview(VyqBitMap2.get());
+}
+
+void TfrmMain::TakeMixFrame(TVideoPicture &Kept, TBitmap &Target)
+{
+    if (VyqPicture2->Empty()) {
+        Kept.Reset();
+        FrameToVclBitmap(*VyqBitMap2, Target);
+    } else {
+        Kept = std::move(*VyqPicture2);
+    }
+}
+
+void TfrmMain::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
+{
+    if (Kept.Empty())
+        return;
+    *VyqPicture2 = std::move(Kept);
+    UnpackPlainFrame();
+    FrameToVclBitmap(*VyqBitMap2, Target);
+}
+
+void TfrmMain::OutputMixedFrame(TBitmap32 &Canvas)
+{
+    if (FVyqVis) {
+        VclBitmapToFrame(*FSource, *VyqBitMap);
+        DrawLayerBitmap(VyqBitMap.get());
+        OutputFrame(*VyqBitMap, Canvas, true);
+    } else {
+        VclBitmapToFrame(*FSource, Canvas);
+        ShowExportPreview(&Canvas);
+    }
+}
+
 int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
 {
     const int64_t t = Info.TimeStamp;
@@ -181,7 +238,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                     return ReadTryAgain;
             }
             if (!a.LoadFrame) {
-                FrameToVclBitmap(*VyqBitMap2, *FSource);
+                TakeMixFrame(*FMixOld, *FSource);
                 a.LoadFrame = true;
             }
             if (!b.FrameFind) {
@@ -192,7 +249,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                 }
             }
             if (!b.LoadFrame) {
-                FrameToVclBitmap(*VyqBitMap2, *FDestination);
+                TakeMixFrame(*FMixNew, *FDestination);
                 b.LoadFrame = true;
             }
             a.FrameFind = false;
@@ -204,16 +261,22 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
             if (FOldTimeStamp > 0 && FinishConvert < 2 * t - FOldTimeStamp)
                 position = length;
             FOldTimeStamp = t;
-            GenerateTransition(length > 0 ? double(position) / double(length) : 1.0);
+            const double progress = length > 0 ? double(position) / double(length) : 1.0;
             if (!(tms > FVyqPrevTime && tms < FVyqNextTime && !FVyqVis))
                 LayerStep(tms);
-            if (FVyqVis) {
-                VclBitmapToFrame(*FSource, *VyqBitMap);
-                DrawLayerBitmap(VyqBitMap.get());
-                OutputFrame(*VyqBitMap, Canvas, true);
+            // Two plain frames cross-fade as decoded, into the encoder's own format.
+            const int32_t weight = FVyqVis || Info.Picture == nullptr || FMixOld->Empty() || FMixNew->Empty()
+                                       ? -1
+                                       : CrossFadeWeight(progress, TransitionStyle());
+            if (weight >= 0 && FBlender->Blend(*FMixOld, *FMixNew, weight, *Info.Picture)) {
+                FMixOld->Reset();
+                FMixNew->Reset();
+                ShowPlainPreview(*Info.Picture);
             } else {
-                VclBitmapToFrame(*FSource, Canvas);
-                ShowExportPreview(&Canvas);
+                UnpackMixFrame(*FMixOld, *FSource);
+                UnpackMixFrame(*FMixNew, *FDestination);
+                GenerateTransition(progress);
+                OutputMixedFrame(Canvas);
             }
             // The outgoing clip's next frame is placed while this one is encoded when the next
             // output frame is a blend too; the incoming clip's is asked for once that one is taken.
@@ -234,11 +297,19 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
                     return ReadTryAgain;
             }
             LayerStep(tms);
+            const bool plain = !FVyqVis && Info.Picture != nullptr && !VyqPicture2->Empty();
+            if (!plain)
+                UnpackPlainFrame();
             if (FVyqVis)
                 DrawLayerBitmap(VyqBitMap2.get());
             a.FrameFind = false;
             a.LoadFrame = false;
-            OutputFrame(*VyqBitMap2, Canvas, true);
+            if (plain) {
+                ShowPlainPreview(*VyqPicture2);
+                *Info.Picture = std::move(*VyqPicture2);
+            } else {
+                OutputFrame(*VyqBitMap2, Canvas, true);
+            }
 
             // The next frame of this clip is placed while this one is encoded, unless the next
             // output frame is a transition's or another clip's.

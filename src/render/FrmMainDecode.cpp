@@ -94,6 +94,8 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
         video.EncoderNew->OnVideoOutputHook = std::move(hook);
         video.EncoderNew->OnTerminate = std::move(terminate);
     }
+    // A file's decoded pictures reach the hook before their conversion: a plain one needs none.
+    video.EncoderNew->HookPicture = fileInput;
     if (video.Tag() < 0)
         video.SetTag(Index);
     else

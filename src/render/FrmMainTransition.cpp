@@ -92,14 +92,20 @@ int32_t TfrmMain::GetFrameFrom(int32_t N)
     return -11;
 }
 
+int32_t TfrmMain::TransitionStyle() const
+{
+    const int32_t n = NumberActiv;
+    const bool known = n >= 0 && n < int32_t(VideoList.size());
+    const int32_t style = known ? VideoList[size_t(n)]->Transition.Index : PicShow.Style();
+    return style < 1 ? PicShow.Style() : style;
+}
+
 void TfrmMain::GenerateTransition(double Progress)
 {
     try {
         const int32_t n = NumberActiv;
         const bool known = n >= 0 && n < int32_t(VideoList.size());
-        int32_t style = known ? VideoList[size_t(n)]->Transition.Index : PicShow.Style();
-        if (style < 1)
-            style = PicShow.Style();
+        const int32_t style = TransitionStyle();
         TBitmap *mask =
             known && MaskStyle(style) ? VideoList[size_t(n)]->FTransitionData.TransitionMask.get() : nullptr;
         // The step starts from the outgoing frame: it is drawn over FSource, which is filled afresh

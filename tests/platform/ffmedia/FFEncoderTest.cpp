@@ -16,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace mediafixtures;
@@ -608,6 +609,186 @@ TEST(FFEncoder, RawHookPicturesAreTheFilterGraphsOwn)
         ASSERT_EQ(Got.size(), Expected.size());
         EXPECT_TRUE(Got == Expected);
     }
+}
+
+TEST(FFEncoder, DecodedPicturesGoFromTheHookToAnEncoderUnconverted)
+{
+    constexpr int W = 160, H = 120, Count = 10;
+    testsupport::TempDir Dir;
+    // A lossless 4:2:0 clip and its pictures as the ffmpeg program decodes them, planar and 32-bit.
+    const QString Clip = Dir.file(QStringLiteral("clip.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc2=s=160x120:r=25:d=0.4"),
+                                        QStringLiteral("-c:v"), QStringLiteral("ffv1"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       Clip));
+    const auto Raw = [&](const QString &Name, const QStringList &Args) {
+        const QString Out = Dir.file(Name);
+        EXPECT_TRUE(testsupport::RunFfmpeg(QStringList{QStringLiteral("-i"), Clip} + Args +
+                                               QStringList{QStringLiteral("-f"), QStringLiteral("rawvideo")},
+                                           Out));
+        QFile F(Out);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    const QByteArray Planar =
+        Raw(QStringLiteral("clip.yuv"), {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    const QByteArray Bgra =
+        Raw(QStringLiteral("clip.bgra"), {QStringLiteral("-vf"), QStringLiteral("format=bgra")});
+    ASSERT_EQ(Planar.size(), Count * W * H * 3 / 2);
+    ASSERT_EQ(Bgra.size(), Count * W * H * 4);
+
+    // The hook is offered each picture at the output's size, and converts it only when it asks.
+    std::vector<TVideoPicture> Pictures;
+    QByteArray Converted;
+    {
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        E.HookPicture = true;
+        TRun Run(E);
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            ASSERT_NE(Info->Picture, nullptr);
+            EXPECT_TRUE(Info->Picture->StandardYuv());
+            Pictures.push_back(*Info->Picture);
+            ASSERT_TRUE(Info->FillBitmap && Info->FillBitmap());
+            const TBitmap32 &B = *Info->Bitmap;
+            Converted.append(reinterpret_cast<const char *>(B.Bits()), qsizetype(B.Width()) * B.Height() * 4);
+        };
+        ASSERT_EQ(E.AddTask(Clip), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-f rawrgb -pix_fmt bgr32 -an -r 25";
+        ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+    }
+    ASSERT_EQ(int(Pictures.size()), Count);
+    EXPECT_TRUE(Converted == Bgra);
+    // A resized output's hook gets its bitmap as before.
+    {
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        E.HookPicture = true;
+        TRun Run(E);
+        int Offered = 0, Hooked = 0;
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            Offered += Info->Picture != nullptr;
+            Hooked += Info->Bitmap->Width() == 80 && Info->Bitmap->Height() == 60;
+        };
+        ASSERT_EQ(E.AddTask(Clip), 0);
+        TOutputOptions O;
+        O.Options = "-f rawrgb -pix_fmt bgr32 -an -r 25 -s 80x60";
+        ASSERT_EQ(E.SetOutput(0, Sink.Name(), O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_EQ(Offered, 0);
+        EXPECT_EQ(Hooked, Count);
+    }
+
+    // A frame input that gives those pictures: in the encoder's format they are encoded as decoded;
+    // in another they are converted as their 32-bit pictures drawn on the canvas would be.
+    TFrameInputAdapter Frames;
+    Frames.AheadFrames = 2;
+    bool Give = true;
+    Frames.OnReadFrameCanvas = [&](TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info) {
+        if (Info.FrameNumber >= Count)
+            return ReadEnd;
+        const auto N = size_t(Info.FrameNumber);
+        if (Give && Info.Picture != nullptr)
+            *Info.Picture = Pictures[N];
+        else
+            std::memcpy(Canvas.Bits(), Converted.constData() + N * W * H * 4, size_t(W) * H * 4);
+        return ReadFrameOk;
+    };
+    const auto Encode = [&](const QString &Name, const QByteArray &PixFmt) {
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        I.Options = "-f frameinput -input_type canvas -pix_fmt bgr24 -r 25 -s 160x120";
+        EXPECT_EQ(E.AddTask(Frames.Name(), I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-f rawvideo -c:v rawvideo -an -pix_fmt " + PixFmt;
+        const QString Out = Dir.file(Name);
+        EXPECT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        EXPECT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole() && Run.Whole()->Finished);
+        QFile F(Out);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(Encode(QStringLiteral("given.yuv"), "yuv420p") == Planar);
+    const QByteArray Given444 = Encode(QStringLiteral("given444.yuv"), "yuv444p");
+    Give = false;
+    const QByteArray Drawn444 = Encode(QStringLiteral("drawn444.yuv"), "yuv444p");
+    EXPECT_EQ(Given444.size(), Count * W * H * 3);
+    EXPECT_TRUE(Given444 == Drawn444);
+}
+
+TEST(FFEncoder, PlainPicturesAndTheirCrossFade)
+{
+    testsupport::TempDir Dir;
+    // The first picture of a clip made with these options.
+    const auto First = [&](const QString &Make, int Size = 64) {
+        const QString Clip = Dir.file(QStringLiteral("c%1.mkv").arg(qHash(Make + QString::number(Size))));
+        TVideoPicture P;
+        if (!testsupport::RunFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                                QStringLiteral("-i"),
+                                                QStringLiteral("testsrc2=s=%1x48:r=25:d=0.08").arg(Size),
+                                                QStringLiteral("-c:v"), QStringLiteral("ffv1")} +
+                                        Make.split(QLatin1Char(' ')),
+                                    Clip))
+            return P;
+        TFrameOutputAdapter Sink;
+        TFFEncoder E;
+        E.HookPicture = true;
+        TRun Run(E);
+        E.OnVideoOutputHook = [&](TFFEncoder *, THookInfo *Info) {
+            if (Info->Picture != nullptr && P.Empty())
+                P = *Info->Picture;
+        };
+        TOutputOptions O;
+        O.Options = "-f rawrgb -pix_fmt bgr32 -an";
+        if (E.AddTask(Clip) == 0 && E.SetOutput(0, Sink.Name(), O) == 0)
+            Run.StartAndWait(E);
+        return P;
+    };
+    struct TRow {
+        const char *Make;
+        bool Standard;
+    };
+    for (const TRow &Row :
+         {TRow{"-pix_fmt yuv420p", true},
+          TRow{"-pix_fmt yuv420p -colorspace smpte170m -color_range tv", true},
+          TRow{"-pix_fmt yuv420p -colorspace bt709", false}, TRow{"-pix_fmt yuvj420p -color_range pc", false},
+          TRow{"-pix_fmt yuv444p", false}}) {
+        const TVideoPicture P = First(QString::fromLatin1(Row.Make));
+        ASSERT_FALSE(P.Empty()) << Row.Make;
+        EXPECT_EQ(P.StandardYuv(), Row.Standard) << Row.Make;
+    }
+
+    // Every sample is weighted as a 32-bit cross-fade weights each channel.
+    const TVideoPicture A = First(QStringLiteral("-pix_fmt yuv420p -vf hflip"));
+    const TVideoPicture B = First(QStringLiteral("-pix_fmt yuv420p -vf vflip"));
+    ASSERT_FALSE(A.Empty() || B.Empty());
+    TPictureBlender Blender;
+    for (const int Weight : {0, 1, 100, 128, 255, 256}) {
+        TVideoPicture Out;
+        ASSERT_TRUE(Blender.Blend(A, B, Weight, Out)) << Weight;
+        ASSERT_EQ(Out.Width(), 64);
+        ASSERT_EQ(Out.Height(), 48);
+        for (int Plane = 0; Plane < 3; ++Plane) {
+            const int PW = Plane == 0 ? 64 : 32, PH = Plane == 0 ? 48 : 24;
+            for (int Y = 0; Y < PH; Y += 5)
+                for (int X = 0; X < PW; X += 3) {
+                    const auto At = [&](const TVideoPicture &P) {
+                        return int(P.Frame()->data[Plane][Y * P.Frame()->linesize[Plane] + X]);
+                    };
+                    ASSERT_EQ(At(Out), (At(A) * (256 - Weight) + At(B) * Weight) >> 8)
+                        << Weight << " plane " << Plane << " at " << X << "," << Y;
+                }
+        }
+    }
+    // Pictures of other sizes or formats are not blended.
+    TVideoPicture Out;
+    EXPECT_FALSE(Blender.Blend(A, First(QStringLiteral("-pix_fmt yuv420p"), 96), 128, Out));
+    EXPECT_FALSE(Blender.Blend(A, First(QStringLiteral("-pix_fmt yuv444p")), 128, Out));
+    EXPECT_FALSE(Blender.Blend(A, TVideoPicture(), 128, Out));
 }
 
 TEST(FFEncoder, FailuresEndWithAClearMessageAndNoThread)

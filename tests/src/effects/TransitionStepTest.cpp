@@ -247,3 +247,30 @@ TEST(DrawTransitionStep, ThePictureTransitionsOfTheCatalogueDifferPairwise)
         drawn.push_back(pixels);
     }
 }
+
+TEST(TransitionStep, CrossFadeWeightsAreTheDrawnBlend)
+{
+    // Each channel of the drawn cross-fade is the weighted blend the weight gives.
+    const int32_t crossFade = PSDefaultStyle;
+    const uint32_t from = 0xFF10C040u, to = 0xFFF0209Au;
+    for (const double progress : {0.0, 0.004, 0.006, 0.25, 0.333, 0.5, 0.777, 0.994, 0.996, 1.0, -0.5, 1.5,
+                                  std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(progress);
+        const int32_t w = CrossFadeWeight(progress, crossFade);
+        ASSERT_GE(w, 0);
+        ASSERT_LE(w, 256);
+        auto target = Solid(64, 36, from);
+        auto source = Solid(64, 36, to);
+        DrawTransitionStep(progress, *target, *source, 64, 36, crossFade, nullptr);
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+            expected |= (((a * uint32_t(256 - w) + b * uint32_t(w)) >> 8) & 0xFF) << shift;
+        }
+        EXPECT_TRUE(AreaIs(*target, 64, 36, expected)) << std::hex << expected;
+    }
+    EXPECT_EQ(CrossFadeWeight(0.5, 0), CrossFadeWeight(0.5, crossFade)); // out of the table: the default
+    // Any other drawing has no single weight.
+    for (const int32_t style : {128, 132, 177, 179, PSFirstMaskStyle})
+        EXPECT_EQ(CrossFadeWeight(0.5, style), -1) << style;
+}
