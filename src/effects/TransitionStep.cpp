@@ -75,6 +75,8 @@ int32_t EffectOf(int32_t Effect)
 
 int32_t CrossFadeWeight(double Progress, int32_t Effect)
 {
+    // Until the mask steps are installed their rows still name the cross-fade.
+    InstallMaskTransitions();
     if (PSEffects[size_t(EffectOf(Effect))].Proc != &pstrans::CrossFade)
         return -1;
     const double progress = std::isnan(Progress) ? 0.0 : std::clamp(Progress, 0.0, 1.0);

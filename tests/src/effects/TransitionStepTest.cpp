@@ -274,3 +274,11 @@ TEST(TransitionStep, CrossFadeWeightsAreTheDrawnBlend)
     for (const int32_t style : {128, 132, 177, 179, PSFirstMaskStyle})
         EXPECT_EQ(CrossFadeWeight(0.5, style), -1) << style;
 }
+
+TEST(TransitionStep, AMaskStyleHasNoCrossFadeWeightBeforeAnyStepIsDrawn)
+{
+    // Asked first in a process (as the export does for its first blended frame), a mask style is
+    // still no cross-fade.
+    for (const int32_t style : {PSFirstMaskStyle, PSFirstMaskStyle + PSMaskStyleCount - 1})
+        EXPECT_EQ(CrossFadeWeight(0.5, style), -1) << style;
+}
