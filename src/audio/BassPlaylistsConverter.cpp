@@ -327,6 +327,14 @@ void TBassPlaylistsConverter::StageOutput(const QString &BaseName, TOldOutputOpt
     O.AudioSampleRate = FVideoOptions.AudioSampleRate;
     O.AudioBitrate = FVideoOptions.AudioBitrate;
     O.TimeLength = FOutputDuration;
+    if (PlainStages) {
+        // Matroska, as a wave file's sizes end at 4 GiB.
+        O.AudioCodec = QStringLiteral("pcm_s16le");
+        O.AudioBitrate = 0;
+        O.FileExt = QStringLiteral(".mkv");
+        O.FileName = UniqueFileName(QFileInfo(FOutputFile).absolutePath(), BaseName, O.FileExt);
+        return;
+    }
     QString Ext = AudioEncoderToFileExt(O.AudioCodec, QString());
     if (FVideoOptions.VideoCodec == QLatin1String("h263")) {
         O.AudioCodec = QStringLiteral("libmp3lame");

@@ -65,6 +65,9 @@ void TfrmMain::StartAudioCreateNew()
         }
         if (!FAudioConverter)
             FAudioConverter = std::make_unique<TAudioConverter>(this, music, fDecoderVideoLayers.get());
+        // The final encode takes this sound as an input and encodes it itself.
+        if (FAudioConverter->Converter() != nullptr)
+            FAudioConverter->Converter()->PlainStages = true;
         FAudioConverter->OnReadSlideSound = ReadSlideSound;
         FAudioConverter->FillPlayLists(music);
 
