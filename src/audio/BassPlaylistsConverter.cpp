@@ -327,11 +327,11 @@ void TBassPlaylistsConverter::StageOutput(const QString &BaseName, TOldOutputOpt
     O.AudioSampleRate = FVideoOptions.AudioSampleRate;
     O.AudioBitrate = FVideoOptions.AudioBitrate;
     O.TimeLength = FOutputDuration;
-    if (PlainStages) {
-        // Matroska, as a wave file's sizes end at 4 GiB.
-        O.AudioCodec = QStringLiteral("pcm_s16le");
+    if (LosslessStages) {
+        // FLAC costs little more than raw samples and keeps long silences small on disk.
+        O.AudioCodec = QStringLiteral("flac");
         O.AudioBitrate = 0;
-        O.FileExt = QStringLiteral(".mkv");
+        O.FileExt = QStringLiteral(".flac");
         O.FileName = UniqueFileName(QFileInfo(FOutputFile).absolutePath(), BaseName, O.FileExt);
         return;
     }
@@ -369,6 +369,8 @@ bool TBassPlaylistsConverter::StartTask(const QString &BaseName, const char *Rou
     }
     TOutputOptions Out;
     OldOutputOptionsToAudioParams(O, Out);
+    if (LosslessStages)
+        AppendOutputOption(QStringLiteral("-compression_level 0"), Out);
     if (FFEncoder->SetOutput(Task, O.FileName, Out) < 0) {
         const QString Msg = Prefix + FFEncoder->LastErrMsg();
         FFEncoder->RemoveTask(Task);

@@ -67,7 +67,7 @@ void TfrmMain::StartAudioCreateNew()
             FAudioConverter = std::make_unique<TAudioConverter>(this, music, fDecoderVideoLayers.get());
         // The final encode takes this sound as an input and encodes it itself.
         if (FAudioConverter->Converter() != nullptr)
-            FAudioConverter->Converter()->PlainStages = true;
+            FAudioConverter->Converter()->LosslessStages = true;
         FAudioConverter->OnReadSlideSound = ReadSlideSound;
         FAudioConverter->FillPlayLists(music);
 

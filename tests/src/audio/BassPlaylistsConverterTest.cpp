@@ -244,12 +244,12 @@ TEST(BassPlaylistsConverter, MixesTwoTonesIntoOneFile)
     EXPECT_NEAR(Rms(S, 2.2, 2.8), One, One * 0.05) << "the second tone alone";
 }
 
-// Stages that only feed another encode keep plain samples whatever the export's encoder: the mix is
-// the one a wave export gets, sample for sample.
-TEST(BassPlaylistsConverter, PlainStagesKeepTheMixExact)
+// Stages that only feed another encode are lossless whatever the export's encoder: the mix is the
+// one a wave export gets, sample for sample.
+TEST(BassPlaylistsConverter, LosslessStagesKeepTheMixExact)
 {
     TBassPlaylistsConverter Names;
-    Names.PlainStages = true;
+    Names.LosslessStages = true;
     Names.FOutputFile = QStringLiteral("/tmp/q/out.mkv");
     for (const char *Codec : {"aac", "libfaac", "libmp3lame"}) {
         Names.FVideoOptions.AudioCodec = QLatin1String(Codec);
@@ -257,19 +257,19 @@ TEST(BassPlaylistsConverter, PlainStagesKeepTheMixExact)
         Names.FVideoOptions.AudioSampleRate = 96000;
         TOldOutputOptions O;
         Names.StageOutput(QStringLiteral("MergeAudio"), O);
-        EXPECT_EQ(O.AudioCodec, QLatin1String("pcm_s16le")) << Codec;
+        EXPECT_EQ(O.AudioCodec, QLatin1String("flac")) << Codec;
         EXPECT_EQ(O.AudioSampleRate, 96000) << Codec;
-        EXPECT_EQ(O.FileName, QStringLiteral("/tmp/q/MergeAudio.mkv")) << Codec;
+        EXPECT_EQ(O.FileName, QStringLiteral("/tmp/q/MergeAudio.flac")) << Codec;
     }
 
     const QString A = Tone(440), B = Tone(1000);
     ASSERT_FALSE(A.isEmpty());
     ASSERT_FALSE(B.isEmpty());
-    auto mix = [&](const TOldOutputOptions &Options, bool Plain, const QString &Folder) {
+    auto mix = [&](const TOldOutputOptions &Options, bool Lossless, const QString &Folder) {
         TAllBassPlaylists All;
         TwoToneRows(All, A, B);
         TBassPlaylistsConverter C;
-        C.PlainStages = Plain;
+        C.LosslessStages = Lossless;
         int Finished = 0;
         C.FFinishConverter = [&](TObject *) { ++Finished; };
         C.StartConvert(Folder + QStringLiteral("/audio.mkv"), &All, Options, 3000, true);
@@ -278,14 +278,14 @@ TEST(BassPlaylistsConverter, PlainStagesKeepTheMixExact)
         EXPECT_EQ(StageFiles(Folder), QStringList{QFileInfo(C.FOutputFile).fileName()});
         return DecodeAll(C.FOutputFile);
     };
-    testsupport::TempDir WavDir, PlainDir;
+    testsupport::TempDir WavDir, LosslessDir;
     TOldOutputOptions Aac = WavOptions();
     Aac.AudioCodec = QStringLiteral("aac");
     Aac.AudioBitrate = 192000;
     const std::vector<int16_t> Wave = mix(WavOptions(), false, WavDir.path());
-    const std::vector<int16_t> Plain = mix(Aac, true, PlainDir.path());
+    const std::vector<int16_t> Lossless = mix(Aac, true, LosslessDir.path());
     ASSERT_GT(Wave.size(), size_t(2 * 44100 * 2));
-    EXPECT_TRUE(Plain == Wave) << Plain.size() << " samples against " << Wave.size();
+    EXPECT_TRUE(Lossless == Wave) << Lossless.size() << " samples against " << Wave.size();
 }
 
 TEST(BassPlaylistsConverter, FaultsEndTheJobWithAnError)

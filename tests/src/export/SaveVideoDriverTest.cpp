@@ -353,8 +353,8 @@ TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
     };
     ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
     EXPECT_NEAR(measure.Seconds, 2.5, 0.1);
-    // The export's AAC encoder runs once, in the final encode: the sound handed over is plain.
-    EXPECT_EQ(format.CodecName, QStringLiteral("pcm_s16le"));
+    // The export's AAC encoder runs once, in the final encode: the sound handed over is lossless.
+    EXPECT_EQ(format.CodecName, QStringLiteral("flac"));
     // The level as fed.
     EXPECT_NEAR(measure.Peak, MeasureAudio(a).Peak, 0.015);
     Driver.FinishSaveVideo(nullptr);
