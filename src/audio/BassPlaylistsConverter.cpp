@@ -826,6 +826,12 @@ void TBassPlaylistsConverter::Stop()
     FTimerStages->SetEnabled(false);
     if (FFEncoder->Working())
         FFEncoder->Stop(true);
+    // A stopped job's stage files would stay in the temporary folder until the program ends.
+    for (const QString &File : std::as_const(FConvertedAudioMerge))
+        QFile::remove(File);
+    FConvertedAudioMerge.clear();
+    if (FinalAudioStarting && !FOutputFile.isEmpty())
+        QFile::remove(FOutputFile);
 }
 
 bool TBassPlaylistsConverter::Working() const
