@@ -327,6 +327,14 @@ void TBassPlaylistsConverter::StageOutput(const QString &BaseName, TOldOutputOpt
     O.AudioSampleRate = FVideoOptions.AudioSampleRate;
     O.AudioBitrate = FVideoOptions.AudioBitrate;
     O.TimeLength = FOutputDuration;
+    if (LosslessStages) {
+        // FLAC costs little more than raw samples and keeps long silences small on disk.
+        O.AudioCodec = QStringLiteral("flac");
+        O.AudioBitrate = 0;
+        O.FileExt = QStringLiteral(".flac");
+        O.FileName = UniqueFileName(QFileInfo(FOutputFile).absolutePath(), BaseName, O.FileExt);
+        return;
+    }
     QString Ext = AudioEncoderToFileExt(O.AudioCodec, QString());
     if (FVideoOptions.VideoCodec == QLatin1String("h263")) {
         O.AudioCodec = QStringLiteral("libmp3lame");
@@ -361,6 +369,8 @@ bool TBassPlaylistsConverter::StartTask(const QString &BaseName, const char *Rou
     }
     TOutputOptions Out;
     OldOutputOptionsToAudioParams(O, Out);
+    if (LosslessStages)
+        AppendOutputOption(QStringLiteral("-compression_level 0"), Out);
     if (FFEncoder->SetOutput(Task, O.FileName, Out) < 0) {
         const QString Msg = Prefix + FFEncoder->LastErrMsg();
         FFEncoder->RemoveTask(Task);
@@ -816,6 +826,12 @@ void TBassPlaylistsConverter::Stop()
     FTimerStages->SetEnabled(false);
     if (FFEncoder->Working())
         FFEncoder->Stop(true);
+    // A stopped job's stage files would stay in the temporary folder until the program ends.
+    for (const QString &File : std::as_const(FConvertedAudioMerge))
+        QFile::remove(File);
+    FConvertedAudioMerge.clear();
+    if (FinalAudioStarting && !FOutputFile.isEmpty())
+        QFile::remove(FOutputFile);
 }
 
 bool TBassPlaylistsConverter::Working() const

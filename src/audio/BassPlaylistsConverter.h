@@ -108,6 +108,9 @@ public:
     std::atomic<bool> FEncodeStop{false};
     float FEncodeProgress = 0;
     QStringList Log;
+    // The stage files only feed another encode: lossless stages spare each an encoder's time and its
+    // loss. Off, the stages use the export's audio encoder.
+    bool LosslessStages = false;
     // Its Tag is 1 while paused or after a forced start.
     TTimer *TimerStages() const { return FTimerStages.get(); }
 

@@ -65,6 +65,9 @@ void TfrmMain::StartAudioCreateNew()
         }
         if (!FAudioConverter)
             FAudioConverter = std::make_unique<TAudioConverter>(this, music, fDecoderVideoLayers.get());
+        // The final encode takes this sound as an input and encodes it itself, unless it copies it.
+        if (FAudioConverter->Converter() != nullptr)
+            FAudioConverter->Converter()->LosslessStages = ConvertOO.AudioCodec != QLatin1String("copy");
         FAudioConverter->OnReadSlideSound = ReadSlideSound;
         FAudioConverter->FillPlayLists(music);
 

@@ -227,4 +227,6 @@ TEST(AudioConverter, StopBetweenStagesEndsTheConversion)
     EXPECT_FALSE(M->Working());
     EXPECT_FALSE(M->FinalAudioStarting) << "no further stage ran";
     EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("FinalMerge.wav"))));
+    EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral("MergeAudio*")}, QDir::Files), QStringList())
+        << "the stage files go with the stop";
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <cmath>
 #include <functional>
@@ -91,6 +92,18 @@ QStringList StageFiles(const QString &Folder)
 {
     return QDir(Folder).entryList({QStringLiteral("MergeAudio*"), QStringLiteral("FinalMerge*")},
                                   QDir::Files);
+}
+
+// Two tones on two rows with an empty row between them, the second starting 1 s later.
+void TwoToneRows(TAllBassPlaylists &All, const QString &A, const QString &B)
+{
+    auto *P1 = new TBassPlaylist();
+    P1->Add(NewTrack(A, 0, 2000, 0));
+    All.Add(P1);
+    All.Add(new TBassPlaylist()); // an empty row is skipped
+    auto *P2 = new TBassPlaylist();
+    P2->Add(NewTrack(B, 0, 2000, 1000));
+    All.Add(P2);
 }
 
 } // namespace
@@ -207,13 +220,7 @@ TEST(BassPlaylistsConverter, MixesTwoTonesIntoOneFile)
     ASSERT_FALSE(B.isEmpty());
     testsupport::TempDir Dir;
     TAllBassPlaylists All;
-    auto *P1 = new TBassPlaylist();
-    P1->Add(NewTrack(A, 0, 2000, 0));
-    All.Add(P1);
-    All.Add(new TBassPlaylist()); // an empty row is skipped
-    auto *P2 = new TBassPlaylist();
-    P2->Add(NewTrack(B, 0, 2000, 1000));
-    All.Add(P2);
+    TwoToneRows(All, A, B);
 
     TBassPlaylistsConverter C;
     int Finished = 0;
@@ -235,6 +242,50 @@ TEST(BassPlaylistsConverter, MixesTwoTonesIntoOneFile)
     EXPECT_NEAR(Rms(S, 0.2, 0.8), One, One * 0.05) << "the first tone alone, unchanged";
     EXPECT_NEAR(Rms(S, 1.2, 1.8), One * std::sqrt(2.0), One * 0.05) << "both tones summed";
     EXPECT_NEAR(Rms(S, 2.2, 2.8), One, One * 0.05) << "the second tone alone";
+}
+
+// Stages that only feed another encode are lossless whatever the export's encoder: the mix is the
+// one a wave export gets, sample for sample.
+TEST(BassPlaylistsConverter, LosslessStagesKeepTheMixExact)
+{
+    TBassPlaylistsConverter Names;
+    Names.LosslessStages = true;
+    Names.FOutputFile = QStringLiteral("/tmp/q/out.mkv");
+    for (const char *Codec : {"aac", "libfaac", "libmp3lame"}) {
+        Names.FVideoOptions.AudioCodec = QLatin1String(Codec);
+        Names.FVideoOptions.VideoCodec = QStringLiteral("h263");
+        Names.FVideoOptions.AudioSampleRate = 96000;
+        TOldOutputOptions O;
+        Names.StageOutput(QStringLiteral("MergeAudio"), O);
+        EXPECT_EQ(O.AudioCodec, QLatin1String("flac")) << Codec;
+        EXPECT_EQ(O.AudioSampleRate, 96000) << Codec;
+        EXPECT_EQ(O.FileName, QStringLiteral("/tmp/q/MergeAudio.flac")) << Codec;
+    }
+
+    const QString A = Tone(440), B = Tone(1000);
+    ASSERT_FALSE(A.isEmpty());
+    ASSERT_FALSE(B.isEmpty());
+    auto mix = [&](const TOldOutputOptions &Options, bool Lossless, const QString &Folder) {
+        TAllBassPlaylists All;
+        TwoToneRows(All, A, B);
+        TBassPlaylistsConverter C;
+        C.LosslessStages = Lossless;
+        int Finished = 0;
+        C.FFinishConverter = [&](TObject *) { ++Finished; };
+        C.StartConvert(Folder + QStringLiteral("/audio.mkv"), &All, Options, 3000, true);
+        EXPECT_TRUE(ServeUntil([&] { return Finished > 0; }, 60000));
+        EXPECT_TRUE(C.ErrorMessage().isEmpty()) << C.ErrorMessage().toStdString();
+        EXPECT_EQ(StageFiles(Folder), QStringList{QFileInfo(C.FOutputFile).fileName()});
+        return DecodeAll(C.FOutputFile);
+    };
+    testsupport::TempDir WavDir, LosslessDir;
+    TOldOutputOptions Aac = WavOptions();
+    Aac.AudioCodec = QStringLiteral("aac");
+    Aac.AudioBitrate = 192000;
+    const std::vector<int16_t> Wave = mix(WavOptions(), false, WavDir.path());
+    const std::vector<int16_t> Lossless = mix(Aac, true, LosslessDir.path());
+    ASSERT_GT(Wave.size(), size_t(2 * 44100 * 2));
+    EXPECT_TRUE(Lossless == Wave) << Lossless.size() << " samples against " << Wave.size();
 }
 
 TEST(BassPlaylistsConverter, FaultsEndTheJobWithAnError)

@@ -343,12 +343,18 @@ TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
     // The video pass is another stage: the sound is taken where the converter hands it over.
     bool finished = false;
     TAudioMeasure measure;
+    TAudioStreamInfo format;
     form->FAudioConverter->FOnFinishConvert = [&](TObject *) {
         measure = MeasureAudio(form->FAudioConverter->OutputAudioFile);
+        TFFDecoder sound;
+        if (sound.LoadFile(form->FAudioConverter->OutputAudioFile))
+            sound.GetFirstAudioStreamInfo(format);
         finished = true;
     };
     ASSERT_TRUE(WaitFor([&] { return finished; }, 60000));
     EXPECT_NEAR(measure.Seconds, 2.5, 0.1);
+    // The export's AAC encoder runs once, in the final encode: the sound handed over is lossless.
+    EXPECT_EQ(format.CodecName, QStringLiteral("flac"));
     // The level as fed.
     EXPECT_NEAR(measure.Peak, MeasureAudio(a).Peak, 0.015);
     Driver.FinishSaveVideo(nullptr);
