@@ -12,6 +12,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,9 @@ protected:
     }
 
     TempDir Dir;
+    // The shipped data is read from the program folder, never from the working directory.
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
     THeadlessRenderHost Host;
