@@ -47,7 +47,15 @@ bool ParseArguments(const QStringList &Args, TArguments &A)
             return false;
         *target = Args[++i];
     }
-    return !A.Project.isEmpty() && !A.Preset.isEmpty() && !A.Out.isEmpty();
+    if (A.Project.isEmpty() || A.Preset.isEmpty() || A.Out.isEmpty())
+        return false;
+    // The user's relative paths are read against the working directory here, once; everything
+    // after this point sees absolute paths. A preset that names no file is a catalogue name.
+    A.Project = QFileInfo(A.Project).absoluteFilePath();
+    A.Out = QFileInfo(A.Out).absoluteFilePath();
+    if (QFileInfo(A.Preset).isFile())
+        A.Preset = QFileInfo(A.Preset).absoluteFilePath();
+    return true;
 }
 
 void Print(FILE *Stream, const QString &Text)
@@ -182,7 +190,7 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
 
     THeadlessRenderHost host(&editor, &timeline);
     TSaveVideoDriver driver(host);
-    const QString output = QFileInfo(args.Out).absoluteFilePath();
+    const QString &output = args.Out;
     if (!driver.CanStartSaveVideo(nullptr, output, &preset, 0, false))
         return esFailed;
     if (!driver.StartSaveVideo(nullptr)) {

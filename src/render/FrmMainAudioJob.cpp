@@ -119,11 +119,14 @@ void TfrmMain::StartAudioCreate()
             auto joiner = std::make_unique<TFFJoiner>();
             int64_t measured = 0;
             QString mapOption;
+            // A file the joiner refuses (a missing silence file among them) stops the job with its
+            // error: returning quietly would leave the export waiting for a sound never made.
             auto add = [&](const QString &File) {
                 if (!joiner->Add(File)) {
                     LogMemo(QString());
                     LogMemo(QStringLiteral("FFJoiner.Add error: ") + joiner->LastErrMsg());
                     LogMemo(QString());
+                    FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), joiner->LastErrMsg());
                     return false;
                 }
                 return true;

@@ -126,6 +126,16 @@ QString BinDir()
     return QCoreApplication::applicationDirPath();
 }
 
+CurrentDirScope::CurrentDirScope(const QString &Folder) : FSaved(QDir::currentPath())
+{
+    EXPECT_TRUE(QDir::setCurrent(Folder)) << Folder.toStdString();
+}
+
+CurrentDirScope::~CurrentDirScope()
+{
+    QDir::setCurrent(FSaved);
+}
+
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());

@@ -55,6 +55,20 @@ int RunProgram(const QString &program, const QStringList &args, int timeoutMs = 
 // Folder of the test executables (and of the shipped data copied beside them).
 QString BinDir();
 
+// Makes Folder the working directory while the object lives, so that a path read against the
+// working directory instead of the program folder or an absolute path shows up as a failure.
+class CurrentDirScope
+{
+public:
+    explicit CurrentDirScope(const QString &Folder);
+    ~CurrentDirScope();
+    CurrentDirScope(const CurrentDirScope &) = delete;
+    CurrentDirScope &operator=(const CurrentDirScope &) = delete;
+
+private:
+    QString FSaved;
+};
+
 // The threads the process has now.
 int ThreadCount();
 

@@ -11,6 +11,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -29,10 +30,12 @@ struct TRun {
     QString Err;
 };
 
-TRun RunQuorvel(const QStringList &Args)
+TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString())
 {
     TRun run;
     QProcess p;
+    if (!WorkingDirectory.isEmpty())
+        p.setWorkingDirectory(WorkingDirectory);
     p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), Args);
     if (!p.waitForFinished(300000)) {
         p.kill();
@@ -217,4 +220,43 @@ TEST_F(CommandLineExportTest, ASmallProjectBecomesAFileWithPictureAndSound)
         peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
     // The clip's mono tone (peak 1/8) spread over the two output channels at -3 dB each.
     EXPECT_NEAR(peak / 32768.0, 0.125 * M_SQRT1_2, 0.02);
+}
+
+TEST_F(CommandLineExportTest, RelativePathsAreReadAgainstTheWorkingDirectoryAndTheDataAgainstTheProgram)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    PresetFile();
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("run/out")));
+    const QString cwd = Dir.file(QStringLiteral("run"));
+    const struct {
+        QStringList Args;
+        int Status;
+        const char *Made;
+    } rows[] = {
+        // Project, preset file and output all named from a sibling folder.
+        {{QStringLiteral("--export"), QStringLiteral("../film.zerazo"), QStringLiteral("--preset"),
+          QStringLiteral("../fast.preset"), QStringLiteral("--out"), QStringLiteral("out/film.mp4")},
+         0,
+         "run/out/film.mp4"},
+        // The catalogue comes from the program folder: its names are listed from anywhere.
+        {{QStringLiteral("--export"), QStringLiteral("../film.zerazo"), QStringLiteral("--preset"),
+          QStringLiteral("No Such Device"), QStringLiteral("--out"), QStringLiteral("none.mp4")},
+         2,
+         nullptr},
+    };
+    for (const auto &row : rows) {
+        const TRun run = RunQuorvel(row.Args, cwd);
+        EXPECT_EQ(run.Status, row.Status) << row.Args.join(QLatin1Char(' ')).toStdString() << "\n"
+                                          << run.Err.toStdString();
+        if (row.Made != nullptr) {
+            TFFDecoder decoder;
+            ASSERT_TRUE(decoder.LoadFile(Dir.file(QLatin1String(row.Made))));
+            TVideoStreamInfo video;
+            ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(video));
+            EXPECT_NEAR(double(video.DurationScaled) / 1e6, 7.0, 0.04);
+        } else {
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("  MP4\n"))) << run.Err.toStdString();
+        }
+    }
 }

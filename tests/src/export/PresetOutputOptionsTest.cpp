@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFTypes.h"
 #include "src/presets/QorvVideoPresets.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -193,6 +194,9 @@ TEST(PresetOutputOptions, APresetRateIsTheEncoderAverageAndNoRateLeavesItsQualit
 TEST(PresetOutputOptions, X264GetsConstantQualityOrTheAverageThePresetAsks)
 {
     testsupport::TempDir dir;
+    // The preset file is looked up in the program folder, whatever the working directory.
+    const testsupport::ProgramFolderScope program;
+    const testsupport::CurrentDirScope cwd(dir.path());
     const QString source = dir.file(QStringLiteral("source.mkv"));
     ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                         QStringLiteral("testsrc2=s=320x240:r=25:d=1"), QStringLiteral("-c:v"),

@@ -18,6 +18,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -146,6 +147,11 @@ protected:
         if (CounterClip().isEmpty() || Photo().isEmpty())
             GTEST_SKIP() << "no ffmpeg program for the fixtures";
     }
+
+    testsupport::TempDir Dir;
+    // The shipped masks are read from the program folder, never from the working directory.
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
 };
 
 } // namespace

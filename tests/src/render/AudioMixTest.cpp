@@ -12,6 +12,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,9 @@ protected:
     }
 
     TempDir Dir;
+    // The shipped data is read from the program folder, never from the working directory.
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
     THeadlessRenderHost Host;
@@ -383,6 +387,34 @@ TEST_F(AudioMixTest, ABlockOnAZeroLengthTransitionTakesTheIncomingClipWhole)
     EXPECT_EQ(form->FVolumes[0], 0);
     EXPECT_EQ(form->FVolumes[1], 128);
     EXPECT_NEAR(block[0], 16384, 2);
+}
+
+TEST_F(AudioMixTest, AMissingSilenceFileStopsTheJobInsteadOfLeavingItWaiting)
+{
+    // A clip without sound is padded with the shipped silence, which this program folder lacks.
+    const QString clip = Dir.file(QStringLiteral("mute.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=32x24:r=5:d=1"), QStringLiteral("-c:v"),
+                                        QStringLiteral("ffv1")},
+                                       clip));
+    TempDir bare;
+    const testsupport::ProgramFolderScope program(bare.path() + QLatin1Char('/'));
+
+    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+    form->ConvertOO.AudioChannels = 2;
+    form->ConvertOO.AudioSampleRate = 44100;
+    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+    TVideo &v = *form->VideoList.back();
+    v.FileName = clip;
+    v.OrigTimeStart = 0;
+    v.OrigTimeLength = 1000000;
+    v.TimeLength = 1000000;
+    form->StartAudioCreate();
+    EXPECT_TRUE(Host.Finished);
+    EXPECT_FALSE(Host.FinishedSuccess);
+    EXPECT_TRUE(Host.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("Silent.flac")))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->FConverter->TasksCount(), 0);
 }
 
 TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheVideo)

@@ -40,6 +40,7 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/tracking/TrackingAPI.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -380,6 +381,9 @@ protected:
     }
 
     TempDir Dir;
+    // The shipped data is read from the program folder, never from the working directory.
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
     TTimeLineModel TimeLine;
     TProjectVideoEditor Doc;
     THeadlessRenderHost Host;
