@@ -194,8 +194,6 @@ constexpr int PictureScaleFlags = SWS_BICUBIC;
 // Slices of a conversion run on this many threads at most.
 constexpr int PictureSliceThreads = 4;
 
-void KeepPixels(void *, uint8_t *) {}
-
 } // namespace
 
 struct TPictureConverter::TImpl {
@@ -267,16 +265,8 @@ bool TPictureConverter::Convert(const AVFrame *F, int32_t W, int32_t H, TBitmap3
         I.Wide.resize(size_t(Padded) * 4 * size_t(H));
         Target = I.Wide.data();
     }
-    ffcore::TFramePtr Out = ffcore::NewFrame();
-    Out->buf[0] = av_buffer_create(Target, size_t(Padded) * size_t(H) * 4, KeepPixels, nullptr, 0);
-    if (!Out->buf[0])
-        return false;
-    Out->data[0] = Out->buf[0]->data;
-    Out->linesize[0] = Padded * 4;
-    Out->width = W;
-    Out->height = H;
-    Out->format = AV_PIX_FMT_BGRA;
-    if (sws_scale_frame(I.Ctx, Out.get(), F) < 0)
+    ffcore::TFramePtr Out = ffcore::LendBgraFrame(Target, W, H, Padded * 4, false);
+    if (!Out || sws_scale_frame(I.Ctx, Out.get(), F) < 0)
         return false;
     if (Padded != W)
         for (int Y = 0; Y < H; ++Y)

@@ -36,6 +36,28 @@ TFramePtr NewFrame()
     return TFramePtr(av_frame_alloc());
 }
 
+namespace
+{
+void KeepLentPixels(void *, uint8_t *) {}
+} // namespace
+
+TFramePtr LendBgraFrame(uint8_t *Pixels, int Width, int Height, int Stride, bool ReadOnly)
+{
+    TFramePtr F = NewFrame();
+    if (!F)
+        return nullptr;
+    F->buf[0] = av_buffer_create(Pixels, size_t(Stride) * size_t(Height), KeepLentPixels, nullptr,
+                                 ReadOnly ? AV_BUFFER_FLAG_READONLY : 0);
+    if (!F->buf[0])
+        return nullptr;
+    F->data[0] = F->buf[0]->data;
+    F->linesize[0] = Stride;
+    F->width = Width;
+    F->height = Height;
+    F->format = AV_PIX_FMT_BGRA;
+    return F;
+}
+
 // ---- TDemuxer
 
 TDemuxer::~TDemuxer()

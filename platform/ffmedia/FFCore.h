@@ -33,6 +33,9 @@ using TPacketPtr = std::unique_ptr<AVPacket, TPacketDeleter>;
 using TFramePtr = std::unique_ptr<AVFrame, TFrameDeleter>;
 TPacketPtr NewPacket();
 TFramePtr NewFrame();
+// A BGRA frame over pixels the caller keeps alive for the frame's use: nothing is copied or freed.
+// Null when out of memory.
+TFramePtr LendBgraFrame(uint8_t *Pixels, int Width, int Height, int Stride, bool ReadOnly);
 
 // An open input file with its stream information read.
 class TDemuxer

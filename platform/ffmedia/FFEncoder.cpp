@@ -101,8 +101,6 @@ constexpr int GraphScaleFlags = SWS_BICUBIC;
 // Slices of the conversion ahead of the graph run on this many threads at most.
 constexpr int AheadThreads = 4;
 
-void KeepBuffer(void *, uint8_t *) {}
-
 // A new reference to F's pixels with none of its other properties: a decoded picture then reaches
 // the encoder as a picture converted ahead would. Null when out of memory or F has more planes.
 TFramePtr BareReference(const AVFrame *F)
@@ -170,18 +168,9 @@ public:
             }
         }
         // The bitmap is lent, not copied: the scaler only takes a reference for the call.
-        TFramePtr In = NewFrame();
-        const size_t Size = size_t(W) * size_t(H) * 4;
-        In->buf[0] = av_buffer_create(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), Size,
-                                      KeepBuffer, nullptr, AV_BUFFER_FLAG_READONLY);
-        if (!In->buf[0])
-            return nullptr;
-        In->data[0] = In->buf[0]->data;
-        In->linesize[0] = W * 4;
-        In->width = W;
-        In->height = H;
-        In->format = AV_PIX_FMT_BGRA;
-        if (sws_scale_frame(FCtx, FPool.get(), In.get()) < 0)
+        TFramePtr In =
+            LendBgraFrame(reinterpret_cast<uint8_t *>(const_cast<TColor32 *>(B.Bits())), W, H, W * 4, true);
+        if (!In || sws_scale_frame(FCtx, FPool.get(), In.get()) < 0)
             return nullptr;
         TFramePtr Ref = NewFrame();
         if (av_frame_ref(Ref.get(), FPool.get()) < 0)

@@ -104,6 +104,33 @@ protected:
         return i < Samples.size() ? Samples[i] : int16_t(-1);
     }
 
+    // A small video clip of Seconds with no sound; empty when ffmpeg cannot make it.
+    QString MuteClip(const QString &Name, int Seconds)
+    {
+        const QString clip = Dir.file(Name);
+        const bool made =
+            testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x24:r=5:d=%1").arg(Seconds),
+                                    QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+                                   clip);
+        return made ? clip : QString();
+    }
+    // A stereo 44.1 kHz job of one whole clip of Length µs with no transition.
+    std::unique_ptr<TfrmMain> OneClipForm(const QString &Clip, int64_t Length)
+    {
+        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+        form->ConvertOO.AudioChannels = 2;
+        form->ConvertOO.AudioSampleRate = 44100;
+        form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
+        TVideo &v = *form->VideoList.back();
+        v.FileName = Clip;
+        v.OrigTimeStart = 0;
+        v.OrigTimeLength = Length;
+        v.TimeLength = Length;
+        v.Transition.Duration = 0;
+        return form;
+    }
+
     TempDir Dir;
     // The shipped data is read from the program folder, never from the working directory.
     testsupport::ProgramFolderScope Program;
@@ -315,24 +342,13 @@ TEST(AudioMix, TrimmedPieceNamesAreShortenedAndNeverGivenTwice)
 
 TEST_F(AudioMixTest, StartTrimsAttachedSoundsAndRunsTheChainToOneTrack)
 {
-    const QString clip = Dir.file(QStringLiteral("clip.mkv"));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=32x24:r=5:d=3"), QStringLiteral("-c:v"),
-                                        QStringLiteral("ffv1")},
-                                       clip));
+    const QString clip = MuteClip(QStringLiteral("clip.mkv"), 3);
+    ASSERT_FALSE(clip.isEmpty());
     const QString voice = Piece(QStringLiteral("voice.wav"), 0.5, 4.0, 2, 44100);
     ASSERT_FALSE(voice.isEmpty());
-    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
-    form->ConvertOO.AudioChannels = 2;
-    form->ConvertOO.AudioSampleRate = 44100;
+    auto form = OneClipForm(clip, 3000000);
     form->CheckBoxAudio->SetChecked(false);
-    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
     TVideo &v = *form->VideoList.back();
-    v.FileName = clip;
-    v.OrigTimeStart = 0;
-    v.OrigTimeLength = 3000000;
-    v.TimeLength = 3000000;
-    v.Transition.Duration = 0;
     v.Audio->Mode = render::tmReplace;
     v.Audio->AudioFiles.push_back({voice, QString(), 1000000, 2000000});
     v.Audio->AudioFiles.push_back({voice, QString(), 0, 1000000});
@@ -392,23 +408,12 @@ TEST_F(AudioMixTest, ABlockOnAZeroLengthTransitionTakesTheIncomingClipWhole)
 TEST_F(AudioMixTest, AMissingSilenceFileStopsTheJobInsteadOfLeavingItWaiting)
 {
     // A clip without sound is padded with the shipped silence, which this program folder lacks.
-    const QString clip = Dir.file(QStringLiteral("mute.mkv"));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=32x24:r=5:d=1"), QStringLiteral("-c:v"),
-                                        QStringLiteral("ffv1")},
-                                       clip));
+    const QString clip = MuteClip(QStringLiteral("mute.mkv"), 1);
+    ASSERT_FALSE(clip.isEmpty());
     TempDir bare;
     const testsupport::ProgramFolderScope program(bare.path() + QLatin1Char('/'));
 
-    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
-    form->ConvertOO.AudioChannels = 2;
-    form->ConvertOO.AudioSampleRate = 44100;
-    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-    TVideo &v = *form->VideoList.back();
-    v.FileName = clip;
-    v.OrigTimeStart = 0;
-    v.OrigTimeLength = 1000000;
-    v.TimeLength = 1000000;
+    auto form = OneClipForm(clip, 1000000);
     form->StartAudioCreate();
     EXPECT_TRUE(Host.Finished);
     EXPECT_FALSE(Host.FinishedSuccess);
@@ -419,11 +424,8 @@ TEST_F(AudioMixTest, AMissingSilenceFileStopsTheJobInsteadOfLeavingItWaiting)
 
 TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheVideo)
 {
-    const QString clip = Dir.file(QStringLiteral("clip.mkv"));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=32x24:r=5:d=3"), QStringLiteral("-c:v"),
-                                        QStringLiteral("ffv1")},
-                                       clip));
+    const QString clip = MuteClip(QStringLiteral("clip.mkv"), 3);
+    ASSERT_FALSE(clip.isEmpty());
     const QString song = Piece(QStringLiteral("song.wav"), 0.5, 1.5, 2, 44100);
     ASSERT_FALSE(song.isEmpty());
     TAudioFile music;
@@ -432,16 +434,7 @@ TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheV
     Doc.AudioList->AudioFiles.push_back(music);
     Doc.SetMixMusic(false);
 
-    auto form = std::make_unique<TfrmMain>(nullptr, &Host);
-    form->ConvertOO.AudioChannels = 2;
-    form->ConvertOO.AudioSampleRate = 44100;
-    form->VideoList.push_back(std::make_unique<TVideo>(form.get()));
-    TVideo &v = *form->VideoList.back();
-    v.FileName = clip;
-    v.OrigTimeStart = 0;
-    v.OrigTimeLength = 3000000;
-    v.TimeLength = 3000000;
-    v.Transition.Duration = 0;
+    auto form = OneClipForm(clip, 3000000);
     form->StartAudioCreate();
     EXPECT_EQ(form->FFadeCount, 2990000);
     EXPECT_EQ(form->ProgressBarAudio->Max(), 299);

@@ -319,6 +319,23 @@ protected:
         return renderjob::NewMpeg4Form(Host, FrameSize, Dir.file(QStringLiteral("out.mp4")));
     }
 
+    // A 4 s red clip whose file lost its second half (the header still gives its whole length), then
+    // a 1 s green one, in a new job; the cut file's name in CutFile. Null when the clips cannot be made.
+    std::unique_ptr<TfrmMain> CutOffClipJob(QString &CutFile)
+    {
+        CutFile = ColourClip(QStringLiteral("cut.mkv"), QStringLiteral("red"), 4);
+        const QString green = ColourClip(QStringLiteral("green.mkv"), QStringLiteral("lime"), 1);
+        QFile file(CutFile);
+        if (CutFile.isEmpty() || green.isEmpty() || !file.resize(file.size() / 2))
+            return nullptr;
+        AddClip(CutFile, 4000)->Transition.Duration = 0;
+        AddClip(green, 1000)->Transition.Duration = 0;
+        auto form = NewForm(QStringLiteral("320x180"));
+        if (!FillProjectClipList(*form, Doc, TimeLine, {}))
+            return nullptr;
+        return form;
+    }
+
     static bool RunUntil(const std::function<bool()> &Done, int TimeoutMs)
     {
         return renderjob::RunUntil(Done, TimeoutMs);
@@ -794,16 +811,9 @@ TEST_F(VideoPassTest, SetUpsThatCannotRunStopWithAMessageAndNoFile)
 
 TEST_F(VideoPassTest, AClipCutOffPartWayStopsTheJobWithAMessageAndNoFile)
 {
-    // The first clip's file lost its second half; the header still gives its whole length.
-    const QString cut = ColourClip(QStringLiteral("cut.mkv"), QStringLiteral("red"), 4);
-    const QString green = ColourClip(QStringLiteral("green.mkv"), QStringLiteral("lime"), 1);
-    ASSERT_FALSE(cut.isEmpty() || green.isEmpty());
-    QFile file(cut);
-    ASSERT_TRUE(file.resize(file.size() / 2));
-    AddClip(cut, 4000)->Transition.Duration = 0;
-    AddClip(green, 1000)->Transition.Duration = 0;
-    auto form = NewForm(QStringLiteral("320x180"));
-    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    QString cut;
+    auto form = CutOffClipJob(cut);
+    ASSERT_TRUE(form);
     form->StartVideoCreate();
     ASSERT_TRUE(RunUntil([&] { return Host.Finished; }, 120000));
     EXPECT_FALSE(Host.FinishedSuccess);
@@ -817,15 +827,9 @@ TEST_F(VideoPassTest, AClipCutOffPartWayStopsTheJobWithAMessageAndNoFile)
 
 TEST_F(VideoPassTest, ACutOffClipReleasedBeforeItsEndEventRunsStillStopsTheJobOnce)
 {
-    const QString cut = ColourClip(QStringLiteral("cut.mkv"), QStringLiteral("red"), 4);
-    const QString green = ColourClip(QStringLiteral("green.mkv"), QStringLiteral("lime"), 1);
-    ASSERT_FALSE(cut.isEmpty() || green.isEmpty());
-    QFile file(cut);
-    ASSERT_TRUE(file.resize(file.size() / 2));
-    AddClip(cut, 4000)->Transition.Duration = 0;
-    AddClip(green, 1000)->Transition.Duration = 0;
-    auto form = NewForm(QStringLiteral("320x180"));
-    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
+    QString cut;
+    auto form = CutOffClipJob(cut);
+    ASSERT_TRUE(form);
     TVideo &clip = *form->VideoList[0];
     // The decoder runs to the file's end unasked, its end event queued and not yet run.
     ASSERT_EQ(clip.EncoderNew->AddTask(cut), 0);

@@ -33,58 +33,11 @@
 #include <QImage>
 #include <cmath>
 
+using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
-using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 
-namespace
-{
-
-class LayerOptionPanelsTest : public MainWindowTest
-{
-protected:
-    TMainForm &Start()
-    {
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.LoadEmptyTemplate();
-        FillAnimationBrowsers(f);
-        return f;
-    }
-    TVyqLayerText *AddText(TMainForm &F, const QString &Text)
-    {
-        auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(F)->Layers());
-        layer->Text()->SetText(Text);
-        F.AddVyqObjectToTimeLine(layer, 7000);
-        return layer;
-    }
-    TVyqLayerPicture *AddPicture(TMainForm &F)
-    {
-        auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(F)->Layers());
-        layer->Bitmap()->SetSize(100, 100);
-        F.AddVyqObjectToTimeLine(layer, 7000);
-        return layer;
-    }
-    // The layer made active in the preview and its page opened.
-    void Open(TMainForm &F, TVyqLayer *Layer)
-    {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
-        F.OpenLayerOptions();
-        ASSERT_TRUE(F.PanelContainerOptions->Visible());
-    }
-    static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
-    {
-        return F.TimeLine->Model()->LayersList()->GetLayer(Index);
-    }
-};
-
-int32_t Bottom(const TControl *C)
-{
-    return C->Top() + C->Height();
-}
-
-} // namespace
+using LayerOptionPanelsTest = testsupport::LayerPagesTest;
 
 TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisabled)
 {

@@ -25,38 +25,16 @@
 #include <algorithm>
 #include <memory>
 
+using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
-using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 
 namespace
 {
 
-class LayerPageLayoutTest : public MainWindowTest
+class LayerPageLayoutTest : public testsupport::LayerPagesTest
 {
 protected:
-    TMainForm &Start()
-    {
-        TMainForm &f = Make();
-        f.FormShow(nullptr);
-        f.LoadEmptyTemplate();
-        FillAnimationBrowsers(f);
-        return f;
-    }
-    TVyqLayerText *AddText(TMainForm &F)
-    {
-        auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(F)->Layers());
-        layer->Text()->SetText(QStringLiteral("Hello"));
-        F.AddVyqObjectToTimeLine(layer, 7000);
-        return layer;
-    }
-    TVyqLayerPicture *AddPicture(TMainForm &F)
-    {
-        auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(F)->Layers());
-        layer->Bitmap()->SetSize(100, 100);
-        F.AddVyqObjectToTimeLine(layer, 7000);
-        return layer;
-    }
     // A photo slide: the timeline selects layer tracks only beside slides.
     static void AddSlide(TMainForm &F)
     {
@@ -71,22 +49,10 @@ protected:
     }
     static void OpenText(TMainForm &F, TVyqLayer *Layer, TImageButton *Tab)
     {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
-        F.OpenLayerOptions();
-        ASSERT_TRUE(F.PanelContainerOptions->Visible());
+        Open(F, Layer);
         Tab->OnClick(Tab);
     }
-    static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
-    {
-        return F.TimeLine->Model()->LayersList()->GetLayer(Index);
-    }
 };
-
-int32_t Bottom(const TControl *C)
-{
-    return C->Top() + C->Height();
-}
 
 } // namespace
 

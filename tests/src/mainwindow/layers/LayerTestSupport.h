@@ -1,12 +1,21 @@
 #pragma once
-// Helpers the layer page tests share: the preview's page, filled animation browsers, a folder of
-// text style presets and a drag started on the add-text browser.
+// Helpers the layer page tests share: the preview's page, filled animation browsers, a window with
+// text and picture layers on their tracks, a folder of text style presets and a drag started on the
+// add-text browser.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
@@ -37,6 +46,52 @@ inline void FillAnimationBrowsers(TMainForm &F)
     for (const auto &[browser, count] : browsers)
         for (int32_t i = 0; i < count; ++i)
             browser->AppendImage(icon);
+}
+
+// A shown window with the empty template and filled animation browsers, its layers added on tracks
+// of 7 s and opened on their property page.
+class LayerPagesTest : public MainWindowTest
+{
+protected:
+    TMainForm &Start()
+    {
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.LoadEmptyTemplate();
+        FillAnimationBrowsers(f);
+        return f;
+    }
+    static TVyqLayerText *AddText(TMainForm &F, const QString &Text = QStringLiteral("Hello"))
+    {
+        auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(F)->Layers());
+        layer->Text()->SetText(Text);
+        F.AddVyqObjectToTimeLine(layer, 7000);
+        return layer;
+    }
+    static TVyqLayerPicture *AddPicture(TMainForm &F)
+    {
+        auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(F)->Layers());
+        layer->Bitmap()->SetSize(100, 100);
+        F.AddVyqObjectToTimeLine(layer, 7000);
+        return layer;
+    }
+    // The layer made active in the preview and its page opened.
+    static void Open(TMainForm &F, TVyqLayer *Layer)
+    {
+        F.VyqProjectView->View()->UnSelectLayer(false);
+        F.VyqProjectView->View()->SelectLayer(Layer, false);
+        F.OpenLayerOptions();
+        ASSERT_TRUE(F.PanelContainerOptions->Visible());
+    }
+    static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
+    {
+        return F.TimeLine->Model()->LayersList()->GetLayer(Index);
+    }
+};
+
+inline int32_t Bottom(const TControl *C)
+{
+    return C->Top() + C->Height();
 }
 
 // Five preset pictures with their style files in Styles, "orphan" without its style file.
