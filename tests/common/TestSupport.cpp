@@ -1,13 +1,22 @@
 #include "TestSupport.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -33,17 +42,44 @@ QString TempDir::file(const QString &name) const
 
 int RunProgram(const QString &program, const QStringList &args, int timeoutMs)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
+    // Not QProcess: its child runs in this process's memory until exec, through the thread checker's
+    // hooks as if it were this process, and the checker's later reports here are false.
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString &a : args)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    struct TActions {
+        posix_spawn_file_actions_t A;
+        TActions() { posix_spawn_file_actions_init(&A); }
+        ~TActions() { posix_spawn_file_actions_destroy(&A); }
+    } actions;
+    posix_spawn_file_actions_addopen(&actions.A, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions.A, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions.A, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions.A, nullptr, argv.data(), environ) != 0)
         return -1;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return -1;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool RunFfmpeg(const QStringList &args, const QString &output)
