@@ -54,12 +54,7 @@ public:
     bool ToBitmap(const AVFrame *F, TBitmap32 &B)
     {
         B.SetSize(F->width, F->height);
-        FCtx = sws_getCachedContext(FCtx, F->width, F->height, AVPixelFormat(F->format), F->width, F->height,
-                                    AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!FCtx)
-            return false;
-        return ScaleIntoPicture(FCtx, F, reinterpret_cast<uint8_t *>(B.Bits()), F->width * 4, F->width,
-                                F->height, 4, FWide);
+        return FToBitmap.Convert(F, reinterpret_cast<uint8_t *>(B.Bits()), F->width * 4);
     }
     // Into a frame of Fmt: a new reference to a picture reused once its last user let go of it.
     TFramePtr FromBitmap(const TBitmap32 &B, AVPixelFormat Fmt)
@@ -92,7 +87,7 @@ public:
 private:
     SwsContext *FCtx = nullptr;
     TFramePtr FPool;
-    std::vector<uint8_t> FWide;
+    TScaler FToBitmap;
 };
 
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come

@@ -185,6 +185,7 @@ void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
         return;
     }
     SettingsPanelToText(false);
+    SaveTemplate();
 }
 
 void TMainForm::TimerTextTextureTimer(TObject *)
@@ -235,6 +236,7 @@ void TMainForm::ButtonTextTextureClick(TObject *)
         RadioButtonTextTexture->SetChecked(true);
     }
     SettingsPanelToText(false);
+    SaveTemplate();
 }
 
 void TMainForm::ButtonClipartMaskClick(TObject *)

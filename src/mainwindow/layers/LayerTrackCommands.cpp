@@ -271,7 +271,6 @@ void TMainForm::SettingsPanelToText(bool)
         throw;
     }
     VYQUpdated();
-    SaveTemplate();
 }
 
 void TMainForm::ButtonAddTextClick(TObject *)
