@@ -27,6 +27,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -715,15 +716,6 @@ void ApplyAnimationControls(const TLayerAnimationControls &C, TImageEnMView *In,
     D.OutEasing->SetEnabled(C.OutEasingEnabled);
 }
 
-// The animation panel as tall as its last slot; its sub-page at least as tall as the scroll box.
-void SizeAnimationPage(TPanel *Animation, TPanel *TimeOutSlot, TPanel *Page, TScrollBox *Box)
-{
-    SetHeightIfNew(Animation, MeasureRoom);
-    Animation->Realign();
-    SetHeightIfNew(Animation, Bottom(TimeOutSlot) + TimeOutSlot->Margins().Bottom());
-    SetHeightIfNew(Page, std::max(Box->ClientHeight() - 3, Bottom(Animation)));
-}
-
 void ShowOnly(TPanel *Shown, std::initializer_list<TPanel *> Hidden)
 {
     for (TPanel *p : Hidden)
@@ -751,6 +743,14 @@ void Relayout(TPanel *Page)
 }
 
 } // namespace
+
+void SizeAnimationPage(TPanel *Animation, TPanel *TimeOutSlot, TPanel *Page, TScrollBox *Box)
+{
+    SetHeightIfNew(Animation, MeasureRoom);
+    Animation->Realign();
+    SetHeightIfNew(Animation, Bottom(TimeOutSlot) + TimeOutSlot->Margins().Bottom());
+    SetHeightIfNew(Page, std::max(Box->ClientHeight() - 3, Bottom(Animation)));
+}
 
 void TMainForm::LayoutTextOptionsPage()
 {

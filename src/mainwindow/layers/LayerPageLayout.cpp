@@ -10,6 +10,7 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/timeline/Frame.h"
@@ -29,14 +30,6 @@ namespace
 constexpr int32_t TextRowWidthLimit = 600;
 constexpr int32_t BrowserWidthLimit = 600;
 constexpr int32_t DirectionWidthLimit = 440;
-// Top-aligned children are placed within their panel's height: a panel measured by its children's
-// bottoms first gets this much room.
-constexpr int32_t MeasureRoom = 10000;
-
-int32_t Bottom(const TControl *C)
-{
-    return C->Top() + C->Height();
-}
 
 int32_t HorizontalMargins(TControl *C)
 {
@@ -109,13 +102,8 @@ void LayOutAnimationPage(const TAnimationPage &P)
             browser->SetHeight(height);
         AlignImageEnThumbnailsWithBorder(browser);
     }
-    // The panel ends under its last slot; the page fills the scroll box at least.
-    P.Animation->SetHeight(MeasureRoom);
-    P.Animation->Realign();
-    P.Animation->SetHeight(Bottom(P.TimeOutSlot) + P.TimeOutSlot->Margins().Bottom());
-    const int32_t page = std::max(P.Box->ClientHeight() - 3, Bottom(P.Animation));
-    if (P.Page->Height() != page)
-        P.Page->SetHeight(page);
+    SizeAnimationPage(P.Animation, P.TimeOutSlot, P.Page, P.Box);
+    const int32_t page = P.Page->Height();
     if (P.Chosen && P.Values->Height() != page) {
         P.Values->SetHeight(page);
         P.Box->UpdateScrollRange();
