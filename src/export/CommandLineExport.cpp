@@ -1,5 +1,6 @@
 #include "src/export/CommandLineExport.h"
 
+#include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -222,11 +223,18 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         }
         return afterStop.hasExpired();
     };
+    // Nobody watches a gauge reach its end here, so the job's finish runs as soon as the last stage
+    // arms it instead of a second later.
+    if (TfrmMain *form = driver.RenderForm())
+        form->TimerFree->SetInterval(1);
+    // Wakes every tenth of a second, the encoders keeping the processors, and at once when the job
+    // tells its end.
+    QEventLoop wait;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
+    tick.start(100);
+    host.OnFinished = [&wait] { wait.quit(); };
     while (!jobEnded() && !stall.hasExpired()) {
-        // Sleeps until an event comes or a tenth of a second has passed: the encoders keep the
-        // processors.
-        QEventLoop wait;
-        QTimer::singleShot(100, &wait, &QEventLoop::quit);
         wait.exec();
         if (sincePrint.elapsed() < 1000)
             continue;
@@ -250,6 +258,7 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
             stall = QDeadlineTimer(120000);
         lastLine = line;
     }
+    host.OnFinished = nullptr;
 
     const bool done =
         host.Finished && host.FinishedSuccess && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;

@@ -26,6 +26,8 @@ void THeadlessRenderHost::NotifyVideoWizardFinished(const QString &FileName, boo
     FinishedSuccess = Success;
     FinishedFile = FileName;
     FinishedPageMode = PageMode;
+    if (OnFinished)
+        OnFinished();
 }
 
 int32_t THeadlessRenderHost::MessageBox(const QString &Text, uint32_t Flags, const QString &)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class THeadlessRenderHost : public TRenderHost
@@ -59,6 +60,8 @@ public:
     QString FinishedFile;
     int32_t FinishedPageMode = 0;
     QStringList Messages;
+    // Called once the job has told its end, so a caller waiting for it needs no polling.
+    std::function<void()> OnFinished;
 
 private:
     TProjectVideoEditor *FEditor;

@@ -143,18 +143,19 @@ TEST(FFEncodeOptions, ParsesTheOptionTextsTheExportsBuild)
     EXPECT_EQ(Dvd.VideoCodec, QStringLiteral("mpeg2video"));
     EXPECT_EQ(Dvd.Height, 576);
 
-    // A preset file's lines become codec options.
+    // A preset file's lines become codec options; a value may hold an option list of its own.
     testsupport::TempDir Dir;
     const QString Preset = Dir.file(QStringLiteral("libx264-fast.ffpreset"));
     {
         QFile F(Preset);
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write("# speed first\npreset=veryfast\ncrf=20\n");
+        F.write("# speed first\npreset=veryfast\ncrf=20\nx264-params=lookahead-threads=4:ref=1\n");
     }
     ffenc::TOutputDesc Pre;
     ASSERT_EQ(ffenc::ParseOutputOptions("-c:v libx264 -fpre " + Preset.toUtf8(), Pre), QString());
     EXPECT_TRUE(Has(Pre.VideoOpts, "preset", "veryfast"));
     EXPECT_TRUE(Has(Pre.VideoOpts, "crf", "20"));
+    EXPECT_TRUE(Has(Pre.VideoOpts, "x264-params", "lookahead-threads=4:ref=1"));
     EXPECT_TRUE(ffenc::ParseOutputOptions("-fpre " + Dir.file(QStringLiteral("none.ffpreset")).toUtf8(), Pre)
                     .contains(QLatin1String("none.ffpreset")));
 

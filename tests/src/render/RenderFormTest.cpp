@@ -274,10 +274,13 @@ TEST_F(RenderFormTest, TimerFreeEndsTheJobAndTellsTheWizard)
     QDir().mkpath(form->EditPath->Text());
     testsupport::WriteFileBytes(form->EditPath->Text() + QStringLiteral("piece.wav"), "RIFF");
 
+    int32_t told = 0;
+    Host.OnFinished = [&told] { ++told; };
     form->TimerFree->SetEnabled(true);
     // The timer's handler is called directly; nothing waits for the timer itself.
     form->TimerFreeTimer(form->TimerFree);
     EXPECT_FALSE(form->TimerFree->Enabled());
+    EXPECT_EQ(told, 1);
     EXPECT_FALSE(QDir(form->EditPath->Text()).exists());
     EXPECT_EQ(form->VideoList[0]->EncoderNew->Tag, -1);
     EXPECT_TRUE(Host.Finished);
