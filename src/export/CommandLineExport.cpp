@@ -234,6 +234,10 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
     tick.start(100);
     host.OnFinished = [&wait] { wait.quit(); };
+    struct TFinishedReset {
+        THeadlessRenderHost &Host;
+        ~TFinishedReset() { Host.OnFinished = nullptr; }
+    } finishedReset{host};
     while (!jobEnded() && !stall.hasExpired()) {
         wait.exec();
         if (sincePrint.elapsed() < 1000)
@@ -258,7 +262,6 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
             stall = QDeadlineTimer(120000);
         lastLine = line;
     }
-    host.OnFinished = nullptr;
 
     const bool done =
         host.Finished && host.FinishedSuccess && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;
