@@ -2,6 +2,7 @@
 // what OK, a double click and Cancel give back.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/Languages.h"
@@ -195,4 +196,15 @@ TEST_F(GalleryFormTest, APreselectedFileFarDownIsScrolledFullyIntoView)
         EXPECT_EQ(b->GridWidth(), grid.GridWidth < 0 ? 0 : grid.GridWidth);
         G.ButtonCancel->Click();
     });
+}
+
+TEST_F(GalleryFormTest, EnglishTextsFromTheShippedLanguageFile)
+{
+    TFormGallery gallery(nullptr);
+    TMemIniFile ini(testsupport::BinDir() + QStringLiteral("/Lang/English.ini"));
+    TranslateComponents({&gallery}, &ini, QString());
+    EXPECT_EQ(gallery.Caption(), QStringLiteral("Choose a picture"));
+    EXPECT_EQ(gallery.ButtonOpenFile->Caption(), QStringLiteral("Choose another file"));
+    EXPECT_EQ(gallery.ButtonCancel->Caption(), QStringLiteral("Cancel"));
+    EXPECT_EQ(gallery.ButtonOK->Caption(), QStringLiteral("OK"));
 }
