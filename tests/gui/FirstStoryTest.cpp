@@ -183,7 +183,7 @@ GUI_PHASE(FirstStart)
         [&] {
             QStringList hidden;
             for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
-                if (!D.IsShown(QString::fromLatin1(name)))
+                if (!D.IsFullyShown(QString::fromLatin1(name)))
                     hidden << QString::fromLatin1(name);
             D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
         },
@@ -323,6 +323,20 @@ GUI_PHASE(Reopen)
         D.Shot(QStringLiteral("reopened"));
     });
 
+    // A program that had to be killed leaves its backup copy, and the next start asks about it.
+    D.Run(
+        QStringLiteral("no question about a backup copy after a clean exit"),
+        [&] {
+            D.Settle(2000);
+            if (D.IsShown(QStringLiteral("No"))) {
+                D.Shot(QStringLiteral("backup-question"));
+                D.Click(QStringLiteral("No"));
+                D.Settle(1000);
+                D.Fail(QStringLiteral("the second start asked a question (answered No)"));
+            }
+        },
+        WaitsFor("life"));
+
     D.Run(
         QStringLiteral("the timeline shows the three clips' pictures and the caption"),
         [&] {
@@ -434,12 +448,23 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
     const QString project = run.File(KProject);
     ASSERT_TRUE(QFileInfo(project).size() > 0) << "no saved project";
     const QByteArray bytes = testsupport::ReadFileBytes(project);
-    // The project is UTF-16 text.
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
-    for (const TClip &c : KClips)
-        Check(text.contains(run.File(QString::fromLatin1(c.File))),
-              QStringLiteral("the saved project lacks %1").arg(QString::fromLatin1(c.File)));
+    // The project is UTF-16 text between binary members of any length: each part reads in one of the
+    // two alignments.
+    QString text;
+    for (int offset : {0, 1}) {
+        const QByteArray part = bytes.mid(offset);
+        text += QString::fromUtf16(reinterpret_cast<const char16_t *>(part.constData()), part.size() / 2);
+    }
+    // The clips as the project names them, by their real paths.
+    QStringList stored;
+    static const QRegularExpression fileName(QStringLiteral("<FileName>([^<]*)</FileName>"));
+    for (auto it = fileName.globalMatch(text); it.hasNext();)
+        stored << QFileInfo(it.next().captured(1)).canonicalFilePath();
+    for (const TClip &c : KClips) {
+        const QString clip = QFileInfo(run.File(QString::fromLatin1(c.File))).canonicalFilePath();
+        Check(stored.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
+                                         .arg(clip, stored.join(QStringLiteral(", "))));
+    }
     Check(text.contains(KCaption), QStringLiteral("the saved project lacks the typed caption"), "ratio");
     Check(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>")) == 1,
           QStringLiteral("the saved project has %1 caption tracks, not the one left after the undo")

@@ -341,16 +341,50 @@ QString TGuiDriver::ControlText(const QString &Name)
     });
 }
 
-void TGuiDriver::Click(const QString &Name, double X, double Y, int Button)
+QString TGuiDriver::WidgetAtPoint(const QString &Name, QPoint At)
+{
+    return OnMain([Name, At] {
+        QWidget *w = FindShownWidget(Name);
+        QWidget *top = QApplication::widgetAt(At);
+        if (!w || !top)
+            return QStringLiteral("nothing");
+        if (top == w || w->isAncestorOf(top))
+            return QString();
+        TControl *c = TControl::FromWidget(top);
+        const QString name = c ? c->Name() : top->objectName();
+        return name.isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : name;
+    });
+}
+
+bool TGuiDriver::IsFullyShown(const QString &Name)
+{
+    const QSize whole = OnMain([Name] {
+        QWidget *w = FindShownWidget(Name);
+        return w ? w->size() : QSize();
+    });
+    const auto shown = FindControl(Name);
+    return shown && shown->size() == whole && WidgetAtPoint(Name, shown->center()).isEmpty();
+}
+
+QPoint TGuiDriver::PointOn(const QString &Name, double X, double Y)
 {
     const QRect r = ControlRect(Name);
-    FDisplay.Click(QPoint(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1))), Button);
+    const QPoint at(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1)));
+    // A click on a covered control would land on whatever covers it and test that instead.
+    const QString cover = WidgetAtPoint(Name, at);
+    if (!cover.isEmpty())
+        Fail(QStringLiteral("%1 is covered by %2 at %3,%4").arg(Name, cover).arg(at.x()).arg(at.y()));
+    return at;
+}
+
+void TGuiDriver::Click(const QString &Name, double X, double Y, int Button)
+{
+    FDisplay.Click(PointOn(Name, X, Y), Button);
 }
 
 void TGuiDriver::DoubleClick(const QString &Name, double X, double Y)
 {
-    const QRect r = ControlRect(Name);
-    FDisplay.DoubleClick(QPoint(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1))));
+    FDisplay.DoubleClick(PointOn(Name, X, Y));
 }
 
 void TGuiDriver::ClickButton(const QString &Caption, int TimeoutMs)

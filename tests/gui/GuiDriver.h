@@ -73,6 +73,10 @@ public:
     std::optional<QRect> FindControl(const QString &Name);
     QRect ControlRect(const QString &Name, int TimeoutMs = 10000);
     bool IsShown(const QString &Name) { return FindControl(Name).has_value(); }
+    // Shown whole: not cut off by its parents and not covered at its centre by another control.
+    bool IsFullyShown(const QString &Name);
+    // Empty when a click at At (screen) reaches the control; else what it would reach instead.
+    QString WidgetAtPoint(const QString &Name, QPoint At);
     void WaitShown(const QString &Name, int TimeoutMs = 15000);
     void WaitGone(const QString &Name, int TimeoutMs = 15000);
     // The text the control shows (caption, label or edit text).
@@ -109,6 +113,8 @@ public:
 
 private:
     bool PostToMain(std::function<void()> Fn);
+    // The screen point at shares X, Y of the control; fails when another control covers it there.
+    QPoint PointOn(const QString &Name, double X, double Y);
 
     TXDisplay &FDisplay;
     TMainThread &FMain;
