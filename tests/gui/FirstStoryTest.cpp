@@ -1,0 +1,507 @@
+// A new user's first session, told through the real window: three clips added through the add
+// dialog, seen on the timeline and played in the preview with both ratios, a seek on the ruler, a
+// caption typed, an undo, a save, a quit that drops a second change, a second start with the project
+// and an export through the wizard, checked with ffprobe.
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace
+{
+
+// Fixes this story waits for, by the name of the work that brings them. A step that needs one of
+// them reports PENDING instead of failing; take a name off once its fix is in. QV_GUI_STRICT=1
+// makes every step count.
+//   refresh:    rows, storyboard and thumbnails repaint as the project changes
+//   ratio:      Automatic takes the first clip's ratio; the ruler moves the time label; typed captions kept
+//   chrome:     every control shows at the first-start size
+//   life:       Exit with "No" closes the program
+//   storyboard: the storyboard view can be reached
+const char *const KNotYetIn[] = {"refresh", "ratio", "chrome", "life", "storyboard"};
+
+QString WaitsFor(const char *Fix)
+{
+    if (qEnvironmentVariableIntValue("QV_GUI_STRICT"))
+        return {};
+    for (const char *f : KNotYetIn)
+        if (qstrcmp(f, Fix) == 0)
+            return QString::fromLatin1(Fix);
+    return {};
+}
+
+// Each clip is a plain colour with a small moving test picture in its middle: the colour tells the
+// clips apart on the screen, the moving middle tells frames apart.
+struct TClip {
+    const char *File;
+    QColor Colour;
+    int Tone;
+};
+const TClip KClips[] = {{"clip1.mp4", QColor(0xE6, 0x3C, 0x1E), 440},
+                        {"clip2.mp4", QColor(0x28, 0xBE, 0x3C), 660},
+                        {"clip3.mp4", QColor(0x46, 0x46, 0xE6), 880}};
+constexpr int KClipSeconds = 2;
+// Two default transitions of a second each overlap the three clips.
+constexpr double KProjectSeconds = 3 * KClipSeconds - 2 * 1.0;
+
+// A caption's box on the timeline: selected, and not.
+const QColor KCaptionBox(217, 204, 235);
+const QColor KCaptionBoxIdle(230, 221, 242);
+const QString KCaption = QStringLiteral("Hello from the window");
+const QString KProject = QStringLiteral("story.zerazo");
+const QString KExportName = QStringLiteral("story-export");
+
+// ---- what the screen shows ----
+
+// The clips whose colour shows on Area in fewer than MinPixels pixels.
+QStringList ClipsMissing(gui::TGuiDriver &D, const QString &Area, int MinPixels)
+{
+    const QRect r = D.ControlRect(Area);
+    const QImage shot = D.Grab(r);
+    QStringList missing;
+    for (const TClip &c : KClips) {
+        const double pixels = gui::ShareNear(shot, shot.rect(), c.Colour, 40) * r.width() * r.height();
+        if (pixels < MinPixels)
+            missing << QString::fromLatin1(c.File);
+    }
+    return missing;
+}
+
+void ExpectClipPictures(gui::TGuiDriver &D, const QString &Area)
+{
+    QStringList missing;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while ((missing = ClipsMissing(D, Area, 150)).size() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    D.Shot(Area + QStringLiteral("-clips"));
+    D.Expect(missing.isEmpty(),
+             QStringLiteral("%1 shows no picture of %2").arg(Area, missing.join(QStringLiteral(", "))));
+}
+
+// Seconds of a time text "hh:mm:ss.zzz" (or "hh:mm:ss"); -1 when it is none.
+double Seconds(const QString &Text)
+{
+    static const QRegularExpression time(QStringLiteral("(\\d+):(\\d\\d):(\\d\\d)(?:[.,](\\d+))?"));
+    const QRegularExpressionMatch m = time.match(Text);
+    if (!m.hasMatch())
+        return -1;
+    double s = m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt();
+    if (!m.captured(4).isEmpty())
+        s += m.captured(4).toDouble() / std::pow(10.0, m.captured(4).size());
+    return s;
+}
+
+// Plays from the start with the space bar and checks that the preview shows the clips' frames and
+// the time runs; stops again.
+void ExpectPreviewPlays(gui::TGuiDriver &D, const QString &Label)
+{
+    const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
+    // A click on the preview gives the window the keys; the space bar is the player's.
+    D.Display().Click(preview.center());
+    D.Keys(QStringLiteral("Home"));
+    D.Keys(QStringLiteral("Space"));
+    bool frames = false;
+    double lit = 0;
+    double colour = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (!frames && std::chrono::steady_clock::now() < deadline) {
+        const QImage shot = D.Grab(preview);
+        lit = gui::ShareNotDark(shot, shot.rect());
+        colour = 0;
+        for (const TClip &c : KClips)
+            colour = std::max(colour, gui::ShareNear(shot, shot.rect(), c.Colour, 50));
+        frames = lit > 0.25 && colour > 0.15;
+        if (!frames)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    D.Shot(QStringLiteral("preview-") + Label);
+    const double at = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+    D.Keys(QStringLiteral("Space"));
+    D.Expect(frames, QStringLiteral("the preview stays dark while playing (%1 % lit, %2 % clip colour)")
+                         .arg(int(lit * 100))
+                         .arg(int(colour * 100)));
+    D.Expect(at > 0, QStringLiteral("the time label did not run while playing"));
+}
+
+// The ratio menu of the Project menu.
+void ChooseRatio(gui::TGuiDriver &D, const char *Item)
+{
+    D.ClickMenu(
+        {QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectRatio"), QString::fromLatin1(Item)});
+    D.Settle(300);
+}
+
+// Lavender caption boxes on the timeline, in pixels.
+int CaptionPixels(gui::TGuiDriver &D)
+{
+    const QRect r = D.ControlRect(QStringLiteral("TimeLine"));
+    const QImage shot = D.Grab(r);
+    const double share = gui::ShareNear(shot, shot.rect(), KCaptionBox, 6) +
+                         gui::ShareNear(shot, shot.rect(), KCaptionBoxIdle, 6);
+    return int(share * r.width() * r.height());
+}
+
+void AddCaption(gui::TGuiDriver &D)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+    D.Settle(300);
+}
+
+void SaveProjectAs(gui::TGuiDriver &D, const QString &Path)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+    D.WaitShown(QStringLiteral("fileNameEdit"));
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Path);
+    D.Keys(QStringLiteral("Return"));
+    D.WaitGone(QStringLiteral("fileNameEdit"));
+    D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(Path).size() > 0; });
+}
+
+} // namespace
+
+// ---- the first start ----
+
+GUI_PHASE(FirstStart)
+{
+    D.Run(QStringLiteral("the first window shows"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        D.WaitShown(QStringLiteral("ButtonAddFiles"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("first-start"));
+    });
+
+    D.Run(
+        QStringLiteral("every player control shows at the first-start size"),
+        [&] {
+            QStringList hidden;
+            for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
+                if (!D.IsFullyShown(QString::fromLatin1(name)))
+                    hidden << QString::fromLatin1(name);
+            D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
+        },
+        WaitsFor("chrome"));
+
+    D.Run(QStringLiteral("three clips are added through the add dialog"), [&] {
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Shot(QStringLiteral("add-dialog"));
+        D.Type(C.Work + QStringLiteral("/"));
+        D.Keys(QStringLiteral("Return"));
+        D.Settle(300);
+        QStringList names;
+        for (const TClip &c : KClips)
+            names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.File));
+        D.Type(names.join(QLatin1Char(' ')));
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the status to count three clips"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('3'));
+        });
+    });
+
+    D.Run(
+        QStringLiteral("the timeline shows the three clips' pictures"),
+        [&] { ExpectClipPictures(D, QStringLiteral("TimeLine")); }, WaitsFor("refresh"));
+
+    D.Run(
+        QStringLiteral("the storyboard view shows the three clips' pictures"),
+        [&] {
+            D.Click(QStringLiteral("ButtonModeStoryboard"));
+            ExpectClipPictures(D, QStringLiteral("TimeLine"));
+            D.Click(QStringLiteral("ButtonModeTimeLine"));
+            D.Settle(300);
+        },
+        WaitsFor("storyboard"));
+
+    D.Run(
+        QStringLiteral("a click on the ruler moves the time label (nothing played yet)"),
+        [&] {
+            const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+            // The ruler is the timeline's top strip; its zero is where the playhead starts, right of the
+            // row headers.
+            const int y = line.top() + 8;
+            const int zero = line.left() + 91;
+            D.Display().Click(QPoint(zero + 40, y));
+            D.Settle(300);
+            const double first = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+            D.Display().Click(QPoint(zero + 80, y));
+            D.Settle(300);
+            const double second = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+            D.Shot(QStringLiteral("ruler-seek"));
+            D.Expect(first > 0.3 && first < KProjectSeconds,
+                     QStringLiteral("the time label shows %1 s after a click near the start").arg(first));
+            D.Expect(second > first + 0.3,
+                     QStringLiteral("the time label went from %1 s to %2 s for a click further right")
+                         .arg(first)
+                         .arg(second));
+        },
+        WaitsFor("ratio"));
+
+    D.Run(
+        QStringLiteral("the preview plays the clips with the ratio Automatic"),
+        [&] { ExpectPreviewPlays(D, QStringLiteral("automatic")); }, WaitsFor("ratio"));
+
+    // Today the preview stays black after this menu too; only a new 16:9 project shows frames.
+    D.Run(
+        QStringLiteral("the preview plays the clips with the ratio 16:9"),
+        [&] {
+            ChooseRatio(D, "MenuItemProjectRatio16x9");
+            ExpectPreviewPlays(D, QStringLiteral("16x9"));
+        },
+        WaitsFor("ratio"));
+
+    D.Run(
+        QStringLiteral("back to Automatic, the preview still plays"),
+        [&] {
+            ChooseRatio(D, "MenuItemProjectRatioAuto");
+            ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
+        },
+        WaitsFor("ratio"));
+
+    int onePixels = 0;
+    D.Run(QStringLiteral("a caption is added and its text typed"), [&] {
+        AddCaption(D);
+        QRect box;
+        D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
+            const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+            box = gui::ColourBox(D.Grab(line), QRect(QPoint(), line.size()), KCaptionBox, 8, 200);
+            box.translate(line.topLeft());
+            return !box.isEmpty();
+        });
+        onePixels = CaptionPixels(D);
+        D.Display().DoubleClick(box.center());
+        D.WaitShown(QStringLiteral("MemoText"));
+        D.Click(QStringLiteral("MemoText"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(KCaption);
+        // Leaving the box keeps the text.
+        D.Keys(QStringLiteral("Tab"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("caption-typed"));
+    });
+
+    D.Run(QStringLiteral("a second caption is added and undone"), [&] {
+        AddCaption(D);
+        D.WaitFor(QStringLiteral("a second caption box"),
+                  [&] { return CaptionPixels(D) > onePixels * 3 / 2; });
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the second caption box gone"),
+                  [&] { return CaptionPixels(D) < onePixels * 5 / 4; });
+        D.Shot(QStringLiteral("undone"));
+    });
+
+    D.Run(QStringLiteral("the project is saved"), [&] { SaveProjectAs(D, C.File(KProject)); });
+
+    D.Run(
+        QStringLiteral("a second change, then Exit, and No to saving it"),
+        [&] {
+            AddCaption(D);
+            D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+            D.WaitShown(QStringLiteral("No"));
+            D.Shot(QStringLiteral("save-question"));
+            D.Click(QStringLiteral("No"));
+            D.WaitProgramEnd(20000);
+        },
+        WaitsFor("life"));
+}
+
+// ---- the second start, with the project ----
+
+GUI_PHASE(Reopen)
+{
+    D.Run(QStringLiteral("the window opens the project given"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        D.Settle(500);
+        D.Shot(QStringLiteral("reopened"));
+    });
+
+    // A program that had to be killed leaves its backup copy, and the next start asks about it.
+    D.Run(
+        QStringLiteral("no question about a backup copy after a clean exit"),
+        [&] {
+            D.Settle(2000);
+            if (D.IsShown(QStringLiteral("No"))) {
+                D.Shot(QStringLiteral("backup-question"));
+                D.Click(QStringLiteral("No"));
+                D.Settle(1000);
+                D.Fail(QStringLiteral("the second start asked a question (answered No)"));
+            }
+        },
+        WaitsFor("life"));
+
+    D.Run(
+        QStringLiteral("the timeline shows the three clips' pictures and the caption"),
+        [&] {
+            ExpectClipPictures(D, QStringLiteral("TimeLine"));
+            D.Expect(CaptionPixels(D) > 200, QStringLiteral("no caption box on the timeline"));
+        },
+        WaitsFor("refresh"));
+
+    D.Run(QStringLiteral("the video is saved through the wizard"), [&] {
+        D.Click(QStringLiteral("ButtonConvert"));
+        D.WaitWindow(QStringLiteral("FormVideoWizard"));
+        D.WaitShown(QStringLiteral("FormVideoWizard.EditFileName"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("wizard"));
+        D.Click(QStringLiteral("FormVideoWizard.EditFileName"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(KExportName);
+        D.Click(QStringLiteral("FormVideoWizard.EditPath"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(C.Work);
+        D.Click(QStringLiteral("FormVideoWizard.ButtonSave"));
+        D.WaitShown(QStringLiteral("FormVideoWizard.PageFinal"), 180000);
+        D.Shot(QStringLiteral("wizard-done"));
+        D.Click(QStringLiteral("FormVideoWizard.ButtonCloseBottom2"));
+        D.WaitFor(QStringLiteral("the wizard to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
+    });
+
+    D.Run(
+        QStringLiteral("Exit closes the unchanged project without a question"),
+        [&] {
+            D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+            D.WaitProgramEnd(20000);
+        },
+        WaitsFor("life"));
+}
+
+namespace
+{
+
+// A check the parent makes on the files; one that waits for a fix is reported, not failed.
+void Check(bool Ok, const QString &Message, const char *Fix = nullptr)
+{
+    if (Ok)
+        return;
+    const QString waits = Fix ? WaitsFor(Fix) : QString();
+    if (waits.isEmpty())
+        ADD_FAILURE() << Message.toStdString();
+    else
+        std::fprintf(stderr, "[gui] PENDING (waits for %s): %s\n", qPrintable(waits), qPrintable(Message));
+}
+
+QJsonObject Probe(const QString &File)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), File});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+TEST(GuiStory, FirstSessionEditSaveReopenExport)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("first-session"));
+    for (const TClip &c : KClips) {
+        const QString out = run.File(QString::fromLatin1(c.File));
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-y"),
+             QStringLiteral("-v"),
+             QStringLiteral("error"),
+             QStringLiteral("-f"),
+             QStringLiteral("lavfi"),
+             QStringLiteral("-i"),
+             QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(c.Colour.name()).arg(KClipSeconds),
+             QStringLiteral("-f"),
+             QStringLiteral("lavfi"),
+             QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=128x72:r=25:d=%1").arg(KClipSeconds),
+             QStringLiteral("-f"),
+             QStringLiteral("lavfi"),
+             QStringLiteral("-i"),
+             QStringLiteral("sine=f=%1:d=%2").arg(c.Tone).arg(KClipSeconds),
+             QStringLiteral("-filter_complex"),
+             QStringLiteral("[0][1]overlay=96:54[v]"),
+             QStringLiteral("-map"),
+             QStringLiteral("[v]"),
+             QStringLiteral("-map"),
+             QStringLiteral("2"),
+             QStringLiteral("-c:v"),
+             QStringLiteral("libx264"),
+             QStringLiteral("-preset"),
+             QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"),
+             QStringLiteral("yuv420p"),
+             QStringLiteral("-c:a"),
+             QStringLiteral("aac"),
+             QStringLiteral("-shortest"),
+             out},
+            out));
+    }
+
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("FirstStart")));
+    const QString project = run.File(KProject);
+    ASSERT_TRUE(QFileInfo(project).size() > 0) << "no saved project";
+    const QByteArray bytes = testsupport::ReadFileBytes(project);
+    // The project is UTF-16 text between binary members of any length: each part reads in one of the
+    // two alignments.
+    QString text;
+    for (int offset : {0, 1}) {
+        const QByteArray part = bytes.mid(offset);
+        text += QString::fromUtf16(reinterpret_cast<const char16_t *>(part.constData()), part.size() / 2);
+    }
+    // The clips as the project names them, by their real paths.
+    QStringList stored;
+    static const QRegularExpression fileName(QStringLiteral("<FileName>([^<]*)</FileName>"));
+    for (auto it = fileName.globalMatch(text); it.hasNext();)
+        stored << QFileInfo(it.next().captured(1)).canonicalFilePath();
+    for (const TClip &c : KClips) {
+        const QString clip = QFileInfo(run.File(QString::fromLatin1(c.File))).canonicalFilePath();
+        Check(stored.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
+                                         .arg(clip, stored.join(QStringLiteral(", "))));
+    }
+    Check(text.contains(KCaption), QStringLiteral("the saved project lacks the typed caption"), "ratio");
+    Check(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>")) == 1,
+          QStringLiteral("the saved project has %1 caption tracks, not the one left after the undo")
+              .arg(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>"))));
+
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("Reopen"), {project}));
+    const QString video = run.File(KExportName + QStringLiteral(".mp4"));
+    ASSERT_TRUE(QFileInfo(video).size() > 0) << "no exported video";
+    const QJsonObject info = Probe(video);
+    QJsonObject picture, sound;
+    for (const QJsonValue &s : info.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject o = s.toObject();
+        if (o.value(QStringLiteral("codec_type")).toString() == QLatin1String("video"))
+            picture = o;
+        else if (o.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
+            sound = o;
+    }
+    ASSERT_FALSE(picture.isEmpty()) << "the export has no video stream";
+    Check(!sound.isEmpty(), QStringLiteral("the export has no audio stream"));
+    const int width = picture.value(QStringLiteral("width")).toInt();
+    const int height = picture.value(QStringLiteral("height")).toInt();
+    // Automatic takes the first clip's 16:9.
+    Check(width * 9 == height * 16, QStringLiteral("the export is %1x%2, not 16:9").arg(width).arg(height),
+          "ratio");
+    const QString rate = picture.value(QStringLiteral("r_frame_rate")).toString();
+    const QStringList fraction = rate.split(QLatin1Char('/'));
+    const double fps = fraction.size() == 2 && fraction[1].toDouble() > 0
+                           ? fraction[0].toDouble() / fraction[1].toDouble()
+                           : 0;
+    Check(fps >= 24 && fps <= 60, QStringLiteral("the export's frame rate is %1").arg(rate));
+    const double duration = info.value(QStringLiteral("format"))
+                                .toObject()
+                                .value(QStringLiteral("duration"))
+                                .toString()
+                                .toDouble();
+    Check(std::abs(duration - KProjectSeconds) < 0.35,
+          QStringLiteral("the export lasts %1 s, the project %2 s").arg(duration).arg(KProjectSeconds));
+    std::fprintf(stderr, "[gui] export: %dx%d at %s, %.2f s, %s\n", width, height, qPrintable(rate), duration,
+                 sound.isEmpty() ? "no sound" : "with sound");
+}
