@@ -35,6 +35,11 @@ constexpr uint64_t FillFrames = 1024;
 constexpr size_t RingFrames = 4096;
 constexpr int32_t ChunkFrames = 1024;
 constexpr auto ThreadTick = std::chrono::milliseconds(2);
+// With nothing playing the mixer and the event thread sleep until a channel plays; they look at
+// the engine's state this often all the same.
+constexpr auto QuietCheck = std::chrono::milliseconds(1000);
+// Silent blocks mixed in a row before the output goes quiet: the ring holds silence by then.
+constexpr int32_t QuietAfterBlocks = int32_t(RingFrames / BlockFrames);
 
 enum class TMixState { Stopped, Playing, Paused };
 
@@ -164,11 +169,15 @@ struct TEngine {
     std::mutex Lock; // holds and opening or closing
     int Holds = 0;
     SDL_AudioDeviceID Dev = 0;
+    // Guards Dev against the mixer, which pauses the device while nothing plays.
+    std::mutex DevLock;
     bool SdlInit = false;
     std::thread Mixer, Events, Clock;
     std::atomic<bool> Stop{false};
     std::mutex WakeLock;
     std::condition_variable Wake;
+    // Counts the channels started (changed under WakeLock): a quiet mixer goes on when it changes.
+    std::atomic<uint64_t> Starts{0};
 
     std::vector<float> Ring = std::vector<float>(RingFrames * MixChannels);
     std::atomic<uint64_t> Written{0};
@@ -358,8 +367,20 @@ void PruneMarks(TStream &S, uint64_t Heard)
 
 void AddPending(TEngine &E, uint64_t Frame, DWORD Handle, const TStream &S, bool End)
 {
+    {
+        std::lock_guard<std::mutex> L(E.EventLock);
+        E.Pending.push_back({Frame, E.Seq++, Handle, S.Generation, End, S.DecodePos});
+    }
+    {
+        std::lock_guard<std::mutex> L(E.WakeLock);
+    }
+    E.Wake.notify_all();
+}
+
+bool NoPending(TEngine &E)
+{
     std::lock_guard<std::mutex> L(E.EventLock);
-    E.Pending.push_back({Frame, E.Seq++, Handle, S.Generation, End, S.DecodePos});
+    return E.Pending.empty();
 }
 
 // Mixes Frames of the channel into Mix, which starts at output frame At.
@@ -399,8 +420,10 @@ void MixStream(TEngine &E, DWORD Handle, TStream &S, float *Mix, size_t Frames, 
 
 using TPlayingList = std::vector<std::pair<DWORD, std::shared_ptr<TStream>>>;
 
-void MixBlock(TEngine &E, TPlayingList &Playing)
+// Returns whether a channel was playing.
+bool MixBlock(TEngine &E, TPlayingList &Playing)
 {
+    bool Sounding = false;
     Playing.clear();
     {
         TStreams &S = Streams();
@@ -413,8 +436,10 @@ void MixBlock(TEngine &E, TPlayingList &Playing)
     const uint64_t At = E.Written.load();
     for (auto &[H, St] : Playing) {
         std::lock_guard<std::recursive_mutex> L(St->Lock);
-        if (St->State == TMixState::Playing)
+        if (St->State == TMixState::Playing) {
+            Sounding = true;
             MixStream(E, H, *St, Mix, BlockFrames, At);
+        }
     }
     const size_t Pos = size_t(At % RingFrames);
     const size_t Run = std::min(BlockFrames, RingFrames - Pos);
@@ -422,18 +447,48 @@ void MixBlock(TEngine &E, TPlayingList &Playing)
     std::memcpy(E.Ring.data(), Mix + Run * MixChannels, (BlockFrames - Run) * MixChannels * sizeof(float));
     E.Written.store(At + BlockFrames, std::memory_order_release);
     Playing.clear();
+    return Sounding;
+}
+
+void PauseDevice(TEngine &E, bool Pause)
+{
+    std::lock_guard<std::mutex> L(E.DevLock);
+    if (E.Dev)
+        SDL_PauseAudioDevice(E.Dev, Pause ? 1 : 0);
+}
+
+// Nothing played in the blocks mixed since Seen starts and no event waits: the device is paused and
+// the thread sleeps until a channel starts (or the engine stops).
+void SleepWhileQuiet(TEngine &E, uint64_t Seen)
+{
+    PauseDevice(E, true);
+    {
+        std::unique_lock<std::mutex> L(E.WakeLock);
+        while (!E.Stop.load() && E.Starts == Seen)
+            E.Wake.wait_for(L, QuietCheck);
+    }
+    PauseDevice(E, false);
 }
 
 void MixerThread(TEngine &E)
 {
     TPlayingList Playing;
+    int32_t Silent = 0;
+    // The starts counted before the last block was mixed: one after it may not be in the mix yet.
+    uint64_t Seen = 0;
     while (!E.Stop.load()) {
         if (E.Written.load() - E.Read.load() + BlockFrames > FillFrames) {
+            if (Silent >= QuietAfterBlocks && NoPending(E)) {
+                SleepWhileQuiet(E, Seen);
+                Silent = 0;
+                continue;
+            }
             std::unique_lock<std::mutex> L(E.WakeLock);
             E.Wake.wait_for(L, ThreadTick, [&E] { return E.Stop.load(); });
             continue;
         }
-        MixBlock(E, Playing);
+        Seen = E.Starts.load();
+        Silent = MixBlock(E, Playing) ? 0 : Silent + 1;
     }
     --E.Threads;
 }
@@ -493,8 +548,14 @@ void EventThread(TEngine &E)
     }
     while (!E.Stop.load()) {
         {
+            // Events are due only once the output reached them: with none waiting, the thread
+            // sleeps until the mixer adds one.
+            const bool Waiting = !NoPending(E);
             std::unique_lock<std::mutex> L(E.WakeLock);
-            E.Wake.wait_for(L, ThreadTick, [&E] { return E.Stop.load(); });
+            if (Waiting)
+                E.Wake.wait_for(L, ThreadTick, [&E] { return E.Stop.load(); });
+            else
+                E.Wake.wait_for(L, QuietCheck, [&E] { return E.Stop.load() || !NoPending(E); });
         }
         std::vector<TPending> Due;
         {
@@ -574,9 +635,12 @@ bool OpenDevice(TEngine &E, int Device)
 
 void CloseOutput(TEngine &E)
 {
-    if (E.Dev)
-        SDL_CloseAudioDevice(E.Dev);
-    E.Dev = 0;
+    {
+        std::lock_guard<std::mutex> L(E.DevLock);
+        if (E.Dev)
+            SDL_CloseAudioDevice(E.Dev);
+        E.Dev = 0;
+    }
     E.Stop = true;
     {
         std::lock_guard<std::mutex> L(E.WakeLock);
@@ -632,14 +696,15 @@ bool BASS_Init(int Device, DWORD, DWORD, void *, void *)
         E.SdlInit = false;
         return Fail(BASS_ERROR_DEVICE, false);
     }
+    // Unpaused before the mixer runs: from then on the mixer pauses it while nothing plays.
+    if (E.Dev)
+        SDL_PauseAudioDevice(E.Dev, 0);
     E.Stop = false;
     E.Threads = Device == 0 ? 3 : 2;
     E.Mixer = std::thread(MixerThread, std::ref(E));
     E.Events = std::thread(EventThread, std::ref(E));
     if (Device == 0)
         E.Clock = std::thread(ClockThread, std::ref(E));
-    if (E.Dev)
-        SDL_PauseAudioDevice(E.Dev, 0);
     E.Holds = 1;
     LastError = BASS_OK;
     return true;
@@ -846,6 +911,12 @@ bool BASS_ChannelPlay(DWORD Handle, bool Restart)
     if (St->State == TMixState::Stopped && St->SourceEnded && !St->EventPending)
         ResetPlayback(*St); // played to its end: plays the rest again from where it stands
     St->State = TMixState::Playing;
+    TEngine &E = Engine();
+    {
+        std::lock_guard<std::mutex> W(E.WakeLock);
+        ++E.Starts;
+    }
+    E.Wake.notify_all();
     LastError = BASS_OK;
     return true;
 }

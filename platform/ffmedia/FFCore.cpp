@@ -334,12 +334,14 @@ bool TFilterGraph::Differs(const AVFrame *F) const
     return !FGraph || F->width != FW || F->height != FH || F->format != FFmt;
 }
 
-QString TFilterGraph::Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters)
+QString TFilterGraph::Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters,
+                            int Threads)
 {
     Reset();
     FGraph = avfilter_graph_alloc();
     if (!FGraph)
         return QStringLiteral("Out of memory");
+    FGraph->nb_threads = Threads;
     if (SAR.num <= 0 || SAR.den <= 0)
         SAR = AVRational{1, 1};
     if (TimeBase.num <= 0 || TimeBase.den <= 0)

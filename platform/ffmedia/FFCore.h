@@ -104,7 +104,9 @@ public:
     TFilterGraph(const TFilterGraph &) = delete;
     TFilterGraph &operator=(const TFilterGraph &) = delete;
 
-    QString Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters);
+    // Threads: the graph's worker threads, 0 for as many as the machine has.
+    QString Build(const AVFrame *First, AVRational TimeBase, AVRational SAR, const QString &Filters,
+                  int Threads = 0);
     void Reset();
     bool Built() const { return FGraph != nullptr; }
     // True when frames of this shape need a new graph.

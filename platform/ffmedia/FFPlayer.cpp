@@ -41,6 +41,10 @@ constexpr int64_t ShortSeekFrames = 12;
 // Times an exact seek goes further back (each twice as far) before it starts from the beginning.
 constexpr int MaxSeekRetries = 5;
 constexpr int StopWaitMs = 10000;
+// A player decodes one picture size for the preview, and several players stay open side by side
+// (current clip, next clip, video layers): each gets a few threads, not one per core.
+constexpr int DecoderThreads = 4;
+constexpr int FilterThreads = 2;
 
 bool OnMainThread()
 {
@@ -521,7 +525,7 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     S->AIdx = std::max(S->AIdx, -1);
     if (S->VIdx >= 0) {
         AVStream *St = Ctx->streams[S->VIdx];
-        Err = S->VDec.Open(St);
+        Err = S->VDec.Open(St, std::clamp(int(std::thread::hardware_concurrency()), 1, DecoderThreads));
         if (!Err.isEmpty()) {
             Fail(Err);
             return false;
@@ -1137,10 +1141,10 @@ void TFFPlayer::TState::VideoLoop()
                 Cmds.swap(Commands);
             }
             if (Rebuild) {
-                QString Err = Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, Text);
+                QString Err = Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, Text, FilterThreads);
                 if (!Err.isEmpty()) {
                     Owner->SetLastErr(Err);
-                    Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, QString());
+                    Graph.Build(Dec.get(), VTb, St->sample_aspect_ratio, QString(), FilterThreads);
                 }
             }
             for (const TCommand &C : Cmds)

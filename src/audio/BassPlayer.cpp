@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-// Ticks the volume of its player every 55 ms on the main thread until Finish.
+// Ticks the volume of its player every 55 ms on the main thread while it plays, until Finish.
 class TVolumeControlThread : public TThread
 {
 public:
@@ -22,6 +22,8 @@ public:
         FWake.SetEvent();
         WaitFor();
     }
+    // The player started: the ticks begin again.
+    void Wake() { FWake.SetEvent(); }
 
     std::atomic<TBassPlayer *> FBassPlayer;
 
@@ -29,17 +31,23 @@ protected:
     void Execute() override
     {
         while (!Terminated() && FBassPlayer.load()) {
+            TBassPlayer *Player = FBassPlayer.load();
+            // A player that does not play has no volume to follow; Play brings the first tick itself.
+            const bool Playing = Player && Player->Mode() == bsmPlay;
             try {
-                Synchronize([this] {
-                    if (TBassPlayer *P = FBassPlayer.load())
-                        P->UpdateVolume();
-                });
+                if (Playing)
+                    Synchronize([this] {
+                        if (TBassPlayer *P = FBassPlayer.load())
+                            P->UpdateVolume();
+                    });
             } catch (...) {
                 // Nobody serves the main thread any more.
                 LogSwallowedException("TVolumeControlThread.Execute");
                 return;
             }
-            FWake.WaitFor(55);
+            FWake.WaitFor(Playing ? 55 : 1000);
+            if (!Terminated())
+                FWake.ResetEvent();
         }
     }
 
@@ -187,6 +195,7 @@ bool TBassPlayer::Play()
     if (!BASS_ChannelPlay(FStreamHandle, false))
         return false;
     FMode = bsmPlay;
+    VolumeControlThread->Wake();
     return true;
 }
 

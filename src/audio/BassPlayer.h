@@ -90,7 +90,8 @@ private:
     HSTREAM FStreamHandle = 0;
     HSYNC PlaySync1 = 0;
     HSYNC PlaySync2 = 0;
-    TBassPlayerMode FMode = bsmClose;
+    // Read by the volume thread, which sleeps while the player does not play.
+    std::atomic<TBassPlayerMode> FMode{bsmClose};
     int32_t FVolume = 100;
     bool FBassLoaded = false;
     bool FBassFXLoaded = false;

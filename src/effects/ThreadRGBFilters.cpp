@@ -359,8 +359,12 @@ void TThreadRGBFilters::ClearRequest(int Filter)
 
 void TThreadRGBFilters::Idle()
 {
+    // A request in hand goes on at once; with none the thread sleeps until it is kicked. A context
+    // asked for by setting the flag alone is made at the next look.
+    const bool busy = AnyRequest() || FReCreateOpenGLContext;
     std::unique_lock lock(FWakeLock);
-    FWake.wait_for(lock, std::chrono::milliseconds(1), [&] { return FKicked || FStop.load(); });
+    FWake.wait_for(lock, busy ? std::chrono::milliseconds(1) : std::chrono::milliseconds(250),
+                   [&] { return FKicked || FStop.load(); });
     FKicked = false;
 }
 

@@ -317,7 +317,11 @@ public:
     // ---- Project host ----
     void SetCaption(const QString &Value) override;
     void ShowMessage(const QString &Text, uint32_t Flags) override;
-    int32_t FileNotFound(QString &FileName) override;
+    int32_t FileNotFound(TMissingFileQuery &Query) override;
+    // The rows' playback switches, saved with the project.
+    TRowsOn RowsOn() const override;
+    void SetRowsOn(const TRowsOn &Value) override;
+    TRowsOn FRowsOn;
     void FitScaleToDuration(int64_t Duration) override;
     void ResetTimeLineView() override;
     void WavesPauseExtract() override;

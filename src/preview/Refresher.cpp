@@ -21,6 +21,9 @@ namespace
 
 // Every pass waits this long first, which keeps the refresher light beside playback.
 constexpr std::chrono::milliseconds PassInterval{100};
+// With nothing queued the thread sleeps until something is; it looks at the program's closing flag,
+// which wakes nobody, this often.
+constexpr std::chrono::milliseconds IdleCheck{1000};
 
 void LogInfo(const char *Text)
 {
@@ -32,17 +35,30 @@ void LogInfo(const char *Text)
 
 // --- TPreviewQueue ----------------------------------------------------------------------------
 
+void TPreviewQueue::Queued() const
+{
+    if (FOnQueued)
+        FOnQueued();
+}
+
 void TPreviewQueue::Add(int32_t Index)
 {
-    std::lock_guard Lock(FLock);
-    if (std::find(FItems.begin(), FItems.end(), Index) == FItems.end())
+    {
+        std::lock_guard Lock(FLock);
+        if (std::find(FItems.begin(), FItems.end(), Index) != FItems.end())
+            return;
         FItems.push_back(Index);
+    }
+    Queued();
 }
 
 void TPreviewQueue::Append(int32_t Index)
 {
-    std::lock_guard Lock(FLock);
-    FItems.push_back(Index);
+    {
+        std::lock_guard Lock(FLock);
+        FItems.push_back(Index);
+    }
+    Queued();
 }
 
 void TPreviewQueue::PopHead()
@@ -180,6 +196,14 @@ public:
         return FProcessing;
     }
     void ResetItemIndex() { FItemIndex = -1; }
+    // Something was queued: a sleeping thread goes on.
+    void Wake()
+    {
+        {
+            std::lock_guard Lock(FMutex);
+        }
+        FWake.notify_all();
+    }
     bool Post(TPictureWork Work)
     {
         {
@@ -209,6 +233,13 @@ private:
         std::unique_lock Lock(FMutex);
         FWake.wait_for(Lock, Time, [this] { return Ending() || !FPosted.empty(); });
         return !Ending();
+    }
+    // Sleeps while there is nothing to do: no index queued, no work posted.
+    void WaitForWork()
+    {
+        std::unique_lock Lock(FMutex);
+        FWake.wait_for(Lock, IdleCheck,
+                       [this] { return Ending() || !FPosted.empty() || FQueue.Head() >= 0; });
     }
     // Runs the work posted so far, in order; GoOn holds it while paused. At the end every piece
     // still waiting runs with a GoOn that answers false, so that it finishes.
@@ -276,6 +307,7 @@ void TSynchrPreviewThread::Execute()
             LogSwallowedException("TSynchrPreviewThread.Execute Except");
         }
         SetProcessing(false);
+        WaitForWork();
     }
     {
         // Nothing is taken from now on.
@@ -370,6 +402,7 @@ void TItemPreviewRefresher::Start()
     if (FThread)
         return;
     FThread = std::make_unique<TSynchrPreviewThread>(FHost, FQueue);
+    FQueue.SetOnQueued([Thread = FThread.get()] { Thread->Wake(); });
     FThread->SetPriority(tpLower);
     FThread->Start();
 }
@@ -414,6 +447,7 @@ void TItemPreviewRefresher::Shutdown()
 {
     if (!FThread)
         return;
+    FQueue.SetOnQueued(nullptr);
     FThread->Stop();
     try {
         FThread->WaitFor();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -37,10 +38,16 @@ public:
     // Removes and returns the first entry; -1 when empty.
     int32_t TakeHead();
     std::vector<int32_t> Items() const;
+    // Called after every Add and Append, outside the lock: the refresher sleeps until then. Set and
+    // cleared on the thread that queues.
+    void SetOnQueued(std::function<void()> Value) { FOnQueued = std::move(Value); }
 
 private:
+    void Queued() const;
+
     mutable std::mutex FLock;
     std::vector<int32_t> FItems;
+    std::function<void()> FOnQueued;
 };
 
 // What one slide gets: its picture and icons, for the item FID.

@@ -182,7 +182,7 @@ void TFormFileNotFound::ButtonFindClick(TObject *)
         return;
     const QString folder = ExtractFilePath(FFileName);
     OpenDialog->FileName = FFileName;
-    OpenDialog->InitialDir = DirectoryExists(folder) ? folder : QString();
+    OpenDialog->InitialDir = DirectoryExists(folder) ? folder : FStartFolder;
     // One entry with a blank description: only files of exactly the missing name are listed.
     OpenDialog->Filter = QStringLiteral(" |") + ExtractFileName(FFileName);
     if (!OpenDialog->Execute())
@@ -196,28 +196,34 @@ void TFormFileNotFound::ButtonFindFolderClick(TObject *)
 {
     if (!FFiles)
         return;
-    QString folder = ExtractFilePath(FFileName);
+    // The media usually moved together with the project, or lies beside it.
+    QString folder = DirectoryExists(FStartFolder) ? FStartFolder : ExtractFilePath(FFileName);
     if (!SelectDirectoryEx(ButtonFindFolder->Caption(), QString(), folder, {sdoNewDialogStyle}, this))
         return;
+    FSearchedFolder = folder;
     if (FFiles->RelinkFromFolder(folder) > 0)
         FilesFound();
 }
 
-int32_t ShowFileNotFound(QString &FileName)
+int32_t ShowFileNotFound(QString &FileName, const QString &StartFolder, QString *SearchedFolder)
 {
     TMissingFileList files;
     files.Add(FileName);
-    const int32_t result = ShowFilesNotFound(files);
+    const int32_t result = ShowFilesNotFound(files, StartFolder, SearchedFolder);
     if (result == mrOk)
         FileName = files.Get(0).FileName;
     return result;
 }
 
-int32_t ShowFilesNotFound(TMissingFileList &Files)
+int32_t ShowFilesNotFound(TMissingFileList &Files, const QString &StartFolder, QString *SearchedFolder)
 {
     if (Files.MissingCount() == 0)
         return mrOk;
     auto form = std::make_unique<TFormFileNotFound>(nullptr);
+    form->SetStartFolder(StartFolder);
     form->SetFiles(&Files);
-    return form->ShowModal();
+    const int32_t result = form->ShowModal();
+    if (SearchedFolder)
+        *SearchedFolder = form->SearchedFolder();
+    return result;
 }

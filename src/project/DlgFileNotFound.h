@@ -26,6 +26,10 @@ public:
     // The files the dialog works on; the list must outlive the dialog. Found files are relinked in
     // it, the rest stay marked missing.
     void SetFiles(TMissingFileList *Files);
+    // Where the choosers start when a missing file's own folder is gone (the project's folder).
+    void SetStartFolder(const QString &Folder) { FStartFolder = Folder; }
+    // The last folder the user searched; empty when none.
+    const QString &SearchedFolder() const { return FSearchedFolder; }
     // Refills the list of files still missing and names the selected one in the message.
     void UpdateFiles();
 
@@ -56,11 +60,16 @@ private:
 
     TMissingFileList *FFiles = nullptr;
     std::vector<int32_t> FRows;
+    QString FStartFolder;
+    QString FSearchedFolder;
 };
 
 // Asks about one missing file. Returns mrOk (FileName replaced by the chosen path), mrAbort (stop
-// loading), mrIgnore, or mrCancel when the window was closed.
-int32_t ShowFileNotFound(QString &FileName);
+// loading), mrIgnore, or mrCancel when the window was closed. The choosers start in StartFolder when
+// the file's own folder is gone; SearchedFolder, when given, receives the folder the user searched.
+int32_t ShowFileNotFound(QString &FileName, const QString &StartFolder = QString(),
+                         QString *SearchedFolder = nullptr);
 // Asks once about every missing file of Files; the same results, mrOk once none is missing. Files
 // not found keep their stored paths and stay marked missing.
-int32_t ShowFilesNotFound(TMissingFileList &Files);
+int32_t ShowFilesNotFound(TMissingFileList &Files, const QString &StartFolder = QString(),
+                          QString *SearchedFolder = nullptr);

@@ -2,6 +2,11 @@
 
 #include "platform/rtl/FileUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <deque>
+
 bool TMissingFileList::Check(const QString &FileName)
 {
     if (FileName.isEmpty() || FileExists(FileName))
@@ -44,14 +49,17 @@ int32_t TMissingFileList::RelinkFromFolder(const QString &Folder)
 {
     if (Folder.isEmpty())
         return 0;
-    const QString folder = IncludeTrailingPathDelimiter(Folder);
+    const QHash<QString, QString> under = FilesUnderFolder(Folder);
     int32_t found = 0;
     for (size_t i = 0; i < FFiles.size(); ++i) {
         if (!FFiles[i].Missing)
             continue;
-        const QString candidate = folder + ExtractFileName(FFiles[i].StoredName);
-        if (FileExists(candidate)) {
-            Relink(int32_t(i), candidate);
+        // Stored paths of old projects may use either separator.
+        const QString name =
+            ExtractFileName(QString(FFiles[i].StoredName).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const auto it = under.constFind(name);
+        if (it != under.constEnd()) {
+            Relink(int32_t(i), it.value());
             ++found;
         }
     }
@@ -68,4 +76,33 @@ bool TMissingFileList::IsMissing(const QString &StoredName) const
 {
     const int32_t i = IndexOf(StoredName);
     return i >= 0 && FFiles[size_t(i)].Missing;
+}
+
+QHash<QString, QString> FilesUnderFolder(const QString &Folder)
+{
+    QHash<QString, QString> found;
+    if (Folder.isEmpty() || !DirectoryExists(Folder))
+        return found;
+    // Level by level, so that a file nearer to the folder wins; a bound keeps a search of a whole
+    // disc from running for ever.
+    constexpr int32_t MaxEntries = 200000;
+    int32_t seen = 0;
+    std::deque<QString> folders{QDir(Folder).absolutePath()};
+    while (!folders.empty() && seen < MaxEntries) {
+        const QDir dir(folders.front());
+        folders.pop_front();
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &e : entries) {
+            if (++seen > MaxEntries)
+                break;
+            if (e.isDir()) {
+                if (!e.isSymLink())
+                    folders.push_back(e.absoluteFilePath());
+            } else if (!found.contains(e.fileName())) {
+                found.insert(e.fileName(), e.absoluteFilePath());
+            }
+        }
+    }
+    return found;
 }

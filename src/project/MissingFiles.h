@@ -2,6 +2,7 @@
 // The media files a project names but that were not found while it loaded. An entry is never
 // dropped: a file the user ignores keeps its stored path and stays marked missing, so the clip,
 // track or attached sound that names it stays in the project and the next save still carries it.
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
 
     // The user found entry Index at NewName.
     void Relink(int32_t Index, const QString &NewName);
-    // Every missing entry whose file name exists in Folder is relinked there; returns how many.
+    // Every missing entry whose file name exists in Folder or under it is relinked there; returns
+    // how many.
     int32_t RelinkFromFolder(const QString &Folder);
 
     // The path to keep for StoredName: where it was found, else the stored path itself.
@@ -43,3 +45,7 @@ private:
     std::vector<TMissingFile> FFiles;
     bool FModified = false;
 };
+
+// The files in Folder and its subfolders by name (links to folders are not followed). A name found
+// more than once keeps the place nearest to Folder, then the first in listing order.
+QHash<QString, QString> FilesUnderFolder(const QString &Folder);

@@ -14,6 +14,17 @@ constexpr int32_t FileNotFoundFound = 1;
 constexpr int32_t FileNotFoundCancel = 3;
 constexpr int32_t FileNotFoundIgnore = 5;
 
+// A media file the project names is missing.
+struct TMissingFileQuery {
+    // The stored path; the chosen path once found.
+    QString FileName;
+    // The project's folder, where the choosers start; empty when not known.
+    QString ProjectFolder;
+    // Set by the answer when the user searched a folder: the load looks for its other missing files
+    // there (and under it) before it asks again.
+    QString SearchedFolder;
+};
+
 // The pressed state of the "On" buttons of the layer, video-layer, music and voice rows.
 struct TRowsOn {
     bool Layers = true;
@@ -32,7 +43,7 @@ public:
     virtual void ShowMessage(const QString &, uint32_t) {}
     // A media file named by the project is missing: FileNotFoundFound (FileName replaced by the
     // chosen path), FileNotFoundIgnore or FileNotFoundCancel.
-    virtual int32_t FileNotFound(QString &) { return FileNotFoundIgnore; }
+    virtual int32_t FileNotFound(TMissingFileQuery &) { return FileNotFoundIgnore; }
     // Progress of a load over the root's elements; false stops reading further elements.
     virtual bool LoadProgress(int32_t, int32_t) { return true; }
 

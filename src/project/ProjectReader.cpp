@@ -14,6 +14,7 @@
 #include "src/project/DiscSources.h"
 #include "src/project/ItemEditing.h"
 #include "src/project/LayerSections.h"
+#include "src/project/MissingFiles.h"
 #include "src/project/PostcardTemplates.h"
 #include "src/project/ProjectChecks.h"
 #include "src/project/ProjectHost.h"
@@ -40,6 +41,7 @@
 #include <QImageReader>
 #include <QSet>
 #include <QSize>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -56,6 +58,11 @@ struct TProjectVideoEditor::TLoadState {
     TItemEffectIconsReader Effects;
     // A missing file was replaced through the dialog.
     bool Changed = false;
+    // Folders the user searched for missing files, with the files under each by name: the load's
+    // other missing files are looked for there before the user is asked again.
+    std::vector<std::pair<QString, QHash<QString, QString>>> UserFolders;
+    // Missing files found in the search folders without asking, reported once when the load ends.
+    QStringList FoundElsewhere;
     bool Cancelled = false;
     bool Refused = false;
     // The progress dialog stopped the element loop.
@@ -119,6 +126,18 @@ void AddSubfolders(QStringList &Folders)
     const QDir dir(Folders.first());
     for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         Folders.append(IncludeTrailingPathDelimiter(dir.filePath(sub)));
+}
+
+// One message for all the files a load found in other folders by itself.
+QString FoundElsewhereMessage(const QStringList &Files)
+{
+    constexpr qsizetype MaxListed = 15;
+    QString text = MSG_FILES_FOUND_ELSEWHERE;
+    for (qsizetype i = 0; i < Files.size() && i < MaxListed; ++i)
+        text += QStringLiteral("\r\n") + Files[i];
+    if (Files.size() > MaxListed)
+        text += QStringLiteral("\r\n...");
+    return text;
 }
 
 void LogError(const QString &Text)
@@ -228,22 +247,50 @@ bool TProjectVideoEditor::FindMissing(QString &FileName, bool NeedProjectFolder,
         folder = IncludeTrailingPathDelimiter(folder);
         if (FileExists(folder + bare)) {
             FileName = folder + bare;
+            if (!State.FoundElsewhere.contains(FileName))
+                State.FoundElsewhere.append(FileName);
             return true;
         }
     }
-    QString chosen = FileName;
-    switch (Host().FileNotFound(chosen)) {
+    const auto inUserFolders = [&] {
+        for (const auto &[folder, files] : State.UserFolders) {
+            const auto it = files.constFind(bare);
+            if (it != files.constEnd() && FileExists(it.value())) {
+                FileName = it.value();
+                State.Changed = true;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (inUserFolders())
+        return true;
+    TMissingFileQuery query;
+    query.FileName = FileName;
+    query.ProjectFolder = State.ProjectFolder;
+    const int32_t answer = Host().FileNotFound(query);
+    if (answer != FileNotFoundCancel && !query.SearchedFolder.isEmpty()) {
+        const QString searched = IncludeTrailingPathDelimiter(query.SearchedFolder);
+        const bool known = std::any_of(State.UserFolders.begin(), State.UserFolders.end(),
+                                       [&](const auto &f) { return f.first == searched; });
+        if (!known)
+            State.UserFolders.emplace_back(searched, FilesUnderFolder(searched));
+    }
+    switch (answer) {
     case FileNotFoundCancel:
         State.Cancelled = true;
         return false;
     case FileNotFoundFound:
-        if (!chosen.isEmpty() && chosen != FileName) {
-            FileName = chosen;
+        if (!query.FileName.isEmpty() && query.FileName != FileName) {
+            FileName = query.FileName;
             State.Changed = true;
             return true;
         }
         break;
     default:
+        // A folder searched without finding this file may still hold it under another path.
+        if (inUserFolders())
+            return true;
         break;
     }
     Ignored = true;
@@ -852,6 +899,8 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     }
     if (!ok)
         return false;
+    if (!state.FoundElsewhere.isEmpty())
+        Host().ShowMessage(FoundElsewhereMessage(state.FoundElsewhere), 64);
     if (!state.Backup || !FPrjFileName.isEmpty()) {
         FBackups.FFileNameBkp = TProjectBackups::BackupNameBeside(working);
     } else {

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <chrono>
+
 const QString TrackingGateValueName = QStringLiteral("TrackingGateUrl");
 
 namespace
@@ -26,6 +28,8 @@ constexpr int32_t JsonReadTimeout = 10000;
 constexpr int32_t ExceptionFormReadTimeout = 5000;
 constexpr int32_t OldLogReadTimeout = 10000;
 constexpr uint64_t LogCreateRetryMs = 5000;
+// An idle thread looks this often at Terminate, which wakes nobody.
+constexpr std::chrono::milliseconds IdleCheck{500};
 
 QString FormAddress(const QString &Address)
 {
@@ -93,6 +97,28 @@ void TTrackingThread::AddMessage(const QString &Name, TTrackingMessageType Messa
     CriticalSection->Enter();
     Messages.push_back(std::move(m));
     CriticalSection->Leave();
+    Wake();
+}
+
+void TTrackingThread::Stop()
+{
+    FStopRequested = true;
+    Wake();
+}
+
+void TTrackingThread::Wake()
+{
+    {
+        std::lock_guard lock(FWakeMutex);
+    }
+    FWake.notify_all();
+}
+
+void TTrackingThread::WaitForMessage()
+{
+    TTrackingMessage next;
+    std::unique_lock lock(FWakeMutex);
+    FWake.wait_for(lock, IdleCheck, [&] { return FStopRequested || Terminated() || GetNextMessage(next); });
 }
 
 void TTrackingThread::DelMessage(int32_t Index)
@@ -158,7 +184,7 @@ void TTrackingThread::Execute()
                 if (!GetNextMessage(next))
                     break;
             }
-            Sleep(10);
+            WaitForMessage();
         }
     } catch (...) {
         // An error outside the handling of one entry ends the loop; the run still logs its end.

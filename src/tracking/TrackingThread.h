@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TCriticalSection;
@@ -45,7 +47,7 @@ public:
     void DelMessage(int32_t Index);
     // Asks the thread to end once its queue is empty. Unlike Terminate, this also holds when the
     // thread has not reached its body yet: the queue is still posted or logged.
-    void Stop() { FStopRequested = true; }
+    void Stop();
     // Copies the oldest entry without removing it; false when the queue is empty.
     bool GetNextMessage(TTrackingMessage &Message);
 
@@ -71,6 +73,9 @@ private:
     QString SendOldLogs();
     bool SendOldLogToWeb(const QString &Name, const TStringList &Lines, const QString &Header);
     TDateTime GateTime() const;
+    // Sleeps until a message is queued or the thread is asked to end.
+    void WaitForMessage();
+    void Wake();
 
     int32_t TimeZone;
     QString HeaderStr;
@@ -83,4 +88,6 @@ private:
     // When the log file was first tried; retries stop 5 s later.
     uint64_t FCreateFirstTry = 0;
     std::atomic<bool> FStopRequested{false};
+    std::mutex FWakeMutex;
+    std::condition_variable FWake;
 };

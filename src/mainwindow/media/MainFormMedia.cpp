@@ -7,12 +7,15 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/DragDrop.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
@@ -21,6 +24,14 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+void TMainFormAddMediaHost::SetPlayerPosition(int64_t Time)
+{
+    FForm.TimeLine->TimeLineBlock()->SetTimePosition(Time);
+    FForm.SetVideoPosition(false, true);
+}
 
 void TMainFormAddMediaHost::SetAddTimerEnabled(bool Value)
 {
@@ -103,7 +114,15 @@ void TMainFormAddMediaHost::CorrectEffectDuration(int32_t Index)
 
 void TMainFormAddMediaHost::SetStoryBoardXY()
 {
+    const TPoint old = FForm.Editor->StoryBoardRatio;
     FForm.ProjectRatio->UpdateStoryBoardProportion();
+    const TPoint now = FForm.Editor->StoryBoardRatio;
+    if ((now.X == old.X && now.Y == old.Y) || !FForm.PreviewRefresher)
+        return;
+    // Every thumbnail was made for the old proportion.
+    const int32_t count = FForm.TimeLine->Model()->FrameList()->Count();
+    for (int32_t i = 0; i < count; ++i)
+        FForm.PreviewRefresher->Queue().Add(i);
 }
 
 void TMainFormAddMediaHost::SetScaleToDuration(int64_t Duration)
@@ -183,6 +202,108 @@ void TMainFormImportHost::SetTimelineEnabled(bool Value)
 bool TMainFormDropHost::WindowEnabled() const
 {
     return FForm.Enabled();
+}
+
+bool TMainFormDropHost::StartScreenUp() const
+{
+    return FForm.sPanelStart && FForm.sPanelStart->Visible();
+}
+
+void TMainFormDropHost::SetDropBusy(bool Value)
+{
+    FForm.SetEnabled(!Value);
+    if (FForm.TimerLoadVideo)
+        FForm.TimerLoadVideo->SetTag(Value ? 1 : 0);
+    if (Screen)
+        Screen->SetCursor(Value ? crHourGlass : crDefault);
+}
+
+TDropHit TMainFormDropHost::HitTest(TPoint Pt) const
+{
+    TDropHit hit;
+    TTimeLineEx *t = FForm.TimeLine;
+    if (!t || !t->Visible())
+        return hit;
+    const TPoint p = t->ScreenToClient(Pt);
+    hit.InTimeline = p.X >= 0 && p.Y >= 0 && p.X < t->Width() && p.Y < t->Height();
+    if (!hit.InTimeline)
+        return hit;
+    if (t->Mode() == tlmStoryBoard) {
+        hit.Row = TDropRow::Slides;
+        return hit;
+    }
+    TTimeLineBlock &b = *t->TimeLineBlock();
+    hit.Time = b.GetTimeFromMousePos(p.X, p.Y);
+    if (b.UseMagneticTracks && b.FMagneticState == 1)
+        hit.Time = b.GetTimeFromMousePos(t->ScreenToClient(TPoint{int32_t(b.FMagneticPosOld), 0}).X, p.Y);
+    const int32_t rulerBottom = b.LayerTime->Bottom();
+    const auto on = [&](const TTimeLineLayer &Row) {
+        return p.Y >= std::max(rulerBottom, Row.Top()) && p.Y <= Row.Bottom();
+    };
+    // Pictures and videos as layers are not taken in by the window: such a drop lands on the
+    // storyboard, where the mark shows it.
+    if (on(*b.LayerMusic))
+        hit.Row = TDropRow::Music;
+    else if (on(*b.LayerRecords) || p.Y > b.LayerRecords->Bottom())
+        hit.Row = TDropRow::Voice;
+    else
+        hit.Row = TDropRow::Slides;
+    return hit;
+}
+
+void TMainFormDropHost::StartMoving(TMovingMode Mode, TPoint Pt)
+{
+    FForm.TimeLine->StartMoving(Mode, FForm.TimeLine->ScreenToClient(Pt));
+}
+
+int32_t TMainFormDropHost::StopMoving()
+{
+    if (FForm.TimeLine->Mode() == tlmTimeLine)
+        FForm.TimeLine->TimeLineBlock()->LayerRecords->DisablePaintSeparator = false;
+    return FForm.TimeLine->StopMoving();
+}
+
+TTrackMovingInfo TMainFormDropHost::TrackInfoAtMovingPos() const
+{
+    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    const TTimeLineLayerTracks &row =
+        b.MovingPos.Y >= b.LayerRecords->Top() ? *b.LayerRecords : *b.LayerMusic;
+    return row.GetIndexTrackForMovingPos(false);
+}
+
+TTrackMovingInfo TMainFormDropHost::TrackInfoAt(TDropRow Row, TPoint Pt) const
+{
+    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    const TTimeLineLayerTracks &row = Row == TDropRow::Voice ? *b.LayerRecords : *b.LayerMusic;
+    return row.GetIndexTrackForPointPos(FForm.TimeLine->ScreenToClient(Pt), false);
+}
+
+void TMainFormDropHost::SelectDropRow(bool AudioOnly)
+{
+    if (!ProgramOptions.TimelineSelectTrack)
+        return;
+    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    (AudioOnly ? static_cast<TTimeLineLayer &>(*b.LayerMusic) : *b.LayerSlides).SetSelect(true);
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+void TMainFormDropHost::UnselectDropRows()
+{
+    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    b.LayerSlides->SetSelect(false);
+    b.LayerMusic->SetSelect(false);
+    FForm.TimeLine->InvalidateComponent(false);
+}
+
+void TMainFormDropHost::StopPlaying()
+{
+    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+        FForm.PlaybackStop();
+}
+
+void TMainFormDropHost::OpenProjectWithSavePrompt(const QString &FileName)
+{
+    FForm.OpenProjectWithSavePrompt(FileName);
 }
 
 void TMainForm::CreateMedia()

@@ -33,6 +33,7 @@ public:
     void StepEnded(bool VideoLayersHint) override;
     TBassPlayer *BassPlayer() override;
     int64_t PlayerPosition() const override;
+    void SetPlayerPosition(int64_t Time) override;
 
 private:
     TMainForm &FForm;
@@ -55,6 +56,17 @@ class TMainFormDropHost : public TDropHost
 public:
     explicit TMainFormDropHost(TMainForm &Form) : FForm(Form) {}
     bool WindowEnabled() const override;
+    bool StartScreenUp() const override;
+    void SetDropBusy(bool Value) override;
+    TDropHit HitTest(TPoint Pt) const override;
+    void StartMoving(TMovingMode Mode, TPoint Pt) override;
+    int32_t StopMoving() override;
+    TTrackMovingInfo TrackInfoAtMovingPos() const override;
+    TTrackMovingInfo TrackInfoAt(TDropRow Row, TPoint Pt) const override;
+    void SelectDropRow(bool AudioOnly) override;
+    void UnselectDropRows() override;
+    void StopPlaying() override;
+    void OpenProjectWithSavePrompt(const QString &FileName) override;
 
 private:
     TMainForm &FForm;

@@ -177,6 +177,9 @@ void TMainForm::PlayerPositionEvent(TObject *Sender, int64_t APTS)
             } else if (ProgressBar->Position() <= FVyqPrevTime || ProgressBar->Position() >= FVyqNextTime) {
                 FVyqUpdateVisibleLayerTime = m;
             }
+            if (FVyqUpdateVisibleLayerTime != FVyqUpdateVisibleLayerTimeOld && FPreviewParts &&
+                FPreviewParts->Thread)
+                FPreviewParts->Thread->Wake();
         }
     } catch (const std::exception &E) {
         LogW(QStringLiteral("PlayerPositionEvent: ") + QString::fromUtf8(E.what()));

@@ -6,8 +6,10 @@
 #include "src/mainwindow/MainForm.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // Follows the requested layer time and refreshes the selected video layer on request. Its waits
 // end on FStop; the owner stops and joins it before anything it reads goes.
@@ -16,8 +18,18 @@ class TVyqUpdateVisibleLayerTherad : public TThread
 public:
     explicit TVyqUpdateVisibleLayerTherad(TMainForm &Form);
     void Pause_() { FPaused = true; }
-    void Resume_() { FPaused = false; }
-    void Stop() { FStop = true; }
+    void Resume_()
+    {
+        FPaused = false;
+        Wake();
+    }
+    void Stop()
+    {
+        FStop = true;
+        Wake();
+    }
+    // A new time was asked for: the thread, asleep while nothing plays, makes its pass.
+    void Wake();
     std::atomic<bool> FStop{false};
     std::atomic<bool> FPaused{false};
     std::atomic<bool> UpdateCurrentLevel{false};
@@ -26,7 +38,13 @@ protected:
     void Execute() override;
 
 private:
+    // Sleeps until woken, or the time a playing preview's pass may take.
+    void Sleep(bool Playing);
+
     TMainForm &FForm;
+    std::mutex FWakeLock;
+    std::condition_variable FWakeCond;
+    bool FWoken = false;
 };
 
 struct TMainForm::TPreviewParts {

@@ -419,16 +419,36 @@ TVyqUpdateVisibleLayerTherad::TVyqUpdateVisibleLayerTherad(TMainForm &Form) : TT
     SetPriority(tpLower);
 }
 
+void TVyqUpdateVisibleLayerTherad::Wake()
+{
+    {
+        std::lock_guard lock(FWakeLock);
+        FWoken = true;
+    }
+    FWakeCond.notify_all();
+}
+
+void TVyqUpdateVisibleLayerTherad::Sleep(bool Playing)
+{
+    using namespace std::chrono_literals;
+    // While nothing plays only a new time (Wake) brings work; the bound is a safety net for a time
+    // set without one.
+    std::unique_lock lock(FWakeLock);
+    FWakeCond.wait_for(lock, Playing ? 10ms : 250ms, [this] { return FWoken || FStop.load(); });
+    FWoken = false;
+}
+
 void TVyqUpdateVisibleLayerTherad::Execute()
 {
     using namespace std::chrono_literals;
     while (!FStop) {
         try {
             if (FPaused) {
-                std::this_thread::sleep_for(10ms);
+                Sleep(false);
                 continue;
             }
-            if (FForm.FFPlayers && FForm.FFPlayers->Playing() && FForm.fPlayerVideoLayers)
+            const bool playing = FForm.FFPlayers && FForm.FFPlayers->Playing();
+            if (playing && FForm.fPlayerVideoLayers)
                 FForm.fPlayerVideoLayers->UpdateStatePlayers(FForm.FProgressPosition);
             const int64_t wanted = FForm.FVyqUpdateVisibleLayerTime;
             if (wanted != FForm.FVyqUpdateVisibleLayerTimeOld) {
@@ -440,7 +460,7 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 FForm.FVyqNextTime = next;
                 std::this_thread::sleep_for(1ms);
             } else {
-                std::this_thread::sleep_for(10ms);
+                Sleep(playing);
             }
         } catch (...) {
             // A failing cycle is given up; the next one starts afresh.
@@ -478,6 +498,8 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
     TTimeLineModel *model = TimeLine->Model();
     in.TextLayers = model->LayersList();
     in.VideoLayers = model->VideoLayersList();
+    in.TextLayersOn = FRowsOn.Layers;
+    in.VideoLayersOn = FRowsOn.VideoLayers;
     in.ProjectDuration = Editor ? Editor->ProjectDuration() : 0;
     in.LayerLock = &CS_UpdateLayer;
     // Read on the worker too: the layer being edited is never faded or animated by a pass.

@@ -1,5 +1,6 @@
 // What the project document asks of the window while it loads and saves.
 #include "platform/win/Windows.h"
+#include "src/audio/ActionsMusic.h"
 #include "src/foundation/MessageBox.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/preview/Refresher.h"
@@ -17,9 +18,9 @@ void TMainForm::ShowMessage(const QString &Text, uint32_t Flags)
     ShowMessageBoxStyled(Text, Flags, QString(), nullptr);
 }
 
-int32_t TMainForm::FileNotFound(QString &FileName)
+int32_t TMainForm::FileNotFound(TMissingFileQuery &Query)
 {
-    switch (ShowFileNotFound(FileName)) {
+    switch (ShowFileNotFound(Query.FileName, Query.ProjectFolder, &Query.SearchedFolder)) {
     case mrOk:
         return FileNotFoundFound;
     case mrAbort:
@@ -27,6 +28,28 @@ int32_t TMainForm::FileNotFound(QString &FileName)
     default:
         return FileNotFoundIgnore;
     }
+}
+
+TRowsOn TMainForm::RowsOn() const
+{
+    TRowsOn on = FRowsOn;
+    // The sound rows' switches are the music actions' mutes.
+    if (FActionsMusic) {
+        on.Music = !FActionsMusic->MusicMute();
+        on.Records = !FActionsMusic->RecordsMute();
+    }
+    return on;
+}
+
+void TMainForm::SetRowsOn(const TRowsOn &Value)
+{
+    FRowsOn = Value;
+    if (FActionsMusic) {
+        FActionsMusic->SetMusicMute(!Value.Music);
+        FActionsMusic->SetRecordsMute(!Value.Records);
+    }
+    if (TimeLine)
+        TimeLine->InvalidateComponent(false);
 }
 
 void TMainForm::FitScaleToDuration(int64_t Duration)

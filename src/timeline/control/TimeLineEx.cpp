@@ -97,9 +97,21 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
         icon = std::make_unique<TBitmap32>();
         icon->SetDrawMode(dmBlend);
     }
-    FModel->OnInvalidate = [this](bool CheckTime) { InvalidateComponent(CheckTime); };
-    FModel->OnUpdateHorizScrollBar = [this](TObject *) { UpdateHorizScrollBar(); };
-    FModel->OnUpdateVertScrollBar = [this](TObject *) { UpdateVertScrollBar(); };
+    // Every change of the model lays the rows out again before they are painted, not only a resize.
+    FModel->OnInvalidate = [this](bool CheckTime) {
+        FLayoutStale = true;
+        InvalidateComponent(CheckTime);
+    };
+    FModel->OnUpdateHorizScrollBar = [this](TObject *) {
+        FLayoutStale = true;
+        UpdateHorizScrollBar();
+        Invalidate();
+    };
+    FModel->OnUpdateVertScrollBar = [this](TObject *) {
+        FLayoutStale = true;
+        UpdateVertScrollBar();
+        Invalidate();
+    };
     FModel->OnCloseEditor = [this](TObject *) { CloseEditor(true); };
     FModel->OnScrollToItem = [this](TObject *List, int32_t Index) {
         if (Mode() == tlmStoryBoard) {
@@ -190,6 +202,7 @@ void TTimeLineEx::SetMode(TTimeLineMode Value)
         return;
     CloseEditor(false);
     FModel->SetMode(Value);
+    FLayoutStale = true;
     FVertScrollBar->SetVisible(false);
     UpdateVertScrollBar();
     InvalidateComponent(true);
@@ -607,12 +620,25 @@ TPopupMenu *TTimeLineEx::GetPopupMenu()
     return TPanel::GetPopupMenu();
 }
 
+void TTimeLineEx::UnlockPaint()
+{
+    FLockPaint = false;
+    FLayoutStale = true;
+    Invalidate();
+}
+
 void TTimeLineEx::PaintBuffer()
 {
     if (!FChangeBitmaps)
         ChangeTimeLineBitmaps();
     if (FBuffer->Empty() && Width() > 0 && Height() > 0)
         Resize();
+    if (FLayoutStale && !FLockPaint && !FInPaint && Mode() == tlmTimeLine) {
+        FLayoutStale = false;
+        FInPaint = true;
+        FTimeLineBlock->Resize();
+        FInPaint = false;
+    }
     if (!FLockPaint && !FBuffer->Empty()) {
         if (Mode() == tlmTimeLine)
             FTimeLineBlock->Paint(*FBuffer);

@@ -95,7 +95,8 @@ public:
     void UnlockOnChange();
     int32_t ChangeLockDepth() const { return FOnChageLock; }
     void LockPaint() { FLockPaint = true; }
-    void UnlockPaint() { FLockPaint = false; }
+    // What changed while locked is laid out and shown at the next paint.
+    void UnlockPaint();
     bool LockedPaint() const { return FLockPaint; }
 
     void StartMoving(TMovingMode Mode, const TPoint &Pos);
@@ -274,6 +275,8 @@ private:
     TFrameImageInfo FEditFrame;
     bool FScrollUp = false;
     bool FInPaint = false;
+    // The model changed since the rows were last laid out: the next paint lays them out first.
+    bool FLayoutStale = false;
     TPoint FLastMouseMove;
     TCustomBlock *FActiveBlock = nullptr;
 };

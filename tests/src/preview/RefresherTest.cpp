@@ -158,6 +158,23 @@ TEST(PreviewQueueTest, Routines)
     EXPECT_EQ(Q.TakeHead(), -1);
 }
 
+TEST(PreviewQueueTest, EveryNewEntryWakesTheSleepingThread)
+{
+    TPreviewQueue Q;
+    int Wakes = 0;
+    Q.SetOnQueued([&] {
+        // Called outside the lock: the woken thread may read the queue at once.
+        EXPECT_FALSE(Q.Items().empty());
+        ++Wakes;
+    });
+    Q.Add(1);
+    Q.Add(1); // queued already: nothing new
+    Q.Append(1);
+    Q.PopHead();
+    Q.Clear();
+    EXPECT_EQ(Wakes, 2);
+}
+
 TEST_F(RefresherTest, RoutinesBeforeTheThreadExists)
 {
     Refresher.Pause();
@@ -222,6 +239,20 @@ TEST_F(RefresherTest, QueuedSlidesGetTheirPictures)
     EXPECT_EQ(Host.Copies, 2);
     Refresher.Shutdown();
     EXPECT_FALSE(Refresher.Started());
+}
+
+TEST_F(RefresherTest, ASlideQueuedWhileTheThreadSleepsGetsItsPicture)
+{
+    AddPhoto(1);
+    AddPhoto(2);
+    Refresher.Start();
+    Refresher.Queue().Add(0);
+    ASSERT_TRUE(WaitUntil([&] { return HasPicture(0) && Idle(); }));
+    // Idle now, asleep on the queue.
+    CheckSynchronize(300);
+    Refresher.Queue().Add(1);
+    ASSERT_TRUE(WaitUntil([&] { return HasPicture(1) && Idle(); }));
+    Refresher.Shutdown();
 }
 
 TEST_F(RefresherTest, NoSlidesEmptyTheQueue)

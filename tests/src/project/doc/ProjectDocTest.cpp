@@ -4,6 +4,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqPacked.h"
+#include "src/project/MissingFiles.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -37,10 +39,25 @@ class TTestHost : public TProjectHost
 {
 public:
     void ShowMessage(const QString &Text, uint32_t Flags) override { Messages.append({Text, Flags}); }
-    int32_t FileNotFound(QString &FileName) override
+    int32_t FileNotFound(TMissingFileQuery &Query) override
     {
-        Asked.append(FileName);
-        return Answer;
+        Asked.append(Query.FileName);
+        AskedFolders.append(Query.ProjectFolder);
+        if (SearchFolder.isEmpty())
+            return Answer;
+        // As the dialog's folder search: this file relinked when the folder holds it.
+        Query.SearchedFolder = SearchFolder;
+        const QString found = FilesUnderFolder(SearchFolder).value(QFileInfo(Query.FileName).fileName());
+        if (found.isEmpty())
+            return FileNotFoundIgnore;
+        Query.FileName = found;
+        return FileNotFoundFound;
+    }
+    TRowsOn RowsOn() const override { return On; }
+    void SetRowsOn(const TRowsOn &Value) override
+    {
+        On = Value;
+        ++RowsOnSet;
     }
     bool SaveLayerView(const QString &FileName, TVyqPacked *) override
     {
@@ -67,7 +84,12 @@ public:
     };
     QList<TMessage> Messages;
     QStringList Asked;
+    QStringList AskedFolders;
     int32_t Answer = FileNotFoundIgnore;
+    // Answers every question with a search of this folder.
+    QString SearchFolder;
+    TRowsOn On;
+    int32_t RowsOnSet = 0;
     QByteArray LayerDocument;
     QByteArray LoadedLayerDocument;
     TempDir Unpacked;
@@ -332,6 +354,107 @@ TEST_F(ProjectDocTest, MissingPhotoAnswers)
             ASSERT_TRUE(c2.Doc.LoadProject(file));
             EXPECT_EQ(c2.Doc.Count(), 2);
         }
+    }
+}
+
+// Three photos of a project moved from media/ to places under moved/ or into the project's folder.
+struct TMovedMedia {
+    TempDir Dir;
+    QString Project;
+    QStringList Stored;
+
+    TMovedMedia(const QStringList &NewPlaces)
+    {
+        EXPECT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("media")));
+        EXPECT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("proj")));
+        Project = Dir.file(QStringLiteral("proj/p.zerazo"));
+        TDoc a;
+        for (const QString &n : {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}) {
+            Stored << docfixtures::SavePicture(Dir, QStringLiteral("media/") + n, 20, 10);
+            a.Doc.AddItem(NewPhoto(Stored.back()), true);
+        }
+        a.Doc.SaveProject(Project, false, false);
+        for (qsizetype i = 0; i < Stored.size(); ++i) {
+            const QString to = Dir.file(NewPlaces[i]);
+            EXPECT_TRUE(QDir().mkpath(QFileInfo(to).absolutePath()));
+            EXPECT_TRUE(QFile::rename(Stored[i], to));
+        }
+    }
+    static TVideoItemPhoto *NewPhoto(const QString &File)
+    {
+        auto *p = new TVideoItemPhoto;
+        p->PhotoFile = File;
+        p->Duration = 3000;
+        return p;
+    }
+    QString PhotoOf(TProjectVideoEditor &Doc, int32_t I)
+    {
+        auto *photo = dynamic_cast<TVideoItemPhoto *>(Doc.Item(I));
+        return photo ? photo->PhotoFile : QString();
+    }
+};
+
+TEST_F(ProjectDocTest, OneFolderSearchRelinksEveryMovedFile)
+{
+    const QStringList places = {QStringLiteral("moved/a.png"), QStringLiteral("moved/x/b.png"),
+                                QStringLiteral("moved/x/y/c.png")};
+    TMovedMedia m(places);
+    TTestHost host;
+    host.SearchFolder = m.Dir.file(QStringLiteral("moved"));
+    TDoc b(&host);
+    ASSERT_TRUE(b.Doc.LoadProject(m.Project));
+    // Asked once, with the project's folder for the chooser to start in.
+    ASSERT_EQ(host.Asked, QStringList{m.Stored[0]});
+    ASSERT_EQ(host.AskedFolders.size(), 1);
+    EXPECT_EQ(QDir(host.AskedFolders[0]).absolutePath(), m.Dir.file(QStringLiteral("proj")));
+    ASSERT_EQ(b.Doc.Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m.PhotoOf(b.Doc, i), m.Dir.file(places[i]));
+    EXPECT_TRUE(b.Doc.Modified());
+    EXPECT_TRUE(host.Messages.isEmpty());
+}
+
+TEST_F(ProjectDocTest, FilesFoundBesideTheProjectAreReportedOnce)
+{
+    const QStringList places = {QStringLiteral("proj/a.png"), QStringLiteral("proj/clips/b.png"),
+                                QStringLiteral("proj/c.png")};
+    TMovedMedia m(places);
+    TTestHost host;
+    TDoc b(&host);
+    ASSERT_TRUE(b.Doc.LoadProject(m.Project));
+    EXPECT_TRUE(host.Asked.isEmpty());
+    ASSERT_EQ(b.Doc.Count(), 3);
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_EQ(host.Messages[0].Flags, 64u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.PhotoOf(b.Doc, i), m.Dir.file(places[i]));
+        EXPECT_TRUE(host.Messages[0].Text.contains(m.Dir.file(places[i])));
+    }
+    EXPECT_FALSE(b.Doc.Modified());
+}
+
+TEST_F(ProjectDocTest, RowSwitchesRoundTrip)
+{
+    const TRowsOn cases[] = {{false, true, true, false}, {true, false, false, true}, {}};
+    for (const TRowsOn &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Layers << c.VideoLayers << c.Music << c.Records);
+        const QString file = Dir.file(QStringLiteral("rows.zerazo"));
+        TTestHost saving;
+        saving.On = c;
+        {
+            TDoc a(&saving);
+            a.Doc.AddItem(Photo(Picture(QStringLiteral("rows.png"), 40, 30), 4000, 0), true);
+            a.Doc.SaveProject(file, false, false);
+        }
+        TTestHost opening;
+        opening.On = {false, false, false, false};
+        TDoc b(&opening);
+        ASSERT_TRUE(b.Doc.LoadProject(file));
+        EXPECT_EQ(opening.RowsOnSet, 1);
+        EXPECT_EQ(opening.On.Layers, c.Layers);
+        EXPECT_EQ(opening.On.VideoLayers, c.VideoLayers);
+        EXPECT_EQ(opening.On.Music, c.Music);
+        EXPECT_EQ(opening.On.Records, c.Records);
     }
 }
 

@@ -45,10 +45,10 @@ public:
         Messages.append({Text, Flags});
         Log.append(QStringLiteral("message ") + Text);
     }
-    int32_t FileNotFound(QString &FileName) override
+    int32_t FileNotFound(TMissingFileQuery &Query) override
     {
-        Asked.append(FileName);
-        Log.append(QStringLiteral("ask ") + FileName);
+        Asked.append(Query.FileName);
+        Log.append(QStringLiteral("ask ") + Query.FileName);
         return FileNotFoundIgnore;
     }
     bool LoadProgress(int32_t Index, int32_t) override { return Index < StopAt; }

@@ -204,3 +204,41 @@ TEST(FormFileNotFound, FindOffersOnlyTheMissingNameAndReturnsTheChosenPath)
     EXPECT_TRUE(filters[0].contains(QStringLiteral("a.mp4"))) << filters[0].toStdString();
     EXPECT_FALSE(filters[0].contains(QLatin1Char('*'))) << filters[0].toStdString();
 }
+
+TEST(FormFileNotFound, TheFolderSearchStartsInTheProjectFolderAndLooksUnderIt)
+{
+    TFixture f({QStringLiteral("a.mp4"), QStringLiteral("b.mp3")}, {QStringLiteral("a.mp4")});
+    QDir(f.Dir.path()).mkpath(QStringLiteral("new/deep/er"));
+    Touch(f.Dir.file(QStringLiteral("new/deep/er/b.mp3")));
+    const QString project = f.Dir.file(QStringLiteral("project"));
+    QDir(f.Dir.path()).mkpath(QStringLiteral("project"));
+    QString startDir;
+    ChooseInFileDialog(f.Dir.file(QStringLiteral("new")),
+                       [&](QFileDialog *d) { startDir = d->directory().absolutePath(); });
+    QTimer::singleShot(20, QCoreApplication::instance(), [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (w->isVisible() && b->text() == QString::fromUtf16(u"Искать в папке"))
+                    return b->click();
+    });
+    QString searched;
+    EXPECT_EQ(ShowFilesNotFound(f.Files, project, &searched), mrOk);
+    EXPECT_EQ(startDir, project);
+    EXPECT_EQ(QDir(searched).absolutePath(), f.Dir.file(QStringLiteral("new")));
+    EXPECT_EQ(f.Files.Resolve(f.Stored[0]), f.Moved(QStringLiteral("a.mp4")));
+    EXPECT_EQ(f.Files.Resolve(f.Stored[1]), f.Dir.file(QStringLiteral("new/deep/er/b.mp3")));
+}
+
+TEST(MissingFileList, FilesUnderAFolderPreferTheNearestPlace)
+{
+    TempDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a/b"));
+    QDir(dir.path()).mkpath(QStringLiteral("z"));
+    Touch(dir.file(QStringLiteral("a/b/clip.mp4")));
+    Touch(dir.file(QStringLiteral("z/clip.mp4")));
+    Touch(dir.file(QStringLiteral("a/b/only.mp4")));
+    const QHash<QString, QString> files = FilesUnderFolder(dir.path());
+    EXPECT_EQ(files.value(QStringLiteral("clip.mp4")), dir.file(QStringLiteral("z/clip.mp4")));
+    EXPECT_EQ(files.value(QStringLiteral("only.mp4")), dir.file(QStringLiteral("a/b/only.mp4")));
+    EXPECT_TRUE(FilesUnderFolder(dir.file(QStringLiteral("none"))).isEmpty());
+}

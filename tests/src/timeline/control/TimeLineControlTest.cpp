@@ -493,6 +493,41 @@ TEST_F(TimeLineControl, AThumbnailChangedInPlaceShowsAtTheNextPaint)
     EXPECT_EQ(count(0xFF20A060), shown);
 }
 
+// The model tells the control of every change: what an add, an open or a delete leaves shows at the
+// next paint, without a resize; so does a thumbnail stored under the paint lock.
+TEST_F(TimeLineControl, ModelChangesShowAtTheNextPaintWithoutAResize)
+{
+    B().SetScale(30);
+    C->PaintBuffer();
+    ASSERT_TRUE(B().LayerSlides->VisibleSlides.empty());
+    for (int32_t i = 0; i < 3; ++i) {
+        auto *f = new TFrame(C->FrameList());
+        f->SetDuration(4000);
+        f->SetCutRight(4000);
+        C->Model()->AddFrame(f);
+    }
+    C->PaintBuffer();
+    ASSERT_EQ(B().LayerSlides->VisibleSlides.size(), 3u);
+
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0xFF6A8CAF);
+    C->LockPaint();
+    C->FrameList()->GetFrame(1)->SetBitmap32(&thumb);
+    C->UnlockPaint();
+    C->PaintBuffer();
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[1];
+    const TBitmap32 &buf = C->TimeLineBuffer();
+    int32_t shown = 0;
+    for (int32_t y = v.Rect.Top; y < v.Rect.Bottom - 27; ++y)
+        for (int32_t x = v.Rect.Left; x < v.Rect.Right; ++x)
+            shown += buf.Pixel(x, y) == 0xFF6A8CAF;
+    EXPECT_GT(shown, 1000);
+
+    C->Model()->DelFrame(C->FrameList()->GetFrame(0));
+    C->PaintBuffer();
+    EXPECT_EQ(B().LayerSlides->VisibleSlides.size(), 2u);
+}
+
 using TimeLineGestures = TControlFixture;
 
 TEST_F(TimeLineGestures, RightTrimReportsInOrderAndKeepsTheMinimum)

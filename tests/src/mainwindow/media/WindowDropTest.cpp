@@ -1,0 +1,120 @@
+// Files dragged from the file manager and dropped on the real window's timeline, as Qt delivers
+// them: the file list as URLs, the point in the widget under the pointer.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/StoryBoardView.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+template <class F> bool WaitFor(F &&Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+QString Picture(testsupport::TempDir &Dir, const QString &Name, QColor Colour)
+{
+    QImage img(160, 90, QImage::Format_RGB32);
+    img.fill(Colour);
+    const QString path = Dir.file(Name);
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+// Enter, move and drop at Pt (client point of the timeline), delivered to the widget that takes
+// the window's drops.
+void DropOnTimeline(TMainForm &F, const QStringList &Files, TPoint Pt)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : Files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    const QPoint global = F.TimeLine->Widget()->mapToGlobal(QPoint(Pt.X, Pt.Y));
+    QWidget *target = F.Widget();
+    const QPointF at = target->mapFromGlobal(global);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+QString PhotoAt(TMainForm &F, int32_t I)
+{
+    auto *p = dynamic_cast<TVideoItemPhoto *>(F.TimeLine->Model()->FrameList()->GetFrame(I)->DataPointer());
+    return p ? p->PhotoFile : QString();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, FilesDroppedOnTheTimelineLandWhereTheyFall)
+{
+    testsupport::TempDir dir;
+    const QString a = Picture(dir, QStringLiteral("a.jpg"), Qt::red);
+    const QString b = Picture(dir, QStringLiteral("b.jpg"), Qt::green);
+    const QString c = Picture(dir, QStringLiteral("c.jpg"), Qt::blue);
+    const QString d = Picture(dir, QStringLiteral("d.jpg"), Qt::yellow);
+    const QString song = dir.file(QStringLiteral("song.wav"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=2")},
+        song));
+
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    TFrameList *frames = f.TimeLine->Model()->FrameList();
+    f.AddQueue->AddFiles({a, b}, false);
+    ASSERT_TRUE(WaitFor([&] { return frames->Count() == 2 && !f.TimerAddNewFiles->Enabled(); }));
+
+    // On the storyboard, over the left half of the second clip: the two files come in before it.
+    f.TimeLine->SetMode(tlmStoryBoard);
+    TStoryBoardBlock &s = *f.TimeLine->StoryBoardBlock();
+    DropOnTimeline(f, {c, d}, TPoint{s.CellLeft(1, 0) + s.GetFrameWidth() / 4, f.TimeLine->Height() / 3});
+    ASSERT_TRUE(WaitFor([&] { return frames->Count() == 4 && !f.TimerAddNewFiles->Enabled(); }));
+    EXPECT_EQ(PhotoAt(f, 0), a);
+    EXPECT_EQ(PhotoAt(f, 1), c);
+    EXPECT_EQ(PhotoAt(f, 2), d);
+    EXPECT_EQ(PhotoAt(f, 3), b);
+
+    // On the music row of the time scale, 2 s in: the song starts there.
+    f.TimeLine->SetMode(tlmTimeLine);
+    TTimeLineBlock &t = *f.TimeLine->TimeLineBlock();
+    const int32_t x = TimeLineLeftPanel + t.TimeToPx(2000) - t.HPos();
+    const int32_t y = t.LayerMusic->Top() + t.LayerMusic->Height() / 2;
+    ASSERT_LT(y, f.TimeLine->Height());
+    DropOnTimeline(f, {song}, TPoint{x, y});
+    TTrackList *music = f.TimeLine->Model()->TrackList();
+    ASSERT_TRUE(WaitFor([&] { return music->Count() == 1; }));
+    EXPECT_EQ(music->GetTrack(0)->FileName, song);
+    EXPECT_NEAR(double(music->GetTrack(0)->TimeStart()), 2000.0, double(t.PxToTime(2)));
+    EXPECT_EQ(frames->Count(), 4);
+    EXPECT_EQ(f.TimeLine->Model()->RecordsTrackList()->Count(), 0);
+}
