@@ -567,7 +567,9 @@ void THorizLineEffect::LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Ele
     FLineFile.clear();
     SetLineFile(RerootTexturePath(XML.ReadString(Element, QStringLiteral("LineFile"), previous),
                                   QStringLiteral("Data/EffTextures/")));
-    SetCountLines(int32_t(XML.ReadInteger(Element, QStringLiteral("CountLines"), FCountLines)));
+    // A damaged count must not allocate gigabytes of line positions.
+    SetCountLines(int32_t(std::clamp<int64_t>(
+        XML.ReadInteger(Element, QStringLiteral("CountLines"), FCountLines), INT32_MIN, MaxStoredLines)));
 }
 
 // --- vertical scratches ---

@@ -76,6 +76,8 @@ class THorizLineEffect : public TImageEffect
     void SetLineFile(const QString &Value);
     void SetPrcLineHeight(double Value);
     void SetCountLines(int32_t Value);
+    // No frame has more rows than this, so a stored count above it draws nothing more.
+    static constexpr int32_t MaxStoredLines = 8192;
     void SetDeltaY(double Value);
     const QString &LineFile() const { return FLineFile; }
     void SpreadLines();

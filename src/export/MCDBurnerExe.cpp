@@ -48,7 +48,13 @@ QString NewServerName()
 void Log(const QString &Text)
 {
     if (AppLog)
-        Log(Text);
+        AppLog->LogI(Text);
+}
+
+void LogError(const QString &Text)
+{
+    if (AppLog)
+        AppLog->LogE(Text);
 }
 
 QString Hex2(uint32_t Value)
@@ -229,8 +235,8 @@ void TMCDBurnerExe::WMCopyData(uint32_t DwData, const QByteArray &Data)
         if (Logged)
             Log(QStringLiteral("TEncoder.WMCopyData End"));
     } catch (const std::exception &E) {
-        Log(QStringLiteral("TEncoder.WMCopyData Exception [dwData= $") + Hex2(DwData) + QStringLiteral("] ") +
-            QString::fromLocal8Bit(E.what()));
+        LogError(QStringLiteral("TEncoder.WMCopyData Exception [dwData= $") + Hex2(DwData) +
+                 QStringLiteral("] ") + QString::fromLocal8Bit(E.what()));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/render/ExportQueries.h"
 #include "src/render/FrmMain.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/RenderHost.h"
@@ -261,6 +262,21 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
     return true;
 }
 
+QString TSaveVideoDriver::FilmFrameRate(const Qorv::TPreset &Preset) const
+{
+    if (!Preset.OO.VideoFrameRate.trimmed().isEmpty() || Preset.OO.DisableVideo)
+        return Preset.OO.VideoFrameRate;
+    // A preset that leaves the rate open keeps the film's own: the source's for the tools.
+    const TVideoItemFile *tool = Source() == TSource::Cutting        ? CuttingVideo
+                                 : Source() == TSource::RemovePauses ? RemovePausesVideo
+                                                                     : nullptr;
+    if (tool != nullptr) {
+        const QString rate = ClipFrameRateText(*tool);
+        return rate.isEmpty() ? QStringLiteral("25") : rate;
+    }
+    return ProjectFrameRateText(FHost.TimeLine());
+}
+
 bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qorv::TPreset *Preset)
 {
     if (Preset == nullptr)
@@ -274,7 +290,7 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
     if (FHost.VideoWizardOpen() && FHost.VideoWizardMode() == 4)
         ConvertOptions.FrameAspectRatio =
             FHost.DvdFormat16x9() ? QStringLiteral("16:9") : QStringLiteral("4:3");
-    form.EditFPS->SetText(Preset->OO.VideoFrameRate);
+    form.EditFPS->SetText(FilmFrameRate(*Preset));
     ConvertOptions.FrameRate = form.EditFPS->Text();
     form.ConvertOO = ConvertOptions;
     const TPoint size = ExportFrameSize(ConvertOptions.FrameSize, ConvertOptions.VideoCodec);

@@ -117,6 +117,8 @@ private:
     enum class TSource { Project, Cutting, RemovePauses };
     TSource Source() const;
     bool RunSaveVideo(TObject *Sender, const QString &FileName, const Qorv::TPreset *Preset);
+    // The preset's rate, or the film's own when the preset leaves it open.
+    QString FilmFrameRate(const Qorv::TPreset &Preset) const;
     // The files the export reads, each once, as canonical paths.
     std::vector<QString> InputFiles() const;
     void FillCuttingClipList();

@@ -700,6 +700,7 @@ void TFormVideoWizard::UpdateFormatQuality()
         const TVideoEncodeParams &oo = preset->OO;
         LabelFormatFrameSizeInfo->SetCaption(FrameSizeInfoText(
             oo.VideoFrameW, oo.VideoFrameH,
+            oo.VideoFrameRate.trimmed().isEmpty() ? VideoWizardParams.ProjectFrameRate : oo.VideoFrameRate,
             SizeEstimateText(oo.VideoBitrate, oo.AudioBitrate, VideoWizardParams.ProjectDurationInMs)));
     }
     const QString hint = FormatHintText(ActiveDevice->SpecLabel);

@@ -43,6 +43,8 @@ struct TVideoWizardParams {
     QString ProjectFileName;
     // Width / height; format presets are fitted to it when above 0.
     float ProjectProportions = -1.0f;
+    // The rate a preset that leaves the rate open exports at (the film's own).
+    QString ProjectFrameRate = QStringLiteral("25");
     const TBitmap32 *ProjectPreview = nullptr; // not owned; the wizard copies it
     TOnPrepareConvertEvent OnPrepareConvertEvent1;
     TOnPrepareConvertEvent OnPrepareConvertEvent2;

@@ -179,10 +179,12 @@ QString SizeEstimateText(int64_t VideoBitrate, int64_t AudioBitrate, int64_t Dur
     return IntToStr(Round(double(k) / 1024));
 }
 
-QString FrameSizeInfoText(int32_t W, int32_t H, const QString &SizeText)
+QString FrameSizeInfoText(int32_t W, int32_t H, const QString &RateText, const QString &SizeText)
 {
-    return IntToStr(W) + QStringLiteral(" x ") + IntToStr(H) + QStringLiteral("  \u2014  ") + SizeText +
-           QLatin1Char(' ') + CAPTION_VW_MB;
+    const QString rate =
+        RateText.isEmpty() ? QString() : QStringLiteral(", ") + RateText + QLatin1Char(' ') + CAPTION_FPS_2;
+    return IntToStr(W) + QStringLiteral(" x ") + IntToStr(H) + rate + QStringLiteral("  \u2014  ") +
+           SizeText + QLatin1Char(' ') + CAPTION_VW_MB;
 }
 
 QString FormatHintText(const QString &SpecLabel)

@@ -61,8 +61,8 @@ void FitPresetFrame(Qorv::TPreset &Preset, float Proportions);
 // Estimated file size in megabytes for the bit rates (bits per second) over DurationMs: one
 // decimal below 5 MB ("1.9", always with a point), else a whole number ("58").
 QString SizeEstimateText(int64_t VideoBitrate, int64_t AudioBitrate, int64_t DurationMs);
-// "W x H  —  size MB".
-QString FrameSizeInfoText(int32_t W, int32_t H, const QString &SizeText);
+// "W x H, rate fps  —  size MB"; without a rate "W x H  —  size MB".
+QString FrameSizeInfoText(int32_t W, int32_t H, const QString &RateText, const QString &SizeText);
 // The one-line description of a format chosen by the first hint label found in SpecLabel (letter
 // case ignored); empty when it has none.
 QString FormatHintText(const QString &SpecLabel);

@@ -19,6 +19,7 @@
 #include "src/project/ProjectChecks.h"
 #include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SectionXML.h"
 #include "src/project/SlidePictureWorker.h"
 #include "src/project/TrackSections.h"
 #include "src/project/VideoItem.h"
@@ -539,21 +540,9 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
     if (StoryBoard->FrameList()->Count() == 1)
         Host().FitScaleToDuration(added->TypeItem == 1 ? added->GetCutDuration() : added->Duration);
     TElementDocXML *map = File.GetElementXML(QStringLiteral("VolumeMapControl"), Element);
-    if (map && frame->VolumeMapControl() && !frame->WavePaintData()->FileName.isEmpty()) {
-        TVolumeMapControl *vm = frame->VolumeMapControl();
-        vm->SetMaxDuration(File.ReadInteger(map, QStringLiteral("MaxDuration"), vm->MaxDuration()));
-        const int64_t n = File.ReadInteger(map, QStringLiteral("Count"), 0);
-        for (int64_t j = 0; j < n; ++j) {
-            TElementDocXML *p = File.GetElementXML(QStringLiteral("Point_") + QString::number(j), map);
-            if (!p)
-                continue;
-            TVolumePoint point;
-            point.Time = File.ReadInteger(p, QStringLiteral("Time"), 0);
-            point.Volume = int32_t(File.ReadInteger(p, QStringLiteral("Volume"), 0));
-            vm->AddPoint(point, false);
-        }
-        vm->Sort();
-    }
+    // Only the points stored are visited, whatever count the file gives.
+    if (map && frame->VolumeMapControl() && !frame->WavePaintData()->FileName.isEmpty())
+        ReadVolumeMapXML(File, map, *frame->VolumeMapControl());
     if (TFrame *current = StoryBoard->FrameList()->GetFrame(StoryBoard->FrameIndex())) {
         const TVideoItem *item = current->DataPointer();
         current->SetSoundIconVisible(item && item->AudioList && !item->AudioList->AudioFiles.empty());

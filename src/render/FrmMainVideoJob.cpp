@@ -165,10 +165,7 @@ void TfrmMain::StartVideoCreate()
         }
         FFrameDuration = presetRate.FrameDuration;
         TTimeLineModel *timeLine = FHost->TimeLine();
-        const int32_t slides =
-            timeLine != nullptr && timeLine->FrameList() != nullptr ? timeLine->FrameList()->Count() : 0;
-        if (int32_t(VideoList.size()) > slides)
-            FinishConvert += int64_t(std::nearbyint(FFrameDuration * 2000));
+        // The film ends with the timeline, also when the last clip fades out into the black tail.
 
         int64_t running = 0;
         TimerAudioProgress->SetEnabled(false);
@@ -292,8 +289,9 @@ void TfrmMain::StartVideoCreate()
         options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
         // The encoder takes the exact rate, 30000/1001 rather than 29.97.
         options.FrameRate = render::FrameRateOption(rate);
+        // The output ends with the timeline: a sound track running past it would lengthen the film.
         if (!cutting && editor != nullptr)
-            options.TimeLength = (editor->ProjectDuration() + 200) * 1000;
+            options.TimeLength = editor->ProjectDuration() * 1000;
 
         render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
         if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&

@@ -142,14 +142,19 @@ std::unique_ptr<TPreset> MakePreset(TDevicePresets *Device, const QStringList &C
         Wrong(QStringLiteral("audio codec not in the container "));
     auto P = std::make_unique<TPreset>(Device);
     P->OO = TOldOutputOptions();
+    // "film" keeps the source's rate; 25 stands for it until a source is known.
+    const bool FilmRate = C[4] == QLatin1String("film");
+    const QString Rate = FilmRate ? QStringLiteral("25") : C[4];
+    if (FilmRate)
+        P->FrameRateMode = frmOriginalRate;
     if (HasVideo) {
         Format->SetIndexVideoCodec(V);
         TVideoCodec *Video = Format->GetVideoCodec(V);
         Video->SetFrameSize(C[3]);
-        Video->SetFrameRate(C[4]);
+        Video->SetFrameRate(Rate);
         Video->SetBitrate(C[5].toInt() * 1000);
         const bool Wide = C[3].section(QLatin1Char('x'), 0, 0).toInt() > 3600;
-        if ((!Wide && Video->FrameSize() != C[3]) || Video->FrameRate() != C[4] ||
+        if ((!Wide && Video->FrameSize() != C[3]) || Video->FrameRate() != Rate ||
             Video->Bitrate() != C[5].toInt() * 1000)
             Wrong(QStringLiteral("values the codec does not take "));
     }

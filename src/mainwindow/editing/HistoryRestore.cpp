@@ -8,6 +8,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SectionXML.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -155,18 +156,7 @@ void ReadVolumeMap(TContainerXML &XML, TElementDocXML *Map, TFrame &Frame)
     if (!Control || !Frame.WavePaintData() || Frame.WavePaintData()->FileName.isEmpty() || !Map)
         return;
     Control->Clear();
-    Control->SetMaxDuration(XML.ReadInteger(Map, QStringLiteral("MaxDuration"), Control->MaxDuration()));
-    const int64_t Count = XML.ReadInteger(Map, QStringLiteral("Count"), 0);
-    for (int64_t i = 0; i < Count && i < 100000; ++i) {
-        TElementDocXML *P = XML.GetElementXML(QStringLiteral("Point_") + QString::number(i), Map);
-        if (!P)
-            continue;
-        TVolumePoint Point;
-        Point.Time = XML.ReadInteger(P, QStringLiteral("Time"), 0);
-        Point.Volume = int32_t(XML.ReadInteger(P, QStringLiteral("Volume"), 0));
-        Control->AddPoint(Point, false);
-    }
-    Control->Sort();
+    ReadVolumeMapXML(XML, Map, *Control);
 }
 
 void SetSlideTimes(TFrame &Frame, TVideoItem &Item)

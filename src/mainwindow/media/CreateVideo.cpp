@@ -19,6 +19,7 @@
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
+#include "src/render/ExportQueries.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -174,6 +175,7 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     params.ProjectFileName = Editor->Name;
     const TPoint ratio = Editor->Ratio();
     params.ProjectProportions = ratio.X == 0 || ratio.Y == 0 ? 1.0f : float(ratio.X) / float(ratio.Y);
+    params.ProjectFrameRate = ProjectFrameRateText(TimeLine ? TimeLine->Model() : nullptr);
     params.OnCanStartConvertEvent = [this](TObject *Sender, const QString &DstFileName,
                                            const Qorv::TPreset *Preset, int32_t PresetMode, bool LogoActive) {
         return OnCanStartConvert(Sender, DstFileName, Preset, PresetMode, LogoActive);

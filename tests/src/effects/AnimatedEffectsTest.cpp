@@ -258,4 +258,16 @@ TEST(MovingEffects, StoredForms)
     TVillusEffect v2;
     v2.LoadFromXML(xml, back);
     EXPECT_EQ(v2.PathFiles(), v.PathFiles());
+
+    // A stored count of lines is taken up to the rows of the largest frame.
+    for (const auto &[stored, lines] : {std::pair<int64_t, int32_t>{3, 3},
+                                        {1000000, THorizLineEffect::MaxStoredLines},
+                                        {int64_t(1) << 40, THorizLineEffect::MaxStoredLines}}) {
+        TElementDocXML *many = xml.AddElementXML("Many", nullptr);
+        xml.WriteInteger(xml.AddElementXML("THorizLineEffect", many), "CountLines", stored);
+        THorizLineEffect l3;
+        l3.LoadFromXML(xml, many);
+        EXPECT_EQ(l3.FCountLines, lines) << stored;
+        EXPECT_EQ(l3.Fy.size(), size_t(lines)) << stored;
+    }
 }

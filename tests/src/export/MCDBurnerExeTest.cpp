@@ -4,6 +4,7 @@
 #include "platform/dvd/RecorderProtocol.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "tests/common/TestSupport.h"
 
@@ -36,6 +37,21 @@ bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000)
     }
     return Done();
 }
+
+// Collects the log lines while it is the application log.
+class TCaptureLog : public TAppLog
+{
+public:
+    TCaptureLog() : FOld(AppLog) { AppLog = this; }
+    ~TCaptureLog() override { AppLog = FOld; }
+    QStringList Lines;
+
+protected:
+    void WriteLine(const QString &Line) override { Lines << Line; }
+
+private:
+    TAppLog *FOld;
+};
 
 // A program folder whose recorder is a shell script; the stand-in recorder gets a script and a log.
 class RecorderClientTest : public ::testing::Test
@@ -161,6 +177,28 @@ TEST_F(RecorderClientTest, OnlyTheStartedProgramMayConnectAndOnlyOnce)
     EXPECT_FALSE(Second.waitForConnected(2000));
     Client.RecorderConnect(); // connected already: nothing new starts
     EXPECT_TRUE(Client.Connected());
+}
+
+TEST_F(RecorderClientTest, TheConnectionAndTheAnnouncementsAreLogged)
+{
+    UsePeer(QStringLiteral("start | record 1 G\n"
+                           "cmd:1120 | record 255 G | reply 2\n"));
+    TCaptureLog Log;
+    TMCDBurnerExe Client(Owner.get());
+    EXPECT_EQ(Client.DeviceCount(), 2);
+    const QStringList Expected = {
+        QStringLiteral("I: RecorderConnect Bgn [Handle = ]"), // no server before the first start
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData Bgn"),
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData dwData= $01"),
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData Msg.From=%1").arg(Client.ServerName()),
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData lpData=G"),
+        QStringLiteral("I: TEncoder.WMCopyData End"),
+        QStringLiteral("I: RecorderConnect End"),
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData Bgn"),
+        QStringLiteral("I: TMCDBurnerExe.WMCopyData dwData= $FF"),
+    };
+    ASSERT_GE(Log.Lines.size(), Expected.size());
+    EXPECT_EQ(Log.Lines.mid(0, Expected.size()), Expected);
 }
 
 TEST_F(RecorderClientTest, EveryCallIsOneCommandAndItsReplyCutToTheResultType)

@@ -141,15 +141,16 @@ TEST_F(VideoWizardFormats, QualityRadiosChooseTheDefaultPresetFittedToTheProject
         const char *Info;
     };
     const TRow rows[] = {
-        {&TFormVideoWizard::ButtonFormatQuality1, 0, "960 x 720  \u2014  19 "},
-        {&TFormVideoWizard::ButtonFormatQuality2, 1, "1440 x 1080  \u2014  37 "},
-        {&TFormVideoWizard::ButtonFormatQuality3, 2, "1440 x 1080  \u2014  73 "},
+        {&TFormVideoWizard::ButtonFormatQuality1, 0, "960 x 720, 25 %1  \u2014  19 "},
+        {&TFormVideoWizard::ButtonFormatQuality2, 1, "1440 x 1080, 25 %1  \u2014  37 "},
+        {&TFormVideoWizard::ButtonFormatQuality3, 2, "1440 x 1080, 25 %1  \u2014  73 "},
     };
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.Preset);
         (Wizard.get()->*r.Radio)->SetChecked(true);
         EXPECT_EQ(Wizard->ActiveDevice->GetDefaultPreset(), r.Preset);
-        EXPECT_EQ(Wizard->LabelFormatFrameSizeInfo->Caption(), QString::fromUtf8(r.Info) + CAPTION_VW_MB);
+        EXPECT_EQ(Wizard->LabelFormatFrameSizeInfo->Caption(),
+                  QString::fromUtf8(r.Info).arg(CAPTION_FPS_2) + CAPTION_VW_MB);
     }
     EXPECT_FALSE(Wizard->ButtonFormatQualityUser->Visible());
     EXPECT_EQ(Wizard->LabelFormatHint->Caption(), CAPTION_VW_INFO_FORMAT_MP4);
@@ -163,6 +164,27 @@ TEST_F(VideoWizardFormats, QualityRadiosChooseTheDefaultPresetFittedToTheProject
     Wizard->VideoWizardParams.ProjectProportions = -1;
     Wizard->ButtonMode1->Click();
     EXPECT_EQ(DefaultSize(), QStringLiteral("1920x1080"));
+}
+
+TEST_F(VideoWizardFormats, TheFrameInfoShowsTheRateTheFilmWillHave)
+{
+    // A preset that leaves the rate open shows the project's; one that fixes it shows its own.
+    Wizard->VideoWizardParams.ProjectFrameRate = QStringLiteral("29.97");
+    Wizard->ButtonMode1->Click();
+    ASSERT_EQ(Wizard->ActiveDevice->ShortName, QStringLiteral("MP4"));
+    EXPECT_TRUE(
+        Wizard->LabelFormatFrameSizeInfo->Caption().contains(QStringLiteral(", 29.97 ") + CAPTION_FPS_2))
+        << Wizard->LabelFormatFrameSizeInfo->Caption().toStdString();
+    // The list shows the short list's devices in order.
+    int32_t mpeg = -1;
+    for (int32_t i = 0; i < ShortList(0)->CountDevices() && mpeg < 0; ++i)
+        if (ShortList(0)->GetDevice(i)->FullName == QLatin1String("MPEG-2"))
+            mpeg = i;
+    ASSERT_GE(mpeg, 0);
+    Wizard->ListBoxFormats->SetItemIndex(mpeg);
+    Wizard->ListBoxFormatsClick(Wizard->ListBoxFormats);
+    EXPECT_TRUE(Wizard->LabelFormatFrameSizeInfo->Caption().contains(QStringLiteral(", 25 ") + CAPTION_FPS_2))
+        << Wizard->LabelFormatFrameSizeInfo->Caption().toStdString();
 }
 
 TEST_F(VideoWizardFormats, ADeviceWithoutPresetsCannotBeSaved)

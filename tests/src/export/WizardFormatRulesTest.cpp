@@ -162,7 +162,10 @@ TEST(WizardFormatInfo, SizeEstimatesAndHints)
     };
     for (const TSizeRow &r : sizes)
         EXPECT_EQ(SizeEstimateText(r.Video, r.Audio, r.DurationMs), QLatin1String(r.Text)) << r.DurationMs;
-    EXPECT_EQ(FrameSizeInfoText(1920, 1080, QStringLiteral("58")),
+    EXPECT_EQ(FrameSizeInfoText(1920, 1080, QStringLiteral("29.97"), QStringLiteral("58")),
+              QStringLiteral("1920 x 1080, 29.97 ") + CAPTION_FPS_2 + QStringLiteral("  \u2014  58 ") +
+                  CAPTION_VW_MB);
+    EXPECT_EQ(FrameSizeInfoText(1920, 1080, QString(), QStringLiteral("58")),
               QStringLiteral("1920 x 1080  \u2014  58 ") + CAPTION_VW_MB);
 
     struct THintRow {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Qorv;
 
 namespace
@@ -135,4 +137,36 @@ TEST_F(QorvShippedCatalogue, EveryPresetsCodecsAndValuesAreAllowedByItsContainer
             }
         }
     });
+}
+
+TEST_F(QorvShippedCatalogue, DevicesThatPlayAnyRateKeepTheFilmsOwnAndFixedOnesKeepTheirs)
+{
+    // The devices that need one rate, with the rate of each preset.
+    const std::map<QString, QStringList> fixed = {
+        {QStringLiteral("DVD (PAL)"), {"25", "25", "25"}},
+        {QStringLiteral("DVD (NTSC)"), {"29.97", "29.97", "29.97"}},
+        {QStringLiteral("MPEG-2"), {"25", "25", "25"}},
+        {QStringLiteral("3GP"), {"15", "15", "15"}},
+        {QStringLiteral("Basic phone 176x144"), {"12", "15", "15"}},
+        {QStringLiteral("Pocket video player 320x240"), {"25", "25", "25"}},
+        {QStringLiteral("Digital photo frame 1024x600"), {"25", "25", "25"}},
+    };
+    int32_t open = 0;
+    ForEachDevice([&](const TDevicePresets &d) {
+        SCOPED_TRACE(d.FullName.toStdString());
+        QStringList rates;
+        for (int32_t k = 0; k < d.CountPresets(); ++k)
+            if (!d.GetPreset(k)->OO.DisableVideo)
+                rates << d.GetPreset(k)->OO.VideoFrameRate;
+        if (rates.isEmpty())
+            return;
+        const auto f = fixed.find(d.FullName);
+        if (f != fixed.end()) {
+            EXPECT_EQ(rates, f->second);
+        } else {
+            EXPECT_EQ(rates, QStringList({QString(), QString(), QString()}));
+            ++open;
+        }
+    });
+    EXPECT_GE(open, 54);
 }

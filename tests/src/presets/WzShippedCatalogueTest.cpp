@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 using namespace wz;
@@ -130,6 +131,39 @@ TEST_F(WzShippedCatalogue, EveryDeviceHasIconsAndPresetsThatGrow)
         }
     });
     EXPECT_GE(Devices, 60);
+}
+
+TEST_F(WzShippedCatalogue, DevicesThatPlayAnyRateTakeTheSourcesAndFixedOnesKeepTheirs)
+{
+    // The devices that need one rate, with the rate of each preset.
+    const std::map<QString, QStringList> Fixed = {
+        {QStringLiteral("DVD PAL"), {"25", "25", "25"}},
+        {QStringLiteral("DVD player PAL"), {"25", "25", "25"}},
+        {QStringLiteral("DVD NTSC"), {"29.97", "29.97", "29.97"}},
+        {QStringLiteral("DVD player NTSC"), {"29.97", "29.97", "29.97"}},
+        {QStringLiteral("Pocket video player"), {"25", "25", "25"}},
+        {QStringLiteral("Car video player"), {"25", "25", "25"}},
+        {QStringLiteral("Digital photo frame"), {"25", "25", "25"}},
+    };
+    int32_t FilmRate = 0;
+    ForEachDevice(Db, [&](int32_t, const TGroupDevices *G, const TDevicePresets *D) {
+        SCOPED_TRACE((G->Name + QStringLiteral(" / ") + D->FullName).toStdString());
+        const auto F = Fixed.find(D->FullName);
+        for (int32_t p = 0; p < D->CountPresets(); ++p) {
+            const TPreset &P = *D->GetPreset(p);
+            if (P.OO.DisableVideo)
+                continue;
+            if (F != Fixed.end()) {
+                EXPECT_EQ(P.FrameRateMode, frmRate) << p;
+                EXPECT_EQ(P.OO.FrameRate, F->second.value(p)) << p;
+            } else if (P.FrameRateMode == frmOriginalRate) {
+                // The stored rate stands in until a source is known.
+                EXPECT_EQ(P.OO.FrameRate, QStringLiteral("25")) << p;
+                ++FilmRate;
+            }
+        }
+    });
+    EXPECT_GE(FilmRate, 150);
 }
 
 TEST_F(WzShippedCatalogue, EveryDistinctSettingEncodes)

@@ -24,10 +24,13 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/WavePaintData.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/project/doc/DocFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -240,6 +243,62 @@ TEST_F(ProjectLoadTest, LoadProbesClipsAndSetsSlideIcons)
     EXPECT_FALSE(photoSlide->RotateIconVisible());
     EXPECT_TRUE(photoSlide->TextIconVisible());
     EXPECT_FALSE(b.TimeLine.FrameList()->GetFrame(0)->TextIconVisible());
+}
+
+TEST_F(ProjectLoadTest, EnvelopeCountsReadOnlyThePointsStored)
+{
+    const QString clip = Dir.file(QStringLiteral("clip.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=32x24:r=10:d=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=d=1"), QStringLiteral("-c:v"), QStringLiteral("ffv1"),
+         QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")},
+        clip));
+    // A count no file could hold, a count below the points stored, and a negative one.
+    struct TCase {
+        const char *Count;
+        std::vector<std::pair<int64_t, int32_t>> Points;
+    };
+    const TCase Cases[] = {
+        {"9223372036854775807", {{100, 50}, {700, 90}}},
+        {"1", {{700, 90}}},
+        {"-5", {}},
+    };
+    for (const TCase &c : Cases) {
+        auto v = std::make_unique<TVideoItemFile>();
+        ASSERT_TRUE(v->LoadFromFileVideo(clip));
+        const QString file = Dir.file(QStringLiteral("envelope.zerazo"));
+        {
+            TProjectFile out;
+            out.SetFileName(file);
+            out.OpenFile(false);
+            TElementDocXML *root = out.AddElementXML(QStringLiteral("Project"), nullptr);
+            v->SaveToFile(root, &out);
+            TElementDocXML *map =
+                out.AddElementXML(QStringLiteral("VolumeMapControl"), root->Elements().back().get());
+            out.WriteString(map, QStringLiteral("Count"), QString::fromLatin1(c.Count));
+            const std::pair<int64_t, int32_t> stored[] = {{700, 90}, {100, 50}};
+            for (size_t i = 0; i < std::size(stored); ++i) {
+                TElementDocXML *p = out.AddElementXML(QStringLiteral("Point_%1").arg(i), map);
+                out.WriteInteger(p, QStringLiteral("Time"), stored[i].first);
+                out.WriteInteger(p, QStringLiteral("Volume"), stored[i].second);
+            }
+            out.FlushXML();
+        }
+        TDoc d;
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(d.Doc.LoadProject(file)) << c.Count;
+        EXPECT_LT(took.elapsed(), 10000) << c.Count;
+        const TFrame *slide = d.TimeLine.FrameList()->GetFrame(0);
+        ASSERT_NE(slide, nullptr);
+        ASSERT_FALSE(slide->WavePaintData()->FileName.isEmpty());
+        std::vector<std::pair<int64_t, int32_t>> points;
+        for (int32_t i = 0; i < slide->VolumeMapControl()->Count(); ++i)
+            points.emplace_back(slide->VolumeMapControl()->GetPoint(i).Time,
+                                slide->VolumeMapControl()->GetPoint(i).Volume);
+        EXPECT_EQ(points, c.Points) << c.Count;
+    }
 }
 
 TEST_F(ProjectLoadTest, DvdSourcesFollowTheirDisc)

@@ -1,20 +1,23 @@
 // Feeds arbitrary bytes to the storyboard items' readers: as a project file, as a project stream
 // (the clipboard's form) and as the directory text of a project stream that holds nothing else, so
 // that counts, sizes and names change as text too. Every element named "Item" is read into the kind
-// its "TypeItem" names, as the project reader does, and its effect text is read as the storyboard
-// reads it. Any failure must be an exception of the run-time layer, never a crash, a hang or a read
-// out of bounds.
+// its "TypeItem" names, as the project reader does, with the volume envelope of its slide, and its
+// effect text is read as the storyboard reads it. Any failure must be an exception of the run-time layer,
+// never a crash, a hang or a read out of bounds.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/project/FrameVolumeMap.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/WavePaintData.h"
 #include "tests/src/project/fuzz/FuzzSupport.h"
 
 #include <QApplication>
@@ -65,6 +68,12 @@ std::unique_ptr<TVideoItem> MakeItem(int64_t Kind)
     }
 }
 
+// A slide with sound, whose envelope the item's "VolumeMapControl" fills.
+struct TSoundSlide {
+    TSoundSlide() { Slide.WavePaintData()->FileName = QStringLiteral("sound.wav"); }
+    TFrame Slide{nullptr};
+};
+
 using TItemRead = std::function<void(TVideoItem &Item, TElementDocXML *Element, size_t Index)>;
 
 void ReadItems(TTypedXML &XML, const TItemRead &Read)
@@ -105,6 +114,8 @@ void ReadAsProjectFile(const QByteArray &Bytes)
             Item.LoadFromFile(Element, &File, PStringArray(nullptr));
         else
             Item.LoadFromFile(Element, &File, fuzzsupport::PrivateFolder() + QStringLiteral("replaced.png"));
+        TSoundSlide Sound;
+        LoadFrameVolumeMapFromFile(&Sound.Slide, Element, &File);
     });
 }
 
@@ -116,6 +127,8 @@ void ReadAsProjectStream(const QByteArray &Bytes)
         return;
     ReadItems(Stream, [&](TVideoItem &Item, TElementDocXML *Element, size_t) {
         Item.LoadFromStream(Element, &Stream);
+        TSoundSlide Sound;
+        LoadFrameVolumeMapFromStream(&Sound.Slide, Element, &Stream);
     });
 }
 
@@ -127,6 +140,8 @@ void ReadAsStreamDirectory(const QByteArray &Bytes)
         return;
     ReadItems(Stream, [&](TVideoItem &Item, TElementDocXML *Element, size_t) {
         Item.LoadFromStream(Element, &Stream);
+        TSoundSlide Sound;
+        LoadFrameVolumeMapFromStream(&Sound.Slide, Element, &Stream);
     });
 }
 
