@@ -14,6 +14,7 @@
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/project/VideoItem.h"
 #include "src/project/layers/EditorUtils.h"
 #include "src/tracking/TrackingAPI.h"
 
@@ -97,6 +98,7 @@ int ProgramMain(int argc, char *argv[])
     // Temporary folders of copies that crashed go first; then this copy's own is made, so that a
     // temporary folder that cannot be made stops the program here rather than a save later.
     RemoveStaleTempFolders();
+    TVideoItem::RemoveStaleTemplateFolders();
     try {
         GetTempPath();
     } catch (const Exception &E) {

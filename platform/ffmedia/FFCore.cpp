@@ -533,6 +533,11 @@ bool FFDecoderExists(const QString &Name)
     return !Name.isEmpty() && avcodec_find_decoder_by_name(Name.toUtf8().constData()) != nullptr;
 }
 
+bool FFOutputFormatExists(const QString &FileName)
+{
+    return !FileName.isEmpty() && av_guess_format(nullptr, FileName.toUtf8().constData(), nullptr) != nullptr;
+}
+
 void RegisterFFSourceOpener(const QString &Prefix, TFFSourceOpener Opener)
 {
     std::lock_guard<std::mutex> L(ffcore::OpenersLock);

@@ -564,20 +564,40 @@ QString TMuxer::WriteHeader(const TOptionList &Options)
     return QString();
 }
 
+QString TMuxer::WriteError(int R) const
+{
+    // The file's own error counts too: a buffered write that failed is told only there.
+    if (R >= 0 && FCtx->pb != nullptr && FCtx->pb->error < 0)
+        R = FCtx->pb->error;
+    if (R >= 0)
+        return QString();
+    return QStringLiteral("Write error on %1: %2").arg(FFileName, ffcore::ErrorText(R));
+}
+
 QString TMuxer::Write(AVPacket *P)
 {
-    const int R = av_interleaved_write_frame(FCtx, P);
-    if (R < 0)
-        return QStringLiteral("Write error on %1: %2").arg(FFileName, ffcore::ErrorText(R));
-    return QString();
+    return WriteError(av_interleaved_write_frame(FCtx, P));
 }
 
 QString TMuxer::WriteTrailer()
 {
     const int R = av_write_trailer(FCtx);
-    if (R < 0)
+    if (R < 0 && (FCtx->pb == nullptr || FCtx->pb->error >= 0))
         return QStringLiteral("Cannot finish %1: %2").arg(FFileName, ffcore::ErrorText(R));
-    return QString();
+    return WriteError(R);
+}
+
+QString TMuxer::Close()
+{
+    if (!FCtx || (FCtx->oformat->flags & AVFMT_NOFILE) || FCtx->pb == nullptr)
+        return QString();
+    // avio_close flushes the last buffer but answers only the close: the flush is checked here.
+    avio_flush(FCtx->pb);
+    QString E = WriteError(0);
+    const int R = avio_closep(&FCtx->pb);
+    if (E.isEmpty() && R < 0)
+        E = WriteError(R);
+    return E;
 }
 
 int64_t TMuxer::Size() const

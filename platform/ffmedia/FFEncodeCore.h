@@ -165,10 +165,16 @@ public:
     // Packets with times in their stream's time base, interleaved across streams.
     QString Write(AVPacket *P);
     QString WriteTrailer();
+    // Flushes and closes the file; empty when everything written reached it, else the reason.
+    QString Close();
     // Bytes written to the file so far.
     int64_t Size() const;
 
 private:
+    // The reason naming the file for a write that answered R or left the file in error; empty when
+    // neither.
+    QString WriteError(int R) const;
+
     AVFormatContext *FCtx = nullptr;
     QString FFileName;
     bool FHeader = false;

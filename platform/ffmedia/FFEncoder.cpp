@@ -1527,6 +1527,8 @@ QString TRunner::Run()
         if (E.isEmpty() && FMux)
             E = FMux.WriteTrailer();
         Progress(true);
+        if (E.isEmpty() && FMux)
+            E = FMux.Close();
     } else if (FMux && FMux.HeaderWritten()) {
         FMux.WriteTrailer(); // a stopped task leaves a playable part
     }

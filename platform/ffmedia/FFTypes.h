@@ -161,6 +161,8 @@ struct TOutputOptions {
 bool FFEncoderExists(const QString &Name);
 // Whether they know a decoder of that name.
 bool FFDecoderExists(const QString &Name);
+// Whether they know a container to write for the extension of FileName.
+bool FFOutputFormatExists(const QString &FileName);
 
 // Bytes that stand in for a file, for sources that are not files (a DVD title read through its own
 // library): the demuxer reads the container from here.

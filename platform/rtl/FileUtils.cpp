@@ -375,6 +375,16 @@ bool FileAge(const QString &fileName, TDateTime &fileDateTime)
     return true;
 }
 
+bool FileIsReadOnly(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st {
+    };
+    if (::stat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.constData(), W_OK) != 0;
+}
+
 int64_t FileSizeByName(const QString &fileName)
 {
     struct stat st {

@@ -39,6 +39,9 @@ QString ExpandFileName(const QString &fileName);
 bool FileAge(const QString &fileName, TDateTime &fileDateTime);
 // Size in bytes, -1 when there is no such file.
 int64_t FileSizeByName(const QString &fileName);
+// An existing file that is not to be written: its mode gives no write permission to anyone (which
+// the super-user's access() ignores), or this process may not write it.
+bool FileIsReadOnly(const QString &fileName);
 
 // Attributes of a search. faReadOnly: the owner may not write; faHidden: the name starts with '.';
 // faSysFile: devices, pipes and sockets; faArchive: every regular file.

@@ -27,16 +27,21 @@ constexpr int64_t MaxChunk = 1 << 30;
 
 // ---- TStream ----
 
+QString TStream::FailureText(bool writing) const
+{
+    return writing ? QStringLiteral("Stream write error") : QStringLiteral("Stream read error");
+}
+
 void TStream::ReadBuffer(void *buffer, int64_t count)
 {
     if (count < 0 || Read(buffer, count) != count)
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(FailureText(false));
 }
 
 void TStream::WriteBuffer(const void *buffer, int64_t count)
 {
     if (count < 0 || Write(buffer, count) != count)
-        throw EWriteError(QStringLiteral("Stream write error"));
+        throw EWriteError(FailureText(true));
 }
 
 int64_t TStream::Position()
@@ -167,11 +172,22 @@ int64_t TFileStream::Write(const void *buffer, int64_t count)
         const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(std::min(count - done, MaxChunk)));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // A write that moves nothing without an error means the device is full.
+            FWriteError = n < 0 ? errno : ENOSPC;
             break;
+        }
         done += n;
     }
     return done;
+}
+
+QString TFileStream::FailureText(bool writing) const
+{
+    QString text = TStream::FailureText(writing) + QStringLiteral(" on \"%1\"").arg(FFileName);
+    if (writing && FWriteError != 0)
+        text += QStringLiteral(". ") + SystemErrorText(FWriteError);
+    return text;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)

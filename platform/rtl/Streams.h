@@ -53,6 +53,10 @@ public:
     // Copies count bytes from source's position; count 0 copies the whole source from its start.
     // Returns the bytes copied; raises EReadError when the source ends early.
     int64_t CopyFrom(TStream *source, int64_t count);
+
+protected:
+    // The message of ReadBuffer's and WriteBuffer's error.
+    virtual QString FailureText(bool writing) const;
 };
 
 class TFileStream : public TStream
@@ -74,9 +78,14 @@ public:
     const QString &FileName() const { return FFileName; }
     int Handle() const { return FHandle; }
 
+protected:
+    // Names the file and, for a write, the system's reason of the last one that fell short.
+    QString FailureText(bool writing) const override;
+
 private:
     QString FFileName;
     int FHandle = -1;
+    int FWriteError = 0;
 };
 
 class TMemoryStream : public TStream

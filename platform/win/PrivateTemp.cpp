@@ -1,6 +1,7 @@
 #include "platform/win/PrivateTemp.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,9 @@ void RemoveStaleTempFolders(const QString &Base)
             stale.append(QFile::decodeName(parent) + QLatin1Char('/') + QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);
-    for (const QString &folder : stale)
+    for (const QString &folder : stale) {
+        // The output parts the dead process was writing beside their targets go with it.
+        RemoveStagedFilesNotedIn(folder);
         QDir(folder).removeRecursively();
+    }
 }

@@ -1,11 +1,13 @@
 #include "src/export/CommandLineExport.h"
 
+#include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/export/HardwareProbe.h"
 #include "src/export/SaveVideoDriver.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/presets/QorvPresetFile.h"
@@ -21,14 +23,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
-
-const char Usage[] = "usage: quorvel --export PROJECT --preset NAME --out FILE\n";
 
 struct TArguments {
     QString Project;
@@ -61,9 +67,103 @@ bool ParseArguments(const QStringList &Args, TArguments &A)
 
 void Print(FILE *Stream, const QString &Text)
 {
-    std::fputs(Text.toLocal8Bit().constData(), Stream);
+    QString text = Text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    std::fputs(text.toLocal8Bit().constData(), Stream);
     std::fputc('\n', Stream);
     std::fflush(Stream);
+}
+
+// A text of the command line from the language file; %1 ... in it are filled by the caller.
+QString Text(const char *Key, const char *English)
+{
+    return ReadLangString(QStringLiteral("CommandLineExport"), QLatin1String(Key),
+                          QString::fromUtf8(English));
+}
+
+// The write end of the pipe the stop signals are told through; the handler may touch nothing else.
+volatile sig_atomic_t StopSignalPipe = -1;
+
+void OnStopSignal(int Signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(Signal);
+    if (StopSignalPipe >= 0)
+        (void)!::write(StopSignalPipe, &number, 1);
+    errno = saved;
+}
+
+// SIGTERM and SIGINT while the object lives: instead of ending the process at once they are told
+// through a pipe to the event loop, so the job is stopped and its part removed. The handlers that
+// were there come back at the end.
+class TStopSignals
+{
+public:
+    TStopSignals()
+    {
+        if (::pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            FPipe[0] = FPipe[1] = -1;
+            return;
+        }
+        StopSignalPipe = FPipe[1];
+        struct sigaction action {
+        };
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, &FOldTerm);
+        ::sigaction(SIGINT, &action, &FOldInt);
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
+            unsigned char number = 0;
+            while (::read(FPipe[0], &number, 1) == 1)
+                if (FSignal == 0)
+                    FSignal = number;
+            if (OnSignal)
+                OnSignal();
+        });
+    }
+    ~TStopSignals()
+    {
+        if (FPipe[0] < 0)
+            return;
+        ::sigaction(SIGTERM, &FOldTerm, nullptr);
+        ::sigaction(SIGINT, &FOldInt, nullptr);
+        StopSignalPipe = -1;
+        FNotifier.reset();
+        ::close(FPipe[0]);
+        ::close(FPipe[1]);
+    }
+    TStopSignals(const TStopSignals &) = delete;
+    TStopSignals &operator=(const TStopSignals &) = delete;
+
+    // The first signal that came (also one not yet seen by the event loop), 0 when none.
+    int Signal()
+    {
+        unsigned char number = 0;
+        while (FPipe[0] >= 0 && ::read(FPipe[0], &number, 1) == 1)
+            if (FSignal == 0)
+                FSignal = number;
+        return FSignal;
+    }
+    // The status of a run ended by the signal, as a shell gives it.
+    int Status() { return 128 + Signal(); }
+
+    std::function<void()> OnSignal;
+
+private:
+    int FPipe[2] = {-1, -1};
+    int FSignal = 0;
+    struct sigaction FOldTerm {
+    };
+    struct sigaction FOldInt {
+    };
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
+
+void PrintStopped(FILE *Err, int Signal)
+{
+    Print(Err, Text("MSG_STOPPED", "The export was stopped by signal %1; no file was written.").arg(Signal));
 }
 
 // The hardware switches of the settings, each only when the probe found the vendor's codecs.
@@ -140,17 +240,20 @@ void SavePresetFile(const QString &FileName, const Qorv::TPreset &Preset)
 
 int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
 {
+    // Every text of the run, its own and the job's, is English.
+    LoadLanguageFile(LANG_ENGLISH);
     TArguments args;
     if (!ParseArguments(Args, args)) {
-        std::fputs(Usage, Err);
+        Print(Err, Text("MSG_USAGE", "usage: quorvel --export PROJECT --preset NAME --out FILE"));
         return esBadArguments;
     }
+    TStopSignals stopSignals;
 
     // The preset: a preset container file, or a device of the shipped catalogue by name.
     Qorv::TPreset preset(nullptr);
     if (QFileInfo(args.Preset).isFile()) {
         if (!LoadPresetFile(args.Preset, preset)) {
-            Print(Err, QStringLiteral("The preset file holds no preset: ") + args.Preset);
+            Print(Err, Text("MSG_PRESET_FILE_EMPTY", "The preset file holds no preset: %1").arg(args.Preset));
             return esBadArguments;
         }
     } else {
@@ -158,12 +261,18 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         QStringList names;
         Qorv::TDevicePresets *device = FindDevice(args.Preset, names);
         if (device == nullptr) {
-            Print(Err, QStringLiteral("Unknown preset \"%1\". The presets are:").arg(args.Preset));
+            Print(Err,
+                  Text("MSG_UNKNOWN_PRESET", "Unknown preset \"%1\". The presets are:").arg(args.Preset));
             for (const QString &name : std::as_const(names))
                 Print(Err, QStringLiteral("  ") + name);
             return esBadArguments;
         }
         preset.CopyFrom(device->GetPreset(std::max(0, device->GetDefaultPreset())));
+    }
+    // An output that cannot be one is refused before anything is read or written.
+    if (const QString problem = OutputFileProblem(args.Out, &preset); !problem.isEmpty()) {
+        Print(Err, problem);
+        return esBadArguments;
     }
 
     ProbeHardwareEncoders();
@@ -181,12 +290,16 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         ~TServicesReset() { InstallVideoItemServices(); }
     } servicesReset;
     if (!QFileInfo(args.Project).isFile() || !editor.LoadProject(args.Project)) {
-        Print(Err, QStringLiteral("The project cannot be read: ") + args.Project);
+        Print(Err, Text("MSG_PROJECT_UNREADABLE", "The project cannot be read: %1").arg(args.Project));
         return esFailed;
     }
     if (timeline.FrameList()->Count() == 0) {
-        Print(Err, QStringLiteral("The project has no clip: ") + args.Project);
+        Print(Err, Text("MSG_PROJECT_EMPTY", "The project has no clip: %1").arg(args.Project));
         return esFailed;
+    }
+    if (stopSignals.Signal() != 0) {
+        PrintStopped(Err, stopSignals.Signal());
+        return stopSignals.Status();
     }
 
     THeadlessRenderHost host(&editor, &timeline);
@@ -194,9 +307,9 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     const QString &output = args.Out;
     if (!driver.CanStartSaveVideo(nullptr, output, &preset, 0, false))
         return esFailed;
+    // Nobody is asked anything: a job that cannot start (files of the project missing) has said why.
     if (!driver.StartSaveVideo(nullptr)) {
-        if (driver.RenderForm() != nullptr)
-            driver.StopSaveVideo(nullptr);
+        driver.AbortSaveVideo();
         return esFailed;
     }
 
@@ -228,17 +341,18 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     if (TfrmMain *form = driver.RenderForm())
         form->TimerFree->SetInterval(1);
     // Wakes every tenth of a second, the encoders keeping the processors, and at once when the job
-    // tells its end.
+    // tells its end or a stop signal comes.
     QEventLoop wait;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
     tick.start(100);
     host.OnFinished = [&wait] { wait.quit(); };
+    stopSignals.OnSignal = [&wait] { wait.quit(); };
     struct TFinishedReset {
         THeadlessRenderHost &Host;
         ~TFinishedReset() { Host.OnFinished = nullptr; }
     } finishedReset{host};
-    while (!jobEnded() && !stall.hasExpired()) {
+    while (!jobEnded() && !stall.hasExpired() && stopSignals.Signal() == 0) {
         wait.exec();
         if (sincePrint.elapsed() < 1000)
             continue;
@@ -252,27 +366,34 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         } else if (totalSeconds > 0) {
             percent = std::min(100.0, double(form->ProgressVideo) / 100.0 / totalSeconds * 100.0);
         }
-        const QString line = QStringLiteral("%1 %2 s of %3 s %4%")
-                                 .arg(audio ? QStringLiteral("audio") : QStringLiteral("video"))
-                                 .arg(totalSeconds * percent / 100.0, 0, 'f', 1)
-                                 .arg(totalSeconds, 0, 'f', 1)
-                                 .arg(int(std::floor(percent)));
+        const QString line =
+            Text("MSG_PROGRESS", "%1 %2 s of %3 s %4%")
+                .arg(audio ? Text("MSG_PROGRESS_AUDIO", "audio") : Text("MSG_PROGRESS_VIDEO", "video"))
+                .arg(totalSeconds * percent / 100.0, 0, 'f', 1)
+                .arg(totalSeconds, 0, 'f', 1)
+                .arg(int(std::floor(percent)));
         Print(Out, line);
         if (line != lastLine)
             stall = QDeadlineTimer(120000);
         lastLine = line;
     }
+    stopSignals.OnSignal = nullptr;
 
+    if (const int signal = stopSignals.Signal(); signal != 0 && !(host.Finished && host.FinishedSuccess)) {
+        driver.AbortSaveVideo();
+        PrintStopped(Err, signal);
+        return stopSignals.Status();
+    }
     const bool done =
         host.Finished && host.FinishedSuccess && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;
     if (!done) {
         if (!host.Finished && !jobEnded())
-            Print(Err, QStringLiteral("The export made no progress and was stopped."));
-        driver.StopSaveVideo(nullptr);
-        Print(Err, QStringLiteral("The export failed: ") + output);
+            Print(Err, Text("MSG_STALLED", "The export made no progress and was stopped."));
+        driver.AbortSaveVideo();
+        Print(Err, Text("MSG_FAILED", "The export failed: %1").arg(output));
         return esFailed;
     }
     driver.FinishSaveVideo(nullptr);
-    Print(Out, QStringLiteral("done %1 s of %1 s 100%").arg(totalSeconds, 0, 'f', 1));
+    Print(Out, Text("MSG_DONE", "done %1 s of %1 s 100%").arg(totalSeconds, 0, 'f', 1));
     return esDone;
 }

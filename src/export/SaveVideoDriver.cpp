@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/ffmedia/FFTypes.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
@@ -140,6 +141,29 @@ std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &P
     return result;
 }
 
+QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset)
+{
+    const QFileInfo info(FileName);
+    if (info.isDir())
+        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_IS_FOLDER"),
+                              QStringLiteral("The output is a folder: %S"))
+            .replace(QLatin1String("%S"), FileName);
+    // The container comes from the name unless the preset forces one.
+    TOldOutputOptions options;
+    if (Preset != nullptr)
+        PresetToOldOutputOptions(options, *Preset);
+    if (options.ForceFormat.isEmpty() && !FFOutputFormatExists(FileName))
+        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_NO_FORMAT"),
+                              QStringLiteral("No video or sound format has the extension of the output "
+                                             "file: %S"))
+            .replace(QLatin1String("%S"), FileName);
+    if (info.exists() && FileIsReadOnly(FileName))
+        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_READ_ONLY"),
+                              QStringLiteral("The output file is read-only and is not replaced: %S"))
+            .replace(QLatin1String("%S"), FileName);
+    return QString();
+}
+
 QString PresetProblem(const Qorv::TPreset &Preset)
 {
     TOldOutputOptions options;
@@ -245,6 +269,13 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
                                           "файла.")),
             0x40, QString());
         return false;
+    }
+    for (const QString &out : outputs) {
+        const QString problem = OutputFileProblem(out, Preset);
+        if (!problem.isEmpty()) {
+            FHost.MessageBox(problem, 0x10, QString());
+            return false;
+        }
     }
     const QString problem =
         Preset != nullptr ? PresetProblem(*Preset) : QStringLiteral("No preset was chosen.");
@@ -399,6 +430,12 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *)
         if (answer != 6)
             return false;
     }
+    AbortSaveVideo();
+    return true;
+}
+
+void TSaveVideoDriver::AbortSaveVideo()
+{
     if (FRenderForm) {
         TfrmMain &form = *FRenderForm;
         if (Source() == TSource::RemovePauses) {
@@ -415,12 +452,10 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *)
                 form.FAudioConverter->Stop();
             form.ButtonStopClick(&form);
         }
-        // A stopped export leaves no part of its output behind.
-        if (!form.EndFileName.isEmpty() && QFileInfo(form.EndFileName).isFile())
-            QFile::remove(form.EndFileName);
+        // A stopped export leaves no part of its output behind, and the file that was at the
+        // output stays: the form writes beside it and removes its parts as it goes.
         FreeRenderForm();
     }
-    return true;
 }
 
 void TSaveVideoDriver::FinishSaveVideo(TObject *)

@@ -53,6 +53,10 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
 // pauses the whole source.
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
 
+// Why FileName cannot be an output of Preset (a folder, an extension of no container while the
+// preset names none, a read-only file); empty when it can.
+QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset);
+
 // Why the preset cannot make a file (a frame size, frame rate, sample rate or channel count out of
 // range, or an encoder the libraries do not have); empty when it can.
 QString PresetProblem(const Qorv::TPreset &Preset);
@@ -81,6 +85,8 @@ public:
     // Asks first unless the job has stopped by itself (a No keeps it running); then stops and frees
     // the render form. False when the dialog is not open or the user said No.
     bool StopSaveVideo(TObject *Sender);
+    // The stop without the question, for a run that has nobody to ask.
+    void AbortSaveVideo();
     // The job has ended: a project export is reported, the render form is freed.
     void FinishSaveVideo(TObject *Sender);
     // Closes the render form when it is shown.

@@ -13,6 +13,7 @@
 #include "src/project/storage/ProjectFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 
@@ -86,7 +87,8 @@ TVideoItem::~TVideoItem()
 
 void TVideoItem::RemoveTemplateFolder(const QString &Folder)
 {
-    // Most items never put a file in their folder: one rmdir does then, without listing it.
+    // Most items never put a file in their folder but its mark: two calls do then, without listing it.
+    QFile::remove(IncludeTrailingPathDelimiter(Folder) + TemplateOwnerMarkName());
     if (!QDir().rmdir(Folder))
         QDir(Folder).removeRecursively();
 }

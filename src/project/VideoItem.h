@@ -159,6 +159,11 @@ public:
     // item's earlier one.
     void InitTemplateFolder();
     static void RemoveTemplateFolder(const QString &Folder);
+    // The folder that holds the template folders ("Temp/" of the per-user data folder).
+    static QString TemplateFoldersBase();
+    // Removes the template folders in Base (TemplateFoldersBase() when empty) that a process which no
+    // longer runs made: left by a copy that crashed or was killed. Run once at start-up.
+    static void RemoveStaleTemplateFolders(const QString &Base = QString());
     QString LoadLayersFromTemplateFile(QString &ErrorKey, const QString &FileName);
     bool SaveLayersToTemplateFile(const QString &FileName);
 

@@ -22,3 +22,8 @@ QString LayersWorkFolder(const QString &WorkFolder);
 // A file a project may name as a source of its pictures: one the containers extracted, one in the
 // items' template folders (TemplateFolder is any item's) or one of the program's own.
 bool IsProjectOwnFile(const QString &Path, const QString &TemplateFolder);
+
+// The name of the empty file that marks a template folder as made by this process: the mark's
+// prefix and the process number.
+inline constexpr char TemplateOwnerMark[] = ".owner-";
+QString TemplateOwnerMarkName();

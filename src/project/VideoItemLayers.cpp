@@ -23,14 +23,19 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <unistd.h>
 
 namespace
 {
@@ -224,10 +229,47 @@ bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue)
     return true;
 }
 
+QString TemplateOwnerMarkName()
+{
+    return QLatin1String(TemplateOwnerMark) + QString::number(::getpid());
+}
+
+QString TVideoItem::TemplateFoldersBase()
+{
+    return IncludeTrailingPathDelimiter(ExpandEnvironmentStr(QStringLiteral("%AppData%"))) +
+           QStringLiteral("QORV Software/Quorvel/Temp/");
+}
+
+void TVideoItem::RemoveStaleTemplateFolders(const QString &Base)
+{
+    const QDir base(Base.isEmpty() ? TemplateFoldersBase() : Base);
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList folders =
+        base.entryInfoList({QStringLiteral("template_*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        if (folder.isSymLink())
+            continue;
+        const QStringList marks = QDir(folder.filePath())
+                                      .entryList({QLatin1String(TemplateOwnerMark) + QLatin1Char('*')},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+        bool stale = false;
+        if (marks.isEmpty()) {
+            // Made before folders were marked: taken as left over once a day old.
+            stale = folder.lastModified() < dayAgo;
+        } else {
+            bool ok = false;
+            const qint64 pid = marks.first().mid(int(std::strlen(TemplateOwnerMark))).toLongLong(&ok);
+            // EPERM: a process of another user has the number; its folder is not judged here.
+            stale = ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (stale)
+            QDir(folder.filePath()).removeRecursively();
+    }
+}
+
 void TVideoItem::InitTemplateFolder()
 {
-    const QString Base = IncludeTrailingPathDelimiter(ExpandEnvironmentStr(QStringLiteral("%AppData%"))) +
-                         QStringLiteral("QORV Software/Quorvel/Temp/");
+    const QString Base = TemplateFoldersBase();
     if (FOwnsVyqTempDir && !FVyqTempDir.isEmpty())
         RemoveTemplateFolder(FVyqTempDir);
     FVyqTempDir.clear();
@@ -243,6 +285,8 @@ void TVideoItem::InitTemplateFolder()
         const QString Folder = Base + QStringLiteral("template_") + QString::number(n);
         if (QDir().mkdir(Folder)) {
             FVyqTempDir = Folder + QLatin1Char('/');
+            // The mark names the process, so a start after a crash knows the folder as left over.
+            (void)QFile(FVyqTempDir + TemplateOwnerMarkName()).open(QIODevice::WriteOnly);
             break;
         }
         if (QFileInfo::exists(Folder))

@@ -14,6 +14,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/StagedFile.h"
 #include "src/audio/AudioConverter.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"

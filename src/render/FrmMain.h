@@ -44,6 +44,7 @@ class TPanel;
 class TRenderHost;
 class TProjectVideoEditor;
 class TRenderOpenGL;
+class TStagedFile;
 class TThreadOpenGLRender;
 class TThreadRGBFilters;
 class TPictureBlender;
@@ -96,6 +97,16 @@ public:
     void ButtonStopClick(TObject *Sender);
     void AddFileToDelete(const QString &Path);
     void DeleteFiles();
+    // The name an output file of the job is written under: a part beside Target, put in its place
+    // by the job's successful end, removed by any other end. Raises EInOutError when no part can be
+    // made there.
+    QString StagedOutput(const QString &Target);
+    // Puts every part in its target's place; empty when all are, else why not (the parts gone).
+    QString CommitOutputs();
+    // Removes the parts written so far.
+    void DiscardOutputs();
+    // Text with the names of the parts turned into the names of their targets, for messages.
+    QString OutputNames(const QString &Text) const;
     void DeleteTempDir();
     // Terminate event of a clip decoder.
     void EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info);
@@ -299,6 +310,8 @@ public:
     QStringList Images;
     TOldOutputOptions ConvertOO;
     QString EndFileName;
+    // The job's outputs while they are written (see StagedOutput).
+    std::vector<std::unique_ptr<TStagedFile>> FOutputParts;
     int32_t FFrameWidth = 0;
     int32_t FFrameHeight = 0;
     TImage32 *ImagePreview = nullptr;

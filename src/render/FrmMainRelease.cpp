@@ -8,6 +8,7 @@
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Messages.h"
+#include "platform/win/StagedFile.h"
 #include "src/audio/AudioConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
@@ -200,6 +201,7 @@ void TfrmMain::ButtonStopClick(TObject *)
     FreeEncodersToActiv();
     TimerClose->SetEnabled(true);
     DeleteFiles();
+    DiscardOutputs();
     if (FAudioConverter && FAudioConverter->Working())
         FAudioConverter->Stop();
     if (AppLog != nullptr)
@@ -217,6 +219,38 @@ void TfrmMain::DeleteFiles()
         if (QFile::exists(file))
             QFile::remove(file);
     ArrFiles.clear();
+}
+
+QString TfrmMain::StagedOutput(const QString &Target)
+{
+    // A second run of a stage (the restart after a hardware encoder failure) writes its target anew.
+    const QString target = QFileInfo(Target).absoluteFilePath();
+    std::erase_if(FOutputParts, [&target](const auto &Part) { return Part->Target() == target; });
+    FOutputParts.push_back(std::make_unique<TStagedFile>(target));
+    return FOutputParts.back()->FileName();
+}
+
+QString TfrmMain::CommitOutputs()
+{
+    QString error;
+    for (auto &part : FOutputParts)
+        if (error.isEmpty())
+            error = part->Commit();
+    FOutputParts.clear();
+    return error;
+}
+
+void TfrmMain::DiscardOutputs()
+{
+    FOutputParts.clear();
+}
+
+QString TfrmMain::OutputNames(const QString &Text) const
+{
+    QString text = Text;
+    for (const auto &part : FOutputParts)
+        text.replace(part->FileName(), part->Target());
+    return text;
 }
 
 void TfrmMain::DeleteTempDir()

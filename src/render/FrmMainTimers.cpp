@@ -137,9 +137,19 @@ void TfrmMain::TimerFreeTimer(TObject *)
     try {
         TimerFree->SetEnabled(false);
         // A job that recorded a failure on its way (a tool part that failed) is no success.
-        const bool success = MSG_Convert_Exception.isEmpty();
+        bool success = MSG_Convert_Exception.isEmpty();
         FreeAudioDecoders();
         FreeEncoders();
+        // The outputs are closed now: complete ones take their targets' places, others go.
+        if (success) {
+            if (const QString error = CommitOutputs(); !error.isEmpty()) {
+                MSG_Convert_Exception = error;
+                success = false;
+                FHost->MessageBox(error, 0x10, QString());
+            }
+        } else {
+            DiscardOutputs();
+        }
         DeleteTempDir();
 
         try {

@@ -306,14 +306,14 @@ void TfrmMain::StartCuttingVideo()
                 lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             }
             FFEncoderCutting->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
-            options.FileName = video.CutFileName;
-            // A stopped job takes its fragments with it.
-            AddFileToDelete(video.CutFileName);
+            // Each fragment takes its name at the job's successful end; a stopped job leaves none,
+            // and a file of that name stays as it was.
+            options.FileName = StagedOutput(video.CutFileName);
             LogTaskOptions(options);
-            if (task < 0 || FFEncoderCutting->SetOutput(task, video.CutFileName, options) < 0) {
+            if (task < 0 || FFEncoderCutting->SetOutput(task, options.FileName, options) < 0) {
                 if (task >= 0)
                     FFEncoderCutting->RemoveTask(task);
-                const QString error = FFEncoderCutting->LastErrMsg();
+                const QString error = OutputNames(FFEncoderCutting->LastErrMsg());
                 LogMemo(QString());
                 LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
                 LogMemo(QString());
@@ -399,12 +399,12 @@ void TfrmMain::StartRemovePauses()
             FFEncoderRemovePauses->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
             video.CutFileName = MakePartFileName(folder, ext);
             AddFileToDelete(video.CutFileName);
-            const QString output = several ? video.CutFileName : EndFileName;
+            const QString output = several ? video.CutFileName : StagedOutput(EndFileName);
             LogTaskOptions(options);
             if (task < 0 || FFEncoderRemovePauses->SetOutput(task, output, options) < 0) {
                 if (task >= 0)
                     FFEncoderRemovePauses->RemoveTask(task);
-                const QString error = FFEncoderRemovePauses->LastErrMsg();
+                const QString error = OutputNames(FFEncoderRemovePauses->LastErrMsg());
                 LogMemo(QString());
                 LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
                 LogMemo(QString());
@@ -564,8 +564,8 @@ void TfrmMain::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &Inf
         }
         if (Info.ExceptionMsg.contains(InvalidFloat))
             return;
-        MSG_Convert_Exception = Info.ExceptionMsg;
-        FHost->MessageBox(GpuOrConvertText(EndFileName, Info.ExceptionMsg), 0x10, QString());
+        MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
+        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
         FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
         ButtonStopClick(this);
         return;
@@ -584,8 +584,8 @@ void TfrmMain::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateInfo
         // Only the first failure of the job is reported; it ends the job.
         if (!MSG_Convert_Exception.isEmpty() || Info.ExceptionMsg.contains(InvalidFloat))
             return;
-        MSG_Convert_Exception = Info.ExceptionMsg;
-        FHost->MessageBox(GpuOrConvertText(EndFileName, Info.ExceptionMsg), 0x10, QString());
+        MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
+        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
         FFEncoderRemovePauses->Stop(false);
         TimerFree->SetEnabled(true);
         return;
@@ -609,8 +609,8 @@ void TfrmMain::FFEncoderVideoJoinTerminate(TFFEncoder *, const TTerminateInfo &I
     if (Info.Exception) {
         if (Info.ExceptionMsg.contains(InvalidFloat))
             return;
-        MSG_Convert_Exception = Info.ExceptionMsg;
-        FHost->MessageBox(GpuOrConvertText(EndFileName, Info.ExceptionMsg), 0x10, QString());
+        MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
+        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
         FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
         ButtonStopClick(this);
         return;
@@ -672,8 +672,9 @@ void TfrmMain::JoinPartsRemovePauses()
         ConvertOO.TimeLength = ConvertDurration;
         TOutputOptions options = TaskOutputOptions(ConvertOO, false, ConvertOO.VideoCodec);
         FFEncoderVideoJoin->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
-        if (FFEncoderVideoJoin->SetOutput(task, EndFileName, options) < 0) {
-            fail(QStringLiteral("FFEncoderVideoJoin.SetOutput: "), FFEncoderVideoJoin->LastErrMsg());
+        if (FFEncoderVideoJoin->SetOutput(task, StagedOutput(EndFileName), options) < 0) {
+            fail(QStringLiteral("FFEncoderVideoJoin.SetOutput: "),
+                 OutputNames(FFEncoderVideoJoin->LastErrMsg()));
             return;
         }
         FFEncoderVideoJoin->OnProgress = [this](TFFEncoder *S, const TProgressInfo &I) {

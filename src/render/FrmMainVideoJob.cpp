@@ -330,16 +330,16 @@ void TfrmMain::StartVideoCreate()
             render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
                 .toLocal8Bit();
 
-        if (QFileInfo::exists(EndFileName))
-            QFile::remove(EndFileName);
-        AddFileToDelete(EndFileName);
+        // The film is written beside its target and takes its place only when complete: a failed
+        // or stopped export leaves whatever file was there.
+        const QString part = StagedOutput(EndFileName);
         if (AppLog != nullptr) {
             AppLog->LogI(QStringLiteral("_______________________________"));
             AppLog->LogI(QString::fromLocal8Bit(output.Options));
             AppLog->LogI(QStringLiteral("_______________________________"));
         }
-        if (FFEncoderMain->SetOutput(task, EndFileName, output) < 0) {
-            const QString error = FFEncoderMain->LastErrMsg();
+        if (FFEncoderMain->SetOutput(task, part, output) < 0) {
+            const QString error = OutputNames(FFEncoderMain->LastErrMsg());
             FFEncoderMain->RemoveTask(task);
             LogMemo(QString());
             LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
@@ -385,7 +385,9 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
     if (Info.TaskIndex != -1)
         return;
     try {
-        if (Info.Exception && !StopConvert) {
+        // The output's own end sets StopConvert too: only a stop of the job hides a failure, so
+        // that a write error at the film's end is no success.
+        if (Info.Exception && !FJobStopped) {
             if (AppLog != nullptr)
                 AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + Info.ExceptionMsg);
             render::TGpuChoice gpu = GpuChoiceOf(*this);
@@ -434,13 +436,13 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                     return;
                 }
             }
-            MSG_Convert_Exception = Info.ExceptionMsg;
+            MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
             const QString text =
                 Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
                     .replace(QLatin1String("%S"),
                              QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
                 QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
-                QStringLiteral("\"%1\"").arg(Info.ExceptionMsg);
+                QStringLiteral("\"%1\"").arg(MSG_Convert_Exception);
             FHost->MessageBox(text, MB_ICONERROR, QString());
             ButtonStopClick(this);
             FHost->NotifyVideoWizardFinished(EndFileName, false, -1);

@@ -35,8 +35,14 @@ int32_t THeadlessRenderHost::MessageBox(const QString &Text, uint32_t Flags, con
     Messages.append(Text);
     if (AppLog != nullptr)
         AppLog->LogI(Text);
-    std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
-    switch (Flags & 0x0F) {
+    // Nobody is there to answer: a question is only logged, with the answer it gets.
+    const uint32_t buttons = Flags & 0x0F;
+    if (buttons != 3 && buttons != 4 && buttons != 5) {
+        QString text = Text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    switch (buttons) {
     case 3: // Yes, No, Cancel
     case 4: // Yes, No
         return 6;

@@ -40,7 +40,8 @@ public:
     void SetVideoWizardPreview(const TBitmap32 &Picture) override;
     void NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t PageMode) override;
     bool CreateVideoEndConvert(TObject *) override { return false; }
-    // Prints the text; a question with Yes among its buttons is answered Yes, any other box OK.
+    // Prints the text, a question only to the log; a question with Yes among its buttons is
+    // answered Yes, any other box OK.
     int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override;
 
     TFloatPoint FPageSize{720, 408};

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -34,7 +35,10 @@ QString SaveTarget(const QString &FileName)
 class TSavingStream : public TFileStream
 {
 public:
-    explicit TSavingStream(const QString &FileName) : TFileStream(FileName, fmCreate | fmExclusive) {}
+    TSavingStream(const QString &FileName, const QString &ATarget)
+        : TFileStream(FileName, fmCreate | fmExclusive), Target(ATarget)
+    {
+    }
     int64_t Write(const void *buffer, int64_t count) override
     {
         const int64_t written = TFileStream::Write(buffer, count);
@@ -43,6 +47,14 @@ public:
         return written;
     }
     bool Failed = false;
+    const QString Target;
+
+protected:
+    // The user knows the file saved, not the temporary name it is written under.
+    QString FailureText(bool writing) const override
+    {
+        return TFileStream::FailureText(writing).replace(FileName(), Target);
+    }
 };
 
 // The rename that ends a save replaces the target whatever its mode: a file the user made
@@ -52,6 +64,13 @@ void CheckWritable(const QString &Target)
     const QByteArray name = QFile::encodeName(Target);
     if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(Target, SystemError()));
+    // The super-user passes access() whatever the mode: a file with no write permission for anyone
+    // is read-only for every user.
+    struct stat st {
+    };
+    if (::stat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(Target, QString::fromLocal8Bit(std::strerror(EACCES))));
 }
 
 void SyncFolder(const QString &Folder)
@@ -126,7 +145,7 @@ void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose
     const QString temp = ExtractFilePath(target) + QLatin1Char('.') + ExtractFileName(target) +
                          QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16) +
                          QStringLiteral(".saving");
-    FOwnedStream = std::make_unique<TSavingStream>(temp);
+    FOwnedStream = std::make_unique<TSavingStream>(temp, target);
     FTempName = temp;
     FFileStream = FOwnedStream.get();
     FFileState = pfsOpen;

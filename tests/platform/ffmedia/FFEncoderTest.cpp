@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -941,4 +942,34 @@ TEST(FFLogger, PassesLibraryLinesWhileActive)
     ASSERT_EQ(Lines.size(), 1u);
     EXPECT_EQ(Lines[0].first, AV_LOG_ERROR);
     EXPECT_EQ(Lines[0].second, QStringLiteral("during 2"));
+}
+
+TEST(FFEncoder, AWriteThatFailsFailsTheTaskNamingTheFileAndTheCause)
+{
+    // A full device: the writes fail in the middle, at the trailer or only at the flush of the
+    // last buffer when the file is closed.
+    const QString Src = ToneClip();
+    ASSERT_FALSE(Src.isEmpty());
+    const char *Cases[] = {
+        "-t 3 -vn -c:a pcm_s16le -f matroska",
+        "-t 0.1 -vn -c:a pcm_s16le -f matroska",
+        "-t 0.1 -vn -c:a aac -f mp4",
+        "-t 0.1 -vn -c:a pcm_s16le -f wav",
+    };
+    for (const char *Options : Cases) {
+        TFFEncoder E;
+        TRun Run(E);
+        ASSERT_EQ(E.AddTask(Src), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = Options;
+        ASSERT_EQ(E.SetOutput(0, QStringLiteral("/dev/full"), O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        ASSERT_NE(Run.Whole(), nullptr);
+        EXPECT_FALSE(Run.Whole()->Finished) << Options;
+        EXPECT_TRUE(Run.Whole()->Exception) << Options;
+        EXPECT_TRUE(Run.Whole()->ExceptionMsg.contains(QLatin1String("/dev/full")))
+            << Options << ": " << Run.Whole()->ExceptionMsg.toStdString();
+        EXPECT_TRUE(Run.Whole()->ExceptionMsg.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << Options << ": " << Run.Whole()->ExceptionMsg.toStdString();
+    }
 }

@@ -180,3 +180,27 @@ TEST(FileUtils, FindFirstAttributeMasksAndPatterns)
     EXPECT_NE(FindFirst(base + QStringLiteral("*.avi"), faAnyFile, sr), 0);
     EXPECT_NE(FindFirst(base + QStringLiteral("nowhere/*"), faAnyFile, sr), 0);
 }
+
+TEST(FileUtils, AFileIsReadOnlyByItsModeAlsoForTheSuperUser)
+{
+    TempDir dir;
+    const QString base = IncludeTrailingPathDelimiter(dir.path());
+    const struct {
+        const char *Name;
+        mode_t Mode; // 0: not made
+        bool ReadOnly;
+    } rows[] = {
+        {"writable.mp4", 0644, false}, {"group-writable.mp4", 0464, ::geteuid() != 0},
+        {"read-only.mp4", 0444, true}, {"no-rights.mp4", 0000, true},
+        {"missing.mp4", 0, false},
+    };
+    for (const auto &row : rows) {
+        const QString file = base + QLatin1String(row.Name);
+        if (row.Mode != 0 || QLatin1String(row.Name) == QLatin1String("no-rights.mp4")) {
+            MakeFile(file, QByteArray("data"));
+            ::chmod(QFile::encodeName(file).constData(), row.Mode);
+        }
+        EXPECT_EQ(FileIsReadOnly(file), row.ReadOnly) << row.Name;
+    }
+    EXPECT_FALSE(FileIsReadOnly(dir.path()));
+}

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using testsupport::TempDir;
 
 namespace
@@ -210,4 +213,28 @@ TEST(Streams, MemoryStreamFileAndStreamTransfers)
     TMemoryStream again;
     again.LoadFromStream(&copy);
     EXPECT_EQ(QByteArray(again.Memory(), int(again.Size())), QByteArray("payload"));
+}
+
+TEST(Streams, AFailedFileWriteNamesTheFileAndTheSystemsReason)
+{
+    // A full device: the write error says which file and why, as the system words it.
+    TFileStream full(QStringLiteral("/dev/full"), fmOpenWrite);
+    const QByteArray block(4096, 'x');
+    try {
+        full.WriteBuffer(block.constData(), block.size());
+        ADD_FAILURE() << "a write to a full device succeeded";
+    } catch (const EWriteError &E) {
+        EXPECT_TRUE(E.Message().startsWith(QLatin1String("Stream write error"))) << E.what();
+        EXPECT_TRUE(E.Message().contains(QLatin1String("\"/dev/full\""))) << E.what();
+        EXPECT_TRUE(E.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << E.what();
+    }
+    // A memory stream has no file to name.
+    TMemoryStream m;
+    char c = 0;
+    try {
+        m.ReadBuffer(&c, 1);
+        ADD_FAILURE() << "a read past the end succeeded";
+    } catch (const EReadError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Stream read error"));
+    }
 }

@@ -2,6 +2,7 @@
 // that is an input, and a small project exported to a file that is decoded to check it.
 #include "src/export/CommandLineExport.h"
 #include "platform/ffmedia/FFDecoder.h"
+#include "platform/win/PrivateTemp.h"
 #include "src/foundation/TempManager.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -12,12 +13,18 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <cmath>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -30,12 +37,15 @@ struct TRun {
     QString Err;
 };
 
-TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString())
+TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString(),
+                const std::function<void(QProcess &)> &Prepare = {})
 {
     TRun run;
     QProcess p;
     if (!WorkingDirectory.isEmpty())
         p.setWorkingDirectory(WorkingDirectory);
+    if (Prepare)
+        Prepare(p);
     p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), Args);
     if (!p.waitForFinished(300000)) {
         p.kill();
@@ -77,11 +87,12 @@ protected:
         return ok ? path : QString();
     }
 
-    // Two 3 s clips with tones crossing in a 1 s dissolve, then a 2 s photo: 7 s.
-    QString Project()
+    // Two 3 s clips with tones crossing in a 1 s dissolve, then a 2 s photo: 7 s. Longer clips
+    // (Seconds each) make a run that lasts.
+    QString Project(int Seconds = 3)
     {
-        const QString a = Clip(QStringLiteral("a.mp4"), 3, 440);
-        const QString b = Clip(QStringLiteral("b.mp4"), 3, 660);
+        const QString a = Clip(QStringLiteral("a.mp4"), Seconds, 440);
+        const QString b = Clip(QStringLiteral("b.mp4"), Seconds, 660);
         if (a.isEmpty() || b.isEmpty())
             return QString();
         QImage image(160, 90, QImage::Format_ARGB32);
@@ -95,8 +106,8 @@ protected:
         for (const QString &file : {a, b}) {
             auto *video = new TVideoItemFile;
             video->VideoFile = file;
-            video->Duration = 3000;
-            video->CutEnd = 3000;
+            video->Duration = Seconds * 1000;
+            video->CutEnd = Seconds * 1000;
             video->SetAudioStreamCount(1);
             video->Transition.Index = file == a ? 1 : 0;
             video->Transition.Duration = file == a ? 1000 : 0;
@@ -259,4 +270,217 @@ TEST_F(CommandLineExportTest, RelativePathsAreReadAgainstTheWorkingDirectoryAndT
             EXPECT_TRUE(run.Err.contains(QStringLiteral("  MP4\n"))) << run.Err.toStdString();
         }
     }
+}
+
+namespace
+{
+
+// Parts of outputs left in Folder.
+QStringList Parts(const QString &Folder)
+{
+    return QDir(Folder).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
+}
+
+bool HasCyrillic(const QString &Text)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return Text.contains(cyrillic);
+}
+
+} // namespace
+
+TEST_F(CommandLineExportTest, AnOutputThatCannotBeOneIsRefusedBeforeAnythingAndStaysAsItWas)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("notes.txt")), "my notes");
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("locked.mp4")), "a film of mine");
+    ASSERT_TRUE(QFile::setPermissions(Dir.file(QStringLiteral("locked.mp4")), QFileDevice::ReadOwner));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.mp4")));
+    const struct {
+        QString Out;
+        const char *Why;
+    } rows[] = {
+        {project, "No video or sound format"},
+        {preset, "No video or sound format"},
+        {Dir.file(QStringLiteral("notes.txt")), "No video or sound format"},
+        {Dir.file(QStringLiteral("locked.mp4")), "read-only"},
+        {Dir.file(QStringLiteral("folder.mp4")), "is a folder"},
+    };
+    for (const auto &row : rows) {
+        const QByteArray before = testsupport::ReadFileBytes(row.Out);
+        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                     QStringLiteral("--out"), row.Out});
+        EXPECT_EQ(run.Status, 2) << row.Out.toStdString() << "\n" << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QLatin1String(row.Why))) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(row.Out)) << run.Err.toStdString();
+        EXPECT_EQ(testsupport::ReadFileBytes(row.Out), before) << row.Out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(row.Out)) << row.Out.toStdString();
+    }
+    EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << Parts(Dir.path()).join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(CommandLineExportTest, AFailedRunKeepsTheFileThatWasThereSpeaksEnglishAndAsksNothing)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    testsupport::WriteFileBytes(out, "the film of last year");
+
+    // An output that is an input of the project.
+    const TRun same = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                  QStringLiteral("--out"), Dir.file(QStringLiteral("a.mp4"))});
+    EXPECT_EQ(same.Status, 1);
+    EXPECT_TRUE(same.Err.contains(QLatin1String("The file cannot be overwritten.")))
+        << same.Err.toStdString();
+    EXPECT_FALSE(HasCyrillic(same.Err)) << same.Err.toStdString();
+
+    // A clip of the project is gone: the run names it and stops, with no question.
+    ASSERT_TRUE(QFile::remove(Dir.file(QStringLiteral("b.mp4"))));
+    const TRun missing = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                     QStringLiteral("--out"), out});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_TRUE(missing.Err.contains(QLatin1String("Files not found"))) << missing.Err.toStdString();
+    EXPECT_TRUE(missing.Err.contains(Dir.file(QStringLiteral("b.mp4")))) << missing.Err.toStdString();
+    EXPECT_FALSE(missing.Err.contains(QLatin1String("Stop saving"))) << missing.Err.toStdString();
+    EXPECT_FALSE(HasCyrillic(missing.Err)) << missing.Err.toStdString();
+    EXPECT_EQ(testsupport::ReadFileBytes(out), QByteArray("the film of last year"));
+    EXPECT_TRUE(Parts(Dir.path()).isEmpty());
+}
+
+TEST_F(CommandLineExportTest, AWriteErrorFailsTheRunNamingTheFileAndTheCause)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    // The file-size limit makes writes fail as a full disk would: in the sound pass, or later in
+    // the film itself.
+    for (const rlim_t limit : {rlim_t(8 * 1024), rlim_t(400 * 1024)}) {
+        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                     QStringLiteral("--out"), out},
+                                    QString(), [limit](QProcess &p) {
+                                        p.setChildProcessModifier([limit] {
+                                            std::signal(SIGXFSZ, SIG_IGN);
+                                            struct rlimit r {
+                                            };
+                                            getrlimit(RLIMIT_FSIZE, &r);
+                                            r.rlim_cur = limit;
+                                            setrlimit(RLIMIT_FSIZE, &r);
+                                        });
+                                    });
+        EXPECT_EQ(run.Status, 1) << limit << "\n" << run.Err.toStdString();
+        EXPECT_FALSE(run.Out.contains(QLatin1String("done"))) << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << limit;
+        EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << limit;
+    }
+}
+
+namespace
+{
+
+// The per-user data folder's template folders.
+QStringList TemplateFolders(const QString &DataHome)
+{
+    return QDir(DataHome + QStringLiteral("/QORV Software/Quorvel/Temp"))
+        .entryList({QStringLiteral("template_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Starts an export of its own data and temporary folders and waits until it writes the film.
+bool StartExport(QProcess &P, const QStringList &Args, const QString &DataHome, const QString &Temp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), DataHome);
+    env.insert(QStringLiteral("TMPDIR"), Temp);
+    P.setProcessEnvironment(env);
+    P.start(testsupport::BinDir() + QStringLiteral("/quorvel"), Args);
+    if (!P.waitForStarted(10000))
+        return false;
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000 && P.state() == QProcess::Running) {
+        P.waitForReadyRead(200);
+        out += P.readAllStandardOutput();
+        if (out.contains("video "))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(CommandLineExportTest, AStopSignalEndsTheRunWithNothingLeft)
+{
+    const QString project = Project(40);
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const struct {
+        int Signal;
+        int Status;
+        bool Existing;
+    } rows[] = {{SIGTERM, 143, true}, {SIGINT, 130, false}};
+    for (const auto &row : rows) {
+        TempDir data, temp;
+        const QString out = Dir.file(QStringLiteral("film.mp4"));
+        QFile::remove(out);
+        if (row.Existing)
+            testsupport::WriteFileBytes(out, "the film of last year");
+        QProcess p;
+        ASSERT_TRUE(StartExport(p,
+                                {QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                 QStringLiteral("--out"), out},
+                                data.path(), temp.path()));
+        EXPECT_FALSE(TemplateFolders(data.path()).isEmpty());
+        ASSERT_EQ(::kill(pid_t(p.processId()), row.Signal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << row.Signal;
+        EXPECT_EQ(p.exitCode(), row.Status) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+        EXPECT_EQ(QFileInfo::exists(out), row.Existing) << row.Signal;
+        if (row.Existing)
+            EXPECT_EQ(testsupport::ReadFileBytes(out), QByteArray("the film of last year"));
+        EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << row.Signal;
+        EXPECT_TRUE(TemplateFolders(data.path()).isEmpty()) << row.Signal;
+        EXPECT_TRUE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() <= 1);
+    }
+}
+
+TEST_F(CommandLineExportTest, WhatAKilledRunLeftGoesAtTheNextStart)
+{
+    const QString project = Project(40);
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    TempDir data, temp;
+    {
+        QProcess p;
+        ASSERT_TRUE(StartExport(p,
+                                {QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                 QStringLiteral("--out"), out},
+                                data.path(), temp.path()));
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGKILL), 0);
+        ASSERT_TRUE(p.waitForFinished(30000));
+    }
+    EXPECT_FALSE(TemplateFolders(data.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(Parts(Dir.path()).size(), 1);
+
+    // Any next start clears it, even one that exports nothing.
+    QProcess next;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    next.setProcessEnvironment(env);
+    next.start(testsupport::BinDir() + QStringLiteral("/quorvel"), {QStringLiteral("--export")});
+    ASSERT_TRUE(next.waitForFinished(60000));
+    EXPECT_EQ(next.exitCode(), 2);
+    EXPECT_TRUE(TemplateFolders(data.path()).isEmpty())
+        << TemplateFolders(data.path()).join(' ').toStdString();
+    EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << Parts(Dir.path()).join(' ').toStdString();
+    const QString privateParent = PrivateTempParent(temp.path());
+    EXPECT_TRUE(QDir(privateParent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

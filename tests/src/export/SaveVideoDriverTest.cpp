@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <cmath>
@@ -70,6 +71,12 @@ TAudioMeasure MeasureAudio(const QString &File)
     }
     m.Seconds = double(samples) / 2 / 8000.0;
     return m;
+}
+
+// Parts of outputs being written in Folder.
+QStringList Parts(const QString &Folder)
+{
+    return QDir(Folder).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
 }
 
 // Answers the questions with the answers given, in turn; Yes once they are used up.
@@ -283,6 +290,10 @@ TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten
     testsupport::WriteFileBytes(music->FileName, "x");
     TimeLine.TrackList()->AppendDirect(std::unique_ptr<TMusicTrack>(music));
     QDir().mkpath(Dir.file(QStringLiteral("sub")));
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("notes.txt")), "notes");
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("locked.mp4")), "film");
+    QFile::setPermissions(Dir.file(QStringLiteral("locked.mp4")), QFileDevice::ReadOwner);
+    testsupport::WriteFileBytes(Dir.file(QStringLiteral("kept.mp4")), "film");
 
     const struct {
         QString Output;
@@ -291,7 +302,13 @@ TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten
         {Dir.file(QStringLiteral("sub/../clip.mkv")), false},
         {music->FileName, false},
         {Dir.file(QStringLiteral("missing-folder/out.mp4")), false},
+        // No container has the extension; a read-only file, also for the administrator; a folder.
+        {Dir.file(QStringLiteral("notes.txt")), false},
+        {Dir.file(QStringLiteral("film.zerazo")), false},
+        {Dir.file(QStringLiteral("locked.mp4")), false},
+        {Dir.file(QStringLiteral("sub")), false},
         {Dir.file(QStringLiteral("out.mp4")), true},
+        {Dir.file(QStringLiteral("kept.mp4")), true},
     };
     for (const auto &row : rows) {
         Host.Messages.clear();
@@ -408,7 +425,9 @@ TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehin
     const QString sound = form->ProjectAudioFileName();
     ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000))
         << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(QFileInfo::exists(out));
+    // The film is written beside its name until it is complete.
+    ASSERT_FALSE(QFileInfo::exists(out));
+    ASSERT_EQ(Parts(Dir.path()).size(), 1);
 
     // No: the job goes on untouched.
     Host.Answers = {7};
@@ -424,8 +443,39 @@ TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehin
     EXPECT_EQ(Host.Messages.size(), 2);
     EXPECT_EQ(Driver.RenderForm(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(Parts(Dir.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(sound));
     EXPECT_TRUE(WaitFor([&] { return testsupport::ThreadCount() <= threads; }, 10000))
         << testsupport::ThreadCount() << " threads, " << threads << " before";
     EXPECT_FALSE(Host.Finished);
+}
+
+TEST_F(SaveVideoDriverTest, AStoppedOrFailedExportKeepsTheFileThatWasThere)
+{
+    const QString a = Clip(QStringLiteral("a.mkv"), 30);
+    ASSERT_FALSE(a.isEmpty());
+    AddClip(a, 30000);
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    enum TEnd { StopInSound, StopInFilm, FailInFilm };
+    for (const TEnd end : {StopInSound, StopInFilm, FailInFilm}) {
+        testsupport::WriteFileBytes(out, "the film of last year");
+        Host.Finished = false;
+        ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+        ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+        TfrmMain *form = Driver.RenderForm();
+        if (end != StopInSound)
+            ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000)) << end;
+        if (end == FailInFilm) {
+            // The film's encoder fails as it would on a write error.
+            form->FFEncoderMainTerminate(form->FFEncoderMain.get(),
+                                         TTerminateInfo{-1, false, true, QStringLiteral("Write error")});
+            EXPECT_TRUE(Host.Finished);
+            EXPECT_FALSE(Host.FinishedSuccess);
+            Driver.ReleaseRenderForm();
+        } else {
+            EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(out), QByteArray("the film of last year")) << end;
+        EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << end;
+    }
 }

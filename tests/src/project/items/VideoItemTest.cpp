@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -161,6 +163,53 @@ TEST_F(VideoItemTest, TemplateFolderGoesWithTheItem)
     }
     EXPECT_FALSE(QFileInfo::exists(Second));
     EXPECT_TRUE(FileExists(Outside));
+}
+
+// A folder carries the mark of the process that made it, so that a start after a crash or a kill
+// removes the folders of processes that no longer run, and only those.
+TEST_F(VideoItemTest, TemplateFoldersOfEndedProcessesGoAtStartUp)
+{
+    {
+        TVideoItem Item;
+        EXPECT_TRUE(
+            QFileInfo::exists(Item.VyqTempDir() + QStringLiteral(".owner-") + QString::number(::getpid())));
+        TVideoItem::RemoveStaleTemplateFolders();
+        EXPECT_TRUE(DirectoryExists(Item.VyqTempDir()));
+    }
+
+    QFile PidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 Ended = PidMax.open(QIODevice::ReadOnly) ? PidMax.readAll().trimmed().toLongLong() : 4194304;
+    const struct {
+        const char *Name;
+        qint64 Owner; // 0: no mark
+        int AgeDays;
+        bool Kept;
+    } Rows[] = {
+        {"template_0", Ended, 0, false},      {"template_1", ::getpid(), 5, true},
+        {"template_2", ::getppid(), 0, true}, {"template_3", 0, 0, true},
+        {"template_4", 0, 2, false},          {"other_5", Ended, 0, true},
+    };
+    TempDir Base;
+    for (const auto &Row : Rows) {
+        const QString Folder = Base.file(QLatin1String(Row.Name));
+        ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("/pictures")));
+        testsupport::WriteFileBytes(Folder + QStringLiteral("/Project.xml"), "<x/>");
+        if (Row.Owner != 0)
+            testsupport::WriteFileBytes(Folder + QStringLiteral("/.owner-") + QString::number(Row.Owner), "");
+        const struct timeval Times[2] = {{::time(nullptr) - Row.AgeDays * 86400, 0},
+                                         {::time(nullptr) - Row.AgeDays * 86400, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(Folder).constData(), Times), 0);
+    }
+    // A link to a folder is never followed.
+    TempDir Elsewhere;
+    testsupport::WriteFileBytes(Elsewhere.file(QStringLiteral(".owner-") + QString::number(Ended)), "");
+    ASSERT_TRUE(QFile::link(Elsewhere.path(), Base.file(QStringLiteral("template_6"))));
+
+    TVideoItem::RemoveStaleTemplateFolders(Base.path());
+    for (const auto &Row : Rows)
+        EXPECT_EQ(QFileInfo::exists(Base.file(QLatin1String(Row.Name))), Row.Kept) << Row.Name;
+    EXPECT_TRUE(QFileInfo(Base.file(QStringLiteral("template_6"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(Elsewhere.file(QStringLiteral(".owner-") + QString::number(Ended))));
 }
 
 TEST_F(VideoItemTest, RotationAndFlipsLiveInTheEffectStack)

@@ -314,8 +314,11 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
         TBytesStream big(QByteArray(64 * 1024, 'b'));
         try {
             pf.WriteStream(root, QStringLiteral("Big"), &big);
-        } catch (const EWriteError &) {
+        } catch (const EWriteError &E) {
             raised = true;
+            // The message names the project, not the temporary name, and the system's reason.
+            EXPECT_EQ(E.Message(), QStringLiteral("Stream write error on \"%1\". %2")
+                                       .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         }
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -340,8 +343,7 @@ TEST_F(ProjectFileTest, InterruptedSaveLeavesTheOldFile)
 
 TEST_F(ProjectFileTest, FileMadeReadOnlyIsNotSavedOver)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the administrator may write any file";
+    // Also for the administrator, whom access() lets write any file: the file's mode decides.
     const QString path = Dir.file("locked.zerazo");
     const QString link = Dir.file("link.zerazo");
     const auto Save = [](const QString &Name, bool LockBeforeFlush, const QString &Lock,
