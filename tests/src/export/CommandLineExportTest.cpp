@@ -1,5 +1,6 @@
 // The export from the command line, run as the program itself: argument errors, presets, an output
-// that is an input, and a small project exported to a file that is decoded to check it.
+// that is an input, and a small project exported to a file that is decoded to check it. Also the
+// program's help, and the editor ending on SIGTERM.
 #include "src/export/CommandLineExport.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "src/foundation/TempManager.h"
@@ -12,12 +13,15 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 
 using testsupport::TempDir;
 
@@ -30,10 +34,12 @@ struct TRun {
     QString Err;
 };
 
-TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString())
+TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString(),
+                const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment())
 {
     TRun run;
     QProcess p;
+    p.setProcessEnvironment(Env);
     if (!WorkingDirectory.isEmpty())
         p.setWorkingDirectory(WorkingDirectory);
     p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), Args);
@@ -135,6 +141,61 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CommandLineExportTest, HelpPrintsTheUsageAndStatusesWithOrWithoutADisplay)
+{
+    for (const bool display : {false, true}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const TRun run = RunQuorvel({QStringLiteral("--help")}, QString(), env);
+        EXPECT_EQ(run.Status, 0) << display << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("usage: quorvel [PROJECT]\n")))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("quorvel --export PROJECT --preset NAME --out FILE")));
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("Status: 0 done; 1 the export failed")));
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    }
+}
+
+TEST_F(CommandLineExportTest, TheEditorEndsOnSigterm)
+{
+    const QString home = Dir.file(QStringLiteral("home"));
+    const QString runtime = Dir.file(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), home + QLatin1Char('/') + QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The window is up once its hand-over socket is there.
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")) && t.elapsed() < 90000 &&
+           p.state() == QProcess::Running)
+        p.waitForFinished(100);
+    ASSERT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")))
+        << p.readAllStandardError().toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(30000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
 
 TEST_F(CommandLineExportTest, MalformedArgumentsAndUnknownPresetsAreStatus2)
 {
