@@ -787,6 +787,11 @@ void TProjectVideoEditor::ResetLoadSettings()
     FMixMusic = false;
 }
 
+bool TProjectVideoEditor::IsProjectFile(const QString &FileName)
+{
+    return TProjectFile::HoldsContainer(FileName, QStringLiteral("Project"));
+}
+
 bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
 {
     if (!StoryBoard)
