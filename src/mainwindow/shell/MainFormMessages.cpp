@@ -6,6 +6,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
