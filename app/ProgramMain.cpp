@@ -38,6 +38,24 @@ QString FirstProjectArgument(const QStringList &Args)
     return {};
 }
 
+const char Usage[] =
+    "usage: quorvel [PROJECT]\n"
+    "       quorvel --export PROJECT --preset NAME --out FILE\n"
+    "       quorvel --help\n"
+    "\n"
+    "Without --export the editor starts and opens PROJECT (a .zerazo or .zuvor file) when one is\n"
+    "given; given to a second copy, the project opens in the copy already running.\n"
+    "--export writes a saved project to FILE without a screen; NAME is a device of the preset\n"
+    "catalogue or a preset file.\n"
+    "\n"
+    "Status: 0 done; 1 the export failed, or the editor could not start; 2 wrong arguments (an\n"
+    "unknown preset lists the names).\n";
+
+bool AsksForHelp(const QStringList &Args)
+{
+    return Args.contains(QStringLiteral("--help")) || Args.contains(QStringLiteral("-h"));
+}
+
 QStringList Arguments(int argc, char *argv[])
 {
     QStringList args;
@@ -52,7 +70,7 @@ int RunEditor(TApplication &Application, const QStringList &Args)
     RunsToolsCount = GetToolsRunCount(true);
     if (TrackingAPI && AppDataManager)
         TrackingAPI->InitSDK(QStringLiteral("FBGRLM-GHBD"), ProgramVersion, QString(),
-                             AppDataManager->AppDirectory + QStringLiteral("LogsPLAVIC/"), QString());
+                             AppDataManager->AppDirectory + QStringLiteral("LogsQuorvel/"), QString());
 
     MainFormCreated = false;
     auto window = std::make_unique<TMainForm>(nullptr, Args);
@@ -72,8 +90,11 @@ int RunEditor(TApplication &Application, const QStringList &Args)
         }
     }
     Application.SetMainForm(window.get());
+    Application.OnEndSession = [&window](TObject *) { window->EndSession(); };
+    Application.CatchEndSession();
     window->Show();
     Application.Run();
+    Application.OnEndSession = nullptr;
     window.reset();
     if (TrackingAPI)
         TrackingAPI->FinalSDK();
@@ -85,6 +106,12 @@ int RunEditor(TApplication &Application, const QStringList &Args)
 int ProgramMain(int argc, char *argv[])
 {
     const QStringList args = Arguments(argc, argv);
+    // Before any screen is needed: help works without a display.
+    if (AsksForHelp(args)) {
+        std::fputs(Usage, stdout);
+        std::fflush(stdout);
+        return 0;
+    }
     const bool exportRun = IsCommandLineExport(args);
     // An export needs no screen: Qt's offscreen platform serves the hidden render form.
     if (exportRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

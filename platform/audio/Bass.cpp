@@ -611,6 +611,8 @@ bool OpenDevice(TEngine &E, int Device)
     if (Device != -1 && Device < 1)
         return false;
     if (!E.SdlInit) {
+        // The program's own handlers end it on SIGTERM; SDL's would swallow the signal.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         E.SdlInit = true;

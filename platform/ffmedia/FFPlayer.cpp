@@ -346,6 +346,8 @@ bool TFFPlayer::InitSDL()
 {
     if (FSDLInit)
         return true;
+    // The program's own handlers end it on SIGTERM; SDL's would swallow the signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SetLastErr(QStringLiteral("Sound output: %1").arg(QString::fromUtf8(SDL_GetError())));
         return false;

@@ -120,7 +120,8 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode) : FFileName(fil
             break;
         }
     }
-    FHandle = ::open(path.constData(), flags, 0666);
+    // A pipe without a writer would hold a reader in open(): the open does not wait, the reads do.
+    FHandle = ::open(path.constData(), writing ? flags : flags | O_NONBLOCK, 0666);
     if (FHandle < 0)
         fail(SystemErrorText(errno));
     // A folder opens for reading on Linux; as a stream it is an error.
@@ -128,6 +129,8 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode) : FFileName(fil
     };
     if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode))
         fail(SystemErrorText(EISDIR));
+    if (!writing && ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK) != 0)
+        fail(SystemErrorText(errno));
     int lock = 0;
     if (share == fmShareExclusive)
         lock = LOCK_EX;

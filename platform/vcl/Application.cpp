@@ -9,7 +9,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QtDebug>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication *Application = nullptr;
 
@@ -21,7 +29,86 @@ void LogException(const Exception &E)
     qWarning("%s: %s", E.ClassName(), qUtf8Printable(E.Message()));
 }
 
+// The write end of the end-session pipe while a watch exists; the signal handler only writes a
+// byte into it, which is safe in a handler.
+std::atomic<int> EndSignalFd{-1};
+
+extern "C" void EndSignalHandler(int Signal)
+{
+    const int saved = errno;
+    const int fd = EndSignalFd.load();
+    if (fd >= 0) {
+        const char byte = char(Signal);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+const int EndSignals[] = {SIGTERM, SIGHUP};
+
 } // namespace
+
+// Turns the end signals into a call on the main thread through a pipe the event loop watches.
+class TEndSessionWatch
+{
+public:
+    explicit TEndSessionWatch(std::function<void()> OnEnd) : FOnEnd(std::move(OnEnd))
+    {
+        if (::pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            qWarning("end-session pipe: %s", std::strerror(errno));
+            FPipe[0] = FPipe[1] = -1;
+            return;
+        }
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        EndSignalFd.store(FPipe[1]);
+        struct sigaction action {
+        };
+        action.sa_handler = EndSignalHandler;
+        sigemptyset(&action.sa_mask);
+        // The second signal finds the default action again and ends the process.
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (size_t i = 0; i < std::size(EndSignals); ++i)
+            ::sigaction(EndSignals[i], &action, &FPrevious[i]);
+        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            FCommit = QObject::connect(gui, &QGuiApplication::commitDataRequest, [this](QSessionManager &) {
+                // The session goes on ending while the window closes.
+                QMetaObject::invokeMethod(
+                    FNotifier.get(), [this] { FOnEnd(); }, Qt::QueuedConnection);
+            });
+    }
+    ~TEndSessionWatch()
+    {
+        QObject::disconnect(FCommit);
+        if (FPipe[1] < 0)
+            return;
+        for (size_t i = 0; i < std::size(EndSignals); ++i)
+            ::sigaction(EndSignals[i], &FPrevious[i], nullptr);
+        EndSignalFd.store(-1);
+        FNotifier.reset();
+        ::close(FPipe[0]);
+        ::close(FPipe[1]);
+    }
+    TEndSessionWatch(const TEndSessionWatch &) = delete;
+    TEndSessionWatch &operator=(const TEndSessionWatch &) = delete;
+
+private:
+    void Drain()
+    {
+        char bytes[16];
+        bool any = false;
+        while (::read(FPipe[0], bytes, sizeof(bytes)) > 0)
+            any = true;
+        if (any)
+            FOnEnd();
+    }
+
+    std::function<void()> FOnEnd;
+    int FPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    struct sigaction FPrevious[std::size(EndSignals)]{};
+    QMetaObject::Connection FCommit;
+};
 
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 {
@@ -36,6 +123,7 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 
 TApplication::~TApplication()
 {
+    FEndSessionWatch.reset();
     if (Application == this)
         Application = nullptr;
 }
@@ -48,8 +136,11 @@ void TApplication::ProcessMessages()
 
 void TApplication::Run()
 {
-    if (!FTerminated && QCoreApplication::instance())
+    if (!FTerminated && QCoreApplication::instance()) {
+        FRunning = true;
         QCoreApplication::exec();
+        FRunning = false;
+    }
     FTerminated = true;
     vcl_detail::CloseMainThreadQueue();
 }
@@ -57,7 +148,26 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     FTerminated = true;
-    QCoreApplication::quit();
+    // quit() would first ask every window to close, and a main form that is closing right now
+    // refuses; exit() ends the loops without asking. Outside Run there is no loop to end.
+    if (FRunning)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::CatchEndSession()
+{
+    if (!FEndSessionWatch)
+        FEndSessionWatch = std::make_unique<TEndSessionWatch>([this] { EndSession(); });
+}
+
+void TApplication::EndSession()
+{
+    if (FTerminated)
+        return;
+    if (OnEndSession)
+        OnEndSession(this);
+    else
+        Terminate();
 }
 
 void TApplication::HandleException(TObject *Sender)

@@ -4,9 +4,11 @@
 #include "platform/vcl/Component.h"
 
 #include <functional>
+#include <memory>
 
 class Exception;
 class TForm;
+class TEndSessionWatch;
 
 using TExceptionEvent = std::function<void(TObject *Sender, const Exception &E)>;
 
@@ -21,9 +23,16 @@ public:
     void ProcessMessages();
     // Runs the main loop until Terminate. Afterwards calls to Synchronize are refused.
     void Run();
-    // Ends Run (also when called before it) and sets Terminated.
+    // Ends Run (also when called before it) and sets Terminated. Every loop running under Run ends
+    // with it, and no window is asked again.
     void Terminate();
     bool Terminated() const { return FTerminated; }
+
+    // From now on SIGTERM and SIGHUP, and the session manager at logout, call OnEndSession on the
+    // main thread (Terminate when it is not set); a second such signal ends the process at once.
+    // The handlers are given back when the application object goes.
+    void CatchEndSession();
+    TNotifyEvent OnEndSession;
 
     TForm *MainForm() const { return FMainForm; }
     void SetMainForm(TForm *Value) { FMainForm = Value; }
@@ -42,8 +51,12 @@ public:
     void CancelHint();
 
 private:
+    void EndSession();
+
     TForm *FMainForm = nullptr;
     bool FTerminated = false;
+    bool FRunning = false;
+    std::unique_ptr<TEndSessionWatch> FEndSessionWatch;
     QString FTitle;
 };
 

@@ -7,9 +7,11 @@
 #include <QLocalSocket>
 #include <QStringDecoder>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -99,10 +101,21 @@ void TInstanceMailslot::Listen()
 {
     // The copy that holds the lock beside the socket owns the name; the kernel lets go of it when
     // that copy ends, however it ends. Only then may a socket file left behind be replaced.
-    FLockFile = ::open(QFile::encodeName(FName + QStringLiteral(".lock")).constData(),
-                       O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The lock may lie in the shared temporary folder: a link or a file of another user planted
+    // under its name is not opened through, nor used.
+    const QByteArray lockName = QFile::encodeName(FName + QStringLiteral(".lock"));
+    FLockFile = ::open(lockName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (FLockFile < 0 && errno == EEXIST)
+        FLockFile = ::open(lockName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (FLockFile < 0)
         return;
+    struct stat st {
+    };
+    if (::fstat(FLockFile, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(FLockFile);
+        FLockFile = -1;
+        return;
+    }
     if (::flock(FLockFile, LOCK_EX | LOCK_NB) != 0) {
         ::close(FLockFile);
         FLockFile = -1;

@@ -238,7 +238,8 @@ public:
     void MI_NewProjectClick(TObject *Sender);
     void MenuItemFileOpenProjectClick(TObject *Sender);
     void MenuItemFileOpenRecentFilesLoadClick(TObject *Sender);
-    // Opens FileName after offering to save a changed project; false when the user cancelled.
+    // Opens FileName after offering to save a changed project; false when nothing was opened (the
+    // user cancelled, or the file is no project: then it says so and the project stays).
     bool OpenProjectWithSavePrompt(const QString &FileName);
     void ProjectOpen(const QString &FileName);
     void MenuItemFileSaveProjectClick(TObject *Sender);
@@ -261,6 +262,10 @@ public:
     // ---- Closing (shell/MainFormClose.cpp) ----
     void FormCloseQuery(TObject *Sender, bool &CanClose);
     void FormClose(TObject *Sender, TCloseAction &Action);
+    // The process is asked to end or the session ends: the window closes as Exit closes it, asking
+    // nothing; a changed project stays in its backup, which the next start offers.
+    void EndSession();
+    bool FEndingSession = false;
     void UndoRedoTestEnable();
     // Stops and joins the window's worker threads (closing).
     void StopWorkerThreads();

@@ -823,6 +823,11 @@ void TProjectVideoEditor::ResetLoadSettings()
     FMixMusic = false;
 }
 
+bool TProjectVideoEditor::IsProjectFile(const QString &FileName)
+{
+    return TProjectFile::HoldsContainer(FileName, QStringLiteral("Project"));
+}
+
 bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
 {
     if (!StoryBoard)

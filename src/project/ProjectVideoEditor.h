@@ -131,6 +131,9 @@ public:
     // ManagerEffects reads the items' effect stacks for their slide icons; empty takes one from the
     // item services for the load (none when not installed).
     bool LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects = {});
+    // Whether FileName is a regular file that reads as a project (or its backup); a look that
+    // leaves the document alone, does not wait on pipes or devices and never raises.
+    static bool IsProjectFile(const QString &FileName);
     bool LoadProjectFromStream(TMemoryStream *AStream, TItemEffectIconsReader ManagerEffects = {});
     // A postcard template (a project whose numbered placeholders the wizard fills): placeholders
     // load even without their media; VyqProjectView (may be null) takes the template's layer

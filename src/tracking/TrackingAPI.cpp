@@ -227,14 +227,16 @@ void TTrackingAPI::SendUnistallEvent(const QString &ProjectID, const QString &Pr
 
 bool TTrackingAPI::IsEnabledAPIInRegistry()
 {
+    // Nothing is sent until the user switched it on: no value, or one that cannot be read, is off.
     try {
         TRegistry reg(KEY_READ);
         reg.SetRootKey(HKEY_CURRENT_USER);
-        if (!reg.OpenKeyReadOnly(SettingsKeyPath()))
-            return true;
-        return !reg.ValueExists(DisabledValueName);
+        if (!reg.OpenKeyReadOnly(SettingsKeyPath()) || !reg.ValueExists(DisabledValueName))
+            return false;
+        return reg.ReadInteger(DisabledValueName) == 0;
     } catch (...) {
-        return true;
+        LogSwallowedException("TTrackingAPI.IsEnabledAPIInRegistry");
+        return false;
     }
 }
 
@@ -242,7 +244,7 @@ void TTrackingAPI::DisableAPIInRegistry()
 {
     try {
         TRegistry reg;
-        if (OpenSettingsKey(&reg) && !reg.ValueExists(DisabledValueName))
+        if (OpenSettingsKey(&reg))
             reg.WriteInteger(DisabledValueName, 1);
     } catch (...) {
         LogSwallowedException("TTrackingAPI.DisableAPIInRegistry");
@@ -253,8 +255,8 @@ void TTrackingAPI::EnableAPIInRegistry()
 {
     try {
         TRegistry reg;
-        if (OpenSettingsKey(&reg) && reg.ValueExists(DisabledValueName))
-            reg.DeleteValue(DisabledValueName);
+        if (OpenSettingsKey(&reg))
+            reg.WriteInteger(DisabledValueName, 0);
     } catch (...) {
         LogSwallowedException("TTrackingAPI.EnableAPIInRegistry");
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The usage-tracking client: stamps every message with the identification lines of the run and
-// hands it to the sender thread. Switched off by the settings value "TrackingDisabled".
+// hands it to the sender thread. Off until the user switches it on (settings value "TrackingDisabled").
 #include "src/tracking/SystemInformationTracking.h"
 
 #include <QString>
@@ -44,8 +44,10 @@ public:
     void SendUnistallEvent(const QString &ProjectID, const QString &ProjectVersion,
                            const QString &ProjectABVersion, const QString &UserAddID);
 
-    // False only when the settings key holds "TrackingDisabled".
+    // True only once the user switched tracking on: the settings value "TrackingDisabled" holds 0.
+    // Without the value (a first start) tracking is off.
     static bool IsEnabledAPIInRegistry();
+    // "TrackingDisabled" := 1, respectively 0.
     static void DisableAPIInRegistry();
     static void EnableAPIInRegistry();
 

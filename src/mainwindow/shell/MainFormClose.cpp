@@ -1,4 +1,5 @@
 // Closing the main window: the save question, then every worker stopped in order.
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
@@ -17,25 +18,45 @@
 
 #include <QScopeGuard>
 
+namespace
+{
+
+// Whether closing must ask about the project: it changed, or it was never saved but has a backup.
+bool SaveQuestionNeeded(TProjectVideoEditor *Editor)
+{
+    return Editor && (Editor->Modified() ||
+                      (Editor->PrjFileName().isEmpty() && !Editor->Backups().FFileNameBkp.isEmpty()));
+}
+
+} // namespace
+
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose)
 {
     CanClose = true;
-    // The rating prompt follows whenever the closing goes on.
+    // The rating prompt follows whenever the closing goes on, unless nobody may be there to see it.
     const auto review = qScopeGuard([this, &CanClose] {
-        if (CanClose)
+        if (CanClose && !FEndingSession)
             ShowNewReview();
     });
     try {
-        const bool needed = Editor && (Editor->Modified() || (Editor->PrjFileName().isEmpty() &&
-                                                              !Editor->Backups().FFileNameBkp.isEmpty()));
-        if (!needed || !ProjectHasContent())
+        if (!SaveQuestionNeeded(Editor.get()) || !ProjectHasContent())
             return;
         const bool wasPlaying = FFPlayers->Playing();
         if (wasPlaying)
             PlaybackStop();
         TimerPrjBakup->SetEnabled(false);
+        if (FEndingSession) {
+            // Nobody is asked: the work goes into the backup as it is now.
+            Editor->Backups().SaveProjectBkp();
+            return;
+        }
         const int32_t answer = ShowMessageBoxStyled(MSG_QUERY_SAVE_PROJECT, MB_YESNOCANCEL | MB_ICONQUESTION,
                                                     QString(), nullptr);
+        if (FEndingSession) {
+            // The session ended while the question was open: the window is closed already.
+            CanClose = false;
+            return;
+        }
         if (answer == IDCANCEL) {
             CanClose = false;
             TimerPrjBakup->SetEnabled(true);
@@ -89,7 +110,8 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
     if (PreviewRefresher)
         PreviewRefresher->Shutdown();
     try {
-        if (Editor) {
+        // Unsaved work left at the end of a session stays in its backup for the next start.
+        if (Editor && !(FEndingSession && SaveQuestionNeeded(Editor.get()) && ProjectHasContent())) {
             Editor->Backups().DelFileNameBkp();
             Editor->Backups().DelFileNameBkpOld();
         }
@@ -97,6 +119,31 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
         if (AppLog)
             AppLog->LogW(QStringLiteral("FormClose backups: ") + QString::fromUtf8(E.what()));
     }
+}
+
+void TMainForm::EndSession()
+{
+    if (FEndingSession)
+        return;
+    FEndingSession = true;
+    if (AppLog)
+        AppLog->LogI(QStringLiteral("EndSession"));
+    Close();
+    if (!AppClosing) {
+        // A close in progress waits on its question: this one goes past it. Ending the run ends
+        // the question's loop too, which then answers Cancel to a window that is closed already.
+        try {
+            bool canClose = true;
+            FormCloseQuery(this, canClose);
+            TCloseAction action = caHide;
+            FormClose(this, action);
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("EndSession: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    if (Application)
+        Application->Terminate();
 }
 
 void TMainForm::UndoRedoTestEnable()

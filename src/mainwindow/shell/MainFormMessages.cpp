@@ -6,7 +6,9 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/MainForm.h"
@@ -14,6 +16,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace
@@ -107,9 +110,16 @@ void TMainForm::InstanceParams()
         if (!message.startsWith(u'e'))
             continue;
         const QString path = message.mid(1);
-        // Only existing files; a folder or a vanished path is skipped without a word.
-        if (!FileExists(path))
+        // Only a regular file that reads as a project is taken, and it is looked at before the
+        // open project is touched. A pipe, device, folder or vanished path is skipped without a
+        // word; a file that is no project is reported.
+        if (!TProjectVideoEditor::IsProjectFile(path)) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("InstanceParams: not a project: ") + path);
+            if (QFileInfo(path).isFile())
+                ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
             continue;
+        }
         try {
             if (!OpenProjectWithSavePrompt(path))
                 break;

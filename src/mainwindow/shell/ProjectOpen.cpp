@@ -111,6 +111,11 @@ void TMainForm::MenuItemFileOpenProjectClick(TObject *)
 
 bool TMainForm::OpenProjectWithSavePrompt(const QString &FileName)
 {
+    // A file that is no project is refused before anything is asked or touched.
+    if (!TProjectVideoEditor::IsProjectFile(FileName)) {
+        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+        return false;
+    }
     if (!SavePromptBeforeOpen())
         return false;
     const QString oldPath = ProgramOptions.FPathPrj;
@@ -147,6 +152,13 @@ void TMainForm::MenuItemFileOpenRecentFilesLoadClick(TObject *Sender)
 
 void TMainForm::ProjectOpen(const QString &FileName)
 {
+    // The open project stays as it is when the file is no project at all.
+    if (!TProjectVideoEditor::IsProjectFile(FileName)) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("ProjectOpen: not a project: ") + FileName);
+        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+        return;
+    }
     TimerPrjBakup->SetEnabled(false);
     SetEnabled(false);
     if (PreviewRefresher)
@@ -213,14 +225,26 @@ void TMainForm::ProjectOpen(const QString &FileName)
     fTrkPrjSave = false;
     fTrkVideoCreate = false;
 
+    bool loaded = false;
     try {
-        if (!Editor->LoadProject(name))
+        loaded = Editor->LoadProject(name);
+        if (!loaded)
             ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("ProjectOpen ") + name + QStringLiteral(": ") +
                          QString::fromUtf8(E.what()));
         ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+    }
+    if (!loaded) {
+        // The old project is gone and the file's is not there: the window holds a new project,
+        // under a new project's title, rather than a part of the file under the old title.
+        try {
+            Editor->NewProject();
+        } catch (const std::exception &E) {
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ProjectOpen new project: ") + QString::fromUtf8(E.what()));
+        }
     }
 
     TimeLine->Model()->DeselectLayers(-1);

@@ -202,6 +202,25 @@ void TProjectFile::FlushXML()
     SyncFolder(ExtractFileDir(target));
 }
 
+bool TProjectFile::HoldsContainer(const QString &FileName, const QString &RootName)
+{
+    try {
+        TFileStream stream(FileName, fmOpenRead | fmShareDenyNone);
+        struct stat st {
+        };
+        if (::fstat(stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        TProjectFile file;
+        file.AttachStream(&stream, true);
+        const TElementDocXML *root = file.GetRoot();
+        const bool holds = root && root->Name() == RootName;
+        file.CloseFile();
+        return holds;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 bool TProjectFile::MayWriteFile(const QString &) const
 {
     return FAttachMode || FFileStream || FileExists(FFileName);

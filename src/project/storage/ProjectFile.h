@@ -40,6 +40,10 @@ public:
 
     TStream *FileStream() const { return FFileStream; }
 
+    // Whether FileName is a regular file holding a container whose root element is RootName. Never
+    // waits on a pipe or a device and never raises.
+    static bool HoldsContainer(const QString &FileName, const QString &RootName);
+
 protected:
     TStream *HeldStream() const override { return FFileStream; }
     bool MayWriteFile(const QString &FileName) const override;

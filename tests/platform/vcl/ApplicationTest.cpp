@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -95,3 +99,28 @@ TEST_F(TApplicationTest, ProcessMessagesServesAWorkerWaitingInSynchronize)
 }
 
 } // namespace
+
+TEST_F(TApplicationTest, EndSignalsReachOnEndSessionOnTheMainThreadAndASecondOneEndsTheProcess)
+{
+    int ended = 0;
+    bool onMainThread = false;
+    App.OnEndSession = [&](TObject *Sender) {
+        EXPECT_EQ(Sender, &App);
+        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        ++ended;
+    };
+    App.CatchEndSession();
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        ended = 0;
+        onMainThread = false;
+        std::thread([signal] { ::kill(::getpid(), signal); }).join();
+        EXPECT_TRUE(PumpUntil([&] { return ended > 0; }, 5000)) << signal;
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(onMainThread);
+        // Should the closing hang, the next such signal finds the default action.
+        struct sigaction now {
+        };
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+}

@@ -2,6 +2,7 @@
 // malformed and stalled ones are dropped; a second mailslot on a name in use stays closed; a
 // socket left by a crashed copy is taken over.
 #include "platform/win/Mailslot.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -156,6 +158,35 @@ TEST_F(Mailslot, ASecondMailslotOnANameInUseStaysClosedAndACrashedOnesSocketIsTa
     stale.close();
     TInstanceMailslot next(Name());
     EXPECT_TRUE(next.IsOpen());
+}
+
+TEST_F(Mailslot, ALockThatIsALinkOrAnotherUsersFileIsNotUsed)
+{
+    // Planted where the lock goes, as another user could in the shared temporary folder.
+    const QString target = Dir.path() + QStringLiteral("/target");
+    testsupport::WriteFileBytes(target, "keep");
+    ASSERT_TRUE(QFile::link(target, Name() + QStringLiteral(".lock")));
+    {
+        TInstanceMailslot slot(Name());
+        EXPECT_FALSE(slot.IsOpen());
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(target), "keep");
+    EXPECT_FALSE(QFileInfo::exists(Name()));
+
+    // A lock file of another user: only a superuser can make one to try it with.
+    if (::getuid() != 0)
+        return;
+    ASSERT_TRUE(QFile::remove(Name() + QStringLiteral(".lock")));
+    testsupport::WriteFileBytes(Name() + QStringLiteral(".lock"), "");
+    ASSERT_EQ(::chown(QFile::encodeName(Name() + QStringLiteral(".lock")).constData(), 65534, 65534), 0);
+    {
+        TInstanceMailslot slot(Name());
+        EXPECT_FALSE(slot.IsOpen());
+    }
+    // Its own lock, once the planted one is gone, works.
+    ASSERT_TRUE(QFile::remove(Name() + QStringLiteral(".lock")));
+    TInstanceMailslot slot(Name());
+    EXPECT_TRUE(slot.IsOpen());
 }
 
 TEST(InstanceEvent, TimedWaitReportsTheSignalOnce)

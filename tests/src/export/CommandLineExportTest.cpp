@@ -1,5 +1,6 @@
 // The export from the command line, run as the program itself: argument errors, presets, an output
-// that is an input, and a small project exported to a file that is decoded to check it.
+// that is an input, and a small project exported to a file that is decoded to check it. Also the
+// program's help, and the editor ending on SIGTERM.
 #include "src/export/CommandLineExport.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/win/PrivateTemp.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -38,10 +40,12 @@ struct TRun {
 };
 
 TRun RunQuorvel(const QStringList &Args, const QString &WorkingDirectory = QString(),
+                const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment(),
                 const std::function<void(QProcess &)> &Prepare = {})
 {
     TRun run;
     QProcess p;
+    p.setProcessEnvironment(Env);
     if (!WorkingDirectory.isEmpty())
         p.setWorkingDirectory(WorkingDirectory);
     if (Prepare)
@@ -146,6 +150,61 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CommandLineExportTest, HelpPrintsTheUsageAndStatusesWithOrWithoutADisplay)
+{
+    for (const bool display : {false, true}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const TRun run = RunQuorvel({QStringLiteral("--help")}, QString(), env);
+        EXPECT_EQ(run.Status, 0) << display << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("usage: quorvel [PROJECT]\n")))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("quorvel --export PROJECT --preset NAME --out FILE")));
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("Status: 0 done; 1 the export failed")));
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    }
+}
+
+TEST_F(CommandLineExportTest, TheEditorEndsOnSigterm)
+{
+    const QString home = Dir.file(QStringLiteral("home"));
+    const QString runtime = Dir.file(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), home + QLatin1Char('/') + QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The window is up once its hand-over socket is there.
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")) && t.elapsed() < 90000 &&
+           p.state() == QProcess::Running)
+        p.waitForFinished(100);
+    ASSERT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")))
+        << p.readAllStandardError().toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(30000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
 
 TEST_F(CommandLineExportTest, MalformedArgumentsAndUnknownPresetsAreStatus2)
 {
@@ -359,18 +418,19 @@ TEST_F(CommandLineExportTest, AWriteErrorFailsTheRunNamingTheFileAndTheCause)
     // The file-size limit makes writes fail as a full disk would: in the sound pass, or later in
     // the film itself.
     for (const rlim_t limit : {rlim_t(8 * 1024), rlim_t(400 * 1024)}) {
-        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
-                                     QStringLiteral("--out"), out},
-                                    QString(), [limit](QProcess &p) {
-                                        p.setChildProcessModifier([limit] {
-                                            std::signal(SIGXFSZ, SIG_IGN);
-                                            struct rlimit r {
-                                            };
-                                            getrlimit(RLIMIT_FSIZE, &r);
-                                            r.rlim_cur = limit;
-                                            setrlimit(RLIMIT_FSIZE, &r);
-                                        });
-                                    });
+        const TRun run =
+            RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                        QStringLiteral("--out"), out},
+                       QString(), QProcessEnvironment::systemEnvironment(), [limit](QProcess &p) {
+                           p.setChildProcessModifier([limit] {
+                               std::signal(SIGXFSZ, SIG_IGN);
+                               struct rlimit r {
+                               };
+                               getrlimit(RLIMIT_FSIZE, &r);
+                               r.rlim_cur = limit;
+                               setrlimit(RLIMIT_FSIZE, &r);
+                           });
+                       });
         EXPECT_EQ(run.Status, 1) << limit << "\n" << run.Err.toStdString();
         EXPECT_FALSE(run.Out.contains(QLatin1String("done"))) << run.Out.toStdString();
         EXPECT_TRUE(run.Err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << run.Err.toStdString();

@@ -122,6 +122,8 @@ TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)
         {CAPTION_CUTTING, u"Клип "},
         {CAPTION_FPS_2, u"кадров\\сек."},
         {PROJECT_FILTER_CAPTION, u"Quorvel project"},
+        {CAPTION_SAVE_VIDEO, u"Quorvel - Сохранение видео"},
+        {CAPTION_SAVE_CUTTING_VIDEO, u"Quorvel - Нарезка видео"},
         {NEW_PROJECT_NAME_DEF, u"New Project"},
         {CAPTION_FRAME_OF, u"Кадр %s из %s"},
         {MKV_FILE_MASK, u"MKV файлы (*.mkv)|*.mkv"},
@@ -176,6 +178,9 @@ TEST_F(StringTable, ShippedEnglishFileCoversEveryEntry)
     EXPECT_EQ(MSG_INF_FILE_NOT_FOUND, QStringLiteral("File not found"));
     EXPECT_EQ(MSG_REWRITE_FILE, QStringLiteral("%s already exists.\r\nReplace it?"));
     EXPECT_EQ(CAPTION_CUTTING, QStringLiteral("Clip "));
+    // The wizard's title names this program.
+    EXPECT_EQ(CAPTION_SAVE_VIDEO, QStringLiteral("Quorvel - Save Video"));
+    EXPECT_EQ(CAPTION_SAVE_CUTTING_VIDEO, QStringLiteral("Quorvel - Split Video"));
     EXPECT_EQ(TimeLineSecText, QStringLiteral(" sec."));
     // With a file loaded every entry is trimmed, the wrapped units included.
     EXPECT_EQ(CAPTION_SEC_, QStringLiteral("sec"));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 using nettest::THttpReply;
@@ -30,7 +31,12 @@ const QString DisabledValue = QStringLiteral("TrackingDisabled");
 class Tracking : public ::testing::Test
 {
 protected:
-    void SetUp() override { ClearSettings(); }
+    // The user switched tracking on; a first start has it off (see FirstStart below).
+    void SetUp() override
+    {
+        ClearSettings();
+        TTrackingAPI::EnableAPIInRegistry();
+    }
     void TearDown() override { ClearSettings(); }
 
     static void ClearSettings()
@@ -48,7 +54,7 @@ protected:
         reg.WriteString(TrackingGateValueName, Url);
     }
 
-    QString Logs() const { return Dir.path() + QStringLiteral("/LogsPLAVIC/"); }
+    QString Logs() const { return Dir.path() + QStringLiteral("/LogsQuorvel/"); }
     QStringList LogFiles() const { return QDir(Logs()).entryList(QDir::Files | QDir::System, QDir::Name); }
 
     static QByteArray ReadBytes(const QString &Name)
@@ -343,31 +349,36 @@ TEST_F(Tracking, OldLogsWithFailedResendsAreWrittenBackAndNothingOutsideTheFolde
     EXPECT_TRUE(run.contains(QStringLiteral("[-][!] T - GoodBye_Tracking")));
 }
 
-TEST_F(Tracking, SwitchedOffInTheSettingsNothingIsPostedOrWritten)
+TEST_F(Tracking, SwitchedOffInTheSettingsOrOnAFirstStartNothingIsPostedOrWritten)
 {
     TLocalHttpServer gate(Ok);
     SetGate(gate.Url());
-    TTrackingAPI::DisableAPIInRegistry();
-    EXPECT_FALSE(TTrackingAPI::IsEnabledAPIInRegistry());
+    // A first start stores no switch: tracking is off. Switched off by the user: the same.
+    const std::function<void()> offStates[] = {[] { ClearSettings(); },
+                                               [] { TTrackingAPI::DisableAPIInRegistry(); }};
+    for (const auto &makeOff : offStates) {
+        makeOff();
+        EXPECT_FALSE(TTrackingAPI::IsEnabledAPIInRegistry());
+        TTrackingAPI api;
+        EXPECT_FALSE(Init(api));
+        EXPECT_FALSE(api.IsInit());
+        api.SendEvent(QStringLiteral("SaveVideo"));
+        api.SendUnistallEvent(QStringLiteral("P"), QStringLiteral("1"), QString(), QString());
+        EXPECT_FALSE(api.FinalSDK());
+        EXPECT_FALSE(QFileInfo::exists(Logs()));
+        EXPECT_TRUE(gate.Requests().empty());
+    }
     {
         TRegistry reg;
         ASSERT_TRUE(OpenSettingsKey(&reg));
         EXPECT_EQ(reg.ReadInteger(DisabledValue), 1);
     }
-    TTrackingAPI api;
-    EXPECT_FALSE(Init(api));
-    EXPECT_FALSE(api.IsInit());
-    api.SendEvent(QStringLiteral("SaveVideo"));
-    api.SendUnistallEvent(QStringLiteral("P"), QStringLiteral("1"), QString(), QString());
-    EXPECT_FALSE(api.FinalSDK());
-    EXPECT_FALSE(QFileInfo::exists(Logs()));
-    EXPECT_TRUE(gate.Requests().empty());
 
     TTrackingAPI::EnableAPIInRegistry();
     EXPECT_TRUE(TTrackingAPI::IsEnabledAPIInRegistry());
     TRegistry reg;
     ASSERT_TRUE(OpenSettingsKey(&reg));
-    EXPECT_FALSE(reg.ValueExists(DisabledValue));
+    EXPECT_EQ(reg.ReadInteger(DisabledValue), 0);
 }
 
 TEST_F(Tracking, ExceptionsThefirstIsPostedWithTheLogLaterOnesOnlyLogged)

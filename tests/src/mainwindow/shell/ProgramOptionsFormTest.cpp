@@ -6,8 +6,11 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -48,6 +51,29 @@ TEST_F(MainWindowTest, HardwareSwitchesFollowWhatTheProbeFound)
                   form.CheckBoxGPUIntel->Top() + (31 - form.ImageGPUIntel->Height()) / 2);
     }
     ProgramOptions = saved;
+}
+
+TEST_F(MainWindowTest, TrackingStartsUntickedOnAFirstStartAndTickingSwitchesItOn)
+{
+    TMainForm &f = Make();
+    {
+        // A first start: the settings hold no tracking switch.
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("TrackingDisabled"));
+    }
+    ASSERT_FALSE(TTrackingAPI::IsEnabledAPIInRegistry());
+    for (const bool tick : {false, true}) {
+        TFormAnswer<TFormProgramOptions> answer([&](TFormProgramOptions &o) {
+            EXPECT_FALSE(o.CheckBoxTracking->Checked());
+            o.CheckBoxTracking->SetChecked(tick);
+            o.ButtonSave->Click();
+        });
+        f.MenuItemProgramOptions->Click();
+        EXPECT_EQ(answer.Shown, 1);
+        EXPECT_EQ(TTrackingAPI::IsEnabledAPIInRegistry(), tick);
+    }
+    TTrackingAPI::DisableAPIInRegistry();
 }
 
 TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)

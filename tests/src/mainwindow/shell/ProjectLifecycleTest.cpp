@@ -17,6 +17,8 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
@@ -26,7 +28,11 @@
 #include <QFile>
 #include <QImage>
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
@@ -310,6 +316,126 @@ TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSk
     f.InstanceParams();
     EXPECT_EQ(Slides(f), 2);
     EXPECT_EQ(f.Editor->PrjFileName(), project);
+}
+
+TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDoesNotWait)
+{
+    const QString project = Dir.file(QStringLiteral("film.zerazo"));
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        writer.Editor->SaveProject(project, false, false);
+        Form.reset();
+    }
+    TMainForm &f = Make();
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    const QStringList before = Summary(f);
+    const QString caption = f.Caption();
+
+    const QString text = Dir.file(QStringLiteral("notes.zerazo"));
+    testsupport::WriteFileBytes(text, "root:x:0:0:root:/root:/bin/bash\n");
+    const QString fifo = Dir.file(QStringLiteral("pipe.zerazo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = Dir.file(QStringLiteral("folder.zerazo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString bad[] = {text, fifo, QStringLiteral("/dev/zero"), folder,
+                           Dir.file(QStringLiteral("missing.zerazo"))};
+
+    const QString name = Dir.file(QStringLiteral("slot"));
+    f.Mailslot = std::make_unique<TInstanceMailslot>(name);
+    ASSERT_TRUE(f.Mailslot->IsOpen());
+    std::atomic<bool> done{false};
+    int sent = 0;
+    std::thread other([&] {
+        for (const QString &path : bad)
+            sent += SendToRunningCopy(path, name) ? 1 : 0;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    ASSERT_EQ(sent, 5);
+
+    // A reader left waiting on the pipe is let go after a while, so a failure shows as time.
+    std::atomic<bool> handled{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 100 && !handled; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!handled) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    TModalAnswers answers;
+    answers.Box(IDOK);
+    t.restart();
+    f.InstanceParams();
+    handled = true;
+    unblock.join();
+    EXPECT_LT(t.elapsed(), 5000);
+    // Only the regular file is reported; nothing was asked about the open project.
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
+    EXPECT_EQ(Summary(f).join(u'|').toStdString(), before.join(u'|').toStdString());
+    EXPECT_EQ(f.Editor->PrjFileName(), project);
+    EXPECT_EQ(f.Caption(), caption);
+}
+
+TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
+{
+    const QString project = Dir.file(QStringLiteral("film.zerazo"));
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        writer.Editor->SaveProject(project, false, false);
+        Form.reset();
+    }
+    TMainForm &f = Make();
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    ASSERT_EQ(Slides(f), 2);
+    const QString caption = f.Caption();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("film"))) << caption.toStdString();
+
+    // A file that is no project: the open project stays, under its own title.
+    const QString junk = Dir.file(QStringLiteral("junk.zerazo"));
+    testsupport::WriteFileBytes(junk, "not a project");
+    {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        f.ProjectOpen(junk);
+        EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
+    }
+    EXPECT_EQ(Slides(f), 2);
+    EXPECT_EQ(f.Editor->PrjFileName(), project);
+    EXPECT_EQ(f.Caption(), caption);
+
+    // A project this version cannot read: it fails after the old one is gone, and the window holds
+    // a new empty project under a new project's title.
+    const QString newer = Dir.file(QStringLiteral("newer.zerazo"));
+    {
+        TProjectFile file;
+        file.SetFileName(newer);
+        file.OpenFile(false);
+        TElementDocXML *root = file.AddElementXML(QStringLiteral("Project"), nullptr);
+        file.WriteInteger(file.AddElementXML(QStringLiteral("VersionInfo"), root),
+                          QStringLiteral("MajNumber"), 9999);
+        file.FlushXML();
+        file.CloseFile();
+    }
+    {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        answers.Box(IDOK);
+        f.ProjectOpen(newer);
+        EXPECT_EQ(answers.BoxTexts.size(), 2);
+    }
+    EXPECT_EQ(Slides(f), 0);
+    EXPECT_TRUE(f.Editor->PrjFileName().isEmpty());
+    EXPECT_EQ(f.Caption(), f.Editor->Name + QStringLiteral(" - Quorvel"));
+    EXPECT_FALSE(f.Caption().contains(QStringLiteral("film")));
+    EXPECT_FALSE(f.Caption().contains(QStringLiteral("newer")));
 }
 
 TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
