@@ -596,7 +596,11 @@ public:
     // The mouse was released on the timeline: the icon under it acts.
     void TimeLineClick(TObject *Sender);
     void TimeLineEnter(TObject *Sender);
-    // Binds the timeline's click, focus and delete key (called from the constructor).
+    // The user moved the time cursor: the preview seeks there, the label and the position bar follow.
+    void TimeLineMoveChangeTime(TObject *Sender);
+    // Playback paused by a cursor move plays on.
+    void TimeLineMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    // Binds the timeline's click, focus, delete key and cursor moves (called from the constructor).
     void WireTimelineCommands();
     // A row of the timeline is being dragged.
     bool TimeLineRowMoving() const;
@@ -656,8 +660,17 @@ public:
     void UpdateLayerTrackTitle(TLayerTrack *Track);
     // The active text layer's size in the font-size box.
     void UpdateTextFontSizeBox();
-    // The text page into the active text layer; nothing while no text layer is active.
+    // The text page into the active text layer; nothing while no text layer is active or the page
+    // still shows another layer.
     void SettingsPanelToText(bool SizeLimit);
+    // The text page's memo edited: the layer, its track's title and the template follow, one undo
+    // step each.
+    void MemoTextChange(TObject *Sender);
+    void MemoTextExit(TObject *Sender);
+    // Writes the text page into the layer a moment after the last edit.
+    TTimer *TimerVYQUpdate = nullptr;
+    // The text layer the text page was last filled from (compared, never followed).
+    const TVyqLayerText *FTextPanelLayer = nullptr;
     // A text layer with the default text, its style from the add-text browser, on a 7 s track at
     // the cursor, as one undo step.
     void ButtonAddTextClick(TObject *Sender);

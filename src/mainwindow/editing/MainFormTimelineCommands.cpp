@@ -35,6 +35,9 @@ void TMainForm::WireTimelineCommands()
     TimeLine->OnDeleteDown = [this](TObject *Sender) { TimeLineDeleteDown(Sender); };
     TimeLine->OnClick = [this](TObject *Sender) { TimeLineClick(Sender); };
     TimeLine->OnEnter = [this](TObject *Sender) { TimeLineEnter(Sender); };
+    TimeLine->OnMoveChangeTime = [this](TObject *Sender) { TimeLineMoveChangeTime(Sender); };
+    TimeLine->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y) { TimeLineMouseUp(Sender, Button, Shift, X, Y); };
 }
 
 bool TMainForm::TimeLineRowMoving() const

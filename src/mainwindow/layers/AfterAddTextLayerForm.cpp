@@ -601,6 +601,8 @@ void TMainForm::SetShowDlgAfterAddTextLayer(bool Value)
 
 void TMainForm::TimerVYQUpdateTimer(TObject *)
 {
+    if (TimerVYQUpdate != nullptr)
+        TimerVYQUpdate->SetEnabled(false);
     SettingsPanelToText(false);
     SaveTemplate();
 }

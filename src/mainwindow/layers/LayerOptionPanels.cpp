@@ -1060,6 +1060,7 @@ int32_t TransparencyPosition(const TVyqLayer &Layer)
 void TMainForm::LayerToTextPanel()
 {
     auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    FTextPanelLayer = layer;
     if (layer != nullptr) {
         TFlagRaise raised(FUpdatingLayerComponents);
         TVyqText *text = layer->Text();
@@ -1181,6 +1182,13 @@ void TMainForm::TimeLineLayerSelected(TObject *Item)
     if (layer != nullptr && layer != active) {
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);
+        // An open page shows the newly active layer.
+        if (PanelContainerOptions->Visible()) {
+            if (dynamic_cast<TVyqLayerText *>(layer) != nullptr)
+                LayerToTextPanel();
+            else
+                LayerToClipartPanel();
+        }
     } else {
         UpdateLayerOptionsPanels();
     }

@@ -5,6 +5,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
@@ -28,6 +29,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
+#include "src/tracking/TrackingAPI.h"
 
 namespace
 {
@@ -106,10 +108,19 @@ void TMainForm::CreateLayerTrackComponents()
     ComboBoxFontSize = MakeHidden<TsComboBox>(this, "ComboBoxFontSize");
     ComboBoxFontSize->SetParent(PanelFontSize);
     ComboBoxFontSize->SetVisible(true);
+    TimerVYQUpdate = new TTimer(this);
+    TimerVYQUpdate->SetName(QStringLiteral("TimerVYQUpdate"));
+    TimerVYQUpdate->SetEnabled(false);
+    TimerVYQUpdate->SetInterval(400);
 }
 
 void TMainForm::WireLayerTrackEvents()
 {
+    TimerVYQUpdate->SetOnTimer([this](TObject *Sender) { TimerVYQUpdateTimer(Sender); });
+    if (MemoText != nullptr) {
+        MemoText->OnChange = [this](TObject *Sender) { MemoTextChange(Sender); };
+        MemoText->OnExit = [this](TObject *Sender) { MemoTextExit(Sender); };
+    }
     if (MenuItemProjectAddTitle == nullptr)
         return;
     MenuItemProjectAddTitle->SetHint(QString());
@@ -257,13 +268,14 @@ void TMainForm::SettingsPanelToText(bool)
     auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
     if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
         return;
+    // A page still showing another layer would overwrite this one with that layer's settings.
+    if (layer != FTextPanelLayer && FormAfterAddTextLayer == nullptr)
+        return;
     Editor->SetModified(true);
     PrepareVYQUpdate();
     try {
         TVyqUpdateBracket bracket(*layer);
-        // The text page that fills the memo from the selected layer is not on the window yet: only
-        // the after-add dialog speaks for the layer's text.
-        if (FormAfterAddTextLayer != nullptr && MemoText != nullptr)
+        if (MemoText != nullptr)
             layer->Text()->SetText(MemoText->Text());
         PanelFillToText(*layer);
     } catch (...) {
@@ -271,6 +283,69 @@ void TMainForm::SettingsPanelToText(bool)
         throw;
     }
     VYQUpdated();
+}
+
+void TMainForm::MemoTextChange(TObject *Sender)
+{
+    if (FUpdatingLayerComponents)
+        return;
+    if (MemoText->Enabled()) {
+        TimerVYQUpdate->SetEnabled(false);
+        TimerVYQUpdate->SetEnabled(true);
+    }
+    Editor->SetModified(true);
+    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    TLayerTrack *track = layer != nullptr ? TimeLine->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
+    if (track == nullptr)
+        return;
+    HistoryManager->AddRecord(hssrtOnlyLayers);
+    HistoryManager->Lock();
+    struct TUnlock {
+        TMainForm *Form;
+        ~TUnlock()
+        {
+            Form->HistoryManager->Unlock();
+            Form->UndoRedoTestEnable();
+        }
+    } unlock{this};
+    if (Sender == MemoText)
+        TimerVYQUpdateTimer(TimerVYQUpdate);
+    const bool font = Sender == ComboBoxFonts || Sender == ButtonFontStyle1 || Sender == ButtonFontStyle2 ||
+                      Sender == ButtonFontAlign1 || Sender == ButtonFontAlign2 || Sender == ButtonFontAlign3;
+    QString value = Sender == MemoText ? QStringLiteral("Text")
+                    : font             ? QStringLiteral("Font")
+                                       : QStringLiteral("Design");
+    if (track->IsComplex()) {
+        if (layer->Text()->Text() != MemoText->Text()) {
+            layer->Text()->SetText(MemoText->Text());
+            value = QStringLiteral("Text");
+        }
+        UpdateTrackTitle(*track);
+        TimeLine->Invalidate();
+    } else {
+        QString title = MemoText->Text();
+        title.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        title = title.trimmed();
+        if (title != track->Title) {
+            value = QStringLiteral("Text");
+            track->Title = title;
+            TimeLine->Invalidate();
+        }
+    }
+    // A run of edits in one control is one usage event.
+    if (Sender != fOldEdTextSender || !fTextChangeEndFlag) {
+        if (TrackingAPI)
+            TrackingAPI->SendEvent(QStringLiteral("EdText"), value);
+        fOldEdTextSender = Sender;
+        fTextChangeEndFlag = true;
+    }
+}
+
+void TMainForm::MemoTextExit(TObject *)
+{
+    if (dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) != nullptr)
+        TimerVYQUpdateTimer(TimerVYQUpdate);
 }
 
 void TMainForm::ButtonAddTextClick(TObject *)
@@ -300,5 +375,7 @@ void TMainForm::ButtonAddTextClick(TObject *)
         if (AddTextStyleHook)
             AddTextStyleHook(Editor->TextStyleCurIndex);
     }
+    // The text page shows the new layer before its track writes the page back.
+    LayerToTextPanel();
     AddVyqObjectToTimeLine(layer, NewLayerDuration);
 }

@@ -17,6 +17,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/render/ExportQueries.h"
@@ -173,7 +174,8 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     params.TitleIcon16x16 = nullptr;
     params.ProjectDurationInMs = Editor->GetProjectDuration();
     params.ProjectFileName = Editor->Name;
-    const TPoint ratio = Editor->Ratio();
+    // An automatic ratio not worked out yet is the editor frame's.
+    const TPoint ratio = ProjectRatio ? ProjectRatio->GetEditorRatio() : Editor->Ratio();
     params.ProjectProportions = ratio.X == 0 || ratio.Y == 0 ? 1.0f : float(ratio.X) / float(ratio.Y);
     params.ProjectFrameRate = ProjectFrameRateText(TimeLine ? TimeLine->Model() : nullptr);
     params.OnCanStartConvertEvent = [this](TObject *Sender, const QString &DstFileName,

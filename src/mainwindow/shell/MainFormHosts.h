@@ -53,6 +53,7 @@ public:
     void SetPreviewViewBounds(const TViewBounds &B) override;
     void RefreshAfterChoice() override;
     void RefreshAfterSetAutoRatio() override;
+    void RefreshAfterFramingChange() override;
     void AddUndoRecordAndLock() override;
     void UnlockUndo() override;
     void DeleteLastUndoRecord() override;

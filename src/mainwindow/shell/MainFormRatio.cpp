@@ -41,14 +41,34 @@ void TMainFormRatioHost::SetPreviewViewBounds(const TViewBounds &B)
     FForm.VyqProjectView->SetBounds(B.Left, B.Top, B.Width, B.Height);
 }
 
+namespace
+{
+
+// The preview takes the new proportion: its frame size, its page (made when the project had none)
+// and a fresh picture of the current frame.
+void RefreshPreview(TMainForm &Form)
+{
+    Form.FUpdatePosition = true;
+    Form.FSource32Update = true;
+    Form.VyqProjectViewRealign();
+    Form.UpdateStatusBar();
+}
+
+} // namespace
+
 void TMainFormRatioHost::RefreshAfterChoice()
 {
-    FForm.UpdateStatusBar();
+    RefreshPreview(FForm);
 }
 
 void TMainFormRatioHost::RefreshAfterSetAutoRatio()
 {
-    FForm.UpdateStatusBar();
+    RefreshPreview(FForm);
+}
+
+void TMainFormRatioHost::RefreshAfterFramingChange()
+{
+    RefreshPreview(FForm);
 }
 
 void TMainFormRatioHost::AddUndoRecordAndLock()

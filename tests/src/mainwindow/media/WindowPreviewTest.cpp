@@ -1,0 +1,169 @@
+// The window as a user meets it on a first start: a wide clip added with the ratio "Automatic"
+// shows in the preview in its own proportion and gives the export that proportion; a click on the
+// ruler moves the time label and the position bar; text typed for a caption reaches its layer.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cstdlib>
+
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int32_t Slides(TMainForm &F)
+{
+    return F.TimeLine->Model()->FrameList()->Count();
+}
+
+// Share of the preview page's pixels that are not black.
+double LitShare(TMainForm &F)
+{
+    TVyqView *v = F.VyqProjectView->View();
+    if (v->Pages()->Count() == 0)
+        return 0;
+    auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
+    std::lock_guard lock(F.CS_UpdateLayer);
+    const TBitmap32 *b = page ? page->Bitmap() : nullptr;
+    if (!b || b->Width() == 0 || b->Height() == 0)
+        return 0;
+    int lit = 0, all = 0;
+    for (int32_t y = 0; y < b->Height(); y += 5)
+        for (int32_t x = 0; x < b->Width(); x += 5, ++all) {
+            const TColor32 c = b->ScanLine(y)[x];
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 60)
+                ++lit;
+        }
+    return double(lit) / all;
+}
+
+void Press(QWidget *W, QEvent::Type Type, QPoint At)
+{
+    QMouseEvent e(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Qt::LeftButton,
+                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(W, &e);
+}
+
+class WindowPreviewTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    // A fresh window on screen with one 16:9 clip of 3 s added by the add command's queue.
+    TMainForm &WithWideClip()
+    {
+        Clip = Dir.file(QStringLiteral("wide.mp4"));
+        EXPECT_TRUE(
+            testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=640x360:r=25:d=3"), QStringLiteral("-pix_fmt"),
+                                    QStringLiteral("yuv420p")},
+                                   Clip));
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.SetBounds(0, 0, 1200, 800);
+        f.Show();
+        EXPECT_TRUE(f.Editor->AutoRatio());
+        f.AddQueue->AddFiles({Clip}, false);
+        EXPECT_TRUE(WaitFor([&] { return Slides(f) == 1 && !f.TimerAddNewFiles->Enabled(); }));
+        return f;
+    }
+
+    testsupport::TempDir Dir;
+    QString Clip;
+};
+
+} // namespace
+
+TEST_F(WindowPreviewTest, AutomaticRatioShowsTheClipInItsProportionAndExportsIt)
+{
+    TMainForm &f = WithWideClip();
+    ASSERT_EQ(Slides(f), 1);
+    // The export's proportion is the project ratio's.
+    const TPoint r = f.Editor->Ratio();
+    ASSERT_GT(r.Y, 0);
+    EXPECT_NEAR(double(r.X) / r.Y, 16.0 / 9.0, 0.02);
+    EXPECT_TRUE(f.Editor->AutoRatio());
+
+    // The preview shows the clip's frames in the clip's proportion.
+    EXPECT_TRUE(WaitFor([&] { return LitShare(f) > 0.5; })) << LitShare(f);
+    EXPECT_GT(f.VyqProjectView->Height(), 0);
+    EXPECT_NEAR(double(f.VyqProjectView->Width()) / std::max(1, f.VyqProjectView->Height()), 16.0 / 9.0,
+                0.05);
+}
+
+TEST_F(WindowPreviewTest, ARulerClickMovesTheTimeLabelAndThePositionBar)
+{
+    TMainForm &f = WithWideClip();
+    ASSERT_EQ(Slides(f), 1);
+    ASSERT_TRUE(WaitFor([&] { return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled(); }));
+    const QString before = f.LabelTime->Caption();
+    QWidget *w = f.TimeLine->Widget();
+    const QPoint at(w->width() * 2 / 3, 10);
+    Press(w, QEvent::MouseButtonPress, at);
+    Press(w, QEvent::MouseButtonRelease, at);
+    const int64_t cursor = f.TimeLine->TimeLineBlock()->TimePosition();
+    ASSERT_GT(cursor, 0);
+    EXPECT_EQ(f.ProgressBar->Position(), int32_t(cursor));
+    EXPECT_NE(f.LabelTime->Caption(), before);
+    EXPECT_TRUE(WaitFor([&] {
+        return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled() &&
+               std::abs(f.FFPlayers->Position() / 1000 - cursor) < 100;
+    }));
+}
+
+TEST_F(WindowPreviewTest, TextTypedForACaptionReachesItsLayerTrackAndTemplate)
+{
+    TMainForm &f = WithWideClip();
+    f.ButtonAddTextClick(nullptr);
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->GetActiveLayer());
+    ASSERT_NE(layer, nullptr);
+    TLayerTrack *track = f.TimeLine->TimeLineBlock()->FindLayerTrack(layer);
+    ASSERT_NE(track, nullptr);
+    f.OpenLayerOptions();
+    ASSERT_TRUE(f.MemoText->Enabled());
+
+    f.MemoText->SetText(QStringLiteral("Holiday at the sea"));
+    EXPECT_EQ(layer->Text()->Text(), QStringLiteral("Holiday at the sea"));
+    EXPECT_EQ(track->Title, QStringLiteral("Holiday at the sea"));
+    EXPECT_TRUE(f.Editor->LayersData().contains(QStringLiteral("Holiday at the sea")));
+    EXPECT_TRUE(f.Editor->Modified());
+}
