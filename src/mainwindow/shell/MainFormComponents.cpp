@@ -272,6 +272,9 @@ void TMainForm::CreateComponents()
     CreateTextCategoryComponents();
     CreateLayerOptionComponents();
     CreateTextStyleTabComponents();
+    // The section buttons and the layer selection switch the side pages: no tab strip shows.
+    for (int32_t i = 0; i < PageControl->PageCount(); ++i)
+        PageControl->Pages(i)->SetTabVisible(false);
 }
 
 void TMainForm::CreateMenu()

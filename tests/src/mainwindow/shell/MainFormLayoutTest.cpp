@@ -345,7 +345,6 @@ TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
     EXPECT_EQ(f.Constraints().MinWidth(), 900);
     EXPECT_EQ(f.Constraints().MinHeight(), 720);
     f.SetBounds(0, 0, 900, 720);
-    f.FormResize(&f);
     QApplication::processEvents();
     const QWidget *window = f.Widget();
     const std::vector<TControl *> controls{f.ButtonBackStep, f.ButtonPlay,          f.ButtonNextStep,
