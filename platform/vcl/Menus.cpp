@@ -127,7 +127,8 @@ void TMenuItem::SetCaption(const QString &Value)
 {
     FCaption = Value;
     FAction->setSeparator(IsLine());
-    FAction->setText(Value);
+    // A separator with a text is drawn as a section heading showing it.
+    FAction->setText(IsLine() ? QString() : Value);
 }
 
 void TMenuItem::SetShortCut(TShortCut Value)

@@ -542,6 +542,16 @@ public:
     void TitleMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     bool IsTitleMoving = false;
     TPoint TitleLastPoint;
+    // Ends a drag by the title bar; also when a popup, a dialog or a lost grab took the release.
+    void EndTitleDrag();
+    std::unique_ptr<QObject> FTitleDragWatch;
+    // The switch between the storyboard and the timeline view: two buttons in one place, the one
+    // that leads to the other view in front; FTimeLineLastHeight keeps the timeline's height.
+    TSpeedButton *ButtonModeStoryboard = nullptr;
+    TSpeedButton *ButtonModeTimeLine = nullptr;
+    void ButtonModeStoryboardClick(TObject *Sender);
+    void ButtonsModeInvalidate();
+    int32_t FTimeLineLastHeight = 0;
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);

@@ -88,6 +88,8 @@ void TMainForm::FormShow(TObject *)
             AppLog->LogW(QStringLiteral("FormShow hand-over: ") + QString::fromUtf8(E.what()));
     }
     FLockResizeTimeLine = false;
+    // The panel size rules hold from the first show on: the player keeps its minimum width.
+    FormResize(this);
 
     if (FStart) {
         FStart = false;

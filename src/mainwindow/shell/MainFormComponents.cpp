@@ -7,13 +7,19 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/MenuBar.h"
+#include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -74,6 +80,50 @@ TMenuItem *MakeItem(TMainForm *Form, TMenuItem *Parent, const char *Name, const 
     return m;
 }
 
+int32_t TextWidth(const TControl &C, const QString &Text)
+{
+    return QFontMetrics(C.Font().ToQFont()).horizontalAdvance(Text);
+}
+
+// Places the player bar's controls in the row under the position bar: nothing overlaps, and at the
+// player's smallest width every control still shows whole.
+void LayOutPlayerBar(TMainForm &F)
+{
+    const int32_t gap = Scaled(4);
+    const int32_t top = F.ProgressBar->Top() + F.ProgressBar->Height();
+    const int32_t rowHeight = std::max(0, F.PanelPlayerControls->ClientHeight() - top);
+    const int32_t button = std::min(Scaled(28), rowHeight);
+    const auto place = [&](TControl *C, int32_t Left, int32_t Width, int32_t Height) {
+        C->SetBounds(Left, top + (rowHeight - Height) / 2, Width, Height);
+    };
+    int32_t right = F.PanelPlayerControls->ClientWidth() - gap;
+    for (TControl *c :
+         {static_cast<TControl *>(F.ButtonPlayFullScreen), static_cast<TControl *>(F.ButtonMute)}) {
+        right -= button;
+        place(c, right, button, button);
+        right -= gap / 2;
+    }
+    // Wide enough for each caption the ratio button takes.
+    int32_t ratio = 0;
+    for (const QString &t : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO,
+                             CAPTION_RATIO_OTHER, F.ButtonPrjRatio->Caption()})
+        ratio = std::max(ratio, TextWidth(*F.ButtonPrjRatio, t));
+    ratio += Scaled(14);
+    right -= ratio + gap;
+    place(F.ButtonPrjRatio, right + gap, ratio, button);
+    const int32_t timeWidth = std::max(F.LabelTime->Width(), TextWidth(*F.LabelTime, F.LabelTime->Caption()));
+    const int32_t timeHeight = std::min(rowHeight, std::max(F.LabelTime->Height(), button));
+    place(F.LabelTime, gap * 2, timeWidth, timeHeight);
+    // The step and play buttons as one group, centred between the time and the ratio button.
+    const int32_t step = Scaled(34), play = Scaled(42), group = step * 2 + play;
+    const int32_t from = F.LabelTime->Left() + F.LabelTime->Width() + gap;
+    const int32_t left = std::max(from, from + (right - from - group) / 2);
+    const int32_t groupHeight = std::min(Scaled(29), rowHeight);
+    place(F.ButtonBackStep, left, step, groupHeight);
+    place(F.ButtonPlay, left + step, play, groupHeight);
+    place(F.ButtonNextStep, left + step + play, step, groupHeight);
+}
+
 } // namespace
 
 void TMainForm::CreateComponents()
@@ -94,14 +144,19 @@ void TMainForm::CreateComponents()
     PanelTimeLine->SetHeight(Scaled(282));
     PanelStatusBar = MakePanel(this, PanelTimeLine, "PanelStatusBar", alBottom);
     PanelStatusBar->SetHeight(Scaled(22));
+    // The status texts side by side from the left, 12 pixels apart.
     LabelPrjDuration = Make<TLabel>(this, PanelStatusBar, "LabelPrjDuration");
-    LabelPrjDuration->SetAlign(alLeft);
-    LabelPrjDuration->SetAutoSize(true);
     LabelPrjClipCount = Make<TLabel>(this, PanelStatusBar, "LabelPrjClipCount");
-    LabelPrjClipCount->SetAlign(alLeft);
-    LabelPrjClipCount->SetAutoSize(true);
     LabelFPS = Make<TLabel>(this, PanelStatusBar, "LabelFPS");
-    LabelFPS->SetAlign(alClient);
+    int32_t statusLeft = 0;
+    for (TLabel *l : {LabelPrjDuration, LabelPrjClipCount, LabelFPS}) {
+        l->SetLeft(statusLeft++);
+        l->SetAlign(alLeft);
+        l->SetAutoSize(true);
+        l->SetLayout(tlCenter);
+        l->SetAlignWithMargins(true);
+        l->Margins().SetBounds(Scaled(12), 0, 0, 0);
+    }
     TimeLine = Make<TTimeLineEx>(this, PanelTimeLine, "TimeLine");
     TimeLine->SetAlign(alClient);
     FTimeLineSkin = std::make_unique<TTimeLineSkinPreset>();
@@ -118,6 +173,19 @@ void TMainForm::CreateComponents()
     PanelToolsButton->SetHeight(Scaled(38));
     SpeedButtonUndo = MakeButton(this, PanelToolsButton, "SpeedButtonUndo", QStringLiteral("Undo"), 80);
     SpeedButtonRedo = MakeButton(this, PanelToolsButton, "SpeedButtonRedo", QStringLiteral("Redo"), 80);
+    ButtonModeStoryboard =
+        MakeButton(this, PanelToolsButton, "ButtonModeStoryboard", QString::fromUtf16(u"Раскадровка"), 120);
+    ButtonModeTimeLine =
+        MakeButton(this, PanelToolsButton, "ButtonModeTimeLine", QString::fromUtf16(u"Монтажный стол"), 120);
+    int32_t modeGroup = 5;
+    for (TSpeedButton *b : {ButtonModeStoryboard, ButtonModeTimeLine}) {
+        b->SetAlign(alNone);
+        b->SetFlat(false);
+        // Each in a group of its own, so that it can show itself down.
+        b->SetGroupIndex(modeGroup++);
+        b->SetAllowAllUp(true);
+        b->SetBounds(Scaled(170), Scaled(5), Scaled(130), Scaled(28));
+    }
 
     // Side pages on the left.
     PanelWork = MakePanel(this, PanelMain, "PanelWork", alLeft);
@@ -136,28 +204,41 @@ void TMainForm::CreateComponents()
 
     // The preview player: the layer view over the frames, the player bar below.
     PanelPlayer = MakePanel(this, PanelMain, "PanelPlayer", alClient);
+    // The player bar: the position bar across the top, under it the time at the left, the step and
+    // play buttons in the middle, the ratio, sound and full-screen buttons at the right.
     PanelPlayerControls = MakePanel(this, PanelPlayer, "PanelPlayerControls", alBottom);
-    PanelPlayerControls->SetHeight(Scaled(34));
-    ButtonBackStep = MakeButton(this, PanelPlayerControls, "ButtonBackStep", QStringLiteral("<|"), 34);
-    ButtonPlay = MakeButton(this, PanelPlayerControls, "ButtonPlay", QStringLiteral("Play"), 50);
+    PanelPlayerControls->SetHeight(Scaled(54));
+    ProgressBar = Make<TTrackBar>(this, PanelPlayerControls, "ProgressBar");
+    ProgressBar->SetAlign(alTop);
+    ProgressBar->SetHeight(Scaled(20));
+    ProgressBar->SetTickStyle(tsNone);
+    ButtonBackStep = MakeButton(this, PanelPlayerControls, "ButtonBackStep", QString(), 34);
+    ButtonPlay = MakeButton(this, PanelPlayerControls, "ButtonPlay", QString(), 42);
     ButtonPlay->SetGroupIndex(1);
     ButtonPlay->SetAllowAllUp(true);
-    ButtonNextStep = MakeButton(this, PanelPlayerControls, "ButtonNextStep", QStringLiteral("|>"), 34);
+    ButtonNextStep = MakeButton(this, PanelPlayerControls, "ButtonNextStep", QString(), 34);
     LabelTime = Make<TLabel>(this, PanelPlayerControls, "LabelTime");
-    LabelTime->SetAlign(alRight);
-    LabelTime->SetWidth(Scaled(150));
-    ButtonPlayFullScreen =
-        MakeButton(this, PanelPlayerControls, "ButtonPlayFullScreen", QStringLiteral("[ ]"), 34);
-    ButtonPlayFullScreen->SetAlign(alRight);
+    LabelTime->SetAutoSize(true);
+    LabelTime->SetCaption(QStringLiteral("00:00:00.000"));
     ButtonPrjRatio = MakeButton(this, PanelPlayerControls, "ButtonPrjRatio", QStringLiteral("16:9"), 50);
-    ButtonPrjRatio->SetAlign(alRight);
-    ButtonMute = MakeButton(this, PanelPlayerControls, "ButtonMute", QStringLiteral("Mute"), 50);
-    ButtonMute->SetAlign(alRight);
+    ButtonMute = MakeButton(this, PanelPlayerControls, "ButtonMute", QString(), 28);
     ButtonMute->SetGroupIndex(2);
     ButtonMute->SetAllowAllUp(true);
-    ProgressBar = Make<TTrackBar>(this, PanelPlayerControls, "ProgressBar");
-    ProgressBar->SetAlign(alClient);
-    ProgressBar->SetTickStyle(tsNone);
+    ButtonPlayFullScreen = MakeButton(this, PanelPlayerControls, "ButtonPlayFullScreen", QString(), 28);
+    for (TControl *c :
+         std::initializer_list<TControl *>{ButtonBackStep, ButtonPlay, ButtonNextStep, LabelTime,
+                                           ButtonPrjRatio, ButtonMute, ButtonPlayFullScreen})
+        c->SetAlign(alNone);
+    SetPlayerButtonIcon(ButtonBackStep, [] { return TPlayerIcon::StepBack; });
+    SetPlayerButtonIcon(ButtonNextStep, [] { return TPlayerIcon::StepForward; });
+    SetPlayerButtonIcon(ButtonPlay,
+                        [this] { return ButtonPlay->Down() ? TPlayerIcon::Pause : TPlayerIcon::Play; });
+    SetPlayerButtonIcon(
+        ButtonMute, [this] { return ButtonMute->Tag() == 1 ? TPlayerIcon::SoundOff : TPlayerIcon::SoundOn; });
+    SetPlayerButtonIcon(ButtonPlayFullScreen, [this] {
+        return FIsFullScreen ? TPlayerIcon::FullScreenOff : TPlayerIcon::FullScreen;
+    });
+    PanelPlayerControls->OnResize = [this](TObject *) { LayOutPlayerBar(*this); };
     PanelVYQ = MakePanel(this, PanelPlayer, "PanelVYQ", alClient);
     PanelVYQ->SetColor(clBlack);
     VyqProjectView = Make<TVyqProjectView>(this, PanelVYQ, "VyqProjectView");
@@ -191,6 +272,9 @@ void TMainForm::CreateComponents()
     CreateTextCategoryComponents();
     CreateLayerOptionComponents();
     CreateTextStyleTabComponents();
+    // The section buttons and the layer selection switch the side pages: no tab strip shows.
+    for (int32_t i = 0; i < PageControl->PageCount(); ++i)
+        PageControl->Pages(i)->SetTabVisible(false);
 }
 
 void TMainForm::CreateMenu()

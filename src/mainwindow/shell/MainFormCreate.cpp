@@ -219,7 +219,7 @@ void TMainForm::CreatePhase3()
     });
     Editor->SetLayersData(QString());
     PrepareUserFolders(AppDataPath, ProgramTemp);
-    TimeLine->SetMode(tlmTimeLine);
+    ButtonModeStoryboardClick(ButtonModeTimeLine);
 }
 
 void TMainForm::CreatePhase4()

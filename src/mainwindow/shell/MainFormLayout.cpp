@@ -9,7 +9,10 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -136,6 +139,7 @@ void TMainForm::SetFullScreenPlayer(bool FullScreen)
     if (FullScreen == FIsFullScreen)
         return;
     FIsFullScreen = FullScreen;
+    ButtonPlayFullScreen->Invalidate();
     TUpdateLock lock(Handle());
     for (TControl *c : std::initializer_list<TControl *>{PanelMainTop, PanelTimeLine, PanelWork,
                                                          PanelToolsButton, SplitterPlayer})
@@ -160,4 +164,43 @@ void TMainForm::SetFullScreenPlayer(bool FullScreen)
         if (OldWindowState == wsNormal)
             SetBoundsRect(FFullScreenOldBounds);
     }
+}
+
+void TMainForm::ButtonModeStoryboardClick(TObject *Sender)
+{
+    TUpdateLock lock(Handle());
+    const int32_t status = PanelStatusBar->Height();
+    if (Sender == ButtonModeStoryboard) {
+        if (TimeLine->Mode() == tlmTimeLine)
+            FTimeLineLastHeight = PanelTimeLine->Height() - status;
+        TimeLine->SetMode(tlmStoryBoard);
+        PanelTimeLine->Constraints().SetMinHeight(status + int32_t(std::lround(216 * double(ScreenScale))));
+        PanelTimeLine->SetHeight(PanelTimeLine->Constraints().MinHeight());
+    } else {
+        TimeLine->SetMode(tlmTimeLine);
+        if (FTimeLineLastHeight > 0)
+            PanelTimeLine->SetHeight(FTimeLineLastHeight + status);
+        const TTimeLineBlock *block = TimeLine->TimeLineBlock();
+        const int32_t minimum = block->LayerTime->Top() + block->LayerTime->Height() +
+                                block->LayerSlides->Height() + status + 113;
+        PanelTimeLine->Constraints().SetMinHeight(minimum);
+        if (PanelTimeLine->Height() < minimum)
+            PanelTimeLine->SetHeight(minimum);
+    }
+    TimeLine->Resize();
+    ButtonsModeInvalidate();
+}
+
+void TMainForm::ButtonsModeInvalidate()
+{
+    const bool timeline = TimeLine->Mode() == tlmTimeLine;
+    ButtonModeTimeLine->SetDown(!timeline);
+    ButtonModeStoryboard->SetDown(timeline);
+    // The button that leads to the other view is the one in front.
+    (timeline ? ButtonModeStoryboard : ButtonModeTimeLine)->BringToFront();
+    SplitterTimeLine->SetVisible(PanelTimeLine->Visible() && timeline);
+    PanelStatusBar->SetVisible(true);
+    PanelStatusBar->Repaint();
+    SplitterTimeLine->SetTop(PanelTimeLine->Top() - SplitterTimeLine->Height() -
+                             SplitterTimeLine->Margins().Bottom());
 }

@@ -52,6 +52,9 @@ void TMainForm::UpdateStatusBar()
             LabelPrjClipCount->SetCaption(clips);
             LabelPrjClipCount->SetVisible(true);
             LabelFPS->SetVisible(true);
+            // Shown again, each keeps its place after the one before it.
+            LabelPrjClipCount->SetLeft(LabelPrjDuration->Left() + LabelPrjDuration->Width());
+            LabelFPS->SetLeft(LabelPrjClipCount->Left() + LabelPrjClipCount->Width());
         } else {
             LabelPrjDuration->SetCaption(CAPTION_COUNT0_CLIP);
             LabelPrjClipCount->SetVisible(false);

@@ -1,4 +1,5 @@
 // The window's settings: read at construction, written at closing.
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "src/export/HardwareProbe.h"
@@ -6,6 +7,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/preview/Players.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <algorithm>
 
@@ -37,6 +39,8 @@ void TMainForm::LoadSettings()
         PanelTimeLine->SetHeight(*s.PanelTimeLineHeightHD);
     if (s.WorkWidth)
         PanelWork->SetWidth(*s.WorkWidth);
+    if (s.StoryBoardMode)
+        ButtonModeStoryboardClick(ButtonModeStoryboard);
 }
 
 void TMainForm::SaveSettings()
@@ -53,7 +57,12 @@ void TMainForm::SaveSettings()
     s.Height = r.Height();
     s.MaxFrameFilterHeight = MaxFrameFilterHeight;
     s.Deinterlacing = MenuItemDeinterlacing->Checked();
-    s.PanelTimeLineHeightHD = PanelTimeLine->Height();
+    // The timeline's own height, also while the shorter storyboard shows.
+    const bool storyboard = TimeLine->Mode() == tlmStoryBoard;
+    s.StoryBoardMode = storyboard;
+    s.PanelTimeLineHeightHD = storyboard && FTimeLineLastHeight > 0
+                                  ? FTimeLineLastHeight + PanelStatusBar->Height()
+                                  : PanelTimeLine->Height();
     s.WorkWidth = PanelWork->Width();
     SaveMainSettings(s, ProgramOptions);
 }

@@ -20,13 +20,15 @@
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -37,6 +39,57 @@ void OpenAddress(const QString &Address)
     ShellExecute(nullptr, QStringLiteral("open"), QLatin1Char('"') + Address + QLatin1Char('"'), QString(),
                  QString(), SW_SHOWNORMAL);
 }
+
+// Whether the window point (X, Y) of a title panel is on the title itself, not on one of the menu
+// labels or caption buttons inside it (their presses reach the panel too).
+bool OnTitleItself(TObject *Sender, int32_t X, int32_t Y, std::initializer_list<const TControl *> Titles)
+{
+    const auto *panel = dynamic_cast<const TControl *>(static_cast<TComponent *>(Sender));
+    QWidget *w = panel ? panel->Widget() : nullptr;
+    if (!w)
+        return false;
+    const QWidget *hit = w->childAt(QPoint(X, Y));
+    if (!hit)
+        return true;
+    for (const TControl *t : Titles)
+        if (t && t->Widget() == hit)
+            return true;
+    return false;
+}
+
+// Watches the whole program while the window is dragged by its title: the release may go to a popup
+// or a dialog, or the grab may be lost, and then the title never hears it.
+class TTitleDragWatch : public QObject
+{
+public:
+    explicit TTitleDragWatch(TMainForm &Form) : FForm(Form) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::UngrabMouse:
+        case QEvent::WindowDeactivate:
+        case QEvent::ApplicationDeactivate:
+            FForm.EndTitleDrag();
+            break;
+        case QEvent::Show:
+            // A popup menu or a dialog opens: the drag ends with it (a hint window does not end it).
+            if (auto *w = qobject_cast<QWidget *>(Watched);
+                w && w->isWindow() && w != FForm.Widget() &&
+                (w->windowType() == Qt::Popup || w->windowType() == Qt::Dialog || w->isModal()))
+                FForm.EndTitleDrag();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TMainForm &FForm;
+};
 
 } // namespace
 
@@ -88,8 +141,15 @@ void TMainForm::WireShellEvents()
         p->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
             TitleMouseUp(Sender, Button, Shift, X, Y);
         };
-        p->OnDblClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
+        p->OnDblClick = [this, p](TObject *Sender) {
+            // A double click on a menu label or a caption button is theirs.
+            const QPoint at = p->Widget()->mapFromGlobal(QCursor::pos());
+            if (OnTitleItself(Sender, at.x(), at.y(), {PanelMainTop, PanelMainMenu}))
+                ButtonMaximizeClick(Sender);
+        };
     }
+    for (TSpeedButton *b : {ButtonModeStoryboard, ButtonModeTimeLine})
+        b->OnClick = [this](TObject *Sender) { ButtonModeStoryboardClick(Sender); };
     TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
     OnShortCut = [this](TWMKey &Msg, bool &Handled) { FormShortCut(Msg, Handled); };
@@ -159,22 +219,35 @@ void TMainForm::MI_YouTubeClick(TObject *)
     OpenAddress(VideoChannelUrl);
 }
 
-void TMainForm::TitleMouseDown(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+void TMainForm::TitleMouseDown(TObject *Sender, TMouseButton Button, TShiftState, int32_t X, int32_t Y)
 {
-    IsTitleMoving = WindowState() == wsNormal;
+    EndTitleDrag();
+    if (Button != mbLeft || WindowState() != wsNormal ||
+        !OnTitleItself(Sender, X, Y, {PanelMainTop, PanelMainMenu}))
+        return;
+    // With a window manager the system's frame moves the window; without one it follows the cursor.
+    if (Widget()->windowHandle() && Widget()->windowHandle()->startSystemMove())
+        return;
     const QPoint p = QCursor::pos();
     TitleLastPoint = TPoint{p.x(), p.y()};
-    // Where the window system places windows itself (Wayland), it moves the window.
-    if (IsTitleMoving && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        Widget()->windowHandle() && Widget()->windowHandle()->startSystemMove())
-        IsTitleMoving = false;
+    IsTitleMoving = true;
+    if (!FTitleDragWatch)
+        FTitleDragWatch = std::make_unique<TTitleDragWatch>(*this);
+    qApp->installEventFilter(FTitleDragWatch.get());
 }
 
-void TMainForm::TitleMouseMove(TObject *, TShiftState, int32_t, int32_t)
+void TMainForm::TitleMouseMove(TObject *, TShiftState Shift, int32_t, int32_t)
 {
+    if (!IsTitleMoving)
+        return;
+    // A move without the button held means the release went elsewhere.
+    if (!Shift.Contains(ssLeft)) {
+        EndTitleDrag();
+        return;
+    }
     const QPoint q = QCursor::pos();
     const TPoint p{q.x(), q.y()};
-    if (!IsTitleMoving || (p.X == TitleLastPoint.X && p.Y == TitleLastPoint.Y))
+    if (p.X == TitleLastPoint.X && p.Y == TitleLastPoint.Y)
         return;
     const int32_t left = Left() + (p.X - TitleLastPoint.X);
     const int32_t top = std::max(Top() + (p.Y - TitleLastPoint.Y), -(PanelMainMenu->Height() / 2));
@@ -184,7 +257,14 @@ void TMainForm::TitleMouseMove(TObject *, TShiftState, int32_t, int32_t)
 
 void TMainForm::TitleMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
 {
+    EndTitleDrag();
+}
+
+void TMainForm::EndTitleDrag()
+{
     IsTitleMoving = false;
+    if (FTitleDragWatch && qApp)
+        qApp->removeEventFilter(FTitleDragWatch.get());
 }
 
 int32_t MainWindowHitTest(int32_t X, int32_t Y, int32_t Width, int32_t Height, bool Maximized)

@@ -31,8 +31,9 @@ TFormProgramOptions::TFormProgramOptions(TComponent *AOwner, const TGpuVendorsFo
         p->SetParent(Parent);
         p->SetBevelOuter(bvNone);
         p->SetBevelInner(bvLowered);
-        // A group's title runs along its top edge.
-        p->SetAlignment(taLeftJustify);
+        // The panel keeps the title for the language file; a label shows it along the top edge (a
+        // panel draws its caption across the middle, over the group's controls).
+        p->SetShowCaption(false);
         p->SetCaption(Caption);
         return p;
     };
@@ -74,7 +75,9 @@ TFormProgramOptions::TFormProgramOptions(TComponent *AOwner, const TGpuVendorsFo
     GroupBoxQuality = panel(this, "GroupBoxQuality", QString::fromUtf16(u"Настройки плеера:"));
     GroupBoxQuality->SetBounds(8, 8, 508, 96);
     LabelQuality1 = label(GroupBoxQuality, "LabelQuality1", u"Максимальная плавность\nвоспроизведения");
-    LabelQuality1->SetBounds(16, 36, 150, 40);
+    LabelQuality1->SetAutoSize(false);
+    LabelQuality1->SetWordWrap(true);
+    LabelQuality1->SetBounds(16, 32, 150, 48);
     TrackBarQuality = new TTrackBar(this);
     TrackBarQuality->SetName(QStringLiteral("TrackBarQuality"));
     TrackBarQuality->SetParent(GroupBoxQuality);
@@ -83,7 +86,9 @@ TFormProgramOptions::TFormProgramOptions(TComponent *AOwner, const TGpuVendorsFo
     TrackBarQuality->SetPosition(QualityBarMax);
     TrackBarQuality->SetBounds(170, 36, 180, 32);
     LabelQuality2 = label(GroupBoxQuality, "LabelQuality2", u"Лучшее качество\nизображения");
-    LabelQuality2->SetBounds(360, 36, 140, 40);
+    LabelQuality2->SetAutoSize(false);
+    LabelQuality2->SetWordWrap(true);
+    LabelQuality2->SetBounds(360, 32, 140, 48);
 
     GroupBoxOther = panel(this, "GroupBoxOther", QString::fromUtf16(u"Другое:"));
     GroupBoxOther->SetBounds(8, 112, 508, 206);
@@ -124,6 +129,11 @@ TFormProgramOptions::TFormProgramOptions(TComponent *AOwner, const TGpuVendorsFo
 
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
     FormCreate(Found);
+    for (TPanel *group : {GroupBoxQuality, GroupBoxOther, GroupBoxGPU}) {
+        TLabel *title = label(group, "", u"");
+        title->SetCaption(group->Caption());
+        title->SetBounds(12, 6, group->Width() - 24, 18);
+    }
     FormResize(this);
     DoCreate();
 }

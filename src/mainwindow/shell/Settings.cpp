@@ -215,6 +215,7 @@ void LoadMainSettings(TMainSettings &S, TProgramOptions &O, const TSettingsScree
 
         S.PanelTimeLineHeightHD = r.Int(QStringLiteral("PanelTimeLineHeightHD"));
         S.WorkWidth = r.Int(QStringLiteral("WorkWidth"));
+        S.StoryBoardMode = r.Int(QStringLiteral("TimeLineMode")).value_or(1) == 0;
 
         // A switch of hardware the probe did not find stays off whatever was stored.
         O.GPU_Nvidia = Gpu.Nvidia && r.Bool(QStringLiteral("GPU_Nvidia")).value_or(true);
@@ -269,6 +270,7 @@ void SaveMainSettings(const TMainSettings &S, const TProgramOptions &O)
         reg.WriteInteger(QStringLiteral("PanelTimeLineHeightHD"), *S.PanelTimeLineHeightHD);
     if (S.WorkWidth)
         reg.WriteInteger(QStringLiteral("WorkWidth"), *S.WorkWidth);
+    reg.WriteInteger(QStringLiteral("TimeLineMode"), S.StoryBoardMode ? 0 : 1);
     reg.WriteBool(QStringLiteral("GPU_Nvidia"), O.GPU_Nvidia);
     reg.WriteBool(QStringLiteral("GPU_Intel"), O.GPU_Intel);
     reg.WriteBool(QStringLiteral("GPU_Amd"), O.GPU_Amd);

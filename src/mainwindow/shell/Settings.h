@@ -58,6 +58,8 @@ struct TMainSettings {
     // Absent: the window computes them (DefaultTimeLinePanelHeight, DefaultWorkPanelWidth).
     std::optional<int32_t> PanelTimeLineHeightHD;
     std::optional<int32_t> WorkWidth;
+    // The timeline control shows the storyboard (else the timeline), stored as "TimeLineMode" 0 or 1.
+    bool StoryBoardMode = false;
 };
 
 // Bounds of the stored "MaxFrameFilterHeight".

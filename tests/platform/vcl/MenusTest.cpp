@@ -39,6 +39,13 @@ TEST(Menus, ItemsAddInsertDeleteAndShowInTheMenu)
     ASSERT_EQ(q->actions().size(), 4);
     EXPECT_EQ(q->actions()[1]->text(), QStringLiteral("B"));
     EXPECT_TRUE(q->actions()[3]->isSeparator());
+    // A line shows no "-" (a separator with a text is a section heading).
+    EXPECT_TRUE(q->actions()[3]->text().isEmpty());
+    EXPECT_EQ(menu.Items()->Items(3)->Caption(), QStringLiteral("-"));
+    menu.Items()->Items(3)->SetCaption(QStringLiteral("D"));
+    EXPECT_FALSE(q->actions()[3]->isSeparator());
+    EXPECT_EQ(q->actions()[3]->text(), QStringLiteral("D"));
+    menu.Items()->Items(3)->SetCaption(QStringLiteral("-"));
 
     menu.Items()->Delete(1);
     EXPECT_EQ(q->actions().size(), 3);

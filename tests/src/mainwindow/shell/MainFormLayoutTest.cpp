@@ -2,15 +2,30 @@
 // screen and the dragging of the window by its title bar.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/shell/WindowFrame.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QTimer>
+#include <functional>
+#include <vector>
 
 using testsupport::MainWindowTest;
 
@@ -127,26 +142,146 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     TMainForm &f = MakeShown();
     f.SetBounds(100, 100, 1000, 760);
     QCursor::setPos(300, 300);
-    f.TitleMouseDown(f.PanelMainTop, mbLeft, TShiftState(), 0, 0);
+    f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
     QCursor::setPos(340, 280);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState(), 0, 0);
+    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), 140);
     EXPECT_EQ(f.Top(), 80);
     QCursor::setPos(340, -1000);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState(), 0, 0);
+    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Top(), -(f.PanelMainMenu->Height() / 2));
     f.TitleMouseUp(f.PanelMainTop, mbLeft, TShiftState(), 0, 0);
     QCursor::setPos(500, 500);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState(), 0, 0);
+    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), 140);
 
     // A maximized window does not move.
     f.ButtonMaximizeClick(&f);
     const int32_t left = f.Left();
-    f.TitleMouseDown(f.PanelMainTop, mbLeft, TShiftState(), 0, 0);
+    f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
     QCursor::setPos(600, 600);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState(), 0, 0);
+    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), left);
+}
+
+namespace
+{
+
+void SendMouse(QWidget *W, QEvent::Type Type, QPoint Local, Qt::MouseButton Button, Qt::MouseButtons Buttons)
+{
+    QCursor::setPos(W->mapToGlobal(Local));
+    QMouseEvent e(Type, QPointF(Local), QPointF(W->mapToGlobal(Local)), Button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(W, &e);
+}
+
+// Closes the first popup or modal window that shows.
+class TCloseWhatShows
+{
+public:
+    TCloseWhatShows()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                ++Closed;
+            } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *form = dynamic_cast<TCustomForm *>(TControl::FromWidget(modal)))
+                    form->SetModalResult(mrCancel);
+                else
+                    modal->close();
+                ++Closed;
+            }
+        });
+        FTimer.start();
+    }
+    int Closed = 0;
+
+private:
+    QTimer FTimer;
+};
+
+} // namespace
+
+TEST_F(LayoutTest, OnlyAPressOnTheTitleItselfDragsTheWindow)
+{
+    TMainForm &f = MakeShown();
+    f.SetBounds(100, 100, 1000, 760);
+    QWidget *bar = f.PanelMainMenu->Widget();
+    QWidget *file = f.HorizMenuItems.at(0).mLabel->Widget();
+    const QPoint free(bar->width() - 5, bar->height() / 2);
+    const auto moveOverBar = [&](Qt::MouseButtons Buttons) {
+        SendMouse(bar, QEvent::MouseMove, free + QPoint(-200, 3), Qt::NoButton, Buttons);
+        SendMouse(bar, QEvent::MouseMove, free + QPoint(-400, 7), Qt::NoButton, Buttons);
+    };
+    {
+        // A click on File: its menu opens and takes the release; the press also reaches the bar.
+        TCloseWhatShows closer;
+        SendMouse(file, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(closer.Closed, 1);
+    }
+    EXPECT_FALSE(f.IsTitleMoving);
+    moveOverBar(Qt::NoButton);
+    moveOverBar(Qt::LeftButton);
+    EXPECT_EQ(f.Left(), 100);
+    EXPECT_EQ(f.Top(), 100);
+
+    // A press on a caption button is the button's.
+    QWidget *close = f.ButtonClose->Widget();
+    SendMouse(close, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(f.IsTitleMoving);
+    moveOverBar(Qt::LeftButton);
+    SendMouse(close, QEvent::MouseButtonRelease, QPoint(-300, 3), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f.Left(), 100);
+
+    // The free part of the bar drags; the release ends it.
+    SendMouse(bar, QEvent::MouseButtonPress, free, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(f.IsTitleMoving);
+    SendMouse(bar, QEvent::MouseMove, free + QPoint(-20, 10), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(f.Left(), 80);
+    EXPECT_EQ(f.Top(), 110);
+    SendMouse(bar, QEvent::MouseButtonRelease, free + QPoint(-20, 10), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(f.IsTitleMoving);
+}
+
+TEST_F(LayoutTest, TheTitleDragEndsWhenTheReleaseGoesElsewhere)
+{
+    TMainForm &f = MakeShown();
+    QWidget *bar = f.PanelMainMenu->Widget();
+    const QPoint free(bar->width() - 5, bar->height() / 2);
+    struct Case {
+        const char *What;
+        std::function<void()> TakeTheRelease;
+        Qt::MouseButtons HeldAfter;
+    };
+    const Case cases[] = {
+        {"a popup menu",
+         [&] {
+             TCloseWhatShows closer;
+             f.HorizMenuItems.at(1).PopupMenu->Popup(300, 300);
+         },
+         Qt::LeftButton},
+        {"a modal window",
+         [&] {
+             TCloseWhatShows closer;
+             TForm dialog(&f);
+             dialog.ShowModal();
+         },
+         Qt::LeftButton},
+        {"nothing seen: the button is up at the next move", [] {}, Qt::NoButton},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        f.SetBounds(100, 100, 1000, 760);
+        SendMouse(bar, QEvent::MouseButtonPress, free, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(f.IsTitleMoving);
+        c.TakeTheRelease();
+        SendMouse(bar, QEvent::MouseMove, free + QPoint(-300, 40), Qt::NoButton, c.HeldAfter);
+        EXPECT_FALSE(f.IsTitleMoving);
+        EXPECT_EQ(f.Left(), 100);
+        EXPECT_EQ(f.Top(), 100);
+        f.EndTitleDrag();
+    }
 }
 
 TEST(MainWindowHitTest, EdgesAndCornersOfTheFrame)
@@ -186,4 +321,111 @@ TEST_F(LayoutTest, DraggingAnEdgeResizesTheWindowDownToItsMinimum)
     EXPECT_EQ(f.Width(), 900);
     EXPECT_EQ(f.Left() + f.Width(), 1150);
     f.FrameMouseUp(&f, mbLeft, TShiftState(), 0, 0);
+}
+
+namespace
+{
+
+QRect RectIn(const TControl &C, const QWidget *Window)
+{
+    const QWidget *w = C.Widget();
+    return QRect(w->mapTo(Window, QPoint(0, 0)), w->size());
+}
+
+int TextWidth(const TControl &C, const QString &Text)
+{
+    return QFontMetrics(C.Font().ToQFont()).horizontalAdvance(Text);
+}
+
+} // namespace
+
+TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
+{
+    TMainForm &f = MakeShown();
+    EXPECT_EQ(f.Constraints().MinWidth(), 900);
+    EXPECT_EQ(f.Constraints().MinHeight(), 720);
+    f.SetBounds(0, 0, 900, 720);
+    QApplication::processEvents();
+    const QWidget *window = f.Widget();
+    const std::vector<TControl *> controls{f.ButtonBackStep, f.ButtonPlay,          f.ButtonNextStep,
+                                           f.ProgressBar,    f.LabelTime,           f.ButtonPrjRatio,
+                                           f.ButtonMute,     f.ButtonPlayFullScreen};
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const TControl &c = *controls[i];
+        SCOPED_TRACE(c.Name().toStdString());
+        const QRect r = RectIn(c, window);
+        EXPECT_TRUE(c.Widget()->isVisible());
+        EXPECT_TRUE(window->rect().contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), 20);
+        EXPECT_GE(r.height(), 16);
+        for (size_t k = i + 1; k < controls.size(); ++k)
+            EXPECT_FALSE(r.intersects(RectIn(*controls[k], window))) << controls[k]->Name().toStdString();
+    }
+    EXPECT_GE(f.ProgressBar->Width(), f.PanelPlayerControls->Width() - 10);
+    // The time and the ratio are not cut, whichever ratio is chosen.
+    f.LabelTime->SetCaption(QStringLiteral("00:59:59.999"));
+    EXPECT_GE(f.LabelTime->Width(), TextWidth(*f.LabelTime, f.LabelTime->Caption()));
+    for (const QString &ratio : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO}) {
+        f.ButtonPrjRatio->SetCaption(ratio);
+        EXPECT_GT(f.ButtonPrjRatio->Width(), TextWidth(*f.ButtonPrjRatio, ratio) + 4) << ratio.toStdString();
+    }
+    // The player's buttons draw pictures, no stand-in texts.
+    for (TControl *c : {static_cast<TControl *>(f.ButtonBackStep), static_cast<TControl *>(f.ButtonPlay),
+                        static_cast<TControl *>(f.ButtonNextStep), static_cast<TControl *>(f.ButtonMute),
+                        static_cast<TControl *>(f.ButtonPlayFullScreen)})
+        EXPECT_TRUE(c->Caption().isEmpty()) << c->Name().toStdString();
+}
+
+TEST_F(LayoutTest, TheStatusTextsStandApart)
+{
+    TMainForm &f = MakeShown();
+    for (int i = 0; i < 3; ++i) {
+        auto *photo = new TVideoItemPhoto;
+        photo->Duration = 20000 / 3;
+        f.Editor->AddItem(photo, true);
+    }
+    f.UpdateStatusBar();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.LabelPrjClipCount->Visible());
+    const QWidget *bar = f.PanelStatusBar->Widget();
+    const QRect duration = RectIn(*f.LabelPrjDuration, bar), clips = RectIn(*f.LabelPrjClipCount, bar);
+    EXPECT_GE(duration.width(), TextWidth(*f.LabelPrjDuration, f.LabelPrjDuration->Caption()));
+    EXPECT_GE(clips.left() - duration.right(), 10);
+    EXPECT_TRUE(bar->rect().contains(clips));
+}
+
+TEST_F(LayoutTest, TheViewSwitchLeadsToTheOtherViewAndIsKeptForTheNextStart)
+{
+    TMainForm &f = MakeShown();
+    ASSERT_EQ(f.TimeLine->Mode(), tlmTimeLine);
+    EXPECT_FALSE(f.ButtonModeStoryboard->Caption().isEmpty());
+    EXPECT_FALSE(f.ButtonModeTimeLine->Caption().isEmpty());
+    const auto front = [](TMainForm &F) {
+        QWidget *strip = F.PanelToolsButton->Widget();
+        const QWidget *b = F.ButtonModeStoryboard->Widget();
+        return strip->childAt(b->geometry().center());
+    };
+    EXPECT_EQ(front(f), f.ButtonModeStoryboard->Widget());
+    EXPECT_TRUE(f.SplitterTimeLine->Visible());
+    const int32_t timelineHeight = f.PanelTimeLine->Height();
+
+    f.ButtonModeStoryboard->Click();
+    EXPECT_EQ(f.TimeLine->Mode(), tlmStoryBoard);
+    EXPECT_EQ(front(f), f.ButtonModeTimeLine->Widget());
+    EXPECT_EQ(f.PanelTimeLine->Height(), f.PanelStatusBar->Height() + 216);
+    EXPECT_FALSE(f.SplitterTimeLine->Visible());
+    f.SaveSettings();
+    Form.reset();
+
+    TMainForm &g = MakeShown();
+    EXPECT_EQ(g.TimeLine->Mode(), tlmStoryBoard);
+    EXPECT_EQ(front(g), g.ButtonModeTimeLine->Widget());
+    g.ButtonModeTimeLine->Click();
+    EXPECT_EQ(g.TimeLine->Mode(), tlmTimeLine);
+    EXPECT_EQ(g.PanelTimeLine->Height(), timelineHeight);
+    EXPECT_TRUE(g.SplitterTimeLine->Visible());
+    g.SaveSettings();
+    Form.reset();
+    EXPECT_EQ(MakeShown().TimeLine->Mode(), tlmTimeLine);
 }

@@ -14,6 +14,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -100,6 +101,15 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
     EXPECT_EQ(settings->Items(1), f.MenuItemDeinterlacing);
     EXPECT_TRUE(settings->Items(2)->IsLine());
     EXPECT_EQ(settings->Items(3), f.MI_Language);
+    // Each separator of the bar's menus draws as a line: a separator with a text is a heading.
+    int32_t lines = 0;
+    for (const TMainForm::THorizMenuItem &h : f.HorizMenuItems)
+        for (QAction *a : h.PopupMenu->Items()->SubMenu()->actions())
+            if (a->isSeparator()) {
+                ++lines;
+                EXPECT_TRUE(a->text().isEmpty());
+            }
+    EXPECT_GT(lines, 10);
     // Items of windows still to come stay off, with the hint.
     EXPECT_FALSE(f.MI_Cutting->Enabled());
     EXPECT_EQ(f.MI_Cutting->Hint(), MenuItemNotAvailableHint());

@@ -2,6 +2,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -15,6 +16,9 @@
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
+
+#include <QFontMetrics>
+#include <vector>
 
 using testsupport::MainWindowTest;
 using testsupport::TFormAnswer;
@@ -135,4 +139,40 @@ TEST_F(MainWindowTest, AboutBoxShowsTheProgramAndOpensItsPages)
     TFormAnswer<TAboutForm> answer([](TAboutForm &a) { a.CloseButton->Click(); });
     f.MenuItemHelpAbout->Click();
     EXPECT_EQ(answer.Shown, 1);
+}
+
+TEST_F(MainWindowTest, ProgramOptionsTextsStayOffTheirControls)
+{
+    TFormProgramOptions form(nullptr, TGpuVendorsFound{true, true, true});
+    for (TPanel *group : {form.GroupBoxQuality, form.GroupBoxOther, form.GroupBoxGPU}) {
+        SCOPED_TRACE(group->Name().toStdString());
+        // The group's title is a label along its top, not the panel's caption across its middle.
+        EXPECT_FALSE(group->ShowCaption());
+        std::vector<TControl *> shown;
+        for (int32_t i = 0; i < group->ControlCount(); ++i)
+            if (group->Controls(i)->Visible())
+                shown.push_back(group->Controls(i));
+        bool titled = false;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const TControl &c = *shown[i];
+            const TRect r = c.BoundsRect();
+            EXPECT_LE(r.Right, group->Width()) << c.Name().toStdString();
+            EXPECT_LE(r.Bottom, group->Height()) << c.Name().toStdString();
+            if (dynamic_cast<const TLabel *>(&c)) {
+                titled = titled || c.Caption() == group->Caption();
+                const QRect need =
+                    QFontMetrics(c.Font().ToQFont())
+                        .boundingRect(QRect(0, 0, r.Width(), 1000), Qt::TextWordWrap, c.Caption());
+                EXPECT_LE(need.width(), r.Width()) << c.Caption().toStdString();
+                EXPECT_LE(need.height(), r.Height()) << c.Caption().toStdString();
+            }
+            for (size_t k = i + 1; k < shown.size(); ++k) {
+                const TRect o = shown[k]->BoundsRect();
+                const bool apart =
+                    r.Right <= o.Left || o.Right <= r.Left || r.Bottom <= o.Top || o.Bottom <= r.Top;
+                EXPECT_TRUE(apart) << c.Name().toStdString() << " / " << shown[k]->Name().toStdString();
+            }
+        }
+        EXPECT_TRUE(titled);
+    }
 }

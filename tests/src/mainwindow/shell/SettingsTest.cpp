@@ -90,6 +90,7 @@ TEST_F(MainSettings, FirstRunGivesDefaultsAndMakesTheDefaultFolders)
     EXPECT_EQ(S.MaxFrameFilterHeight, 630);
     EXPECT_FALSE(S.DrawVolumePointOnlySelectTrack.has_value());
     EXPECT_FALSE(S.PanelTimeLineHeightHD.has_value());
+    EXPECT_FALSE(S.StoryBoardMode);
     EXPECT_TRUE(S.UseMagneticLayers && S.UseMagneticTracks && S.ShowDlgAfterTitles &&
                 S.ShowDlgAfterAddTextLayer);
     EXPECT_TRUE(O.TimelineSelectTrack);
@@ -125,6 +126,7 @@ TEST_F(MainSettings, SavedValuesLoadBack)
     saved.ShowDlgAfterAddTextLayer = false;
     saved.PanelTimeLineHeightHD = 300;
     saved.WorkWidth = 777;
+    saved.StoryBoardMode = true;
     TProgramOptions options;
     options.TimelineSelectTrack = false;
     options.TimeLineGetPositionAddFile = true;
@@ -156,6 +158,7 @@ TEST_F(MainSettings, SavedValuesLoadBack)
                  S.ShowDlgAfterAddTextLayer);
     EXPECT_EQ(S.PanelTimeLineHeightHD, std::optional<int32_t>(300));
     EXPECT_EQ(S.WorkWidth, std::optional<int32_t>(777));
+    EXPECT_TRUE(S.StoryBoardMode);
     EXPECT_FALSE(O.TimelineSelectTrack);
     EXPECT_TRUE(O.TimeLineGetPositionAddFile);
     EXPECT_TRUE(O.UseNewPanelFiles);
