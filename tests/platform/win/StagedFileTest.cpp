@@ -30,7 +30,8 @@ mode_t ModeOf(const QString &Path)
 // The notes of the process's private temporary folder.
 QStringList Notes()
 {
-    return QDir(GetTempPath()).entryList({QStringLiteral("staged-*")}, QDir::System | QDir::Hidden);
+    return QDir(GetTempPath())
+        .entryList({QStringLiteral("staged-*")}, QDir::Files | QDir::System | QDir::Hidden);
 }
 
 } // namespace
@@ -68,8 +69,9 @@ TEST(StagedFile, TheTargetChangesOnlyByACommit)
             EXPECT_EQ(Notes().size(), 1) << row.Case;
             WriteFileBytes(part.FileName(), "new");
             EXPECT_EQ(ReadFileBytes(target), row.Existing ? QByteArray("old") : QByteArray()) << row.Case;
-            if (row.Commit)
+            if (row.Commit) {
                 EXPECT_EQ(part.Commit(), QString()) << row.Case;
+            }
         }
         EXPECT_EQ(QFileInfo::exists(target), !row.After.isNull()) << row.Case;
         EXPECT_EQ(ReadFileBytes(target), row.After) << row.Case;
