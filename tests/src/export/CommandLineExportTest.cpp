@@ -500,8 +500,9 @@ TEST_F(CommandLineExportTest, AStopSignalEndsTheRunWithNothingLeft)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << row.Signal;
         EXPECT_EQ(p.exitCode(), row.Status) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
         EXPECT_EQ(QFileInfo::exists(out), row.Existing) << row.Signal;
-        if (row.Existing)
+        if (row.Existing) {
             EXPECT_EQ(testsupport::ReadFileBytes(out), QByteArray("the film of last year"));
+        }
         EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << row.Signal;
         EXPECT_TRUE(TemplateFolders(data.path()).isEmpty()) << row.Signal;
         EXPECT_TRUE(

@@ -463,8 +463,9 @@ TEST_F(SaveVideoDriverTest, AStoppedOrFailedExportKeepsTheFileThatWasThere)
         ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
         ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
         TfrmMain *form = Driver.RenderForm();
-        if (end != StopInSound)
+        if (end != StopInSound) {
             ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000)) << end;
+        }
         if (end == FailInFilm) {
             // The film's encoder fails as it would on a write error.
             form->FFEncoderMainTerminate(form->FFEncoderMain.get(),
