@@ -73,14 +73,14 @@ TEST_F(StringTable, EntriesFollowTheSectionLayout)
     const std::map<std::string, int> expected = {
         {"VERSION935", 362}, {"VERSION100", 23}, {"VERSION125", 2}, {"VERSION127", 4},
         {"VERSION150", 4},   {"VERSION160", 11}, {"VERSION170", 1}, {"VERSION180", 11},
-        {"VERSION190", 44},  {"VERSION200", 14}, {"VERSION210", 6}, {"VERSION225", 6},
+        {"VERSION190", 45},  {"VERSION200", 14}, {"VERSION210", 6}, {"VERSION225", 6},
         {"VERSION230", 2},   {"VERSION240", 75}, {"VERSION250", 1}, {"VERSION260", 18},
     };
     EXPECT_EQ(perSection, expected);
     // Only CAPTION_CUTTING is read twice; keys are unique even without regard to case.
-    EXPECT_EQ(StringTableEntries().size(), 584u);
-    EXPECT_EQ(variables.size(), 583);
-    EXPECT_EQ(keys.size(), 583);
+    EXPECT_EQ(StringTableEntries().size(), 585u);
+    EXPECT_EQ(variables.size(), 584);
+    EXPECT_EQ(keys.size(), 584);
 }
 
 // Language files are matched by section and key, so the list's order, keys and built-in texts
@@ -95,7 +95,7 @@ TEST_F(StringTable, KeysAndBuiltInTextsKeepTheirDigest)
     for (int32_t i = 0; i < MassRenderCount; ++i)
         hash.addData(MassRenderBuiltInName(i).toUtf8() + '\0');
     EXPECT_EQ(hash.result().toHex().toStdString(),
-              "faae4ba1d7e60a43163399908eb6cee3fcf780bf82aba9a91273ca8a46903a9a");
+              "e0570b8aa4dd6ac49d95e4f637abf9df579beb6fb208dd076cd01fe4448aacc5");
 }
 
 TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)
