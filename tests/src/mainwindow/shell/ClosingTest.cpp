@@ -10,6 +10,7 @@
 #include "platform/win/Windows.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
