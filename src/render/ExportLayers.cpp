@@ -213,16 +213,23 @@ TFloatPoint ExportLayerPageSize(TPoint Frame, TPoint Ratio, TFloatPoint MainPage
     const double fw = Frame.X, fh = Frame.Y;
     const int32_t hD = Dvd16x9 ? R(fw / 16 * 9) : R(fw / 4 * 3);
     Height0 = Dvd ? hD : Frame.Y;
-    if (!Positive(Ratio))
-        return MainPage;
-    const double c = fw / Ratio.X * Ratio.Y;
+    // Without a ratio the main page gives the shape: the layers are drawn one page pixel to one
+    // frame pixel, so the page is fitted to the frame as a ratio's would be.
+    double rx = Ratio.X, ry = Ratio.Y;
+    if (!Positive(Ratio)) {
+        if (MainPage.X <= 0 || MainPage.Y <= 0 || fw <= 0 || fh <= 0)
+            return MainPage;
+        rx = MainPage.X;
+        ry = MainPage.Y;
+    }
+    const double c = fw / rx * ry;
     if (Dvd) {
         if (std::abs(c - hD) <= 1 || hD > c)
             return TFloatPoint{float(fw), float(c)};
-        return TFloatPoint{float(double(hD) * Ratio.X / Ratio.Y), float(hD)};
+        return TFloatPoint{float(double(hD) * rx / ry), float(hD)};
     }
     if (c >= fh)
-        return TFloatPoint{float(fh * Ratio.X / Ratio.Y), float(fh)};
+        return TFloatPoint{float(fh * rx / ry), float(fh)};
     return TFloatPoint{float(fw), float(c)};
 }
 

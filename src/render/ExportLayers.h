@@ -21,7 +21,7 @@ namespace render
 void FitTitleLayerSpan(TLayerRec &Rec, int64_t TrackCutBegin, int64_t TrackCutEnd);
 
 // The layer page for an output frame of Frame from the project ratio; a ratio with a zero part
-// takes MainPage, the page of the main window's layer document. Dvd: an export for DVD, whose
+// takes the shape of MainPage, the page of the main window's layer document. Dvd: an export for DVD, whose
 // frame shape is 16:9 or 4:3. Height0 receives the height the page is fitted to.
 TFloatPoint ExportLayerPageSize(TPoint Frame, TPoint Ratio, TFloatPoint MainPage, bool Dvd, bool Dvd16x9,
                                 int32_t &Height0);

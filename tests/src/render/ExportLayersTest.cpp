@@ -334,6 +334,46 @@ TEST_F(ExportLayers, DrawsTheLayersOverTheFrameInItsShape)
     }
 }
 
+TEST_F(ExportLayers, LayersKeepTheirPlaceAndSizeOnTheFrameWhateverTheRatio)
+{
+    struct TCase {
+        const char *Name;
+        TPoint Ratio;
+        TFloatPoint MainPage;
+        TPoint Frame;
+    };
+    // The preview's page has the film's shape: the right half picture covers the frame's right half.
+    const TCase cases[] = {
+        {"16:9", {16, 9}, {640, 360}, {1280, 720}},
+        {"automatic, not worked out", {0, 0}, {640, 360}, {1280, 720}},
+        {"automatic, a small preview page", {0, 0}, {320, 180}, {1920, 1080}},
+        {"automatic, the clip's own size", {640, 360}, {640, 360}, {1920, 1080}},
+    };
+    AddTrack(PictureID, 0, 1000);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.SetRatio(c.Ratio.X, c.Ratio.Y);
+        Host.FPageSize = c.MainPage;
+        auto form = std::make_unique<TfrmMain>(nullptr, &Host);
+        form->FFrameWidth = c.Frame.X;
+        form->FFrameHeight = c.Frame.Y;
+        form->LoadVyqTemplateFromString();
+        form->VyqUpdateVisibleLayer(form->VyqConv.get(), 500, form->FVyqPrevTime, form->FVyqNextTime,
+                                    form->BmpVyqConv.get(), form->FVyqVis);
+        ASSERT_TRUE(form->FVyqVis);
+        TBitmap32 frame;
+        frame.SetSize(c.Frame.X, c.Frame.Y);
+        frame.Clear(0xFF000000);
+        form->DrawLayerBitmap(&frame);
+        const int32_t w = c.Frame.X, h = c.Frame.Y;
+        for (const TPoint p :
+             {TPoint{w * 5 / 8, h / 8}, TPoint{w * 7 / 8, h * 7 / 8}, TPoint{w * 3 / 4, h / 2}})
+            EXPECT_EQ(*frame.PixelPtr(p.X, p.Y) & 0xFFFFFF, 0x3366CCu) << p.X << "," << p.Y;
+        for (const TPoint p : {TPoint{w * 3 / 8, h / 2}, TPoint{w / 8, h * 7 / 8}})
+            EXPECT_EQ(*frame.PixelPtr(p.X, p.Y) & 0xFFFFFF, 0u) << p.X << "," << p.Y;
+    }
+}
+
 TEST(ExportLayerTiming, LargePicturesAreFilteredAtFullHd)
 {
     struct TCase {
@@ -379,7 +419,8 @@ TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
     EXPECT_EQ(spanned.AnimTimeIn, 60);
     EXPECT_EQ(spanned.AnimTimeOut, 60);
 
-    // A project ratio with a zero part: the page is the main document's and sizes the bitmap.
+    // A project ratio with a zero part: the page takes the main document's shape, fitted to the frame
+    // as the bitmap is, so that the layers keep their place and size on it.
     struct TSizeCase {
         TPoint Ratio;
         bool Dvd;
@@ -388,7 +429,7 @@ TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
     };
     const TSizeCase sizes[] = {
         {{16, 9}, false, {1280, 720}, {1280, 720}}, {{4, 3}, false, {960, 720}, {960, 720}},
-        {{0, 9}, false, {400, 300}, {960, 720}},    {{16, 0}, true, {400, 300}, {960, 720}},
+        {{0, 9}, false, {960, 720}, {960, 720}},    {{16, 0}, true, {960, 720}, {960, 720}},
         {{16, 9}, true, {1280, 720}, {1280, 720}},
     };
     for (const TSizeCase &c : sizes) {

@@ -320,21 +320,22 @@ TEST_F(AfterAddTextLayerTest, DurationsStayInsideTheLayerAndAreStoredInMilliseco
     }
 }
 
-TEST_F(AfterAddTextLayerTest, TheTextReachesTheLayerWhenTheTimerFires)
+TEST_F(AfterAddTextLayerTest, TheTextReachesTheLayerAtOnceAndAgainWhenTheTimerFires)
 {
     AddText(7000);
-    const QString before = Layer->Text()->Text();
     const QString text = QStringLiteral(" Happy\r\nBirthday ");
     Show([&](TFormAfterAddTextLayer &D) {
         F().Editor->SetModified(false);
         D.MemoText->SetText(text);
-        // The title and the modified mark follow at once, the layer only after the pause.
+        // The copy into the text page's memo writes the layer at once; the title and the modified
+        // mark follow with it, and the dialog's pause writes the panel again when it ends.
         EXPECT_EQ(Track->Title, QStringLiteral("Happy  Birthday"));
         EXPECT_TRUE(F().Editor->Modified());
         EXPECT_EQ(F().MemoText->Text(), text);
-        EXPECT_EQ(Layer->Text()->Text(), before);
-        EXPECT_TRUE(WaitFor([&] { return Layer->Text()->Text() == text; }));
-        EXPECT_FALSE(D.TimerVYQUpdate->Enabled());
+        EXPECT_EQ(Layer->Text()->Text(), text);
+        EXPECT_TRUE(D.TimerVYQUpdate->Enabled());
+        EXPECT_TRUE(WaitFor([&] { return !D.TimerVYQUpdate->Enabled(); }));
+        EXPECT_EQ(Layer->Text()->Text(), text);
         // A memo holds at most 255 characters.
         D.MemoText->SetText(QString(300, QLatin1Char('x')));
         EXPECT_EQ(D.MemoText->Text().size(), 255);
