@@ -2,6 +2,7 @@
 // on the screen, and the processor time and threads of an idle minute after it. Run it under the
 // display a user has (xvfb-run with QT_QPA_PLATFORM=xcb) to count the window system's share too.
 #include "src/foundation/AppDataManager.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
