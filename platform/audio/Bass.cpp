@@ -21,6 +21,7 @@ extern "C" {
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,10 @@ constexpr auto ThreadTick = std::chrono::milliseconds(2);
 // With nothing playing the mixer and the event thread sleep until a channel plays; they look at
 // the engine's state this often all the same.
 constexpr auto QuietCheck = std::chrono::milliseconds(1000);
+// A quiet spell this long closes the sound card; a shorter one only pauses it.
+constexpr auto DeviceCloseDelay = std::chrono::milliseconds(2000);
+// While quiet the no-sound device's clock hands the silence on this often, not every tick.
+constexpr auto QuietClockTick = std::chrono::milliseconds(250);
 // Silent blocks mixed in a row before the output goes quiet: the ring holds silence by then.
 constexpr int32_t QuietAfterBlocks = int32_t(RingFrames / BlockFrames);
 
@@ -169,9 +174,14 @@ struct TEngine {
     std::mutex Lock; // holds and opening or closing
     int Holds = 0;
     SDL_AudioDeviceID Dev = 0;
-    // Guards Dev against the mixer, which pauses the device while nothing plays.
+    // Guards Dev and DevName against the mixer, which closes the device while nothing plays (a
+    // paused device keeps its thread running) and opens it again when a channel starts.
     std::mutex DevLock;
+    // The device opened: a sound card's name, empty for the default one; unset for the no-sound one.
+    std::optional<QByteArray> DevName;
     bool SdlInit = false;
+    // The mixer sleeps until a channel starts (changed under WakeLock).
+    std::atomic<bool> Quiet{false};
     std::thread Mixer, Events, Clock;
     std::atomic<bool> Stop{false};
     std::mutex WakeLock;
@@ -450,6 +460,51 @@ bool MixBlock(TEngine &E, TPlayingList &Playing)
     return Sounding;
 }
 
+// With DevLock held: opens the sound card named in DevName, playing; false when it cannot be had.
+bool OpenSdlDevice(TEngine &E)
+{
+    SDL_AudioSpec Want{}, Have{};
+    Want.freq = MixRate;
+    Want.format = AUDIO_F32SYS;
+    Want.channels = MixChannels;
+    Want.samples = 512;
+    Want.callback = &DeviceCallback;
+    Want.userdata = &E;
+    const QByteArray &Name = *E.DevName;
+    E.Dev = SDL_OpenAudioDevice(Name.isEmpty() ? nullptr : Name.constData(), 0, &Want, &Have, 0);
+    if (E.Dev)
+        SDL_PauseAudioDevice(E.Dev, 0);
+    return E.Dev != 0;
+}
+
+void StartClock(TEngine &E);
+
+// The mixer goes quiet: the sound card is closed, as its thread would run on while paused.
+void CloseQuietDevice(TEngine &E)
+{
+    std::lock_guard<std::mutex> L(E.DevLock);
+    if (E.Dev)
+        SDL_CloseAudioDevice(E.Dev);
+    E.Dev = 0;
+}
+
+// A channel starts after a quiet spell: the sound card opens again. One that cannot be had any more
+// leaves the mix to the clock, so that positions and syncs go on, unheard.
+void ReopenQuietDevice(TEngine &E)
+{
+    std::lock_guard<std::mutex> L(E.DevLock);
+    if (E.Stop.load() || E.Dev || !E.DevName || E.Clock.joinable())
+        return;
+    if (OpenSdlDevice(E))
+        return;
+    if (!E.DevName->isEmpty()) {
+        E.DevName = QByteArray();
+        if (OpenSdlDevice(E))
+            return;
+    }
+    StartClock(E);
+}
+
 void PauseDevice(TEngine &E, bool Pause)
 {
     std::lock_guard<std::mutex> L(E.DevLock);
@@ -457,17 +512,37 @@ void PauseDevice(TEngine &E, bool Pause)
         SDL_PauseAudioDevice(E.Dev, Pause ? 1 : 0);
 }
 
-// Nothing played in the blocks mixed since Seen starts and no event waits: the device is paused and
-// the thread sleeps until a channel starts (or the engine stops).
+// Nothing played in the blocks mixed since Seen starts and no event waits: the thread sleeps until
+// a channel starts (or the engine stops). The device is paused, and closed once the quiet lasts.
 void SleepWhileQuiet(TEngine &E, uint64_t Seen)
 {
     PauseDevice(E, true);
+    bool Closed = false;
     {
         std::unique_lock<std::mutex> L(E.WakeLock);
-        while (!E.Stop.load() && E.Starts == Seen)
-            E.Wake.wait_for(L, QuietCheck);
+        E.Quiet = true;
+        const auto CloseAt = std::chrono::steady_clock::now() + DeviceCloseDelay;
+        while (!E.Stop.load() && E.Starts == Seen) {
+            const auto Now = std::chrono::steady_clock::now();
+            if (!Closed && Now >= CloseAt) {
+                L.unlock();
+                CloseQuietDevice(E);
+                Closed = true;
+                L.lock();
+                continue;
+            }
+            E.Wake.wait_for(L, Closed ? QuietCheck
+                                      : std::chrono::duration_cast<std::chrono::milliseconds>(CloseAt - Now) +
+                                            std::chrono::milliseconds(1));
+        }
+        E.Quiet = false;
     }
-    PauseDevice(E, false);
+    // The clock sleeping through the quiet spell goes on at once.
+    E.Wake.notify_all();
+    if (Closed)
+        ReopenQuietDevice(E);
+    else
+        PauseDevice(E, false);
 }
 
 void MixerThread(TEngine &E)
@@ -585,9 +660,16 @@ void ClockThread(TEngine &E)
     uint64_t Done = 0;
     std::vector<float> Buf;
     while (!E.Stop.load()) {
+        // Quiet with the ring heard to its end: the device hears silence, handed on seldom; what
+        // is mixed after a start comes after that silence.
+        bool Silence;
         {
             std::unique_lock<std::mutex> L(E.WakeLock);
-            E.Wake.wait_for(L, std::chrono::milliseconds(5), [&E] { return E.Stop.load(); });
+            Silence = E.Quiet.load() && E.Written.load() == E.Read.load();
+            if (Silence)
+                E.Wake.wait_for(L, QuietClockTick, [&E] { return E.Stop.load() || !E.Quiet.load(); });
+            else
+                E.Wake.wait_for(L, std::chrono::milliseconds(5), [&E] { return E.Stop.load(); });
         }
         const auto Us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - Start).count();
         const uint64_t Target = uint64_t(Us) * MixRate / 1000000;
@@ -596,7 +678,10 @@ void ClockThread(TEngine &E)
         const size_t N = size_t(Target - Done);
         Done = Target;
         Buf.resize(N * MixChannels);
-        ConsumeRing(E, Buf.data(), N);
+        if (Silence)
+            std::fill(Buf.begin(), Buf.end(), 0.0f);
+        else
+            ConsumeRing(E, Buf.data(), N);
         std::lock_guard<std::mutex> L(E.SinkLock);
         if (E.Sink)
             E.Sink(Buf.data(), DWORD(N));
@@ -604,8 +689,15 @@ void ClockThread(TEngine &E)
     --E.Threads;
 }
 
+void StartClock(TEngine &E)
+{
+    ++E.Threads;
+    E.Clock = std::thread(ClockThread, std::ref(E));
+}
+
 bool OpenDevice(TEngine &E, int Device)
 {
+    E.DevName.reset();
     if (Device == 0)
         return true;
     if (Device != -1 && Device < 1)
@@ -624,30 +716,29 @@ bool OpenDevice(TEngine &E, int Device)
             return false;
         Name = N;
     }
-    SDL_AudioSpec Want{}, Have{};
-    Want.freq = MixRate;
-    Want.format = AUDIO_F32SYS;
-    Want.channels = MixChannels;
-    Want.samples = 512;
-    Want.callback = &DeviceCallback;
-    Want.userdata = &E;
-    E.Dev = SDL_OpenAudioDevice(Name.isEmpty() ? nullptr : Name.constData(), 0, &Want, &Have, 0);
-    return E.Dev != 0;
+    std::lock_guard<std::mutex> L(E.DevLock);
+    E.DevName = Name;
+    if (OpenSdlDevice(E))
+        return true;
+    E.DevName.reset();
+    return false;
 }
 
 void CloseOutput(TEngine &E)
 {
     {
+        // Stopped first: a mixer leaving its quiet spell does not open the device again.
+        std::lock_guard<std::mutex> L(E.WakeLock);
+        E.Stop = true;
+    }
+    E.Wake.notify_all();
+    {
         std::lock_guard<std::mutex> L(E.DevLock);
         if (E.Dev)
             SDL_CloseAudioDevice(E.Dev);
         E.Dev = 0;
+        E.DevName.reset();
     }
-    E.Stop = true;
-    {
-        std::lock_guard<std::mutex> L(E.WakeLock);
-    }
-    E.Wake.notify_all();
     for (std::thread *T : {&E.Mixer, &E.Events, &E.Clock})
         if (T->joinable())
             T->join();
@@ -698,15 +789,14 @@ bool BASS_Init(int Device, DWORD, DWORD, void *, void *)
         E.SdlInit = false;
         return Fail(BASS_ERROR_DEVICE, false);
     }
-    // Unpaused before the mixer runs: from then on the mixer pauses it while nothing plays.
-    if (E.Dev)
-        SDL_PauseAudioDevice(E.Dev, 0);
+    // Playing before the mixer runs: from then on the mixer closes it while nothing plays.
     E.Stop = false;
-    E.Threads = Device == 0 ? 3 : 2;
+    E.Quiet = false;
+    E.Threads = 2;
+    if (Device == 0)
+        StartClock(E);
     E.Mixer = std::thread(MixerThread, std::ref(E));
     E.Events = std::thread(EventThread, std::ref(E));
-    if (Device == 0)
-        E.Clock = std::thread(ClockThread, std::ref(E));
     E.Holds = 1;
     LastError = BASS_OK;
     return true;
@@ -743,6 +833,13 @@ bool BASS_Free()
 int BassOutputThreadCount()
 {
     return Engine().Threads.load();
+}
+
+bool BassOutputDeviceOpen()
+{
+    TEngine &E = Engine();
+    std::lock_guard<std::mutex> L(E.DevLock);
+    return E.Dev != 0;
 }
 
 void BassSetOutputSink(TBassOutputSink Sink)

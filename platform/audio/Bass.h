@@ -113,3 +113,5 @@ using TBassOutputSink = std::function<void(const float *Frames, DWORD Count)>;
 void BassSetOutputSink(TBassOutputSink Sink);
 // The number of threads the output runs now (0 when closed); for tests.
 int BassOutputThreadCount();
+// Whether a sound card is open now: it is closed while nothing plays for a while; for tests.
+bool BassOutputDeviceOpen();

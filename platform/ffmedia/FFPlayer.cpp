@@ -30,8 +30,12 @@ namespace
 constexpr size_t MaxQueuedPackets = 256;
 constexpr int64_t MaxQueuedBytes = 16 << 20;
 constexpr int64_t MaxAudioBufferUs = 300000;
-// The longest single sleep of a thread, so that stop and seek requests are seen quickly.
+// The longest sleep of a thread waiting for a picture's time or another thread, so that stop and
+// seek requests are seen quickly.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
+// A thread with nothing to do (queues full, paused, the end reached) sleeps until a request or the
+// other threads wake it; every change it waits for is signalled, this is only a safety net.
+constexpr auto IdleWait = std::chrono::seconds(1);
 constexpr int SeekWaitMs = 5000;
 // The seek-back cache: pictures up to 1280 x 720, 64 MB in all.
 constexpr int64_t MaxCachedPixels = 1280 * 720;
@@ -995,7 +999,7 @@ void TFFPlayer::TState::DemuxLoop()
         const bool Full =
             QueuedBytes > MaxQueuedBytes || VQ.size() >= MaxQueuedPackets || AQ.size() >= MaxQueuedPackets;
         if (DemuxEof || Full) {
-            CV.wait_for(L, WaitSlice);
+            CV.wait_for(L, IdleWait);
             continue;
         }
         const int MySerial = Serial;
@@ -1033,7 +1037,7 @@ bool TFFPlayer::TState::NextPacket(std::deque<TQueuedPacket> &Q, TQueuedPacket &
 {
     std::unique_lock L(M);
     while (!Stopping && Q.empty())
-        CV.wait_for(L, WaitSlice);
+        CV.wait_for(L, IdleWait);
     if (Stopping)
         return false;
     Out = std::move(Q.front());
@@ -1263,7 +1267,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             break;
         }
         if (Paused) {
-            CV.wait_for(L, WaitSlice);
+            CV.wait_for(L, IdleWait);
             continue;
         }
         if (Pts < 0)
@@ -1426,7 +1430,7 @@ void TFFPlayer::TState::AudioLoop()
             }
             std::unique_lock L(M);
             while (!Stopping && MySerial == Serial && AudioBufUs > MaxAudioBufferUs)
-                CV.wait_for(L, WaitSlice);
+                CV.wait_for(L, IdleWait);
             if (Stopping || MySerial != Serial)
                 return;
             AudioBuf.push_back({Pts < 0 ? ClockNow() : Pts, UsPerByte, std::move(Bytes), 0});
@@ -1455,7 +1459,7 @@ void TFFPlayer::TState::AudioLoop()
                 // by itself.
                 std::unique_lock L(M);
                 while (!Stopping && Q.Serial == Serial && !AudioBuf.empty())
-                    CV.wait_for(L, WaitSlice);
+                    CV.wait_for(L, IdleWait);
                 if (!Stopping && Q.Serial == Serial) {
                     AudioEnded = true;
                     if (VIdx < 0)

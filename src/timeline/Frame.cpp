@@ -102,8 +102,14 @@ void TFrame::SetSpeed(float v)
 
 void TFrame::SetBitmap32(const TBitmap32 *v)
 {
-    if (v)
+    if (v) {
         FBitmap32->Assign(*v);
+        // A thumbnail is shown as a plain picture. The pictures composed for slides (a frame fitted
+        // onto a clear or grey canvas) leave their alpha at zero, which drawn over the row and onto
+        // the screen would show the control's background instead of the picture.
+        if (!FBitmap32->Empty())
+            FBitmap32->ResetAlpha(0xFF);
+    }
     FBitmap32->SetResampler(std::make_unique<TDraftResampler>());
 }
 

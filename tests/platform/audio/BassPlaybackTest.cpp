@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using audiofixtures::TOutputRecorder;
@@ -258,6 +261,34 @@ TEST_F(BassPlayback, TempoShortensTheSoundAtTheSamePitch)
     }
 }
 
+TEST_F(BassPlayback, AQuietSpellIsHeardAsSilenceAndTheNextStartPlaysWhole)
+{
+    const QString File = audiofixtures::Sine(1);
+    ASSERT_FALSE(File.isEmpty());
+    TSyncLog Log;
+    Log.Rec = &Rec;
+    const HSTREAM First = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
+    ASSERT_NE(First, 0u);
+    ASSERT_NE(BASS_ChannelSetSync(First, BASS_SYNC_END, 0, &OnEnd, &Log), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(First, false));
+    ASSERT_TRUE(Rec.Wait([&] { return Log.Fired.size() == 1; }));
+    // Quiet for a while: the clock still hands on the silence it hears.
+    const size_t AtEnd = Rec.Count();
+    ASSERT_TRUE(Rec.Wait([&] { return Rec.Heard() > AtEnd + 44100; }));
+    const size_t From = Rec.Count();
+
+    const HSTREAM Second = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
+    ASSERT_NE(Second, 0u);
+    ASSERT_NE(BASS_ChannelSetSync(Second, BASS_SYNC_END, 0, &OnEnd, &Log), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(Second, false));
+    ASSERT_TRUE(Rec.Wait([&] { return Log.Fired.size() == 2; }));
+    EXPECT_NEAR(double(Sounding(Rec.Left(From))), 44100.0, 600.0) << "the second sound is heard whole";
+    EXPECT_LT(Log.HeardAt[1] - From, size_t(44100 + 4410)) << "and at once";
+    EXPECT_NEAR(double(Sounding(Rec.Left())), 88200.0, 1200.0);
+    EXPECT_TRUE(BASS_StreamFree(First));
+    EXPECT_TRUE(BASS_StreamFree(Second));
+}
+
 TEST(BassOutput, HoldsOpenAndCloseTheOutput)
 {
     const QString File = audiofixtures::Sine(1);
@@ -287,4 +318,39 @@ TEST(BassOutput, HoldsOpenAndCloseTheOutput)
     ASSERT_TRUE(BASS_ChannelPlay(D, false));
     EXPECT_TRUE(BASS_Free());
     EXPECT_EQ(BassOutputThreadCount(), 0);
+}
+
+TEST(BassOutput, TheSoundCardClosesWhileNothingPlaysAndAStartOpensItAgain)
+{
+    const QString File = audiofixtures::Sine(1);
+    ASSERT_FALSE(File.isEmpty());
+    const auto WaitUntil = [](const std::function<bool()> &Done) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!Done() && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Done();
+    };
+    // SDL's dummy driver in tests stands for the sound card.
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_TRUE(BassOutputDeviceOpen());
+    EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed while nothing plays";
+
+    std::atomic<int> Ends{0};
+    const HSTREAM H = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
+    ASSERT_NE(H, 0u);
+    ASSERT_NE(BASS_ChannelSetSync(
+                  H, BASS_SYNC_END, 0,
+                  [](HSYNC, DWORD, DWORD, void *U) { ++*static_cast<std::atomic<int> *>(U); }, &Ends),
+              0u);
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round);
+        ASSERT_TRUE(BASS_ChannelPlay(H, true));
+        EXPECT_TRUE(WaitUntil([] { return BassOutputDeviceOpen(); })) << "opened again by the start";
+        EXPECT_TRUE(WaitUntil([&] { return Ends.load() == Round + 1; })) << "played to its end";
+        EXPECT_NEAR(BASS_ChannelBytes2Seconds(H, BASS_ChannelGetPosition(H, BASS_POS_BYTE)), 1.0, 0.01);
+        EXPECT_TRUE(WaitUntil([] { return !BassOutputDeviceOpen(); })) << "closed again after it";
+    }
+    EXPECT_TRUE(BASS_Free());
+    EXPECT_EQ(BassOutputThreadCount(), 0);
+    EXPECT_FALSE(BassOutputDeviceOpen());
 }

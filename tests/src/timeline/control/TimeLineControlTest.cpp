@@ -462,6 +462,26 @@ TEST_F(TimeLineControl, PaintedClipsShowThumbnailTransitionWaveAndVolumeLine)
               5);
 }
 
+// A slide's picture as the add and the refresher compose it (a frame fitted onto a canvas, alpha left
+// at zero) shows its colour on the screen, not the control's background.
+TEST_F(TimeLineControl, AComposedThumbnailShowsItsPicture)
+{
+    B().SetScale(30);
+    AddClips({4000, 4000}, 0);
+    TBitmap32 thumb(160, 90);
+    thumb.Clear(0x00C04020);
+    TFrame *f = C->FrameList()->GetFrame(1);
+    f->SetBitmap32(&thumb);
+    C->Resize();
+    C->PaintBuffer();
+    const TSlideDrawInfo &v = B().LayerSlides->VisibleSlides[1];
+    int32_t n = 0;
+    for (int32_t y = v.Rect.Top; y < v.Rect.Bottom - 27; ++y)
+        for (int32_t x = v.Rect.Left; x < v.Rect.Right; ++x)
+            n += C->TimeLineBuffer().Pixel(x, y) == 0xFFC04020;
+    EXPECT_GT(n, 1000);
+}
+
 // Scaled thumbnails are kept between paints: one redrawn in place or replaced shows at the next paint.
 TEST_F(TimeLineControl, AThumbnailChangedInPlaceShowsAtTheNextPaint)
 {
