@@ -505,8 +505,10 @@ TEST_F(CommandLineExportTest, AStopSignalEndsTheRunWithNothingLeft)
         }
         EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << row.Signal;
         EXPECT_TRUE(TemplateFolders(data.path()).isEmpty()) << row.Signal;
-        EXPECT_TRUE(
-            QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() <= 1);
+        // The run's own folder is gone; the per-user folder that holds such folders may stay.
+        const QStringList left = QDir(PrivateTempParent(temp.path()))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 }
 

@@ -664,7 +664,8 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     ProgramOptions.GPU_Nvidia = true;
     ProgramOptions.GPU_Amd = false;
     ProgramOptions.GPU_Intel = false;
-    // The usage events go to a log of this run only.
+    // The usage events go to a log of this run only; the user has switched tracking on.
+    TTrackingAPI::EnableAPIInRegistry();
     TTrackingAPI tracking;
     const QString logs = Dir.file(QStringLiteral("logs/"));
     ASSERT_TRUE(
@@ -721,6 +722,7 @@ TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceTh
     ProgramOptions.GPU_Nvidia = true;
     ProgramOptions.GPU_Amd = false;
     ProgramOptions.GPU_Intel = true;
+    TTrackingAPI::EnableAPIInRegistry();
     TTrackingAPI tracking;
     const QString logs = Dir.file(QStringLiteral("logs/"));
     ASSERT_TRUE(
