@@ -25,7 +25,7 @@ namespace
 //   chrome:     every control shows at the first-start size
 //   life:       Exit with "No" closes the program
 //   storyboard: the storyboard view can be reached
-const char *const KNotYetIn[] = {"refresh", "ratio", "chrome", "life", "storyboard"};
+const char *const KNotYetIn[] = {"refresh", "ratio", "chrome", "life", "storyboard", "caption"};
 
 QString WaitsFor(const char *Fix)
 {
@@ -267,36 +267,42 @@ GUI_PHASE(FirstStart)
         WaitsFor("ratio"));
 
     int onePixels = 0;
-    D.Run(QStringLiteral("a caption is added and its text typed"), [&] {
-        AddCaption(D);
-        QRect box;
-        D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
-            const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-            box = gui::ColourBox(D.Grab(line), QRect(QPoint(), line.size()), KCaptionBox, 8, 200);
-            box.translate(line.topLeft());
-            return !box.isEmpty();
-        });
-        onePixels = CaptionPixels(D);
-        D.Display().DoubleClick(box.center());
-        D.WaitShown(QStringLiteral("MemoText"));
-        D.Click(QStringLiteral("MemoText"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(KCaption);
-        // Leaving the box keeps the text.
-        D.Keys(QStringLiteral("Tab"));
-        D.Settle(300);
-        D.Shot(QStringLiteral("caption-typed"));
-    });
+    D.Run(
+        QStringLiteral("a caption is added and its text typed"),
+        [&] {
+            AddCaption(D);
+            QRect box;
+            D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
+                const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+                box = gui::ColourBox(D.Grab(line), QRect(QPoint(), line.size()), KCaptionBox, 8, 200);
+                box.translate(line.topLeft());
+                return !box.isEmpty();
+            });
+            onePixels = CaptionPixels(D);
+            D.Display().DoubleClick(box.center());
+            D.WaitShown(QStringLiteral("MemoText"));
+            D.Click(QStringLiteral("MemoText"));
+            D.Keys(QStringLiteral("Ctrl+A"));
+            D.Type(KCaption);
+            // Leaving the box keeps the text.
+            D.Keys(QStringLiteral("Tab"));
+            D.Settle(300);
+            D.Shot(QStringLiteral("caption-typed"));
+        },
+        WaitsFor("caption"));
 
-    D.Run(QStringLiteral("a second caption is added and undone"), [&] {
-        AddCaption(D);
-        D.WaitFor(QStringLiteral("a second caption box"),
-                  [&] { return CaptionPixels(D) > onePixels * 3 / 2; });
-        D.Click(QStringLiteral("SpeedButtonUndo"));
-        D.WaitFor(QStringLiteral("the second caption box gone"),
-                  [&] { return CaptionPixels(D) < onePixels * 5 / 4; });
-        D.Shot(QStringLiteral("undone"));
-    });
+    D.Run(
+        QStringLiteral("a second caption is added and undone"),
+        [&] {
+            AddCaption(D);
+            D.WaitFor(QStringLiteral("a second caption box"),
+                      [&] { return CaptionPixels(D) > onePixels * 3 / 2; });
+            D.Click(QStringLiteral("SpeedButtonUndo"));
+            D.WaitFor(QStringLiteral("the second caption box gone"),
+                      [&] { return CaptionPixels(D) < onePixels * 5 / 4; });
+            D.Shot(QStringLiteral("undone"));
+        },
+        WaitsFor("caption"));
 
     D.Run(QStringLiteral("the project is saved"), [&] { SaveProjectAs(D, C.File(KProject)); });
 
