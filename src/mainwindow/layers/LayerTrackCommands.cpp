@@ -164,6 +164,28 @@ void ShowNewLayerTrack(TMainForm &Form, const TNewLayerTrack &Made)
     }
 }
 
+// One undo record for a layer edit: the history stays locked while the edit runs, and the undo
+// buttons follow when it ends, on every way out.
+class TLayerEditRecord
+{
+public:
+    explicit TLayerEditRecord(TMainForm &Form) : FForm(Form)
+    {
+        FForm.HistoryManager->AddRecord(hssrtOnlyLayers);
+        FForm.HistoryManager->Lock();
+    }
+    ~TLayerEditRecord()
+    {
+        FForm.HistoryManager->Unlock();
+        FForm.UndoRedoTestEnable();
+    }
+    TLayerEditRecord(const TLayerEditRecord &) = delete;
+    TLayerEditRecord &operator=(const TLayerEditRecord &) = delete;
+
+private:
+    TMainForm &FForm;
+};
+
 } // namespace
 
 void TMainForm::AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int64_t CutEnd,
@@ -298,16 +320,7 @@ void TMainForm::MemoTextChange(TObject *Sender)
     TLayerTrack *track = layer != nullptr ? TimeLine->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
     if (track == nullptr)
         return;
-    HistoryManager->AddRecord(hssrtOnlyLayers);
-    HistoryManager->Lock();
-    struct TUnlock {
-        TMainForm *Form;
-        ~TUnlock()
-        {
-            Form->HistoryManager->Unlock();
-            Form->UndoRedoTestEnable();
-        }
-    } unlock{this};
+    const TLayerEditRecord record(*this);
     if (Sender == MemoText)
         TimerVYQUpdateTimer(TimerVYQUpdate);
     const bool font = Sender == ComboBoxFonts || Sender == ButtonFontStyle1 || Sender == ButtonFontStyle2 ||
@@ -353,16 +366,7 @@ void TMainForm::ButtonAddTextClick(TObject *)
     TVyqPage *page = FirstPage(VyqProjectView);
     if (page == nullptr)
         return;
-    HistoryManager->AddRecord(hssrtOnlyLayers);
-    HistoryManager->Lock();
-    struct TUnlock {
-        TMainForm *Form;
-        ~TUnlock()
-        {
-            Form->HistoryManager->Unlock();
-            Form->UndoRedoTestEnable();
-        }
-    } unlock{this};
+    const TLayerEditRecord record(*this);
     TVyqView *view = VyqProjectView->View();
     TVyqLayerText *layer = nullptr;
     {

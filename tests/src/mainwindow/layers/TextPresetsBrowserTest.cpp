@@ -138,8 +138,11 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     TMainForm &f = F();
     f.FormShow(nullptr);
     f.AddQueue->AddFiles({media->Jpeg}, false);
-    ASSERT_TRUE(WaitFor(
-        [&] { return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled(); }));
+    // The clip's loading lays the preview out again: the view's place is set after it.
+    ASSERT_TRUE(WaitFor([&] {
+        return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled() &&
+               !f.TimerLoadVideo->Enabled();
+    }));
     f.VyqProjectView->SetBounds(0, 0, 320, 180);
     f.VyqProjectView->View()->Format()->SetSize({640, 360});
     f.VyqProjectView->SetViewScale({0.5f, 0.5f});
