@@ -138,10 +138,11 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     TMainForm &f = F();
     f.FormShow(nullptr);
     f.AddQueue->AddFiles({media->Jpeg}, false);
-    // The clip's loading lays the preview out again: the view's place is set after it.
+    // The clip's loading and the preview's next picture lay the view out again: its place is set
+    // after both.
     ASSERT_TRUE(WaitFor([&] {
         return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled() &&
-               !f.TimerLoadVideo->Enabled();
+               !f.TimerLoadVideo->Enabled() && !f.FUpdatePosition && !f.FSource32Update;
     }));
     f.VyqProjectView->SetBounds(0, 0, 320, 180);
     f.VyqProjectView->View()->Format()->SetSize({640, 360});
