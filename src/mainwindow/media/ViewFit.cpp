@@ -150,8 +150,9 @@ void TMainForm::VyqProjectViewRealign()
         else
             FFPlayersSeekThread(FFPlayers->SeekPosition(), false, false);
     }
+    // A page is shown only while selected: a page made here must be selected, or the view stays black.
     if (VyqProjectView->View()->Pages()->Count() == 0)
-        VyqCreate<TVyqPage>(VyqProjectView->View());
+        VyqCreate<TVyqPage>(VyqProjectView->View())->SetVisible(true);
     FitPage(VyqProjectView, _FFrameWidth, _FFrameHeight);
     if (TPlayerContext *main = FFPlayers->MainContext()) {
         main->ResetProcessedFlags();

@@ -27,7 +27,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdlib>
@@ -55,25 +57,22 @@ int32_t Slides(TMainForm &F)
     return F.TimeLine->Model()->FrameList()->Count();
 }
 
-// Share of the preview page's pixels that are not black.
+// Share of the preview's shown pixels that are not black: what the widget paints, not the page's
+// bitmap, since a page that is not selected keeps its picture but is never drawn.
 double LitShare(TMainForm &F)
 {
-    TVyqView *v = F.VyqProjectView->View();
-    if (v->Pages()->Count() == 0)
+    QWidget *w = F.VyqProjectView->Widget();
+    if (!w || w->width() == 0 || w->height() == 0)
         return 0;
-    auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
-    std::lock_guard lock(F.CS_UpdateLayer);
-    const TBitmap32 *b = page ? page->Bitmap() : nullptr;
-    if (!b || b->Width() == 0 || b->Height() == 0)
-        return 0;
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int lit = 0, all = 0;
-    for (int32_t y = 0; y < b->Height(); y += 5)
-        for (int32_t x = 0; x < b->Width(); x += 5, ++all) {
-            const TColor32 c = b->ScanLine(y)[x];
-            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 60)
+    for (int y = 0; y < shown.height(); y += 5)
+        for (int x = 0; x < shown.width(); x += 5, ++all) {
+            const QRgb c = shown.pixel(x, y);
+            if (qRed(c) + qGreen(c) + qBlue(c) > 60)
                 ++lit;
         }
-    return double(lit) / all;
+    return all ? double(lit) / all : 0;
 }
 
 void Press(QWidget *W, QEvent::Type Type, QPoint At)
