@@ -208,6 +208,10 @@ void TCustomForm::SetVisible(bool Value)
         DoShow();
     } else {
         FWidget->hide();
+        if (GScreen.FLastActive == this) {
+            TCustomForm *main = Application ? Application->MainForm() : nullptr;
+            GScreen.FLastActive = main && main != this && main->Visible() ? main : nullptr;
+        }
         DoHide();
     }
 }
@@ -364,12 +368,11 @@ void TCustomForm::WindowCloseRequested()
 
 void TCustomForm::WindowActivationChanged(bool NowActive)
 {
+    FActive = NowActive;
     if (NowActive) {
         GScreen.FLastActive = this;
         Activate();
     } else {
-        if (GScreen.FLastActive == this)
-            GScreen.FLastActive = nullptr;
         Deactivate();
     }
 }
@@ -578,7 +581,7 @@ void TCustomForm::SetPopupParent(TCustomForm *Value)
 
 bool TCustomForm::Active() const
 {
-    return FWidget->isActiveWindow() || GScreen.FLastActive == this;
+    return FWidget->isActiveWindow() || FActive;
 }
 
 TWinControl *TCustomForm::ActiveControl() const

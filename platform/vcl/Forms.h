@@ -160,6 +160,7 @@ private:
     uint8_t FAlphaBlendValue = 255;
     bool FTranslucent = false;
     bool FShowWithoutActivation = false;
+    bool FActive = false;
     bool FPlaced = false;
     bool FClosing = false;
     TCustomForm *FPopupParent = nullptr;
@@ -285,6 +286,8 @@ public:
 private:
     friend class TCustomForm;
     TCursor FCursor = crDefault;
+    // The form activated last. Like the system we model, it stays the active form while the
+    // application is in the background, and hands over to the main window when it hides.
     TCustomForm *FLastActive = nullptr;
 };
 

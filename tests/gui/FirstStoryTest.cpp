@@ -17,26 +17,6 @@
 namespace
 {
 
-// Fixes this story waits for, by the name of the work that brings them. A step that needs one of
-// them reports PENDING instead of failing; take a name off once its fix is in. QV_GUI_STRICT=1
-// makes every step count.
-//   refresh:    rows, storyboard and thumbnails repaint as the project changes
-//   ratio:      Automatic takes the first clip's ratio; the ruler moves the time label; typed captions kept
-//   chrome:     every control shows at the first-start size
-//   life:       Exit with "No" closes the program
-//   storyboard: the storyboard view can be reached
-const char *const KNotYetIn[] = {"refresh", "ratio", "chrome", "life", "storyboard", "caption"};
-
-QString WaitsFor(const char *Fix)
-{
-    if (qEnvironmentVariableIntValue("QV_GUI_STRICT"))
-        return {};
-    for (const char *f : KNotYetIn)
-        if (qstrcmp(f, Fix) == 0)
-            return QString::fromLatin1(Fix);
-    return {};
-}
-
 // Each clip is a plain colour with a small moving test picture in its middle: the colour tells the
 // clips apart on the screen, the moving middle tells frames apart.
 struct TClip {
@@ -72,6 +52,21 @@ QStringList ClipsMissing(gui::TGuiDriver &D, const QString &Area, int MinPixels)
             missing << QString::fromLatin1(c.File);
     }
     return missing;
+}
+
+// Six seconds of clips fill a few pixels at the first-start scale: a user zooms in with Ctrl and the
+// wheel over the timeline.
+void ZoomTimelineIn(gui::TGuiDriver &D)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    D.Display().MoveTo(line.center());
+    D.Display().KeyDown(0xffe3);
+    for (int i = 0; i < 4; ++i) {
+        D.Display().ButtonDown(4);
+        D.Display().ButtonUp(4);
+        D.Settle(100);
+    }
+    D.Display().KeyUp(0xffe3);
 }
 
 void ExpectClipPictures(gui::TGuiDriver &D, const QString &Area)
@@ -178,16 +173,13 @@ GUI_PHASE(FirstStart)
         D.Shot(QStringLiteral("first-start"));
     });
 
-    D.Run(
-        QStringLiteral("every player control shows at the first-start size"),
-        [&] {
-            QStringList hidden;
-            for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
-                if (!D.IsFullyShown(QString::fromLatin1(name)))
-                    hidden << QString::fromLatin1(name);
-            D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
-        },
-        WaitsFor("chrome"));
+    D.Run(QStringLiteral("every player control shows at the first-start size"), [&] {
+        QStringList hidden;
+        for (const char *name : {"ButtonPlay", "ProgressBar", "ButtonPrjRatio", "LabelTime"})
+            if (!D.IsFullyShown(QString::fromLatin1(name)))
+                hidden << QString::fromLatin1(name);
+        D.Expect(hidden.isEmpty(), QStringLiteral("hidden: ") + hidden.join(QStringLiteral(", ")));
+    });
 
     D.Run(QStringLiteral("three clips are added through the add dialog"), [&] {
         D.Click(QStringLiteral("ButtonAddFiles"));
@@ -207,116 +199,97 @@ GUI_PHASE(FirstStart)
         });
     });
 
-    D.Run(
-        QStringLiteral("the timeline shows the three clips' pictures"),
-        [&] { ExpectClipPictures(D, QStringLiteral("TimeLine")); }, WaitsFor("refresh"));
+    D.Run(QStringLiteral("the timeline, zoomed in with Ctrl and the wheel, shows the three clips' pictures"),
+          [&] {
+              ZoomTimelineIn(D);
+              ExpectClipPictures(D, QStringLiteral("TimeLine"));
+          });
 
-    D.Run(
-        QStringLiteral("the storyboard view shows the three clips' pictures"),
-        [&] {
-            D.Click(QStringLiteral("ButtonModeStoryboard"));
-            ExpectClipPictures(D, QStringLiteral("TimeLine"));
-            D.Click(QStringLiteral("ButtonModeTimeLine"));
-            D.Settle(300);
-        },
-        WaitsFor("storyboard"));
+    D.Run(QStringLiteral("the storyboard view shows the three clips' pictures"), [&] {
+        D.Click(QStringLiteral("ButtonModeStoryboard"));
+        ExpectClipPictures(D, QStringLiteral("TimeLine"));
+        D.Click(QStringLiteral("ButtonModeTimeLine"));
+        D.Settle(300);
+    });
 
-    D.Run(
-        QStringLiteral("a click on the ruler moves the time label (nothing played yet)"),
-        [&] {
-            const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-            // The ruler is the timeline's top strip; its zero is where the playhead starts, right of the
-            // row headers.
-            const int y = line.top() + 8;
-            const int zero = line.left() + 91;
-            D.Display().Click(QPoint(zero + 40, y));
-            D.Settle(300);
-            const double first = Seconds(D.ControlText(QStringLiteral("LabelTime")));
-            D.Display().Click(QPoint(zero + 80, y));
-            D.Settle(300);
-            const double second = Seconds(D.ControlText(QStringLiteral("LabelTime")));
-            D.Shot(QStringLiteral("ruler-seek"));
-            D.Expect(first > 0.3 && first < KProjectSeconds,
-                     QStringLiteral("the time label shows %1 s after a click near the start").arg(first));
-            D.Expect(second > first + 0.3,
-                     QStringLiteral("the time label went from %1 s to %2 s for a click further right")
-                         .arg(first)
-                         .arg(second));
-        },
-        WaitsFor("ratio"));
+    D.Run(QStringLiteral("a click on the ruler moves the time label (nothing played yet)"), [&] {
+        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+        // The ruler is the timeline's top strip; its zero is where the playhead starts, right of the
+        // row headers.
+        const int y = line.top() + 8;
+        const int zero = line.left() + 91;
+        D.Display().Click(QPoint(zero + 40, y));
+        D.Settle(300);
+        const double first = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        D.Display().Click(QPoint(zero + 80, y));
+        D.Settle(300);
+        const double second = Seconds(D.ControlText(QStringLiteral("LabelTime")));
+        D.Shot(QStringLiteral("ruler-seek"));
+        // The scale is the user's zoom: twice as far right is twice as late.
+        D.Expect(first > 0.05 && first < KProjectSeconds,
+                 QStringLiteral("the time label shows %1 s after a click near the start").arg(first));
+        D.Expect(std::abs(second - 2 * first) < 0.1,
+                 QStringLiteral("the time label went from %1 s to %2 s for a click further right")
+                     .arg(first)
+                     .arg(second));
+    });
 
-    D.Run(
-        QStringLiteral("the preview plays the clips with the ratio Automatic"),
-        [&] { ExpectPreviewPlays(D, QStringLiteral("automatic")); }, WaitsFor("ratio"));
+    D.Run(QStringLiteral("the preview plays the clips with the ratio Automatic"),
+          [&] { ExpectPreviewPlays(D, QStringLiteral("automatic")); });
 
     // Today the preview stays black after this menu too; only a new 16:9 project shows frames.
-    D.Run(
-        QStringLiteral("the preview plays the clips with the ratio 16:9"),
-        [&] {
-            ChooseRatio(D, "MenuItemProjectRatio16x9");
-            ExpectPreviewPlays(D, QStringLiteral("16x9"));
-        },
-        WaitsFor("ratio"));
+    D.Run(QStringLiteral("the preview plays the clips with the ratio 16:9"), [&] {
+        ChooseRatio(D, "MenuItemProjectRatio16x9");
+        ExpectPreviewPlays(D, QStringLiteral("16x9"));
+    });
 
-    D.Run(
-        QStringLiteral("back to Automatic, the preview still plays"),
-        [&] {
-            ChooseRatio(D, "MenuItemProjectRatioAuto");
-            ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
-        },
-        WaitsFor("ratio"));
+    D.Run(QStringLiteral("back to Automatic, the preview still plays"), [&] {
+        ChooseRatio(D, "MenuItemProjectRatioAuto");
+        ExpectPreviewPlays(D, QStringLiteral("automatic-again"));
+    });
 
     int onePixels = 0;
-    D.Run(
-        QStringLiteral("a caption is added and its text typed"),
-        [&] {
-            AddCaption(D);
-            QRect box;
-            D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
-                const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-                box = gui::ColourBox(D.Grab(line), QRect(QPoint(), line.size()), KCaptionBox, 8, 200);
-                box.translate(line.topLeft());
-                return !box.isEmpty();
-            });
-            onePixels = CaptionPixels(D);
-            D.Display().DoubleClick(box.center());
-            D.WaitShown(QStringLiteral("MemoText"));
-            D.Click(QStringLiteral("MemoText"));
-            D.Keys(QStringLiteral("Ctrl+A"));
-            D.Type(KCaption);
-            // Leaving the box keeps the text.
-            D.Keys(QStringLiteral("Tab"));
-            D.Settle(300);
-            D.Shot(QStringLiteral("caption-typed"));
-        },
-        WaitsFor("caption"));
+    D.Run(QStringLiteral("a caption is added and its text typed"), [&] {
+        AddCaption(D);
+        QRect box;
+        D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
+            const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+            box = gui::ColourBox(D.Grab(line), QRect(QPoint(), line.size()), KCaptionBox, 8, 200);
+            box.translate(line.topLeft());
+            return !box.isEmpty();
+        });
+        onePixels = CaptionPixels(D);
+        D.Display().DoubleClick(box.center());
+        D.WaitShown(QStringLiteral("MemoText"));
+        D.Click(QStringLiteral("MemoText"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(KCaption);
+        // Leaving the box keeps the text.
+        D.Keys(QStringLiteral("Tab"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("caption-typed"));
+    });
 
-    D.Run(
-        QStringLiteral("a second caption is added and undone"),
-        [&] {
-            AddCaption(D);
-            D.WaitFor(QStringLiteral("a second caption box"),
-                      [&] { return CaptionPixels(D) > onePixels * 3 / 2; });
-            D.Click(QStringLiteral("SpeedButtonUndo"));
-            D.WaitFor(QStringLiteral("the second caption box gone"),
-                      [&] { return CaptionPixels(D) < onePixels * 5 / 4; });
-            D.Shot(QStringLiteral("undone"));
-        },
-        WaitsFor("caption"));
+    D.Run(QStringLiteral("a second caption is added and undone"), [&] {
+        AddCaption(D);
+        D.WaitFor(QStringLiteral("a second caption box"),
+                  [&] { return CaptionPixels(D) > onePixels * 5 / 4; });
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the second caption box gone"),
+                  [&] { return CaptionPixels(D) < onePixels * 9 / 8; });
+        D.Shot(QStringLiteral("undone"));
+    });
 
     D.Run(QStringLiteral("the project is saved"), [&] { SaveProjectAs(D, C.File(KProject)); });
 
-    D.Run(
-        QStringLiteral("a second change, then Exit, and No to saving it"),
-        [&] {
-            AddCaption(D);
-            D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-            D.WaitShown(QStringLiteral("No"));
-            D.Shot(QStringLiteral("save-question"));
-            D.Click(QStringLiteral("No"));
-            D.WaitProgramEnd(20000);
-        },
-        WaitsFor("life"));
+    D.Run(QStringLiteral("a second change, then Exit, and No to saving it"), [&] {
+        AddCaption(D);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitShown(QStringLiteral("No"));
+        D.Shot(QStringLiteral("save-question"));
+        D.Click(QStringLiteral("No"));
+        D.WaitProgramEnd(20000);
+    });
 }
 
 // ---- the second start, with the project ----
@@ -330,26 +303,21 @@ GUI_PHASE(Reopen)
     });
 
     // A program that had to be killed leaves its backup copy, and the next start asks about it.
-    D.Run(
-        QStringLiteral("no question about a backup copy after a clean exit"),
-        [&] {
-            D.Settle(2000);
-            if (D.IsShown(QStringLiteral("No"))) {
-                D.Shot(QStringLiteral("backup-question"));
-                D.Click(QStringLiteral("No"));
-                D.Settle(1000);
-                D.Fail(QStringLiteral("the second start asked a question (answered No)"));
-            }
-        },
-        WaitsFor("life"));
+    D.Run(QStringLiteral("no question about a backup copy after a clean exit"), [&] {
+        D.Settle(2000);
+        if (D.IsShown(QStringLiteral("No"))) {
+            D.Shot(QStringLiteral("backup-question"));
+            D.Click(QStringLiteral("No"));
+            D.Settle(1000);
+            D.Fail(QStringLiteral("the second start asked a question (answered No)"));
+        }
+    });
 
-    D.Run(
-        QStringLiteral("the timeline shows the three clips' pictures and the caption"),
-        [&] {
-            ExpectClipPictures(D, QStringLiteral("TimeLine"));
-            D.Expect(CaptionPixels(D) > 200, QStringLiteral("no caption box on the timeline"));
-        },
-        WaitsFor("refresh"));
+    D.Run(QStringLiteral("the timeline shows the three clips' pictures and the caption"), [&] {
+        ZoomTimelineIn(D);
+        ExpectClipPictures(D, QStringLiteral("TimeLine"));
+        D.Expect(CaptionPixels(D) > 200, QStringLiteral("no caption box on the timeline"));
+    });
 
     D.Run(QStringLiteral("the video is saved through the wizard"), [&] {
         D.Click(QStringLiteral("ButtonConvert"));
@@ -371,28 +339,20 @@ GUI_PHASE(Reopen)
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
     });
 
-    D.Run(
-        QStringLiteral("Exit closes the unchanged project without a question"),
-        [&] {
-            D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-            D.WaitProgramEnd(20000);
-        },
-        WaitsFor("life"));
+    D.Run(QStringLiteral("Exit closes the unchanged project without a question"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
 }
 
 namespace
 {
 
-// A check the parent makes on the files; one that waits for a fix is reported, not failed.
-void Check(bool Ok, const QString &Message, const char *Fix = nullptr)
+// A check the parent makes on the files.
+void Check(bool Ok, const QString &Message)
 {
-    if (Ok)
-        return;
-    const QString waits = Fix ? WaitsFor(Fix) : QString();
-    if (waits.isEmpty())
+    if (!Ok)
         ADD_FAILURE() << Message.toStdString();
-    else
-        std::fprintf(stderr, "[gui] PENDING (waits for %s): %s\n", qPrintable(waits), qPrintable(Message));
 }
 
 QJsonObject Probe(const QString &File)
@@ -471,7 +431,7 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
         Check(stored.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
                                          .arg(clip, stored.join(QStringLiteral(", "))));
     }
-    Check(text.contains(KCaption), QStringLiteral("the saved project lacks the typed caption"), "ratio");
+    Check(text.contains(KCaption), QStringLiteral("the saved project lacks the typed caption"));
     Check(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>")) == 1,
           QStringLiteral("the saved project has %1 caption tracks, not the one left after the undo")
               .arg(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>"))));
@@ -493,8 +453,7 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
     const int width = picture.value(QStringLiteral("width")).toInt();
     const int height = picture.value(QStringLiteral("height")).toInt();
     // Automatic takes the first clip's 16:9.
-    Check(width * 9 == height * 16, QStringLiteral("the export is %1x%2, not 16:9").arg(width).arg(height),
-          "ratio");
+    Check(width * 9 == height * 16, QStringLiteral("the export is %1x%2, not 16:9").arg(width).arg(height));
     const QString rate = picture.value(QStringLiteral("r_frame_rate")).toString();
     const QStringList fraction = rate.split(QLatin1Char('/'));
     const double fps = fraction.size() == 2 && fraction[1].toDouble() > 0

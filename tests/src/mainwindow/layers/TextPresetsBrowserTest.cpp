@@ -168,8 +168,11 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     EXPECT_EQ(TextDialogs.Shown, 1);
     auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->View()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
-    EXPECT_NEAR(layer->Position().Left, 600, 0.5);
-    EXPECT_NEAR(layer->Position().Top, 40, 0.5);
+    // The shown page is fitted into the control: its scale is near the 0.5 asked for.
+    const TFloatPoint scale = f.VyqProjectView->ViewScale();
+    EXPECT_NEAR(scale.X, 0.5, 0.01);
+    EXPECT_NEAR(layer->Position().Left, 300 / scale.X, 0.5);
+    EXPECT_NEAR(layer->Position().Top, 20 / scale.Y, 0.5);
     EXPECT_EQ(layer->Text()->Font(), QStringLiteral("Liberation Serif"));
     // The preset has no stroke of its own: the drop's thin one stays.
     EXPECT_NEAR(layer->Stroke()->Width(), 0.002, 1e-6);
