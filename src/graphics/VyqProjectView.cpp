@@ -5,6 +5,10 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqPage.h"
 
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
 TVyqProjectView::TVyqProjectView(TComponent *AOwner) : TCustomControl(AOwner)
 {
     fmDown = false;
@@ -14,6 +18,18 @@ TVyqProjectView::TVyqProjectView(TComponent *AOwner) : TCustomControl(AOwner)
     const TCursor cursors[12] = {-3, -8, -7, -6, -9, -22, -9, -6, -7, -8, -21, -21};
     for (int32_t i = 0; i < 12; ++i)
         mView->GetCorner(i)->Cursor = cursors[i];
+    // Queued: the document is also updated from worker threads, and the widget paints on its own.
+    QPointer<QWidget> widget = Widget();
+    mView->OnPaintWanted = [widget] {
+        if (widget)
+            QMetaObject::invokeMethod(
+                widget.data(),
+                [widget] {
+                    if (widget)
+                        widget->update();
+                },
+                Qt::QueuedConnection);
+    };
 }
 
 TVyqProjectView::~TVyqProjectView()

@@ -904,8 +904,11 @@ void TVyqView::Paint(TBitmap32 *Buffer, TVyqPaintFlag Flag)
 
 void TVyqView::Flush()
 {
-    if (!mCanvas)
+    if (!mCanvas) {
+        if (OnPaintWanted)
+            OnPaintWanted();
         return;
+    }
     auto copy = std::make_unique<TBitmap32>();
     copy->Assign(*mBuffer);
     Paint(copy.get(), TVyqPaintFlag{pf_Corner});

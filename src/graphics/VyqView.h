@@ -113,6 +113,9 @@ public:
     TLoadVyqImageFileEvent OnLoadVyqImageFile;
     TVyqNotifyEvent OnChangeActivePage;
     TVyqNotifyEvent OnChangeActiveLayer;
+    // A picture was made while no painter is at hand: the host shows it at its next paint. May be
+    // called from any thread that updates the document.
+    std::function<void()> OnPaintWanted;
     TVyqHistoryActionEvent OnHistoryAction;
     bool SelectLayerTranparent = true;
     bool LayersRepaint = true;

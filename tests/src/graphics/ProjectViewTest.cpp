@@ -1,6 +1,6 @@
 // The document view control: resizing, background colour, a synthetic drag of a layer that
 // moves it and records one undo step, and the view with a selected layer's handles against a
-// stored reference picture.
+// stored reference picture; a change made outside a paint is shown.
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -11,8 +11,13 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqShape.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
+#include <QWidget>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +120,61 @@ TEST(VyqProjectView, ShowsTheSelectedLayersHandlesLikeTheReference)
         shot, QStringLiteral(QV_GRAPHICS_TEST_DATA "/ProjectView.png"), 24, 1.0 / 200));
     if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
+}
+
+namespace
+{
+class TPaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+void Pump(int Ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+// The document is changed by commands and by worker threads, outside any paint: the control must
+// show it without waiting for an unrelated repaint.
+TEST(VyqProjectView, AChangeOutsideAPaintIsShown)
+{
+    TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 240, 180);
+    Control control(&panel);
+    control.SetParent(&panel);
+    control.SetBounds(0, 0, 240, 180);
+    TVyqView *view = control.View();
+    view->Format()->SetSize({240, 180});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    panel.Widget()->show();
+    Pump(100);
+    TPaintCounter counter;
+    control.Widget()->installEventFilter(&counter);
+
+    auto *rect = VyqCreate<TVyqLayerShapeRect>(page->Layers());
+    rect->Fill()->SetSolid(0xFFE0A020);
+    rect->SetLocation({40, 40, 120, 100});
+    Pump(100);
+    EXPECT_GE(counter.Paints, 1);
+
+    counter.Paints = 0;
+    std::thread worker([&] { VyqBracketed(*rect, 0, [&] { rect->Fill()->SetSolid(0xFF2060C0); }); });
+    worker.join();
+    Pump(100);
+    EXPECT_GE(counter.Paints, 1);
+    control.Widget()->removeEventFilter(&counter);
 }
