@@ -424,6 +424,47 @@ TEST(VyqLayerText, HelloWithStrokeAndShadowPaintsInsideItsTurnedRectangle)
     EXPECT_TRUE(blue);
 }
 
+// The text is fitted to the box it is drawn in, whatever face the name resolves to: a small box
+// as on the preview, a large one as on an exported frame, and a name no machine has.
+TEST(VyqLayerText, FittedTextFillsItsBoxAndStaysInside)
+{
+    struct Case {
+        const char *face;
+        TFloatRect position;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", {117, 85, 219, 103}},       {"DejaVu Sans Mono", {117, 85, 219, 103}},
+        {"DejaVu Sans Mono", {40, 60, 622, 163}},   {"Qv Face Nobody Has", {117, 85, 219, 103}},
+        {"Qv Face Nobody Has", {40, 60, 622, 163}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.face << " " << c.position.Right - c.position.Left);
+        Page p(700, 240);
+        auto *text = VyqCreate<TVyqLayerText>(p.layers);
+        text->Text()->SetFont(QString::fromLatin1(c.face));
+        text->Text()->SetText(QStringLiteral("Caption text"));
+        text->Fill()->SetSolid(0xFFFFFFFF);
+        text->Stroke()->SetEnable(false);
+        text->SetPosition(c.position);
+        Page::Render(text);
+        TBitmap32 target(700, 240);
+        target.Clear(0);
+        text->Paint(&target, TVyqPaintFlag{pf_Bitmap});
+
+        const TRect ink = Painted(target);
+        ASSERT_GT(ink.Right, ink.Left);
+        // Inside the client, which lies a margin within the layer's bitmap: text drawn too large
+        // would be cut at the bitmap's edges instead.
+        const TFloatRect client = text->Client();
+        EXPECT_GE(ink.Left, std::floor(client.Left));
+        EXPECT_GE(ink.Top, std::floor(client.Top));
+        EXPECT_LE(ink.Right, std::ceil(client.Right));
+        EXPECT_LE(ink.Bottom, std::ceil(client.Bottom));
+        EXPECT_GE(ink.Right - ink.Left, 0.95f * (client.Right - client.Left));
+        EXPECT_GE(ink.Bottom - ink.Top, 0.9f * (client.Bottom - client.Top));
+    }
+}
+
 TEST(VyqLayerText, DocumentKeepsTextFillAndStroke)
 {
     Page p(400, 320);
