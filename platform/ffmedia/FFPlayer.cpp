@@ -13,11 +13,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -205,8 +207,11 @@ struct TFFPlayer::TState {
     std::vector<TCommand> Commands;
 
     // Sound.
-    SDL_AudioDeviceID Dev = 0;
+    std::atomic<SDL_AudioDeviceID> Dev{0};
     int DevRate = 0, DevChannels = 0;
+    QByteArray DevName;
+    std::mutex DevM;        // parking and unparking
+    bool DevParked = false; // under DevM
     std::deque<TAudioChunk> AudioBuf;
     int64_t AudioBufUs = 0;
     TFFVideoSurface *Surface = nullptr;
@@ -227,10 +232,34 @@ struct TFFPlayer::TState {
 
     void CloseAudio()
     {
-        if (Dev) {
-            SDL_CloseAudioDevice(Dev);
-            Dev = 0;
+        if (const SDL_AudioDeviceID D = Dev.exchange(0))
+            SDL_CloseAudioDevice(D);
+    }
+    // A paused sound card still runs its thread, writing silence: while paused it is closed, and
+    // opened again in the same format to play. Never with M held: closing waits for the callback.
+    void ParkAudio()
+    {
+        std::lock_guard L(DevM);
+        if (const SDL_AudioDeviceID D = Dev.exchange(0)) {
+            SDL_CloseAudioDevice(D);
+            DevParked = true;
         }
+    }
+    void UnparkAudio()
+    {
+        std::lock_guard L(DevM);
+        if (!DevParked)
+            return;
+        DevParked = false;
+        SDL_AudioSpec Want{}, Have{};
+        Want.freq = DevRate;
+        Want.format = AUDIO_S16SYS;
+        Want.channels = Uint8(DevChannels);
+        Want.samples = 1024;
+        Want.callback = &TState::AudioCallback;
+        Want.userdata = this;
+        // Without a card the picture plays on the external clock.
+        Dev = SDL_OpenAudioDevice(DevName.isEmpty() ? nullptr : DevName.constData(), 0, &Want, &Have, 0);
     }
     void ClearQueues()
     {
@@ -561,14 +590,12 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
                 Want.samples = 1024;
                 Want.callback = &TState::AudioCallback;
                 Want.userdata = S.get();
-                QByteArray Dev = AudioDevice().toUtf8();
-                S->Dev =
-                    SDL_OpenAudioDevice(Dev.isEmpty() ? nullptr : Dev.constData(), 0, &Want, &Have,
-                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-                if (S->Dev && (Have.format != AUDIO_S16SYS || Have.channels < 1)) {
-                    SDL_CloseAudioDevice(S->Dev);
-                    S->Dev = 0;
-                }
+                S->DevName = AudioDevice().toUtf8();
+                S->Dev = SDL_OpenAudioDevice(
+                    S->DevName.isEmpty() ? nullptr : S->DevName.constData(), 0, &Want, &Have,
+                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                if (S->Dev && (Have.format != AUDIO_S16SYS || Have.channels < 1))
+                    S->CloseAudio();
                 S->DevRate = Have.freq;
                 S->DevChannels = Have.channels;
             }
@@ -620,7 +647,10 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
         St->Threads.emplace_back(Run(&TState::VideoLoop));
     if (St->AIdx >= 0) {
         St->Threads.emplace_back(Run(&TState::AudioLoop));
-        SDL_PauseAudioDevice(St->Dev, Paused ? 1 : 0);
+        if (Paused)
+            St->ParkAudio();
+        else
+            SDL_PauseAudioDevice(St->Dev, 0);
     }
     RaiseState(St->State);
     return true;
@@ -705,8 +735,7 @@ void TFFPlayer::Pause()
         FState->State = psPause;
         FState->CV.notify_all();
     }
-    if (FState->Dev)
-        SDL_PauseAudioDevice(FState->Dev, 1);
+    FState->ParkAudio();
     RaiseState(psPause);
 }
 
@@ -714,6 +743,13 @@ void TFFPlayer::Resume()
 {
     if (!FState)
         return;
+    {
+        std::lock_guard L(FState->M);
+        if (FState->Stopping || !FState->Paused)
+            return;
+    }
+    // The card is open again before the clock runs.
+    FState->UnparkAudio();
     {
         std::lock_guard L(FState->M);
         if (FState->Stopping || !FState->Paused)
@@ -776,8 +812,8 @@ void TFFPlayer::StepToNextFrame()
         FState->State = psStep;
         FState->CV.notify_all();
     }
-    if (WasPlaying && FState->Dev)
-        SDL_PauseAudioDevice(FState->Dev, 1);
+    if (WasPlaying)
+        FState->ParkAudio();
     RaiseState(psStep);
 }
 

@@ -794,6 +794,7 @@ void TFrameApplyEffectsThread::Resume_()
 void TFrameApplyEffectsThread::Wake()
 {
     std::lock_guard L(FLock);
+    FWoken = true;
     FCond.notify_all();
 }
 
@@ -821,9 +822,11 @@ void TFrameApplyEffectsThread::Execute()
     // Below 3 processors the painters compose every picture themselves.
     if (GetProcessorCount() < 3)
         return;
+    // Every change that can give work wakes the thread, so a long idle wait costs nothing.
     const auto Idle = [this](int Ms) {
         std::unique_lock L(FLock);
-        FCond.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FStop.load(); });
+        FCond.wait_for(L, std::chrono::milliseconds(Ms), [this] { return FStop.load() || FWoken; });
+        FWoken = false;
     };
     while (!FStop) {
         try {
@@ -831,7 +834,7 @@ void TFrameApplyEffectsThread::Execute()
             // Only what the main thread keeps for it: the players belong to the main thread.
             const TPlayState S = FContext.LastState();
             if (S != psPlay && S != psResume) {
-                Idle(50);
+                Idle(1000);
                 continue;
             }
             if (FPaused || !E || E->SeekTimerTag() != 1 || FContext.FEffectsManager->UsedDinamicEffects()) {

@@ -111,6 +111,7 @@ private:
     void Execute();
     TPlayerContext &FContext;
     std::atomic<bool> FStop{false}, FPaused{false}, FBusy{false};
+    bool FWoken = false; // under FLock
     std::mutex FLock;
     std::condition_variable FCond;
     std::thread FThread;

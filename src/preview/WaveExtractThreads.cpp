@@ -44,7 +44,8 @@ private:
 
 constexpr int64_t LongFileUs = 9000LL * 1000000;
 constexpr int64_t HandBackStepUs = 10000000;
-constexpr auto CheckInterval = std::chrono::milliseconds(100);
+// A stop wakes the waits; the slices only bound how late a bare Terminate is seen.
+constexpr auto CheckInterval = std::chrono::milliseconds(500);
 
 // Opens the source under the shared lock; false when it is missing or does not open. Long: more
 // than 9000 s.
@@ -199,7 +200,8 @@ void TWaveItemThread::Execute()
             bool Found = false;
             Synchronize([&] { FindStep(Found); });
             if (!Found) {
-                Rest(400);
+                // Nothing left to extract: an idle editor looks again only now and then.
+                Rest(1000);
                 continue;
             }
             Extract(Data);

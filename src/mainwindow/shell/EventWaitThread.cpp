@@ -18,6 +18,8 @@ TEventWaitThread::~TEventWaitThread()
 void TEventWaitThread::Stop()
 {
     FStop = true;
+    // Wakes the wait at once; the signal is not passed on once stopping.
+    FEvent.SetEvent();
     if (FThread.joinable())
         FThread.join();
 }
@@ -25,7 +27,7 @@ void TEventWaitThread::Stop()
 void TEventWaitThread::Execute()
 {
     while (!FStop) {
-        if (FEvent.WaitFor(100) && !FStop)
+        if (FEvent.WaitFor(1000) && !FStop)
             PostMessage(FWindow, WM_INSTANCE_PARAMS, 0, 0);
     }
 }
