@@ -83,6 +83,7 @@ class TMainFormRatioHost;
 class TMainFormEditingHost;
 class THistoryVEManager;
 class TUndoCommands;
+class TEditTransaction;
 class TFormUpdateFree;
 class TMainFormRenderHost;
 class TSaveVideoDriver;
@@ -1118,4 +1119,6 @@ private:
     const TVyqLayer *FOldVyqLayerText = nullptr;
     TObject *fOldEdTextSender = nullptr;
     int32_t FListCtgTextStyleIndexMouse = -1;
+    // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
+    std::unique_ptr<TEditTransaction> FTextTextureEdit;
 };

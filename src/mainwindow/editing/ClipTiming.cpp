@@ -197,16 +197,18 @@ TTimelineBrackets::~TTimelineBrackets() = default;
 
 void TTimelineBrackets::Open(THistoryVERecordType Kind)
 {
-    FHistory.AddRecord(Kind);
-    FHistory.Lock();
+    FOpenEdits.push_back(std::make_unique<TEditTransaction>(&FHistory, Kind));
 }
 
 void TTimelineBrackets::CloseBracket(bool Changed)
 {
-    if (!Changed && FHistory.Locked())
-        FHistory.DelLastRecord();
-    FHistory.Unlock();
-    FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+    if (FOpenEdits.empty()) {
+        FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+        return;
+    }
+    const std::unique_ptr<TEditTransaction> Edit = std::move(FOpenEdits.back());
+    FOpenEdits.pop_back();
+    Edit->Commit(Changed);
 }
 
 void TTimelineBrackets::TimeLineBeginChangeFrame(int32_t FrameIndex)
@@ -305,24 +307,17 @@ void TTimelineBrackets::TimeLineBeforeDelLayer(TLayerTrack *Layer)
 {
     if (!Layer)
         return;
-    Open(hssrtOnlyLayers);
+    TEditTransaction Edit(&FHistory, hssrtOnlyLayers);
+    FDeletingLayer = true;
     try {
-        FDeletingLayer = true;
-        try {
-            FHost.DeleteLayerGraphics(*Layer);
-        } catch (...) {
-            FDeletingLayer = false;
-            FEditor.FModified = true;
-            throw;
-        }
+        FHost.DeleteLayerGraphics(*Layer);
+    } catch (...) {
         FDeletingLayer = false;
         FEditor.FModified = true;
-        Layer->ClearVyqData();
-    } catch (...) {
-        FHistory.Unlock();
-        FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
         throw;
     }
-    FHistory.Unlock();
-    FHost.UndoRedoEnabled(FHistory.UndoActive(), FHistory.RedoActive());
+    FDeletingLayer = false;
+    FEditor.FModified = true;
+    Layer->ClearVyqData();
+    Edit.Commit();
 }

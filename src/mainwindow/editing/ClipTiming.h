@@ -2,11 +2,13 @@
 // Where storyboard clips start, how long a transition between two clips may be, and the undo
 // brackets the timeline's "before" events open around a drag. Times are milliseconds unless a
 // name says otherwise; the items' start offsets are microseconds.
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TLayerTrack;
 class TMusicTrack;
@@ -171,4 +173,6 @@ private:
     THistoryVEManager &FHistory;
     TProjectVideoEditor &FEditor;
     TEditingHost &FHost;
+    // The open brackets, innermost last: a before event may come inside another's bracket.
+    std::vector<std::unique_ptr<TEditTransaction>> FOpenEdits;
 };

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-
-void Closed(THistoryVEManager &History, TEditingHost &Host)
-{
-    History.Unlock();
-    Host.UndoRedoEnabled(History.UndoActive(), History.RedoActive());
-}
 
 // Removes [Start, End) from every linked row, closing up what follows.
 void DeleteLinkedInterval(TProjectVideoEditor &Editor, int32_t Start, int32_t End)
@@ -59,14 +54,15 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
     TVideoItem *Shown = Current ? Current->DataPointer() : nullptr;
     bool ShownDeleted = false;
     Host.CloseOptionsPanel();
-    History.AddRecord(thssrtStandard);
-    History.Lock();
+    TEditTransaction Edit(&History, thssrtStandard);
+    bool Changed = false;
     try {
         int32_t LastIndex = -1;
         Host.SetTimelineBusy(true);
         Host.PrepareVYQUpdate();
         try {
             if (T.FrameIndex() != -1 && T.IsSelect() > 0) {
+                Changed = true;
                 const int32_t FirstVideo = Editor.GetFirstVideoIndex();
                 for (int32_t Index : Indexes) {
                     LastIndex = Index;
@@ -135,7 +131,7 @@ bool TimeLineDeleteSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager
     } catch (...) {
         LogSwallowedException("TMainForm.TimeLineDeleteSelectedFrames");
     }
-    Closed(History, Host);
+    Edit.Commit(Changed);
     return true;
 }
 
@@ -189,8 +185,7 @@ void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
         if (Frames->GetFrame(i)->Select())
             // Moved to the end, each clip stands where the earlier ones left it.
             List.push_back(ToEnd ? i - int32_t(List.size()) : i);
-    History.AddRecord(thssrtStandard);
-    History.Lock();
+    TEditTransaction Edit(&History, thssrtStandard);
     try {
         for (size_t k = 0; k < List.size(); ++k)
             T.MoveFrame(List[k], ToEnd ? Frames->Count() - 1 : int32_t(k), true);
@@ -211,7 +206,8 @@ void MoveSelectedFrames(TProjectVideoEditor &Editor, THistoryVEManager &History,
     } catch (...) {
         LogSwallowedException("TMainForm.PopupMenuTimeLineMoveClick");
     }
-    Closed(History, Host);
+    // Without a selected clip only the selection moved: no undo step.
+    Edit.Commit(!List.empty());
     Host.ResumeItemPreviews();
 }
 

@@ -2,6 +2,7 @@
 
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/DeleteMove.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -9,36 +10,14 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
-namespace
-{
-
-// One undo step around Change; the history is unlocked and the buttons refreshed whatever happens.
-template <class F>
-void Bracket(THistoryVEManager &History, TEditingHost &Host, THistoryVERecordType Kind, F Change)
-{
-    History.AddRecord(Kind);
-    History.Lock();
-    struct TClose {
-        THistoryVEManager &H;
-        TEditingHost &E;
-        ~TClose()
-        {
-            H.Unlock();
-            E.UndoRedoEnabled(H.UndoActive(), H.RedoActive());
-        }
-    } close{History, Host};
-    Change();
-}
-
-} // namespace
-
 bool TimeLineDeleteSelectedTransitions(TProjectVideoEditor &Editor, THistoryVEManager &History,
                                        TEditingHost &Host)
 {
     if (!Editor.StoryBoard || Editor.StoryBoard->IsTransitionSelect() <= 0)
         return false;
     TFrameList *Frames = Editor.StoryBoard->FrameList();
-    Bracket(History, Host, thssrtStandard, [&] {
+    {
+        TEditTransaction Edit(&History, thssrtStandard);
         for (int32_t i = 0; i < Frames->Count(); ++i) {
             TFrame *Slide = Frames->GetFrame(i);
             if (!Slide->SelectEffect())
@@ -51,7 +30,8 @@ bool TimeLineDeleteSelectedTransitions(TProjectVideoEditor &Editor, THistoryVEMa
             InitTimesOffset(Editor);
         }
         Editor.FModified = true;
-    });
+        Edit.Commit();
+    }
     Host.TimelineRestored();
     Host.UpdateStatus();
     return true;
@@ -81,13 +61,13 @@ bool DeleteSelectedTracks(TProjectVideoEditor &Editor, THistoryVEManager &Histor
             Host.TimelineRestored();
         }
     } end{Editor, Host};
-    Bracket(History, Host, hssrtOnlyTracks, [&] {
-        for (int32_t i = Row->Count() - 1; i >= 0; --i)
-            if (Row->GetTrack(i)->Select())
-                Row->DelTrack(i, true);
-        Host.CloseOptionsPanel();
-        Editor.FModified = true;
-    });
+    TEditTransaction Edit(&History, hssrtOnlyTracks);
+    for (int32_t i = Row->Count() - 1; i >= 0; --i)
+        if (Row->GetTrack(i)->Select())
+            Row->DelTrack(i, true);
+    Host.CloseOptionsPanel();
+    Editor.FModified = true;
+    Edit.Commit();
     return true;
 }
 
@@ -96,11 +76,12 @@ bool DeleteSelectedLayerTracks(TProjectVideoEditor &Editor, THistoryVEManager &H
     if (!Editor.StoryBoard ||
         (Editor.StoryBoard->IsLayersSelect() <= 0 && Editor.StoryBoard->IsVideoLayersSelect() <= 0))
         return false;
-    Bracket(History, Host, hssrtOnlyLayers, [&] {
-        if (TimeLineDeleteSelectedLayers(Editor, Host)) {
-            Host.SaveTemplate();
-            Editor.FModified = true;
-        }
-    });
+    TEditTransaction Edit(&History, hssrtOnlyLayers);
+    const bool Deleted = TimeLineDeleteSelectedLayers(Editor, Host);
+    if (Deleted) {
+        Host.SaveTemplate();
+        Editor.FModified = true;
+    }
+    Edit.Commit(Deleted);
     return true;
 }

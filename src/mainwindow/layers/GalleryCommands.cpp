@@ -17,6 +17,7 @@
 #include "src/graphics/VyqTexture.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/GalleryForm.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -28,34 +29,6 @@
 
 namespace
 {
-
-// An undo record taken and the history locked until it ends; the record may be handed on.
-class TUndoBracket
-{
-public:
-    explicit TUndoBracket(TMainForm &Form) : FForm(&Form)
-    {
-        FForm->HistoryManager->AddRecord(hssrtOnlyLayers);
-        FForm->HistoryManager->Lock();
-    }
-    TUndoBracket(const TUndoBracket &) = delete;
-    TUndoBracket &operator=(const TUndoBracket &) = delete;
-    ~TUndoBracket()
-    {
-        if (FForm != nullptr)
-            Close(*FForm);
-    }
-    // Another routine closes the bracket.
-    void Release() { FForm = nullptr; }
-    static void Close(TMainForm &Form)
-    {
-        Form.HistoryManager->Unlock();
-        Form.UndoRedoTestEnable();
-    }
-
-private:
-    TMainForm *FForm;
-};
 
 // A button disabled and enabled again once its command ends: a click queued meanwhile is dropped.
 struct TButtonRearm {
@@ -153,11 +126,11 @@ void TMainForm::PanelFillToText(TVyqLayerText &Layer)
 void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
 {
     const bool updating = FUpdatingLayerComponents;
-    std::unique_ptr<TUndoBracket> bracket;
+    std::unique_ptr<TEditTransaction> edit;
     if (!updating) {
         if (TrackingAPI)
             TrackingAPI->SendEvent(QStringLiteral("EdText"), QStringLiteral("Design"));
-        bracket = std::make_unique<TUndoBracket>(*this);
+        edit = std::make_unique<TEditTransaction>(HistoryManager.get(), hssrtOnlyLayers);
     }
     const bool solid = Sender == RadioButtonTextSolid, gradient = Sender == RadioButtonTextGradient,
                texture = Sender == RadioButtonTextTexture;
@@ -181,25 +154,26 @@ void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
         // The gallery opens once this click has ended; its timer closes the undo step.
         TimerTextTexture->SetEnabled(false);
         TimerTextTexture->SetEnabled(true);
-        bracket->Release();
+        FTextTextureEdit = std::move(edit);
         return;
     }
     SettingsPanelToText(false);
     SaveTemplate();
+    edit->Commit();
 }
 
 void TMainForm::TimerTextTextureTimer(TObject *)
 {
     TimerTextTexture->SetEnabled(false);
-    struct TClose {
-        TMainForm &Form;
-        ~TClose() { TUndoBracket::Close(Form); }
-    } close{*this};
+    const std::unique_ptr<TEditTransaction> edit = std::move(FTextTextureEdit);
     auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
     const TVyqFillMode before = layer != nullptr ? layer->Fill()->Mode() : fm_Solid;
     ButtonTextTextureClick(ButtonTextTexture);
-    if (!EditTextTexture->Text().isEmpty())
+    if (!EditTextTexture->Text().isEmpty()) {
+        if (edit)
+            edit->Commit();
         return;
+    }
     // No texture chosen: the fill the layer had is chosen again, and that click's record goes.
     RadioButtonTextTexture->SetChecked(false);
     TsRadioButton *back = before == fm_Gradient ? RadioButtonTextGradient : RadioButtonTextSolid;
@@ -211,7 +185,8 @@ void TMainForm::TimerTextTextureTimer(TObject *)
             AppLog->LogW(QStringLiteral("TMainForm.TimerTextTextureTimer: ") + QString::fromUtf8(E.what()));
     }
     back->SetChecked(true);
-    HistoryManager->DelLastRecord();
+    if (edit)
+        edit->Commit(false);
 }
 
 void TMainForm::ButtonTextTextureClick(TObject *)
@@ -229,7 +204,7 @@ void TMainForm::ButtonTextTextureClick(TObject *)
         fOldEdTextSender = ButtonTextTexture;
         fTextChangeEndFlag = true;
     }
-    TUndoBracket bracket(*this);
+    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
     EditTextTexture->SetText(chosen);
     if (!RadioButtonTextTexture->Checked()) {
         TFlagRaise raised(FUpdatingLayerComponents);
@@ -237,6 +212,7 @@ void TMainForm::ButtonTextTextureClick(TObject *)
     }
     SettingsPanelToText(false);
     SaveTemplate();
+    edit.Commit();
 }
 
 void TMainForm::ButtonClipartMaskClick(TObject *)
@@ -248,7 +224,7 @@ void TMainForm::ButtonClipartMaskClick(TObject *)
     const QString chosen = ChooseFromGallery(*this, gmMasks, EditClipartMask->Text());
     if (chosen.isEmpty() || chosen == EditClipartMask->Text())
         return;
-    TUndoBracket bracket(*this);
+    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
     EditClipartMask->SetText(chosen);
     CheckBoxClipartMask->SetTag(1);
     CheckBoxClipartMask->SetChecked(true);
@@ -260,4 +236,5 @@ void TMainForm::ButtonClipartMaskClick(TObject *)
     }
     Editor->SetModified(true);
     SaveTemplate();
+    edit.Commit();
 }

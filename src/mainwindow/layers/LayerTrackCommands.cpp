@@ -21,6 +21,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/shell/MenuBar.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -164,28 +165,6 @@ void ShowNewLayerTrack(TMainForm &Form, const TNewLayerTrack &Made)
     }
 }
 
-// One undo record for a layer edit: the history stays locked while the edit runs, and the undo
-// buttons follow when it ends, on every way out.
-class TLayerEditRecord
-{
-public:
-    explicit TLayerEditRecord(TMainForm &Form) : FForm(Form)
-    {
-        FForm.HistoryManager->AddRecord(hssrtOnlyLayers);
-        FForm.HistoryManager->Lock();
-    }
-    ~TLayerEditRecord()
-    {
-        FForm.HistoryManager->Unlock();
-        FForm.UndoRedoTestEnable();
-    }
-    TLayerEditRecord(const TLayerEditRecord &) = delete;
-    TLayerEditRecord &operator=(const TLayerEditRecord &) = delete;
-
-private:
-    TMainForm &FForm;
-};
-
 } // namespace
 
 void TMainForm::AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int64_t CutEnd,
@@ -320,7 +299,7 @@ void TMainForm::MemoTextChange(TObject *Sender)
     TLayerTrack *track = layer != nullptr ? TimeLine->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
     if (track == nullptr)
         return;
-    const TLayerEditRecord record(*this);
+    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
     if (Sender == MemoText)
         TimerVYQUpdateTimer(TimerVYQUpdate);
     const bool font = Sender == ComboBoxFonts || Sender == ButtonFontStyle1 || Sender == ButtonFontStyle2 ||
@@ -353,6 +332,7 @@ void TMainForm::MemoTextChange(TObject *Sender)
         fOldEdTextSender = Sender;
         fTextChangeEndFlag = true;
     }
+    edit.Commit();
 }
 
 void TMainForm::MemoTextExit(TObject *)
@@ -366,7 +346,7 @@ void TMainForm::ButtonAddTextClick(TObject *)
     TVyqPage *page = FirstPage(VyqProjectView);
     if (page == nullptr)
         return;
-    const TLayerEditRecord record(*this);
+    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
     TVyqView *view = VyqProjectView->View();
     TVyqLayerText *layer = nullptr;
     {
@@ -382,4 +362,5 @@ void TMainForm::ButtonAddTextClick(TObject *)
     // The text page shows the new layer before its track writes the page back.
     LayerToTextPanel();
     AddVyqObjectToTimeLine(layer, NewLayerDuration);
+    edit.Commit();
 }

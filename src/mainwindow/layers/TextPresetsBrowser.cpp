@@ -23,6 +23,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
@@ -71,32 +72,6 @@ void SetUpPresetBrowser(TImageEnMView *View)
     View->SetThumbnailsBackground(kPresetBackground);
     View->SetTextHeight(0);
 }
-
-namespace
-{
-// The history step of an add, released on every way out.
-class THistoryStep
-{
-public:
-    explicit THistoryStep(THistoryVEManager *History) : FHistory(History)
-    {
-        if (FHistory) {
-            FHistory->AddRecord(hssrtOnlyLayers);
-            FHistory->Lock();
-        }
-    }
-    THistoryStep(const THistoryStep &) = delete;
-    THistoryStep &operator=(const THistoryStep &) = delete;
-    ~THistoryStep()
-    {
-        if (FHistory)
-            FHistory->Unlock();
-    }
-
-private:
-    THistoryVEManager *FHistory;
-};
-} // namespace
 
 void TMainForm::CreateTextPresetsComponents()
 {
@@ -289,15 +264,15 @@ void TMainForm::BrowserAddTextDblClick(TObject *)
         return;
     }
     {
-        THistoryStep step(HistoryManager.get());
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
         const int32_t selected = BrowserAddText->SelectedImage();
         Editor->TextStyleCurIndex = selected;
         BrowserAddText->SetTag(0);
         ButtonAddTextClick(BrowserAddText);
         BrowserAddText->SetSelectedImage(selected);
         ShowAfterAddTextLayer();
+        edit.Commit();
     }
-    UndoRedoTestEnable();
 }
 
 void TMainForm::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
@@ -410,7 +385,7 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         return;
     }
     {
-        THistoryStep step(HistoryManager.get());
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
         const int64_t time =
             std::clamp<int64_t>(TimeLine->GetTimeForPosition(t.X), 0, Editor->ProjectDuration());
         TimeLine->TimeLineBlock()->SetTimePosition(time);
@@ -424,8 +399,8 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         UpdateProgressBar();
         BrowserAddText->SetSelectedImage(selected);
         ShowAfterAddTextLayer();
+        edit.Commit();
     }
-    UndoRedoTestEnable();
 }
 
 void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box)
@@ -441,7 +416,7 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
     }
     const float x = box.Left, y = box.Top, w = box.Right - box.Left, h = box.Bottom - box.Top;
     {
-        THistoryStep step(HistoryManager.get());
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
         TVyqLayerText *layer = nullptr;
         {
             TVyqUpdateBracket viewUpdate(*view);
@@ -487,8 +462,8 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
         AddVyqObjectToTimeLine(layer, 7000);
         TimeLine->StopMoving();
         ShowAfterAddTextLayer();
+        edit.Commit();
     }
-    UndoRedoTestEnable();
 }
 
 void TMainForm::ShowTextDragFeedback()

@@ -10,6 +10,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
 #include "src/mainwindow/titles/TextPresets.h"
@@ -127,22 +128,16 @@ void TMainForm::BrowserTextStyleClick(TObject *)
     if (layer == nullptr)
         return;
     // Further clicks on the same layer belong to the first one's undo step.
-    if (layer != FOldVyqLayerText) {
-        HistoryManager->AddRecord(hssrtOnlyLayers);
-        FOldVyqLayerText = layer;
-    }
+    const TEditStep step = layer != FOldVyqLayerText ? TEditStep::New : TEditStep::JoinLast;
+    FOldVyqLayerText = layer;
     {
-        struct THistoryLock {
-            THistoryVEManager &History;
-            explicit THistoryLock(THistoryVEManager &H) : History(H) { History.Lock(); }
-            ~THistoryLock() { History.Unlock(); }
-        } lock(*HistoryManager);
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers, step);
         const int32_t selected = BrowserTextStyle->SelectedImage();
         Editor->TextStyleCurIndex = selected;
         ApplyTextStyleFile(layer, selected >= 0 ? TextStyleFileOf(BrowserTextStyle->ImageFileName(selected))
                                                 : QString());
+        edit.Commit();
     }
-    UndoRedoTestEnable();
     Editor->SetModified(true);
 }
 

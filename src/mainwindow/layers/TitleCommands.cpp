@@ -1,6 +1,7 @@
 // The window's side of titles: slides and titles drawn off screen, the titles catalogue's lookups,
 // and titles chosen in a titles browser added as layers of one track.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/views/ImageEnMView.h"
@@ -11,6 +12,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
 #include "src/mainwindow/shell/FileLists.h"
@@ -119,17 +121,18 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
     if (Browser == nullptr)
         return;
     int64_t duration = DefaultTitleDuration;
-    HistoryManager->AddRecord(hssrtOnlyLayers);
-    HistoryManager->Lock();
+    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
     PrepareVYQUpdate();
     TLayerTrack *track = nullptr;
     TVyqLayer *lastMade = nullptr;
-    // Also when an exception leaves the loop.
+    // Also when an exception leaves the loop; the undo step ends after the layer is selected.
     struct TFinish {
         TMainForm *Form;
         TImageEnMView *Browser;
         TLayerTrack *&Track;
         TVyqLayer *&Made;
+        TEditTransaction &Edit;
+        bool Done = false;
         ~TFinish()
         {
             try {
@@ -140,10 +143,15 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
                 if (AppLog)
                     AppLog->LogW(QStringLiteral("TMainForm.AddLayersTitles: ") + QString::fromUtf8(E.what()));
             }
-            Form->HistoryManager->Unlock();
-            Form->UndoRedoTestEnable();
+            // No title made: nothing to undo.
+            try {
+                if (Done)
+                    Edit.Commit(Made != nullptr);
+            } catch (...) {
+                LogSwallowedException("TMainForm.AddLayersTitles");
+            }
         }
-    } finish{this, Browser, track, lastMade};
+    } finish{this, Browser, track, lastMade, edit};
 
     std::vector<int32_t> items = Browser->MultiSelectedImages();
     if (items.empty() && Browser->SelectedImage() >= 0)
@@ -218,4 +226,5 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
                                    QStringLiteral("TextTrack"));
         PlayerShow();
     }
+    finish.Done = true;
 }

@@ -9,6 +9,8 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -350,8 +352,7 @@ void AddMusicFiles(TAddFilesQueue &Queue, const QStringList &Chosen, bool IsMusi
     if (Chosen.isEmpty() || !TimeLine)
         return;
     Host.SendEvent(QStringLiteral("AddMusic"), {QStringLiteral("File")});
-    Host.HistoryAddRecord(TAddRecordKind::OnlyTracks);
-    Host.HistoryLock();
+    TEditTransaction Edit(Host.History(), hssrtOnlyTracks);
     const int32_t OldClips = TimeLine->FrameList()->Count();
     const int32_t OldMusic = TimeLine->TrackList()->Count();
     const int32_t OldRecords = TimeLine->RecordsTrackList()->Count();
@@ -394,11 +395,8 @@ void AddMusicFiles(TAddFilesQueue &Queue, const QStringList &Chosen, bool IsMusi
     if (Any)
         Host.InvalidateTimeline();
     Host.SetTimelineEnabled(true);
-    if (TimeLine->FrameList()->Count() == OldClips && TimeLine->TrackList()->Count() == OldMusic &&
-        TimeLine->RecordsTrackList()->Count() == OldRecords)
-        Host.HistoryDelLastRecord();
-    Host.HistoryUnlock();
-    Host.UndoRedoTestEnable();
+    Edit.Commit(TimeLine->FrameList()->Count() != OldClips || TimeLine->TrackList()->Count() != OldMusic ||
+                TimeLine->RecordsTrackList()->Count() != OldRecords);
 }
 
 void AddMediaFile(TAddMediaHost &Host, const QString &FileName)

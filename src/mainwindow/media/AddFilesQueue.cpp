@@ -7,6 +7,7 @@
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddAudioTracks.h"
 #include "src/mainwindow/media/AddMediaHost.h"
 #include "src/mainwindow/media/AddVideoPhoto.h"
@@ -127,23 +128,18 @@ void TAddFilesQueue::OpenBracket()
     FOldFrameListCount = ClipCount();
     FOldMusicListCount = MusicCount();
     FOldRecordListCount = RecordCount();
-    FHost.HistoryAddRecord(TAddRecordKind::Standard);
-    FHost.HistoryLock();
+    FBatch = std::make_unique<TEditTransaction>(FHost.History(), thssrtStandard);
     FHost.HistoryHideHint();
-    FBatchOpen = true;
 }
 
 void TAddFilesQueue::CloseBracket()
 {
-    if (!FBatchOpen)
+    if (!FBatch)
         return;
-    FBatchOpen = false;
+    const std::unique_ptr<TEditTransaction> Batch = std::move(FBatch);
     FHost.HistoryHideHint();
-    if (ClipCount() == FOldFrameListCount && MusicCount() == FOldMusicListCount &&
-        RecordCount() == FOldRecordListCount)
-        FHost.HistoryDelLastRecord();
-    FHost.HistoryUnlock();
-    FHost.UndoRedoTestEnable();
+    Batch->Commit(ClipCount() != FOldFrameListCount || MusicCount() != FOldMusicListCount ||
+                  RecordCount() != FOldRecordListCount);
 }
 
 void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
@@ -159,7 +155,7 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
         TimelineBusy = true;
         FHost.BeginAddStep();
         StepOpen = true;
-        if (!FBatchOpen)
+        if (!FBatch)
             OpenBracket();
 
         const TNewFileRec Entry = NewFiles.front();

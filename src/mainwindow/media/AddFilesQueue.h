@@ -4,11 +4,13 @@
 // audio track. A batch (from the first entry to the queue running empty) is one undo record,
 // dropped again when nothing was added.
 #include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/timeline/control/TimeLineRows.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TAddMediaHost;
@@ -45,7 +47,7 @@ public:
     // The kind a name is queued as.
     static int32_t KindOfName(const QString &FileName, bool IsAudioRecord);
 
-    bool BatchOpen() const { return FBatchOpen; }
+    bool BatchOpen() const { return FBatch != nullptr; }
     TProjectVideoEditor &Editor() const { return FEditor; }
     TAddMediaHost &Host() const { return FHost; }
 
@@ -77,7 +79,8 @@ private:
 
     TProjectVideoEditor &FEditor;
     TAddMediaHost &FHost;
-    bool FBatchOpen = false;
+    // The batch's undo step, open from its first entry to its last.
+    std::unique_ptr<TEditTransaction> FBatch;
     int32_t FOldFrameListCount = 0;
     int32_t FOldMusicListCount = 0;
     int32_t FOldRecordListCount = 0;

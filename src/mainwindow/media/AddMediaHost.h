@@ -10,10 +10,8 @@
 #include <cstdint>
 
 class TBassPlayer;
+class THistoryVEManager;
 struct TNewFileRec;
-
-// The kinds of undo snapshot an add takes.
-enum class TAddRecordKind { Standard, OnlyTracks };
 
 class TAddMediaHost
 {
@@ -28,14 +26,10 @@ public:
     // A usage event; the default hands it to the tracking client when it runs.
     virtual void SendEvent(const QString &Name, const QStringList &Values);
 
-    // The undo history: a snapshot before the change, locked while the change runs.
-    virtual void HistoryAddRecord(TAddRecordKind) {}
-    virtual void HistoryLock() {}
-    virtual void HistoryUnlock() {}
-    virtual void HistoryDelLastRecord() {}
+    // The undo history each add is one step of; null without one.
+    virtual THistoryVEManager *History() { return nullptr; }
     // No undo hint during a batch (a pending hint state 1 becomes 0).
     virtual void HistoryHideHint() {}
-    virtual void UndoRedoTestEnable() {}
 
     // Around one queue step: the item-preview refresher paused, the preview timers held, the busy
     // cursor, the layer view's active layer unselected; and back.

@@ -7,6 +7,8 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddAudioTracks.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
@@ -218,8 +220,7 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
             FQueue.DropTrackInfo = FHost.TrackInfoAt(Hit.Row, Pt);
             const int32_t OldMusic = TimeLine->TrackList()->Count();
             const int32_t OldRecords = TimeLine->RecordsTrackList()->Count();
-            Add.HistoryAddRecord(TAddRecordKind::OnlyTracks);
-            Add.HistoryLock();
+            TEditTransaction Edit(Add.History(), hssrtOnlyTracks);
             Add.HistoryHideHint();
             Add.FilesPanelAddFiles(Names, false);
             try {
@@ -228,14 +229,12 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
                 LogSwallowed("Drop AddMusic");
             }
             // A drop that added nothing leaves no undo record.
-            if (TimeLine->TrackList()->Count() == OldMusic &&
-                TimeLine->RecordsTrackList()->Count() == OldRecords)
-                Add.HistoryDelLastRecord();
-            else
+            const bool Added = TimeLine->TrackList()->Count() != OldMusic ||
+                               TimeLine->RecordsTrackList()->Count() != OldRecords;
+            if (Added)
                 Editor.FModified = true;
             Add.SetPlayerPosition(Hit.Time);
-            Add.HistoryUnlock();
-            Add.UndoRedoTestEnable();
+            Edit.Commit(Added);
         } else {
             FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
             FQueue.AddFiles(Names, false);

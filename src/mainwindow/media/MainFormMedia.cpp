@@ -38,29 +38,9 @@ void TMainFormAddMediaHost::SetAddTimerEnabled(bool Value)
     FForm.TimerAddNewFiles->SetEnabled(Value);
 }
 
-void TMainFormAddMediaHost::HistoryAddRecord(TAddRecordKind Kind)
+THistoryVEManager *TMainFormAddMediaHost::History()
 {
-    FForm.HistoryManager->AddRecord(Kind == TAddRecordKind::OnlyTracks ? hssrtOnlyTracks : thssrtStandard);
-}
-
-void TMainFormAddMediaHost::HistoryLock()
-{
-    FForm.HistoryManager->Lock();
-}
-
-void TMainFormAddMediaHost::HistoryUnlock()
-{
-    FForm.HistoryManager->Unlock();
-}
-
-void TMainFormAddMediaHost::HistoryDelLastRecord()
-{
-    FForm.HistoryManager->DelLastRecord();
-}
-
-void TMainFormAddMediaHost::UndoRedoTestEnable()
-{
-    FForm.UndoRedoTestEnable();
+    return FForm.HistoryManager.get();
 }
 
 void TMainFormAddMediaHost::BeginAddStep()

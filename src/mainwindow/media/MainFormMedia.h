@@ -11,11 +11,7 @@ class TMainFormAddMediaHost : public TAddMediaHost
 public:
     explicit TMainFormAddMediaHost(TMainForm &Form) : FForm(Form) {}
     void SetAddTimerEnabled(bool Value) override;
-    void HistoryAddRecord(TAddRecordKind Kind) override;
-    void HistoryLock() override;
-    void HistoryUnlock() override;
-    void HistoryDelLastRecord() override;
-    void UndoRedoTestEnable() override;
+    THistoryVEManager *History() override;
     void BeginAddStep() override;
     void EndAddStep() override;
     void LockPaint() override;

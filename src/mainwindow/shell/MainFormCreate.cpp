@@ -24,6 +24,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
@@ -303,6 +304,8 @@ void TMainForm::TearDown()
     FSource32.reset();
     PreviewCurFrameRec.FPreview.reset();
     DestroyMedia();
+    // A pending undo step closes while its history is still there.
+    FTextTextureEdit.reset();
     FUndoCommands.reset();
     HistoryManager.reset();
     FEditingHost.reset();

@@ -54,10 +54,7 @@ public:
     void RefreshAfterChoice() override;
     void RefreshAfterSetAutoRatio() override;
     void RefreshAfterFramingChange() override;
-    void AddUndoRecordAndLock() override;
-    void UnlockUndo() override;
-    void DeleteLastUndoRecord() override;
-    void UndoRedoTestEnable() override;
+    THistoryVEManager *History() override;
     void SendUsageEvent(const QString &Name, const QString &Value) override;
     bool AskChangeProjectRatio() override;
 

@@ -71,25 +71,9 @@ void TMainFormRatioHost::RefreshAfterFramingChange()
     RefreshPreview(FForm);
 }
 
-void TMainFormRatioHost::AddUndoRecordAndLock()
+THistoryVEManager *TMainFormRatioHost::History()
 {
-    FForm.HistoryManager->AddRecord(thssrtStandard);
-    FForm.HistoryManager->Lock();
-}
-
-void TMainFormRatioHost::UnlockUndo()
-{
-    FForm.HistoryManager->Unlock();
-}
-
-void TMainFormRatioHost::DeleteLastUndoRecord()
-{
-    FForm.HistoryManager->DelLastRecord();
-}
-
-void TMainFormRatioHost::UndoRedoTestEnable()
-{
-    FForm.UndoRedoTestEnable();
+    return FForm.HistoryManager.get();
 }
 
 void TMainFormRatioHost::SendUsageEvent(const QString &Name, const QString &Value)

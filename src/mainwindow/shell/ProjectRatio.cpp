@@ -6,6 +6,8 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -400,12 +402,11 @@ void TProjectRatio::FitView(bool CenterVertically, bool EditorFrameOnly)
 void TProjectRatio::ApplyCheckedChoice()
 {
     FHost.BeginRatioChange();
-    bool bracket = false;
+    std::optional<TEditTransaction> edit;
     const TRatioChoice choice = CheckedChoice;
     TChoiceClosing closing([&] {
-        if (bracket) {
-            FHost.UnlockUndo();
-            FHost.UndoRedoTestEnable();
+        if (edit) {
+            edit->Commit();
             FHost.SendUsageEvent(QStringLiteral("OptARatio"), RatioUsageValue(choice));
         }
         FHost.EndRatioChange();
@@ -420,10 +421,8 @@ void TProjectRatio::ApplyCheckedChoice()
         unchanged = old == TPoint{0, 0} && FEditor.AutoRatio();
     else if (choice != rcNone)
         unchanged = n == old;
-    if (!unchanged) {
-        FHost.AddUndoRecordAndLock();
-        bracket = true;
-    }
+    if (!unchanged)
+        edit.emplace(FHost.History(), thssrtStandard);
 
     TChoiceClosing refresh([this] { FHost.RefreshAfterChoice(); });
     FHost.DeselectLayers(true);
@@ -496,10 +495,6 @@ void TProjectRatio::TestAndChangeProjectRatio(TPoint NewSize)
     const auto target = RatioSwitchFor(FEditor.Ratio(), NewSize);
     if (!target || !FHost.AskChangeProjectRatio())
         return;
-    // The caller's bracket and its snapshot go; the switch records its own, and the caller gets a
-    // new bracket to close, also when the switch failed.
-    FHost.UnlockUndo();
-    FHost.DeleteLastUndoRecord();
-    TChoiceClosing reopen([this] { FHost.AddUndoRecordAndLock(); });
-    ChoiceClick(*target);
+    // The switch is an undo step of its own inside the caller's open one.
+    RunAsOwnStep(FHost.History(), [&] { ChoiceClick(*target); });
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+class THistoryVEManager;
 class TProjectVideoEditor;
 class TVideoItem;
 
@@ -69,12 +70,8 @@ public:
     // The storyboard proportion changed after a history step or deletion: every thumbnail again.
     virtual void RebuildAllThumbnails() {}
 
-    // Undo history: a snapshot and its bracket.
-    virtual void AddUndoRecordAndLock() = 0;
-    virtual void UnlockUndo() = 0;
-    virtual void DeleteLastUndoRecord() = 0;
-    // Refreshes the undo and redo commands.
-    virtual void UndoRedoTestEnable() {}
+    // The undo history a choice is one step of.
+    virtual THistoryVEManager *History() = 0;
     virtual void SendUsageEvent(const QString &Name, const QString &Value) = 0;
 
     // The question whether to switch the project ratio; true for yes.

@@ -5,6 +5,7 @@
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -139,6 +140,18 @@ TEST_F(GalleryCommandsTest, ACancelledOrUnchangedChoiceLeavesTheLayerAlone)
     // Nothing opens without an active text layer.
     f.VyqProjectView->View()->UnSelectLayer(false);
     EXPECT_EQ(WithGallery(Cancel, [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); }), 0);
+}
+
+TEST_F(GalleryCommandsTest, AFillChoiceWithoutAnActiveTextLayerLeavesNoUndoStep)
+{
+    TMainForm &f = Start();
+    AddText(f, fm_Solid);
+    const int32_t records = f.HistoryManager->Count();
+    f.VyqProjectView->View()->UnSelectLayer(false);
+    f.RadioButtonTextSolidClick(f.RadioButtonTextGradient);
+    EXPECT_EQ(f.HistoryManager->Count(), records);
+    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.SpeedButtonUndo->Enabled(), f.HistoryManager->UndoActive());
 }
 
 TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileFallsBackWhenTheGalleryIsCancelled)

@@ -78,7 +78,7 @@ TEST_F(AddAudioTracksTest, VoiceRecordingStartsAtThePlayerAndSelectsNoClip)
     EXPECT_EQ(TimeLine.RecordsTrackList()->GetTrack(0)->TimeStart(), 3000);
     EXPECT_TRUE(TimeLine.RecordsTrackList()->GetTrack(0)->Select());
     EXPECT_EQ(TimeLine.TrackList()->Count(), 0);
-    EXPECT_EQ(Host.Records, 1);
+    EXPECT_EQ(Host.Undo.Count(), 1);
 }
 
 TEST_F(AddAudioTracksTest, AddMusicFilesStopsAtTheFirstFailureAndKeepsWhatItAdded)
@@ -86,12 +86,12 @@ TEST_F(AddAudioTracksTest, AddMusicFilesStopsAtTheFirstFailureAndKeepsWhatItAdde
     AddMusicFiles(Queue, {Files->Mp3, Files->Folder + QStringLiteral("/gone.mp3"), Files->Mp3}, true);
     EXPECT_EQ(TimeLine.TrackList()->Count(), 1);
     EXPECT_EQ(Host.Messages, QStringList{MSG_ERR_OPEN_FILE_AUDIO});
-    EXPECT_EQ(Host.Records, 1);
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 1);
+    EXPECT_FALSE(Host.Undo.Locked());
 
     AddMusicFiles(Queue, {Files->Folder + QStringLiteral("/gone.mp3")}, false);
-    EXPECT_EQ(Host.Records, 1) << "nothing added, no record";
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 1) << "nothing added, no record";
+    EXPECT_FALSE(Host.Undo.Locked());
 }
 
 TEST_F(AddAudioTracksTest, AFileDroppedOnTheRightHalfOfAVoiceTrackEndsWhereTheNextBegins)

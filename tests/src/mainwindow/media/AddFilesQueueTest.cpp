@@ -41,8 +41,8 @@ TEST_F(AddFilesQueueTest, ClipPhotoAndMusicAreOneUndoRecord)
     EXPECT_EQ(Music->VolumeMapControl()->Count(), 2);
     EXPECT_EQ(TimeLine.RecordsTrackList()->Count(), 0);
 
-    EXPECT_EQ(Host.Records, 1);
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 1);
+    EXPECT_FALSE(Host.Undo.Locked());
     EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Host.Selected, std::vector<int32_t>{0});
     EXPECT_EQ(Host.Events, (QStringList{QStringLiteral("AddMainVideo|Project Menu|16:9|До 30 с"),
@@ -67,8 +67,8 @@ TEST_F(AddFilesQueueTest, BadFilesShowOneMessageEachAndLeaveNoRecord)
                            QString(MSG_ERR_OPEN_FILENAME_AUDIO).replace(QStringLiteral("%s"), BadAudio)}));
     EXPECT_EQ(TimeLine.FrameList()->Count(), 0);
     EXPECT_EQ(TimeLine.TrackList()->Count(), 0);
-    EXPECT_EQ(Host.Records, 0) << "the batch's record is dropped again";
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 0) << "the batch's record is dropped again";
+    EXPECT_FALSE(Host.Undo.Locked());
     EXPECT_TRUE(Queue.NewFiles.empty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(AddFilesQueueTest, DroppedFilesLandBetweenClipsInDropOrder)
     for (int32_t i = 0; i < Editor.GetCount(); ++i)
         EXPECT_EQ(Editor.Item(i), TimeLine.FrameList()->GetFrame(i)->DataPointer()) << i;
     EXPECT_FALSE(Queue.IsDragPhotosOrVideos);
-    EXPECT_EQ(Host.Records, 2);
+    EXPECT_EQ(Host.Undo.Count(), 2);
     EXPECT_EQ(Host.Selected, (std::vector<int32_t>{0, 1}));
 }
 
@@ -114,8 +114,8 @@ TEST_F(AddFilesQueueTest, AFailingEntryIsReportedAndTheBatchGoesOn)
               QStringList{QString(MSG_ERR_OPEN_FILENAME_AUDIO)
                               .replace(QStringLiteral("%s"), QStringLiteral("/templates/Title 1"))});
     EXPECT_EQ(ClipFiles(), QStringList{QStringLiteral("clip.mp4")});
-    EXPECT_EQ(Host.Records, 1);
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 1);
+    EXPECT_FALSE(Host.Undo.Locked());
 }
 
 TEST_F(AddFilesQueueTest, AFailureWhileQueueingIsShownAndTheQueueKeepsMoving)
@@ -166,7 +166,7 @@ TEST_F(AddFilesQueueTest, ATickOnAnEmptyQueueEndsTheDrop)
     Queue.TimerAddNewFilesTimer();
     EXPECT_FALSE(Queue.IsDragPhotosOrVideos);
     EXPECT_FALSE(Queue.IsDragOnlyAudio);
-    EXPECT_EQ(Host.Records, 0);
+    EXPECT_EQ(Host.Undo.Count(), 0);
     EXPECT_FALSE(Host.TimerEnabled);
 }
 

@@ -154,7 +154,7 @@ TEST_F(DropTargetTest, DroppedFilesAndFoldersLandWhereTheyWereDropped)
     EXPECT_EQ(ClipFiles(),
               (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("short.mp4"), QStringLiteral("b.mp4"),
                            QStringLiteral("a.jpg"), QStringLiteral("c.png"), QStringLiteral("clip2.mp4")}));
-    EXPECT_EQ(Host.Records, 2);
+    EXPECT_EQ(Host.Undo.Count(), 2);
     EXPECT_FALSE(Queue.IsDragPhotosOrVideos);
 }
 
@@ -169,8 +169,8 @@ TEST_F(DropTargetTest, AudioDroppedOnTheMusicRowIsOneTracksRecord)
     const int64_t L = TimeLine.TrackList()->GetTrack(0)->Duration;
     EXPECT_EQ(TimeLine.TrackList()->GetTrack(0)->TimeStart(), 12000);
     EXPECT_EQ(TimeLine.TrackList()->GetTrack(1)->TimeStart(), 12000 + L);
-    EXPECT_EQ(Host.Records, 1);
-    EXPECT_EQ(Host.Locks, 0);
+    EXPECT_EQ(Host.Undo.Count(), 1);
+    EXPECT_FALSE(Host.Undo.Locked());
     EXPECT_EQ(Host.Panel.size(), 2);
     EXPECT_TRUE(Queue.NewFiles.empty());
     EXPECT_FALSE(Queue.IsDragOnlyAudio);

@@ -2,6 +2,7 @@
 // Shared pieces of the media tests: media files made once with ffmpeg, a host that records what
 // the adding code asks of the window, and a project with its timeline and queue.
 #include "src/audio/BassPlayer.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/AddMediaHost.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -50,10 +51,7 @@ public:
     {
         Events << (QStringList{Name} + Values).join(QLatin1Char('|'));
     }
-    void HistoryAddRecord(TAddRecordKind) override { ++Records; }
-    void HistoryLock() override { ++Locks; }
-    void HistoryUnlock() override { --Locks; }
-    void HistoryDelLastRecord() override { --Records; }
+    THistoryVEManager *History() override { return &Undo; }
     void BatchEnded(int32_t SelectIndex, bool) override { Selected.push_back(SelectIndex); }
     void FilesPanelAddFiles(const QStringList &Files, bool) override
     {
@@ -76,8 +74,8 @@ public:
     QStringList Messages;
     std::vector<uint32_t> MessageFlags;
     QStringList Events;
-    int32_t Records = 0;
-    int32_t Locks = 0;
+    // Records without a project: counted, not captured.
+    THistoryVEManager Undo;
     std::vector<int32_t> Selected;
     QStringList Panel;
     std::function<void()> PanelThrows;

@@ -3,6 +3,8 @@
 #include "platform/vcl/Controls.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -29,6 +31,13 @@ public:
     bool Answer = true;
     int32_t Asked = 0;
     QStringList Calls;
+    // Records without a project: counted, not captured.
+    THistoryVEManager Undo;
+
+    TFakeRatioHost()
+    {
+        Undo.OnAfterAddRecord = [this](THistoryVEManager *) { Calls << QStringLiteral("record"); };
+    }
 
     TPoint StoryBoardRatio() const override { return StoryBoard; }
     void SetStoryBoardRatio(TPoint Value) override
@@ -41,9 +50,7 @@ public:
     TViewBounds PreviewViewBounds() const override { return View; }
     void SetPreviewViewBounds(const TViewBounds &Bounds) override { View = Bounds; }
     void RebuildAllThumbnails() override { Calls << QStringLiteral("thumbnails"); }
-    void AddUndoRecordAndLock() override { Calls << QStringLiteral("record+lock"); }
-    void UnlockUndo() override { Calls << QStringLiteral("unlock"); }
-    void DeleteLastUndoRecord() override { Calls << QStringLiteral("delete record"); }
+    THistoryVEManager *History() override { return &Undo; }
     void SendUsageEvent(const QString &Name, const QString &Value) override
     {
         Calls << Name + QLatin1Char(' ') + Value;
@@ -297,6 +304,9 @@ TEST_F(ProjectRatioTest, ClipOf1280x960AskedYesSwitchesTo4x3WithItsOwnRecord)
     Editor.SetRatio(16, 9);
     Editor.SetAutoRatio(false);
     Ratio.CheckedChoice = rc16x9;
+    // The clip is being added: its undo step is open.
+    TEditTransaction adding(&Host.Undo, thssrtStandard);
+    Host.Calls.clear();
 
     Host.Answer = false;
     Ratio.TestAndChangeProjectRatio({1280, 960});
@@ -314,9 +324,10 @@ TEST_F(ProjectRatioTest, ClipOf1280x960AskedYesSwitchesTo4x3WithItsOwnRecord)
     EXPECT_FALSE(Editor.AutoRatio());
     EXPECT_TRUE(Editor.Modified());
     EXPECT_EQ(RatioCaption(Editor.AutoRatio(), Editor.Ratio()), QStringLiteral("4:3"));
-    // The caller's bracket goes, the switch is one record, and the caller gets a new bracket.
-    EXPECT_EQ(Host.Calls, (QStringList{"unlock", "delete record", "record+lock", "storyboard 720:540",
-                                       "unlock", "OptARatio 4:3", "record+lock"}));
+    // The caller's record goes, the switch is one record, and the caller gets a new one, locked again.
+    EXPECT_EQ(Host.Calls, (QStringList{"record", "storyboard 720:540", "OptARatio 4:3", "record"}));
+    EXPECT_EQ(Host.Undo.Count(), 2);
+    EXPECT_TRUE(Host.Undo.Locked());
     // 4:3 in the 1000x500 panel.
     EXPECT_EQ(Host.View, (TViewBounds{166, 0, 667, 500}));
     EXPECT_EQ(Ratio.FrameWidth, 667);
@@ -335,7 +346,7 @@ TEST_F(ProjectRatioTest, ChoicesRecordOnlyWhatChanges)
     // From the pop-up (opened with no item checked) it is applied again, but not recorded.
     Ratio.ClearCheckedChoice();
     Ratio.ChoiceClick(rc16x9);
-    EXPECT_FALSE(Host.Calls.contains(QStringLiteral("record+lock")));
+    EXPECT_FALSE(Host.Calls.contains(QStringLiteral("record")));
     EXPECT_FALSE(Editor.Modified());
 
     // Auto over an automatic 1920:1080 counts as a change: only 0:0 is unchanged.
@@ -344,7 +355,8 @@ TEST_F(ProjectRatioTest, ChoicesRecordOnlyWhatChanges)
     Host.Calls.clear();
     Ratio.ClearCheckedChoice();
     Ratio.ChoiceClick(rcAuto);
-    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("record+lock")));
+    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("record")));
+    EXPECT_FALSE(Host.Undo.Locked());
     EXPECT_TRUE(Host.Calls.contains(QStringLiteral("OptARatio auto")));
     EXPECT_EQ(Editor.Ratio(), (TPoint{1920, 1080}));
     EXPECT_TRUE(Editor.AutoRatio());

@@ -1,0 +1,91 @@
+#include "src/mainwindow/editing/EditTransaction.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+
+#include <exception>
+
+namespace
+{
+
+// Removes the newest record of an open edit. The history's notion of the last edit's kind goes back
+// to the one that record was taken for: a later record must still hold what that edit changed.
+void DropNewestRecord(THistoryVEManager &History)
+{
+    const THistoryVERecord *Newest = History.GetItem(History.Count() - 1);
+    if (!Newest || !History.Locked())
+        return;
+    const THistoryVERecordType Kind = Newest->RecordType;
+    History.DelLastRecord();
+    History.LastRecordType = Kind;
+}
+
+void RefreshCommands(THistoryVEManager &History)
+{
+    if (THistoryHost *Host = History.OwnerForm())
+        Host->UndoRedoEnabled(History.UndoActive(), History.RedoActive());
+}
+
+} // namespace
+
+TEditTransaction::TEditTransaction(THistoryVEManager *History, THistoryVERecordType Kind, TEditStep Step)
+    : FHistory(History), FExceptions(std::uncaught_exceptions())
+{
+    if (!FHistory)
+        return;
+    const bool Record = Step == TEditStep::New && !FHistory->Locked();
+    if (Record)
+        FHistory->AddRecord(Kind);
+    FHistory->Lock();
+    FRecorded = Record;
+    FOpen = true;
+}
+
+TEditTransaction::~TEditTransaction()
+{
+    if (!FOpen)
+        return;
+    try {
+        Close(std::uncaught_exceptions() > FExceptions);
+    } catch (...) {
+        LogSwallowedException("TEditTransaction.Close");
+    }
+}
+
+void TEditTransaction::Commit(bool Changed)
+{
+    if (FOpen)
+        Close(Changed);
+}
+
+void TEditTransaction::Close(bool Keep)
+{
+    FOpen = false;
+    if (!Keep && FRecorded)
+        DropNewestRecord(*FHistory);
+    FHistory->Unlock();
+    RefreshCommands(*FHistory);
+}
+
+void RunAsOwnStep(THistoryVEManager *History, const std::function<void()> &Edit)
+{
+    if (!History || !History->Locked()) {
+        Edit();
+        return;
+    }
+    DropNewestRecord(*History);
+    History->Unlock();
+    struct TReopen {
+        THistoryVEManager &History;
+        ~TReopen()
+        {
+            try {
+                History.AddRecord(thssrtStandard);
+            } catch (...) {
+                LogSwallowedException("RunAsOwnStep");
+            }
+            History.Lock();
+        }
+    } Reopen{*History};
+    Edit();
+}
