@@ -3,6 +3,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Timer.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
@@ -106,9 +107,13 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTimelineLandWhereTheyFall)
 
     // On the music row of the time scale, 2 s in: the song starts there.
     f.TimeLine->SetMode(tlmTimeLine);
-    if (f.TimeLine->Height() < 300)
-        GTEST_SKIP() << "the music row lies below the timeline's height at the first-start size";
     TTimeLineBlock &t = *f.TimeLine->TimeLineBlock();
+    // At the first-start size the music row lies below the timeline's height: scrolled into view
+    // as a user would.
+    if (TImageScrollBar *bar = f.TimeLine->VertScrollBar();
+        bar && t.LayerMusic->Top() + t.LayerMusic->Height() / 2 >= f.TimeLine->Height())
+        bar->SetPosition(bar->Max());
+    QCoreApplication::processEvents();
     const int32_t x = TimeLineLeftPanel + t.TimeToPx(2000) - t.HPos();
     const int32_t y = t.LayerMusic->Top() + t.LayerMusic->Height() / 2;
     ASSERT_LT(y, f.TimeLine->Height());
