@@ -158,11 +158,13 @@ QString TBassPlaylistsConverter::StartConvert(const QString &OutputName, TAllBas
         FStop = false;
         FErrorMessage.clear();
         FTaskError.clear();
-        // A run without tracks makes no file: no name of an earlier run may be taken for it.
+        // A run that makes no file leaves no name of an earlier run to be taken for it.
         FOutputFile.clear();
         FFinalOpenFailures = 0;
         QString Result = QFileInfo::exists(OutputName) ? OutputName : QString();
-        if (!Playlists || Playlists->GetCountTracks() == 0) {
+        // Without a track the stages still make the length in silence (a film of silent clips keeps
+        // the sound track its format expects); only with no length either is there nothing to make.
+        if (ProjectLengthMs <= 0 && (!Playlists || Playlists->GetCountTracks() == 0)) {
             if (FFinishConverter)
                 FFinishConverter(this);
             return Result;
@@ -669,7 +671,8 @@ void TBassPlaylistsConverter::CreateFinalAudio()
 {
     try {
         StopEncoder();
-        if (!InitDecoders()) {
+        // No stage file when no playlist had a track: the final stage then reads silence.
+        if (!FConvertedAudioMerge.isEmpty() && !InitDecoders()) {
             // A file still being closed may open a moment later, but not for ever.
             if (++FFinalOpenFailures >= MaxFinalOpenRetries) {
                 FailConversion(
@@ -702,6 +705,13 @@ int32_t TBassPlaylistsConverter::FFWaveInputReadWaveData(uint8_t *Data, const TI
     if (FEncodeStop)
         return -1;
     const int32_t N = Info.FrameSize;
+    if (FFDecoders.empty()) {
+        // Silence until the encoder's length ends the input.
+        if (FOutputDuration <= 0)
+            return FinalEnd;
+        std::memset(Data, 0, size_t(std::max(N, 0)));
+        return N;
+    }
     for (size_t i = 0; i < FFDecoders.size(); ++i) {
         FFReadSizes[i] = 0;
         if (!FFNeedToReads[i])

@@ -1,8 +1,9 @@
 #pragma once
 // Renders a set of audio playlists into one audio file for an export: each non-empty playlist is
 // rendered on its own into an intermediate "MergeAudio" file, then all of them are decoded together,
-// summed and encoded into the "FinalMerge" file. A main-thread timer steps from stage to stage; the
-// encoder pulls the samples on its own thread through a wave input.
+// summed and encoded into the "FinalMerge" file; with no track at all that file is silence of the
+// given length. A main-thread timer steps from stage to stage; the encoder pulls the samples on its
+// own thread through a wave input.
 #include "platform/vcl/Object.h"
 #include "src/media/FFmpegOptions.h"
 

@@ -292,14 +292,14 @@ TEST(BassPlaylistsConverter, FaultsEndTheJobWithAnError)
 {
     const QString A = Tone(440);
     ASSERT_FALSE(A.isEmpty());
-    // No track at all: finished at once, no file.
+    // No track and no length: finished at once, no file.
     {
         TAllBassPlaylists All;
         All.Add(new TBassPlaylist());
         TBassPlaylistsConverter C;
         int Finished = 0;
         C.FFinishConverter = [&](TObject *) { ++Finished; };
-        C.StartConvert(QStringLiteral("/tmp/x.wav"), &All, WavOptions(), 3000, false);
+        C.StartConvert(QStringLiteral("/tmp/x.wav"), &All, WavOptions(), 0, false);
         EXPECT_EQ(Finished, 1);
         EXPECT_TRUE(C.FOutputFile.isEmpty());
     }
@@ -342,6 +342,47 @@ TEST(BassPlaylistsConverter, FaultsEndTheJobWithAnError)
         EXPECT_TRUE(Removed);
         EXPECT_FALSE(C.ErrorMessage().isEmpty());
         EXPECT_TRUE(C.FOutputFile.isEmpty());
+    }
+}
+
+// Without a single track (a film of silent clips) the stages make silence of the whole length, in
+// the format the export asked for, and leave only that file.
+TEST(BassPlaylistsConverter, NoTrackMakesSilenceOfTheLength)
+{
+    const struct {
+        const char *Name;
+        const char *Codec;
+        bool Lossless;
+        bool Forced;
+        bool Playlists; // empty playlists given, or none at all
+        const char *File;
+    } Cases[] = {
+        {"wave, empty rows", "pcm_s16le", false, false, true, "FinalMerge.wav"},
+        {"aac through lossless stages, forced", "aac", true, true, true, "FinalMerge.flac"},
+        {"no playlists", "pcm_s16le", false, true, false, "FinalMerge.wav"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        testsupport::TempDir Dir;
+        TAllBassPlaylists All;
+        All.Add(new TBassPlaylist());
+        All.Add(new TBassPlaylist());
+        TBassPlaylistsConverter C;
+        C.LosslessStages = Case.Lossless;
+        int Finished = 0;
+        C.FFinishConverter = [&](TObject *) { ++Finished; };
+        TOldOutputOptions O = WavOptions();
+        O.AudioCodec = QLatin1String(Case.Codec);
+        C.StartConvert(Dir.file(QStringLiteral("audio.mkv")), Case.Playlists ? &All : nullptr, O, 2500,
+                       Case.Forced);
+        ASSERT_TRUE(ServeUntil([&] { return Finished > 0; }, 30000));
+        EXPECT_EQ(Finished, 1);
+        EXPECT_TRUE(C.ErrorMessage().isEmpty()) << C.ErrorMessage().toStdString();
+        EXPECT_EQ(C.FOutputFile, Dir.file(QLatin1String(Case.File)));
+        EXPECT_EQ(StageFiles(Dir.path()), QStringList{QLatin1String(Case.File)});
+        const std::vector<int16_t> S = DecodeAll(C.FOutputFile);
+        EXPECT_NEAR(double(S.size()) / 2 / 44100, 2.5, 0.01);
+        EXPECT_EQ(Rms(S, 0, 2.5), 0.0);
     }
 }
 

@@ -1,13 +1,15 @@
 // The film's length and rate, exported by the program as a user runs it from the command line and
 // measured with ffprobe: the film lasts as long as the timeline (within one frame) at the project's
 // rate and after a change of rate; device presets keep the film's rate (25 fps clips give 25 fps, a
-// frame for each source frame), fixed-rate ones theirs.
+// frame for each source frame), fixed-rate ones theirs. Clips without a sound stream export too, with
+// a sound track of the timeline's length.
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/TempManager.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
@@ -75,6 +77,56 @@ TFilm Measure(const QString &File)
     return film;
 }
 
+// The streams of a file as ffprobe sees them, and the loudest sample of its sound.
+struct TStreams {
+    bool Video = false;
+    double VideoSeconds = -1;
+    QString AudioCodec;
+    double AudioSeconds = -1;
+    double Seconds = -1;
+    double MaxVolume = 0; // dB; about -91 for digital silence
+};
+
+TStreams Streams(const QString &File)
+{
+    TStreams streams;
+    const TOutput probe =
+        Capture(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type,codec_name,duration:format=duration"),
+                 QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), File});
+    // Each stream's lines come in the order asked for; the format's duration comes last.
+    QString codec, type;
+    for (const QString &line : probe.Text.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (line.startsWith(QLatin1String("codec_name="))) {
+            codec = value;
+        } else if (line.startsWith(QLatin1String("codec_type="))) {
+            type = value;
+        } else if (line.startsWith(QLatin1String("duration="))) {
+            if (type == QLatin1String("video")) {
+                streams.Video = true;
+                streams.VideoSeconds = value.toDouble();
+            } else if (type == QLatin1String("audio")) {
+                streams.AudioCodec = codec;
+                streams.AudioSeconds = value.toDouble();
+            } else {
+                streams.Seconds = value.toDouble();
+            }
+            type.clear();
+        }
+    }
+    const TOutput volume =
+        Capture(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-hide_banner"), QStringLiteral("-i"), File, QStringLiteral("-vn"),
+                 QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
+                 QStringLiteral("null"), QStringLiteral("-")});
+    const int at = volume.Text.indexOf(QLatin1String("max_volume:"));
+    if (at >= 0)
+        streams.MaxVolume = volume.Text.mid(at + 11).section(QLatin1String("dB"), 0, 0).trimmed().toDouble();
+    return streams;
+}
+
 class ExportLengthTest : public ::testing::Test
 {
 protected:
@@ -135,6 +187,48 @@ protected:
         return project;
     }
 
+    // A 160x90 25 fps clip Seconds long with no sound stream.
+    QString SilentClip(const QString &Name, double Seconds)
+    {
+        const QString path = Dir.file(Name);
+        const bool ok = testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=c=red:s=160x90:r=25:d=%1").arg(Seconds), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            path);
+        return ok ? path : QString();
+    }
+
+    // A project of the clips one after another, with the music files from the start of the
+    // timeline, one a row; its timeline length in milliseconds goes to Length.
+    QString ProjectOf(const QStringList &Clips, const QStringList &Musics, int64_t &Length)
+    {
+        TTimeLineModel timeline;
+        TProjectVideoEditor doc;
+        doc.StoryBoard = &timeline;
+        for (const QString &file : Clips) {
+            auto *video = new TVideoItemFile;
+            if (!video->LoadFromFileVideo(file)) {
+                delete video;
+                return QString();
+            }
+            doc.AddItem(video, true);
+        }
+        for (const QString &file : Musics) {
+            auto music = std::make_unique<TMusicTrack>(timeline.TrackList());
+            music->FileName = file;
+            music->Duration = 2000;
+            music->CutEnd = 2000;
+            music->SetLevel(int32_t(timeline.TrackList()->Count()));
+            timeline.TrackList()->AddTrack(music.release(), true);
+        }
+        Length = doc.GetProjectDuration();
+        const QString project = Dir.file(QStringLiteral("film-%1.zerazo").arg(++FProjects));
+        doc.SaveProject(project, false, false);
+        return project;
+    }
+
     // A small, fast H.264 preset at Rate (empty: the film's own rate).
     QString Preset(const QString &Rate)
     {
@@ -156,15 +250,23 @@ protected:
         return file;
     }
 
-    TFilm Export(const QString &Project, const QString &Preset,
-                 const QString &Extension = QStringLiteral("mp4"))
+    // Runs the program's export; the film's file, or empty when the run failed.
+    QString ExportFile(const QString &Project, const QString &Preset,
+                       const QString &Extension = QStringLiteral("mp4"))
     {
         const QString out = Dir.file(QStringLiteral("out-%1.%2").arg(++FOutputs).arg(Extension));
         const TOutput run = Capture(testsupport::BinDir() + QStringLiteral("/quorvel"),
                                     {QStringLiteral("--export"), Project, QStringLiteral("--preset"), Preset,
                                      QStringLiteral("--out"), out});
         EXPECT_EQ(run.Status, 0) << run.Text.toStdString();
-        return run.Status == 0 ? Measure(out) : TFilm();
+        return run.Status == 0 ? out : QString();
+    }
+
+    TFilm Export(const QString &Project, const QString &Preset,
+                 const QString &Extension = QStringLiteral("mp4"))
+    {
+        const QString out = ExportFile(Project, Preset, Extension);
+        return out.isEmpty() ? TFilm() : Measure(out);
     }
 
     TempDir Dir;
@@ -239,5 +341,54 @@ TEST_F(ExportLengthTest, AnOpenRateTakesTheFirstClipsAndFixedRatesStay)
         const TFilm film = Export(project, QLatin1String(d.Name), QLatin1String(d.Extension));
         EXPECT_NEAR(film.Rate, d.Rate, 0.001);
         EXPECT_NEAR(double(film.Frames), 4 * d.Rate, 1.0);
+    }
+}
+
+TEST_F(ExportLengthTest, ClipsWithoutSoundExportWithASoundTrackOfTheTimelinesLength)
+{
+    const QString silentA = SilentClip(QStringLiteral("silent-a.mp4"), 3);
+    const QString silentB = SilentClip(QStringLiteral("silent-b.mp4"), 2);
+    const QString voiced = Clip(QStringLiteral("voiced.mp4"), 2, QStringLiteral("25"));
+    const QString music = Dir.file(QStringLiteral("music.wav"));
+    ASSERT_FALSE(silentA.isEmpty());
+    ASSERT_FALSE(silentB.isEmpty());
+    ASSERT_FALSE(voiced.isEmpty());
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:d=2")},
+                                       music));
+    struct TCase {
+        const char *Name;
+        QStringList Clips;
+        QStringList Musics;
+        bool Audible;
+    };
+    const TCase cases[] = {
+        {"one silent clip", {silentA}, {}, false},
+        {"two silent clips", {silentA, silentB}, {}, false},
+        {"a silent clip, then one with sound", {silentA, voiced}, {}, true},
+        {"music over silent clips", {silentA, silentB}, {music}, true},
+    };
+    const QString preset = Preset(QStringLiteral("25"));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int64_t length = 0;
+        const QString project = ProjectOf(c.Clips, c.Musics, length);
+        ASSERT_FALSE(project.isEmpty());
+        const QString out = ExportFile(project, preset);
+        if (out.isEmpty())
+            continue;
+        const double expected = double(length) / 1000;
+        const double frame = 1.0 / 25;
+        const TStreams streams = Streams(out);
+        EXPECT_TRUE(streams.Video);
+        EXPECT_NEAR(streams.VideoSeconds, expected, frame) << expected << " s";
+        EXPECT_EQ(streams.AudioCodec, QStringLiteral("aac"));
+        EXPECT_NEAR(streams.AudioSeconds, expected, frame) << expected << " s";
+        EXPECT_NEAR(streams.Seconds, expected, frame) << expected << " s";
+        // The sound there is stays; the silent clips add none.
+        if (c.Audible)
+            EXPECT_GT(streams.MaxVolume, -30) << streams.MaxVolume << " dB";
+        else
+            EXPECT_LT(streams.MaxVolume, -80) << streams.MaxVolume << " dB";
     }
 }

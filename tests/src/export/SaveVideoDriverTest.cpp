@@ -396,6 +396,36 @@ TEST_F(SaveVideoDriverTest, AFinishedExportDeletesItsTemporarySound)
     EXPECT_TRUE(QFileInfo(out).size() > 0);
 }
 
+TEST_F(SaveVideoDriverTest, AFilmOfClipsWithoutSoundIsWrittenWithASilentTrack)
+{
+    const QString silent = Dir.file(QStringLiteral("silent.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("color=c=red:s=64x48:r=10:d=2"),
+                                        QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+                                       silent));
+    AddClip(silent, 2000)->SetAudioStreamCount(0);
+    const QString out = Dir.file(QStringLiteral("silent.mp4"));
+    ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
+    ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
+    ASSERT_TRUE(WaitFor([&] { return Host.Finished; }, 120000));
+    EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+
+    TFFDecoder film;
+    ASSERT_TRUE(film.LoadFile(out));
+    TVideoStreamInfo video;
+    TAudioStreamInfo audio;
+    ASSERT_TRUE(film.GetFirstVideoStreamInfo(video));
+    ASSERT_TRUE(film.GetFirstAudioStreamInfo(audio));
+    EXPECT_EQ(audio.CodecName, QStringLiteral("aac"));
+    EXPECT_NEAR(double(video.DurationScaled) / 1e6, 2.0, 0.04);
+    const TAudioMeasure sound = MeasureAudio(out);
+    EXPECT_NEAR(sound.Seconds, 2.0, 0.04);
+    EXPECT_EQ(sound.Peak, 0.0);
+    EXPECT_EQ(QDir(Dir.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList());
+    Driver.FinishSaveVideo(nullptr);
+}
+
 TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
 {
     const QString a = Clip(QStringLiteral("a.mkv"), 3);
