@@ -5,10 +5,6 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
@@ -16,8 +12,8 @@
 #include "src/foundation/SystemRoutines.h"
 #include "src/presets/wz_Codecs.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
-#include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -56,18 +52,19 @@ int64_t GetDurration(const QString &FileName)
 
 } // namespace
 
-void TfrmMain::StartAudioCreate()
+void TExportJob::StartAudioCreate()
 {
+    EnterStage(TExportStage::Audio);
     try {
         LogMemo(QStringLiteral("StartAudioCreate Bgn"));
         LogMemo(QStringLiteral("Склеиваем аудио."));
-        const QString folder = EditPath->Text();
+        const QString folder = WorkFolder;
         if (!QDir().mkpath(folder)) {
             FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), QStringLiteral("Не удалось создать папку."));
             return;
         }
-        ProgressBarAudio->SetPosition(0);
-        ProgressBarVideo->SetPosition(0);
+        AudioGauge.SetPosition(0);
+        VideoGauge.SetPosition(0);
         ProgressVideo = 0;
         ProgressAudio = 0;
         StopConvert = false;
@@ -137,7 +134,7 @@ void TfrmMain::StartAudioCreate()
                     if (entry.EndFile.isEmpty())
                         continue;
                     measured += GetDurration(entry.EndFile);
-                    if (!QFileInfo::exists(entry.EndFile) && !Visible()) {
+                    if (!QFileInfo::exists(entry.EndFile) && !Shown()) {
                         FailJob(QStringLiteral("TfrmMain.StartAudioCreate"),
                                 ReadLangString(QStringLiteral("VERSION935"),
                                                QStringLiteral("MSG_ERR_TASK_AUDIO1"),
@@ -265,7 +262,7 @@ void TfrmMain::StartAudioCreate()
         LogMemo(QStringLiteral("***Can do convert."));
         LogMemo(QString());
 
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (editor == nullptr || !editor->AudioList || editor->AudioList->AudioFiles.empty()) {
             // The pieces are made; their end runs the clip sound pass.
             FConverterFinishedOld = true;
@@ -286,7 +283,7 @@ void TfrmMain::StartAudioCreate()
     }
 }
 
-void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
+void TExportJob::StartMusicMix(TProjectVideoEditor &Editor)
 {
     // The track runs for the clips' slots less the transitions, each clip 10 ms short.
     FFadeCount = 0;
@@ -297,11 +294,11 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
         if (i + 1 < VideoList.size())
             FFadeCount -= VideoList[i]->Transition.Duration;
     }
-    ProgressBarAudio->SetMax(int32_t(RoundEven(double(FFadeCount) / 10000.0)));
+    AudioGauge.SetMax(int32_t(RoundEven(double(FFadeCount) / 10000.0)));
     FFEncoder->OnProgress = [this](TFFEncoder *, const TProgressInfo &Info) {
         ProgressAudio = RoundEven(double(Info.CurrentDuration) / 10000.0);
-        if (!TimerUpdateProgress->Enabled())
-            TimerUpdateProgress->SetEnabled(true);
+        if (!Armed(TJobTimer::UpdateProgress))
+            Arm(TJobTimer::UpdateProgress, true);
     };
     if (StopConvert)
         return;
@@ -335,7 +332,7 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
     }
     TOutputOptions options;
     const QString ext = SoundOnlyOutputOptions(options, FFadeCount);
-    const QString file = QFileInfo(FHost->ProgramTemp()).path() + QStringLiteral("/Out") + ext;
+    const QString file = QFileInfo(FExportSource.ProgramTemp()).path() + QStringLiteral("/Out") + ext;
     AddFileToDelete(file);
     if (FFEncoder->SetOutput(task, file, options) < 0) {
         FFEncoder->RemoveTask(task);
@@ -357,14 +354,15 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
     LogMemo(QStringLiteral("StartAudioCreate End"));
 }
 
-void TfrmMain::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
 {
     try {
         if (Info.TaskIndex != -1 || !Info.Finished || StopConvert)
             return;
-        const int64_t max = ProgressBarAudio->Max();
+        const int64_t max = AudioGauge.Max;
         // Formed in 64 bits: a track of 40 minutes is 2400000000 microseconds.
-        FinishConvert = (IsProjectMusicMixing(*FHost) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
+        FinishConvert =
+            (IsProjectMusicMixing(FExportSource) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
         StartVideoCreate();
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.MainMusicStartVideo"));
@@ -390,21 +388,21 @@ QString TrimmedPieceName(const QString &Folder, int32_t Entry, int32_t Clip, con
     return result;
 }
 
-void TfrmMain::ButtonAudioItemsClick(TObject *)
+void TExportJob::ButtonAudioItemsClick(TObject *)
 {
     try {
-        FHost->SetGauge(egDialogPrepare, 10);
-        FHost->SetGauge(egDialogAudio, 1);
-        FHost->SetGauge(egWizardPrepare, 100);
-        FHost->SetGauge(egWizardAudio, 10);
-        if (CheckBoxRandom->Checked())
+        FExportSink.SetGauge(egDialogPrepare, 10);
+        FExportSink.SetGauge(egDialogAudio, 1);
+        FExportSink.SetGauge(egWizardPrepare, 100);
+        FExportSink.SetGauge(egWizardAudio, 10);
+        if (Input.RandomEffects)
             for (const auto &video : VideoList)
                 video->Transition.Index = QRandomGenerator::global()->bounded(1, 240);
         bool trimming = false;
         for (const auto &video : VideoList)
             if (video->Audio->Mode != render::tmMixing)
                 trimming = true;
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (editor != nullptr && editor->AudioList && !editor->AudioList->AudioFiles.empty() &&
             !VideoList.empty())
             trimming = true;
@@ -416,11 +414,11 @@ void TfrmMain::ButtonAudioItemsClick(TObject *)
         // The trimmed pieces' end restarts the chain through the join timer.
         FConverter->OnTerminate = [this](TFFEncoder *, const TTerminateInfo &Info) {
             if (Info.TaskIndex == -1 && Info.Finished && !StopConvert) {
-                TimerJoin->SetEnabled(false);
-                TimerJoin->SetEnabled(true);
+                Arm(TJobTimer::Join, false);
+                Arm(TJobTimer::Join, true);
             }
         };
-        const QString folder = EditPath->Text();
+        const QString folder = WorkFolder;
         if (!QDir().mkpath(folder)) {
             FailJob(QStringLiteral("TfrmMain.ButtonAudioItemsClick"),
                     QStringLiteral("Не удалось создать папку."));

@@ -4,10 +4,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
-#include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -18,7 +15,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -40,7 +37,7 @@ constexpr auto StopServeLimit = std::chrono::seconds(10);
 // Output frames composed ahead of the encoder: each holds a frame-sized picture.
 constexpr int32_t ComposeAheadFrames = 2;
 
-render::TGpuChoice GpuChoiceOf(const TfrmMain &Form)
+render::TGpuChoice GpuChoiceOf(const TExportJob &Form)
 {
     render::TGpuChoice choice;
     choice.Nvidia = ProgramOptions.GPU_Nvidia;
@@ -93,28 +90,29 @@ QString Lang(const char *Key, const char *Default)
 
 } // namespace
 
-void TfrmMain::VideoSetupFailed(const QString &Why)
+void TExportJob::VideoSetupFailed(const QString &Why)
 {
     LogMemo(Why);
     if (AppLog != nullptr)
         AppLog->LogE(QStringLiteral("TfrmMain.StartVideoCreate: ") + Why);
     MSG_Convert_Exception = Why;
-    ButtonStopClick(this);
-    FHost->MessageBox(Why, MB_ICONERROR, QString());
-    FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+    ButtonStopClick(nullptr);
+    FExportSink.MessageBox(Why, MB_ICONERROR, QString());
+    TellEnd(EndFileName, false, -1);
 }
 
-void TfrmMain::StartVideoCreate()
+void TExportJob::StartVideoCreate()
 {
+    EnterStage(TExportStage::Video);
     try {
         LogMemo(QStringLiteral("Собираем видео."));
-        if (FHost->CreateVideoOpen()) {
-            FHost->SetGauge(egDialogPrepare, 100);
-            FHost->SetGauge(egDialogAudio, 100);
+        if (FExportSink.CreateVideoOpen()) {
+            FExportSink.SetGauge(egDialogPrepare, 100);
+            FExportSink.SetGauge(egDialogAudio, 100);
         }
-        if (FHost->VideoWizardOpen()) {
-            FHost->SetGauge(egWizardPrepare, 1000);
-            FHost->SetGauge(egWizardAudio, 1000);
+        if (FExportSink.VideoWizardOpen()) {
+            FExportSink.SetGauge(egWizardPrepare, 1000);
+            FExportSink.SetGauge(egWizardAudio, 1000);
         }
 
         // What an earlier run left: its workers end before anything is rebuilt.
@@ -145,17 +143,18 @@ void TfrmMain::StartVideoCreate()
             StopConvert = false;
         }
 
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (FinishConvert == 0 && editor != nullptr)
             FinishConvert = editor->GetProjectDuration() * 1000;
-        FHost->SetFinalDuration(FinishConvert);
+        FExportSource.SetFinalDuration(FinishConvert);
         FIAs.clear();
 
         const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
-        const render::TFrameRate rate = render::FrameRateOf(EditFPS->Text());
+        const render::TFrameRate rate = Input.Rate;
         const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
         if (!presetRate.Valid || !rate.Valid) {
-            VideoSetupFailed(QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(EditFPS->Text()));
+            VideoSetupFailed(
+                QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(ConvertOO.FrameRate));
             return;
         }
         if (!size.Valid) {
@@ -164,24 +163,24 @@ void TfrmMain::StartVideoCreate()
             return;
         }
         FFrameDuration = presetRate.FrameDuration;
-        TTimeLineModel *timeLine = FHost->TimeLine();
+        TTimeLineModel *timeLine = FExportSource.TimeLine();
         // The film ends with the timeline, also when the last clip fades out into the black tail.
 
         int64_t running = 0;
-        TimerAudioProgress->SetEnabled(false);
-        if (FHost->CreateVideoOpen())
-            FHost->SetGauge(egDialogPrepare, 100);
-        if (FHost->VideoWizardOpen())
-            FHost->SetGauge(egWizardPrepare, 1000);
+        Arm(TJobTimer::AudioProgress, false);
+        if (FExportSink.CreateVideoOpen())
+            FExportSink.SetGauge(egDialogPrepare, 100);
+        if (FExportSink.VideoWizardOpen())
+            FExportSink.SetGauge(egWizardPrepare, 1000);
         FOldTimeStamp = 0;
         TimePreview = 0;
-        ProgressBarVideo->SetMax(int32_t(ConvertDurration));
-        if (ProgressBarVideo->Max() == 0)
-            ProgressBarVideo->SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
-        if (FHost->CreateVideoOpen())
-            FHost->SetGauge(egDialogVideo, 1);
-        if (FHost->VideoWizardOpen())
-            FHost->SetGauge(egWizardVideo, 1);
+        VideoGauge.SetMax(int32_t(ConvertDurration));
+        if (VideoGauge.Max == 0)
+            VideoGauge.SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
+        if (FExportSink.CreateVideoOpen())
+            FExportSink.SetGauge(egDialogVideo, 1);
+        if (FExportSink.VideoWizardOpen())
+            FExportSink.SetGauge(egWizardVideo, 1);
         FVYQSize.resize(VideoList.size());
 
         FFrameWidth = size.Width;
@@ -196,7 +195,7 @@ void TfrmMain::StartVideoCreate()
             LoadVyqTemplateFromString();
         FVyqPrevTime = -1;
         FVyqNextTime = -1;
-        if (FHost->VideoLayersOn() && timeLine != nullptr) {
+        if (FExportSource.VideoLayersOn() && timeLine != nullptr) {
             fDecoderVideoLayers.reset();
             TVyqProjectView *view = VyqConv.get();
             fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
@@ -282,7 +281,7 @@ void TfrmMain::StartVideoCreate()
         ConvertOO.TargetType = ttIgnore;
         render::MapPresetCodec(ConvertOO);
         ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
-        const bool cutting = FHost->IsFormCuttingVideoOpen();
+        const bool cutting = FExportSource.IsFormCuttingVideoOpen();
         if (!cutting && editor != nullptr)
             ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
         TOldOutputOptions options = ConvertOO;
@@ -301,7 +300,7 @@ void TfrmMain::StartVideoCreate()
                                       QStringLiteral("/LibAV2/libx264-default.ffpreset");
             // A frame this large takes the memory of the preview players and, encoded by the
             // processor, that of the audio converter; its sound file is attached already.
-            FHost->StopPreviewPlayers();
+            FExportSource.StopPreviewPlayers();
             if (vendor == render::gvNone && FAudioConverter) {
                 FAudioConverter->Stop();
                 FReleasedSoundFile = FAudioConverter->OutputAudioFile;
@@ -357,9 +356,9 @@ void TfrmMain::StartVideoCreate()
                        QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                        QStringLiteral("\"%1\"").arg(error);
             }
-            FHost->MessageBox(text, MB_ICONERROR, QString());
-            ButtonStopClick(this);
-            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+            FExportSink.MessageBox(text, MB_ICONERROR, QString());
+            ButtonStopClick(nullptr);
+            TellEnd(EndFileName, false, -1);
             return;
         }
 
@@ -373,14 +372,14 @@ void TfrmMain::StartVideoCreate()
     }
 }
 
-void TfrmMain::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     ProgressVideo = Info.CurrentDuration / 10000;
-    if (!TimerUpdateProgress->Enabled())
-        TimerUpdateProgress->SetEnabled(true);
+    if (!Armed(TJobTimer::UpdateProgress))
+        Arm(TJobTimer::UpdateProgress, true);
 }
 
-void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1)
         return;
@@ -419,7 +418,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                                        "Возможно сохранение без использования аппаратного ускорения.\r\n"
                                        "В этом случае процесс займет больше времени.\r\n"
                                        "Продолжить сохранение с отключенным аппаратным ускорением?"));
-                    if (FHost->MessageBox(question, MB_YESNO | MB_ICONERROR, QString()) == IDYES) {
+                    if (FExportSink.MessageBox(question, MB_YESNO | MB_ICONERROR, QString()) == IDYES) {
                         FGPUConvOff = true;
                         restart = true;
                     }
@@ -432,7 +431,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                             StopServing(*video->EncoderNew);
                     StopServing(*FFEncoderMain);
                     StopConvert = false;
-                    TimerStartCreateVideo->SetEnabled(true);
+                    Arm(TJobTimer::StartCreateVideo, true);
                     return;
                 }
             }
@@ -443,13 +442,13 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                              QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
                 QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                 QStringLiteral("\"%1\"").arg(MSG_Convert_Exception);
-            FHost->MessageBox(text, MB_ICONERROR, QString());
-            ButtonStopClick(this);
-            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+            FExportSink.MessageBox(text, MB_ICONERROR, QString());
+            ButtonStopClick(nullptr);
+            TellEnd(EndFileName, false, -1);
             return;
         }
         // A restart already armed finishes nothing.
-        if (TimerStartCreateVideo->Enabled())
+        if (Armed(TJobTimer::StartCreateVideo))
             return;
         // The project's sound is in the output now: its temporary file goes with the export, not
         // at the program's end.
@@ -457,7 +456,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
             QFile::remove(FAudioConverter->OutputAudioFile);
             ArrFiles.removeAll(FAudioConverter->OutputAudioFile);
         }
-        TimerFree->SetEnabled(true);
+        Arm(TJobTimer::Free, true);
     } catch (const std::exception &E) {
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + QString::fromUtf8(E.what()));
