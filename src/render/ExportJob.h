@@ -248,6 +248,14 @@ public:
     // Sets up clip Index's decode task; RunningTime (microseconds) advances by the clip and feeds
     // the crossfade windows. False, with the job stopped and the dialog told, when it cannot be.
     bool PrepareClipTask(int32_t Index, int64_t &RunningTime);
+    // The video pass's steps: the workers of an earlier run ended; the rate, size, gauges, layers
+    // and work pictures of this one (false, told, when they cannot be); the output task reading the
+    // composed frames and the sound (-1, told, when it cannot be added); its staged output opened
+    // with the encoder options (false, told, when it cannot be).
+    void ClearEarlierVideoPass();
+    bool PrepareVideoPass();
+    int32_t AddOutputTask();
+    bool OpenOutput(int32_t Task);
     // The same for a disc-title clip, read by the older media library (FrmMainDiscClip.cpp).
     bool PrepareDiscClipTask(int32_t Index, int64_t &RunningTime);
     // Clip Index's share of RunningTime, and its crossfade window into the next clip.
@@ -301,6 +309,11 @@ public:
     // The developer panel's "Start": attached sounds trimmed to FLAC pieces first, then the
     // clip-by-clip job (FrmMainAudioJob.cpp).
     void ButtonAudioItemsClick(TObject *Sender);
+    // The clip sound pass's steps: a clip's cut moved to its sound's times (true for a disc title);
+    // the task that makes clip Index's sound piece in Folder, Position advancing by its slot (false,
+    // the job failed and told, when it cannot be made).
+    bool MeasureClipSound(TVideo &Clip);
+    bool AddClipSoundTask(size_t Index, const QString &Folder, int64_t &Position, bool Stereo);
     // With project music the job mixes the music pieces into the track instead, and its end hands
     // the track's length to the video job.
     void StartMusicMix(TProjectVideoEditor &Editor);

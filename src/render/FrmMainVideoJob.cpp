@@ -115,121 +115,10 @@ void TExportJob::StartVideoCreate()
             FExportSink.SetGauge(egWizardAudio, 1000);
         }
 
-        // What an earlier run left: its workers end before anything is rebuilt.
-        FConverter->Stop(false);
-        FFEncoder->Stop(false);
-        if (FFEncoderMain->TasksCount() > 0) {
-            StopConvert = true;
-            WakeClipHooks();
-            const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
-            for (int32_t i = 0; i <= last; ++i) {
-                TVideo &video = *VideoList[size_t(i)];
-                if (!video.EncoderNew)
-                    continue;
-                auto progress = std::move(video.EncoderNew->OnProgress);
-                auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
-                auto terminate = std::move(video.EncoderNew->OnTerminate);
-                video.EncoderNew->OnProgress = nullptr;
-                video.EncoderNew->OnVideoOutputHook = nullptr;
-                video.EncoderNew->OnTerminate = nullptr;
-                StopServing(*video.EncoderNew);
-                video.SetTag(-1);
-                video.EncoderNew->OnProgress = std::move(progress);
-                video.EncoderNew->OnVideoOutputHook = std::move(hook);
-                video.EncoderNew->OnTerminate = std::move(terminate);
-            }
-            StopServing(*FFEncoderMain);
-            FFEncoderMain->ClearTasks();
-            StopConvert = false;
-        }
-
-        TProjectVideoEditor *editor = FExportSource.Editor();
-        if (FinishConvert == 0 && editor != nullptr)
-            FinishConvert = editor->GetProjectDuration() * 1000;
-        FExportSource.SetFinalDuration(FinishConvert);
-        FIAs.clear();
-
-        const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
-        const render::TFrameRate rate = Input.Rate;
-        const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
-        if (!presetRate.Valid || !rate.Valid) {
-            VideoSetupFailed(
-                QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(ConvertOO.FrameRate));
+        ClearEarlierVideoPass();
+        if (!PrepareVideoPass())
             return;
-        }
-        if (!size.Valid) {
-            VideoSetupFailed(
-                QStringLiteral("The frame size \"%1\" cannot be encoded.").arg(ConvertOO.FrameSize));
-            return;
-        }
-        FFrameDuration = presetRate.FrameDuration;
-        TTimeLineModel *timeLine = FExportSource.TimeLine();
-        // The film ends with the timeline, also when the last clip fades out into the black tail.
-
         int64_t running = 0;
-        Arm(TJobTimer::AudioProgress, false);
-        if (FExportSink.CreateVideoOpen())
-            FExportSink.SetGauge(egDialogPrepare, 100);
-        if (FExportSink.VideoWizardOpen())
-            FExportSink.SetGauge(egWizardPrepare, 1000);
-        FOldTimeStamp = 0;
-        TimePreview = 0;
-        VideoGauge.SetMax(int32_t(ConvertDurration));
-        if (VideoGauge.Max == 0)
-            VideoGauge.SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
-        if (FExportSink.CreateVideoOpen())
-            FExportSink.SetGauge(egDialogVideo, 1);
-        if (FExportSink.VideoWizardOpen())
-            FExportSink.SetGauge(egWizardVideo, 1);
-        FVYQSize.resize(VideoList.size());
-
-        FFrameWidth = size.Width;
-        FFrameHeight = size.Height;
-
-        // Layers; a retry after a hardware encoder failure keeps the ones loaded.
-        const render::TGpuChoice gpu = GpuChoiceOf(*this);
-        const bool retry =
-            !FGPUConvOff && ((gpu.Nvidia && gpu.NvidiaErrors > 0) || (gpu.Amd && gpu.AmdErrors > 0) ||
-                             (gpu.Intel && gpu.IntelErrors > 0));
-        if (!retry)
-            LoadVyqTemplateFromString();
-        FVyqPrevTime = -1;
-        FVyqNextTime = -1;
-        if (FExportSource.VideoLayersOn() && timeLine != nullptr) {
-            fDecoderVideoLayers.reset();
-            TVyqProjectView *view = VyqConv.get();
-            fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
-                &ArrDynLayer, timeLine->VideoLayersList(),
-                [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
-            fDecoderVideoLayers->PrepareLevels(0, true, false);
-        }
-        for (QString &image : Images)
-            image.clear();
-
-        // The work pictures, made once per job.
-        for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
-            bitmap->SetPixelFormat(pf32bit);
-            bitmap->SetSize(FFrameWidth, FFrameHeight);
-        }
-        // The layer picture of a blended frame takes its size when layers are drawn over one.
-        VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
-        VyqBitMap->SetSize(0, 0);
-        FClipStarted.assign(VideoList.size(), 0);
-        // A run again asks every clip afresh: a request the last run left would never be served.
-        for (auto &video : VideoList) {
-            video->GetFrame = false;
-            video->FrameFind = false;
-            video->LoadFrame = false;
-        }
-        for (auto &clip : FPanZoomClip)
-            clip = -1;
-        {
-            bool ok = false;
-            const QStringList parts = render::FrameRateOption(rate).split(QLatin1Char('/'));
-            const double num = parts.value(0).toDouble(&ok), den = parts.value(1).toDouble();
-            FOutputFrameStep = ok && num > 0 && den > 0 ? int64_t(std::nearbyint(1e6 * den / num)) : 0;
-        }
-
         for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
             if (StopConvert)
                 return;
@@ -238,130 +127,9 @@ void TExportJob::StartVideoCreate()
             CheckSynchronize();
         }
 
-        // The output encoder reads the composed frames and the audio pass's sound.
-        NumberActiv = 0;
-        if (FFEncoderMain->TasksCount() > 0)
-            FFEncoderMain->ClearTasks();
-        const TPoint encoded = render::EncodedFrameSize(ConvertOO.FrameSize, ConvertOO.VideoCodec);
-        TInputOptions input;
-        input.Options =
-            (QStringLiteral("-f frameinput -input_type canvas -pix_fmt bgr24 -r ") +
-             render::FrameRateOption(rate) + QStringLiteral(" -s %1x%2").arg(FFrameWidth).arg(FFrameHeight))
-                .toLocal8Bit();
-        FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
-                                        const TInputFrameInfo &Info) {
-            return FIAReadFrameCanvas(Sender, Canvas, Info);
-        };
-        // The next frames are composed while this one is converted and encoded.
-        FIA->AheadFrames = ComposeAheadFrames;
-        FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
-        FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
-            FFEncoderMainProgress(Sender, Info);
-        };
-        FFEncoderMain->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
-            FFEncoderMainTerminate(Sender, Info);
-        };
-        FIA->DisableFPUExceptions();
-        FFEncoderMain->DisableFPUExceptions();
-        const int32_t task = FFEncoderMain->AddTask(FIA->Name(), input);
-        if (task < 0) {
-            LogMemo(QString());
-            LogMemo(QStringLiteral("***File open error: ") + FFEncoderMain->LastErrMsg());
-            LogMemo(QString());
-            VideoSetupFailed(QStringLiteral("The composed frames cannot be read: ") +
-                             FFEncoderMain->LastErrMsg());
+        const int32_t task = AddOutputTask();
+        if (task < 0 || !OpenOutput(task))
             return;
-        }
-        if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
-            const QString sound = FAudioConverter->Converter()->FOutputFile;
-            if (!sound.isEmpty() && QFileInfo::exists(sound))
-                FFEncoderMain->AddInput(task, sound);
-        }
-
-        ConvertOO.TargetType = ttIgnore;
-        render::MapPresetCodec(ConvertOO);
-        ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
-        const bool cutting = FExportSource.IsFormCuttingVideoOpen();
-        if (!cutting && editor != nullptr)
-            ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
-        TOldOutputOptions options = ConvertOO;
-        options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
-        // The encoder takes the exact rate, 30000/1001 rather than 29.97.
-        options.FrameRate = render::FrameRateOption(rate);
-        // The output ends with the timeline: a sound track running past it would lengthen the film.
-        if (!cutting && editor != nullptr)
-            options.TimeLength = editor->ProjectDuration() * 1000;
-
-        render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
-        if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
-            (FFrameWidth > 1920 || FFrameHeight > 1920)) {
-            if (!options.VideoPreset.isEmpty())
-                options.VideoPreset = QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("/LibAV2/libx264-default.ffpreset");
-            // A frame this large takes the memory of the preview players and, encoded by the
-            // processor, that of the audio converter; its sound file is attached already.
-            FExportSource.StopPreviewPlayers();
-            if (vendor == render::gvNone && FAudioConverter) {
-                FAudioConverter->Stop();
-                FReleasedSoundFile = FAudioConverter->OutputAudioFile;
-                FAudioConverter->OutputAudioFile.clear();
-                FAudioConverter.reset();
-            }
-        }
-        options.VideoPreset = PresetFile(options.VideoPreset);
-
-        FTrackingVideoCodec.clear();
-        if (vendor != render::gvNone) {
-            options.VideoCodec = render::HardwareCodec(options.VideoCodec, vendor);
-            FTrackingVideoCodec = options.VideoCodec;
-        }
-        if (IsHardwareCodec(options.VideoCodec) &&
-            options.VideoPreset.contains(QLatin1String("mobile.ffpreset"))) {
-            options.VideoPreset.replace(QLatin1String("mobile.ffpreset"),
-                                        QLatin1String("libx264-default.ffpreset"));
-            if (!QFileInfo::exists(options.VideoPreset))
-                options.VideoPreset.clear();
-        }
-
-        TOutputOptions output;
-        OldOutputOptionsToParams(options, output, 1.0);
-        output.Options +=
-            render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
-                .toLocal8Bit();
-
-        // The film is written beside its target and takes its place only when complete: a failed
-        // or stopped export leaves whatever file was there.
-        const QString part = StagedOutput(EndFileName);
-        if (AppLog != nullptr) {
-            AppLog->LogI(QStringLiteral("_______________________________"));
-            AppLog->LogI(QString::fromLocal8Bit(output.Options));
-            AppLog->LogI(QStringLiteral("_______________________________"));
-        }
-        if (FFEncoderMain->SetOutput(task, part, output) < 0) {
-            const QString error = OutputNames(FFEncoderMain->LastErrMsg());
-            FFEncoderMain->RemoveTask(task);
-            LogMemo(QString());
-            LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
-            LogMemo(QString());
-            QString text;
-            if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
-                text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
-                       Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
-                       QStringLiteral("\r\n(") + error + QStringLiteral(")");
-                MSG_Convert_Exception = error;
-            } else {
-                text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
-                           .replace(QLatin1String("%S"),
-                                    QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
-                       QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
-                       QStringLiteral("\"%1\"").arg(error);
-            }
-            FExportSink.MessageBox(text, MB_ICONERROR, QString());
-            ButtonStopClick(nullptr);
-            TellEnd(EndFileName, false, -1);
-            return;
-        }
-
         if (!StopConvert && !FFEncoderMain->Start(1))
             VideoSetupFailed(QStringLiteral("The output cannot be started: ") + FFEncoderMain->LastErrMsg());
     } catch (const std::exception &E) {
@@ -370,6 +138,261 @@ void TExportJob::StartVideoCreate()
             AppLog->LogE(QStringLiteral("TfrmMain.StartVideoCreate: ") + QString::fromUtf8(E.what()));
         VideoSetupFailed(QString::fromUtf8(E.what()));
     }
+}
+
+void TExportJob::ClearEarlierVideoPass()
+{
+    // What an earlier run left: its workers end before anything is rebuilt.
+    FConverter->Stop(false);
+    FFEncoder->Stop(false);
+    if (FFEncoderMain->TasksCount() > 0) {
+        StopConvert = true;
+        WakeClipHooks();
+        const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
+        for (int32_t i = 0; i <= last; ++i) {
+            TVideo &video = *VideoList[size_t(i)];
+            if (!video.EncoderNew)
+                continue;
+            auto progress = std::move(video.EncoderNew->OnProgress);
+            auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
+            auto terminate = std::move(video.EncoderNew->OnTerminate);
+            video.EncoderNew->OnProgress = nullptr;
+            video.EncoderNew->OnVideoOutputHook = nullptr;
+            video.EncoderNew->OnTerminate = nullptr;
+            StopServing(*video.EncoderNew);
+            video.SetTag(-1);
+            video.EncoderNew->OnProgress = std::move(progress);
+            video.EncoderNew->OnVideoOutputHook = std::move(hook);
+            video.EncoderNew->OnTerminate = std::move(terminate);
+        }
+        StopServing(*FFEncoderMain);
+        FFEncoderMain->ClearTasks();
+        StopConvert = false;
+    }
+}
+
+bool TExportJob::PrepareVideoPass()
+{
+    TProjectVideoEditor *editor = FExportSource.Editor();
+    if (FinishConvert == 0 && editor != nullptr)
+        FinishConvert = editor->GetProjectDuration() * 1000;
+    FExportSource.SetFinalDuration(FinishConvert);
+    FIAs.clear();
+
+    const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
+    const render::TFrameRate rate = Input.Rate;
+    const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
+    if (!presetRate.Valid || !rate.Valid) {
+        VideoSetupFailed(QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(ConvertOO.FrameRate));
+        return false;
+    }
+    if (!size.Valid) {
+        VideoSetupFailed(QStringLiteral("The frame size \"%1\" cannot be encoded.").arg(ConvertOO.FrameSize));
+        return false;
+    }
+    FFrameDuration = presetRate.FrameDuration;
+    TTimeLineModel *timeLine = FExportSource.TimeLine();
+    // The film ends with the timeline, also when the last clip fades out into the black tail.
+
+    Arm(TJobTimer::AudioProgress, false);
+    if (FExportSink.CreateVideoOpen())
+        FExportSink.SetGauge(egDialogPrepare, 100);
+    if (FExportSink.VideoWizardOpen())
+        FExportSink.SetGauge(egWizardPrepare, 1000);
+    FOldTimeStamp = 0;
+    TimePreview = 0;
+    VideoGauge.SetMax(int32_t(ConvertDurration));
+    if (VideoGauge.Max == 0)
+        VideoGauge.SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
+    if (FExportSink.CreateVideoOpen())
+        FExportSink.SetGauge(egDialogVideo, 1);
+    if (FExportSink.VideoWizardOpen())
+        FExportSink.SetGauge(egWizardVideo, 1);
+    FVYQSize.resize(VideoList.size());
+
+    FFrameWidth = size.Width;
+    FFrameHeight = size.Height;
+
+    // Layers; a retry after a hardware encoder failure keeps the ones loaded.
+    const render::TGpuChoice gpu = GpuChoiceOf(*this);
+    const bool retry = !FGPUConvOff && ((gpu.Nvidia && gpu.NvidiaErrors > 0) ||
+                                        (gpu.Amd && gpu.AmdErrors > 0) || (gpu.Intel && gpu.IntelErrors > 0));
+    if (!retry)
+        LoadVyqTemplateFromString();
+    FVyqPrevTime = -1;
+    FVyqNextTime = -1;
+    if (FExportSource.VideoLayersOn() && timeLine != nullptr) {
+        fDecoderVideoLayers.reset();
+        TVyqProjectView *view = VyqConv.get();
+        fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
+            &ArrDynLayer, timeLine->VideoLayersList(),
+            [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+        fDecoderVideoLayers->PrepareLevels(0, true, false);
+    }
+    for (QString &image : Images)
+        image.clear();
+
+    // The work pictures, made once per job.
+    for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(FFrameWidth, FFrameHeight);
+    }
+    // The layer picture of a blended frame takes its size when layers are drawn over one.
+    VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+    VyqBitMap->SetSize(0, 0);
+    FClipStarted.assign(VideoList.size(), 0);
+    // A run again asks every clip afresh: a request the last run left would never be served.
+    for (auto &video : VideoList) {
+        video->GetFrame = false;
+        video->FrameFind = false;
+        video->LoadFrame = false;
+    }
+    for (auto &clip : FPanZoomClip)
+        clip = -1;
+    {
+        bool ok = false;
+        const QStringList parts = render::FrameRateOption(rate).split(QLatin1Char('/'));
+        const double num = parts.value(0).toDouble(&ok), den = parts.value(1).toDouble();
+        FOutputFrameStep = ok && num > 0 && den > 0 ? int64_t(std::nearbyint(1e6 * den / num)) : 0;
+    }
+    return true;
+}
+
+int32_t TExportJob::AddOutputTask()
+{
+    const render::TFrameRate &rate = Input.Rate;
+    // The output encoder reads the composed frames and the audio pass's sound.
+    NumberActiv = 0;
+    if (FFEncoderMain->TasksCount() > 0)
+        FFEncoderMain->ClearTasks();
+    TInputOptions input;
+    input.Options =
+        (QStringLiteral("-f frameinput -input_type canvas -pix_fmt bgr24 -r ") +
+         render::FrameRateOption(rate) + QStringLiteral(" -s %1x%2").arg(FFrameWidth).arg(FFrameHeight))
+            .toLocal8Bit();
+    FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                    const TInputFrameInfo &Info) {
+        return FIAReadFrameCanvas(Sender, Canvas, Info);
+    };
+    // The next frames are composed while this one is converted and encoded.
+    FIA->AheadFrames = ComposeAheadFrames;
+    FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
+    FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+        FFEncoderMainProgress(Sender, Info);
+    };
+    FFEncoderMain->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+        FFEncoderMainTerminate(Sender, Info);
+    };
+    FIA->DisableFPUExceptions();
+    FFEncoderMain->DisableFPUExceptions();
+    const int32_t task = FFEncoderMain->AddTask(FIA->Name(), input);
+    if (task < 0) {
+        LogMemo(QString());
+        LogMemo(QStringLiteral("***File open error: ") + FFEncoderMain->LastErrMsg());
+        LogMemo(QString());
+        VideoSetupFailed(QStringLiteral("The composed frames cannot be read: ") +
+                         FFEncoderMain->LastErrMsg());
+        return -1;
+    }
+    if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
+        const QString sound = FAudioConverter->Converter()->FOutputFile;
+        if (!sound.isEmpty() && QFileInfo::exists(sound))
+            FFEncoderMain->AddInput(task, sound);
+    }
+    return task;
+}
+
+bool TExportJob::OpenOutput(int32_t Task)
+{
+    TProjectVideoEditor *editor = FExportSource.Editor();
+    const render::TFrameRate &rate = Input.Rate;
+    const render::TGpuChoice gpu = GpuChoiceOf(*this);
+    // Taken before the codec's name is mapped.
+    const TPoint encoded = render::EncodedFrameSize(ConvertOO.FrameSize, ConvertOO.VideoCodec);
+    ConvertOO.TargetType = ttIgnore;
+    render::MapPresetCodec(ConvertOO);
+    ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
+    const bool cutting = FExportSource.IsFormCuttingVideoOpen();
+    if (!cutting && editor != nullptr)
+        ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
+    TOldOutputOptions options = ConvertOO;
+    options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
+    // The encoder takes the exact rate, 30000/1001 rather than 29.97.
+    options.FrameRate = render::FrameRateOption(rate);
+    // The output ends with the timeline: a sound track running past it would lengthen the film.
+    if (!cutting && editor != nullptr)
+        options.TimeLength = editor->ProjectDuration() * 1000;
+
+    render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
+    if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
+        (FFrameWidth > 1920 || FFrameHeight > 1920)) {
+        if (!options.VideoPreset.isEmpty())
+            options.VideoPreset =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/LibAV2/libx264-default.ffpreset");
+        // A frame this large takes the memory of the preview players and, encoded by the
+        // processor, that of the audio converter; its sound file is attached already.
+        FExportSource.StopPreviewPlayers();
+        if (vendor == render::gvNone && FAudioConverter) {
+            FAudioConverter->Stop();
+            FReleasedSoundFile = FAudioConverter->OutputAudioFile;
+            FAudioConverter->OutputAudioFile.clear();
+            FAudioConverter.reset();
+        }
+    }
+    options.VideoPreset = PresetFile(options.VideoPreset);
+
+    FTrackingVideoCodec.clear();
+    if (vendor != render::gvNone) {
+        options.VideoCodec = render::HardwareCodec(options.VideoCodec, vendor);
+        FTrackingVideoCodec = options.VideoCodec;
+    }
+    if (IsHardwareCodec(options.VideoCodec) &&
+        options.VideoPreset.contains(QLatin1String("mobile.ffpreset"))) {
+        options.VideoPreset.replace(QLatin1String("mobile.ffpreset"),
+                                    QLatin1String("libx264-default.ffpreset"));
+        if (!QFileInfo::exists(options.VideoPreset))
+            options.VideoPreset.clear();
+    }
+
+    TOutputOptions output;
+    OldOutputOptionsToParams(options, output, 1.0);
+    output.Options +=
+        render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
+            .toLocal8Bit();
+
+    // The film is written beside its target and takes its place only when complete: a failed
+    // or stopped export leaves whatever file was there.
+    const QString part = StagedOutput(EndFileName);
+    if (AppLog != nullptr) {
+        AppLog->LogI(QStringLiteral("_______________________________"));
+        AppLog->LogI(QString::fromLocal8Bit(output.Options));
+        AppLog->LogI(QStringLiteral("_______________________________"));
+    }
+    if (FFEncoderMain->SetOutput(Task, part, output) < 0) {
+        const QString error = OutputNames(FFEncoderMain->LastErrMsg());
+        FFEncoderMain->RemoveTask(Task);
+        LogMemo(QString());
+        LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
+        LogMemo(QString());
+        QString text;
+        if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
+            text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
+                   Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
+                   QStringLiteral("\r\n(") + error + QStringLiteral(")");
+            MSG_Convert_Exception = error;
+        } else {
+            text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+                       .replace(QLatin1String("%S"),
+                                QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+                   QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                   QStringLiteral("\"%1\"").arg(error);
+        }
+        FExportSink.MessageBox(text, MB_ICONERROR, QString());
+        ButtonStopClick(nullptr);
+        TellEnd(EndFileName, false, -1);
+        return false;
+    }
+    return true;
 }
 
 void TExportJob::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
