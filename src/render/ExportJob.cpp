@@ -14,6 +14,7 @@
 #include "src/audio/AudioConverter.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/graphics/VyqGraphic.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -32,6 +33,11 @@
 
 namespace
 {
+
+QString JobText(const char *Key, const char *English)
+{
+    return ReadLangString(QStringLiteral("ExportJob"), QLatin1String(Key), QString::fromUtf8(English));
+}
 
 std::unique_ptr<TBitmap32> NewBlendBitmap()
 {
@@ -337,11 +343,12 @@ bool TExportJob::Start()
         return false;
     QString problem;
     if (!FCreated)
-        problem = QStringLiteral("The export could not be set up; details are in the program's log.");
+        problem =
+            JobText("MSG_NOT_SET_UP", "The export could not be set up; details are in the program's log.");
     else if (Input.Clips.empty())
-        problem = QStringLiteral("The export has no clip to save.");
+        problem = JobText("MSG_NO_CLIP", "The export has no clip to save.");
     else if (Input.OutputFile.isEmpty())
-        problem = QStringLiteral("The export has no output file.");
+        problem = JobText("MSG_NO_OUTPUT", "The export has no output file.");
     if (!problem.isEmpty()) {
         MSG_Convert_Exception = problem;
         if (AppLog != nullptr)
@@ -412,7 +419,7 @@ void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode
     } else if (!MSG_Convert_Exception.isEmpty() || !FJobStopped) {
         EnterStage(TExportStage::Failed);
         FExportSink.ExportError(MSG_Convert_Exception.isEmpty()
-                                    ? QStringLiteral("The export failed: %1").arg(FileName)
+                                    ? JobText("MSG_FAILED", "The export failed: %1").arg(FileName)
                                     : MSG_Convert_Exception);
     } else {
         EnterStage(TExportStage::Stopped);

@@ -418,8 +418,8 @@ public:
     TFloatRect fCurRectPanZoom1{};
     TFloatRect fCurRectPanZoom2{};
     std::unique_ptr<TThreadRGBFilters> FThreadRGBFilters;
-    // Pan-zoom of the photo clips with an even and an odd index, each on its own context; made on
-    // first need by the clip set-up, on PanelOpenGL1 and PanelOpenGL2.
+    // Pan-zoom of the photo clips with an even and an odd index, each on its own offscreen context;
+    // made on first need by the clip set-up.
     std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender1;
     std::unique_ptr<TThreadOpenGLRender> FThreadOpenGLRender2;
     TCriticalSection fCSRender;
