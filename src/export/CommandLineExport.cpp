@@ -1,7 +1,6 @@
 #include "src/export/CommandLineExport.h"
 
 #include "platform/ffmedia/FFTypes.h"
-#include "platform/vcl/Timer.h"
 #include "platform/win/Registry.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -14,12 +13,11 @@
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemServicesBinding.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -207,6 +205,49 @@ Qorv::TDevicePresets *FindDevice(const QString &Name, QStringList &Names)
     return found;
 }
 
+// The command line's side of the job: the headless host, which also hears the job's stages,
+// progress and end and passes each on to the run waiting for them.
+class TCommandLineHost : public THeadlessRenderHost
+{
+public:
+    using THeadlessRenderHost::THeadlessRenderHost;
+
+    void ExportStage(TExportStage Stage) override
+    {
+        FStage = Stage;
+        FShare = 0;
+        Tell();
+    }
+    void ExportProgress(TExportStage Stage, double Share) override
+    {
+        FStage = Stage;
+        FShare = Share;
+        Tell();
+    }
+    void ExportError(const QString &Text) override { Errors << Text; }
+    void ExportFinished(const QString &FileName, bool Success) override
+    {
+        THeadlessRenderHost::ExportFinished(FileName, Success);
+        Tell();
+    }
+
+    TExportStage Stage() const { return FStage; }
+    double Share() const { return FShare; }
+    QStringList Errors;
+    // Called on every stage, progress and the end.
+    std::function<void()> OnEvent;
+
+private:
+    void Tell()
+    {
+        if (OnEvent)
+            OnEvent();
+    }
+
+    TExportStage FStage = TExportStage::Idle;
+    double FShare = 0;
+};
+
 } // namespace
 
 bool IsCommandLineExport(const QStringList &Args)
@@ -302,81 +343,68 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         return stopSignals.Status();
     }
 
-    THeadlessRenderHost host(&editor, &timeline);
+    TCommandLineHost host(&editor, &timeline);
     TSaveVideoDriver driver(host);
     const QString &output = args.Out;
     if (!driver.CanStartSaveVideo(nullptr, output, &preset, 0, false))
         return esFailed;
     // Nobody is asked anything: a job that cannot start (files of the project missing) has said why.
-    if (!driver.StartSaveVideo(nullptr)) {
+    if (!driver.StartSaveVideo(nullptr) || driver.Job() == nullptr) {
         driver.AbortSaveVideo();
         return esFailed;
     }
+    TExportJob &job = *driver.Job();
 
-    // The job runs in this thread's event loop; a job that shows no progress for two minutes is
+    // The job runs in this thread's event loop; the run sleeps in it until the job tells something.
+    // A line of progress at most once a second; a job that tells no new progress for two minutes is
     // taken as stuck and stopped.
     const double totalSeconds = double(editor.GetProjectDuration()) / 1000.0;
     QElapsedTimer sincePrint;
-    sincePrint.start();
-    QDeadlineTimer stall(120000);
     QString lastLine;
-    // The form stops converting when the last frame is read; the finish (file closed, temporary
-    // files gone, the host told) follows from its timers, so a stopped form gets time to get there.
-    bool stopping = false;
-    QDeadlineTimer afterStop;
-    auto jobEnded = [&] {
-        TfrmMain *form = driver.RenderForm();
-        if (host.Finished || form == nullptr)
-            return true;
-        if (!form->StopConvert)
-            return false;
-        if (!stopping) {
-            stopping = true;
-            afterStop = QDeadlineTimer(30000);
-        }
-        return afterStop.hasExpired();
-    };
-    // Nobody watches a gauge reach its end here, so the job's finish runs as soon as the last stage
-    // arms it instead of a second later.
-    if (TfrmMain *form = driver.RenderForm())
-        form->TimerFree->SetInterval(1);
-    // Wakes every tenth of a second, the encoders keeping the processors, and at once when the job
-    // tells its end or a stop signal comes.
+    bool stalled = false;
     QEventLoop wait;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
-    tick.start(100);
-    host.OnFinished = [&wait] { wait.quit(); };
-    stopSignals.OnSignal = [&wait] { wait.quit(); };
-    struct TFinishedReset {
-        THeadlessRenderHost &Host;
-        ~TFinishedReset() { Host.OnFinished = nullptr; }
-    } finishedReset{host};
-    while (!jobEnded() && !stall.hasExpired() && stopSignals.Signal() == 0) {
-        wait.exec();
-        if (sincePrint.elapsed() < 1000)
-            continue;
-        sincePrint.restart();
-        TfrmMain *form = driver.RenderForm();
-        const bool audio = form->FAudioConverter && form->FAudioConverter->Working();
-        double percent = 0;
-        if (audio) {
-            percent =
-                form->FAudioConverter->Converter() ? form->FAudioConverter->Converter()->EncodeProgress() : 0;
-        } else if (totalSeconds > 0) {
-            percent = std::min(100.0, double(form->ProgressVideo) / 100.0 / totalSeconds * 100.0);
-        }
-        const QString line =
-            Text("MSG_PROGRESS", "%1 %2 s of %3 s %4%")
-                .arg(audio ? Text("MSG_PROGRESS_AUDIO", "audio") : Text("MSG_PROGRESS_VIDEO", "video"))
-                .arg(totalSeconds * percent / 100.0, 0, 'f', 1)
-                .arg(totalSeconds, 0, 'f', 1)
-                .arg(int(std::floor(percent)));
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(120000);
+    QObject::connect(&stall, &QTimer::timeout, &wait, [&] {
+        stalled = true;
+        wait.quit();
+    });
+    auto printProgress = [&] {
+        const TExportStage stage = host.Stage();
+        if (stage != TExportStage::Audio && stage != TExportStage::Video)
+            return;
+        if (sincePrint.isValid() && sincePrint.elapsed() < 1000)
+            return;
+        sincePrint.start();
+        const double percent = std::min(100.0, host.Share() * 100.0);
+        const QString line = Text("MSG_PROGRESS", "%1 %2 s of %3 s %4%")
+                                 .arg(stage == TExportStage::Audio ? Text("MSG_PROGRESS_AUDIO", "audio")
+                                                                   : Text("MSG_PROGRESS_VIDEO", "video"))
+                                 .arg(totalSeconds * percent / 100.0, 0, 'f', 1)
+                                 .arg(totalSeconds, 0, 'f', 1)
+                                 .arg(int(std::floor(percent)));
         Print(Out, line);
         if (line != lastLine)
-            stall = QDeadlineTimer(120000);
+            stall.start();
         lastLine = line;
-    }
+    };
+    host.OnEvent = [&] {
+        printProgress();
+        if (job.Ended())
+            wait.quit();
+    };
+    stopSignals.OnSignal = [&wait] { wait.quit(); };
+    struct TEventsReset {
+        TCommandLineHost &Host;
+        ~TEventsReset() { Host.OnEvent = nullptr; }
+    } eventsReset{host};
+    // Nobody watches a gauge reach its end here, so the job's finish runs as soon as the last stage
+    // arms it instead of a second later.
+    job.SetInterval(TJobTimer::Free, 1);
+    stall.start();
+    while (!job.Ended() && !stalled && stopSignals.Signal() == 0)
+        wait.exec();
     stopSignals.OnSignal = nullptr;
 
     if (const int signal = stopSignals.Signal(); signal != 0 && !(host.Finished && host.FinishedSuccess)) {
@@ -387,8 +415,12 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     const bool done =
         host.Finished && host.FinishedSuccess && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;
     if (!done) {
-        if (!host.Finished && !jobEnded())
+        if (stalled)
             Print(Err, Text("MSG_STALLED", "The export made no progress and was stopped."));
+        // A failure no message box has told yet is told here.
+        if (host.Messages.isEmpty())
+            for (const QString &error : std::as_const(host.Errors))
+                Print(Err, error);
         driver.AbortSaveVideo();
         Print(Err, Text("MSG_FAILED", "The export failed: %1").arg(output));
         return esFailed;

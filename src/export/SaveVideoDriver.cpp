@@ -5,7 +5,6 @@
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/export/PresetOutputOptions.h"
@@ -17,8 +16,8 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/layers/EditorUtils.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
-#include "src/render/FrmMain.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
@@ -55,7 +54,7 @@ QString CanonicalPath(const QString &Path)
 }
 
 // A tool clip of the source: the whole file read from TimeStart for TimeLength.
-void FillToolClip(TfrmMain &Form, TVideo &Video, const TVideoItemFile &Source, int64_t TimeStart,
+void FillToolClip(TExportJob &Job, TVideo &Video, const TVideoItemFile &Source, int64_t TimeStart,
                   int64_t TimeLength)
 {
     Video.Transition.Duration = 0;
@@ -63,7 +62,7 @@ void FillToolClip(TfrmMain &Form, TVideo &Video, const TVideoItemFile &Source, i
     Video.EffectsData.clear();
     Video.isVideo = true;
     Video.TypeItem = 1;
-    Form.ListBox1->Items().Add(Source.VideoFile);
+    Job.Input.ClipNames.append(Source.VideoFile);
     Video.FileName = Source.VideoFile;
     Video.TimeStart = TimeStart;
     Video.TimeLength = TimeLength;
@@ -313,22 +312,21 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
     if (Preset == nullptr)
         return false;
     FreeRenderForm();
-    FRenderForm = std::make_unique<TfrmMain>(nullptr, &FHost);
-    TfrmMain &form = *FRenderForm;
+    FJob = std::make_unique<TExportJob>(FHost, FHost);
+    TExportInput &input = FJob->Input;
     ConvertFileName = FileName;
     FHost.SetGauge(egWizardPrepare, 1000);
     PresetToOldOutputOptions(ConvertOptions, *Preset);
     if (FHost.VideoWizardOpen() && FHost.VideoWizardMode() == 4)
         ConvertOptions.FrameAspectRatio =
             FHost.DvdFormat16x9() ? QStringLiteral("16:9") : QStringLiteral("4:3");
-    form.EditFPS->SetText(FilmFrameRate(*Preset));
-    ConvertOptions.FrameRate = form.EditFPS->Text();
-    form.ConvertOO = ConvertOptions;
+    ConvertOptions.FrameRate = FilmFrameRate(*Preset);
+    input.Rate = render::FrameRateOf(ConvertOptions.FrameRate);
+    input.Options = ConvertOptions;
     const TPoint size = ExportFrameSize(ConvertOptions.FrameSize, ConvertOptions.VideoCodec);
-    form.FFrameWidth = size.X;
-    form.FFrameHeight = size.Y;
-    form.SetVisible(false);
-    form.ListBox1->Items().Clear();
+    input.Width = size.X;
+    input.Height = size.Y;
+    input.ClipNames.clear();
 
     switch (Source()) {
     case TSource::Cutting:
@@ -336,17 +334,21 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             FHost.MessageBox(QStringLiteral("The cutting tool has no fragment to save."), 0x40, QString());
             return false;
         }
+        input.Kind = TExportKind::Cutting;
+        input.Cuts = CutArray;
         FillCuttingClipList();
-        form.ToolSource = CuttingVideo;
-        form.CuttingInSourceFormat = CuttingInSourceFormat;
+        input.ToolSource = CuttingVideo;
+        input.CuttingInSourceFormat = CuttingInSourceFormat;
         break;
     case TSource::RemovePauses:
         if (RemovePausesVideo == nullptr) {
             FHost.MessageBox(QStringLiteral("The remove-pauses tool has no video to save."), 0x40, QString());
             return false;
         }
+        input.Kind = TExportKind::RemovePauses;
+        input.Pauses = Pauses;
         FillRemovePausesClipList();
-        form.ToolSource = RemovePausesVideo;
+        input.ToolSource = RemovePausesVideo;
         break;
     case TSource::Project: {
         TProjectVideoEditor *editor = FHost.Editor();
@@ -355,28 +357,29 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             FHost.MessageBox(QStringLiteral("The project has no clip to save."), 0x40, QString());
             return false;
         }
-        if (!FillProjectClipList(form, *editor, *timeline, TransitionStyleOfIndex))
+        input.Kind = TExportKind::Project;
+        if (!FillProjectClipList(*FJob, *editor, *timeline, TransitionStyleOfIndex))
             return false;
         break;
     }
     }
 
-    form.TaskCountPrepared = 0;
-    form.TaskCountPreparedOld = 0;
-    form.FConverterFinished = false;
-    form.FConverterFinishedOld = false;
-    form.EndFileName = ConvertFileName;
+    FJob->TaskCountPrepared = 0;
+    FJob->TaskCountPreparedOld = 0;
+    FJob->FConverterFinished = false;
+    FJob->FConverterFinishedOld = false;
+    input.OutputFile = ConvertFileName;
     return true;
 }
 
 void TSaveVideoDriver::FillCuttingClipList()
 {
-    TfrmMain &form = *FRenderForm;
+    TExportJob &job = *FJob;
     for (size_t i = 0; i < CutArray.size(); ++i) {
         const TCutRec &cut = CutArray[i];
-        form.VideoList.push_back(std::make_unique<TVideo>(&form));
-        TVideo &video = *form.VideoList.back();
-        FillToolClip(form, video, *CuttingVideo, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
+        job.VideoList.push_back(std::make_unique<TVideo>(&job));
+        TVideo &video = *job.VideoList.back();
+        FillToolClip(job, video, *CuttingVideo, cut.CutBegin * 1000, (cut.CutEnd - cut.CutBegin) * 1000);
         video.FileDuration = video.TimeLength;
         video.SetTag(int32_t(i));
         video.CutFileName = CuttingFragmentFileName(ConvertFileName, int32_t(i));
@@ -385,11 +388,11 @@ void TSaveVideoDriver::FillCuttingClipList()
 
 void TSaveVideoDriver::FillRemovePausesClipList()
 {
-    TfrmMain &form = *FRenderForm;
+    TExportJob &job = *FJob;
     for (const TSourceStretch &stretch : StretchesBetweenPauses(Pauses, RemovePausesVideo->Duration)) {
-        form.VideoList.push_back(std::make_unique<TVideo>(&form));
-        TVideo &video = *form.VideoList.back();
-        FillToolClip(form, video, *RemovePausesVideo, stretch.TimeStart, stretch.TimeLength);
+        job.VideoList.push_back(std::make_unique<TVideo>(&job));
+        TVideo &video = *job.VideoList.back();
+        FillToolClip(job, video, *RemovePausesVideo, stretch.TimeStart, stretch.TimeLength);
         video.FileDuration = RemovePausesVideo->FileDuration();
         video.SetTag(stretch.Tag);
     }
@@ -403,25 +406,14 @@ bool TSaveVideoDriver::StartSaveVideo(TObject *Sender)
     ConvertVideoCodec = ConvertOptions.VideoCodec;
     ConvertAudioCodec = ConvertOptions.AudioCodec;
     ConvertStartTick = GetTickCount();
-    switch (Source()) {
-    case TSource::Cutting:
-        FRenderForm->StartCuttingVideo();
-        break;
-    case TSource::RemovePauses:
-        FRenderForm->StartRemovePauses();
-        break;
-    case TSource::Project:
-        FRenderForm->StartAudioCreateNew();
-        break;
-    }
-    return true;
+    return FJob->Start();
 }
 
 bool TSaveVideoDriver::StopSaveVideo(TObject *)
 {
     if (!FHost.VideoWizardOpen())
         return false;
-    const bool stopped = FRenderForm && FRenderForm->StopConvert;
+    const bool stopped = FJob && FJob->StopConvert;
     if (!stopped) {
         const int32_t answer = FHost.MessageBox(ReadLangString(QStringLiteral("VERSION240"),
                                                                QStringLiteral("MSG_VW_QUE_STOP_CONVERT"),
@@ -436,24 +428,10 @@ bool TSaveVideoDriver::StopSaveVideo(TObject *)
 
 void TSaveVideoDriver::AbortSaveVideo()
 {
-    if (FRenderForm) {
-        TfrmMain &form = *FRenderForm;
-        if (Source() == TSource::RemovePauses) {
-            for (TFFEncoder *encoder : {form.FFEncoderRemovePauses.get(), form.FFEncoderVideoJoin.get()})
-                if (encoder != nullptr && encoder->Working())
-                    encoder->Stop(true);
-            if (form.FFJoiner)
-                form.FFJoiner->Reset();
-            for (const auto &video : form.VideoList)
-                if (!video->CutFileName.isEmpty() && QFileInfo(video->CutFileName).isFile())
-                    QFile::remove(video->CutFileName);
-        } else {
-            if (form.FAudioConverter && form.FAudioConverter->Working())
-                form.FAudioConverter->Stop();
-            form.ButtonStopClick(&form);
-        }
+    if (FJob) {
         // A stopped export leaves no part of its output behind, and the file that was at the
-        // output stays: the form writes beside it and removes its parts as it goes.
+        // output stays: the job writes beside it and removes its parts as it goes.
+        FJob->Stop();
         FreeRenderForm();
     }
 }
@@ -497,18 +475,7 @@ void TSaveVideoDriver::SendSaveVideoEvents()
 
 void TSaveVideoDriver::FreeRenderForm()
 {
-    if (FRenderForm && FRenderForm->CutSourceFormatFailed)
+    if (FJob && FJob->CutSourceFormatFailed)
         CutSourceFormatFailed = true;
-    FRenderForm.reset();
-}
-
-void TSaveVideoDriver::CloseRenderForm()
-{
-    try {
-        if (FRenderForm && FRenderForm->Visible())
-            FRenderForm->Close();
-    } catch (const std::exception &E) {
-        if (AppLog != nullptr)
-            AppLog->LogE(QStringLiteral("CloseRenderForm: ") + QString::fromUtf8(E.what()));
-    }
+    FJob.reset();
 }

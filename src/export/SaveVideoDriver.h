@@ -1,11 +1,12 @@
 #pragma once
 // The save-video job driver: answers the export dialog's four events (may it start, start, stop,
-// finish) for the project, the video cutting tool and the remove-pauses tool. It creates the hidden
-// render form, gives it the output options of the chosen preset, the output size and one clip per
-// segment of the output, starts its job and frees it at the end. What it reads of the windows goes
+// finish) for the project, the video cutting tool and the remove-pauses tool. It creates the export
+// job, fills its input with the output options of the chosen preset, the output size, the rate and
+// one clip per segment of the output, starts it and frees it at the end. What it reads of the windows goes
 // through the render host; the tools hand it their source item, fragments or pauses.
 #include "platform/rtl/Types.h"
 #include "src/media/FFmpegOptions.h"
+#include "src/render/ExportInput.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@
 class TObject;
 class TRenderHost;
 class TVideoItemFile;
-class TfrmMain;
+class TExportJob;
 namespace Qorv
 {
 class TPreset;
@@ -28,12 +29,6 @@ struct TParamConvert {
     const Qorv::TPreset *Preset = nullptr; // not owned
     int32_t PresetMode = 0;
     bool LogoActive = false;
-};
-
-// A stretch of a source, in milliseconds: a fragment of the cutting tool or a pause.
-struct TCutRec {
-    int64_t CutBegin = 0;
-    int64_t CutEnd = 0;
 };
 
 // One stretch of output taken from a tool's source, in microseconds; Tag is the clip's tag.
@@ -80,22 +75,20 @@ public:
     // files or its folder cannot be written, or the preset cannot make a file.
     bool CanStartSaveVideo(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
                            int32_t PresetMode, bool LogoActive);
-    // Builds the render job from the kept values and starts it; false when it could not be built.
+    // Builds the export job from the kept values and starts it; false when it could not be built.
     bool StartSaveVideo(TObject *Sender);
     // Asks first unless the job has stopped by itself (a No keeps it running); then stops and frees
-    // the render form. False when the dialog is not open or the user said No.
+    // the job. False when the dialog is not open or the user said No.
     bool StopSaveVideo(TObject *Sender);
     // The stop without the question, for a run that has nobody to ask.
     void AbortSaveVideo();
-    // The job has ended: a project export is reported, the render form is freed.
+    // The job has ended: a project export is reported, the job is freed.
     void FinishSaveVideo(TObject *Sender);
-    // Closes the render form when it is shown.
-    void CloseRenderForm();
-    // Frees the render form a job left behind when it ended without its finish (failed); call only
-    // once the export dialog has closed.
+    // Frees the job left behind when it ended without its finish (failed); call only once the
+    // export dialog has closed.
     void ReleaseRenderForm() { FreeRenderForm(); }
 
-    TfrmMain *RenderForm() const { return FRenderForm.get(); }
+    TExportJob *Job() const { return FJob.get(); }
 
     // The tools' sources: set while the tool's window is open (the host says which is).
     TVideoItemFile *CuttingVideo = nullptr;
@@ -129,10 +122,10 @@ private:
     std::vector<QString> InputFiles() const;
     void FillCuttingClipList();
     void FillRemovePausesClipList();
-    // Frees the render form, keeping what the tools read of its end.
+    // Frees the job, keeping what the tools read of its end.
     void FreeRenderForm();
     void SendSaveVideoEvents();
 
     TRenderHost &FHost;
-    std::unique_ptr<TfrmMain> FRenderForm;
+    std::unique_ptr<TExportJob> FJob;
 };

@@ -4,8 +4,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
-#include "src/render/FrmMain.h"
-#include "src/render/RenderHost.h"
+#include "src/render/ExportJob.h"
 #include "src/render/Video.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -13,7 +12,7 @@
 #include <cmath>
 #include <utility>
 
-bool IsProjectMusicMixing(TRenderHost &Host)
+bool IsProjectMusicMixing(TExportSource &Host)
 {
     if (Host.IsFormCuttingVideoOpen())
         return false;
@@ -23,7 +22,7 @@ bool IsProjectMusicMixing(TRenderHost &Host)
     return editor->MixMusic();
 }
 
-bool GetAudioReplaceMixing(const TfrmMain &Form)
+bool GetAudioReplaceMixing(const TExportJob &Form)
 {
     if (AppLog != nullptr)
         AppLog->LogI(QStringLiteral("GetAudioReplaceMixing bgn"));

@@ -5,17 +5,17 @@
 #include <QString>
 #include <cstdint>
 
-class TRenderHost;
-class TfrmMain;
+class TExportSource;
+class TExportJob;
 class TTimeLineModel;
 class TVideoItemFile;
 
 // False while the cutting tool is the source, or when the project has no music piece; otherwise the
 // project's mixing switch.
-bool IsProjectMusicMixing(TRenderHost &Host);
+bool IsProjectMusicMixing(TExportSource &Host);
 // True when a clip mixes attached sound into its own (tmReplaceMixing) and none of its attached
 // pieces has a prepared file.
-bool GetAudioReplaceMixing(const TfrmMain &Form);
+bool GetAudioReplaceMixing(const TExportJob &Form);
 // Full volume on the mixer's 0..128 scale.
 int32_t GetCreateVideoMusicVolume();
 

@@ -2,14 +2,13 @@
 // program's temporary folder, and its end starts the video pass, which adds that file as the sound
 // of the final encode.
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Timer.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/timeline/Frame.h"
 
@@ -43,20 +42,21 @@ bool ReadSlideSound(const TFrame &Slide, TSlideSound &Sound)
 
 } // namespace
 
-QString TfrmMain::ProjectAudioFileName() const
+QString TExportJob::ProjectAudioFileName() const
 {
-    const QString folder = QFileInfo(FHost->ProgramTemp()).path() + QLatin1Char('/');
+    const QString folder = QFileInfo(FExportSource.ProgramTemp()).path() + QLatin1Char('/');
     return folder + QFileInfo(EndFileName).completeBaseName() +
            AudioEncoderToFileExt(ConvertOO.AudioCodec, ConvertOO.VideoCodec);
 }
 
-void TfrmMain::StartAudioCreateNew()
+void TExportJob::StartAudioCreateNew()
 {
+    EnterStage(TExportStage::Audio);
     try {
         FConverterFinished = false;
         FConverterFinishedOld = false;
-        TProjectVideoEditor *editor = FHost->Editor();
-        TActionsMusic *music = FHost->ActionsMusic();
+        TProjectVideoEditor *editor = FExportSource.Editor();
+        TActionsMusic *music = FExportSource.ActionsMusic();
         const int64_t projectMs = editor != nullptr ? editor->GetProjectDuration() : 0;
         // The envelopes must cover the whole project.
         if (music != nullptr) {
@@ -64,7 +64,8 @@ void TfrmMain::StartAudioCreateNew()
             music->FVolumeMapRecords->SetMaxDuration(projectMs);
         }
         if (!FAudioConverter)
-            FAudioConverter = std::make_unique<TAudioConverter>(this, music, fDecoderVideoLayers.get());
+            FAudioConverter =
+                std::make_unique<TAudioConverter>(FOwner.get(), music, fDecoderVideoLayers.get());
         // The final encode takes this sound as an input and encodes it itself, unless it copies it.
         if (FAudioConverter->Converter() != nullptr)
             FAudioConverter->Converter()->LosslessStages = ConvertOO.AudioCodec != QLatin1String("copy");
@@ -78,8 +79,8 @@ void TfrmMain::StartAudioCreateNew()
         options.Join = false;
         options.TimeLength = projectMs * 1000;
 
-        TimerAudioProgress->SetEnabled(false);
-        TimerAudioProgress->SetEnabled(true);
+        Arm(TJobTimer::AudioProgress, false);
+        Arm(TJobTimer::AudioProgress, true);
         FAudioConverter->FOnFinishConvert = [this](TObject *Sender) { AudioConverterFinishConvert(Sender); };
         // Whichever dialog or command started the export, the pass runs; nothing would tell it
         // otherwise that the sound never came.
@@ -89,10 +90,10 @@ void TfrmMain::StartAudioCreateNew()
     }
 }
 
-void TfrmMain::AudioConverterFinishConvert(TObject *)
+void TExportJob::AudioConverterFinishConvert(TObject *)
 {
     try {
-        TimerAudioProgress->SetEnabled(false);
+        Arm(TJobTimer::AudioProgress, false);
         if (StopConvert)
             return;
         const QString file = FAudioConverter ? FAudioConverter->OutputAudioFile : QString();
@@ -105,21 +106,21 @@ void TfrmMain::AudioConverterFinishConvert(TObject *)
             return;
         }
         AddFileToDelete(file);
-        FHost->SetGauge(egDialogAudio, 100);
-        FHost->SetGauge(egWizardAudio, 1000);
+        FExportSink.SetGauge(egDialogAudio, 100);
+        FExportSink.SetGauge(egWizardAudio, 1000);
         StartVideoCreate();
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.AudioConverterFinishConvert"));
     }
 }
 
-void TfrmMain::FailJob(const QString &Routine, const QString &Error)
+void TExportJob::FailJob(const QString &Routine, const QString &Error)
 {
     if (AppLog != nullptr)
         AppLog->LogE(Routine + QStringLiteral(": ") + Error);
     if (MSG_Convert_Exception.isEmpty())
         MSG_Convert_Exception = Error;
-    ButtonStopClick(this);
-    FHost->MessageBox(Error, 0x10, QString());
-    FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+    ButtonStopClick(nullptr);
+    FExportSink.MessageBox(Error, 0x10, QString());
+    TellEnd(EndFileName, false, -1);
 }

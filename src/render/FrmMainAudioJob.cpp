@@ -5,10 +5,6 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFJoiner.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
@@ -16,8 +12,8 @@
 #include "src/foundation/SystemRoutines.h"
 #include "src/presets/wz_Codecs.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
-#include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -56,18 +52,19 @@ int64_t GetDurration(const QString &FileName)
 
 } // namespace
 
-void TfrmMain::StartAudioCreate()
+void TExportJob::StartAudioCreate()
 {
+    EnterStage(TExportStage::Audio);
     try {
         LogMemo(QStringLiteral("StartAudioCreate Bgn"));
         LogMemo(QStringLiteral("Склеиваем аудио."));
-        const QString folder = EditPath->Text();
+        const QString folder = WorkFolder;
         if (!QDir().mkpath(folder)) {
             FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), QStringLiteral("Не удалось создать папку."));
             return;
         }
-        ProgressBarAudio->SetPosition(0);
-        ProgressBarVideo->SetPosition(0);
+        AudioGauge.SetPosition(0);
+        VideoGauge.SetPosition(0);
         ProgressVideo = 0;
         ProgressAudio = 0;
         StopConvert = false;
@@ -84,188 +81,14 @@ void TfrmMain::StartAudioCreate()
 
         for (size_t i = 0; i < VideoList.size(); ++i) {
             QCoreApplication::processEvents();
-            TVideo &clip = *VideoList[i];
-            // A disc title's cut is measured by the older library, in the title's own times.
-            const bool disc = clip.isDVD;
-            if (disc) {
-                if (!MeasureDiscClipSound(clip) && clip.Audio->Mode != render::tmReplace)
-                    clip.Audio->Mode = render::tmReplace;
-            } else {
-                FFDecoder1->CloseFile();
-                if (!FFDecoder1->LoadFile(clip.FileName))
-                    LogMemo(QStringLiteral("Ошибка открытия файла ") + clip.FileName);
-                if (FFDecoder1->AudioStreamCount() == 0 && clip.Audio->Mode != render::tmReplace)
-                    clip.Audio->Mode = render::tmReplace;
-            }
-            LogMemo(QStringLiteral("Загружаем файл"));
-            LogMemo(QStringLiteral("Вычисляем стартовую позицию"));
-            LogMemo(QStringLiteral("Вычисляем конечную позицию"));
-            if (!disc) {
-                if (clip.OrigTimeLength == -1) {
-                    TVideoStreamInfo video;
-                    FFDecoder1->GetFirstVideoStreamInfo(video);
-                    clip.OrigTimeLength = video.Duration - clip.OrigTimeStart;
-                }
-                const double speed = clip.FSpeedVideo > 0 ? double(clip.FSpeedVideo) : 1.0;
-                clip.TimeStart = RoundEven(double(clip.OrigTimeStart) / speed);
-                clip.TimeLength = RoundEven(double(clip.OrigTimeLength) / speed);
-                FFDecoder1->CloseFile();
-            }
-
-            LogMemo(QStringLiteral("Загружаем лист аудио"));
-            TOldOutputOptions record;
-            InitOldOutputOptions(record);
-            record.AudioSampleRate = ConvertOO.AudioSampleRate;
-            auto joiner = std::make_unique<TFFJoiner>();
-            int64_t measured = 0;
-            QString mapOption;
-            // A file the joiner refuses (a missing silence file among them) stops the job with its
-            // error: returning quietly would leave the export waiting for a sound never made.
-            auto add = [&](const QString &File) {
-                if (!joiner->Add(File)) {
-                    LogMemo(QString());
-                    LogMemo(QStringLiteral("FFJoiner.Add error: ") + joiner->LastErrMsg());
-                    LogMemo(QString());
-                    FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), joiner->LastErrMsg());
-                    return false;
-                }
-                return true;
-            };
-            const bool attached = !clip.Audio->AudioFiles.empty();
-            if (clip.Audio->Mode != render::tmMixing && attached) {
-                for (const render::TAudioFile &entry : clip.Audio->AudioFiles) {
-                    if (entry.EndFile.isEmpty())
-                        continue;
-                    measured += GetDurration(entry.EndFile);
-                    if (!QFileInfo::exists(entry.EndFile) && !Visible()) {
-                        FailJob(QStringLiteral("TfrmMain.StartAudioCreate"),
-                                ReadLangString(QStringLiteral("VERSION935"),
-                                               QStringLiteral("MSG_ERR_TASK_AUDIO1"),
-                                               QStringLiteral("Не удалось обработать аудио-файл ")) +
-                                    QStringLiteral(" \"") + QFileInfo(entry.FileName).fileName() +
-                                    QStringLiteral("\"\r\n") +
-                                    ReadLangString(QStringLiteral("VERSION935"),
-                                                   QStringLiteral("MSG_ERR_TASK_AUDIO2"),
-                                                   QStringLiteral("Процесс конвертации будет остановлен.")));
-                        return;
-                    }
-                    LogMemo(QStringLiteral("AddTask1 ") + entry.EndFile);
-                    if (!add(entry.EndFile))
-                        return;
-                }
-            } else if (clip.Audio->Mode != render::tmMixing) {
-                measured += GetDurration(SilenceFile());
-                LogMemo(QStringLiteral("AddTask1_SilenceFile ") + SilenceFile());
-                if (!add(SilenceFile()))
-                    return;
-            } else {
-                measured += GetDurration(clip.FileName);
-                LogMemo(QStringLiteral("AddTask2 ") + clip.FileName);
-                if (clip.ActiveAudioStreamIndex != -1 &&
-                    clip.ActiveAudioStreamIndex != clip.DefaultAudioStreamIndex)
-                    mapOption = QStringLiteral("-map 0:%1").arg(clip.ActiveAudioStreamIndex);
-                // A title is no file the joiner takes: it is the task's input alone, and the mixer
-                // gives silence after a sound shorter than its slot.
-                if (!disc && !add(clip.FileName))
-                    return;
-                record.TimeStart = clip.OrigTimeStart;
-            }
-            const bool discSound = disc && clip.Audio->Mode == render::tmMixing;
-
-            // The transition is at most half of the shorter neighbour.
-            int64_t D = clip.Transition.Duration;
-            const bool lastClip = i + 1 == VideoList.size();
-            if (lastClip || clip.TimeLength < VideoList[i + 1]->TimeLength)
-                D = std::min<int64_t>(D, clip.TimeLength / 2);
-            else if (!VideoList[i + 1]->FVirtual)
-                D = std::min<int64_t>(D, VideoList[i + 1]->TimeLength / 2);
-            clip.Transition.Duration = int32_t(D);
-
-            // Silence after a sound shorter than the slot; a source measured 0 gets none.
-            while (!discSound && measured > 0 && measured < clip.TimeLength + 2000000) {
-                const int64_t silence = GetDurration(SilenceFile());
-                if (silence <= 0)
-                    break;
-                measured += silence;
-                joiner->Add(SilenceFile());
-                LogMemo(QStringLiteral("AddInputFile2 ") + SilenceFile());
-            }
-
-            TInputOptions input;
-            int32_t task = -1;
-            if (discSound) {
-                task = FConverter->AddTask(clip.FileName, input);
-            } else if (joiner->Files().size() >= 2) {
-                input.Options = QByteArray("-f ffjoin");
-                task = FConverter->AddTask(joiner->Name(), input);
-            } else if (!joiner->Files().isEmpty()) {
-                task = FConverter->AddTask(joiner->Files().front(), input);
-            }
-            if (task < 0) {
-                LogMemo(QStringLiteral("***File open error: ") + FConverter->LastErrMsg());
-                FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), FConverter->LastErrMsg());
+            if (!AddClipSoundTask(i, folder, position, stereo))
                 return;
-            }
-            FClipJoiners.push_back(std::move(joiner));
-
-            position += clip.TimeLength;
-            if (!lastClip) {
-                FFadePositions.push_back({position - D, position});
-                position -= D;
-            } else {
-                const int64_t end =
-                    clip.FVirtual ? position + clip.FileDuration + 1000000 : position + 2000000;
-                FFadePositions.push_back({end, end});
-                position = end;
-            }
-            FReadSizeDecoder.push_back(clip.TimeLength);
-
-            record.DisableVideo = true;
-            QString ext;
-            if (stereo && disc) {
-                record.AudioCodec = QStringLiteral("flac");
-                record.AudioBitrate = 320000;
-                record.AudioChannels = 2;
-                ext = QStringLiteral(".flac");
-            } else if (stereo) {
-                record.AudioCodec = QStringLiteral("libmp3lame");
-                record.AudioBitrate = 320000;
-                record.AudioChannels = 2;
-                ext = QStringLiteral(".mp3");
-            } else {
-                record.AudioCodec = ConvertOO.AudioCodec;
-                record.AudioBitrate = ConvertOO.AudioBitrate;
-                ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
-            }
-            LogMemo(QStringLiteral("Task #%1").arg(i));
-            record.TimeLength = (attached ? clip.TimeLength : clip.OrigTimeLength) + 2000000;
-            // A title's name is no file name: a new one is made up.
-            clip.Audio->EndFile = folder + QString::number(i) +
-                                  (disc ? QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                        : QFileInfo(clip.FileName).fileName()) +
-                                  ext;
-            LogMemo(clip.Audio->EndFile);
-            TOutputOptions options;
-            OldOutputOptionsToAudioParams(record, options);
-            options.VideoHookBitsPixel = record.VideoHookBitsPixel;
-            if (!mapOption.isEmpty())
-                AppendOutputOption(mapOption, options);
-            AppendOutputOption(QStringLiteral("-async 1 -vsync 1"), options);
-            AddFileToDelete(clip.Audio->EndFile);
-            if (FConverter->SetOutput(task, clip.Audio->EndFile, options) < 0) {
-                FConverter->RemoveTask(task);
-                LogMemo(QStringLiteral("***Cannot do convert, error: ") + FConverter->LastErrMsg());
-                FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), FConverter->LastErrMsg());
-                return;
-            }
-            LogMemo(QString());
-            ConvertDurration += RoundEven(double(clip.TimeLength) / 10000.0);
         }
         LogMemo(QString());
         LogMemo(QStringLiteral("***Can do convert."));
         LogMemo(QString());
 
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (editor == nullptr || !editor->AudioList || editor->AudioList->AudioFiles.empty()) {
             // The pieces are made; their end runs the clip sound pass.
             FConverterFinishedOld = true;
@@ -286,7 +109,190 @@ void TfrmMain::StartAudioCreate()
     }
 }
 
-void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
+bool TExportJob::MeasureClipSound(TVideo &clip)
+{
+    // A disc title's cut is measured by the older library, in the title's own times.
+    const bool disc = clip.isDVD;
+    if (disc) {
+        if (!MeasureDiscClipSound(clip) && clip.Audio->Mode != render::tmReplace)
+            clip.Audio->Mode = render::tmReplace;
+    } else {
+        FFDecoder1->CloseFile();
+        if (!FFDecoder1->LoadFile(clip.FileName))
+            LogMemo(QStringLiteral("Ошибка открытия файла ") + clip.FileName);
+        if (FFDecoder1->AudioStreamCount() == 0 && clip.Audio->Mode != render::tmReplace)
+            clip.Audio->Mode = render::tmReplace;
+    }
+    LogMemo(QStringLiteral("Загружаем файл"));
+    LogMemo(QStringLiteral("Вычисляем стартовую позицию"));
+    LogMemo(QStringLiteral("Вычисляем конечную позицию"));
+    if (!disc) {
+        if (clip.OrigTimeLength == -1) {
+            TVideoStreamInfo video;
+            FFDecoder1->GetFirstVideoStreamInfo(video);
+            clip.OrigTimeLength = video.Duration - clip.OrigTimeStart;
+        }
+        const double speed = clip.FSpeedVideo > 0 ? double(clip.FSpeedVideo) : 1.0;
+        clip.TimeStart = RoundEven(double(clip.OrigTimeStart) / speed);
+        clip.TimeLength = RoundEven(double(clip.OrigTimeLength) / speed);
+        FFDecoder1->CloseFile();
+    }
+    return disc;
+}
+
+bool TExportJob::AddClipSoundTask(size_t i, const QString &folder, int64_t &position, bool stereo)
+{
+    TVideo &clip = *VideoList[i];
+    const bool disc = MeasureClipSound(clip);
+    LogMemo(QStringLiteral("Загружаем лист аудио"));
+    TOldOutputOptions record;
+    InitOldOutputOptions(record);
+    record.AudioSampleRate = ConvertOO.AudioSampleRate;
+    auto joiner = std::make_unique<TFFJoiner>();
+    int64_t measured = 0;
+    QString mapOption;
+    // A file the joiner refuses (a missing silence file among them) stops the job with its
+    // error: returning quietly would leave the export waiting for a sound never made.
+    auto add = [&](const QString &File) {
+        if (!joiner->Add(File)) {
+            LogMemo(QString());
+            LogMemo(QStringLiteral("FFJoiner.Add error: ") + joiner->LastErrMsg());
+            LogMemo(QString());
+            FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), joiner->LastErrMsg());
+            return false;
+        }
+        return true;
+    };
+    const bool attached = !clip.Audio->AudioFiles.empty();
+    if (clip.Audio->Mode != render::tmMixing && attached) {
+        for (const render::TAudioFile &entry : clip.Audio->AudioFiles) {
+            if (entry.EndFile.isEmpty())
+                continue;
+            measured += GetDurration(entry.EndFile);
+            if (!QFileInfo::exists(entry.EndFile) && !Shown()) {
+                FailJob(QStringLiteral("TfrmMain.StartAudioCreate"),
+                        ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_TASK_AUDIO1"),
+                                       QStringLiteral("Не удалось обработать аудио-файл ")) +
+                            QStringLiteral(" \"") + QFileInfo(entry.FileName).fileName() +
+                            QStringLiteral("\"\r\n") +
+                            ReadLangString(QStringLiteral("VERSION935"),
+                                           QStringLiteral("MSG_ERR_TASK_AUDIO2"),
+                                           QStringLiteral("Процесс конвертации будет остановлен.")));
+                return false;
+            }
+            LogMemo(QStringLiteral("AddTask1 ") + entry.EndFile);
+            if (!add(entry.EndFile))
+                return false;
+        }
+    } else if (clip.Audio->Mode != render::tmMixing) {
+        measured += GetDurration(SilenceFile());
+        LogMemo(QStringLiteral("AddTask1_SilenceFile ") + SilenceFile());
+        if (!add(SilenceFile()))
+            return false;
+    } else {
+        measured += GetDurration(clip.FileName);
+        LogMemo(QStringLiteral("AddTask2 ") + clip.FileName);
+        if (clip.ActiveAudioStreamIndex != -1 && clip.ActiveAudioStreamIndex != clip.DefaultAudioStreamIndex)
+            mapOption = QStringLiteral("-map 0:%1").arg(clip.ActiveAudioStreamIndex);
+        // A title is no file the joiner takes: it is the task's input alone, and the mixer
+        // gives silence after a sound shorter than its slot.
+        if (!disc && !add(clip.FileName))
+            return false;
+        record.TimeStart = clip.OrigTimeStart;
+    }
+    const bool discSound = disc && clip.Audio->Mode == render::tmMixing;
+
+    // The transition is at most half of the shorter neighbour.
+    int64_t D = clip.Transition.Duration;
+    const bool lastClip = i + 1 == VideoList.size();
+    if (lastClip || clip.TimeLength < VideoList[i + 1]->TimeLength)
+        D = std::min<int64_t>(D, clip.TimeLength / 2);
+    else if (!VideoList[i + 1]->FVirtual)
+        D = std::min<int64_t>(D, VideoList[i + 1]->TimeLength / 2);
+    clip.Transition.Duration = int32_t(D);
+
+    // Silence after a sound shorter than the slot; a source measured 0 gets none.
+    while (!discSound && measured > 0 && measured < clip.TimeLength + 2000000) {
+        const int64_t silence = GetDurration(SilenceFile());
+        if (silence <= 0)
+            break;
+        measured += silence;
+        joiner->Add(SilenceFile());
+        LogMemo(QStringLiteral("AddInputFile2 ") + SilenceFile());
+    }
+
+    TInputOptions input;
+    int32_t task = -1;
+    if (discSound) {
+        task = FConverter->AddTask(clip.FileName, input);
+    } else if (joiner->Files().size() >= 2) {
+        input.Options = QByteArray("-f ffjoin");
+        task = FConverter->AddTask(joiner->Name(), input);
+    } else if (!joiner->Files().isEmpty()) {
+        task = FConverter->AddTask(joiner->Files().front(), input);
+    }
+    if (task < 0) {
+        LogMemo(QStringLiteral("***File open error: ") + FConverter->LastErrMsg());
+        FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), FConverter->LastErrMsg());
+        return false;
+    }
+    FClipJoiners.push_back(std::move(joiner));
+
+    position += clip.TimeLength;
+    if (!lastClip) {
+        FFadePositions.push_back({position - D, position});
+        position -= D;
+    } else {
+        const int64_t end = clip.FVirtual ? position + clip.FileDuration + 1000000 : position + 2000000;
+        FFadePositions.push_back({end, end});
+        position = end;
+    }
+    FReadSizeDecoder.push_back(clip.TimeLength);
+
+    record.DisableVideo = true;
+    QString ext;
+    if (stereo && disc) {
+        record.AudioCodec = QStringLiteral("flac");
+        record.AudioBitrate = 320000;
+        record.AudioChannels = 2;
+        ext = QStringLiteral(".flac");
+    } else if (stereo) {
+        record.AudioCodec = QStringLiteral("libmp3lame");
+        record.AudioBitrate = 320000;
+        record.AudioChannels = 2;
+        ext = QStringLiteral(".mp3");
+    } else {
+        record.AudioCodec = ConvertOO.AudioCodec;
+        record.AudioBitrate = ConvertOO.AudioBitrate;
+        ext = wz::GetAudioCodecFileExt(ConvertOO.AudioCodec);
+    }
+    LogMemo(QStringLiteral("Task #%1").arg(i));
+    record.TimeLength = (attached ? clip.TimeLength : clip.OrigTimeLength) + 2000000;
+    // A title's name is no file name: a new one is made up.
+    clip.Audio->EndFile =
+        folder + QString::number(i) +
+        (disc ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QFileInfo(clip.FileName).fileName()) +
+        ext;
+    LogMemo(clip.Audio->EndFile);
+    TOutputOptions options;
+    OldOutputOptionsToAudioParams(record, options);
+    options.VideoHookBitsPixel = record.VideoHookBitsPixel;
+    if (!mapOption.isEmpty())
+        AppendOutputOption(mapOption, options);
+    AppendOutputOption(QStringLiteral("-async 1 -vsync 1"), options);
+    AddFileToDelete(clip.Audio->EndFile);
+    if (FConverter->SetOutput(task, clip.Audio->EndFile, options) < 0) {
+        FConverter->RemoveTask(task);
+        LogMemo(QStringLiteral("***Cannot do convert, error: ") + FConverter->LastErrMsg());
+        FailJob(QStringLiteral("TfrmMain.StartAudioCreate"), FConverter->LastErrMsg());
+        return false;
+    }
+    LogMemo(QString());
+    ConvertDurration += RoundEven(double(clip.TimeLength) / 10000.0);
+    return true;
+}
+
+void TExportJob::StartMusicMix(TProjectVideoEditor &Editor)
 {
     // The track runs for the clips' slots less the transitions, each clip 10 ms short.
     FFadeCount = 0;
@@ -297,11 +303,11 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
         if (i + 1 < VideoList.size())
             FFadeCount -= VideoList[i]->Transition.Duration;
     }
-    ProgressBarAudio->SetMax(int32_t(RoundEven(double(FFadeCount) / 10000.0)));
+    AudioGauge.SetMax(int32_t(RoundEven(double(FFadeCount) / 10000.0)));
     FFEncoder->OnProgress = [this](TFFEncoder *, const TProgressInfo &Info) {
         ProgressAudio = RoundEven(double(Info.CurrentDuration) / 10000.0);
-        if (!TimerUpdateProgress->Enabled())
-            TimerUpdateProgress->SetEnabled(true);
+        if (!Armed(TJobTimer::UpdateProgress))
+            Arm(TJobTimer::UpdateProgress, true);
     };
     if (StopConvert)
         return;
@@ -335,7 +341,7 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
     }
     TOutputOptions options;
     const QString ext = SoundOnlyOutputOptions(options, FFadeCount);
-    const QString file = QFileInfo(FHost->ProgramTemp()).path() + QStringLiteral("/Out") + ext;
+    const QString file = QFileInfo(FExportSource.ProgramTemp()).path() + QStringLiteral("/Out") + ext;
     AddFileToDelete(file);
     if (FFEncoder->SetOutput(task, file, options) < 0) {
         FFEncoder->RemoveTask(task);
@@ -357,14 +363,15 @@ void TfrmMain::StartMusicMix(TProjectVideoEditor &Editor)
     LogMemo(QStringLiteral("StartAudioCreate End"));
 }
 
-void TfrmMain::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
 {
     try {
         if (Info.TaskIndex != -1 || !Info.Finished || StopConvert)
             return;
-        const int64_t max = ProgressBarAudio->Max();
+        const int64_t max = AudioGauge.Max;
         // Formed in 64 bits: a track of 40 minutes is 2400000000 microseconds.
-        FinishConvert = (IsProjectMusicMixing(*FHost) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
+        FinishConvert =
+            (IsProjectMusicMixing(FExportSource) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
         StartVideoCreate();
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.MainMusicStartVideo"));
@@ -390,21 +397,21 @@ QString TrimmedPieceName(const QString &Folder, int32_t Entry, int32_t Clip, con
     return result;
 }
 
-void TfrmMain::ButtonAudioItemsClick(TObject *)
+void TExportJob::ButtonAudioItemsClick(TObject *)
 {
     try {
-        FHost->SetGauge(egDialogPrepare, 10);
-        FHost->SetGauge(egDialogAudio, 1);
-        FHost->SetGauge(egWizardPrepare, 100);
-        FHost->SetGauge(egWizardAudio, 10);
-        if (CheckBoxRandom->Checked())
+        FExportSink.SetGauge(egDialogPrepare, 10);
+        FExportSink.SetGauge(egDialogAudio, 1);
+        FExportSink.SetGauge(egWizardPrepare, 100);
+        FExportSink.SetGauge(egWizardAudio, 10);
+        if (Input.RandomEffects)
             for (const auto &video : VideoList)
                 video->Transition.Index = QRandomGenerator::global()->bounded(1, 240);
         bool trimming = false;
         for (const auto &video : VideoList)
             if (video->Audio->Mode != render::tmMixing)
                 trimming = true;
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (editor != nullptr && editor->AudioList && !editor->AudioList->AudioFiles.empty() &&
             !VideoList.empty())
             trimming = true;
@@ -416,11 +423,11 @@ void TfrmMain::ButtonAudioItemsClick(TObject *)
         // The trimmed pieces' end restarts the chain through the join timer.
         FConverter->OnTerminate = [this](TFFEncoder *, const TTerminateInfo &Info) {
             if (Info.TaskIndex == -1 && Info.Finished && !StopConvert) {
-                TimerJoin->SetEnabled(false);
-                TimerJoin->SetEnabled(true);
+                Arm(TJobTimer::Join, false);
+                Arm(TJobTimer::Join, true);
             }
         };
-        const QString folder = EditPath->Text();
+        const QString folder = WorkFolder;
         if (!QDir().mkpath(folder)) {
             FailJob(QStringLiteral("TfrmMain.ButtonAudioItemsClick"),
                     QStringLiteral("Не удалось создать папку."));

@@ -5,13 +5,11 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/Timer.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/presets/wz_Codecs.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ExportQueries.h"
-#include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -56,7 +54,7 @@ void MixWaveSamples(int16_t *Block, const int16_t *Source, int32_t Count, int32_
     }
 }
 
-void TfrmMain::InitAudioList()
+void TExportJob::InitAudioList()
 {
     try {
         FreeAudioDecoders();
@@ -111,7 +109,7 @@ struct TMixSource {
 
 } // namespace
 
-int32_t TfrmMain::WIAReadWaveData(TWaveInputAdapter *, uint8_t *AData, const TInputWaveInfo &Info)
+int32_t TExportJob::WIAReadWaveData(TWaveInputAdapter *, uint8_t *AData, const TInputWaveInfo &Info)
 {
     const int32_t count = int32_t(VideoList.size());
     if (count == 0 || int32_t(FFDecoders.size()) != count || Info.Channels <= 0 || Info.FrameSize <= 0)
@@ -322,12 +320,12 @@ int32_t TfrmMain::WIAReadWaveData(TWaveInputAdapter *, uint8_t *AData, const TIn
     }
 }
 
-void TfrmMain::WIAReadClose(TWaveInputAdapter *)
+void TExportJob::WIAReadClose(TWaveInputAdapter *)
 {
     LogMemo(QStringLiteral("WaveInput read close"));
 }
 
-void TfrmMain::JoinAudioFile()
+void TExportJob::JoinAudioFile()
 {
     try {
         if (FReadSizeDecoder.empty() || FReadSizeDecoder.size() != VideoList.size()) {
@@ -341,13 +339,13 @@ void TfrmMain::JoinAudioFile()
             if (i + 1 < VideoList.size())
                 FFadeCount -= VideoList[i]->Transition.Duration;
         }
-        const bool music = IsProjectMusicMixing(*FHost);
+        const bool music = IsProjectMusicMixing(FExportSource);
         const int32_t bar = int32_t(RoundEven(double(FFadeCount) / 10000.0));
-        ProgressBarAudio->SetMax(music ? bar * 3 : bar);
+        AudioGauge.SetMax(music ? bar * 3 : bar);
         FFEncoder->OnProgress = [this](TFFEncoder *, const TProgressInfo &I) {
             ProgressAudio = RoundEven(double(I.CurrentDuration) / 10000.0);
-            if (!TimerUpdateProgress->Enabled())
-                TimerUpdateProgress->SetEnabled(true);
+            if (!Armed(TJobTimer::UpdateProgress))
+                Arm(TJobTimer::UpdateProgress, true);
         };
         if (StopConvert)
             return;
@@ -374,7 +372,7 @@ void TfrmMain::JoinAudioFile()
         }
         TOutputOptions options;
         const QString ext = SoundOnlyOutputOptions(options);
-        const QString file = QFileInfo(FHost->ProgramTemp()).path() + QLatin1Char('/') +
+        const QString file = QFileInfo(FExportSource.ProgramTemp()).path() + QLatin1Char('/') +
                              (music ? QStringLiteral("Out_O") : QStringLiteral("Out")) + ext;
         AddFileToDelete(file);
         if (FFEncoder->SetOutput(task, file, options) < 0) {
@@ -399,7 +397,7 @@ void TfrmMain::JoinAudioFile()
     }
 }
 
-QString TfrmMain::SoundOnlyOutputOptions(TOutputOptions &Options, std::optional<int64_t> TimeLength) const
+QString TExportJob::SoundOnlyOutputOptions(TOutputOptions &Options, std::optional<int64_t> TimeLength) const
 {
     TOldOutputOptions record;
     InitOldOutputOptions(record);

@@ -2,18 +2,18 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "src/effects/VclBitmapFrame.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/StillPicture.h"
 #include "src/render/Video.h"
 
 #include <memory>
 
-bool TfrmMain::BackgroundBlur(const TBitmap32 &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo)
+bool TExportJob::BackgroundBlur(const TBitmap32 &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo)
 {
     return render::DrawClipBlurredMargins(AVideo, AVideo.PositionInfo.Tp, BmpSrc, BmpDest);
 }
 
-bool TfrmMain::BackgroundBlur(const TBitmap &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo)
+bool TExportJob::BackgroundBlur(const TBitmap &BmpSrc, TBitmap32 &BmpDest, const TVideo &AVideo)
 {
     TBitmap32 source;
     VclBitmapToFrame(BmpSrc, source);

@@ -12,7 +12,7 @@
 #include "src/media/PlayClipSettings.h"
 #include "src/media/VideoLayerConverter.h"
 #include "src/project/layers/LayerFilters.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -127,7 +127,7 @@ void ColourCorrect(TVideo &Video, TBitmap32 &Picture)
     qt.OnPaint(Picture);
 }
 
-void RunFilters(TfrmMain &Form, const TUpdateVideo &U, TBitmap32 &Frame)
+void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Frame)
 {
     TLayerFilters settings;
     settings.FSharpnessFilter = U.SharpnessFilter;
@@ -149,7 +149,7 @@ void LogHookFailure(const QString &Routine, const QString &What)
 
 } // namespace
 
-int32_t TfrmMain::ClipIndexOf(const TFFEncoder *Sender) const
+int32_t TExportJob::ClipIndexOf(const TFFEncoder *Sender) const
 {
     // The list is fixed while the decoders run; the decoder's own tag is written by other threads.
     for (size_t i = 0; i < VideoList.size(); ++i)
@@ -163,7 +163,7 @@ namespace
 
 // A frame whose clip cannot be told is dropped: nobody takes it, and nothing of it stays on the
 // decoder's picture.
-void DropUnknownFrame(TfrmMain &Form, const void *Sender, const char *ClassName, THookInfo *Info)
+void DropUnknownFrame(TExportJob &Form, const void *Sender, const char *ClassName, THookInfo *Info)
 {
     const QString line = QStringLiteral("ошибка получения tag [Sender = %1 ClassName = %2]")
                              .arg(quintptr(Sender))
@@ -179,12 +179,12 @@ void DropUnknownFrame(TfrmMain &Form, const void *Sender, const char *ClassName,
 
 } // namespace
 
-void TfrmMain::VideoListVideoHook1(TFFEncoder *Sender, THookInfo *Info)
+void TExportJob::VideoListVideoHook1(TFFEncoder *Sender, THookInfo *Info)
 {
     VideoListVideoHook2(Sender, Info);
 }
 
-void TfrmMain::VideoListVideoHook2(TFFEncoder *Sender, THookInfo *Info)
+void TExportJob::VideoListVideoHook2(TFFEncoder *Sender, THookInfo *Info)
 {
     // The bank follows the clip's place in the list, not the hook that runs.
     const int32_t index = ClipIndexOf(Sender);
@@ -194,17 +194,17 @@ void TfrmMain::VideoListVideoHook2(TFFEncoder *Sender, THookInfo *Info)
         ClipVideoOutputHook(index, Info);
 }
 
-void TfrmMain::VideoListVideoInputHook1(TFFEncoder *Sender, THookInfo *Info)
+void TExportJob::VideoListVideoInputHook1(TFFEncoder *Sender, THookInfo *Info)
 {
     ClipVideoInputHook(ClipIndexOf(Sender), Info);
 }
 
-void TfrmMain::VideoListVideoInputHook2(TFFEncoder *Sender, THookInfo *Info)
+void TExportJob::VideoListVideoInputHook2(TFFEncoder *Sender, THookInfo *Info)
 {
     ClipVideoInputHook(ClipIndexOf(Sender), Info);
 }
 
-void TfrmMain::VideoListVideoHookOld(void *Sender, THookInfo *Info)
+void TExportJob::VideoListVideoHookOld(void *Sender, THookInfo *Info)
 {
     const int32_t tag = OldEncoderGetTag(Sender);
     if (tag == INT32_MIN)
@@ -213,13 +213,13 @@ void TfrmMain::VideoListVideoHookOld(void *Sender, THookInfo *Info)
         ClipVideoOutputHook(tag, Info);
 }
 
-void TfrmMain::WakeClipHooks()
+void TExportJob::WakeClipHooks()
 {
     for (auto &video : VideoList)
         video->WakeFrameWaiters();
 }
 
-void TfrmMain::ClipVideoInputHook(int32_t Index, THookInfo *Info)
+void TExportJob::ClipVideoInputHook(int32_t Index, THookInfo *Info)
 {
     if (Index < 0 || Index >= int32_t(VideoList.size()) || Info == nullptr || Info->Bitmap == nullptr)
         return;
@@ -236,7 +236,7 @@ void TfrmMain::ClipVideoInputHook(int32_t Index, THookInfo *Info)
     }
 }
 
-void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
+void TExportJob::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
 {
     if (Index < 0 || Index >= int32_t(VideoList.size()) || Info == nullptr || Info->Bitmap == nullptr)
         return;
@@ -288,7 +288,7 @@ void TfrmMain::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
         FIA->WakeReader();
 }
 
-void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
+void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
 {
     const TPanZoomInfo &pz = Video.PanZoomInfo;
     double t;
@@ -354,7 +354,7 @@ void TfrmMain::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &F
     }
 }
 
-TRect TfrmMain::ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const
+TRect TExportJob::ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const
 {
     // Centring and fitting measure the output frame.
     const int32_t wr = FFrameWidth, hr = FFrameHeight;
@@ -393,7 +393,7 @@ TRect TfrmMain::ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame)
     return place;
 }
 
-bool TfrmMain::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const
+bool TExportJob::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const
 {
     // Only a file clip's frame can be plain; a still's settings are the main thread's to change.
     if (Video.TypeItem != 1 || Video.isDVD)
@@ -412,7 +412,7 @@ bool TfrmMain::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPictur
     return render::PlainClipFrame(facts);
 }
 
-void TfrmMain::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
+void TExportJob::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
 {
     if (Video.PanZoomInfo.Apply && Video.TypeItem == 1) {
         PanZoomClipFrame(Video, Index, Frame, PTS);

@@ -20,7 +20,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/EncoderOld.h"
 #include "src/media/PlayClipSettings.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/StillPicture.h"
 #include "src/render/ThreadOpenGLRender.h"
@@ -75,19 +75,19 @@ void DrawCentred(const TBitmap32 &Picture, TBitmap32 &Canvas)
 
 } // namespace
 
-bool TfrmMain::ClipLive(int32_t N) const
+bool TExportJob::ClipLive(int32_t N) const
 {
     return N >= 0 && N < int32_t(VideoList.size()) && VideoList[size_t(N)]->Tag() != -1 &&
            (VideoList[size_t(N)]->isDVD ? bool(VideoList[size_t(N)]->EncoderOld)
                                         : bool(VideoList[size_t(N)]->EncoderNew));
 }
 
-bool TfrmMain::ClipLiveForTransition(int32_t N) const
+bool TExportJob::ClipLiveForTransition(int32_t N) const
 {
     return N >= 0 && N < int32_t(VideoList.size()) && VideoList[size_t(N)]->Tag() != -1;
 }
 
-void TfrmMain::StopClipDecoder(int32_t N)
+void TExportJob::StopClipDecoder(int32_t N)
 {
     TVideo &video = *VideoList[size_t(N)];
     if (!video.isDVD && video.EncoderNew) {
@@ -98,7 +98,7 @@ void TfrmMain::StopClipDecoder(int32_t N)
     }
 }
 
-void TfrmMain::LayerStep(int64_t TimeMs)
+void TExportJob::LayerStep(int64_t TimeMs)
 {
     if (TimeMs <= FVyqPrevTime || TimeMs >= FVyqNextTime) {
         if (fDecoderVideoLayers)
@@ -109,7 +109,7 @@ void TfrmMain::LayerStep(int64_t TimeMs)
     }
 }
 
-void TfrmMain::OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange)
+void TExportJob::OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange)
 {
     if (Exchange && Frame.Width() == Canvas.Width() && Frame.Height() == Canvas.Height())
         Canvas.ExchangeStorage(Frame);
@@ -118,7 +118,7 @@ void TfrmMain::OutputFrame(TBitmap32 &Frame, TBitmap32 &Canvas, bool Exchange)
     ShowExportPreview(&Canvas);
 }
 
-void TfrmMain::UnpackPlainFrame()
+void TExportJob::UnpackPlainFrame()
 {
     if (VyqPicture2->Empty())
         return;
@@ -131,16 +131,16 @@ void TfrmMain::UnpackPlainFrame()
     VyqPicture2->Reset();
 }
 
-void TfrmMain::ShowPlainPreview(const TVideoPicture &Picture)
+void TExportJob::ShowPlainPreview(const TVideoPicture &Picture)
 {
     // The preview shows a frame a second: only then is a plain one converted for it.
-    if (ImagePreview == nullptr || (TimePreview != 0 && GetTickCount() - TimePreview <= 1000))
+    if (!HasPreview() || (TimePreview != 0 && GetTickCount() - TimePreview <= 1000))
         return;
     if (FPlainConverter->Convert(Picture, *VyqBitMap2))
         ShowExportPreview(VyqBitMap2.get());
 }
 
-void TfrmMain::TakeMixFrame(TVideoPicture &Kept, TBitmap &Target)
+void TExportJob::TakeMixFrame(TVideoPicture &Kept, TBitmap &Target)
 {
     if (VyqPicture2->Empty()) {
         Kept.Reset();
@@ -150,7 +150,7 @@ void TfrmMain::TakeMixFrame(TVideoPicture &Kept, TBitmap &Target)
     }
 }
 
-void TfrmMain::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
+void TExportJob::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
 {
     if (Kept.Empty())
         return;
@@ -159,7 +159,7 @@ void TfrmMain::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
     FrameToVclBitmap(*VyqBitMap2, Target);
 }
 
-void TfrmMain::OutputMixedFrame(TBitmap32 &Canvas)
+void TExportJob::OutputMixedFrame(TBitmap32 &Canvas)
 {
     if (FVyqVis) {
         VclBitmapToFrame(*FSource, *VyqBitMap);
@@ -171,7 +171,7 @@ void TfrmMain::OutputMixedFrame(TBitmap32 &Canvas)
     }
 }
 
-int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
+int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
 {
     const int64_t t = Info.TimeStamp;
     const int64_t tms = t / 1000;
@@ -337,7 +337,7 @@ int32_t TfrmMain::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, co
     }
 }
 
-void TfrmMain::FIAReadClose(TFrameInputAdapter *)
+void TExportJob::FIAReadClose(TFrameInputAdapter *)
 {
     try {
         const bool retry = !FGPUConvOff && NumberActiv == 0 &&
@@ -357,20 +357,20 @@ void TfrmMain::FIAReadClose(TFrameInputAdapter *)
     }
 }
 
-int32_t TfrmMain::FIAReadFramePhotoCanvas1(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
-                                           const TInputFrameInfo &Info)
+int32_t TExportJob::FIAReadFramePhotoCanvas1(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                             const TInputFrameInfo &Info)
 {
     return PhotoClipFrame(0, Sender, Canvas, Info);
 }
 
-int32_t TfrmMain::FIAReadFramePhotoCanvas2(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
-                                           const TInputFrameInfo &Info)
+int32_t TExportJob::FIAReadFramePhotoCanvas2(TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                             const TInputFrameInfo &Info)
 {
     return PhotoClipFrame(1, Sender, Canvas, Info);
 }
 
-int32_t TfrmMain::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitmap32 &Canvas,
-                                 const TInputFrameInfo &Info)
+int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                   const TInputFrameInfo &Info)
 {
     if (StopConvert || Sender == nullptr || Sender->Tag < 0 || Sender->Tag >= int32_t(VideoList.size()))
         return ReadEnd;
@@ -393,7 +393,7 @@ int32_t TfrmMain::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBitm
         // The main thread loads and frees what is drawn here: not while a frame is drawn.
         std::lock_guard<std::mutex> photo(v.PhotoLock());
         const TPoint ratio = v.Ratio;
-        const bool dvd = FHost->VideoWizardOpen() && FHost->VideoWizardMode() == 4;
+        const bool dvd = FExportSink.VideoWizardOpen() && FExportSink.VideoWizardMode() == 4;
         if (!v.BitMap)
             v.BitMap = std::make_unique<TBitmap32>();
 

@@ -3,14 +3,11 @@
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
@@ -28,7 +25,7 @@ bool GpuFilterWanted(const TUpdateVideo &U)
 
 } // namespace
 
-bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
+bool TExportJob::PrepareClipTask(int32_t Index, int64_t &RunningTime)
 {
     TVideo &video = *VideoList[size_t(Index)];
     const int32_t fw = FFrameWidth, fh = FFrameHeight;
@@ -36,11 +33,11 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
 
     // Workers the clip needs.
     if (GpuFilterWanted(video.UpdateVideo) && !FThreadRGBFilters)
-        FThreadRGBFilters = std::make_unique<TThreadRGBFilters>(PanelFilters->Handle());
+        FThreadRGBFilters = std::make_unique<TThreadRGBFilters>(nullptr);
     if (video.PanZoomInfo.Apply) {
         std::unique_ptr<TThreadOpenGLRender> &render = even ? FThreadOpenGLRender1 : FThreadOpenGLRender2;
         if (!render) {
-            render = std::make_unique<TThreadOpenGLRender>(even ? PanelOpenGL1 : PanelOpenGL2);
+            render = std::make_unique<TThreadOpenGLRender>(TThreadOpenGLRender::Offscreen);
             render->Start();
         }
     }
@@ -50,7 +47,7 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
 
     // Input: the file itself, or a frame input that draws the still at the output size.
     const bool fileInput = video.TypeItem == 1 || video.TypeItem == 3;
-    const render::TFrameRate rate = render::FrameRateOf(EditFPS->Text());
+    const render::TFrameRate rate = Input.Rate;
     TInputOptions input;
     QString inputName;
     if (fileInput) {
@@ -119,7 +116,7 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
         shown = render::ClipShownSize(info.Width, info.Height, video.AngleRotate, video.DARInfo);
     }
 
-    TProjectVideoEditor *editor = FHost->Editor();
+    TProjectVideoEditor *editor = FExportSource.Editor();
     const TPoint ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
     TPoint canvas = FVYQSize[size_t(Index)];
     const TPoint size = render::ClipDecodeSize(video, shown, fw, fh, ratio, canvas);
@@ -135,7 +132,7 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
     options.FrameSize = QStringLiteral("%1x%2").arg(size.X).arg(size.Y);
     options.FrameRate = render::FrameRateOption(rate);
     options.TimeLength = video.TimeLength;
-    options.VideoFilters = render::ClipFilterText(video, CheckBoxDeinterlace->Checked());
+    options.VideoFilters = render::ClipFilterText(video, Input.Deinterlace);
     options.VideoCodec = QStringLiteral("rawvideo");
     options.VideoInputHook =
         (video.FCensors != nullptr && video.FCensors->Active()) || GpuFilterWanted(video.UpdateVideo);
@@ -167,7 +164,7 @@ bool TfrmMain::PrepareClipTask(int32_t Index, int64_t &RunningTime)
     return true;
 }
 
-void TfrmMain::AddFadeWindow(int32_t Index, const TVideo &video, int64_t &RunningTime)
+void TExportJob::AddFadeWindow(int32_t Index, const TVideo &video, int64_t &RunningTime)
 {
     // The crossfade window into the next clip; a run again keeps the windows of the first.
     RunningTime += video.TimeLength;

@@ -3,8 +3,6 @@
 // Also the measure of a title's cut for the clip-by-clip sound job.
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFTypes.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/DecoderOld.h"
@@ -13,7 +11,7 @@
 #include "src/media/OldMediaLibrary.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/DiscClipRules.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -37,7 +35,7 @@ bool MeasureTitle(TDecoderOld &Decoder, const QString &FileName, TPoint &Size)
 
 } // namespace
 
-void TfrmMain::BindDiscTitleLibrary()
+void TExportJob::BindDiscTitleLibrary()
 {
     // The older library is bound for the first disc title; what was made of it before then holds
     // no handle of it and is made again.
@@ -47,7 +45,7 @@ void TfrmMain::BindDiscTitleLibrary()
         FFDecoder1Old = std::make_unique<TDecoderOld>();
 }
 
-bool TfrmMain::MeasureDiscClipSound(TVideo &Clip)
+bool TExportJob::MeasureDiscClipSound(TVideo &Clip)
 {
     BindDiscTitleLibrary();
     TDecoderOld &decoder = *FFDecoder1Old;
@@ -84,7 +82,7 @@ bool TfrmMain::MeasureDiscClipSound(TVideo &Clip)
     return sound;
 }
 
-bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
+bool TExportJob::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
 {
     TVideo &video = *VideoList[size_t(Index)];
     BindDiscTitleLibrary();
@@ -138,7 +136,7 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
         return false;
     }
 
-    TProjectVideoEditor *editor = FHost->Editor();
+    TProjectVideoEditor *editor = FExportSource.Editor();
     const TPoint ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
     TPoint canvas = FVYQSize[size_t(Index)];
     const TPoint size = render::ClipDecodeSize(video, render::DiscClipSourceSize(video, stored.X, stored.Y),
@@ -155,10 +153,10 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     InitOldOutputOptions(options);
     options.VideoOutputHook = true;
     options.FrameSize = QStringLiteral("%1x%2").arg(size.X).arg(size.Y);
-    options.FrameRate = render::FrameRateOption(render::FrameRateOf(EditFPS->Text()));
+    options.FrameRate = render::FrameRateOption(Input.Rate);
     options.ForceFormat = QStringLiteral("rawrgb");
     options.VideoCodec = QStringLiteral("rawvideo");
-    options.VideoFilters = render::DiscClipFilterText(video, CheckBoxDeinterlace->Checked());
+    options.VideoFilters = render::DiscClipFilterText(video, Input.Deinterlace);
     if (seek.Drop > 0)
         options.TimeStart = seek.Drop;
     options.TimeLength = video.TimeLength;
@@ -184,7 +182,7 @@ bool TfrmMain::PrepareDiscClipTask(int32_t Index, int64_t &RunningTime)
     return true;
 }
 
-void TfrmMain::DiscClipTerminate(void *Sender, const TTerminateInfo &Info)
+void TExportJob::DiscClipTerminate(void *Sender, const TTerminateInfo &Info)
 {
     // Raised on the library's worker thread: only the stop flag, the wake-ups, the clip's tag and
     // the posted failure are touched, all of which take that.

@@ -2,25 +2,10 @@
 // not have stops the job and says so, rather than leaving the dialog waiting.
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/StringList.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "src/foundation/AppLog.h"
-#include "src/render/FrmMain.h"
-#include "src/render/RenderHost.h"
+#include "src/render/ExportJob.h"
 
-void TfrmMain::LogMemo(const QString &Line)
-{
-    if (!Visible())
-        return;
-    try {
-        mmoLog->Lines().Add(Line);
-    } catch (const std::exception &) {
-        // The memo only mirrors the log for a developer; a failure there changes nothing.
-    }
-}
-
-void TfrmMain::FFEncoderProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::FFEncoderProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     LogMemo(QStringLiteral("Current Audio Size: %1; Time: %2")
                 .arg(Info.CurrentSize)
@@ -31,7 +16,7 @@ namespace
 {
 
 // Both audio converters are done: the dialogs show the preparation complete.
-void AudioPreparationDone(TRenderHost &Host)
+void AudioPreparationDone(TExportSink &Host)
 {
     Host.SetGauge(egDialogPrepare, 100);
     Host.SetGauge(egWizardPrepare, 1000);
@@ -39,34 +24,34 @@ void AudioPreparationDone(TRenderHost &Host)
 
 } // namespace
 
-void TfrmMain::FFEncoderTerminate(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1 || StopConvert)
         return;
     FConverterFinished = true;
     if (!FConverterFinishedOld)
         return;
-    AudioPreparationDone(*FHost);
+    AudioPreparationDone(FExportSink);
     if (FAddAudio) {
         FAddAudio = false;
         JoinAudioFile();
-    } else if (CheckBoxAudio->Checked()) {
+    } else if (Input.VideoAfterAudio) {
         StartVideoCreate();
     }
 }
 
-void TfrmMain::FFEncoderTerminateOld(void *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderTerminateOld(void *, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1 || StopConvert)
         return;
     FConverterFinishedOld = true;
     if (!FConverterFinished)
         return;
-    AudioPreparationDone(*FHost);
+    AudioPreparationDone(FExportSink);
     if (FAddAudio) {
         FAddAudio = false;
         JoinAudioFile();
-    } else if (CheckBoxAudio->Checked()) {
+    } else if (Input.VideoAfterAudio) {
         StartVideoCreate();
     }
 }

@@ -20,8 +20,8 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/layers/LayerFilters.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ExportLayers.h"
-#include "src/render/FrmMain.h"
 #include "src/render/RenderHost.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -33,9 +33,9 @@
 namespace
 {
 
-bool IsDvdExport(TRenderHost *Host)
+bool IsDvdExport(TExportSink &Host)
 {
-    return Host->VideoWizardOpen() && Host->VideoWizardMode() == 4;
+    return Host.VideoWizardOpen() && Host.VideoWizardMode() == 4;
 }
 
 bool IsVideoPicture(TVyqLayer *Layer)
@@ -92,14 +92,14 @@ int32_t CountAnimatedGifLayers(TVyqProjectView *View)
     return count;
 }
 
-void TfrmMain::LoadVyqTemplateFromString()
+void TExportJob::LoadVyqTemplateFromString()
 {
     try {
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         if (editor == nullptr || !VyqConv)
             return;
         // The entries go with the document they point into; a document that does not load leaves none.
-        TTimeLineModel *timeLine = FHost->TimeLine();
+        TTimeLineModel *timeLine = FExportSource.TimeLine();
         ArrDynLayer.clear();
         if (timeLine != nullptr && timeLine->LayersList() != nullptr)
             ArrDynLayer.reserve(size_t(timeLine->LayersList()->Count()));
@@ -170,11 +170,11 @@ void TfrmMain::LoadVyqTemplateFromString()
         TVyqFormatPrint *format = view->Format();
         format->SetUnits(u_Px);
         format->SetDpi(96);
-        const bool dvd = IsDvdExport(FHost);
+        const bool dvd = IsDvdExport(FExportSink);
         const TPoint frame{FFrameWidth, FFrameHeight};
         int32_t height0 = FFrameHeight;
-        const TFloatPoint page = render::ExportLayerPageSize(frame, editor->Ratio(), FHost->PageSize(), dvd,
-                                                             FHost->DvdFormat16x9(), height0);
+        const TFloatPoint page = render::ExportLayerPageSize(frame, editor->Ratio(), FExportSource.PageSize(),
+                                                             dvd, FExportSink.DvdFormat16x9(), height0);
         if (FFrameWidth > 0 && FFrameHeight > 0)
             SetProjectViewFormatSize(VyqConv.get(), page.X, page.Y, false, false);
         VyqConv->SetViewScale(TFloatPoint{1, 1});
@@ -196,8 +196,8 @@ void TfrmMain::LoadVyqTemplateFromString()
     }
 }
 
-void TfrmMain::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime,
-                                     int64_t &NextTime, TBitmap32 *Bitmap, bool &Visible)
+void TExportJob::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime,
+                                       int64_t &NextTime, TBitmap32 *Bitmap, bool &Visible)
 {
     Visible = false;
     render::TLayerWindow window{ATime, ATime};
@@ -221,7 +221,8 @@ void TfrmMain::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64
                 if (layer == nullptr || i >= ArrDynLayer.size() || ArrDynVyqLayer[i] != layer)
                     continue;
                 const TLayerRec &rec = ArrDynLayer[i++];
-                const bool switchOn = IsVideoPicture(layer) ? FHost->VideoLayersOn() : FHost->LayersOn();
+                const bool switchOn =
+                    IsVideoPicture(layer) ? FExportSource.VideoLayersOn() : FExportSource.LayersOn();
                 const bool on = rec.CutBegin <= ATime && ATime < rec.CutEnd && switchOn;
                 if (render::UpdateExportLayer(*layer, rec, on, ATime, window))
                     Visible = true;
@@ -234,7 +235,7 @@ void TfrmMain::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64
         // Nothing ahead changes: the rendering holds for the whole film.
         if (ATime >= window.NextTime) {
             window.PrevTime = 0;
-            TProjectVideoEditor *editor = FHost->Editor();
+            TProjectVideoEditor *editor = FExportSource.Editor();
             window.NextTime = editor != nullptr ? editor->ProjectDuration() : 0;
         }
         PrevTime = window.PrevTime;
@@ -244,7 +245,7 @@ void TfrmMain::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64
     }
 }
 
-void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
+void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
 {
     if (Bitmap == nullptr || !BmpVyqConv || !VyqConv)
         return;
@@ -257,7 +258,7 @@ void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
     const TRect whole{0, 0, bw, bh};
     TRect dest = source;
     const TFloatPoint page = VyqConv->View()->Format()->Size();
-    if (!IsDvdExport(FHost)) {
+    if (!IsDvdExport(FExportSink)) {
         if (page.X > 0 && std::abs(R(double(FFrameWidth) / page.X * page.Y) - FFrameHeight) <= 1) {
             dest = whole;
         } else {
@@ -272,13 +273,13 @@ void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
             }
         }
     } else {
-        TProjectVideoEditor *editor = FHost->Editor();
+        TProjectVideoEditor *editor = FExportSource.Editor();
         TPoint ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
         if (ratio.X == 0 || ratio.Y == 0) {
-            const TFloatPoint mainPage = FHost->PageSize();
+            const TFloatPoint mainPage = FExportSource.PageSize();
             ratio = TPoint{R(mainPage.X), R(mainPage.Y)};
         }
-        const bool wide = FHost->DvdFormat16x9();
+        const bool wide = FExportSink.DvdFormat16x9();
         if (ratio == (wide ? TPoint{16, 9} : TPoint{4, 3})) {
             dest = whole;
         } else {
@@ -300,7 +301,7 @@ void TfrmMain::DrawLayerBitmap(TBitmap32 *Bitmap)
     Bitmap->Draw(dest, source, layers);
 }
 
-void TfrmMain::OnLoadVyqImageFile(TVyqImage *VyqImage)
+void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
 {
     TBitmap32 *picture = VyqImage != nullptr ? VyqImage->Bitmap() : nullptr;
     if (picture == nullptr || picture->Width() <= 0 || picture->Height() <= 0)
@@ -308,7 +309,7 @@ void TfrmMain::OnLoadVyqImageFile(TVyqImage *VyqImage)
     auto *layer = dynamic_cast<TVyqLayer *>(VyqImage->Owner());
     if (layer == nullptr || layer->Delete())
         return;
-    TLayerTrack *track = FindTimeLineLayerTrackByID(FHost->TimeLine(), layer->ID());
+    TLayerTrack *track = FindTimeLineLayerTrackByID(FExportSource.TimeLine(), layer->ID());
     if (track == nullptr)
         return;
     const TLayerImproveData &improve = track->LayerImproveData;

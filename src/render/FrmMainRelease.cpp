@@ -4,16 +4,13 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Thread.h"
-#include "platform/vcl/Timer.h"
-#include "platform/win/Messages.h"
 #include "platform/win/StagedFile.h"
 #include "src/audio/AudioConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/media/EncoderOld.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 
@@ -39,7 +36,7 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
 // and the decoder's event slots are written only by the main thread (AllEvents). A decoder that had
 // ended by itself is judged here, as its dropped end event would have: the one of the two that
 // takes the decoder's end record judges it.
-void ReleaseClipDecoders(TfrmMain &Form, int32_t Index, bool AllEvents)
+void ReleaseClipDecoders(TExportJob &Form, int32_t Index, bool AllEvents)
 {
     TVideo &Video = *Form.VideoList[size_t(Index)];
     // The clip's end releases a hook waiting for a request, so the joins below cannot hang on it.
@@ -92,7 +89,7 @@ QString ClipFailure(const TVideo &Video, const TTerminateInfo &Info)
 
 } // namespace
 
-void TfrmMain::FreeEncodersToActiv()
+void TExportJob::FreeEncodersToActiv()
 {
     const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
     for (int32_t i = 0; i <= last; ++i) {
@@ -105,7 +102,7 @@ void TfrmMain::FreeEncodersToActiv()
     }
 }
 
-void TfrmMain::FreeEncoders()
+void TExportJob::FreeEncoders()
 {
     try {
         for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
@@ -121,7 +118,7 @@ void TfrmMain::FreeEncoders()
     }
 }
 
-void TfrmMain::FreeAudioDecoders()
+void TExportJob::FreeAudioDecoders()
 {
     try {
         for (auto &decoder : FFDecoders)
@@ -138,7 +135,7 @@ void TfrmMain::FreeAudioDecoders()
     }
 }
 
-void TfrmMain::StopAllEncoders(bool Wait)
+void TExportJob::StopAllEncoders(bool Wait)
 {
     std::vector<TFFEncoder *> encoders{
         FFEncoderMain.get(),         FFEncoder.get(),         FConverter.get(), FFEncoderCutting.get(),
@@ -168,7 +165,7 @@ void TfrmMain::StopAllEncoders(bool Wait)
             video->EncoderOld->Stop(Wait);
 }
 
-void TfrmMain::ButtonStopClick(TObject *)
+void TExportJob::ButtonStopClick(TObject *)
 {
     // Readers and hooks give up at their next call once the flag is set, so the joins below end.
     FJobStopped = true;
@@ -199,7 +196,7 @@ void TfrmMain::ButtonStopClick(TObject *)
     DeleteTempDir();
     FreeAudioDecoders();
     FreeEncodersToActiv();
-    TimerClose->SetEnabled(true);
+    Arm(TJobTimer::Close, true);
     DeleteFiles();
     DiscardOutputs();
     if (FAudioConverter && FAudioConverter->Working())
@@ -208,12 +205,12 @@ void TfrmMain::ButtonStopClick(TObject *)
         AppLog->LogI(QStringLiteral("Convertation aborted by user"));
 }
 
-void TfrmMain::AddFileToDelete(const QString &Path)
+void TExportJob::AddFileToDelete(const QString &Path)
 {
     ArrFiles.append(Path);
 }
 
-void TfrmMain::DeleteFiles()
+void TExportJob::DeleteFiles()
 {
     for (const QString &file : std::as_const(ArrFiles))
         if (QFile::exists(file))
@@ -221,7 +218,7 @@ void TfrmMain::DeleteFiles()
     ArrFiles.clear();
 }
 
-QString TfrmMain::StagedOutput(const QString &Target)
+QString TExportJob::StagedOutput(const QString &Target)
 {
     // A second run of a stage (the restart after a hardware encoder failure) writes its target anew.
     const QString target = QFileInfo(Target).absoluteFilePath();
@@ -230,7 +227,7 @@ QString TfrmMain::StagedOutput(const QString &Target)
     return FOutputParts.back()->FileName();
 }
 
-QString TfrmMain::CommitOutputs()
+QString TExportJob::CommitOutputs()
 {
     QString error;
     for (auto &part : FOutputParts)
@@ -240,12 +237,12 @@ QString TfrmMain::CommitOutputs()
     return error;
 }
 
-void TfrmMain::DiscardOutputs()
+void TExportJob::DiscardOutputs()
 {
     FOutputParts.clear();
 }
 
-QString TfrmMain::OutputNames(const QString &Text) const
+QString TExportJob::OutputNames(const QString &Text) const
 {
     QString text = Text;
     for (const auto &part : FOutputParts)
@@ -253,10 +250,10 @@ QString TfrmMain::OutputNames(const QString &Text) const
     return text;
 }
 
-void TfrmMain::DeleteTempDir()
+void TExportJob::DeleteTempDir()
 {
     try {
-        const QString path = EditPath->Text();
+        const QString path = WorkFolder;
         if (!path.isEmpty())
             QDir(path).removeRecursively();
     } catch (const std::exception &E) {
@@ -264,14 +261,14 @@ void TfrmMain::DeleteTempDir()
     }
 }
 
-QString TfrmMain::ClipFailureReason(int32_t Tag, const TTerminateInfo &Info) const
+QString TExportJob::ClipFailureReason(int32_t Tag, const TTerminateInfo &Info) const
 {
     if (StopConvert || Tag < 0 || Tag >= int32_t(VideoList.size()))
         return {};
     return ClipFailure(*VideoList[size_t(Tag)], Info);
 }
 
-QString TfrmMain::ClipFailureMessage(int32_t Tag, const QString &Why) const
+QString TExportJob::ClipFailureMessage(int32_t Tag, const QString &Why) const
 {
     const QString clip = QFileInfo(VideoList[size_t(Tag)]->FileName).fileName();
     return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERROR_CONVERT1"),
@@ -284,7 +281,7 @@ QString TfrmMain::ClipFailureMessage(int32_t Tag, const QString &Why) const
            QStringLiteral("\"%1: %2\"").arg(clip, Why);
 }
 
-void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info)
+void TExportJob::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1 || Sender == nullptr)
         return;
@@ -314,13 +311,7 @@ void TfrmMain::EncodersVideoTerminate(TFFEncoder *Sender, const TTerminateInfo &
     VideoList[size_t(tag)]->SetTag(-1);
 }
 
-namespace
-{
-// Posted to the form when a clip failed part way.
-constexpr UINT WM_CLIP_FAILED = WM_APP + 1;
-} // namespace
-
-bool TfrmMain::JudgeClipEnd(int32_t Tag, const TTerminateInfo &End)
+bool TExportJob::JudgeClipEnd(int32_t Tag, const TTerminateInfo &End)
 {
     const QString why = ClipFailureReason(Tag, End);
     if (why.isEmpty())
@@ -333,16 +324,13 @@ bool TfrmMain::JudgeClipEnd(int32_t Tag, const TTerminateInfo &End)
         FClipFailureWhy = why;
     }
     // The stop joins the workers, this thread among them maybe: the main thread does it.
-    PostMessage(this, WM_CLIP_FAILED, 0, 0);
+    QMetaObject::invokeMethod(
+        FPostTarget.get(), [this] { TakeClipFailure(); }, Qt::QueuedConnection);
     return true;
 }
 
-void TfrmMain::WndProc(TMessage &Message)
+void TExportJob::TakeClipFailure()
 {
-    if (Message.Msg != WM_CLIP_FAILED) {
-        TForm::WndProc(Message);
-        return;
-    }
     int32_t tag = -1;
     QString why;
     {

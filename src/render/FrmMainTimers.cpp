@@ -3,9 +3,6 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/Timer.h"
-#include "platform/views/Image32.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -13,7 +10,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/EncoderOld.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -36,23 +33,19 @@ void LogSwallowed(const QString &Routine, const std::exception &E)
 
 } // namespace
 
-void TfrmMain::ShowExportPreview(TBitmap32 *Bitmap)
+void TExportJob::ShowExportPreview(TBitmap32 *Bitmap)
 {
-    if (ImagePreview == nullptr || Bitmap == nullptr)
+    if (!HasPreview() || Bitmap == nullptr)
         return;
     const uint32_t now = GetTickCount();
     if (TimePreview != 0 && now - TimePreview <= 1000)
         return;
     try {
         TimePreview = now;
-        if (FHost->VideoWizardOpen()) {
-            FHost->SetVideoWizardPreview(*Bitmap);
+        if (FExportSink.VideoWizardOpen()) {
+            FExportSink.SetVideoWizardPreview(*Bitmap);
         } else {
-            ImagePreview->Bitmap().BeginUpdate();
-            ImagePreview->Bitmap().Assign(*Bitmap);
-            ImagePreview->Bitmap().EndUpdate();
-            ImagePreview->Bitmap().SetDrawMode(dmOpaque);
-            ImagePreview->Repaint();
+            ShowPreviewPicture(*Bitmap);
         }
     } catch (const std::exception &E) {
         LogSwallowed(QStringLiteral("TfrmMain.ShowExportPreview"), E);
@@ -60,66 +53,71 @@ void TfrmMain::ShowExportPreview(TBitmap32 *Bitmap)
     }
 }
 
-void TfrmMain::TimerUpdateProgressTimer(TObject *)
+void TExportJob::TimerUpdateProgressTimer(TObject *)
 {
     try {
         const int64_t video = ProgressVideo.load();
         const int64_t audio = ProgressAudio.load();
         if (video > 0) {
-            ProgressBarVideo->SetPosition(int32_t(std::min<int64_t>(video, INT32_MAX)));
-            if (ProgressBarVideo->Max() > 0) {
-                const double share = double(ProgressBarVideo->Position()) / ProgressBarVideo->Max();
+            VideoGauge.SetPosition(int32_t(std::min<int64_t>(video, INT32_MAX)));
+            if (VideoGauge.Max > 0) {
+                const double share = double(VideoGauge.Position) / VideoGauge.Max;
                 const int32_t a = FJoin ? 50 : 100;
                 const int32_t b = FJoin ? 500 : 1000;
-                if (RoundEven(share * a) > 1 && RoundEven(share * a) > FHost->Gauge(egDialogVideo))
-                    FHost->SetGauge(egDialogVideo, RoundEven(share * a));
-                if (RoundEven(share * b) > 1 && RoundEven(share * b) > FHost->Gauge(egWizardVideo))
-                    FHost->SetGauge(egWizardVideo, RoundEven(share * b));
+                if (RoundEven(share * a) > 1 && RoundEven(share * a) > FExportSink.Gauge(egDialogVideo))
+                    FExportSink.SetGauge(egDialogVideo, RoundEven(share * a));
+                if (RoundEven(share * b) > 1 && RoundEven(share * b) > FExportSink.Gauge(egWizardVideo))
+                    FExportSink.SetGauge(egWizardVideo, RoundEven(share * b));
+                TellProgress(share);
             }
         }
-        if (video <= 2 && audio >= 1 && ProgressBarAudio->Position() < ProgressBarAudio->Max()) {
-            ProgressBarAudio->SetPosition(int32_t(std::min<int64_t>(audio, INT32_MAX)));
-            const double share = double(ProgressBarAudio->Position()) / ProgressBarAudio->Max();
-            FHost->SetGauge(egDialogAudio, RoundEven(share * 100));
-            FHost->SetGauge(egWizardAudio, RoundEven(share * 1000));
+        if (video <= 2 && audio >= 1 && AudioGauge.Position < AudioGauge.Max) {
+            AudioGauge.SetPosition(int32_t(std::min<int64_t>(audio, INT32_MAX)));
+            const double share = double(AudioGauge.Position) / AudioGauge.Max;
+            FExportSink.SetGauge(egDialogAudio, RoundEven(share * 100));
+            FExportSink.SetGauge(egWizardAudio, RoundEven(share * 1000));
+            TellProgress(share);
         }
+        Changed();
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.TimerUpdateProgressTimer"));
     }
 }
 
-void TfrmMain::TimerAudioProgressTimer(TObject *)
+void TExportJob::TimerAudioProgressTimer(TObject *)
 {
     if (!FAudioConverter || FAudioConverter->Converter() == nullptr)
         return;
     const double percent = FAudioConverter->Converter()->EncodeProgress();
-    ProgressBarAudio->SetPosition(RoundEven(percent));
-    FHost->SetGauge(egDialogAudio, RoundEven(percent));
-    FHost->SetGauge(egWizardAudio, RoundEven(percent * 10));
+    AudioGauge.SetPosition(RoundEven(percent));
+    FExportSink.SetGauge(egDialogAudio, RoundEven(percent));
+    FExportSink.SetGauge(egWizardAudio, RoundEven(percent * 10));
+    TellProgress(percent / 100.0);
+    Changed();
 }
 
-void TfrmMain::TimerPreviewUpdateTimer(TObject *)
+void TExportJob::TimerPreviewUpdateTimer(TObject *)
 {
     // The preview of a cutting export in the source format comes with the cutting job.
-    TimerPreviewUpdate->SetEnabled(false);
+    Arm(TJobTimer::PreviewUpdate, false);
 }
 
-void TfrmMain::TimerStartCreateVideoTimer(TObject *)
+void TExportJob::TimerStartCreateVideoTimer(TObject *)
 {
-    TimerStartCreateVideo->SetEnabled(false);
+    Arm(TJobTimer::StartCreateVideo, false);
     StartVideoCreate();
 }
 
-void TfrmMain::TimerStartJoinTimer(TObject *)
+void TExportJob::TimerStartJoinTimer(TObject *)
 {
-    TimerStartJoin->SetEnabled(false);
+    Arm(TJobTimer::StartJoin, false);
     JoinPartsRemovePauses();
 }
 
-void TfrmMain::TimerJoinTimer(TObject *)
+void TExportJob::TimerJoinTimer(TObject *)
 {
     try {
-        TimerJoin->SetEnabled(false);
+        Arm(TJobTimer::Join, false);
         FConverter->Stop(false);
         FConverter->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
             FFEncoderTerminate(Sender, Info);
@@ -132,12 +130,13 @@ void TfrmMain::TimerJoinTimer(TObject *)
     }
 }
 
-void TfrmMain::TimerFreeTimer(TObject *)
+void TExportJob::TimerFreeTimer(TObject *)
 {
     try {
-        TimerFree->SetEnabled(false);
+        Arm(TJobTimer::Free, false);
+        EnterStage(TExportStage::Finish);
         // A job that recorded a failure on its way (a tool part that failed) is no success.
-        bool success = MSG_Convert_Exception.isEmpty();
+        bool success = MSG_Convert_Exception.isEmpty() && !FJobStopped;
         FreeAudioDecoders();
         FreeEncoders();
         // The outputs are closed now: complete ones take their targets' places, others go.
@@ -145,7 +144,7 @@ void TfrmMain::TimerFreeTimer(TObject *)
             if (const QString error = CommitOutputs(); !error.isEmpty()) {
                 MSG_Convert_Exception = error;
                 success = false;
-                FHost->MessageBox(error, 0x10, QString());
+                FExportSink.MessageBox(error, 0x10, QString());
             }
         } else {
             DiscardOutputs();
@@ -157,40 +156,44 @@ void TfrmMain::TimerFreeTimer(TObject *)
             if (VyqConv)
                 VyqConv->View()->Empty();
             if (gifs > 10)
-                FHost->ReloadLayerTemplate();
+                FExportSource.ReloadLayerTemplate();
         } catch (const std::exception &E) {
             LogSwallowed(QStringLiteral("TfrmMain.TimerFreeTimer"), E);
         }
 
-        if (FHost->CreateVideoOpen())
-            FHost->CreateVideoEndConvert(this);
+        if (FExportSink.CreateVideoOpen())
+            FExportSink.CreateVideoEndConvert(nullptr);
 
-        if (FHost->VideoWizardOpen()) {
-            if (FHost->IsFormCuttingVideoOpen()) {
+        if (FExportSink.VideoWizardOpen()) {
+            if (FExportSource.IsFormCuttingVideoOpen()) {
                 FFEncoderCutting->Stop(true);
                 FFEncoderCutting->ClearTasks();
                 if (!VideoList.empty())
-                    FHost->NotifyVideoWizardFinished(VideoList.front()->CutFileName, success, 4);
+                    TellEnd(VideoList.front()->CutFileName, success, 4);
                 else
-                    FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
-            } else if (!FHost->IsFormRemovingPausesOpen()) {
-                FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
+                    TellEnd(EndFileName, success, -1);
+            } else if (!FExportSource.IsFormRemovingPausesOpen()) {
+                TellEnd(EndFileName, success, -1);
             }
         }
-        if (FHost->IsFormRemovingPausesOpen()) {
+        if (FExportSource.IsFormRemovingPausesOpen()) {
             FFEncoderRemovePauses->Stop(true);
             FFEncoderVideoJoin->Stop(true);
             FFEncoderRemovePauses->ClearTasks();
             FFEncoderVideoJoin->ClearTasks();
-            FHost->NotifyVideoWizardFinished(EndFileName, success, -1);
+            TellEnd(EndFileName, success, -1);
         }
+        // Whoever else listens hears of the end too.
+        const bool cutting = FExportSource.IsFormCuttingVideoOpen() && !VideoList.empty();
+        TellEnd(cutting ? VideoList.front()->CutFileName : EndFileName, success, -1, false);
     } catch (const std::exception &E) {
         LogSwallowed(QStringLiteral("TfrmMain.TimerFreeTimer"), E);
+        TellEnd(EndFileName, false, -1, false);
     }
 }
 
-void TfrmMain::TimerCloseTimer(TObject *)
+void TExportJob::TimerCloseTimer(TObject *)
 {
-    TimerClose->SetEnabled(false);
-    Close();
+    Arm(TJobTimer::Close, false);
+    CloseView();
 }

@@ -8,9 +8,6 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
@@ -19,7 +16,7 @@
 #include "src/foundation/SystemRoutines.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
@@ -205,14 +202,15 @@ QString CanonicalPath(const QString &Path)
 
 } // namespace
 
-void TfrmMain::StartCuttingVideo()
+void TExportJob::StartCuttingVideo()
 {
+    EnterStage(TExportStage::Video);
     try {
         fCuttingOldFrameNumber.assign(VideoList.size(), -1);
-        FHost->SetGauge(egDialogPrepare, 100);
-        FHost->SetGauge(egDialogAudio, 100);
-        FHost->SetGauge(egWizardPrepare, 1000);
-        FHost->SetGauge(egWizardAudio, 1000);
+        FExportSink.SetGauge(egDialogPrepare, 100);
+        FExportSink.SetGauge(egDialogAudio, 100);
+        FExportSink.SetGauge(egWizardPrepare, 1000);
+        FExportSink.SetGauge(egWizardAudio, 1000);
         LogMemo(QStringLiteral("Нарезка видео."));
         ConvertDurration = 0;
         MSG_Convert_Exception.clear();
@@ -224,7 +222,7 @@ void TfrmMain::StartCuttingVideo()
         ConvertOO.FrameAspectRatio = ToolSource != nullptr ? SourceAspectText(*ToolSource) : QString();
         ConvertOO.VideoInputHook = true;
         ConvertOO.VideoOutputHook = false;
-        ConvertOO.FrameRate = EditFPS->Text();
+        ConvertOO.FrameRate = Input.Rate.Valid ? render::FrameRateOption(Input.Rate) : QString();
 
         const QString sourceFile = ToolSource != nullptr ? ToolSource->VideoFile : QString();
         QString copyOptions;
@@ -302,7 +300,7 @@ void TfrmMain::StartCuttingVideo()
                                       .toLatin1();
                 lastCodec = QStringLiteral("copy");
             } else {
-                options = TaskOutputOptions(ConvertOO, CheckBoxDeinterlace->Checked(), ConvertOO.VideoCodec);
+                options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
                 lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             }
             FFEncoderCutting->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
@@ -330,9 +328,9 @@ void TfrmMain::StartCuttingVideo()
                 return;
             }
         }
-        ProgressBarVideo->SetMax(RoundEven(double(ConvertDurration) / 10000.0));
-        FHost->SetGauge(egDialogVideo, 1);
-        FHost->SetGauge(egWizardVideo, 10);
+        VideoGauge.SetMax(RoundEven(double(ConvertDurration) / 10000.0));
+        FExportSink.SetGauge(egDialogVideo, 1);
+        FExportSink.SetGauge(egWizardVideo, 10);
 
         FFEncoderCutting->OnProgress = [this](TFFEncoder *S, const TProgressInfo &I) {
             FFEncoderCuttingProgress(S, I);
@@ -350,17 +348,18 @@ void TfrmMain::StartCuttingVideo()
     }
 }
 
-void TfrmMain::StartRemovePauses()
+void TExportJob::StartRemovePauses()
 {
+    EnterStage(TExportStage::Video);
     try {
         MSG_Convert_Exception.clear();
         const QString folder = GetTempPath();
         const QString ext = QStringLiteral(".") + QFileInfo(EndFileName).suffix();
         ProgressVideo = 0;
-        FHost->SetGauge(egDialogPrepare, 100);
-        FHost->SetGauge(egDialogAudio, 100);
-        FHost->SetGauge(egWizardPrepare, 1000);
-        FHost->SetGauge(egWizardAudio, 1000);
+        FExportSink.SetGauge(egDialogPrepare, 100);
+        FExportSink.SetGauge(egDialogAudio, 100);
+        FExportSink.SetGauge(egWizardPrepare, 1000);
+        FExportSink.SetGauge(egWizardAudio, 1000);
         LogMemo(QStringLiteral("Удаление пауз."));
         ConvertDurration = 0;
         if (StopConvert)
@@ -376,7 +375,7 @@ void TfrmMain::StartRemovePauses()
         ConvertOO.FrameAspectRatio = ToolSource != nullptr ? SourceAspectText(*ToolSource) : QString();
         ConvertOO.VideoInputHook = true;
         ConvertOO.VideoOutputHook = false;
-        ConvertOO.FrameRate = EditFPS->Text();
+        ConvertOO.FrameRate = Input.Rate.Valid ? render::FrameRateOption(Input.Rate) : QString();
         TskIdx = 0;
         const int32_t x = ConvertOO.FrameSize.indexOf(QLatin1Char('x'));
         bool okW = false, okH = false;
@@ -393,8 +392,7 @@ void TfrmMain::StartRemovePauses()
                 FFEncoderRemovePauses->AddTask(video.FileName, SeekInputOptions(video.TimeStart));
             ConvertOO.TimeLength = video.TimeLength;
             ConvertDurration += video.TimeLength;
-            TOutputOptions options =
-                TaskOutputOptions(ConvertOO, CheckBoxDeinterlace->Checked(), ConvertOO.VideoCodec);
+            TOutputOptions options = TaskOutputOptions(ConvertOO, Input.Deinterlace, ConvertOO.VideoCodec);
             lastCodec = HardwareCodec(ConvertOO.VideoCodec);
             FFEncoderRemovePauses->SetPreviewBitmap(ConvertOO.VideoCodec != QLatin1String("copy"));
             video.CutFileName = MakePartFileName(folder, ext);
@@ -412,9 +410,9 @@ void TfrmMain::StartRemovePauses()
                 return;
             }
         }
-        ProgressBarVideo->SetMax(RoundEven(double(ConvertDurration) / 10000.0));
-        FHost->SetGauge(egDialogVideo, 1);
-        FHost->SetGauge(egWizardVideo, 10);
+        VideoGauge.SetMax(RoundEven(double(ConvertDurration) / 10000.0));
+        FExportSink.SetGauge(egDialogVideo, 1);
+        FExportSink.SetGauge(egWizardVideo, 10);
         FJoin = several;
 
         FFEncoderRemovePauses->OnProgress = [this](TFFEncoder *S, const TProgressInfo &I) {
@@ -433,7 +431,7 @@ void TfrmMain::StartRemovePauses()
     }
 }
 
-void TfrmMain::ShowToolPreview(TBitmap32 *Picture)
+void TExportJob::ShowToolPreview(TBitmap32 *Picture)
 {
     if (Picture == nullptr)
         return;
@@ -455,17 +453,17 @@ void TfrmMain::ShowToolPreview(TBitmap32 *Picture)
     ShowExportPreview(&copy);
 }
 
-void TfrmMain::FFEncoderCuttingPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
+void TExportJob::FFEncoderCuttingPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
 {
     ShowToolPreview(Info.Bitmap);
 }
 
-void TfrmMain::FFEncoderRemovePausesPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
+void TExportJob::FFEncoderRemovePausesPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
 {
     ShowToolPreview(Info.Bitmap);
 }
 
-void TfrmMain::FFEncoderVideoJoinPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
+void TExportJob::FFEncoderVideoJoinPreviewBitmap(TFFEncoder *, const TPreviewInfo &Info)
 {
     ShowToolPreview(Info.Bitmap);
 }
@@ -486,35 +484,35 @@ int64_t ToolProgress(std::vector<std::unique_ptr<TVideo>> &VideoList, const TPro
 
 } // namespace
 
-void TfrmMain::FFEncoderCuttingProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::FFEncoderCuttingProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     PreviewPTS = Info.CurrentDuration;
     ProgressVideo = ToolProgress(VideoList, Info);
-    if (!TimerUpdateProgress->Enabled())
-        TimerUpdateProgress->SetEnabled(true);
+    if (!Armed(TJobTimer::UpdateProgress))
+        Arm(TJobTimer::UpdateProgress, true);
     if (CuttingInSourceFormat)
-        TimerPreviewUpdate->SetEnabled(true);
+        Arm(TJobTimer::PreviewUpdate, true);
 }
 
-void TfrmMain::FFEncoderRemovePausesProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::FFEncoderRemovePausesProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     PreviewPTS = Info.CurrentDuration;
     ProgressVideo = ToolProgress(VideoList, Info);
-    if (!TimerUpdateProgress->Enabled())
-        TimerUpdateProgress->SetEnabled(true);
+    if (!Armed(TJobTimer::UpdateProgress))
+        Arm(TJobTimer::UpdateProgress, true);
 }
 
-void TfrmMain::FFEncoderVideoJoinProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::FFEncoderVideoJoinProgress(TFFEncoder *, const TProgressInfo &Info)
 {
     if (Info.TotalDuration <= 0)
         return;
     const double fraction = double(Info.CurrentDuration) / double(Info.TotalDuration);
     const int32_t dialog = 50 + RoundEven(50 * fraction);
     const int32_t wizard = 500 + RoundEven(500 * fraction);
-    if (FHost->CreateVideoOpen() && dialog > FHost->Gauge(egDialogVideo))
-        FHost->SetGauge(egDialogVideo, dialog);
-    if (FHost->VideoWizardOpen() && wizard > FHost->Gauge(egWizardVideo))
-        FHost->SetGauge(egWizardVideo, wizard);
+    if (FExportSink.CreateVideoOpen() && dialog > FExportSink.Gauge(egDialogVideo))
+        FExportSink.SetGauge(egDialogVideo, dialog);
+    if (FExportSink.VideoWizardOpen() && wizard > FExportSink.Gauge(egWizardVideo))
+        FExportSink.SetGauge(egWizardVideo, wizard);
 }
 
 namespace
@@ -542,7 +540,7 @@ QString GpuOrConvertText(const QString &EndFileName, const QString &Error)
 
 } // namespace
 
-void TfrmMain::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.Exception) {
         if (CuttingInSourceFormat) {
@@ -552,93 +550,92 @@ void TfrmMain::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &Inf
             FFEncoderCutting->Pause();
             CutSourceFormatFailed = true;
             MSG_Convert_Exception = Info.ExceptionMsg;
-            FHost->MessageBox(
+            FExportSink.MessageBox(
                 Lang("MSG_ERR_CUT_SOURCEFORMAT1", "Сохранение видео в исходном формате не возможно.") + CrLf +
                     Lang("MSG_ERR_CUT_SOURCEFORMAT2", "Процесс конвертации будет остановлен."),
                 0x40, QString());
-            if (FHost->VideoWizardOpen())
-                FHost->NotifyVideoWizardFinished(
-                    VideoList.empty() ? EndFileName : VideoList.front()->CutFileName, false, -1);
-            ButtonStopClick(this);
+            if (FExportSink.VideoWizardOpen())
+                TellEnd(VideoList.empty() ? EndFileName : VideoList.front()->CutFileName, false, -1);
+            ButtonStopClick(nullptr);
             return;
         }
         if (Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
-        FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
-        ButtonStopClick(this);
+        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
+        TellEnd(EndFileName, false, -1);
+        ButtonStopClick(nullptr);
         return;
     }
     if (Info.TaskIndex == -1 && Info.Finished) {
-        TimerPreviewUpdate->SetEnabled(false);
-        FHost->SetGauge(egDialogVideo, 100);
-        FHost->SetGauge(egWizardVideo, 1000);
-        TimerFree->SetEnabled(true);
+        Arm(TJobTimer::PreviewUpdate, false);
+        FExportSink.SetGauge(egDialogVideo, 100);
+        FExportSink.SetGauge(egWizardVideo, 1000);
+        Arm(TJobTimer::Free, true);
     }
 }
 
-void TfrmMain::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.Exception) {
         // Only the first failure of the job is reported; it ends the job.
         if (!MSG_Convert_Exception.isEmpty() || Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
+        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
         FFEncoderRemovePauses->Stop(false);
-        TimerFree->SetEnabled(true);
+        Arm(TJobTimer::Free, true);
         return;
     }
     if (Info.TaskIndex != -1 || !Info.Finished || !MSG_Convert_Exception.isEmpty())
         return;
-    TimerPreviewUpdate->SetEnabled(false);
+    Arm(TJobTimer::PreviewUpdate, false);
     if (VideoList.size() == 1) {
-        FHost->SetGauge(egDialogVideo, 100);
-        FHost->SetGauge(egWizardVideo, 1000);
-        TimerFree->SetEnabled(true);
+        FExportSink.SetGauge(egDialogVideo, 100);
+        FExportSink.SetGauge(egWizardVideo, 1000);
+        Arm(TJobTimer::Free, true);
     } else {
-        FHost->SetGauge(egDialogVideo, 90);
-        FHost->SetGauge(egWizardVideo, 900);
-        TimerStartJoin->SetEnabled(true);
+        FExportSink.SetGauge(egDialogVideo, 90);
+        FExportSink.SetGauge(egWizardVideo, 900);
+        Arm(TJobTimer::StartJoin, true);
     }
 }
 
-void TfrmMain::FFEncoderVideoJoinTerminate(TFFEncoder *, const TTerminateInfo &Info)
+void TExportJob::FFEncoderVideoJoinTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.Exception) {
         if (Info.ExceptionMsg.contains(InvalidFloat))
             return;
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
-        FHost->MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
-        FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
-        ButtonStopClick(this);
+        FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
+        TellEnd(EndFileName, false, -1);
+        ButtonStopClick(nullptr);
         return;
     }
     if (Info.TaskIndex == -1 && Info.Finished) {
-        TimerPreviewUpdate->SetEnabled(false);
-        FHost->SetGauge(egDialogVideo, 100);
-        FHost->SetGauge(egWizardVideo, 1000);
+        Arm(TJobTimer::PreviewUpdate, false);
+        FExportSink.SetGauge(egDialogVideo, 100);
+        FExportSink.SetGauge(egWizardVideo, 1000);
         // The parts are in the output now.
         FFJoiner->Reset();
         for (const auto &video : VideoList)
             if (!video->CutFileName.isEmpty())
                 QFile::remove(video->CutFileName);
-        TimerFree->SetEnabled(true);
+        Arm(TJobTimer::Free, true);
     }
 }
 
-void TfrmMain::JoinPartsRemovePauses()
+void TExportJob::JoinPartsRemovePauses()
 {
     try {
         if (!MSG_Convert_Exception.isEmpty())
             return;
-        FHost->SetGauge(egDialogPrepare, 100);
-        FHost->SetGauge(egDialogAudio, 100);
-        FHost->SetGauge(egDialogVideo, 50);
-        FHost->SetGauge(egWizardPrepare, 1000);
-        FHost->SetGauge(egWizardAudio, 1000);
-        FHost->SetGauge(egWizardVideo, 500);
+        FExportSink.SetGauge(egDialogPrepare, 100);
+        FExportSink.SetGauge(egDialogAudio, 100);
+        FExportSink.SetGauge(egDialogVideo, 50);
+        FExportSink.SetGauge(egWizardPrepare, 1000);
+        FExportSink.SetGauge(egWizardAudio, 1000);
+        FExportSink.SetGauge(egWizardVideo, 500);
         LogMemo(QStringLiteral("Удаление пауз: соединение частей"));
         if (StopConvert)
             return;
@@ -652,8 +649,8 @@ void TfrmMain::JoinPartsRemovePauses()
             LogMemo(What + Error);
             LogMemo(QString());
             MSG_Convert_Exception = Error;
-            FHost->MessageBox(prefix + Error, 0x10, QString());
-            TimerFree->SetEnabled(true);
+            FExportSink.MessageBox(prefix + Error, 0x10, QString());
+            Arm(TJobTimer::Free, true);
         };
         for (const auto &video : VideoList) {
             if (!FFJoiner->Add(video->CutFileName)) {

@@ -9,7 +9,7 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/media/EncoderOld.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/Video.h"
 
 namespace
@@ -22,7 +22,7 @@ bool MaskStyle(int32_t Style)
 
 } // namespace
 
-void TfrmMain::StartClipAhead(int32_t N)
+void TExportJob::StartClipAhead(int32_t N)
 {
     if (N < 0 || N >= int32_t(VideoList.size()) || size_t(N) >= FClipStarted.size() ||
         FClipStarted[size_t(N)])
@@ -65,7 +65,7 @@ void TfrmMain::StartClipAhead(int32_t N)
                          .arg(video.isDVD ? video.EncoderOld->LastErrMsg() : video.EncoderNew->LastErrMsg()));
 }
 
-int32_t TfrmMain::GetFrameFrom(int32_t N)
+int32_t TExportJob::GetFrameFrom(int32_t N)
 {
     if (N < 0 || N >= int32_t(VideoList.size()))
         return -1;
@@ -92,7 +92,7 @@ int32_t TfrmMain::GetFrameFrom(int32_t N)
     return -11;
 }
 
-int32_t TfrmMain::TransitionStyle() const
+int32_t TExportJob::TransitionStyle() const
 {
     const int32_t n = NumberActiv;
     const bool known = n >= 0 && n < int32_t(VideoList.size());
@@ -100,7 +100,7 @@ int32_t TfrmMain::TransitionStyle() const
     return style < 1 ? PicShow.Style() : style;
 }
 
-void TfrmMain::GenerateTransition(double Progress)
+void TExportJob::GenerateTransition(double Progress)
 {
     try {
         const int32_t n = NumberActiv;

@@ -4,10 +4,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/SkinControls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
-#include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -18,7 +15,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/render/VideoPassRules.h"
@@ -40,7 +37,7 @@ constexpr auto StopServeLimit = std::chrono::seconds(10);
 // Output frames composed ahead of the encoder: each holds a frame-sized picture.
 constexpr int32_t ComposeAheadFrames = 2;
 
-render::TGpuChoice GpuChoiceOf(const TfrmMain &Form)
+render::TGpuChoice GpuChoiceOf(const TExportJob &Form)
 {
     render::TGpuChoice choice;
     choice.Nvidia = ProgramOptions.GPU_Nvidia;
@@ -93,144 +90,35 @@ QString Lang(const char *Key, const char *Default)
 
 } // namespace
 
-void TfrmMain::VideoSetupFailed(const QString &Why)
+void TExportJob::VideoSetupFailed(const QString &Why)
 {
     LogMemo(Why);
     if (AppLog != nullptr)
         AppLog->LogE(QStringLiteral("TfrmMain.StartVideoCreate: ") + Why);
     MSG_Convert_Exception = Why;
-    ButtonStopClick(this);
-    FHost->MessageBox(Why, MB_ICONERROR, QString());
-    FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+    ButtonStopClick(nullptr);
+    FExportSink.MessageBox(Why, MB_ICONERROR, QString());
+    TellEnd(EndFileName, false, -1);
 }
 
-void TfrmMain::StartVideoCreate()
+void TExportJob::StartVideoCreate()
 {
+    EnterStage(TExportStage::Video);
     try {
         LogMemo(QStringLiteral("Собираем видео."));
-        if (FHost->CreateVideoOpen()) {
-            FHost->SetGauge(egDialogPrepare, 100);
-            FHost->SetGauge(egDialogAudio, 100);
+        if (FExportSink.CreateVideoOpen()) {
+            FExportSink.SetGauge(egDialogPrepare, 100);
+            FExportSink.SetGauge(egDialogAudio, 100);
         }
-        if (FHost->VideoWizardOpen()) {
-            FHost->SetGauge(egWizardPrepare, 1000);
-            FHost->SetGauge(egWizardAudio, 1000);
-        }
-
-        // What an earlier run left: its workers end before anything is rebuilt.
-        FConverter->Stop(false);
-        FFEncoder->Stop(false);
-        if (FFEncoderMain->TasksCount() > 0) {
-            StopConvert = true;
-            WakeClipHooks();
-            const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
-            for (int32_t i = 0; i <= last; ++i) {
-                TVideo &video = *VideoList[size_t(i)];
-                if (!video.EncoderNew)
-                    continue;
-                auto progress = std::move(video.EncoderNew->OnProgress);
-                auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
-                auto terminate = std::move(video.EncoderNew->OnTerminate);
-                video.EncoderNew->OnProgress = nullptr;
-                video.EncoderNew->OnVideoOutputHook = nullptr;
-                video.EncoderNew->OnTerminate = nullptr;
-                StopServing(*video.EncoderNew);
-                video.SetTag(-1);
-                video.EncoderNew->OnProgress = std::move(progress);
-                video.EncoderNew->OnVideoOutputHook = std::move(hook);
-                video.EncoderNew->OnTerminate = std::move(terminate);
-            }
-            StopServing(*FFEncoderMain);
-            FFEncoderMain->ClearTasks();
-            StopConvert = false;
+        if (FExportSink.VideoWizardOpen()) {
+            FExportSink.SetGauge(egWizardPrepare, 1000);
+            FExportSink.SetGauge(egWizardAudio, 1000);
         }
 
-        TProjectVideoEditor *editor = FHost->Editor();
-        if (FinishConvert == 0 && editor != nullptr)
-            FinishConvert = editor->GetProjectDuration() * 1000;
-        FHost->SetFinalDuration(FinishConvert);
-        FIAs.clear();
-
-        const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
-        const render::TFrameRate rate = render::FrameRateOf(EditFPS->Text());
-        const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
-        if (!presetRate.Valid || !rate.Valid) {
-            VideoSetupFailed(QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(EditFPS->Text()));
+        ClearEarlierVideoPass();
+        if (!PrepareVideoPass())
             return;
-        }
-        if (!size.Valid) {
-            VideoSetupFailed(
-                QStringLiteral("The frame size \"%1\" cannot be encoded.").arg(ConvertOO.FrameSize));
-            return;
-        }
-        FFrameDuration = presetRate.FrameDuration;
-        TTimeLineModel *timeLine = FHost->TimeLine();
-        // The film ends with the timeline, also when the last clip fades out into the black tail.
-
         int64_t running = 0;
-        TimerAudioProgress->SetEnabled(false);
-        if (FHost->CreateVideoOpen())
-            FHost->SetGauge(egDialogPrepare, 100);
-        if (FHost->VideoWizardOpen())
-            FHost->SetGauge(egWizardPrepare, 1000);
-        FOldTimeStamp = 0;
-        TimePreview = 0;
-        ProgressBarVideo->SetMax(int32_t(ConvertDurration));
-        if (ProgressBarVideo->Max() == 0)
-            ProgressBarVideo->SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
-        if (FHost->CreateVideoOpen())
-            FHost->SetGauge(egDialogVideo, 1);
-        if (FHost->VideoWizardOpen())
-            FHost->SetGauge(egWizardVideo, 1);
-        FVYQSize.resize(VideoList.size());
-
-        FFrameWidth = size.Width;
-        FFrameHeight = size.Height;
-
-        // Layers; a retry after a hardware encoder failure keeps the ones loaded.
-        const render::TGpuChoice gpu = GpuChoiceOf(*this);
-        const bool retry =
-            !FGPUConvOff && ((gpu.Nvidia && gpu.NvidiaErrors > 0) || (gpu.Amd && gpu.AmdErrors > 0) ||
-                             (gpu.Intel && gpu.IntelErrors > 0));
-        if (!retry)
-            LoadVyqTemplateFromString();
-        FVyqPrevTime = -1;
-        FVyqNextTime = -1;
-        if (FHost->VideoLayersOn() && timeLine != nullptr) {
-            fDecoderVideoLayers.reset();
-            TVyqProjectView *view = VyqConv.get();
-            fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
-                &ArrDynLayer, timeLine->VideoLayersList(),
-                [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
-            fDecoderVideoLayers->PrepareLevels(0, true, false);
-        }
-        for (QString &image : Images)
-            image.clear();
-
-        // The work pictures, made once per job.
-        for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
-            bitmap->SetPixelFormat(pf32bit);
-            bitmap->SetSize(FFrameWidth, FFrameHeight);
-        }
-        // The layer picture of a blended frame takes its size when layers are drawn over one.
-        VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
-        VyqBitMap->SetSize(0, 0);
-        FClipStarted.assign(VideoList.size(), 0);
-        // A run again asks every clip afresh: a request the last run left would never be served.
-        for (auto &video : VideoList) {
-            video->GetFrame = false;
-            video->FrameFind = false;
-            video->LoadFrame = false;
-        }
-        for (auto &clip : FPanZoomClip)
-            clip = -1;
-        {
-            bool ok = false;
-            const QStringList parts = render::FrameRateOption(rate).split(QLatin1Char('/'));
-            const double num = parts.value(0).toDouble(&ok), den = parts.value(1).toDouble();
-            FOutputFrameStep = ok && num > 0 && den > 0 ? int64_t(std::nearbyint(1e6 * den / num)) : 0;
-        }
-
         for (int32_t i = 0; i < int32_t(VideoList.size()); ++i) {
             if (StopConvert)
                 return;
@@ -239,130 +127,9 @@ void TfrmMain::StartVideoCreate()
             CheckSynchronize();
         }
 
-        // The output encoder reads the composed frames and the audio pass's sound.
-        NumberActiv = 0;
-        if (FFEncoderMain->TasksCount() > 0)
-            FFEncoderMain->ClearTasks();
-        const TPoint encoded = render::EncodedFrameSize(ConvertOO.FrameSize, ConvertOO.VideoCodec);
-        TInputOptions input;
-        input.Options =
-            (QStringLiteral("-f frameinput -input_type canvas -pix_fmt bgr24 -r ") +
-             render::FrameRateOption(rate) + QStringLiteral(" -s %1x%2").arg(FFrameWidth).arg(FFrameHeight))
-                .toLocal8Bit();
-        FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
-                                        const TInputFrameInfo &Info) {
-            return FIAReadFrameCanvas(Sender, Canvas, Info);
-        };
-        // The next frames are composed while this one is converted and encoded.
-        FIA->AheadFrames = ComposeAheadFrames;
-        FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
-        FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
-            FFEncoderMainProgress(Sender, Info);
-        };
-        FFEncoderMain->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
-            FFEncoderMainTerminate(Sender, Info);
-        };
-        FIA->DisableFPUExceptions();
-        FFEncoderMain->DisableFPUExceptions();
-        const int32_t task = FFEncoderMain->AddTask(FIA->Name(), input);
-        if (task < 0) {
-            LogMemo(QString());
-            LogMemo(QStringLiteral("***File open error: ") + FFEncoderMain->LastErrMsg());
-            LogMemo(QString());
-            VideoSetupFailed(QStringLiteral("The composed frames cannot be read: ") +
-                             FFEncoderMain->LastErrMsg());
+        const int32_t task = AddOutputTask();
+        if (task < 0 || !OpenOutput(task))
             return;
-        }
-        if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
-            const QString sound = FAudioConverter->Converter()->FOutputFile;
-            if (!sound.isEmpty() && QFileInfo::exists(sound))
-                FFEncoderMain->AddInput(task, sound);
-        }
-
-        ConvertOO.TargetType = ttIgnore;
-        render::MapPresetCodec(ConvertOO);
-        ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
-        const bool cutting = FHost->IsFormCuttingVideoOpen();
-        if (!cutting && editor != nullptr)
-            ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
-        TOldOutputOptions options = ConvertOO;
-        options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
-        // The encoder takes the exact rate, 30000/1001 rather than 29.97.
-        options.FrameRate = render::FrameRateOption(rate);
-        // The output ends with the timeline: a sound track running past it would lengthen the film.
-        if (!cutting && editor != nullptr)
-            options.TimeLength = editor->ProjectDuration() * 1000;
-
-        render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
-        if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
-            (FFrameWidth > 1920 || FFrameHeight > 1920)) {
-            if (!options.VideoPreset.isEmpty())
-                options.VideoPreset = QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("/LibAV2/libx264-default.ffpreset");
-            // A frame this large takes the memory of the preview players and, encoded by the
-            // processor, that of the audio converter; its sound file is attached already.
-            FHost->StopPreviewPlayers();
-            if (vendor == render::gvNone && FAudioConverter) {
-                FAudioConverter->Stop();
-                FReleasedSoundFile = FAudioConverter->OutputAudioFile;
-                FAudioConverter->OutputAudioFile.clear();
-                FAudioConverter.reset();
-            }
-        }
-        options.VideoPreset = PresetFile(options.VideoPreset);
-
-        FTrackingVideoCodec.clear();
-        if (vendor != render::gvNone) {
-            options.VideoCodec = render::HardwareCodec(options.VideoCodec, vendor);
-            FTrackingVideoCodec = options.VideoCodec;
-        }
-        if (IsHardwareCodec(options.VideoCodec) &&
-            options.VideoPreset.contains(QLatin1String("mobile.ffpreset"))) {
-            options.VideoPreset.replace(QLatin1String("mobile.ffpreset"),
-                                        QLatin1String("libx264-default.ffpreset"));
-            if (!QFileInfo::exists(options.VideoPreset))
-                options.VideoPreset.clear();
-        }
-
-        TOutputOptions output;
-        OldOutputOptionsToParams(options, output, 1.0);
-        output.Options +=
-            render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
-                .toLocal8Bit();
-
-        // The film is written beside its target and takes its place only when complete: a failed
-        // or stopped export leaves whatever file was there.
-        const QString part = StagedOutput(EndFileName);
-        if (AppLog != nullptr) {
-            AppLog->LogI(QStringLiteral("_______________________________"));
-            AppLog->LogI(QString::fromLocal8Bit(output.Options));
-            AppLog->LogI(QStringLiteral("_______________________________"));
-        }
-        if (FFEncoderMain->SetOutput(task, part, output) < 0) {
-            const QString error = OutputNames(FFEncoderMain->LastErrMsg());
-            FFEncoderMain->RemoveTask(task);
-            LogMemo(QString());
-            LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
-            LogMemo(QString());
-            QString text;
-            if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
-                text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
-                       Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
-                       QStringLiteral("\r\n(") + error + QStringLiteral(")");
-                MSG_Convert_Exception = error;
-            } else {
-                text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
-                           .replace(QLatin1String("%S"),
-                                    QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
-                       QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
-                       QStringLiteral("\"%1\"").arg(error);
-            }
-            FHost->MessageBox(text, MB_ICONERROR, QString());
-            ButtonStopClick(this);
-            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
-            return;
-        }
-
         if (!StopConvert && !FFEncoderMain->Start(1))
             VideoSetupFailed(QStringLiteral("The output cannot be started: ") + FFEncoderMain->LastErrMsg());
     } catch (const std::exception &E) {
@@ -373,14 +140,269 @@ void TfrmMain::StartVideoCreate()
     }
 }
 
-void TfrmMain::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
+void TExportJob::ClearEarlierVideoPass()
 {
-    ProgressVideo = Info.CurrentDuration / 10000;
-    if (!TimerUpdateProgress->Enabled())
-        TimerUpdateProgress->SetEnabled(true);
+    // What an earlier run left: its workers end before anything is rebuilt.
+    FConverter->Stop(false);
+    FFEncoder->Stop(false);
+    if (FFEncoderMain->TasksCount() > 0) {
+        StopConvert = true;
+        WakeClipHooks();
+        const int32_t last = std::min<int32_t>(NumberActiv.load(), int32_t(VideoList.size()) - 1);
+        for (int32_t i = 0; i <= last; ++i) {
+            TVideo &video = *VideoList[size_t(i)];
+            if (!video.EncoderNew)
+                continue;
+            auto progress = std::move(video.EncoderNew->OnProgress);
+            auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
+            auto terminate = std::move(video.EncoderNew->OnTerminate);
+            video.EncoderNew->OnProgress = nullptr;
+            video.EncoderNew->OnVideoOutputHook = nullptr;
+            video.EncoderNew->OnTerminate = nullptr;
+            StopServing(*video.EncoderNew);
+            video.SetTag(-1);
+            video.EncoderNew->OnProgress = std::move(progress);
+            video.EncoderNew->OnVideoOutputHook = std::move(hook);
+            video.EncoderNew->OnTerminate = std::move(terminate);
+        }
+        StopServing(*FFEncoderMain);
+        FFEncoderMain->ClearTasks();
+        StopConvert = false;
+    }
 }
 
-void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
+bool TExportJob::PrepareVideoPass()
+{
+    TProjectVideoEditor *editor = FExportSource.Editor();
+    if (FinishConvert == 0 && editor != nullptr)
+        FinishConvert = editor->GetProjectDuration() * 1000;
+    FExportSource.SetFinalDuration(FinishConvert);
+    FIAs.clear();
+
+    const render::TFrameRate presetRate = render::FrameRateOf(ConvertOO.FrameRate);
+    const render::TFrameRate rate = Input.Rate;
+    const render::TFrameSize size = render::ComposedFrameSize(ConvertOO.FrameSize);
+    if (!presetRate.Valid || !rate.Valid) {
+        VideoSetupFailed(QStringLiteral("The frame rate \"%1\" cannot be encoded.").arg(ConvertOO.FrameRate));
+        return false;
+    }
+    if (!size.Valid) {
+        VideoSetupFailed(QStringLiteral("The frame size \"%1\" cannot be encoded.").arg(ConvertOO.FrameSize));
+        return false;
+    }
+    FFrameDuration = presetRate.FrameDuration;
+    TTimeLineModel *timeLine = FExportSource.TimeLine();
+    // The film ends with the timeline, also when the last clip fades out into the black tail.
+
+    Arm(TJobTimer::AudioProgress, false);
+    if (FExportSink.CreateVideoOpen())
+        FExportSink.SetGauge(egDialogPrepare, 100);
+    if (FExportSink.VideoWizardOpen())
+        FExportSink.SetGauge(egWizardPrepare, 1000);
+    FOldTimeStamp = 0;
+    TimePreview = 0;
+    VideoGauge.SetMax(int32_t(ConvertDurration));
+    if (VideoGauge.Max == 0)
+        VideoGauge.SetMax(int32_t(std::nearbyint(double(FinishConvert) / 10000)));
+    if (FExportSink.CreateVideoOpen())
+        FExportSink.SetGauge(egDialogVideo, 1);
+    if (FExportSink.VideoWizardOpen())
+        FExportSink.SetGauge(egWizardVideo, 1);
+    FVYQSize.resize(VideoList.size());
+
+    FFrameWidth = size.Width;
+    FFrameHeight = size.Height;
+
+    // Layers; a retry after a hardware encoder failure keeps the ones loaded.
+    const render::TGpuChoice gpu = GpuChoiceOf(*this);
+    const bool retry = !FGPUConvOff && ((gpu.Nvidia && gpu.NvidiaErrors > 0) ||
+                                        (gpu.Amd && gpu.AmdErrors > 0) || (gpu.Intel && gpu.IntelErrors > 0));
+    if (!retry)
+        LoadVyqTemplateFromString();
+    FVyqPrevTime = -1;
+    FVyqNextTime = -1;
+    if (FExportSource.VideoLayersOn() && timeLine != nullptr) {
+        fDecoderVideoLayers.reset();
+        TVyqProjectView *view = VyqConv.get();
+        fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
+            &ArrDynLayer, timeLine->VideoLayersList(),
+            [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+        fDecoderVideoLayers->PrepareLevels(0, true, false);
+    }
+    for (QString &image : Images)
+        image.clear();
+
+    // The work pictures, made once per job.
+    for (TBitmap *bitmap : {FSource.get(), FDestination.get()}) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(FFrameWidth, FFrameHeight);
+    }
+    // The layer picture of a blended frame takes its size when layers are drawn over one.
+    VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
+    VyqBitMap->SetSize(0, 0);
+    FClipStarted.assign(VideoList.size(), 0);
+    // A run again asks every clip afresh: a request the last run left would never be served.
+    for (auto &video : VideoList) {
+        video->GetFrame = false;
+        video->FrameFind = false;
+        video->LoadFrame = false;
+    }
+    for (auto &clip : FPanZoomClip)
+        clip = -1;
+    {
+        bool ok = false;
+        const QStringList parts = render::FrameRateOption(rate).split(QLatin1Char('/'));
+        const double num = parts.value(0).toDouble(&ok), den = parts.value(1).toDouble();
+        FOutputFrameStep = ok && num > 0 && den > 0 ? int64_t(std::nearbyint(1e6 * den / num)) : 0;
+    }
+    return true;
+}
+
+int32_t TExportJob::AddOutputTask()
+{
+    const render::TFrameRate &rate = Input.Rate;
+    // The output encoder reads the composed frames and the audio pass's sound.
+    NumberActiv = 0;
+    if (FFEncoderMain->TasksCount() > 0)
+        FFEncoderMain->ClearTasks();
+    TInputOptions input;
+    input.Options =
+        (QStringLiteral("-f frameinput -input_type canvas -pix_fmt bgr24 -r ") +
+         render::FrameRateOption(rate) + QStringLiteral(" -s %1x%2").arg(FFrameWidth).arg(FFrameHeight))
+            .toLocal8Bit();
+    FIA->OnReadFrameCanvas = [this](TFrameInputAdapter *Sender, TBitmap32 &Canvas,
+                                    const TInputFrameInfo &Info) {
+        return FIAReadFrameCanvas(Sender, Canvas, Info);
+    };
+    // The next frames are composed while this one is converted and encoded.
+    FIA->AheadFrames = ComposeAheadFrames;
+    FIA->OnReadClose = [this](TFrameInputAdapter *Sender) { FIAReadClose(Sender); };
+    FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+        FFEncoderMainProgress(Sender, Info);
+    };
+    FFEncoderMain->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+        FFEncoderMainTerminate(Sender, Info);
+    };
+    FIA->DisableFPUExceptions();
+    FFEncoderMain->DisableFPUExceptions();
+    const int32_t task = FFEncoderMain->AddTask(FIA->Name(), input);
+    if (task < 0) {
+        LogMemo(QString());
+        LogMemo(QStringLiteral("***File open error: ") + FFEncoderMain->LastErrMsg());
+        LogMemo(QString());
+        VideoSetupFailed(QStringLiteral("The composed frames cannot be read: ") +
+                         FFEncoderMain->LastErrMsg());
+        return -1;
+    }
+    if (FAudioConverter && FAudioConverter->Converter() != nullptr) {
+        const QString sound = FAudioConverter->Converter()->FOutputFile;
+        if (!sound.isEmpty() && QFileInfo::exists(sound))
+            FFEncoderMain->AddInput(task, sound);
+    }
+    return task;
+}
+
+bool TExportJob::OpenOutput(int32_t Task)
+{
+    TProjectVideoEditor *editor = FExportSource.Editor();
+    const render::TFrameRate &rate = Input.Rate;
+    const render::TGpuChoice gpu = GpuChoiceOf(*this);
+    // Taken before the codec's name is mapped.
+    const TPoint encoded = render::EncodedFrameSize(ConvertOO.FrameSize, ConvertOO.VideoCodec);
+    ConvertOO.TargetType = ttIgnore;
+    render::MapPresetCodec(ConvertOO);
+    ConvertOO.VideoPreset = PresetFile(ConvertOO.VideoPreset);
+    const bool cutting = FExportSource.IsFormCuttingVideoOpen();
+    if (!cutting && editor != nullptr)
+        ConvertOO.TimeLength = editor->GetProjectDuration() * 1000;
+    TOldOutputOptions options = ConvertOO;
+    options.FrameSize = QStringLiteral("%1x%2").arg(encoded.X).arg(encoded.Y);
+    // The encoder takes the exact rate, 30000/1001 rather than 29.97.
+    options.FrameRate = render::FrameRateOption(rate);
+    // The output ends with the timeline: a sound track running past it would lengthen the film.
+    if (!cutting && editor != nullptr)
+        options.TimeLength = editor->ProjectDuration() * 1000;
+
+    render::TGpuVendor vendor = render::UsableGpuVendor(gpu);
+    if (ConvertOO.VideoCodec.toLower() == QLatin1String("libx264") &&
+        (FFrameWidth > 1920 || FFrameHeight > 1920)) {
+        if (!options.VideoPreset.isEmpty())
+            options.VideoPreset =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/LibAV2/libx264-default.ffpreset");
+        // A frame this large takes the memory of the preview players and, encoded by the
+        // processor, that of the audio converter; its sound file is attached already.
+        FExportSource.StopPreviewPlayers();
+        if (vendor == render::gvNone && FAudioConverter) {
+            FAudioConverter->Stop();
+            FReleasedSoundFile = FAudioConverter->OutputAudioFile;
+            FAudioConverter->OutputAudioFile.clear();
+            FAudioConverter.reset();
+        }
+    }
+    options.VideoPreset = PresetFile(options.VideoPreset);
+
+    FTrackingVideoCodec.clear();
+    if (vendor != render::gvNone) {
+        options.VideoCodec = render::HardwareCodec(options.VideoCodec, vendor);
+        FTrackingVideoCodec = options.VideoCodec;
+    }
+    if (IsHardwareCodec(options.VideoCodec) &&
+        options.VideoPreset.contains(QLatin1String("mobile.ffpreset"))) {
+        options.VideoPreset.replace(QLatin1String("mobile.ffpreset"),
+                                    QLatin1String("libx264-default.ffpreset"));
+        if (!QFileInfo::exists(options.VideoPreset))
+            options.VideoPreset.clear();
+    }
+
+    TOutputOptions output;
+    OldOutputOptionsToParams(options, output, 1.0);
+    output.Options +=
+        render::VideoOptionTail(ConvertOO.VideoCodec, vendor == render::gvNone, GetProcessorCount())
+            .toLocal8Bit();
+
+    // The film is written beside its target and takes its place only when complete: a failed
+    // or stopped export leaves whatever file was there.
+    const QString part = StagedOutput(EndFileName);
+    if (AppLog != nullptr) {
+        AppLog->LogI(QStringLiteral("_______________________________"));
+        AppLog->LogI(QString::fromLocal8Bit(output.Options));
+        AppLog->LogI(QStringLiteral("_______________________________"));
+    }
+    if (FFEncoderMain->SetOutput(Task, part, output) < 0) {
+        const QString error = OutputNames(FFEncoderMain->LastErrMsg());
+        FFEncoderMain->RemoveTask(Task);
+        LogMemo(QString());
+        LogMemo(QStringLiteral("***Cannot do convert, error: ") + error);
+        LogMemo(QString());
+        QString text;
+        if (QFileInfo::exists(EndFileName) && error.contains(QLatin1String("denied"))) {
+            text = Lang("MSG_ERROR_CONVERT4", "Не удалось создать видеопоток.") + QStringLiteral("\r\n") +
+                   Lang("MSG_ERROR_CONVERT2", "Возможно записываемый файл открыт в другой программе.") +
+                   QStringLiteral("\r\n(") + error + QStringLiteral(")");
+            MSG_Convert_Exception = error;
+        } else {
+            text = Lang("MSG_ERROR_CONVERT1", "Ошибка создания  %S.")
+                       .replace(QLatin1String("%S"),
+                                QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
+                   QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
+                   QStringLiteral("\"%1\"").arg(error);
+        }
+        FExportSink.MessageBox(text, MB_ICONERROR, QString());
+        ButtonStopClick(nullptr);
+        TellEnd(EndFileName, false, -1);
+        return false;
+    }
+    return true;
+}
+
+void TExportJob::FFEncoderMainProgress(TFFEncoder *, const TProgressInfo &Info)
+{
+    ProgressVideo = Info.CurrentDuration / 10000;
+    if (!Armed(TJobTimer::UpdateProgress))
+        Arm(TJobTimer::UpdateProgress, true);
+}
+
+void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
 {
     if (Info.TaskIndex != -1)
         return;
@@ -419,7 +441,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                                        "Возможно сохранение без использования аппаратного ускорения.\r\n"
                                        "В этом случае процесс займет больше времени.\r\n"
                                        "Продолжить сохранение с отключенным аппаратным ускорением?"));
-                    if (FHost->MessageBox(question, MB_YESNO | MB_ICONERROR, QString()) == IDYES) {
+                    if (FExportSink.MessageBox(question, MB_YESNO | MB_ICONERROR, QString()) == IDYES) {
                         FGPUConvOff = true;
                         restart = true;
                     }
@@ -432,7 +454,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                             StopServing(*video->EncoderNew);
                     StopServing(*FFEncoderMain);
                     StopConvert = false;
-                    TimerStartCreateVideo->SetEnabled(true);
+                    Arm(TJobTimer::StartCreateVideo, true);
                     return;
                 }
             }
@@ -443,13 +465,13 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
                              QStringLiteral("\"%1\"").arg(QFileInfo(EndFileName).fileName())) +
                 QStringLiteral("\r\n") + Lang("MSG_ERROR_CONVERT3", "Описание ошибки:") +
                 QStringLiteral("\"%1\"").arg(MSG_Convert_Exception);
-            FHost->MessageBox(text, MB_ICONERROR, QString());
-            ButtonStopClick(this);
-            FHost->NotifyVideoWizardFinished(EndFileName, false, -1);
+            FExportSink.MessageBox(text, MB_ICONERROR, QString());
+            ButtonStopClick(nullptr);
+            TellEnd(EndFileName, false, -1);
             return;
         }
         // A restart already armed finishes nothing.
-        if (TimerStartCreateVideo->Enabled())
+        if (Armed(TJobTimer::StartCreateVideo))
             return;
         // The project's sound is in the output now: its temporary file goes with the export, not
         // at the program's end.
@@ -457,7 +479,7 @@ void TfrmMain::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info)
             QFile::remove(FAudioConverter->OutputAudioFile);
             ArrFiles.removeAll(FAudioConverter->OutputAudioFile);
         }
-        TimerFree->SetEnabled(true);
+        Arm(TJobTimer::Free, true);
     } catch (const std::exception &E) {
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + QString::fromUtf8(E.what()));

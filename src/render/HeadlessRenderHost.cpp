@@ -30,6 +30,19 @@ void THeadlessRenderHost::NotifyVideoWizardFinished(const QString &FileName, boo
         OnFinished();
 }
 
+void THeadlessRenderHost::ExportFinished(const QString &FileName, bool Success)
+{
+    // An open wizard hears of the end through its own notice, with its page (and of no end when it
+    // stopped the job itself).
+    if (FWizardOpen || Finished)
+        return;
+    Finished = true;
+    FinishedSuccess = Success;
+    FinishedFile = FileName;
+    if (OnFinished)
+        OnFinished();
+}
+
 int32_t THeadlessRenderHost::MessageBox(const QString &Text, uint32_t Flags, const QString &)
 {
     Messages.append(Text);

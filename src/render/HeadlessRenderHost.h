@@ -1,7 +1,7 @@
 #pragma once
-// The render form's host for a run without windows: a project and its timeline given by the caller,
-// messages printed to the log and standard error, questions answered Yes, gauges and the end of the
-// job kept for the caller to read.
+// The host of a job run without windows: a project and its timeline given by the caller, messages
+// printed to the log and standard error, questions answered Yes, gauges and the end of the job kept
+// for the caller to read. No wizard is open unless the caller says one is.
 #include "src/render/RenderHost.h"
 
 #include <QStringList>
@@ -31,7 +31,7 @@ public:
     void StopPreviewPlayers() override { ++PlayersStopCount; }
     bool IsFormCuttingVideoOpen() override { return false; }
     bool IsFormRemovingPausesOpen() override { return false; }
-    bool VideoWizardOpen() override { return true; }
+    bool VideoWizardOpen() override { return FWizardOpen; }
     int32_t VideoWizardMode() override { return FWizardMode; }
     bool DvdFormat16x9() override { return FDvd16x9; }
     bool CreateVideoOpen() override { return false; }
@@ -40,6 +40,7 @@ public:
     void SetVideoWizardPreview(const TBitmap32 &Picture) override;
     void NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t PageMode) override;
     bool CreateVideoEndConvert(TObject *) override { return false; }
+    void ExportFinished(const QString &FileName, bool Success) override;
     // Prints the text, a question only to the log; a question with Yes among its buttons is
     // answered Yes, any other box OK.
     int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override;
@@ -49,6 +50,8 @@ public:
     bool FLayersOn = true;
     bool FVideoLayersOn = true;
     QString FProgramTemp;
+    // Stands in for an open wizard: gauges, preview and the wizard's notice of the end are kept.
+    bool FWizardOpen = false;
     int32_t FWizardMode = 0;
     bool FDvd16x9 = true;
 
@@ -59,7 +62,7 @@ public:
     bool Finished = false;
     bool FinishedSuccess = false;
     QString FinishedFile;
-    int32_t FinishedPageMode = 0;
+    int32_t FinishedPageMode = -1;
     QStringList Messages;
     // Called once the job has told its end, so a caller waiting for it needs no polling.
     std::function<void()> OnFinished;

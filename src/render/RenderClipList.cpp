@@ -3,7 +3,6 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/StringList.h"
-#include "platform/vcl/StdCtrls.h"
 #include "src/effects/Censors.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/SimpleEffects.h"
@@ -16,7 +15,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/Frame.h"
@@ -34,7 +33,7 @@ int64_t RoundEven(double Value)
 }
 
 // The clip's decoders report their end to the form.
-void BindTerminate(TfrmMain &Form, TVideo &Video)
+void BindTerminate(TExportJob &Form, TVideo &Video)
 {
     Video.BindEndEvent([&Form](TFFEncoder *Sender, const TTerminateInfo &Info) {
         Form.EncodersVideoTerminate(Sender, Info);
@@ -42,7 +41,7 @@ void BindTerminate(TfrmMain &Form, TVideo &Video)
 }
 
 // The bank's frame hooks by the clip's place in the list; the input hook only for censor areas.
-void BindHooks(TfrmMain &Form, TVideo &Video, int32_t Index)
+void BindHooks(TExportJob &Form, TVideo &Video, int32_t Index)
 {
     const bool even = Index % 2 == 0;
     if (even)
@@ -68,7 +67,7 @@ void BindHooks(TfrmMain &Form, TVideo &Video, int32_t Index)
         };
 }
 
-void FillVideoFile(TfrmMain &Form, TVideo &Video, TVideoItemFile &Item)
+void FillVideoFile(TExportJob &Form, TVideo &Video, TVideoItemFile &Item)
 {
     const double speed = Item.UpdateVideo.SpeedVideo;
     Video.isDVD = Item.isDVD;
@@ -138,7 +137,7 @@ void FillAudio(TVideo &Video, const TVideoItem &Item, bool ProjectHasAudio)
     }
 }
 
-void FillEffects(TfrmMain &Form, TVideo &Video)
+void FillEffects(TExportJob &Form, TVideo &Video)
 {
     if (!Video.EffectsQtData.isEmpty())
         Video.FEffectsQt->LoadFromString(Video.EffectsQtData);
@@ -147,7 +146,7 @@ void FillEffects(TfrmMain &Form, TVideo &Video)
         stack.VideoOverlayEffectPlayerFlag = false;
         stack.LoadFromString(Video.EffectsData, true, false);
         stack.Prepare(TPoint{Form.FFrameWidth, Form.FFrameHeight});
-        stack.SetFPS(StrToFloatDefAnySep(Form.EditFPS->Text(), 30));
+        stack.SetFPS(Form.Input.FramesPerSecond(30));
         if (TVideoOverlayEffect *overlay = stack.VideoOverlayEffect()) {
             if (Video.TypeItem == 1 && !Video.FileName.isEmpty()) {
                 overlay->FrameSize = Video.CropInfo.FApply ? TPoint{Video.CropInfo.W, Video.CropInfo.H}
@@ -172,7 +171,7 @@ void FillEffects(TfrmMain &Form, TVideo &Video)
 
 } // namespace
 
-bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
+bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
                          const TTransitionNumberEvent &TransitionNumber)
 {
     if (Editor.AudioList)
@@ -217,7 +216,7 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         video.EffectsQtData = item->EffectsQtData;
         video.isVideo = item->TypeItem == 1;
 
-        Form.ListBox1->Items().Add(file);
+        Form.Input.ClipNames.append(file);
         video.FileName = file;
         video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
         video.FUseBackgroundColor = item->UseBackgroundColor();
@@ -252,7 +251,7 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
     }
 
     if (missingCount > 0) {
-        Form.Host()->MessageBox(
+        Form.Sink().MessageBox(
             ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
                            QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
                 QStringLiteral("\r\n") + missing,
@@ -266,7 +265,7 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         TVideo &tail = *Form.VideoList.back();
         tail.FVirtual = true;
         tail.isVideo = false;
-        Form.ListBox1->Items().Add(QStringLiteral("Virtual frame"));
+        Form.Input.ClipNames.append(QStringLiteral("Virtual frame"));
         tail.PositionInfo.Tp = 1;
         tail.FileDuration = length;
         tail.TimeStart = 0;
@@ -283,5 +282,6 @@ bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineM
         tail.Audio->EndFile.clear();
         tail.Audio->Mode = render::tmMixing;
     }
+    Form.Changed();
     return true;
 }

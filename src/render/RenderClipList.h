@@ -8,12 +8,12 @@
 
 class TProjectVideoEditor;
 class TTimeLineModel;
-class TfrmMain;
+class TExportJob;
 
 // The render engine's transition number for a storyboard transition index.
 using TTransitionNumberEvent = std::function<int32_t(int32_t StoryboardIndex)>;
 
 // False when media files of the project are missing: the user has been told (at most five names),
 // and the clips made so far stay in the form until it is freed.
-bool FillProjectClipList(TfrmMain &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
+bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
                          const TTransitionNumberEvent &TransitionNumber);

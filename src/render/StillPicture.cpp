@@ -31,7 +31,7 @@
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/project/layers/VisibleLayerUpdate.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/Frame.h"
@@ -73,8 +73,8 @@ void OpaqueBlack(TBitmap32 &B, int32_t W, int32_t H)
 // The storyboard item of the clip: the slide whose index is the clip's tag.
 TVideoItem *ClipItem(const TVideo &Video)
 {
-    TRenderHost *host = Video.ParentForm != nullptr ? Video.ParentForm->Host() : nullptr;
-    TTimeLineModel *timeLine = host != nullptr ? host->TimeLine() : nullptr;
+    TExportJob *host = Video.ParentForm;
+    TTimeLineModel *timeLine = host != nullptr ? host->Source().TimeLine() : nullptr;
     TFrameList *slides = timeLine != nullptr ? timeLine->FrameList() : nullptr;
     const int32_t tag = Video.Tag();
     if (slides == nullptr || tag < 0 || tag >= slides->Count())
@@ -93,15 +93,15 @@ TPoint NaturalSize(const TVideoItem *Item)
     return Item != nullptr ? Item->Size : TPoint{0, 0};
 }
 
-bool IsDvdExport(TRenderHost *Host)
+bool IsDvdExport(TExportJob *Host)
 {
-    return Host != nullptr && Host->VideoWizardOpen() && Host->VideoWizardMode() == 4;
+    return Host != nullptr && Host->Sink().VideoWizardOpen() && Host->Sink().VideoWizardMode() == 4;
 }
 
 // The project's ratio, (0, 0) when a part is below 1.
-TPoint ProjectRatio(TRenderHost *Host)
+TPoint ProjectRatio(TExportJob *Host)
 {
-    TProjectVideoEditor *editor = Host != nullptr ? Host->Editor() : nullptr;
+    TProjectVideoEditor *editor = Host != nullptr ? Host->Source().Editor() : nullptr;
     const TPoint r = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
     return Positive(r) ? r : TPoint{0, 0};
 }
@@ -168,7 +168,7 @@ bool GpuFilterWanted(const TUpdateVideo &U)
 
 // The clip's noise reduction and sharpening; a GIF frame under the median filter is first brought
 // into 1920 x 1080 (portrait 1080 x 1920).
-void RunFilters(TfrmMain &Form, const TUpdateVideo &U, TBitmap32 &Picture, bool ShrinkForMedian)
+void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Picture, bool ShrinkForMedian)
 {
     TLayerFilters settings;
     settings.FSharpnessFilter = U.SharpnessFilter;
@@ -370,8 +370,8 @@ void TVideo::LoadOrigPhoto()
     if (ParentForm == nullptr)
         return;
     std::lock_guard<std::mutex> photo(FPhotoLock);
-    TfrmMain &form = *ParentForm;
-    TRenderHost *host = form.Host();
+    TExportJob &form = *ParentForm;
+    TExportJob *host = &form;
     const int32_t fw = form.FFrameWidth, fh = form.FFrameHeight;
 
     // The item, its position and the aspects.
@@ -384,10 +384,10 @@ void TVideo::LoadOrigPhoto()
         FAnimated = title->FAnimatedLayers;
     const TPositionInfo pos = item != nullptr ? item->PositionInfo : PositionInfo;
     const bool dvd = IsDvdExport(host);
-    DVDRatio = dvd ? (host->DvdFormat16x9() ? TPoint{16, 9} : TPoint{4, 3}) : TPoint{1, 1};
+    DVDRatio = dvd ? (host->Sink().DvdFormat16x9() ? TPoint{16, 9} : TPoint{4, 3}) : TPoint{1, 1};
     Ratio = ProjectRatio(host);
     if (!Positive(Ratio) && host != nullptr)
-        Ratio = RoundedPageSize(host->PageSize());
+        Ratio = RoundedPageSize(host->Source().PageSize());
     const int angle = item != nullptr ? item->GetAngleRotate() : AngleRotate;
     const bool filters = GpuFilterWanted(UpdateVideo);
     TPoint loadSize{0, 0};
@@ -407,7 +407,7 @@ void TVideo::LoadOrigPhoto()
         format->SetDpi(96);
         const double w = fw, h = dvd ? Round(w / DVDRatio.X * DVDRatio.Y) : fh;
         const TPoint pr = ProjectRatio(host);
-        TFloatPoint page = host != nullptr ? host->PageSize() : TFloatPoint{float(w), float(h)};
+        TFloatPoint page = host != nullptr ? host->Source().PageSize() : TFloatPoint{float(w), float(h)};
         if (Positive(pr))
             page = w < h * pr.X / pr.Y ? TFloatPoint{float(w), float(w / pr.X * pr.Y)}
                                        : TFloatPoint{float(h * pr.X / pr.Y), float(h)};
@@ -561,7 +561,7 @@ void TVideo::LoadOrigPhoto()
         f.Canvas = render::StillFramingCanvas(fw, fh, Ratio, dvd, DVDRatio);
         f.NaturalWidth = NaturalSize(item).X;
         f.Ratio = Ratio;
-        TProjectVideoEditor *editor = host != nullptr ? host->Editor() : nullptr;
+        TProjectVideoEditor *editor = host != nullptr ? host->Source().Editor() : nullptr;
         f.UnsetRatio = editor != nullptr ? TPoint{editor->VideoWidth, editor->VideoHeigth} : TPoint{fw, fh};
         f.Frame = TPoint{fw, fh};
         framed = FramePicture(*BmpOrigPhoto, f, *this);
@@ -605,7 +605,7 @@ void TVideo::UpdateGifFrame()
     try {
         if (FGifFrames.empty() || ParentForm == nullptr)
             return;
-        TfrmMain &form = *ParentForm;
+        TExportJob &form = *ParentForm;
         const int32_t fw = form.FFrameWidth, fh = form.FFrameHeight;
         const int64_t t = std::max<int64_t>(FTimeStamp, 0);
         const int32_t i = std::clamp(GetGifFrameIndex(t), 0, int32_t(FGifFrames.size()) - 1);
@@ -680,8 +680,8 @@ void TVideo::RenderTitleFrame(int64_t Duration, int64_t Time)
         return;
     }
 
-    TfrmMain &form = *ParentForm;
-    TRenderHost *host = form.Host();
+    TExportJob &form = *ParentForm;
+    TExportJob *host = &form;
     const int32_t fw = form.FFrameWidth, fh = form.FFrameHeight;
     TVideoItem *item = ClipItem(*this);
     auto *title = dynamic_cast<TVideoItemTitles *>(item);
@@ -709,7 +709,7 @@ void TVideo::RenderTitleFrame(int64_t Duration, int64_t Time)
         ResizeBitmap32(BmpOrigPhoto.get(), fw, referenceHeight, true);
     TPoint canvas{fw, std::abs(referenceHeight - fh) <= 1 ? fh : referenceHeight};
     if (dvd)
-        canvas = host->DvdFormat16x9() ? TPoint{fw, R(fw / 16.0 * 9)} : TPoint{fw, R(fw / 4.0 * 3)};
+        canvas = host->Sink().DvdFormat16x9() ? TPoint{fw, R(fw / 16.0 * 9)} : TPoint{fw, R(fw / 4.0 * 3)};
 
     TFraming f;
     f.Tp = pos.Tp;

@@ -51,6 +51,12 @@ TThreadOpenGLRender::TThreadOpenGLRender(TPanel *APanel)
 {
 }
 
+TThreadOpenGLRender::TThreadOpenGLRender(TOffscreen)
+    : TThread(false), FOffscreen(true), fBmp32(std::make_unique<TBitmap32>()),
+      FOwnFrame(std::make_unique<TBitmap32>()), FResult(fBmp32.get())
+{
+}
+
 TThreadOpenGLRender::~TThreadOpenGLRender()
 {
     Stop();
@@ -153,7 +159,7 @@ void TThreadOpenGLRender::CreateRenderer()
 {
     FRenderOpenGL = std::make_unique<TRenderOpenGL>();
     FRenderOpenGL->DoubleBuffered = false;
-    if (FScreenHandle != nullptr)
+    if (FScreenHandle != nullptr || FOffscreen)
         FRenderOpenGL->CreateRenderContext(FScreenHandle, false);
     FHasOpenGL = FRenderOpenGL->HasContext();
     if (!FHasOpenGL)

@@ -42,6 +42,9 @@ public:
     // drawn with the processor. Created running: the thread starts when the creating code returns to
     // the main loop (or at Start).
     explicit TThreadOpenGLRender(TPanel *APanel);
+    // A context on an offscreen surface, needing no window.
+    enum TOffscreen { Offscreen };
+    explicit TThreadOpenGLRender(TOffscreen);
     // Stops the loop and joins it (the context is released on the thread), then frees the pictures.
     ~TThreadOpenGLRender() override;
 
@@ -78,6 +81,7 @@ private:
 
     // The panel's window, taken in the creating thread.
     HWND FScreenHandle = nullptr;
+    bool FOffscreen = false;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FHasOpenGL{false};
     // The thread's frame, written only while it holds a request; the requester's own frame, drawn

@@ -16,7 +16,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/media/EncoderOld.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ TTransitionData::TTransitionData() = default;
 TTransitionData::~TTransitionData() = default;
 } // namespace render
 
-TVideo::TVideo(TfrmMain *AParentForm) : ParentForm(AParentForm)
+TVideo::TVideo(TExportJob *AParentForm) : ParentForm(AParentForm)
 {
     try {
         Audio = std::make_unique<render::TAudioList>();

@@ -30,13 +30,13 @@ class TGifReader;
 class TQorvQtEffects;
 class TVideoEffectsManager;
 class TVyqProjectView;
-class TfrmMain;
+class TExportJob;
 struct TTerminateInfo;
 
 class TVideo
 {
 public:
-    explicit TVideo(TfrmMain *AParentForm);
+    explicit TVideo(TExportJob *AParentForm);
     // Stops the decoders and frees what the clip owns; the censor areas stay the item's.
     ~TVideo();
     TVideo(const TVideo &) = delete;
@@ -101,7 +101,7 @@ public:
     // time 0 at the document's page size, else framed at the output size.
     void RenderTitleFrame(int64_t Duration, int64_t Time);
 
-    TfrmMain *ParentForm = nullptr;
+    TExportJob *ParentForm = nullptr;
     bool FVirtual = false;
     render::TTransitionData FTransitionData;
     bool FAnimatedGIF = false;

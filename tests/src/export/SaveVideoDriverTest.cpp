@@ -12,7 +12,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/MusicTrack.h"
@@ -108,6 +108,8 @@ protected:
     SaveVideoDriverTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
     {
         Doc.StoryBoard = &TimeLine;
+        // The driver answers the wizard's events.
+        Host.FWizardOpen = true;
         Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
         QDir().mkpath(Dir.file(QStringLiteral("temp")));
         Preset.OO.VideoCodec = QStringLiteral("h264");
@@ -318,7 +320,7 @@ TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten
         EXPECT_EQ(Driver.ParamConvert.DstFileName, row.Output);
     }
     EXPECT_EQ(QFileInfo(clip).size() > 0, true);
-    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_EQ(Driver.Job(), nullptr);
 }
 
 TEST_F(SaveVideoDriverTest, SixMissingPhotosNameFiveAndStartNothing)
@@ -337,7 +339,7 @@ TEST_F(SaveVideoDriverTest, SixMissingPhotosNameFiveAndStartNothing)
     EXPECT_FALSE(QFileInfo::exists(Dir.file(QStringLiteral("out.mp4"))));
     // The refused run's form goes with the stop.
     EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
-    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_EQ(Driver.Job(), nullptr);
 }
 
 TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
@@ -351,7 +353,7 @@ TEST_F(SaveVideoDriverTest, TheProjectSoundIsMixedIntoOneFileOfTheProjectLength)
     const QString out = Dir.file(QStringLiteral("Holiday.mp4"));
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-    TfrmMain *form = Driver.RenderForm();
+    TExportJob *form = Driver.Job();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->FFrameWidth, 320);
     EXPECT_EQ(form->ConvertOO.VideoCodec, QStringLiteral("libx264"));
@@ -389,8 +391,8 @@ TEST_F(SaveVideoDriverTest, AFinishedExportDeletesItsTemporarySound)
     EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo(out).size() > 0);
     // The form is still there; the sound it mixed for the output is not.
-    ASSERT_NE(Driver.RenderForm(), nullptr);
-    EXPECT_FALSE(Driver.RenderForm()->FAudioConverter->OutputAudioFile.isEmpty());
+    ASSERT_NE(Driver.Job(), nullptr);
+    EXPECT_FALSE(Driver.Job()->FAudioConverter->OutputAudioFile.isEmpty());
     EXPECT_EQ(QDir(Dir.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList());
     Driver.FinishSaveVideo(nullptr);
     EXPECT_TRUE(QFileInfo(out).size() > 0);
@@ -434,10 +436,10 @@ TEST_F(SaveVideoDriverTest, StopInTheMiddleLeavesNoOutputAndNoForm)
     const QString out = Dir.file(QStringLiteral("stopped.mp4"));
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-    ASSERT_TRUE(Driver.RenderForm()->FAudioConverter->Working());
+    ASSERT_TRUE(Driver.Job()->FAudioConverter->Working());
     // The question is answered Yes by the headless host.
     EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
-    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_EQ(Driver.Job(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
@@ -451,7 +453,7 @@ TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehin
     const int threads = testsupport::ThreadCount();
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-    TfrmMain *form = Driver.RenderForm();
+    TExportJob *form = Driver.Job();
     const QString sound = form->ProjectAudioFileName();
     ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000))
         << Host.Messages.join(QLatin1Char('\n')).toStdString();
@@ -464,14 +466,14 @@ TEST_F(SaveVideoDriverTest, StopInTheVideoPassAsksFirstAndThenLeavesNothingBehin
     EXPECT_FALSE(Driver.StopSaveVideo(nullptr));
     ASSERT_EQ(Host.Messages.size(), 1);
     EXPECT_EQ(Host.Messages[0], QStringLiteral("Прервать сохранение видео?"));
-    EXPECT_EQ(Driver.RenderForm(), form);
+    EXPECT_EQ(Driver.Job(), form);
     EXPECT_FALSE(form->StopConvert);
     EXPECT_TRUE(form->FFEncoderMain->Working());
 
     // Yes: no output, no sound file, no form and no worker left.
     EXPECT_TRUE(Driver.StopSaveVideo(nullptr));
     EXPECT_EQ(Host.Messages.size(), 2);
-    EXPECT_EQ(Driver.RenderForm(), nullptr);
+    EXPECT_EQ(Driver.Job(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(Parts(Dir.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(sound));
@@ -492,7 +494,7 @@ TEST_F(SaveVideoDriverTest, AStoppedOrFailedExportKeepsTheFileThatWasThere)
         Host.Finished = false;
         ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
         ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-        TfrmMain *form = Driver.RenderForm();
+        TExportJob *form = Driver.Job();
         if (end != StopInSound) {
             ASSERT_TRUE(WaitFor([&] { return form->ProgressVideo > 0; }, 60000)) << end;
         }

@@ -7,7 +7,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemServicesBinding.h"
-#include "src/render/FrmMain.h"
+#include "src/render/ExportJob.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/Video.h"
 #include "src/timeline/TimeLineModel.h"
@@ -67,6 +67,8 @@ protected:
     ToolExportTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
     {
         Doc.StoryBoard = &TimeLine;
+        // The driver answers the wizard's events.
+        Host.FWizardOpen = true;
         Preset.OO.VideoCodec = QStringLiteral("h264");
         Preset.OO.AudioCodec = QStringLiteral("aac");
         Preset.OO.VideoFrameW = 160;
@@ -98,7 +100,7 @@ protected:
     bool WaitForEnd(int TimeoutMs)
     {
         QDeadlineTimer deadline(TimeoutMs);
-        while (!Host.Finished && !(Driver.RenderForm() != nullptr && Driver.RenderForm()->StopConvert)) {
+        while (!Host.Finished && !(Driver.Job() != nullptr && Driver.Job()->StopConvert)) {
             if (deadline.hasExpired())
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -156,7 +158,7 @@ TEST_F(ToolExportTest, KeptStretchesAreJoinedIntoOneFileOfTheirSum)
     const QString out = Dir.file(QStringLiteral("no-pauses.mp4"));
     ASSERT_TRUE(Driver.CanStartSaveVideo(nullptr, out, &Preset, 0, false));
     ASSERT_TRUE(Driver.StartSaveVideo(nullptr));
-    TfrmMain *form = Driver.RenderForm();
+    TExportJob *form = Driver.Job();
     ASSERT_EQ(form->VideoList.size(), 3u);
     ASSERT_TRUE(WaitForEnd(120000));
     EXPECT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();

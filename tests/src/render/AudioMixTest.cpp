@@ -437,7 +437,7 @@ TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheV
     auto form = OneClipForm(clip, 3000000);
     form->StartAudioCreate();
     EXPECT_EQ(form->FFadeCount, 2990000);
-    EXPECT_EQ(form->ProgressBarAudio->Max(), 299);
+    EXPECT_EQ(form->AudioGauge.Max, 299);
     ASSERT_EQ(form->JoinedAudioFile, Dir.file(QStringLiteral("Out.mp3")));
 
     // The end of the mix would start the video; here it is taken where the encoder ends.
@@ -466,7 +466,7 @@ TEST_F(AudioMixTest, WithProjectMusicTheTrackIsTheMusicMixAndItsLengthGoesToTheV
     EXPECT_EQ(At(left, 2.5), 0);
 
     // A track of 40 minutes hands 2400000000 microseconds to the video job.
-    form->ProgressBarAudio->SetMax(240000);
+    form->AudioGauge.SetMax(240000);
     form->CheckBoxAudio->SetChecked(false);
     TTerminateInfo end;
     end.TaskIndex = -1;

@@ -317,6 +317,7 @@ TEST_F(ExportLayers, DrawsTheLayersOverTheFrameInItsShape)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.WizardMode);
         Doc.SetRatio(c.Ratio.X, c.Ratio.Y);
+        Host.FWizardOpen = true;
         Host.FWizardMode = c.WizardMode;
         auto form = std::make_unique<TfrmMain>(nullptr, &Host);
         form->FFrameWidth = c.Frame.X;

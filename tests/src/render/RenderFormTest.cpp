@@ -385,8 +385,8 @@ TEST_F(RenderFormTest, LastClipsFinalFrameIsWrittenWhenItsDecoderEndsFirst)
 TEST_F(RenderFormTest, ProgressReachesTheDialogsWithoutMovingBack)
 {
     auto form = NewForm();
-    form->ProgressBarVideo->SetMax(1000);
-    form->ProgressBarAudio->SetMax(200);
+    form->VideoGauge.SetMax(1000);
+    form->AudioGauge.SetMax(200);
 
     // Video position -> wizard gauge (0..1000) and older dialog gauge (0..100); a scaled value of 1
     // or less is not shown and a gauge never goes back.
@@ -404,10 +404,13 @@ TEST_F(RenderFormTest, ProgressReachesTheDialogsWithoutMovingBack)
         EXPECT_EQ(Host.Gauge(egWizardVideo), row.Wizard) << row.Video;
         EXPECT_EQ(Host.Gauge(egDialogVideo), row.Dialog) << row.Video;
     }
+    // The form's bar mirrors the job's.
+    EXPECT_EQ(form->ProgressBarVideo->Max(), 1000);
+    EXPECT_EQ(form->ProgressBarVideo->Position(), 1000);
 
     // The audio bar moves only while the video has not started.
     auto audioForm = NewForm();
-    audioForm->ProgressBarAudio->SetMax(200);
+    audioForm->AudioGauge.SetMax(200);
     audioForm->ProgressAudio = 50;
     audioForm->TimerUpdateProgressTimer(nullptr);
     EXPECT_EQ(Host.Gauge(egWizardAudio), 250);
@@ -428,6 +431,7 @@ TEST_F(RenderFormTest, ExportPreviewIsShownAtMostOnceASecond)
 
     TImage32 image(nullptr);
     form->ImagePreview = &image;
+    Host.FWizardOpen = true;
     form->ShowExportPreview(&frame);
     form->ShowExportPreview(&frame);
     EXPECT_EQ(Host.PreviewCount, 1);

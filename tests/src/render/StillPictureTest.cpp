@@ -247,6 +247,7 @@ TEST_F(StillPictureTest, PhotoIsFramedByItsPositionMode)
         SCOPED_TRACE(row.Name);
         Form.VideoList.clear();
         Doc.Clear();
+        Host.FWizardOpen = true;
         Host.FWizardMode = row.WizardMode;
         Host.FDvd16x9 = false;
         TVideoItemPhoto *photo = AddPhoto(row.File, row.W, row.H, row.Tp);

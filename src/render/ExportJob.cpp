@@ -1,0 +1,435 @@
+// The job's components, its set-up and tear-down, its timers and its stages' start and end.
+#include "src/render/ExportJob.h"
+
+#include "platform/ffmedia/FFAdapters.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFEncoder.h"
+#include "platform/ffmedia/FFJoiner.h"
+#include "platform/ffmedia/FFLogger.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/StagedFile.h"
+#include "src/audio/AudioConverter.h"
+#include "src/effects/ThreadRGBFilters.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+#include "src/graphics/VyqGraphic.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/media/DecoderOld.h"
+#include "src/media/DvdSources.h"
+#include "src/media/EncoderOld.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/render/ThreadOpenGLRender.h"
+#include "src/render/Video.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <soundtouch/SoundTouch.h>
+
+namespace
+{
+
+QString JobText(const char *Key, const char *English)
+{
+    return ReadLangString(QStringLiteral("ExportJob"), QLatin1String(Key), QString::fromUtf8(English));
+}
+
+std::unique_ptr<TBitmap32> NewBlendBitmap()
+{
+    auto bitmap = std::make_unique<TBitmap32>();
+    bitmap->SetDrawMode(dmBlend);
+    return bitmap;
+}
+
+} // namespace
+
+TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
+    : FOwner(std::make_unique<TComponent>(nullptr)), FExportSource(ASource), FExportSink(ASink),
+      FPostTarget(std::make_unique<QObject>())
+{
+    // The job's own timers, with the intervals and the first state of the form's.
+    struct TTimerRow {
+        TJobTimer Which;
+        uint32_t Interval;
+        void (TExportJob::*Handler)(TObject *);
+    };
+    for (const TTimerRow &row :
+         {TTimerRow{TJobTimer::UpdateProgress, 1000, &TExportJob::TimerUpdateProgressTimer},
+          TTimerRow{TJobTimer::AudioProgress, 500, &TExportJob::TimerAudioProgressTimer},
+          TTimerRow{TJobTimer::PreviewUpdate, 500, &TExportJob::TimerPreviewUpdateTimer},
+          TTimerRow{TJobTimer::StartCreateVideo, 100, &TExportJob::TimerStartCreateVideoTimer},
+          TTimerRow{TJobTimer::StartJoin, 30, &TExportJob::TimerStartJoinTimer},
+          TTimerRow{TJobTimer::Join, 1000, &TExportJob::TimerJoinTimer},
+          TTimerRow{TJobTimer::Free, 1000, &TExportJob::TimerFreeTimer},
+          TTimerRow{TJobTimer::Close, 1000, &TExportJob::TimerCloseTimer}}) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(int(row.Interval));
+        QObject::connect(timer.get(), &QTimer::timeout,
+                         [this, Handler = row.Handler] { (this->*Handler)(nullptr); });
+        FTimers[size_t(row.Which)] = std::move(timer);
+    }
+    FTimers[size_t(TJobTimer::UpdateProgress)]->start();
+
+    FFEncoderMain = std::make_unique<TFFEncoder>();
+    FFEncoderMain->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+        (void)Sender;
+        ProgressVideo = Info.CurrentDuration / 10000;
+        if (!Armed(TJobTimer::UpdateProgress))
+            Arm(TJobTimer::UpdateProgress, true);
+    };
+    FIA = std::make_unique<TFrameInputAdapter>();
+    FFEncoder = std::make_unique<TFFEncoder>();
+    FFEncoder->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+        FFEncoderProgress(Sender, Info);
+    };
+    FFEncoder->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+        FFEncoderTerminate(Sender, Info);
+    };
+    WIA = std::make_unique<TWaveInputAdapter>();
+    FFEncoderCutting = std::make_unique<TFFEncoder>();
+    FFEncoderRemovePauses = std::make_unique<TFFEncoder>();
+    FFEncoderVideoJoin = std::make_unique<TFFEncoder>();
+    FFJoiner = std::make_unique<TFFJoiner>();
+    FFLogger = std::make_unique<TFFLogger>();
+    FFDecoder1 = std::make_unique<TFFDecoder>();
+
+    try {
+        FormCreate(nullptr);
+    } catch (const std::exception &E) {
+        // FormCreate has passed it through the trace; the form stays as far as it got.
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TExportJob.Create: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+TExportJob::~TExportJob()
+{
+    FormDestroy(nullptr);
+}
+
+void TExportJob::FormCreate(TObject *)
+{
+    try {
+        MSG_Convert_Exception.clear();
+        FGPUConvOff = false;
+        GPU_Nvidia_Error_Count = 0;
+        GPU_Amd_Error_Count = 0;
+        GPU_Intel_Error_Count = 0;
+        FJoin = false;
+
+        fBmp32_1 = std::make_unique<TBitmap32>();
+        fBmp32_1->SetResampler(std::make_unique<TDraftResampler>());
+        fBmp32_2 = std::make_unique<TBitmap32>();
+        fBmp32_2->SetResampler(std::make_unique<TDraftResampler>());
+
+        Element = std::make_unique<TElementDocXML>();
+
+        FConverter = std::make_unique<TFFEncoder>();
+        FConverter->OnProgress = [this](TFFEncoder *Sender, const TProgressInfo &Info) {
+            FFEncoderProgress(Sender, Info);
+        };
+        FConverter->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
+            FFEncoderTerminate(Sender, Info);
+        };
+        FConverter->DisableFPUExceptions();
+        FFEncoderCutting->DisableFPUExceptions();
+        FFEncoderRemovePauses->DisableFPUExceptions();
+        FFEncoderVideoJoin->DisableFPUExceptions();
+
+        // The libraries are linked into the program, so the load of step 6 cannot fail here.
+        // Disc titles are opened by their names wherever the media layer reads a file.
+        RegisterDvdSourceOpener();
+        FFDecoder1Old = std::make_unique<TDecoderOld>();
+        FConverterOld = std::make_unique<TEncoderOld>();
+        FConverterOld->SetOnProgress([this](void *, TProgressInfo *Info) {
+            if (Info != nullptr)
+                FFEncoderProgress(nullptr, *Info);
+        });
+        FConverterOld->SetOnTerminate(
+            [this](void *Sender, const TTerminateInfo &Info) { FFEncoderTerminateOld(Sender, Info); });
+
+        FSource = std::make_unique<TBitmap>();
+        FDestination = std::make_unique<TBitmap>();
+        Bit1 = NewBlendBitmap();
+        Bit2 = NewBlendBitmap();
+        VyqBitMap1 = NewBlendBitmap();
+        VyqBitMap2 = NewBlendBitmap();
+        VyqPicture2 = std::make_unique<TVideoPicture>();
+        FPlainConverter = std::make_unique<TPictureConverter>();
+        FMixOld = std::make_unique<TVideoPicture>();
+        FMixNew = std::make_unique<TVideoPicture>();
+        FBlender = std::make_unique<TPictureBlender>();
+        VyqBitMap = NewBlendBitmap();
+        VyqBitMap1->SetResampler(std::make_unique<TDraftResampler>());
+        VyqBitMap2->SetResampler(std::make_unique<TDraftResampler>());
+        FindBitMap1 = std::make_unique<TBitmap32>();
+        FindBitMap2 = std::make_unique<TBitmap32>();
+
+        FWaveInput = QStringLiteral("a=%1;r=%2;c=%3;f=16").arg(WIA->Name()).arg(44100).arg(2);
+        FBuffer.reset();
+        FBufSize = 0;
+        FFEncoder->DisableFPUExceptions();
+
+        WorkFolder = QFileInfo(FExportSource.ProgramTemp()).path() + QStringLiteral("/VideoEditor-Files/");
+        ArrFiles.clear();
+
+        VyqConv = std::make_unique<TVyqProjectView>(nullptr);
+        BmpVyqConv = NewBlendBitmap();
+        BmpVyqConv->SetResampler(std::make_unique<TDraftResampler>());
+
+        if (TVyqProjectView *mainView = FExportSource.LayerView())
+            if (CountAnimatedGifLayers(mainView) > 10)
+                mainView->View()->Empty();
+        LoadVyqTemplateFromString();
+
+        if (FExportSource.VideoLayersOn() && FExportSource.TimeLine() != nullptr) {
+            if (!fDecoderVideoLayers) {
+                TVyqProjectView *view = VyqConv.get();
+                fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
+                    &ArrDynLayer, FExportSource.TimeLine()->VideoLayersList(),
+                    [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+            }
+            fDecoderVideoLayers->PrepareLevels(0, true, false);
+        }
+
+        FAudioConverter = std::make_unique<TAudioConverter>(FOwner.get(), FExportSource.ActionsMusic(),
+                                                            fDecoderVideoLayers.get());
+
+        FIA->DisableFPUExceptions();
+        FFEncoderMain->DisableFPUExceptions();
+        FCreated = true;
+    } catch (const Exception &) {
+        TraceException(QStringLiteral("TfrmMain.FormCreate"));
+    }
+}
+
+void TExportJob::FormDestroy(TObject *)
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    StopConvert = true;
+    WakeClipHooks();
+    for (TThreadOpenGLRender *render : {FThreadOpenGLRender1.get(), FThreadOpenGLRender2.get()})
+        if (render != nullptr)
+            render->Stop();
+    if (FThreadRGBFilters)
+        FThreadRGBFilters->Stop();
+    try {
+        for (TJobTimer timer :
+             {TJobTimer::UpdateProgress, TJobTimer::Free, TJobTimer::Join, TJobTimer::Close})
+            Arm(timer, false);
+
+        FFEncoder->Stop(true);
+        FFEncoderMain->Stop(true);
+        FFDecoder1Old.reset();
+
+        Bit1.reset();
+        Bit2.reset();
+        FindBitMap1.reset();
+        FindBitMap2.reset();
+        FDestination.reset();
+        FSource.reset();
+
+        // Their threads end before the encoders go, so none calls back into a freed form.
+        if (FConverter)
+            FConverter->Stop(true);
+        FConverter.reset();
+        if (FConverterOld)
+            FConverterOld->Stop(true);
+        FConverterOld.reset();
+        FFEncoderCutting->Stop(true);
+        FFEncoderRemovePauses->Stop(true);
+        FFEncoderVideoJoin->Stop(true);
+
+        if (FExportSource.IsFormRemovingPausesOpen()) {
+            FFJoiner->Reset();
+            for (const auto &video : VideoList)
+                if (video && !video->CutFileName.isEmpty() && QFileInfo::exists(video->CutFileName))
+                    QFile::remove(video->CutFileName);
+        }
+
+        // Every clip decoder ends before any clip goes: a running hook looks its clip up in the list.
+        for (auto &video : VideoList) {
+            if (!video)
+                continue;
+            video->SetTag(-1);
+            if (video->EncoderNew)
+                video->EncoderNew->Stop(true);
+            if (video->EncoderOld)
+                video->EncoderOld->Stop(true);
+        }
+        for (auto &video : VideoList)
+            video.reset();
+        VideoList.clear();
+
+        Element.reset();
+        FBuffer.reset();
+        FBufSize = 0;
+        VyqBitMap1.reset();
+        VyqBitMap2.reset();
+        VyqPicture2.reset();
+        FPlainConverter.reset();
+        FMixOld.reset();
+        FMixNew.reset();
+        FBlender.reset();
+        VyqBitMap.reset();
+
+        Images.clear();
+        ArrFiles.clear();
+        FreeAudioDecoders();
+
+        BmpVyqConv.reset();
+        ArrDynLayer.clear();
+
+        fDecoderVideoLayers.reset();
+        if (FAudioConverter)
+            FAudioConverter->Stop();
+        FAudioConverter.reset();
+        if (!FReleasedSoundFile.isEmpty())
+            QFile::remove(FReleasedSoundFile);
+        VyqConv.reset();
+        FRenderOpenGL.reset();
+        fBmp32_1.reset();
+        fBmp32_2.reset();
+
+        FIAs.clear();
+        // Their destructors wait for the loops to end; the clips' decoders, which ask them for
+        // frames, are gone by now.
+        FThreadOpenGLRender1.reset();
+        FThreadOpenGLRender2.reset();
+        FThreadRGBFilters.reset();
+    } catch (const std::exception &E) {
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TfrmMain.FormDestroy: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TExportJob::Arm(TJobTimer Which, bool On)
+{
+    QTimer &timer = *FTimers[size_t(Which)];
+    // As the form's timers: arming again starts the countdown afresh.
+    timer.stop();
+    if (On)
+        timer.start();
+}
+
+bool TExportJob::Armed(TJobTimer Which) const
+{
+    return FTimers[size_t(Which)]->isActive();
+}
+
+void TExportJob::SetInterval(TJobTimer Which, uint32_t Milliseconds)
+{
+    QTimer &timer = *FTimers[size_t(Which)];
+    const bool active = timer.isActive();
+    timer.setInterval(int(Milliseconds));
+    if (active)
+        timer.start();
+}
+
+bool TExportJob::Start()
+{
+    FEndTold = false;
+    FStage = TExportStage::Idle;
+    EnterStage(TExportStage::Prepare);
+    // Stopped as it began.
+    if (Ended())
+        return false;
+    QString problem;
+    if (!FCreated)
+        problem =
+            JobText("MSG_NOT_SET_UP", "The export could not be set up; details are in the program's log.");
+    else if (Input.Clips.empty())
+        problem = JobText("MSG_NO_CLIP", "The export has no clip to save.");
+    else if (Input.OutputFile.isEmpty())
+        problem = JobText("MSG_NO_OUTPUT", "The export has no output file.");
+    if (!problem.isEmpty()) {
+        MSG_Convert_Exception = problem;
+        if (AppLog != nullptr)
+            AppLog->LogE(QStringLiteral("TExportJob.Start: ") + problem);
+        TellEnd(EndFileName, false, -1, false);
+        return false;
+    }
+    switch (Input.Kind) {
+    case TExportKind::Cutting:
+        StartCuttingVideo();
+        break;
+    case TExportKind::RemovePauses:
+        StartRemovePauses();
+        break;
+    case TExportKind::Project:
+        StartAudioCreateNew();
+        break;
+    }
+    return true;
+}
+
+void TExportJob::Stop()
+{
+    if (Ended())
+        return;
+    if (Input.Kind == TExportKind::RemovePauses) {
+        FJobStopped = true;
+        StopConvert = true;
+        for (TFFEncoder *encoder : {FFEncoderRemovePauses.get(), FFEncoderVideoJoin.get()})
+            if (encoder != nullptr && encoder->Working())
+                encoder->Stop(true);
+        if (FFJoiner)
+            FFJoiner->Reset();
+        for (const auto &video : VideoList)
+            if (!video->CutFileName.isEmpty() && QFileInfo(video->CutFileName).isFile())
+                QFile::remove(video->CutFileName);
+        DiscardOutputs();
+    } else {
+        if (FAudioConverter && FAudioConverter->Working())
+            FAudioConverter->Stop();
+        ButtonStopClick(nullptr);
+    }
+    for (int32_t i = 0; i < JobTimerCount; ++i)
+        if (TJobTimer(i) != TJobTimer::UpdateProgress && TJobTimer(i) != TJobTimer::Close)
+            Arm(TJobTimer(i), false);
+    TellEnd(EndFileName, false, -1, false);
+}
+
+void TExportJob::EnterStage(TExportStage Stage)
+{
+    const TExportStage now = FStage.load();
+    if (now == Stage || (ExportStageEnded(now) && Stage != TExportStage::Prepare))
+        return;
+    FStage = Stage;
+    FExportSink.ExportStage(Stage);
+    Changed();
+}
+
+void TExportJob::TellEnd(const QString &FileName, bool Success, int32_t PageMode, bool NotifyWizard)
+{
+    if (NotifyWizard)
+        FExportSink.NotifyVideoWizardFinished(FileName, Success, PageMode);
+    if (FEndTold)
+        return;
+    FEndTold = true;
+    if (Success) {
+        EnterStage(TExportStage::Done);
+    } else if (!MSG_Convert_Exception.isEmpty() || !FJobStopped) {
+        EnterStage(TExportStage::Failed);
+        FExportSink.ExportError(MSG_Convert_Exception.isEmpty()
+                                    ? JobText("MSG_FAILED", "The export failed: %1").arg(FileName)
+                                    : MSG_Convert_Exception);
+    } else {
+        EnterStage(TExportStage::Stopped);
+    }
+    FExportSink.ExportFinished(FileName, Success);
+}
+
+void TExportJob::TellProgress(double Share)
+{
+    const TExportStage stage = FStage.load();
+    if (stage == TExportStage::Audio || stage == TExportStage::Video)
+        FExportSink.ExportProgress(stage, std::clamp(Share, 0.0, 1.0));
+}

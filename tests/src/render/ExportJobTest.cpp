@@ -1,0 +1,307 @@
+// The export job on its own, without its form: a film made from its input alone and read back with
+// ffprobe, the sink hearing the stages in order, and a stop in any stage leaving no file and no
+// thread behind.
+#include "src/render/ExportJob.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/TempManager.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/RenderClipList.h"
+#include "src/render/Video.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+const char *StageName(TExportStage Stage)
+{
+    switch (Stage) {
+    case TExportStage::Idle:
+        return "idle";
+    case TExportStage::Prepare:
+        return "prepare";
+    case TExportStage::Audio:
+        return "audio";
+    case TExportStage::Video:
+        return "video";
+    case TExportStage::Finish:
+        return "finish";
+    case TExportStage::Done:
+        return "done";
+    case TExportStage::Failed:
+        return "failed";
+    case TExportStage::Stopped:
+        return "stopped";
+    }
+    return "?";
+}
+
+// Keeps what the job told, in order; a run of progress calls of one stage is one entry.
+class TRecordingHost : public THeadlessRenderHost
+{
+public:
+    using THeadlessRenderHost::THeadlessRenderHost;
+
+    void ExportStage(TExportStage Stage) override
+    {
+        Calls << QStringLiteral("stage %1").arg(QLatin1String(StageName(Stage)));
+        if (OnStage)
+            OnStage(Stage);
+    }
+    void ExportProgress(TExportStage Stage, double Share) override
+    {
+        const QString call = QStringLiteral("progress %1").arg(QLatin1String(StageName(Stage)));
+        if (Calls.isEmpty() || Calls.last() != call)
+            Calls << call;
+        if (Share < 0 || Share > 1)
+            BadShares << Share;
+    }
+    void ExportError(const QString &Text) override { Calls << QStringLiteral("error ") + Text; }
+    void ExportFinished(const QString &FileName, bool Success) override
+    {
+        Calls << (Success ? QStringLiteral("finished") : QStringLiteral("finished, no success"));
+        THeadlessRenderHost::ExportFinished(FileName, Success);
+    }
+
+    QStringList Calls;
+    QList<double> BadShares;
+    std::function<void(TExportStage)> OnStage;
+};
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// What ffprobe finds of a film: its first video stream and whether it has sound.
+struct TFilm {
+    int64_t Frames = -1;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    double Seconds = -1;
+    bool Sound = false;
+};
+
+TFilm Probe(const QString &File)
+{
+    TFilm film;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+             QStringLiteral("-show_entries"),
+             QStringLiteral("stream=codec_type,width,height,nb_read_frames:format=duration"),
+             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), File});
+    if (!p.waitForFinished(60000))
+        return film;
+    bool video = false;
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("codec_type")) {
+            video = value == QLatin1String("video");
+            film.Sound = film.Sound || value == QLatin1String("audio");
+        } else if (video && key == QLatin1String("width")) {
+            film.Width = value.toInt();
+        } else if (video && key == QLatin1String("height")) {
+            film.Height = value.toInt();
+        } else if (video && key == QLatin1String("nb_read_frames")) {
+            film.Frames = value.toLongLong();
+        } else if (key == QLatin1String("duration")) {
+            film.Seconds = value.toDouble();
+        }
+    }
+    return film;
+}
+
+class ExportJobTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    ExportJobTest() : Host(&Doc, &TimeLine)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
+        QDir().mkpath(Dir.file(QStringLiteral("temp")));
+    }
+
+    // Two clips of the test picture with a tone, Seconds each at 25 frames a second, the first
+    // dissolving into the second for DissolveMs.
+    bool TwoClipsWithADissolve(double Seconds, int64_t DissolveMs)
+    {
+        const QString clip = Dir.file(QStringLiteral("clip.mkv"));
+        if (!QFileInfo::exists(clip) &&
+            !testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("testsrc=s=160x90:r=25:d=%1").arg(Seconds),
+                                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("sine=f=440:d=%1").arg(Seconds), QStringLiteral("-c:v"),
+                                     QStringLiteral("ffv1"), QStringLiteral("-c:a"),
+                                     QStringLiteral("pcm_s16le")},
+                                    clip))
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            auto *video = new TVideoItemFile;
+            if (!video->LoadFromFileVideo(clip)) {
+                delete video;
+                return false;
+            }
+            video->CutBegin = 0;
+            video->CutEnd = int64_t(Seconds * 1000);
+            video->Transition.Index = i == 0 ? 1 : 0;
+            video->Transition.Duration = i == 0 ? DissolveMs : 0;
+            Doc.AddItem(video, true);
+        }
+        return true;
+    }
+
+    // The job's input as the export driver fills it: MPEG-4 and AAC, 160 x 90 at 25 frames a second.
+    std::unique_ptr<TExportJob> NewJob(const QString &Out)
+    {
+        auto job = std::make_unique<TExportJob>(Host, Host);
+        TExportInput &input = job->Input;
+        InitOldOutputOptions(input.Options);
+        input.Options.VideoCodec = QStringLiteral("mpeg4");
+        input.Options.VideoBitrate = 800000;
+        input.Options.FrameSize = QStringLiteral("160x90");
+        input.Options.FrameRate = QStringLiteral("25");
+        input.Options.AudioCodec = QStringLiteral("aac");
+        input.Options.AudioChannels = 2;
+        input.Options.AudioSampleRate = 44100;
+        input.Options.AudioBitrate = 96000;
+        input.Rate = render::FrameRateOf(QStringLiteral("25"));
+        input.Width = 160;
+        input.Height = 90;
+        input.OutputFile = Out;
+        if (!FillProjectClipList(*job, Doc, TimeLine, TransitionStyleOfIndex))
+            return nullptr;
+        // Nobody watches the gauges reach their end; progress is told often enough for a short film.
+        job->SetInterval(TJobTimer::Free, 1);
+        job->SetInterval(TJobTimer::UpdateProgress, 50);
+        return job;
+    }
+
+    // Serves the main thread until the job has ended or the time is up; true when it ended.
+    static bool WaitForEnd(TExportJob &Job, int TimeoutMs)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (Job.Ended())
+                loop.quit();
+        });
+        QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
+        poll.start(20);
+        if (!Job.Ended())
+            loop.exec();
+        return Job.Ended();
+    }
+
+    TempDir Dir;
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    TRecordingHost Host;
+};
+
+} // namespace
+
+TEST_F(ExportJobTest, TwoClipsWithADissolveBecomeAFilmAndTheSinkHearsEachStageInOrder)
+{
+    ASSERT_TRUE(TwoClipsWithADissolve(2, 1000));
+    const double seconds = double(Doc.GetProjectDuration()) / 1000.0;
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    auto job = NewJob(out);
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->Start());
+    ASSERT_TRUE(WaitForEnd(*job, 120000));
+    ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+
+    const TFilm film = Probe(out);
+    EXPECT_EQ(film.Width, 160);
+    EXPECT_EQ(film.Height, 90);
+    EXPECT_TRUE(film.Sound);
+    EXPECT_NEAR(film.Seconds, seconds, 0.1);
+    EXPECT_NEAR(double(film.Frames), seconds * 25, 2);
+
+    // Stages in order, each stage's progress inside it, the end last and once.
+    QStringList stages;
+    for (const QString &call : std::as_const(Host.Calls))
+        if (call.startsWith(QLatin1String("stage ")))
+            stages << call;
+    EXPECT_EQ(stages,
+              QStringList({"stage prepare", "stage audio", "stage video", "stage finish", "stage done"}));
+    QString stage;
+    for (const QString &call : std::as_const(Host.Calls)) {
+        if (call.startsWith(QLatin1String("stage "))) {
+            stage = call.mid(6);
+        } else if (call.startsWith(QLatin1String("progress "))) {
+            EXPECT_EQ(call.mid(9), stage);
+        }
+    }
+    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("progress video")));
+    EXPECT_EQ(Host.Calls.last(), QStringLiteral("finished"));
+    EXPECT_EQ(Host.Calls.count(QStringLiteral("finished")), 1);
+    EXPECT_TRUE(Host.BadShares.isEmpty());
+    // The job's working files are gone with its end.
+    EXPECT_FALSE(QDir(job->WorkFolder).exists());
+}
+
+TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
+{
+    ASSERT_TRUE(TwoClipsWithADissolve(6, 500));
+    const int threadsBefore = ThreadCount();
+    for (TExportStage at :
+         {TExportStage::Prepare, TExportStage::Audio, TExportStage::Video, TExportStage::Finish}) {
+        SCOPED_TRACE(StageName(at));
+        const QString out = Dir.file(QStringLiteral("stopped-%1.mp4").arg(QLatin1String(StageName(at))));
+        Host.Calls.clear();
+        Host.Finished = false;
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        TExportJob *running = job.get();
+        // Prepare and finish run through in one call: the stop comes from the sink inside them. The
+        // passes run on threads: the stop comes once the main loop runs again.
+        Host.OnStage = [running, at](TExportStage Stage) {
+            if (Stage != at)
+                return;
+            if (at == TExportStage::Prepare || at == TExportStage::Finish)
+                running->Stop();
+            else
+                QTimer::singleShot(0, [running] { running->Stop(); });
+        };
+        job->Start();
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        Host.OnStage = nullptr;
+        EXPECT_EQ(job->Stage(), TExportStage::Stopped) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Host.Calls.last(), QStringLiteral("finished, no success"));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        // Nor a part of it.
+        EXPECT_EQ(QDir(Dir.path()).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        job.reset();
+        QElapsedTimer settle;
+        settle.start();
+        while (ThreadCount() > threadsBefore && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_LE(ThreadCount(), threadsBefore);
+    }
+}
