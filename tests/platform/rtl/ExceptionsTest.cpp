@@ -87,6 +87,21 @@ TEST(SwallowedException, TheMessageReachesTheSinkWithTheRoutine)
     EXPECT_EQ(Recorded, expected);
 }
 
+TEST(SwallowedException, TheLineNamesTheItemTheRoutineWorkedOn)
+{
+    TRecordingSink sink;
+    try {
+        throw EFOpenError(QStringLiteral("Cannot open file \"/tmp/a b.png\". No such file or directory"));
+    } catch (const std::exception &) {
+        LogSwallowedException("TVyqImage.LoadImageEn", QStringLiteral("/tmp/a b.png"));
+    }
+    LogSwallowedException("TLone.Call", QStringLiteral("x.ini")); // no exception is being handled
+    EXPECT_EQ(Recorded,
+              (QStringList{QStringLiteral("TVyqImage.LoadImageEn (/tmp/a b.png): Cannot open file \"/tmp/a "
+                                          "b.png\". No such file or directory"),
+                           QStringLiteral("TLone.Call (x.ini): no exception is being handled")}));
+}
+
 TEST(SwallowedException, DefaultSinkWarnsAndAFailingSinkStaysInside)
 {
     Warnings.clear();
