@@ -203,6 +203,7 @@ void LoadLanguageFile(int32_t Index)
         LanguageIndex = Index;
     } catch (const Exception &) {
         // An unreadable file counts as a missing one.
+        LogSwallowedException("LoadLanguageFile", path);
         LangIni.reset();
     }
 }

@@ -150,6 +150,7 @@ int32_t GetExifOrientation(const QString &FileName)
         io.ParamsFromFile(FileName);
         return p.EXIF_Orientation;
     } catch (...) {
+        LogSwallowedException("GetExifOrientation", FileName);
         return 0;
     }
 }
@@ -185,6 +186,7 @@ bool SaveBitmap32ToFile(const TBitmap32 &Bitmap, const QString &FileName, int32_
         io.SaveToFile(FileName);
         return true;
     } catch (...) {
+        LogSwallowedException("SaveBitmap32ToFile", FileName);
         return false;
     }
 }

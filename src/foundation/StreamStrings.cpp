@@ -70,6 +70,7 @@ void WriteFileToStream(TStream *stream, const QString &path)
         try {
             source = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
         } catch (const Exception &) {
+            LogSwallowedException("WriteFileToStream", path);
             source.reset();
         }
     }

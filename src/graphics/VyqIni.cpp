@@ -1,5 +1,6 @@
 #include "src/graphics/VyqIni.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
@@ -81,6 +82,7 @@ bool TVyqIni::Load(const QString &FileName)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqIni.Load", FileName);
         return false;
     }
 }
@@ -108,6 +110,7 @@ bool TVyqIni::Save(const QString &FileName)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqIni.Save", FileName);
         return false;
     }
 }

@@ -126,6 +126,7 @@ void TVyqLayerCurve::DoUpdate()
                              RoundEven(location.Bottom - location.Top));
             mBuffer->Clear(0);
         } catch (...) {
+            LogSwallowedException("TVyqLayerCurve.DoUpdate", UniqueName());
             mBuffer->SetSize(0, 0);
         }
         RenderBitmap(location, client);

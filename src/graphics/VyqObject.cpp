@@ -41,6 +41,7 @@ void TVyqObject::Construct(TVyqObject *Owner)
             RunCleanup();
         } catch (...) {
             // The first error is the one the caller needs.
+            LogSwallowedException("TVyqObject.Create RunCleanup", UniqueName());
         }
         delete this;
         throw;

@@ -178,6 +178,7 @@ bool TVyqPackedBlock::Pack(TStream *Stream)
         }
         return ok;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlock.Pack");
         return false;
     }
 }
@@ -194,6 +195,7 @@ bool TVyqPackedBlock::UnPack(TStream *Stream, const QString &OutPath)
         mBlockSize = ReadInt32(Stream);
         return BlockUnPack(Stream, OutPath);
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlock.UnPack", OutPath);
         return false;
     }
 }
@@ -237,6 +239,7 @@ bool TVyqPackedBlockFile::BlockPack(TStream *Stream)
         // A short copy would leave a record whose length lies; the container is then unusable.
         return CopyStreamBytes(Stream, &source, size) == size;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlockFile.BlockPack", mSrcName);
         return false;
     }
 }
@@ -278,6 +281,7 @@ bool TVyqPackedBlockFile::BlockUnPack(TStream *Stream, const QString &OutPath)
         }
         return CopyStreamBytes(out.get(), Stream, d) == d;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlockFile.BlockUnPack", OutPath);
         return false;
     }
 }
@@ -328,6 +332,7 @@ bool TVyqPacked::Pack(const QString &FileName)
         WriteUInt32(&stream, mCrc);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqPacked.Pack", FileName);
         return false;
     }
 }
@@ -368,6 +373,7 @@ bool TVyqPacked::UnPack(const QString &FileName, const QString &OutPath)
         }
         return ok;
     } catch (...) {
+        LogSwallowedException("TVyqPacked.UnPack", FileName);
         return false;
     }
 }
