@@ -544,6 +544,7 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
         try {
             painted |= PaintEffect(e, Bitmap32, throughCopy);
         } catch (const std::exception &) {
+            LogSwallowedException("TVideoEffectsManager.OnOutputPaint", e.ClassName());
             painted = true; // attempted; the frame keeps what the effect made of it
         }
     };

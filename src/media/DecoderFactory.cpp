@@ -153,6 +153,7 @@ bool OpenDvdAndReadInfo(TDecoderOld &D, const QString &Source, QString &Text)
         D.Decode(D.FirstVideoStreamIndex());
         Text = D.FileInfoText();
     } catch (...) {
+        LogSwallowedException("OpenDvdAndReadInfo", Source);
         Text.clear();
     }
     return true;
@@ -180,6 +181,7 @@ void DvdDisplayRatio(const QString &Text, int32_t &A, int32_t &B)
         A = StrToIntOrThrow(T.left(C));
         B = StrToIntOrThrow(T.mid(C + 1).trimmed());
     } catch (...) {
+        LogSwallowedException("ParseDvdDisplayRatio", T);
         A = B = 0;
     }
 }
@@ -240,6 +242,7 @@ std::unique_ptr<TDecoderCustom> CreateDecoderForFile(const QString &FileName)
             return nullptr;
         return D;
     } catch (...) {
+        LogSwallowedException("CreateDecoderForFile", FileName);
         return nullptr;
     }
 }
@@ -286,6 +289,7 @@ bool ReadVideoAspectRatios(const QString &FileName, TPoint &PAR, TPoint &DAR)
             D.CloseFile();
             return Ok;
         } catch (...) {
+            LogSwallowedException("ReadVideoAspectRatios", FileName);
             return false;
         }
     }
@@ -339,6 +343,7 @@ bool ParseInfoTextAspectRatios(const QString &Text, TPoint &PAR, TPoint &DAR)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("ParseInfoTextAspectRatios", Text);
         return false;
     }
 }
@@ -432,6 +437,7 @@ int64_t GetMediaFileDuration(const QString &FileName)
         D->CloseFile();
         return R;
     } catch (...) {
+        LogSwallowedException("GetMediaFileDuration", FileName);
         return -1;
     }
 }
@@ -512,6 +518,7 @@ int32_t FFLibIsInterlaced(const QString &FileName, int32_t Count)
             return -1;
         return Interlaced * 2 > Frames ? 1 : 0;
     } catch (...) {
+        LogSwallowedException("FFLibIsInterlaced", FileName);
         return -1;
     }
 }

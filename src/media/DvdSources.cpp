@@ -265,6 +265,7 @@ std::unique_ptr<TBitmap32> LoadPicture(const QString &FileName)
         if (QFileInfo::exists(FileName))
             B->LoadFromFile(FileName);
     } catch (...) {
+        LogSwallowedException("TDVDRipper.LoadPicture", FileName);
         B = std::make_unique<TBitmap32>();
     }
     return B;
@@ -336,6 +337,7 @@ QString TDVDRipper::OpenDVDFolder(const QString &Folder)
             Result = MSG_ERR_DVD_NOT_FIND;
         }
     } catch (...) {
+        LogSwallowedException("TDVDRipper.OpenDVDFolder", Folder);
         Result.clear();
     }
     if (FDVDItems.empty() && Result.isEmpty())
