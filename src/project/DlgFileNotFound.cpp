@@ -1,5 +1,6 @@
 #include "src/project/DlgFileNotFound.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -162,6 +163,7 @@ void TFormFileNotFound::ShowCurrent()
         text = Format(MSG_FILE_NOTFOUND, {FFileName});
     } catch (const Exception &) {
         // A translated text with a broken pattern still names the file.
+        LogSwallowedException("TFormFileNotFound.ShowCurrent", FFileName);
         text = MSG_FILE_NOTFOUND + QLatin1Char(' ') + FFileName;
     }
     LabelInfo->SetCaption(text);

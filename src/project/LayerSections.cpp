@@ -167,6 +167,7 @@ void WriteVideoGroup(TDataXML &XML, TElementDocXML *Item, TLayerTrack *Layer, co
         try {
             preview->SaveToStream(&bmp);
         } catch (const std::exception &) {
+            LogSwallowedException("WriteVideoGroup PreviewMini", Image.FileName());
             return; // the element stays empty
         }
         XML.WriteStream(e, QStringLiteral("Bitmap32"), &bmp);

@@ -45,6 +45,7 @@ int32_t StoredNumber()
     try {
         return reg.ReadInteger(NumberValue);
     } catch (const Exception &) {
+        LogSwallowedException("StoredNumber");
         return 0;
     }
 }
@@ -126,6 +127,7 @@ void TProjectBackups::SaveProjectBkp()
     } catch (...) {
         // Nothing new was written: the remembered path and the replaced backup stay, so the
         // last good copy is never lost.
+        LogSwallowedException("TProjectBackups.SaveProjectBkp", FFileNameBkp);
         return;
     }
     if (prj.isEmpty()) {

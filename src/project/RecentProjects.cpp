@@ -89,6 +89,7 @@ TRecentFile::~TRecentFile()
         SaveLists();
     } catch (const Exception &) {
         // Nothing can be reported while the document goes away; the old files stay.
+        LogSwallowedException("TRecentFile.Destroy", FileNameProjects);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "src/project/VideoItemFile.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -312,6 +313,7 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
     try {
         Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), Packed.get());
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoItemTitles.RebuildTitlePicture", ProjectVYQ);
         Loaded = false;
     }
     auto *Page =

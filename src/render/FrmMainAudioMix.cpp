@@ -149,6 +149,7 @@ int32_t TfrmMain::WIAReadWaveData(TWaveInputAdapter *, uint8_t *AData, const TIn
                 try {
                     got = ready(source(i), Info.FrameSize);
                 } catch (const std::exception &) {
+                    LogSwallowedException("TfrmMain.WIAReadWaveData", FFDecoders[size_t(i)]->FileName());
                     got = 0;
                 }
                 FReadSizes[size_t(i)] = got;

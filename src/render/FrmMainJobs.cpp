@@ -1,6 +1,7 @@
 // The audio converters' events and the entry points of the job stages. A stage that this build does
 // not have stops the job and says so, rather than leaving the dialog waiting.
 #include "platform/ffmedia/FFEncoder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SkinControls.h"
@@ -17,6 +18,7 @@ void TfrmMain::LogMemo(const QString &Line)
         mmoLog->Lines().Add(Line);
     } catch (const std::exception &) {
         // The memo only mirrors the log for a developer; a failure there changes nothing.
+        LogSwallowedException("TfrmMain.LogMemo");
     }
 }
 

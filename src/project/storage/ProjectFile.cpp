@@ -130,6 +130,7 @@ void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose
                 return;
             }
         } catch (const Exception &) {
+            LogSwallowedException("TProjectFile.OpenFile", FFileName);
             FOwnedStream.reset();
             XML->Clear();
             return;
@@ -165,6 +166,7 @@ void TProjectFile::AttachStream(TStream *Stream, bool ReadOnly, int32_t OffsetFr
     try {
         valid = Stream && ReadDirectory(Stream, OffsetFromEnd, text);
     } catch (const Exception &) {
+        LogSwallowedException("TProjectFile.AttachStream", FFileName);
         valid = false;
     }
     if (!valid) {
@@ -217,6 +219,7 @@ bool TProjectFile::HoldsContainer(const QString &FileName, const QString &RootNa
         file.CloseFile();
         return holds;
     } catch (const Exception &) {
+        LogSwallowedException("TProjectFile.HoldsContainer", FileName);
         return false;
     }
 }
