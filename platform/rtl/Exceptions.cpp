@@ -1,4 +1,5 @@
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include <QDebug>
 #include <mutex>

@@ -66,5 +66,3 @@ TSwallowedExceptionSink SetSwallowedExceptionSink(TSwallowedExceptionSink Sink);
 // any thread and outside a handler (the line then says so).
 //   catch (...) { LogSwallowedException("TClass.Method"); }
 void LogSwallowedException(const char *Routine) noexcept;
-// The same, naming the file or item the routine worked on: "Routine (Item): message".
-void LogSwallowedException(const char *Routine, const QString &Item) noexcept;

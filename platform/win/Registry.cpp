@@ -1,4 +1,5 @@
 #include "platform/win/Registry.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include "platform/rtl/Exceptions.h"
 

@@ -1,7 +1,7 @@
 #include "src/effects/Shader.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/effects/GLExtensions.h"
 #include "src/effects/ImageFilters.h"
 

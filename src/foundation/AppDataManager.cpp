@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"

@@ -1,8 +1,8 @@
 #include "src/foundation/FolderHelpers.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/SystemRoutines.h"
 #include <exception>
 

@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageEnIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/BitmapOps.h"
 
 #include <QImage>

@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageEnIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Graphics.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqUtils.h"

@@ -1,9 +1,9 @@
 #include "src/graphics/VyqIni.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 
 VYQ_IMPLEMENT_CLASS(TVyqIniKey)
 VYQ_IMPLEMENT_CLASS(TVyqIniSection)

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqObject.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqRegistry.h"
 

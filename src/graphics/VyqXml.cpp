@@ -1,7 +1,7 @@
 #include "src/graphics/VyqXml.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/TimeTexts.h"
 

@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/DecoderNew.h"
 #include "src/media/DecoderOld.h"

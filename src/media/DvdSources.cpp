@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"

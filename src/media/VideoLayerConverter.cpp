@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/SimpleEffects.h"

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/ProgramConsts.h"

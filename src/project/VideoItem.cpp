@@ -1,8 +1,8 @@
 #include "src/project/VideoItem.h"
 
 #include "platform/gr32/Bitmap32.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/GeometryColour.h"

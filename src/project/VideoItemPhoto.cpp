@@ -3,9 +3,9 @@
 #include "src/project/VideoItemFile.h"
 
 #include "platform/gr32/Bitmap32.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/AspectFit.h"

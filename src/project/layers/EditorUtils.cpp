@@ -2,8 +2,8 @@
 
 #include "platform/gr32/Canvas.h"
 #include "platform/imageio/GifReader.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"

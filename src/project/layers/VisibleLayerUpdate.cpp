@@ -1,5 +1,5 @@
 #include "src/project/layers/VisibleLayerUpdate.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqCollection.h"
