@@ -1,4 +1,5 @@
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include <QDebug>
 #include <mutex>
@@ -54,13 +55,36 @@ TSwallowedExceptionSink SetSwallowedExceptionSink(TSwallowedExceptionSink NewSin
     return old;
 }
 
+namespace
+{
+
+void WriteSwallowedLine(const QString &Line) noexcept
+{
+    try {
+        std::lock_guard<std::mutex> lock(SinkLock);
+        Sink(Line);
+    } catch (...) {
+        // A line that cannot be written must not raise from inside the caller's handler.
+    }
+}
+
+} // namespace
+
 void LogSwallowedException(const char *Routine) noexcept
 {
     try {
-        const QString line = QString::fromUtf8(Routine) + QStringLiteral(": ") + CurrentExceptionText();
-        std::lock_guard<std::mutex> lock(SinkLock);
-        Sink(line);
+        WriteSwallowedLine(QString::fromUtf8(Routine) + QStringLiteral(": ") + CurrentExceptionText());
     } catch (...) {
-        // A line that cannot be written must not raise from inside the caller's handler.
+        // Not even the line could be made (no memory): the caller's handler goes on without it.
+    }
+}
+
+void LogSwallowedException(const char *Routine, const QString &Item) noexcept
+{
+    try {
+        WriteSwallowedLine(QString::fromUtf8(Routine) + QStringLiteral(" (") + Item + QStringLiteral("): ") +
+                           CurrentExceptionText());
+    } catch (...) {
+        // Not even the line could be made (no memory): the caller's handler goes on without it.
     }
 }

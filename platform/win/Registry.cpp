@@ -1,4 +1,5 @@
 #include "platform/win/Registry.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -443,6 +444,7 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
             });
             ok = true;
         } catch (const ERegistryException &) {
+            LogSwallowedException("TRegistry.OpenKey", Key);
             ok = false;
         }
     } else {
@@ -501,6 +503,7 @@ bool TRegistry::DeleteKey(const QString &Key)
             return false;
         });
     } catch (const ERegistryException &) {
+        LogSwallowedException("TRegistry.DeleteKey", Key);
         return false;
     }
 }
@@ -604,6 +607,7 @@ bool TRegistry::DeleteValue(const QString &Name)
             return false;
         });
     } catch (const ERegistryException &) {
+        LogSwallowedException("TRegistry.DeleteValue", Name);
         return false;
     }
 }

@@ -250,6 +250,7 @@ void TBassPlaylistsConverter::FailConversion(const QString &Message)
         CreateFinalAudioFinally();
     } catch (...) {
         // The failure being reported is the one that matters; clean-up errors would only hide it.
+        LogSwallowedException("TBassPlaylistsConverter.FailConversion CreateFinalAudioFinally");
     }
     FErrorMessage = Message.isEmpty() ? QStringLiteral("Audio conversion failed") : Message;
     FOutputFile.clear();
@@ -628,6 +629,7 @@ int32_t TBassPlaylistsConverter::MergeInputWaveData(uint8_t *Data, const TInputW
         return Answer;
     } catch (...) {
         // An input call that fails delivers silence for its share.
+        LogSwallowedException("TBassPlaylistsConverter.MergeInputWaveData");
         return Info.FrameSize;
     }
 }

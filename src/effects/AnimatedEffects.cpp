@@ -4,6 +4,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -212,6 +213,7 @@ void TVillusEffect::Init(const TPoint &ImageSize)
             try {
                 LoadPngToBitmap32(b.get(), QDir(FPathFiles).filePath(name));
             } catch (const std::exception &) {
+                LogSwallowedException("TVillusEffect.Init", name);
                 continue; // a damaged picture is left out
             }
             if (W > 0 && H > 0)
@@ -355,6 +357,7 @@ void THorizLineEffect::LoadOrigLine(const QString &File, double Percent)
         if (!LoadPngToBitmap32(FBitmapOrigLine.get(), File))
             FBitmapOrigLine->SetSize(0, 0);
     } catch (const std::exception &) {
+        LogSwallowedException("THorizLineEffect.LoadOrigLine", File);
         FBitmapOrigLine->SetSize(0, 0);
         return;
     }
@@ -594,6 +597,7 @@ void TVertLineEffect::SetLineFile(const QString &Value)
             if (!LoadPngToBitmap32(FBitmapOrigLine.get(), Value))
                 FBitmapOrigLine->SetSize(0, 0);
         } catch (const std::exception &) {
+            LogSwallowedException("TVertLineEffect.SetLineFile", Value);
             FBitmapOrigLine->SetSize(0, 0);
         }
         Fy = 0;

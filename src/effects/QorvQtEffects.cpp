@@ -180,6 +180,7 @@ bool TQorvQtEffects::OnPaint(TBitmap32 &ABitmap32)
         }
         return true;
     } catch (const std::exception &) {
+        LogSwallowedException("TQorvQtEffects.OnPaint");
         return false;
     }
 }

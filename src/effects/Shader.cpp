@@ -1,6 +1,7 @@
 #include "src/effects/Shader.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/effects/GLExtensions.h"
 #include "src/effects/ImageFilters.h"
 
@@ -45,6 +46,7 @@ bool TShader::CreateProgram(const QString &VertexFile, const QString &FragmentFi
         }
         return true;
     } catch (...) {
+        LogSwallowedException("TShader.CreateProgram", FragmentFile.isEmpty() ? VertexFile : FragmentFile);
         Discard();
         return false;
     }

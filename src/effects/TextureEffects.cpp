@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AspectFit.h"
@@ -375,6 +376,7 @@ void TNewCoolLightEffect::MakeLightBitmap(int32_t W, int32_t H)
         try {
             LoadPngToBitmap32(&mask, maskFile);
         } catch (const std::exception &) {
+            LogSwallowedException("TNewCoolLightEffect.MakeLightBitmap", maskFile);
             mask.SetSize(0, 0); // a damaged mask picture protects nothing
         }
         if (!mask.Empty()) {

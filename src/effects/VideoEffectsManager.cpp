@@ -5,6 +5,7 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/AnimatedEffects.h"
@@ -544,6 +545,7 @@ bool TVideoEffectsManager::OnOutputPaint(TBitmap32 &Bitmap32, bool IsEncoder)
         try {
             painted |= PaintEffect(e, Bitmap32, throughCopy);
         } catch (const std::exception &) {
+            LogSwallowedException("TVideoEffectsManager.OnOutputPaint", e.ClassName());
             painted = true; // attempted; the frame keeps what the effect made of it
         }
     };

@@ -1,7 +1,9 @@
 #include "src/foundation/AppDataManager.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FileRoutines.h"
@@ -62,6 +64,7 @@ TAppDataManager::~TAppDataManager()
         merged.SaveToFile(fileName, TEncoding::Default);
     } catch (const std::exception &) {
         // The list is only a convenience; losing it must not stop the program's end.
+        LogSwallowedException("TAppDataManager.Destroy");
     }
 }
 
@@ -74,6 +77,7 @@ void TAppDataManager::UpdateAppDirectory()
         try {
             DeletingFiles->LoadFromFile(AppDirectory + kDelListName);
         } catch (const std::exception &) {
+            LogSwallowedException("TAppDataManager.UpdateAppDirectory", kDelListName);
             DeletingFiles->Clear();
         }
     }
@@ -138,6 +142,7 @@ bool TAppDataManager::DeleteAppFile(const QString &FileName)
     try {
         deleted = DeleteFile(FileName);
     } catch (const std::exception &) {
+        LogSwallowedException("TAppDataManager.DeleteAppFile", FileName);
         deleted = false;
     }
     // Remembered even when the deletion failed, so the shipped copy is not brought back later.

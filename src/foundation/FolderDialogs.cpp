@@ -1,6 +1,8 @@
 #include "src/foundation/FolderDialogs.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -242,6 +244,7 @@ QString SelectFolderDialog(const QString &Caption, bool AllowNewFolder)
             return QString();
         return ExistingFolderResult(folder);
     } catch (...) {
+        LogSwallowedException("SelectFolderDialog");
         return QString();
     }
 }
@@ -257,6 +260,7 @@ QString BrowseForFolder(TWinControl *Owner, const QString &Caption, const QStrin
         if (RunBrowser(Caption, QString(), folder, {sdoNewFolder, sdoNewDialogStyle}, Owner, nullptr))
             result = IncludeTrailingPathDelimiter(folder);
     } catch (...) {
+        LogSwallowedException("BrowseForFolder", StartFolder);
         result.clear();
     }
     if (skin)
@@ -281,6 +285,7 @@ bool SelectDirectoryEx(const QString &Caption, const QString &Root, QString &Fol
         TSelectDirCallbackEx callback(Folder);
         return RunBrowser(Caption, Root, Folder, Options, Parent, &callback);
     } catch (...) {
+        LogSwallowedException("SelectDirectoryEx", Folder);
         return false;
     }
 }
@@ -293,6 +298,7 @@ intptr_t ShellOpen(const QString &Path)
         return ShellExecute(nullptr, QStringLiteral("open"), Quoted(Path), QString(), QString(),
                             SW_SHOWNORMAL);
     } catch (...) {
+        LogSwallowedException("ShellOpen", Path);
         return 0;
     }
 }
@@ -303,6 +309,7 @@ intptr_t ShowInExplorer(const QString &Path)
         return ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("explorer.exe"),
                             QStringLiteral("/select, ") + Quoted(Path), ExtractFilePath(Path), SW_SHOWNORMAL);
     } catch (...) {
+        LogSwallowedException("ShowInExplorer", Path);
         return 0;
     }
 }
@@ -330,6 +337,7 @@ std::unique_ptr<TBitmap> GetShellThumbnail(const QString &Path, int32_t Width, i
         bitmap->AssignImage(image);
         return bitmap;
     } catch (...) {
+        LogSwallowedException("GetShellThumbnail", Path);
         return nullptr;
     }
 }

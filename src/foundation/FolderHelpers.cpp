@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/SystemRoutines.h"
 #include <exception>
 
@@ -75,6 +76,7 @@ bool FolderHasFiles(const QString &folder, const QString &mask)
         FindClose(rec);
         return found;
     } catch (const std::exception &) {
+        LogSwallowedException("FolderHasFiles", folder);
         return false;
     }
 }
@@ -107,6 +109,7 @@ int32_t CopyFolderTree(const QString &source, const QString &destination, bool o
     try {
         return CopyTree(source, destination, overwrite, QString());
     } catch (const std::exception &) {
+        LogSwallowedException("CopyFolderTree", source);
         return cftException;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Component.h"
@@ -203,6 +204,7 @@ void LoadLanguageFile(int32_t Index)
         LanguageIndex = Index;
     } catch (const Exception &) {
         // An unreadable file counts as a missing one.
+        LogSwallowedException("LoadLanguageFile", path);
         LangIni.reset();
     }
 }

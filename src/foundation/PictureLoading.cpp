@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageEnIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/BitmapOps.h"
 
 #include <QImage>
@@ -150,6 +151,7 @@ int32_t GetExifOrientation(const QString &FileName)
         io.ParamsFromFile(FileName);
         return p.EXIF_Orientation;
     } catch (...) {
+        LogSwallowedException("GetExifOrientation", FileName);
         return 0;
     }
 }
@@ -185,6 +187,7 @@ bool SaveBitmap32ToFile(const TBitmap32 &Bitmap, const QString &FileName, int32_
         io.SaveToFile(FileName);
         return true;
     } catch (...) {
+        LogSwallowedException("SaveBitmap32ToFile", FileName);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "src/foundation/SettingsKey.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 
@@ -19,6 +20,7 @@ bool OpenSettingsKey(TRegistry *Reg)
         return Reg->OpenKey(SettingsKeyPath(), true);
     } catch (const std::exception &) {
         // Callers treat a closed key as missing settings and use their defaults.
+        LogSwallowedException("OpenSettingsKey");
         return false;
     }
 }

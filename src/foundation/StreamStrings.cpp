@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/AppLog.h"
 
 #include <QtEndian>
@@ -70,6 +71,7 @@ void WriteFileToStream(TStream *stream, const QString &path)
         try {
             source = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
         } catch (const Exception &) {
+            LogSwallowedException("WriteFileToStream", path);
             source.reset();
         }
     }

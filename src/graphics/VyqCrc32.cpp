@@ -1,5 +1,6 @@
 #include "src/graphics/VyqCrc32.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
 #include <QByteArray>
@@ -60,6 +61,7 @@ uint32_t Crc32OfStream(TStream *Stream)
             crc = Crc32Update(crc, buffer.constData(), n);
         }
     } catch (...) {
+        LogSwallowedException("Crc32OfStream");
         crc = 0xFFFFFFFFu;
     }
     return ~crc;

@@ -135,6 +135,7 @@ void TVyqFill::BeginCache(TBitmap32 *Surface, const TRect &Rect)
         Draw(mCache.get());
     } catch (...) {
         // Without a cache the polygons are simply not filled.
+        LogSwallowedException("TVyqFill.BeginCache");
         mCache.reset();
     }
 }

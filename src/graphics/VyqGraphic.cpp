@@ -1,6 +1,7 @@
 #include "src/graphics/VyqGraphic.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/graphics/VyqProps.h"
 
 #include <algorithm>
@@ -346,6 +347,7 @@ TCursor TVyqGraphicList::HitTest(const TFloatPoint &Point)
     try {
         bodyPass();
     } catch (...) {
+        LogSwallowedException("TVyqGraphicList.HitTest");
         c2 = nullptr;
         r2 = -1;
         bodyPass();

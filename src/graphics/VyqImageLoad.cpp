@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageEnIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Graphics.h"
 #include "src/graphics/VyqFilters.h"
 #include "src/graphics/VyqUtils.h"
@@ -167,6 +168,7 @@ void TVyqImage::PrepareMask(bool Force)
         mMaskBmp->SetSize(mBitmap->Width(), mBitmap->Height());
         mMaskBmp->Draw(mMaskBmp->BoundsRect(), turned.BoundsRect(), turned);
     } catch (...) {
+        LogSwallowedException("TVyqImage.PrepareMask");
         if (mMaskBmp)
             mMaskBmp->SetSize(0, 0);
     }
@@ -186,6 +188,7 @@ bool TVyqImage::LoadMaskImageEn(const QString &MaskFileName)
         PrepareMask(true);
         return !mMaskBitmap->Empty();
     } catch (...) {
+        LogSwallowedException("TVyqImage.LoadMaskImageEn", MaskFileName);
         if (mMaskBitmap)
             mMaskBitmap->SetSize(0, 0);
         return false;
@@ -230,6 +233,7 @@ void TVyqImage::SetupGif(const QString &FileName)
                     p[k] = fill;
             fGifFrames.push_back(std::move(frame));
         } catch (...) {
+            LogSwallowedException("TVyqImage.SetupGif", FileName);
             break;
         }
     }
@@ -344,6 +348,7 @@ bool TVyqImage::LoadImageEn(const QString &FileName, TPoint Size, bool Croped)
             }
             SetFileName(FileName);
         } catch (...) {
+            LogSwallowedException("TVyqImage.LoadImageEn", FileName);
             mBitmap->SetSize(0, 0);
             return false;
         }
@@ -421,6 +426,7 @@ TPoint TVyqImage::LoadImageEnSize(const QString &FileName)
         }
         return size;
     } catch (...) {
+        LogSwallowedException("TVyqImage.LoadImageEnSize", FileName);
         return TPoint{0, 0};
     }
 }
@@ -447,6 +453,7 @@ bool TVyqImage::SaveImageEn(const QString &FileName, TVyqImageParam *Prop)
         io.SaveToFile(FileName);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqImage.SaveImageEn", FileName);
         return false;
     }
 }
@@ -474,6 +481,7 @@ bool TVyqImage::SaveImageEn(const QString &FileName, int32_t Size, TVyqImagePara
         } restore{scaled, mBitmap};
         return SaveImageEn(FileName, Prop);
     } catch (...) {
+        LogSwallowedException("TVyqImage.SaveImageEn", FileName);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 
 VYQ_IMPLEMENT_CLASS(TVyqIniKey)
 VYQ_IMPLEMENT_CLASS(TVyqIniSection)
@@ -81,6 +82,7 @@ bool TVyqIni::Load(const QString &FileName)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqIni.Load", FileName);
         return false;
     }
 }
@@ -108,6 +110,7 @@ bool TVyqIni::Save(const QString &FileName)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqIni.Save", FileName);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -121,6 +122,7 @@ void TVyqLayer::CleanupObject()
                 mUserDataFree(mUserData);
         } catch (...) {
             // The layer is going: its freeing goes on whatever the user data's release did.
+            LogSwallowedException("TVyqLayer.CleanupObject", UniqueName());
         }
         mUserData = nullptr;
     }

@@ -52,6 +52,7 @@ void SizeOrEmpty(TBitmap32 &Bitmap, int32_t W, int32_t H)
         Bitmap.SetSize(W, H);
         Bitmap.Clear(0);
     } catch (...) {
+        LogSwallowedException("SizeOrEmpty");
         Bitmap.SetSize(0, 0);
     }
 }

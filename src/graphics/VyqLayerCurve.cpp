@@ -5,6 +5,7 @@
 #include "platform/gr32/Polygon32.h"
 #include "platform/gr32/Transforms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/graphics/VyqCollection.h"
@@ -126,6 +127,7 @@ void TVyqLayerCurve::DoUpdate()
                              RoundEven(location.Bottom - location.Top));
             mBuffer->Clear(0);
         } catch (...) {
+            LogSwallowedException("TVyqLayerCurve.DoUpdate", UniqueName());
             mBuffer->SetSize(0, 0);
         }
         RenderBitmap(location, client);

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqObject.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqRegistry.h"
 
@@ -41,6 +42,7 @@ void TVyqObject::Construct(TVyqObject *Owner)
             RunCleanup();
         } catch (...) {
             // The first error is the one the caller needs.
+            LogSwallowedException("TVyqObject.Create RunCleanup", UniqueName());
         }
         delete this;
         throw;

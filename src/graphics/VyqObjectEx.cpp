@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqProps.h"
 #include "src/graphics/VyqUtils.h"
@@ -35,6 +36,7 @@ template <class T> bool LoadFile(T *self, const QString &FileName, TVyqPacked *P
             return false;
         return self->Load(&xml, Pack);
     } catch (...) {
+        LogSwallowedException("TVyqObject.LoadFromFile", FileName);
         return false;
     }
 }
@@ -55,6 +57,7 @@ template <class T> bool SaveFile(T *self, const QString &FileName, TVyqPacked *P
         xml.SaveToFile(FileName);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObject.SaveToFile", FileName);
         return false;
     }
 }
@@ -64,6 +67,7 @@ template <class T> bool LoadXml(T *self, TVyqXml *Xml, TVyqPacked *Pack)
     try {
         return Xml && self->LoadNote(Xml->Root(), Pack);
     } catch (...) {
+        LogSwallowedException("TVyqObject.Load", self->ClassName());
         return false;
     }
 }
@@ -76,6 +80,7 @@ template <class T> bool SaveXml(T *self, TVyqXml *Xml, TVyqPacked *Pack)
         Xml->SetEncoding(QStringLiteral("utf-8"));
         return self->SaveNote(Xml->Root(), Pack);
     } catch (...) {
+        LogSwallowedException("TVyqObject.Save", self->ClassName());
         return false;
     }
 }
@@ -319,6 +324,7 @@ bool TVyqObject4::LoadNote(TVyqXmlNote *Note, TVyqPacked *Pack)
     try {
         LoadNoteProp(Note, Pack);
     } catch (...) {
+        LogSwallowedException("TVyqObject4.LoadNote", ClassName());
         ok = false;
     }
     EndUpdate(2);
@@ -334,6 +340,7 @@ bool TVyqObject4::SaveNote(TVyqXmlNote *Note, TVyqPacked *Pack)
         SaveNoteProp(Note, Pack);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObject4.SaveNote", ClassName());
         return false;
     }
 }
@@ -368,6 +375,7 @@ bool TVyqObject4::SaveToString(QString &Str)
         Str = xml.SaveToString();
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObject4.SaveToString", ClassName());
         return false;
     }
 }
@@ -380,6 +388,7 @@ bool TVyqObject4::LoadFromString(const QString &Str)
         TVyqXml xml;
         return xml.LoadFromString(Str) && Load(&xml, nullptr);
     } catch (...) {
+        LogSwallowedException("TVyqObject4.LoadFromString", ClassName());
         return false;
     }
 }
@@ -551,6 +560,7 @@ bool TVyqObjectList2::LoadNote(TVyqXmlNote *Note, TVyqPacked *Pack)
         LoadNoteProp(Note, Pack);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObjectList2.LoadNote", ClassName());
         return false;
     }
 }
@@ -564,6 +574,7 @@ bool TVyqObjectList2::SaveNote(TVyqXmlNote *Note, TVyqPacked *Pack)
         SaveNoteProp(Note, Pack);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObjectList2.SaveNote", ClassName());
         return false;
     }
 }
@@ -577,6 +588,7 @@ bool TVyqObjectList2::LoadNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack)
         LoadNoteProp(child, Pack);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObjectList2.LoadNoteChild", ClassName());
         return false;
     }
 }
@@ -589,6 +601,7 @@ bool TVyqObjectList2::SaveNoteChild(TVyqXmlNote *Note, TVyqPacked *Pack)
         SaveNoteProp(Note->CreateNote(ClassName()), Pack);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqObjectList2.SaveNoteChild", ClassName());
         return false;
     }
 }

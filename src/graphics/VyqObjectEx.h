@@ -3,6 +3,7 @@
 // (TVyqObject2, TVyqObjectList2), undo recording (TVyqObject3), XML persistence (TVyqObject4 and
 // the list's XML operations), the Visible/Enable/Delete flags (TVyqObject5) and the cache count
 // (TVyqObject6).
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Types.h"
 #include "src/graphics/VyqHistory.h"
 #include "src/graphics/VyqObject.h"
@@ -64,6 +65,7 @@ public:
             FObject.EndUpdate(FLevel);
         } catch (...) {
             // Already unwinding from another error: that one is the error to report.
+            LogSwallowedException("TVyqUpdateBracket.Destroy");
         }
     }
 

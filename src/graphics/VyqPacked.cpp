@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqCrc32.h"
 #include "src/graphics/VyqUtils.h"
 
@@ -178,6 +179,7 @@ bool TVyqPackedBlock::Pack(TStream *Stream)
         }
         return ok;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlock.Pack");
         return false;
     }
 }
@@ -194,6 +196,7 @@ bool TVyqPackedBlock::UnPack(TStream *Stream, const QString &OutPath)
         mBlockSize = ReadInt32(Stream);
         return BlockUnPack(Stream, OutPath);
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlock.UnPack", OutPath);
         return false;
     }
 }
@@ -237,6 +240,7 @@ bool TVyqPackedBlockFile::BlockPack(TStream *Stream)
         // A short copy would leave a record whose length lies; the container is then unusable.
         return CopyStreamBytes(Stream, &source, size) == size;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlockFile.BlockPack", mSrcName);
         return false;
     }
 }
@@ -278,6 +282,7 @@ bool TVyqPackedBlockFile::BlockUnPack(TStream *Stream, const QString &OutPath)
         }
         return CopyStreamBytes(out.get(), Stream, d) == d;
     } catch (...) {
+        LogSwallowedException("TVyqPackedBlockFile.BlockUnPack", OutPath);
         return false;
     }
 }
@@ -328,6 +333,7 @@ bool TVyqPacked::Pack(const QString &FileName)
         WriteUInt32(&stream, mCrc);
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqPacked.Pack", FileName);
         return false;
     }
 }
@@ -368,6 +374,7 @@ bool TVyqPacked::UnPack(const QString &FileName, const QString &OutPath)
         }
         return ok;
     } catch (...) {
+        LogSwallowedException("TVyqPacked.UnPack", FileName);
         return false;
     }
 }

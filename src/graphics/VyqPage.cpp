@@ -190,6 +190,7 @@ void TVyqPage::DoUpdate()
                              RoundEven(position.Bottom - position.Top));
         } catch (...) {
             // A size that cannot be had leaves no background; the layers still paint.
+            LogSwallowedException("TVyqPage.DoUpdate");
             mBitmap->SetSize(0, 0);
         }
         if (!mBitmap->Empty()) {

@@ -73,6 +73,7 @@ TArrayOfArrayOfFixedPoint DashPolyline(const TArrayOfFixedPoint &Points, float D
             }
         }
     } catch (...) {
+        LogSwallowedException("DashPolyline");
         dashes.clear();
     }
     return dashes;

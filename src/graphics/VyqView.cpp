@@ -4,6 +4,7 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Clipbrd.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
@@ -367,6 +368,7 @@ bool TVyqView::Copy(TVyqViewClipboardMode Mode)
                                xml.SaveToBytes());
         return true;
     } catch (...) {
+        LogSwallowedException("TVyqView.Copy");
         return false;
     }
 }
@@ -385,6 +387,7 @@ bool TVyqView::Cut(TVyqViewClipboardMode Mode)
             result = true;
         });
     } catch (...) {
+        LogSwallowedException("TVyqView.Cut");
         return false;
     }
     return result;
@@ -396,6 +399,7 @@ bool TVyqView::IsPaste(TVyqViewClipboardModes Modes) const
         return (Modes.Contains(vcm_ActivePage) && Clipboard()->HasFormat(PageCollectionFormat)) ||
                (Modes.Contains(vcm_ActiveLayer) && Clipboard()->HasFormat(LayerCollectionFormat));
     } catch (...) {
+        LogSwallowedException("TVyqView.IsPaste");
         return false;
     }
 }
@@ -448,6 +452,7 @@ bool TVyqView::Paste(float Offset)
             result = true;
         });
     } catch (...) {
+        LogSwallowedException("TVyqView.Paste");
         return false;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "src/graphics/VyqXml.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/TimeTexts.h"
 
@@ -326,6 +327,7 @@ bool TVyqXml::LoadFromFile(const QString &FileName)
         TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
         return LoadFromStream(&stream);
     } catch (const Exception &) {
+        LogSwallowedException("TVyqXml.LoadFromFile", FileName);
         mRoot = std::make_unique<TVyqXmlNote>();
         return false;
     }

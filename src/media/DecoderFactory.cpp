@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/DecoderNew.h"
 #include "src/media/DecoderOld.h"
@@ -153,6 +154,7 @@ bool OpenDvdAndReadInfo(TDecoderOld &D, const QString &Source, QString &Text)
         D.Decode(D.FirstVideoStreamIndex());
         Text = D.FileInfoText();
     } catch (...) {
+        LogSwallowedException("OpenDvdAndReadInfo", Source);
         Text.clear();
     }
     return true;
@@ -180,6 +182,7 @@ void DvdDisplayRatio(const QString &Text, int32_t &A, int32_t &B)
         A = StrToIntOrThrow(T.left(C));
         B = StrToIntOrThrow(T.mid(C + 1).trimmed());
     } catch (...) {
+        LogSwallowedException("ParseDvdDisplayRatio", T);
         A = B = 0;
     }
 }
@@ -240,6 +243,7 @@ std::unique_ptr<TDecoderCustom> CreateDecoderForFile(const QString &FileName)
             return nullptr;
         return D;
     } catch (...) {
+        LogSwallowedException("CreateDecoderForFile", FileName);
         return nullptr;
     }
 }
@@ -286,6 +290,7 @@ bool ReadVideoAspectRatios(const QString &FileName, TPoint &PAR, TPoint &DAR)
             D.CloseFile();
             return Ok;
         } catch (...) {
+            LogSwallowedException("ReadVideoAspectRatios", FileName);
             return false;
         }
     }
@@ -339,6 +344,7 @@ bool ParseInfoTextAspectRatios(const QString &Text, TPoint &PAR, TPoint &DAR)
         }
         return true;
     } catch (...) {
+        LogSwallowedException("ParseInfoTextAspectRatios", Text);
         return false;
     }
 }
@@ -432,6 +438,7 @@ int64_t GetMediaFileDuration(const QString &FileName)
         D->CloseFile();
         return R;
     } catch (...) {
+        LogSwallowedException("GetMediaFileDuration", FileName);
         return -1;
     }
 }
@@ -512,6 +519,7 @@ int32_t FFLibIsInterlaced(const QString &FileName, int32_t Count)
             return -1;
         return Interlaced * 2 > Frames ? 1 : 0;
     } catch (...) {
+        LogSwallowedException("FFLibIsInterlaced", FileName);
         return -1;
     }
 }

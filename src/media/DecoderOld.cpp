@@ -1,6 +1,7 @@
 #include "src/media/DecoderOld.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/OldMediaLibrary.h"
 #include "src/media/OldMediaProtocol.h"
@@ -270,6 +271,7 @@ bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap)
     try {
         return ReadOldPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size); }, Bitmap);
     } catch (...) {
+        LogSwallowedException("TDecoderOld.CopyToBitmap");
         return false;
     }
 }
@@ -283,6 +285,7 @@ bool TDecoderOld::CopyToBitmap(TBitmap32 &Bitmap, int64_t PTS)
         return ReadOldPicture([&](void *Buf, int64_t *Size) { return Entry(FDecoder, Buf, Size, PTS); },
                               Bitmap);
     } catch (...) {
+        LogSwallowedException("TDecoderOld.CopyToBitmap");
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -265,6 +266,7 @@ std::unique_ptr<TBitmap32> LoadPicture(const QString &FileName)
         if (QFileInfo::exists(FileName))
             B->LoadFromFile(FileName);
     } catch (...) {
+        LogSwallowedException("TDVDRipper.LoadPicture", FileName);
         B = std::make_unique<TBitmap32>();
     }
     return B;
@@ -336,6 +338,7 @@ QString TDVDRipper::OpenDVDFolder(const QString &Folder)
             Result = MSG_ERR_DVD_NOT_FIND;
         }
     } catch (...) {
+        LogSwallowedException("TDVDRipper.OpenDVDFolder", Folder);
         Result.clear();
     }
     if (FDVDItems.empty() && Result.isEmpty())

@@ -172,6 +172,7 @@ bool TEncoderOld::Paused()
     try {
         return FEncoder && OldMediaLib.Encoder_Paused && OldMediaLib.Encoder_Paused(&FEncoder);
     } catch (...) {
+        LogSwallowedException("TEncoderOld.Paused");
         return false;
     }
 }
@@ -181,6 +182,7 @@ bool TEncoderOld::Working()
     try {
         return FEncoder && OldMediaLib.Encoder_Working && OldMediaLib.Encoder_Working(&FEncoder);
     } catch (...) {
+        LogSwallowedException("TEncoderOld.Working");
         return false;
     }
 }
@@ -198,6 +200,7 @@ QString TEncoderOld::LastErrMsg()
             return QString();
         return QString::fromLocal8Bit(Buf.data(), std::min(Size, Size2));
     } catch (...) {
+        LogSwallowedException("TEncoderOld.LastErrMsg");
         return QString();
     }
 }

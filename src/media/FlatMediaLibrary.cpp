@@ -7,6 +7,7 @@
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Messages.h"
 #include "src/media/DecoderFactory.h"
 #include "src/media/DvdSources.h"
@@ -171,6 +172,7 @@ void *Decoder_Create(const char16_t *)
     try {
         return new TFlatDecoder();
     } catch (...) {
+        LogSwallowedException("Decoder_Create");
         return nullptr;
     }
 }
@@ -503,6 +505,7 @@ void *Player_Create()
         });
         return P.release();
     } catch (...) {
+        LogSwallowedException("Player_Create");
         return nullptr;
     }
 }

@@ -610,6 +610,7 @@ bool TPlayerImage::PrepareColorCorrection(TPlayClip &C)
         FEffectsQt->Prepare(*FBitmapQt);
         return FEffectsQt->IsActive() && FEffectsQt->OnPaint(*FBitmapQt);
     } catch (...) {
+        LogSwallowedException("TPlayerImage.PrepareColorCorrection");
         return false;
     }
 }

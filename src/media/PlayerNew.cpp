@@ -32,6 +32,7 @@ template <typename F> void CleanUpStep(F Step)
         Step();
     } catch (...) {
         // Used by the destructor only: a step that fails must not keep the later ones from freeing.
+        LogSwallowedException("TPlayerNew.Destroy");
     }
 }
 } // namespace
@@ -417,6 +418,7 @@ TBitmap32 *TPlayerNew::CurrentFrame()
     try {
         return FFPlayer()->CurrentFrame();
     } catch (...) {
+        LogSwallowedException("TPlayerNew.CurrentFrame");
         return nullptr;
     }
 }

@@ -32,12 +32,14 @@ template <typename... A, typename... P> void Tell(void *H, void (*Entry)(void *,
         Entry(H, std::forward<P>(Args)...);
 }
 
-// For the entries whose failures the caller never sees: the neutral value instead.
-template <typename R, typename F> R Guarded(R Neutral, F Call)
+// For the entries whose failures the caller never sees: the neutral value instead, and a log line
+// naming the caller.
+template <typename R, typename F> R Guarded(R Neutral, F Call, const char *Where = __builtin_FUNCTION())
 {
     try {
         return Call();
     } catch (...) {
+        LogSwallowedException(Where);
         return Neutral;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/SimpleEffects.h"
@@ -173,6 +174,9 @@ void TDecoderSeekThread::Execute()
             } catch (...) {
                 // The same time is tried again, but a frame that keeps failing must not hold the
                 // render engine's wait for ever.
+                if (Failed == 0)
+                    LogSwallowedException("TDecoderSeekThread.Execute",
+                                          fDecoderVideoLayerContext->Decoder()->FileName());
                 if (++Failed >= MaxFailedPasses && fCurrentTime == t) {
                     Failed = 0;
                     FPause = true;
@@ -206,6 +210,7 @@ TDecoderVideoLayerContext::~TDecoderVideoLayerContext()
         fDecoderSeekThread.reset();
     } catch (...) {
         // The context is going: the decoder is closed whatever the seek thread's end did.
+        LogSwallowedException("TDecoderVideoLayerContext.Destroy");
     }
     FFDecoder->CloseFile();
     fVyqLayer = nullptr;

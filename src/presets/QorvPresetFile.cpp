@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/project/storage/SimploXML.h"
 
 namespace Qorv
@@ -49,6 +50,7 @@ void TPresetFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose)
         }
     } catch (const Exception &) {
         // A missing, locked or damaged catalogue reads as none.
+        LogSwallowedException("TPresetFile.OpenFile", FFileName);
         CloseFile();
     }
 }
@@ -69,6 +71,7 @@ void TPresetFile::AttachStream(TStream *Stream, bool ReadOnly, int32_t OffsetFro
     try {
         valid = Stream && ReadDirectory(Stream, OffsetFromEnd, text);
     } catch (const EReadError &) {
+        LogSwallowedException("TPresetFile.AttachStream", FFileName);
         valid = false;
     }
     if (!valid) {

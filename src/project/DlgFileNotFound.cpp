@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -162,6 +163,7 @@ void TFormFileNotFound::ShowCurrent()
         text = Format(MSG_FILE_NOTFOUND, {FFileName});
     } catch (const Exception &) {
         // A translated text with a broken pattern still names the file.
+        LogSwallowedException("TFormFileNotFound.ShowCurrent", FFileName);
         text = MSG_FILE_NOTFOUND + QLatin1Char(' ') + FFileName;
     }
     LabelInfo->SetCaption(text);

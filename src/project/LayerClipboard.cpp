@@ -249,6 +249,7 @@ void ReadCensors(TProjectStream &S, TElementDocXML *Item, TLayerTrack *Track)
                     mem.SetPosition(mem.Position() + (dataSize - known));
                 std::memcpy(static_cast<void *>(point), raw, CensorKeyPointDataSize);
             } catch (...) {
+                LogSwallowedException("ReadCensors");
                 area->Delete(index);
             }
         }
@@ -514,6 +515,7 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
                     loose->Free();
                 } catch (...) {
                     // The paste's own error is raised below; this one would only hide it.
+                    LogSwallowedException("PasteLayerItem Free");
                 }
             }
             View->EndUpdate(2);

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/project/BlurredBackground.h"
@@ -167,6 +168,7 @@ void WriteVideoGroup(TDataXML &XML, TElementDocXML *Item, TLayerTrack *Layer, co
         try {
             preview->SaveToStream(&bmp);
         } catch (const std::exception &) {
+            LogSwallowedException("WriteVideoGroup PreviewMini", Image.FileName());
             return; // the element stays empty
         }
         XML.WriteStream(e, QStringLiteral("Bitmap32"), &bmp);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/ProgramConsts.h"
@@ -45,6 +46,7 @@ int32_t StoredNumber()
     try {
         return reg.ReadInteger(NumberValue);
     } catch (const Exception &) {
+        LogSwallowedException("StoredNumber");
         return 0;
     }
 }
@@ -126,6 +128,7 @@ void TProjectBackups::SaveProjectBkp()
     } catch (...) {
         // Nothing new was written: the remembered path and the replaced backup stay, so the
         // last good copy is never lost.
+        LogSwallowedException("TProjectBackups.SaveProjectBkp", FFileNameBkp);
         return;
     }
     if (prj.isEmpty()) {

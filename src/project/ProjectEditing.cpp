@@ -378,6 +378,7 @@ void TProjectVideoEditor::Delete()
             FreeItem(Item);
         }
     } catch (...) {
+        LogSwallowedException("TProjectVideoEditor.Delete");
         return;
     }
     const int32_t Last = Frames->Count() - 1;

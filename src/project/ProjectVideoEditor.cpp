@@ -96,6 +96,7 @@ void TProjectVideoEditor::Clear()
             item.reset();
         } catch (...) {
             // One item failing to go must not keep the others.
+            LogSwallowedException("TProjectVideoEditor.Clear");
         }
     }
     List.clear();

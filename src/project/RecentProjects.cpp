@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,7 @@ TRecentFile::~TRecentFile()
         SaveLists();
     } catch (const Exception &) {
         // Nothing can be reported while the document goes away; the old files stay.
+        LogSwallowedException("TRecentFile.Destroy", FileNameProjects);
     }
 }
 

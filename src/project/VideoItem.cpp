@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/GeometryColour.h"
@@ -225,6 +226,7 @@ void TVideoItem::LoadMotionPreset(TPanZoomInfo &APanZoomInfo, const QString &AFi
     try {
         Preset.OpenFile(true, 0, true);
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoItem.LoadMotionPreset", AFileName);
         return;
     }
     // A preset that cannot be read is not applied: default rectangles would pass for the user's.

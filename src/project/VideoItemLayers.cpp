@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/AspectFit.h"
@@ -174,6 +175,7 @@ bool LayersTextDrawsNothing(const QString &Text)
             }
         }
     } catch (const std::exception &) {
+        LogSwallowedException("LayersTextDrawsNothing");
         Nothing = false;
     }
     std::lock_guard<std::mutex> Guard(Lock);
@@ -196,6 +198,7 @@ bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &Template
     try {
         Loaded = View->LoadFromString(Text);
     } catch (const std::exception &) {
+        LogSwallowedException("LoadVyqTemplateFromString");
         Loaded = false;
     }
     if (Loaded)
@@ -223,6 +226,7 @@ bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue)
         if (!VyqView->View()->SaveToString(Text))
             return false;
     } catch (const std::exception &) {
+        LogSwallowedException("SaveVyqTemplateToString");
         return false;
     }
     TemplateValue = Text;
@@ -360,6 +364,7 @@ QString TVideoItem::LoadLayersFromTemplateFile(QString &ErrorKey, const QString 
             try {
                 Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), Packed.get());
             } catch (const std::exception &) {
+                LogSwallowedException("TVideoItem.LoadLayersFromTemplateFile", FileName);
                 Loaded = false;
             }
             if (!Loaded)

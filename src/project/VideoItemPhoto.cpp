@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/AspectFit.h"
@@ -312,6 +313,7 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
     try {
         Loaded = View->Load(FVyqTempDir + QStringLiteral("Project.xml"), Packed.get());
     } catch (const std::exception &) {
+        LogSwallowedException("TVideoItemTitles.RebuildTitlePicture", ProjectVYQ);
         Loaded = false;
     }
     auto *Page =

@@ -127,6 +127,7 @@ void TVideoItem::ReadCensors(TContainerXML &XML, TElementDocXML *Item)
         try {
             XML.ReadStream(E, QStringLiteral("StreamPointData"), &Points);
         } catch (const Exception &) {
+            LogSwallowedException("TVideoItem.ReadCensors");
             continue;
         }
         // Only as many points as the stored bytes hold.

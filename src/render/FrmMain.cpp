@@ -2,6 +2,7 @@
 #include "src/render/FrmMain.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
@@ -142,6 +143,7 @@ void TfrmMain::LogMemo(const QString &Line)
         mmoLog->Lines().Add(Line);
     } catch (const std::exception &) {
         // The memo only mirrors the log for a developer; a failure there changes nothing.
+        LogSwallowedException("TfrmMain.LogMemo");
     }
 }
 

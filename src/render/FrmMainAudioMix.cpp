@@ -5,6 +5,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/foundation/AppLog.h"
 #include "src/presets/wz_Codecs.h"
@@ -147,6 +148,7 @@ int32_t TExportJob::WIAReadWaveData(TWaveInputAdapter *, uint8_t *AData, const T
                 try {
                     got = ready(source(i), Info.FrameSize);
                 } catch (const std::exception &) {
+                    LogSwallowedException("TfrmMain.WIAReadWaveData", FFDecoders[size_t(i)]->FileName());
                     got = 0;
                 }
                 FReadSizes[size_t(i)] = got;

@@ -1,6 +1,7 @@
 // The audio converters' events and the entry points of the job stages. A stage that this build does
 // not have stops the job and says so, rather than leaving the dialog waiting.
 #include "platform/ffmedia/FFEncoder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "src/foundation/AppLog.h"
 #include "src/render/ExportJob.h"

@@ -315,6 +315,7 @@ bool FillSystemInformation(TSystemInformationTracking &Info)
         Info.FoundInformation = true;
         return true;
     } catch (const std::exception &) {
+        LogSwallowedException("FillSystemInformation");
         return false;
     }
 }

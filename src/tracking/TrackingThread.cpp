@@ -7,6 +7,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SyncObjs.h"
 #include "platform/win/Registry.h"
@@ -223,8 +224,10 @@ void TTrackingThread::WriteLogLine(TDateTime DateTime, const QString &Name, TTra
                     LogFileStream = std::make_unique<TFileStream>(LogFile, fmCreate | fmShareExclusive);
                     break;
                 } catch (const Exception &) {
-                    if (GetTickCount64() - FCreateFirstTry >= LogCreateRetryMs)
+                    if (GetTickCount64() - FCreateFirstTry >= LogCreateRetryMs) {
+                        LogSwallowedException("TTrackingThread.WriteLogLine", LogFile);
                         return;
+                    }
                     Sleep(50);
                 }
             }
@@ -300,6 +303,7 @@ bool TTrackingThread::SendMessageToWebEx(const QString &Name, const QString &Val
         }
         return true;
     } catch (const std::exception &) {
+        LogSwallowedException("TTrackingThread.SendMessageToWebEx", Name);
         return false;
     }
 }
@@ -315,6 +319,7 @@ bool TTrackingThread::SendToWeb(const QString &Name, const QString &Values, cons
         FoundConnection = ok;
         return ok;
     } catch (const std::exception &) {
+        LogSwallowedException("TTrackingThread.SendToWeb", Name);
         return false;
     }
 }
@@ -337,6 +342,7 @@ QString TTrackingThread::SendOldLogs()
             try {
                 lines.LoadFromFile(file, TEncoding::Unicode);
             } catch (const Exception &) {
+                LogSwallowedException("TTrackingThread.SendOldLogs", file);
                 continue;
             }
             DeleteFile(file);
@@ -426,6 +432,7 @@ bool TTrackingThread::SendOldLogToWeb(const QString &Name, const TStringList &Li
             ok = true;
         }
     } catch (const std::exception &) {
+        LogSwallowedException("TTrackingThread.SendOldLogToWeb", Name);
         ok = false;
     }
     FoundConnection = ok;

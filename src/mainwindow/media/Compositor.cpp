@@ -3,6 +3,7 @@
 // page; the tick also hands playback to the next clip when the current one ends.
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Timer.h"
 #include "src/effects/TransitionStep.h"
@@ -388,6 +389,7 @@ void TMainForm::TimerViewTimer(TObject *)
             VyqProjectView->Invalidate();
         } catch (...) {
             // A frame that fails is tried again on the next tick.
+            LogSwallowedException("TMainForm.TimerViewTimer");
             FUpdatePosition = true;
         }
     } catch (const std::exception &E) {

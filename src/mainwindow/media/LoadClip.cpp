@@ -1,5 +1,6 @@
 // The timeline's current slide and the preview follow each other: a selected slide is loaded into
 // the preview engine, and the clip the engine moves on to while playing becomes the selected slide.
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -108,6 +109,7 @@ void TMainForm::TimerLoadVideoTimer(TObject *)
             PlayerPositionEvent(sender, offset);
         } catch (...) {
             // The report only refreshes the display; the load itself is done.
+            LogSwallowedException("TMainForm.TimerLoadVideoTimer PlayerPositionEvent");
         }
     } catch (const std::exception &E) {
         LogW(QStringLiteral("TimerLoadTimer Except: ") + QString::fromUtf8(E.what()));

@@ -3,6 +3,7 @@
 // preview's timers still while the project is edited.
 #include "src/mainwindow/media/VisibleLayerPass.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -441,6 +442,7 @@ void TVyqUpdateVisibleLayerTherad::Sleep(bool Playing)
 void TVyqUpdateVisibleLayerTherad::Execute()
 {
     using namespace std::chrono_literals;
+    bool failing = false; // a cycle that keeps failing is told once, not every millisecond
     while (!FStop) {
         try {
             if (FPaused) {
@@ -462,8 +464,12 @@ void TVyqUpdateVisibleLayerTherad::Execute()
             } else {
                 Sleep(playing);
             }
+            failing = false;
         } catch (...) {
             // A failing cycle is given up; the next one starts afresh.
+            if (!failing)
+                LogSwallowedException("TVyqUpdateVisibleLayerTherad.Execute");
+            failing = true;
         }
     }
 }

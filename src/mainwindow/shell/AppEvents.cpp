@@ -108,6 +108,7 @@ void TMainForm::ApplicationEventsException(TObject *, const Exception &E)
             extra = TimeLineReportLine();
         } catch (const std::exception &) {
             // The report goes out without the timeline's line.
+            LogSwallowedException("TMainForm.ApplicationEventsException TimeLineReportLine");
             extra.clear();
         }
         auto form = std::make_unique<TExceptionForm>(this);

@@ -3,6 +3,7 @@
 #include "platform/gr32/Canvas.h"
 #include "platform/imageio/GifReader.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
@@ -33,6 +34,7 @@ int32_t ReadCounter(TRegistry &Reg, const QString &Name)
         const int32_t n = Reg.ReadInteger(Name);
         return n < 1 ? 0 : n;
     } catch (const Exception &) {
+        LogSwallowedException("ReadCounter", Name);
         return 0;
     }
 }

@@ -1,4 +1,5 @@
 #include "src/project/layers/VisibleLayerUpdate.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include "src/foundation/AppLog.h"
 #include "src/graphics/VyqCollection.h"
@@ -274,6 +275,7 @@ void UpdateLayer(TVyqLayer *Layer, const TLayerAnimationRec &R, TVyqLayer *Activ
             if (progress != Layer->ProgressAnimation())
                 Layer->SetProgressAnimation(progress);
         } catch (...) {
+            LogSwallowedException("UpdateLayer", Layer->UniqueName());
             Layer->FastChangeTransparent = false;
         }
     }

@@ -70,6 +70,7 @@ bool TContainerXML::ReadDirectory(TStream *Stream, int64_t OffsetFromEnd, QStrin
     try {
         ReadUnicodeStr(Stream, Text);
     } catch (const EReadError &) {
+        LogSwallowedException("TContainerXML.ReadDirectory");
         Text.clear();
         return false;
     }

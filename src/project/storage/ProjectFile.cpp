@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
 #include "src/project/storage/SimploXML.h"
 
 #include <QFile>
@@ -130,6 +131,7 @@ void TProjectFile::OpenFile(bool ReadOnly, int32_t OffsetFromEnd, bool AutoClose
                 return;
             }
         } catch (const Exception &) {
+            LogSwallowedException("TProjectFile.OpenFile", FFileName);
             FOwnedStream.reset();
             XML->Clear();
             return;
@@ -165,6 +167,7 @@ void TProjectFile::AttachStream(TStream *Stream, bool ReadOnly, int32_t OffsetFr
     try {
         valid = Stream && ReadDirectory(Stream, OffsetFromEnd, text);
     } catch (const Exception &) {
+        LogSwallowedException("TProjectFile.AttachStream", FFileName);
         valid = false;
     }
     if (!valid) {
@@ -217,6 +220,7 @@ bool TProjectFile::HoldsContainer(const QString &FileName, const QString &RootNa
         file.CloseFile();
         return holds;
     } catch (const Exception &) {
+        LogSwallowedException("TProjectFile.HoldsContainer", FileName);
         return false;
     }
 }

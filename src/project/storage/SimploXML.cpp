@@ -302,6 +302,7 @@ bool TSimploXML::LoadFromString(const QString &XMLText)
     try {
         tokens = SplitXMLTags(XMLText);
     } catch (const std::bad_alloc &) {
+        LogSwallowedException("TSimploXML.LoadFromString");
         tokens.clear();
     }
     try {

@@ -1,4 +1,5 @@
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SwallowedException.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -85,6 +86,21 @@ TEST(SwallowedException, TheMessageReachesTheSinkWithTheRoutine)
     for (const auto &c : cases)
         expected << QString::fromUtf8(c.line);
     EXPECT_EQ(Recorded, expected);
+}
+
+TEST(SwallowedException, TheLineNamesTheItemTheRoutineWorkedOn)
+{
+    TRecordingSink sink;
+    try {
+        throw EFOpenError(QStringLiteral("Cannot open file \"/tmp/a b.png\". No such file or directory"));
+    } catch (const std::exception &) {
+        LogSwallowedException("TVyqImage.LoadImageEn", QStringLiteral("/tmp/a b.png"));
+    }
+    LogSwallowedException("TLone.Call", QStringLiteral("x.ini")); // no exception is being handled
+    EXPECT_EQ(Recorded,
+              (QStringList{QStringLiteral("TVyqImage.LoadImageEn (/tmp/a b.png): Cannot open file \"/tmp/a "
+                                          "b.png\". No such file or directory"),
+                           QStringLiteral("TLone.Call (x.ini): no exception is being handled")}));
 }
 
 TEST(SwallowedException, DefaultSinkWarnsAndAFailingSinkStaysInside)

@@ -230,4 +230,32 @@ TEST(PictureLoading, SaveKeepsAlphaWhereTheFormatCan)
     EXPECT_FALSE(SaveBitmap32ToFile(b, dir.file(QStringLiteral("no/such/folder/x.png")), -1));
 }
 
+TEST(PictureLoading, AFailedSaveIsLoggedWithItsFileAndCause)
+{
+    static QStringList SwallowedLines;
+    TempDir dir;
+    const TBitmap32 b(3, 3), empty;
+    const struct {
+        const TBitmap32 &bitmap;
+        QString file;
+        const char *cause;
+    } cases[] = {
+        {b, dir.file(QStringLiteral("s.unknownext")), "Unknown picture file extension"},
+        {empty, dir.file(QStringLiteral("e.png")), "Cannot save an empty picture"},
+        {b, dir.file(QStringLiteral("no/such/folder/x.png")), "Cannot write"},
+    };
+    for (const auto &c : cases) {
+        SwallowedLines.clear();
+        const TSwallowedExceptionSink old =
+            SetSwallowedExceptionSink([](const QString &Line) { SwallowedLines << Line; });
+        const bool saved = SaveBitmap32ToFile(c.bitmap, c.file, -1);
+        SetSwallowedExceptionSink(old);
+        EXPECT_FALSE(saved) << c.file.toStdString();
+        ASSERT_EQ(SwallowedLines.size(), 1) << c.file.toStdString();
+        const QString head = QStringLiteral("SaveBitmap32ToFile (") + c.file + QStringLiteral("): ");
+        EXPECT_TRUE(SwallowedLines[0].startsWith(head)) << SwallowedLines[0].toStdString();
+        EXPECT_TRUE(SwallowedLines[0].contains(QLatin1String(c.cause))) << SwallowedLines[0].toStdString();
+    }
+}
+
 } // namespace

@@ -283,7 +283,7 @@ TWizardRun SaveThroughWizard(TMainForm &F, TMenuItem *Item,
                 w.ButtonSave->Click();
                 return false;
             }
-            if (w.PageControlMain->ActivePage() != w.PageFinal || F.SaveVideoDriver().RenderForm())
+            if (w.PageControlMain->ActivePage() != w.PageFinal || F.SaveVideoDriver().Job())
                 return false;
             run.ReachedFinal = true;
             run.FinalMode = w.FinalFileMode;
