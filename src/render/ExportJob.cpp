@@ -402,6 +402,11 @@ void TExportJob::EnterStage(TExportStage Stage)
     const TExportStage now = FStage.load();
     if (now == Stage || (ExportStageEnded(now) && Stage != TExportStage::Prepare))
         return;
+    // A pass that ends before the progress timer ticks still shows as complete.
+    const bool forward =
+        Stage == TExportStage::Video || Stage == TExportStage::Finish || Stage == TExportStage::Done;
+    if ((now == TExportStage::Audio || now == TExportStage::Video) && forward)
+        FExportSink.ExportProgress(now, 1.0);
     FStage = Stage;
     FExportSink.ExportStage(Stage);
     Changed();
