@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -80,6 +81,28 @@ enum class TJobTimer : int32_t {
     Close
 };
 constexpr int32_t JobTimerCount = 8;
+
+// Runs Body on an encoder with its events unhooked, so that stopping or emptying it tells no one;
+// the events are hooked back afterwards, also when Body throws.
+template <class TEncoder, class TBody> void WithEncoderEventsHeld(TEncoder &Encoder, TBody Body)
+{
+    struct THeld {
+        TEncoder &E;
+        decltype(E.OnProgress) Progress = std::move(E.OnProgress);
+        decltype(E.OnVideoOutputHook) Hook = std::move(E.OnVideoOutputHook);
+        decltype(E.OnTerminate) Terminate = std::move(E.OnTerminate);
+        ~THeld()
+        {
+            E.OnProgress = std::move(Progress);
+            E.OnVideoOutputHook = std::move(Hook);
+            E.OnTerminate = std::move(Terminate);
+        }
+    } held{Encoder};
+    Encoder.OnProgress = nullptr;
+    Encoder.OnVideoOutputHook = nullptr;
+    Encoder.OnTerminate = nullptr;
+    Body();
+}
 
 class TExportJob
 {

@@ -79,17 +79,10 @@ bool TExportJob::PrepareClipTask(int32_t Index, int64_t &RunningTime)
 
     // A restarted job: the clip's decoder is stopped and emptied, its events kept.
     if (video.EncoderNew->TasksCount() > 0) {
-        auto progress = std::move(video.EncoderNew->OnProgress);
-        auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
-        auto terminate = std::move(video.EncoderNew->OnTerminate);
-        video.EncoderNew->OnProgress = nullptr;
-        video.EncoderNew->OnVideoOutputHook = nullptr;
-        video.EncoderNew->OnTerminate = nullptr;
-        video.EncoderNew->Stop(true);
-        video.EncoderNew->ClearTasks();
-        video.EncoderNew->OnProgress = std::move(progress);
-        video.EncoderNew->OnVideoOutputHook = std::move(hook);
-        video.EncoderNew->OnTerminate = std::move(terminate);
+        WithEncoderEventsHeld(*video.EncoderNew, [&] {
+            video.EncoderNew->Stop(true);
+            video.EncoderNew->ClearTasks();
+        });
     }
     // A file's decoded pictures reach the hook before their conversion: a plain one needs none.
     video.EncoderNew->HookPicture = fileInput;

@@ -153,17 +153,10 @@ void TExportJob::ClearEarlierVideoPass()
             TVideo &video = *VideoList[size_t(i)];
             if (!video.EncoderNew)
                 continue;
-            auto progress = std::move(video.EncoderNew->OnProgress);
-            auto hook = std::move(video.EncoderNew->OnVideoOutputHook);
-            auto terminate = std::move(video.EncoderNew->OnTerminate);
-            video.EncoderNew->OnProgress = nullptr;
-            video.EncoderNew->OnVideoOutputHook = nullptr;
-            video.EncoderNew->OnTerminate = nullptr;
-            StopServing(*video.EncoderNew);
-            video.SetTag(-1);
-            video.EncoderNew->OnProgress = std::move(progress);
-            video.EncoderNew->OnVideoOutputHook = std::move(hook);
-            video.EncoderNew->OnTerminate = std::move(terminate);
+            WithEncoderEventsHeld(*video.EncoderNew, [&] {
+                StopServing(*video.EncoderNew);
+                video.SetTag(-1);
+            });
         }
         StopServing(*FFEncoderMain);
         FFEncoderMain->ClearTasks();
