@@ -35,7 +35,7 @@ class TItemPreviewRefresher;
 class TLabel;
 class TListBox;
 class TLayerCensorsIO;
-class TMainMenu;
+class TMenuBarPart;
 class TMenuItem;
 class TOpenDialog;
 class TPageControl;
@@ -168,19 +168,6 @@ public:
     TTimeLineEx *TimeLine = nullptr;
     TOpenDialog *OpenPrjDialog = nullptr;
     TSaveDialog *SavePrjDialog = nullptr;
-
-    // The menu tree; the menu bar is built from it.
-    TMainMenu *MainMenu = nullptr;
-    TMenuItem *MainMenuFile = nullptr;
-    TMenuItem *MI_NewProject = nullptr;
-    TMenuItem *MenuItemFileOpenProject = nullptr;
-    TMenuItem *MenuItemFileOpenRecentFiles = nullptr;
-    TMenuItem *MenuItemFileSaveProject = nullptr;
-    TMenuItem *MenuItemFileSaveProjectAs = nullptr;
-    TMenuItem *MenuItemExit = nullptr;
-    TMenuItem *MainMenuEdit = nullptr;
-    TMenuItem *MenuItemUndo = nullptr;
-    TMenuItem *MenuItemRedo = nullptr;
 
     // Timers of the window.
     TTimer *TimerStart = nullptr;
@@ -411,102 +398,16 @@ public:
     std::atomic<int64_t> FVyqUpdateVisibleLayerTimeOld{-1};
     // The position bar's position, for the visible-layer thread.
     std::atomic<int64_t> FProgressPosition{0};
-    // ---- Menu bar, title bar, window layout and shortcuts (shell/MenuBar.cpp, MenuCommands.cpp,
+    // ---- Menu bar, title bar, window layout and shortcuts (shell/MenuBarPart.cpp, MenuCommands.cpp,
     //      MainFormLayout.cpp, Shortcuts.cpp) ----
-    // One label of the menu bar and the menu that drops down under it.
-    struct THorizMenuItem {
-        TsLabel *mLabel = nullptr;
-        TPopupMenu *PopupMenu = nullptr;
-    };
-    std::vector<THorizMenuItem> HorizMenuItems;
-    // Font size of the bar's labels and of the menus, in points.
-    int32_t FMenuFontSize = 9;
-    // Index of the bar item whose menu is open, -1 when none.
-    int32_t MenuBarOpenIndex = -1;
-    TPopupMenu *MenuBarOpenPopup = nullptr;
+    // The menu tree, the bar's labels and menus, the commands' states (shell/MenuBarPart.h).
+    TMenuBarPart &MenuBar() const;
     // The title bar: the menu labels (Tag = 1 + the item whose menu opened last, 0 for none).
     TPanel *PanelMainMenu = nullptr;
     TSpeedButton *ButtonMinimize = nullptr;
     TSpeedButton *ButtonMaximize = nullptr;
     TSpeedButton *ButtonClose = nullptr;
     TBevel *BevelForm = nullptr;
-    TTimer *TimerReleaseMenuHooks = nullptr;
-
-    TMenuItem *ItemNewWizardProject = nullptr;
-    TMenuItem *ItemNewWizardPostcard = nullptr;
-    TMenuItem *MenuItemExportProject = nullptr;
-    TMenuItem *MenuItemFileCreateAvi = nullptr;
-    TMenuItem *MenuItemFileCreateDVD = nullptr;
-    TMenuItem *MenuItemFileCreateHD = nullptr;
-    TMenuItem *MenuItemFileCreateDevice = nullptr;
-    TMenuItem *MenuItemFileCreateInternet = nullptr;
-    TMenuItem *MenuItemFileCreateFormats = nullptr;
-    TMenuItem *MenuItemEditRotateRight = nullptr;
-    TMenuItem *MenuItemEditRotateLeft = nullptr;
-    TMenuItem *MenuItemEditCut = nullptr;
-    TMenuItem *MenuItemEditCopyClpbrd = nullptr;
-    TMenuItem *MenuItemEditPaste = nullptr;
-    TMenuItem *MenuItemEditDelete = nullptr;
-    TMenuItem *MenuItemEditDouble = nullptr;
-    TMenuItem *MenuItemEditMoveBegin = nullptr;
-    TMenuItem *MenuItemEditMoveEnd = nullptr;
-    TMenuItem *MenuItemEditSelectAll = nullptr;
-    TMenuItem *MenuItemEditDeSelect = nullptr;
-    TMenuItem *MenuItemEditClear = nullptr;
-    TMenuItem *MainMenuProject = nullptr;
-    TMenuItem *MenuItemProjectAddVideo = nullptr;
-    TMenuItem *MenuItemProjectAddVideoLayer = nullptr;
-    TMenuItem *MenuItemProjectAddTitle = nullptr;
-    TMenuItem *MenuItemProjectAddFootage = nullptr;
-    TMenuItem *MenuItemProjectSelectEffect = nullptr;
-    TMenuItem *MenuItemProjectMusic = nullptr;
-    TMenuItem *MenuItemProjectRatio = nullptr;
-    TMenuItem *MenuItemProjectRatioAuto = nullptr;
-    TMenuItem *MenuItemProjectRatio16x9 = nullptr;
-    TMenuItem *MenuItemProjectRatio4x3 = nullptr;
-    TMenuItem *MenuItemProjectRatio1x1 = nullptr;
-    TMenuItem *MenuItemProjectRatio9x16 = nullptr;
-    TMenuItem *MenuItemProjectRatioXxY = nullptr;
-    TMenuItem *MainMenuVideo = nullptr;
-    TMenuItem *MenuItemVideoCut = nullptr;
-    TMenuItem *MenuItemVideoEffect = nullptr;
-    TMenuItem *MenuItemVideoZUZ = nullptr;
-    TMenuItem *MenuItemVideoUpdate = nullptr;
-    TMenuItem *MenuItemVideoAddVideoLayer = nullptr;
-    TMenuItem *MenuItemCensor = nullptr;
-    TMenuItem *MenuItemSpeed = nullptr;
-    TMenuItem *MenuItemVolume = nullptr;
-    TMenuItem *MenuItemVideoAudioCollection = nullptr;
-    TMenuItem *MenuItemDeinterlacing = nullptr;
-    TMenuItem *MenuItemProgramOptions = nullptr;
-    TMenuItem *MenuItemFilePreview = nullptr;
-    TMenuItem *MenuItemInfoFile = nullptr;
-    TMenuItem *MI_Tools = nullptr;
-    TMenuItem *MI_VideoCard = nullptr;
-    TMenuItem *MI_VideoCardNew = nullptr;
-    TMenuItem *MI_Cutting = nullptr;
-    TMenuItem *MI_RemovingPauses = nullptr;
-    TMenuItem *MI_CaptureWeb = nullptr;
-    TMenuItem *MI_ScreenCam = nullptr;
-    TMenuItem *MI_TextToSpeech = nullptr;
-    TMenuItem *MI_Settings = nullptr;
-    TMenuItem *MI_Language = nullptr;
-    TMenuItem *MI_English = nullptr;
-    TMenuItem *MI_French = nullptr;
-    TMenuItem *MI_Italian = nullptr;
-    TMenuItem *MI_German = nullptr;
-    TMenuItem *MainMenuHelp = nullptr;
-    TMenuItem *MenuItemHelpOnline = nullptr;
-    TMenuItem *MenuItemHelpSite = nullptr;
-    TMenuItem *MenuItemHelpSupport = nullptr;
-    TMenuItem *MenuItemHelpUpdate = nullptr;
-    TMenuItem *MI_YouTube = nullptr;
-    TMenuItem *MI_SocialNetwork = nullptr;
-    TMenuItem *MI_Rutube = nullptr;
-    TMenuItem *MI_Dzen = nullptr;
-    TMenuItem *MI_VK = nullptr;
-    TMenuItem *MI_Odnokl = nullptr;
-    TMenuItem *MenuItemHelpAbout = nullptr;
 
     // Turns the menu tree into the labels of the bar, each with its own drop-down menu (once).
     void BuildMenuBar();
@@ -537,6 +438,9 @@ public:
     void MenuItemFileExitClick(TObject *Sender);
     void ButtonCloseClick(TObject *Sender);
     void MenuItemHelpClick(TObject *Sender);
+    void MenuItemHelpUpdateClick(TObject *Sender);
+    void MenuItemEditMoveBeginClick(TObject *Sender);
+    void MenuItemEditMoveEndClick(TObject *Sender);
     void MI_YouTubeClick(TObject *Sender);
     void TitleMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TitleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -1067,11 +971,9 @@ private:
     std::shared_ptr<bool> FPlayerAlive = std::make_shared<bool>(true);
     // Menu bar, title bar and layout.
     void CreateTitleBarComponents();
-    void ExtendMenuTree();
     void WireShellEvents();
-    void WireLanguageMenu();
     void CreateApplicationEvents();
-    std::unique_ptr<QObject> FMenuHook;
+    std::unique_ptr<TMenuBarPart> FMenuBar;
     bool FFullScreenWorking = false;
     TWindowState OldWindowState = wsNormal;
     TRect FFullScreenOldBounds;

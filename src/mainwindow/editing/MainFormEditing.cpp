@@ -148,10 +148,6 @@ void TMainForm::CreateHistory()
         UndoRedoTestEnable();
     };
     FUndoCommands = std::make_unique<TUndoCommands>(*HistoryManager, *FEditingHost);
-    SpeedButtonUndo->OnClick = [this](TObject *) { SpeedButtonUndoClick(); };
-    SpeedButtonRedo->OnClick = [this](TObject *) { SpeedButtonRedoClick(); };
-    MenuItemUndo->OnClick = [this](TObject *) { SpeedButtonUndoClick(); };
-    MenuItemRedo->OnClick = [this](TObject *) { SpeedButtonRedoClick(); };
 }
 
 void TMainForm::SpeedButtonUndoClick()

@@ -23,7 +23,6 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/shell/MenuBar.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -122,11 +121,6 @@ void TMainForm::WireLayerTrackEvents()
         MemoText->OnChange = [this](TObject *Sender) { MemoTextChange(Sender); };
         MemoText->OnExit = [this](TObject *Sender) { MemoTextExit(Sender); };
     }
-    if (MenuItemProjectAddTitle == nullptr)
-        return;
-    MenuItemProjectAddTitle->SetHint(QString());
-    MenuItemProjectAddTitle->SetEnabled(true);
-    MenuItemProjectAddTitle->OnClick = [this](TObject *Sender) { ButtonAddTextClick(Sender); };
 }
 
 namespace

@@ -95,18 +95,6 @@ void TMainForm::WireCreateVideoEvents()
 {
     FRenderHost = std::make_unique<TMainFormRenderHost>(*this);
     FSaveVideoDriver = std::make_unique<TSaveVideoDriver>(*FRenderHost);
-    ButtonConvert->OnClick = [this](TObject *Sender) { ButtonConvertClick(Sender); };
-    const auto bind = [this](TMenuItem *Item, TCreateVideoPreset Preset) {
-        Item->OnClick = [this, Preset](TObject *) { CreateVideo(Preset); };
-    };
-    bind(MenuItemFileCreateAvi, CRV_AVI);
-    bind(MenuItemFileCreateDVD, CRV_DVD);
-    bind(MenuItemFileCreateHD, CRV_HD);
-    bind(MenuItemFileCreateDevice, CRV_DEVICES);
-    MenuItemFileCreateInternet->OnClick = [this](TObject *Sender) {
-        MenuItemFileCreateInternetClick(Sender);
-    };
-    bind(MenuItemFileCreateFormats, CRV_OTHER);
 }
 
 void TMainForm::MenuItemFileCreateInternetClick(TObject *)

@@ -17,6 +17,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -129,14 +130,15 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
     FForm.UpdateProgressBar();
     FForm.VyqProjectViewRealign();
     FForm.LoadVideo();
-    FForm.MenuItemFileSaveProject->SetEnabled(model->FrameList()->Count() > 0);
+    FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject", model->FrameList()->Count() > 0);
 }
 
 void TMainFormAddMediaHost::StepEnded(bool)
 {
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
-    FForm.MenuItemFileSaveProject->SetEnabled(FForm.TimeLine->Model()->FrameList()->Count() > 0);
+    FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject",
+                                   FForm.TimeLine->Model()->FrameList()->Count() > 0);
 }
 
 TBassPlayer *TMainFormAddMediaHost::BassPlayer()
@@ -294,9 +296,6 @@ void TMainForm::CreateMedia()
     AddQueue = std::make_unique<TAddFilesQueue>(*Editor, *FAddMediaHost);
     FDropTarget = std::make_unique<TMainDropTarget>(*AddQueue, *FDropHost);
     TimerAddNewFiles->SetOnTimer([this](TObject *) { AddQueue->TimerAddNewFilesTimer(); });
-    ButtonAddFiles->OnClick = [this](TObject *) {
-        AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton));
-    };
     RegisterDragDrop(this, FDropTarget.get());
 }
 

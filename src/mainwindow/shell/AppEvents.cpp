@@ -7,6 +7,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -53,25 +54,12 @@ void TMainForm::ApplicationEventsSettingChange(TObject *, int32_t, const QString
         return;
     const int32_t size = GetSystemMenuFontSize();
     if (AppLog)
-        AppLog->LogI(QStringLiteral("System Font.Size = %1").arg(FMenuFontSize));
-    if (size == FMenuFontSize)
+        AppLog->LogI(QStringLiteral("System Font.Size = %1").arg(FMenuBar->FontSize()));
+    if (size == FMenuBar->FontSize())
         return;
-    FMenuFontSize = size;
-    int32_t left = 0;
-    for (const THorizMenuItem &h : HorizMenuItems) {
-        TFont font = h.mLabel->Font();
-        font.Size = FMenuFontSize;
-        font.Height = 0;
-        h.mLabel->SetFont(font);
-        h.mLabel->SetAutoSize(true);
-        const int32_t width = h.mLabel->Width() + 20;
-        h.mLabel->SetAutoSize(false);
-        h.mLabel->SetWidth(width);
-        h.mLabel->SetLeft(left);
-        left += h.mLabel->Width() + h.mLabel->Margins().Left() + h.mLabel->Margins().Right();
-    }
+    FMenuBar->SetFontSize(size);
     if (AppLog)
-        AppLog->LogI(QStringLiteral("System Font.Size was changed. NewSize = %1").arg(FMenuFontSize));
+        AppLog->LogI(QStringLiteral("System Font.Size was changed. NewSize = %1").arg(size));
 }
 
 QString TMainForm::TimeLineReportLine() const

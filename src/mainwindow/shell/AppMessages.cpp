@@ -11,6 +11,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -46,15 +47,7 @@ bool IsScrolledList(const TControl *C)
 void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
 {
     // The label of the menu last opened keeps its highlight until the first message after it closed.
-    const bool barMenuOpen = MenuBarOpenPopup && MenuBarOpenPopup->ActiveMenu();
-    if (PanelMainMenu->Tag() > 0 && !barMenuOpen) {
-        const size_t open = size_t(PanelMainMenu->Tag() - 1);
-        if (open < HorizMenuItems.size()) {
-            HorizMenuItems[open].mLabel->SetTransparent(true);
-            HorizMenuItems[open].mLabel->Repaint();
-        }
-        PanelMainMenu->SetTag(0);
-    }
+    FMenuBar->ClearOpenHighlight();
 
     switch (Msg.message) {
     case WM_MOUSEWHEEL: {
@@ -104,8 +97,9 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
             if (!dynamic_cast<TEdit *>(ActiveControl()) && !dynamic_cast<TMemo *>(ActiveControl())) {
                 Handled = true;
                 // A row in the middle of a drag keeps what it drags.
-                if (TimeLine->TimeLineBlock()->MovingMode == mmNone && MenuItemEditDelete->OnClick)
-                    MenuItemEditDelete->OnClick(MenuItemEditDelete);
+                TMenuItem *del = MenuBar().Item("MenuItemEditDelete");
+                if (TimeLine->TimeLineBlock()->MovingMode == mmNone && del && del->OnClick)
+                    del->OnClick(del);
             }
             break;
         }

@@ -15,6 +15,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
@@ -67,7 +68,8 @@ void TMainForm::FormShow(TObject *)
     if (AppLog)
         AppLog->LogI(QStringLiteral("[FormShow] Start"));
     if (!Editor->MenuItemRecentProjects) {
-        FRecentMenu = std::make_unique<TRecentMenuItems>(*this, MenuItemFileOpenRecentFiles);
+        FRecentMenu =
+            std::make_unique<TRecentMenuItems>(*this, MenuBar().Item("MenuItemFileOpenRecentFiles"));
         Editor->MenuItemRecentProjects = FRecentMenu.get();
         Editor->SetProgramTemp(IncludeTrailingPathDelimiter(AppDataPath));
     }

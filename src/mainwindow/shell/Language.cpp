@@ -11,7 +11,6 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
-#include "src/mainwindow/shell/MenuBar.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -27,13 +26,6 @@ const char *const VersionSections[] = {"VERSION935", "VERSION100", "VERSION125",
                                        "VERSION150", "VERSION160", "VERSION170", "VERSION180", "VERSION185",
                                        "VERSION190", "VERSION200", "VERSION210", "VERSION211", "VERSION225",
                                        "VERSION230", "VERSION240", "VERSION250", "VERSION260"};
-
-QString LanguageFolder()
-{
-    const QString base =
-        ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
-    return base + QStringLiteral("Lang/");
-}
 
 } // namespace
 
@@ -56,19 +48,6 @@ void TMainForm::ApplyLanguage()
     }
 }
 
-void TMainForm::RefreshMenuBarCaptions()
-{
-    TMenuItem *root = MainMenu->Items();
-    for (int32_t i = 0; i < root->Count() && size_t(i) < HorizMenuItems.size(); ++i) {
-        TsLabel *label = HorizMenuItems[size_t(i)].mLabel;
-        label->SetCaption(QString(root->Items(i)->Caption()).remove(QLatin1Char('&')));
-        label->SetAutoSize(true);
-        const int32_t width = label->Width() + 20;
-        label->SetAutoSize(false);
-        label->SetWidth(width);
-    }
-}
-
 void TMainForm::InitLangResource()
 {
     TUpdateLock lock(Handle());
@@ -84,21 +63,4 @@ void TMainForm::InitLangResource()
     TimeLine->FHintTimeLineAdd = TimeLineHintTimeLineAdd;
     TimeLine->FSecText = TimeLineSecText;
     TimeLine->Invalidate();
-}
-
-void TMainForm::WireLanguageMenu()
-{
-    const std::pair<TMenuItem *, int32_t> items[] = {{MI_English, LANG_ENGLISH},
-                                                     {MI_French, LANG_FRENCH},
-                                                     {MI_German, LANG_GERMAN},
-                                                     {MI_Italian, LANG_ITALIAN}};
-    for (const auto &[item, index] : items) {
-        item->SetAutoCheck(true);
-        item->OnClick = [this, index = index](TObject *) { SwitchLanguage(index); };
-        // A language without its file cannot be chosen.
-        if (!QFileInfo::exists(LanguageFolder() + LanguageFileNameOf(index))) {
-            item->SetHint(MenuItemNotAvailableHint());
-            item->SetEnabled(false);
-        }
-    }
 }

@@ -10,6 +10,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
@@ -148,10 +149,7 @@ void TMainForm::EndSession()
 
 void TMainForm::UndoRedoTestEnable()
 {
-    SpeedButtonUndo->SetEnabled(CanUndo());
-    MenuItemUndo->SetEnabled(SpeedButtonUndo->Enabled());
-    SpeedButtonRedo->SetEnabled(CanRedo());
-    MenuItemRedo->SetEnabled(SpeedButtonRedo->Enabled());
+    MenuBar().RefreshCommands({"MenuItemUndo", "MenuItemRedo"});
 }
 
 void TMainForm::StopWorkerThreads()

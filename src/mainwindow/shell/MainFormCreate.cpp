@@ -35,6 +35,7 @@
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
@@ -86,13 +87,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
         TimerResize->SetEnabled(false);
         CalcVYQViewScale();
     });
-    MI_NewProject->OnClick = [this](TObject *Sender) { MI_NewProjectClick(Sender); };
-    MenuItemFileOpenProject->OnClick = [this](TObject *Sender) { MenuItemFileOpenProjectClick(Sender); };
-    MenuItemFileSaveProject->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectClick(Sender); };
-    MenuItemFileSaveProjectAs->OnClick = [this](TObject *Sender) { MenuItemFileSaveProjectAsClick(Sender); };
-    MenuItemExit->OnClick = [this](TObject *) { Close(); };
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
-    MenuItemDeinterlacing->OnClick = [this](TObject *Sender) { MenuItemDeinterlacingClick(Sender); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     WireShellEvents();
     try {

@@ -5,6 +5,7 @@
 #include "src/export/HardwareProbe.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/preview/Players.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -33,7 +34,7 @@ void TMainForm::LoadSettings()
     MaxFrameFilterHeight = s.MaxFrameFilterHeight;
     if (FFPlayers)
         FFPlayers->SetDeinterlace(s.Deinterlacing);
-    MenuItemDeinterlacing->SetChecked(s.Deinterlacing);
+    MenuBar().Item("MenuItemDeinterlacing")->SetChecked(s.Deinterlacing);
     FSettings = s;
     if (s.PanelTimeLineHeightHD)
         PanelTimeLine->SetHeight(*s.PanelTimeLineHeightHD);
@@ -56,7 +57,7 @@ void TMainForm::SaveSettings()
     s.Width = r.Width();
     s.Height = r.Height();
     s.MaxFrameFilterHeight = MaxFrameFilterHeight;
-    s.Deinterlacing = MenuItemDeinterlacing->Checked();
+    s.Deinterlacing = MenuBar().Item("MenuItemDeinterlacing")->Checked();
     // The timeline's own height, also while the shorter storyboard shows.
     const bool storyboard = TimeLine->Mode() == tlmStoryBoard;
     s.StoryBoardMode = storyboard;
@@ -71,5 +72,5 @@ void TMainForm::MenuItemDeinterlacingClick(TObject *)
 {
     // The item checks itself; the players reopen the shown clip with the new filter.
     if (FFPlayers)
-        FFPlayers->SetDeinterlace(MenuItemDeinterlacing->Checked());
+        FFPlayers->SetDeinterlace(MenuBar().Item("MenuItemDeinterlacing")->Checked());
 }

@@ -76,9 +76,6 @@ void TMainForm::CreateSmallWindowComponents()
 
 void TMainForm::WireSmallWindows()
 {
-    MenuItemProgramOptions->OnClick = [this](TObject *Sender) { MenuItemProgramOptionsClick(Sender); };
-    MenuItemHelpAbout->OnClick = [this](TObject *Sender) { MenuItemHelpAboutClick(Sender); };
-    MenuItemExportProject->OnClick = [this](TObject *Sender) { MenuItemExportProjectClick(Sender); };
     TimerUpdateProgram->SetOnTimer([this](TObject *Sender) { TimerUpdateProgramTimer(Sender); });
 }
 

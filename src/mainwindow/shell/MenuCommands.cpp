@@ -16,7 +16,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/ImportCommands.h"
-#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
@@ -95,43 +95,10 @@ private:
 
 void TMainForm::WireShellEvents()
 {
-    MenuItemExit->OnClick = [this](TObject *Sender) { MenuItemFileExitClick(Sender); };
     ButtonClose->OnClick = [this](TObject *Sender) { ButtonCloseClick(Sender); };
     ButtonMaximize->OnClick = [this](TObject *Sender) { ButtonMaximizeClick(Sender); };
     ButtonMinimize->OnClick = [this](TObject *Sender) { ButtonMinimizeClick(Sender); };
-    for (TMenuItem *m : {MenuItemHelpOnline, MenuItemHelpSite, MenuItemHelpSupport})
-        m->OnClick = [this](TObject *Sender) { MenuItemHelpClick(Sender); };
-    MI_YouTube->OnClick = [this](TObject *Sender) { MI_YouTubeClick(Sender); };
-    MenuItemEditDelete->OnClick = [this](TObject *Sender) { TimeLineDeleteDown(Sender); };
-    for (const auto &[item, toEnd] :
-         {std::pair{MenuItemEditMoveBegin, false}, std::pair{MenuItemEditMoveEnd, true}})
-        item->OnClick = [this, toEnd = toEnd](TObject *) {
-            if (!HistoryManager || !FEditingHost)
-                return;
-            MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, toEnd);
-            UpdateStatusBar();
-        };
-    // The update check asked for: its window reads the list and says what it found.
-    MenuItemHelpUpdate->OnClick = [this](TObject *) {
-        delete std::exchange(FormUpdateFree, nullptr);
-        TFormUpdateFree form(this, UpdatesListUrl, SiteRootUrl);
-        form.ShowModal();
-    };
-    MenuItemProjectAddVideo->OnClick = [this](TObject *) {
-        AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu));
-    };
-    const std::pair<TMenuItem *, TRatioChoice> ratios[] = {{MenuItemProjectRatioAuto, rcAuto},
-                                                           {MenuItemProjectRatio16x9, rc16x9},
-                                                           {MenuItemProjectRatio4x3, rc4x3},
-                                                           {MenuItemProjectRatio1x1, rc1x1},
-                                                           {MenuItemProjectRatio9x16, rc9x16}};
-    for (const auto &[item, choice] : ratios)
-        item->OnClick = [this, choice = choice](TObject *) {
-            if (!ProjectRatio)
-                return;
-            ProjectRatio->ChoiceClick(choice);
-            UpdateRatioMenus();
-        };
+    FMenuBar->WireToolButtons();
     for (TPanel *p : {PanelMainTop, PanelMainMenu}) {
         p->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                 int32_t Y) { TitleMouseDown(Sender, Button, Shift, X, Y); };
@@ -150,7 +117,6 @@ void TMainForm::WireShellEvents()
     }
     for (TSpeedButton *b : {ButtonModeStoryboard, ButtonModeTimeLine})
         b->OnClick = [this](TObject *Sender) { ButtonModeStoryboardClick(Sender); };
-    TimerReleaseMenuHooks->SetOnTimer([this](TObject *Sender) { TimerReleaseMenuHooksTimer(Sender); });
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
     OnShortCut = [this](TWMKey &Msg, bool &Handled) { FormShortCut(Msg, Handled); };
     // The frame line draws over the edges; the window itself takes their mouse.
@@ -168,7 +134,7 @@ void TMainForm::WireShellEvents()
     ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
     FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
     PanelPlayer->Constraints().SetMinWidth(0);
-    WireLanguageMenu();
+    FMenuBar->WireLanguageMenu();
     CreateApplicationEvents();
     try {
         ApplyLanguage();
@@ -212,6 +178,30 @@ void TMainForm::MenuItemHelpClick(TObject *Sender)
     default:
         break;
     }
+}
+
+void TMainForm::MenuItemHelpUpdateClick(TObject *)
+{
+    // The update check asked for: its window reads the list and says what it found.
+    delete std::exchange(FormUpdateFree, nullptr);
+    TFormUpdateFree form(this, UpdatesListUrl, SiteRootUrl);
+    form.ShowModal();
+}
+
+void TMainForm::MenuItemEditMoveBeginClick(TObject *)
+{
+    if (!HistoryManager || !FEditingHost)
+        return;
+    MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, false);
+    UpdateStatusBar();
+}
+
+void TMainForm::MenuItemEditMoveEndClick(TObject *)
+{
+    if (!HistoryManager || !FEditingHost)
+        return;
+    MoveSelectedFrames(*Editor, *HistoryManager, *FEditingHost, true);
+    UpdateStatusBar();
 }
 
 void TMainForm::MI_YouTubeClick(TObject *)

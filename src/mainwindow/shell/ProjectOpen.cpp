@@ -15,6 +15,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -273,7 +274,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
     MoveVideoItemLayersToLayersData();
     MoveMusicToTimeLine();
     AfterProjectLoaded();
-    MenuItemFileSaveProject->SetEnabled(frames->Count() > 0);
+    MenuBar().SetItemEnabled("MenuItemFileSaveProject", frames->Count() > 0);
     Editor->UpdateFromTimeLine();
 }
 

@@ -13,6 +13,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -82,7 +83,8 @@ bool TMainForm::SaveProjectUnderItsName()
 
 void TMainForm::MenuItemFileSaveProjectClick(TObject *Sender)
 {
-    if (!MenuItemFileSaveProject->Enabled() && Sender == MenuItemFileSaveProject)
+    TMenuItem *save = MenuBar().Item("MenuItemFileSaveProject");
+    if (!save->Enabled() && Sender == save)
         return;
     if (sPanelStart->Visible())
         return;
@@ -91,7 +93,7 @@ void TMainForm::MenuItemFileSaveProjectClick(TObject *Sender)
         SaveProjectUnderItsName();
         return;
     }
-    MenuItemFileSaveProjectAsClick(Sender == MenuItemFileSaveProject ? MenuItemFileSaveProjectAs : Sender);
+    MenuItemFileSaveProjectAsClick(Sender == save ? MenuBar().Item("MenuItemFileSaveProjectAs") : Sender);
 }
 
 void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)

@@ -2,6 +2,7 @@
 // bar's drop-down menus here, in the bar's order, before the focused control sees them.
 #include "platform/vcl/Menus.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 
 void TMainForm::FormShortCut(TWMKey &Msg, bool &Handled)
 {
@@ -16,10 +17,6 @@ void TMainForm::FormShortCut(TWMKey &Msg, bool &Handled)
     if (Msg.Shift.Contains(ssAlt))
         mods |= scAlt;
     const TShortCut keys = ShortCut(Msg.CharCode, mods);
-    for (const THorizMenuItem &h : HorizMenuItems) {
-        if (Handled)
-            break;
-        if (h.PopupMenu && h.PopupMenu->IsShortCut(keys))
-            Handled = true;
-    }
+    if (!Handled && FMenuBar->RunShortCut(keys))
+        Handled = true;
 }

@@ -1,5 +1,6 @@
 // The editor driven as a new user drives it: clips added by the add command, undone and redone,
 // saved, replaced by a new project and opened again.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -80,8 +81,8 @@ TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
     {
         TModalAnswers answers;
         answers.File(project);
-        EXPECT_TRUE(f.MenuItemFileSaveProjectAs->Enabled());
-        f.MenuItemFileSaveProjectAs->Click();
+        EXPECT_TRUE(f.MenuBar().Item("MenuItemFileSaveProjectAs")->Enabled());
+        f.MenuBar().Item("MenuItemFileSaveProjectAs")->Click();
         EXPECT_EQ(answers.FileDialogs, 1);
         EXPECT_TRUE(answers.AllUsed());
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();

@@ -1,5 +1,6 @@
 // Opening a project written the older way: its music list and the layers kept inside clips move onto
 // the timeline, and a save keeps them there.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -179,7 +180,7 @@ TEST_F(OldProjectTest, MusicAndClipLayersBecomeTracksAndSurviveASave)
     {
         TModalAnswers answers;
         answers.File(saved);
-        f.MenuItemFileSaveProjectAs->Click();
+        f.MenuBar().Item("MenuItemFileSaveProjectAs")->Click();
         EXPECT_TRUE(answers.AllUsed());
     }
     ASSERT_TRUE(FileExists(saved));

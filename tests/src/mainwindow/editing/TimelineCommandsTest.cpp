@@ -1,4 +1,5 @@
 // The timeline's delete key, its click on the row icons and its focus, in the real window.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/ComCtrls.h"
@@ -157,7 +158,7 @@ TEST_F(TimelineCommandsTest, TheMenuItemAndTheWindowMessageDeleteTheSelectedClip
 {
     TMainForm &f = F();
     Model(f).SelectFrame(1, false, false);
-    f.MenuItemEditDelete->Click();
+    f.MenuBar().Item("MenuItemEditDelete")->Click();
     EXPECT_EQ(Model(f).FrameList()->Count(), 1);
 
     Model(f).SelectFrame(0, false, false);

@@ -1,5 +1,6 @@
 // The window's track commands for new layers: the add-text command, a picture's new track and the
 // option controls, titles from a titles browser as one complex track.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -125,9 +126,9 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     };
     const int32_t records = f.HistoryManager->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
-    ASSERT_TRUE(f.MenuItemProjectAddTitle->Enabled());
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemProjectAddTitle")->Enabled());
 
-    f.MenuItemProjectAddTitle->Click();
+    f.MenuBar().Item("MenuItemProjectAddTitle")->Click();
 
     ASSERT_EQ(PreviewPage(f)->Layers()->Count(), layers + 1);
     auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->GetActiveLayer());

@@ -2,6 +2,7 @@
 // save-video items and button opening the wizard in their modes, and an export through the wizard
 // with the real driver.
 #include "src/mainwindow/media/CreateVideo.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/dvd/DvdReader.h"
@@ -332,8 +333,8 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
     ASSERT_EQ(f.TimeLine->Model()->FrameList()->Count(), 0);
     const std::vector<std::pair<const char *, std::function<void()>>> commands = {
         {"button", [&] { f.ButtonConvert->Click(); }},
-        {"AVI item", [&] { f.MenuItemFileCreateAvi->Click(); }},
-        {"Internet item", [&] { f.MenuItemFileCreateInternet->Click(); }},
+        {"AVI item", [&] { f.MenuBar().Item("MenuItemFileCreateAvi")->Click(); }},
+        {"Internet item", [&] { f.MenuBar().Item("MenuItemFileCreateInternet")->Click(); }},
     };
     // A wizard that opened after all would be closed and counted.
     TWizardDriver driver(
@@ -374,12 +375,12 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
     };
     const TRow rows[] = {
         {"button", [&] { f.ButtonConvert->Click(); }, 1, 1, 1},
-        {"AVI", [&] { f.MenuItemFileCreateAvi->Click(); }, 5, 1, 5},
-        {"DVD", [&] { f.MenuItemFileCreateDVD->Click(); }, 4, 4, 4},
-        {"HD", [&] { f.MenuItemFileCreateHD->Click(); }, 1, 1, 1},
-        {"devices", [&] { f.MenuItemFileCreateDevice->Click(); }, 2, 2, 2},
-        {"Internet", [&] { f.MenuItemFileCreateInternet->Click(); }, 3, 3, 3},
-        {"other formats", [&] { f.MenuItemFileCreateFormats->Click(); }, 1, 1, 999},
+        {"AVI", [&] { f.MenuBar().Item("MenuItemFileCreateAvi")->Click(); }, 5, 1, 5},
+        {"DVD", [&] { f.MenuBar().Item("MenuItemFileCreateDVD")->Click(); }, 4, 4, 4},
+        {"HD", [&] { f.MenuBar().Item("MenuItemFileCreateHD")->Click(); }, 1, 1, 1},
+        {"devices", [&] { f.MenuBar().Item("MenuItemFileCreateDevice")->Click(); }, 2, 2, 2},
+        {"Internet", [&] { f.MenuBar().Item("MenuItemFileCreateInternet")->Click(); }, 3, 3, 3},
+        {"other formats", [&] { f.MenuBar().Item("MenuItemFileCreateFormats")->Click(); }, 1, 1, 999},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -442,7 +443,7 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
             return true;
         },
         20000);
-    f.MenuItemFileCreateAvi->Click();
+    f.MenuBar().Item("MenuItemFileCreateAvi")->Click();
     ASSERT_EQ(driver.Opened, 1);
     EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 300);
     EXPECT_EQ(frames->GetFrame(0)->EffectDuration(), 300);
@@ -453,7 +454,7 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
 
     // Nothing left to shorten: the project stays unchanged.
     f.Editor->SetModified(false);
-    f.MenuItemFileCreateAvi->Click();
+    f.MenuBar().Item("MenuItemFileCreateAvi")->Click();
     EXPECT_EQ(driver.Opened, 2);
     EXPECT_FALSE(f.Editor->Modified());
 }
@@ -472,22 +473,23 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
     ASSERT_TRUE(QDir().mkpath(folder));
     TPoint presetSize;
     TModalAnswers answers;
-    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateHD, [&](TFormVideoWizard &w) {
-        // The MP4 entry of the formats list, the name and the folder typed in.
-        TStrings &items = w.ListBoxFormats->Items();
-        for (int32_t i = 0; i < items.Count(); ++i)
-            if (items[i] == QLatin1String("MP4")) {
-                w.ListBoxFormats->SetItemIndex(i);
-                w.ListBoxFormatsClick(w.ListBoxFormats);
-                break;
-            }
-        w.EditFileName->SetText(QStringLiteral("holiday"));
-        w.EditPath->SetText(folder);
-        if (const Qorv::TPreset *preset = w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
-            presetSize = ExportFrameSize(
-                QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
-                preset->OO.VideoCodec);
-    });
+    const TWizardRun run =
+        SaveThroughWizard(f, f.MenuBar().Item("MenuItemFileCreateHD"), [&](TFormVideoWizard &w) {
+            // The MP4 entry of the formats list, the name and the folder typed in.
+            TStrings &items = w.ListBoxFormats->Items();
+            for (int32_t i = 0; i < items.Count(); ++i)
+                if (items[i] == QLatin1String("MP4")) {
+                    w.ListBoxFormats->SetItemIndex(i);
+                    w.ListBoxFormatsClick(w.ListBoxFormats);
+                    break;
+                }
+            w.EditFileName->SetText(QStringLiteral("holiday"));
+            w.EditPath->SetText(folder);
+            if (const Qorv::TPreset *preset = w.ActiveDevice->GetPreset(w.ActiveDevice->GetDefaultPreset()))
+                presetSize = ExportFrameSize(
+                    QStringLiteral("%1x%2").arg(preset->OO.VideoFrameW).arg(preset->OO.VideoFrameH),
+                    preset->OO.VideoCodec);
+        });
     ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
                                   << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
@@ -520,11 +522,12 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     TModalAnswers answers;
     answers.File(chosen);
 
-    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateDVD, [](TFormVideoWizard &w) {
-        EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
-        w.ListBoxFormats->SetItemIndex(1); // DVD folders
-        w.ListBoxFormatsClick(w.ListBoxFormats);
-    });
+    const TWizardRun run =
+        SaveThroughWizard(f, f.MenuBar().Item("MenuItemFileCreateDVD"), [](TFormVideoWizard &w) {
+            EXPECT_EQ(w.PageControlModes->ActivePage(), w.PageModeDVD);
+            w.ListBoxFormats->SetItemIndex(1); // DVD folders
+            w.ListBoxFormatsClick(w.ListBoxFormats);
+        });
     ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
                                   << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
@@ -566,10 +569,11 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADiscImageThroughTheWizard)
     TModalAnswers answers;
     answers.File(image);
 
-    const TWizardRun run = SaveThroughWizard(f, f.MenuItemFileCreateDVD, [](TFormVideoWizard &w) {
-        w.ListBoxFormats->SetItemIndex(2); // an image
-        w.ListBoxFormatsClick(w.ListBoxFormats);
-    });
+    const TWizardRun run =
+        SaveThroughWizard(f, f.MenuBar().Item("MenuItemFileCreateDVD"), [](TFormVideoWizard &w) {
+            w.ListBoxFormats->SetItemIndex(2); // an image
+            w.ListBoxFormatsClick(w.ListBoxFormats);
+        });
     ASSERT_TRUE(run.ReachedFinal) << (run.TimedOut ? "timed out" : "")
                                   << answers.BoxTexts.join(u'|').toStdString();
     EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();

@@ -1,5 +1,6 @@
 // The automatic update check a while after the start: only when due, hidden unless there is news,
 // and replaced by the Help menu's check.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, UpdateTimerChecksOnceWhenDue)
 
     // The Help menu's check frees the window left by the automatic one.
     TFormAnswer<TFormUpdateFree> close([](TFormUpdateFree &u) { u.ButtonCancel->Click(); });
-    f.MenuItemHelpUpdate->Click();
+    f.MenuBar().Item("MenuItemHelpUpdate")->Click();
     EXPECT_EQ(close.Shown, 1);
     EXPECT_EQ(f.FormUpdateFree, nullptr);
     UpdatesListUrl = savedUrl;

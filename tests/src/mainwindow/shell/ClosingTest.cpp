@@ -2,6 +2,7 @@
 // it and a later close still works, and SIGTERM ends it without a question, keeping the unsaved
 // project in its backup. Running the loop ends this process's queue for worker threads, so each
 // case runs in a child copy of this test program.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -99,7 +100,7 @@ TEST_F(ClosingChild, Run)
     if (which == QLatin1String("ExitNo")) {
         TModalAnswers answers;
         answers.Box(IDNO);
-        EXPECT_TRUE(RunUntilClosed(f, [&f] { f.MenuItemExit->Click(); }));
+        EXPECT_TRUE(RunUntilClosed(f, [&f] { f.MenuBar().Item("MenuItemFileExit")->Click(); }));
         EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUERY_SAVE_PROJECT});
         EXPECT_TRUE(AppClosing);
     } else if (which == QLatin1String("CancelThenCloseButton")) {
@@ -108,7 +109,7 @@ TEST_F(ClosingChild, Run)
         answers.Box(IDNO);
         bool openAfterCancel = false;
         EXPECT_TRUE(RunUntilClosed(f, [&] {
-            f.MenuItemExit->Click();
+            f.MenuBar().Item("MenuItemFileExit")->Click();
             openAfterCancel = !AppClosing && f.Visible() && !Application->Terminated();
             // The window system's close button asks again.
             f.Widget()->close();
@@ -130,7 +131,7 @@ TEST_F(ClosingChild, Run)
         EXPECT_TRUE(RunUntilClosed(f, [&] {
             signal.start(20);
             if (duringQuestion)
-                f.MenuItemExit->Click();
+                f.MenuBar().Item("MenuItemFileExit")->Click();
         }));
         EXPECT_TRUE(AppClosing);
         const QString backup = StoredBackup();

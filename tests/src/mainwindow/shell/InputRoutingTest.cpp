@@ -1,5 +1,6 @@
 // Input that the window routes before any control sees it: the wheel over a control without the
 // focus, Space, Delete, Esc and Alt+Enter, and the menu bar's highlight.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -47,7 +48,7 @@ protected:
             f.TimeLineModel()->AddEmptyFrame();
         f.TimeLineModel()->SelectFrame(1, false, false);
         f.ButtonPlay->OnClick = [this](TObject *) { ++Plays; };
-        f.MenuItemEditDelete->OnClick = [this](TObject *) { ++Deletes; };
+        f.MenuBar().Item("MenuItemEditDelete")->OnClick = [this](TObject *) { ++Deletes; };
         return f;
     }
 
@@ -135,7 +136,7 @@ TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)
 TEST_F(InputRoutingTest, TheFirstMessageAfterAMenuClosedDropsTheHighlightAndAltEnterArrivesForReal)
 {
     TMainForm &f = MakeActive();
-    TsLabel *label = f.HorizMenuItems[1].mLabel;
+    TsLabel *label = f.MenuBar().Label(1);
     label->SetTransparent(false);
     f.PanelMainMenu->SetTag(2);
     Route(WM_MOUSEMOVE, 0);
@@ -154,26 +155,21 @@ TEST_F(InputRoutingTest, ADesktopFontChangeReLaysTheMenuBarForWindowMetricsOnly)
     TMainForm &f = Make();
     const int32_t system = TMainForm::GetSystemMenuFontSize();
     // The labels as a larger font left them.
-    f.FMenuFontSize = system + 12;
+    f.MenuBar().SetFontSize(system + 12);
     std::vector<int32_t> wide;
-    for (const TMainForm::THorizMenuItem &h : f.HorizMenuItems) {
-        TFont font = h.mLabel->Font();
-        font.Size = f.FMenuFontSize;
-        h.mLabel->SetFont(font);
-        h.mLabel->SetAutoSize(true);
-        h.mLabel->SetAutoSize(false);
-        wide.push_back(h.mLabel->Width());
-    }
+    // Each label's width for its caption alone, without the bar's padding.
+    for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+        wide.push_back(f.MenuBar().Label(i)->Width() - 20);
     int32_t result = 0;
     f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("Policy"), result);
-    EXPECT_EQ(f.FMenuFontSize, system + 12);
+    EXPECT_EQ(f.MenuBar().FontSize(), system + 12);
 
     f.ApplicationEventsSettingChange(&f, 0, QStringLiteral("windowMETRICS"), result);
-    EXPECT_EQ(f.FMenuFontSize, system);
+    EXPECT_EQ(f.MenuBar().FontSize(), system);
     int32_t left = 0;
-    for (size_t i = 0; i < f.HorizMenuItems.size(); ++i) {
+    for (size_t i = 0; i < size_t(f.MenuBar().Count()); ++i) {
         SCOPED_TRACE(i);
-        TsLabel *label = f.HorizMenuItems[i].mLabel;
+        TsLabel *label = f.MenuBar().Label(int32_t(i));
         EXPECT_EQ(label->Font().Size, system);
         EXPECT_LT(label->Width(), wide[i] + 20);
         EXPECT_EQ(label->Left(), left);

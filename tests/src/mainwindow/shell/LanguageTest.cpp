@@ -1,5 +1,6 @@
 // Switching the interface language re-captions the window: menu bar labels, ratio button, texts set
 // by code; choosing the loaded language does nothing.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Buttons.h"
@@ -74,19 +75,19 @@ TEST_F(LanguageTest, TheLoadedLanguageAgainWritesNothing)
     TMainForm &f = Make();
     DeleteStoredLanguage();
     LanguageIndex = LANG_ENGLISH;
-    const QString caption = f.HorizMenuItems[0].mLabel->Caption();
+    const QString caption = f.MenuBar().Label(0)->Caption();
     f.SwitchLanguage(LANG_ENGLISH);
     int32_t stored = -1;
     EXPECT_FALSE(StoredLanguage(stored));
-    EXPECT_EQ(f.HorizMenuItems[0].mLabel->Caption(), caption);
+    EXPECT_EQ(f.MenuBar().Label(0)->Caption(), caption);
 }
 
 TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
 {
     TMainForm &f = Make();
     f.Editor->SetAutoRatio(true);
-    const int32_t fileWidth = f.HorizMenuItems[0].mLabel->Width();
-    const int32_t editLeft = f.HorizMenuItems[1].mLabel->Left();
+    const int32_t fileWidth = f.MenuBar().Label(0)->Width();
+    const int32_t editLeft = f.MenuBar().Label(1)->Left();
     WriteFrenchFile("[MainForm]\n"
                     "MainForm.MainMenuFile.Caption=&Fichier et projets du montage\n"
                     "MainForm.MainMenuEdit.Caption=&Edition\n"
@@ -98,13 +99,13 @@ TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
     ASSERT_TRUE(StoredLanguage(stored));
     EXPECT_EQ(stored, LANG_FRENCH);
     // Hot-key marks never show on the bar; the longer caption widens its label, the next one follows.
-    EXPECT_EQ(f.HorizMenuItems[0].mLabel->Caption(), QStringLiteral("Fichier et projets du montage"));
-    EXPECT_EQ(f.HorizMenuItems[1].mLabel->Caption(), QStringLiteral("Edition"));
-    EXPECT_GT(f.HorizMenuItems[0].mLabel->Width(), fileWidth);
-    EXPECT_GT(f.HorizMenuItems[1].mLabel->Left(), editLeft);
+    EXPECT_EQ(f.MenuBar().Label(0)->Caption(), QStringLiteral("Fichier et projets du montage"));
+    EXPECT_EQ(f.MenuBar().Label(1)->Caption(), QStringLiteral("Edition"));
+    EXPECT_GT(f.MenuBar().Label(0)->Width(), fileWidth);
+    EXPECT_GT(f.MenuBar().Label(1)->Left(), editLeft);
     EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("Automatique"));
     // The settings menu ticks the loaded language as it opens.
     f.MI_SettingsDrawItem(nullptr);
-    EXPECT_TRUE(f.MI_French->Checked());
-    EXPECT_FALSE(f.MI_English->Checked());
+    EXPECT_TRUE(f.MenuBar().Item("MI_French")->Checked());
+    EXPECT_FALSE(f.MenuBar().Item("MI_English")->Checked());
 }

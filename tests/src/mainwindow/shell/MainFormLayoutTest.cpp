@@ -1,5 +1,6 @@
 // The frameless window's layout: minimum sizes of the panels, maximize and restore, the player's full
 // screen and the dragging of the window by its title bar.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/gr32/Canvas.h"
@@ -218,7 +219,7 @@ TEST_F(LayoutTest, OnlyAPressOnTheTitleItselfDragsTheWindow)
     QApplication::processEvents();
     ASSERT_EQ(f.Left(), 100);
     QWidget *bar = f.PanelMainMenu->Widget();
-    QWidget *file = f.HorizMenuItems.at(0).mLabel->Widget();
+    QWidget *file = f.MenuBar().Label(0)->Widget();
     const QPoint free(bar->width() - 5, bar->height() / 2);
     const auto moveOverBar = [&](Qt::MouseButtons Buttons) {
         SendMouse(bar, QEvent::MouseMove, free + QPoint(-200, 3), Qt::NoButton, Buttons);
@@ -271,7 +272,7 @@ TEST_F(LayoutTest, TheTitleDragEndsWhenTheReleaseGoesElsewhere)
         {"a popup menu",
          [&] {
              TCloseWhatShows closer;
-             f.HorizMenuItems.at(1).PopupMenu->Popup(300, 300);
+             f.MenuBar().Popup(1)->Popup(300, 300);
          },
          Qt::LeftButton},
         {"a modal window",

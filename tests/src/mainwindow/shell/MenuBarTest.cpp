@@ -7,7 +7,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
-#include "src/mainwindow/shell/MenuBar.h"
+#include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
@@ -31,8 +32,8 @@ namespace
 class MenuBarTest : public MainWindowTest
 {
 protected:
-    TPopupMenu *Popup(int Index) { return Form->HorizMenuItems.at(size_t(Index)).PopupMenu; }
-    TsLabel *Label(int Index) { return Form->HorizMenuItems.at(size_t(Index)).mLabel; }
+    TPopupMenu *Popup(int Index) { return Form->MenuBar().Popup(Index); }
+    TsLabel *Label(int Index) { return Form->MenuBar().Label(Index); }
 
     // Runs each step in turn while a bar menu is open (each step once a menu shows), opening the
     // first menu with a press on Label(First); ends when the steps are done and no menu is open.
@@ -41,8 +42,8 @@ protected:
         size_t next = 0;
         bool shown = false;
         QObject guard;
-        for (const TMainForm::THorizMenuItem &h : Form->HorizMenuItems)
-            QObject::connect(h.PopupMenu->Items()->SubMenu(), &QMenu::aboutToShow, &guard,
+        for (int32_t i = 0; i < Form->MenuBar().Count(); ++i)
+            QObject::connect(Form->MenuBar().Popup(i)->Items()->SubMenu(), &QMenu::aboutToShow, &guard,
                              [&] { shown = true; });
         QTimer poll;
         poll.setInterval(10);
@@ -75,46 +76,49 @@ protected:
 TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMenu)
 {
     TMainForm &f = Make();
-    ASSERT_EQ(f.HorizMenuItems.size(), 7u);
+    ASSERT_EQ(size_t(f.MenuBar().Count()), 7u);
     EXPECT_EQ(f.Menu(), nullptr);
-    EXPECT_EQ(f.MainMenu->Items()->Count(), 7);
-    const std::vector<TMenuItem *> tops{f.MainMenuFile, f.MainMenuEdit, f.MainMenuProject, f.MainMenuVideo,
-                                        f.MI_Tools,     f.MI_Settings,  f.MainMenuHelp};
+    EXPECT_EQ(f.MenuBar().MainMenu()->Items()->Count(), 7);
+    const std::vector<TMenuItem *> tops{
+        f.MenuBar().Item("MainMenuFile"),    f.MenuBar().Item("MainMenuEdit"),
+        f.MenuBar().Item("MainMenuProject"), f.MenuBar().Item("MainMenuVideo"),
+        f.MenuBar().Item("MI_Tools"),        f.MenuBar().Item("MI_Settings"),
+        f.MenuBar().Item("MainMenuHelp")};
     int32_t left = -1;
     for (size_t i = 0; i < tops.size(); ++i) {
         SCOPED_TRACE(i);
-        TsLabel *label = f.HorizMenuItems[i].mLabel;
+        TsLabel *label = f.MenuBar().Label(int32_t(i));
         EXPECT_EQ(label->Caption(), tops[i]->Caption());
         EXPECT_TRUE(label->Visible());
         EXPECT_EQ(label->Parent(), f.PanelMainMenu);
         EXPECT_GT(label->Left(), left);
         left = label->Left();
         EXPECT_EQ(tops[i]->Count(), 0);
-        EXPECT_GT(f.HorizMenuItems[i].PopupMenu->Items()->Count(), 0);
+        EXPECT_GT(f.MenuBar().Popup(int32_t(i))->Items()->Count(), 0);
     }
     // The entries moved in their order; options and deinterlacing head the settings menu.
     TMenuItem *file = Popup(0)->Items();
-    EXPECT_EQ(file->Items(0), f.MI_NewProject);
-    EXPECT_EQ(file->Items(file->Count() - 1), f.MenuItemExit);
+    EXPECT_EQ(file->Items(0), f.MenuBar().Item("MI_NewProject"));
+    EXPECT_EQ(file->Items(file->Count() - 1), f.MenuBar().Item("MenuItemFileExit"));
     TMenuItem *settings = Popup(5)->Items();
-    EXPECT_EQ(settings->Items(0), f.MenuItemProgramOptions);
-    EXPECT_EQ(settings->Items(1), f.MenuItemDeinterlacing);
+    EXPECT_EQ(settings->Items(0), f.MenuBar().Item("MenuItemProgramOptions"));
+    EXPECT_EQ(settings->Items(1), f.MenuBar().Item("MenuItemDeinterlacing"));
     EXPECT_TRUE(settings->Items(2)->IsLine());
-    EXPECT_EQ(settings->Items(3), f.MI_Language);
+    EXPECT_EQ(settings->Items(3), f.MenuBar().Item("MI_Language"));
     // Each separator of the bar's menus draws as a line: a separator with a text is a heading.
     int32_t lines = 0;
-    for (const TMainForm::THorizMenuItem &h : f.HorizMenuItems)
-        for (QAction *a : h.PopupMenu->Items()->SubMenu()->actions())
+    for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+        for (QAction *a : f.MenuBar().Popup(i)->Items()->SubMenu()->actions())
             if (a->isSeparator()) {
                 ++lines;
                 EXPECT_TRUE(a->text().isEmpty());
             }
     EXPECT_GT(lines, 10);
     // Items of windows still to come stay off, with the hint.
-    EXPECT_FALSE(f.MI_Cutting->Enabled());
-    EXPECT_EQ(f.MI_Cutting->Hint(), MenuItemNotAvailableHint());
-    EXPECT_FALSE(f.MI_TextToSpeech->Visible());
-    EXPECT_FALSE(f.MI_SocialNetwork->Visible());
+    EXPECT_FALSE(f.MenuBar().Item("MI_Cutting")->Enabled());
+    EXPECT_EQ(f.MenuBar().Item("MI_Cutting")->Hint(), MenuItemNotAvailableHint());
+    EXPECT_FALSE(f.MenuBar().Item("MI_TextToSpeech")->Visible());
+    EXPECT_FALSE(f.MenuBar().Item("MI_SocialNetwork")->Visible());
 }
 
 TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
@@ -123,8 +127,8 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
     f.sPanelStart->SetVisible(false);
     TTimeLineModel *model = f.TimeLineModel();
     // The undo manager's state of Undo and Redo stays.
-    f.MenuItemUndo->SetEnabled(true);
-    f.MenuItemRedo->SetEnabled(false);
+    f.MenuBar().Item("MenuItemUndo")->SetEnabled(true);
+    f.MenuBar().Item("MenuItemRedo")->SetEnabled(false);
 
     struct Case {
         int Clips;
@@ -146,37 +150,38 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
             model->SelectFrame(c.Selected, false, false);
         for (int i = 0; i < 4; ++i)
             f.MenuBarPopupMenuPopup(Popup(i));
-        EXPECT_EQ(f.MenuItemEditDelete->Enabled(), c.Delete);
-        EXPECT_EQ(f.MenuItemEditMoveBegin->Enabled(), c.MoveBegin);
-        EXPECT_EQ(f.MenuItemEditMoveEnd->Enabled(), c.MoveEnd);
-        EXPECT_EQ(f.MenuItemProjectAddVideo->Enabled(), c.AddVideo);
-        EXPECT_EQ(f.MenuItemFileSaveProject->Enabled(), c.Save);
-        EXPECT_EQ(f.MenuItemExportProject->Enabled(), c.Clips > 0);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemEditDelete")->Enabled(), c.Delete);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemEditMoveBegin")->Enabled(), c.MoveBegin);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemEditMoveEnd")->Enabled(), c.MoveEnd);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemProjectAddVideo")->Enabled(), c.AddVideo);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemFileSaveProject")->Enabled(), c.Save);
+        EXPECT_EQ(f.MenuBar().Item("MenuItemExportProject")->Enabled(), c.Clips > 0);
         // The save-video items need a clip; commands of windows still to come stay off whatever
         // the project holds.
         for (TMenuItem *m :
-             {f.MenuItemFileCreateAvi, f.MenuItemFileCreateDVD, f.MenuItemFileCreateHD,
-              f.MenuItemFileCreateDevice, f.MenuItemFileCreateInternet, f.MenuItemFileCreateFormats})
+             {f.MenuBar().Item("MenuItemFileCreateAvi"), f.MenuBar().Item("MenuItemFileCreateDVD"),
+              f.MenuBar().Item("MenuItemFileCreateHD"), f.MenuBar().Item("MenuItemFileCreateDevice"),
+              f.MenuBar().Item("MenuItemFileCreateInternet"), f.MenuBar().Item("MenuItemFileCreateFormats")})
             EXPECT_EQ(m->Enabled(), c.Clips > 0) << m->Name().toStdString();
-        EXPECT_FALSE(f.MenuItemEditCopyClpbrd->Enabled());
-        EXPECT_FALSE(f.MenuItemVideoEffect->Enabled());
-        EXPECT_TRUE(f.MenuItemUndo->Enabled());
-        EXPECT_FALSE(f.MenuItemRedo->Enabled());
+        EXPECT_FALSE(f.MenuBar().Item("MenuItemEditCopyClpbrd")->Enabled());
+        EXPECT_FALSE(f.MenuBar().Item("MenuItemVideoEffect")->Enabled());
+        EXPECT_TRUE(f.MenuBar().Item("MenuItemUndo")->Enabled());
+        EXPECT_FALSE(f.MenuBar().Item("MenuItemRedo")->Enabled());
     }
     // While the start window shows, nothing can be saved or added.
     f.sPanelStart->SetVisible(true);
     f.MenuBarPopupMenuPopup(Popup(0));
     f.MenuBarPopupMenuPopup(Popup(2));
-    EXPECT_FALSE(f.MenuItemFileSaveProject->Enabled());
-    EXPECT_FALSE(f.MenuItemFileSaveProjectAs->Enabled());
-    EXPECT_FALSE(f.MenuItemProjectAddVideo->Enabled());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemFileSaveProject")->Enabled());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemFileSaveProjectAs")->Enabled());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectAddVideo")->Enabled());
 }
 
 TEST_F(MenuBarTest, ArrowsMoveToTheNeighbouringMenusAndWrapAround)
 {
     Make();
     std::vector<int32_t> opened;
-    const auto record = [&](QMenu *) { opened.push_back(Form->MenuBarOpenIndex); };
+    const auto record = [&](QMenu *) { opened.push_back(Form->MenuBar().OpenIndex()); };
     RunWithOpenMenus(0, {
                             [&](QMenu *m) {
                                 record(m);
@@ -212,13 +217,14 @@ TEST_F(MenuBarTest, RightOnAnEntryWithASubMenuStaysAndAltEndsTheNavigation)
     bool subMenuShown = false;
     RunWithOpenMenus(2, {
                             [&](QMenu *m) {
-                                opened.push_back(f.MenuBarOpenIndex);
-                                m->setActiveAction(f.MenuItemProjectRatio->Action());
+                                opened.push_back(f.MenuBar().OpenIndex());
+                                m->setActiveAction(f.MenuBar().Item("MenuItemProjectRatio")->Action());
                                 Press(m, Qt::Key_Right);
-                                subMenuShown = f.MenuItemProjectRatio->SubMenu()->isVisible();
-                                EXPECT_EQ(f.MenuBarOpenIndex, 2);
+                                subMenuShown =
+                                    f.MenuBar().Item("MenuItemProjectRatio")->SubMenu()->isVisible();
+                                EXPECT_EQ(f.MenuBar().OpenIndex(), 2);
                                 Press(m, Qt::Key_Alt);
-                                EXPECT_EQ(f.MenuBarOpenIndex, -1);
+                                EXPECT_EQ(f.MenuBar().OpenIndex(), -1);
                                 while (QWidget *w = QApplication::activePopupWidget())
                                     w->close();
                             },
@@ -231,10 +237,10 @@ TEST_F(MenuBarTest, MenuKeysRunTheirItemsAndCtrlYIsNoRedo)
 {
     TMainForm &f = Make();
     int undone = 0, redone = 0;
-    f.MenuItemUndo->OnClick = [&](TObject *) { ++undone; };
-    f.MenuItemRedo->OnClick = [&](TObject *) { ++redone; };
-    f.MenuItemUndo->SetEnabled(false);
-    f.MenuItemRedo->SetEnabled(true);
+    f.MenuBar().Item("MenuItemUndo")->OnClick = [&](TObject *) { ++undone; };
+    f.MenuBar().Item("MenuItemRedo")->OnClick = [&](TObject *) { ++redone; };
+    f.MenuBar().Item("MenuItemUndo")->SetEnabled(false);
+    f.MenuBar().Item("MenuItemRedo")->SetEnabled(true);
 
     // The keys reach the form before any control sees them.
     const auto key = [&](int QtKey) {
@@ -258,23 +264,23 @@ TEST_F(MenuBarTest, MenuKeysRunTheirItemsAndCtrlYIsNoRedo)
 TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
 {
     TMainForm &f = Make();
-    f.MenuItemProjectRatio4x3->Click();
+    f.MenuBar().Item("MenuItemProjectRatio4x3")->Click();
     EXPECT_FALSE(f.Editor->AutoRatio());
     EXPECT_EQ(f.Editor->Ratio().X, 4);
     EXPECT_EQ(f.Editor->Ratio().Y, 3);
     EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("4:3"));
     f.MenuBarPopupMenuPopup(Popup(2));
-    EXPECT_TRUE(f.MenuItemProjectRatio4x3->Checked());
-    EXPECT_FALSE(f.MenuItemProjectRatio16x9->Checked());
+    EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatio4x3")->Checked());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatio16x9")->Checked());
 
-    f.MenuItemProjectRatio9x16->Click();
+    f.MenuBar().Item("MenuItemProjectRatio9x16")->Click();
     EXPECT_EQ(f.Editor->Ratio().X, 9);
     EXPECT_EQ(f.Editor->Ratio().Y, 16);
     f.MenuBarPopupMenuPopup(Popup(2));
-    EXPECT_TRUE(f.MenuItemProjectRatio9x16->Checked());
-    EXPECT_FALSE(f.MenuItemProjectRatio4x3->Checked());
+    EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatio9x16")->Checked());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatio4x3")->Checked());
     // The custom ratio's window is still to come.
-    EXPECT_FALSE(f.MenuItemProjectRatioXxY->Enabled());
+    EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatioXxY")->Enabled());
 }
 
 TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)
@@ -292,13 +298,13 @@ TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)
         frames.push_back(model->FrameList()->GetFrame(i));
     model->ViewSelectFrame(2, false, false);
     f.MenuBarPopupMenuPopup(Popup(1));
-    ASSERT_TRUE(f.MenuItemEditMoveBegin->Enabled());
-    f.MenuItemEditMoveBegin->Click();
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemEditMoveBegin")->Enabled());
+    f.MenuBar().Item("MenuItemEditMoveBegin")->Click();
     EXPECT_EQ(model->FrameList()->GetFrame(0), frames[2]);
 
     model->ViewSelectFrame(1, false, false);
     f.MenuBarPopupMenuPopup(Popup(1));
-    ASSERT_TRUE(f.MenuItemEditDelete->Enabled());
-    f.MenuItemEditDelete->Click();
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemEditDelete")->Enabled());
+    f.MenuBar().Item("MenuItemEditDelete")->Click();
     EXPECT_EQ(model->FrameList()->Count(), 2);
 }

@@ -1,4 +1,5 @@
 // The program options window and the about box, on their own and through the window's menu.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -73,7 +74,7 @@ TEST_F(MainWindowTest, TrackingStartsUntickedOnAFirstStartAndTickingSwitchesItOn
             o.CheckBoxTracking->SetChecked(tick);
             o.ButtonSave->Click();
         });
-        f.MenuItemProgramOptions->Click();
+        f.MenuBar().Item("MenuItemProgramOptions")->Click();
         EXPECT_EQ(answer.Shown, 1);
         EXPECT_EQ(TTrackingAPI::IsEnabledAPIInRegistry(), tick);
     }
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, TrackingStartsUntickedOnAFirstStartAndTickingSwitchesItOn
 TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)
 {
     TMainForm &f = Make();
-    ASSERT_TRUE(f.MenuItemProgramOptions->Enabled());
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemProgramOptions")->Enabled());
     const TProgramOptions saved = ProgramOptions;
     const int32_t savedHeight = MaxFrameFilterHeight;
     MaxFrameFilterHeight = 630;
@@ -109,7 +110,7 @@ TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)
         });
         const bool drawBefore = f.TimeLine->FDrawVolumePointOnlySelectTrack;
         const bool selectBefore = ProgramOptions.TimelineSelectTrack;
-        f.MenuItemProgramOptions->Click();
+        f.MenuBar().Item("MenuItemProgramOptions")->Click();
         EXPECT_EQ(answer.Shown, 1);
         EXPECT_EQ(MaxFrameFilterHeight, c.Height);
         EXPECT_EQ(f.TimeLine->FDrawVolumePointOnlySelectTrack, c.Result == mrOk ? !drawBefore : drawBefore);
@@ -135,9 +136,9 @@ TEST_F(MainWindowTest, AboutBoxShowsTheProgramAndOpensItsPages)
         EXPECT_EQ(opened, (QStringList{SiteRootUrl, SupportUrl}));
     }
     TMainForm &f = Make();
-    ASSERT_TRUE(f.MenuItemHelpAbout->Enabled());
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemHelpAbout")->Enabled());
     TFormAnswer<TAboutForm> answer([](TAboutForm &a) { a.CloseButton->Click(); });
-    f.MenuItemHelpAbout->Click();
+    f.MenuBar().Item("MenuItemHelpAbout")->Click();
     EXPECT_EQ(answer.Shown, 1);
 }
 

@@ -1,5 +1,6 @@
 // The export dialog on its own, and the export command of the window from its menu item to the
 // written folder.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -122,8 +123,8 @@ TEST_F(MainWindowTest, ExportCommandWritesTheFolderAndLeavesTheProjectAsItWas)
     TModalAnswers boxes;
     boxes.Box(IDNO);
     f.MainMenuFileDrawItem(nullptr);
-    ASSERT_TRUE(f.MenuItemExportProject->Enabled());
-    f.MenuItemExportProject->Click();
+    ASSERT_TRUE(f.MenuBar().Item("MenuItemExportProject")->Enabled());
+    f.MenuBar().Item("MenuItemExportProject")->Click();
     EXPECT_EQ(dialog.Shown, 1);
     EXPECT_GT(need, QFileInfo(photo).size());
     // A project never saved is proposed under the untitled project's name.

@@ -1,5 +1,6 @@
 // The project's life in the real window: new, open, save, save as, the questions before a project
 // is replaced or the window closes, the command line, the backup offer and the hand-over.
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/FileUtils.h"
@@ -173,8 +174,8 @@ TEST_F(ProjectLifecycle, SaveOfAnOlderProjectWritesTheCurrentExtensionBesideIt)
     const QString older = Dir.file(QStringLiteral("old.zuvor"));
     f.Editor->SaveProject(older, false, false);
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(older));
-    f.MenuItemFileSaveProject->SetEnabled(true);
-    f.MenuItemFileSaveProjectClick(f.MenuItemFileSaveProject);
+    f.MenuBar().Item("MenuItemFileSaveProject")->SetEnabled(true);
+    f.MenuItemFileSaveProjectClick(f.MenuBar().Item("MenuItemFileSaveProject"));
     const QString current = Dir.file(QStringLiteral("old.zerazo"));
     EXPECT_TRUE(FileExists(current));
     EXPECT_TRUE(FileExists(older));
