@@ -114,8 +114,9 @@ TEST_F(CommandTableTest, OnlyTheListedCommandsAreNotAvailableAndStayOffWhateverT
         TMenuItem *item = f.MenuBar().Item(c.Name);
         const bool later = IsNotAvailableYet(c.Name);
         EXPECT_EQ(item->Hint() == MenuItemNotAvailableHint(), later);
-        if (later)
+        if (later) {
             EXPECT_FALSE(item->Enabled());
+        }
     }
     // With clips and one selected, the available clip commands came on as their menus opened.
     for (const char *name : {"MenuItemEditDelete", "MenuItemEditMoveBegin", "MenuItemEditMoveEnd",
@@ -154,12 +155,13 @@ TEST_F(CommandTableTest, TheShippedEnglishFileCaptionsEveryCommand)
             const QString text =
                 ini.ReadString(QStringLiteral("MainForm"), CommandLanguageKey(name), QString());
             ASSERT_FALSE(text.isEmpty());
-            if (TMenuItem *item = f.MenuBar().Item(name))
+            if (TMenuItem *item = f.MenuBar().Item(name)) {
                 EXPECT_EQ(item->Caption(), text);
-            else if (auto *button = dynamic_cast<TSpeedButton *>(Button(f, name)))
+            } else if (auto *button = dynamic_cast<TSpeedButton *>(Button(f, name))) {
                 EXPECT_EQ(button->Caption(), text);
-            else
+            } else {
                 ADD_FAILURE() << "no component";
+            }
         }
     }
 }
@@ -220,10 +222,11 @@ TEST_F(CommandLanguageTest, ALanguageSwitchReCaptionsEveryItemButtonAndLabel)
                 continue;
             SCOPED_TRACE(name);
             const QString expected = QStringLiteral("FR ") + QString::fromLatin1(name);
-            if (TMenuItem *item = f.MenuBar().Item(name))
+            if (TMenuItem *item = f.MenuBar().Item(name)) {
                 EXPECT_EQ(item->Caption(), expected);
-            else if (auto *button = dynamic_cast<TSpeedButton *>(Button(f, name)))
+            } else if (auto *button = dynamic_cast<TSpeedButton *>(Button(f, name))) {
                 EXPECT_EQ(button->Caption(), expected);
+            }
         }
     }
     for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
