@@ -11,6 +11,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -89,7 +90,7 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         case VK_SPACE:
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
-                ButtonPlay->OnClick ? ButtonPlay->OnClick(ButtonPlay) : ButtonPlayClick(ButtonPlay);
+                Preview().PressPlay();
             break;
         case VK_DELETE: {
             if (QGuiApplication::mouseButtons() != Qt::NoButton || dynamic_cast<TEdit *>(ActiveControl()))

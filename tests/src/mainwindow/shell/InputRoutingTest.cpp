@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -46,7 +47,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             f.TimeLineModel()->AddEmptyFrame();
         f.TimeLineModel()->SelectFrame(1, false, false);
-        f.ButtonPlay->OnClick = [this](TObject *) { ++Plays; };
+        FindNamed<TSpeedButton>(f, "ButtonPlay")->OnClick = [this](TObject *) { ++Plays; };
         f.MenuItemEditDelete->OnClick = [this](TObject *) { ++Deletes; };
         return f;
     }
