@@ -21,7 +21,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/VideoLayerConverter.h"
 #include "src/project/BlurredBackground.h"
@@ -396,13 +396,13 @@ void TVideo::LoadOrigPhoto()
 
     if (title != nullptr) {
         // A title: its document at the page size of the project's aspect, rendered at time 0.
-        VYQ = std::make_unique<TVyqProjectView>(nullptr);
-        LoadTemplateFromString(VYQ.get(), title->LayersData, title->VyqTempDir());
+        VYQ = VyqMake<TVyqView>();
+        LoadTemplateIntoDocument(VYQ.get(), title->LayersData, title->VyqTempDir());
         // A title animates when its document carries the layers' animation text; nothing else sets
         // the item's flag before an export.
-        title->FAnimatedLayers = !VYQ->View()->UserData().isEmpty();
+        title->FAnimatedLayers = !VYQ->UserData().isEmpty();
         FAnimated = title->FAnimatedLayers;
-        TVyqFormatPrint *format = VYQ->View()->Format();
+        TVyqFormatPrint *format = VYQ->Format();
         format->SetUnits(u_Px);
         format->SetDpi(96);
         const double w = fw, h = dvd ? Round(w / DVDRatio.X * DVDRatio.Y) : fh;
@@ -411,8 +411,8 @@ void TVideo::LoadOrigPhoto()
         if (Positive(pr))
             page = w < h * pr.X / pr.Y ? TFloatPoint{float(w), float(w / pr.X * pr.Y)}
                                        : TFloatPoint{float(h * pr.X / pr.Y), float(h)};
-        SetProjectViewFormatSize(VYQ.get(), page.X, page.Y, false, false);
-        LoadLayersAnimationFromString(VYQ.get(), VYQ->View()->UserData(), item->Duration);
+        SetDocumentFormatSize(VYQ.get(), page.X, page.Y, false, false);
+        LoadLayersAnimationFromString(VYQ.get(), VYQ->UserData(), item->Duration);
         const TPoint size = RoundedPageSize(format->Size());
         BmpOrigPhoto->SetSize(std::max(size.X, 1), std::max(size.Y, 1));
         RenderTitleFrame(item->Duration, 0);
@@ -664,7 +664,7 @@ void TVideo::RenderTitleFrame(int64_t Duration, int64_t Time)
         return;
     if (!BmpOrigPhoto)
         BmpOrigPhoto = NewDraftBitmap();
-    TVyqView *view = VYQ->View();
+    TVyqView *view = VYQ.get();
     auto paint = [&] {
         VyqUpdateVisibleLayer(VYQ.get(), Time, FVyqPrevTime, FVyqNextTime, Duration,
                               FVyqUpdateVisibleLayerLock);

@@ -706,11 +706,13 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
     EXPECT_EQ(info.CodecName, QStringLiteral("h264"));
 
-    // An end while a restart is armed finishes nothing.
-    form->TimerFree->SetEnabled(false);
-    form->TimerStartCreateVideo->SetEnabled(true);
+    // An end while a restart waits finishes nothing.
+    form->Cancel(TJobStep::Finish);
+    form->Post(TJobStep::StartVideo);
     form->FFEncoderMainTerminate(nullptr, TTerminateInfo{});
+    EXPECT_FALSE(form->Posted(TJobStep::Finish));
     EXPECT_FALSE(form->TimerFree->Enabled());
+    form->Cancel(TJobStep::StartVideo);
 }
 
 TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceThenFinal)
@@ -750,11 +752,13 @@ TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceTh
                          {2, 2, true, false, 2}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const TRow &row = rows[i];
-        form->TimerStartCreateVideo->SetEnabled(false);
+        form->Cancel(TJobStep::StartVideo);
         form->FFEncoderMainTerminate(nullptr, failed);
         EXPECT_EQ(form->GPU_Nvidia_Error_Count, row.Nvidia) << "failure " << i + 1;
         EXPECT_EQ(form->GPU_Intel_Error_Count, row.Intel) << "failure " << i + 1;
         EXPECT_EQ(form->FGPUConvOff, row.Off) << "failure " << i + 1;
+        EXPECT_EQ(form->Posted(TJobStep::StartVideo), row.Restart) << "failure " << i + 1;
+        // The form's timer mirrors the waiting restart.
         EXPECT_EQ(form->TimerStartCreateVideo->Enabled(), row.Restart) << "failure " << i + 1;
         EXPECT_EQ(Host.Messages.size(), row.Messages) << "failure " << i + 1;
     }
