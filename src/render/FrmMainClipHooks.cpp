@@ -9,6 +9,7 @@
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/media/EncoderOld.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/VideoLayerConverter.h"
@@ -374,8 +375,13 @@ void TExportJob::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, 
     }
     const TRect place = ClipFramePlace(Video, Index, TPoint{Frame.Width(), Frame.Height()});
     ColourCorrect(Video, Frame);
-    const bool blurred =
-        Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);
+    const bool blur = Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1;
+    // The decoder's width is whole blocks of 8: the margins go around the picture at the size it
+    // takes, never around the decoded frame, which would stand cut and out of its aspect.
+    if (blur && place.Width() > 0 && place.Height() > 0 &&
+        (Frame.Width() != place.Width() || Frame.Height() != place.Height()))
+        ResizeBitmap32(&Frame, place.Width(), place.Height(), false);
+    const bool blurred = blur && BackgroundBlur(Frame, *VyqBitMap2, Video);
     // The decoder's picture is not used again once the hook returns: a frame that fills the output
     // is handed over rather than copied.
     if (!blurred)

@@ -156,8 +156,9 @@ TEST(FramePlacement, FitCoverAndCut)
         compose::CutArea(b, row.Area, row.Clip);
         EXPECT_EQ(b.Width(), row.Size.X) << row.Case;
         EXPECT_EQ(b.Height(), row.Size.Y) << row.Case;
-        if (!b.Empty())
+        if (!b.Empty()) {
             EXPECT_EQ(b.Pixel(b.Width() - 1, 5), row.Right) << row.Case;
+        }
     }
 }
 

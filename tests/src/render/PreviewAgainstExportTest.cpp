@@ -4,6 +4,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/transitions/PSEffects.h"
+#include "platform/transitions/StyleSets.h"
 #include "src/compose/FrameCompose.h"
 #include "src/compose/FramePlacement.h"
 #include "src/effects/Censors.h"
@@ -31,11 +32,29 @@ namespace
 
 constexpr int Fw = 320, Fh = 180, Fps = 25;
 // Mean absolute difference per channel (0..255) allowed between a decoded film frame and the preview's
-// picture: the encoder's loss on a sharp test pattern and the resamplers' rounding, nothing more. A
-// frame placed wrongly, cropped wrongly or without its margins differs by far more.
-constexpr double Tolerance = 8.0;
+// picture, both averaged over blocks of Block x Block pixels: the encoder's loss on a sharp test
+// pattern and the resamplers' rounding (about 2 here). A picture a few pixels off its size or place
+// differs by 10 and more, a wrong crop or a missing dissolve by far more.
+constexpr double Tolerance = 4.0;
+constexpr int Block = 4;
 
-// Mean absolute difference per channel of two pictures of one size, over Area or the whole.
+// The mean of each channel over the Block x Block pixels at (X, Y).
+void BlockMean(const TBitmap32 &P, int X, int Y, double Mean[3])
+{
+    Mean[0] = Mean[1] = Mean[2] = 0;
+    for (int y = Y; y < Y + Block; ++y)
+        for (int x = X; x < X + Block; ++x) {
+            const TColor32 c = P.Pixel(x, y);
+            Mean[0] += RedComponent(c);
+            Mean[1] += GreenComponent(c);
+            Mean[2] += BlueComponent(c);
+        }
+    for (int i = 0; i < 3; ++i)
+        Mean[i] /= Block * Block;
+}
+
+// Mean absolute difference per channel of two pictures of one size averaged over blocks, over the
+// blocks of Area or of the whole.
 double MeanDifference(const TBitmap32 &A, const TBitmap32 &B, TRect Area = TRect{})
 {
     if (A.Width() != B.Width() || A.Height() != B.Height() || A.Empty())
@@ -43,14 +62,16 @@ double MeanDifference(const TBitmap32 &A, const TBitmap32 &B, TRect Area = TRect
     if (Area.Width() <= 0 || Area.Height() <= 0)
         Area = A.BoundsRect();
     double sum = 0;
-    for (int y = Area.Top; y < Area.Bottom; ++y)
-        for (int x = Area.Left; x < Area.Right; ++x) {
-            const TColor32 a = A.Pixel(x, y), b = B.Pixel(x, y);
-            sum += std::abs(int(RedComponent(a)) - int(RedComponent(b))) +
-                   std::abs(int(GreenComponent(a)) - int(GreenComponent(b))) +
-                   std::abs(int(BlueComponent(a)) - int(BlueComponent(b)));
+    int blocks = 0;
+    for (int y = Area.Top; y + Block <= Area.Bottom; y += Block)
+        for (int x = Area.Left; x + Block <= Area.Right; x += Block) {
+            double a[3], b[3];
+            BlockMean(A, x, y, a);
+            BlockMean(B, x, y, b);
+            sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            ++blocks;
         }
-    return sum / (3.0 * Area.Width() * Area.Height());
+    return blocks > 0 ? sum / (3.0 * blocks) : 255;
 }
 
 // Every frame of a video file, decoded with the program's own decoder.
@@ -269,8 +290,9 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
         const double d = MeanDifference(*film[size_t(n)], expected);
         EXPECT_LE(d, Tolerance) << row.Case << " at frame " << n;
         // The censor area itself: in the middle of the portrait picture of 101 x 180 at x 110.
-        if (n >= 50 && n < 75)
+        if (n >= 50 && n < 75) {
             EXPECT_LE(MeanDifference(*film[size_t(n)], expected, TRect{152, 74, 170, 106}), Tolerance)
                 << "censor area at frame " << n;
+        }
     }
 }
