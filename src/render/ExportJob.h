@@ -534,7 +534,7 @@ private:
     void PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS);
     // Where clip Video's frame of size Frame goes on the output (pan-zoom aside).
     TRect ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const;
-    // Whether clip Video's decoded Picture goes to the output unchanged (render::PlainClipFrame).
+    // Whether clip Video's decoded Picture goes to the output unchanged (compose::PlainClipFrame).
     bool PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const;
     // The plain picture placed, if any, converted into VyqBitMap2.
     void UnpackPlainFrame();

@@ -223,55 +223,6 @@ TEST(VideoPassRules, ClipDecodeSizesAndFilterChains)
     }
 }
 
-TEST(VideoPassRules, PlainClipFramesSkipTheirColourConversion)
-{
-    // A 1280 x 720 file frame placed over the whole 1280 x 720 output, untouched: plain.
-    const auto plain = [] {
-        render::TPlainFrameFacts f;
-        f.FileClip = true;
-        f.StandardYuv = true;
-        f.Frame = TPoint(1280, 720);
-        f.Output = TPoint(1280, 720);
-        f.Place = TRect{0, 0, 1280, 720};
-        return f;
-    };
-    struct TRow {
-        const char *Case;
-        std::function<void(render::TPlainFrameFacts &)> Set;
-        bool Plain;
-    };
-    for (const TRow &row : {
-             TRow{"untouched full frame", [](render::TPlainFrameFacts &) {}, true},
-             TRow{"still or title", [](render::TPlainFrameFacts &F) { F.FileClip = false; }, false},
-             TRow{"pan-zoom", [](render::TPlainFrameFacts &F) { F.PanZoom = true; }, false},
-             TRow{"filters or censors", [](render::TPlainFrameFacts &F) { F.Filters = true; }, false},
-             TRow{"colour correction", [](render::TPlainFrameFacts &F) { F.ColourCorrection = true; }, false},
-             TRow{"blurred background", [](render::TPlainFrameFacts &F) { F.BackgroundBlur = true; }, false},
-             TRow{"effects", [](render::TPlainFrameFacts &F) { F.Effects = true; }, false},
-             TRow{"other matrix, range or format", [](render::TPlainFrameFacts &F) { F.StandardYuv = false; },
-                  false},
-             TRow{"smaller than the output", [](render::TPlainFrameFacts &F) { F.Frame = TPoint(960, 720); },
-                  false},
-             TRow{"moved off centre",
-                  [](render::TPlainFrameFacts &F) {
-                      F.Place = TRect{8, 0, 1288, 720};
-                  },
-                  false},
-             TRow{"stretched over the output",
-                  [](render::TPlainFrameFacts &F) { F.Frame = TPoint(1280, 704); }, false},
-             TRow{"empty output",
-                  [](render::TPlainFrameFacts &F) {
-                      F.Frame = F.Output = TPoint(0, 0);
-                      F.Place = TRect{};
-                  },
-                  false},
-         }) {
-        render::TPlainFrameFacts facts = plain();
-        row.Set(facts);
-        EXPECT_EQ(render::PlainClipFrame(facts), row.Plain) << row.Case;
-    }
-}
-
 class VideoPassTest : public ::testing::Test
 {
 protected:
