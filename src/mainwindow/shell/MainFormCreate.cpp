@@ -29,7 +29,6 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -47,6 +46,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
