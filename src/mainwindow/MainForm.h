@@ -40,8 +40,6 @@ class TMenuItem;
 class TOpenDialog;
 class TPageControl;
 class TPanel;
-class TPlayerVideoLayers;
-class TPlayers;
 class TProgressBar;
 class TProjectVideoEditor;
 class TRecentMenu;
@@ -73,6 +71,7 @@ class TsCheckBox;
 class TsListBox;
 
 class TMainFormHosts;
+class TPreviewPart;
 class TAddFilesQueue;
 class TMainFormAddMediaHost;
 class TMainFormImportHost;
@@ -97,14 +96,6 @@ namespace Qorv
 {
 class TPreset;
 }
-
-// The cached picture of the current slide or video layer.
-struct TPreviewCurFrameRec {
-    std::unique_ptr<TBitmap32> FPreview;
-    int32_t FIndex = -1;
-    int64_t FPTS = -1;
-    bool IsSlide = false;
-};
 
 // Set true by the construction at its completion point; read once by the start-up.
 extern bool MainFormCreated;
@@ -154,15 +145,7 @@ public:
     TTabSheet *PageFiles = nullptr;
     TPanel *PanelVYQ = nullptr;
     TVyqProjectView *VyqProjectView = nullptr;
-    TPanel *PanelPlayerControls = nullptr;
-    TSpeedButton *ButtonPlay = nullptr;
-    TSpeedButton *ButtonBackStep = nullptr;
-    TSpeedButton *ButtonNextStep = nullptr;
-    TSpeedButton *ButtonMute = nullptr;
-    TSpeedButton *ButtonPlayFullScreen = nullptr;
     TSpeedButton *ButtonPrjRatio = nullptr;
-    TTrackBar *ProgressBar = nullptr;
-    TLabel *LabelTime = nullptr;
     TSpeedButton *SpeedButtonUndo = nullptr;
     TSpeedButton *SpeedButtonRedo = nullptr;
     TTimeLineEx *TimeLine = nullptr;
@@ -173,9 +156,6 @@ public:
     TTimer *TimerStart = nullptr;
     TTimer *TimerLoadBkp = nullptr;
     TTimer *TimerPrjBakup = nullptr;
-    TTimer *TimerView = nullptr;
-    TTimer *TimerPosition = nullptr;
-    TTimer *TimerLoadVideo = nullptr;
     TTimer *TimerResize = nullptr;
     TTimer *TimerAddNewFiles = nullptr;
     // The files page's add command.
@@ -183,10 +163,7 @@ public:
 
     // ---- Project model, engines and players ----
     std::unique_ptr<TProjectVideoEditor> Editor;
-    std::unique_ptr<TPlayers> FFPlayers;
-    std::unique_ptr<TPlayerVideoLayers> fPlayerVideoLayers;
     std::unique_ptr<TActionsMusic> FActionsMusic;
-    TBassPlayer *BassPlayer = nullptr;
     std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
     std::unique_ptr<TExceptionLog> Logger;
     // The hand-over from other copies: their messages and the thread that waits for them. Made at
@@ -195,22 +172,11 @@ public:
     std::unique_ptr<TEventWaitThread> EventWaitThread;
     TTimeLineModel *TimeLineModel() const;
 
-    // Guards the layer view's layers against the painting (see the players and the tick).
-    std::mutex CS_UpdateLayer;
-    std::mutex CS_CurPrewUpdater;
-    std::mutex CS_TransitionVideoUpdater;
     std::recursive_mutex LockTemplate;
 
     QString AppDataPath;
     QString ProgramTemp;
     QStringList Params;
-
-    // Compositing buffers of the preview and the current-frame picture.
-    std::unique_ptr<TBitmap32> FDestination32;
-    std::unique_ptr<TBitmap32> FSource32;
-    TPreviewCurFrameRec PreviewCurFrameRec;
-    int32_t _FFrameWidth = 800;
-    int32_t _FFrameHeight = 450;
 
     // ---- First show (shell/FirstShow.cpp) ----
     void FormShow(TObject *Sender);
@@ -271,7 +237,9 @@ public:
     // Opens each project path handed over by another copy of the program.
     void InstanceParams();
 
-    // ---- Preview playback (media/Playback.cpp) ----
+    // ---- Preview playback: the preview part (media/PreviewPart.h) does the work ----
+    TPreviewPart &Preview() { return *FPreview; }
+    const TPreviewPart &Preview() const { return *FPreview; }
     void ButtonPlayClick(TObject *Sender);
     void PlaybackStart();
     void PlaybackStop();
@@ -321,11 +289,7 @@ public:
     void WavesResumeExtract() override;
     TSlidePictureThread *SlidePictureThread() override;
 
-    // ---- Preview playback, compositor, position, clip loading, layers and fitting (media/) ----
-    // Builds the player timers the form resource lacks (called at the end of CreateComponents).
-    void CreatePlayerComponents();
-    // Binds the player controls, timers and the engines' events (called from the constructor).
-    void WirePlayerEvents();
+    // ---- Preview playback, compositor, position, clip loading, layers and fitting (the part) ----
     // Pauses the engine, the music and voice players and the video layers; the tick redraws once.
     void PlayersPause();
     void TimerStartPlayTimer(TObject *Sender);
@@ -376,28 +340,6 @@ public:
     void PlayerShow();
     void ButtonPlayFullScreenClick(TObject *Sender);
     void SplitterPlayerCanResize(TObject *Sender, int32_t &NewSize, bool &Accept);
-    TTimer *TimerStartPlay = nullptr;
-    TTimer *TimerPlay = nullptr;
-    TTimer *TimerBassPlayerReinit = nullptr;
-    TTimer *TimerVyqUpdateVisibleLayer = nullptr;
-    TTimer *TimerVyqProjectViewRealign = nullptr;
-    TPanel *PanelWaitPlay = nullptr;
-    // Holders of a paused playback that want it resumed; the one that brings it to 0 resumes.
-    int32_t FPlayersTag = 0;
-    bool FUpdatePosition = false;
-    bool FSource32Update = false;
-    bool FTimeLineMouseDown = false;
-    bool FTrackChanging = false;
-    bool FLoadVideoFlag = false;
-    bool FIsFullScreen = false;
-    int32_t FPanelPlayerMinWidth = 330;
-    // The visible-layer state holds for times strictly between these (ms); -1 forces a pass.
-    std::atomic<int64_t> FVyqPrevTime{-1};
-    std::atomic<int64_t> FVyqNextTime{-1};
-    std::atomic<int64_t> FVyqUpdateVisibleLayerTime{0};
-    std::atomic<int64_t> FVyqUpdateVisibleLayerTimeOld{-1};
-    // The position bar's position, for the visible-layer thread.
-    std::atomic<int64_t> FProgressPosition{0};
     // ---- Menu bar, title bar, window layout and shortcuts (shell/MenuBarPart.cpp, MenuCommands.cpp,
     //      MainFormLayout.cpp, Shortcuts.cpp) ----
     // The menu tree, the bar's labels and menus, the commands' states (shell/MenuBarPart.h).
@@ -957,24 +899,16 @@ private:
     TRect FNormalBounds;
     bool FCreated = false;
 
-    // Preview (media/): the visible-layer thread and the transition pictures.
-    struct TPreviewParts;
-    struct TPreviewPartsDeleter {
-        void operator()(TPreviewParts *P) const;
-    };
-    std::unique_ptr<TPreviewParts, TPreviewPartsDeleter> FPreviewParts;
-    std::atomic<bool> FVyqUpdateVisibleLayerLock{false};
-    bool fVyqUpdating = false;
-    bool FTmrLoadVideo = false;
-    bool FTmrResize = false;
-    // Cleared at destruction: calls handed to the main thread find the window gone.
-    std::shared_ptr<bool> FPlayerAlive = std::make_shared<bool>(true);
+    // The preview reaches the form's panels, timeline and project directly.
+    friend class TPreviewPart;
+    std::unique_ptr<TPreviewPart> FPreview;
     // Menu bar, title bar and layout.
     void CreateTitleBarComponents();
     void WireShellEvents();
     void CreateApplicationEvents();
     std::unique_ptr<TMenuBarPart> FMenuBar;
     bool FFullScreenWorking = false;
+    bool FIsFullScreen = false;
     TWindowState OldWindowState = wsNormal;
     TRect FFullScreenOldBounds;
     // The edge being dragged by hand (0 for none), the cursor and the bounds where it started.

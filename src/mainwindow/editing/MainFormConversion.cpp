@@ -9,6 +9,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/OldProjectConversion.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -33,7 +34,7 @@ void TMainForm::MoveMusicToTimeLine()
     if (!IsOlderProject(*Editor))
         return;
     TMusicConversion host;
-    host.Player = BassPlayer;
+    host.Player = Preview().BassPlayer();
     host.ShowError = [](const QString &Text) {
         ShowMessageBoxStyled(Text, MB_OK | MB_ICONSTOP, QString(), nullptr);
     };
@@ -54,8 +55,8 @@ void TMainForm::LoadTemplate(const QString &CorrectPath)
     target.View = VyqProjectView;
     target.TimeLine = TimeLine->Model();
     target.Project = Editor.get();
-    target.FrameWidth = _FFrameWidth;
-    target.FrameHeight = _FFrameHeight;
+    target.FrameWidth = Preview().FrameWidth();
+    target.FrameHeight = Preview().FrameHeight();
     target.StoryBoardRatio = TPoint{Editor->VideoWidth, Editor->VideoHeigth};
     LoadLayersTemplateText(target, false, CorrectPath);
 }

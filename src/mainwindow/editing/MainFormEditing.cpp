@@ -11,6 +11,7 @@
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -25,14 +26,14 @@ void TMainFormEditingHost::UndoRedoEnabled(bool, bool)
 
 void TMainFormEditingHost::StopPlayers()
 {
-    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+    if (FForm.Preview().Players() && FForm.Preview().Players()->Playing())
         FForm.PlaybackStop();
 }
 
 void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
 {
-    if (FForm.FFPlayers)
-        FForm.FFPlayers->Seek(Position * 1000, Wait, true);
+    if (FForm.Preview().Players())
+        FForm.Preview().Players()->Seek(Position * 1000, Wait, true);
 }
 
 bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
@@ -58,7 +59,7 @@ void TMainFormEditingHost::DeleteLayerGraphics(TLayerTrack &Track)
     // The track's layers leave the preview document with it; the painting does not run meanwhile.
     FForm.PrepareVYQUpdate();
     {
-        const std::lock_guard layers(FForm.CS_UpdateLayer);
+        const std::lock_guard layers(FForm.Preview().LayerLock());
         for (int64_t i = 0; i < Track.VyqCount(); ++i) {
             if (TVyqLayer *layer = Track.GetVyqLayerFromIndex(i)) {
                 layer->SetDelete(true);
@@ -120,8 +121,8 @@ void TMainFormEditingHost::LoadVideo()
 
 void TMainFormEditingHost::ProjectEmptied()
 {
-    if (FForm.FFPlayers)
-        FForm.FFPlayers->PlayersStop(true);
+    if (FForm.Preview().Players())
+        FForm.Preview().Players()->PlayersStop(true);
     FForm.UpdatePlayerControls();
 }
 

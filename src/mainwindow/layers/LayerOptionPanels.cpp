@@ -28,6 +28,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -676,7 +677,7 @@ void TMainForm::UpdateLayerOptionsPanels()
         ~TDone()
         {
             Form->FUpdatingLayerComponents = false;
-            Form->TimerView->SetEnabled(true);
+            Form->Preview().SetViewTimerEnabled(true);
         }
     } done{this};
     if (PanelTextOptions->Visible())

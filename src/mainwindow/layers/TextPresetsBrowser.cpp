@@ -25,14 +25,15 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/mainwindow/titles/TextPresets.h"
 #include "src/mainwindow/titles/TextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -278,8 +279,8 @@ void TMainForm::BrowserAddTextDblClick(TObject *)
 void TMainForm::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
                                         int32_t Y)
 {
-    if (ButtonPlay->Down())
-        ButtonPlayClick(ButtonPlay);
+    if (Preview().PlayDown())
+        Preview().TogglePlay();
     if (!Shift.Contains(ssDouble) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
         (Button == mbLeft || Button == mbRight)) {
         FDragTextStyleIndex = BrowserAddText->ImageAtPos(X, Y);

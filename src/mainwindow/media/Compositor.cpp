@@ -13,6 +13,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
@@ -137,12 +138,12 @@ void MarkBlackBars(TBitmap32 &Background, const TVideoItem &Item, int32_t Rotati
 
 } // namespace
 
-void TMainForm::TimerViewEnabled()
+void TPreviewPart::TimerViewEnabled()
 {
     TimerView->SetEnabled(true);
 }
 
-void TMainForm::PlayerFileOpenEvent(TObject *Sender)
+void TPreviewPart::PlayerFileOpenEvent(TObject *Sender)
 {
     if (!OnPreviewMainThread()) {
         HandToMainThread(FPlayerAlive, [this, Sender] { PlayerFileOpenEvent(Sender); });
@@ -155,14 +156,14 @@ void TMainForm::PlayerFileOpenEvent(TObject *Sender)
     }
 }
 
-void TMainForm::TimerViewTimer(TObject *)
+void TPreviewPart::TimerViewTimer(TObject *)
 {
     if (AppClosing) {
         TimerView->SetEnabled(false);
         return;
     }
-    if (!FFPlayers || !FirstPage(VyqProjectView) || FFPlayers->FilePlayIndex() < 0 ||
-        TimeLine->Model()->FrameList()->Count() == 0 || FFPlayers->SeekTimerTag() == 1)
+    if (!FFPlayers || !FirstPage(FForm.VyqProjectView) || FFPlayers->FilePlayIndex() < 0 ||
+        FForm.TimeLine->Model()->FrameList()->Count() == 0 || FFPlayers->SeekTimerTag() == 1)
         return;
     const bool playing = FFPlayers->Playing();
     TimerView->SetInterval(playing ? 20 : 100);
@@ -261,7 +262,7 @@ void TMainForm::TimerViewTimer(TObject *)
                     curPlayer->Resume();
                     nxPlayer->Resume();
                 } else if (!nx && playing) {
-                    ButtonPlayClick(this);
+                    ButtonPlayClick(&FForm);
                 }
             }
             if (playing && t0 <= p && p < end && nx && !FLoadVideoFlag) {
@@ -273,7 +274,7 @@ void TMainForm::TimerViewTimer(TObject *)
                 nxPlayer->Pause();
             }
 
-            TVyqPage *page = FirstPage(VyqProjectView);
+            TVyqPage *page = FirstPage(FForm.VyqProjectView);
             const bool blend = FFPlayers->FrameCutIndex == -1 && p >= t0 &&
                                (!nx || (nx->FileSuccessfullyLoaded() && nxReady));
             if (blend) {
@@ -386,7 +387,7 @@ void TMainForm::TimerViewTimer(TObject *)
                     page->EndUpdate(0);
                 }
             }
-            VyqProjectView->Invalidate();
+            FForm.VyqProjectView->Invalidate();
         } catch (...) {
             // A frame that fails is tried again on the next tick.
             LogSwallowedException("TMainForm.TimerViewTimer");

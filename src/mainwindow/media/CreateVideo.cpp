@@ -17,6 +17,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -129,8 +130,8 @@ void TMainForm::BackupBeforeExport()
 void TMainForm::StopPlayersForExport()
 {
     // The transition preview, the media bin's player and the voice recorder join with their windows.
-    if (ButtonPlay->Down())
-        ButtonPlayClick(ButtonPlay);
+    if (Preview().PlayDown())
+        Preview().TogglePlay();
 }
 
 void TMainForm::CapTransitionsForExport()
@@ -181,7 +182,7 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     // A failed job closes the wizard without its finish event.
     FSaveVideoDriver->ReleaseRenderForm();
     if (result == vwrDone)
-        FFPlayersSeek(int64_t(ProgressBar->Position()) * 1000, true, false);
+        FFPlayersSeek(int64_t(Preview().Position()) * 1000, true, false);
     return result;
 }
 

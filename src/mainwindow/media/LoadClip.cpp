@@ -5,6 +5,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
@@ -34,18 +35,18 @@ void LogW(const QString &Text)
 
 } // namespace
 
-void TMainForm::LoadVideo()
+void TPreviewPart::LoadVideo()
 {
     LogI(QStringLiteral("TMainForm.LoadVideo bgn"));
-    if (!TimeLine || !FFPlayers)
+    if (!FForm.TimeLine || !FFPlayers)
         return;
-    const int32_t f = TimeLine->Model()->FrameIndex();
+    const int32_t f = FForm.TimeLine->Model()->FrameIndex();
     PlayerShow();
     if (f >= 0 && f == FFPlayers->FilePlayIndex())
         return;
     if (FFPlayers->Playing())
-        ButtonPlayClick(this);
-    TimeLine->SetTag(1);
+        ButtonPlayClick(&FForm);
+    FForm.TimeLine->SetTag(1);
     try {
         if (f >= 0) {
             FUpdatePosition = true;
@@ -53,27 +54,27 @@ void TMainForm::LoadVideo()
             std::lock_guard section(FFPlayers->CS_TimerView());
             FFPlayers->TimerSeekDisable();
             EnablePlayerConrtols(false);
-            TimerLoadVideoTimer(this);
+            TimerLoadVideoTimer(&FForm);
         }
     } catch (const std::exception &E) {
         LogW(QStringLiteral("TimeLineClick exception: ") + QString::fromUtf8(E.what()));
     }
-    TimeLine->SetTag(0);
+    FForm.TimeLine->SetTag(0);
     LogI(QStringLiteral("TMainForm.LoadVideo end"));
 }
 
-void TMainForm::TimerLoadVideoTimer(TObject *)
+void TPreviewPart::TimerLoadVideoTimer(TObject *)
 {
     TimerLoadVideo->SetEnabled(false);
     TimerView->SetEnabled(false);
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     const int32_t f = model->FrameIndex();
     if (f < 0 || f >= model->FrameList()->Count())
         return;
     EnablePlayerConrtols(false);
     FLoadVideoFlag = true;
     struct TDone {
-        TMainForm &F;
+        TPreviewPart &F;
         ~TDone()
         {
             F.FLoadVideoFlag = false;
@@ -116,7 +117,7 @@ void TMainForm::TimerLoadVideoTimer(TObject *)
     }
 }
 
-void TMainForm::ReloadMainPlayer()
+void TPreviewPart::ReloadMainPlayer()
 {
     if (!FFPlayers || FFPlayers->MainPlayerIndex() < 0)
         return;
@@ -145,7 +146,7 @@ void TMainForm::ReloadMainPlayer()
     LogI(QStringLiteral("TMainForm.ReloadMainPlayer end"));
 }
 
-void TMainForm::OnChangeFilePlayIndex(int32_t FilePlayIndex)
+void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
 {
     if (!OnPreviewMainThread()) {
         LogI(QStringLiteral("OnChangeFilePlayIndex -> PostMesage"));
@@ -153,26 +154,26 @@ void TMainForm::OnChangeFilePlayIndex(int32_t FilePlayIndex)
         LogI(QStringLiteral("OnChangeFilePlayIndex PostMesage ->"));
         return;
     }
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
         return;
     model->SetFrameIndex(FilePlayIndex);
     model->SelectFrame(FilePlayIndex, false, FFPlayers && FFPlayers->Playing());
     if (!FFPlayers || !FFPlayers->Playing())
-        TimeLine->InvalidateComponent(false);
+        FForm.TimeLine->InvalidateComponent(false);
     FUpdatePosition = true;
     TimerView->SetEnabled(true);
 }
 
-void TMainForm::AfterProjectLoaded()
+void TPreviewPart::AfterProjectLoaded()
 {
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     if (model->FrameList()->Count() > 0) {
         if (model->FrameIndex() < 0)
             model->SelectFrame(0, false, true);
-        UpdateProgressBar();
+        FForm.UpdateProgressBar();
         VyqProjectViewRealign();
         LoadVideo();
     }
-    TimeLine->InvalidateComponent(false);
+    FForm.TimeLine->InvalidateComponent(false);
 }

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -143,12 +144,12 @@ void TMainFormAddMediaHost::StepEnded(bool)
 
 TBassPlayer *TMainFormAddMediaHost::BassPlayer()
 {
-    return FForm.BassPlayer;
+    return FForm.Preview().BassPlayer();
 }
 
 int64_t TMainFormAddMediaHost::PlayerPosition() const
 {
-    return FForm.ProgressBar->Position();
+    return FForm.Preview().Position();
 }
 
 bool TMainFormImportHost::RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen)
@@ -172,7 +173,7 @@ bool TMainFormImportHost::RunOpenDialog(const TOpenFilesRequest &Request, QStrin
 
 void TMainFormImportHost::StopPlaying()
 {
-    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+    if (FForm.Preview().Players() && FForm.Preview().Players()->Playing())
         FForm.PlaybackStop();
 }
 
@@ -194,8 +195,7 @@ bool TMainFormDropHost::StartScreenUp() const
 void TMainFormDropHost::SetDropBusy(bool Value)
 {
     FForm.SetEnabled(!Value);
-    if (FForm.TimerLoadVideo)
-        FForm.TimerLoadVideo->SetTag(Value ? 1 : 0);
+    FForm.Preview().SetLoadingHold(Value);
     if (Screen)
         Screen->SetCursor(Value ? crHourGlass : crDefault);
 }
@@ -279,7 +279,7 @@ void TMainFormDropHost::UnselectDropRows()
 
 void TMainFormDropHost::StopPlaying()
 {
-    if (FForm.FFPlayers && FForm.FFPlayers->Playing())
+    if (FForm.Preview().Players() && FForm.Preview().Players()->Playing())
         FForm.PlaybackStop();
 }
 

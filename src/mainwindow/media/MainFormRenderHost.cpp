@@ -9,6 +9,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/VideoWizardLink.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
@@ -103,14 +104,14 @@ void TMainFormRenderHost::ReloadLayerTemplate()
             target.View = FForm.VyqProjectView;
             target.TimeLine = TimeLine();
             target.Project = FForm.Editor.get();
-            target.FrameWidth = FForm._FFrameWidth;
-            target.FrameHeight = FForm._FFrameHeight;
+            target.FrameWidth = FForm.Preview().FrameWidth();
+            target.FrameHeight = FForm.Preview().FrameHeight();
             if (FForm.ProjectRatio)
                 target.StoryBoardRatio = {FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth};
             LoadLayersTemplateText(target, true, QString());
         }
-        FForm.TimerView->SetEnabled(true);
-        FForm.FFPlayersSeekThread(int64_t(FForm.ProgressBar->Position()) * 1000, false, true);
+        FForm.Preview().SetViewTimerEnabled(true);
+        FForm.FFPlayersSeekThread(int64_t(FForm.Preview().Position()) * 1000, false, true);
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("TMainFormRenderHost.ReloadLayerTemplate: ") +
@@ -125,8 +126,8 @@ void TMainFormRenderHost::SetFinalDuration(int64_t Microseconds)
 
 void TMainFormRenderHost::StopPreviewPlayers()
 {
-    if (FForm.FFPlayers)
-        FForm.FFPlayers->PlayersStop(true);
+    if (FForm.Preview().Players())
+        FForm.Preview().Players()->PlayersStop(true);
 }
 
 bool TMainFormRenderHost::VideoWizardOpen()

@@ -12,6 +12,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -34,28 +35,6 @@ void LogI(const QString &Text)
 int32_t SlideCount(TMainForm &F)
 {
     return F.TimeLine->Model()->FrameList()->Count();
-}
-
-// The engines' events; bound once the engines exist (the construction's players phase).
-void WireEngineEvents(TMainForm &F)
-{
-    TPlayers &e = *F.FFPlayers;
-    e.OnBeforePlay = [&F] { F.OnBeforePlay(); };
-    e.OnState = [&F](TObject *Sender, TPlayState State) { F.PlayerStateEvent(Sender, int32_t(State)); };
-    e.OnPosition = [&F](TObject *Sender, int64_t APTS) { F.PlayerPositionEvent(Sender, APTS); };
-    e.OnFileOpen = [&F](TObject *Sender, int64_t, int32_t, int32_t, int32_t &, int32_t &) {
-        F.PlayerFileOpenEvent(Sender);
-    };
-    e.OnAfterSeek = [&F] { F.OnAfterSeek(); };
-    e.OnChangeFilePlayIndex = [&F](int32_t Index) { F.OnChangeFilePlayIndex(Index); };
-    e.OnVideoHookEvent = [&F](TObject *, TBitmap32 *, int64_t, bool &) {
-        if (!F.FFPlayers->Playing())
-            F.FUpdatePosition = true;
-    };
-    if (F.fPlayerVideoLayers) {
-        F.fPlayerVideoLayers->FGetMuteCallback = [&F] { return F.GetMuteCallback(); };
-        F.fPlayerVideoLayers->FGetPlayingCallback = [&F] { return F.GetPlayingCallback(); };
-    }
 }
 
 } // namespace
@@ -84,7 +63,29 @@ void HandToMainThread(const std::shared_ptr<bool> &Alive, std::function<void()> 
     }
 }
 
-void TMainForm::TPreviewPartsDeleter::operator()(TPreviewParts *P) const
+void TPreviewPart::WireEngineEvents()
+{
+    // The engines' events; bound once the engines exist (the construction's players phase).
+    TPlayers &e = *FFPlayers;
+    e.OnBeforePlay = [this] { OnBeforePlay(); };
+    e.OnState = [this](TObject *Sender, TPlayState State) { PlayerStateEvent(Sender, int32_t(State)); };
+    e.OnPosition = [this](TObject *Sender, int64_t APTS) { PlayerPositionEvent(Sender, APTS); };
+    e.OnFileOpen = [this](TObject *Sender, int64_t, int32_t, int32_t, int32_t &, int32_t &) {
+        PlayerFileOpenEvent(Sender);
+    };
+    e.OnAfterSeek = [this] { OnAfterSeek(); };
+    e.OnChangeFilePlayIndex = [this](int32_t Index) { OnChangeFilePlayIndex(Index); };
+    e.OnVideoHookEvent = [this](TObject *, TBitmap32 *, int64_t, bool &) {
+        if (!FFPlayers->Playing())
+            FUpdatePosition = true;
+    };
+    if (fPlayerVideoLayers) {
+        fPlayerVideoLayers->FGetMuteCallback = [this] { return GetMuteCallback(); };
+        fPlayerVideoLayers->FGetPlayingCallback = [this] { return GetPlayingCallback(); };
+    }
+}
+
+void TPreviewPart::TPreviewPartsDeleter::operator()(TPreviewParts *P) const
 {
     if (P && P->Thread) {
         P->Thread->Stop();
@@ -93,34 +94,34 @@ void TMainForm::TPreviewPartsDeleter::operator()(TPreviewParts *P) const
     delete P;
 }
 
-bool TMainForm::PlayersBusy() const
+bool TPreviewPart::PlayersBusy() const
 {
     return FFPlayers->Seeking(true) || FFPlayers->SeekTimerTag() != 0 || FFPlayers->SeekTimerEnabled() ||
            FFPlayers->IsBusy();
 }
 
-void TMainForm::ButtonPlayClick(TObject *Sender)
+void TPreviewPart::ButtonPlayClick(TObject *Sender)
 {
     if (!FFPlayers || TimerStartPlay->Enabled())
         return;
     LogI(QStringLiteral("TMainForm.ButtonPlayClick bgn"));
     if (FFPlayers->Playing()) {
         PlayersPause();
-        VyqProjectView->View()->LayersRepaint = true;
+        FForm.VyqProjectView->View()->LayersRepaint = true;
         ButtonPlay->SetDown(false);
         if (FFPlayers->SeekTimerTag() != 1)
             ProgressBar->SetPosition(int32_t(FFPlayers->Position() / 1000));
-        WavesResumeExtract();
+        FForm.WavesResumeExtract();
         LogI(QStringLiteral("TMainForm.ButtonPlayClick end"));
         return;
     }
-    if (SlideCount(*this) == 0) {
+    if (SlideCount(FForm) == 0) {
         ButtonPlay->SetDown(false);
         return;
     }
-    WavesPauseExtract();
-    if (BassPlayer && BassPlayer->Mode() == bsmPlay)
-        BassPlayer->Pause();
+    FForm.WavesPauseExtract();
+    if (FBassPlayer && FBassPlayer->Mode() == bsmPlay)
+        FBassPlayer->Pause();
     auto deferred = [this] {
         // Started again by TimerStartPlay once the engine is free.
         if (PanelWaitPlay)
@@ -135,16 +136,16 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
         FTimeLineMouseDown = false;
     if (FPlayersTag == 0)
         FFPlayers->TimerSeekDisable();
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     if (FFPlayers->FilePlayIndex() < 0)
         LoadVideo();
     const int32_t playIndex = FFPlayers->FilePlayIndex();
-    if (VyqProjectView->GetActiveLayerCount() > 0) {
+    if (FForm.VyqProjectView->GetActiveLayerCount() > 0) {
         if (model->FrameIndex() < 0 && playIndex >= 0) {
             model->SetFrameIndex(playIndex);
             model->SelectFrame(playIndex, false, false);
         }
-        VyqProjectView->View()->UnSelectLayer(true);
+        FForm.VyqProjectView->View()->UnSelectLayer(true);
     }
     if (playIndex >= 0 && model->FrameIndex() != playIndex)
         model->SelectFrame(playIndex, false, false);
@@ -152,16 +153,16 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
         LoadVideo();
 
     // Played to the end: start again from the beginning on the next retry tick.
-    int64_t duration = Editor->GetProjectDuration();
+    int64_t duration = FForm.Editor->GetProjectDuration();
     if (TPlayerContext *main = FFPlayers->MainContext())
         if (main->LastState() == psEnd && !main->IsImage() && ProgressBar->Position() > 0)
             duration = 0;
-    if (SlideCount(*this) > 0 &&
+    if (SlideCount(FForm) > 0 &&
         (ProgressBar->Position() >= duration || FFPlayers->Position() / 1000 > duration)) {
         FTrackChanging = true;
         ProgressBar->SetPosition(0);
         FTrackChanging = false;
-        TimeLine->TimeLineBlock()->SetTimePosition(0);
+        FForm.TimeLine->TimeLineBlock()->SetTimePosition(0);
         TimerView->SetEnabled(false);
         FFPlayersSeek(0, true, false);
         model->SelectFrame(0, false, false);
@@ -176,7 +177,7 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
     }
     if (PlayersBusy())
         return deferred();
-    UpdateStatusBar();
+    FForm.UpdateStatusBar();
     TPlayerCustom *mainPlayer = FFPlayers->MainPlayer();
     if (mainPlayer && mainPlayer->CurrentPTS() < clipEnd) {
         if (ProgressBar->Position() != FFPlayers->Position() / 1000) {
@@ -197,9 +198,9 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
     TimerView->SetEnabled(false);
     ButtonPlay->SetEnabled(false);
     FFPlayers->TimerSeekDisable();
-    if (FActionsMusic) {
-        FActionsMusic->UpdatePlayers();
-        FActionsMusic->PlayWithPrepare(ProgressBar->Position(), true);
+    if (FForm.FActionsMusic) {
+        FForm.FActionsMusic->UpdatePlayers();
+        FForm.FActionsMusic->PlayWithPrepare(ProgressBar->Position(), true);
     }
     if (PlayersBusy()) {
         ButtonPlay->SetEnabled(true);
@@ -210,11 +211,11 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
     FFPlayers->SetMute(ButtonMute->Tag() == 1);
     if (fPlayerVideoLayers)
         fPlayerVideoLayers->PreparePlayers(ProgressBar->Position());
-    VyqProjectView->View()->LayersRepaint = false;
+    FForm.VyqProjectView->View()->LayersRepaint = false;
     FFPlayers->Resume();
     FPlayersTag = 0;
-    if (FActionsMusic)
-        FActionsMusic->PlayWithPrepare(ProgressBar->Position(), false);
+    if (FForm.FActionsMusic)
+        FForm.FActionsMusic->PlayWithPrepare(ProgressBar->Position(), false);
     ButtonPlay->SetDown(FFPlayers->Playing());
     ButtonPlay->SetEnabled(true);
     if (PanelWaitPlay)
@@ -223,23 +224,23 @@ void TMainForm::ButtonPlayClick(TObject *Sender)
     LogI(QStringLiteral("TMainForm.ButtonPlayClick end"));
 }
 
-void TMainForm::PlaybackStart()
+void TPreviewPart::PlaybackStart()
 {
     if (!FFPlayers->Playing())
-        ButtonPlayClick(this);
+        ButtonPlayClick(&FForm);
 }
 
-void TMainForm::PlaybackStop()
+void TPreviewPart::PlaybackStop()
 {
     if (FFPlayers->Playing())
-        ButtonPlayClick(this);
+        ButtonPlayClick(&FForm);
 }
 
-void TMainForm::PlayersPause()
+void TPreviewPart::PlayersPause()
 {
     FFPlayers->Pause();
-    if (FActionsMusic)
-        FActionsMusic->Pause();
+    if (FForm.FActionsMusic)
+        FForm.FActionsMusic->Pause();
     if (fPlayerVideoLayers)
         fPlayerVideoLayers->PlayersPause();
     TimerView->SetInterval(100);
@@ -248,15 +249,15 @@ void TMainForm::PlayersPause()
     TimerPosition->SetEnabled(false);
 }
 
-void TMainForm::TimerStartPlayTimer(TObject *)
+void TPreviewPart::TimerStartPlayTimer(TObject *)
 {
     if (FFPlayers->Seeking(true))
         return;
     TimerStartPlay->SetEnabled(false);
-    ButtonPlayClick(this);
+    ButtonPlayClick(&FForm);
 }
 
-void TMainForm::TimerPlayTimer(TObject *)
+void TPreviewPart::TimerPlayTimer(TObject *)
 {
     if (FPlayersTag == 0)
         FFPlayers->TimerSeekDisable();
@@ -265,11 +266,11 @@ void TMainForm::TimerPlayTimer(TObject *)
     TimerPlay->SetEnabled(false);
     if (FPlayersTag == 1) {
         FPlayersTag = 0;
-        ButtonPlayClick(this);
+        ButtonPlayClick(&FForm);
     }
 }
 
-void TMainForm::OnBeforePlay()
+void TPreviewPart::OnBeforePlay()
 {
     if (!OnPreviewMainThread()) {
         LogI(QStringLiteral("!!! TMainForm.OnBeforePlay CurrentThreadID <> MainThreadID"));
@@ -286,7 +287,7 @@ void TMainForm::OnBeforePlay()
     ButtonPlay->SetEnabled(true);
 }
 
-void TMainForm::PlayerStateEvent(TObject *Sender, int32_t AState)
+void TPreviewPart::PlayerStateEvent(TObject *Sender, int32_t AState)
 {
     if (!OnPreviewMainThread()) {
         HandToMainThread(FPlayerAlive, [this, Sender, AState] { PlayerStateEvent(Sender, AState); });
@@ -302,14 +303,14 @@ void TMainForm::PlayerStateEvent(TObject *Sender, int32_t AState)
         if (main->IndexVideo() < int32_t(items.size()))
             atEnd = main->CurrentPTS() >= ItemSpan(*items[size_t(main->IndexVideo())]).CutEnd * 1000;
     }
-    if (atEnd && main->IndexVideo() == SlideCount(*this) - 1 &&
+    if (atEnd && main->IndexVideo() == SlideCount(FForm) - 1 &&
         (AState == psEnd || FFPlayers->Playing() || ButtonPlay->Down())) {
         if (FFPlayers->Playing())
             PlayersPause();
         FTrackChanging = true;
         ProgressBar->SetPosition(ProgressBar->Max());
         FTrackChanging = false;
-        TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+        FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
     }
     if (!FFPlayers->Playing() && AState != psStop)
         ButtonPlay->SetDown(false);
@@ -317,23 +318,23 @@ void TMainForm::PlayerStateEvent(TObject *Sender, int32_t AState)
         ButtonPlay->SetDown(true);
 }
 
-void TMainForm::ButtonMuteClick(TObject *)
+void TPreviewPart::ButtonMuteClick(TObject *)
 {
     ButtonMute->SetTag(ButtonMute->Tag() == 1 ? 0 : 1);
     ButtonMuteRefresh();
     const bool muted = ButtonMute->Tag() == 1;
-    if (FActionsMusic)
-        FActionsMusic->SetSoundMute(muted);
+    if (FForm.FActionsMusic)
+        FForm.FActionsMusic->SetSoundMute(muted);
     FFPlayers->SetMute(muted);
 }
 
-void TMainForm::TimerBassPlayerReinitTimer(TObject *)
+void TPreviewPart::TimerBassPlayerReinitTimer(TObject *)
 {
     TimerBassPlayerReinit->SetEnabled(false);
     const int64_t at = ProgressBar->Position();
     auto prepare = [this, at](bool OnlyPrepare) {
-        if (FActionsMusic)
-            FActionsMusic->PlayWithPrepare(at, OnlyPrepare);
+        if (FForm.FActionsMusic)
+            FForm.FActionsMusic->PlayWithPrepare(at, OnlyPrepare);
     };
     if (FFPlayers->Playing()) {
         FPlayersTag = 1;
@@ -357,43 +358,43 @@ void TMainForm::TimerBassPlayerReinitTimer(TObject *)
     }
 }
 
-void TMainForm::ButtonMuteRefresh()
+void TPreviewPart::ButtonMuteRefresh()
 {
     const bool muted = ButtonMute->Tag() == 1;
     ButtonMute->SetDown(muted);
     ButtonMute->SetHint(muted ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
 }
 
-bool TMainForm::GetMuteCallback() const
+bool TPreviewPart::GetMuteCallback() const
 {
     // Video layers play with sound only while the preview is not muted.
     return ButtonMute->Tag() == 1;
 }
 
-bool TMainForm::GetPlayingCallback() const
+bool TPreviewPart::GetPlayingCallback() const
 {
     return FFPlayers && FFPlayers->Playing();
 }
 
-void TMainForm::EnablePlayerConrtols(bool Value)
+void TPreviewPart::EnablePlayerConrtols(bool Value)
 {
-    const bool on = Value && SlideCount(*this) > 0;
+    const bool on = Value && SlideCount(FForm) > 0;
     for (TControl *c : {static_cast<TControl *>(ButtonPlay), static_cast<TControl *>(ButtonBackStep),
                         static_cast<TControl *>(ButtonNextStep), static_cast<TControl *>(ProgressBar),
                         static_cast<TControl *>(ButtonPlayFullScreen), static_cast<TControl *>(ButtonMute)})
         c->SetEnabled(on);
     TFont font = LabelTime->Font();
-    font.Color = SlideCount(*this) > 0 ? TColor(0x613D33) : TColor(0xACACAC);
+    font.Color = SlideCount(FForm) > 0 ? TColor(0x613D33) : TColor(0xACACAC);
     LabelTime->SetFont(font);
 }
 
-void TMainForm::UpdatePlayerControls()
+void TPreviewPart::UpdatePlayerControls()
 {
     EnablePlayerConrtols(true);
     ButtonPlay->SetDown(FFPlayers && FFPlayers->Playing());
 }
 
-void TMainForm::WirePlayerEvents()
+void TPreviewPart::WirePlayerEvents()
 {
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
     ButtonMute->OnClick = [this](TObject *Sender) { ButtonMuteClick(Sender); };
@@ -421,13 +422,13 @@ void TMainForm::WirePlayerEvents()
         [this](TObject *Sender) { TimerVyqUpdateVisibleLayerTimer(Sender); });
     TimerVyqProjectViewRealign->SetOnTimer(
         [this](TObject *Sender) { TimerVyqProjectViewRealignTimer(Sender); });
-    PanelVYQ->OnResize = [this](TObject *Sender) { PanelVYQResize(Sender); };
-    SplitterPlayer->OnCanResize = [this](TObject *Sender, int32_t &NewSize, bool &Accept) {
+    FForm.PanelVYQ->OnResize = [this](TObject *Sender) { PanelVYQResize(Sender); };
+    FForm.SplitterPlayer->OnCanResize = [this](TObject *Sender, int32_t &NewSize, bool &Accept) {
         SplitterPlayerCanResize(Sender, NewSize, Accept);
     };
     ButtonMuteRefresh();
     if (FFPlayers)
-        WireEngineEvents(*this);
+        WireEngineEvents();
     FPreviewParts.reset(new TPreviewParts);
     FPreviewParts->Thread = std::make_unique<TVyqUpdateVisibleLayerTherad>(*this);
     FPreviewParts->Thread->Start();

@@ -5,36 +5,38 @@
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/AppLog.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 
-void TMainForm::PlayerShow()
+void TPreviewPart::PlayerShow()
 {
     try {
-        if (BassPlayer && BassPlayer->Mode() == bsmPlay)
-            BassPlayer->Pause();
-        if (PanelPlayer->Visible())
+        if (FBassPlayer && FBassPlayer->Mode() == bsmPlay)
+            FBassPlayer->Pause();
+        if (FForm.PanelPlayer->Visible())
             return;
-        PanelPlayer->SetVisible(true);
+        FForm.PanelPlayer->SetVisible(true);
         VyqProjectViewRealign();
-        PanelVYQResize(PanelVYQ);
-        PanelMain->Invalidate();
+        PanelVYQResize(FForm.PanelVYQ);
+        FForm.PanelMain->Invalidate();
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("PlayrShow exception: ") + QString::fromUtf8(E.what()));
     }
 }
 
-void TMainForm::ButtonPlayFullScreenClick(TObject *)
+void TPreviewPart::ButtonPlayFullScreenClick(TObject *)
 {
     if (!ButtonPlayFullScreen->Enabled())
         return;
-    SetFullScreenPlayer(!FIsFullScreen);
+    FForm.SetFullScreenPlayer(!FForm.IsFullScreen());
     TimerVyqProjectViewRealign->SetEnabled(false);
     TimerVyqProjectViewRealign->SetEnabled(true);
 }
 
-void TMainForm::SplitterPlayerCanResize(TObject *, int32_t &NewSize, bool &Accept)
+void TPreviewPart::SplitterPlayerCanResize(TObject *, int32_t &NewSize, bool &Accept)
 {
-    Accept = !(NewSize < PanelWork->Constraints().MinWidth() ||
-               FPanelPlayerMinWidth + 5 >= PanelMain->Width() - SplitterPlayer->Width() - NewSize);
+    Accept =
+        !(NewSize < FForm.PanelWork->Constraints().MinWidth() ||
+          FPanelPlayerMinWidth + 5 >= FForm.PanelMain->Width() - FForm.SplitterPlayer->Width() - NewSize);
 }

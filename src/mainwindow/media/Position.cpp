@@ -8,6 +8,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/media/PlayerCustom.h"
@@ -44,14 +45,14 @@ int64_t ProjectTimeOfPlayer(const TVideoItem &Item, int64_t T)
 
 } // namespace
 
-void TMainForm::OutVideoPosition(int64_t Position)
+void TPreviewPart::OutVideoPosition(int64_t Position)
 {
     LabelTime->SetCaption(FormatMicrosecondsTime(Position * 1000, true, true));
 }
 
-void TMainForm::SetVideoPosition(bool AWait, bool APrepareNextPlayer)
+void TPreviewPart::SetVideoPosition(bool AWait, bool APrepareNextPlayer)
 {
-    const int64_t target = TimeLine->TimeLineBlock()->TimePosition() * 1000;
+    const int64_t target = FForm.TimeLine->TimeLineBlock()->TimePosition() * 1000;
     if (OnPreviewMainThread()) {
         LogW(QStringLiteral("SetVideoPosition: APTS= %1  AWait=%2 APrepareNextPlayer = %3")
                  .arg(target)
@@ -66,12 +67,12 @@ void TMainForm::SetVideoPosition(bool AWait, bool APrepareNextPlayer)
     LogW(QStringLiteral("SetVideoPosition: end"));
 }
 
-void TMainForm::SetVideoPositionThread(bool AWait, bool APrepareNextPlayer)
+void TPreviewPart::SetVideoPositionThread(bool AWait, bool APrepareNextPlayer)
 {
     SetVideoPosition(AWait, APrepareNextPlayer);
 }
 
-void TMainForm::FFPlayersSeek(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer)
+void TPreviewPart::FFPlayersSeek(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer)
 {
     if (AppClosing || !FFPlayers)
         return;
@@ -82,18 +83,18 @@ void TMainForm::FFPlayersSeek(int64_t Position, bool AWaitForSeekEnd, bool APrep
     }
 }
 
-void TMainForm::FFPlayersSeekThread(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer)
+void TPreviewPart::FFPlayersSeekThread(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer)
 {
     FFPlayersSeek(Position, AWaitForSeekEnd, APrepareNextPlayer);
 }
 
-void TMainForm::TimerPositionTimer(TObject *)
+void TPreviewPart::TimerPositionTimer(TObject *)
 {
     try {
-        if (!Editor || !FFPlayers || FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true) ||
+        if (!FForm.Editor || !FFPlayers || FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true) ||
             FTimeLineMouseDown)
             return;
-        const int32_t count = TimeLine->Model()->FrameList()->Count();
+        const int32_t count = FForm.TimeLine->Model()->FrameList()->Count();
         if (count == 0)
             return;
         if (!FFPlayers->Playing() && ButtonPlay->Tag() != 1 && ButtonBackStep->Tag() != 1 &&
@@ -107,7 +108,7 @@ void TMainForm::TimerPositionTimer(TObject *)
         TPlayerCustom *main = FFPlayers->MainPlayer();
         const int64_t a = ProjectTimeOfPlayer(item, main ? main->CurrentPTS() : 0);
         LabelTime->SetCaption(FormatMicrosecondsTime(a, true, true));
-        if (a - item.time_offset_us >= 0 && Editor->ProjectDuration() > 0 && !FTrackChanging &&
+        if (a - item.time_offset_us >= 0 && FForm.Editor->ProjectDuration() > 0 && !FTrackChanging &&
             ProgressBar->Tag() == 0) {
             FTrackChanging = true;
             try {
@@ -117,7 +118,7 @@ void TMainForm::TimerPositionTimer(TObject *)
                 if (!ButtonPlay->Down() && !FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(true) &&
                     !FTimeLineMouseDown)
                     ProgressBar->SetPosition(int32_t(a / 1000));
-                TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
             } catch (...) {
                 FTrackChanging = false;
                 throw;
@@ -129,7 +130,7 @@ void TMainForm::TimerPositionTimer(TObject *)
     }
 }
 
-void TMainForm::PlayerPositionEvent(TObject *Sender, int64_t APTS)
+void TPreviewPart::PlayerPositionEvent(TObject *Sender, int64_t APTS)
 {
     // The controls are the main thread's: a report from a player thread is handed over.
     if (!OnPreviewMainThread()) {
@@ -152,10 +153,10 @@ void TMainForm::PlayerPositionEvent(TObject *Sender, int64_t APTS)
             auto show = [&] {
                 OutVideoPosition(m);
                 if (FFPlayers->SeekTimerTag() == 0 && !FFPlayers->Playing() && APTS >= 0 &&
-                    Editor->ProjectDuration() > 0 && !FTrackChanging && ProgressBar->Tag() == 0) {
+                    FForm.Editor->ProjectDuration() > 0 && !FTrackChanging && ProgressBar->Tag() == 0) {
                     FTrackChanging = true;
                     ProgressBar->SetPosition(int32_t(m));
-                    TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
                     FTrackChanging = false;
                 }
             };
@@ -168,7 +169,7 @@ void TMainForm::PlayerPositionEvent(TObject *Sender, int64_t APTS)
                 if (ButtonNextStep->Tag() != 1 && ButtonBackStep->Tag() != 1 && !FTrackChanging) {
                     FTrackChanging = true;
                     ProgressBar->SetPosition(int32_t(m));
-                    TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
                     FTrackChanging = false;
                     OutVideoPosition(m);
                 }
@@ -187,7 +188,7 @@ void TMainForm::PlayerPositionEvent(TObject *Sender, int64_t APTS)
     FUpdatePosition = !(item.TypeItem == 2 && item.PanZoomInfo.Apply);
 }
 
-void TMainForm::OnAfterSeek()
+void TPreviewPart::OnAfterSeek()
 {
     if (!OnPreviewMainThread())
         return;
@@ -195,7 +196,7 @@ void TMainForm::OnAfterSeek()
     try {
         if (!FFPlayers->SeekTimerEnabled() && !FFPlayers->Playing()) {
             ButtonPlay->SetTag(1);
-            TimerPositionTimer(this);
+            TimerPositionTimer(&FForm);
             ButtonPlay->SetTag(0);
             int64_t prev = FVyqPrevTime, next = FVyqNextTime;
             VyqUpdateVisibleLayer(ProgressBar->Position(), prev, next, true);
@@ -203,7 +204,7 @@ void TMainForm::OnAfterSeek()
             FVyqNextTime = next;
             FUpdatePosition = true;
         }
-        TTimeLineModel *model = TimeLine->Model();
+        TTimeLineModel *model = FForm.TimeLine->Model();
         const int32_t f = model->FrameIndex();
         const TItemList items = FFPlayers->Items();
         if (f >= 0 && f < int32_t(items.size())) {
@@ -217,7 +218,7 @@ void TMainForm::OnAfterSeek()
             FFPlayers->SetMute(false);
             FFPlayers->SetMute(ButtonMute->Tag() == 1);
             if (!FFPlayers->Playing())
-                ButtonPlayClick(this);
+                ButtonPlayClick(&FForm);
         }
     } catch (const std::exception &E) {
         LogW(QStringLiteral("OnAfterSeek except: ") + QString::fromUtf8(E.what()));
@@ -225,24 +226,24 @@ void TMainForm::OnAfterSeek()
     TimerView->SetEnabled(true);
 }
 
-void TMainForm::ProgressBarChangePosBegin()
+void TPreviewPart::ProgressBarChangePosBegin()
 {
     ProgressBar->SetTag(1);
     if (FFPlayers->Playing() || ButtonPlay->Down()) {
         FPlayersTag = 1;
         if (FFPlayers->Playing())
-            ButtonPlayClick(this);
+            ButtonPlayClick(&FForm);
     }
-    VyqProjectView->View()->UnSelectLayer(false);
-    TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    TimeLine->InvalidateComponent(false);
+    FForm.VyqProjectView->View()->UnSelectLayer(false);
+    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLine->InvalidateComponent(false);
     SetVideoPositionThread(false, true);
 }
 
-void TMainForm::ProgressBarChangePosMoving(int32_t NewPosition)
+void TPreviewPart::ProgressBarChangePosMoving(int32_t NewPosition)
 {
-    TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    TimeLine->InvalidateComponent(false);
+    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLine->InvalidateComponent(false);
     int64_t prev = FVyqPrevTime, next = FVyqNextTime;
     VyqUpdateVisibleLayer(NewPosition, prev, next, true);
     FVyqPrevTime = prev;
@@ -250,10 +251,10 @@ void TMainForm::ProgressBarChangePosMoving(int32_t NewPosition)
     SetVideoPositionThread(false, true);
 }
 
-void TMainForm::ProgressBarChangePosEnd()
+void TPreviewPart::ProgressBarChangePosEnd()
 {
-    TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    TimeLine->InvalidateComponent(false);
+    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLine->InvalidateComponent(false);
     SetVideoPosition(true, FPlayersTag == 0);
     ProgressBar->SetTag(0);
     if (FPlayersTag == 1) {
@@ -261,7 +262,7 @@ void TMainForm::ProgressBarChangePosEnd()
             FPlayersTag = 0;
         } else {
             FPlayersTag = 0;
-            ButtonPlayClick(this);
+            ButtonPlayClick(&FForm);
         }
     }
 }

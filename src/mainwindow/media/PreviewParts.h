@@ -3,7 +3,7 @@
 // pictures a transition is blended in. Shared by the files of this folder only.
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
-#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,7 +16,7 @@
 class TVyqUpdateVisibleLayerTherad : public TThread
 {
 public:
-    explicit TVyqUpdateVisibleLayerTherad(TMainForm &Form);
+    explicit TVyqUpdateVisibleLayerTherad(TPreviewPart &Preview);
     void Pause_() { FPaused = true; }
     void Resume_()
     {
@@ -41,13 +41,13 @@ private:
     // Sleeps until woken, or the time a playing preview's pass may take.
     void Sleep(bool Playing);
 
-    TMainForm &FForm;
+    TPreviewPart &FPreview;
     std::mutex FWakeLock;
     std::condition_variable FWakeCond;
     bool FWoken = false;
 };
 
-struct TMainForm::TPreviewParts {
+struct TPreviewPart::TPreviewParts {
     std::unique_ptr<TVyqUpdateVisibleLayerTherad> Thread;
     TBitmap Source;
     TBitmap Destination;

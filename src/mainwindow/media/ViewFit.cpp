@@ -12,6 +12,7 @@
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/media/PlayerCustom.h"
@@ -100,35 +101,36 @@ TRect PreviewViewRect(int32_t PanelWidth, int32_t PanelHeight, TPoint ProjectRat
     return TRect{left, top, left + width, top + height};
 }
 
-void TMainForm::VyqProjectViewRealign()
+void TPreviewPart::VyqProjectViewRealign()
 {
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     const int32_t count = model->FrameList()->Count();
     int32_t index = model->FrameIndex();
     if (index < 0 && count > 0 && FFPlayers->MainContext())
         index = FFPlayers->MainContext()->IndexVideo();
-    if (!PanelPlayer->Visible() || index < 0 || count == 0)
+    if (!FForm.PanelPlayer->Visible() || index < 0 || count == 0)
         return;
     if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking())
         FFPlayers->SeekAbort(true);
     PrepareVYQUpdate();
     struct TDone {
-        TMainForm &F;
+        TPreviewPart &F;
         ~TDone() { F.VYQUpdated(); }
     } done{*this};
 
-    VyqProjectView->SetVisible(true);
+    FForm.VyqProjectView->SetVisible(true);
     const TItemList items = FFPlayers->Items();
     const bool photo =
         index < int32_t(items.size()) && items[size_t(index)] && items[size_t(index)]->TypeItem == 2;
-    const TPoint projectRatio = Editor->AutoRatio() ? TPoint{0, 0} : Editor->Ratio();
-    const TPoint ratio =
-        PreviewViewRatio(projectRatio, ProjectRatio->VideoWidth, ProjectRatio->VideoHeigth, photo);
+    const TPoint projectRatio = FForm.Editor->AutoRatio() ? TPoint{0, 0} : FForm.Editor->Ratio();
+    const TPoint ratio = PreviewViewRatio(projectRatio, FForm.ProjectRatio->VideoWidth,
+                                          FForm.ProjectRatio->VideoHeigth, photo);
     // A panel not laid out yet keeps the frame size the preview has.
     TRect place{0, 0, _FFrameWidth, _FFrameHeight};
-    if (PanelVYQ->ClientWidth() > 1 && PanelVYQ->ClientHeight() > 1)
-        place = PreviewViewRect(PanelVYQ->ClientWidth(), PanelVYQ->ClientHeight(), projectRatio, ratio);
-    VyqProjectView->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    if (FForm.PanelVYQ->ClientWidth() > 1 && FForm.PanelVYQ->ClientHeight() > 1)
+        place = PreviewViewRect(FForm.PanelVYQ->ClientWidth(), FForm.PanelVYQ->ClientHeight(), projectRatio,
+                                ratio);
+    FForm.VyqProjectView->SetBounds(place.Left, place.Top, place.Width(), place.Height());
 
     // Playback is held while the frame size changes.
     bool held = false;
@@ -136,7 +138,7 @@ void TMainForm::VyqProjectViewRealign()
         FPlayersTag = 1;
         held = true;
         if (FFPlayers->Playing())
-            ButtonPlayClick(this);
+            ButtonPlayClick(&FForm);
     }
     _FFrameWidth = std::max(place.Width(), 1);
     _FFrameHeight = std::max(place.Height(), 1);
@@ -146,14 +148,14 @@ void TMainForm::VyqProjectViewRealign()
         TimerView->SetEnabled(false);
         FFPlayers->ForcedSeek = true;
         if (!FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(false))
-            FFPlayersSeekThread(TimeLine->TimeLineBlock()->TimePosition() * 1000, false, false);
+            FFPlayersSeekThread(FForm.TimeLine->TimeLineBlock()->TimePosition() * 1000, false, false);
         else
             FFPlayersSeekThread(FFPlayers->SeekPosition(), false, false);
     }
     // A page is shown only while selected: a page made here must be selected, or the view stays black.
-    if (VyqProjectView->View()->Pages()->Count() == 0)
-        VyqCreate<TVyqPage>(VyqProjectView->View())->SetVisible(true);
-    FitPage(VyqProjectView, _FFrameWidth, _FFrameHeight);
+    if (FForm.VyqProjectView->View()->Pages()->Count() == 0)
+        VyqCreate<TVyqPage>(FForm.VyqProjectView->View())->SetVisible(true);
+    FitPage(FForm.VyqProjectView, _FFrameWidth, _FFrameHeight);
     if (TPlayerContext *main = FFPlayers->MainContext()) {
         main->ResetProcessedFlags();
         if (main->IndexVideo() < count - 1)
@@ -162,44 +164,45 @@ void TMainForm::VyqProjectViewRealign()
     }
     FUpdatePosition = true;
     if (held && FPlayersTag > 0 && --FPlayersTag == 0)
-        ButtonPlayClick(this);
+        ButtonPlayClick(&FForm);
 }
 
-void TMainForm::CalcVYQViewScale()
+void TPreviewPart::CalcVYQViewScale()
 {
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     const int32_t index = model->FrameIndex();
     const TItemList items = FFPlayers->Items();
     if (index >= 0 && index < int32_t(items.size())) {
         TVideoItem &item = const_cast<TVideoItem &>(*items[size_t(index)]);
         TPoint size = ItemPictureSize(item);
         if (item.TypeItem != 1) {
-            const TPoint r = Editor->AutoRatio() ? TPoint{0, 0} : Editor->Ratio();
+            const TPoint r = FForm.Editor->AutoRatio() ? TPoint{0, 0} : FForm.Editor->Ratio();
             if (r.X >= 1 && r.Y >= 1)
                 size.Y = RoundHalfEven(double(size.X) / r.X * r.Y);
-            else if (ProjectRatio->VideoWidth > 0 && ProjectRatio->VideoHeigth > 0)
-                size.Y = RoundHalfEven(double(size.X) / ProjectRatio->VideoWidth * ProjectRatio->VideoHeigth);
+            else if (FForm.ProjectRatio->VideoWidth > 0 && FForm.ProjectRatio->VideoHeigth > 0)
+                size.Y = RoundHalfEven(double(size.X) / FForm.ProjectRatio->VideoWidth *
+                                       FForm.ProjectRatio->VideoHeigth);
             LimitVideoFrameSize(size, true, 3840, 2160, true);
         } else {
             LimitVideoFrameSize(size, false, 0, 0, true);
         }
         item.Size = size;
     }
-    FitPage(VyqProjectView, _FFrameWidth, _FFrameHeight);
-    VyqProjectView->Invalidate();
+    FitPage(FForm.VyqProjectView, _FFrameWidth, _FFrameHeight);
+    FForm.VyqProjectView->Invalidate();
 }
 
-void TMainForm::PanelVYQResize(TObject *)
+void TPreviewPart::PanelVYQResize(TObject *)
 {
     TimerVyqProjectViewRealign->SetEnabled(false);
     TimerVyqProjectViewRealign->SetEnabled(true);
     if (PanelWaitPlay) {
-        PanelWaitPlay->SetTop((PanelVYQ->Height() - PanelWaitPlay->Height()) / 2);
-        PanelWaitPlay->SetLeft((PanelVYQ->Width() - PanelWaitPlay->Width()) / 2);
+        PanelWaitPlay->SetTop((FForm.PanelVYQ->Height() - PanelWaitPlay->Height()) / 2);
+        PanelWaitPlay->SetLeft((FForm.PanelVYQ->Width() - PanelWaitPlay->Width()) / 2);
     }
 }
 
-void TMainForm::TimerVyqProjectViewRealignTimer(TObject *)
+void TPreviewPart::TimerVyqProjectViewRealignTimer(TObject *)
 {
     if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking()) {
         main->SeekAbort();

@@ -12,6 +12,7 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -415,7 +416,8 @@ void VisibleLayerPass(const TVisibleLayerPassInput &In, int64_t Pos, int64_t &Pr
 
 // ---- the main window's side
 
-TVyqUpdateVisibleLayerTherad::TVyqUpdateVisibleLayerTherad(TMainForm &Form) : TThread(true), FForm(Form)
+TVyqUpdateVisibleLayerTherad::TVyqUpdateVisibleLayerTherad(TPreviewPart &Preview)
+    : TThread(true), FPreview(Preview)
 {
     SetPriority(tpLower);
 }
@@ -449,17 +451,17 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 Sleep(false);
                 continue;
             }
-            const bool playing = FForm.FFPlayers && FForm.FFPlayers->Playing();
-            if (playing && FForm.fPlayerVideoLayers)
-                FForm.fPlayerVideoLayers->UpdateStatePlayers(FForm.FProgressPosition);
-            const int64_t wanted = FForm.FVyqUpdateVisibleLayerTime;
-            if (wanted != FForm.FVyqUpdateVisibleLayerTimeOld) {
+            const bool playing = FPreview.FFPlayers && FPreview.FFPlayers->Playing();
+            if (playing && FPreview.fPlayerVideoLayers)
+                FPreview.fPlayerVideoLayers->UpdateStatePlayers(FPreview.FProgressPosition);
+            const int64_t wanted = FPreview.FVyqUpdateVisibleLayerTime;
+            if (wanted != FPreview.FVyqUpdateVisibleLayerTimeOld) {
                 // Marked before the pass: a time asked for meanwhile gets a pass of its own.
-                FForm.FVyqUpdateVisibleLayerTimeOld = wanted;
-                int64_t prev = FForm.FVyqPrevTime, next = FForm.FVyqNextTime;
-                FForm.VyqUpdateVisibleLayer(wanted, prev, next, true);
-                FForm.FVyqPrevTime = prev;
-                FForm.FVyqNextTime = next;
+                FPreview.FVyqUpdateVisibleLayerTimeOld = wanted;
+                int64_t prev = FPreview.FVyqPrevTime, next = FPreview.FVyqNextTime;
+                FPreview.VyqUpdateVisibleLayer(wanted, prev, next, true);
+                FPreview.FVyqPrevTime = prev;
+                FPreview.FVyqNextTime = next;
                 std::this_thread::sleep_for(1ms);
             } else {
                 Sleep(playing);
@@ -474,8 +476,8 @@ void TVyqUpdateVisibleLayerTherad::Execute()
     }
 }
 
-void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTime, int64_t &AVyqNextTime,
-                                      bool)
+void TPreviewPart::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTime, int64_t &AVyqNextTime,
+                                         bool)
 {
     if (TimerLoadVideo->Tag() == 1)
         return;
@@ -484,7 +486,7 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
         return;
     const bool mainThread = OnPreviewMainThread();
     struct TRelease {
-        TMainForm &F;
+        TPreviewPart &F;
         bool Main;
         ~TRelease()
         {
@@ -493,7 +495,7 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
                 return;
             if (!(F.FFPlayers && F.FFPlayers->Playing()) && !F.ButtonPlay->Down()) {
                 std::lock_guard layers(F.CS_UpdateLayer);
-                F.VyqProjectView->Invalidate();
+                F.FForm.VyqProjectView->Invalidate();
             }
         }
     } release{*this, mainThread};
@@ -501,15 +503,15 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
     if (!playing && FPlayersTag == 0 && mainThread && fPlayerVideoLayers)
         fPlayerVideoLayers->UpdateCurrentLevels(ACurrentTime, false);
     TVisibleLayerPassInput in;
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLine->Model();
     in.TextLayers = model->LayersList();
     in.VideoLayers = model->VideoLayersList();
-    in.TextLayersOn = FRowsOn.Layers;
-    in.VideoLayersOn = FRowsOn.VideoLayers;
-    in.ProjectDuration = Editor ? Editor->ProjectDuration() : 0;
+    in.TextLayersOn = FForm.FRowsOn.Layers;
+    in.VideoLayersOn = FForm.FRowsOn.VideoLayers;
+    in.ProjectDuration = FForm.Editor ? FForm.Editor->ProjectDuration() : 0;
     in.LayerLock = &CS_UpdateLayer;
     // Read on the worker too: the layer being edited is never faded or animated by a pass.
-    in.Active = VyqProjectView->GetActiveLayer();
+    in.Active = FForm.VyqProjectView->GetActiveLayer();
     for (int32_t i = 0; i < in.TextLayers->Count(); ++i)
         if (TLayerTrack *t = in.TextLayers->GetLayer(i); t && t->Select())
             in.SelectedTitle = t;
@@ -524,11 +526,11 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
     if (!mainThread && !playing)
         HandToMainThread(FPlayerAlive, [this] {
             std::lock_guard layers(CS_UpdateLayer);
-            VyqProjectView->Invalidate();
+            FForm.VyqProjectView->Invalidate();
         });
 }
 
-void TMainForm::TimerVyqUpdateVisibleLayerTimer(TObject *)
+void TPreviewPart::TimerVyqUpdateVisibleLayerTimer(TObject *)
 {
     TimerVyqUpdateVisibleLayer->SetEnabled(false);
     const int64_t wanted = FVyqUpdateVisibleLayerTime;
@@ -541,21 +543,21 @@ void TMainForm::TimerVyqUpdateVisibleLayerTimer(TObject *)
     }
 }
 
-void TMainForm::PrepareVYQUpdate()
+void TPreviewPart::PrepareVYQUpdate()
 {
     if (fVyqUpdating)
         return;
     fVyqUpdating = true;
     TThread::Synchronize(nullptr, [this] {
         FTmrLoadVideo = TimerLoadVideo->Enabled();
-        FTmrResize = TimerResize->Enabled();
+        FTmrResize = FForm.TimerResize->Enabled();
         TimerView->SetEnabled(false);
         TimerLoadVideo->SetEnabled(false);
-        TimerResize->SetEnabled(false);
+        FForm.TimerResize->SetEnabled(false);
     });
 }
 
-void TMainForm::VYQUpdated()
+void TPreviewPart::VYQUpdated()
 {
     if (!fVyqUpdating)
         return;
@@ -563,7 +565,7 @@ void TMainForm::VYQUpdated()
         TThread::Synchronize(nullptr, [this] {
             TimerView->SetEnabled(true);
             TimerLoadVideo->SetEnabled(FTmrLoadVideo);
-            TimerResize->SetEnabled(FTmrResize);
+            FForm.TimerResize->SetEnabled(FTmrResize);
         });
     } catch (...) {
         fVyqUpdating = false;
@@ -572,7 +574,7 @@ void TMainForm::VYQUpdated()
     fVyqUpdating = false;
 }
 
-void TMainForm::StopVisibleLayerThread()
+void TPreviewPart::StopVisibleLayerThread()
 {
     if (!FPreviewParts || !FPreviewParts->Thread)
         return;

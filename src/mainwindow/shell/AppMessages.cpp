@@ -12,6 +12,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -82,7 +83,7 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         case VK_SPACE:
             if (!IsEditMemoOrButton(ActiveControl()) && Screen->ActiveForm() == this &&
                 PanelPlayer->Showing() && TimeLineModel()->FrameList()->Count() > 0)
-                ButtonPlay->OnClick ? ButtonPlay->OnClick(ButtonPlay) : ButtonPlayClick(ButtonPlay);
+                Preview().PressPlay();
             break;
         case VK_DELETE: {
             if (QGuiApplication::mouseButtons() != Qt::NoButton || dynamic_cast<TEdit *>(ActiveControl()))

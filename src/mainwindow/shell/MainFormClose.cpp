@@ -9,6 +9,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -42,7 +43,7 @@ void TMainForm::FormCloseQuery(TObject *, bool &CanClose)
     try {
         if (!SaveQuestionNeeded(Editor.get()) || !ProjectHasContent())
             return;
-        const bool wasPlaying = FFPlayers->Playing();
+        const bool wasPlaying = Preview().Players()->Playing();
         if (wasPlaying)
             PlaybackStop();
         TimerPrjBakup->SetEnabled(false);
@@ -87,21 +88,21 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
     SendWorkEndEvent();
     TimerPrjBakup->SetEnabled(false);
     AppClosing = true;
-    if (FFPlayers) {
-        FFPlayers->SeekAbort(false);
-        FFPlayers->TimerSeekDisable();
+    if (Preview().Players()) {
+        Preview().Players()->SeekAbort(false);
+        Preview().Players()->TimerSeekDisable();
     }
     StopWorkerThreads();
-    TimerView->SetEnabled(false);
-    TimerLoadVideo->SetEnabled(false);
-    if (FFPlayers) {
-        if (FFPlayers->Playing())
+    Preview().SetViewTimerEnabled(false);
+    Preview().SetLoadVideoTimerEnabled(false);
+    if (Preview().Players()) {
+        if (Preview().Players()->Playing())
             PlaybackStop();
-        FFPlayers->PlayersStop(true);
+        Preview().Players()->PlayersStop(true);
     }
-    if (fPlayerVideoLayers)
-        fPlayerVideoLayers->PlayersStop(true);
-    TimerPosition->SetEnabled(false);
+    if (Preview().VideoLayers())
+        Preview().VideoLayers()->PlayersStop(true);
+    Preview().SetPositionTimerEnabled(false);
     try {
         SaveSettings();
     } catch (const std::exception &E) {

@@ -9,16 +9,14 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
@@ -64,50 +62,6 @@ TTimer *MakeTimer(TMainForm *Form, const char *Name, uint32_t Interval)
     t->SetEnabled(false);
     t->SetInterval(Interval);
     return t;
-}
-
-int32_t TextWidth(const TControl &C, const QString &Text)
-{
-    return QFontMetrics(C.Font().ToQFont()).horizontalAdvance(Text);
-}
-
-// Places the player bar's controls in the row under the position bar: nothing overlaps, and at the
-// player's smallest width every control still shows whole.
-void LayOutPlayerBar(TMainForm &F)
-{
-    const int32_t gap = Scaled(4);
-    const int32_t top = F.ProgressBar->Top() + F.ProgressBar->Height();
-    const int32_t rowHeight = std::max(0, F.PanelPlayerControls->ClientHeight() - top);
-    const int32_t button = std::min(Scaled(28), rowHeight);
-    const auto place = [&](TControl *C, int32_t Left, int32_t Width, int32_t Height) {
-        C->SetBounds(Left, top + (rowHeight - Height) / 2, Width, Height);
-    };
-    int32_t right = F.PanelPlayerControls->ClientWidth() - gap;
-    for (TControl *c :
-         {static_cast<TControl *>(F.ButtonPlayFullScreen), static_cast<TControl *>(F.ButtonMute)}) {
-        right -= button;
-        place(c, right, button, button);
-        right -= gap / 2;
-    }
-    // Wide enough for each caption the ratio button takes.
-    int32_t ratio = 0;
-    for (const QString &t : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO,
-                             CAPTION_RATIO_OTHER, F.ButtonPrjRatio->Caption()})
-        ratio = std::max(ratio, TextWidth(*F.ButtonPrjRatio, t));
-    ratio += Scaled(14);
-    right -= ratio + gap;
-    place(F.ButtonPrjRatio, right + gap, ratio, button);
-    const int32_t timeWidth = std::max(F.LabelTime->Width(), TextWidth(*F.LabelTime, F.LabelTime->Caption()));
-    const int32_t timeHeight = std::min(rowHeight, std::max(F.LabelTime->Height(), button));
-    place(F.LabelTime, gap * 2, timeWidth, timeHeight);
-    // The step and play buttons as one group, centred between the time and the ratio button.
-    const int32_t step = Scaled(34), play = Scaled(42), group = step * 2 + play;
-    const int32_t from = F.LabelTime->Left() + F.LabelTime->Width() + gap;
-    const int32_t left = std::max(from, from + (right - from - group) / 2);
-    const int32_t groupHeight = std::min(Scaled(29), rowHeight);
-    place(F.ButtonBackStep, left, step, groupHeight);
-    place(F.ButtonPlay, left + step, play, groupHeight);
-    place(F.ButtonNextStep, left + step + play, step, groupHeight);
 }
 
 } // namespace
@@ -190,41 +144,9 @@ void TMainForm::CreateComponents()
 
     // The preview player: the layer view over the frames, the player bar below.
     PanelPlayer = MakePanel(this, PanelMain, "PanelPlayer", alClient);
-    // The player bar: the position bar across the top, under it the time at the left, the step and
-    // play buttons in the middle, the ratio, sound and full-screen buttons at the right.
-    PanelPlayerControls = MakePanel(this, PanelPlayer, "PanelPlayerControls", alBottom);
-    PanelPlayerControls->SetHeight(Scaled(54));
-    ProgressBar = Make<TTrackBar>(this, PanelPlayerControls, "ProgressBar");
-    ProgressBar->SetAlign(alTop);
-    ProgressBar->SetHeight(Scaled(20));
-    ProgressBar->SetTickStyle(tsNone);
-    ButtonBackStep = MakeButton(this, PanelPlayerControls, "ButtonBackStep", QString(), 34);
-    ButtonPlay = MakeButton(this, PanelPlayerControls, "ButtonPlay", QString(), 42);
-    ButtonPlay->SetGroupIndex(1);
-    ButtonPlay->SetAllowAllUp(true);
-    ButtonNextStep = MakeButton(this, PanelPlayerControls, "ButtonNextStep", QString(), 34);
-    LabelTime = Make<TLabel>(this, PanelPlayerControls, "LabelTime");
-    LabelTime->SetAutoSize(true);
-    LabelTime->SetCaption(QStringLiteral("00:00:00.000"));
-    ButtonPrjRatio = MakeButton(this, PanelPlayerControls, "ButtonPrjRatio", QStringLiteral("16:9"), 50);
-    ButtonMute = MakeButton(this, PanelPlayerControls, "ButtonMute", QString(), 28);
-    ButtonMute->SetGroupIndex(2);
-    ButtonMute->SetAllowAllUp(true);
-    ButtonPlayFullScreen = MakeButton(this, PanelPlayerControls, "ButtonPlayFullScreen", QString(), 28);
-    for (TControl *c :
-         std::initializer_list<TControl *>{ButtonBackStep, ButtonPlay, ButtonNextStep, LabelTime,
-                                           ButtonPrjRatio, ButtonMute, ButtonPlayFullScreen})
-        c->SetAlign(alNone);
-    SetPlayerButtonIcon(ButtonBackStep, [] { return TPlayerIcon::StepBack; });
-    SetPlayerButtonIcon(ButtonNextStep, [] { return TPlayerIcon::StepForward; });
-    SetPlayerButtonIcon(ButtonPlay,
-                        [this] { return ButtonPlay->Down() ? TPlayerIcon::Pause : TPlayerIcon::Play; });
-    SetPlayerButtonIcon(
-        ButtonMute, [this] { return ButtonMute->Tag() == 1 ? TPlayerIcon::SoundOff : TPlayerIcon::SoundOn; });
-    SetPlayerButtonIcon(ButtonPlayFullScreen, [this] {
-        return FIsFullScreen ? TPlayerIcon::FullScreenOff : TPlayerIcon::FullScreen;
-    });
-    PanelPlayerControls->OnResize = [this](TObject *) { LayOutPlayerBar(*this); };
+    // The player bar (the preview's) holds the ratio button.
+    ButtonPrjRatio = MakeButton(this, nullptr, "ButtonPrjRatio", QStringLiteral("16:9"), 50);
+    Preview().CreateBar(PanelPlayer, ButtonPrjRatio);
     PanelVYQ = MakePanel(this, PanelPlayer, "PanelVYQ", alClient);
     PanelVYQ->SetColor(clBlack);
     VyqProjectView = Make<TVyqProjectView>(this, PanelVYQ, "VyqProjectView");
@@ -244,12 +166,9 @@ void TMainForm::CreateComponents()
     TimerStart = MakeTimer(this, "TimerStart", 200);
     TimerLoadBkp = MakeTimer(this, "TimerLoadBkp", 100);
     TimerPrjBakup = MakeTimer(this, "TimerPrjBakup", 20000);
-    TimerView = MakeTimer(this, "TimerView", 100);
-    TimerPosition = MakeTimer(this, "TimerPosition", 100);
-    TimerLoadVideo = MakeTimer(this, "TimerLoadVideo", 100);
     TimerResize = MakeTimer(this, "TimerResize", 100);
     TimerAddNewFiles = MakeTimer(this, "TimerAddNewFiles", 10);
-    CreatePlayerComponents();
+    Preview().CreatePlayerComponents();
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
@@ -297,26 +216,6 @@ void TMainForm::CreateTitleBarComponents()
     BevelForm = Make<TBevel>(this, this, "BevelForm");
     BevelForm->SetShape(bsFrame);
     BevelForm->SendToBack();
-}
-
-void TMainForm::CreatePlayerComponents()
-{
-    TimerStartPlay = MakeTimer(this, "TimerStartPlay", 50);
-    TimerPlay = MakeTimer(this, "TimerPlay", 50);
-    TimerBassPlayerReinit = MakeTimer(this, "TimerBassPlayerReinit", 40);
-    TimerPosition->SetInterval(20);
-    TimerVyqUpdateVisibleLayer = MakeTimer(this, "TimerVyqUpdateVisibleLayer", 10);
-    TimerVyqProjectViewRealign = MakeTimer(this, "TimerVyqProjectViewRealign", 100);
-    // The view is sized and centred in its panel by the project's proportions.
-    VyqProjectView->SetAlign(alNone);
-    PanelPlayer->Constraints().SetMinWidth(Scaled(330));
-    PanelWork->Constraints().SetMinWidth(Scaled(550));
-    PanelWaitPlay = MakePanel(this, PanelVYQ, "PanelWaitPlay", alNone);
-    PanelWaitPlay->SetShowCaption(true);
-    PanelWaitPlay->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
-    PanelWaitPlay->SetWidth(Scaled(360));
-    PanelWaitPlay->SetHeight(Scaled(40));
-    PanelWaitPlay->SetVisible(false);
 }
 
 void TMainForm::CreateVideoComponents()

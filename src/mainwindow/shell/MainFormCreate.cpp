@@ -29,10 +29,10 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -47,6 +47,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -74,7 +75,8 @@ template <class F> void Tolerant(const char *Routine, F &&Step)
 
 } // namespace
 
-TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOwner), Params(AParams)
+TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
+    : TForm(AOwner), Params(AParams), FPreview(std::make_unique<TPreviewPart>(*this))
 {
     MainForm = this;
     CreateComponents();
@@ -88,7 +90,6 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
         TimerResize->SetEnabled(false);
         CalcVYQViewScale();
     });
-    ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     WireShellEvents();
     try {
@@ -102,7 +103,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
         if (AppLog)
             AppLog->LogE(QStringLiteral("[FormCreate] ") + QString::fromUtf8(E.what()));
     }
-    WirePlayerEvents();
+    Preview().WirePlayerEvents();
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
@@ -167,8 +168,7 @@ void TMainForm::CreatePhase2()
     });
     FBkpFile.clear();
     FStart = true;
-    PreviewCurFrameRec.FIndex = -1;
-    PreviewCurFrameRec.FPTS = -1;
+    Preview().ResetCurFrame();
 
     if (AppLog) {
         const auto screens = QGuiApplication::screens();
@@ -187,14 +187,8 @@ void TMainForm::CreatePhase2()
     }
 
     FLockResizeTimeLine = true;
-    _FFrameWidth = 800;
-    _FFrameHeight = 450;
     VyqProjectView->SetColor(clBlack);
-    FSource32 = std::make_unique<TBitmap32>();
-    FSource32->SetSize(_FFrameWidth, _FFrameHeight);
-    FSource32->Clear(0xFF000000);
-    FDestination32 = std::make_unique<TBitmap32>();
-    FDestination32->SetSize(_FFrameWidth, _FFrameHeight);
+    Preview().CreateBuffers();
 }
 
 void TMainForm::CreatePhase3()
@@ -223,18 +217,11 @@ void TMainForm::CreatePhase3()
 
 void TMainForm::CreatePhase4()
 {
-    // The clips' sharpness and noise filters run on the slots' GPU threads.
-    FFPlayers = std::make_unique<TPlayers>(TimeLine->Model(), true);
-    FFPlayers->SetVyqViewColor(VyqProjectView->EffectiveColor());
-    FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
-    fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(TimeLine->Model());
-    fPlayerVideoLayers->FCS_UpdateLayer = &CS_UpdateLayer;
+    Preview().CreatePlayers();
 
     UpdateStatusBar();
     UpdateProgressBar();
-    ButtonPlay->SetDown(false);
-    ProgressBar->SetPosition(ProgressBar->Min());
-    EnablePlayerConrtols(false);
+    Preview().ResetPlayerControls();
     SetCaption(QStringLiteral("Quorvel"));
     TimeLine->TimeLineBlock()->SetScale(12.0);
     if (TimeLine->Editor())
@@ -242,9 +229,7 @@ void TMainForm::CreatePhase4()
 
     const QString bass = ProgramFolder + QStringLiteral("Bass/bass.dll");
     const QString bassFx = ProgramFolder + QStringLiteral("Bass/bass_fx.dll");
-    BassPlayer = new TBassPlayer(this);
-    BassPlayer->SetName(QStringLiteral("BassPlayer"));
-    BassPlayer->Init(Handle());
+    Preview().CreateBassPlayer();
     FActionsMusic = std::make_unique<TActionsMusic>(&FHosts->Music, bass, bassFx);
 
     PreviewRefresher = std::make_unique<TItemPreviewRefresher>(FHosts->Refresher);
@@ -281,26 +266,22 @@ void TMainForm::TearDown()
 {
     StopVisibleLayerThread();
     // Every timer off first: none may fire into half-freed members.
-    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerView, TimerPosition, TimerLoadVideo,
-                      TimerResize, TimerAddNewFiles, TimerStartPlay, TimerPlay, TimerBassPlayerReinit,
-                      TimerVyqUpdateVisibleLayer, TimerVyqProjectViewRealign})
+    for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles})
         if (t)
             t->SetEnabled(false);
+    Preview().StopTimers();
     EventWaitThread.reset();
     Mailslot.reset();
     if (PreviewRefresher) {
         PreviewRefresher->Shutdown();
         PreviewRefresher.reset();
     }
-    FFPlayers.reset();
-    fPlayerVideoLayers.reset();
+    Preview().DestroyPlayers();
     FActionsMusic.reset();
     ProjectRatio.reset();
     FRatioHost.reset();
     Editor.reset();
-    FDestination32.reset();
-    FSource32.reset();
-    PreviewCurFrameRec.FPreview.reset();
+    Preview().FreeBuffers();
     DestroyMedia();
     // A pending undo step closes while its history is still there.
     FTextTextureEdit.reset();

@@ -5,6 +5,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -19,7 +20,7 @@ TTimeLineModel *TMainFormMusicHost::TimeLine() const
 
 int32_t TMainFormMusicHost::PlayingSlideIndex() const
 {
-    return FForm.FFPlayers ? FForm.FFPlayers->FilePlayIndex() : -1;
+    return FForm.Preview().Players() ? FForm.Preview().Players()->FilePlayIndex() : -1;
 }
 
 int64_t TMainFormMusicHost::ProjectDuration() const
@@ -29,12 +30,12 @@ int64_t TMainFormMusicHost::ProjectDuration() const
 
 int64_t TMainFormMusicHost::PositionMax() const
 {
-    return FForm.ProgressBar->Max();
+    return FForm.Preview().PositionMax();
 }
 
 int64_t TMainFormMusicHost::Position() const
 {
-    return FForm.ProgressBar->Position();
+    return FForm.Preview().Position();
 }
 
 void TMainFormMusicHost::SetTracksMute(bool, bool)
@@ -68,7 +69,7 @@ TFloatPoint TMainFormRefresherHost::LayerViewFormatSize()
     TVyqView *view = FForm.VyqProjectView->View();
     if (view && view->Format())
         return view->Format()->PaperSize();
-    return {float(FForm._FFrameWidth), float(FForm._FFrameHeight)};
+    return {float(FForm.Preview().FrameWidth()), float(FForm.Preview().FrameHeight())};
 }
 
 TPoint TMainFormRefresherHost::ThumbnailSize()

@@ -9,6 +9,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
@@ -56,8 +57,8 @@ void TMainForm::FormResize(TObject *)
                                         PanelWork->Constraints().MinWidth());
         if (PanelWork->Width() < wanted)
             PanelWork->SetWidth(wanted);
-        if (r.Width() - 2 - SplitterPlayer->Width() - PanelWork->Width() < FPanelPlayerMinWidth + 5)
-            PanelWork->SetWidth(r.Width() - 2 - SplitterPlayer->Width() - FPanelPlayerMinWidth - 5);
+        if (r.Width() - 2 - SplitterPlayer->Width() - PanelWork->Width() < Preview().PlayerMinWidth() + 5)
+            PanelWork->SetWidth(r.Width() - 2 - SplitterPlayer->Width() - Preview().PlayerMinWidth() - 5);
         ButtonMaximize->SetHint(HINT_WINDOW_NORMAL_STATE);
         PanelMainTop->Margins().SetBounds(1, 1, 1, PanelMainTop->Margins().Bottom());
         PanelForm->Margins().SetBounds(1, PanelForm->Margins().Top(), 1, 1);
@@ -69,12 +70,15 @@ void TMainForm::FormResize(TObject *)
         BevelForm->SetBounds(2, 2, ClientWidth() - 2, ClientHeight() - 2);
     }
     if (!FLockResizeTimeLine) {
-        if (PanelMain->Width() - SplitterPlayer->Left() - SplitterPlayer->Width() - 5 < FPanelPlayerMinWidth)
+        if (PanelMain->Width() - SplitterPlayer->Left() - SplitterPlayer->Width() - 5 <
+            Preview().PlayerMinWidth())
             PanelWork->SetWidth(
                 std::max(PanelWork->Constraints().MinWidth(),
-                         PanelMain->Width() - FPanelPlayerMinWidth - SplitterPlayer->Width() - 5));
-        if (PanelMain->Width() - SplitterPlayer->Width() - PanelWork->Width() < FPanelPlayerMinWidth + 5)
-            PanelWork->SetWidth(PanelMain->Width() - SplitterPlayer->Width() - FPanelPlayerMinWidth - 5);
+                         PanelMain->Width() - Preview().PlayerMinWidth() - SplitterPlayer->Width() - 5));
+        if (PanelMain->Width() - SplitterPlayer->Width() - PanelWork->Width() <
+            Preview().PlayerMinWidth() + 5)
+            PanelWork->SetWidth(PanelMain->Width() - SplitterPlayer->Width() - Preview().PlayerMinWidth() -
+                                5);
         const int32_t client = PanelForm->ClientHeight();
         if (client - PanelTimeLine->Height() < 410) {
             const int32_t minimum = PanelTimeLine->Constraints().MinHeight();
@@ -122,9 +126,9 @@ void TMainForm::ButtonMinimizeClick(TObject *)
 
 void TMainForm::SetFullScreenPlayer(bool FullScreen)
 {
-    const bool resume = ButtonPlay->Down();
+    const bool resume = Preview().PlayDown();
     if (resume)
-        ButtonPlayClick(ButtonPlay);
+        Preview().TogglePlay();
     FFullScreenWorking = true;
     struct TFinally {
         TMainForm &F;
@@ -133,13 +137,13 @@ void TMainForm::SetFullScreenPlayer(bool FullScreen)
         {
             F.FFullScreenWorking = false;
             if (Resume)
-                F.ButtonPlayClick(F.ButtonPlay);
+                F.Preview().TogglePlay();
         }
     } finally{*this, resume};
     if (FullScreen == FIsFullScreen)
         return;
     FIsFullScreen = FullScreen;
-    ButtonPlayFullScreen->Invalidate();
+    Preview().FullScreenChanged(FullScreen);
     TUpdateLock lock(Handle());
     for (TControl *c : std::initializer_list<TControl *>{PanelMainTop, PanelTimeLine, PanelWork,
                                                          PanelToolsButton, SplitterPlayer})
@@ -151,13 +155,11 @@ void TMainForm::SetFullScreenPlayer(bool FullScreen)
     PanelPlayer->SetAlignWithMargins(!FullScreen);
     if (FullScreen) {
         SetMenu(nullptr);
-        ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_OFF);
         OldWindowState = WindowState();
         FFullScreenOldBounds = BoundsRect();
         // Covers the window's own screen, wherever it is.
         Widget()->showFullScreen();
     } else {
-        ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
         SetBorderStyle(bsNone);
         SetFormStyle(fsNormal);
         SetWindowState(OldWindowState);

@@ -12,6 +12,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -72,7 +73,7 @@ void TMainForm::UpdateStatusBar()
 
 void TMainForm::UpdateProgressBar()
 {
-    ProgressBar->SetMax(int32_t(std::min<int64_t>(Editor->ProjectDuration(), INT32_MAX)));
+    Preview().SetPositionMax(int32_t(std::min<int64_t>(Editor->ProjectDuration(), INT32_MAX)));
     EnablePlayerConrtols(true);
 }
 
@@ -88,8 +89,7 @@ void TMainForm::WndProc(TMessage &Message)
         return;
     case WM_REINIT_BASS:
         // The audio device came back: the player is made again a moment later.
-        TimerBassPlayerReinit->SetEnabled(false);
-        TimerBassPlayerReinit->SetEnabled(true);
+        Preview().ScheduleBassPlayerReinit();
         return;
     case WM_MENU_ITEM_CLICK:
         MenuItemClickMessage(int32_t(Message.WParam));

@@ -3,6 +3,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -48,8 +49,7 @@ namespace
 // and a fresh picture of the current frame.
 void RefreshPreview(TMainForm &Form)
 {
-    Form.FUpdatePosition = true;
-    Form.FSource32Update = true;
+    Form.Preview().InvalidateFrame();
     Form.VyqProjectViewRealign();
     Form.UpdateStatusBar();
 }

@@ -5,6 +5,7 @@
 #include "src/export/HardwareProbe.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/preview/Players.h"
@@ -32,8 +33,8 @@ void TMainForm::LoadSettings()
     SetWindowState(s.WindowState == 0 ? wsNormal : s.WindowState == 1 ? wsMinimized : wsMaximized);
     FWelcome = s.Welcome;
     MaxFrameFilterHeight = s.MaxFrameFilterHeight;
-    if (FFPlayers)
-        FFPlayers->SetDeinterlace(s.Deinterlacing);
+    if (Preview().Players())
+        Preview().Players()->SetDeinterlace(s.Deinterlacing);
     MenuBar().Item("MenuItemDeinterlacing")->SetChecked(s.Deinterlacing);
     FSettings = s;
     if (s.PanelTimeLineHeightHD)
@@ -71,6 +72,6 @@ void TMainForm::SaveSettings()
 void TMainForm::MenuItemDeinterlacingClick(TObject *)
 {
     // The item checks itself; the players reopen the shown clip with the new filter.
-    if (FFPlayers)
-        FFPlayers->SetDeinterlace(MenuBar().Item("MenuItemDeinterlacing")->Checked());
+    if (Preview().Players())
+        Preview().Players()->SetDeinterlace(MenuBar().Item("MenuItemDeinterlacing")->Checked());
 }

@@ -19,6 +19,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
 #include "src/mainwindow/shell/ProjectExport.h"
@@ -81,7 +82,7 @@ void TMainForm::WireSmallWindows()
 
 void TMainForm::MenuItemProgramOptionsClick(TObject *)
 {
-    if (FFPlayers && FFPlayers->Playing())
+    if (Preview().Players() && Preview().Players()->Playing())
         PlaybackStop();
     TGpuVendorsFound found;
     found.Nvidia = HardwareCodecSupport.NvidiaDecoder || HardwareCodecSupport.NvidiaEncoder;
@@ -122,12 +123,12 @@ void TMainForm::MenuItemProgramOptionsClick(TObject *)
             TrackingAPI->SendEvent(QStringLiteral("PlayerOptionsChange"));
         fPlayerOptionsChangeEndFlag = true;
     }
-    if (FFPlayers) {
-        FFPlayers->UpdateVideoFilters();
+    if (Preview().Players()) {
+        Preview().Players()->UpdateVideoFilters();
         // The shown frame is decoded again at the new size.
         if (TimeLineModel()->FrameList()->Count() > 0 && !PlayersBusy()) {
-            TimerView->SetEnabled(false);
-            FFPlayersSeekThread(int64_t(ProgressBar->Position()) * 1000, false, false);
+            Preview().SetViewTimerEnabled(false);
+            FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, false);
         }
     }
     ProgramOptions.GPU_Nvidia = form.CheckBoxGPUNVidia->Checked();
@@ -137,7 +138,7 @@ void TMainForm::MenuItemProgramOptionsClick(TObject *)
 
 void TMainForm::MenuItemHelpAboutClick(TObject *)
 {
-    if (FFPlayers && FFPlayers->Playing())
+    if (Preview().Players() && Preview().Players()->Playing())
         PlaybackStop();
     TAboutForm form(this);
     form.ShowModal();
@@ -183,10 +184,10 @@ void TMainForm::TimerUpdateProgramTimer(TObject *)
 
 void TMainForm::MenuItemExportProjectClick(TObject *)
 {
-    if (FFPlayers && FFPlayers->Playing())
+    if (Preview().Players() && Preview().Players()->Playing())
         PlaybackStop();
     TimerPrjBakup->SetEnabled(false);
-    const bool viewTimer = TimerView->Enabled();
+    const bool viewTimer = Preview().ViewTimerEnabled();
     try {
         const TProjectExportLists lists =
             CollectProjectExportLists(*Editor, *TimeLineModel(), VyqProjectView);
@@ -204,7 +205,7 @@ void TMainForm::MenuItemExportProjectClick(TObject *)
                 progress.ProgressBar->SetMax(int32_t(lists.Media.size() + lists.LayerPictures.size()));
                 progress.Show();
                 progress.Repaint();
-                TimerView->SetEnabled(false);
+                Preview().SetViewTimerEnabled(false);
                 CheckSynchronize(0);
                 TExportProgressHost host(*this, progress);
                 const TProjectExportResult result =
@@ -224,6 +225,6 @@ void TMainForm::MenuItemExportProjectClick(TObject *)
         if (AppLog)
             AppLog->LogW(QStringLiteral("MenuItemExportProjectClick: ") + QString::fromUtf8(E.what()));
     }
-    TimerView->SetEnabled(viewTimer);
+    Preview().SetViewTimerEnabled(viewTimer);
     TimerPrjBakup->SetEnabled(true);
 }

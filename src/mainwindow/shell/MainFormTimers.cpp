@@ -2,6 +2,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 
@@ -9,7 +10,7 @@ void TMainForm::TimerPrjBakupTimer(TObject *)
 {
     TimerPrjBakup->SetEnabled(false);
     // A playing preview is not interrupted; the next tick tries again.
-    if (!FFPlayers || !FFPlayers->Playing()) {
+    if (!Preview().Players() || !Preview().Players()->Playing()) {
         try {
             Editor->SaveProjectBkp();
         } catch (const std::exception &E) {

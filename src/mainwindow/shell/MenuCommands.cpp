@@ -16,6 +16,8 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/ImportCommands.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mainwindow/shell/WindowFrame.h"
@@ -130,9 +132,8 @@ void TMainForm::WireShellEvents()
     OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
         FrameMouseUp(Sender, Button, Shift, X, Y);
     };
-    ButtonPlayFullScreen->OnClick = [this](TObject *) { SetFullScreenPlayer(!FIsFullScreen); };
-    ButtonPlayFullScreen->SetHint(HINT_PLAYER_FULLSCREEN_ON);
-    FPanelPlayerMinWidth = PanelPlayer->Constraints().MinWidth();
+    Preview().FullScreenChanged(false);
+    Preview().SetPlayerMinWidth(PanelPlayer->Constraints().MinWidth());
     PanelPlayer->Constraints().SetMinWidth(0);
     FMenuBar->WireLanguageMenu();
     CreateApplicationEvents();

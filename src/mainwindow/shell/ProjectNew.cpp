@@ -12,6 +12,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -69,7 +70,7 @@ bool TMainForm::SavePromptBeforeNew()
 
 void TMainForm::MI_NewProjectClick(TObject *)
 {
-    if (FFPlayers->Playing())
+    if (Preview().Players()->Playing())
         PlaybackStop();
     EnablePlayerConrtols(false);
     SendWorkEndEvent();
@@ -82,7 +83,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
         UpdatePlayerControls();
         return;
     }
-    FFPlayers->SeekAbort(true);
+    Preview().Players()->SeekAbort(true);
 
     Editor->SetRatio(16, 9);
     Editor->SetAutoRatio(false);
@@ -90,8 +91,8 @@ void TMainForm::MI_NewProjectClick(TObject *)
 
     SetEnabled(false);
     try {
-        FFPlayers->PlayersStop(true);
-        TimerView->SetEnabled(false);
+        Preview().Players()->PlayersStop(true);
+        Preview().SetViewTimerEnabled(false);
         ClearHistory();
         UndoRedoTestEnable();
 
@@ -101,8 +102,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
         TimeLine->InvalidateComponent(false);
 
         Editor->SetLayersData(QString());
-        PreviewCurFrameRec.FPTS = -1;
-        PreviewCurFrameRec.FIndex = -1;
+        Preview().ResetCurFrame();
         LoadEmptyTemplate();
         TimeLine->TimeLineBlock()->SetTimePosition(0);
         UpdateStatusBar();
@@ -131,8 +131,8 @@ void TMainForm::LoadEmptyTemplate()
         target.View = VyqProjectView;
         target.TimeLine = TimeLine->Model();
         target.Project = Editor.get();
-        target.FrameWidth = _FFrameWidth;
-        target.FrameHeight = _FFrameHeight;
+        target.FrameWidth = Preview().FrameWidth();
+        target.FrameHeight = Preview().FrameHeight();
         const QString error = LoadTemplateFromFile(target, empty);
         if (!error.isEmpty() && AppLog)
             AppLog->LogW(QStringLiteral("LoadEmptyTemplate: ") + error);

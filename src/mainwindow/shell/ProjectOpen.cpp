@@ -15,6 +15,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -77,7 +78,7 @@ void TMainForm::SendWorkEndEvent()
 
 bool TMainForm::SavePromptBeforeOpen()
 {
-    if (FFPlayers->Playing())
+    if (Preview().Players()->Playing())
         PlaybackStop();
     if (!Editor->Modified() || !ProjectHasContent())
         return true;
@@ -106,8 +107,7 @@ void TMainForm::MenuItemFileOpenProjectClick(TObject *)
     if (!OpenPrjDialog->Execute())
         return;
     ProjectOpen(OpenPrjDialog->FileName);
-    PreviewCurFrameRec.FPTS = -1;
-    PreviewCurFrameRec.FIndex = -1;
+    Preview().ResetCurFrame();
 }
 
 bool TMainForm::OpenProjectWithSavePrompt(const QString &FileName)
@@ -131,7 +131,7 @@ bool TMainForm::OpenProjectWithSavePrompt(const QString &FileName)
 
 void TMainForm::MenuItemFileOpenRecentFilesLoadClick(TObject *Sender)
 {
-    if (FFPlayers->Playing())
+    if (Preview().Players()->Playing())
         PlaybackStop();
     const int32_t index = Sender ? int32_t(static_cast<TComponent *>(Sender)->Tag()) : -1;
     QString path = Editor->GetRecentProject(index);
@@ -164,8 +164,8 @@ void TMainForm::ProjectOpen(const QString &FileName)
     SetEnabled(false);
     if (PreviewRefresher)
         PreviewRefresher->Pause();
-    TimerLoadVideo->SetTag(1);
-    TimerPosition->SetEnabled(false);
+    Preview().SetLoadingHold(true);
+    Preview().SetPositionTimerEnabled(false);
 
     // Whatever happens while loading, the window comes back usable.
     struct TFinish {
@@ -178,7 +178,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
                 F.TimeLine->InvalidateComponent(false);
                 F.SetEnabled(true);
                 F.TimeLine->SetEnabled(true);
-                F.TimerLoadVideo->SetTag(0);
+                F.Preview().SetLoadingHold(false);
                 if (F.PreviewRefresher)
                     F.PreviewRefresher->Resume();
                 F.UpdateRatioMenus();
@@ -190,11 +190,11 @@ void TMainForm::ProjectOpen(const QString &FileName)
         }
     } finish{*this};
 
-    FFPlayers->TimerSeekDisable();
-    FFPlayers->SeekAbort(true);
-    FFPlayers->SeekLock = false;
-    FFPlayers->PlayersStop(true);
-    fPlayerVideoLayers->PlayersStop(true);
+    Preview().Players()->TimerSeekDisable();
+    Preview().Players()->SeekAbort(true);
+    Preview().Players()->SeekLock = false;
+    Preview().Players()->PlayersStop(true);
+    Preview().VideoLayers()->PlayersStop(true);
     Editor->SetLayersData(QString());
 
     {
@@ -208,7 +208,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
     TimeLine->Model()->Clear();
     TimeLine->WavesResumeExtract();
     TimeLine->TimeLineBlock()->SetTimePosition(0);
-    ProgressBar->SetPosition(0);
+    Preview().SetPosition(0);
     TimeLine->Resize();
 
     // A backup beside the project, newer than its last save, is offered first.
@@ -249,8 +249,7 @@ void TMainForm::ProjectOpen(const QString &FileName)
     }
 
     TimeLine->Model()->DeselectLayers(-1);
-    PreviewCurFrameRec.FPTS = -1;
-    PreviewCurFrameRec.FIndex = -1;
+    Preview().ResetCurFrame();
     ClearHistory();
     UndoRedoTestEnable();
 

@@ -104,6 +104,12 @@ private:
     QTimer FTimer;
 };
 
+// The component of Owner named Name, when it is a T.
+template <class T> T *FindNamed(TComponent &Owner, const char *Name)
+{
+    return dynamic_cast<T *>(Owner.FindComponent(QString::fromLatin1(Name)));
+}
+
 class MainWindowTest : public ::testing::Test
 {
 protected:

@@ -16,10 +16,11 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/AfterAddTextLayerForm.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -31,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PressAndMove;
 using testsupport::PreviewPage;
@@ -142,7 +144,8 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     // after both.
     ASSERT_TRUE(WaitFor([&] {
         return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled() &&
-               !f.TimerLoadVideo->Enabled() && !f.FUpdatePosition && !f.FSource32Update;
+               !FindNamed<TTimer>(f, "TimerLoadVideo")->Enabled() && !f.Preview().PositionUpdatePending() &&
+               !f.Preview().SourceUpdatePending();
     }));
     f.VyqProjectView->SetBounds(0, 0, 320, 180);
     f.VyqProjectView->View()->Format()->SetSize({640, 360});

@@ -13,6 +13,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <thread>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -59,6 +61,16 @@ QString ColourClip(const char *Colour)
                                 QStringLiteral("mp4")});
 }
 
+TSpeedButton *PlayButton(TMainForm &F)
+{
+    return FindNamed<TSpeedButton>(F, "ButtonPlay");
+}
+
+TSpeedButton *MuteButton(TMainForm &F)
+{
+    return FindNamed<TSpeedButton>(F, "ButtonMute");
+}
+
 struct TMix {
     bool Red = false, Blue = false, Both = false;
 };
@@ -69,7 +81,7 @@ TMix PageColours(TMainForm &F)
     TMix m;
     TVyqView *v = F.VyqProjectView->View();
     auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
-    std::lock_guard lock(F.CS_UpdateLayer);
+    std::lock_guard lock(F.Preview().LayerLock());
     const TBitmap32 &b = *page->Bitmap();
     for (int32_t y = 0; y < b.Height(); y += 7)
         for (int32_t x = 0; x < b.Width(); x += 7) {
@@ -122,8 +134,8 @@ protected:
         f.UpdateProgressBar();
         f.AfterProjectLoaded();
         EXPECT_TRUE(WaitUntil([&] {
-            return f.FFPlayers->FilePlayIndex() == 0 && !f.FFPlayers->Seeking(true) &&
-                   !f.FFPlayers->SeekTimerEnabled() && f.FFPlayers->SeekTimerTag() == 0;
+            return f.Preview().Players()->FilePlayIndex() == 0 && !f.Preview().Players()->Seeking(true) &&
+                   !f.Preview().Players()->SeekTimerEnabled() && f.Preview().Players()->SeekTimerTag() == 0;
         }));
         return f;
     }
@@ -136,94 +148,94 @@ protected:
 TEST_F(PreviewPlaybackTest, TwoClipsPlayThroughTheTransitionAndPauseAtTheEnd)
 {
     TMainForm &f = Project();
-    EXPECT_EQ(f.ProgressBar->Max(), 3000);
+    EXPECT_EQ(f.Preview().PositionMax(), 3000);
     ASSERT_TRUE(WaitUntil([&] { return PageColours(f).Red; }));
 
-    f.ButtonPlayClick(f.ButtonPlay);
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
-    EXPECT_TRUE(f.ButtonPlay->Down());
+    f.ButtonPlayClick(PlayButton(f));
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
+    EXPECT_TRUE(f.Preview().PlayDown());
 
     // Mid-transition the page holds both clips.
     bool mixed = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const float g = f.FFPlayers->ProgressTransition();
+            const float g = f.Preview().Players()->ProgressTransition();
             if (g > 0.2f && g < 0.8f) {
                 const TMix m = PageColours(f);
                 mixed = mixed || m.Both || (m.Red && m.Blue);
             }
-            return !f.FFPlayers->Playing();
+            return !f.Preview().Players()->Playing();
         },
         30000));
     EXPECT_TRUE(mixed);
-    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    EXPECT_EQ(f.Preview().Players()->FilePlayIndex(), 1);
     EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 1);
-    EXPECT_EQ(f.ProgressBar->Position(), f.ProgressBar->Max());
-    EXPECT_FALSE(f.ButtonPlay->Down());
+    EXPECT_EQ(f.Preview().Position(), f.Preview().PositionMax());
+    EXPECT_FALSE(f.Preview().PlayDown());
     EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
 
     // Played to the end: the next play starts from the beginning.
-    f.ButtonPlayClick(f.ButtonPlay);
-    EXPECT_EQ(f.ProgressBar->Position(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
-    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
-    f.ButtonPlayClick(f.ButtonPlay);
-    EXPECT_FALSE(f.FFPlayers->Playing());
-    EXPECT_LT(f.ProgressBar->Position(), 2000);
+    f.ButtonPlayClick(PlayButton(f));
+    EXPECT_EQ(f.Preview().Position(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
+    EXPECT_EQ(f.Preview().Players()->FilePlayIndex(), 0);
+    f.ButtonPlayClick(PlayButton(f));
+    EXPECT_FALSE(f.Preview().Players()->Playing());
+    EXPECT_LT(f.Preview().Position(), 2000);
 }
 
 TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
 {
     TMainForm &f = Project();
-    EXPECT_EQ(f.ProgressBar->Position(), 0);
-    f.ButtonPlayClick(f.ButtonPlay);
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    EXPECT_EQ(f.Preview().Position(), 0);
+    f.ButtonPlayClick(PlayButton(f));
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
     QElapsedTimer t;
     t.start();
     WaitUntil([&] { return t.elapsed() >= 1000; });
-    EXPECT_GT(f.ProgressBar->Position(), 300);
+    EXPECT_GT(f.Preview().Position(), 300);
     EXPECT_GT(f.TimeLine->TimeLineBlock()->TimePosition(), 300);
     // A reset of the audio output leaves the preview playing.
     f.TimerBassPlayerReinitTimer(nullptr);
-    EXPECT_TRUE(f.FFPlayers->Playing());
-    EXPECT_EQ(f.FPlayersTag, 0);
-    f.ButtonPlayClick(f.ButtonPlay);
-    EXPECT_FALSE(f.FFPlayers->Playing());
-    EXPECT_FALSE(f.ButtonPlay->Down());
-    const int32_t held = f.ProgressBar->Position();
+    EXPECT_TRUE(f.Preview().Players()->Playing());
+    EXPECT_EQ(f.Preview().PlayersTag(), 0);
+    f.ButtonPlayClick(PlayButton(f));
+    EXPECT_FALSE(f.Preview().Players()->Playing());
+    EXPECT_FALSE(f.Preview().PlayDown());
+    const int32_t held = f.Preview().Position();
     EXPECT_GT(held, 300);
-    EXPECT_NE(f.LabelTime->Caption(), QStringLiteral("00:00:00.000"));
+    EXPECT_NE(FindNamed<TLabel>(f, "LabelTime")->Caption(), QStringLiteral("00:00:00.000"));
 }
 
 TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResumesIt)
 {
     TMainForm &f = Project();
-    f.ButtonPlayClick(f.ButtonPlay);
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
+    f.ButtonPlayClick(PlayButton(f));
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
     f.ProgressBarChangePosBegin();
-    EXPECT_FALSE(f.FFPlayers->Playing());
-    EXPECT_EQ(f.FPlayersTag, 1);
-    f.ProgressBar->SetPosition(2500);
+    EXPECT_FALSE(f.Preview().Players()->Playing());
+    EXPECT_EQ(f.Preview().PlayersTag(), 1);
+    f.Preview().SetPosition(2500);
     f.ProgressBarChangePosEnd();
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->Playing(); }));
-    EXPECT_EQ(f.FPlayersTag, 0);
-    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
+    EXPECT_EQ(f.Preview().PlayersTag(), 0);
+    EXPECT_EQ(f.Preview().Players()->FilePlayIndex(), 1);
     // Playing goes on from the picture on show at the release point (it starts up to a frame
     // earlier) and moves past it.
-    EXPECT_GE(f.ProgressBar->Position(), 2500 - 40);
-    ASSERT_TRUE(WaitUntil([&] { return f.ProgressBar->Position() > 2500; }));
-    f.ButtonPlayClick(f.ButtonPlay);
+    EXPECT_GE(f.Preview().Position(), 2500 - 40);
+    ASSERT_TRUE(WaitUntil([&] { return f.Preview().Position() > 2500; }));
+    f.ButtonPlayClick(PlayButton(f));
 
     // A paused preview stays paused.
     f.ProgressBarChangePosBegin();
-    f.ProgressBar->SetPosition(500);
+    f.Preview().SetPosition(500);
     f.ProgressBarChangePosEnd();
     ASSERT_TRUE(WaitUntil([&] {
-        return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled() &&
-               f.FFPlayers->SeekTimerTag() == 0;
+        return !f.Preview().Players()->Seeking(true) && !f.Preview().Players()->SeekTimerEnabled() &&
+               f.Preview().Players()->SeekTimerTag() == 0;
     }));
-    EXPECT_FALSE(f.FFPlayers->Playing());
-    EXPECT_EQ(f.FFPlayers->FilePlayIndex(), 0);
+    EXPECT_FALSE(f.Preview().Players()->Playing());
+    EXPECT_EQ(f.Preview().Players()->FilePlayIndex(), 0);
 }
 
 TEST_F(PreviewPlaybackTest, ASelectedLaterClipShowsItsFirstFrameAfterTheIncomingTransition)
@@ -232,26 +244,28 @@ TEST_F(PreviewPlaybackTest, ASelectedLaterClipShowsItsFirstFrameAfterTheIncoming
     f.TimeLine->Model()->SelectFrame(1, false, false);
     f.LoadVideo();
     // The second clip starts at 1 s under the transition: 1 s of it, one 40 ms frame and 1 us later.
-    EXPECT_EQ(f.ProgressBar->Position(), 2040);
-    ASSERT_TRUE(WaitUntil([&] { return f.FFPlayers->FilePlayIndex() == 1 && !f.FFPlayers->Seeking(true); }));
+    EXPECT_EQ(f.Preview().Position(), 2040);
+    ASSERT_TRUE(WaitUntil([&] {
+        return f.Preview().Players()->FilePlayIndex() == 1 && !f.Preview().Players()->Seeking(true);
+    }));
     EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
     // Loading the clip that is loaded already does nothing.
-    f.ProgressBar->SetPosition(100);
+    f.Preview().SetPosition(100);
     f.LoadVideo();
-    EXPECT_EQ(f.ProgressBar->Position(), 100);
+    EXPECT_EQ(f.Preview().Position(), 100);
 }
 
 TEST_F(PreviewPlaybackTest, MuteSilencesThePreviewAndItsHintOffersTheOpposite)
 {
     TMainForm &f = Project();
-    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
-    f.ButtonMuteClick(f.ButtonMute);
-    EXPECT_TRUE(f.FFPlayers->Mute());
+    EXPECT_EQ(MuteButton(f)->Hint(), CAPTION_SOUND_OFF);
+    f.ButtonMuteClick(MuteButton(f));
+    EXPECT_TRUE(f.Preview().Players()->Mute());
     EXPECT_TRUE(f.GetMuteCallback());
-    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_ON);
-    f.ButtonMuteClick(f.ButtonMute);
-    EXPECT_FALSE(f.FFPlayers->Mute());
-    EXPECT_EQ(f.ButtonMute->Hint(), CAPTION_SOUND_OFF);
+    EXPECT_EQ(MuteButton(f)->Hint(), CAPTION_SOUND_ON);
+    f.ButtonMuteClick(MuteButton(f));
+    EXPECT_FALSE(f.Preview().Players()->Mute());
+    EXPECT_EQ(MuteButton(f)->Hint(), CAPTION_SOUND_OFF);
 }
 
 TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
@@ -275,7 +289,7 @@ TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
     ProgramOptions.MarkPlayerBlackArea = true;
     auto edge = [&](int32_t X, int32_t Y) {
         auto *page = dynamic_cast<TVyqPage *>(f.VyqProjectView->View()->Pages()->Items(0));
-        std::lock_guard lock(f.CS_UpdateLayer);
+        std::lock_guard lock(f.Preview().LayerLock());
         const TBitmap32 &b = *page->Bitmap();
         if (b.Empty())
             return false;
@@ -286,15 +300,15 @@ TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
     ProgramOptions.MarkPlayerBlackArea = false;
     EXPECT_TRUE(marked);
     // The picture itself stays as it is.
-    EXPECT_FALSE(edge(f._FFrameWidth / 2, f._FFrameHeight / 2));
+    EXPECT_FALSE(edge(f.Preview().FrameWidth() / 2, f.Preview().FrameHeight() / 2));
 }
 
 TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
 {
     TMainForm &f = Make();
-    EXPECT_FALSE(f.ButtonPlay->Enabled());
-    f.ButtonPlayClick(f.ButtonPlay);
-    EXPECT_FALSE(f.FFPlayers->Playing());
+    EXPECT_FALSE(PlayButton(f)->Enabled());
+    f.ButtonPlayClick(PlayButton(f));
+    EXPECT_FALSE(f.Preview().Players()->Playing());
 }
 
 TEST_F(PreviewPlaybackTest, ANewClipReportedOnAPlayerThreadIsSelectedByTheMainThread)
@@ -313,22 +327,22 @@ TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStoppe
     TMainForm &f = Project();
     // Asked again on each look: the players' position reports ask for times of their own.
     ASSERT_TRUE(WaitUntil([&] {
-        f.FVyqUpdateVisibleLayerTime = 1234;
-        return f.FVyqUpdateVisibleLayerTimeOld == 1234;
+        f.Preview().RequestLayerTime(1234);
+        return f.Preview().LayerTimeDone() == 1234;
     }));
     // No layers: the state holds for the whole project.
-    EXPECT_EQ(f.FVyqPrevTime, 0);
-    EXPECT_EQ(f.FVyqNextTime, f.Editor->ProjectDuration());
+    EXPECT_EQ(f.Preview().LayerQuietFrom(), 0);
+    EXPECT_EQ(f.Preview().LayerQuietTo(), f.Editor->ProjectDuration());
     f.StopWorkerThreads();
     // Joined: nothing follows the requests any more.
-    f.FVyqUpdateVisibleLayerTime = 2345;
-    EXPECT_EQ(f.FVyqUpdateVisibleLayerTimeOld, 1234);
+    f.Preview().RequestLayerTime(2345);
+    EXPECT_EQ(f.Preview().LayerTimeDone(), 1234);
 }
 
 TEST_F(PreviewPlaybackTest, AFileOpenedByTheMainSlotWakesTheTickAndOthersDoNot)
 {
     TMainForm &f = Project();
-    const TItemList items = f.FFPlayers->Items();
+    const TItemList items = f.Preview().Players()->Items();
     ASSERT_EQ(items.size(), 2u);
     struct TCase {
         bool Main;
@@ -337,14 +351,14 @@ TEST_F(PreviewPlaybackTest, AFileOpenedByTheMainSlotWakesTheTickAndOthersDoNot)
     };
     for (const TCase k : {TCase{false, 1, false}, TCase{true, 0, true}}) {
         SCOPED_TRACE(k.Main);
-        const int32_t slot = (f.FFPlayers->MainPlayerIndex() + (k.Main ? 0 : 1)) % 3;
-        TPlayerContext *c = f.FFPlayers->GetPlayerContext(slot);
-        f.TimerView->SetEnabled(false);
-        f.FUpdatePosition = false;
+        const int32_t slot = (f.Preview().Players()->MainPlayerIndex() + (k.Main ? 0 : 1)) % 3;
+        TPlayerContext *c = f.Preview().Players()->GetPlayerContext(slot);
+        f.Preview().SetViewTimerEnabled(false);
+        f.Preview().SetPositionUpdatePending(false);
         // The open's event runs at once on the main thread.
         ASSERT_TRUE(c->OpenFile(*items[size_t(k.Index)], k.Index, 800, 450));
-        EXPECT_EQ(f.TimerView->Enabled(), k.Wakes);
-        EXPECT_EQ(f.FUpdatePosition, k.Wakes);
+        EXPECT_EQ(f.Preview().ViewTimerEnabled(), k.Wakes);
+        EXPECT_EQ(f.Preview().PositionUpdatePending(), k.Wakes);
     }
 }
 
@@ -352,5 +366,5 @@ TEST_F(PreviewPlaybackTest, EverySlotOfTheMainWindowsEngineFiltersOnAGpuThread)
 {
     TMainForm &f = Make();
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_NE(f.FFPlayers->GetPlayerContext(i)->ThreadRGBFilters(), nullptr) << i;
+        EXPECT_NE(f.Preview().Players()->GetPlayerContext(i)->ThreadRGBFilters(), nullptr) << i;
 }

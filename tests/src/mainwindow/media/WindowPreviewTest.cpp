@@ -17,6 +17,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -34,6 +35,7 @@
 
 #include <cstdlib>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -133,19 +135,20 @@ TEST_F(WindowPreviewTest, ARulerClickMovesTheTimeLabelAndThePositionBar)
 {
     TMainForm &f = WithWideClip();
     ASSERT_EQ(Slides(f), 1);
-    ASSERT_TRUE(WaitFor([&] { return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled(); }));
-    const QString before = f.LabelTime->Caption();
+    ASSERT_TRUE(WaitFor(
+        [&] { return !f.Preview().Players()->Seeking(true) && !f.Preview().Players()->SeekTimerEnabled(); }));
+    const QString before = FindNamed<TLabel>(f, "LabelTime")->Caption();
     QWidget *w = f.TimeLine->Widget();
     const QPoint at(w->width() * 2 / 3, 10);
     Press(w, QEvent::MouseButtonPress, at);
     Press(w, QEvent::MouseButtonRelease, at);
     const int64_t cursor = f.TimeLine->TimeLineBlock()->TimePosition();
     ASSERT_GT(cursor, 0);
-    EXPECT_EQ(f.ProgressBar->Position(), int32_t(cursor));
-    EXPECT_NE(f.LabelTime->Caption(), before);
+    EXPECT_EQ(f.Preview().Position(), int32_t(cursor));
+    EXPECT_NE(FindNamed<TLabel>(f, "LabelTime")->Caption(), before);
     EXPECT_TRUE(WaitFor([&] {
-        return !f.FFPlayers->Seeking(true) && !f.FFPlayers->SeekTimerEnabled() &&
-               std::abs(f.FFPlayers->Position() / 1000 - cursor) < 100;
+        return !f.Preview().Players()->Seeking(true) && !f.Preview().Players()->SeekTimerEnabled() &&
+               std::abs(f.Preview().Players()->Position() / 1000 - cursor) < 100;
     }));
 }
 

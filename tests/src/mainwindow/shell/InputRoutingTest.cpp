@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -47,7 +48,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             f.TimeLineModel()->AddEmptyFrame();
         f.TimeLineModel()->SelectFrame(1, false, false);
-        f.ButtonPlay->OnClick = [this](TObject *) { ++Plays; };
+        FindNamed<TSpeedButton>(f, "ButtonPlay")->OnClick = [this](TObject *) { ++Plays; };
         f.MenuBar().Item("MenuItemEditDelete")->OnClick = [this](TObject *) { ++Deletes; };
         return f;
     }

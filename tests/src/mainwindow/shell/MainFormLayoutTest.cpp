@@ -14,6 +14,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <vector>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -79,8 +81,8 @@ TEST_F(LayoutTest, TheTimelineAndThePlayerKeepTheirRoom)
     f.PanelWork->SetWidth(1000);
     f.FormResize(&f);
     EXPECT_EQ(f.PanelWork->Width(),
-              f.PanelMain->Width() - f.SplitterPlayer->Width() - f.FPanelPlayerMinWidth - 5);
-    EXPECT_GE(f.PanelPlayer->Width(), f.FPanelPlayerMinWidth);
+              f.PanelMain->Width() - f.SplitterPlayer->Width() - f.Preview().PlayerMinWidth() - 5);
+    EXPECT_GE(f.PanelPlayer->Width(), f.Preview().PlayerMinWidth());
 }
 
 TEST_F(LayoutTest, MaximizeThinsTheFrameAndRestoreKeepsTheMinimumSize)
@@ -123,7 +125,7 @@ TEST_F(LayoutTest, FullScreenHidesAllButThePlayerAndComesBack)
         EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
     EXPECT_FALSE(f.SplitterTimeLine->Visible());
     EXPECT_TRUE(f.PanelPlayer->Visible());
-    EXPECT_EQ(f.ButtonPlayFullScreen->Hint(), HINT_PLAYER_FULLSCREEN_OFF);
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")->Hint(), HINT_PLAYER_FULLSCREEN_OFF);
     // The same state again changes nothing.
     f.SetFullScreenPlayer(true);
     EXPECT_TRUE(f.IsFullScreen());
@@ -133,7 +135,7 @@ TEST_F(LayoutTest, FullScreenHidesAllButThePlayerAndComesBack)
     for (TControl *c : hidden)
         EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
     EXPECT_TRUE(f.SplitterTimeLine->Visible());
-    EXPECT_EQ(f.ButtonPlayFullScreen->Hint(), HINT_PLAYER_FULLSCREEN_ON);
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")->Hint(), HINT_PLAYER_FULLSCREEN_ON);
     EXPECT_EQ(f.WindowState(), wsNormal);
     EXPECT_EQ(f.Width(), 1000);
     EXPECT_EQ(f.Height(), 760);
@@ -363,9 +365,14 @@ TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
     f.SetBounds(0, 0, 900, 720);
     QApplication::processEvents();
     const QWidget *window = f.Widget();
-    const std::vector<TControl *> controls{f.ButtonBackStep, f.ButtonPlay,          f.ButtonNextStep,
-                                           f.ProgressBar,    f.LabelTime,           f.ButtonPrjRatio,
-                                           f.ButtonMute,     f.ButtonPlayFullScreen};
+    const std::vector<TControl *> controls{FindNamed<TSpeedButton>(f, "ButtonBackStep"),
+                                           FindNamed<TSpeedButton>(f, "ButtonPlay"),
+                                           FindNamed<TSpeedButton>(f, "ButtonNextStep"),
+                                           FindNamed<TTrackBar>(f, "ProgressBar"),
+                                           FindNamed<TLabel>(f, "LabelTime"),
+                                           f.ButtonPrjRatio,
+                                           FindNamed<TSpeedButton>(f, "ButtonMute"),
+                                           FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")};
     for (size_t i = 0; i < controls.size(); ++i) {
         const TControl &c = *controls[i];
         SCOPED_TRACE(c.Name().toStdString());
@@ -378,18 +385,22 @@ TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
         for (size_t k = i + 1; k < controls.size(); ++k)
             EXPECT_FALSE(r.intersects(RectIn(*controls[k], window))) << controls[k]->Name().toStdString();
     }
-    EXPECT_GE(f.ProgressBar->Width(), f.PanelPlayerControls->Width() - 10);
+    EXPECT_GE(FindNamed<TTrackBar>(f, "ProgressBar")->Width(),
+              FindNamed<TPanel>(f, "PanelPlayerControls")->Width() - 10);
     // The time and the ratio are not cut, whichever ratio is chosen.
-    f.LabelTime->SetCaption(QStringLiteral("00:59:59.999"));
-    EXPECT_GE(f.LabelTime->Width(), TextWidth(*f.LabelTime, f.LabelTime->Caption()));
+    FindNamed<TLabel>(f, "LabelTime")->SetCaption(QStringLiteral("00:59:59.999"));
+    EXPECT_GE(FindNamed<TLabel>(f, "LabelTime")->Width(),
+              TextWidth(*FindNamed<TLabel>(f, "LabelTime"), FindNamed<TLabel>(f, "LabelTime")->Caption()));
     for (const QString &ratio : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO}) {
         f.ButtonPrjRatio->SetCaption(ratio);
         EXPECT_GT(f.ButtonPrjRatio->Width(), TextWidth(*f.ButtonPrjRatio, ratio) + 4) << ratio.toStdString();
     }
     // The player's buttons draw pictures, no stand-in texts.
-    for (TControl *c : {static_cast<TControl *>(f.ButtonBackStep), static_cast<TControl *>(f.ButtonPlay),
-                        static_cast<TControl *>(f.ButtonNextStep), static_cast<TControl *>(f.ButtonMute),
-                        static_cast<TControl *>(f.ButtonPlayFullScreen)})
+    for (TControl *c : {static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonBackStep")),
+                        static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonPlay")),
+                        static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonNextStep")),
+                        static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonMute")),
+                        static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen"))})
         EXPECT_TRUE(c->Caption().isEmpty()) << c->Name().toStdString();
 }
 

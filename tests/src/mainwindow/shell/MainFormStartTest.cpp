@@ -3,6 +3,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -15,7 +16,7 @@ TEST_F(MainWindowTest, BuildsCompletelyAndOwnsTheProjectTimelineAndPlayers)
     EXPECT_TRUE(f.Created());
     ASSERT_NE(f.Editor, nullptr);
     EXPECT_EQ(f.Editor->StoryBoard, f.TimeLine->Model());
-    EXPECT_NE(f.FFPlayers, nullptr);
+    EXPECT_NE(f.Preview().Players(), nullptr);
     EXPECT_EQ(MainForm, &f);
     EXPECT_FALSE(f.Editor->Modified());
 }

@@ -1,0 +1,102 @@
+// The timeline's time cursor moved by the user (a click or a drag on the ruler): the preview seeks
+// there and the time label and the position bar follow; a playing preview pauses for the move and
+// plays on after the release.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/Players.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include <exception>
+
+namespace
+{
+
+void LogWarning(const QString &Text, const std::exception &E)
+{
+    if (AppLog)
+        AppLog->LogW(Text + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+}
+
+} // namespace
+
+void TPreviewPart::TimeLineMoveChangeTime()
+{
+    try {
+        if (FFPlayers->Playing() || ButtonPlay->Down()) {
+            FPlayersTag = 1;
+            if (FFPlayers->Playing())
+                ButtonPlayClick(&FForm);
+        }
+        TTimeLineBlock &block = *FForm.TimeLine->TimeLineBlock();
+        // With Shift the cursor goes back to where the preview is.
+        if (IsShiftKeyDown()) {
+            block.SetTimePosition(ProgressBar->Position());
+            return;
+        }
+        const THitTestInfoSlide &slideHit = block.LayerSlides->FLastHitTestInfo;
+        if (!slideHit.IsSeparatorLeft && !slideHit.IsSeparatorRight) {
+            const int64_t duration = FForm.Editor->ProjectDuration();
+            if (block.TimePosition() > duration) {
+                block.SetTimePosition(duration);
+                FForm.TimeLine->InvalidateComponent(false);
+            }
+        }
+        const int64_t position = block.TimePosition();
+        FTrackChanging = true;
+        ProgressBar->SetPosition(int32_t(position));
+        FTrackChanging = false;
+        ProgressBar->Invalidate();
+        FFPlayers->FrameCutIndex = -1;
+        if (position * 1000 != FFPlayers->SeekPosition())
+            SetVideoPositionThread(false, true);
+
+        // A layer that is not on the timeline at the new time stays selected only while it is dragged.
+        TVyqView *view = FForm.VyqProjectView->View();
+        if (TVyqLayer *active = FForm.VyqProjectView->GetActiveLayer()) {
+            const TLayerTrack *track = block.FindLayerTrack(active);
+            if (track != nullptr && (position < track->CutBegin || position > track->GetSpeedCutEnd()) &&
+                !block.LayerLayers->LastHitTestInfo().IsLayer &&
+                !block.LayerVideoLayers->LastHitTestInfo().IsLayer)
+                view->UnSelectLayer(true);
+        }
+        int64_t prev = FVyqPrevTime, next = FVyqNextTime;
+        VyqUpdateVisibleLayer(position, prev, next, true);
+        FVyqPrevTime = prev;
+        FVyqNextTime = next;
+    } catch (const std::exception &E) {
+        FTrackChanging = false;
+        LogWarning(QStringLiteral("TimeLineMoveChangeTime exception"), E);
+    }
+}
+
+void TPreviewPart::TimeLineMouseUp()
+{
+    try {
+        // Playback paused by the move plays on from the new place once the seek is done.
+        if (FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true)) {
+            if (FPlayersTag == 1 || ButtonPlay->Down()) {
+                FPlayersTag = 1;
+                TimerPlay->SetEnabled(true);
+            }
+        } else if (FPlayersTag == 1 || ButtonPlay->Down()) {
+            if (FFPlayers->Playing())
+                FPlayersTag = 0;
+            else
+                ButtonPlayClick(&FForm);
+        }
+    } catch (const std::exception &E) {
+        LogWarning(QStringLiteral("TimeLineMouseUp exception"), E);
+    }
+}
