@@ -17,8 +17,8 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/shell/UpdateFreeForm.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 
