@@ -33,7 +33,7 @@ void LogI(const QString &Text)
 
 int32_t SlideCount(TMainForm &F)
 {
-    return F.TimeLine->Model()->FrameList()->Count();
+    return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
 // The engines' events; bound once the engines exist (the construction's players phase).

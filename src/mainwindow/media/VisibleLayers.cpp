@@ -493,7 +493,7 @@ void TMainForm::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrevTim
                 return;
             if (!(F.FFPlayers && F.FFPlayers->Playing()) && !F.ButtonPlay->Down()) {
                 std::lock_guard layers(F.CS_UpdateLayer);
-                F.VyqProjectView->Invalidate();
+                F.LayerView()->Invalidate();
             }
         }
     } release{*this, mainThread};

@@ -2,7 +2,7 @@
 
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
-#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/WindowMessages.h"
 
 TEventWaitThread::TEventWaitThread(TInstanceEvent &Event, TWinControl *Window)
     : FEvent(Event), FWindow(Window)

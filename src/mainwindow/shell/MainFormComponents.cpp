@@ -106,11 +106,11 @@ void LayOutPlayerBar(TMainForm &F)
     // Wide enough for each caption the ratio button takes.
     int32_t ratio = 0;
     for (const QString &t : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO,
-                             CAPTION_RATIO_OTHER, F.ButtonPrjRatio->Caption()})
-        ratio = std::max(ratio, TextWidth(*F.ButtonPrjRatio, t));
+                             CAPTION_RATIO_OTHER, F.RatioButton()->Caption()})
+        ratio = std::max(ratio, TextWidth(*F.RatioButton(), t));
     ratio += Scaled(14);
     right -= ratio + gap;
-    place(F.ButtonPrjRatio, right + gap, ratio, button);
+    place(F.RatioButton(), right + gap, ratio, button);
     const int32_t timeWidth = std::max(F.LabelTime->Width(), TextWidth(*F.LabelTime, F.LabelTime->Caption()));
     const int32_t timeHeight = std::min(rowHeight, std::max(F.LabelTime->Height(), button));
     place(F.LabelTime, gap * 2, timeWidth, timeHeight);
