@@ -1,5 +1,6 @@
 #include "src/mainwindow/shell/EventWaitThread.h"
 
+#include "platform/vcl/Controls.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
 #include "src/mainwindow/WindowMessages.h"
