@@ -22,6 +22,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/ViewMarkers.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
@@ -221,6 +222,8 @@ void TMainForm::CreatePhase3()
     Editor->SetLayersData(QString());
     PrepareUserFolders(AppDataPath, ProgramTemp);
     ButtonModeStoryboardClick(ButtonModeTimeLine);
+    ApplyViewMarkers(*VyqProjectView->View(),
+                     IncludeTrailingPathDelimiter(ProgramFolder) + QStringLiteral("Data"));
 }
 
 void TMainForm::CreatePhase4()
