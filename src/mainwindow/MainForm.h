@@ -4,6 +4,7 @@
 // group's code lives in its own file under shell/, media/ or editing/.
 #include "platform/vcl/Forms.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/WindowMessages.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/project/ProjectHost.h"
 
@@ -102,15 +103,6 @@ extern bool MainFormCreated;
 // The one main window, from the moment its object exists.
 extern class TMainForm *MainForm;
 
-// Posted and sent messages of the main window.
-constexpr uint32_t WM_INSTANCE_PARAMS = 0x0400 + 1;
-constexpr uint32_t WM_MENU_ITEM_CLICK = 0x0400 + 2;
-constexpr uint32_t WM_UPDATE_VISIBLE_LAYERS = 0x0400 + 10;
-constexpr uint32_t WM_OPEN_RECENT_PROJECT = 0x0400 + 11;
-constexpr uint32_t WM_DELETE_SELECTED_CLIP = 0x0400 + 13;
-constexpr uint32_t WM_SELECT_PLAYING_CLIP = 0x0400 + 1002;
-constexpr uint32_t WM_REINIT_BASS = 0x0400 + 1003;
-
 class TMainForm : public TForm, public TProjectHost
 {
 public:
@@ -127,30 +119,6 @@ public:
     bool Created() const { return FCreated; }
 
     // ---- Form resource (shell/MainFormComponents.cpp) ----
-    TPanel *PanelMainTop = nullptr;
-    TPanel *PanelForm = nullptr;
-    TPanel *PanelTimeLine = nullptr;
-    TSplitter *SplitterTimeLine = nullptr;
-    TPanel *PanelMain = nullptr;
-    TPanel *PanelWork = nullptr;
-    TSplitter *SplitterPlayer = nullptr;
-    TPanel *PanelPlayer = nullptr;
-    TPanel *PanelToolsButton = nullptr;
-    TPanel *sPanelStart = nullptr;
-    TPanel *PanelStatusBar = nullptr;
-    TLabel *LabelPrjDuration = nullptr;
-    TLabel *LabelPrjClipCount = nullptr;
-    TLabel *LabelFPS = nullptr;
-    TPageControl *PageControl = nullptr;
-    TTabSheet *PageFiles = nullptr;
-    TPanel *PanelVYQ = nullptr;
-    TVyqProjectView *VyqProjectView = nullptr;
-    TSpeedButton *ButtonPrjRatio = nullptr;
-    TSpeedButton *SpeedButtonUndo = nullptr;
-    TSpeedButton *SpeedButtonRedo = nullptr;
-    TTimeLineEx *TimeLine = nullptr;
-    TOpenDialog *OpenPrjDialog = nullptr;
-    TSaveDialog *SavePrjDialog = nullptr;
 
     // The menu tree; the menu bar is built from it.
     TMainMenu *MainMenu = nullptr;
@@ -166,40 +134,41 @@ public:
     TMenuItem *MenuItemRedo = nullptr;
 
     // Timers of the window.
-    TTimer *TimerStart = nullptr;
-    TTimer *TimerLoadBkp = nullptr;
-    TTimer *TimerPrjBakup = nullptr;
-    TTimer *TimerResize = nullptr;
-    TTimer *TimerAddNewFiles = nullptr;
-    // The files page's add command.
-    TSpeedButton *ButtonAddFiles = nullptr;
-
-    // ---- Project model, engines and players ----
-    std::unique_ptr<TProjectVideoEditor> Editor;
-    std::unique_ptr<TActionsMusic> FActionsMusic;
-    std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
-    std::unique_ptr<TExceptionLog> Logger;
-    // The hand-over from other copies: their messages and the thread that waits for them. Made at
-    // the first show; a test may set Mailslot before it.
-    std::unique_ptr<TInstanceMailslot> Mailslot;
-    std::unique_ptr<TEventWaitThread> EventWaitThread;
     TTimeLineModel *TimeLineModel() const;
+    // The window's model, engines and main controls, for its hosts and parts (null before the
+    // construction made them and after the teardown).
+    TProjectVideoEditor *ProjectEditor() const { return Editor.get(); }
+    THistoryVEManager *History() const { return HistoryManager.get(); }
+    TTimeLineEx *TimeLineControl() const { return TimeLine; }
+    TVyqProjectView *LayerView() const { return VyqProjectView; }
+    TProjectRatio *Ratio() const { return ProjectRatio.get(); }
+    TAddFilesQueue *AddFilesQueue() const { return AddQueue.get(); }
+    TActionsMusic *ActionsMusic() const { return FActionsMusic.get(); }
+    TExceptionLog *ExceptionLog() const { return Logger.get(); }
+    // Held while the layer view's document is read into or written from the project.
+    std::recursive_mutex &TemplateLock() { return LockTemplate; }
+    const QString &ProgramTempFolder() const { return ProgramTemp; }
+    TItemPreviewRefresher *Refresher() const { return PreviewRefresher.get(); }
+    // The add queue's timer: disabled once the queue has no entry left.
+    TTimer *AddFilesTimer() const { return TimerAddNewFiles; }
+    TPanel *StartPanel() const { return sPanelStart; }
+    // The panel the layer view sits in.
+    TPanel *LayerViewPanel() const { return PanelVYQ; }
+    // The pages beside the preview (files, titles, the layer options).
+    TPageControl *SidePages() const { return PageControl; }
+    TSpeedButton *RatioButton() const { return ButtonPrjRatio; }
+    // The hand-over from other copies; a test may set it before the first show.
+    TInstanceMailslot *InstanceMailslot() const { return Mailslot.get(); }
+    void SetMailslot(std::unique_ptr<TInstanceMailslot> Value);
 
-    std::recursive_mutex LockTemplate;
-
-    QString AppDataPath;
-    QString ProgramTemp;
-    QStringList Params;
 
     // ---- First show (shell/FirstShow.cpp) ----
     void FormShow(TObject *Sender);
     void FormActivate(TObject *Sender);
     void TimerStartTimer(TObject *Sender);
     void TimerLoadBkpTimer(TObject *Sender);
-    QString FBkpFile;
-    bool FStart = true;
-    bool FWelcome = false;
-    bool FLockResizeTimeLine = true;
+    // The timeline's height follows the window only once the first show has run.
+    void SetLockResizeTimeLine(bool Value) { FLockResizeTimeLine = Value; }
 
     // ---- Project lifecycle (shell/ProjectNew.cpp, ProjectOpen.cpp, ProjectSave.cpp) ----
     void MI_NewProjectClick(TObject *Sender);
@@ -222,9 +191,6 @@ public:
     void LoadEmptyTemplate();
     // VideoWidth and VideoHeigth from the first slide and the project's ratio.
     void TakeFrameSizeFromFirstSlide();
-    int32_t fTrkTpPrj = 0;
-    bool fTrkPrjSave = false;
-    bool fTrkVideoCreate = false;
 
     // ---- Closing (shell/MainFormClose.cpp) ----
     void FormCloseQuery(TObject *Sender, bool &CanClose);
@@ -232,7 +198,6 @@ public:
     // The process is asked to end or the session ends: the window closes as Exit closes it, asking
     // nothing; a changed project stays in its backup, which the next start offers.
     void EndSession();
-    bool FEndingSession = false;
     void UndoRedoTestEnable();
     // Stops and joins the window's worker threads (closing).
     void StopWorkerThreads();
@@ -263,20 +228,17 @@ public:
     void AfterProjectLoaded();
 
     // ---- Adding files (media/MainFormMedia.cpp) ----
-    std::unique_ptr<TAddFilesQueue> AddQueue;
     void CreateMedia();
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
 
     // ---- Project ratio (shell/MainFormRatio.cpp) ----
-    std::unique_ptr<TProjectRatio> ProjectRatio;
     void CreateRatio();
     const TMainFormHosts &Hosts() const { return *FHosts; }
     TMainFormHosts &Hosts() { return *FHosts; }
 
     // ---- Undo history (editing/) ----
-    std::unique_ptr<THistoryVEManager> HistoryManager;
     void CreateHistory();
     void SpeedButtonUndoClick();
     void SpeedButtonRedoClick();
@@ -295,7 +257,6 @@ public:
     // The rows' playback switches, saved with the project.
     TRowsOn RowsOn() const override;
     void SetRowsOn(const TRowsOn &Value) override;
-    TRowsOn FRowsOn;
     void FitScaleToDuration(int64_t Duration) override;
     void ResetTimeLineView() override;
     void WavesPauseExtract() override;
@@ -368,10 +329,6 @@ public:
     TPopupMenu *MenuBarOpenPopup = nullptr;
     // The title bar: the menu labels (Tag = 1 + the item whose menu opened last, 0 for none).
     TPanel *PanelMainMenu = nullptr;
-    TSpeedButton *ButtonMinimize = nullptr;
-    TSpeedButton *ButtonMaximize = nullptr;
-    TSpeedButton *ButtonClose = nullptr;
-    TBevel *BevelForm = nullptr;
     TTimer *TimerReleaseMenuHooks = nullptr;
 
     TMenuItem *ItemNewWizardProject = nullptr;
@@ -483,18 +440,13 @@ public:
     void TitleMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TitleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
     void TitleMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-    bool IsTitleMoving = false;
-    TPoint TitleLastPoint;
     // Ends a drag by the title bar; also when a popup, a dialog or a lost grab took the release.
     void EndTitleDrag();
-    std::unique_ptr<QObject> FTitleDragWatch;
+    bool TitleMoving() const { return IsTitleMoving; }
     // The switch between the storyboard and the timeline view: two buttons in one place, the one
     // that leads to the other view in front; FTimeLineLastHeight keeps the timeline's height.
-    TSpeedButton *ButtonModeStoryboard = nullptr;
-    TSpeedButton *ButtonModeTimeLine = nullptr;
     void ButtonModeStoryboardClick(TObject *Sender);
     void ButtonsModeInvalidate();
-    int32_t FTimeLineLastHeight = 0;
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -505,13 +457,16 @@ public:
     void ButtonMinimizeClick(TObject *Sender);
     void SetFullScreenPlayer(bool FullScreen);
     bool IsFullScreen() const { return FIsFullScreen; }
-    TPoint FLeftTopOld;
-    int32_t FOldFormWidth = 0;
-    int32_t FOldFormHeight = 0;
+    // The window's size before it was maximized, restored with it.
+    TPoint OldFormSize() const { return {FOldFormWidth, FOldFormHeight}; }
+    void SetOldFormSize(int32_t Width, int32_t Height)
+    {
+        FOldFormWidth = Width;
+        FOldFormHeight = Height;
+    }
 
     // Input of every window before any control sees it, and the application's events
     // (shell/AppMessages.cpp, AppEvents.cpp).
-    TApplicationEvents *ApplicationEvents = nullptr;
     void ApplicationEventsMessage(TMsg &Msg, bool &Handled);
     void ApplicationEventsDeactivate(TObject *Sender);
     void ApplicationEventsRestore(TObject *Sender);
@@ -571,21 +526,16 @@ public:
     // Once, a while after the start: the automatic update check.
     void TimerUpdateProgramTimer(TObject *Sender);
     void MenuItemExportProjectClick(TObject *Sender);
-    TTimer *TimerUpdateProgram = nullptr;
-    // The hidden window of the automatic update check (owned by the window), null when none.
-    TFormUpdateFree *FormUpdateFree = nullptr;
-    // The options usage event was sent in this run.
-    bool fPlayerOptionsChangeEndFlag = false;
+    // The hidden window of the automatic update check, null when none.
+    TFormUpdateFree *UpdateCheckWindow() const { return FormUpdateFree; }
 
     // ---- Create-video commands and the export driver (media/CreateVideo.cpp, MainFormRenderHost.cpp) ----
-    // The command that saves the project as a video through the save-video wizard.
-    TSpeedButton *ButtonConvert = nullptr;
-    // Where an Internet export was started, for the usage report; set only while its command runs.
-    QString SaveYouTubeParamTracker;
     // Opens the wizard in the mode of the kind of export after the checks and preparations.
     void CreateVideo(TCreateVideoPreset CreateVideoPreset);
     void ButtonConvertClick(TObject *Sender);
     void MenuItemFileCreateInternetClick(TObject *Sender);
+    // Where the running Internet export was started; empty outside its command.
+    const QString &InternetExportSource() const { return SaveYouTubeParamTracker; }
     // The wizard's events, answered by the export driver.
     bool OnCanStartConvert(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
                            int32_t PresetMode, bool LogoActive);
@@ -993,6 +943,97 @@ private:
     TMainSettings FSettings;
     // The window's bounds in the normal state, kept while it is maximized.
     TRect FNormalBounds;
+
+    // Form resource: panels, status bar, pages, the layer view, the timeline and the project dialogs.
+    TPanel *PanelMainTop = nullptr;
+    TPanel *PanelForm = nullptr;
+    TPanel *PanelTimeLine = nullptr;
+    TSplitter *SplitterTimeLine = nullptr;
+    TPanel *PanelMain = nullptr;
+    TPanel *PanelWork = nullptr;
+    TSplitter *SplitterPlayer = nullptr;
+    TPanel *PanelPlayer = nullptr;
+    TPanel *PanelToolsButton = nullptr;
+    TPanel *sPanelStart = nullptr;
+    TPanel *PanelStatusBar = nullptr;
+    TLabel *LabelPrjDuration = nullptr;
+    TLabel *LabelPrjClipCount = nullptr;
+    TLabel *LabelFPS = nullptr;
+    TPageControl *PageControl = nullptr;
+    TTabSheet *PageFiles = nullptr;
+    TPanel *PanelVYQ = nullptr;
+    TVyqProjectView *VyqProjectView = nullptr;
+    TSpeedButton *ButtonPrjRatio = nullptr;
+    TSpeedButton *SpeedButtonUndo = nullptr;
+    TSpeedButton *SpeedButtonRedo = nullptr;
+    TTimeLineEx *TimeLine = nullptr;
+    TOpenDialog *OpenPrjDialog = nullptr;
+    TSaveDialog *SavePrjDialog = nullptr;
+
+    // Timers of the window.
+    TTimer *TimerStart = nullptr;
+    TTimer *TimerLoadBkp = nullptr;
+    TTimer *TimerPrjBakup = nullptr;
+    TTimer *TimerResize = nullptr;
+    TTimer *TimerAddNewFiles = nullptr;
+    // The files page's add command.
+    TSpeedButton *ButtonAddFiles = nullptr;
+
+    // Project model and engines.
+    std::unique_ptr<TProjectVideoEditor> Editor;
+    std::unique_ptr<TActionsMusic> FActionsMusic;
+    std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
+    std::unique_ptr<TExceptionLog> Logger;
+    // The hand-over from other copies: their messages and the thread that waits for them. Made at
+    // the first show; a test may set Mailslot before it.
+    std::unique_ptr<TInstanceMailslot> Mailslot;
+    std::unique_ptr<TEventWaitThread> EventWaitThread;
+    std::recursive_mutex LockTemplate;
+    QString AppDataPath;
+    QString ProgramTemp;
+    QStringList Params;
+
+    // First show, project lifecycle, closing, adding files, ratio, undo history and the rows' switches.
+    QString FBkpFile;
+    bool FStart = true;
+    bool FWelcome = false;
+    bool FLockResizeTimeLine = true;
+    int32_t fTrkTpPrj = 0;
+    bool fTrkPrjSave = false;
+    bool fTrkVideoCreate = false;
+    bool FEndingSession = false;
+    std::unique_ptr<TAddFilesQueue> AddQueue;
+    std::unique_ptr<TProjectRatio> ProjectRatio;
+    std::unique_ptr<THistoryVEManager> HistoryManager;
+    TRowsOn FRowsOn;
+
+    // Title bar, window layout and the application's events.
+    TSpeedButton *ButtonMinimize = nullptr;
+    TSpeedButton *ButtonMaximize = nullptr;
+    TSpeedButton *ButtonClose = nullptr;
+    TBevel *BevelForm = nullptr;
+    bool IsTitleMoving = false;
+    TPoint TitleLastPoint;
+    std::unique_ptr<QObject> FTitleDragWatch;
+    TSpeedButton *ButtonModeStoryboard = nullptr;
+    TSpeedButton *ButtonModeTimeLine = nullptr;
+    int32_t FTimeLineLastHeight = 0;
+    TPoint FLeftTopOld;
+    int32_t FOldFormWidth = 0;
+    int32_t FOldFormHeight = 0;
+    TApplicationEvents *ApplicationEvents = nullptr;
+
+    // Small windows and create-video commands.
+    TTimer *TimerUpdateProgram = nullptr;
+    // The hidden window of the automatic update check (owned by the window), null when none.
+    TFormUpdateFree *FormUpdateFree = nullptr;
+    // The options usage event was sent in this run.
+    bool fPlayerOptionsChangeEndFlag = false;
+    // The command that saves the project as a video through the save-video wizard.
+    TSpeedButton *ButtonConvert = nullptr;
+    // Where an Internet export was started, for the usage report; set only while its command runs.
+    QString SaveYouTubeParamTracker;
+
     bool FCreated = false;
 
     // The preview reaches the form's panels, timeline and project directly.

@@ -296,12 +296,12 @@ void TFormAfterAddTextLayer::BuildAnimationPanels()
 TFormAfterAddTextLayer::TActive TFormAfterAddTextLayer::Active() const
 {
     TActive a;
-    auto *layer = FMain.VyqProjectView != nullptr
-                      ? dynamic_cast<TVyqLayerText *>(FMain.VyqProjectView->GetActiveLayer())
+    auto *layer = FMain.LayerView() != nullptr
+                      ? dynamic_cast<TVyqLayerText *>(FMain.LayerView()->GetActiveLayer())
                       : nullptr;
     if (layer == nullptr)
         return a;
-    TLayerTrack *track = FMain.TimeLine->TimeLineBlock()->FindLayerTrack(layer);
+    TLayerTrack *track = FMain.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
     if (track == nullptr)
         return a;
     TVyqRec *rec = track->GetVyqRecFromIndex(track->VyqLayerFind(layer));
@@ -553,7 +553,7 @@ void TFormAfterAddTextLayer::MemoTextChange(TObject *)
     if (FMain.MemoText != nullptr)
         FMain.MemoText->SetText(text);
     RestartTimer();
-    FMain.Editor->SetModified(true);
+    FMain.ProjectEditor()->SetModified(true);
     const TActive a = Active();
     if (a.Track == nullptr)
         return;
@@ -563,7 +563,7 @@ void TFormAfterAddTextLayer::MemoTextChange(TObject *)
     title = title.trimmed();
     if (title != a.Track->Title) {
         a.Track->Title = title;
-        FMain.TimeLine->Invalidate();
+        FMain.TimeLineControl()->Invalidate();
     }
 }
 
@@ -571,7 +571,7 @@ void TFormAfterAddTextLayer::MemoTextExit(TObject *)
 {
     if (FMain.MemoText != nullptr)
         FMain.MemoText->SetText(MemoText->Text());
-    if (dynamic_cast<TVyqLayerText *>(FMain.VyqProjectView->GetActiveLayer()) != nullptr)
+    if (dynamic_cast<TVyqLayerText *>(FMain.LayerView()->GetActiveLayer()) != nullptr)
         FMain.TimerVYQUpdateTimer(this);
 }
 

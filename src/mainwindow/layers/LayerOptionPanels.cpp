@@ -217,7 +217,7 @@ TPanel *MakeOptionsPage(TMainForm *Form, const char *Prefix, TTabSheet *&Sheet, 
 {
     const QString prefix = QString::fromLatin1(Prefix);
     Sheet = Make<TTabSheet>(Form, nullptr, QStringLiteral("Page%1Options").arg(prefix));
-    Sheet->SetPageControl(Form->PageControl);
+    Sheet->SetPageControl(Form->SidePages());
     Sheet->SetTabVisible(false);
     Panel = MakePanel(Form, Sheet, QStringLiteral("Panel%1Options").arg(prefix), alClient, 0);
     Panel->SetVisible(false);

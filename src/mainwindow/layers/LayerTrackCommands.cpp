@@ -140,7 +140,7 @@ void ShowNewLayerTrack(TMainForm &Form, const TNewLayerTrack &Made)
     Form.SettingsPanelToText(false);
     Form.SaveTemplate();
     Form.VYQUpdated();
-    TTimeLineEx *TimeLine = Form.TimeLine;
+    TTimeLineEx *TimeLine = Form.TimeLineControl();
 
     TTimeLineBlock &block = *TimeLine->TimeLineBlock();
     TTimeLineLayerLayers *row = Made.Video ? static_cast<TTimeLineLayerLayers *>(block.LayerVideoLayers.get())

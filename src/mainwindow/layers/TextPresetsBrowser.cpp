@@ -352,7 +352,7 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         {
             Form.FNewPos = false;
             Form.CatalogueDragging = false;
-            Form.TimeLine->StopMoving();
+            Form.TimeLineControl()->StopMoving();
         }
     } end{*this};
     HideTextDragFeedback();

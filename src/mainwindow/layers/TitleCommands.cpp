@@ -138,7 +138,7 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
             try {
                 Form->VYQUpdated();
                 if (Made != nullptr && Browser->Tag() == 0)
-                    Form->VyqProjectView->View()->SelectLayer(Made, false);
+                    Form->LayerView()->View()->SelectLayer(Made, false);
             } catch (const std::exception &E) {
                 if (AppLog)
                     AppLog->LogW(QStringLiteral("TMainForm.AddLayersTitles: ") + QString::fromUtf8(E.what()));

@@ -59,10 +59,10 @@ protected:
     void AddText(int64_t Length)
     {
         F().ButtonAddTextClick(nullptr);
-        Layer = dynamic_cast<TVyqLayerText *>(F().VyqProjectView->GetActiveLayer());
+        Layer = dynamic_cast<TVyqLayerText *>(F().LayerView()->GetActiveLayer());
         ASSERT_NE(Layer, nullptr);
-        ASSERT_EQ(F().TimeLine->Model()->LayersList()->Count(), 1);
-        Track = F().TimeLine->Model()->LayersList()->GetLayer(0);
+        ASSERT_EQ(F().TimeLineControl()->Model()->LayersList()->Count(), 1);
+        Track = F().TimeLineControl()->Model()->LayersList()->GetLayer(0);
         Track->CutEnd = Track->CutBegin + Length;
         Rec = Track->GetVyqRecFromIndex(0);
         ASSERT_NE(Rec, nullptr);
@@ -325,12 +325,12 @@ TEST_F(AfterAddTextLayerTest, TheTextReachesTheLayerAtOnceAndAgainWhenTheTimerFi
     AddText(7000);
     const QString text = QStringLiteral(" Happy\r\nBirthday ");
     Show([&](TFormAfterAddTextLayer &D) {
-        F().Editor->SetModified(false);
+        F().ProjectEditor()->SetModified(false);
         D.MemoText->SetText(text);
         // The copy into the text page's memo writes the layer at once; the title and the modified
         // mark follow with it, and the dialog's pause writes the panel again when it ends.
         EXPECT_EQ(Track->Title, QStringLiteral("Happy  Birthday"));
-        EXPECT_TRUE(F().Editor->Modified());
+        EXPECT_TRUE(F().ProjectEditor()->Modified());
         EXPECT_EQ(F().MemoText->Text(), text);
         EXPECT_EQ(Layer->Text()->Text(), text);
         EXPECT_TRUE(D.TimerVYQUpdate->Enabled());
@@ -376,7 +376,7 @@ TEST_F(AfterAddTextLayerTest, DoNotShowStopsLaterOffersAndTheUsageEventNamesStyl
 
     // No text layer active: no dialog, the event all the same.
     F().SetShowDlgAfterAddTextLayer(true);
-    F().VyqProjectView->View()->UnSelectLayer(false);
+    F().LayerView()->View()->UnSelectLayer(false);
     sent = Show([](TFormAfterAddTextLayer &) {});
     EXPECT_EQ(Shown, 0);
     EXPECT_EQ(sent, (QStringList{QStringLiteral("Neon Sign.png"), NoAnimation, NoAnimation}));

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <functional>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 using testsupport::TFormAnswer;
@@ -58,8 +59,8 @@ protected:
     }
     static void Activate(TMainForm &F, TVyqLayer *Layer)
     {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
+        F.LayerView()->View()->UnSelectLayer(false);
+        F.LayerView()->View()->SelectLayer(Layer, false);
     }
     // Runs Command while the gallery answers with Act; returns how often it showed.
     static int32_t WithGallery(const std::function<void(TFormGallery &)> &Act,
@@ -100,7 +101,7 @@ TEST_F(GalleryCommandsTest, ATextureChosenBecomesTheTextFillInOneUndoStep)
     ASSERT_TRUE(f.RadioButtonTextSolid->Checked());
     // A name under the program folder starts the gallery on that picture.
     f.EditTextTexture->SetText(Textures + QStringLiteral("Wood.png"));
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     QString caption;
     const int32_t shown = WithGallery(
         [&](TFormGallery &G) {
@@ -118,8 +119,8 @@ TEST_F(GalleryCommandsTest, ATextureChosenBecomesTheTextFillInOneUndoStep)
     EXPECT_EQ(layer->Fill()->Texture()->FileName(), gold);
     EXPECT_TRUE(f.RadioButtonTextTexture->Checked());
     EXPECT_FALSE(f.RadioButtonTextSolid->Checked());
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
     EXPECT_TRUE(f.ButtonTextTexture->Enabled());
 }
 
@@ -127,7 +128,7 @@ TEST_F(GalleryCommandsTest, ACancelledOrUnchangedChoiceLeavesTheLayerAlone)
 {
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     const std::function<void(TFormGallery &)> answers[] = {
         Cancel, [](TFormGallery &G) { G.ButtonOK->Click(); }, // OK with nothing chosen
     };
@@ -135,10 +136,10 @@ TEST_F(GalleryCommandsTest, ACancelledOrUnchangedChoiceLeavesTheLayerAlone)
         EXPECT_EQ(WithGallery(answer, [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); }), 1);
         EXPECT_EQ(layer->Fill()->Mode(), fm_Solid);
         EXPECT_TRUE(f.EditTextTexture->Text().isEmpty());
-        EXPECT_EQ(f.HistoryManager->Count(), records);
+        EXPECT_EQ(f.History()->Count(), records);
     }
     // Nothing opens without an active text layer.
-    f.VyqProjectView->View()->UnSelectLayer(false);
+    f.LayerView()->View()->UnSelectLayer(false);
     EXPECT_EQ(WithGallery(Cancel, [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); }), 0);
 }
 
@@ -146,12 +147,12 @@ TEST_F(GalleryCommandsTest, AFillChoiceWithoutAnActiveTextLayerLeavesNoUndoStep)
 {
     TMainForm &f = Start();
     AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
-    f.VyqProjectView->View()->UnSelectLayer(false);
+    const int32_t records = f.History()->Count();
+    f.LayerView()->View()->UnSelectLayer(false);
     f.RadioButtonTextSolidClick(f.RadioButtonTextGradient);
-    EXPECT_EQ(f.HistoryManager->Count(), records);
-    EXPECT_FALSE(f.HistoryManager->Locked());
-    EXPECT_EQ(f.SpeedButtonUndo->Enabled(), f.HistoryManager->UndoActive());
+    EXPECT_EQ(f.History()->Count(), records);
+    EXPECT_FALSE(f.History()->Locked());
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Enabled(), f.History()->UndoActive());
 }
 
 TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileFallsBackWhenTheGalleryIsCancelled)
@@ -166,7 +167,7 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileFallsBackWhenTheGalleryI
         TMainForm &f = Start();
         TVyqLayerText *layer = AddText(f, c.Mode);
         ASSERT_TRUE((f.*c.Back)->Checked());
-        const int32_t records = f.HistoryManager->Count();
+        const int32_t records = f.History()->Count();
         f.RadioButtonTextTexture->SetChecked(true);
         // The gallery waits for the click to end.
         EXPECT_TRUE(f.TimerTextTexture->Enabled());
@@ -176,8 +177,8 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileFallsBackWhenTheGalleryI
         EXPECT_TRUE((f.*c.Back)->Checked()) << int(c.Mode);
         EXPECT_FALSE(f.RadioButtonTextTexture->Checked());
         EXPECT_EQ(layer->Fill()->Mode(), c.Mode);
-        EXPECT_EQ(f.HistoryManager->Count(), records);
-        EXPECT_FALSE(f.HistoryManager->Locked());
+        EXPECT_EQ(f.History()->Count(), records);
+        EXPECT_FALSE(f.History()->Locked());
     }
 }
 
@@ -185,7 +186,7 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileTakesTheGalleryPictureIn
 {
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     f.RadioButtonTextTexture->SetChecked(true);
     // The timer fires on its own.
     TFormAnswer<TFormGallery> answer([&](TFormGallery &G) { Choose(G, QStringLiteral("Marble.png")); });
@@ -196,8 +197,8 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileTakesTheGalleryPictureIn
     EXPECT_EQ(answer.Shown, 1);
     EXPECT_EQ(layer->Fill()->Mode(), fm_Texture);
     EXPECT_EQ(layer->Fill()->Texture()->FileName(), ProgramFolder + Textures + QStringLiteral("Marble.png"));
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 }
 
 TEST_F(GalleryCommandsTest, ThePageCarriesTheFillItChangesAndKeepsTheRest)
@@ -248,7 +249,7 @@ TEST_F(GalleryCommandsTest, AMaskChosenBecomesThePictureLayersMask)
     layer->Bitmap()->SetSize(100, 100);
     f.AddVyqObjectToTimeLine(layer, 7000);
     Activate(f, layer);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     TGalleryMode mode = gmTextures;
     const int32_t shown = WithGallery(
         [&](TFormGallery &G) {
@@ -264,11 +265,11 @@ TEST_F(GalleryCommandsTest, AMaskChosenBecomesThePictureLayersMask)
     EXPECT_EQ(f.CheckBoxClipartMask->Tag(), 0);
     EXPECT_EQ(layer->Image()->MaskFileName(), mask);
     EXPECT_TRUE(layer->Image()->MaskApply());
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 
     // Cancelled: the mask stays.
     EXPECT_EQ(WithGallery(Cancel, [&] { f.ButtonClipartMaskClick(f.ButtonClipartMask); }), 1);
     EXPECT_EQ(f.EditClipartMask->Text(), mask);
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+    EXPECT_EQ(f.History()->Count(), records + 1);
 }

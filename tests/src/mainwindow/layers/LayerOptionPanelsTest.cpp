@@ -35,6 +35,7 @@
 
 using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
+using testsupport::FindNamed;
 using testsupport::PreviewPage;
 
 using LayerOptionPanelsTest = testsupport::LayerPagesTest;
@@ -47,7 +48,7 @@ TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisable
     Open(f, layer);
     ASSERT_TRUE(f.PanelTextOptions->Visible());
     EXPECT_EQ(f.PanelTextOptions->Parent(), f.PanelContainerOptions);
-    EXPECT_FALSE(f.PageControl->Visible());
+    EXPECT_FALSE(FindNamed<TPageControl>(f, "PageControl")->Visible());
     EXPECT_EQ(f.MemoText->Text(), QStringLiteral("Hello"));
     EXPECT_TRUE(f.MemoText->Enabled());
     EXPECT_TRUE(f.BrowserTextAnimationIn->Enabled());
@@ -55,7 +56,7 @@ TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisable
     f.ButtonFontStyle1->SetDown(true);
 
     // The layer goes first (the track keeps the page open), then the track.
-    f.VyqProjectView->View()->UnSelectLayer(true);
+    f.LayerView()->View()->UnSelectLayer(true);
     ASSERT_TRUE(f.PanelContainerOptions->Visible());
     TrackOf(f, 0)->SetSelect(false);
     EXPECT_FALSE(f.FUpdatingLayerComponents);
@@ -120,7 +121,7 @@ TEST_F(LayerOptionPanelsTest, AComplexPictureTrackKeepsItsAppearanceWithoutAnAct
     ASSERT_TRUE(f.PanelClipartOptions->Visible());
     EXPECT_TRUE(f.ButtonDeleteClipart->Enabled());
 
-    f.VyqProjectView->View()->UnSelectLayer(true);
+    f.LayerView()->View()->UnSelectLayer(true);
     EXPECT_FALSE(f.ButtonDeleteClipart->Enabled());
     EXPECT_FALSE(f.CheckBoxClipartProp->Enabled());
     EXPECT_FALSE(f.BrowserClipartAnimationIn->Enabled());
@@ -129,7 +130,7 @@ TEST_F(LayerOptionPanelsTest, AComplexPictureTrackKeepsItsAppearanceWithoutAnAct
     f.AddVyqLayerToTrack(TrackOf(f, 0), second);
     ASSERT_TRUE(TrackOf(f, 0)->IsComplex());
     TrackOf(f, 0)->SetSelect(true);
-    f.VyqProjectView->View()->UnSelectLayer(true);
+    f.LayerView()->View()->UnSelectLayer(true);
     f.UpdateLayerOptionsPanels();
     EXPECT_FALSE(f.ButtonDeleteClipart->Enabled());
     EXPECT_TRUE(f.BrowserClipartAnimationIn->Enabled());
@@ -247,7 +248,7 @@ TEST_F(LayerOptionPanelsTest, SelectingALayerTrackShowsItsPage)
     ASSERT_TRUE(f.PanelClipartOptions->Visible());
 
     TrackOf(f, 0)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
     EXPECT_TRUE(f.PanelTextOptions->Visible());
     EXPECT_FALSE(f.PanelClipartOptions->Visible());
     EXPECT_EQ(f.PanelTextOptions->Parent(), f.PanelContainerOptions);
@@ -255,13 +256,13 @@ TEST_F(LayerOptionPanelsTest, SelectingALayerTrackShowsItsPage)
     EXPECT_TRUE(f.MemoText->Enabled());
 
     TrackOf(f, 1)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), picture);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), picture);
     EXPECT_TRUE(f.PanelClipartOptions->Visible());
     EXPECT_FALSE(f.PanelTextOptions->Visible());
 
     // Closed, the pages stay closed while the selection moves.
     f.ButtonOptionsCloseClick(nullptr);
-    EXPECT_TRUE(f.PageControl->Visible());
+    EXPECT_TRUE(FindNamed<TPageControl>(f, "PageControl")->Visible());
     TrackOf(f, 0)->SetSelect(true);
     EXPECT_FALSE(f.PanelContainerOptions->Visible());
 }

@@ -40,12 +40,12 @@ protected:
     {
         auto item = std::make_unique<TVideoItemPhoto>();
         item->Duration = 5000;
-        TFrameList *frames = F.TimeLine->Model()->FrameList();
+        TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
         auto *frame = new TFrame(frames);
         frame->SetDataPointer(item.get());
         frame->SetDuration(5000);
         frames->AddFrame(frame);
-        F.Editor->List.push_back(std::move(item));
+        F.ProjectEditor()->List.push_back(std::move(item));
     }
     static void OpenText(TMainForm &F, TVyqLayer *Layer, TImageButton *Tab)
     {
@@ -183,18 +183,18 @@ TEST_F(LayerPageLayoutTest, ALayerChosenInThePreviewSelectsItsTrack)
     AddSlide(f);
     TVyqLayerText *text = AddText(f);
     TVyqLayerPicture *picture = AddPicture(f);
-    ASSERT_EQ(f.TimeLine->Model()->LayersList()->Count(), 2);
-    TVyqView *view = f.VyqProjectView->View();
+    ASSERT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 2);
+    TVyqView *view = f.LayerView()->View();
     // The track remembers a fainter layer than the one the preview shows.
     TrackOf(f, 0)->FirtsVyqRec()->Transparent = 0.25;
     text->SetTransparent(1.0f);
-    f.TimeLine->Model()->DeselectLayers(-1);
+    f.TimeLineControl()->Model()->DeselectLayers(-1);
     view->UnSelectLayer(false);
 
     view->SelectLayer(text, false);
     EXPECT_TRUE(TrackOf(f, 0)->Select());
     EXPECT_FALSE(TrackOf(f, 1)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
     EXPECT_FLOAT_EQ(text->Transparent(), 0.25f);
 
     // With the options open, the page of the chosen layer comes with its track.
@@ -204,7 +204,7 @@ TEST_F(LayerPageLayoutTest, ALayerChosenInThePreviewSelectsItsTrack)
     view->SelectLayer(picture, false);
     EXPECT_TRUE(TrackOf(f, 1)->Select());
     EXPECT_FALSE(TrackOf(f, 0)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), picture);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), picture);
     EXPECT_TRUE(f.PanelClipartOptions->Visible());
     EXPECT_FALSE(f.PanelTextOptions->Visible());
     EXPECT_TRUE(f.ButtonDeleteClipart->Enabled());
@@ -213,7 +213,7 @@ TEST_F(LayerPageLayoutTest, ALayerChosenInThePreviewSelectsItsTrack)
     // The other way: a track chosen on the timeline makes its layer the preview's active one.
     f.ButtonOptionsCloseClick(nullptr);
     TrackOf(f, 0)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
 }
 
 TEST_F(LayerPageLayoutTest, ALayerOfATitleKeepsItsSelectionWhenItsTrackIsSelected)
@@ -225,8 +225,8 @@ TEST_F(LayerPageLayoutTest, ALayerOfATitleKeepsItsSelectionWhenItsTrackIsSelecte
     second->Text()->SetText(QStringLiteral("World"));
     f.AddVyqLayerToTrack(TrackOf(f, 0), second);
     ASSERT_TRUE(TrackOf(f, 0)->IsComplex());
-    TVyqView *view = f.VyqProjectView->View();
-    f.TimeLine->Model()->DeselectLayers(-1);
+    TVyqView *view = f.LayerView()->View();
+    f.TimeLineControl()->Model()->DeselectLayers(-1);
     view->UnSelectLayer(false);
     view->SelectLayer(first, false);
     f.OpenLayerOptions();
@@ -234,6 +234,6 @@ TEST_F(LayerPageLayoutTest, ALayerOfATitleKeepsItsSelectionWhenItsTrackIsSelecte
     view->UnSelectLayer(false);
     view->SelectLayer(second, false);
     EXPECT_TRUE(TrackOf(f, 0)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), second);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), second);
     EXPECT_EQ(f.MemoText->Text(), QStringLiteral("World"));
 }

@@ -30,7 +30,7 @@ namespace testsupport
 // The preview's first page; null before the first show loads the empty template.
 inline TVyqPage *PreviewPage(TMainForm &F)
 {
-    TVyqView *view = F.VyqProjectView->View();
+    TVyqView *view = F.LayerView()->View();
     return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
 }
 
@@ -78,14 +78,14 @@ protected:
     // The layer made active in the preview and its page opened.
     static void Open(TMainForm &F, TVyqLayer *Layer)
     {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
+        F.LayerView()->View()->UnSelectLayer(false);
+        F.LayerView()->View()->SelectLayer(Layer, false);
         F.OpenLayerOptions();
         ASSERT_TRUE(F.PanelContainerOptions->Visible());
     }
     static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
     {
-        return F.TimeLine->Model()->LayersList()->GetLayer(Index);
+        return F.TimeLineControl()->Model()->LayersList()->GetLayer(Index);
     }
 };
 
@@ -113,7 +113,7 @@ inline void WriteTextPresets(const QString &Styles)
 inline void PressAndMove(TMainForm &F, int32_t Index, int32_t Dx, int32_t Dy)
 {
     if (Mouse != nullptr)
-        Mouse->SetCursorPos(F.TimeLine->ClientToScreen({10, -50}));
+        Mouse->SetCursorPos(F.TimeLineControl()->ClientToScreen({10, -50}));
     TImageEnMView *b = F.BrowserAddText;
     const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
     F.BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);

@@ -115,27 +115,27 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     f.FormShow(nullptr);
     f.LoadEmptyTemplate();
     FillAnimationBrowsers(f);
-    f.TimeLine->TimeLineBlock()->SetTimePosition(2500);
-    f.Editor->TextStyleCurIndex = 4;
+    f.TimeLineControl()->TimeLineBlock()->SetTimePosition(2500);
+    f.ProjectEditor()->TextStyleCurIndex = 4;
     int32_t styled = -1;
     TVyqLayer *activeWhenStyled = nullptr;
     f.AddTextStyleHook = [&](int32_t Index) {
         styled = Index;
-        activeWhenStyled = f.VyqProjectView->GetActiveLayer();
+        activeWhenStyled = f.LayerView()->GetActiveLayer();
     };
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
     ASSERT_TRUE(f.MenuItemProjectAddTitle->Enabled());
 
     f.MenuItemProjectAddTitle->Click();
 
     ASSERT_EQ(PreviewPage(f)->Layers()->Count(), layers + 1);
-    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.LayerView()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Text()->Text(), CAPTION_TEXT_DEF);
     EXPECT_EQ(styled, 4);
     EXPECT_EQ(activeWhenStyled, layer);
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     EXPECT_EQ(track->CutBegin, 2500);
@@ -152,10 +152,10 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     EXPECT_DOUBLE_EQ(f.DecimalSpinEditTextAnimTimeOut->Value(), 1.0);
     EXPECT_FALSE(f.FUpdatingLayerComponents);
     // No slide stays current once the new track is selected.
-    EXPECT_EQ(f.TimeLine->FrameIndex(), -1);
+    EXPECT_EQ(f.TimeLineControl()->FrameIndex(), -1);
 
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
     f.SpeedButtonUndoClick();
     EXPECT_EQ(model.LayersList()->Count(), 0);
     EXPECT_EQ(PreviewPage(f)->Layers()->Count(), layers);
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, APictureTrackShowsItsAnimationsInTheClipartControls)
     f.LoadEmptyTemplate();
     FillAnimationBrowsers(f);
     EXPECT_EQ(f.AddVyqObjectToTimeLine(nullptr, 7000), nullptr);
-    EXPECT_EQ(f.TimeLine->Model()->LayersList()->Count(), 0);
+    EXPECT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 0);
 
     f.BrowserClipartAnimationIn->SetSelectedImage(5);
     f.BrowserClipartAnimationOut->SetSelectedImage(3);
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     CtrlClick(browser, 2);
     CtrlClick(browser, 3);
     ASSERT_EQ(browser.MultiSelectedImagesCount(), 4);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
     // Cancelled text dialogs keep the texts of the templates.
     TTitleDialogAnswers answers(mrCancel);
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     f.AddLayersTitles(&browser);
     EXPECT_EQ(answers.Shown, 3);
 
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     ASSERT_EQ(track->VyqCount(), 4);
@@ -236,8 +236,8 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     for (int64_t i = 0; i < track->VyqCount(); ++i)
         EXPECT_EQ(track->GetVyqLayerFromIndex(i)->ID(), track->GetVyqIDFromIndex(i));
     // The browser's Tag is not 0: the preview's selection is left as it was.
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 
     f.SpeedButtonUndoClick();
     EXPECT_EQ(model.LayersList()->Count(), 0);
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, TheTitleTextDialogReplacesTheSampleTexts)
     f.AddLayersTitles(&browser);
     EXPECT_EQ(answers.Shown, 1);
     EXPECT_EQ(shownTexts, QStringList({QStringLiteral("Happy Birthday"), QStringLiteral("from us")}));
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     ASSERT_EQ(track->VyqCount(), 2);
@@ -297,13 +297,13 @@ TEST_F(MainWindowTest, TheFontSizeBoxShowsTheActiveTextsSize)
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.LoadEmptyTemplate();
-    TVyqView *view = f.VyqProjectView->View();
+    TVyqView *view = f.LayerView()->View();
     view->Format()->SetSize({1920, 1080});
     auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
     layer->Text()->SetHeight(40);
     ASSERT_FLOAT_EQ(layer->Text()->Height(), 40);
     view->SelectLayer(layer, false);
-    f.VyqProjectView->SetViewScale({0.5f, 0.5f});
+    f.LayerView()->SetViewScale({0.5f, 0.5f});
     f.ComboBoxFontSize->SetText(QStringLiteral("old"));
 
     // Hidden, the box is left alone.

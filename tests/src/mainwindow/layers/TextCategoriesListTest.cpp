@@ -169,13 +169,13 @@ TEST_F(TextCategoriesListTest, TheNewBadgeIsDrawnAtTheTopRightOfAMarkedPresetOnl
 
 TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenTheOptionAsks)
 {
-    TTimeLineLayer *row = F().TimeLine->TimeLineBlock()->LayerLayers.get();
+    TTimeLineLayer *row = F().TimeLineControl()->TimeLineBlock()->LayerLayers.get();
     ProgramOptions.TimelineSelectTrack = true;
     PressAndMove(F(), 1, 0, 4);
     ASSERT_TRUE(F().CatalogueDragging);
     EXPECT_TRUE(row->Selected());
     // The timeline draws the frame of the highlight along the row's top.
-    TTimeLineEx *timeline = F().TimeLine;
+    TTimeLineEx *timeline = F().TimeLineControl();
     timeline->SetMode(tlmTimeLine);
     timeline->SetBounds(0, 0, 640, 300);
     const QImage shot = timeline->Widget()->grab().toImage();
@@ -205,7 +205,7 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
 
 TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
 {
-    TTimeLineEx *timeline = F().TimeLine;
+    TTimeLineEx *timeline = F().TimeLineControl();
     timeline->SetMode(tlmTimeLine);
     timeline->SetBounds(0, 0, 640, 150);
     timeline->UpdateVertScrollBar();

@@ -93,8 +93,8 @@ protected:
         layer->Text()->SetText(QStringLiteral("Hello"));
         layer->Text()->SetFont(QStringLiteral("Liberation Sans"));
         F().AddVyqObjectToTimeLine(layer, 7000);
-        F().VyqProjectView->View()->UnSelectLayer(false);
-        F().VyqProjectView->View()->SelectLayer(layer, false);
+        F().LayerView()->View()->UnSelectLayer(false);
+        F().LayerView()->View()->SelectLayer(layer, false);
         return layer;
     }
     // Clicks the preset of that name as the browser does: selected, then clicked.
@@ -147,26 +147,26 @@ TEST_F(TextStyleTabTest, ClicksOnOneTextStyleItAsOneUndoStepAndLeaveTheBrowserDe
     f.BrowserTextStyle->SetViewY(f.BrowserTextStyle->MaxViewY());
     const int32_t viewY = f.BrowserTextStyle->ViewY();
     ASSERT_GT(viewY, 0);
-    const int32_t records = f.HistoryManager->Count();
-    f.Editor->SetModified(false);
+    const int32_t records = f.History()->Count();
+    f.ProjectEditor()->SetModified(false);
 
     ClickPreset(QStringLiteral("serif"));
     EXPECT_EQ(first->Text()->Font(), QStringLiteral("Liberation Serif"));
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
-    EXPECT_EQ(f.Editor->TextStyleCurIndex, 3);
-    EXPECT_TRUE(f.Editor->Modified());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
+    EXPECT_EQ(f.ProjectEditor()->TextStyleCurIndex, 3);
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
     EXPECT_EQ(f.BrowserTextStyle->SelectedImage(), -1);
     EXPECT_EQ(f.BrowserTextStyle->ViewY(), viewY);
 
     // Another text starts a step of its own; its further clicks join that step.
     TVyqLayerText *second = AddActiveText();
-    const int32_t afterAdd = f.HistoryManager->Count();
+    const int32_t afterAdd = f.History()->Count();
     ClickPreset(QStringLiteral("mono"));
     ClickPreset(QStringLiteral("bold"));
     EXPECT_EQ(second->Text()->Font(), QStringLiteral("Liberation Mono"));
     EXPECT_TRUE(second->Text()->Style().Contains(fsBold));
-    EXPECT_EQ(f.HistoryManager->Count(), afterAdd + 1);
+    EXPECT_EQ(f.History()->Count(), afterAdd + 1);
 
     // One undo takes both of the second text's styles back and leaves the first text's.
     f.SpeedButtonUndoClick();
@@ -187,17 +187,17 @@ TEST_F(TextStyleTabTest, WithoutAnActiveTextAClickChangesNothing)
     auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     picture->Bitmap()->SetSize(100, 100);
     f.AddVyqObjectToTimeLine(picture, 7000);
-    f.Editor->TextStyleCurIndex = 1;
+    f.ProjectEditor()->TextStyleCurIndex = 1;
     for (TVyqLayer *active : {static_cast<TVyqLayer *>(nullptr), static_cast<TVyqLayer *>(picture)}) {
-        f.VyqProjectView->View()->UnSelectLayer(false);
+        f.LayerView()->View()->UnSelectLayer(false);
         if (active != nullptr)
-            f.VyqProjectView->View()->SelectLayer(active, false);
-        f.Editor->SetModified(false);
-        const int32_t records = f.HistoryManager->Count();
+            f.LayerView()->View()->SelectLayer(active, false);
+        f.ProjectEditor()->SetModified(false);
+        const int32_t records = f.History()->Count();
         ClickPreset(QStringLiteral("serif"));
-        EXPECT_EQ(f.HistoryManager->Count(), records);
-        EXPECT_FALSE(f.Editor->Modified());
-        EXPECT_EQ(f.Editor->TextStyleCurIndex, 1);
+        EXPECT_EQ(f.History()->Count(), records);
+        EXPECT_FALSE(f.ProjectEditor()->Modified());
+        EXPECT_EQ(f.ProjectEditor()->TextStyleCurIndex, 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -84,7 +85,7 @@ TEST_F(LanguageTest, TheLoadedLanguageAgainWritesNothing)
 TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
 {
     TMainForm &f = Make();
-    f.Editor->SetAutoRatio(true);
+    f.ProjectEditor()->SetAutoRatio(true);
     const int32_t fileWidth = f.HorizMenuItems[0].mLabel->Width();
     const int32_t editLeft = f.HorizMenuItems[1].mLabel->Left();
     WriteFrenchFile("[MainForm]\n"
@@ -102,7 +103,7 @@ TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
     EXPECT_EQ(f.HorizMenuItems[1].mLabel->Caption(), QStringLiteral("Edition"));
     EXPECT_GT(f.HorizMenuItems[0].mLabel->Width(), fileWidth);
     EXPECT_GT(f.HorizMenuItems[1].mLabel->Left(), editLeft);
-    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("Automatique"));
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Caption(), QStringLiteral("Automatique"));
     // The settings menu ticks the loaded language as it opens.
     f.MI_SettingsDrawItem(nullptr);
     EXPECT_TRUE(f.MI_French->Checked());
