@@ -161,7 +161,6 @@ public:
     TInstanceMailslot *InstanceMailslot() const { return Mailslot.get(); }
     void SetMailslot(std::unique_ptr<TInstanceMailslot> Value);
 
-
     // ---- First show (shell/FirstShow.cpp) ----
     void FormShow(TObject *Sender);
     void FormActivate(TObject *Sender);

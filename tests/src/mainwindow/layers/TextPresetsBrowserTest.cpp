@@ -143,7 +143,8 @@ TEST_F(TextPresetsBrowserTest, ADropOnThePreviewAddsAStyledTextWhereTheBoxLands)
     // The clip's loading and the preview's next picture lay the view out again: its place is set
     // after both.
     ASSERT_TRUE(WaitFor([&] {
-        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled() &&
+        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 &&
+               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled() &&
                !FindNamed<TTimer>(f, "TimerLoadVideo")->Enabled() && !f.Preview().PositionUpdatePending() &&
                !f.Preview().SourceUpdatePending();
     }));

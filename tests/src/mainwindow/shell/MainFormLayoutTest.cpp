@@ -80,7 +80,8 @@ TEST_F(LayoutTest, TheTimelineAndThePlayerKeepTheirRoom)
     FindNamed<TPanel>(f, "PanelWork")->SetWidth(1000);
     f.FormResize(&f);
     EXPECT_EQ(FindNamed<TPanel>(f, "PanelWork")->Width(),
-              FindNamed<TPanel>(f, "PanelMain")->Width() - FindNamed<TSplitter>(f, "SplitterPlayer")->Width() - f.Preview().PlayerMinWidth() - 5);
+              FindNamed<TPanel>(f, "PanelMain")->Width() -
+                  FindNamed<TSplitter>(f, "SplitterPlayer")->Width() - f.Preview().PlayerMinWidth() - 5);
     EXPECT_GE(FindNamed<TPanel>(f, "PanelPlayer")->Width(), f.Preview().PlayerMinWidth());
 }
 
