@@ -29,6 +29,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/DragWindow.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -75,6 +76,7 @@ template <class F> void Tolerant(const char *Routine, F &&Step)
 TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOwner), Params(AParams)
 {
     MainForm = this;
+    FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
     CreateComponents();
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
@@ -110,11 +112,11 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams) : TForm(AOw
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
-    WireLayerTrackEvents();
-    WireTextCategories();
-    WireTextPresetsBrowser();
-    WireLayerOptionEvents();
-    WireTextStyleTab();
+    FLayerOptions->WireLayerTrackEvents();
+    FLayerOptions->WireTextCategories();
+    FLayerOptions->WireTextPresetsBrowser();
+    FLayerOptions->WireLayerOptionEvents();
+    FLayerOptions->WireTextStyleTab();
 }
 
 TMainForm::~TMainForm()
@@ -305,7 +307,7 @@ void TMainForm::TearDown()
     PreviewCurFrameRec.FPreview.reset();
     DestroyMedia();
     // A pending undo step closes while its history is still there.
-    FTextTextureEdit.reset();
+    FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
     HistoryManager.reset();
     FEditingHost.reset();

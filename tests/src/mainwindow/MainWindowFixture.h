@@ -36,6 +36,12 @@ inline void EnsureEditorModules()
     (void)Modules;
 }
 
+// A component of Owner by its name, as type T; null when there is none or it is of another type.
+template <class T> T *FindNamed(TComponent &Owner, const char *Name)
+{
+    return dynamic_cast<T *>(Owner.FindComponent(QString::fromLatin1(Name)));
+}
+
 // Answers the modal windows the code under test opens, in order: a message box with its button id,
 // a file dialog with a path (an empty path cancels it). The texts of the boxes are kept.
 class TModalAnswers
