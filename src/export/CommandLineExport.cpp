@@ -399,9 +399,6 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         TCommandLineHost &Host;
         ~TEventsReset() { Host.OnEvent = nullptr; }
     } eventsReset{host};
-    // Nobody watches a gauge reach its end here, so the job's finish runs as soon as the last stage
-    // arms it instead of a second later.
-    job.SetInterval(TJobTimer::Free, 1);
     stall.start();
     while (!job.Ended() && !stalled && stopSignals.Signal() == 0)
         wait.exec();

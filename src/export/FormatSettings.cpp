@@ -409,12 +409,17 @@ void TFormFormatSettings::PresetToComponents()
             ComboBoxVideoFrameSize->SetItemIndex(0);
         ComboBoxVideoFrameSize->SetEnabled(!IsDVD);
     }
+    FOpenRateShown.clear();
     if (ComboBoxVideoFrameRate->Enabled()) {
-        ComboBoxVideoFrameRate->SetItemIndex(
-            FindNearestValueIndex(ComboBoxVideoFrameRate->Items(), oo.VideoFrameRate, 30));
+        // An open rate is the project's when the film is made: that is the one shown.
+        const bool open = oo.VideoFrameRate.trimmed().isEmpty();
+        ComboBoxVideoFrameRate->SetItemIndex(FindNearestValueIndex(
+            ComboBoxVideoFrameRate->Items(), open ? ProjectFrameRate : oo.VideoFrameRate, 30));
         if (ComboBoxVideoFrameRate->ItemIndex() < 0)
             ComboBoxVideoFrameRate->SetItemIndex(0);
         ComboBoxVideoFrameRate->SetEnabled(!IsDVD);
+        if (open && !IsDVD)
+            FOpenRateShown = ComboBoxVideoFrameRate->Text();
     }
     if (ComboBoxVideoBitrate->Enabled())
         ComboBoxVideoBitrate->SetText(IntToStr(oo.VideoBitrate / 1000) + QLatin1Char(' ') + CAPTION_VW_KBIT);
@@ -586,6 +591,8 @@ void TFormFormatSettings::ButtonApplyClick(TObject *)
     oo.VideoFrameRate = ComboBoxVideoFrameRate->Enabled() || IsDVD
                             ? NumberCharsOf(ComboBoxVideoFrameRate->Text())
                             : QString();
+    if (!FOpenRateShown.isEmpty() && ComboBoxVideoFrameRate->Text() == FOpenRateShown)
+        oo.VideoFrameRate.clear();
     oo.VideoBitrate =
         ComboBoxVideoBitrate->Enabled()
             ? int32_t(Trunc(
@@ -664,6 +671,7 @@ int32_t ShowFormatSettings(IFormatSettingsHost &Host)
     FormFormatSettings = &dialog;
     if (Host.SettingsForDVD())
         dialog.SetDVDMode(true);
+    dialog.ProjectFrameRate = Host.SettingsProjectFrameRate();
     dialog.LoadFromPreset(&takenCopy);
     dialog.SetLogoParams(Host.SettingsLogoActive(), Host.SettingsLogoEditorEvent());
     Host.SettingsOpening();

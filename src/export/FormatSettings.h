@@ -36,6 +36,9 @@ public:
     void SetLogoParams(bool ALogoActive, const TOnShowLogoEditorEvent &ALogoEditorEvent);
     // DVD entries keep their codec, frame size and frame rate; called before LoadFromPreset.
     void SetDVDMode(bool Value);
+    // The rate a preset that leaves its rate open is encoded at (the project's); shown for such a
+    // preset. Set before LoadFromPreset.
+    QString ProjectFrameRate = QStringLiteral("25");
     // Raises the logo editor event with the owner as sender.
     void ShowLogoEditorForm(TObject *Sender, bool &ALogoActive);
     void PresetToComponents();
@@ -113,6 +116,9 @@ private:
     Qorv::TAudioCodec *SelectedAudioCodec() const;
 
     const std::unique_ptr<Qorv::TFormatManager> FormatManager;
+    // The rate text shown for a preset whose rate is open: Apply keeps the rate open while it is
+    // still the one shown, so the film keeps following the project.
+    QString FOpenRateShown;
 };
 
 // The open settings dialog, null when none is open.
@@ -128,6 +134,8 @@ public:
     // The entry being edited; its default preset is what the dialog starts from.
     virtual Qorv::TDevicePresets &SettingsDevice() = 0;
     virtual bool SettingsForDVD() const = 0;
+    // The project's frame rate text, taken by a preset that leaves its rate open.
+    virtual QString SettingsProjectFrameRate() const = 0;
     virtual bool &SettingsLogoActive() = 0;
     virtual const TOnShowLogoEditorEvent &SettingsLogoEditorEvent() const = 0;
     // Disables the owner's buttons while the dialog is open, dims and undims it.

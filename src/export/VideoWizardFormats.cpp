@@ -165,6 +165,7 @@ public:
     TCustomForm *SettingsOwner() override { return &FWizard; }
     TDevicePresets &SettingsDevice() override { return *FWizard.ActiveDevice; }
     bool SettingsForDVD() const override { return FWizard.ButtonMode4->Down(); }
+    QString SettingsProjectFrameRate() const override { return FWizard.VideoWizardParams.ProjectFrameRate; }
     bool &SettingsLogoActive() override { return FWizard.VideoWizardParams.LogoActive; }
     const TOnShowLogoEditorEvent &SettingsLogoEditorEvent() const override
     {

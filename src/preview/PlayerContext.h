@@ -5,7 +5,7 @@
 // the background. The slot reads its item only through copies made when it is opened.
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/rtl/Types.h"
-#include "src/preview/FrameCompose.h"
+#include "src/compose/FrameCompose.h"
 #include "src/preview/PreviewTiming.h"
 
 #include <QString>

@@ -164,10 +164,13 @@ void ApplyLayerEffects(const QString &EffectsData, const TLayerImproveData *Impr
 
 } // namespace
 
-void SetProjectViewFormatSize(TVyqProjectView *View, float NewWidth, float NewHeight, bool ProjectLoading,
-                              bool CropMode)
+namespace
 {
-    TVyqView *view = View ? View->View() : nullptr;
+// The page size change; Control is the size of the control showing the document (none: 0 x 0).
+void SetFormatSize(TVyqView *Document, TPoint Control, float NewWidth, float NewHeight, bool ProjectLoading,
+                   bool CropMode)
+{
+    TVyqView *view = Document;
     if (!view || !view->Format())
         return;
     TVyqFormatPrint *format = view->Format();
@@ -182,10 +185,10 @@ void SetProjectViewFormatSize(TVyqProjectView *View, float NewWidth, float NewHe
     format->SetSize(TFloatPoint{NewWidth, NewHeight});
     const TFloatPoint page = format->Size();
     if (page.X != 0 && page.Y != 0) {
-        if (View->Width() > 0 && View->Height() > 0)
-            View->SetViewScale(TFloatPoint{float(View->Width()) / page.X, float(View->Height()) / page.Y});
+        if (Control.X > 0 && Control.Y > 0)
+            view->SetViewScale(TFloatPoint{float(Control.X) / page.X, float(Control.Y) / page.Y});
         else
-            View->SetViewScale(TFloatPoint{1, 1});
+            view->SetViewScale(TFloatPoint{1, 1});
     }
     const bool pageChanged = page != oldPage;
     const bool freeShape = !ProjectLoading && !CropMode;
@@ -206,6 +209,22 @@ void SetProjectViewFormatSize(TVyqProjectView *View, float NewWidth, float NewHe
             lockable->SetProp(prop);
         return false;
     });
+}
+
+} // namespace
+
+void SetProjectViewFormatSize(TVyqProjectView *View, float NewWidth, float NewHeight, bool ProjectLoading,
+                              bool CropMode)
+{
+    if (View != nullptr)
+        SetFormatSize(View->View(), TPoint{View->Width(), View->Height()}, NewWidth, NewHeight,
+                      ProjectLoading, CropMode);
+}
+
+void SetDocumentFormatSize(TVyqView *Document, float NewWidth, float NewHeight, bool ProjectLoading,
+                           bool CropMode)
+{
+    SetFormatSize(Document, TPoint{0, 0}, NewWidth, NewHeight, ProjectLoading, CropMode);
 }
 
 TVyqLayer *FindProjectViewLayerByID(TVyqProjectView *View, int64_t ID)

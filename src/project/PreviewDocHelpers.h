@@ -11,6 +11,7 @@ class TTimeLineModel;
 class TVyqImage;
 class TVyqLayer;
 class TVyqProjectView;
+class TVyqView;
 struct TLayerImproveData;
 struct TVLCropInfo;
 
@@ -21,6 +22,9 @@ struct TVLCropInfo;
 // their former shape too.
 void SetProjectViewFormatSize(TVyqProjectView *View, float NewWidth, float NewHeight, bool ProjectLoading,
                               bool CropMode);
+// The same for a document held without a control: its display scale becomes 1.
+void SetDocumentFormatSize(TVyqView *Document, float NewWidth, float NewHeight, bool ProjectLoading,
+                           bool CropMode);
 
 // The first layer, by page and then by layer order, whose ID is ID; none without a view.
 TVyqLayer *FindProjectViewLayerByID(TVyqProjectView *View, int64_t ID);

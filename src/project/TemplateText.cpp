@@ -36,14 +36,14 @@ TVyqPage *PageAt(TVyqView *View, int32_t Index)
 namespace
 {
 // The document from the text Load puts into it (Load runs only when there is a text).
-bool LoadTemplateWith(TVyqProjectView *View, bool HasText, const std::function<bool(TVyqView &)> &Load,
+bool LoadTemplateWith(TVyqView *Document, bool HasText, const std::function<bool(TVyqView &)> &Load,
                       const QString &Folder, const QString &Folder2, const QString &Folder3)
 {
-    if (View == nullptr)
+    if (Document == nullptr)
         return false;
     bool result = false;
     try {
-        TVyqView *view = View->View();
+        TVyqView *view = Document;
         LogI(QStringLiteral("VE_Lib -> LoadTemplateFromString bgn"));
         LogI(QStringLiteral("VyqView.View.Pages.Count = ") + QString::number(view->Pages()->Count()));
         view->UnSelectLayer(true);
@@ -55,11 +55,11 @@ bool LoadTemplateWith(TVyqProjectView *View, bool HasText, const std::function<b
         if (loaded) {
             LogI(QStringLiteral("VyqView.View.LoadFromString result = true"));
             if (!Folder2.isEmpty()) {
-                CorrectVyqPathLayers(View, Folder2, false);
+                CorrectDocumentPathLayers(view, Folder2, false);
                 if (!Folder3.isEmpty())
-                    CorrectVyqPathLayers(View, Folder3, false);
+                    CorrectDocumentPathLayers(view, Folder3, false);
             } else {
-                CorrectVyqPathLayers(View, Folder, false);
+                CorrectDocumentPathLayers(view, Folder, false);
             }
         } else {
             LogI(QStringLiteral("VyqView.View.LoadFromString result = false"));
@@ -96,8 +96,10 @@ bool LoadTemplateWith(TVyqProjectView *View, bool HasText, const std::function<b
 }
 } // namespace
 
-bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
-                            const QString &Folder2, const QString &Folder3)
+namespace
+{
+bool LoadTemplateText(TVyqView *Document, const QString &Text, const QString &Folder, const QString &Folder2,
+                      const QString &Folder3)
 {
     const auto load = [&](TVyqView &View) {
         QString text = Text;
@@ -109,13 +111,26 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
             text.remove(0, n);
         return View.LoadFromString(text);
     };
-    return LoadTemplateWith(View, !Text.isEmpty(), load, Folder, Folder2, Folder3);
+    return LoadTemplateWith(Document, !Text.isEmpty(), load, Folder, Folder2, Folder3);
+}
+} // namespace
+
+bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
+                            const QString &Folder2, const QString &Folder3)
+{
+    return LoadTemplateText(View != nullptr ? View->View() : nullptr, Text, Folder, Folder2, Folder3);
+}
+
+bool LoadTemplateIntoDocument(TVyqView *Document, const QString &Text, const QString &Folder)
+{
+    return LoadTemplateText(Document, Text, Folder, QString(), QString());
 }
 
 bool LoadTemplateFromXml(TVyqProjectView *View, TVyqXml &Xml, const QString &Folder)
 {
     return LoadTemplateWith(
-        View, true, [&](TVyqView &View) { return View.Load(&Xml, nullptr); }, Folder, QString(), QString());
+        View != nullptr ? View->View() : nullptr, true,
+        [&](TVyqView &View) { return View.Load(&Xml, nullptr); }, Folder, QString(), QString());
 }
 
 namespace

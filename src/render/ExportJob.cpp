@@ -28,6 +28,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <soundtouch/SoundTouch.h>
 
@@ -52,7 +53,7 @@ TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
     : FOwner(std::make_unique<TComponent>(nullptr)), FExportSource(ASource), FExportSink(ASink),
       FPostTarget(std::make_unique<QObject>())
 {
-    // The job's own timers, with the intervals and the first state of the form's.
+    // The progress timers, with the intervals and the first state of the form's.
     struct TTimerRow {
         TJobTimer Which;
         uint32_t Interval;
@@ -61,12 +62,7 @@ TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
     for (const TTimerRow &row :
          {TTimerRow{TJobTimer::UpdateProgress, 1000, &TExportJob::TimerUpdateProgressTimer},
           TTimerRow{TJobTimer::AudioProgress, 500, &TExportJob::TimerAudioProgressTimer},
-          TTimerRow{TJobTimer::PreviewUpdate, 500, &TExportJob::TimerPreviewUpdateTimer},
-          TTimerRow{TJobTimer::StartCreateVideo, 100, &TExportJob::TimerStartCreateVideoTimer},
-          TTimerRow{TJobTimer::StartJoin, 30, &TExportJob::TimerStartJoinTimer},
-          TTimerRow{TJobTimer::Join, 1000, &TExportJob::TimerJoinTimer},
-          TTimerRow{TJobTimer::Free, 1000, &TExportJob::TimerFreeTimer},
-          TTimerRow{TJobTimer::Close, 1000, &TExportJob::TimerCloseTimer}}) {
+          TTimerRow{TJobTimer::PreviewUpdate, 500, &TExportJob::TimerPreviewUpdateTimer}}) {
         auto timer = std::make_unique<QTimer>();
         timer->setInterval(int(row.Interval));
         QObject::connect(timer.get(), &QTimer::timeout,
@@ -178,21 +174,21 @@ void TExportJob::FormCreate(TObject *)
         WorkFolder = QFileInfo(FExportSource.ProgramTemp()).path() + QStringLiteral("/VideoEditor-Files/");
         ArrFiles.clear();
 
-        VyqConv = std::make_unique<TVyqProjectView>(nullptr);
+        VyqConv = VyqMake<TVyqView>();
         BmpVyqConv = NewBlendBitmap();
         BmpVyqConv->SetResampler(std::make_unique<TDraftResampler>());
 
         if (TVyqProjectView *mainView = FExportSource.LayerView())
-            if (CountAnimatedGifLayers(mainView) > 10)
+            if (CountAnimatedGifLayers(mainView->View()) > 10)
                 mainView->View()->Empty();
         LoadVyqTemplateFromString();
 
         if (FExportSource.VideoLayersOn() && FExportSource.TimeLine() != nullptr) {
             if (!fDecoderVideoLayers) {
-                TVyqProjectView *view = VyqConv.get();
+                TVyqView *view = VyqConv.get();
                 fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
                     &ArrDynLayer, FExportSource.TimeLine()->VideoLayersList(),
-                    [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+                    [view](TBitmap32 &Target) { view->Paint(&Target, TVyqPaintFlag{pf_Print}); });
             }
             fDecoderVideoLayers->PrepareLevels(0, true, false);
         }
@@ -221,9 +217,11 @@ void TExportJob::FormDestroy(TObject *)
     if (FThreadRGBFilters)
         FThreadRGBFilters->Stop();
     try {
-        for (TJobTimer timer :
-             {TJobTimer::UpdateProgress, TJobTimer::Free, TJobTimer::Join, TJobTimer::Close})
-            Arm(timer, false);
+        // Nothing runs after the job's end, not even a step already queued.
+        for (int32_t i = 0; i < JobTimerCount; ++i)
+            Arm(TJobTimer(i), false);
+        for (int32_t i = 0; i < JobStepCount; ++i)
+            Cancel(TJobStep(i));
 
         FFEncoder->Stop(true);
         FFEncoderMain->Stop(true);
@@ -317,6 +315,7 @@ void TExportJob::Arm(TJobTimer Which, bool On)
     timer.stop();
     if (On)
         timer.start();
+    TimerChanged(Which, On, uint32_t(timer.interval()));
 }
 
 bool TExportJob::Armed(TJobTimer Which) const
@@ -331,6 +330,66 @@ void TExportJob::SetInterval(TJobTimer Which, uint32_t Milliseconds)
     timer.setInterval(int(Milliseconds));
     if (active)
         timer.start();
+    TimerChanged(Which, active, Milliseconds);
+}
+
+void TExportJob::Post(TJobStep Step)
+{
+    // Steps are the job's thread's: a worker's post travels there first.
+    if (QThread::currentThread() != FPostTarget->thread()) {
+        QMetaObject::invokeMethod(
+            FPostTarget.get(), [this, Step] { Post(Step); }, Qt::QueuedConnection);
+        return;
+    }
+    bool &posted = FPosted[size_t(Step)];
+    if (posted)
+        return;
+    posted = true;
+    StepChanged(Step, true);
+    QMetaObject::invokeMethod(
+        FPostTarget.get(),
+        [this, Step] {
+            bool &waiting = FPosted[size_t(Step)];
+            // Taken back meanwhile.
+            if (!waiting)
+                return;
+            waiting = false;
+            StepChanged(Step, false);
+            RunStep(Step);
+        },
+        Qt::QueuedConnection);
+}
+
+void TExportJob::Cancel(TJobStep Step)
+{
+    FPosted[size_t(Step)] = false;
+    StepChanged(Step, false);
+}
+
+bool TExportJob::Posted(TJobStep Step) const
+{
+    return FPosted[size_t(Step)];
+}
+
+void TExportJob::RunStep(TJobStep Step)
+{
+    switch (Step) {
+    case TJobStep::StartVideo:
+        TimerStartCreateVideoTimer(nullptr);
+        break;
+    case TJobStep::StartJoin:
+        TimerStartJoinTimer(nullptr);
+        break;
+    case TJobStep::Join:
+        TimerJoinTimer(nullptr);
+        break;
+    case TJobStep::Finish:
+        TimerFreeTimer(nullptr);
+        break;
+    case TJobStep::CloseView:
+        TimerCloseTimer(nullptr);
+        break;
+    }
 }
 
 bool TExportJob::Start()
@@ -391,9 +450,10 @@ void TExportJob::Stop()
             FAudioConverter->Stop();
         ButtonStopClick(nullptr);
     }
-    for (int32_t i = 0; i < JobTimerCount; ++i)
-        if (TJobTimer(i) != TJobTimer::UpdateProgress && TJobTimer(i) != TJobTimer::Close)
-            Arm(TJobTimer(i), false);
+    Arm(TJobTimer::AudioProgress, false);
+    Arm(TJobTimer::PreviewUpdate, false);
+    for (TJobStep step : {TJobStep::StartVideo, TJobStep::StartJoin, TJobStep::Join, TJobStep::Finish})
+        Cancel(step);
     TellEnd(EndFileName, false, -1, false);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/transitions/PSEffects.h"
 #include "platform/vcl/SyncObjs.h"
 #include "src/effects/RenderOpenGL.h"
+#include "src/graphics/VyqObject.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/media/VideoLayerConverter.h"
 #include "src/render/ExportInput.h"
@@ -56,6 +57,7 @@ class TVideoItemFile;
 class TVyqImage;
 class TVyqLayer;
 class TVyqProjectView;
+class TVyqView;
 class TWaveInputAdapter;
 struct THookInfo;
 struct TInputFrameInfo;
@@ -69,18 +71,20 @@ namespace soundtouch
 class SoundTouch;
 }
 
-// The job's one-shot and progress timers: each runs its handler while armed.
-enum class TJobTimer : int32_t {
-    UpdateProgress,
-    AudioProgress,
-    PreviewUpdate,
-    StartCreateVideo,
-    StartJoin,
-    Join,
-    Free,
-    Close
+// The job's progress timers: each runs its handler every period while armed.
+enum class TJobTimer : int32_t { UpdateProgress, AudioProgress, PreviewUpdate };
+constexpr int32_t JobTimerCount = 3;
+
+// What the job does next once a stage's work has ended: each step runs once, as a queued call on
+// the job's thread after the event that ended the work has returned.
+enum class TJobStep : int32_t {
+    StartVideo, // the video pass (after the sound, or again with the next encoder)
+    StartJoin,  // the remove-pauses parts joined
+    Join,       // the clip sound pieces made: the clip-by-clip sound job
+    Finish,     // the outputs committed or discarded and the end told
+    CloseView   // the job is done with its view
 };
-constexpr int32_t JobTimerCount = 8;
+constexpr int32_t JobStepCount = 5;
 
 // Runs Body on an encoder with its events unhooked, so that stopping or emptying it tells no one;
 // the events are hooked back afterwards, also when Body throws.
@@ -131,10 +135,16 @@ public:
     // The job's input or numbers changed; a view mirrors them.
     virtual void Changed() {}
 
-    // The timers that chain the stages and report progress (the view's own timers stand in).
-    virtual void Arm(TJobTimer Which, bool On);
-    virtual bool Armed(TJobTimer Which) const;
-    virtual void SetInterval(TJobTimer Which, uint32_t Milliseconds);
+    // The progress timers (QtCore timers of the job's thread; a view mirrors them).
+    void Arm(TJobTimer Which, bool On);
+    bool Armed(TJobTimer Which) const;
+    void SetInterval(TJobTimer Which, uint32_t Milliseconds);
+
+    // The step machine: Post queues Step (from any thread; once, however often it is posted),
+    // Cancel takes a queued step back, Posted tells whether it waits.
+    void Post(TJobStep Step);
+    void Cancel(TJobStep Step);
+    bool Posted(TJobStep Step) const;
 
     // Owns what the job's sound players hang on; not a window.
     std::unique_ptr<TComponent> FOwner;
@@ -203,7 +213,7 @@ public:
     // Takes the failure JudgeClipEnd posted.
     void TakeClipFailure();
 
-    // Progress and the timer chain (FrmMainTimers.cpp).
+    // Progress and the steps that end the stages (FrmMainTimers.cpp).
     void ShowExportPreview(TBitmap32 *Bitmap);
     void TimerUpdateProgressTimer(TObject *Sender);
     void TimerAudioProgressTimer(TObject *Sender);
@@ -244,7 +254,7 @@ public:
     void LoadVyqTemplateFromString();
     // Brings the layers to their state at ATime (ms) and renders them into Bitmap; PrevTime..NextTime
     // receives the interval in which that rendering holds, Visible whether anything shows.
-    void VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime, int64_t &NextTime,
+    void VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &PrevTime, int64_t &NextTime,
                                TBitmap32 *Bitmap, bool &Visible);
     // Draws the rendered layers over an output frame.
     void DrawLayerBitmap(TBitmap32 *Bitmap);
@@ -417,8 +427,8 @@ public:
     std::atomic<int64_t> PreviewPTS{0};
     int64_t FVideoOverlayTimeLength = 0;
 
-    // Layer overlay.
-    std::unique_ptr<TVyqProjectView> VyqConv;
+    // Layer overlay: the export's own copy of the project's layer document, held without a window.
+    TVyqPtr<TVyqView> VyqConv;
     std::unique_ptr<TBitmap32> BmpVyqConv;
     int64_t FVyqPrevTime = 0;
     int64_t FVyqNextTime = 0;
@@ -497,6 +507,9 @@ protected:
     virtual void ShowPreviewPicture(const TBitmap32 &) {}
     // The job is done with its view.
     virtual void CloseView() {}
+    // A view mirrors the job's timers and waiting steps; main thread.
+    virtual void TimerChanged(TJobTimer, bool /*On*/, uint32_t /*Interval*/) {}
+    virtual void StepChanged(TJobStep, bool /*Waiting*/) {}
     // Enters Stage and tells the sink; the end stages are told once.
     void EnterStage(TExportStage Stage);
     // Tells the sink the job ended (with the dialogs' own notice when NotifyWizard), once a run.
@@ -521,7 +534,7 @@ private:
     void PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS);
     // Where clip Video's frame of size Frame goes on the output (pan-zoom aside).
     TRect ClipFramePlace(const TVideo &Video, int32_t Index, TPoint Frame) const;
-    // Whether clip Video's decoded Picture goes to the output unchanged (render::PlainClipFrame).
+    // Whether clip Video's decoded Picture goes to the output unchanged (compose::PlainClipFrame).
     bool PlainFrame(const TVideo &Video, int32_t Index, const TVideoPicture &Picture) const;
     // The plain picture placed, if any, converted into VyqBitMap2.
     void UnpackPlainFrame();
@@ -572,6 +585,9 @@ private:
     // Main-thread calls posted by the job (a clip failure); gone with the job.
     std::unique_ptr<QObject> FPostTarget;
     std::array<std::unique_ptr<QTimer>, JobTimerCount> FTimers;
+    std::array<bool, JobStepCount> FPosted{};
+    // Runs a step taken off the queue.
+    void RunStep(TJobStep Step);
     bool FCreated = false;
     bool FDestroyed = false;
 };
@@ -589,5 +605,5 @@ int32_t SoundTouchSequenceMs(float Speed);
 // Adds Count samples of Source at Volume (0..128) to Block, saturating.
 void MixWaveSamples(int16_t *Block, const int16_t *Source, int32_t Count, int32_t Volume);
 
-// The number of picture layers, over all pages of the view, that show an animated GIF.
-int32_t CountAnimatedGifLayers(TVyqProjectView *View);
+// The number of picture layers, over all pages of the document, that show an animated GIF.
+int32_t CountAnimatedGifLayers(const TVyqView *Document);

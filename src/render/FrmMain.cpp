@@ -14,14 +14,12 @@
 namespace
 {
 
-TTimer *NewTimer(TfrmMain *Form, const QString &Name, bool Enabled, uint32_t Interval,
-                 void (TExportJob::*Handler)(TObject *))
+TTimer *NewTimer(TfrmMain *Form, const QString &Name, bool Enabled, uint32_t Interval)
 {
     auto *timer = new TTimer(Form);
     timer->SetName(Name);
     timer->SetEnabled(Enabled);
     timer->SetInterval(Interval);
-    timer->SetOnTimer([Form, Handler](TObject *Sender) { (Form->*Handler)(Sender); });
     return timer;
 }
 
@@ -41,8 +39,6 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost)
 {
     SetName(QStringLiteral("frmMain"));
     SetVisible(false);
-    // The form's timers run the job's handlers in place of the job's own.
-    TExportJob::Arm(TJobTimer::UpdateProgress, false);
 
     PanelOpenGL1 = NewControl<TPanel>(this, QStringLiteral("PanelOpenGL1"));
     PanelOpenGL2 = NewControl<TPanel>(this, QStringLiteral("PanelOpenGL2"));
@@ -70,19 +66,16 @@ TfrmMain::TfrmMain(TComponent *AOwner, TRenderHost *AHost)
     ListBox1 = NewControl<TListBox>(this, QStringLiteral("ListBox1"));
     mmoLog = NewControl<TMemo>(this, QStringLiteral("mmoLog"));
 
-    TimerUpdateProgress = NewTimer(this, QStringLiteral("TimerUpdateProgress"), true, 1000,
-                                   &TExportJob::TimerUpdateProgressTimer);
-    TimerAudioProgress = NewTimer(this, QStringLiteral("TimerAudioProgress"), false, 500,
-                                  &TExportJob::TimerAudioProgressTimer);
-    TimerPreviewUpdate = NewTimer(this, QStringLiteral("TimerPreviewUpdate"), false, 500,
-                                  &TExportJob::TimerPreviewUpdateTimer);
-    TimerStartCreateVideo = NewTimer(this, QStringLiteral("TimerStartCreateVideo"), false, 100,
-                                     &TExportJob::TimerStartCreateVideoTimer);
-    TimerStartJoin =
-        NewTimer(this, QStringLiteral("TimerStartJoin"), false, 30, &TExportJob::TimerStartJoinTimer);
-    TimerJoin = NewTimer(this, QStringLiteral("TimerJoin"), false, 1000, &TExportJob::TimerJoinTimer);
-    TimerFree = NewTimer(this, QStringLiteral("TimerFree"), false, 1000, &TExportJob::TimerFreeTimer);
-    TimerClose = NewTimer(this, QStringLiteral("TimerClose"), false, 1000, &TExportJob::TimerCloseTimer);
+    // Mirrors of the job's progress timers and waiting steps, with the intervals of the form.
+    TimerUpdateProgress =
+        NewTimer(this, QStringLiteral("TimerUpdateProgress"), Armed(TJobTimer::UpdateProgress), 1000);
+    TimerAudioProgress = NewTimer(this, QStringLiteral("TimerAudioProgress"), false, 500);
+    TimerPreviewUpdate = NewTimer(this, QStringLiteral("TimerPreviewUpdate"), false, 500);
+    TimerStartCreateVideo = NewTimer(this, QStringLiteral("TimerStartCreateVideo"), false, 100);
+    TimerStartJoin = NewTimer(this, QStringLiteral("TimerStartJoin"), false, 30);
+    TimerJoin = NewTimer(this, QStringLiteral("TimerJoin"), false, 1000);
+    TimerFree = NewTimer(this, QStringLiteral("TimerFree"), false, 1000);
+    TimerClose = NewTimer(this, QStringLiteral("TimerClose"), false, 1000);
 }
 
 TfrmMain::~TfrmMain()
@@ -94,45 +87,49 @@ TfrmMain::~TfrmMain()
         timer->SetEnabled(false);
 }
 
-TTimer *TfrmMain::TimerOf(TJobTimer Which) const
+void TfrmMain::TimerChanged(TJobTimer Which, bool On, uint32_t Interval)
 {
+    TTimer *timer = nullptr;
     switch (Which) {
     case TJobTimer::UpdateProgress:
-        return TimerUpdateProgress;
+        timer = TimerUpdateProgress;
+        break;
     case TJobTimer::AudioProgress:
-        return TimerAudioProgress;
+        timer = TimerAudioProgress;
+        break;
     case TJobTimer::PreviewUpdate:
-        return TimerPreviewUpdate;
-    case TJobTimer::StartCreateVideo:
-        return TimerStartCreateVideo;
-    case TJobTimer::StartJoin:
-        return TimerStartJoin;
-    case TJobTimer::Join:
-        return TimerJoin;
-    case TJobTimer::Free:
-        return TimerFree;
-    case TJobTimer::Close:
-        return TimerClose;
+        timer = TimerPreviewUpdate;
+        break;
     }
-    return nullptr;
+    // The job's set-up may arm a timer before the form has made it.
+    if (timer == nullptr)
+        return;
+    timer->SetInterval(Interval);
+    timer->SetEnabled(On);
 }
 
-void TfrmMain::Arm(TJobTimer Which, bool On)
+void TfrmMain::StepChanged(TJobStep Step, bool Waiting)
 {
-    if (TTimer *timer = TimerOf(Which))
-        timer->SetEnabled(On);
-}
-
-bool TfrmMain::Armed(TJobTimer Which) const
-{
-    const TTimer *timer = TimerOf(Which);
-    return timer != nullptr && timer->Enabled();
-}
-
-void TfrmMain::SetInterval(TJobTimer Which, uint32_t Milliseconds)
-{
-    if (TTimer *timer = TimerOf(Which))
-        timer->SetInterval(Milliseconds);
+    TTimer *timer = nullptr;
+    switch (Step) {
+    case TJobStep::StartVideo:
+        timer = TimerStartCreateVideo;
+        break;
+    case TJobStep::StartJoin:
+        timer = TimerStartJoin;
+        break;
+    case TJobStep::Join:
+        timer = TimerJoin;
+        break;
+    case TJobStep::Finish:
+        timer = TimerFree;
+        break;
+    case TJobStep::CloseView:
+        timer = TimerClose;
+        break;
+    }
+    if (timer != nullptr)
+        timer->SetEnabled(Waiting);
 }
 
 void TfrmMain::LogMemo(const QString &Line)

@@ -1,8 +1,8 @@
 #pragma once
 // TfrmMain: the hidden render form, a view over one export job. It is the job (every member of the
 // job is the form's) with the controls and timers of the form: the controls mirror the job's input
-// and progress, the timers stand in for the job's own. The export driver and the command line run
-// a TExportJob without it.
+// and progress, the timers mirror the job's progress timers and waiting steps (they run nothing:
+// the job does). The export driver and the command line run a TExportJob without it.
 #include "platform/vcl/Forms.h"
 #include "src/render/ExportJob.h"
 
@@ -29,9 +29,6 @@ public:
 
     void FormShow(TObject *) {}
 
-    void Arm(TJobTimer Which, bool On) override;
-    bool Armed(TJobTimer Which) const override;
-    void SetInterval(TJobTimer Which, uint32_t Milliseconds) override;
     void LogMemo(const QString &Line) override;
 
     TPanel *PanelOpenGL1 = nullptr;
@@ -64,9 +61,9 @@ protected:
     void ShowPreviewPicture(const TBitmap32 &Picture) override;
     void Changed() override;
     void CloseView() override { Close(); }
+    void TimerChanged(TJobTimer Which, bool On, uint32_t Interval) override;
+    void StepChanged(TJobStep Step, bool Waiting) override;
 
 private:
-    TTimer *TimerOf(TJobTimer Which) const;
-
     TRenderHost *FHost;
 };

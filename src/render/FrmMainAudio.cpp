@@ -108,7 +108,7 @@ void TExportJob::AudioConverterFinishConvert(TObject *)
         AddFileToDelete(file);
         FExportSink.SetGauge(egDialogAudio, 100);
         FExportSink.SetGauge(egWizardAudio, 1000);
-        StartVideoCreate();
+        Post(TJobStep::StartVideo);
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.AudioConverterFinishConvert"));
     }

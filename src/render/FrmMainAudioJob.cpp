@@ -372,7 +372,7 @@ void TExportJob::MainMusicStartVideo(TFFEncoder *, const TTerminateInfo &Info)
         // Formed in 64 bits: a track of 40 minutes is 2400000000 microseconds.
         FinishConvert =
             (IsProjectMusicMixing(FExportSource) ? RoundEven(double(max) / 3.0) : max) * int64_t(10000);
-        StartVideoCreate();
+        Post(TJobStep::StartVideo);
     } catch (const Exception &) {
         TraceException(QStringLiteral("TfrmMain.MainMusicStartVideo"));
     }
@@ -420,12 +420,10 @@ void TExportJob::ButtonAudioItemsClick(TObject *)
             return;
         }
         LogMemo(QStringLiteral("Обрезаем аудио"));
-        // The trimmed pieces' end restarts the chain through the join timer.
+        // The trimmed pieces' end starts the clip-by-clip sound job once its event has returned.
         FConverter->OnTerminate = [this](TFFEncoder *, const TTerminateInfo &Info) {
-            if (Info.TaskIndex == -1 && Info.Finished && !StopConvert) {
-                Arm(TJobTimer::Join, false);
-                Arm(TJobTimer::Join, true);
-            }
+            if (Info.TaskIndex == -1 && Info.Finished && !StopConvert)
+                Post(TJobStep::Join);
         };
         const QString folder = WorkFolder;
         if (!QDir().mkpath(folder)) {

@@ -4,10 +4,12 @@
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/Censors.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/media/EncoderOld.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/VideoLayerConverter.h"
@@ -82,49 +84,19 @@ TPoint PlacePosition(const TVideo &Video, TPoint Frame, int32_t FrameW, int32_t 
                   RoundEven((FrameH - h) / 2.0 + Video.PositionInfo.Y * sy)};
 }
 
-// Fills Target around Inner with the clip's background and draws Picture into Inner, stretched only
-// when the sizes differ. With Exchange, a picture that covers Target whole trades its pixels with it
-// instead of being copied (Picture then holds Target's old pixels).
+// The clip's background around Inner, Picture drawn into it (traded whole with Exchange).
 void PlaceOnBackground(const TVideo &Video, TBitmap32 &Target, const TRect &Inner, TBitmap32 &Picture,
                        bool Exchange = false)
 {
-    if (Exchange && Inner == Target.BoundsRect() && Picture.Width() == Target.Width() &&
-        Picture.Height() == Target.Height()) {
-        Target.ExchangeStorage(Picture);
-        return;
-    }
-    const TColor32 back =
-        Video.FUseBackgroundColor ? SetAlpha(Color32(Video.FBackgroundColor), 0xFF) : clBlack32;
-    const int32_t w = Target.Width(), h = Target.Height();
-    const TRect in{std::clamp(Inner.Left, 0, w), std::clamp(Inner.Top, 0, h), std::clamp(Inner.Right, 0, w),
-                   std::clamp(Inner.Bottom, 0, h)};
-    if (in.Left >= in.Right || in.Top >= in.Bottom) {
-        Target.FillRectS(0, 0, w, h, back);
-        return;
-    }
-    Target.FillRectS(0, 0, w, in.Top, back);
-    Target.FillRectS(0, in.Bottom, w, h, back);
-    Target.FillRectS(0, in.Top, in.Left, in.Bottom, back);
-    Target.FillRectS(in.Right, in.Top, w, in.Bottom, back);
-    if (Picture.Empty())
-        return;
-    Picture.SetDrawMode(dmOpaque);
-    if (Inner.Right - Inner.Left == Picture.Width() && Inner.Bottom - Inner.Top == Picture.Height())
-        Target.Draw(Inner.Left, Inner.Top, Picture);
-    else
-        Target.Draw(Inner, Picture.BoundsRect(), Picture);
+    compose::PlaceOnBackground(Target, Inner, Picture,
+                               compose::BackgroundColour(Video.FUseBackgroundColor, Video.FBackgroundColor),
+                               Exchange);
 }
 
 void ColourCorrect(TVideo &Video, TBitmap32 &Picture)
 {
-    if (Video.EffectsQtData.isEmpty() || !Video.FEffectsQt)
-        return;
-    TQorvQtEffects &qt = *Video.FEffectsQt;
-    std::lock_guard<std::recursive_mutex> lock(qt.CS());
-    qt.AvrBrightClear();
-    qt.BlurBitmapDelete();
-    qt.Prepare(Picture);
-    qt.OnPaint(Picture);
+    if (!Video.EffectsQtData.isEmpty() && Video.FEffectsQt)
+        compose::ColourCorrect(*Video.FEffectsQt, Picture);
 }
 
 void RunFilters(TExportJob &Form, const TUpdateVideo &U, TBitmap32 &Frame)
@@ -291,20 +263,7 @@ void TExportJob::ClipVideoOutputHook(int32_t Index, THookInfo *Info)
 void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 &Frame, int64_t PTS)
 {
     const TPanZoomInfo &pz = Video.PanZoomInfo;
-    double t;
-    if (pz.TimeBgn == -1 || pz.Duration == -1) {
-        t = Video.OrigTimeLength > 0 ? std::min(1.0, double(PTS) / double(Video.OrigTimeLength)) : 1.0;
-    } else if (pz.Duration <= 0) {
-        // A motion of no length shows its end.
-        t = 1.0;
-    } else {
-        t = std::clamp(double(PTS - pz.TimeBgn * 1000 + Video.TimeStart) / double(pz.Duration * 1000), 0.0,
-                       1.0);
-    }
-    const double e = EaseMotion(pz.TpMotion, float(t));
-    const auto lerp = [e](double a, double b) { return float(a + (b - a) * e); };
-    const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
-                       lerp(pz.RectBgn.Right, pz.RectEnd.Right), lerp(pz.RectBgn.Bottom, pz.RectEnd.Bottom)};
+    const TFloatRect r = compose::PanZoomWindowAt(pz, PTS, Video.TimeStart, Video.OrigTimeLength);
 
     // The source in its display aspect; the rectangle is in fractions, so only the output size
     // depends on it and the frame itself needs no resizing.
@@ -318,12 +277,8 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
         rw = int32_t(w);
         rh = int32_t(h);
     }
-    int32_t ow = FFrameWidth;
-    int32_t oh = rw > 0 ? RoundEven(double(FFrameWidth) / rw * rh) : FFrameHeight;
-    if (oh > FFrameHeight) {
-        oh = FFrameHeight;
-        ow = rh > 0 ? RoundEven(double(FFrameHeight) / rh * rw) : FFrameWidth;
-    }
+    const TPoint out = compose::PanZoomOutputSize(rw, rh, FFrameWidth, FFrameHeight);
+    const int32_t ow = out.X, oh = out.Y;
 
     std::unique_ptr<TBitmap32> &own = Index % 2 == 0 ? fBmp32_1 : fBmp32_2;
     if (!own)
@@ -339,7 +294,7 @@ void TExportJob::PanZoomClipFrame(TVideo &Video, int32_t Index, const TBitmap32 
     if (render != nullptr && render->Paint(request, &Frame, StopConvert))
         result = &render->Frame();
     else
-        DrawPanZoomFrame(Frame, r, ow, oh, *own);
+        compose::DrawPanZoomFrame(Frame, r, ow, oh, *own);
     (Index % 2 == 0 ? fCurRectPanZoom1 : fCurRectPanZoom2) = r;
 
     ColourCorrect(Video, *result);
@@ -398,7 +353,7 @@ bool TExportJob::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPict
     // Only a file clip's frame can be plain; a still's settings are the main thread's to change.
     if (Video.TypeItem != 1 || Video.isDVD)
         return false;
-    render::TPlainFrameFacts facts;
+    compose::TPlainFrameFacts facts;
     facts.FileClip = true;
     facts.PanZoom = Video.PanZoomInfo.Apply;
     facts.Filters = GpuFilterWanted(Video.UpdateVideo) || CensorsActive(Video);
@@ -409,7 +364,7 @@ bool TExportJob::PlainFrame(const TVideo &Video, int32_t Index, const TVideoPict
     facts.Frame = TPoint{Picture.Width(), Picture.Height()};
     facts.Output = TPoint{FFrameWidth, FFrameHeight};
     facts.Place = ClipFramePlace(Video, Index, facts.Frame);
-    return render::PlainClipFrame(facts);
+    return compose::PlainClipFrame(facts);
 }
 
 void TExportJob::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, int64_t PTS)
@@ -420,8 +375,13 @@ void TExportJob::PlaceClipFrame(TVideo &Video, int32_t Index, TBitmap32 &Frame, 
     }
     const TRect place = ClipFramePlace(Video, Index, TPoint{Frame.Width(), Frame.Height()});
     ColourCorrect(Video, Frame);
-    const bool blurred =
-        Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1 && BackgroundBlur(Frame, *VyqBitMap2, Video);
+    const bool blur = Video.FUseBackgroundBlur && Video.PositionInfo.Tp == 1;
+    // The decoder's width is whole blocks of 8: the margins go around the picture at the size it
+    // takes, never around the decoded frame, which would stand cut and out of its aspect.
+    if (blur && place.Width() > 0 && place.Height() > 0 &&
+        (Frame.Width() != place.Width() || Frame.Height() != place.Height()))
+        ResizeBitmap32(&Frame, place.Width(), place.Height(), false);
+    const bool blurred = blur && BackgroundBlur(Frame, *VyqBitMap2, Video);
     // The decoder's picture is not used again once the hook returns: a frame that fills the output
     // is handed over rather than copied.
     if (!blurred)

@@ -3,7 +3,7 @@
 //
 // A frame placed by the clip's hook into VyqBitMap2 is handed to the encoder's canvas by trading their
 // pixels, so it reaches the encoder's colour conversion with one copy (the canvas into the encoder's
-// picture). A plain frame (render::PlainClipFrame) is handed over as decoded instead, with no colour
+// picture). A plain frame (compose::PlainClipFrame) is handed over as decoded instead, with no colour
 // conversion at all, unless layers are drawn on it or it is blended. While a frame is encoded, the
 // clip is already asked for its next one.
 #include "platform/ffmedia/FFAdapters.h"
@@ -12,6 +12,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Windows.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/TransitionStep.h"
 #include "src/effects/VclBitmapFrame.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -22,7 +23,6 @@
 #include "src/media/PlayClipSettings.h"
 #include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
-#include "src/render/StillPicture.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 
@@ -69,7 +69,7 @@ void DrawCentred(const TBitmap32 &Picture, TBitmap32 &Canvas)
     Canvas.Clear(clBlack32);
     if (Picture.Empty())
         return;
-    const TRect fit = render::StillFitRect(Picture.Width(), Picture.Height(), Canvas.BoundsRect());
+    const TRect fit = compose::FitRect(Picture.Width(), Picture.Height(), Canvas.BoundsRect());
     Canvas.Draw(fit, Picture.BoundsRect(), Picture);
 }
 
@@ -412,8 +412,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
                     v.BitMap->SetSize(fw, fh);
                     v.BitMap->Clear(clBlack32);
                 }
-                const TRect fit = render::StillFitRect(v.BmpOrigPhoto->Width(), v.BmpOrigPhoto->Height(),
-                                                       v.BitMap->BoundsRect());
+                const TRect fit = compose::FitRect(v.BmpOrigPhoto->Width(), v.BmpOrigPhoto->Height(),
+                                                   v.BitMap->BoundsRect());
                 v.BmpOrigPhoto->SetDrawMode(dmOpaque);
                 v.BitMap->Draw(fit, v.BmpOrigPhoto->BoundsRect(), *v.BmpOrigPhoto);
             }
@@ -422,27 +422,12 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         TBitmap32 *picture = v.BitMap.get();
         if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
             const TPanZoomInfo &pz = v.PanZoomInfo;
-            double p;
-            if (pz.TimeBgn == -1 || pz.Duration == -1)
-                p = v.OrigTimeLength > 0 ? std::min(1.0, double(t) / double(v.OrigTimeLength)) : 1.0;
-            else if (pz.Duration <= 0)
-                p = 1.0; // a motion of no length shows its end
-            else
-                p = std::clamp(double(t + v.TimeStart - pz.TimeBgn * 1000) / double(pz.Duration * 1000), 0.0,
-                               1.0);
-            const float e = EaseMotion(pz.TpMotion, float(p));
-            const auto lerp = [e](float a, float b) { return a + (b - a) * e; };
-            const TFloatRect r{lerp(pz.RectBgn.Left, pz.RectEnd.Left), lerp(pz.RectBgn.Top, pz.RectEnd.Top),
-                               lerp(pz.RectBgn.Right, pz.RectEnd.Right),
-                               lerp(pz.RectBgn.Bottom, pz.RectEnd.Bottom)};
+            const TFloatRect r = compose::PanZoomWindowAt(pz, t, v.TimeStart, v.OrigTimeLength);
             const TBitmap32 &source = *v.BmpPhotoPanZoom;
             const int32_t cw = std::max(1, R(source.Width() * double(r.Right - r.Left)));
             const int32_t ch = std::max(1, R(source.Height() * double(r.Bottom - r.Top)));
-            int32_t w = fw, h = R(double(fw) / cw * ch);
-            if (fh < h) {
-                h = fh;
-                w = R(double(fh) / ch * cw);
-            }
+            const TPoint out = compose::PanZoomOutputSize(cw, ch, fw, fh);
+            const int32_t w = out.X, h = out.Y;
             TThreadOpenGLRender *render = Bank == 0 ? FThreadOpenGLRender1.get() : FThreadOpenGLRender2.get();
             std::unique_ptr<TBitmap32> &own = Bank == 0 ? fBmp32_1 : fBmp32_2;
             TPanZoomRequest request;
@@ -457,7 +442,7 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             } else {
                 if (StopConvert)
                     return ReadEnd;
-                DrawPanZoomFrame(source, r, w, h, *own);
+                compose::DrawPanZoomFrame(source, r, w, h, *own);
                 picture = own.get();
             }
             if (v.ManagerStaticEffect && v.ManagerStaticEffect->IsActive().any()) {

@@ -37,7 +37,7 @@ void TExportJob::FFEncoderTerminate(TFFEncoder *, const TTerminateInfo &Info)
         FAddAudio = false;
         JoinAudioFile();
     } else if (Input.VideoAfterAudio) {
-        StartVideoCreate();
+        Post(TJobStep::StartVideo);
     }
 }
 
@@ -53,6 +53,7 @@ void TExportJob::FFEncoderTerminateOld(void *, const TTerminateInfo &Info)
         FAddAudio = false;
         JoinAudioFile();
     } else if (Input.VideoAfterAudio) {
-        StartVideoCreate();
+        // This event comes on the older converter's thread: the video pass starts on the job's.
+        Post(TJobStep::StartVideo);
     }
 }

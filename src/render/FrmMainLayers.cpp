@@ -12,7 +12,6 @@
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/VideoLayerConverter.h"
 #include "src/project/BlurredBackground.h"
@@ -73,12 +72,12 @@ TPoint LayerFilterSize(TPoint Size)
     return TPoint{limit.X, std::max(1, R(double(h) * limit.X / w))};
 }
 
-int32_t CountAnimatedGifLayers(TVyqProjectView *View)
+int32_t CountAnimatedGifLayers(const TVyqView *Document)
 {
-    if (View == nullptr || View->View() == nullptr || View->View()->Pages() == nullptr)
+    if (Document == nullptr || Document->Pages() == nullptr)
         return 0;
     int32_t count = 0;
-    TVyqPageCollection *pages = View->View()->Pages();
+    TVyqPageCollection *pages = Document->Pages();
     for (int32_t p = 0; p < pages->Count(); ++p) {
         auto *page = dynamic_cast<TVyqPage *>(pages->Items(p));
         if (page == nullptr || page->Layers() == nullptr)
@@ -105,8 +104,8 @@ void TExportJob::LoadVyqTemplateFromString()
             ArrDynLayer.reserve(size_t(timeLine->LayersList()->Count()));
         ArrDynVyqLayer.clear();
         ArrDynVideoPictures.clear();
-        VyqConv->View()->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
-        if (!LoadTemplateFromString(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
+        VyqConv->OnLoadVyqImageFile = [this](TVyqImage *Image) { OnLoadVyqImageFile(Image); };
+        if (!LoadTemplateIntoDocument(VyqConv.get(), UnescapeTemplateText(editor->LayersData()), QString())) {
             // No layers over the frames, nor those of a former load.
             FVyqVis = false;
             BmpVyqConv->SetSize(0, 0);
@@ -114,7 +113,7 @@ void TExportJob::LoadVyqTemplateFromString()
         }
 
         // One timing entry per document layer that has a track, in document order.
-        TVyqView *view = VyqConv->View();
+        TVyqView *view = VyqConv.get();
         for (int32_t p = 0; view->Pages() != nullptr && p < view->Pages()->Count(); ++p) {
             TVyqPage *page = PageAt(view, p);
             if (page == nullptr || page->Layers() == nullptr)
@@ -176,7 +175,7 @@ void TExportJob::LoadVyqTemplateFromString()
         const TFloatPoint page = render::ExportLayerPageSize(frame, editor->Ratio(), FExportSource.PageSize(),
                                                              dvd, FExportSink.DvdFormat16x9(), height0);
         if (FFrameWidth > 0 && FFrameHeight > 0)
-            SetProjectViewFormatSize(VyqConv.get(), page.X, page.Y, false, false);
+            SetDocumentFormatSize(VyqConv.get(), page.X, page.Y, false, false);
         VyqConv->SetViewScale(TFloatPoint{1, 1});
         const TPoint size =
             render::ExportLayerBitmapSize(frame, format->Size(), editor->Ratio(), dvd, height0);
@@ -196,8 +195,8 @@ void TExportJob::LoadVyqTemplateFromString()
     }
 }
 
-void TExportJob::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int64_t &PrevTime,
-                                       int64_t &NextTime, TBitmap32 *Bitmap, bool &Visible)
+void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &PrevTime, int64_t &NextTime,
+                                       TBitmap32 *Bitmap, bool &Visible)
 {
     Visible = false;
     render::TLayerWindow window{ATime, ATime};
@@ -207,7 +206,7 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqProjectView *View, int64_t ATime, int
             Bitmap->SetCombineMode(cmBlend);
             Bitmap->Clear(0);
         }
-        TVyqView *view = View != nullptr ? View->View() : nullptr;
+        TVyqView *view = View;
         size_t i = 0;
         for (int32_t p = 0; view != nullptr && view->Pages() != nullptr && p < view->Pages()->Count(); ++p) {
             TVyqPage *page = PageAt(view, p);
@@ -257,7 +256,7 @@ void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
     const TRect source{0, 0, lw, lh};
     const TRect whole{0, 0, bw, bh};
     TRect dest = source;
-    const TFloatPoint page = VyqConv->View()->Format()->Size();
+    const TFloatPoint page = VyqConv->Format()->Size();
     if (!IsDvdExport(FExportSink)) {
         if (page.X > 0 && std::abs(R(double(FFrameWidth) / page.X * page.Y) - FFrameHeight) <= 1) {
             dest = whole;

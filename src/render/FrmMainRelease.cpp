@@ -196,7 +196,7 @@ void TExportJob::ButtonStopClick(TObject *)
     DeleteTempDir();
     FreeAudioDecoders();
     FreeEncodersToActiv();
-    Arm(TJobTimer::Close, true);
+    Post(TJobStep::CloseView);
     DeleteFiles();
     DiscardOutputs();
     if (FAudioConverter && FAudioConverter->Working())

@@ -1,5 +1,5 @@
-// Progress shown in the export dialogs, the export preview, and the one-shot timers that chain the
-// stages of a job, ending in TimerFree.
+// Progress shown in the export dialogs, the export preview, and the steps that end the stages of a
+// job, ending in TimerFree (the steps run as queued calls; see TExportJob::Post).
 #include "platform/ffmedia/FFEncoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
@@ -7,7 +7,6 @@
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/foundation/AppLog.h"
-#include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/ExportJob.h"
@@ -104,20 +103,20 @@ void TExportJob::TimerPreviewUpdateTimer(TObject *)
 
 void TExportJob::TimerStartCreateVideoTimer(TObject *)
 {
-    Arm(TJobTimer::StartCreateVideo, false);
+    Cancel(TJobStep::StartVideo);
     StartVideoCreate();
 }
 
 void TExportJob::TimerStartJoinTimer(TObject *)
 {
-    Arm(TJobTimer::StartJoin, false);
+    Cancel(TJobStep::StartJoin);
     JoinPartsRemovePauses();
 }
 
 void TExportJob::TimerJoinTimer(TObject *)
 {
     try {
-        Arm(TJobTimer::Join, false);
+        Cancel(TJobStep::Join);
         FConverter->Stop(false);
         FConverter->OnTerminate = [this](TFFEncoder *Sender, const TTerminateInfo &Info) {
             FFEncoderTerminate(Sender, Info);
@@ -133,7 +132,7 @@ void TExportJob::TimerJoinTimer(TObject *)
 void TExportJob::TimerFreeTimer(TObject *)
 {
     try {
-        Arm(TJobTimer::Free, false);
+        Cancel(TJobStep::Finish);
         EnterStage(TExportStage::Finish);
         // A job that recorded a failure on its way (a tool part that failed) is no success.
         bool success = MSG_Convert_Exception.isEmpty() && !FJobStopped;
@@ -154,7 +153,7 @@ void TExportJob::TimerFreeTimer(TObject *)
         try {
             const int32_t gifs = CountAnimatedGifLayers(VyqConv.get());
             if (VyqConv)
-                VyqConv->View()->Empty();
+                VyqConv->Empty();
             if (gifs > 10)
                 FExportSource.ReloadLayerTemplate();
         } catch (const std::exception &E) {
@@ -194,6 +193,6 @@ void TExportJob::TimerFreeTimer(TObject *)
 
 void TExportJob::TimerCloseTimer(TObject *)
 {
-    Arm(TJobTimer::Close, false);
+    Cancel(TJobStep::CloseView);
     CloseView();
 }

@@ -571,7 +571,7 @@ void TExportJob::FFEncoderCuttingTerminate(TFFEncoder *, const TTerminateInfo &I
         Arm(TJobTimer::PreviewUpdate, false);
         FExportSink.SetGauge(egDialogVideo, 100);
         FExportSink.SetGauge(egWizardVideo, 1000);
-        Arm(TJobTimer::Free, true);
+        Post(TJobStep::Finish);
     }
 }
 
@@ -584,7 +584,7 @@ void TExportJob::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateIn
         MSG_Convert_Exception = OutputNames(Info.ExceptionMsg);
         FExportSink.MessageBox(GpuOrConvertText(EndFileName, MSG_Convert_Exception), 0x10, QString());
         FFEncoderRemovePauses->Stop(false);
-        Arm(TJobTimer::Free, true);
+        Post(TJobStep::Finish);
         return;
     }
     if (Info.TaskIndex != -1 || !Info.Finished || !MSG_Convert_Exception.isEmpty())
@@ -593,11 +593,11 @@ void TExportJob::FFEncoderRemovePausesTerminate(TFFEncoder *, const TTerminateIn
     if (VideoList.size() == 1) {
         FExportSink.SetGauge(egDialogVideo, 100);
         FExportSink.SetGauge(egWizardVideo, 1000);
-        Arm(TJobTimer::Free, true);
+        Post(TJobStep::Finish);
     } else {
         FExportSink.SetGauge(egDialogVideo, 90);
         FExportSink.SetGauge(egWizardVideo, 900);
-        Arm(TJobTimer::StartJoin, true);
+        Post(TJobStep::StartJoin);
     }
 }
 
@@ -621,7 +621,7 @@ void TExportJob::FFEncoderVideoJoinTerminate(TFFEncoder *, const TTerminateInfo 
         for (const auto &video : VideoList)
             if (!video->CutFileName.isEmpty())
                 QFile::remove(video->CutFileName);
-        Arm(TJobTimer::Free, true);
+        Post(TJobStep::Finish);
     }
 }
 
@@ -650,7 +650,7 @@ void TExportJob::JoinPartsRemovePauses()
             LogMemo(QString());
             MSG_Convert_Exception = Error;
             FExportSink.MessageBox(prefix + Error, 0x10, QString());
-            Arm(TJobTimer::Free, true);
+            Post(TJobStep::Finish);
         };
         for (const auto &video : VideoList) {
             if (!FFJoiner->Add(video->CutFileName)) {

@@ -12,7 +12,6 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SystemRoutines.h"
-#include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/render/ExportJob.h"
@@ -216,10 +215,10 @@ bool TExportJob::PrepareVideoPass()
     FVyqNextTime = -1;
     if (FExportSource.VideoLayersOn() && timeLine != nullptr) {
         fDecoderVideoLayers.reset();
-        TVyqProjectView *view = VyqConv.get();
+        TVyqView *view = VyqConv.get();
         fDecoderVideoLayers = std::make_unique<TDecoderVideoLayers>(
             &ArrDynLayer, timeLine->VideoLayersList(),
-            [view](TBitmap32 &Target) { view->View()->Paint(&Target, TVyqPaintFlag{pf_Print}); });
+            [view](TBitmap32 &Target) { view->Paint(&Target, TVyqPaintFlag{pf_Print}); });
         fDecoderVideoLayers->PrepareLevels(0, true, false);
     }
     for (QString &image : Images)
@@ -447,7 +446,7 @@ void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info
                             StopServing(*video->EncoderNew);
                     StopServing(*FFEncoderMain);
                     StopConvert = false;
-                    Arm(TJobTimer::StartCreateVideo, true);
+                    Post(TJobStep::StartVideo);
                     return;
                 }
             }
@@ -464,7 +463,7 @@ void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info
             return;
         }
         // A restart already armed finishes nothing.
-        if (Armed(TJobTimer::StartCreateVideo))
+        if (Posted(TJobStep::StartVideo))
             return;
         // The project's sound is in the output now: its temporary file goes with the export, not
         // at the program's end.
@@ -472,7 +471,7 @@ void TExportJob::FFEncoderMainTerminate(TFFEncoder *, const TTerminateInfo &Info
             QFile::remove(FAudioConverter->OutputAudioFile);
             ArrFiles.removeAll(FAudioConverter->OutputAudioFile);
         }
-        Arm(TJobTimer::Free, true);
+        Post(TJobStep::Finish);
     } catch (const std::exception &E) {
         if (AppLog != nullptr)
             AppLog->LogE(QStringLiteral("TfrmMain.FFEncoderMainTerminate: ") + QString::fromUtf8(E.what()));

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SyncObjs.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/Censors.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -21,7 +22,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
-#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/VideoLayerConverter.h"
 #include "src/project/BlurredBackground.h"
@@ -129,17 +130,6 @@ void FillBackground(TBitmap32 &Canvas, const TVideo &Video)
     Canvas.Clear(Video.FUseBackgroundColor ? Color32(Video.FBackgroundColor) : 0u);
 }
 
-// Turns the picture by the item's rotation, quarter turns only.
-void TurnByItem(TBitmap32 &Picture, int32_t Angle)
-{
-    if (Angle == 90)
-        Picture.Rotate90();
-    else if (Angle == 180)
-        Picture.Rotate180();
-    else if (Angle == 270 || Angle == -90)
-        Picture.Rotate270();
-}
-
 // Cuts the picture to the crop rectangle, given in pixels of Crop.SrcSize.
 void CropPicture(TBitmap32 &Picture, const TCropInfo &Crop)
 {
@@ -147,16 +137,7 @@ void CropPicture(TBitmap32 &Picture, const TCropInfo &Crop)
         return;
     const double fx = double(Picture.Width()) / Crop.SrcSize.X,
                  fy = double(Picture.Height()) / Crop.SrcSize.Y;
-    const TRect area = Bounds(R(Crop.X * fx), R(Crop.Y * fy), R(Crop.W * fx), R(Crop.H * fy));
-    if (area.Width() <= 0 || area.Height() <= 0)
-        return;
-    TBitmap32 part(area.Width(), area.Height());
-    part.Clear(0xFF000000u);
-    TRect inside;
-    if (IntersectRect(inside, area, Picture.BoundsRect()))
-        part.Draw(inside.Left - area.Left, inside.Top - area.Top, inside, Picture);
-    part.SetDrawMode(Picture.DrawMode());
-    Picture.Assign(part);
+    compose::CutArea(Picture, Bounds(R(Crop.X * fx), R(Crop.Y * fy), R(Crop.W * fx), R(Crop.H * fy)), false);
 }
 
 bool GpuFilterWanted(const TUpdateVideo &U)
@@ -225,7 +206,7 @@ TRect FramePicture(TBitmap32 &Picture, const TFraming &F, const TVideo &Video)
         canvas.Draw(F.Position.X, F.Position.Y, Picture);
         framed = Bounds(F.Position.X, F.Position.Y, Picture.Width(), Picture.Height());
         if (Positive(F.Ratio) && Positive(F.Frame)) {
-            const TRect fit = render::StillFitRect(size.X, size.Y, Rect(0, 0, F.Frame.X, F.Frame.Y));
+            const TRect fit = compose::FitRect(size.X, size.Y, Rect(0, 0, F.Frame.X, F.Frame.Y));
             ResizeBitmap32(&canvas, fit.Width(), fit.Height(), false);
             const double k = double(fit.Width()) / size.X;
             framed = Rect(R(framed.Left * k), R(framed.Top * k), R(framed.Right * k), R(framed.Bottom * k));
@@ -233,7 +214,7 @@ TRect FramePicture(TBitmap32 &Picture, const TFraming &F, const TVideo &Video)
     } else {
         canvas.SetSize(F.Canvas.X, F.Canvas.Y);
         if (F.Tp == 0) {
-            const TPoint cover = render::StillCoverSize(w, h, F.Canvas.X, F.Canvas.Y);
+            const TPoint cover = compose::CoverSize(w, h, F.Canvas.X, F.Canvas.Y);
             ResizeBitmap32(&Picture, cover.X, cover.Y, true);
             FillBackground(canvas, Video);
             const int32_t x = R((F.Canvas.X - Picture.Width()) / 2.0),
@@ -243,7 +224,7 @@ TRect FramePicture(TBitmap32 &Picture, const TFraming &F, const TVideo &Video)
         } else {
             // Fit: the picture is brought to the size it takes in the canvas, so that the margins
             // the blur fills are those around it.
-            framed = render::StillFitRect(w, h, canvas.BoundsRect());
+            framed = compose::FitRect(w, h, canvas.BoundsRect());
             ResizeBitmap32(&Picture, framed.Width(), framed.Height(), false);
             FillBackground(canvas, Video);
             const bool margins =
@@ -264,7 +245,7 @@ TRect PlaceInBitMap(TBitmap32 &BitMap, TBitmap32 &Picture, int32_t FrameW, int32
 {
     if (BitMap.Width() != FrameW || BitMap.Height() != FrameH || ClearAlways)
         OpaqueBlack(BitMap, FrameW, FrameH);
-    const TRect fit = render::StillFitRect(Picture.Width(), Picture.Height(), BitMap.BoundsRect());
+    const TRect fit = compose::FitRect(Picture.Width(), Picture.Height(), BitMap.BoundsRect());
     // What the picture leaves transparent shows the black.
     Picture.SetDrawMode(dmBlend);
     if (!Picture.Empty())
@@ -289,30 +270,6 @@ bool IsRotation(const TImageEffect &E)
 
 namespace render
 {
-
-TRect StillFitRect(int32_t W, int32_t H, const TRect &Box)
-{
-    const int32_t bw = Box.Width(), bh = Box.Height();
-    if (W <= 0 || H <= 0 || bw <= 0 || bh <= 0)
-        return Box;
-    const double aspect = double(W) / H;
-    if (aspect > double(bw) / bh) {
-        const int32_t height = R(bw / aspect);
-        return Bounds(Box.Left, R(Box.Top + (bh - bw / aspect) / 2), bw, height);
-    }
-    const double inverse = double(H) / W;
-    return Bounds(R(Box.Left + (bw - bh / inverse) / 2), Box.Top, R(bh / inverse), bh);
-}
-
-TPoint StillCoverSize(int32_t W, int32_t H, int32_t CanvasW, int32_t CanvasH)
-{
-    if (W <= 0 || H <= 0)
-        return TPoint{CanvasW, CanvasH};
-    TPoint s{CanvasW, R(double(CanvasW) / W * H)};
-    if (s.Y < CanvasH)
-        s = TPoint{R(double(CanvasH) * W / H), CanvasH};
-    return s;
-}
 
 TPoint StillFramingCanvas(int32_t FrameW, int32_t FrameH, TPoint Ratio, bool Dvd, TPoint DvdRatio)
 {
@@ -350,17 +307,13 @@ void UpscaleStillToFrame(TBitmap32 &Picture, int32_t FrameW, int32_t FrameH)
 
 bool DrawClipBlurredMargins(const TVideo &Video, int32_t Tp, const TBitmap32 &Picture, TBitmap32 &Target)
 {
-    const int32_t a = (Target.Width() - Picture.Width()) / 2, b = (Target.Height() - Picture.Height()) / 2;
-    if (!Video.FUseBackgroundBlur || Tp != 1 || (a <= 0 && b <= 0))
-        return false;
     TBlurInfo blur;
-    blur.UseBackgroundBlur = true;
+    blur.UseBackgroundBlur = Video.FUseBackgroundBlur;
     blur.BlurRadius = Video.FBlurRadius;
     blur.BlurScale = Video.FBlurScale;
     blur.BlurFlip = Video.FBlurFlip;
     blur.BlurTransparent = Video.FBlurTransparent;
-    DrawOnBlurredBackground(blur, Picture, Target);
-    return true;
+    return compose::DrawBlurredMargins(blur, Tp, Picture, Target);
 }
 
 } // namespace render
@@ -396,13 +349,13 @@ void TVideo::LoadOrigPhoto()
 
     if (title != nullptr) {
         // A title: its document at the page size of the project's aspect, rendered at time 0.
-        VYQ = std::make_unique<TVyqProjectView>(nullptr);
-        LoadTemplateFromString(VYQ.get(), title->LayersData, title->VyqTempDir());
+        VYQ = VyqMake<TVyqView>();
+        LoadTemplateIntoDocument(VYQ.get(), title->LayersData, title->VyqTempDir());
         // A title animates when its document carries the layers' animation text; nothing else sets
         // the item's flag before an export.
-        title->FAnimatedLayers = !VYQ->View()->UserData().isEmpty();
+        title->FAnimatedLayers = !VYQ->UserData().isEmpty();
         FAnimated = title->FAnimatedLayers;
-        TVyqFormatPrint *format = VYQ->View()->Format();
+        TVyqFormatPrint *format = VYQ->Format();
         format->SetUnits(u_Px);
         format->SetDpi(96);
         const double w = fw, h = dvd ? Round(w / DVDRatio.X * DVDRatio.Y) : fh;
@@ -411,8 +364,8 @@ void TVideo::LoadOrigPhoto()
         if (Positive(pr))
             page = w < h * pr.X / pr.Y ? TFloatPoint{float(w), float(w / pr.X * pr.Y)}
                                        : TFloatPoint{float(h * pr.X / pr.Y), float(h)};
-        SetProjectViewFormatSize(VYQ.get(), page.X, page.Y, false, false);
-        LoadLayersAnimationFromString(VYQ.get(), VYQ->View()->UserData(), item->Duration);
+        SetDocumentFormatSize(VYQ.get(), page.X, page.Y, false, false);
+        LoadLayersAnimationFromString(VYQ.get(), VYQ->UserData(), item->Duration);
         const TPoint size = RoundedPageSize(format->Size());
         BmpOrigPhoto->SetSize(std::max(size.X, 1), std::max(size.Y, 1));
         RenderTitleFrame(item->Duration, 0);
@@ -505,7 +458,7 @@ void TVideo::LoadOrigPhoto()
     if (title == nullptr) {
         // Pan-zoom works on the turned picture.
         if (PanZoomInfo.Apply) {
-            TurnByItem(*BmpOrigPhoto, angle);
+            compose::TurnQuarter(*BmpOrigPhoto, angle);
             if (!BmpPhotoPanZoom)
                 BmpPhotoPanZoom = NewDraftBitmap();
             BmpPhotoPanZoom->Assign(*BmpOrigPhoto);
@@ -628,7 +581,7 @@ void TVideo::UpdateGifFrame()
         if (FCensors != nullptr && FCensors->Active()) {
             FCensors->DrawCensure(picture, 0, R(1000 / OutputFps(form.ConvertOO.FrameRate)), 0, false, false);
         } else if (PanZoomInfo.Apply) {
-            TurnByItem(picture, item != nullptr ? item->GetAngleRotate() : AngleRotate);
+            compose::TurnQuarter(picture, item != nullptr ? item->GetAngleRotate() : AngleRotate);
             if (!BmpPhotoPanZoom)
                 BmpPhotoPanZoom = NewDraftBitmap();
             BmpPhotoPanZoom->Assign(picture);
@@ -664,7 +617,7 @@ void TVideo::RenderTitleFrame(int64_t Duration, int64_t Time)
         return;
     if (!BmpOrigPhoto)
         BmpOrigPhoto = NewDraftBitmap();
-    TVyqView *view = VYQ->View();
+    TVyqView *view = VYQ.get();
     auto paint = [&] {
         VyqUpdateVisibleLayer(VYQ.get(), Time, FVyqPrevTime, FVyqNextTime, Duration,
                               FVyqUpdateVisibleLayerLock);

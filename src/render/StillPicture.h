@@ -13,10 +13,6 @@ class TVideo;
 namespace render
 {
 
-// The rectangle of a W x H picture fitted inside Box, centred; the box itself when W or H is 0.
-TRect StillFitRect(int32_t W, int32_t H, const TRect &Box);
-// The smallest size of the picture's aspect that covers a CanvasW x CanvasH canvas.
-TPoint StillCoverSize(int32_t W, int32_t H, int32_t CanvasW, int32_t CanvasH);
 // The canvas a still is framed on: the frame in the project's aspect (Ratio), or, in a DVD export,
 // the frame's width in the disc's aspect (DvdRatio). A ratio with a part below 1 gives the frame.
 TPoint StillFramingCanvas(int32_t FrameW, int32_t FrameH, TPoint Ratio, bool Dvd, TPoint DvdRatio);
@@ -25,9 +21,7 @@ void LimitStillSize(TBitmap32 &Picture, TPoint Ratio);
 // A picture smaller than the frame on both sides enlarged, aspect kept, to touch the frame.
 void UpscaleStillToFrame(TBitmap32 &Picture, int32_t FrameW, int32_t FrameH);
 
-// Fills Target's margins around Picture centred on it with blurred copies of the picture's edges and
-// draws the picture there, when the clip asks for a blurred background, Tp is 1 (fit) and Target is
-// wider or higher than the picture by two pixels or more. False, drawing nothing, otherwise.
+// The compositor's blurred margins (compose::DrawBlurredMargins) with the clip's blur settings.
 bool DrawClipBlurredMargins(const TVideo &Video, int32_t Tp, const TBitmap32 &Picture, TBitmap32 &Target);
 
 } // namespace render

@@ -27,24 +27,6 @@ void LogInfo(const QString &Line)
 }
 } // namespace
 
-void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
-                      TBitmap32 &Target)
-{
-    Target.SetSize(Width, Height);
-    Target.Clear(clBlack32);
-    const double l = double(R.Left) * Source.Width(), t = double(R.Top) * Source.Height();
-    const double w = double(R.Right - R.Left) * Source.Width(),
-                 h = double(R.Bottom - R.Top) * Source.Height();
-    if (Target.Empty() || Source.Empty() || w <= 0 || h <= 0)
-        return;
-    // The same mapping as the context's: output pixel centres fall evenly over the rectangle.
-    TAffineTransformation map;
-    map.SetSrcRect(TFloatRect{TFloat(l), TFloat(t), TFloat(l + w), TFloat(t + h)});
-    map.Translate(-l, -t);
-    map.Scale(Width / w, Height / h);
-    Transform(Target, Source, map);
-}
-
 TThreadOpenGLRender::TThreadOpenGLRender(TPanel *APanel)
     : TThread(false), FScreenHandle(APanel != nullptr ? APanel->Handle() : nullptr),
       fBmp32(std::make_unique<TBitmap32>()), FOwnFrame(std::make_unique<TBitmap32>()), FResult(fBmp32.get())
@@ -145,7 +127,8 @@ bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 
             }
             const std::shared_ptr<const TBitmap32> source = FSource;
             lock.unlock();
-            DrawPanZoomFrame(*source, Request.CurRectPanZoom, Request.Width, Request.Height, *FOwnFrame);
+            compose::DrawPanZoomFrame(*source, Request.CurRectPanZoom, Request.Width, Request.Height,
+                                      *FOwnFrame);
             FResult = FOwnFrame.get();
             return true;
         }
@@ -216,7 +199,8 @@ bool TThreadOpenGLRender::ServeNext()
     try {
         // Without a context, or when the picture cannot go into one, the processor draws the frame.
         if (!FHasOpenGL || !PaintOpenGL(*source, request, load))
-            DrawPanZoomFrame(*source, request.CurRectPanZoom, request.Width, request.Height, *fBmp32);
+            compose::DrawPanZoomFrame(*source, request.CurRectPanZoom, request.Width, request.Height,
+                                      *fBmp32);
     } catch (...) {
         {
             std::lock_guard<std::mutex> g(FLock);

@@ -11,6 +11,7 @@
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/Messages.h"
+#include "src/compose/FramePlacement.h"
 #include "src/project/layers/ItemMotion.h"
 
 #include <atomic>
@@ -108,8 +109,3 @@ private:
     std::atomic<bool> FBusy{false};
     bool FLateLogged = false;
 };
-
-// Draws the rectangle R (fractions of Source) of Source into Target, sized Width x Height and cleared
-// to opaque black first, sampling bilinearly; the processor's way to draw a pan-zoom frame.
-void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
-                      TBitmap32 &Target);

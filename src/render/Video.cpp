@@ -14,7 +14,7 @@
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
-#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/EncoderOld.h"
 #include "src/render/ExportJob.h"
 

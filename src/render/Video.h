@@ -5,6 +5,7 @@
 // The hand-over flags and the tag are read and written from the decoder threads: they are atomic.
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/Types.h"
+#include "src/graphics/VyqObject.h"
 #include "src/media/MediaEngineUtils.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -29,7 +30,7 @@ class TFrameOutputAdapter;
 class TGifReader;
 class TQorvQtEffects;
 class TVideoEffectsManager;
-class TVyqProjectView;
+class TVyqView;
 class TExportJob;
 struct TTerminateInfo;
 
@@ -119,7 +120,8 @@ public:
     std::unique_ptr<TBitmap32> BitMap;
     std::unique_ptr<TVideoEffectsManager> ManagerStaticEffect;
     bool FAnimated = false;
-    std::unique_ptr<TVyqProjectView> VYQ;
+    // A title clip's document, held without a window.
+    TVyqPtr<TVyqView> VYQ;
     int64_t FVyqPrevTime = 0; // milliseconds
     int64_t FVyqNextTime = 0;
     bool FVyqUpdateVisibleLayerLock = false;

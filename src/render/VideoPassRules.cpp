@@ -399,13 +399,4 @@ QString ClipFilterText(const TVideo &Video, bool Deinterlace)
     return t;
 }
 
-bool PlainClipFrame(const TPlainFrameFacts &Facts)
-{
-    const TPoint &o = Facts.Output;
-    const TRect whole{0, 0, o.X, o.Y};
-    return Facts.FileClip && !Facts.PanZoom && !Facts.Filters && !Facts.ColourCorrection &&
-           !Facts.BackgroundBlur && !Facts.Effects && Facts.StandardYuv && o.X > 0 && o.Y > 0 &&
-           Facts.Frame.X == o.X && Facts.Frame.Y == o.Y && Facts.Place == whole;
-}
-
 } // namespace render

@@ -70,22 +70,4 @@ TPoint ClipDecodeSize(const TVideo &Video, TPoint S, int32_t FW, int32_t FH, TPo
 // deinterlacing.
 QString ClipFilterText(const TVideo &Video, bool Deinterlace);
 
-// What a decoded clip frame is and what is done to it on its way to the output.
-struct TPlainFrameFacts {
-    bool FileClip = false; // a video file's clip, not a still, a title or a disc title
-    bool PanZoom = false;
-    bool Filters = false; // sharpness, noise reduction or censor areas
-    bool ColourCorrection = false;
-    bool BackgroundBlur = false;
-    bool Effects = false;
-    bool StandardYuv = false; // in the format the encoder's conversion of a 32-bit picture writes
-    TPoint Frame;             // the decoded picture's size
-    TPoint Output;            // the composed frame's size
-    TRect Place;              // where the picture goes on the composed frame
-};
-// A frame that would be placed unchanged over the whole output: it may go to the encoder as it is
-// decoded, without its conversion to a 32-bit picture and back (layers and transitions still draw on
-// its 32-bit picture).
-bool PlainClipFrame(const TPlainFrameFacts &Facts);
-
 } // namespace render

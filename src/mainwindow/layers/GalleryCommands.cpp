@@ -19,9 +19,9 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/layers/GalleryForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/FormGallery.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>

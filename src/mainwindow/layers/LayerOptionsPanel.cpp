@@ -4,8 +4,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/sharedforms/FormDrag.h"
 
 TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form) : FForm(Form) {}
 

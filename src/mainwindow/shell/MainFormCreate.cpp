@@ -22,13 +22,13 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/ViewMarkers.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
-#include "src/mainwindow/layers/DragWindow.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
@@ -46,6 +46,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -223,6 +224,8 @@ void TMainForm::CreatePhase3()
     Editor->SetLayersData(QString());
     PrepareUserFolders(AppDataPath, ProgramTemp);
     ButtonModeStoryboardClick(ButtonModeTimeLine);
+    ApplyViewMarkers(*VyqProjectView->View(),
+                     IncludeTrailingPathDelimiter(ProgramFolder) + QStringLiteral("Data"));
 }
 
 void TMainForm::CreatePhase4()

@@ -69,8 +69,13 @@ QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const
 
 void CorrectVyqPathLayers(TVyqProjectView *View, const QString &Folder, bool All)
 {
+    CorrectDocumentPathLayers(View ? View->View() : nullptr, Folder, All);
+}
+
+void CorrectDocumentPathLayers(TVyqView *Document, const QString &Folder, bool All)
+{
     LogInfo(QStringLiteral("CorrectVyqPathLayers bgn"));
-    TVyqPage *page = View ? PageAt(View->View(), 0) : nullptr;
+    TVyqPage *page = Document ? PageAt(Document, 0) : nullptr;
     if (!page)
         return;
     TVyqLayerCollection *layers = page->Layers();

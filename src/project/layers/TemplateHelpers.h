@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class TVyqProjectView;
+class TVyqView;
 
 // Unpacks PackedFile into Folder (ending in a separator) and loads its "Project.xml" into the view.
 // Returns the UI-string key of the failure ("MSG_ERR_FILE_NOT_READ_1": the document did not load,
@@ -17,6 +18,8 @@ QString LoadPackedTemplateToView(QString &ErrorKey, TVyqProjectView *View, const
 // Points the first page's picture layers (all, or those whose file is missing) and its background
 // picture into Folder, keeping their file names, and makes them visible and enabled.
 void CorrectVyqPathLayers(TVyqProjectView *View, const QString &Folder, bool All);
+// The same for a document held without a view.
+void CorrectDocumentPathLayers(TVyqView *Document, const QString &Folder, bool All);
 
 // Copies the existing picture files of every page's picture layers into Folder; a file of the same
 // name already there is kept. Copy failures are ignored.

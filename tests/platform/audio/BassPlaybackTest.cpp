@@ -280,10 +280,13 @@ TEST_F(BassPlayback, AQuietSpellIsHeardAsSilenceAndTheNextStartPlaysWhole)
     const HSTREAM Second = BASS_StreamCreateFile(false, File, 0, 0, BASS_SAMPLE_FLOAT);
     ASSERT_NE(Second, 0u);
     ASSERT_NE(BASS_ChannelSetSync(Second, BASS_SYNC_END, 0, &OnEnd, &Log), 0u);
+    const size_t AtPlay = Rec.Count();
     ASSERT_TRUE(BASS_ChannelPlay(Second, false));
     ASSERT_TRUE(Rec.Wait([&] { return Log.Fired.size() == 2; }));
     EXPECT_NEAR(double(Sounding(Rec.Left(From))), 44100.0, 600.0) << "the second sound is heard whole";
-    EXPECT_LT(Log.HeardAt[1] - From, size_t(44100 + 4410)) << "and at once";
+    // A start that waited for the quiet spell would come a second late; a busy machine may delay
+    // the mixer by a fraction of that.
+    EXPECT_LT(Log.HeardAt[1] - AtPlay, size_t(44100 + 11025)) << "and at once";
     EXPECT_NEAR(double(Sounding(Rec.Left())), 88200.0, 1200.0);
     EXPECT_TRUE(BASS_StreamFree(First));
     EXPECT_TRUE(BASS_StreamFree(Second));

@@ -3,6 +3,7 @@
 #include "src/export/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/export/WizardFormatRules.h"
 #include "src/foundation/StringTable.h"
 #include "src/presets/QorvCodecs.h"
 #include "src/presets/QorvVideoPresets.h"
@@ -69,6 +70,7 @@ public:
     TCustomForm *SettingsOwner() override { return nullptr; }
     TDevicePresets &SettingsDevice() override { return Device; }
     bool SettingsForDVD() const override { return false; }
+    QString SettingsProjectFrameRate() const override { return ProjectRate; }
     bool &SettingsLogoActive() override { return LogoActive; }
     const TOnShowLogoEditorEvent &SettingsLogoEditorEvent() const override { return LogoEditor; }
     void SettingsOpening() override { Calls += QLatin1String("open;"); }
@@ -76,6 +78,7 @@ public:
     void SettingsStoredUserPreset() override { Calls += QLatin1String("stored;"); }
 
     TDevicePresets Device;
+    QString ProjectRate = QStringLiteral("25");
     bool LogoActive = false;
     TOnShowLogoEditorEvent LogoEditor;
     QString Calls;
@@ -201,6 +204,63 @@ TEST(FormatSettingsDialog, TheCaretStaysAmongTheKeptCharacters)
         EXPECT_EQ(edit->cursorPosition(), r.CaretAfter);
     }
     EXPECT_EQ(dialog.ComboBoxVideoFrameSize->Text(), QStringLiteral("1280x7"));
+}
+
+TEST(FormatSettingsDialog, AnOpenRateShowsTheProjectsAndStaysOpenUnlessChanged)
+{
+    struct TRow {
+        const char *Project, *Shown;
+        // Another rate picked before Apply; none keeps the shown one.
+        const char *Picked, *Stored;
+    };
+    const TRow rows[] = {
+        {"25", "25", nullptr, ""},
+        {"29.97", "29.97", nullptr, ""},
+        // A project rate the codec does not list shows the nearest one.
+        {"26", "25", nullptr, ""},
+        {"25", "25", "50", "50"},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Project);
+        TFormFormatSettings dialog(nullptr);
+        dialog.ProjectFrameRate = QLatin1String(r.Project);
+        TPresetRow open = Mp4;
+        open.Rate = "";
+        const auto preset = MakePreset(open);
+        dialog.LoadFromPreset(preset.get());
+        EXPECT_EQ(NumberCharsOf(dialog.ComboBoxVideoFrameRate->Text()), QLatin1String(r.Shown));
+        if (r.Picked != nullptr) {
+            const int32_t index = dialog.ComboBoxVideoFrameRate->Items().IndexOf(QLatin1String(r.Picked));
+            ASSERT_GE(index, 0) << dialog.ComboBoxVideoFrameRate->Items().Text().toStdString();
+            dialog.ComboBoxVideoFrameRate->SetItemIndex(index);
+        }
+        dialog.ButtonApplyClick(dialog.ButtonApply);
+        EXPECT_EQ(dialog.Preset->OO.VideoFrameRate, QLatin1String(r.Stored));
+    }
+
+    // A preset with a rate of its own shows it, whatever the project's.
+    TFormFormatSettings dialog(nullptr);
+    dialog.ProjectFrameRate = QStringLiteral("25");
+    const auto preset = MakePreset(Mp4);
+    dialog.LoadFromPreset(preset.get());
+    EXPECT_EQ(NumberCharsOf(dialog.ComboBoxVideoFrameRate->Text()), QStringLiteral("30"));
+}
+
+TEST(FormatSettingsOpening, ThePresetsOpenRateIsTheProjectsAndApplyStoresNothing)
+{
+    TStandInHost host;
+    host.ProjectRate = QStringLiteral("29.97");
+    for (int32_t i = 0; i < host.Device.CountPresets(); ++i)
+        host.Device.GetPreset(i)->OO.VideoFrameRate.clear();
+    QString shown;
+    WhileOpen([&shown](TFormFormatSettings &d) {
+        shown = d.ComboBoxVideoFrameRate->Text();
+        d.ButtonApply->Click();
+    });
+    EXPECT_EQ(ShowFormatSettings(host), mrOk);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("29.97"))) << shown.toStdString();
+    EXPECT_EQ(host.Device.CountPresets(), 3);
+    EXPECT_EQ(host.Calls, QStringLiteral("open;close;"));
 }
 
 TEST(FormatSettingsDialog, DVDEntriesKeepCodecSizeAndRateYetWriteThem)

@@ -1,23 +1,36 @@
 // The export job on its own, without its form: a film made from its input alone and read back with
-// ffprobe, the sink hearing the stages in order, and a stop in any stage leaving no file and no
-// thread behind.
+// ffprobe, the sink hearing the stages in order, no window made on the way, and a stop in any
+// stage leaving no file and no thread behind.
 #include "src/render/ExportJob.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
 #include "src/render/Video.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTimer>
 #include <cmath>
@@ -60,12 +73,14 @@ public:
 
     void ExportStage(TExportStage Stage) override
     {
+        CountWidgets();
         Calls << QStringLiteral("stage %1").arg(QLatin1String(StageName(Stage)));
         if (OnStage)
             OnStage(Stage);
     }
     void ExportProgress(TExportStage Stage, double Share) override
     {
+        CountWidgets();
         const QString call = QStringLiteral("progress %1").arg(QLatin1String(StageName(Stage)));
         if (Calls.isEmpty() || Calls.last() != call)
             Calls << call;
@@ -79,9 +94,13 @@ public:
         THeadlessRenderHost::ExportFinished(FileName, Success);
     }
 
+    // The most widgets alive at any call of the job.
+    void CountWidgets() { MostWidgets = std::max(MostWidgets, qsizetype(QApplication::allWidgets().size())); }
+
     QStringList Calls;
     QList<double> BadShares;
     std::function<void(TExportStage)> OnStage;
+    qsizetype MostWidgets = 0;
 };
 
 int ThreadCount()
@@ -174,6 +193,62 @@ protected:
         return true;
     }
 
+    // A photo of Seconds after the clips: its top-left quarter red, the rest blue, zoomed on that
+    // quarter for its whole span.
+    bool PanZoomPhoto(int64_t Ms)
+    {
+        QImage image(160, 90, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 80; ++x)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        const QString file = Dir.file(QStringLiteral("photo.png"));
+        if (!image.save(file))
+            return false;
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = file;
+        photo->PhotoSize = {160, 90};
+        photo->OrigSize = {160, 90};
+        photo->Duration = Ms;
+        // No fade into the black tail.
+        photo->Transition.Duration = 0;
+        photo->PanZoomInfo.Apply = true;
+        photo->PanZoomInfo.RectBgn = {0, 0, 0.5f, 0.5f};
+        photo->PanZoomInfo.RectEnd = {0, 0, 0.5f, 0.5f};
+        Doc.AddItem(photo, true);
+        return true;
+    }
+
+    // A white text layer over the bottom half of the 640 x 360 page from Begin to End (ms).
+    void TextLayer(int64_t Begin, int64_t End)
+    {
+        static const bool registered = (RegisterVyqLibraryClasses(), true);
+        (void)registered;
+        constexpr int64_t id = 31;
+        TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+        view->Format()->SetSize({640, 360});
+        view->Empty();
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+        auto *text = VyqCreate<TVyqLayerText>(page->Layers());
+        text->SetID(id);
+        text->Text()->SetText(QStringLiteral("WWWWWWWW"));
+        text->Text()->SetHeight(120);
+        text->Fill()->SetMode(fm_Solid);
+        text->Fill()->SetSolid(0xFFFFFFFF);
+        text->SetLocation({0, 180, 640, 360});
+        QString document;
+        ASSERT_TRUE(view->SaveToString(document));
+        Doc.SetRatio(16, 9);
+        Host.FPageSize = {640, 360};
+        Doc.SetLayersData(EscapeTemplateText(document));
+        auto *track = new TLayerTrack(TimeLine.LayersList());
+        track->CutBegin = Begin;
+        track->CutEnd = End;
+        track->SetID(id + 100);
+        track->AddVyqLayer(id, nullptr);
+        TimeLine.LayersList()->AddLayer(track, false);
+    }
+
     // The job's input as the export driver fills it: MPEG-4 and AAC, 160 x 90 at 25 frames a second.
     std::unique_ptr<TExportJob> NewJob(const QString &Out)
     {
@@ -194,8 +269,7 @@ protected:
         input.OutputFile = Out;
         if (!FillProjectClipList(*job, Doc, TimeLine, TransitionStyleOfIndex))
             return nullptr;
-        // Nobody watches the gauges reach their end; progress is told often enough for a short film.
-        job->SetInterval(TJobTimer::Free, 1);
+        // Progress is told often enough for a short film.
         job->SetInterval(TJobTimer::UpdateProgress, 50);
         return job;
     }
@@ -265,6 +339,54 @@ TEST_F(ExportJobTest, TwoClipsWithADissolveBecomeAFilmAndTheSinkHearsEachStageIn
     EXPECT_FALSE(QDir(job->WorkFolder).exists());
 }
 
+TEST_F(ExportJobTest, APhotoWithPanZoomAndATextLayerAreMadeWithoutAnyWindow)
+{
+    ASSERT_TRUE(TwoClipsWithADissolve(2, 1000));
+    ASSERT_TRUE(PanZoomPhoto(2000));
+    const double seconds = double(Doc.GetProjectDuration()) / 1000.0;
+    TextLayer(0, Doc.GetProjectDuration());
+    ASSERT_TRUE(QApplication::allWidgets().isEmpty());
+    const QString out = Dir.file(QStringLiteral("layers.mp4"));
+    auto job = NewJob(out);
+    ASSERT_NE(job, nullptr);
+    ASSERT_GE(job->VideoList.size(), 3u);
+    EXPECT_EQ(job->VideoList[2]->FileName, Dir.file(QStringLiteral("photo.png")));
+    ASSERT_EQ(job->ArrDynLayer.size(), 1u);
+    EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+    ASSERT_TRUE(job->Start());
+    ASSERT_TRUE(WaitForEnd(*job, 120000));
+    ASSERT_EQ(job->Stage(), TExportStage::Done) << Host.Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Host.MostWidgets, 0);
+    EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+
+    const TFilm film = Probe(out);
+    EXPECT_EQ(film.Width, 160);
+    EXPECT_EQ(film.Height, 90);
+    EXPECT_TRUE(film.Sound);
+    EXPECT_NEAR(film.Seconds, seconds, 0.1);
+    EXPECT_NEAR(double(film.Frames), seconds * 25, 2);
+
+    // Within the photo's span (3 s to 5 s): its red quarter fills the top of the frame, the text the
+    // bottom.
+    const QString shot = Dir.file(QStringLiteral("photo-frame.png"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-ss"), QStringLiteral("4"), QStringLiteral("-i"), out,
+                                        QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                       shot));
+    const QImage frame(shot);
+    ASSERT_EQ(frame.size(), QSize(160, 90));
+    for (const QPoint at : {QPoint(20, 10), QPoint(140, 10), QPoint(80, 30)}) {
+        const QColor c = frame.pixelColor(at);
+        EXPECT_TRUE(c.red() > 180 && c.blue() < 80)
+            << at.x() << "," << at.y() << ": " << c.name().toStdString();
+    }
+    int white = 0;
+    for (int y = 46; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (QColor c = frame.pixelColor(x, y); c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++white;
+    EXPECT_GT(white, 100);
+}
+
 TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
 {
     ASSERT_TRUE(TwoClipsWithADissolve(6, 500));
@@ -304,4 +426,6 @@ TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_LE(ThreadCount(), threadsBefore);
     }
+    // Nor did any stage make a window.
+    EXPECT_EQ(Host.MostWidgets, 0);
 }

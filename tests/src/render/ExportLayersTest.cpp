@@ -175,8 +175,8 @@ TEST_F(ExportLayers, LoadsTheDocumentWithTheTimingOfItsTracks)
     auto *textLayer = dynamic_cast<TVyqLayerText *>(LayerOf(*form, TextID));
     ASSERT_NE(textLayer, nullptr);
     EXPECT_EQ(textLayer->Text()->Text(), QStringLiteral("a<b"));
-    EXPECT_EQ(form->VyqConv->View()->Format()->Size().X, 1280.0f);
-    EXPECT_EQ(form->VyqConv->View()->Format()->Size().Y, 720.0f);
+    EXPECT_EQ(form->VyqConv->Format()->Size().X, 1280.0f);
+    EXPECT_EQ(form->VyqConv->Format()->Size().Y, 720.0f);
     EXPECT_EQ(form->BmpVyqConv->Width(), 1280);
     EXPECT_EQ(form->BmpVyqConv->Height(), 720);
     // Loaded, the layers stand as at time 0, before either begins.

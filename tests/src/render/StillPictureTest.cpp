@@ -168,12 +168,6 @@ protected:
 
 TEST_F(StillPictureTest, FramingGeometry)
 {
-    EXPECT_EQ(render::StillFitRect(100, 300, Rect(0, 0, 320, 180)), Bounds(130, 0, 60, 180));
-    EXPECT_EQ(render::StillFitRect(200, 100, Rect(0, 0, 320, 180)), Bounds(0, 10, 320, 160));
-    EXPECT_EQ(render::StillFitRect(0, 100, Rect(0, 0, 320, 180)), Rect(0, 0, 320, 180));
-    EXPECT_EQ(render::StillCoverSize(100, 300, 320, 180), (TPoint{320, 960}));
-    EXPECT_EQ(render::StillCoverSize(400, 100, 320, 180), (TPoint{720, 180}));
-
     struct TRow {
         TPoint Ratio;
         bool Dvd;

@@ -223,55 +223,6 @@ TEST(VideoPassRules, ClipDecodeSizesAndFilterChains)
     }
 }
 
-TEST(VideoPassRules, PlainClipFramesSkipTheirColourConversion)
-{
-    // A 1280 x 720 file frame placed over the whole 1280 x 720 output, untouched: plain.
-    const auto plain = [] {
-        render::TPlainFrameFacts f;
-        f.FileClip = true;
-        f.StandardYuv = true;
-        f.Frame = TPoint(1280, 720);
-        f.Output = TPoint(1280, 720);
-        f.Place = TRect{0, 0, 1280, 720};
-        return f;
-    };
-    struct TRow {
-        const char *Case;
-        std::function<void(render::TPlainFrameFacts &)> Set;
-        bool Plain;
-    };
-    for (const TRow &row : {
-             TRow{"untouched full frame", [](render::TPlainFrameFacts &) {}, true},
-             TRow{"still or title", [](render::TPlainFrameFacts &F) { F.FileClip = false; }, false},
-             TRow{"pan-zoom", [](render::TPlainFrameFacts &F) { F.PanZoom = true; }, false},
-             TRow{"filters or censors", [](render::TPlainFrameFacts &F) { F.Filters = true; }, false},
-             TRow{"colour correction", [](render::TPlainFrameFacts &F) { F.ColourCorrection = true; }, false},
-             TRow{"blurred background", [](render::TPlainFrameFacts &F) { F.BackgroundBlur = true; }, false},
-             TRow{"effects", [](render::TPlainFrameFacts &F) { F.Effects = true; }, false},
-             TRow{"other matrix, range or format", [](render::TPlainFrameFacts &F) { F.StandardYuv = false; },
-                  false},
-             TRow{"smaller than the output", [](render::TPlainFrameFacts &F) { F.Frame = TPoint(960, 720); },
-                  false},
-             TRow{"moved off centre",
-                  [](render::TPlainFrameFacts &F) {
-                      F.Place = TRect{8, 0, 1288, 720};
-                  },
-                  false},
-             TRow{"stretched over the output",
-                  [](render::TPlainFrameFacts &F) { F.Frame = TPoint(1280, 704); }, false},
-             TRow{"empty output",
-                  [](render::TPlainFrameFacts &F) {
-                      F.Frame = F.Output = TPoint(0, 0);
-                      F.Place = TRect{};
-                  },
-                  false},
-         }) {
-        render::TPlainFrameFacts facts = plain();
-        row.Set(facts);
-        EXPECT_EQ(render::PlainClipFrame(facts), row.Plain) << row.Case;
-    }
-}
-
 class VideoPassTest : public ::testing::Test
 {
 protected:
@@ -706,11 +657,13 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     ASSERT_TRUE(decoder.GetFirstVideoStreamInfo(info));
     EXPECT_EQ(info.CodecName, QStringLiteral("h264"));
 
-    // An end while a restart is armed finishes nothing.
-    form->TimerFree->SetEnabled(false);
-    form->TimerStartCreateVideo->SetEnabled(true);
+    // An end while a restart waits finishes nothing.
+    form->Cancel(TJobStep::Finish);
+    form->Post(TJobStep::StartVideo);
     form->FFEncoderMainTerminate(nullptr, TTerminateInfo{});
+    EXPECT_FALSE(form->Posted(TJobStep::Finish));
     EXPECT_FALSE(form->TimerFree->Enabled());
+    form->Cancel(TJobStep::StartVideo);
 }
 
 TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceThenFinal)
@@ -750,11 +703,13 @@ TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceTh
                          {2, 2, true, false, 2}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const TRow &row = rows[i];
-        form->TimerStartCreateVideo->SetEnabled(false);
+        form->Cancel(TJobStep::StartVideo);
         form->FFEncoderMainTerminate(nullptr, failed);
         EXPECT_EQ(form->GPU_Nvidia_Error_Count, row.Nvidia) << "failure " << i + 1;
         EXPECT_EQ(form->GPU_Intel_Error_Count, row.Intel) << "failure " << i + 1;
         EXPECT_EQ(form->FGPUConvOff, row.Off) << "failure " << i + 1;
+        EXPECT_EQ(form->Posted(TJobStep::StartVideo), row.Restart) << "failure " << i + 1;
+        // The form's timer mirrors the waiting restart.
         EXPECT_EQ(form->TimerStartCreateVideo->Enabled(), row.Restart) << "failure " << i + 1;
         EXPECT_EQ(Host.Messages.size(), row.Messages) << "failure " << i + 1;
     }

@@ -21,7 +21,7 @@
 #include "src/graphics/VyqTexture.h"
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-#include "src/mainwindow/layers/GalleryForm.h"
+#include "src/sharedforms/FormGallery.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QDir>

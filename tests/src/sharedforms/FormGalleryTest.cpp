@@ -1,14 +1,14 @@
 // The picture gallery on its own: the grid rule, what it lists in each mode, the preselection and
 // what OK, a double click and Cancel give back.
-#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "src/sharedforms/FormGallery.h"
 
 #include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/WindowPlacement.h"
-#include "src/mainwindow/layers/GalleryForm.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -17,27 +17,29 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
-using testsupport::MainWindowTest;
 using testsupport::TFormAnswer;
 
 namespace
 {
 
 // A program folder of its own for each test, given back at the end.
-class GalleryFormTest : public MainWindowTest
+class GalleryFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        if (!Application)
+            FApplication = std::make_unique<TApplication>();
         FSaved = ProgramFolder;
         ProgramFolder = FDir.path() + QStringLiteral("/");
     }
     void TearDown() override
     {
         ProgramFolder = FSaved;
-        MainWindowTest::TearDown();
+        FApplication.reset();
     }
     // Small pictures (and any other files) under the program folder.
     void Write(const QString &Folder, const QStringList &Names)
@@ -72,6 +74,7 @@ protected:
 private:
     QTemporaryDir FDir;
     QString FSaved;
+    std::unique_ptr<TApplication> FApplication;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// How a ring slot's display picture is made from its source picture: colour correction, crop,
-// aspect, rotation, position mode, the effect stack and the background, with blurred bars beside a
-// fitted video. Reads only a copy of the item's settings, so it may run on any thread.
+// How one output frame is made from its decoded source picture: colour correction, crop, aspect,
+// rotation, position mode, the effect stack and the background, with blurred margins beside a fitted
+// video. Reads only a copy of the item's settings, so it may run on any thread.
 #include "platform/rtl/Types.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItem.h"
@@ -46,5 +46,3 @@ bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TC
 // E := O with only its crop and aspect, fitted and centred on the background at the frame size:
 // the quick refresh after a setting changed, without effects.
 void ComposePlain(const TBitmap32 &O, TBitmap32 &E, const TComposeItem &Item, const TComposeEnv &Env);
-// The blurred bars beside W (centred in E), drawn into E. Full: the variant of the full composition.
-void DrawBlurBars(const TBitmap32 &W, TBitmap32 &E, const TBlurInfo &Blur, bool Full);

@@ -1,15 +1,14 @@
-#include "src/preview/FrameCompose.h"
+#include "src/compose/FrameCompose.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
-#include "src/effects/GaussianBlur.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/project/VideoItemFile.h"
 
 #include <algorithm>
-#include <cfenv>
 
 namespace
 {
@@ -21,40 +20,20 @@ bool IsSet(TPoint P)
 
 void Background(TBitmap32 &E, const TComposeItem &Item)
 {
-    if ((Item.Kind == 1 || Item.Kind == 2) && Item.UseBackgroundColor) {
-        E.Clear(Color32(Item.BackgroundColor));
-        E.ResetAlpha(0xFF);
-    } else {
-        E.Clear(0xFF000000);
-    }
+    E.Clear(compose::BackgroundColour((Item.Kind == 1 || Item.Kind == 2) && Item.UseBackgroundColor,
+                                      Item.BackgroundColor));
 }
 
 // W := the block (X, Y, W, H) of W, clipped to the picture.
 void CutBlock(TBitmap32 &W, int32_t X, int32_t Y, int32_t Cw, int32_t Ch)
 {
-    const TRect R{std::clamp(X, 0, W.Width()), std::clamp(Y, 0, W.Height()),
-                  std::clamp(X + std::max(Cw, 0), 0, W.Width()),
-                  std::clamp(Y + std::max(Ch, 0), 0, W.Height())};
-    TBitmap32 T(R.Right - R.Left, R.Bottom - R.Top);
-    if (!T.Empty())
-        T.Draw(0, 0, R, W);
-    W.Assign(T);
+    compose::CutArea(W, Bounds(X, Y, std::max(Cw, 0), std::max(Ch, 0)), true);
 }
 
 void Stretch(TBitmap32 &W, int32_t Tw, int32_t Th)
 {
     if (Tw > 0 && Th > 0 && (Tw != W.Width() || Th != W.Height()))
         ResizeBitmap32(&W, Tw, Th, false);
-}
-
-void Rotate(TBitmap32 &W, int32_t A)
-{
-    if (A == 90)
-        W.Rotate90();
-    else if (A == 180)
-        W.Rotate180();
-    else if (A == 270 || A == -90)
-        W.Rotate270();
 }
 
 // Covers the frame; what overflows is cut.
@@ -64,13 +43,8 @@ void Fill(const TBitmap32 &S, TBitmap32 &W, int32_t Fw, int32_t Fh)
         return;
     TBitmap32 T;
     T.Assign(S);
-    int32_t Tw = Fw;
-    int32_t Th = int32_t(Round(double(Fw) / T.Width() * T.Height()));
-    if (Th < Fh) {
-        Th = Fh;
-        Tw = int32_t(Round(double(int64_t(Fh) * T.Width()) / T.Height()));
-    }
-    ResizeBitmap32(&T, Tw, Th, true);
+    const TPoint C = compose::CoverSize(T.Width(), T.Height(), Fw, Fh);
+    ResizeBitmap32(&T, C.X, C.Y, true);
     W.SetSize(Fw, Fh);
     W.Clear(0);
     W.Draw(int32_t(Round((Fw - T.Width()) / 2.0)), int32_t(Round((Fh - T.Height()) / 2.0)), T);
@@ -112,26 +86,11 @@ void FitInto(TBitmap32 &W, int32_t Fw, int32_t Fh)
 
 void ColourCorrection(TBitmap32 &W, TQorvQtEffects &Qt)
 {
-    std::lock_guard L(Qt.CS());
-    std::fenv_t Env;
-    std::feholdexcept(&Env);
     try {
-        Qt.AvrBrightClear();
-        Qt.BlurBitmapDelete();
-        Qt.Prepare(W);
-        Qt.OnPaint(W);
+        compose::ColourCorrect(Qt, W);
     } catch (...) {
         LogSwallowedException("ComposeFrame.ColourCorrection");
     }
-    std::fesetenv(&Env);
-}
-
-// P := the strip of W cut for one bar, scaled onto P's whole size.
-void CutStrip(const TBitmap32 &W, TBitmap32 &P, int32_t Pw, int32_t Ph, const TRect &Src)
-{
-    P.SetSize(std::max(Pw, 1), std::max(Ph, 1));
-    P.Clear(0xFF000000);
-    P.Draw(P.BoundsRect(), Src, W);
 }
 
 } // namespace
@@ -226,7 +185,7 @@ bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TC
                          int32_t(Trunc(C.H * Ky)));
             }
         }
-        Rotate(W, A);
+        compose::TurnQuarter(W, A);
         if (Item.PositionInfo.Tp == 0) {
             TBitmap32 S;
             S.Assign(W);
@@ -251,9 +210,9 @@ bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TC
         }
         Background(E, Item);
         const int32_t Dx = (Fw - W.Width()) / 2, Dy = (Fh - W.Height()) / 2;
-        if (Video && Blur && Item.PositionInfo.Tp == 1 && (Dx > 0 || Dy > 0))
-            DrawBlurBars(W, E, Item.BlurInfo, true);
-        E.Draw(Dx, Dy, W);
+        // Blurred margins as the film has them; they draw the picture too.
+        if (!Video || !compose::DrawBlurredMargins(Item.BlurInfo, Item.PositionInfo.Tp, W, E))
+            E.Draw(Dx, Dy, W);
         return true;
     }
 
@@ -271,97 +230,10 @@ bool ComposeFrame(const TBitmap32 &O, TBitmap32 &E, TComposeItem &Item, const TC
     if (E.Width() != Fw || E.Height() != Fh)
         E.SetSize(Fw, Fh);
     Background(E, Item);
-    if (Env.Paused && Video && Blur && Item.PositionInfo.Tp == 1 && (Dx > 0 || Dy > 0))
-        DrawBlurBars(W, E, Item.BlurInfo, false);
-    E.Draw(Dx, Dy, W);
+    // While playing, the light composition leaves the margins plain.
+    if (!Env.Paused || !Video || !compose::DrawBlurredMargins(Item.BlurInfo, Item.PositionInfo.Tp, W, E))
+        E.Draw(Dx, Dy, W);
     return true;
-}
-
-void DrawBlurBars(const TBitmap32 &W, TBitmap32 &E, const TBlurInfo &Blur, bool Full)
-{
-    const int32_t Ww = W.Width(), Wh = W.Height(), Bw = E.Width(), Bh = E.Height();
-    if (Ww <= 0 || Wh <= 0)
-        return;
-    const int32_t Dx = (Bw - Ww) / 2, Dy = (Bh - Wh) / 2;
-    const double S = Blur.BlurScale > 0 ? Blur.BlurScale : 1.0;
-    const bool Side = Dx > 0;
-    if (!Side && Dy <= 0)
-        return;
-    for (int Bar = 0; Bar < 2; ++Bar) {
-        const bool First = Bar == 0; // left or top
-        const int32_t T = Side ? Dx : Dy;
-        const int32_t Half = Side ? Ww / 2 : Wh / 2;
-        const int32_t Z = int32_t(Trunc((Side ? Ww : Wh) * S / 2));
-        const int Case = T <= Half ? 1 : T <= Z ? 2 : 3;
-        TBitmap32 P;
-        if (Side) {
-            int32_t Pw, Ph;
-            if (Case == 1) {
-                Pw = Dx;
-                Ph = First ? Bh : Wh;
-                CutStrip(W, P, Pw, Ph, First ? TRect{0, 0, Dx, Wh} : TRect{Ww - Dx, 0, Ww, Wh});
-            } else {
-                Pw = int32_t(Case == 2 ? (First ? Round(Dx / S) : Round(Ww / S / 2)) : Round(Ww / 2.0 / S));
-                Ph = int32_t(Case == 2 ? Round(Bh / S) : Round(Bh / S * Ww / 2 / Dx));
-                Pw = std::clamp(Pw, 1, Ww);
-                Ph = std::clamp(Ph, 1, Wh);
-                const int32_t M = (Wh - Ph) / 2;
-                CutStrip(W, P, Pw, Ph, First ? TRect{0, M, Pw, M + Ph} : TRect{Ww - Pw, M, Ww, M + Ph});
-            }
-            ResizeBitmap32(&P, int32_t(Trunc(300.0 / P.Height() * P.Width())), 300, false);
-        } else {
-            int32_t Pw, Ph;
-            if (Case == 1) {
-                Pw = First ? Bw : Ww;
-                Ph = Dy;
-                CutStrip(W, P, Pw, Ph, First ? TRect{0, 0, Ww, Dy} : TRect{0, Wh - Dy, Ww, Wh});
-            } else {
-                // Case 3 takes the width case 2 would take.
-                Pw = int32_t(Round(Bw / S));
-                Ph = int32_t(Case == 2 ? (First ? Round(Dy / S) : Round(Wh / S / 2)) : Round(Bh / 2.0 / S));
-                Pw = std::clamp(Pw, 1, Ww);
-                Ph = std::clamp(Ph, 1, Wh);
-                const int32_t N = (Ww - Pw) / 2;
-                CutStrip(W, P, Pw, Ph, First ? TRect{N, 0, N + Pw, Ph} : TRect{N, Wh - Ph, N + Pw, Wh});
-            }
-            ResizeBitmap32(&P, 300, int32_t(Trunc(300.0 / P.Width() * P.Height())), false);
-        }
-        GaussianBlurBitmap32(P, Blur.BlurRadius);
-        P.ResetAlpha(Blur.BlurTransparent);
-        if (Blur.BlurFlip) {
-            if (Side)
-                P.FlipHorz();
-            else
-                P.FlipVert();
-        }
-        const int32_t BarW = Side ? Dx : Bw, BarH = Side ? Bh : Dy;
-        const int32_t Ox = Side ? (First ? 0 : Dx + Ww) : 0;
-        const int32_t Oy = Side ? 0 : (First ? 0 : Dy + Wh);
-        if (S == 1.0) {
-            TBitmap32 Q;
-            ResizeBitmap32To(&P, &Q, BarW, BarH, T <= Z);
-            E.Draw(Ox, Oy, Q);
-            continue;
-        }
-        TBitmap32 Q;
-        const bool Light = Side && !Full;
-        if (Side && !Light)
-            ResizeBitmap32To(&P, &Q, BarW, BarH, true);
-        else
-            ResizeBitmap32To(&P, &Q, int32_t(Round(BarW * S)), int32_t(Round(BarH * S)), true);
-        if (Side) {
-            const int32_t M = (Q.Height() - Bh) / 2;
-            const TRect Src = First ? TRect{0, M, Dx, M + Bh} : TRect{Q.Width() - Dx, M, Q.Width(), M + Bh};
-            if (Light && First)
-                E.Draw(TRect{0, 0, Q.Width(), Q.Height()}, Src, Q);
-            else
-                E.Draw(Ox, Oy, Src, Q);
-        } else {
-            const int32_t N = (Q.Width() - Bw) / 2;
-            const TRect Src = First ? TRect{N, 0, N + Bw, Dy} : TRect{N, Q.Height() - Dy, N + Bw, Q.Height()};
-            E.Draw(Ox, Oy, Src, Q);
-        }
-    }
 }
 
 void ComposePlain(const TBitmap32 &O, TBitmap32 &E, const TComposeItem &Item, const TComposeEnv &Env)

@@ -1,4 +1,4 @@
-#include "src/mainwindow/layers/DragWindow.h"
+#include "src/sharedforms/FormDrag.h"
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Timer.h"

@@ -1,4 +1,4 @@
-#include "src/mainwindow/layers/GalleryForm.h"
+#include "src/sharedforms/FormGallery.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -1,0 +1,298 @@
+// The film looks as the preview did: a small project exported through the real video pass, its
+// frames decoded back and set against the preview's composition of the same sources at ten moments.
+#include "RenderJobSupport.h"
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/transitions/PSEffects.h"
+#include "platform/transitions/StyleSets.h"
+#include "src/compose/FrameCompose.h"
+#include "src/compose/FramePlacement.h"
+#include "src/effects/Censors.h"
+#include "src/foundation/TempManager.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/render/RenderClipList.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/ProgramFolderScope.h"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+constexpr int Fw = 320, Fh = 180, Fps = 25;
+// Mean absolute difference per channel (0..255) allowed between a decoded film frame and the preview's
+// picture, both averaged over blocks of Block x Block pixels: the encoder's loss on a sharp test
+// pattern and the resamplers' rounding (about 2 here). A picture a few pixels off its size or place
+// differs by 10 and more, a wrong crop or a missing dissolve by far more.
+constexpr double Tolerance = 4.0;
+constexpr int Block = 4;
+
+// The mean of each channel over the Block x Block pixels at (X, Y).
+void BlockMean(const TBitmap32 &P, int X, int Y, double Mean[3])
+{
+    Mean[0] = Mean[1] = Mean[2] = 0;
+    for (int y = Y; y < Y + Block; ++y)
+        for (int x = X; x < X + Block; ++x) {
+            const TColor32 c = P.Pixel(x, y);
+            Mean[0] += RedComponent(c);
+            Mean[1] += GreenComponent(c);
+            Mean[2] += BlueComponent(c);
+        }
+    for (int i = 0; i < 3; ++i)
+        Mean[i] /= Block * Block;
+}
+
+// Mean absolute difference per channel of two pictures of one size averaged over blocks, over the
+// blocks of Area or of the whole.
+double MeanDifference(const TBitmap32 &A, const TBitmap32 &B, TRect Area = TRect{})
+{
+    if (A.Width() != B.Width() || A.Height() != B.Height() || A.Empty())
+        return 255;
+    if (Area.Width() <= 0 || Area.Height() <= 0)
+        Area = A.BoundsRect();
+    double sum = 0;
+    int blocks = 0;
+    for (int y = Area.Top; y + Block <= Area.Bottom; y += Block)
+        for (int x = Area.Left; x + Block <= Area.Right; x += Block) {
+            double a[3], b[3];
+            BlockMean(A, x, y, a);
+            BlockMean(B, x, y, b);
+            sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            ++blocks;
+        }
+    return blocks > 0 ? sum / (3.0 * blocks) : 255;
+}
+
+// Every frame of a video file, decoded with the program's own decoder.
+using TFrames = std::vector<std::unique_ptr<TBitmap32>>;
+
+TFrames DecodeAll(const QString &File)
+{
+    TFrames frames;
+    TFFDecoder decoder;
+    if (!decoder.LoadFile(File))
+        return frames;
+    TBitmap32 frame;
+    while (decoder.Decode()) {
+        if (!decoder.CopyToBitmap(frame))
+            break;
+        frames.push_back(std::make_unique<TBitmap32>());
+        frames.back()->Assign(frame);
+    }
+    return frames;
+}
+
+// The blend of two pictures of one size, Share of B.
+void Blend(const TBitmap32 &A, const TBitmap32 &B, double Share, TBitmap32 &Out)
+{
+    TBitmap32 &out = Out;
+    out.SetSize(A.Width(), A.Height());
+    for (int y = 0; y < A.Height(); ++y)
+        for (int x = 0; x < A.Width(); ++x) {
+            const TColor32 a = A.Pixel(x, y), b = B.Pixel(x, y);
+            const auto mix = [Share](uint32_t p, uint32_t q) {
+                return uint8_t(std::lround(p + (double(q) - p) * Share));
+            };
+            out.SetPixel(x, y,
+                         Color32(mix(RedComponent(a), RedComponent(b)),
+                                 mix(GreenComponent(a), GreenComponent(b)),
+                                 mix(BlueComponent(a), BlueComponent(b))));
+        }
+}
+
+class PreviewAgainstExportTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    PreviewAgainstExportTest() : Host(&Doc, &TimeLine)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
+    }
+
+    // A lossless test-pattern clip of W x H at 25 frames a second.
+    QString PatternClip(const QString &Name, int W, int H, int Seconds)
+    {
+        const QString path = Dir.file(Name);
+        const bool ok = testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=s=%1x%2:r=%3:d=%4").arg(W).arg(H).arg(Fps).arg(Seconds),
+             QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-pix_fmt"),
+             QStringLiteral("bgr0")},
+            path);
+        return ok ? path : QString();
+    }
+
+    TVideoItemFile *AddClip(const QString &File, TPoint Size, TPoint Dar, int64_t Ms)
+    {
+        auto *item = new TVideoItemFile;
+        item->VideoFile = File;
+        item->VideoSize = Size;
+        item->OrigSize = Size;
+        item->Duration = Ms;
+        item->CutBegin = 0;
+        item->CutEnd = Ms;
+        item->PARInfo = {1, 1};
+        item->DARInfo = Dar;
+        item->Transition.Duration = 0;
+        Doc.AddItem(item, true);
+        return item;
+    }
+
+    static int32_t CrossFadeStyle()
+    {
+        for (int32_t n = 1; n < PSFirstMaskStyle; ++n)
+            if (PSEffects[size_t(n)].Proc == &pstrans::CrossFade)
+                return n;
+        return 0;
+    }
+
+    // The preview's picture of a clip's source frame: what the preview engine composes for its ring slot.
+    static void Preview(const TVideoItem &Item, const TBitmap32 &Source, TPoint Dar, bool Image,
+                        TBitmap32 &Out)
+    {
+        TComposeItem item = ComposeItemOf(Item);
+        TComposeEnv env;
+        env.FrameWidth = Fw;
+        env.FrameHeight = Fh;
+        env.DARInfo = Dar;
+        env.IsImage = Image;
+        env.Paused = true;
+        ComposeFrame(Source, Out, item, env);
+    }
+
+    TempDir Dir;
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    THeadlessRenderHost Host;
+};
+
+} // namespace
+
+TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
+{
+    // A cropped landscape clip dissolving into a portrait clip on blurred margins with a censor area,
+    // then a photo with a pan-zoom motion.
+    const QString wide = PatternClip(QStringLiteral("wide.mkv"), 320, 180, 2);
+    const QString tall = PatternClip(QStringLiteral("tall.mkv"), 90, 160, 2);
+    ASSERT_FALSE(wide.isEmpty());
+    ASSERT_FALSE(tall.isEmpty());
+    TVideoItemFile *cropped = AddClip(wide, {320, 180}, {16, 9}, 2000);
+    cropped->CropInfo.FApply = true;
+    cropped->CropInfo.SrcSize = {320, 180};
+    cropped->CropInfo.X = 80;
+    cropped->CropInfo.Y = 40;
+    cropped->CropInfo.W = 160;
+    cropped->CropInfo.H = 90;
+    cropped->Transition.Index = CrossFadeStyle();
+    cropped->Transition.Duration = 1000;
+    ASSERT_GT(cropped->Transition.Index, 0);
+    TVideoItemFile *portrait = AddClip(tall, {90, 160}, {9, 16}, 2000);
+    portrait->BlurInfo.UseBackgroundBlur = true;
+    portrait->BlurInfo.BlurRadius = 6;
+    portrait->BlurInfo.BlurTransparent = 255;
+    portrait->BlurInfo.OutRatio = {Fw, Fh};
+    portrait->PositionInfo.Tp = 1;
+    // A censor area of one colour in the middle of the portrait clip.
+    ASSERT_NE(portrait->Censors(), nullptr);
+    TCensorArea &censor = *portrait->Censors()->GetCensorArea(portrait->Censors()->AddCensorship(0));
+    censor.SetMode(tcmColor);
+    ASSERT_TRUE(portrait->Censors()->Active());
+
+    TBitmap32 quarters(160, 90);
+    quarters.Clear(0xFF2040C0u);
+    quarters.FillRectS(0, 0, 80, 45, 0xFFE0A020u);
+    quarters.FillRectS(80, 45, 160, 90, 0xFF30C050u);
+    const QString photoFile = Dir.file(QStringLiteral("quarters.png"));
+    ASSERT_TRUE(quarters.Image().save(photoFile));
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = photoFile;
+    photo->PhotoSize = {160, 90};
+    photo->OrigSize = {160, 90};
+    photo->Duration = 1000;
+    photo->Transition.Duration = 0;
+    photo->PanZoomInfo.Apply = true;
+    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+    photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    photo->PanZoomInfo.TimeBgn = -1;
+    Doc.AddItem(photo, true);
+
+    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
+    form->ConvertOO.VideoBitrate = 8000000;
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    form.reset();
+
+    const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
+    const TFrames wideFrames = DecodeAll(wide), tallFrames = DecodeAll(tall);
+    // 2 s + 2 s - 1 s of dissolve + 1 s of photo.
+    ASSERT_GE(film.size(), 99u);
+    ASSERT_GE(wideFrames.size(), 50u);
+    ASSERT_GE(tallFrames.size(), 50u);
+
+    struct TRow {
+        const char *Case;
+        int Frame; // of the film
+    };
+    const TRow rows[] = {
+        {"cropped clip", 5},           {"cropped clip", 15},   {"dissolve", 37},
+        {"portrait clip", 52},         {"portrait clip", 60},  {"portrait clip", 70},
+        {"photo's motion begins", 76}, {"photo's motion", 85}, {"photo's motion", 92},
+        {"photo's motion ends", 98},
+    };
+    for (const TRow &row : rows) {
+        const int n = row.Frame;
+        TBitmap32 expected;
+        if (n < 25) {
+            Preview(*cropped, *wideFrames[size_t(n)], {16, 9}, false, expected);
+        } else if (n < 50) {
+            TBitmap32 a, b;
+            Preview(*cropped, *wideFrames[size_t(n)], {16, 9}, false, a);
+            portrait->Censors()->DrawCensure(*tallFrames[size_t(n - 25)], (n - 25) * 40, 40, 0, false, false);
+            Preview(*portrait, *tallFrames[size_t(n - 25)], {9, 16}, false, b);
+            Blend(a, b, (n - 25) / 25.0, expected);
+        } else if (n < 75) {
+            // The preview's player draws the censor areas on the decoded frame.
+            portrait->Censors()->DrawCensure(*tallFrames[size_t(n - 25)], (n - 25) * 40, 40, 0, false, false);
+            Preview(*portrait, *tallFrames[size_t(n - 25)], {9, 16}, false, expected);
+        } else {
+            // The preview's player hands the pan-zoom window over as the photo's picture.
+            const int64_t t = int64_t(n - 75) * 1000000 / Fps;
+            const TFloatRect r = compose::PanZoomWindowAt(photo->PanZoomInfo, t, 0, 1000000);
+            const TPoint size =
+                compose::PanZoomOutputSize(int32_t(std::lround(160 * (r.Right - r.Left))),
+                                           int32_t(std::lround(90 * (r.Bottom - r.Top))), Fw, Fh);
+            TBitmap32 window;
+            compose::DrawPanZoomFrame(quarters, r, size.X, size.Y, window);
+            Preview(*photo, window, {1, 1}, true, expected);
+        }
+        const double d = MeanDifference(*film[size_t(n)], expected);
+        EXPECT_LE(d, Tolerance) << row.Case << " at frame " << n;
+        // The censor area itself: in the middle of the portrait picture of 101 x 180 at x 110.
+        if (n >= 50 && n < 75) {
+            EXPECT_LE(MeanDifference(*film[size_t(n)], expected, TRect{152, 74, 170, 106}), Tolerance)
+                << "censor area at frame " << n;
+        }
+    }
+}
