@@ -91,6 +91,7 @@ class TTimeLineSkinPreset;
 class TActionsNewTextStyles;
 class TFormDrag;
 class TFormAfterAddTextLayer;
+class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 namespace Qorv
@@ -152,6 +153,8 @@ public:
     // The add queue's timer: disabled once the queue has no entry left.
     TTimer *AddFilesTimer() const { return TimerAddNewFiles; }
     TPanel *StartPanel() const { return sPanelStart; }
+    // The panel of the side pages and the layer options.
+    TPanel *WorkPanel() const { return PanelWork; }
     // The panel the layer view sits in.
     TPanel *LayerViewPanel() const { return PanelVYQ; }
     // The pages beside the preview (files, titles, the layer options).
@@ -544,13 +547,10 @@ public:
     void OnShowDlgConvert(TObject *Sender);
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
-    // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
-    //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
-    // Builds the option controls the track commands show a new layer in (called at the end of
-    // CreateComponents).
-    void CreateLayerTrackComponents();
-    // Binds the add-text command of the menu (called from the constructor).
-    void WireLayerTrackEvents();
+    // ---- Titles and layer options: the part that holds the add-text browser, the text and
+    //      picture property pages and the text style tab (layers/LayerOptionsPanel.h); the
+    //      window's commands below call into it ----
+    TLayerOptionsPanel &LayerOptions() { return *FLayerOptions; }
     // A layer already on the preview document's first page gets a selected track of Duration ms at
     // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
     // for a null layer.
@@ -569,16 +569,9 @@ public:
     // step each.
     void MemoTextChange(TObject *Sender);
     void MemoTextExit(TObject *Sender);
-    // Writes the text page into the layer a moment after the last edit.
-    TTimer *TimerVYQUpdate = nullptr;
-    // The text layer the text page was last filled from (compared, never followed).
-    const TVyqLayerText *FTextPanelLayer = nullptr;
     // A text layer with the default text, its style from the add-text browser, on a 7 s track at
     // the cursor, as one undo step.
     void ButtonAddTextClick(TObject *Sender);
-    // Selects the given item of the add-text browser and applies it to the active text layer; set
-    // by the add-text browser, none without it.
-    std::function<void(int32_t StyleIndex)> AddTextStyleHook;
     // The current slide's template drawn into Bitmap (sized by the caller) over transparency.
     void GetVYQImage(TBitmap32 *Bitmap);
     // LayersData (its pictures in TempDir) drawn at a page size in the project's ratio; an empty
@@ -591,33 +584,6 @@ public:
     // type); empty when none matches.
     QString GetTitleFileName(const QString &Name, const QString &Folder) const;
     QString GetTitleCategoryName(const QString &CategoryName) const;
-    // Per title category, the file names of its previews.
-    std::vector<QStringList> TitlePresetsLst;
-    // Categories from this index on are additional ones, under the ADDITIONS folder.
-    int32_t FInternalTitleCtg = 0;
-    // Category folder name=display name.
-    QStringList AssociateTitleCtgNames;
-    // Set while code fills the layer option controls: their change handlers leave the layer alone.
-    bool FUpdatingLayerComponents = false;
-    // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
-    TPanel *PanelTitlesType = nullptr;
-    TImageEnMView *BrowserTextAnimationIn = nullptr;
-    TImageEnMView *BrowserTextAnimationOut = nullptr;
-    TImageEnMView *BrowserClipartAnimationIn = nullptr;
-    TImageEnMView *BrowserClipartAnimationOut = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeIn = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeOut = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeIn = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeOut = nullptr;
-    TPanel *PanelFontSize = nullptr;
-    TsComboBox *ComboBoxFontSize = nullptr;
-    // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
-    // The titles page with the add-text browser and its hidden master list (called at the end of
-    // CreateComponents).
-    void CreateTextPresetsComponents();
-    // Binds the browser's events, reads the marks and sort list and fills the browsers (called from
-    // the constructor).
-    void WireTextPresetsBrowser();
     // Every preset of the program's "Data/LabelStyles/" whose picture has a style file beside it.
     void LoadTextPresetsBrowser(TImageEnMView *View);
     // The master list loaded and sorted, the add-text browser filled from it.
@@ -639,59 +605,15 @@ public:
     void BrowserAddTextMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                                   bool &Handled);
     void BrowserAddTextResize(TObject *Sender);
-    // A new text layer with the dragged preset where the drag window's box lands on the page
-    // (Point and Box in preview pixels); nothing when the box lies wholly outside the page.
-    void DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
-    TTabSheet *PageTitles = nullptr;
-    TImageEnMView *BrowserAddText = nullptr;
-    TImageEnMView *BrowserTextPresets = nullptr;
-    std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
-    // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
-    bool CatalogueDragging = false;
-    int32_t CatalogueDragIndex = -1;
-    std::unique_ptr<TFormDrag> FormDrag;
-
-    // ---- Text categories: the category list of the add-text browser, the new-item badge
-    // (layers/TextCategoriesList.cpp) and the drag feedback (layers/TextPresetsBrowser.cpp) ----
-    // The category list beside the add-text browser and the badge picture (called at the end of
-    // CreateComponents, after the add-text browser).
-    void CreateTextCategoryComponents();
-    // Binds the list's and the badge's events and fills the categories and the catalogue (called
-    // from the constructor before the browsers are filled).
-    void WireTextCategories();
-    // The text category keys of the UI language into the list, their captions into
-    // AssociateTitleCtgNames; the first category chosen when none is.
-    void ListCtgTextsInit();
     // Reads which presets each text category holds (TextPresetsLst).
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
     bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
-    // The key of the category chosen in List (a text category list); empty when none is chosen.
-    QString SelectedTextCategoryKey(const TListBox *List) const;
-    // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
-    void ListBoxSimpleTextCtgClick(TObject *Sender);
     void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
     // The "new" badge over a preset the new-item marks list.
     void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,
                                   const TRect &ImageRect, TCanvas *Canvas);
-    // While a preset is dragged: the timeline's layers row highlighted (when the option asks) and
-    // scrolled into view; the highlight goes at the release.
-    void ShowTextDragFeedback();
-    void HideTextDragFeedback();
-    TListBox *ListBoxSimpleTextCtg = nullptr;
-    // Per text category, the lower-cased picture names of its presets.
-    std::vector<QStringList> TextPresetsLst;
-    QImage ImageNewIcon;
-    // ---- Layer option pages: the text and picture property pages in the options container, their
-    //      tabs, folds, wide lists and the page that follows the active layer
-    //      (layers/LayerOptionPanels.cpp) ----
-    // The options container and the two pages with their sub-pages; the option controls the track
-    // commands made move onto them (called at the end of CreateComponents).
-    void CreateLayerOptionComponents();
-    // Binds the tabs, folds, wide lists and the following of the active layer (called from the
-    // constructor).
-    void WireLayerOptionEvents();
     // Brings the enabled and shown state and the heights of the shown page in line with the active
     // layer, the timeline's layer selection, the chosen animations and the chosen tab.
     void UpdateLayerOptionsPanels();
@@ -707,89 +629,8 @@ public:
     void ClipartTypeInDirectionDropDown(TObject *Sender);
     void ClipartTypeOutDirectionDropDown(TObject *Sender);
     void ComboBoxTextGradientStyleDropDown(TObject *Sender);
-    // Opens the options container on the page of the active layer (text, or picture), nothing
-    // without a text or picture layer.
-    void OpenLayerOptions();
     // Closes the options container and shows the side pages again.
     void ButtonOptionsCloseClick(TObject *Sender);
-    TPanel *PanelContainerOptions = nullptr;
-    TTabSheet *PageTextOptions = nullptr;
-    TTabSheet *PageClipartOptions = nullptr;
-    TPanel *PanelTextOptions = nullptr;
-    TPanel *PanelClipartOptions = nullptr;
-    TImageButton *ImageButtonTextOption = nullptr;
-    TImageButton *ImageButtonTextStyle = nullptr;
-    TImageButton *ImageButtonTextAnimation = nullptr;
-    TImageButton *ImageButtonClipartOption = nullptr;
-    TImageButton *ImageButtonClipartAnimation = nullptr;
-    TImageButton *ImageButtonClipartSpeed = nullptr;
-    TImageButton *ButtonCtgImprovement = nullptr;
-    TImageButton *ButtonCtgQuality = nullptr;
-    TScrollBox *ScrollBoxPageText = nullptr;
-    TScrollBox *ScrollBoxPageClipart = nullptr;
-    TPanel *PanelTextOptionValues = nullptr;
-    TPanel *PanelClipartOptionValues = nullptr;
-    TPanel *PanelPageTextOption = nullptr;
-    TPanel *PanelPageTextStyle = nullptr;
-    TPanel *PanelPageTextAnimation = nullptr;
-    TPanel *PanelPageClipartOption = nullptr;
-    TPanel *PanelPageClipartAnimation = nullptr;
-    TPanel *PanelPageClipartSpeed = nullptr;
-    TPanel *PanelPageClipartImprovement = nullptr;
-    TPanel *PanelPageClipartQuality = nullptr;
-    // Text settings.
-    TMemo *MemoText = nullptr;
-    TsComboBox *ComboBoxFonts = nullptr;
-    TSpeedButton *ButtonFontStyle1 = nullptr;
-    TSpeedButton *ButtonFontStyle2 = nullptr;
-    TSpeedButton *ButtonFontAlign1 = nullptr;
-    TSpeedButton *ButtonFontAlign2 = nullptr;
-    TSpeedButton *ButtonFontAlign3 = nullptr;
-    TLabel *LabelTextTransparent = nullptr;
-    TsTrackBar *TrackBarTextAlpha = nullptr;
-    TSpeedButton *ButtonDeleteText = nullptr;
-    TSpeedButton *ButtonCopyText = nullptr;
-    TPanel *PanelTitleTextBg = nullptr;
-    TImageButton *ButtonMinimizeTitleTextBg = nullptr;
-    TPanel *PanelAnimTextBg = nullptr;
-    TsRadioButton *RadioButtonTextSolid = nullptr;
-    TsRadioButton *RadioButtonTextGradient = nullptr;
-    TsRadioButton *RadioButtonTextTexture = nullptr;
-    TShape *ShapeTextSolid = nullptr;
-    TSpeedButton *ButtonPipetteTextSolid = nullptr;
-    TShape *ShapeTextGradient1 = nullptr;
-    TShape *ShapeTextGradient2 = nullptr;
-    TSpeedButton *ButtonTextTexture = nullptr;
-    TsComboBox *ComboBoxTextGradientStyle = nullptr;
-    TPanel *PanelTitleTextShadow = nullptr;
-    TImageButton *ButtonMinimizeTitleTextShadow = nullptr;
-    TPanel *PanelTextShadow = nullptr;
-    TsCheckBox *CheckBoxTextShadow = nullptr;
-    TSpeedButton *ButtonPipetteTextShadow = nullptr;
-    TShape *ShapeTextShadow = nullptr;
-    TPosbar *SmoothTextShadow = nullptr;
-    TPosbar *TransparentTextShadow = nullptr;
-    TPosbar *AngleTextShadow = nullptr;
-    TPosbar *SizeTextShadow = nullptr;
-    TPanel *PanelTitleTextConture = nullptr;
-    TImageButton *ButtonMinimizeTitleTextConture = nullptr;
-    TPanel *PanelTextConture = nullptr;
-    TsCheckBox *CheckBoxTextConture = nullptr;
-    TSpeedButton *ButtonPipetteTextConture = nullptr;
-    TShape *ShapeTextConture = nullptr;
-    TPosbar *ThickTextConture = nullptr;
-    TsCheckBox *CheckBoxProp1 = nullptr;
-    TSpeedButton *ButtonSaveTextPreset = nullptr;
-    // ---- Text fill and picture mask through the picture gallery (layers/GalleryCommands.cpp) ----
-    // Hidden: the texture file of the text fill.
-    TEdit *EditTextTexture = nullptr;
-    // Opens the gallery after a texture choice without a file, once the click has ended.
-    TTimer *TimerTextTexture = nullptr;
-    // Binds the fill choices, the texture and mask buttons (called from the constructor).
-    void WireGalleryCommands();
-    // The page's fill choice into the fill of the active text layer; the layer's fill on the page.
-    void PanelFillToText(TVyqLayerText &Layer);
-    void TextFillToPanel(const TVyqLayerText &Layer);
     // Checks the sender among the fill choices; a texture without a file opens the gallery.
     void RadioButtonTextSolidClick(TObject *Sender);
     void TimerTextTextureTimer(TObject *Sender);
@@ -797,61 +638,6 @@ public:
     void ButtonTextTextureClick(TObject *Sender);
     // The gallery of masks for the active picture layer; a choice becomes its mask in one undo step.
     void ButtonClipartMaskClick(TObject *Sender);
-    // One "EdText" usage event has been sent since start.
-    bool fTextChangeEndFlag = false;
-    // Text style tab.
-    TsListBox *ListBoxCtgTextStyle = nullptr;
-    TImageEnMView *BrowserTextStyle = nullptr;
-    // Animation tabs: the browsers and time boxes of the track commands, with their directions.
-    TPanel *PanelTextAnimation = nullptr;
-    TPanel *PanelTextRunLineDirection = nullptr;
-    TsComboBox *TextRunLineHorizDirection = nullptr;
-    TsComboBox *TextRunLineVertDirection = nullptr;
-    TsComboBox *TextTypeDrawDirection = nullptr;
-    TsComboBox *TextStartCornerDirection = nullptr;
-    TsComboBox *TextTypeInDirection = nullptr;
-    TPanel *PanelTextTypeEraseDirection = nullptr;
-    TsComboBox *TextTypeEraseDirection = nullptr;
-    TsComboBox *TextMoveToCornerDirection = nullptr;
-    TsComboBox *TextTypeOutDirection = nullptr;
-    TPanel *PanelTextAnimationTimeOut = nullptr;
-    TPanel *PanelClipartAnimation = nullptr;
-    TPanel *PanelClipartRunLineDirection = nullptr;
-    TsComboBox *ClipartRunLineHorizDirection = nullptr;
-    TsComboBox *ClipartRunLineVertDirection = nullptr;
-    TsComboBox *ClipartTypeDrawDirection = nullptr;
-    TsComboBox *ClipartStartCornerDirection = nullptr;
-    TsComboBox *ClipartTypeInDirection = nullptr;
-    TPanel *PanelClipartTypeEraseDirection = nullptr;
-    TsComboBox *ClipartTypeEraseDirection = nullptr;
-    TsComboBox *ClipartMoveToCornerDirection = nullptr;
-    TsComboBox *ClipartTypeOutDirection = nullptr;
-    TPanel *PanelClipartAnimationTimeOut = nullptr;
-    // Picture general tab.
-    TSpeedButton *ButtonDeleteClipart = nullptr;
-    TSpeedButton *ButtonCopyClipart = nullptr;
-    TLabel *LabelClipartTransparent = nullptr;
-    TsTrackBar *TrackBarClipartAlpha = nullptr;
-    TsCheckBox *CheckBoxClipartShadow = nullptr;
-    TsCheckBox *CheckBoxClipartConture = nullptr;
-    TSpeedButton *ButtonPipetteClipartConture = nullptr;
-    TShape *ShapeClipartConture = nullptr;
-    TsCheckBox *CheckBoxClipartProp = nullptr;
-    TPanel *PanelClipartMask = nullptr;
-    TsCheckBox *CheckBoxClipartMask = nullptr;
-    TSpeedButton *ButtonClipartMask = nullptr;
-    TEdit *EditClipartMask = nullptr;
-    TPanel *PanelClipartAudio = nullptr;
-    // Picture improvements tab.
-    TPanel *PanelImprovementCaption = nullptr;
-    TPanel *PanelImprovementMain = nullptr;
-    TsCheckBox *AutoLevelsBox = nullptr;
-    TsCheckBox *AutoContrastAndSaturBox = nullptr;
-    TsCheckBox *VideoStabFilterBox = nullptr;
-    TPanel *PanelCurves = nullptr;
-    // The improvements panel's height with every section shown.
-    int32_t FPanelImprovementMainHeight = 0;
-
     // ---- The dialog after a text layer was added: its text and animations edited at once
     //      (layers/AfterAddTextLayerForm.cpp) ----
     // Offers the dialog for the active text layer when the user has not turned it off, then sends
@@ -864,15 +650,9 @@ public:
     void TimerVYQUpdateTimer(TObject *Sender);
     bool ShowDlgAfterAddTextLayer() const;
     void SetShowDlgAfterAddTextLayer(bool Value);
-    // Set only while ShowAfterAddTextLayer runs the dialog.
-    TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
-
-    // ---- Text style tab: the text page's style presets, their categories and applying one to the
-    //      active text (layers/TextStyleTab.cpp) ----
-    // Sets the style browser up (called at the end of CreateComponents, after the option pages).
-    void CreateTextStyleTabComponents();
-    // Binds the style list's and browser's events (called from the constructor).
-    void WireTextStyleTab();
+    // The title text dialog is offered after a title is added.
+    bool ShowDlgAfterTitles() const;
+    void SetShowDlgAfterTitles(bool Value);
     // Refills the style browser with the chosen category, keeping the chosen preset's row in view;
     // the browser ends deselected.
     void ListBoxCtgTextStyleClick(TObject *Sender);
@@ -884,11 +664,6 @@ public:
     void BrowserTextStyleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
     void BrowserTextStyleMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                                     bool &Handled);
-
-    // ---- Layer page layout: what the text and picture pages do when they change size, and the
-    //      timeline track that follows the preview's active layer (layers/LayerPageLayout.cpp) ----
-    // Binds the pages' resize events (called from the constructor, after the option pages' events).
-    void WireLayerPageLayout();
     // The settings rows grow with the page to at most 600 pixels.
     void PanelPageTextOptionResize(TObject *Sender);
     // The settings sub-page follows the values panel's width while its tab is chosen.
@@ -899,17 +674,6 @@ public:
     // values panel as tall as the animation panel.
     void PanelTextAnimationInCaptionResize(TObject *Sender);
     void PanelClipartAnimationInCaptionResize(TObject *Sender);
-    // Selects on the timeline the track of the preview's active layer and gives the layer its
-    // track's transparency, still and fully shown.
-    void SelectActiveLayerTrack(TVyqLayer *Layer);
-    // Set while a style file is applied: resizing then leaves the style browser alone.
-    bool FBrowserTextStyleLockView = false;
-    // The settings rows capped in width, the animation panels' widths last laid out for and the
-    // guard of a layout that resizes the panel it listens to.
-    std::vector<TControl *> FTextOptionRows;
-    int32_t FTextAnimationLaidWidth = -1;
-    int32_t FClipartAnimationLaidWidth = -1;
-    bool FAnimationLayoutBusy = false;
 
 private:
     void CreateComponents();
@@ -1069,30 +833,6 @@ private:
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
     // The timeline's pictures; the control keeps pointers into them.
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
-    // Add-text browser: the preset pressed, a drag is armed, the press point and the pointer's
-    // offset inside the pressed thumbnail.
-    int32_t FDragTextStyleIndex = -1;
-    bool FNewPos = false;
-    TPoint OldPosition;
-    int32_t MouseDx = 0;
-    int32_t MouseDy = 0;
-    // Text category list: the item under the mouse, -1 for none.
-    int32_t FListSimpleTextCtgIndexMouse = -1;
-    // Layer option pages: set while the timeline's selection makes a layer active.
-    bool FSelectLayerFlag = false;
-    void LayoutTextOptionsPage();
-    void LayoutClipartOptionsPage();
-    void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
-    // The page of the active layer while the container is open, and its track selected on the
-    // timeline; the track's layer made active when the timeline selects a layer track.
-    void ActiveLayerChanged();
-    void TimeLineLayerSelected(TObject *Item);
-    // Text style tab (the lock while a style file is applied is with the page layout): the text
-    // layer the last style click went to (compared, never used), the control that sent the last
-    // "EdText" usage event, the style list's item under the mouse.
-    const TVyqLayer *FOldVyqLayerText = nullptr;
-    TObject *fOldEdTextSender = nullptr;
-    int32_t FListCtgTextStyleIndexMouse = -1;
-    // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
-    std::unique_ptr<TEditTransaction> FTextTextureEdit;
+    // The titles and layer-options part; made first in the constructor.
+    std::unique_ptr<TLayerOptionsPanel> FLayerOptions;
 };

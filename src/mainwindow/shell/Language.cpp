@@ -11,6 +11,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/MenuBar.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -76,7 +77,7 @@ void TMainForm::InitLangResource()
     // The ratio button's caption follows the project.
     UpdateStatusBar();
     RefreshMenuBarCaptions();
-    ListCtgTextsInit();
+    FLayerOptions->ListCtgTextsInit();
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;
     TimeLine->FHintCutMusic = TimeLineHintCutMusic;

@@ -14,6 +14,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -39,10 +40,11 @@ inline void FillAnimationBrowsers(TMainForm &F)
 {
     QImage icon(8, 8, QImage::Format_ARGB32);
     icon.fill(Qt::gray);
-    const std::pair<TImageEnMView *, int32_t> browsers[] = {{F.BrowserTextAnimationIn, 15},
-                                                            {F.BrowserTextAnimationOut, 11},
-                                                            {F.BrowserClipartAnimationIn, 14},
-                                                            {F.BrowserClipartAnimationOut, 11}};
+    const std::pair<TImageEnMView *, int32_t> browsers[] = {
+        {FindNamed<TImageEnMView>(F, "BrowserTextAnimationIn"), 15},
+        {FindNamed<TImageEnMView>(F, "BrowserTextAnimationOut"), 11},
+        {FindNamed<TImageEnMView>(F, "BrowserClipartAnimationIn"), 14},
+        {FindNamed<TImageEnMView>(F, "BrowserClipartAnimationOut"), 11}};
     for (const auto &[browser, count] : browsers)
         for (int32_t i = 0; i < count; ++i)
             browser->AppendImage(icon);
@@ -80,8 +82,8 @@ protected:
     {
         F.LayerView()->View()->UnSelectLayer(false);
         F.LayerView()->View()->SelectLayer(Layer, false);
-        F.OpenLayerOptions();
-        ASSERT_TRUE(F.PanelContainerOptions->Visible());
+        F.LayerOptions().OpenLayerOptions();
+        ASSERT_TRUE(FindNamed<TPanel>(F, "PanelContainerOptions")->Visible());
     }
     static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
     {
@@ -114,7 +116,7 @@ inline void PressAndMove(TMainForm &F, int32_t Index, int32_t Dx, int32_t Dy)
 {
     if (Mouse != nullptr)
         Mouse->SetCursorPos(F.TimeLineControl()->ClientToScreen({10, -50}));
-    TImageEnMView *b = F.BrowserAddText;
+    TImageEnMView *b = FindNamed<TImageEnMView>(F, "BrowserAddText");
     const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
     F.BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
     F.BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);

@@ -1,5 +1,6 @@
 // The window's track commands for new layers: the add-text command, a picture's new track and the
 // option controls, titles from a titles browser as one complex track.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -36,6 +37,7 @@
 #include <functional>
 
 using testsupport::FillAnimationBrowsers;
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 
@@ -119,10 +121,10 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     f.ProjectEditor()->TextStyleCurIndex = 4;
     int32_t styled = -1;
     TVyqLayer *activeWhenStyled = nullptr;
-    f.AddTextStyleHook = [&](int32_t Index) {
+    f.LayerOptions().SetAddTextStyleHook([&](int32_t Index) {
         styled = Index;
         activeWhenStyled = f.LayerView()->GetActiveLayer();
-    };
+    });
     const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
     ASSERT_TRUE(f.MenuItemProjectAddTitle->Enabled());
@@ -146,11 +148,11 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     EXPECT_EQ(track->GetVyqLayerFromIndex(0), layer);
     EXPECT_EQ(track->GetVyqRecFromIndex(0)->AnimTimeIn, 1000);
     EXPECT_EQ(track->GetVyqRecFromIndex(0)->AnimTimeOut, 1000);
-    EXPECT_EQ(f.BrowserTextAnimationIn->SelectedImage(), 0);
-    EXPECT_EQ(f.BrowserTextAnimationOut->SelectedImage(), 0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditTextAnimTimeIn->Value(), 1.0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditTextAnimTimeOut->Value(), 1.0);
-    EXPECT_FALSE(f.FUpdatingLayerComponents);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), 0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")->SelectedImage(), 0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeIn")->Value(), 1.0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeOut")->Value(), 1.0);
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
     // No slide stays current once the new track is selected.
     EXPECT_EQ(f.TimeLineControl()->FrameIndex(), -1);
 
@@ -170,21 +172,21 @@ TEST_F(MainWindowTest, APictureTrackShowsItsAnimationsInTheClipartControls)
     EXPECT_EQ(f.AddVyqObjectToTimeLine(nullptr, 7000), nullptr);
     EXPECT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 0);
 
-    f.BrowserClipartAnimationIn->SetSelectedImage(5);
-    f.BrowserClipartAnimationOut->SetSelectedImage(3);
-    f.DecimalSpinEditClipartAnimTimeIn->SetValue(2.5);
+    FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SetSelectedImage(5);
+    FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut")->SetSelectedImage(3);
+    FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->SetValue(2.5);
     auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     layer->Bitmap()->SetSize(100, 400);
     TLayerTrack *track = f.AddVyqObjectToTimeLine(layer, 7000);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->CutEnd - track->CutBegin, 7000);
     EXPECT_EQ(track->BitmapPreview()->Height(), 28);
-    EXPECT_EQ(f.BrowserClipartAnimationIn->SelectedImage(), 0);
-    EXPECT_EQ(f.BrowserClipartAnimationOut->SelectedImage(), 0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditClipartAnimTimeIn->Value(), 1.0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditClipartAnimTimeOut->Value(), 1.0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SelectedImage(), 0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut")->SelectedImage(), 0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->Value(), 1.0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeOut")->Value(), 1.0);
     // The text controls are left alone.
-    EXPECT_EQ(f.BrowserTextAnimationIn->SelectedImage(), -1);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), -1);
 }
 
 TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
@@ -304,25 +306,26 @@ TEST_F(MainWindowTest, TheFontSizeBoxShowsTheActiveTextsSize)
     ASSERT_FLOAT_EQ(layer->Text()->Height(), 40);
     view->SelectLayer(layer, false);
     f.LayerView()->SetViewScale({0.5f, 0.5f});
-    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+    FindNamed<TsComboBox>(f, "ComboBoxFontSize")->SetText(QStringLiteral("old"));
 
     // Hidden, the box is left alone.
-    f.PanelFontSize->SetVisible(false);
+    FindNamed<TPanel>(f, "PanelFontSize")->SetVisible(false);
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(), QStringLiteral("old"));
 
-    f.PanelFontSize->SetVisible(true);
+    FindNamed<TPanel>(f, "PanelFontSize")->SetVisible(true);
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("8")); // 40 / 1080 x 0.5 x 430 = 7.96
-    EXPECT_FALSE(f.FUpdatingLayerComponents);
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(),
+              QStringLiteral("8")); // 40 / 1080 x 0.5 x 430 = 7.96
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
 
     // A picture layer active: nothing to show.
     auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     view->UnSelectLayer(false);
     view->SelectLayer(picture, false);
-    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+    FindNamed<TsComboBox>(f, "ComboBoxFontSize")->SetText(QStringLiteral("old"));
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(), QStringLiteral("old"));
 }
 
 TEST_F(MainWindowTest, TitleFilesResolveInTheirCategorysFolder)
@@ -345,14 +348,13 @@ TEST_F(MainWindowTest, TitleFilesResolveInTheirCategorysFolder)
     }
 
     TMainForm &f = Make();
-    f.TitlePresetsLst = {{QStringLiteral("wedding.jpg")}, {QStringLiteral("retro\\neon.JPG")}};
-    f.FInternalTitleCtg = 1;
-    f.AssociateTitleCtgNames = {QStringLiteral("Retro=Retro style")};
+    f.LayerOptions().SetTitleCatalogue({{QStringLiteral("wedding.jpg")}, {QStringLiteral("retro\\neon.JPG")}},
+                                       1, {QStringLiteral("Retro=Retro style")});
     EXPECT_EQ(f.GetTitleCtgIndex(QStringLiteral("Retro\\Neon")), 1);
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Retro\\Neon"), QString()),
               titles + QStringLiteral("ADDITIONS/Retro/Neon.jpg"));
     // A built-in title is looked for in the page type's folder, or in the folder given.
-    f.PanelTitlesType->SetTag(1);
+    FindNamed<TPanel>(f, "PanelTitlesType")->SetTag(1);
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), QString()),
               titles + QStringLiteral("SINGLE/Wedding.jpg"));
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), titles + QStringLiteral("STANDART/")),

@@ -1,6 +1,7 @@
 // The window as a user meets it on a first start: a wide clip added with the ratio "Automatic"
 // shows in the preview in its own proportion and gives the export that proportion; a click on the
 // ruler moves the time label and the position bar; text typed for a caption reaches its layer.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
@@ -160,10 +161,10 @@ TEST_F(WindowPreviewTest, TextTypedForACaptionReachesItsLayerTrackAndTemplate)
     ASSERT_NE(layer, nullptr);
     TLayerTrack *track = f.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
     ASSERT_NE(track, nullptr);
-    f.OpenLayerOptions();
-    ASSERT_TRUE(f.MemoText->Enabled());
+    f.LayerOptions().OpenLayerOptions();
+    ASSERT_TRUE(FindNamed<TMemo>(f, "MemoText")->Enabled());
 
-    f.MemoText->SetText(QStringLiteral("Holiday at the sea"));
+    FindNamed<TMemo>(f, "MemoText")->SetText(QStringLiteral("Holiday at the sea"));
     EXPECT_EQ(layer->Text()->Text(), QStringLiteral("Holiday at the sea"));
     EXPECT_EQ(track->Title, QStringLiteral("Holiday at the sea"));
     EXPECT_TRUE(f.ProjectEditor()->LayersData().contains(QStringLiteral("Holiday at the sea")));
