@@ -4,6 +4,7 @@
 // group's code lives in its own file under shell/, media/ or editing/.
 #include "platform/vcl/Forms.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/WindowMessages.h"
 #include "src/mainwindow/shell/Settings.h"
 #include "src/project/ProjectHost.h"
 
@@ -90,6 +91,7 @@ class TTimeLineSkinPreset;
 class TActionsNewTextStyles;
 class TFormDrag;
 class TFormAfterAddTextLayer;
+class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 namespace Qorv
@@ -101,15 +103,6 @@ class TPreset;
 extern bool MainFormCreated;
 // The one main window, from the moment its object exists.
 extern class TMainForm *MainForm;
-
-// Posted and sent messages of the main window.
-constexpr uint32_t WM_INSTANCE_PARAMS = 0x0400 + 1;
-constexpr uint32_t WM_MENU_ITEM_CLICK = 0x0400 + 2;
-constexpr uint32_t WM_UPDATE_VISIBLE_LAYERS = 0x0400 + 10;
-constexpr uint32_t WM_OPEN_RECENT_PROJECT = 0x0400 + 11;
-constexpr uint32_t WM_DELETE_SELECTED_CLIP = 0x0400 + 13;
-constexpr uint32_t WM_SELECT_PLAYING_CLIP = 0x0400 + 1002;
-constexpr uint32_t WM_REINIT_BASS = 0x0400 + 1003;
 
 class TMainForm : public TForm, public TProjectHost
 {
@@ -127,66 +120,44 @@ public:
     bool Created() const { return FCreated; }
 
     // ---- Form resource (shell/MainFormComponents.cpp) ----
-    TPanel *PanelMainTop = nullptr;
-    TPanel *PanelForm = nullptr;
-    TPanel *PanelTimeLine = nullptr;
-    TSplitter *SplitterTimeLine = nullptr;
-    TPanel *PanelMain = nullptr;
-    TPanel *PanelWork = nullptr;
-    TSplitter *SplitterPlayer = nullptr;
-    TPanel *PanelPlayer = nullptr;
-    TPanel *PanelToolsButton = nullptr;
-    TPanel *sPanelStart = nullptr;
-    TPanel *PanelStatusBar = nullptr;
-    TLabel *LabelPrjDuration = nullptr;
-    TLabel *LabelPrjClipCount = nullptr;
-    TLabel *LabelFPS = nullptr;
-    TPageControl *PageControl = nullptr;
-    TTabSheet *PageFiles = nullptr;
-    TPanel *PanelVYQ = nullptr;
-    TVyqProjectView *VyqProjectView = nullptr;
-    TSpeedButton *ButtonPrjRatio = nullptr;
-    TSpeedButton *SpeedButtonUndo = nullptr;
-    TSpeedButton *SpeedButtonRedo = nullptr;
-    TTimeLineEx *TimeLine = nullptr;
-    TOpenDialog *OpenPrjDialog = nullptr;
-    TSaveDialog *SavePrjDialog = nullptr;
 
     // Timers of the window.
-    TTimer *TimerStart = nullptr;
-    TTimer *TimerLoadBkp = nullptr;
-    TTimer *TimerPrjBakup = nullptr;
-    TTimer *TimerResize = nullptr;
-    TTimer *TimerAddNewFiles = nullptr;
-    // The files page's add command.
-    TSpeedButton *ButtonAddFiles = nullptr;
-
-    // ---- Project model, engines and players ----
-    std::unique_ptr<TProjectVideoEditor> Editor;
-    std::unique_ptr<TActionsMusic> FActionsMusic;
-    std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
-    std::unique_ptr<TExceptionLog> Logger;
-    // The hand-over from other copies: their messages and the thread that waits for them. Made at
-    // the first show; a test may set Mailslot before it.
-    std::unique_ptr<TInstanceMailslot> Mailslot;
-    std::unique_ptr<TEventWaitThread> EventWaitThread;
     TTimeLineModel *TimeLineModel() const;
-
-    std::recursive_mutex LockTemplate;
-
-    QString AppDataPath;
-    QString ProgramTemp;
-    QStringList Params;
+    // The window's model, engines and main controls, for its hosts and parts (null before the
+    // construction made them and after the teardown).
+    TProjectVideoEditor *ProjectEditor() const { return Editor.get(); }
+    THistoryVEManager *History() const { return HistoryManager.get(); }
+    TTimeLineEx *TimeLineControl() const { return TimeLine; }
+    TVyqProjectView *LayerView() const { return VyqProjectView; }
+    TProjectRatio *Ratio() const { return ProjectRatio.get(); }
+    TAddFilesQueue *AddFilesQueue() const { return AddQueue.get(); }
+    TActionsMusic *ActionsMusic() const { return FActionsMusic.get(); }
+    TExceptionLog *ExceptionLog() const { return Logger.get(); }
+    // Held while the layer view's document is read into or written from the project.
+    std::recursive_mutex &TemplateLock() { return LockTemplate; }
+    const QString &ProgramTempFolder() const { return ProgramTemp; }
+    TItemPreviewRefresher *Refresher() const { return PreviewRefresher.get(); }
+    // The add queue's timer: disabled once the queue has no entry left.
+    TTimer *AddFilesTimer() const { return TimerAddNewFiles; }
+    TPanel *StartPanel() const { return sPanelStart; }
+    // The panel of the side pages and the layer options.
+    TPanel *WorkPanel() const { return PanelWork; }
+    // The panel the layer view sits in.
+    TPanel *LayerViewPanel() const { return PanelVYQ; }
+    // The pages beside the preview (files, titles, the layer options).
+    TPageControl *SidePages() const { return PageControl; }
+    TSpeedButton *RatioButton() const { return ButtonPrjRatio; }
+    // The hand-over from other copies; a test may set it before the first show.
+    TInstanceMailslot *InstanceMailslot() const { return Mailslot.get(); }
+    void SetMailslot(std::unique_ptr<TInstanceMailslot> Value);
 
     // ---- First show (shell/FirstShow.cpp) ----
     void FormShow(TObject *Sender);
     void FormActivate(TObject *Sender);
     void TimerStartTimer(TObject *Sender);
     void TimerLoadBkpTimer(TObject *Sender);
-    QString FBkpFile;
-    bool FStart = true;
-    bool FWelcome = false;
-    bool FLockResizeTimeLine = true;
+    // The timeline's height follows the window only once the first show has run.
+    void SetLockResizeTimeLine(bool Value) { FLockResizeTimeLine = Value; }
 
     // ---- Project lifecycle (shell/ProjectNew.cpp, ProjectOpen.cpp, ProjectSave.cpp) ----
     void MI_NewProjectClick(TObject *Sender);
@@ -209,9 +180,6 @@ public:
     void LoadEmptyTemplate();
     // VideoWidth and VideoHeigth from the first slide and the project's ratio.
     void TakeFrameSizeFromFirstSlide();
-    int32_t fTrkTpPrj = 0;
-    bool fTrkPrjSave = false;
-    bool fTrkVideoCreate = false;
 
     // ---- Closing (shell/MainFormClose.cpp) ----
     void FormCloseQuery(TObject *Sender, bool &CanClose);
@@ -219,7 +187,6 @@ public:
     // The process is asked to end or the session ends: the window closes as Exit closes it, asking
     // nothing; a changed project stays in its backup, which the next start offers.
     void EndSession();
-    bool FEndingSession = false;
     void UndoRedoTestEnable();
     // Stops and joins the window's worker threads (closing).
     void StopWorkerThreads();
@@ -250,20 +217,17 @@ public:
     void AfterProjectLoaded();
 
     // ---- Adding files (media/MainFormMedia.cpp) ----
-    std::unique_ptr<TAddFilesQueue> AddQueue;
     void CreateMedia();
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
 
     // ---- Project ratio (shell/MainFormRatio.cpp) ----
-    std::unique_ptr<TProjectRatio> ProjectRatio;
     void CreateRatio();
     const TMainFormHosts &Hosts() const { return *FHosts; }
     TMainFormHosts &Hosts() { return *FHosts; }
 
     // ---- Undo history (editing/) ----
-    std::unique_ptr<THistoryVEManager> HistoryManager;
     void CreateHistory();
     void SpeedButtonUndoClick();
     void SpeedButtonRedoClick();
@@ -282,7 +246,6 @@ public:
     // The rows' playback switches, saved with the project.
     TRowsOn RowsOn() const override;
     void SetRowsOn(const TRowsOn &Value) override;
-    TRowsOn FRowsOn;
     void FitScaleToDuration(int64_t Duration) override;
     void ResetTimeLineView() override;
     void WavesPauseExtract() override;
@@ -346,10 +309,6 @@ public:
     TMenuBarPart &MenuBar() const;
     // The title bar: the menu labels (Tag = 1 + the item whose menu opened last, 0 for none).
     TPanel *PanelMainMenu = nullptr;
-    TSpeedButton *ButtonMinimize = nullptr;
-    TSpeedButton *ButtonMaximize = nullptr;
-    TSpeedButton *ButtonClose = nullptr;
-    TBevel *BevelForm = nullptr;
 
     // Turns the menu tree into the labels of the bar, each with its own drop-down menu (once).
     void BuildMenuBar();
@@ -387,18 +346,13 @@ public:
     void TitleMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void TitleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
     void TitleMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-    bool IsTitleMoving = false;
-    TPoint TitleLastPoint;
     // Ends a drag by the title bar; also when a popup, a dialog or a lost grab took the release.
     void EndTitleDrag();
-    std::unique_ptr<QObject> FTitleDragWatch;
+    bool TitleMoving() const { return IsTitleMoving; }
     // The switch between the storyboard and the timeline view: two buttons in one place, the one
     // that leads to the other view in front; FTimeLineLastHeight keeps the timeline's height.
-    TSpeedButton *ButtonModeStoryboard = nullptr;
-    TSpeedButton *ButtonModeTimeLine = nullptr;
     void ButtonModeStoryboardClick(TObject *Sender);
     void ButtonsModeInvalidate();
-    int32_t FTimeLineLastHeight = 0;
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -409,13 +363,16 @@ public:
     void ButtonMinimizeClick(TObject *Sender);
     void SetFullScreenPlayer(bool FullScreen);
     bool IsFullScreen() const { return FIsFullScreen; }
-    TPoint FLeftTopOld;
-    int32_t FOldFormWidth = 0;
-    int32_t FOldFormHeight = 0;
+    // The window's size before it was maximized, restored with it.
+    TPoint OldFormSize() const { return {FOldFormWidth, FOldFormHeight}; }
+    void SetOldFormSize(int32_t Width, int32_t Height)
+    {
+        FOldFormWidth = Width;
+        FOldFormHeight = Height;
+    }
 
     // Input of every window before any control sees it, and the application's events
     // (shell/AppMessages.cpp, AppEvents.cpp).
-    TApplicationEvents *ApplicationEvents = nullptr;
     void ApplicationEventsMessage(TMsg &Msg, bool &Handled);
     void ApplicationEventsDeactivate(TObject *Sender);
     void ApplicationEventsRestore(TObject *Sender);
@@ -475,21 +432,16 @@ public:
     // Once, a while after the start: the automatic update check.
     void TimerUpdateProgramTimer(TObject *Sender);
     void MenuItemExportProjectClick(TObject *Sender);
-    TTimer *TimerUpdateProgram = nullptr;
-    // The hidden window of the automatic update check (owned by the window), null when none.
-    TFormUpdateFree *FormUpdateFree = nullptr;
-    // The options usage event was sent in this run.
-    bool fPlayerOptionsChangeEndFlag = false;
+    // The hidden window of the automatic update check, null when none.
+    TFormUpdateFree *UpdateCheckWindow() const { return FormUpdateFree; }
 
     // ---- Create-video commands and the export driver (media/CreateVideo.cpp, MainFormRenderHost.cpp) ----
-    // The command that saves the project as a video through the save-video wizard.
-    TSpeedButton *ButtonConvert = nullptr;
-    // Where an Internet export was started, for the usage report; set only while its command runs.
-    QString SaveYouTubeParamTracker;
     // Opens the wizard in the mode of the kind of export after the checks and preparations.
     void CreateVideo(TCreateVideoPreset CreateVideoPreset);
     void ButtonConvertClick(TObject *Sender);
     void MenuItemFileCreateInternetClick(TObject *Sender);
+    // Where the running Internet export was started; empty outside its command.
+    const QString &InternetExportSource() const { return SaveYouTubeParamTracker; }
     // The wizard's events, answered by the export driver.
     bool OnCanStartConvert(TObject *Sender, const QString &DstFileName, const Qorv::TPreset *Preset,
                            int32_t PresetMode, bool LogoActive);
@@ -499,13 +451,10 @@ public:
     void OnShowDlgConvert(TObject *Sender);
     TSaveVideoDriver &SaveVideoDriver() { return *FSaveVideoDriver; }
 
-    // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
-    //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
-    // Builds the option controls the track commands show a new layer in (called at the end of
-    // CreateComponents).
-    void CreateLayerTrackComponents();
-    // Binds the add-text command of the menu (called from the constructor).
-    void WireLayerTrackEvents();
+    // ---- Titles and layer options: the part that holds the add-text browser, the text and
+    //      picture property pages and the text style tab (layers/LayerOptionsPanel.h); the
+    //      window's commands below call into it ----
+    TLayerOptionsPanel &LayerOptions() { return *FLayerOptions; }
     // A layer already on the preview document's first page gets a selected track of Duration ms at
     // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
     // for a null layer.
@@ -524,16 +473,9 @@ public:
     // step each.
     void MemoTextChange(TObject *Sender);
     void MemoTextExit(TObject *Sender);
-    // Writes the text page into the layer a moment after the last edit.
-    TTimer *TimerVYQUpdate = nullptr;
-    // The text layer the text page was last filled from (compared, never followed).
-    const TVyqLayerText *FTextPanelLayer = nullptr;
     // A text layer with the default text, its style from the add-text browser, on a 7 s track at
     // the cursor, as one undo step.
     void ButtonAddTextClick(TObject *Sender);
-    // Selects the given item of the add-text browser and applies it to the active text layer; set
-    // by the add-text browser, none without it.
-    std::function<void(int32_t StyleIndex)> AddTextStyleHook;
     // The current slide's template drawn into Bitmap (sized by the caller) over transparency.
     void GetVYQImage(TBitmap32 *Bitmap);
     // LayersData (its pictures in TempDir) drawn at a page size in the project's ratio; an empty
@@ -546,33 +488,6 @@ public:
     // type); empty when none matches.
     QString GetTitleFileName(const QString &Name, const QString &Folder) const;
     QString GetTitleCategoryName(const QString &CategoryName) const;
-    // Per title category, the file names of its previews.
-    std::vector<QStringList> TitlePresetsLst;
-    // Categories from this index on are additional ones, under the ADDITIONS folder.
-    int32_t FInternalTitleCtg = 0;
-    // Category folder name=display name.
-    QStringList AssociateTitleCtgNames;
-    // Set while code fills the layer option controls: their change handlers leave the layer alone.
-    bool FUpdatingLayerComponents = false;
-    // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
-    TPanel *PanelTitlesType = nullptr;
-    TImageEnMView *BrowserTextAnimationIn = nullptr;
-    TImageEnMView *BrowserTextAnimationOut = nullptr;
-    TImageEnMView *BrowserClipartAnimationIn = nullptr;
-    TImageEnMView *BrowserClipartAnimationOut = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeIn = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeOut = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeIn = nullptr;
-    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeOut = nullptr;
-    TPanel *PanelFontSize = nullptr;
-    TsComboBox *ComboBoxFontSize = nullptr;
-    // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
-    // The titles page with the add-text browser and its hidden master list (called at the end of
-    // CreateComponents).
-    void CreateTextPresetsComponents();
-    // Binds the browser's events, reads the marks and sort list and fills the browsers (called from
-    // the constructor).
-    void WireTextPresetsBrowser();
     // Every preset of the program's "Data/LabelStyles/" whose picture has a style file beside it.
     void LoadTextPresetsBrowser(TImageEnMView *View);
     // The master list loaded and sorted, the add-text browser filled from it.
@@ -594,59 +509,15 @@ public:
     void BrowserAddTextMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                                   bool &Handled);
     void BrowserAddTextResize(TObject *Sender);
-    // A new text layer with the dragged preset where the drag window's box lands on the page
-    // (Point and Box in preview pixels); nothing when the box lies wholly outside the page.
-    void DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
-    TTabSheet *PageTitles = nullptr;
-    TImageEnMView *BrowserAddText = nullptr;
-    TImageEnMView *BrowserTextPresets = nullptr;
-    std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
-    // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
-    bool CatalogueDragging = false;
-    int32_t CatalogueDragIndex = -1;
-    std::unique_ptr<TFormDrag> FormDrag;
-
-    // ---- Text categories: the category list of the add-text browser, the new-item badge
-    // (layers/TextCategoriesList.cpp) and the drag feedback (layers/TextPresetsBrowser.cpp) ----
-    // The category list beside the add-text browser and the badge picture (called at the end of
-    // CreateComponents, after the add-text browser).
-    void CreateTextCategoryComponents();
-    // Binds the list's and the badge's events and fills the categories and the catalogue (called
-    // from the constructor before the browsers are filled).
-    void WireTextCategories();
-    // The text category keys of the UI language into the list, their captions into
-    // AssociateTitleCtgNames; the first category chosen when none is.
-    void ListCtgTextsInit();
     // Reads which presets each text category holds (TextPresetsLst).
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
     bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
-    // The key of the category chosen in List (a text category list); empty when none is chosen.
-    QString SelectedTextCategoryKey(const TListBox *List) const;
-    // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
-    void ListBoxSimpleTextCtgClick(TObject *Sender);
     void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
     // The "new" badge over a preset the new-item marks list.
     void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,
                                   const TRect &ImageRect, TCanvas *Canvas);
-    // While a preset is dragged: the timeline's layers row highlighted (when the option asks) and
-    // scrolled into view; the highlight goes at the release.
-    void ShowTextDragFeedback();
-    void HideTextDragFeedback();
-    TListBox *ListBoxSimpleTextCtg = nullptr;
-    // Per text category, the lower-cased picture names of its presets.
-    std::vector<QStringList> TextPresetsLst;
-    QImage ImageNewIcon;
-    // ---- Layer option pages: the text and picture property pages in the options container, their
-    //      tabs, folds, wide lists and the page that follows the active layer
-    //      (layers/LayerOptionPanels.cpp) ----
-    // The options container and the two pages with their sub-pages; the option controls the track
-    // commands made move onto them (called at the end of CreateComponents).
-    void CreateLayerOptionComponents();
-    // Binds the tabs, folds, wide lists and the following of the active layer (called from the
-    // constructor).
-    void WireLayerOptionEvents();
     // Brings the enabled and shown state and the heights of the shown page in line with the active
     // layer, the timeline's layer selection, the chosen animations and the chosen tab.
     void UpdateLayerOptionsPanels();
@@ -662,89 +533,8 @@ public:
     void ClipartTypeInDirectionDropDown(TObject *Sender);
     void ClipartTypeOutDirectionDropDown(TObject *Sender);
     void ComboBoxTextGradientStyleDropDown(TObject *Sender);
-    // Opens the options container on the page of the active layer (text, or picture), nothing
-    // without a text or picture layer.
-    void OpenLayerOptions();
     // Closes the options container and shows the side pages again.
     void ButtonOptionsCloseClick(TObject *Sender);
-    TPanel *PanelContainerOptions = nullptr;
-    TTabSheet *PageTextOptions = nullptr;
-    TTabSheet *PageClipartOptions = nullptr;
-    TPanel *PanelTextOptions = nullptr;
-    TPanel *PanelClipartOptions = nullptr;
-    TImageButton *ImageButtonTextOption = nullptr;
-    TImageButton *ImageButtonTextStyle = nullptr;
-    TImageButton *ImageButtonTextAnimation = nullptr;
-    TImageButton *ImageButtonClipartOption = nullptr;
-    TImageButton *ImageButtonClipartAnimation = nullptr;
-    TImageButton *ImageButtonClipartSpeed = nullptr;
-    TImageButton *ButtonCtgImprovement = nullptr;
-    TImageButton *ButtonCtgQuality = nullptr;
-    TScrollBox *ScrollBoxPageText = nullptr;
-    TScrollBox *ScrollBoxPageClipart = nullptr;
-    TPanel *PanelTextOptionValues = nullptr;
-    TPanel *PanelClipartOptionValues = nullptr;
-    TPanel *PanelPageTextOption = nullptr;
-    TPanel *PanelPageTextStyle = nullptr;
-    TPanel *PanelPageTextAnimation = nullptr;
-    TPanel *PanelPageClipartOption = nullptr;
-    TPanel *PanelPageClipartAnimation = nullptr;
-    TPanel *PanelPageClipartSpeed = nullptr;
-    TPanel *PanelPageClipartImprovement = nullptr;
-    TPanel *PanelPageClipartQuality = nullptr;
-    // Text settings.
-    TMemo *MemoText = nullptr;
-    TsComboBox *ComboBoxFonts = nullptr;
-    TSpeedButton *ButtonFontStyle1 = nullptr;
-    TSpeedButton *ButtonFontStyle2 = nullptr;
-    TSpeedButton *ButtonFontAlign1 = nullptr;
-    TSpeedButton *ButtonFontAlign2 = nullptr;
-    TSpeedButton *ButtonFontAlign3 = nullptr;
-    TLabel *LabelTextTransparent = nullptr;
-    TsTrackBar *TrackBarTextAlpha = nullptr;
-    TSpeedButton *ButtonDeleteText = nullptr;
-    TSpeedButton *ButtonCopyText = nullptr;
-    TPanel *PanelTitleTextBg = nullptr;
-    TImageButton *ButtonMinimizeTitleTextBg = nullptr;
-    TPanel *PanelAnimTextBg = nullptr;
-    TsRadioButton *RadioButtonTextSolid = nullptr;
-    TsRadioButton *RadioButtonTextGradient = nullptr;
-    TsRadioButton *RadioButtonTextTexture = nullptr;
-    TShape *ShapeTextSolid = nullptr;
-    TSpeedButton *ButtonPipetteTextSolid = nullptr;
-    TShape *ShapeTextGradient1 = nullptr;
-    TShape *ShapeTextGradient2 = nullptr;
-    TSpeedButton *ButtonTextTexture = nullptr;
-    TsComboBox *ComboBoxTextGradientStyle = nullptr;
-    TPanel *PanelTitleTextShadow = nullptr;
-    TImageButton *ButtonMinimizeTitleTextShadow = nullptr;
-    TPanel *PanelTextShadow = nullptr;
-    TsCheckBox *CheckBoxTextShadow = nullptr;
-    TSpeedButton *ButtonPipetteTextShadow = nullptr;
-    TShape *ShapeTextShadow = nullptr;
-    TPosbar *SmoothTextShadow = nullptr;
-    TPosbar *TransparentTextShadow = nullptr;
-    TPosbar *AngleTextShadow = nullptr;
-    TPosbar *SizeTextShadow = nullptr;
-    TPanel *PanelTitleTextConture = nullptr;
-    TImageButton *ButtonMinimizeTitleTextConture = nullptr;
-    TPanel *PanelTextConture = nullptr;
-    TsCheckBox *CheckBoxTextConture = nullptr;
-    TSpeedButton *ButtonPipetteTextConture = nullptr;
-    TShape *ShapeTextConture = nullptr;
-    TPosbar *ThickTextConture = nullptr;
-    TsCheckBox *CheckBoxProp1 = nullptr;
-    TSpeedButton *ButtonSaveTextPreset = nullptr;
-    // ---- Text fill and picture mask through the picture gallery (layers/GalleryCommands.cpp) ----
-    // Hidden: the texture file of the text fill.
-    TEdit *EditTextTexture = nullptr;
-    // Opens the gallery after a texture choice without a file, once the click has ended.
-    TTimer *TimerTextTexture = nullptr;
-    // Binds the fill choices, the texture and mask buttons (called from the constructor).
-    void WireGalleryCommands();
-    // The page's fill choice into the fill of the active text layer; the layer's fill on the page.
-    void PanelFillToText(TVyqLayerText &Layer);
-    void TextFillToPanel(const TVyqLayerText &Layer);
     // Checks the sender among the fill choices; a texture without a file opens the gallery.
     void RadioButtonTextSolidClick(TObject *Sender);
     void TimerTextTextureTimer(TObject *Sender);
@@ -752,61 +542,6 @@ public:
     void ButtonTextTextureClick(TObject *Sender);
     // The gallery of masks for the active picture layer; a choice becomes its mask in one undo step.
     void ButtonClipartMaskClick(TObject *Sender);
-    // One "EdText" usage event has been sent since start.
-    bool fTextChangeEndFlag = false;
-    // Text style tab.
-    TsListBox *ListBoxCtgTextStyle = nullptr;
-    TImageEnMView *BrowserTextStyle = nullptr;
-    // Animation tabs: the browsers and time boxes of the track commands, with their directions.
-    TPanel *PanelTextAnimation = nullptr;
-    TPanel *PanelTextRunLineDirection = nullptr;
-    TsComboBox *TextRunLineHorizDirection = nullptr;
-    TsComboBox *TextRunLineVertDirection = nullptr;
-    TsComboBox *TextTypeDrawDirection = nullptr;
-    TsComboBox *TextStartCornerDirection = nullptr;
-    TsComboBox *TextTypeInDirection = nullptr;
-    TPanel *PanelTextTypeEraseDirection = nullptr;
-    TsComboBox *TextTypeEraseDirection = nullptr;
-    TsComboBox *TextMoveToCornerDirection = nullptr;
-    TsComboBox *TextTypeOutDirection = nullptr;
-    TPanel *PanelTextAnimationTimeOut = nullptr;
-    TPanel *PanelClipartAnimation = nullptr;
-    TPanel *PanelClipartRunLineDirection = nullptr;
-    TsComboBox *ClipartRunLineHorizDirection = nullptr;
-    TsComboBox *ClipartRunLineVertDirection = nullptr;
-    TsComboBox *ClipartTypeDrawDirection = nullptr;
-    TsComboBox *ClipartStartCornerDirection = nullptr;
-    TsComboBox *ClipartTypeInDirection = nullptr;
-    TPanel *PanelClipartTypeEraseDirection = nullptr;
-    TsComboBox *ClipartTypeEraseDirection = nullptr;
-    TsComboBox *ClipartMoveToCornerDirection = nullptr;
-    TsComboBox *ClipartTypeOutDirection = nullptr;
-    TPanel *PanelClipartAnimationTimeOut = nullptr;
-    // Picture general tab.
-    TSpeedButton *ButtonDeleteClipart = nullptr;
-    TSpeedButton *ButtonCopyClipart = nullptr;
-    TLabel *LabelClipartTransparent = nullptr;
-    TsTrackBar *TrackBarClipartAlpha = nullptr;
-    TsCheckBox *CheckBoxClipartShadow = nullptr;
-    TsCheckBox *CheckBoxClipartConture = nullptr;
-    TSpeedButton *ButtonPipetteClipartConture = nullptr;
-    TShape *ShapeClipartConture = nullptr;
-    TsCheckBox *CheckBoxClipartProp = nullptr;
-    TPanel *PanelClipartMask = nullptr;
-    TsCheckBox *CheckBoxClipartMask = nullptr;
-    TSpeedButton *ButtonClipartMask = nullptr;
-    TEdit *EditClipartMask = nullptr;
-    TPanel *PanelClipartAudio = nullptr;
-    // Picture improvements tab.
-    TPanel *PanelImprovementCaption = nullptr;
-    TPanel *PanelImprovementMain = nullptr;
-    TsCheckBox *AutoLevelsBox = nullptr;
-    TsCheckBox *AutoContrastAndSaturBox = nullptr;
-    TsCheckBox *VideoStabFilterBox = nullptr;
-    TPanel *PanelCurves = nullptr;
-    // The improvements panel's height with every section shown.
-    int32_t FPanelImprovementMainHeight = 0;
-
     // ---- The dialog after a text layer was added: its text and animations edited at once
     //      (layers/AfterAddTextLayerForm.cpp) ----
     // Offers the dialog for the active text layer when the user has not turned it off, then sends
@@ -819,15 +554,9 @@ public:
     void TimerVYQUpdateTimer(TObject *Sender);
     bool ShowDlgAfterAddTextLayer() const;
     void SetShowDlgAfterAddTextLayer(bool Value);
-    // Set only while ShowAfterAddTextLayer runs the dialog.
-    TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
-
-    // ---- Text style tab: the text page's style presets, their categories and applying one to the
-    //      active text (layers/TextStyleTab.cpp) ----
-    // Sets the style browser up (called at the end of CreateComponents, after the option pages).
-    void CreateTextStyleTabComponents();
-    // Binds the style list's and browser's events (called from the constructor).
-    void WireTextStyleTab();
+    // The title text dialog is offered after a title is added.
+    bool ShowDlgAfterTitles() const;
+    void SetShowDlgAfterTitles(bool Value);
     // Refills the style browser with the chosen category, keeping the chosen preset's row in view;
     // the browser ends deselected.
     void ListBoxCtgTextStyleClick(TObject *Sender);
@@ -839,11 +568,6 @@ public:
     void BrowserTextStyleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
     void BrowserTextStyleMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                                     bool &Handled);
-
-    // ---- Layer page layout: what the text and picture pages do when they change size, and the
-    //      timeline track that follows the preview's active layer (layers/LayerPageLayout.cpp) ----
-    // Binds the pages' resize events (called from the constructor, after the option pages' events).
-    void WireLayerPageLayout();
     // The settings rows grow with the page to at most 600 pixels.
     void PanelPageTextOptionResize(TObject *Sender);
     // The settings sub-page follows the values panel's width while its tab is chosen.
@@ -854,17 +578,6 @@ public:
     // values panel as tall as the animation panel.
     void PanelTextAnimationInCaptionResize(TObject *Sender);
     void PanelClipartAnimationInCaptionResize(TObject *Sender);
-    // Selects on the timeline the track of the preview's active layer and gives the layer its
-    // track's transparency, still and fully shown.
-    void SelectActiveLayerTrack(TVyqLayer *Layer);
-    // Set while a style file is applied: resizing then leaves the style browser alone.
-    bool FBrowserTextStyleLockView = false;
-    // The settings rows capped in width, the animation panels' widths last laid out for and the
-    // guard of a layout that resizes the panel it listens to.
-    std::vector<TControl *> FTextOptionRows;
-    int32_t FTextAnimationLaidWidth = -1;
-    int32_t FClipartAnimationLaidWidth = -1;
-    bool FAnimationLayoutBusy = false;
 
 private:
     void CreateComponents();
@@ -897,6 +610,97 @@ private:
     TMainSettings FSettings;
     // The window's bounds in the normal state, kept while it is maximized.
     TRect FNormalBounds;
+
+    // Form resource: panels, status bar, pages, the layer view, the timeline and the project dialogs.
+    TPanel *PanelMainTop = nullptr;
+    TPanel *PanelForm = nullptr;
+    TPanel *PanelTimeLine = nullptr;
+    TSplitter *SplitterTimeLine = nullptr;
+    TPanel *PanelMain = nullptr;
+    TPanel *PanelWork = nullptr;
+    TSplitter *SplitterPlayer = nullptr;
+    TPanel *PanelPlayer = nullptr;
+    TPanel *PanelToolsButton = nullptr;
+    TPanel *sPanelStart = nullptr;
+    TPanel *PanelStatusBar = nullptr;
+    TLabel *LabelPrjDuration = nullptr;
+    TLabel *LabelPrjClipCount = nullptr;
+    TLabel *LabelFPS = nullptr;
+    TPageControl *PageControl = nullptr;
+    TTabSheet *PageFiles = nullptr;
+    TPanel *PanelVYQ = nullptr;
+    TVyqProjectView *VyqProjectView = nullptr;
+    TSpeedButton *ButtonPrjRatio = nullptr;
+    TSpeedButton *SpeedButtonUndo = nullptr;
+    TSpeedButton *SpeedButtonRedo = nullptr;
+    TTimeLineEx *TimeLine = nullptr;
+    TOpenDialog *OpenPrjDialog = nullptr;
+    TSaveDialog *SavePrjDialog = nullptr;
+
+    // Timers of the window.
+    TTimer *TimerStart = nullptr;
+    TTimer *TimerLoadBkp = nullptr;
+    TTimer *TimerPrjBakup = nullptr;
+    TTimer *TimerResize = nullptr;
+    TTimer *TimerAddNewFiles = nullptr;
+    // The files page's add command.
+    TSpeedButton *ButtonAddFiles = nullptr;
+
+    // Project model and engines.
+    std::unique_ptr<TProjectVideoEditor> Editor;
+    std::unique_ptr<TActionsMusic> FActionsMusic;
+    std::unique_ptr<TItemPreviewRefresher> PreviewRefresher;
+    std::unique_ptr<TExceptionLog> Logger;
+    // The hand-over from other copies: their messages and the thread that waits for them. Made at
+    // the first show; a test may set Mailslot before it.
+    std::unique_ptr<TInstanceMailslot> Mailslot;
+    std::unique_ptr<TEventWaitThread> EventWaitThread;
+    std::recursive_mutex LockTemplate;
+    QString AppDataPath;
+    QString ProgramTemp;
+    QStringList Params;
+
+    // First show, project lifecycle, closing, adding files, ratio, undo history and the rows' switches.
+    QString FBkpFile;
+    bool FStart = true;
+    bool FWelcome = false;
+    bool FLockResizeTimeLine = true;
+    int32_t fTrkTpPrj = 0;
+    bool fTrkPrjSave = false;
+    bool fTrkVideoCreate = false;
+    bool FEndingSession = false;
+    std::unique_ptr<TAddFilesQueue> AddQueue;
+    std::unique_ptr<TProjectRatio> ProjectRatio;
+    std::unique_ptr<THistoryVEManager> HistoryManager;
+    TRowsOn FRowsOn;
+
+    // Title bar, window layout and the application's events.
+    TSpeedButton *ButtonMinimize = nullptr;
+    TSpeedButton *ButtonMaximize = nullptr;
+    TSpeedButton *ButtonClose = nullptr;
+    TBevel *BevelForm = nullptr;
+    bool IsTitleMoving = false;
+    TPoint TitleLastPoint;
+    std::unique_ptr<QObject> FTitleDragWatch;
+    TSpeedButton *ButtonModeStoryboard = nullptr;
+    TSpeedButton *ButtonModeTimeLine = nullptr;
+    int32_t FTimeLineLastHeight = 0;
+    TPoint FLeftTopOld;
+    int32_t FOldFormWidth = 0;
+    int32_t FOldFormHeight = 0;
+    TApplicationEvents *ApplicationEvents = nullptr;
+
+    // Small windows and create-video commands.
+    TTimer *TimerUpdateProgram = nullptr;
+    // The hidden window of the automatic update check (owned by the window), null when none.
+    TFormUpdateFree *FormUpdateFree = nullptr;
+    // The options usage event was sent in this run.
+    bool fPlayerOptionsChangeEndFlag = false;
+    // The command that saves the project as a video through the save-video wizard.
+    TSpeedButton *ButtonConvert = nullptr;
+    // Where an Internet export was started, for the usage report; set only while its command runs.
+    QString SaveYouTubeParamTracker;
+
     bool FCreated = false;
 
     // The preview reaches the form's panels, timeline and project directly.
@@ -931,30 +735,6 @@ private:
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;
     // The timeline's pictures; the control keeps pointers into them.
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
-    // Add-text browser: the preset pressed, a drag is armed, the press point and the pointer's
-    // offset inside the pressed thumbnail.
-    int32_t FDragTextStyleIndex = -1;
-    bool FNewPos = false;
-    TPoint OldPosition;
-    int32_t MouseDx = 0;
-    int32_t MouseDy = 0;
-    // Text category list: the item under the mouse, -1 for none.
-    int32_t FListSimpleTextCtgIndexMouse = -1;
-    // Layer option pages: set while the timeline's selection makes a layer active.
-    bool FSelectLayerFlag = false;
-    void LayoutTextOptionsPage();
-    void LayoutClipartOptionsPage();
-    void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
-    // The page of the active layer while the container is open, and its track selected on the
-    // timeline; the track's layer made active when the timeline selects a layer track.
-    void ActiveLayerChanged();
-    void TimeLineLayerSelected(TObject *Item);
-    // Text style tab (the lock while a style file is applied is with the page layout): the text
-    // layer the last style click went to (compared, never used), the control that sent the last
-    // "EdText" usage event, the style list's item under the mouse.
-    const TVyqLayer *FOldVyqLayerText = nullptr;
-    TObject *fOldEdTextSender = nullptr;
-    int32_t FListCtgTextStyleIndexMouse = -1;
-    // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
-    std::unique_ptr<TEditTransaction> FTextTextureEdit;
+    // The titles and layer-options part; made first in the constructor.
+    std::unique_ptr<TLayerOptionsPanel> FLayerOptions;
 };

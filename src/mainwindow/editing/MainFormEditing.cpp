@@ -38,7 +38,7 @@ void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
 
 bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
 {
-    Text = ::GetVYQParamsLayers(*FForm.VyqProjectView, *FForm.TimeLine->Model());
+    Text = ::GetVYQParamsLayers(*FForm.LayerView(), *FForm.TimeLineControl()->Model());
     return true;
 }
 
@@ -47,11 +47,11 @@ void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
     // The rows were replaced under the preview's layers: its document follows them, or a layer of
     // an undone edit would stay on the picture.
     {
-        const std::lock_guard lock(FForm.LockTemplate);
-        LoadVyqParamsLayersFromString(*FForm.VyqProjectView, *FForm.TimeLine->Model(), Params);
+        const std::lock_guard lock(FForm.TemplateLock());
+        LoadVyqParamsLayersFromString(*FForm.LayerView(), *FForm.TimeLineControl()->Model(), Params);
     }
-    FForm.TimeLine->InvalidateComponent(true);
-    FForm.TimeLine->Resize();
+    FForm.TimeLineControl()->InvalidateComponent(true);
+    FForm.TimeLineControl()->Resize();
 }
 
 void TMainFormEditingHost::DeleteLayerGraphics(TLayerTrack &Track)
@@ -78,7 +78,7 @@ void TMainFormEditingHost::ShowMessage(const QString &Text, uint32_t Flags)
 
 void TMainFormEditingHost::TimelineRestored()
 {
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
@@ -95,12 +95,12 @@ void TMainFormEditingHost::StopPreviews(bool)
 
 int64_t TMainFormEditingHost::TimePosition() const
 {
-    return FForm.TimeLine->TimeLineBlock()->TimePosition();
+    return FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
 }
 
 void TMainFormEditingHost::SetTimePosition(int64_t Value)
 {
-    FForm.TimeLine->TimeLineBlock()->SetTimePosition(Value);
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(Value);
 }
 
 void TMainFormEditingHost::SaveTemplate()
@@ -134,7 +134,7 @@ void TMainFormEditingHost::AfterDeleteFrames()
 
 void TMainFormEditingHost::ClipDragEnded(int32_t)
 {
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 void TMainForm::CreateHistory()

@@ -101,7 +101,7 @@ void TMainForm::TimeLineClick(TObject *)
                 ~TEnable()
                 {
                     Row.ResetLastHitTestInfo();
-                    F.TimeLine->SetEnabled(true);
+                    F.TimeLineControl()->SetEnabled(true);
                 }
             } enable{*this, slides};
             const int32_t hit = slides.FLastHitTestInfo.SlideIndex;

@@ -16,6 +16,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FormLabels.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -296,12 +297,12 @@ void TFormAfterAddTextLayer::BuildAnimationPanels()
 TFormAfterAddTextLayer::TActive TFormAfterAddTextLayer::Active() const
 {
     TActive a;
-    auto *layer = FMain.VyqProjectView != nullptr
-                      ? dynamic_cast<TVyqLayerText *>(FMain.VyqProjectView->GetActiveLayer())
+    auto *layer = FMain.LayerView() != nullptr
+                      ? dynamic_cast<TVyqLayerText *>(FMain.LayerView()->GetActiveLayer())
                       : nullptr;
     if (layer == nullptr)
         return a;
-    TLayerTrack *track = FMain.TimeLine->TimeLineBlock()->FindLayerTrack(layer);
+    TLayerTrack *track = FMain.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
     if (track == nullptr)
         return a;
     TVyqRec *rec = track->GetVyqRecFromIndex(track->VyqLayerFind(layer));
@@ -550,10 +551,9 @@ void TFormAfterAddTextLayer::MemoTextChange(TObject *)
         MemoText->SetText(text.left(MemoMaxLength));
         return;
     }
-    if (FMain.MemoText != nullptr)
-        FMain.MemoText->SetText(text);
+    FMain.LayerOptions().ShowTextInMemo(text);
     RestartTimer();
-    FMain.Editor->SetModified(true);
+    FMain.ProjectEditor()->SetModified(true);
     const TActive a = Active();
     if (a.Track == nullptr)
         return;
@@ -563,15 +563,14 @@ void TFormAfterAddTextLayer::MemoTextChange(TObject *)
     title = title.trimmed();
     if (title != a.Track->Title) {
         a.Track->Title = title;
-        FMain.TimeLine->Invalidate();
+        FMain.TimeLineControl()->Invalidate();
     }
 }
 
 void TFormAfterAddTextLayer::MemoTextExit(TObject *)
 {
-    if (FMain.MemoText != nullptr)
-        FMain.MemoText->SetText(MemoText->Text());
-    if (dynamic_cast<TVyqLayerText *>(FMain.VyqProjectView->GetActiveLayer()) != nullptr)
+    FMain.LayerOptions().ShowTextInMemo(MemoText->Text());
+    if (dynamic_cast<TVyqLayerText *>(FMain.LayerView()->GetActiveLayer()) != nullptr)
         FMain.TimerVYQUpdateTimer(this);
 }
 
@@ -584,38 +583,29 @@ void TFormAfterAddTextLayer::TimerVYQUpdateTimer(TObject *)
 
 // ---- The main window's side ----
 
-bool TMainForm::IsAfterAddTextLayerVisible() const
+bool TLayerOptionsPanel::IsAfterAddTextLayerVisible() const
 {
     return FormAfterAddTextLayer != nullptr && FormAfterAddTextLayer->Visible();
 }
 
-bool TMainForm::ShowDlgAfterAddTextLayer() const
-{
-    return FSettings.ShowDlgAfterAddTextLayer;
-}
-
-void TMainForm::SetShowDlgAfterAddTextLayer(bool Value)
-{
-    FSettings.ShowDlgAfterAddTextLayer = Value;
-}
-
-void TMainForm::TimerVYQUpdateTimer(TObject *)
+void TLayerOptionsPanel::TimerVYQUpdateTimer(TObject *)
 {
     if (TimerVYQUpdate != nullptr)
         TimerVYQUpdate->SetEnabled(false);
     SettingsPanelToText(false);
-    SaveTemplate();
+    FForm.SaveTemplate();
 }
 
-QStringList TMainForm::ShowAfterAddTextLayer()
+QStringList TLayerOptionsPanel::ShowAfterAddTextLayer()
 {
     QString appear = QString::fromUtf16(NoAnimation);
     QString disappear = appear;
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
-    TLayerTrack *track = layer != nullptr ? TimeLine->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
-    if (FSettings.ShowDlgAfterAddTextLayer && track != nullptr &&
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
+    TLayerTrack *track =
+        layer != nullptr ? FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
+    if (FForm.ShowDlgAfterAddTextLayer() && track != nullptr &&
         track->GetVyqRecFromIndex(track->VyqLayerFind(layer)) != nullptr) {
-        auto dialog = std::make_unique<TFormAfterAddTextLayer>(*this);
+        auto dialog = std::make_unique<TFormAfterAddTextLayer>(FForm);
         FormAfterAddTextLayer = dialog.get();
         struct TClear {
             TFormAfterAddTextLayer *&Global;
@@ -627,7 +617,7 @@ QStringList TMainForm::ShowAfterAddTextLayer()
         // A change still waiting for the timer is written before the dialog goes.
         if (dialog->TimerVYQUpdate->Enabled())
             dialog->TimerVYQUpdateTimer(dialog->TimerVYQUpdate);
-        FSettings.ShowDlgAfterAddTextLayer = !dialog->CheckBoxNoShow->Checked();
+        FForm.SetShowDlgAfterAddTextLayer(!dialog->CheckBoxNoShow->Checked());
         appear = ItemText(*dialog->ComboBoxTextAnimationIn);
         disappear = ItemText(*dialog->ComboBoxTextAnimationOut);
     }

@@ -19,6 +19,7 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/sharedforms/FormGallery.h"
 #include "src/tracking/TrackingAPI.h"
@@ -61,9 +62,11 @@ QString ChooseFromGallery(TMainForm &Owner, TGalleryMode Mode, const QString &Cu
 
 } // namespace
 
-void TMainForm::WireGalleryCommands()
+void TLayerOptionsPanel::WireGalleryCommands()
 {
-    TimerTextTexture = new TTimer(this);
+    TimerTextTexture = new TTimer(&FForm);
+    // Named so that it can be found among the window's components like the other controls.
+    TimerTextTexture->SetName(QStringLiteral("TimerTextTexture"));
     TimerTextTexture->SetEnabled(false);
     TimerTextTexture->SetInterval(10);
     TimerTextTexture->SetOnTimer([this](TObject *Sender) { TimerTextTextureTimer(Sender); });
@@ -73,7 +76,7 @@ void TMainForm::WireGalleryCommands()
     ButtonClipartMask->OnClick = [this](TObject *Sender) { ButtonClipartMaskClick(Sender); };
 }
 
-void TMainForm::TextFillToPanel(const TVyqLayerText &Layer)
+void TLayerOptionsPanel::TextFillToPanel(const TVyqLayerText &Layer)
 {
     const TVyqFill *fill = Layer.Fill();
     const TVyqFillMode mode = fill->Mode();
@@ -91,7 +94,7 @@ void TMainForm::TextFillToPanel(const TVyqLayerText &Layer)
     EditTextTexture->SetText(fill->Texture()->FileName());
 }
 
-void TMainForm::PanelFillToText(TVyqLayerText &Layer)
+void TLayerOptionsPanel::PanelFillToText(TVyqLayerText &Layer)
 {
     // Only what the page changes is written: an unchanged colour keeps its alpha, an unchanged
     // gradient its further stops, an unchanged texture is not read again.
@@ -123,14 +126,14 @@ void TMainForm::PanelFillToText(TVyqLayerText &Layer)
         fill->SetMode(mode);
 }
 
-void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
+void TLayerOptionsPanel::RadioButtonTextSolidClick(TObject *Sender)
 {
     const bool updating = FUpdatingLayerComponents;
     std::unique_ptr<TEditTransaction> edit;
     if (!updating) {
         if (TrackingAPI)
             TrackingAPI->SendEvent(QStringLiteral("EdText"), QStringLiteral("Design"));
-        edit = std::make_unique<TEditTransaction>(HistoryManager.get(), hssrtOnlyLayers);
+        edit = std::make_unique<TEditTransaction>(FForm.History(), hssrtOnlyLayers);
     }
     const bool solid = Sender == RadioButtonTextSolid, gradient = Sender == RadioButtonTextGradient,
                texture = Sender == RadioButtonTextTexture;
@@ -148,7 +151,7 @@ void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
     ComboBoxTextGradientStyle->SetVisible(gradient);
     ButtonTextTexture->SetVisible(texture);
     ButtonSaveTextPreset->SetVisible(false);
-    if (updating || dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) == nullptr)
+    if (updating || dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer()) == nullptr)
         return;
     if (texture && EditTextTexture->Text().isEmpty()) {
         // The gallery opens once this click has ended; its timer closes the undo step.
@@ -158,15 +161,15 @@ void TMainForm::RadioButtonTextSolidClick(TObject *Sender)
         return;
     }
     SettingsPanelToText(false);
-    SaveTemplate();
+    FForm.SaveTemplate();
     edit->Commit();
 }
 
-void TMainForm::TimerTextTextureTimer(TObject *)
+void TLayerOptionsPanel::TimerTextTextureTimer(TObject *)
 {
     TimerTextTexture->SetEnabled(false);
     const std::unique_ptr<TEditTransaction> edit = std::move(FTextTextureEdit);
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
     const TVyqFillMode before = layer != nullptr ? layer->Fill()->Mode() : fm_Solid;
     ButtonTextTextureClick(ButtonTextTexture);
     if (!EditTextTexture->Text().isEmpty()) {
@@ -189,13 +192,13 @@ void TMainForm::TimerTextTextureTimer(TObject *)
         edit->Commit(false);
 }
 
-void TMainForm::ButtonTextTextureClick(TObject *)
+void TLayerOptionsPanel::ButtonTextTextureClick(TObject *)
 {
     if (FUpdatingLayerComponents ||
-        dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) == nullptr)
+        dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer()) == nullptr)
         return;
     TButtonRearm rearm{ButtonTextTexture};
-    const QString chosen = ChooseFromGallery(*this, gmTextures, EditTextTexture->Text());
+    const QString chosen = ChooseFromGallery(FForm, gmTextures, EditTextTexture->Text());
     if (chosen.isEmpty() || chosen == EditTextTexture->Text())
         return;
     if (!fTextChangeEndFlag || fOldEdTextSender != ButtonTextTexture) {
@@ -204,27 +207,27 @@ void TMainForm::ButtonTextTextureClick(TObject *)
         fOldEdTextSender = ButtonTextTexture;
         fTextChangeEndFlag = true;
     }
-    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
+    TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
     EditTextTexture->SetText(chosen);
     if (!RadioButtonTextTexture->Checked()) {
         TFlagRaise raised(FUpdatingLayerComponents);
         RadioButtonTextTexture->SetChecked(true);
     }
     SettingsPanelToText(false);
-    SaveTemplate();
+    FForm.SaveTemplate();
     edit.Commit();
 }
 
-void TMainForm::ButtonClipartMaskClick(TObject *)
+void TLayerOptionsPanel::ButtonClipartMaskClick(TObject *)
 {
-    auto *layer = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
     if (FUpdatingLayerComponents || layer == nullptr || layer->Image() == nullptr)
         return;
     TButtonRearm rearm{ButtonClipartMask};
-    const QString chosen = ChooseFromGallery(*this, gmMasks, EditClipartMask->Text());
+    const QString chosen = ChooseFromGallery(FForm, gmMasks, EditClipartMask->Text());
     if (chosen.isEmpty() || chosen == EditClipartMask->Text())
         return;
-    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
+    TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
     EditClipartMask->SetText(chosen);
     CheckBoxClipartMask->SetTag(1);
     CheckBoxClipartMask->SetChecked(true);
@@ -234,7 +237,7 @@ void TMainForm::ButtonClipartMaskClick(TObject *)
         layer->Image()->SetMaskFileName(chosen);
         layer->Image()->SetMaskApply(true);
     }
-    Editor->SetModified(true);
-    SaveTemplate();
+    FForm.ProjectEditor()->SetModified(true);
+    FForm.SaveTemplate();
     edit.Commit();
 }

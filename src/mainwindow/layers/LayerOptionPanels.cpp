@@ -27,6 +27,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
@@ -217,7 +218,7 @@ TPanel *MakeOptionsPage(TMainForm *Form, const char *Prefix, TTabSheet *&Sheet, 
 {
     const QString prefix = QString::fromLatin1(Prefix);
     Sheet = Make<TTabSheet>(Form, nullptr, QStringLiteral("Page%1Options").arg(prefix));
-    Sheet->SetPageControl(Form->PageControl);
+    Sheet->SetPageControl(Form->SidePages());
     Sheet->SetTabVisible(false);
     Panel = MakePanel(Form, Sheet, QStringLiteral("Panel%1Options").arg(prefix), alClient, 0);
     Panel->SetVisible(false);
@@ -356,30 +357,30 @@ private:
     QWidget *FPopup;
 };
 
-void TMainForm::CreateLayerOptionComponents()
+void TLayerOptionsPanel::CreateLayerOptionComponents()
 {
     // The container takes the side pages' place while a layer's options are shown.
-    PanelContainerOptions = MakePanel(this, PanelWork, "PanelContainerOptions", alClient, 0);
+    PanelContainerOptions = MakePanel(&FForm, FForm.WorkPanel(), "PanelContainerOptions", alClient, 0);
     PanelContainerOptions->SetVisible(false);
 
     // ---- Text page ----
-    TPanel *textTabs = MakeOptionsPage(this, "Text", PageTextOptions, PanelTextOptions);
-    ImageButtonTextOption = MakeTab(this, textTabs, "ImageButtonTextOption", u"Настройки", 0);
-    ImageButtonTextStyle = MakeTab(this, textTabs, "ImageButtonTextStyle", u"Стиль", 1);
-    ImageButtonTextAnimation = MakeTab(this, textTabs, "ImageButtonTextAnimation", u"Анимация", 2);
+    TPanel *textTabs = MakeOptionsPage(&FForm, "Text", PageTextOptions, PanelTextOptions);
+    ImageButtonTextOption = MakeTab(&FForm, textTabs, "ImageButtonTextOption", u"Настройки", 0);
+    ImageButtonTextStyle = MakeTab(&FForm, textTabs, "ImageButtonTextStyle", u"Стиль", 1);
+    ImageButtonTextAnimation = MakeTab(&FForm, textTabs, "ImageButtonTextAnimation", u"Анимация", 2);
     SetTabLook(ImageButtonTextOption, true, TabDownColorStart);
-    PanelTextOptionValues = MakeOptionsValues(this, "Text", PanelTextOptions, textTabs, ScrollBoxPageText,
+    PanelTextOptionValues = MakeOptionsValues(&FForm, "Text", PanelTextOptions, textTabs, ScrollBoxPageText,
                                               [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // Settings sub-page, top to bottom; the contour section closes it.
-    PanelPageTextOption = MakePanel(this, PanelTextOptionValues, "PanelPageTextOption", alTop, 0);
+    PanelPageTextOption = MakePanel(&FForm, PanelTextOptionValues, "PanelPageTextOption", alTop, 0);
     PanelPageTextOption->SetHeight(MeasureRoom);
-    MakeCommands(this, PanelPageTextOption, "Text", ButtonDeleteText, ButtonCopyText);
-    MemoText = Make<TMemo>(this, PanelPageTextOption, "MemoText");
+    MakeCommands(&FForm, PanelPageTextOption, "Text", ButtonDeleteText, ButtonCopyText);
+    MemoText = Make<TMemo>(&FForm, PanelPageTextOption, "MemoText");
     AlignTop(MemoText);
     MemoText->SetHeight(Scaled(80));
-    TPanel *row = MakeRow(this, PanelPageTextOption, "PanelTextFont", 30);
-    ComboBoxFonts = MakeList(this, row, "ComboBoxFonts", alLeft);
+    TPanel *row = MakeRow(&FForm, PanelPageTextOption, "PanelTextFont", 30);
+    ComboBoxFonts = MakeList(&FForm, row, "ComboBoxFonts", alLeft);
     ComboBoxFonts->SetStyle(csDropDown);
     ComboBoxFonts->SetWidth(Scaled(170));
     PanelFontSize->SetParent(row);
@@ -387,29 +388,29 @@ void TMainForm::CreateLayerOptionComponents()
     PanelFontSize->SetWidth(Scaled(60));
     PanelFontSize->SetVisible(true);
     ComboBoxFontSize->SetAlign(alClient);
-    row = MakeRow(this, PanelPageTextOption, "PanelTextFontButtons", 30);
-    ButtonFontStyle1 = MakeLatch(this, row, "ButtonFontStyle1", QStringLiteral("B"), 1);
-    ButtonFontStyle2 = MakeLatch(this, row, "ButtonFontStyle2", QStringLiteral("I"), 2);
-    ButtonFontAlign1 = MakeLatch(this, row, "ButtonFontAlign1", QStringLiteral("<"), 3);
-    ButtonFontAlign2 = MakeLatch(this, row, "ButtonFontAlign2", QStringLiteral("="), 3);
-    ButtonFontAlign3 = MakeLatch(this, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
-    CheckBoxProp1 = MakeTopCheck(this, PanelPageTextOption, "CheckBoxProp1", u"Сохранять пропорции");
-    MakeTransparency(this, PanelPageTextOption, "Text", LabelTextTransparent, TrackBarTextAlpha);
+    row = MakeRow(&FForm, PanelPageTextOption, "PanelTextFontButtons", 30);
+    ButtonFontStyle1 = MakeLatch(&FForm, row, "ButtonFontStyle1", QStringLiteral("B"), 1);
+    ButtonFontStyle2 = MakeLatch(&FForm, row, "ButtonFontStyle2", QStringLiteral("I"), 2);
+    ButtonFontAlign1 = MakeLatch(&FForm, row, "ButtonFontAlign1", QStringLiteral("<"), 3);
+    ButtonFontAlign2 = MakeLatch(&FForm, row, "ButtonFontAlign2", QStringLiteral("="), 3);
+    ButtonFontAlign3 = MakeLatch(&FForm, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
+    CheckBoxProp1 = MakeTopCheck(&FForm, PanelPageTextOption, "CheckBoxProp1", u"Сохранять пропорции");
+    MakeTransparency(&FForm, PanelPageTextOption, "Text", LabelTextTransparent, TrackBarTextAlpha);
 
-    PanelTitleTextBg = MakeRow(this, PanelPageTextOption, "PanelTitleTextBg", 28);
-    ButtonMinimizeTitleTextBg = MakeFold(this, PanelTitleTextBg, "ButtonMinimizeTitleTextBg");
-    PanelAnimTextBg = MakeRow(this, PanelPageTextOption, "PanelAnimTextBg", 96);
-    row = MakeRow(this, PanelAnimTextBg, "PanelTextSolid", 30);
-    RadioButtonTextSolid = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextSolid", 110);
+    PanelTitleTextBg = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextBg", 28);
+    ButtonMinimizeTitleTextBg = MakeFold(&FForm, PanelTitleTextBg, "ButtonMinimizeTitleTextBg");
+    PanelAnimTextBg = MakeRow(&FForm, PanelPageTextOption, "PanelAnimTextBg", 96);
+    row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextSolid", 30);
+    RadioButtonTextSolid = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextSolid", 110);
     RadioButtonTextSolid->SetCaption(QString::fromUtf16(u"Цвет"));
-    ShapeTextSolid = MakeSwatch(this, row, "ShapeTextSolid");
-    ButtonPipetteTextSolid = MakeButton(this, row, "ButtonPipetteTextSolid", QString(), 28);
-    row = MakeRow(this, PanelAnimTextBg, "PanelTextGradient", 30);
-    RadioButtonTextGradient = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextGradient", 110);
+    ShapeTextSolid = MakeSwatch(&FForm, row, "ShapeTextSolid");
+    ButtonPipetteTextSolid = MakeButton(&FForm, row, "ButtonPipetteTextSolid", QString(), 28);
+    row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextGradient", 30);
+    RadioButtonTextGradient = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextGradient", 110);
     RadioButtonTextGradient->SetCaption(QString::fromUtf16(u"Градиент"));
-    ShapeTextGradient1 = MakeSwatch(this, row, "ShapeTextGradient1");
-    ShapeTextGradient2 = MakeSwatch(this, row, "ShapeTextGradient2");
-    ComboBoxTextGradientStyle = MakeList(this, row, "ComboBoxTextGradientStyle", alLeft);
+    ShapeTextGradient1 = MakeSwatch(&FForm, row, "ShapeTextGradient1");
+    ShapeTextGradient2 = MakeSwatch(&FForm, row, "ShapeTextGradient2");
+    ComboBoxTextGradientStyle = MakeList(&FForm, row, "ComboBoxTextGradientStyle", alLeft);
     ComboBoxTextGradientStyle->SetWidth(Scaled(90));
     // One item per gradient style, in the styles' order: the item index is the style.
     FillItems(ComboBoxTextGradientStyle, {u"Радиальный центральный",
@@ -435,107 +436,109 @@ void TMainForm::CreateLayerOptionComponents()
                                           u"Стрела вниз",
                                           u"В форме алмаза",
                                           u"В форме бабочки"});
-    row = MakeRow(this, PanelAnimTextBg, "PanelTextTexture", 30);
-    RadioButtonTextTexture = MakeLeft<TsRadioButton>(this, row, "RadioButtonTextTexture", 110);
+    row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextTexture", 30);
+    RadioButtonTextTexture = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextTexture", 110);
     RadioButtonTextTexture->SetCaption(QString::fromUtf16(u"Текстура"));
-    ButtonTextTexture = MakeButton(this, row, "ButtonTextTexture", QStringLiteral("..."), 40);
-    EditTextTexture = MakeLeft<TEdit>(this, row, "EditTextTexture", 150);
+    ButtonTextTexture = MakeButton(&FForm, row, "ButtonTextTexture", QStringLiteral("..."), 40);
+    EditTextTexture = MakeLeft<TEdit>(&FForm, row, "EditTextTexture", 150);
     EditTextTexture->SetVisible(false);
 
-    PanelTitleTextShadow = MakeRow(this, PanelPageTextOption, "PanelTitleTextShadow", 28);
-    ButtonMinimizeTitleTextShadow = MakeFold(this, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
-    PanelTextShadow = MakeRow(this, PanelPageTextOption, "PanelTextShadow", 0);
-    MakeColourRow(this, PanelTextShadow, "PanelTextShadowColor", "TextShadow", u"Тень", CheckBoxTextShadow,
+    PanelTitleTextShadow = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextShadow", 28);
+    ButtonMinimizeTitleTextShadow = MakeFold(&FForm, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
+    PanelTextShadow = MakeRow(&FForm, PanelPageTextOption, "PanelTextShadow", 0);
+    MakeColourRow(&FForm, PanelTextShadow, "PanelTextShadowColor", "TextShadow", u"Тень", CheckBoxTextShadow,
                   ShapeTextShadow, ButtonPipetteTextShadow);
-    SmoothTextShadow = MakeBar(this, PanelTextShadow, "SmoothTextShadow", 100);
-    TransparentTextShadow = MakeBar(this, PanelTextShadow, "TransparentTextShadow", 100);
-    AngleTextShadow = MakeBar(this, PanelTextShadow, "AngleTextShadow", 360);
-    SizeTextShadow = MakeBar(this, PanelTextShadow, "SizeTextShadow", 100);
+    SmoothTextShadow = MakeBar(&FForm, PanelTextShadow, "SmoothTextShadow", 100);
+    TransparentTextShadow = MakeBar(&FForm, PanelTextShadow, "TransparentTextShadow", 100);
+    AngleTextShadow = MakeBar(&FForm, PanelTextShadow, "AngleTextShadow", 360);
+    SizeTextShadow = MakeBar(&FForm, PanelTextShadow, "SizeTextShadow", 100);
     PanelTextShadow->SetHeight(Scaled(30 + 4 * 22));
 
-    PanelTitleTextConture = MakeRow(this, PanelPageTextOption, "PanelTitleTextConture", 28);
-    ButtonMinimizeTitleTextConture = MakeFold(this, PanelTitleTextConture, "ButtonMinimizeTitleTextConture");
-    PanelTextConture = MakeRow(this, PanelPageTextOption, "PanelTextConture", 0);
-    MakeColourRow(this, PanelTextConture, "PanelTextContureColor", "TextConture", u"Контур",
+    PanelTitleTextConture = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextConture", 28);
+    ButtonMinimizeTitleTextConture =
+        MakeFold(&FForm, PanelTitleTextConture, "ButtonMinimizeTitleTextConture");
+    PanelTextConture = MakeRow(&FForm, PanelPageTextOption, "PanelTextConture", 0);
+    MakeColourRow(&FForm, PanelTextConture, "PanelTextContureColor", "TextConture", u"Контур",
                   CheckBoxTextConture, ShapeTextConture, ButtonPipetteTextConture);
-    ThickTextConture = MakeBar(this, PanelTextConture, "ThickTextConture", 100);
+    ThickTextConture = MakeBar(&FForm, PanelTextConture, "ThickTextConture", 100);
     PanelTextConture->SetHeight(Scaled(30 + 22));
     // The sections start folded.
     for (TPanel *section : {PanelAnimTextBg, PanelTextShadow, PanelTextConture})
         section->SetVisible(false);
-    ButtonSaveTextPreset = MakeButton(this, PanelPageTextOption, "ButtonSaveTextPreset",
+    ButtonSaveTextPreset = MakeButton(&FForm, PanelPageTextOption, "ButtonSaveTextPreset",
                                       QString::fromUtf16(u"Сохранить стиль"), 140);
     AlignTop(ButtonSaveTextPreset);
     ButtonSaveTextPreset->SetHeight(Scaled(30));
     ButtonSaveTextPreset->SetVisible(false);
 
     // Style sub-page.
-    PanelPageTextStyle = MakePanel(this, PanelTextOptionValues, "PanelPageTextStyle", alTop, 400);
+    PanelPageTextStyle = MakePanel(&FForm, PanelTextOptionValues, "PanelPageTextStyle", alTop, 400);
     PanelPageTextStyle->SetVisible(false);
-    ListBoxCtgTextStyle = Make<TsListBox>(this, PanelPageTextStyle, "ListBoxCtgTextStyle");
+    ListBoxCtgTextStyle = Make<TsListBox>(&FForm, PanelPageTextStyle, "ListBoxCtgTextStyle");
     AlignTop(ListBoxCtgTextStyle);
     ListBoxCtgTextStyle->SetHeight(Scaled(120));
-    BrowserTextStyle = Make<TImageEnMView>(this, PanelPageTextStyle, "BrowserTextStyle");
+    BrowserTextStyle = Make<TImageEnMView>(&FForm, PanelPageTextStyle, "BrowserTextStyle");
     BrowserTextStyle->SetAlign(alClient);
 
     // Animation sub-page: the browsers and time boxes the track commands made, moved in.
-    MakeAnimationPage(this, PanelTextOptionValues, "Text", PanelPageTextAnimation, PanelTextAnimation);
+    MakeAnimationPage(&FForm, PanelTextOptionValues, "Text", PanelPageTextAnimation, PanelTextAnimation);
 
     // ---- Picture page ----
-    TPanel *clipartTabs = MakeOptionsPage(this, "Clipart", PageClipartOptions, PanelClipartOptions);
-    ImageButtonClipartOption = MakeTab(this, clipartTabs, "ImageButtonClipartOption", u"Общее", 0);
-    ImageButtonClipartAnimation = MakeTab(this, clipartTabs, "ImageButtonClipartAnimation", u"Анимация", 1);
-    ImageButtonClipartSpeed = MakeTab(this, clipartTabs, "ImageButtonClipartSpeed", u"Скорость ", 2);
-    ButtonCtgImprovement = MakeTab(this, clipartTabs, "ButtonCtgImprovement", u"Улучшения", 3);
-    ButtonCtgQuality = MakeTab(this, clipartTabs, "ButtonCtgQuality", u"Изображение", 4);
+    TPanel *clipartTabs = MakeOptionsPage(&FForm, "Clipart", PageClipartOptions, PanelClipartOptions);
+    ImageButtonClipartOption = MakeTab(&FForm, clipartTabs, "ImageButtonClipartOption", u"Общее", 0);
+    ImageButtonClipartAnimation = MakeTab(&FForm, clipartTabs, "ImageButtonClipartAnimation", u"Анимация", 1);
+    ImageButtonClipartSpeed = MakeTab(&FForm, clipartTabs, "ImageButtonClipartSpeed", u"Скорость ", 2);
+    ButtonCtgImprovement = MakeTab(&FForm, clipartTabs, "ButtonCtgImprovement", u"Улучшения", 3);
+    ButtonCtgQuality = MakeTab(&FForm, clipartTabs, "ButtonCtgQuality", u"Изображение", 4);
     ButtonCtgImprovement->SetVisible(false);
     ButtonCtgQuality->SetVisible(false);
     SetTabLook(ImageButtonClipartOption, true, TabDownColorStart);
     PanelClipartOptionValues =
-        MakeOptionsValues(this, "Clipart", PanelClipartOptions, clipartTabs, ScrollBoxPageClipart,
+        MakeOptionsValues(&FForm, "Clipart", PanelClipartOptions, clipartTabs, ScrollBoxPageClipart,
                           [this](TObject *Sender) { ButtonOptionsCloseClick(Sender); });
 
     // General sub-page; the mask and audio sections are shown for the layers that have them.
-    PanelPageClipartOption = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 0);
+    PanelPageClipartOption = MakePanel(&FForm, PanelClipartOptionValues, "PanelPageClipartOption", alTop, 0);
     PanelPageClipartOption->SetHeight(MeasureRoom);
-    MakeCommands(this, PanelPageClipartOption, "Clipart", ButtonDeleteClipart, ButtonCopyClipart);
-    MakeTransparency(this, PanelPageClipartOption, "Clipart", LabelClipartTransparent, TrackBarClipartAlpha);
-    CheckBoxClipartShadow = MakeTopCheck(this, PanelPageClipartOption, "CheckBoxClipartShadow", u"Тень");
-    MakeColourRow(this, PanelPageClipartOption, "PanelClipartConture", "ClipartConture", u"Контур",
+    MakeCommands(&FForm, PanelPageClipartOption, "Clipart", ButtonDeleteClipart, ButtonCopyClipart);
+    MakeTransparency(&FForm, PanelPageClipartOption, "Clipart", LabelClipartTransparent,
+                     TrackBarClipartAlpha);
+    CheckBoxClipartShadow = MakeTopCheck(&FForm, PanelPageClipartOption, "CheckBoxClipartShadow", u"Тень");
+    MakeColourRow(&FForm, PanelPageClipartOption, "PanelClipartConture", "ClipartConture", u"Контур",
                   CheckBoxClipartConture, ShapeClipartConture, ButtonPipetteClipartConture);
     CheckBoxClipartProp =
-        MakeTopCheck(this, PanelPageClipartOption, "CheckBoxClipartProp", u"Сохранять пропорции");
-    PanelClipartMask = MakeRow(this, PanelPageClipartOption, "PanelClipartMask", 30);
-    CheckBoxClipartMask = MakeLeft<TsCheckBox>(this, PanelClipartMask, "CheckBoxClipartMask", 110);
+        MakeTopCheck(&FForm, PanelPageClipartOption, "CheckBoxClipartProp", u"Сохранять пропорции");
+    PanelClipartMask = MakeRow(&FForm, PanelPageClipartOption, "PanelClipartMask", 30);
+    CheckBoxClipartMask = MakeLeft<TsCheckBox>(&FForm, PanelClipartMask, "CheckBoxClipartMask", 110);
     CheckBoxClipartMask->SetCaption(QString::fromUtf16(u"Маска"));
-    EditClipartMask = MakeLeft<TEdit>(this, PanelClipartMask, "EditClipartMask", 150);
-    ButtonClipartMask = MakeButton(this, PanelClipartMask, "ButtonClipartMask", QStringLiteral("..."), 40);
+    EditClipartMask = MakeLeft<TEdit>(&FForm, PanelClipartMask, "EditClipartMask", 150);
+    ButtonClipartMask = MakeButton(&FForm, PanelClipartMask, "ButtonClipartMask", QStringLiteral("..."), 40);
     PanelClipartMask->SetVisible(false);
-    PanelClipartAudio = MakeRow(this, PanelPageClipartOption, "PanelClipartAudio", 60);
+    PanelClipartAudio = MakeRow(&FForm, PanelPageClipartOption, "PanelClipartAudio", 60);
     PanelClipartAudio->SetVisible(false);
 
-    MakeAnimationPage(this, PanelClipartOptionValues, "Clipart", PanelPageClipartAnimation,
+    MakeAnimationPage(&FForm, PanelClipartOptionValues, "Clipart", PanelPageClipartAnimation,
                       PanelClipartAnimation);
-    PanelPageClipartSpeed = MakePanel(this, PanelClipartOptionValues, "PanelPageClipartSpeed", alTop, 300);
+    PanelPageClipartSpeed = MakePanel(&FForm, PanelClipartOptionValues, "PanelPageClipartSpeed", alTop, 300);
     PanelPageClipartSpeed->SetVisible(false);
     PanelPageClipartQuality =
-        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartQuality", alTop, 300);
+        MakePanel(&FForm, PanelClipartOptionValues, "PanelPageClipartQuality", alTop, 300);
     PanelPageClipartQuality->SetVisible(false);
 
     // Improvements sub-page: the main panel's full height is kept for the hidden sections.
     PanelPageClipartImprovement =
-        MakePanel(this, PanelClipartOptionValues, "PanelPageClipartImprovement", alTop, 300);
+        MakePanel(&FForm, PanelClipartOptionValues, "PanelPageClipartImprovement", alTop, 300);
     PanelPageClipartImprovement->SetVisible(false);
-    PanelImprovementCaption = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementCaption", 30);
-    PanelImprovementMain = MakeRow(this, PanelPageClipartImprovement, "PanelImprovementMain", 0);
+    PanelImprovementCaption = MakeRow(&FForm, PanelPageClipartImprovement, "PanelImprovementCaption", 30);
+    PanelImprovementMain = MakeRow(&FForm, PanelPageClipartImprovement, "PanelImprovementMain", 0);
     PanelImprovementMain->SetHeight(MeasureRoom);
-    AutoLevelsBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoLevelsBox");
+    AutoLevelsBox = Make<TsCheckBox>(&FForm, PanelImprovementMain, "AutoLevelsBox");
     AutoLevelsBox->SetCaption(QString::fromUtf16(u"Автоуровни"));
-    AutoContrastAndSaturBox = Make<TsCheckBox>(this, PanelImprovementMain, "AutoContrastAndSaturBox");
+    AutoContrastAndSaturBox = Make<TsCheckBox>(&FForm, PanelImprovementMain, "AutoContrastAndSaturBox");
     AutoContrastAndSaturBox->SetCaption(QString::fromUtf16(u"Комплексное улучшение"));
-    VideoStabFilterBox = Make<TsCheckBox>(this, PanelImprovementMain, "VideoStabFilterBox");
+    VideoStabFilterBox = Make<TsCheckBox>(&FForm, PanelImprovementMain, "VideoStabFilterBox");
     VideoStabFilterBox->SetCaption(QString::fromUtf16(u"Стабилизация изображения"));
-    PanelCurves = MakeRow(this, PanelImprovementMain, "PanelCurves", 120);
+    PanelCurves = MakeRow(&FForm, PanelImprovementMain, "PanelCurves", 120);
     int32_t full = 0;
     for (TControl *c : std::initializer_list<TControl *>{AutoLevelsBox, AutoContrastAndSaturBox,
                                                          VideoStabFilterBox, PanelCurves}) {
@@ -580,10 +583,10 @@ void TMainForm::CreateLayerOptionComponents()
             return (QStringLiteral("Panel") + prefix + QLatin1String(Rest));
         };
         auto combo = [&](TWinControl *Parent, const QString &Name) {
-            return MakeList(this, Parent, Name, alClient);
+            return MakeList(&FForm, Parent, Name, alClient);
         };
         auto slot = [&](const QString &Name, int32_t Height) {
-            return MakePanel(this, p.Panel, Name, alTop, Height);
+            return MakePanel(&FForm, p.Panel, Name, alTop, Height);
         };
         auto browser = [&](TImageEnMView *B) {
             B->SetParent(p.Panel);
@@ -625,7 +628,7 @@ void TMainForm::CreateLayerOptionComponents()
     }
 }
 
-void TMainForm::WireLayerOptionEvents()
+void TLayerOptionsPanel::WireLayerOptionEvents()
 {
     for (TImageButton *b : {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation})
         b->OnClick = [this](TObject *Sender) { ImageButtonTextOptionClick(Sender); };
@@ -651,33 +654,33 @@ void TMainForm::WireLayerOptionEvents()
         new TLayerOptionsPopupHook(static_cast<QComboBox *>(box->Widget()));
 
     // The pages follow the preview's active layer and the timeline's layer selection.
-    VyqProjectView->View()->OnChangeActiveLayer = [this](TObject *) { ActiveLayerChanged(); };
-    VyqProjectView->OnDblClick = [this](TObject *) { OpenLayerOptions(); };
-    TTimeLineModel *model = TimeLine->Model();
+    FForm.LayerView()->View()->OnChangeActiveLayer = [this](TObject *) { ActiveLayerChanged(); };
+    FForm.LayerView()->OnDblClick = [this](TObject *) { OpenLayerOptions(); };
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     for (TlayersList *list : {model->LayersList(), model->VideoLayersList()}) {
         list->OnSelect = [this](TObject *Item) { TimeLineLayerSelected(Item); };
         list->OnUnSelect = [this](TObject *) { UpdateLayerOptionsPanels(); };
     }
-    TimeLine->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
-    TimeLine->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
+    FForm.TimeLineControl()->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
+    FForm.TimeLineControl()->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     WireGalleryCommands();
     WireLayerPageLayout();
 }
 
 // ---- Enabling, showing and sizing ----
 
-void TMainForm::UpdateLayerOptionsPanels()
+void TLayerOptionsPanel::UpdateLayerOptionsPanels()
 {
     // The pictures page is not on the window: only an open container has pages to refresh.
     if (PanelContainerOptions == nullptr || !PanelContainerOptions->Visible())
         return;
     FUpdatingLayerComponents = true;
     struct TDone {
-        TMainForm *Form;
+        TLayerOptionsPanel *Panel;
         ~TDone()
         {
-            Form->FUpdatingLayerComponents = false;
-            Form->Preview().SetViewTimerEnabled(true);
+            Panel->FUpdatingLayerComponents = false;
+            Panel->FForm.Preview().SetViewTimerEnabled(true);
         }
     } done{this};
     if (PanelTextOptions->Visible())
@@ -753,9 +756,9 @@ void SizeAnimationPage(TPanel *Animation, TPanel *TimeOutSlot, TPanel *Page, TSc
     SetHeightIfNew(Page, std::max(Box->ClientHeight() - 3, Bottom(Animation)));
 }
 
-void TMainForm::LayoutTextOptionsPage()
+void TLayerOptionsPanel::LayoutTextOptionsPage()
 {
-    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    TVyqLayer *active = FForm.LayerView()->GetActiveLayer();
     const bool text = dynamic_cast<TVyqLayerText *>(active) != nullptr;
     MemoText->SetEnabled(text);
     for (TControl *c : std::initializer_list<TControl *>{
@@ -785,7 +788,7 @@ void TMainForm::LayoutTextOptionsPage()
         }
     }
 
-    const bool trackSelected = TimeLine->Model()->FirstSelectLayer() != nullptr;
+    const bool trackSelected = FForm.TimeLineControl()->Model()->FirstSelectLayer() != nullptr;
     ApplyAnimationControls(LayerAnimationControls(trackSelected, BrowserTextAnimationIn->SelectedImage(),
                                                   BrowserTextAnimationOut->SelectedImage()),
                            BrowserTextAnimationIn, DecimalSpinEditTextAnimTimeIn, BrowserTextAnimationOut,
@@ -841,16 +844,16 @@ void TMainForm::LayoutTextOptionsPage()
     ScrollBoxPageText->UpdateScrollRange();
 }
 
-void TMainForm::LayoutClipartOptionsPage()
+void TLayerOptionsPanel::LayoutClipartOptionsPage()
 {
-    auto *picture = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+    auto *picture = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
     ButtonDeleteClipart->SetEnabled(picture != nullptr);
     PanelClipartAudio->SetVisible(picture != nullptr && picture->Image() != nullptr &&
                                   picture->Image()->IsVideo());
     TrackBarClipartAlpha->SetEnabled(ButtonDeleteClipart->Enabled());
 
     // A track of several layers keeps its appearance even when no picture of it is active.
-    TLayerTrack *selected = TimeLine->Model()->FirstSelectLayer();
+    TLayerTrack *selected = FForm.TimeLineControl()->Model()->FirstSelectLayer();
     const bool inBrowser = ButtonDeleteClipart->Enabled() || (selected != nullptr && selected->IsComplex());
     ApplyAnimationControls(LayerAnimationControls(inBrowser, BrowserClipartAnimationIn->SelectedImage(),
                                                   BrowserClipartAnimationOut->SelectedImage()),
@@ -927,9 +930,9 @@ void TMainForm::LayoutClipartOptionsPage()
 
 // ---- Tabs, folds and wide lists ----
 
-void TMainForm::ImageButtonClipartOptionClick(TObject *Sender)
+void TLayerOptionsPanel::ImageButtonClipartOptionClick(TObject *Sender)
 {
-    TUpdateLock lock(Handle());
+    TUpdateLock lock(FForm.Handle());
     TImageButton *const buttons[] = {ImageButtonClipartOption, ImageButtonClipartAnimation,
                                      ImageButtonClipartSpeed, ButtonCtgImprovement, ButtonCtgQuality};
     bool wasUp = false;
@@ -946,7 +949,7 @@ void TMainForm::ImageButtonClipartOptionClick(TObject *Sender)
         ScrollBoxPageClipart->VertScrollBar().SetPosition(0);
 }
 
-void TMainForm::ImageButtonTextOptionClick(TObject *Sender)
+void TLayerOptionsPanel::ImageButtonTextOptionClick(TObject *Sender)
 {
     TImageButton *const buttons[] = {ImageButtonTextOption, ImageButtonTextStyle, ImageButtonTextAnimation};
     bool wasUp = false;
@@ -973,11 +976,11 @@ void TMainForm::ImageButtonTextOptionClick(TObject *Sender)
         TryFocus(ScrollBoxPageText, "TMainForm.ImageButtonTextOptionClick");
 }
 
-void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar)
+void TLayerOptionsPanel::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar)
 {
     Button->SetDown(!Button->Down());
     {
-        TUpdateLock lock(Handle());
+        TUpdateLock lock(FForm.Handle());
         if (Button->Down()) {
             // Right under its title bar, whatever the order the sections were unfolded in: the
             // top-aligned sections keep the order of their tops, so it is placed before it shows.
@@ -994,32 +997,32 @@ void TMainForm::FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *T
     UpdateLayerOptionsPanels();
 }
 
-void TMainForm::ButtonMinimizeTitleTextBgClick(TObject *)
+void TLayerOptionsPanel::ButtonMinimizeTitleTextBgClick(TObject *)
 {
     FoldTextSection(ButtonMinimizeTitleTextBg, PanelAnimTextBg, PanelTitleTextBg);
 }
 
-void TMainForm::ButtonMinimizeTitleTextShadowClick(TObject *)
+void TLayerOptionsPanel::ButtonMinimizeTitleTextShadowClick(TObject *)
 {
     FoldTextSection(ButtonMinimizeTitleTextShadow, PanelTextShadow, PanelTitleTextShadow);
 }
 
-void TMainForm::ButtonMinimizeTitleTextContureClick(TObject *)
+void TLayerOptionsPanel::ButtonMinimizeTitleTextContureClick(TObject *)
 {
     FoldTextSection(ButtonMinimizeTitleTextConture, PanelTextConture, PanelTitleTextConture);
 }
 
-void TMainForm::ClipartTypeInDirectionDropDown(TObject *)
+void TLayerOptionsPanel::ClipartTypeInDirectionDropDown(TObject *)
 {
     AdjustComboDropDownWidth(ClipartTypeInDirection, 12, 0);
 }
 
-void TMainForm::ClipartTypeOutDirectionDropDown(TObject *)
+void TLayerOptionsPanel::ClipartTypeOutDirectionDropDown(TObject *)
 {
     AdjustComboDropDownWidth(ClipartTypeOutDirection, 12, 0);
 }
 
-void TMainForm::ComboBoxTextGradientStyleDropDown(TObject *)
+void TLayerOptionsPanel::ComboBoxTextGradientStyleDropDown(TObject *)
 {
     const int32_t scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     AdjustComboDropDownWidth(ComboBoxTextGradientStyle, 6 + scrollBar, 0);
@@ -1058,9 +1061,9 @@ int32_t TransparencyPosition(const TVyqLayer &Layer)
 
 } // namespace
 
-void TMainForm::LayerToTextPanel()
+void TLayerOptionsPanel::LayerToTextPanel()
 {
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
     FTextPanelLayer = layer;
     if (layer != nullptr) {
         TFlagRaise raised(FUpdatingLayerComponents);
@@ -1071,16 +1074,16 @@ void TMainForm::LayerToTextPanel()
         ButtonFontStyle2->SetDown(text->Style().Contains(fsItalic));
         TrackBarTextAlpha->SetPosition(TransparencyPosition(*layer));
         TextFillToPanel(*layer);
-        if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
+        if (const TVyqRec *rec = LayerRecord(FForm.TimeLineControl()->Model(), layer))
             RecordToAnimationControls(*rec, true, BrowserTextAnimationIn, BrowserTextAnimationOut,
                                       DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut);
     }
     UpdateLayerOptionsPanels();
 }
 
-void TMainForm::LayerToClipartPanel()
+void TLayerOptionsPanel::LayerToClipartPanel()
 {
-    auto *layer = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
     if (layer != nullptr) {
         TFlagRaise raised(FUpdatingLayerComponents);
         TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
@@ -1089,7 +1092,7 @@ void TMainForm::LayerToClipartPanel()
             EditClipartMask->SetText(image->MaskFileName());
             CheckBoxClipartMask->SetChecked(image->MaskApply());
         }
-        if (const TVyqRec *rec = LayerRecord(TimeLine->Model(), layer))
+        if (const TVyqRec *rec = LayerRecord(FForm.TimeLineControl()->Model(), layer))
             RecordToAnimationControls(*rec, false, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
                                       DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut);
     }
@@ -1104,17 +1107,17 @@ void TMainForm::LayerToClipartPanel()
 
 // ---- Opening, closing and following ----
 
-void TMainForm::OpenLayerOptions()
+void TLayerOptionsPanel::OpenLayerOptions()
 {
-    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    TVyqLayer *active = FForm.LayerView()->GetActiveLayer();
     const bool text = dynamic_cast<TVyqLayerText *>(active) != nullptr;
     const bool picture = dynamic_cast<TVyqLayerPicture *>(active) != nullptr;
     if (!text && !picture)
         return;
-    TUpdateLock lock(Handle());
+    TUpdateLock lock(FForm.Handle());
     PanelContainerOptions->SetAlign(alClient);
     PanelContainerOptions->SetVisible(true);
-    PageControl->SetVisible(false);
+    FForm.SidePages()->SetVisible(false);
     TPanel *shown = text ? PanelTextOptions : PanelClipartOptions;
     (text ? PanelClipartOptions : PanelTextOptions)->SetVisible(false);
     shown->SetParent(PanelContainerOptions);
@@ -1130,16 +1133,16 @@ void TMainForm::OpenLayerOptions()
     }
 }
 
-void TMainForm::ButtonOptionsCloseClick(TObject *)
+void TLayerOptionsPanel::ButtonOptionsCloseClick(TObject *)
 {
     PanelContainerOptions->SetVisible(false);
-    PageControl->SetVisible(true);
+    FForm.SidePages()->SetVisible(true);
     PanelTextOptions->SetVisible(false);
 }
 
-void TMainForm::ActiveLayerChanged()
+void TLayerOptionsPanel::ActiveLayerChanged()
 {
-    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    TVyqLayer *active = FForm.LayerView()->GetActiveLayer();
     const bool open = PanelContainerOptions->Visible();
     SelectActiveLayerTrack(active);
     if (dynamic_cast<TVyqLayerText *>(active) != nullptr) {
@@ -1150,24 +1153,24 @@ void TMainForm::ActiveLayerChanged()
         LayerToClipartPanel();
         if (open && !PanelClipartOptions->Visible())
             OpenLayerOptions();
-    } else if (open && !FSelectLayerFlag && TimeLine->Model()->FirstSelectLayer() == nullptr) {
+    } else if (open && !FSelectLayerFlag && FForm.TimeLineControl()->Model()->FirstSelectLayer() == nullptr) {
         // Nothing left to show options of.
         ButtonOptionsCloseClick(nullptr);
     }
     UpdateLayerOptionsPanels();
 }
 
-void TMainForm::TimeLineLayerSelected(TObject *Item)
+void TLayerOptionsPanel::TimeLineLayerSelected(TObject *Item)
 {
     auto *track = dynamic_cast<TLayerTrack *>(Item);
-    TVyqLayer *active = VyqProjectView->GetActiveLayer();
+    TVyqLayer *active = FForm.LayerView()->GetActiveLayer();
     // A track selected for the active layer keeps that layer, also when it is not the track's first.
     if (track == nullptr || (active != nullptr && track->GetVyqLayerIndexFromID(active->ID()) >= 0)) {
         UpdateLayerOptionsPanels();
         return;
     }
     // The track's first text or picture layer on the preview's first page becomes the active one.
-    TVyqView *view = VyqProjectView->View();
+    TVyqView *view = FForm.LayerView()->View();
     TVyqPage *page = view != nullptr && view->Pages() != nullptr && view->Pages()->Count() > 0
                          ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0))
                          : nullptr;

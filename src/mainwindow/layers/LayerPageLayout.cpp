@@ -10,6 +10,7 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -112,14 +113,14 @@ void LayOutAnimationPage(const TAnimationPage &P)
 
 } // namespace
 
-void TMainForm::WireLayerPageLayout()
+void TLayerOptionsPanel::WireLayerPageLayout()
 {
     // The rows keep their place and height; only the right margin moves.
     FTextOptionRows.clear();
     for (TControl *row : std::initializer_list<TControl *>{
-             MemoText, dynamic_cast<TControl *>(FindComponent(QStringLiteral("PanelTextFont"))),
-             dynamic_cast<TControl *>(FindComponent(QStringLiteral("PanelTextTransparent"))), PanelAnimTextBg,
-             PanelTextShadow, PanelTextConture}) {
+             MemoText, dynamic_cast<TControl *>(FForm.FindComponent(QStringLiteral("PanelTextFont"))),
+             dynamic_cast<TControl *>(FForm.FindComponent(QStringLiteral("PanelTextTransparent"))),
+             PanelAnimTextBg, PanelTextShadow, PanelTextConture}) {
         if (row == nullptr)
             continue;
         row->Margins().SetBounds(0, 0, 0, 0);
@@ -129,7 +130,7 @@ void TMainForm::WireLayerPageLayout()
     for (const char *prefix : {"Text", "Clipart"})
         for (const char *row :
              {"RunLineDirection", "TypeInDirection", "TypeEraseDirection", "TypeOutDirection"})
-            MarginsForCap(FindControl(this, (std::string("Panel") + prefix + row).c_str()));
+            MarginsForCap(FindControl(&FForm, (std::string("Panel") + prefix + row).c_str()));
     for (TImageEnMView *browser : {BrowserTextAnimationIn, BrowserTextAnimationOut, BrowserClipartAnimationIn,
                                    BrowserClipartAnimationOut})
         MarginsForCap(browser);
@@ -147,14 +148,14 @@ void TMainForm::WireLayerPageLayout()
     };
 }
 
-void TMainForm::PanelPageTextOptionResize(TObject *)
+void TLayerOptionsPanel::PanelPageTextOptionResize(TObject *)
 {
     const int32_t width = PanelPageTextOption->Width();
     for (TControl *row : FTextOptionRows)
         CapWidth(row, width, TextRowWidthLimit);
 }
 
-void TMainForm::PanelTextOptionValuesResize(TObject *)
+void TLayerOptionsPanel::PanelTextOptionValuesResize(TObject *)
 {
     if (!ImageButtonTextOption->Down())
         return;
@@ -163,14 +164,14 @@ void TMainForm::PanelTextOptionValuesResize(TObject *)
         PanelPageTextOption->SetWidth(width);
 }
 
-void TMainForm::PanelTextStyleResize(TObject *)
+void TLayerOptionsPanel::PanelTextStyleResize(TObject *)
 {
     // Applying a style refreshes the page; the browser keeps the spread the user saw.
     if (!FBrowserTextStyleLockView)
         AlignImageEnThumbnailsWithBorder(BrowserTextStyle);
 }
 
-void TMainForm::PanelTextAnimationInCaptionResize(TObject *)
+void TLayerOptionsPanel::PanelTextAnimationInCaptionResize(TObject *)
 {
     if (FAnimationLayoutBusy)
         return;
@@ -179,8 +180,8 @@ void TMainForm::PanelTextAnimationInCaptionResize(TObject *)
     LayOutAnimationPage({PanelTextAnimation,
                          BrowserTextAnimationIn,
                          BrowserTextAnimationOut,
-                         {PanelTextRunLineDirection, FindControl(this, "PanelTextTypeInDirection"),
-                          PanelTextTypeEraseDirection, FindControl(this, "PanelTextTypeOutDirection")},
+                         {PanelTextRunLineDirection, FindControl(&FForm, "PanelTextTypeInDirection"),
+                          PanelTextTypeEraseDirection, FindControl(&FForm, "PanelTextTypeOutDirection")},
                          PanelTextAnimationTimeOut,
                          PanelPageTextAnimation,
                          ScrollBoxPageText,
@@ -188,27 +189,28 @@ void TMainForm::PanelTextAnimationInCaptionResize(TObject *)
                          ImageButtonTextAnimation->Down()});
 }
 
-void TMainForm::PanelClipartAnimationInCaptionResize(TObject *)
+void TLayerOptionsPanel::PanelClipartAnimationInCaptionResize(TObject *)
 {
     if (FAnimationLayoutBusy)
         return;
     TFlagRaise busy(FAnimationLayoutBusy);
     FClipartAnimationLaidWidth = PanelClipartAnimation->Width();
-    LayOutAnimationPage({PanelClipartAnimation,
-                         BrowserClipartAnimationIn,
-                         BrowserClipartAnimationOut,
-                         {PanelClipartRunLineDirection, FindControl(this, "PanelClipartTypeInDirection"),
-                          PanelClipartTypeEraseDirection, FindControl(this, "PanelClipartTypeOutDirection")},
-                         PanelClipartAnimationTimeOut,
-                         PanelPageClipartAnimation,
-                         ScrollBoxPageClipart,
-                         PanelClipartOptionValues,
-                         ImageButtonClipartAnimation->Down()});
+    LayOutAnimationPage(
+        {PanelClipartAnimation,
+         BrowserClipartAnimationIn,
+         BrowserClipartAnimationOut,
+         {PanelClipartRunLineDirection, FindControl(&FForm, "PanelClipartTypeInDirection"),
+          PanelClipartTypeEraseDirection, FindControl(&FForm, "PanelClipartTypeOutDirection")},
+         PanelClipartAnimationTimeOut,
+         PanelPageClipartAnimation,
+         ScrollBoxPageClipart,
+         PanelClipartOptionValues,
+         ImageButtonClipartAnimation->Down()});
 }
 
-void TMainForm::SelectActiveLayerTrack(TVyqLayer *Layer)
+void TLayerOptionsPanel::SelectActiveLayerTrack(TVyqLayer *Layer)
 {
-    TTimeLineModel *model = TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     TLayerTrack *track = Layer != nullptr ? FindTimeLineLayerTrackByID(model, Layer->ID()) : nullptr;
     if (track == nullptr)
         return;

@@ -23,6 +23,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -84,37 +85,38 @@ private:
 
 } // namespace
 
-void TMainForm::CreateLayerTrackComponents()
+void TLayerOptionsPanel::CreateLayerTrackComponents()
 {
     // The layer option pages take these in when they are built.
-    PanelTitlesType = MakeHidden<TPanel>(this, "PanelTitlesType");
+    PanelTitlesType = MakeHidden<TPanel>(&FForm, "PanelTitlesType");
     PanelTitlesType->SetTag(1);
-    BrowserTextAnimationIn = MakeHidden<TImageEnMView>(this, "BrowserTextAnimationIn");
-    BrowserTextAnimationOut = MakeHidden<TImageEnMView>(this, "BrowserTextAnimationOut");
-    BrowserClipartAnimationIn = MakeHidden<TImageEnMView>(this, "BrowserClipartAnimationIn");
-    BrowserClipartAnimationOut = MakeHidden<TImageEnMView>(this, "BrowserClipartAnimationOut");
-    DecimalSpinEditTextAnimTimeIn = MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditTextAnimTimeIn");
-    DecimalSpinEditTextAnimTimeOut = MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditTextAnimTimeOut");
+    BrowserTextAnimationIn = MakeHidden<TImageEnMView>(&FForm, "BrowserTextAnimationIn");
+    BrowserTextAnimationOut = MakeHidden<TImageEnMView>(&FForm, "BrowserTextAnimationOut");
+    BrowserClipartAnimationIn = MakeHidden<TImageEnMView>(&FForm, "BrowserClipartAnimationIn");
+    BrowserClipartAnimationOut = MakeHidden<TImageEnMView>(&FForm, "BrowserClipartAnimationOut");
+    DecimalSpinEditTextAnimTimeIn = MakeHidden<TsWzDecimalSpinEdit>(&FForm, "DecimalSpinEditTextAnimTimeIn");
+    DecimalSpinEditTextAnimTimeOut =
+        MakeHidden<TsWzDecimalSpinEdit>(&FForm, "DecimalSpinEditTextAnimTimeOut");
     DecimalSpinEditClipartAnimTimeIn =
-        MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditClipartAnimTimeIn");
+        MakeHidden<TsWzDecimalSpinEdit>(&FForm, "DecimalSpinEditClipartAnimTimeIn");
     DecimalSpinEditClipartAnimTimeOut =
-        MakeHidden<TsWzDecimalSpinEdit>(this, "DecimalSpinEditClipartAnimTimeOut");
+        MakeHidden<TsWzDecimalSpinEdit>(&FForm, "DecimalSpinEditClipartAnimTimeOut");
     for (TsWzDecimalSpinEdit *edit : {DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut,
                                       DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut}) {
         edit->SetDecimalPlaces(1);
         edit->SetMaxValue(60);
     }
-    PanelFontSize = MakeHidden<TPanel>(this, "PanelFontSize");
-    ComboBoxFontSize = MakeHidden<TsComboBox>(this, "ComboBoxFontSize");
+    PanelFontSize = MakeHidden<TPanel>(&FForm, "PanelFontSize");
+    ComboBoxFontSize = MakeHidden<TsComboBox>(&FForm, "ComboBoxFontSize");
     ComboBoxFontSize->SetParent(PanelFontSize);
     ComboBoxFontSize->SetVisible(true);
-    TimerVYQUpdate = new TTimer(this);
+    TimerVYQUpdate = new TTimer(&FForm);
     TimerVYQUpdate->SetName(QStringLiteral("TimerVYQUpdate"));
     TimerVYQUpdate->SetEnabled(false);
     TimerVYQUpdate->SetInterval(400);
 }
 
-void TMainForm::WireLayerTrackEvents()
+void TLayerOptionsPanel::WireLayerTrackEvents()
 {
     TimerVYQUpdate->SetOnTimer([this](TObject *Sender) { TimerVYQUpdateTimer(Sender); });
     if (MemoText != nullptr) {
@@ -134,7 +136,7 @@ void ShowNewLayerTrack(TMainForm &Form, const TNewLayerTrack &Made)
     Form.SettingsPanelToText(false);
     Form.SaveTemplate();
     Form.VYQUpdated();
-    TTimeLineEx *TimeLine = Form.TimeLine;
+    TTimeLineEx *TimeLine = Form.TimeLineControl();
 
     TTimeLineBlock &block = *TimeLine->TimeLineBlock();
     TTimeLineLayerLayers *row = Made.Video ? static_cast<TTimeLineLayerLayers *>(block.LayerVideoLayers.get())
@@ -178,12 +180,12 @@ void TMainForm::AddVyqObjectToTimeLineAt(TVyqLayer *Layer, int64_t CutBegin, int
     ShowNewLayerTrack(*this, made);
 }
 
-TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration)
+TLayerTrack *TLayerOptionsPanel::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration)
 {
     if (Layer == nullptr)
         return nullptr;
-    TTimeLineModel &model = *TimeLine->Model();
-    const int64_t begin = TimeLine->TimeLineBlock()->TimePosition();
+    TTimeLineModel &model = *FForm.TimeLineControl()->Model();
+    const int64_t begin = FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
     const TNewLayerTrack made =
         CreateLayerTrack(model, Layer, begin, begin + NewLayerTrackSpan(*Layer, Duration));
     TLayerTrack *track = made.Track;
@@ -194,7 +196,7 @@ TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duratio
         rec->AnimTimeOut = 1000;
     }
     track->SetSelect(true);
-    ShowNewLayerTrack(*this, made);
+    ShowNewLayerTrack(FForm, made);
 
     const bool text = dynamic_cast<TVyqLayerText *>(Layer) != nullptr;
     TImageEnMView *in = text ? BrowserTextAnimationIn : BrowserClipartAnimationIn;
@@ -225,30 +227,30 @@ TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duratio
     return track;
 }
 
-void TMainForm::AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer)
+void TLayerOptionsPanel::AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer)
 {
     if (Track != nullptr && Layer != nullptr)
         AddLayerToTrack(*Track, *Layer);
 }
 
-void TMainForm::UpdateLayerTrackTitle(TLayerTrack *Track)
+void TLayerOptionsPanel::UpdateLayerTrackTitle(TLayerTrack *Track)
 {
     if (Track != nullptr)
         UpdateTrackTitle(*Track);
 }
 
-void TMainForm::UpdateTextFontSizeBox()
+void TLayerOptionsPanel::UpdateTextFontSizeBox()
 {
     if (PanelFontSize == nullptr || ComboBoxFontSize == nullptr || !PanelFontSize->Visible())
         return;
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
-    TVyqView *view = VyqProjectView->View();
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
+    TVyqView *view = FForm.LayerView()->View();
     if (layer == nullptr || view == nullptr || view->Format() == nullptr)
         return;
     FUpdatingLayerComponents = true;
     try {
         const int32_t size = TextFontSizeBoxValue(layer->Text()->Height(), view->Format()->Size().Y,
-                                                  VyqProjectView->ViewScale().Y);
+                                                  FForm.LayerView()->ViewScale().Y);
         ComboBoxFontSize->SetText(QString::number(size));
         ComboBoxFontSize->Repaint();
     } catch (...) {
@@ -258,29 +260,29 @@ void TMainForm::UpdateTextFontSizeBox()
     FUpdatingLayerComponents = false;
 }
 
-void TMainForm::SettingsPanelToText(bool)
+void TLayerOptionsPanel::SettingsPanelToText(bool)
 {
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
     if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
         return;
     // A page still showing another layer would overwrite this one with that layer's settings.
     if (layer != FTextPanelLayer && FormAfterAddTextLayer == nullptr)
         return;
-    Editor->SetModified(true);
-    PrepareVYQUpdate();
+    FForm.ProjectEditor()->SetModified(true);
+    FForm.PrepareVYQUpdate();
     try {
         TVyqUpdateBracket bracket(*layer);
         if (MemoText != nullptr)
             layer->Text()->SetText(MemoText->Text());
         PanelFillToText(*layer);
     } catch (...) {
-        VYQUpdated();
+        FForm.VYQUpdated();
         throw;
     }
-    VYQUpdated();
+    FForm.VYQUpdated();
 }
 
-void TMainForm::MemoTextChange(TObject *Sender)
+void TLayerOptionsPanel::MemoTextChange(TObject *Sender)
 {
     if (FUpdatingLayerComponents)
         return;
@@ -288,12 +290,13 @@ void TMainForm::MemoTextChange(TObject *Sender)
         TimerVYQUpdate->SetEnabled(false);
         TimerVYQUpdate->SetEnabled(true);
     }
-    Editor->SetModified(true);
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer());
-    TLayerTrack *track = layer != nullptr ? TimeLine->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
+    FForm.ProjectEditor()->SetModified(true);
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
+    TLayerTrack *track =
+        layer != nullptr ? FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
     if (track == nullptr)
         return;
-    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
+    TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
     if (Sender == MemoText)
         TimerVYQUpdateTimer(TimerVYQUpdate);
     const bool font = Sender == ComboBoxFonts || Sender == ButtonFontStyle1 || Sender == ButtonFontStyle2 ||
@@ -307,7 +310,7 @@ void TMainForm::MemoTextChange(TObject *Sender)
             value = QStringLiteral("Text");
         }
         UpdateTrackTitle(*track);
-        TimeLine->Invalidate();
+        FForm.TimeLineControl()->Invalidate();
     } else {
         QString title = MemoText->Text();
         title.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -316,7 +319,7 @@ void TMainForm::MemoTextChange(TObject *Sender)
         if (title != track->Title) {
             value = QStringLiteral("Text");
             track->Title = title;
-            TimeLine->Invalidate();
+            FForm.TimeLineControl()->Invalidate();
         }
     }
     // A run of edits in one control is one usage event.
@@ -329,19 +332,19 @@ void TMainForm::MemoTextChange(TObject *Sender)
     edit.Commit();
 }
 
-void TMainForm::MemoTextExit(TObject *)
+void TLayerOptionsPanel::MemoTextExit(TObject *)
 {
-    if (dynamic_cast<TVyqLayerText *>(VyqProjectView->GetActiveLayer()) != nullptr)
+    if (dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer()) != nullptr)
         TimerVYQUpdateTimer(TimerVYQUpdate);
 }
 
-void TMainForm::ButtonAddTextClick(TObject *)
+void TLayerOptionsPanel::ButtonAddTextClick(TObject *)
 {
-    TVyqPage *page = FirstPage(VyqProjectView);
+    TVyqPage *page = FirstPage(FForm.LayerView());
     if (page == nullptr)
         return;
-    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
-    TVyqView *view = VyqProjectView->View();
+    TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
+    TVyqView *view = FForm.LayerView()->View();
     TVyqLayerText *layer = nullptr;
     {
         layer = VyqCreate<TVyqLayerText>(page->Layers());
@@ -351,7 +354,7 @@ void TMainForm::ButtonAddTextClick(TObject *)
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);
         if (AddTextStyleHook)
-            AddTextStyleHook(Editor->TextStyleCurIndex);
+            AddTextStyleHook(FForm.ProjectEditor()->TextStyleCurIndex);
     }
     // The text page shows the new layer before its track writes the page back.
     LayerToTextPanel();

@@ -10,6 +10,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/mainwindow/titles/TextCategories.h"
 
@@ -32,9 +33,9 @@ int32_t FindByBottomText(TImageEnMView *View, const QString &Name)
 }
 } // namespace
 
-void TMainForm::CreateTextCategoryComponents()
+void TLayerOptionsPanel::CreateTextCategoryComponents()
 {
-    ListBoxSimpleTextCtg = new TListBox(this);
+    ListBoxSimpleTextCtg = new TListBox(&FForm);
     ListBoxSimpleTextCtg->SetName(QStringLiteral("ListBoxSimpleTextCtg"));
     ListBoxSimpleTextCtg->SetParent(PageTitles);
     ListBoxSimpleTextCtg->SetAlign(alLeft);
@@ -45,7 +46,7 @@ void TMainForm::CreateTextCategoryComponents()
     ImageNewIcon = NewItemBadgeImage();
 }
 
-void TMainForm::WireTextCategories()
+void TLayerOptionsPanel::WireTextCategories()
 {
     ListBoxSimpleTextCtg->OnClick = [this](TObject *Sender) { ListBoxSimpleTextCtgClick(Sender); };
     ListBoxSimpleTextCtg->OnDrawItem = [this](TWinControl *Control, int32_t Index, const TRect &Rect,
@@ -73,7 +74,7 @@ void TMainForm::WireTextCategories()
     LoadTextStylesCatalogue();
 }
 
-void TMainForm::ListCtgTextsInit()
+void TLayerOptionsPanel::ListCtgTextsInit()
 {
     // Refilled for another UI language the keys stay the same: the chosen category stays chosen.
     const int32_t chosen = ListBoxSimpleTextCtg->ItemIndex();
@@ -100,12 +101,12 @@ void TMainForm::ListCtgTextsInit()
     }
 }
 
-void TMainForm::ClearTextStylesCatalogue()
+void TLayerOptionsPanel::ClearTextStylesCatalogue()
 {
     TextPresetsLst.clear();
 }
 
-void TMainForm::LoadTextStylesCatalogue()
+void TLayerOptionsPanel::LoadTextStylesCatalogue()
 {
     ClearTextStylesCatalogue();
     TextPresetsLst = LoadTextPresetsCatalogue(TextCategoriesFolder() + QStringLiteral("TextPresetsCtg.dat"),
@@ -113,18 +114,18 @@ void TMainForm::LoadTextStylesCatalogue()
                                               ProgramFolder + QStringLiteral("Data/LabelStyles/"));
 }
 
-bool TMainForm::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
+bool TLayerOptionsPanel::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
 {
     return ::IsTextInCategory(TextPresetsLst, CategoryIndex, Name);
 }
 
-QString TMainForm::SelectedTextCategoryKey(const TListBox *List) const
+QString TLayerOptionsPanel::SelectedTextCategoryKey(const TListBox *List) const
 {
     const int32_t index = List ? List->ItemIndex() : -1;
     return index >= 0 && index < List->Count() ? List->Items().Get(index) : QString();
 }
 
-void TMainForm::ListBoxSimpleTextCtgClick(TObject *)
+void TLayerOptionsPanel::ListBoxSimpleTextCtgClick(TObject *)
 {
     // The same preset stays chosen when the new category holds it.
     const int32_t oldIndex = BrowserAddText->SelectedImage();
@@ -146,8 +147,8 @@ void TMainForm::ListBoxSimpleTextCtgClick(TObject *)
     ListBoxSimpleTextCtg->Invalidate();
 }
 
-void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect,
-                                             bool Selected)
+void TLayerOptionsPanel::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect,
+                                                      bool Selected)
 {
     // Draws the add-text browser's list and the style tab's.
     TListBox *list = ListBoxCtgTextStyle != nullptr && Control == ListBoxCtgTextStyle ? ListBoxCtgTextStyle
@@ -179,8 +180,8 @@ void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index
     canvas.TextRect(text, text.Left, text.Top + (text.Height() - canvas.TextHeight(shown)) / 2, shown);
 }
 
-void TMainForm::BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t, int32_t,
-                                         const TRect &ImageRect, TCanvas *Canvas)
+void TLayerOptionsPanel::BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t, int32_t,
+                                                  const TRect &ImageRect, TCanvas *Canvas)
 {
     // A badge that cannot be drawn is left out: the browser draws on.
     try {

@@ -25,6 +25,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
@@ -74,25 +75,25 @@ void SetUpPresetBrowser(TImageEnMView *View)
     View->SetTextHeight(0);
 }
 
-void TMainForm::CreateTextPresetsComponents()
+void TLayerOptionsPanel::CreateTextPresetsComponents()
 {
-    PageTitles = new TTabSheet(this);
+    PageTitles = new TTabSheet(&FForm);
     PageTitles->SetName(QStringLiteral("PageTitles"));
-    PageTitles->SetPageControl(PageControl);
-    BrowserAddText = new TImageEnMView(this);
+    PageTitles->SetPageControl(FForm.SidePages());
+    BrowserAddText = new TImageEnMView(&FForm);
     BrowserAddText->SetName(QStringLiteral("BrowserAddText"));
     BrowserAddText->SetParent(PageTitles);
     BrowserAddText->SetAlign(alClient);
     SetUpPresetBrowser(BrowserAddText);
     // The master list is never shown.
-    BrowserTextPresets = new TImageEnMView(this);
+    BrowserTextPresets = new TImageEnMView(&FForm);
     BrowserTextPresets->SetName(QStringLiteral("BrowserTextPresets"));
     BrowserTextPresets->SetVisible(false);
     BrowserTextPresets->SetParent(PageTitles);
     SetUpPresetBrowser(BrowserTextPresets);
 }
 
-void TMainForm::WireTextPresetsBrowser()
+void TLayerOptionsPanel::WireTextPresetsBrowser()
 {
     BrowserAddText->OnDblClick = [this](TObject *Sender) { BrowserAddTextDblClick(Sender); };
     BrowserAddText->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
@@ -118,7 +119,7 @@ void TMainForm::WireTextPresetsBrowser()
     InitTextPresetsBrowsers();
 }
 
-void TMainForm::LoadTextPresetsBrowser(TImageEnMView *View)
+void TLayerOptionsPanel::LoadTextPresetsBrowser(TImageEnMView *View)
 {
     const int32_t selected = View->SelectedImage();
     View->Clear();
@@ -147,13 +148,13 @@ void TMainForm::LoadTextPresetsBrowser(TImageEnMView *View)
         View->Deselect();
 }
 
-int32_t TMainForm::CompareTextPresets(int32_t I, int32_t J) const
+int32_t TLayerOptionsPanel::CompareTextPresets(int32_t I, int32_t J) const
 {
     return CompareTextPresetNames(BrowserTextPresets->ImageBottomText(I),
                                   BrowserTextPresets->ImageBottomText(J), ActionsNewTextStyles.get());
 }
 
-void TMainForm::InitTextPresetsBrowsers()
+void TLayerOptionsPanel::InitTextPresetsBrowsers()
 {
     LoadTextPresetsBrowser(BrowserTextPresets);
     // The browser has no sort of its own: the items go back in the sorted order.
@@ -182,7 +183,7 @@ void TMainForm::InitTextPresetsBrowsers()
     CopyTexts(BrowserTextPresets, BrowserAddText, true);
 }
 
-void TMainForm::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
+void TLayerOptionsPanel::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
 {
     const int32_t selected = Dest->SelectedImage();
     Dest->LockUpdate();
@@ -217,23 +218,23 @@ void TMainForm::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign)
     Dest->UnlockUpdate();
 }
 
-void TMainForm::ApplyTextStyleToActiveLayer(const QString &StylePath)
+void TLayerOptionsPanel::ApplyTextStyleToActiveLayer(const QString &StylePath)
 {
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->View()->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->View()->GetActiveLayer());
     if (layer == nullptr)
         return;
-    PrepareVYQUpdate();
+    FForm.PrepareVYQUpdate();
     try {
         ApplyTextStyleToLayer(*layer, StylePath, ProgramFolder);
     } catch (...) {
-        VYQUpdated();
+        FForm.VYQUpdated();
         throw;
     }
-    VYQUpdated();
-    SaveTemplate();
+    FForm.VYQUpdated();
+    FForm.SaveTemplate();
 }
 
-void TMainForm::BrowserAddTextClick(TObject *)
+void TLayerOptionsPanel::BrowserAddTextClick(TObject *)
 {
     if (BrowserAddText->Tag() == 1) {
         BrowserAddText->SetTag(0);
@@ -242,32 +243,32 @@ void TMainForm::BrowserAddTextClick(TObject *)
     BrowserAddText->Invalidate();
     const int32_t selected = BrowserAddText->SelectedImage();
     if (selected >= 0)
-        Editor->TextStyleCurIndex = selected;
-    if (dynamic_cast<TVyqLayerText *>(VyqProjectView->View()->GetActiveLayer()) != nullptr) {
+        FForm.ProjectEditor()->TextStyleCurIndex = selected;
+    if (dynamic_cast<TVyqLayerText *>(FForm.LayerView()->View()->GetActiveLayer()) != nullptr) {
         const QString path =
             selected >= 0 ? TextStyleFileOf(BrowserAddText->ImageFileName(selected)) : QString();
         try {
             ApplyTextStyleToActiveLayer(path);
         } catch (...) {
-            Editor->TextStyleCurIndex = selected;
+            FForm.ProjectEditor()->TextStyleCurIndex = selected;
             BrowserAddText->SetTag(0);
             throw;
         }
-        Editor->TextStyleCurIndex = selected;
+        FForm.ProjectEditor()->TextStyleCurIndex = selected;
     }
     BrowserAddText->SetTag(0);
 }
 
-void TMainForm::BrowserAddTextDblClick(TObject *)
+void TLayerOptionsPanel::BrowserAddTextDblClick(TObject *)
 {
-    if (TimeLine->Model()->FrameList()->Count() == 0) {
+    if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0) {
         ShowAddClipMessage();
         return;
     }
     {
-        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
         const int32_t selected = BrowserAddText->SelectedImage();
-        Editor->TextStyleCurIndex = selected;
+        FForm.ProjectEditor()->TextStyleCurIndex = selected;
         BrowserAddText->SetTag(0);
         ButtonAddTextClick(BrowserAddText);
         BrowserAddText->SetSelectedImage(selected);
@@ -276,11 +277,11 @@ void TMainForm::BrowserAddTextDblClick(TObject *)
     }
 }
 
-void TMainForm::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
-                                        int32_t Y)
+void TLayerOptionsPanel::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
+                                                 int32_t Y)
 {
-    if (Preview().PlayDown())
-        Preview().TogglePlay();
+    if (FForm.Preview().PlayDown())
+        FForm.Preview().TogglePlay();
     if (!Shift.Contains(ssDouble) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
         (Button == mbLeft || Button == mbRight)) {
         FDragTextStyleIndex = BrowserAddText->ImageAtPos(X, Y);
@@ -297,7 +298,7 @@ void TMainForm::BrowserAddTextMouseDown(TObject *, TMouseButton Button, TShiftSt
     OldPosition = {X, Y};
 }
 
-void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y)
+void TLayerOptionsPanel::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y)
 {
     BrowserAddText->SetCursor(BrowserAddText->ImageAtPos(X, Y) >= 0 ? crHandPoint : crDefault);
     if (Sender != BrowserAddText || !Shift.Contains(ssLeft))
@@ -305,7 +306,7 @@ void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int3
     const TPoint cursor = Mouse != nullptr ? Mouse->CursorPos() : BrowserAddText->ClientToScreen({X, Y});
     if (CatalogueDragging && FormDrag) {
         FormDrag->SetBounds(cursor.X - MouseDx, cursor.Y - MouseDy, FormDrag->Width(), FormDrag->Height());
-        TimeLine->StartMoving(mmNewLayer, TimeLine->ScreenToClient(cursor));
+        FForm.TimeLineControl()->StartMoving(mmNewLayer, FForm.TimeLineControl()->ScreenToClient(cursor));
         BrowserAddText->SetCursor(crDrag);
         return;
     }
@@ -323,7 +324,7 @@ void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int3
         return;
     }
     ShowTextDragFeedback();
-    FormDrag = std::make_unique<TFormDrag>(this);
+    FormDrag = std::make_unique<TFormDrag>(&FForm);
     FormDrag->SetClientWidth(BrowserAddText->ThumbWidth());
     FormDrag->SetClientHeight(BrowserAddText->ThumbHeight());
     FormDrag->Image1->SetPicture(BrowserAddText->GetImage(CatalogueDragIndex));
@@ -332,27 +333,27 @@ void TMainForm::BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int3
     BrowserAddText->SetCursor(crDrag);
 }
 
-void TMainForm::BrowserAddTextMouseWheel(TObject *Sender, TShiftState, int32_t, TPoint, bool &)
+void TLayerOptionsPanel::BrowserAddTextMouseWheel(TObject *Sender, TShiftState, int32_t, TPoint, bool &)
 {
     const TPoint cursor = BrowserAddText->ScreenToClient(Mouse != nullptr ? Mouse->CursorPos() : TPoint{});
     BrowserAddTextMouseMove(Sender, TShiftState(), cursor.X, cursor.Y);
 }
 
-void TMainForm::BrowserAddTextResize(TObject *)
+void TLayerOptionsPanel::BrowserAddTextResize(TObject *)
 {
     AlignImageEnThumbnailsWithBorder(BrowserAddText);
 }
 
-void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+void TLayerOptionsPanel::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
 {
     // The common end of every release.
     struct TEnd {
-        TMainForm &Form;
+        TLayerOptionsPanel &Panel;
         ~TEnd()
         {
-            Form.FNewPos = false;
-            Form.CatalogueDragging = false;
-            Form.TimeLine->StopMoving();
+            Panel.FNewPos = false;
+            Panel.CatalogueDragging = false;
+            Panel.FForm.TimeLineControl()->StopMoving();
         }
     } end{*this};
     HideTextDragFeedback();
@@ -366,10 +367,10 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         corner = {FormDrag->Left(), FormDrag->Top()};
         FormDrag.reset();
     }
-    const TPoint p = VyqProjectView->ScreenToClient(corner);
-    if (VyqProjectView->Visible() && p.X >= 0 && p.X < VyqProjectView->Width() && p.Y >= 0 &&
-        p.Y < VyqProjectView->Height()) {
-        if (TimeLine->Model()->FrameList()->Count() == 0) {
+    const TPoint p = FForm.LayerView()->ScreenToClient(corner);
+    if (FForm.LayerView()->Visible() && p.X >= 0 && p.X < FForm.LayerView()->Width() && p.Y >= 0 &&
+        p.Y < FForm.LayerView()->Height()) {
+        if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0) {
             ShowAddClipMessage();
             return;
         }
@@ -377,47 +378,48 @@ void TMainForm::BrowserAddTextMouseUp(TObject *, TMouseButton, TShiftState, int3
         return;
     }
     const TPoint cursor = Mouse != nullptr ? Mouse->CursorPos() : corner;
-    const TPoint t = TimeLine->ScreenToClient({cursor.X - MouseDx, cursor.Y});
-    TimeLine->StopMoving();
-    if (t.X < 0 || t.X > TimeLine->Width() || t.Y < 0 || t.Y > TimeLine->Height())
+    const TPoint t = FForm.TimeLineControl()->ScreenToClient({cursor.X - MouseDx, cursor.Y});
+    FForm.TimeLineControl()->StopMoving();
+    if (t.X < 0 || t.X > FForm.TimeLineControl()->Width() || t.Y < 0 ||
+        t.Y > FForm.TimeLineControl()->Height())
         return;
-    if (TimeLine->Model()->FrameList()->Count() == 0) {
+    if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0) {
         ShowAddClipMessage();
         return;
     }
     {
-        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
-        const int64_t time =
-            std::clamp<int64_t>(TimeLine->GetTimeForPosition(t.X), 0, Editor->ProjectDuration());
-        TimeLine->TimeLineBlock()->SetTimePosition(time);
-        UpdateProgressBar();
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
+        const int64_t time = std::clamp<int64_t>(FForm.TimeLineControl()->GetTimeForPosition(t.X), 0,
+                                                 FForm.ProjectEditor()->ProjectDuration());
+        FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(time);
+        FForm.UpdateProgressBar();
         BrowserAddText->SetTag(0);
         const int32_t selected = BrowserAddText->SelectedImage();
-        Editor->TextStyleCurIndex = selected;
+        FForm.ProjectEditor()->TextStyleCurIndex = selected;
         ButtonAddTextClick(BrowserAddText);
-        SetVideoPosition(false, false);
-        TimeLine->TimeLineBlock()->SetTimePosition(time);
-        UpdateProgressBar();
+        FForm.SetVideoPosition(false, false);
+        FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(time);
+        FForm.UpdateProgressBar();
         BrowserAddText->SetSelectedImage(selected);
         ShowAfterAddTextLayer();
         edit.Commit();
     }
 }
 
-void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box)
+void TLayerOptionsPanel::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box)
 {
-    TVyqView *view = VyqProjectView->View();
+    TVyqView *view = FForm.LayerView()->View();
     auto *page = view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
     if (page == nullptr)
         return;
     TFloatRect box{};
-    if (!TextDropBoxOnPage(Point, Box, VyqProjectView->ViewScale(), view->Format()->Size(), box)) {
+    if (!TextDropBoxOnPage(Point, Box, FForm.LayerView()->ViewScale(), view->Format()->Size(), box)) {
         BrowserAddText->SetTag(0);
         return;
     }
     const float x = box.Left, y = box.Top, w = box.Right - box.Left, h = box.Bottom - box.Top;
     {
-        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
         TVyqLayerText *layer = nullptr;
         {
             TVyqUpdateBracket viewUpdate(*view);
@@ -444,9 +446,9 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
                 layer->SetProp(true);
                 view->SelectLayer(layer, false);
             }
-            Editor->SetModified(true);
+            FForm.ProjectEditor()->SetModified(true);
         }
-        VYQUpdated();
+        FForm.VYQUpdated();
 
         BrowserAddText->SetTag(0);
         BrowserAddText->SetSelectedImage(FDragTextStyleIndex);
@@ -457,30 +459,30 @@ void TMainForm::DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPo
                 layer->PositionHeight() != 0 ? layer->PositionWidth() / layer->PositionHeight() : 1;
             layer->SetPosition({x, y, x + h * ratio, y + h});
         }
-        SaveTemplate();
+        FForm.SaveTemplate();
         // Left at 0: the next add-text command must apply its preset.
         BrowserAddText->SetTag(0);
         AddVyqObjectToTimeLine(layer, 7000);
-        TimeLine->StopMoving();
+        FForm.TimeLineControl()->StopMoving();
         ShowAfterAddTextLayer();
         edit.Commit();
     }
 }
 
-void TMainForm::ShowTextDragFeedback()
+void TLayerOptionsPanel::ShowTextDragFeedback()
 {
-    TTimeLineBlock *block = TimeLine->TimeLineBlock();
+    TTimeLineBlock *block = FForm.TimeLineControl()->TimeLineBlock();
     if (ProgramOptions.TimelineSelectTrack)
         block->LayerLayers->SetSelect(true);
     const std::optional<int32_t> scroll =
         TextDragTimelineScroll(block->LayerLayers->Top(), block->LayerLayers->Bottom(),
-                               block->LayerTime->Height(), TimeLine->Height());
+                               block->LayerTime->Height(), FForm.TimeLineControl()->Height());
     // The scroll bar's change handler restacks and repaints the rows.
-    if (scroll && TimeLine->VertScrollBar() != nullptr)
-        TimeLine->VertScrollBar()->SetPosition(*scroll);
+    if (scroll && FForm.TimeLineControl()->VertScrollBar() != nullptr)
+        FForm.TimeLineControl()->VertScrollBar()->SetPosition(*scroll);
 }
 
-void TMainForm::HideTextDragFeedback()
+void TLayerOptionsPanel::HideTextDragFeedback()
 {
-    TimeLine->TimeLineBlock()->LayerLayers->SetSelect(false);
+    FForm.TimeLineControl()->TimeLineBlock()->LayerLayers->SetSelect(false);
 }

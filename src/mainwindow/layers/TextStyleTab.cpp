@@ -12,6 +12,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/TextPresetViews.h"
 #include "src/mainwindow/titles/TextPresets.h"
 #include "src/mainwindow/titles/TextStyles.h"
@@ -44,14 +45,14 @@ void DeselectKeepingView(TImageEnMView *View)
 }
 } // namespace
 
-void TMainForm::CreateTextStyleTabComponents()
+void TLayerOptionsPanel::CreateTextStyleTabComponents()
 {
     SetUpPresetBrowser(BrowserTextStyle);
     ListBoxCtgTextStyle->SetStyle(lbOwnerDrawFixed);
     ListBoxCtgTextStyle->SetItemHeight(ListBoxSimpleTextCtg->ItemHeight());
 }
 
-void TMainForm::WireTextStyleTab()
+void TLayerOptionsPanel::WireTextStyleTab()
 {
     ListBoxCtgTextStyle->OnClick = [this](TObject *Sender) { ListBoxCtgTextStyleClick(Sender); };
     ListBoxCtgTextStyle->OnDrawItem = [this](TWinControl *Control, int32_t Index, const TRect &Rect,
@@ -86,7 +87,7 @@ void TMainForm::WireTextStyleTab()
     };
 }
 
-void TMainForm::ListBoxCtgTextStyleClick(TObject *)
+void TLayerOptionsPanel::ListBoxCtgTextStyleClick(TObject *)
 {
     // Applying a style refreshes the page, which would refill the browser under the click.
     if (FBrowserTextStyleLockView)
@@ -119,29 +120,29 @@ void TMainForm::ListBoxCtgTextStyleClick(TObject *)
         view->SetViewY(0);
     }
     DeselectKeepingView(view);
-    PlayerShow();
+    FForm.PlayerShow();
 }
 
-void TMainForm::BrowserTextStyleClick(TObject *)
+void TLayerOptionsPanel::BrowserTextStyleClick(TObject *)
 {
-    auto *layer = dynamic_cast<TVyqLayerText *>(VyqProjectView->View()->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->View()->GetActiveLayer());
     if (layer == nullptr)
         return;
     // Further clicks on the same layer belong to the first one's undo step.
     const TEditStep step = layer != FOldVyqLayerText ? TEditStep::New : TEditStep::JoinLast;
     FOldVyqLayerText = layer;
     {
-        TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers, step);
+        TEditTransaction edit(FForm.History(), hssrtOnlyLayers, step);
         const int32_t selected = BrowserTextStyle->SelectedImage();
-        Editor->TextStyleCurIndex = selected;
+        FForm.ProjectEditor()->TextStyleCurIndex = selected;
         ApplyTextStyleFile(layer, selected >= 0 ? TextStyleFileOf(BrowserTextStyle->ImageFileName(selected))
                                                 : QString());
         edit.Commit();
     }
-    Editor->SetModified(true);
+    FForm.ProjectEditor()->SetModified(true);
 }
 
-void TMainForm::ApplyTextStyleFile(TVyqLayerText *Layer, const QString &StylePath)
+void TLayerOptionsPanel::ApplyTextStyleFile(TVyqLayerText *Layer, const QString &StylePath)
 {
     TFlagScope lockView(FBrowserTextStyleLockView);
     if (TrackingAPI)
@@ -155,23 +156,23 @@ void TMainForm::ApplyTextStyleFile(TVyqLayerText *Layer, const QString &StylePat
                 TMainForm &Form;
                 explicit TUpdate(TMainForm &F) : Form(F) { Form.PrepareVYQUpdate(); }
                 ~TUpdate() { Form.VYQUpdated(); }
-            } update(*this);
+            } update(FForm);
             applied = ApplyTextStyleToLayer(*Layer, StylePath, ProgramFolder);
         }
         if (applied) {
             LayerToTextPanel();
-            SaveTemplate();
+            FForm.SaveTemplate();
         }
     }
     DeselectKeepingView(BrowserTextStyle);
 }
 
-void TMainForm::BrowserTextStyleMouseMove(TObject *, TShiftState, int32_t X, int32_t Y)
+void TLayerOptionsPanel::BrowserTextStyleMouseMove(TObject *, TShiftState, int32_t X, int32_t Y)
 {
     BrowserTextStyle->SetCursor(BrowserTextStyle->ImageAtPos(X, Y) >= 0 ? crHandPoint : crDefault);
 }
 
-void TMainForm::BrowserTextStyleMouseWheel(TObject *Sender, TShiftState, int32_t, TPoint, bool &)
+void TLayerOptionsPanel::BrowserTextStyleMouseWheel(TObject *Sender, TShiftState, int32_t, TPoint, bool &)
 {
     const TPoint cursor = BrowserTextStyle->ScreenToClient(Mouse != nullptr ? Mouse->CursorPos() : TPoint{});
     BrowserTextStyleMouseMove(Sender, TShiftState(), cursor.X, cursor.Y);

@@ -15,6 +15,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -71,29 +72,29 @@ std::unique_ptr<TVyqProjectView> OfferTitleTexts(std::unique_ptr<TVyqProjectView
 
 } // namespace
 
-void TMainForm::GetVYQImage(TBitmap32 *Bitmap)
+void TLayerOptionsPanel::GetVYQImage(TBitmap32 *Bitmap)
 {
-    const int32_t index = TimeLine->FrameIndex();
-    if (Bitmap == nullptr || index < 0 || index >= Editor->Count())
+    const int32_t index = FForm.TimeLineControl()->FrameIndex();
+    if (Bitmap == nullptr || index < 0 || index >= FForm.ProjectEditor()->Count())
         return;
-    SaveTemplate();
-    const TVideoItem *item = Editor->Item(index);
+    FForm.SaveTemplate();
+    const TVideoItem *item = FForm.ProjectEditor()->Item(index);
     DrawTemplateOver(*Bitmap, item->LayersData, item->VyqTempDir());
 }
 
-void TMainForm::GetSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QString &TempDir,
-                                QString &PathImage)
+void TLayerOptionsPanel::GetSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QString &TempDir,
+                                         QString &PathImage)
 {
-    SaveTemplate();
-    DrawSlideOrTitle(Bitmap, LayersData, TempDir, Editor->Ratio(), PathImage);
+    FForm.SaveTemplate();
+    DrawSlideOrTitle(Bitmap, LayersData, TempDir, FForm.ProjectEditor()->Ratio(), PathImage);
 }
 
-int32_t TMainForm::GetTitleCtgIndex(const QString &Name) const
+int32_t TLayerOptionsPanel::GetTitleCtgIndex(const QString &Name) const
 {
     return TitleCategoryIndex(TitlePresetsLst, Name);
 }
 
-QString TMainForm::GetTitleFileName(const QString &Name, const QString &Folder) const
+QString TLayerOptionsPanel::GetTitleFileName(const QString &Name, const QString &Folder) const
 {
     QString base =
         !Folder.isEmpty()
@@ -111,18 +112,18 @@ QString TMainForm::GetTitleFileName(const QString &Name, const QString &Folder) 
     return file.isEmpty() ? QString() : base + file;
 }
 
-QString TMainForm::GetTitleCategoryName(const QString &CategoryName) const
+QString TLayerOptionsPanel::GetTitleCategoryName(const QString &CategoryName) const
 {
     return TitleCategoryDisplayName(AssociateTitleCtgNames, CategoryName);
 }
 
-void TMainForm::AddLayersTitles(TImageEnMView *Browser)
+void TLayerOptionsPanel::AddLayersTitles(TImageEnMView *Browser)
 {
     if (Browser == nullptr)
         return;
     int64_t duration = DefaultTitleDuration;
-    TEditTransaction edit(HistoryManager.get(), hssrtOnlyLayers);
-    PrepareVYQUpdate();
+    TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
+    FForm.PrepareVYQUpdate();
     TLayerTrack *track = nullptr;
     TVyqLayer *lastMade = nullptr;
     // Also when an exception leaves the loop; the undo step ends after the layer is selected.
@@ -138,7 +139,7 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
             try {
                 Form->VYQUpdated();
                 if (Made != nullptr && Browser->Tag() == 0)
-                    Form->VyqProjectView->View()->SelectLayer(Made, false);
+                    Form->LayerView()->View()->SelectLayer(Made, false);
             } catch (const std::exception &E) {
                 if (AppLog)
                     AppLog->LogW(QStringLiteral("TMainForm.AddLayersTitles: ") + QString::fromUtf8(E.what()));
@@ -151,12 +152,12 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
                 LogSwallowedException("TMainForm.AddLayersTitles");
             }
         }
-    } finish{this, Browser, track, lastMade, edit};
+    } finish{&FForm, Browser, track, lastMade, edit};
 
     std::vector<int32_t> items = Browser->MultiSelectedImages();
     if (items.empty() && Browser->SelectedImage() >= 0)
         items.push_back(Browser->SelectedImage());
-    TVyqPage *target = FirstPage(*VyqProjectView);
+    TVyqPage *target = FirstPage(*FForm.LayerView());
     if (target == nullptr)
         return;
     for (const int32_t item : items) {
@@ -172,12 +173,12 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
         QString folder;
         if (!LoadTemplateFileIntoView(*temp, file, &folder).isEmpty())
             continue;
-        if (FSettings.ShowDlgAfterTitles) {
+        if (bool show = FForm.ShowDlgAfterTitles()) {
             const int32_t selected = Browser->SelectedImage();
             const int32_t category =
                 selected >= 0 ? GetTitleCtgIndex(Browser->ImageBottomText(selected)) : -1;
-            temp = OfferTitleTexts(std::move(temp), folder, category == 4 || category == 5,
-                                   FSettings.ShowDlgAfterTitles);
+            temp = OfferTitleTexts(std::move(temp), folder, category == 4 || category == 5, show);
+            FForm.SetShowDlgAfterTitles(show);
         }
         if (TVyqView *view = temp->View(); view != nullptr && !view->UserData().isEmpty()) {
             QString effects;
@@ -214,17 +215,17 @@ void TMainForm::AddLayersTitles(TImageEnMView *Browser)
                     CopyTitleLayer(*layer, *target, made);
                 } catch (...) {
                     place();
-                    SaveTemplate();
+                    FForm.SaveTemplate();
                     throw;
                 }
                 place();
-                SaveTemplate();
+                FForm.SaveTemplate();
             }
         }
         if (TrackingAPI)
             TrackingAPI->SendEvent(QStringLiteral("NewAddTitle"), QFileInfo(file).fileName(),
                                    QStringLiteral("TextTrack"));
-        PlayerShow();
+        FForm.PlayerShow();
     }
     finish.Done = true;
 }

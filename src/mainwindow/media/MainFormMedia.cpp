@@ -31,90 +31,90 @@
 
 void TMainFormAddMediaHost::SetPlayerPosition(int64_t Time)
 {
-    FForm.TimeLine->TimeLineBlock()->SetTimePosition(Time);
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(Time);
     FForm.SetVideoPosition(false, true);
 }
 
 void TMainFormAddMediaHost::SetAddTimerEnabled(bool Value)
 {
-    FForm.TimerAddNewFiles->SetEnabled(Value);
+    FForm.AddFilesTimer()->SetEnabled(Value);
 }
 
 THistoryVEManager *TMainFormAddMediaHost::History()
 {
-    return FForm.HistoryManager.get();
+    return FForm.History();
 }
 
 void TMainFormAddMediaHost::BeginAddStep()
 {
-    if (FForm.PreviewRefresher)
-        FForm.PreviewRefresher->Pause();
+    if (FForm.Refresher())
+        FForm.Refresher()->Pause();
     FForm.WavesPauseExtract();
 }
 
 void TMainFormAddMediaHost::EndAddStep()
 {
-    if (FForm.PreviewRefresher)
-        FForm.PreviewRefresher->Resume();
+    if (FForm.Refresher())
+        FForm.Refresher()->Resume();
     FForm.WavesResumeExtract();
 }
 
 void TMainFormAddMediaHost::LockPaint()
 {
-    FForm.TimeLine->LockPaint();
+    FForm.TimeLineControl()->LockPaint();
 }
 
 void TMainFormAddMediaHost::UnlockPaint()
 {
-    FForm.TimeLine->UnlockPaint();
+    FForm.TimeLineControl()->UnlockPaint();
 }
 
 void TMainFormAddMediaHost::InvalidateTimeline()
 {
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 void TMainFormAddMediaHost::SetTimelineEnabled(bool Value)
 {
-    FForm.TimeLine->SetEnabled(Value);
+    FForm.TimeLineControl()->SetEnabled(Value);
 }
 
 void TMainFormAddMediaHost::SetAutoRatio()
 {
-    FForm.ProjectRatio->SetAutoRatio();
+    FForm.Ratio()->SetAutoRatio();
 }
 
 void TMainFormAddMediaHost::InitTimesOffset()
 {
-    ::InitTimesOffset(*FForm.Editor);
+    ::InitTimesOffset(*FForm.ProjectEditor());
 }
 
 void TMainFormAddMediaHost::CorrectEffectDuration(int32_t Index)
 {
-    ::CorrectEffectDuration(*FForm.Editor, Index);
+    ::CorrectEffectDuration(*FForm.ProjectEditor(), Index);
 }
 
 void TMainFormAddMediaHost::SetStoryBoardXY()
 {
-    const TPoint old = FForm.Editor->StoryBoardRatio;
-    FForm.ProjectRatio->UpdateStoryBoardProportion();
-    const TPoint now = FForm.Editor->StoryBoardRatio;
-    if ((now.X == old.X && now.Y == old.Y) || !FForm.PreviewRefresher)
+    const TPoint old = FForm.ProjectEditor()->StoryBoardRatio;
+    FForm.Ratio()->UpdateStoryBoardProportion();
+    const TPoint now = FForm.ProjectEditor()->StoryBoardRatio;
+    if ((now.X == old.X && now.Y == old.Y) || !FForm.Refresher())
         return;
     // Every thumbnail was made for the old proportion.
-    const int32_t count = FForm.TimeLine->Model()->FrameList()->Count();
+    const int32_t count = FForm.TimeLineControl()->Model()->FrameList()->Count();
     for (int32_t i = 0; i < count; ++i)
-        FForm.PreviewRefresher->Queue().Add(i);
+        FForm.Refresher()->Queue().Add(i);
 }
 
 void TMainFormAddMediaHost::SetScaleToDuration(int64_t Duration)
 {
-    FForm.TimeLine->TimeLineBlock()->SetScaleToDuration(Duration);
+    FForm.TimeLineControl()->TimeLineBlock()->SetScaleToDuration(Duration);
 }
 
 void TMainFormAddMediaHost::TestAndChangeProjectRatio(TPoint Size)
 {
-    FForm.ProjectRatio->TestAndChangeProjectRatio(Size);
+    FForm.Ratio()->TestAndChangeProjectRatio(Size);
 }
 
 TPoint TMainFormAddMediaHost::ThumbnailSize() const
@@ -124,7 +124,7 @@ TPoint TMainFormAddMediaHost::ThumbnailSize() const
 
 void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 {
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (SelectIndex >= 0)
         model->SelectFrame(SelectIndex, false, true);
     FForm.UpdateStatusBar();
@@ -139,7 +139,7 @@ void TMainFormAddMediaHost::StepEnded(bool)
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject",
-                                   FForm.TimeLine->Model()->FrameList()->Count() > 0);
+                                   FForm.TimeLineControl()->Model()->FrameList()->Count() > 0);
 }
 
 TBassPlayer *TMainFormAddMediaHost::BassPlayer()
@@ -179,7 +179,7 @@ void TMainFormImportHost::StopPlaying()
 
 void TMainFormImportHost::SetTimelineEnabled(bool Value)
 {
-    FForm.TimeLine->SetEnabled(Value);
+    FForm.TimeLineControl()->SetEnabled(Value);
 }
 
 bool TMainFormDropHost::WindowEnabled() const
@@ -189,7 +189,7 @@ bool TMainFormDropHost::WindowEnabled() const
 
 bool TMainFormDropHost::StartScreenUp() const
 {
-    return FForm.sPanelStart && FForm.sPanelStart->Visible();
+    return FForm.StartPanel() && FForm.StartPanel()->Visible();
 }
 
 void TMainFormDropHost::SetDropBusy(bool Value)
@@ -203,7 +203,7 @@ void TMainFormDropHost::SetDropBusy(bool Value)
 TDropHit TMainFormDropHost::HitTest(TPoint Pt) const
 {
     TDropHit hit;
-    TTimeLineEx *t = FForm.TimeLine;
+    TTimeLineEx *t = FForm.TimeLineControl();
     if (!t || !t->Visible())
         return hit;
     const TPoint p = t->ScreenToClient(Pt);
@@ -235,19 +235,19 @@ TDropHit TMainFormDropHost::HitTest(TPoint Pt) const
 
 void TMainFormDropHost::StartMoving(TMovingMode Mode, TPoint Pt)
 {
-    FForm.TimeLine->StartMoving(Mode, FForm.TimeLine->ScreenToClient(Pt));
+    FForm.TimeLineControl()->StartMoving(Mode, FForm.TimeLineControl()->ScreenToClient(Pt));
 }
 
 int32_t TMainFormDropHost::StopMoving()
 {
-    if (FForm.TimeLine->Mode() == tlmTimeLine)
-        FForm.TimeLine->TimeLineBlock()->LayerRecords->DisablePaintSeparator = false;
-    return FForm.TimeLine->StopMoving();
+    if (FForm.TimeLineControl()->Mode() == tlmTimeLine)
+        FForm.TimeLineControl()->TimeLineBlock()->LayerRecords->DisablePaintSeparator = false;
+    return FForm.TimeLineControl()->StopMoving();
 }
 
 TTrackMovingInfo TMainFormDropHost::TrackInfoAtMovingPos() const
 {
-    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
     const TTimeLineLayerTracks &row =
         b.MovingPos.Y >= b.LayerRecords->Top() ? *b.LayerRecords : *b.LayerMusic;
     return row.GetIndexTrackForMovingPos(false);
@@ -255,26 +255,26 @@ TTrackMovingInfo TMainFormDropHost::TrackInfoAtMovingPos() const
 
 TTrackMovingInfo TMainFormDropHost::TrackInfoAt(TDropRow Row, TPoint Pt) const
 {
-    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
     const TTimeLineLayerTracks &row = Row == TDropRow::Voice ? *b.LayerRecords : *b.LayerMusic;
-    return row.GetIndexTrackForPointPos(FForm.TimeLine->ScreenToClient(Pt), false);
+    return row.GetIndexTrackForPointPos(FForm.TimeLineControl()->ScreenToClient(Pt), false);
 }
 
 void TMainFormDropHost::SelectDropRow(bool AudioOnly)
 {
     if (!ProgramOptions.TimelineSelectTrack)
         return;
-    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
     (AudioOnly ? static_cast<TTimeLineLayer &>(*b.LayerMusic) : *b.LayerSlides).SetSelect(true);
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 void TMainFormDropHost::UnselectDropRows()
 {
-    TTimeLineBlock &b = *FForm.TimeLine->TimeLineBlock();
+    TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
     b.LayerSlides->SetSelect(false);
     b.LayerMusic->SetSelect(false);
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 void TMainFormDropHost::StopPlaying()

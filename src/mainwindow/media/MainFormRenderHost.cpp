@@ -39,28 +39,28 @@ int32_t WizardRow(TExportGauge Which)
 
 TProjectVideoEditor *TMainFormRenderHost::Editor()
 {
-    return FForm.Editor.get();
+    return FForm.ProjectEditor();
 }
 
 TTimeLineModel *TMainFormRenderHost::TimeLine()
 {
-    return FForm.TimeLine ? FForm.TimeLine->Model() : nullptr;
+    return FForm.TimeLineControl() ? FForm.TimeLineControl()->Model() : nullptr;
 }
 
 TActionsMusic *TMainFormRenderHost::ActionsMusic()
 {
-    return FForm.FActionsMusic.get();
+    return FForm.ActionsMusic();
 }
 
 TVyqProjectView *TMainFormRenderHost::LayerView()
 {
-    return FForm.VyqProjectView;
+    return FForm.LayerView();
 }
 
 TFloatPoint TMainFormRenderHost::PageSize()
 {
-    if (FForm.VyqProjectView) {
-        TVyqView *view = FForm.VyqProjectView->View();
+    if (FForm.LayerView()) {
+        TVyqView *view = FForm.LayerView()->View();
         if (view && view->Format())
             return view->Format()->PaperSize();
     }
@@ -70,14 +70,14 @@ TFloatPoint TMainFormRenderHost::PageSize()
 
 TPoint TMainFormRenderHost::StoryBoardRatio()
 {
-    if (FForm.Editor) {
-        const TPoint ratio = FForm.Editor->Ratio();
+    if (FForm.ProjectEditor()) {
+        const TPoint ratio = FForm.ProjectEditor()->Ratio();
         if (ratio.X != 0 && ratio.Y != 0)
             return ratio;
     }
-    if (FForm.ProjectRatio && FForm.ProjectRatio->VideoWidth > 0 && FForm.ProjectRatio->VideoHeigth > 0)
-        return {FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth};
-    return FForm.Editor ? FForm.Editor->StoryBoardRatio : TPoint{16, 9};
+    if (FForm.Ratio() && FForm.Ratio()->VideoWidth > 0 && FForm.Ratio()->VideoHeigth > 0)
+        return {FForm.Ratio()->VideoWidth, FForm.Ratio()->VideoHeigth};
+    return FForm.ProjectEditor() ? FForm.ProjectEditor()->StoryBoardRatio : TPoint{16, 9};
 }
 
 bool TMainFormRenderHost::LayersOn()
@@ -92,22 +92,22 @@ bool TMainFormRenderHost::VideoLayersOn()
 
 QString TMainFormRenderHost::ProgramTemp()
 {
-    return FForm.ProgramTemp + QStringLiteral("project.tmp");
+    return FForm.ProgramTempFolder() + QStringLiteral("project.tmp");
 }
 
 void TMainFormRenderHost::ReloadLayerTemplate()
 {
     try {
         {
-            const std::lock_guard lock(FForm.LockTemplate);
+            const std::lock_guard lock(FForm.TemplateLock());
             TLayersTemplateTarget target;
-            target.View = FForm.VyqProjectView;
+            target.View = FForm.LayerView();
             target.TimeLine = TimeLine();
-            target.Project = FForm.Editor.get();
+            target.Project = FForm.ProjectEditor();
             target.FrameWidth = FForm.Preview().FrameWidth();
             target.FrameHeight = FForm.Preview().FrameHeight();
-            if (FForm.ProjectRatio)
-                target.StoryBoardRatio = {FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth};
+            if (FForm.Ratio())
+                target.StoryBoardRatio = {FForm.Ratio()->VideoWidth, FForm.Ratio()->VideoHeigth};
             LoadLayersTemplateText(target, true, QString());
         }
         FForm.Preview().SetViewTimerEnabled(true);

@@ -34,7 +34,7 @@ void LogI(const QString &Text)
 
 int32_t SlideCount(TMainForm &F)
 {
-    return F.TimeLine->Model()->FrameList()->Count();
+    return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
 } // namespace

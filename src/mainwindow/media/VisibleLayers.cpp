@@ -495,7 +495,7 @@ void TPreviewPart::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrev
                 return;
             if (!(F.FFPlayers && F.FFPlayers->Playing()) && !F.ButtonPlay->Down()) {
                 std::lock_guard layers(F.CS_UpdateLayer);
-                F.FForm.VyqProjectView->Invalidate();
+                F.FForm.LayerView()->Invalidate();
             }
         }
     } release{*this, mainThread};

@@ -58,7 +58,7 @@ TSelectionState Sel(TMainForm &F)
 
 bool ProjectOpen(TMainForm &F)
 {
-    return !F.sPanelStart->Visible();
+    return !F.StartPanel()->Visible();
 }
 
 bool HasClips(TMainForm &F)
@@ -87,7 +87,7 @@ bool Rotatable(TMainForm &F)
 bool RecentProjects(TMainForm &F)
 {
     TMenuItem *recent = F.MenuBar().Item("MenuItemFileOpenRecentFiles");
-    return F.Editor && F.Editor->FoundRecentProjects() && recent && recent->Count() > 0;
+    return F.ProjectEditor() && F.ProjectEditor()->FoundRecentProjects() && recent && recent->Count() > 0;
 }
 
 bool PasteEnabled(TMainForm &F)
@@ -102,9 +102,9 @@ template <TCreateVideoPreset P> void CreateVideoClick(TMainForm &F, TObject *)
 
 template <TRatioChoice C> void RatioClick(TMainForm &F, TObject *)
 {
-    if (!F.ProjectRatio)
+    if (!F.Ratio())
         return;
-    F.ProjectRatio->ChoiceClick(C);
+    F.Ratio()->ChoiceClick(C);
     F.UpdateRatioMenus();
 }
 

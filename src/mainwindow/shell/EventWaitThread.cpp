@@ -1,8 +1,9 @@
 #include "src/mainwindow/shell/EventWaitThread.h"
 
+#include "platform/vcl/Controls.h"
 #include "platform/win/Mailslot.h"
 #include "platform/win/Messages.h"
-#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/WindowMessages.h"
 
 TEventWaitThread::TEventWaitThread(TInstanceEvent &Event, TWinControl *Window)
     : FEvent(Event), FWindow(Window)

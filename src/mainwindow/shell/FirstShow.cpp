@@ -63,6 +63,11 @@ bool IsProjectFileName(const QString &FileName)
 
 } // namespace
 
+void TMainForm::SetMailslot(std::unique_ptr<TInstanceMailslot> Value)
+{
+    Mailslot = std::move(Value);
+}
+
 void TMainForm::FormShow(TObject *)
 {
     if (AppLog)

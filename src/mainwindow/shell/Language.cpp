@@ -11,6 +11,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -55,7 +56,7 @@ void TMainForm::InitLangResource()
     // The ratio button's caption follows the project.
     UpdateStatusBar();
     RefreshMenuBarCaptions();
-    ListCtgTextsInit();
+    FLayerOptions->ListCtgTextsInit();
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;
     TimeLine->FHintCutMusic = TimeLineHintCutMusic;

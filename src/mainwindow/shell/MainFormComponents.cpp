@@ -9,6 +9,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
@@ -172,11 +173,11 @@ void TMainForm::CreateComponents()
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
-    CreateLayerTrackComponents();
-    CreateTextPresetsComponents();
-    CreateTextCategoryComponents();
-    CreateLayerOptionComponents();
-    CreateTextStyleTabComponents();
+    FLayerOptions->CreateLayerTrackComponents();
+    FLayerOptions->CreateTextPresetsComponents();
+    FLayerOptions->CreateTextCategoryComponents();
+    FLayerOptions->CreateLayerOptionComponents();
+    FLayerOptions->CreateTextStyleTabComponents();
     // The section buttons and the layer selection switch the side pages: no tab strip shows.
     for (int32_t i = 0; i < PageControl->PageCount(); ++i)
         PageControl->Pages(i)->SetTabVisible(false);

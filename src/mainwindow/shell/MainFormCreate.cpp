@@ -29,6 +29,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     : TForm(AOwner), Params(AParams), FPreview(std::make_unique<TPreviewPart>(*this))
 {
     MainForm = this;
+    FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
     CreateComponents();
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
@@ -107,11 +109,11 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     WireTimelineCommands();
     WireSmallWindows();
     WireCreateVideoEvents();
-    WireLayerTrackEvents();
-    WireTextCategories();
-    WireTextPresetsBrowser();
-    WireLayerOptionEvents();
-    WireTextStyleTab();
+    FLayerOptions->WireLayerTrackEvents();
+    FLayerOptions->WireTextCategories();
+    FLayerOptions->WireTextPresetsBrowser();
+    FLayerOptions->WireLayerOptionEvents();
+    FLayerOptions->WireTextStyleTab();
 }
 
 TMainForm::~TMainForm()
@@ -284,7 +286,7 @@ void TMainForm::TearDown()
     Preview().FreeBuffers();
     DestroyMedia();
     // A pending undo step closes while its history is still there.
-    FTextTextureEdit.reset();
+    FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
     HistoryManager.reset();
     FEditingHost.reset();

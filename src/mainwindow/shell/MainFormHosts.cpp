@@ -15,7 +15,7 @@
 
 TTimeLineModel *TMainFormMusicHost::TimeLine() const
 {
-    return FForm.TimeLine->Model();
+    return FForm.TimeLineControl()->Model();
 }
 
 int32_t TMainFormMusicHost::PlayingSlideIndex() const
@@ -25,7 +25,7 @@ int32_t TMainFormMusicHost::PlayingSlideIndex() const
 
 int64_t TMainFormMusicHost::ProjectDuration() const
 {
-    return FForm.Editor ? FForm.Editor->GetProjectDuration() : 0;
+    return FForm.ProjectEditor() ? FForm.ProjectEditor()->GetProjectDuration() : 0;
 }
 
 int64_t TMainFormMusicHost::PositionMax() const
@@ -40,33 +40,32 @@ int64_t TMainFormMusicHost::Position() const
 
 void TMainFormMusicHost::SetTracksMute(bool, bool)
 {
-    FForm.TimeLine->InvalidateComponent(true);
+    FForm.TimeLineControl()->InvalidateComponent(true);
 }
 
 void TMainFormMusicHost::SetVolumeControlMain(bool, TVolumeMapControl *)
 {
-    FForm.TimeLine->InvalidateComponent(true);
+    FForm.TimeLineControl()->InvalidateComponent(true);
 }
 
 TTimeLineModel *TMainFormRefresherHost::TimeLine()
 {
-    return FForm.TimeLine ? FForm.TimeLine->Model() : nullptr;
+    return FForm.TimeLineControl() ? FForm.TimeLineControl()->Model() : nullptr;
 }
 
 TPoint TMainFormRefresherHost::ProjectRatio()
 {
-    return FForm.Editor ? FForm.Editor->Ratio() : TPoint{0, 0};
+    return FForm.ProjectEditor() ? FForm.ProjectEditor()->Ratio() : TPoint{0, 0};
 }
 
 TPoint TMainFormRefresherHost::VideoFrameSize()
 {
-    return FForm.ProjectRatio ? TPoint{FForm.ProjectRatio->VideoWidth, FForm.ProjectRatio->VideoHeigth}
-                              : TPoint{0, 0};
+    return FForm.Ratio() ? TPoint{FForm.Ratio()->VideoWidth, FForm.Ratio()->VideoHeigth} : TPoint{0, 0};
 }
 
 TFloatPoint TMainFormRefresherHost::LayerViewFormatSize()
 {
-    TVyqView *view = FForm.VyqProjectView->View();
+    TVyqView *view = FForm.LayerView()->View();
     if (view && view->Format())
         return view->Format()->PaperSize();
     return {float(FForm.Preview().FrameWidth()), float(FForm.Preview().FrameHeight())};
@@ -81,20 +80,20 @@ TPoint TMainFormRefresherHost::ThumbnailSize()
 
 TPoint TMainFormRefresherHost::StoryBoardRatio()
 {
-    return FForm.Editor ? FForm.Editor->StoryBoardRatio : TPoint{16, 9};
+    return FForm.ProjectEditor() ? FForm.ProjectEditor()->StoryBoardRatio : TPoint{16, 9};
 }
 
 void TMainFormRefresherHost::LockCanvas()
 {
-    FForm.TimeLine->LockPaint();
+    FForm.TimeLineControl()->LockPaint();
 }
 
 void TMainFormRefresherHost::UnlockCanvas()
 {
-    FForm.TimeLine->UnlockPaint();
+    FForm.TimeLineControl()->UnlockPaint();
 }
 
 void TMainFormRefresherHost::Repaint()
 {
-    FForm.TimeLine->InvalidateComponent(true);
+    FForm.TimeLineControl()->InvalidateComponent(true);
 }

@@ -12,34 +12,34 @@
 
 TPoint TMainFormRatioHost::StoryBoardRatio() const
 {
-    return FForm.Editor->StoryBoardRatio;
+    return FForm.ProjectEditor()->StoryBoardRatio;
 }
 
 void TMainFormRatioHost::SetStoryBoardRatio(TPoint Value)
 {
-    FForm.Editor->StoryBoardRatio = Value;
+    FForm.ProjectEditor()->StoryBoardRatio = Value;
 }
 
 void TMainFormRatioHost::RepaintStoryBoard()
 {
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
 TPoint TMainFormRatioHost::PreviewPanelSize() const
 {
-    return {FForm.PanelVYQ->Width(), FForm.PanelVYQ->Height()};
+    return {FForm.LayerViewPanel()->Width(), FForm.LayerViewPanel()->Height()};
 }
 
 TViewBounds TMainFormRatioHost::PreviewViewBounds() const
 {
-    const TRect r = FForm.VyqProjectView->BoundsRect();
+    const TRect r = FForm.LayerView()->BoundsRect();
     return {r.Left, r.Top, r.Width(), r.Height()};
 }
 
 void TMainFormRatioHost::SetPreviewViewBounds(const TViewBounds &B)
 {
-    FForm.VyqProjectView->SetAlign(alNone);
-    FForm.VyqProjectView->SetBounds(B.Left, B.Top, B.Width, B.Height);
+    FForm.LayerView()->SetAlign(alNone);
+    FForm.LayerView()->SetBounds(B.Left, B.Top, B.Width, B.Height);
 }
 
 namespace
@@ -73,7 +73,7 @@ void TMainFormRatioHost::RefreshAfterFramingChange()
 
 THistoryVEManager *TMainFormRatioHost::History()
 {
-    return FForm.HistoryManager.get();
+    return FForm.History();
 }
 
 void TMainFormRatioHost::SendUsageEvent(const QString &Name, const QString &Value)

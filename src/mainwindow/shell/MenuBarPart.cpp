@@ -484,7 +484,8 @@ void TMenuBarPart::RefreshMenu(const char *TopLevel)
 void TMenuBarPart::RefreshRatioChecks()
 {
     // The ratio items show the project's choice.
-    const TRatioChoice choice = CurrentRatioChoice(FForm.Editor->AutoRatio(), FForm.Editor->Ratio());
+    const TRatioChoice choice =
+        CurrentRatioChoice(FForm.ProjectEditor()->AutoRatio(), FForm.ProjectEditor()->Ratio());
     const std::pair<const char *, TRatioChoice> ratios[] = {
         {"MenuItemProjectRatioAuto", rcAuto}, {"MenuItemProjectRatio16x9", rc16x9},
         {"MenuItemProjectRatio4x3", rc4x3},   {"MenuItemProjectRatio1x1", rc1x1},

@@ -175,12 +175,12 @@ void TMainForm::ProjectOpen(const QString &FileName)
             try {
                 F.UpdateStatusBar();
                 F.UpdateProgressBar();
-                F.TimeLine->InvalidateComponent(false);
+                F.TimeLineControl()->InvalidateComponent(false);
                 F.SetEnabled(true);
-                F.TimeLine->SetEnabled(true);
+                F.TimeLineControl()->SetEnabled(true);
                 F.Preview().SetLoadingHold(false);
-                if (F.PreviewRefresher)
-                    F.PreviewRefresher->Resume();
+                if (F.Refresher())
+                    F.Refresher()->Resume();
                 F.UpdateRatioMenus();
                 F.UpdatePlayerControls();
             } catch (const std::exception &E) {

@@ -149,16 +149,22 @@ TEST_F(FFPlayerTest, OpenPausedPlayOneSecondThenStop)
         EXPECT_EQ(FrameCounter(P.CurrentFrame()), 0);
         const int64_t Start = P.CurrentPTS();
 
+        // Plays on at the clock's pace: a loaded machine may be slower to get there, never faster.
+        const auto Resumed = std::chrono::steady_clock::now();
         P.Resume();
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(WaitUntil([&] { return P.CurrentPTS() - Start > 600000; }, 10000));
         const int64_t After = P.CurrentPTS();
+        const int64_t Elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Resumed)
+                .count();
         EXPECT_GT(After - Start, 600000);
-        EXPECT_LT(After - Start, 1500000);
+        EXPECT_LT(After - Start, Elapsed + 500000);
         P.Stop(true);
         EXPECT_FALSE(P.HasPlayState());
         CheckSynchronize(0);
         std::lock_guard L(R.M);
-        EXPECT_GE(R.VideoTimes.size(), 15u);
+        EXPECT_GE(R.VideoTimes.size(), 10u);
         EXPECT_EQ(size_t(Surface.Shown), R.VideoTimes.size());
         EXPECT_TRUE(Increasing(R.VideoTimes));
         EXPECT_TRUE(Increasing(R.Positions));

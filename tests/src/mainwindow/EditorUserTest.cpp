@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 
@@ -26,7 +27,7 @@ namespace
 
 int32_t Slides(TMainForm &F)
 {
-    return F.TimeLine->Model()->FrameList()->Count();
+    return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
 // Runs the event loop until Done or 20 s.
@@ -61,19 +62,21 @@ TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
     {
         TModalAnswers answers;
         answers.File(clip);
-        f.ButtonAddFiles->Click();
-        ASSERT_TRUE(WaitFor([&] { return Slides(f) == 1 && !f.TimerAddNewFiles->Enabled(); }));
+        FindNamed<TSpeedButton>(f, "ButtonAddFiles")->Click();
+        ASSERT_TRUE(
+            WaitFor([&] { return Slides(f) == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
     }
-    f.AddQueue->AddFiles({photo}, false);
-    ASSERT_TRUE(WaitFor([&] { return Slides(f) == 2 && !f.TimerAddNewFiles->Enabled(); }));
-    EXPECT_TRUE(f.Editor->Modified());
-    EXPECT_TRUE(f.SpeedButtonUndo->Enabled());
-    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
-    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
+    f.AddFilesQueue()->AddFiles({photo}, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return Slides(f) == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Enabled());
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
 
     f.SpeedButtonUndoClick();
     EXPECT_EQ(Slides(f), 1);
-    EXPECT_TRUE(f.SpeedButtonRedo->Enabled());
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "SpeedButtonRedo")->Enabled());
     f.SpeedButtonRedoClick();
     EXPECT_EQ(Slides(f), 2);
 
@@ -87,16 +90,16 @@ TEST_F(MainWindowTest, AClipAndAPhotoAreAddedUndoneRedoneSavedAndOpenedAgain)
         EXPECT_TRUE(answers.AllUsed());
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
     }
-    ASSERT_TRUE(FileExists(project)) << f.Editor->PrjFileName().toStdString();
-    EXPECT_FALSE(f.Editor->Modified());
+    ASSERT_TRUE(FileExists(project)) << f.ProjectEditor()->PrjFileName().toStdString();
+    EXPECT_FALSE(f.ProjectEditor()->Modified());
 
     f.MI_NewProjectClick(nullptr);
     EXPECT_EQ(Slides(f), 0);
-    EXPECT_FALSE(f.SpeedButtonUndo->Enabled());
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Enabled());
 
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     ASSERT_EQ(Slides(f), 2);
-    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
-    EXPECT_EQ(f.TimeLine->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
-    EXPECT_FALSE(f.Editor->Modified());
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->TypeItem, 1);
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameList()->GetFrame(1)->DataPointer()->TypeItem, 2);
+    EXPECT_FALSE(f.ProjectEditor()->Modified());
 }

@@ -36,6 +36,12 @@ inline void EnsureEditorModules()
     (void)Modules;
 }
 
+// The component of Owner named Name, as T; null when none or of another kind.
+template <class T> T *FindNamed(TComponent &Owner, const char *Name)
+{
+    return dynamic_cast<T *>(Owner.FindComponent(QString::fromLatin1(Name)));
+}
+
 // Answers the modal windows the code under test opens, in order: a message box with its button id,
 // a file dialog with a path (an empty path cancels it). The texts of the boxes are kept.
 class TModalAnswers
@@ -103,12 +109,6 @@ private:
     QSet<QWidget *> FHandled;
     QTimer FTimer;
 };
-
-// The component of Owner named Name, when it is a T.
-template <class T> T *FindNamed(TComponent &Owner, const char *Name)
-{
-    return dynamic_cast<T *>(Owner.FindComponent(QString::fromLatin1(Name)));
-}
 
 class MainWindowTest : public ::testing::Test
 {

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 
@@ -50,12 +51,12 @@ template <class F> bool WaitFor(F &&Done)
 
 TTimeLineModel &Model(TMainForm &F)
 {
-    return *F.TimeLine->Model();
+    return *F.TimeLineControl()->Model();
 }
 
 TVyqPage *PreviewPage(TMainForm &F)
 {
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
+    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
 }
 
 void DeselectEverything(TMainForm &F)
@@ -76,7 +77,7 @@ std::string SavedText(TMainForm &F)
 {
     F.SaveTemplate();
     TMemoryStream stream;
-    F.Editor->SaveProject(&stream, false);
+    F.ProjectEditor()->SaveProject(&stream, false);
     QString directory;
     EXPECT_TRUE(TContainerXML::ReadDirectory(&stream, 0, directory));
     directory.replace(QRegularExpression(QStringLiteral("template_[0-9]+")), QStringLiteral("template"));
@@ -118,7 +119,7 @@ bool ClickMenuItem(TMainForm &F, const QString &Name)
 // The Delete key on the timeline: what its key handler calls.
 void PressDeleteOnTimeline(TMainForm &F)
 {
-    F.TimeLine->OnDeleteDown(F.TimeLine);
+    F.TimeLineControl()->OnDeleteDown(F.TimeLineControl());
 }
 
 void AddTextLayer(TMainForm &F)
@@ -140,9 +141,10 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddQueue->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
-        ASSERT_TRUE(
-            WaitFor([&] { return Model(f).FrameList()->Count() == 3 && !f.TimerAddNewFiles->Enabled(); }));
+        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
         for (TTrackList *list : {Model(f).TrackList(), Model(f).RecordsTrackList()}) {
             auto *track = new TMusicTrack(list);
             track->FileName = Media->Mp3;
@@ -177,7 +179,10 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         if (!ClickMenuItem(f, QStringLiteral("MenuItemProjectAddVideo")))
             return false;
         EXPECT_TRUE(answers.AllUsed());
-        return WaitFor([&] { return m.FrameList()->Count() == clips + 1 && !f.TimerAddNewFiles->Enabled(); });
+        return WaitFor([&] {
+            return m.FrameList()->Count() == clips + 1 &&
+                   !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        });
     };
     struct TCase {
         const char *Name;
@@ -212,11 +217,11 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         DeselectEverything(f);
         c.Select();
         const std::string before = SavedText(f);
-        const int32_t records = f.HistoryManager->Count();
+        const int32_t records = f.History()->Count();
         ASSERT_TRUE(c.Run());
         const std::string after = SavedText(f);
         EXPECT_NE(after, before);
-        EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+        EXPECT_EQ(f.History()->Count(), records + 1);
         // The tool strip's Undo and Redo, as the user sees and presses them.
         ASSERT_TRUE(undo->Enabled());
         undo->Click();

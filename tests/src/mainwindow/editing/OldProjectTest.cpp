@@ -112,7 +112,7 @@ void WriteProject(const QString &File, int32_t Major, const QString &Photo, cons
 
 TTimeLineModel &Model(TMainForm &F)
 {
-    return *F.TimeLine->Model();
+    return *F.TimeLineControl()->Model();
 }
 
 class OldProjectTest : public MainWindowTest
@@ -155,13 +155,13 @@ TEST_F(OldProjectTest, MusicAndClipLayersBecomeTracksAndSurviveASave)
     auto *layer = dynamic_cast<TVyqLayerText *>(rec->VyqLayer);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->ID(), track->ID());
-    const TFloatPoint main = f.VyqProjectView->View()->Format()->Size();
+    const TFloatPoint main = f.LayerView()->View()->Format()->Size();
     EXPECT_NEAR(layer->Location().Left, 100 * main.X / 800, 0.5);
     EXPECT_NEAR(layer->Location().Top, 60 * main.Y / 600, 0.5);
     EXPECT_NEAR(layer->Location().Right, 300 * main.X / 800, 0.5);
     EXPECT_NEAR(layer->Location().Bottom, 180 * main.Y / 600, 0.5);
-    EXPECT_EQ(LayerCount(f.Editor->Item(1)->LayersData), 0);
-    EXPECT_FALSE(f.Editor->Item(1)->LayersData.isEmpty());
+    EXPECT_EQ(LayerCount(f.ProjectEditor()->Item(1)->LayersData), 0);
+    EXPECT_FALSE(f.ProjectEditor()->Item(1)->LayersData.isEmpty());
 
     // The music: one track with the entry's cut and two envelope points; the list is emptied.
     ASSERT_EQ(Model(f).TrackList()->Count(), 1);
@@ -173,7 +173,7 @@ TEST_F(OldProjectTest, MusicAndClipLayersBecomeTracksAndSurviveASave)
     ASSERT_EQ(music->VolumeMapControl()->Count(), 2);
     EXPECT_EQ(music->VolumeMapControl()->GetPoint(0).Time, 200);
     EXPECT_EQ(music->VolumeMapControl()->GetPoint(1).Time, 800);
-    EXPECT_TRUE(f.Editor->AudioList->AudioFiles.empty());
+    EXPECT_TRUE(f.ProjectEditor()->AudioList->AudioFiles.empty());
 
     // Saved and opened again: the tracks stay, nothing is converted twice.
     const QString saved = Dir.file(QStringLiteral("saved.zerazo"));
@@ -195,7 +195,7 @@ TEST_F(OldProjectTest, MusicAndClipLayersBecomeTracksAndSurviveASave)
     ASSERT_EQ(Model(f).TrackList()->Count(), 1);
     EXPECT_EQ(Model(f).TrackList()->GetTrack(0)->CutBegin, 200);
     EXPECT_EQ(Model(f).TrackList()->GetTrack(0)->CutEnd, 800);
-    EXPECT_EQ(LayerCount(f.Editor->Item(1)->LayersData), 0);
+    EXPECT_EQ(LayerCount(f.ProjectEditor()->Item(1)->LayersData), 0);
 }
 
 TEST_F(OldProjectTest, ACurrentProjectIsNotConverted)
@@ -208,8 +208,8 @@ TEST_F(OldProjectTest, ACurrentProjectIsNotConverted)
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     EXPECT_EQ(Model(f).LayersList()->Count(), 0);
     EXPECT_EQ(Model(f).TrackList()->Count(), 0);
-    EXPECT_EQ(f.Editor->AudioList->AudioFiles.size(), 1u);
-    EXPECT_EQ(LayerCount(f.Editor->Item(1)->LayersData), 1);
+    EXPECT_EQ(f.ProjectEditor()->AudioList->AudioFiles.size(), 1u);
+    EXPECT_EQ(LayerCount(f.ProjectEditor()->Item(1)->LayersData), 1);
 }
 
 TEST_F(OldProjectTest, AnUnreadableMusicFileStopsTheMusicWithItsMessage)
@@ -230,7 +230,7 @@ TEST_F(OldProjectTest, AnUnreadableMusicFileStopsTheMusicWithItsMessage)
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_OPEN_FILE_AUDIO});
     EXPECT_EQ(Model(f).TrackList()->Count(), 1);
-    EXPECT_EQ(f.Editor->AudioList->AudioFiles.size(), 3u);
+    EXPECT_EQ(f.ProjectEditor()->AudioList->AudioFiles.size(), 3u);
 }
 
 TEST_F(OldProjectTest, AVideoClipAtDoubleSpeedGivesItsLayerHalfItsCutAndLosesItsText)
@@ -248,11 +248,11 @@ TEST_F(OldProjectTest, AVideoClipAtDoubleSpeedGivesItsLayerHalfItsCutAndLosesIts
     f.FormShow(nullptr);
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     ASSERT_EQ(Model(f).FrameList()->Count(), 2);
-    ASSERT_EQ(f.Editor->Item(1)->TypeItem, 1);
+    ASSERT_EQ(f.ProjectEditor()->Item(1)->TypeItem, 1);
     ASSERT_EQ(Model(f).LayersList()->Count(), 1);
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 10000);
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutEnd, 10800);
-    EXPECT_TRUE(f.Editor->Item(1)->LayersData.isEmpty());
+    EXPECT_TRUE(f.ProjectEditor()->Item(1)->LayersData.isEmpty());
 }
 
 TEST_F(OldProjectTest, ATitlesClipKeepsItsLayers)
@@ -267,7 +267,7 @@ TEST_F(OldProjectTest, ATitlesClipKeepsItsLayers)
     f.FormShow(nullptr);
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     ASSERT_EQ(Model(f).FrameList()->Count(), 2);
-    ASSERT_EQ(f.Editor->Item(1)->TypeItem, 4);
+    ASSERT_EQ(f.ProjectEditor()->Item(1)->TypeItem, 4);
     EXPECT_EQ(Model(f).LayersList()->Count(), 0);
-    EXPECT_EQ(LayerCount(f.Editor->Item(1)->LayersData), 1);
+    EXPECT_EQ(LayerCount(f.ProjectEditor()->Item(1)->LayersData), 1);
 }

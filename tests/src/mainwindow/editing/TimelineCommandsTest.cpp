@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -45,12 +46,12 @@ template <class F> bool WaitFor(F &&Done)
 
 TTimeLineModel &Model(TMainForm &F)
 {
-    return *F.TimeLine->Model();
+    return *F.TimeLineControl()->Model();
 }
 
 TVyqPage *PreviewPage(TMainForm &F)
 {
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
+    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
 }
 
 void DeselectEverything(TMainForm &F)
@@ -76,9 +77,10 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddQueue->AddFiles({Media->Jpeg, Media->Png}, false);
-        ASSERT_TRUE(
-            WaitFor([&] { return Model(f).FrameList()->Count() == 2 && !f.TimerAddNewFiles->Enabled(); }));
+        f.AddFilesQueue()->AddFiles({Media->Jpeg, Media->Png}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
         auto *music = new TMusicTrack(Model(f).TrackList());
         music->FileName = Media->Mp3;
         music->Duration = music->CutEnd = 1000;
@@ -98,7 +100,7 @@ protected:
 TEST_F(TimelineCommandsTest, TheDeleteKeyRemovesWhatIsSelectedByKindAsOneUndoStep)
 {
     TMainForm &f = F();
-    ASSERT_GT(f.Editor->Item(0)->Transition.Duration, 0);
+    ASSERT_GT(f.ProjectEditor()->Item(0)->Transition.Duration, 0);
     struct TCase {
         const char *Name;
         std::function<void()> Select;
@@ -108,7 +110,7 @@ TEST_F(TimelineCommandsTest, TheDeleteKeyRemovesWhatIsSelectedByKindAsOneUndoSte
     };
     const std::vector<TCase> cases = {
         {"transition", [&] { Model(f).FrameList()->GetFrame(0)->SetSelectEffect(true); },
-         [&] { return f.Editor->Item(0)->Transition.Duration > 0 ? 1 : 0; }, 1, 0},
+         [&] { return f.ProjectEditor()->Item(0)->Transition.Duration > 0 ? 1 : 0; }, 1, 0},
         {"clip", [&] { Model(f).SelectFrame(1, false, false); },
          [&] { return Model(f).FrameList()->Count(); }, 2, 1},
         {"music track", [&] { Model(f).SelectMusic(0); }, [&] { return Model(f).TrackList()->Count(); }, 1,
@@ -121,11 +123,11 @@ TEST_F(TimelineCommandsTest, TheDeleteKeyRemovesWhatIsSelectedByKindAsOneUndoSte
         DeselectEverything(f);
         c.Select();
         const int32_t slides = Model(f).FrameList()->Count();
-        const int32_t records = f.HistoryManager->Count();
+        const int32_t records = f.History()->Count();
         ASSERT_EQ(c.Count(), c.Before);
-        f.TimeLine->OnDeleteDown(f.TimeLine);
+        f.TimeLineControl()->OnDeleteDown(f.TimeLineControl());
         EXPECT_EQ(c.Count(), c.After);
-        EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+        EXPECT_EQ(f.History()->Count(), records + 1);
         if (std::string(c.Name) != "clip") {
             EXPECT_EQ(Model(f).FrameList()->Count(), slides);
         }
@@ -140,18 +142,18 @@ TEST_F(TimelineCommandsTest, TheDeleteKeyRemovesWhatIsSelectedByKindAsOneUndoSte
 TEST_F(TimelineCommandsTest, NothingIsDeletedWhileARowIsDraggedOrWhenNothingIsSelected)
 {
     TMainForm &f = F();
-    f.TimeLine->OnDeleteDown(f.TimeLine);
+    f.TimeLineControl()->OnDeleteDown(f.TimeLineControl());
     EXPECT_EQ(Model(f).FrameList()->Count(), 2);
     EXPECT_EQ(Model(f).TrackList()->Count(), 1);
     EXPECT_EQ(Model(f).LayersList()->Count(), 1);
-    EXPECT_EQ(f.HistoryManager->Count(), 0);
+    EXPECT_EQ(f.History()->Count(), 0);
 
     Model(f).SelectFrame(1, false, false);
-    f.TimeLine->TimeLineBlock()->LayerSlides->FIsMoving = true;
-    f.TimeLine->OnDeleteDown(f.TimeLine);
-    f.TimeLine->TimeLineBlock()->LayerSlides->FIsMoving = false;
+    f.TimeLineControl()->TimeLineBlock()->LayerSlides->FIsMoving = true;
+    f.TimeLineControl()->OnDeleteDown(f.TimeLineControl());
+    f.TimeLineControl()->TimeLineBlock()->LayerSlides->FIsMoving = false;
     EXPECT_EQ(Model(f).FrameList()->Count(), 2);
-    EXPECT_EQ(f.HistoryManager->Count(), 0);
+    EXPECT_EQ(f.History()->Count(), 0);
 }
 
 TEST_F(TimelineCommandsTest, TheMenuItemAndTheWindowMessageDeleteTheSelectedClip)
@@ -165,41 +167,41 @@ TEST_F(TimelineCommandsTest, TheMenuItemAndTheWindowMessageDeleteTheSelectedClip
     f.Perform(WM_DELETE_SELECTED_CLIP, 0, 0);
     EXPECT_EQ(Model(f).FrameList()->Count(), 0);
     // The storyboard left empty: the files page is the one shown.
-    EXPECT_EQ(f.PageControl->ActivePage(), f.PageFiles);
+    EXPECT_EQ(FindNamed<TPageControl>(f, "PageControl")->ActivePage(), FindNamed<TTabSheet>(f, "PageFiles"));
 }
 
 TEST_F(TimelineCommandsTest, AClickOnARowIconSelectsWhatItNamesAndResetsTheHit)
 {
     TMainForm &f = F();
-    TTimeLineBlock &block = *f.TimeLine->TimeLineBlock();
+    TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
     Model(f).SelectFrame(0, false, false);
 
     // No icon under the release: nothing changes.
     block.LayerSlides->FLastHitTestInfo.SlideIndex = 1;
-    f.TimeLine->OnClick(f.TimeLine);
+    f.TimeLineControl()->OnClick(f.TimeLineControl());
     EXPECT_EQ(Model(f).FrameIndex(), 0);
 
     // A clip icon makes its clip current.
     block.LayerSlides->FLastHitTestInfo.IsBtnEffect = btnSound;
-    f.TimeLine->OnClick(f.TimeLine);
+    f.TimeLineControl()->OnClick(f.TimeLineControl());
     EXPECT_EQ(Model(f).FrameIndex(), 1);
     EXPECT_EQ(block.LayerSlides->FLastHitTestInfo.IsBtnEffect, btnNone);
     EXPECT_EQ(block.LayerSlides->FLastHitTestInfo.SlideIndex, -1);
-    EXPECT_TRUE(f.TimeLine->Enabled());
+    EXPECT_TRUE(f.TimeLineControl()->Enabled());
 
     // The focus coming to the timeline shows the project's player.
-    f.PanelPlayer->SetVisible(false);
-    f.TimeLine->OnEnter(f.TimeLine);
-    EXPECT_TRUE(f.PanelPlayer->Visible());
+    FindNamed<TPanel>(f, "PanelPlayer")->SetVisible(false);
+    f.TimeLineControl()->OnEnter(f.TimeLineControl());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelPlayer")->Visible());
 }
 
 TEST_F(TimelineCommandsTest, ADeletedTransitionMovesTheSecondClipAndItsLinkedLayerLater)
 {
     TMainForm &f = F();
-    ASSERT_TRUE(f.Editor->Links.Layers);
-    const int32_t overlap = f.Editor->Item(0)->Transition.Duration;
+    ASSERT_TRUE(f.ProjectEditor()->Links.Layers);
+    const int32_t overlap = f.ProjectEditor()->Item(0)->Transition.Duration;
     ASSERT_GT(overlap, 0);
-    const int64_t secondStart = f.Editor->Item(1)->time_offset_us / 1000;
+    const int64_t secondStart = f.ProjectEditor()->Item(1)->time_offset_us / 1000;
     // A layer past the overlap: what lay from the middle of the transition on moves.
     const int64_t layerStart = secondStart + overlap + 100;
     auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
@@ -209,10 +211,10 @@ TEST_F(TimelineCommandsTest, ADeletedTransitionMovesTheSecondClipAndItsLinkedLay
     ASSERT_EQ(late->CutBegin, layerStart);
 
     Model(f).FrameList()->GetFrame(0)->SetSelectEffect(true);
-    f.TimeLine->OnDeleteDown(f.TimeLine);
-    EXPECT_EQ(f.Editor->Item(0)->Transition.Duration, 0);
+    f.TimeLineControl()->OnDeleteDown(f.TimeLineControl());
+    EXPECT_EQ(f.ProjectEditor()->Item(0)->Transition.Duration, 0);
     EXPECT_EQ(Model(f).FrameList()->GetFrame(0)->EffectDuration(), 0);
-    EXPECT_EQ(f.Editor->Item(1)->time_offset_us / 1000, secondStart + overlap);
+    EXPECT_EQ(f.ProjectEditor()->Item(1)->time_offset_us / 1000, secondStart + overlap);
     EXPECT_EQ(late->CutBegin, layerStart + overlap);
     EXPECT_EQ(Model(f).LayersList()->GetLayer(0)->CutBegin, 0);
 }

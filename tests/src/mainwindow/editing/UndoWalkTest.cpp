@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <vector>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -37,16 +38,16 @@ template <class F> bool WaitFor(F &&Done)
 
 TVyqPage *PreviewPage(TMainForm &F)
 {
-    return dynamic_cast<TVyqPage *>(F.VyqProjectView->View()->Pages()->Items(0));
+    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
 }
 
 // One edit as the window's handlers bracket it.
 template <class TChange> void Edit(TMainForm &F, THistoryVERecordType Kind, TChange Change)
 {
-    F.HistoryManager->AddRecord(Kind);
-    F.HistoryManager->Lock();
+    F.History()->AddRecord(Kind);
+    F.History()->Lock();
     Change();
-    F.HistoryManager->Unlock();
+    F.History()->Unlock();
     F.UndoRedoTestEnable();
 }
 
@@ -79,13 +80,15 @@ TEST_F(MainWindowTest, AnEnvelopeEditThenTwoLayerEditsUndoAndRedoStepByStep)
         GTEST_SKIP() << "ffmpeg could not make the media files";
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    f.AddQueue->AddFiles({media->Clip}, false);
-    ASSERT_TRUE(WaitFor(
-        [&] { return f.TimeLine->Model()->FrameList()->Count() == 1 && !f.TimerAddNewFiles->Enabled(); }));
-    TVolumeMapControl *envelope = f.TimeLine->Model()->FrameList()->GetFrame(0)->VolumeMapControl();
+    f.AddFilesQueue()->AddFiles({media->Clip}, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return f.TimeLineControl()->Model()->FrameList()->Count() == 1 &&
+               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    TVolumeMapControl *envelope = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->VolumeMapControl();
     ASSERT_NE(envelope, nullptr);
     const auto state = [&] {
-        return TState{envelope->Count(), f.TimeLine->Model()->LayersList()->Count(),
+        return TState{envelope->Count(), f.TimeLineControl()->Model()->LayersList()->Count(),
                       PreviewPage(f)->Layers()->Count()};
     };
     const int32_t points = envelope->Count();

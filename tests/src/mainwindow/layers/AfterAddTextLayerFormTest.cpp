@@ -1,6 +1,7 @@
 // The dialog after a text layer was added, in the real window: what it shows of the layer, what
 // each choice stores in the layer's record, the duration limits, the text reaching the layer and
 // the "do not show" box.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/rtl/StringList.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <optional>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TFormAnswer;
 
@@ -59,10 +61,10 @@ protected:
     void AddText(int64_t Length)
     {
         F().ButtonAddTextClick(nullptr);
-        Layer = dynamic_cast<TVyqLayerText *>(F().VyqProjectView->GetActiveLayer());
+        Layer = dynamic_cast<TVyqLayerText *>(F().LayerView()->GetActiveLayer());
         ASSERT_NE(Layer, nullptr);
-        ASSERT_EQ(F().TimeLine->Model()->LayersList()->Count(), 1);
-        Track = F().TimeLine->Model()->LayersList()->GetLayer(0);
+        ASSERT_EQ(F().TimeLineControl()->Model()->LayersList()->Count(), 1);
+        Track = F().TimeLineControl()->Model()->LayersList()->GetLayer(0);
         Track->CutEnd = Track->CutBegin + Length;
         Rec = Track->GetVyqRecFromIndex(0);
         ASSERT_NE(Rec, nullptr);
@@ -151,7 +153,7 @@ TEST_F(AfterAddTextLayerTest, FillsTheControlsFromTheLayerAndItsRecord)
     EXPECT_EQ(Rec->AnimTimeOut, 2000);
     EXPECT_EQ(Layer->Text()->Text(), QStringLiteral("Happy\r\nBirthday"));
     EXPECT_FALSE(F().IsAfterAddTextLayerVisible());
-    EXPECT_EQ(F().FormAfterAddTextLayer, nullptr);
+    EXPECT_EQ(F().LayerOptions().AfterAddTextLayerDialog(), nullptr);
 }
 
 TEST_F(AfterAddTextLayerTest, EachAppearChoiceStoresItsOneAnimationAndShowsItsLists)
@@ -325,13 +327,13 @@ TEST_F(AfterAddTextLayerTest, TheTextReachesTheLayerAtOnceAndAgainWhenTheTimerFi
     AddText(7000);
     const QString text = QStringLiteral(" Happy\r\nBirthday ");
     Show([&](TFormAfterAddTextLayer &D) {
-        F().Editor->SetModified(false);
+        F().ProjectEditor()->SetModified(false);
         D.MemoText->SetText(text);
         // The copy into the text page's memo writes the layer at once; the title and the modified
         // mark follow with it, and the dialog's pause writes the panel again when it ends.
         EXPECT_EQ(Track->Title, QStringLiteral("Happy  Birthday"));
-        EXPECT_TRUE(F().Editor->Modified());
-        EXPECT_EQ(F().MemoText->Text(), text);
+        EXPECT_TRUE(F().ProjectEditor()->Modified());
+        EXPECT_EQ(FindNamed<TMemo>(F(), "MemoText")->Text(), text);
         EXPECT_EQ(Layer->Text()->Text(), text);
         EXPECT_TRUE(D.TimerVYQUpdate->Enabled());
         EXPECT_TRUE(WaitFor([&] { return !D.TimerVYQUpdate->Enabled(); }));
@@ -356,9 +358,10 @@ TEST_F(AfterAddTextLayerTest, DoNotShowStopsLaterOffersAndTheUsageEventNamesStyl
     AddText(7000);
     QImage thumb(8, 8, QImage::Format_ARGB32);
     thumb.fill(Qt::gray);
-    const int32_t item = F().BrowserAddText->AppendImage(thumb);
-    F().BrowserAddText->SetImageFileName(item, QStringLiteral("/styles/Neon Sign.png"));
-    F().BrowserAddText->SetSelectedImage(item);
+    const int32_t item = FindNamed<TImageEnMView>(F(), "BrowserAddText")->AppendImage(thumb);
+    FindNamed<TImageEnMView>(F(), "BrowserAddText")
+        ->SetImageFileName(item, QStringLiteral("/styles/Neon Sign.png"));
+    FindNamed<TImageEnMView>(F(), "BrowserAddText")->SetSelectedImage(item);
 
     QStringList sent = Show([&](TFormAfterAddTextLayer &D) {
         Pick(D.ComboBoxTextAnimationIn, 2);
@@ -376,7 +379,7 @@ TEST_F(AfterAddTextLayerTest, DoNotShowStopsLaterOffersAndTheUsageEventNamesStyl
 
     // No text layer active: no dialog, the event all the same.
     F().SetShowDlgAfterAddTextLayer(true);
-    F().VyqProjectView->View()->UnSelectLayer(false);
+    F().LayerView()->View()->UnSelectLayer(false);
     sent = Show([](TFormAfterAddTextLayer &) {});
     EXPECT_EQ(Shown, 0);
     EXPECT_EQ(sent, (QStringList{QStringLiteral("Neon Sign.png"), NoAnimation, NoAnimation}));

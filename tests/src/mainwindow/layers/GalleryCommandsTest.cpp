@@ -1,6 +1,7 @@
 // The gallery from the main window: a texture for the active text layer's fill (from its button
 // and from the texture choice without a file), the fill carried between page and layer, and a mask
 // for the active picture layer. The shipped textures and masks beside the program are used.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <functional>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 using testsupport::TFormAnswer;
@@ -58,8 +60,8 @@ protected:
     }
     static void Activate(TMainForm &F, TVyqLayer *Layer)
     {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
+        F.LayerView()->View()->UnSelectLayer(false);
+        F.LayerView()->View()->SelectLayer(Layer, false);
     }
     // Runs Command while the gallery answers with Act; returns how often it showed.
     static int32_t WithGallery(const std::function<void(TFormGallery &)> &Act,
@@ -97,10 +99,10 @@ TEST_F(GalleryCommandsTest, ATextureChosenBecomesTheTextFillInOneUndoStep)
 {
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, fm_Solid);
-    ASSERT_TRUE(f.RadioButtonTextSolid->Checked());
+    ASSERT_TRUE(FindNamed<TsRadioButton>(f, "RadioButtonTextSolid")->Checked());
     // A name under the program folder starts the gallery on that picture.
-    f.EditTextTexture->SetText(Textures + QStringLiteral("Wood.png"));
-    const int32_t records = f.HistoryManager->Count();
+    FindNamed<TEdit>(f, "EditTextTexture")->SetText(Textures + QStringLiteral("Wood.png"));
+    const int32_t records = f.History()->Count();
     QString caption;
     const int32_t shown = WithGallery(
         [&](TFormGallery &G) {
@@ -110,74 +112,80 @@ TEST_F(GalleryCommandsTest, ATextureChosenBecomesTheTextFillInOneUndoStep)
                       QStringLiteral("Wood.png"));
             Choose(G, QStringLiteral("Gold.png"));
         },
-        [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); });
+        [&] { f.ButtonTextTextureClick(FindNamed<TSpeedButton>(f, "ButtonTextTexture")); });
     EXPECT_EQ(shown, 1);
     const QString gold = ProgramFolder + Textures + QStringLiteral("Gold.png");
-    EXPECT_EQ(f.EditTextTexture->Text(), gold);
+    EXPECT_EQ(FindNamed<TEdit>(f, "EditTextTexture")->Text(), gold);
     EXPECT_EQ(layer->Fill()->Mode(), fm_Texture);
     EXPECT_EQ(layer->Fill()->Texture()->FileName(), gold);
-    EXPECT_TRUE(f.RadioButtonTextTexture->Checked());
-    EXPECT_FALSE(f.RadioButtonTextSolid->Checked());
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
-    EXPECT_TRUE(f.ButtonTextTexture->Enabled());
+    EXPECT_TRUE(FindNamed<TsRadioButton>(f, "RadioButtonTextTexture")->Checked());
+    EXPECT_FALSE(FindNamed<TsRadioButton>(f, "RadioButtonTextSolid")->Checked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "ButtonTextTexture")->Enabled());
 }
 
 TEST_F(GalleryCommandsTest, ACancelledOrUnchangedChoiceLeavesTheLayerAlone)
 {
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     const std::function<void(TFormGallery &)> answers[] = {
         Cancel, [](TFormGallery &G) { G.ButtonOK->Click(); }, // OK with nothing chosen
     };
     for (const auto &answer : answers) {
-        EXPECT_EQ(WithGallery(answer, [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); }), 1);
+        EXPECT_EQ(
+            WithGallery(answer,
+                        [&] { f.ButtonTextTextureClick(FindNamed<TSpeedButton>(f, "ButtonTextTexture")); }),
+            1);
         EXPECT_EQ(layer->Fill()->Mode(), fm_Solid);
-        EXPECT_TRUE(f.EditTextTexture->Text().isEmpty());
-        EXPECT_EQ(f.HistoryManager->Count(), records);
+        EXPECT_TRUE(FindNamed<TEdit>(f, "EditTextTexture")->Text().isEmpty());
+        EXPECT_EQ(f.History()->Count(), records);
     }
     // Nothing opens without an active text layer.
-    f.VyqProjectView->View()->UnSelectLayer(false);
-    EXPECT_EQ(WithGallery(Cancel, [&] { f.ButtonTextTextureClick(f.ButtonTextTexture); }), 0);
+    f.LayerView()->View()->UnSelectLayer(false);
+    EXPECT_EQ(WithGallery(Cancel,
+                          [&] { f.ButtonTextTextureClick(FindNamed<TSpeedButton>(f, "ButtonTextTexture")); }),
+              0);
 }
 
 TEST_F(GalleryCommandsTest, AFillChoiceWithoutAnActiveTextLayerLeavesNoUndoStep)
 {
     TMainForm &f = Start();
     AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
-    f.VyqProjectView->View()->UnSelectLayer(false);
-    f.RadioButtonTextSolidClick(f.RadioButtonTextGradient);
-    EXPECT_EQ(f.HistoryManager->Count(), records);
-    EXPECT_FALSE(f.HistoryManager->Locked());
-    EXPECT_EQ(f.SpeedButtonUndo->Enabled(), f.HistoryManager->UndoActive());
+    const int32_t records = f.History()->Count();
+    f.LayerView()->View()->UnSelectLayer(false);
+    f.RadioButtonTextSolidClick(FindNamed<TsRadioButton>(f, "RadioButtonTextGradient"));
+    EXPECT_EQ(f.History()->Count(), records);
+    EXPECT_FALSE(f.History()->Locked());
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "SpeedButtonUndo")->Enabled(), f.History()->UndoActive());
 }
 
 TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileFallsBackWhenTheGalleryIsCancelled)
 {
     struct TCase {
         TVyqFillMode Mode;
-        TsRadioButton *TMainForm::*Back;
+        const char *Back;
     };
-    const TCase cases[] = {{fm_Solid, &TMainForm::RadioButtonTextSolid},
-                           {fm_Gradient, &TMainForm::RadioButtonTextGradient}};
+    const TCase cases[] = {{fm_Solid, "RadioButtonTextSolid"}, {fm_Gradient, "RadioButtonTextGradient"}};
     for (const TCase &c : cases) {
         TMainForm &f = Start();
         TVyqLayerText *layer = AddText(f, c.Mode);
-        ASSERT_TRUE((f.*c.Back)->Checked());
-        const int32_t records = f.HistoryManager->Count();
-        f.RadioButtonTextTexture->SetChecked(true);
+        ASSERT_TRUE(FindNamed<TsRadioButton>(f, c.Back)->Checked());
+        const int32_t records = f.History()->Count();
+        FindNamed<TsRadioButton>(f, "RadioButtonTextTexture")->SetChecked(true);
         // The gallery waits for the click to end.
-        EXPECT_TRUE(f.TimerTextTexture->Enabled());
-        EXPECT_TRUE(f.ButtonTextTexture->Visible());
-        EXPECT_EQ(WithGallery(Cancel, [&] { f.TimerTextTextureTimer(f.TimerTextTexture); }), 1);
-        EXPECT_FALSE(f.TimerTextTexture->Enabled());
-        EXPECT_TRUE((f.*c.Back)->Checked()) << int(c.Mode);
-        EXPECT_FALSE(f.RadioButtonTextTexture->Checked());
+        EXPECT_TRUE(FindNamed<TTimer>(f, "TimerTextTexture")->Enabled());
+        EXPECT_TRUE(FindNamed<TSpeedButton>(f, "ButtonTextTexture")->Visible());
+        EXPECT_EQ(
+            WithGallery(Cancel, [&] { f.TimerTextTextureTimer(FindNamed<TTimer>(f, "TimerTextTexture")); }),
+            1);
+        EXPECT_FALSE(FindNamed<TTimer>(f, "TimerTextTexture")->Enabled());
+        EXPECT_TRUE(FindNamed<TsRadioButton>(f, c.Back)->Checked()) << int(c.Mode);
+        EXPECT_FALSE(FindNamed<TsRadioButton>(f, "RadioButtonTextTexture")->Checked());
         EXPECT_EQ(layer->Fill()->Mode(), c.Mode);
-        EXPECT_EQ(f.HistoryManager->Count(), records);
-        EXPECT_FALSE(f.HistoryManager->Locked());
+        EXPECT_EQ(f.History()->Count(), records);
+        EXPECT_FALSE(f.History()->Locked());
     }
 }
 
@@ -185,8 +193,8 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileTakesTheGalleryPictureIn
 {
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, fm_Solid);
-    const int32_t records = f.HistoryManager->Count();
-    f.RadioButtonTextTexture->SetChecked(true);
+    const int32_t records = f.History()->Count();
+    FindNamed<TsRadioButton>(f, "RadioButtonTextTexture")->SetChecked(true);
     // The timer fires on its own.
     TFormAnswer<TFormGallery> answer([&](TFormGallery &G) { Choose(G, QStringLiteral("Marble.png")); });
     QElapsedTimer waited;
@@ -196,8 +204,8 @@ TEST_F(GalleryCommandsTest, TheTextureChoiceWithoutAFileTakesTheGalleryPictureIn
     EXPECT_EQ(answer.Shown, 1);
     EXPECT_EQ(layer->Fill()->Mode(), fm_Texture);
     EXPECT_EQ(layer->Fill()->Texture()->FileName(), ProgramFolder + Textures + QStringLiteral("Marble.png"));
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 }
 
 TEST_F(GalleryCommandsTest, ThePageCarriesTheFillItChangesAndKeepsTheRest)
@@ -211,31 +219,31 @@ TEST_F(GalleryCommandsTest, ThePageCarriesTheFillItChangesAndKeepsTheRest)
     layer->Fill()->SetMode(fm_Gradient);
     f.AddVyqObjectToTimeLine(layer, 7000);
     Activate(f, layer);
-    ASSERT_TRUE(f.RadioButtonTextGradient->Checked());
-    EXPECT_EQ(f.ShapeTextGradient2->Brush().Color, WinColor(Color32(40, 50, 60)));
-    EXPECT_EQ(f.ComboBoxTextGradientStyle->Items().Count(), kVyqGradientStyleCount);
-    EXPECT_EQ(f.ComboBoxTextGradientStyle->ItemIndex(), int32_t(gsButterfly));
+    ASSERT_TRUE(FindNamed<TsRadioButton>(f, "RadioButtonTextGradient")->Checked());
+    EXPECT_EQ(FindNamed<TShape>(f, "ShapeTextGradient2")->Brush().Color, WinColor(Color32(40, 50, 60)));
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxTextGradientStyle")->Items().Count(), kVyqGradientStyleCount);
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxTextGradientStyle")->ItemIndex(), int32_t(gsButterfly));
 
     // Written back untouched: the third stop stays.
     f.SettingsPanelToText(false);
     EXPECT_EQ(gradient->Colors().size(), 3u);
     EXPECT_EQ(gradient->Style(), gsButterfly);
     // A swatch changed: the page's two stops.
-    f.ShapeTextGradient2->Brush().Color = clRed;
+    FindNamed<TShape>(f, "ShapeTextGradient2")->Brush().Color = clRed;
     f.SettingsPanelToText(false);
     EXPECT_EQ(gradient->Colors(), (TArrayOfColor32{Color32(10, 20, 30), Color32(clRed)}));
     // The colour choice with its swatch.
-    f.ShapeTextSolid->Brush().Color = clBlue;
-    f.RadioButtonTextSolid->SetChecked(true);
+    FindNamed<TShape>(f, "ShapeTextSolid")->Brush().Color = clBlue;
+    FindNamed<TsRadioButton>(f, "RadioButtonTextSolid")->SetChecked(true);
     EXPECT_EQ(layer->Fill()->Mode(), fm_Solid);
     EXPECT_EQ(layer->Fill()->Solid(), Color32(clBlue));
-    EXPECT_FALSE(f.ShapeTextGradient1->Visible());
-    EXPECT_TRUE(f.ShapeTextSolid->Visible());
+    EXPECT_FALSE(FindNamed<TShape>(f, "ShapeTextGradient1")->Visible());
+    EXPECT_TRUE(FindNamed<TShape>(f, "ShapeTextSolid")->Visible());
     // A texture choice without a file leaves the fill as it is.
-    f.EditTextTexture->SetText(QString());
+    FindNamed<TEdit>(f, "EditTextTexture")->SetText(QString());
     {
-        TFlagRaise quiet(f.FUpdatingLayerComponents);
-        f.RadioButtonTextTexture->SetChecked(true);
+        TFlagRaise quiet(f.LayerOptions().UpdatingLayerComponents());
+        FindNamed<TsRadioButton>(f, "RadioButtonTextTexture")->SetChecked(true);
     }
     f.SettingsPanelToText(false);
     EXPECT_EQ(layer->Fill()->Mode(), fm_Solid);
@@ -248,27 +256,29 @@ TEST_F(GalleryCommandsTest, AMaskChosenBecomesThePictureLayersMask)
     layer->Bitmap()->SetSize(100, 100);
     f.AddVyqObjectToTimeLine(layer, 7000);
     Activate(f, layer);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     TGalleryMode mode = gmTextures;
     const int32_t shown = WithGallery(
         [&](TFormGallery &G) {
             mode = G.Mode();
             Choose(G, QStringLiteral("2.png"));
         },
-        [&] { f.ButtonClipartMaskClick(f.ButtonClipartMask); });
+        [&] { f.ButtonClipartMaskClick(FindNamed<TSpeedButton>(f, "ButtonClipartMask")); });
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(mode, gmMasks);
     const QString mask = ProgramFolder + QStringLiteral("Resources/Masks/2.png");
-    EXPECT_EQ(f.EditClipartMask->Text(), mask);
-    EXPECT_TRUE(f.CheckBoxClipartMask->Checked());
-    EXPECT_EQ(f.CheckBoxClipartMask->Tag(), 0);
+    EXPECT_EQ(FindNamed<TEdit>(f, "EditClipartMask")->Text(), mask);
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxClipartMask")->Checked());
+    EXPECT_EQ(FindNamed<TsCheckBox>(f, "CheckBoxClipartMask")->Tag(), 0);
     EXPECT_EQ(layer->Image()->MaskFileName(), mask);
     EXPECT_TRUE(layer->Image()->MaskApply());
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 
     // Cancelled: the mask stays.
-    EXPECT_EQ(WithGallery(Cancel, [&] { f.ButtonClipartMaskClick(f.ButtonClipartMask); }), 1);
-    EXPECT_EQ(f.EditClipartMask->Text(), mask);
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
+    EXPECT_EQ(WithGallery(Cancel,
+                          [&] { f.ButtonClipartMaskClick(FindNamed<TSpeedButton>(f, "ButtonClipartMask")); }),
+              1);
+    EXPECT_EQ(FindNamed<TEdit>(f, "EditClipartMask")->Text(), mask);
+    EXPECT_EQ(f.History()->Count(), records + 1);
 }

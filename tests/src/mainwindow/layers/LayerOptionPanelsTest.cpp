@@ -1,6 +1,7 @@
 // The text and picture property pages: what they enable and show for the active layer, the track
 // selection and the chosen animations, their heights, the tabs' scrolling, the wide lists, and the
 // page that follows the timeline's selection.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -35,6 +36,7 @@
 
 using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
+using testsupport::FindNamed;
 using testsupport::PreviewPage;
 
 using LayerOptionPanelsTest = testsupport::LayerPagesTest;
@@ -45,35 +47,38 @@ TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisable
     TVyqLayerText *layer = AddText(f, QStringLiteral("Hello"));
     TrackOf(f, 0)->SetSelect(true);
     Open(f, layer);
-    ASSERT_TRUE(f.PanelTextOptions->Visible());
-    EXPECT_EQ(f.PanelTextOptions->Parent(), f.PanelContainerOptions);
-    EXPECT_FALSE(f.PageControl->Visible());
-    EXPECT_EQ(f.MemoText->Text(), QStringLiteral("Hello"));
-    EXPECT_TRUE(f.MemoText->Enabled());
-    EXPECT_TRUE(f.BrowserTextAnimationIn->Enabled());
-    f.CheckBoxTextShadow->SetChecked(true);
-    f.ButtonFontStyle1->SetDown(true);
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelTextOptions")->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTextOptions")->Parent(),
+              FindNamed<TPanel>(f, "PanelContainerOptions"));
+    EXPECT_FALSE(f.SidePages()->Visible());
+    EXPECT_EQ(FindNamed<TMemo>(f, "MemoText")->Text(), QStringLiteral("Hello"));
+    EXPECT_TRUE(FindNamed<TMemo>(f, "MemoText")->Enabled());
+    EXPECT_TRUE(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->Enabled());
+    FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")->SetChecked(true);
+    FindNamed<TSpeedButton>(f, "ButtonFontStyle1")->SetDown(true);
 
     // The layer goes first (the track keeps the page open), then the track.
-    f.VyqProjectView->View()->UnSelectLayer(true);
-    ASSERT_TRUE(f.PanelContainerOptions->Visible());
+    f.LayerView()->View()->UnSelectLayer(true);
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelContainerOptions")->Visible());
     TrackOf(f, 0)->SetSelect(false);
-    EXPECT_FALSE(f.FUpdatingLayerComponents);
-    EXPECT_EQ(f.MemoText->Text(), CAPTION_TEXT_DEF);
-    EXPECT_FALSE(f.MemoText->Enabled());
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
+    EXPECT_EQ(FindNamed<TMemo>(f, "MemoText")->Text(), CAPTION_TEXT_DEF);
+    EXPECT_FALSE(FindNamed<TMemo>(f, "MemoText")->Enabled());
     for (TControl *c : std::initializer_list<TControl *>{
-             f.ComboBoxFonts, f.ButtonFontAlign3, f.ShapeTextSolid, f.ComboBoxTextGradientStyle,
-             f.ThickTextConture, f.LabelTextTransparent, f.CheckBoxTextShadow})
+             FindNamed<TsComboBox>(f, "ComboBoxFonts"), FindNamed<TSpeedButton>(f, "ButtonFontAlign3"),
+             FindNamed<TShape>(f, "ShapeTextSolid"), FindNamed<TsComboBox>(f, "ComboBoxTextGradientStyle"),
+             FindNamed<TPosbar>(f, "ThickTextConture"), FindNamed<TLabel>(f, "LabelTextTransparent"),
+             FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")})
         EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
-    EXPECT_FALSE(f.CheckBoxTextShadow->Checked());
-    EXPECT_EQ(f.CheckBoxTextShadow->Tag(), 0);
-    EXPECT_FALSE(f.ButtonFontStyle1->Down());
-    EXPECT_EQ(f.ShapeTextSolid->Brush().Color, TColor(0x808080));
-    EXPECT_FALSE(f.BrowserTextAnimationIn->Enabled());
-    EXPECT_FALSE(f.DecimalSpinEditTextAnimTimeIn->Enabled());
-    EXPECT_FALSE(f.DecimalSpinEditTextAnimTimeOut->Enabled());
-    EXPECT_FALSE(f.ButtonDeleteText->Enabled());
-    EXPECT_FALSE(f.TrackBarTextAlpha->Enabled());
+    EXPECT_FALSE(FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")->Checked());
+    EXPECT_EQ(FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")->Tag(), 0);
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonFontStyle1")->Down());
+    EXPECT_EQ(FindNamed<TShape>(f, "ShapeTextSolid")->Brush().Color, TColor(0x808080));
+    EXPECT_FALSE(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->Enabled());
+    EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeIn")->Enabled());
+    EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeOut")->Enabled());
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonDeleteText")->Enabled());
+    EXPECT_FALSE(FindNamed<TsTrackBar>(f, "TrackBarTextAlpha")->Enabled());
 }
 
 TEST_F(LayerOptionPanelsTest, TheChosenAppearanceEnablesTheTimesAndTheDisappearance)
@@ -92,22 +97,22 @@ TEST_F(LayerOptionPanelsTest, TheChosenAppearanceEnablesTheTimesAndTheDisappeara
                            {2, 0, true, true, false},  {13, 10, true, true, true}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.In);
-        f.BrowserTextAnimationIn->SetSelectedImage(c.In);
-        f.BrowserTextAnimationOut->SetSelectedImage(c.Out);
+        FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SetSelectedImage(c.In);
+        FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")->SetSelectedImage(c.Out);
         f.UpdateLayerOptionsPanels();
-        EXPECT_TRUE(f.BrowserTextAnimationIn->Enabled());
-        EXPECT_EQ(f.DecimalSpinEditTextAnimTimeIn->Enabled(), c.InTime);
-        EXPECT_EQ(f.BrowserTextAnimationOut->Enabled(), c.OutBrowser);
-        EXPECT_EQ(f.DecimalSpinEditTextAnimTimeOut->Enabled(), c.OutTime);
+        EXPECT_TRUE(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->Enabled());
+        EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeIn")->Enabled(), c.InTime);
+        EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")->Enabled(), c.OutBrowser);
+        EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeOut")->Enabled(), c.OutTime);
     }
     // Appearance 6 puts its own direction in the slot; the target corner takes the erase slot.
-    f.BrowserTextAnimationIn->SetSelectedImage(6);
-    f.BrowserTextAnimationOut->SetSelectedImage(10);
+    FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SetSelectedImage(6);
+    FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")->SetSelectedImage(10);
     f.UpdateLayerOptionsPanels();
-    EXPECT_TRUE(f.TextRunLineHorizDirection->Visible());
-    EXPECT_FALSE(f.TextTypeDrawDirection->Visible());
-    EXPECT_TRUE(f.TextMoveToCornerDirection->Visible());
-    EXPECT_FALSE(f.TextTypeEraseDirection->Visible());
+    EXPECT_TRUE(FindNamed<TsComboBox>(f, "TextRunLineHorizDirection")->Visible());
+    EXPECT_FALSE(FindNamed<TsComboBox>(f, "TextTypeDrawDirection")->Visible());
+    EXPECT_TRUE(FindNamed<TsComboBox>(f, "TextMoveToCornerDirection")->Visible());
+    EXPECT_FALSE(FindNamed<TsComboBox>(f, "TextTypeEraseDirection")->Visible());
 }
 
 TEST_F(LayerOptionPanelsTest, AComplexPictureTrackKeepsItsAppearanceWithoutAnActivePicture)
@@ -117,22 +122,22 @@ TEST_F(LayerOptionPanelsTest, AComplexPictureTrackKeepsItsAppearanceWithoutAnAct
     AddPicture(f);
     TrackOf(f, 0)->SetSelect(true);
     Open(f, picture);
-    ASSERT_TRUE(f.PanelClipartOptions->Visible());
-    EXPECT_TRUE(f.ButtonDeleteClipart->Enabled());
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelClipartOptions")->Visible());
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "ButtonDeleteClipart")->Enabled());
 
-    f.VyqProjectView->View()->UnSelectLayer(true);
-    EXPECT_FALSE(f.ButtonDeleteClipart->Enabled());
-    EXPECT_FALSE(f.CheckBoxClipartProp->Enabled());
-    EXPECT_FALSE(f.BrowserClipartAnimationIn->Enabled());
+    f.LayerView()->View()->UnSelectLayer(true);
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonDeleteClipart")->Enabled());
+    EXPECT_FALSE(FindNamed<TsCheckBox>(f, "CheckBoxClipartProp")->Enabled());
+    EXPECT_FALSE(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->Enabled());
 
     auto *second = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     f.AddVyqLayerToTrack(TrackOf(f, 0), second);
     ASSERT_TRUE(TrackOf(f, 0)->IsComplex());
     TrackOf(f, 0)->SetSelect(true);
-    f.VyqProjectView->View()->UnSelectLayer(true);
+    f.LayerView()->View()->UnSelectLayer(true);
     f.UpdateLayerOptionsPanels();
-    EXPECT_FALSE(f.ButtonDeleteClipart->Enabled());
-    EXPECT_TRUE(f.BrowserClipartAnimationIn->Enabled());
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonDeleteClipart")->Enabled());
+    EXPECT_TRUE(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->Enabled());
 }
 
 TEST_F(LayerOptionPanelsTest, AVideoPictureShowsItsSoundAndTheGeneralTabEndsUnderIt)
@@ -142,21 +147,26 @@ TEST_F(LayerOptionPanelsTest, AVideoPictureShowsItsSoundAndTheGeneralTabEndsUnde
     picture->Image()->SetIsVideo(true);
     Open(f, picture);
     const int32_t margin = int32_t(std::nearbyint(5.0 * double(ScreenScale)));
-    ASSERT_TRUE(f.PanelPageClipartOption->Visible());
-    EXPECT_TRUE(f.PanelClipartAudio->Visible());
-    EXPECT_EQ(f.PanelPageClipartOption->Height(), Bottom(f.PanelClipartAudio) + margin);
-    EXPECT_EQ(f.PanelClipartOptionValues->Height(), f.PanelPageClipartOption->Height());
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelPageClipartOption")->Visible());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelClipartAudio")->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelPageClipartOption")->Height(),
+              Bottom(FindNamed<TPanel>(f, "PanelClipartAudio")) + margin);
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelClipartOptionValues")->Height(),
+              FindNamed<TPanel>(f, "PanelPageClipartOption")->Height());
 
     // A still picture without a mask section ends at the proportions box.
     picture->Image()->SetIsVideo(false);
     f.UpdateLayerOptionsPanels();
-    EXPECT_FALSE(f.PanelClipartAudio->Visible());
-    ASSERT_FALSE(f.PanelClipartMask->Visible());
-    EXPECT_EQ(f.PanelPageClipartOption->Height(), Bottom(f.CheckBoxClipartProp) + margin);
-    f.PanelClipartMask->SetVisible(true);
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelClipartAudio")->Visible());
+    ASSERT_FALSE(FindNamed<TPanel>(f, "PanelClipartMask")->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelPageClipartOption")->Height(),
+              Bottom(FindNamed<TsCheckBox>(f, "CheckBoxClipartProp")) + margin);
+    FindNamed<TPanel>(f, "PanelClipartMask")->SetVisible(true);
     f.UpdateLayerOptionsPanels();
-    EXPECT_EQ(f.PanelPageClipartOption->Height(), Bottom(f.PanelClipartMask) + margin);
-    EXPECT_GT(Bottom(f.PanelClipartMask), Bottom(f.CheckBoxClipartProp));
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelPageClipartOption")->Height(),
+              Bottom(FindNamed<TPanel>(f, "PanelClipartMask")) + margin);
+    EXPECT_GT(Bottom(FindNamed<TPanel>(f, "PanelClipartMask")),
+              Bottom(FindNamed<TsCheckBox>(f, "CheckBoxClipartProp")));
 }
 
 TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScrollsToTheTop)
@@ -167,13 +177,16 @@ TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScroll
     f.Show();
     Open(f, picture);
     // A short box, so that every tab scrolls.
-    f.PanelContainerOptions->SetAlign(alNone);
-    f.PanelContainerOptions->SetHeight(60);
-    f.PanelClipartOptions->Realign();
-    TImageButton *const tabs[] = {f.ImageButtonClipartOption, f.ImageButtonClipartAnimation,
-                                  f.ImageButtonClipartSpeed, f.ButtonCtgImprovement, f.ButtonCtgQuality};
-    ASSERT_TRUE(f.ButtonCtgImprovement->Visible());
-    TControlScrollBar &bar = f.ScrollBoxPageClipart->VertScrollBar();
+    FindNamed<TPanel>(f, "PanelContainerOptions")->SetAlign(alNone);
+    FindNamed<TPanel>(f, "PanelContainerOptions")->SetHeight(60);
+    FindNamed<TPanel>(f, "PanelClipartOptions")->Realign();
+    TImageButton *const tabs[] = {FindNamed<TImageButton>(f, "ImageButtonClipartOption"),
+                                  FindNamed<TImageButton>(f, "ImageButtonClipartAnimation"),
+                                  FindNamed<TImageButton>(f, "ImageButtonClipartSpeed"),
+                                  FindNamed<TImageButton>(f, "ButtonCtgImprovement"),
+                                  FindNamed<TImageButton>(f, "ButtonCtgQuality")};
+    ASSERT_TRUE(FindNamed<TImageButton>(f, "ButtonCtgImprovement")->Visible());
+    TControlScrollBar &bar = FindNamed<TScrollBox>(f, "ScrollBoxPageClipart")->VertScrollBar();
     for (TImageButton *tab : tabs) {
         SCOPED_TRACE(tab->Name().toStdString());
         tab->OnClick(tab);
@@ -183,19 +196,21 @@ TEST_F(LayerOptionPanelsTest, ClickingTheChosenTabKeepsTheScrollAndAnotherScroll
         ASSERT_EQ(bar.Position(), 20);
         tab->OnClick(tab);
         EXPECT_EQ(bar.Position(), 20);
-        TImageButton *other =
-            tab == f.ImageButtonClipartOption ? f.ImageButtonClipartSpeed : f.ImageButtonClipartOption;
+        TImageButton *other = tab == FindNamed<TImageButton>(f, "ImageButtonClipartOption")
+                                  ? FindNamed<TImageButton>(f, "ImageButtonClipartSpeed")
+                                  : FindNamed<TImageButton>(f, "ImageButtonClipartOption");
         other->OnClick(other);
         EXPECT_EQ(bar.Position(), 0);
         EXPECT_FALSE(tab->Down());
         EXPECT_FALSE(tab->Font().Style.Contains(fsBold));
     }
     // Any other sender opens the general tab.
-    f.ImageButtonClipartAnimation->OnClick(f.ImageButtonClipartAnimation);
+    FindNamed<TImageButton>(f, "ImageButtonClipartAnimation")
+        ->OnClick(FindNamed<TImageButton>(f, "ImageButtonClipartAnimation"));
     f.ImageButtonClipartOptionClick(&f);
-    EXPECT_TRUE(f.ImageButtonClipartOption->Down());
-    EXPECT_TRUE(f.PanelPageClipartOption->Visible());
-    EXPECT_FALSE(f.PanelPageClipartAnimation->Visible());
+    EXPECT_TRUE(FindNamed<TImageButton>(f, "ImageButtonClipartOption")->Down());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelPageClipartOption")->Visible());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelPageClipartAnimation")->Visible());
 }
 
 TEST_F(LayerOptionPanelsTest, AFoldedSectionOpensUnderItsTitleAndTheSettingsGrow)
@@ -203,16 +218,24 @@ TEST_F(LayerOptionPanelsTest, AFoldedSectionOpensUnderItsTitleAndTheSettingsGrow
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f, QStringLiteral("Hello"));
     Open(f, layer);
-    EXPECT_EQ(f.PanelPageTextOption->Height(), Bottom(f.PanelTitleTextConture) + 8);
-    f.ButtonMinimizeTitleTextShadow->OnClick(f.ButtonMinimizeTitleTextShadow);
-    EXPECT_TRUE(f.PanelTextShadow->Visible());
-    EXPECT_EQ(f.PanelTextShadow->Top(), Bottom(f.PanelTitleTextShadow));
-    EXPECT_EQ(f.PanelTitleTextConture->Top(), Bottom(f.PanelTextShadow));
-    f.ButtonMinimizeTitleTextConture->OnClick(f.ButtonMinimizeTitleTextConture);
-    EXPECT_EQ(f.PanelPageTextOption->Height(), Bottom(f.PanelTextConture) + 3);
-    EXPECT_EQ(f.PanelTextOptionValues->Height(), f.PanelPageTextOption->Height());
-    f.ButtonMinimizeTitleTextShadow->OnClick(f.ButtonMinimizeTitleTextShadow);
-    EXPECT_FALSE(f.PanelTextShadow->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelPageTextOption")->Height(),
+              Bottom(FindNamed<TPanel>(f, "PanelTitleTextConture")) + 8);
+    FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextShadow")
+        ->OnClick(FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextShadow"));
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelTextShadow")->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTextShadow")->Top(),
+              Bottom(FindNamed<TPanel>(f, "PanelTitleTextShadow")));
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTitleTextConture")->Top(),
+              Bottom(FindNamed<TPanel>(f, "PanelTextShadow")));
+    FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextConture")
+        ->OnClick(FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextConture"));
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelPageTextOption")->Height(),
+              Bottom(FindNamed<TPanel>(f, "PanelTextConture")) + 3);
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTextOptionValues")->Height(),
+              FindNamed<TPanel>(f, "PanelPageTextOption")->Height());
+    FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextShadow")
+        ->OnClick(FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextShadow"));
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelTextShadow")->Visible());
 }
 
 TEST_F(LayerOptionPanelsTest, AWideEasingListOpensUnderTheCombosRightEdge)
@@ -222,8 +245,9 @@ TEST_F(LayerOptionPanelsTest, AWideEasingListOpensUnderTheCombosRightEdge)
     TrackOf(f, 0)->SetSelect(true);
     f.Show();
     Open(f, picture);
-    f.ImageButtonClipartAnimation->OnClick(f.ImageButtonClipartAnimation);
-    TsComboBox *box = f.ClipartTypeInDirection;
+    FindNamed<TImageButton>(f, "ImageButtonClipartAnimation")
+        ->OnClick(FindNamed<TImageButton>(f, "ImageButtonClipartAnimation"));
+    TsComboBox *box = FindNamed<TsComboBox>(f, "ClipartTypeInDirection");
     box->SetAlign(alNone);
     box->SetWidth(80);
     box->Items().Add(QStringLiteral("A very long easing name that never fits the box"));
@@ -244,24 +268,25 @@ TEST_F(LayerOptionPanelsTest, SelectingALayerTrackShowsItsPage)
     TVyqLayerText *text = AddText(f, QStringLiteral("Hello"));
     TVyqLayerPicture *picture = AddPicture(f);
     Open(f, picture);
-    ASSERT_TRUE(f.PanelClipartOptions->Visible());
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelClipartOptions")->Visible());
 
     TrackOf(f, 0)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
-    EXPECT_TRUE(f.PanelTextOptions->Visible());
-    EXPECT_FALSE(f.PanelClipartOptions->Visible());
-    EXPECT_EQ(f.PanelTextOptions->Parent(), f.PanelContainerOptions);
-    EXPECT_EQ(f.MemoText->Text(), QStringLiteral("Hello"));
-    EXPECT_TRUE(f.MemoText->Enabled());
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelTextOptions")->Visible());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelClipartOptions")->Visible());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTextOptions")->Parent(),
+              FindNamed<TPanel>(f, "PanelContainerOptions"));
+    EXPECT_EQ(FindNamed<TMemo>(f, "MemoText")->Text(), QStringLiteral("Hello"));
+    EXPECT_TRUE(FindNamed<TMemo>(f, "MemoText")->Enabled());
 
     TrackOf(f, 1)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), picture);
-    EXPECT_TRUE(f.PanelClipartOptions->Visible());
-    EXPECT_FALSE(f.PanelTextOptions->Visible());
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), picture);
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelClipartOptions")->Visible());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelTextOptions")->Visible());
 
     // Closed, the pages stay closed while the selection moves.
     f.ButtonOptionsCloseClick(nullptr);
-    EXPECT_TRUE(f.PageControl->Visible());
+    EXPECT_TRUE(FindNamed<TPageControl>(f, "PageControl")->Visible());
     TrackOf(f, 0)->SetSelect(true);
-    EXPECT_FALSE(f.PanelContainerOptions->Visible());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelContainerOptions")->Visible());
 }

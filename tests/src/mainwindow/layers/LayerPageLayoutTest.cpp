@@ -1,6 +1,7 @@
 // The layer pages as they change size (settings rows capped in width, style thumbnails spread,
 // animation browsers as tall as their icons) and the timeline track that follows the layer chosen
 // in the preview.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -27,6 +28,7 @@
 
 using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
+using testsupport::FindNamed;
 using testsupport::PreviewPage;
 
 namespace
@@ -40,12 +42,12 @@ protected:
     {
         auto item = std::make_unique<TVideoItemPhoto>();
         item->Duration = 5000;
-        TFrameList *frames = F.TimeLine->Model()->FrameList();
+        TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
         auto *frame = new TFrame(frames);
         frame->SetDataPointer(item.get());
         frame->SetDuration(5000);
         frames->AddFrame(frame);
-        F.Editor->List.push_back(std::move(item));
+        F.ProjectEditor()->List.push_back(std::move(item));
     }
     static void OpenText(TMainForm &F, TVyqLayer *Layer, TImageButton *Tab)
     {
@@ -59,19 +61,20 @@ protected:
 TEST_F(LayerPageLayoutTest, TheTextSettingsRowsFollowThePageWidthUpTo600Pixels)
 {
     TMainForm &f = Start();
-    OpenText(f, AddText(f), f.ImageButtonTextOption);
-    ASSERT_TRUE(f.PanelPageTextOption->Visible());
+    OpenText(f, AddText(f), FindNamed<TImageButton>(f, "ImageButtonTextOption"));
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelPageTextOption")->Visible());
     // Unfolded, so that every row is laid out.
-    for (TImageButton *fold :
-         {f.ButtonMinimizeTitleTextBg, f.ButtonMinimizeTitleTextShadow, f.ButtonMinimizeTitleTextConture})
+    for (TImageButton *fold : {FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextBg"),
+                               FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextShadow"),
+                               FindNamed<TImageButton>(f, "ButtonMinimizeTitleTextConture")})
         fold->OnClick(fold);
     TControl *const rows[] = {
-        f.MemoText,
+        FindNamed<TMemo>(f, "MemoText"),
         dynamic_cast<TControl *>(f.FindComponent(QStringLiteral("PanelTextFont"))),
         dynamic_cast<TControl *>(f.FindComponent(QStringLiteral("PanelTextTransparent"))),
-        f.PanelAnimTextBg,
-        f.PanelTextShadow,
-        f.PanelTextConture};
+        FindNamed<TPanel>(f, "PanelAnimTextBg"),
+        FindNamed<TPanel>(f, "PanelTextShadow"),
+        FindNamed<TPanel>(f, "PanelTextConture")};
     struct TCase {
         int32_t PageWidth, Left, RowWidth, Right;
     };
@@ -82,10 +85,10 @@ TEST_F(LayerPageLayoutTest, TheTextSettingsRowsFollowThePageWidthUpTo600Pixels)
         SCOPED_TRACE(testing::Message() << c.PageWidth << " left " << c.Left);
         for (TControl *row : rows)
             row->Margins().SetLeft(c.Left);
-        f.PanelTextOptionValues->SetWidth(c.PageWidth);
+        FindNamed<TPanel>(f, "PanelTextOptionValues")->SetWidth(c.PageWidth);
         // The margin change alone does not resize the page: it is laid out again as it is.
-        f.PanelPageTextOptionResize(f.PanelPageTextOption);
-        ASSERT_EQ(f.PanelPageTextOption->Width(), c.PageWidth);
+        f.PanelPageTextOptionResize(FindNamed<TPanel>(f, "PanelPageTextOption"));
+        ASSERT_EQ(FindNamed<TPanel>(f, "PanelPageTextOption")->Width(), c.PageWidth);
         for (TControl *row : rows) {
             ASSERT_NE(row, nullptr);
             EXPECT_EQ(row->Margins().Right(), c.Right) << row->Name().toStdString();
@@ -94,37 +97,38 @@ TEST_F(LayerPageLayoutTest, TheTextSettingsRowsFollowThePageWidthUpTo600Pixels)
         }
     }
     // The heights stay those of the folded and unfolded sections.
-    EXPECT_EQ(f.PanelTextShadow->Top(), Bottom(f.PanelTitleTextShadow));
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTextShadow")->Top(),
+              Bottom(FindNamed<TPanel>(f, "PanelTitleTextShadow")));
 }
 
 TEST_F(LayerPageLayoutTest, TheStyleThumbnailsSpreadOverTheNewWidthUnlessAStyleIsApplied)
 {
     TMainForm &f = Start();
-    OpenText(f, AddText(f), f.ImageButtonTextStyle);
-    ASSERT_TRUE(f.PanelPageTextStyle->Visible());
+    OpenText(f, AddText(f), FindNamed<TImageButton>(f, "ImageButtonTextStyle"));
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelPageTextStyle")->Visible());
     QImage picture(109, 40, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     for (int32_t i = 0; i < 12; ++i)
-        f.BrowserTextStyle->AppendImage(picture);
+        FindNamed<TImageEnMView>(f, "BrowserTextStyle")->AppendImage(picture);
 
     // The border spread over 300 and 500 pixels; a stale border marks a browser left alone.
     constexpr int32_t Stale = 99;
     for (const int32_t width : {500, 300}) {
         SCOPED_TRACE(width);
-        f.BrowserTextStyle->SetHorizBorder(Stale);
-        f.PanelTextOptionValues->SetWidth(width);
-        ASSERT_EQ(f.BrowserTextStyle->Width(), width);
-        const int32_t spread = f.BrowserTextStyle->HorizBorder();
+        FindNamed<TImageEnMView>(f, "BrowserTextStyle")->SetHorizBorder(Stale);
+        FindNamed<TPanel>(f, "PanelTextOptionValues")->SetWidth(width);
+        ASSERT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->Width(), width);
+        const int32_t spread = FindNamed<TImageEnMView>(f, "BrowserTextStyle")->HorizBorder();
         EXPECT_NE(spread, Stale);
-        AlignImageEnThumbnailsWithBorder(f.BrowserTextStyle);
-        EXPECT_EQ(f.BrowserTextStyle->HorizBorder(), spread);
+        AlignImageEnThumbnailsWithBorder(FindNamed<TImageEnMView>(f, "BrowserTextStyle"));
+        EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->HorizBorder(), spread);
     }
 
-    f.FBrowserTextStyleLockView = true;
-    f.BrowserTextStyle->SetHorizBorder(Stale);
-    f.PanelTextOptionValues->SetWidth(450);
-    EXPECT_EQ(f.BrowserTextStyle->HorizBorder(), Stale);
-    f.FBrowserTextStyleLockView = false;
+    f.LayerOptions().SetBrowserTextStyleLockView(true);
+    FindNamed<TImageEnMView>(f, "BrowserTextStyle")->SetHorizBorder(Stale);
+    FindNamed<TPanel>(f, "PanelTextOptionValues")->SetWidth(450);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->HorizBorder(), Stale);
+    f.LayerOptions().SetBrowserTextStyleLockView(false);
 }
 
 TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRowsAndCappedInWidth)
@@ -137,19 +141,27 @@ TEST_F(LayerPageLayoutTest, TheAnimationBrowsersAreAsTallAsTheirIconRowsAndCappe
     for (const TPageCase &page : {TPageCase{"text", true}, TPageCase{"picture", false}}) {
         SCOPED_TRACE(page.Name);
         TVyqLayer *layer = page.Text ? static_cast<TVyqLayer *>(AddText(f)) : AddPicture(f);
-        TImageEnMView *in = page.Text ? f.BrowserTextAnimationIn : f.BrowserClipartAnimationIn;
-        TImageEnMView *out = page.Text ? f.BrowserTextAnimationOut : f.BrowserClipartAnimationOut;
-        TPanel *animation = page.Text ? f.PanelTextAnimation : f.PanelClipartAnimation;
-        TPanel *sub = page.Text ? f.PanelPageTextAnimation : f.PanelPageClipartAnimation;
-        TPanel *values = page.Text ? f.PanelTextOptionValues : f.PanelClipartOptionValues;
-        TPanel *direction = page.Text ? f.PanelTextTypeEraseDirection : f.PanelClipartTypeEraseDirection;
+        TImageEnMView *in = page.Text ? FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")
+                                      : FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn");
+        TImageEnMView *out = page.Text ? FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")
+                                       : FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut");
+        TPanel *animation = page.Text ? FindNamed<TPanel>(f, "PanelTextAnimation")
+                                      : FindNamed<TPanel>(f, "PanelClipartAnimation");
+        TPanel *sub = page.Text ? FindNamed<TPanel>(f, "PanelPageTextAnimation")
+                                : FindNamed<TPanel>(f, "PanelPageClipartAnimation");
+        TPanel *values = page.Text ? FindNamed<TPanel>(f, "PanelTextOptionValues")
+                                   : FindNamed<TPanel>(f, "PanelClipartOptionValues");
+        TPanel *direction = page.Text ? FindNamed<TPanel>(f, "PanelTextTypeEraseDirection")
+                                      : FindNamed<TPanel>(f, "PanelClipartTypeEraseDirection");
         for (TImageEnMView *b : {in, out}) {
             b->SetThumbWidth(71);
             b->SetThumbHeight(59);
             b->SetVertBorder(4);
             b->SetSelectionWidth(2);
         }
-        OpenText(f, layer, page.Text ? f.ImageButtonTextAnimation : f.ImageButtonClipartAnimation);
+        OpenText(f, layer,
+                 page.Text ? FindNamed<TImageButton>(f, "ImageButtonTextAnimation")
+                           : FindNamed<TImageButton>(f, "ImageButtonClipartAnimation"));
         ASSERT_TRUE(sub->Visible());
         const int32_t icons = in->ImageCount(), outIcons = out->ImageCount();
         ASSERT_GT(outIcons, 0);
@@ -183,37 +195,37 @@ TEST_F(LayerPageLayoutTest, ALayerChosenInThePreviewSelectsItsTrack)
     AddSlide(f);
     TVyqLayerText *text = AddText(f);
     TVyqLayerPicture *picture = AddPicture(f);
-    ASSERT_EQ(f.TimeLine->Model()->LayersList()->Count(), 2);
-    TVyqView *view = f.VyqProjectView->View();
+    ASSERT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 2);
+    TVyqView *view = f.LayerView()->View();
     // The track remembers a fainter layer than the one the preview shows.
     TrackOf(f, 0)->FirtsVyqRec()->Transparent = 0.25;
     text->SetTransparent(1.0f);
-    f.TimeLine->Model()->DeselectLayers(-1);
+    f.TimeLineControl()->Model()->DeselectLayers(-1);
     view->UnSelectLayer(false);
 
     view->SelectLayer(text, false);
     EXPECT_TRUE(TrackOf(f, 0)->Select());
     EXPECT_FALSE(TrackOf(f, 1)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
     EXPECT_FLOAT_EQ(text->Transparent(), 0.25f);
 
     // With the options open, the page of the chosen layer comes with its track.
-    f.OpenLayerOptions();
-    ASSERT_TRUE(f.PanelTextOptions->Visible());
+    f.LayerOptions().OpenLayerOptions();
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelTextOptions")->Visible());
     view->UnSelectLayer(false);
     view->SelectLayer(picture, false);
     EXPECT_TRUE(TrackOf(f, 1)->Select());
     EXPECT_FALSE(TrackOf(f, 0)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), picture);
-    EXPECT_TRUE(f.PanelClipartOptions->Visible());
-    EXPECT_FALSE(f.PanelTextOptions->Visible());
-    EXPECT_TRUE(f.ButtonDeleteClipart->Enabled());
-    EXPECT_TRUE(f.BrowserClipartAnimationIn->Enabled());
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), picture);
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelClipartOptions")->Visible());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelTextOptions")->Visible());
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "ButtonDeleteClipart")->Enabled());
+    EXPECT_TRUE(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->Enabled());
 
     // The other way: a track chosen on the timeline makes its layer the preview's active one.
     f.ButtonOptionsCloseClick(nullptr);
     TrackOf(f, 0)->SetSelect(true);
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), text);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), text);
 }
 
 TEST_F(LayerPageLayoutTest, ALayerOfATitleKeepsItsSelectionWhenItsTrackIsSelected)
@@ -225,15 +237,15 @@ TEST_F(LayerPageLayoutTest, ALayerOfATitleKeepsItsSelectionWhenItsTrackIsSelecte
     second->Text()->SetText(QStringLiteral("World"));
     f.AddVyqLayerToTrack(TrackOf(f, 0), second);
     ASSERT_TRUE(TrackOf(f, 0)->IsComplex());
-    TVyqView *view = f.VyqProjectView->View();
-    f.TimeLine->Model()->DeselectLayers(-1);
+    TVyqView *view = f.LayerView()->View();
+    f.TimeLineControl()->Model()->DeselectLayers(-1);
     view->UnSelectLayer(false);
     view->SelectLayer(first, false);
-    f.OpenLayerOptions();
+    f.LayerOptions().OpenLayerOptions();
 
     view->UnSelectLayer(false);
     view->SelectLayer(second, false);
     EXPECT_TRUE(TrackOf(f, 0)->Select());
-    EXPECT_EQ(f.VyqProjectView->GetActiveLayer(), second);
-    EXPECT_EQ(f.MemoText->Text(), QStringLiteral("World"));
+    EXPECT_EQ(f.LayerView()->GetActiveLayer(), second);
+    EXPECT_EQ(FindNamed<TMemo>(f, "MemoText")->Text(), QStringLiteral("World"));
 }

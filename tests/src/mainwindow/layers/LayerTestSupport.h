@@ -14,6 +14,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -30,7 +31,7 @@ namespace testsupport
 // The preview's first page; null before the first show loads the empty template.
 inline TVyqPage *PreviewPage(TMainForm &F)
 {
-    TVyqView *view = F.VyqProjectView->View();
+    TVyqView *view = F.LayerView()->View();
     return view->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0)) : nullptr;
 }
 
@@ -39,10 +40,11 @@ inline void FillAnimationBrowsers(TMainForm &F)
 {
     QImage icon(8, 8, QImage::Format_ARGB32);
     icon.fill(Qt::gray);
-    const std::pair<TImageEnMView *, int32_t> browsers[] = {{F.BrowserTextAnimationIn, 15},
-                                                            {F.BrowserTextAnimationOut, 11},
-                                                            {F.BrowserClipartAnimationIn, 14},
-                                                            {F.BrowserClipartAnimationOut, 11}};
+    const std::pair<TImageEnMView *, int32_t> browsers[] = {
+        {FindNamed<TImageEnMView>(F, "BrowserTextAnimationIn"), 15},
+        {FindNamed<TImageEnMView>(F, "BrowserTextAnimationOut"), 11},
+        {FindNamed<TImageEnMView>(F, "BrowserClipartAnimationIn"), 14},
+        {FindNamed<TImageEnMView>(F, "BrowserClipartAnimationOut"), 11}};
     for (const auto &[browser, count] : browsers)
         for (int32_t i = 0; i < count; ++i)
             browser->AppendImage(icon);
@@ -78,14 +80,14 @@ protected:
     // The layer made active in the preview and its page opened.
     static void Open(TMainForm &F, TVyqLayer *Layer)
     {
-        F.VyqProjectView->View()->UnSelectLayer(false);
-        F.VyqProjectView->View()->SelectLayer(Layer, false);
-        F.OpenLayerOptions();
-        ASSERT_TRUE(F.PanelContainerOptions->Visible());
+        F.LayerView()->View()->UnSelectLayer(false);
+        F.LayerView()->View()->SelectLayer(Layer, false);
+        F.LayerOptions().OpenLayerOptions();
+        ASSERT_TRUE(FindNamed<TPanel>(F, "PanelContainerOptions")->Visible());
     }
     static TLayerTrack *TrackOf(TMainForm &F, int32_t Index)
     {
-        return F.TimeLine->Model()->LayersList()->GetLayer(Index);
+        return F.TimeLineControl()->Model()->LayersList()->GetLayer(Index);
     }
 };
 
@@ -113,8 +115,8 @@ inline void WriteTextPresets(const QString &Styles)
 inline void PressAndMove(TMainForm &F, int32_t Index, int32_t Dx, int32_t Dy)
 {
     if (Mouse != nullptr)
-        Mouse->SetCursorPos(F.TimeLine->ClientToScreen({10, -50}));
-    TImageEnMView *b = F.BrowserAddText;
+        Mouse->SetCursorPos(F.TimeLineControl()->ClientToScreen({10, -50}));
+    TImageEnMView *b = FindNamed<TImageEnMView>(F, "BrowserAddText");
     const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
     F.BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
     F.BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);

@@ -1,5 +1,6 @@
 // The window's track commands for new layers: the add-text command, a picture's new track and the
 // option controls, titles from a titles browser as one complex track.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
@@ -37,6 +38,7 @@
 #include <functional>
 
 using testsupport::FillAnimationBrowsers;
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 
@@ -116,27 +118,27 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     f.FormShow(nullptr);
     f.LoadEmptyTemplate();
     FillAnimationBrowsers(f);
-    f.TimeLine->TimeLineBlock()->SetTimePosition(2500);
-    f.Editor->TextStyleCurIndex = 4;
+    f.TimeLineControl()->TimeLineBlock()->SetTimePosition(2500);
+    f.ProjectEditor()->TextStyleCurIndex = 4;
     int32_t styled = -1;
     TVyqLayer *activeWhenStyled = nullptr;
-    f.AddTextStyleHook = [&](int32_t Index) {
+    f.LayerOptions().SetAddTextStyleHook([&](int32_t Index) {
         styled = Index;
-        activeWhenStyled = f.VyqProjectView->GetActiveLayer();
-    };
-    const int32_t records = f.HistoryManager->Count();
+        activeWhenStyled = f.LayerView()->GetActiveLayer();
+    });
+    const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
     ASSERT_TRUE(f.MenuBar().Item("MenuItemProjectAddTitle")->Enabled());
 
     f.MenuBar().Item("MenuItemProjectAddTitle")->Click();
 
     ASSERT_EQ(PreviewPage(f)->Layers()->Count(), layers + 1);
-    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.LayerView()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Text()->Text(), CAPTION_TEXT_DEF);
     EXPECT_EQ(styled, 4);
     EXPECT_EQ(activeWhenStyled, layer);
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     EXPECT_EQ(track->CutBegin, 2500);
@@ -147,16 +149,16 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     EXPECT_EQ(track->GetVyqLayerFromIndex(0), layer);
     EXPECT_EQ(track->GetVyqRecFromIndex(0)->AnimTimeIn, 1000);
     EXPECT_EQ(track->GetVyqRecFromIndex(0)->AnimTimeOut, 1000);
-    EXPECT_EQ(f.BrowserTextAnimationIn->SelectedImage(), 0);
-    EXPECT_EQ(f.BrowserTextAnimationOut->SelectedImage(), 0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditTextAnimTimeIn->Value(), 1.0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditTextAnimTimeOut->Value(), 1.0);
-    EXPECT_FALSE(f.FUpdatingLayerComponents);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), 0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationOut")->SelectedImage(), 0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeIn")->Value(), 1.0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeOut")->Value(), 1.0);
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
     // No slide stays current once the new track is selected.
-    EXPECT_EQ(f.TimeLine->FrameIndex(), -1);
+    EXPECT_EQ(f.TimeLineControl()->FrameIndex(), -1);
 
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
     f.SpeedButtonUndoClick();
     EXPECT_EQ(model.LayersList()->Count(), 0);
     EXPECT_EQ(PreviewPage(f)->Layers()->Count(), layers);
@@ -169,23 +171,23 @@ TEST_F(MainWindowTest, APictureTrackShowsItsAnimationsInTheClipartControls)
     f.LoadEmptyTemplate();
     FillAnimationBrowsers(f);
     EXPECT_EQ(f.AddVyqObjectToTimeLine(nullptr, 7000), nullptr);
-    EXPECT_EQ(f.TimeLine->Model()->LayersList()->Count(), 0);
+    EXPECT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 0);
 
-    f.BrowserClipartAnimationIn->SetSelectedImage(5);
-    f.BrowserClipartAnimationOut->SetSelectedImage(3);
-    f.DecimalSpinEditClipartAnimTimeIn->SetValue(2.5);
+    FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SetSelectedImage(5);
+    FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut")->SetSelectedImage(3);
+    FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->SetValue(2.5);
     auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     layer->Bitmap()->SetSize(100, 400);
     TLayerTrack *track = f.AddVyqObjectToTimeLine(layer, 7000);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->CutEnd - track->CutBegin, 7000);
     EXPECT_EQ(track->BitmapPreview()->Height(), 28);
-    EXPECT_EQ(f.BrowserClipartAnimationIn->SelectedImage(), 0);
-    EXPECT_EQ(f.BrowserClipartAnimationOut->SelectedImage(), 0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditClipartAnimTimeIn->Value(), 1.0);
-    EXPECT_DOUBLE_EQ(f.DecimalSpinEditClipartAnimTimeOut->Value(), 1.0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SelectedImage(), 0);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut")->SelectedImage(), 0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->Value(), 1.0);
+    EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeOut")->Value(), 1.0);
     // The text controls are left alone.
-    EXPECT_EQ(f.BrowserTextAnimationIn->SelectedImage(), -1);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), -1);
 }
 
 TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
@@ -218,7 +220,7 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     CtrlClick(browser, 2);
     CtrlClick(browser, 3);
     ASSERT_EQ(browser.MultiSelectedImagesCount(), 4);
-    const int32_t records = f.HistoryManager->Count();
+    const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
     // Cancelled text dialogs keep the texts of the templates.
     TTitleDialogAnswers answers(mrCancel);
@@ -226,7 +228,7 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     f.AddLayersTitles(&browser);
     EXPECT_EQ(answers.Shown, 3);
 
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     ASSERT_EQ(track->VyqCount(), 4);
@@ -237,8 +239,8 @@ TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)
     for (int64_t i = 0; i < track->VyqCount(); ++i)
         EXPECT_EQ(track->GetVyqLayerFromIndex(i)->ID(), track->GetVyqIDFromIndex(i));
     // The browser's Tag is not 0: the preview's selection is left as it was.
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
 
     f.SpeedButtonUndoClick();
     EXPECT_EQ(model.LayersList()->Count(), 0);
@@ -277,7 +279,7 @@ TEST_F(MainWindowTest, TheTitleTextDialogReplacesTheSampleTexts)
     f.AddLayersTitles(&browser);
     EXPECT_EQ(answers.Shown, 1);
     EXPECT_EQ(shownTexts, QStringList({QStringLiteral("Happy Birthday"), QStringLiteral("from us")}));
-    TTimeLineModel &model = *f.TimeLine->Model();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
     ASSERT_EQ(model.LayersList()->Count(), 1);
     TLayerTrack *track = model.LayersList()->GetLayer(0);
     ASSERT_EQ(track->VyqCount(), 2);
@@ -298,32 +300,33 @@ TEST_F(MainWindowTest, TheFontSizeBoxShowsTheActiveTextsSize)
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.LoadEmptyTemplate();
-    TVyqView *view = f.VyqProjectView->View();
+    TVyqView *view = f.LayerView()->View();
     view->Format()->SetSize({1920, 1080});
     auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
     layer->Text()->SetHeight(40);
     ASSERT_FLOAT_EQ(layer->Text()->Height(), 40);
     view->SelectLayer(layer, false);
-    f.VyqProjectView->SetViewScale({0.5f, 0.5f});
-    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+    f.LayerView()->SetViewScale({0.5f, 0.5f});
+    FindNamed<TsComboBox>(f, "ComboBoxFontSize")->SetText(QStringLiteral("old"));
 
     // Hidden, the box is left alone.
-    f.PanelFontSize->SetVisible(false);
+    FindNamed<TPanel>(f, "PanelFontSize")->SetVisible(false);
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(), QStringLiteral("old"));
 
-    f.PanelFontSize->SetVisible(true);
+    FindNamed<TPanel>(f, "PanelFontSize")->SetVisible(true);
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("8")); // 40 / 1080 x 0.5 x 430 = 7.96
-    EXPECT_FALSE(f.FUpdatingLayerComponents);
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(),
+              QStringLiteral("8")); // 40 / 1080 x 0.5 x 430 = 7.96
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
 
     // A picture layer active: nothing to show.
     auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     view->UnSelectLayer(false);
     view->SelectLayer(picture, false);
-    f.ComboBoxFontSize->SetText(QStringLiteral("old"));
+    FindNamed<TsComboBox>(f, "ComboBoxFontSize")->SetText(QStringLiteral("old"));
     f.UpdateTextFontSizeBox();
-    EXPECT_EQ(f.ComboBoxFontSize->Text(), QStringLiteral("old"));
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "ComboBoxFontSize")->Text(), QStringLiteral("old"));
 }
 
 TEST_F(MainWindowTest, TitleFilesResolveInTheirCategorysFolder)
@@ -346,14 +349,13 @@ TEST_F(MainWindowTest, TitleFilesResolveInTheirCategorysFolder)
     }
 
     TMainForm &f = Make();
-    f.TitlePresetsLst = {{QStringLiteral("wedding.jpg")}, {QStringLiteral("retro\\neon.JPG")}};
-    f.FInternalTitleCtg = 1;
-    f.AssociateTitleCtgNames = {QStringLiteral("Retro=Retro style")};
+    f.LayerOptions().SetTitleCatalogue({{QStringLiteral("wedding.jpg")}, {QStringLiteral("retro\\neon.JPG")}},
+                                       1, {QStringLiteral("Retro=Retro style")});
     EXPECT_EQ(f.GetTitleCtgIndex(QStringLiteral("Retro\\Neon")), 1);
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Retro\\Neon"), QString()),
               titles + QStringLiteral("ADDITIONS/Retro/Neon.jpg"));
     // A built-in title is looked for in the page type's folder, or in the folder given.
-    f.PanelTitlesType->SetTag(1);
+    FindNamed<TPanel>(f, "PanelTitlesType")->SetTag(1);
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), QString()),
               titles + QStringLiteral("SINGLE/Wedding.jpg"));
     EXPECT_EQ(f.GetTitleFileName(QStringLiteral("Wedding"), titles + QStringLiteral("STANDART/")),

@@ -1,6 +1,7 @@
 // The text categories of the add-text browser in the real window: the category list, which
 // presets each category shows, the new-item badge on a drawn preset and the timeline's feedback
 // while a preset is dragged.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -18,6 +19,7 @@
 
 #include <QImage>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PressAndMove;
 
@@ -42,12 +44,12 @@ protected:
                                     "2 gone.png\nwarm alpha.png\n");
         TMainForm &f = Make();
         ProgramFolder = Folder.path() + QLatin1Char('/');
-        f.ListCtgTextsInit();
+        f.LayerOptions().ListCtgTextsInit();
         f.LoadTextStylesCatalogue();
-        f.ActionsNewTextStyles->SortStrings = {QStringLiteral("zeta")};
-        f.ActionsNewTextStyles->StringsNames = {QStringLiteral("alpha")};
+        f.LayerOptions().NewTextStyles()->SortStrings = {QStringLiteral("zeta")};
+        f.LayerOptions().NewTextStyles()->StringsNames = {QStringLiteral("alpha")};
         f.InitTextPresetsBrowsers();
-        f.BrowserAddText->SetBounds(0, 0, 400, 300);
+        FindNamed<TImageEnMView>(f, "BrowserAddText")->SetBounds(0, 0, 400, 300);
     }
     void TearDown() override
     {
@@ -59,15 +61,17 @@ protected:
     QStringList Shown()
     {
         QStringList names;
-        for (int32_t i = 0; i < F().BrowserAddText->ImageCount(); ++i)
-            names << F().BrowserAddText->ImageBottomText(i);
+        for (int32_t i = 0; i < FindNamed<TImageEnMView>(F(), "BrowserAddText")->ImageCount(); ++i)
+            names << FindNamed<TImageEnMView>(F(), "BrowserAddText")->ImageBottomText(i);
         return names;
     }
     void Release()
     {
-        if (F().FormDrag)
-            F().FormDrag->SetBounds(-5000, -5000, F().FormDrag->Width(), F().FormDrag->Height());
-        F().BrowserAddTextMouseUp(F().BrowserAddText, mbLeft, TShiftState(), 0, 0);
+        if (F().LayerOptions().DragForm())
+            F().LayerOptions().DragForm()->SetBounds(-5000, -5000, F().LayerOptions().DragForm()->Width(),
+                                                     F().LayerOptions().DragForm()->Height());
+        F().BrowserAddTextMouseUp(FindNamed<TImageEnMView>(F(), "BrowserAddText"), mbLeft, TShiftState(), 0,
+                                  0);
     }
     testsupport::TempDir Folder;
     testsupport::TModalAnswers Answers;
@@ -80,29 +84,29 @@ private:
 
 TEST_F(TextCategoriesListTest, ListHoldsTheKeysWithTheirCaptionsAndStartsOnTheFirst)
 {
-    TListBox *list = F().ListBoxSimpleTextCtg;
+    TListBox *list = FindNamed<TListBox>(F(), "ListBoxSimpleTextCtg");
     ASSERT_EQ(list->Count(), 3);
     EXPECT_EQ(list->Items().Get(0), QStringLiteral("all_text"));
     EXPECT_EQ(list->ItemIndex(), 0);
     EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("warm")), QStringLiteral("Warm"));
     EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("cold")), QStringLiteral("cold"));
-    ASSERT_EQ(F().TextPresetsLst.size(), 3u);
+    ASSERT_EQ(F().LayerOptions().TextCategoryPresets().size(), 3u);
     EXPECT_TRUE(F().IsTextInCategory(1, QStringLiteral("B 2")));
     EXPECT_FALSE(F().IsTextInCategory(2, QStringLiteral("zeta")));
     EXPECT_FALSE(F().IsTextInCategory(3, QStringLiteral("alpha")));
 
     // Refilled, as after a change of the UI language: the chosen category stays, no caption twice.
     list->SetItemIndex(1);
-    F().ListCtgTextsInit();
+    F().LayerOptions().ListCtgTextsInit();
     EXPECT_EQ(list->Count(), 3);
     EXPECT_EQ(list->ItemIndex(), 1);
-    EXPECT_EQ(F().AssociateTitleCtgNames.filter(QStringLiteral("warm=")).size(), 1);
+    EXPECT_EQ(F().LayerOptions().TitleCategoryNames().filter(QStringLiteral("warm=")).size(), 1);
 }
 
 TEST_F(TextCategoriesListTest, CopyTextsShowsThePresetsOfTheChosenCategory)
 {
     // A category the list gained after the catalogue was read lies outside it.
-    F().ListBoxSimpleTextCtg->Items().Add(QStringLiteral("late"));
+    FindNamed<TListBox>(F(), "ListBoxSimpleTextCtg")->Items().Add(QStringLiteral("late"));
     struct TCase {
         int32_t Category;
         QStringList Names;
@@ -115,18 +119,19 @@ TEST_F(TextCategoriesListTest, CopyTextsShowsThePresetsOfTheChosenCategory)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Category);
-        F().ListBoxSimpleTextCtg->SetItemIndex(c.Category);
-        F().CopyTexts(F().BrowserTextPresets, F().BrowserAddText, true);
+        FindNamed<TListBox>(F(), "ListBoxSimpleTextCtg")->SetItemIndex(c.Category);
+        F().CopyTexts(FindNamed<TImageEnMView>(F(), "BrowserTextPresets"),
+                      FindNamed<TImageEnMView>(F(), "BrowserAddText"), true);
         EXPECT_EQ(Shown(), c.Names);
     }
 }
 
 TEST_F(TextCategoriesListTest, ChoosingACategoryKeepsThePresetChosenByName)
 {
-    TImageEnMView *b = F().BrowserAddText;
+    TImageEnMView *b = FindNamed<TImageEnMView>(F(), "BrowserAddText");
     auto choose = [&](int32_t Category) {
-        F().ListBoxSimpleTextCtg->SetItemIndex(Category);
-        F().ListBoxSimpleTextCtgClick(F().ListBoxSimpleTextCtg);
+        FindNamed<TListBox>(F(), "ListBoxSimpleTextCtg")->SetItemIndex(Category);
+        F().LayerOptions().ListBoxSimpleTextCtgClick(FindNamed<TListBox>(F(), "ListBoxSimpleTextCtg"));
     };
     b->SetSelectedImage(2); // "b 2"
     choose(1);
@@ -148,15 +153,15 @@ TEST_F(TextCategoriesListTest, ChoosingACategoryKeepsThePresetChosenByName)
 
 TEST_F(TextCategoriesListTest, TheNewBadgeIsDrawnAtTheTopRightOfAMarkedPresetOnly)
 {
-    TImageEnMView *b = F().BrowserAddText;
+    TImageEnMView *b = FindNamed<TImageEnMView>(F(), "BrowserAddText");
     ASSERT_EQ(Shown().indexOf(QStringLiteral("alpha")), 1);
     const QImage shot = b->Widget()->grab().toImage();
-    const int32_t badge = F().ImageNewIcon.width();
+    const int32_t badge = F().LayerOptions().NewItemBadge().width();
     ASSERT_GT(badge, 0);
     // Just inside the badge's left edge, half way down it, and just left of it.
     auto probe = [&](int32_t Index, int32_t Dx) {
         return shot.pixelColor(b->ImageX(Index) + b->ThumbWidth() - badge + Dx,
-                               b->ImageY(Index) + 2 + F().ImageNewIcon.height() / 2);
+                               b->ImageY(Index) + 2 + F().LayerOptions().NewItemBadge().height() / 2);
     };
     const QColor marked = probe(1, 1);
     EXPECT_GT(marked.red(), 180);
@@ -169,13 +174,13 @@ TEST_F(TextCategoriesListTest, TheNewBadgeIsDrawnAtTheTopRightOfAMarkedPresetOnl
 
 TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenTheOptionAsks)
 {
-    TTimeLineLayer *row = F().TimeLine->TimeLineBlock()->LayerLayers.get();
+    TTimeLineLayer *row = F().TimeLineControl()->TimeLineBlock()->LayerLayers.get();
     ProgramOptions.TimelineSelectTrack = true;
     PressAndMove(F(), 1, 0, 4);
-    ASSERT_TRUE(F().CatalogueDragging);
+    ASSERT_TRUE(F().LayerOptions().IsCatalogueDragging());
     EXPECT_TRUE(row->Selected());
     // The timeline draws the frame of the highlight along the row's top.
-    TTimeLineEx *timeline = F().TimeLine;
+    TTimeLineEx *timeline = F().TimeLineControl();
     timeline->SetMode(tlmTimeLine);
     timeline->SetBounds(0, 0, 640, 300);
     const QImage shot = timeline->Widget()->grab().toImage();
@@ -183,15 +188,16 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
         std::max(row->Top() - row->FSelectOffset, timeline->TimeLineBlock()->LayerTime->Bottom() + 1);
     EXPECT_EQ(shot.pixelColor(TimeLineLeftPanel + 40, top), QColor(0x33, 0xB2, 0xCD));
     // Moves of the running drag keep it.
-    F().BrowserAddTextMouseMove(F().BrowserAddText, TShiftState{ssLeft}, 200, 200);
+    F().BrowserAddTextMouseMove(FindNamed<TImageEnMView>(F(), "BrowserAddText"), TShiftState{ssLeft}, 200,
+                                200);
     EXPECT_TRUE(row->Selected());
     Release();
     EXPECT_FALSE(row->Selected());
-    EXPECT_FALSE(F().CatalogueDragging);
+    EXPECT_FALSE(F().LayerOptions().IsCatalogueDragging());
 
     ProgramOptions.TimelineSelectTrack = false;
     PressAndMove(F(), 1, 0, 4);
-    ASSERT_TRUE(F().CatalogueDragging);
+    ASSERT_TRUE(F().LayerOptions().IsCatalogueDragging());
     EXPECT_FALSE(row->Selected());
     Release();
 
@@ -205,7 +211,7 @@ TEST_F(TextCategoriesListTest, ADragHighlightsTheLayersRowUntilTheReleaseWhenThe
 
 TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
 {
-    TTimeLineEx *timeline = F().TimeLine;
+    TTimeLineEx *timeline = F().TimeLineControl();
     timeline->SetMode(tlmTimeLine);
     timeline->SetBounds(0, 0, 640, 150);
     timeline->UpdateVertScrollBar();
@@ -216,7 +222,7 @@ TEST_F(TextCategoriesListTest, ADragScrollsTheTimelineBackToTheLayersRow)
     ASSERT_LT(block->LayerLayers->Bottom(), block->LayerTime->Height() + 35);
 
     PressAndMove(F(), 1, 0, 4);
-    ASSERT_TRUE(F().CatalogueDragging);
+    ASSERT_TRUE(F().LayerOptions().IsCatalogueDragging());
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(block->LayerLayers->Top(), block->LayerTime->Bottom() + 1);
     Release();

@@ -1,6 +1,7 @@
 // The style tab of the text page in the real window: the presets of its own category list, a click
 // on a preset styling the active text as one undo step, and a category change keeping the chosen
 // preset in view.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
@@ -25,6 +26,7 @@
 
 #include <QImage>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::PreviewPage;
 
@@ -60,13 +62,13 @@ protected:
         ProgramFolder = Folder.path() + QLatin1Char('/');
         f.FormShow(nullptr);
         f.LoadEmptyTemplate();
-        f.ListCtgTextsInit();
+        f.LayerOptions().ListCtgTextsInit();
         f.LoadTextStylesCatalogue();
-        f.ActionsNewTextStyles->SortStrings.clear();
+        f.LayerOptions().NewTextStyles()->SortStrings.clear();
         f.InitTextPresetsBrowsers();
         // One column, one row in view: scrolling shows.
-        f.BrowserTextStyle->SetAlign(alNone);
-        f.BrowserTextStyle->SetBounds(0, 0, 140, 60);
+        FindNamed<TImageEnMView>(f, "BrowserTextStyle")->SetAlign(alNone);
+        FindNamed<TImageEnMView>(f, "BrowserTextStyle")->SetBounds(0, 0, 140, 60);
     }
     void TearDown() override
     {
@@ -83,8 +85,8 @@ protected:
     }
     void ChooseCategory(int32_t Index)
     {
-        F().ListBoxCtgTextStyle->SetItemIndex(Index);
-        F().ListBoxCtgTextStyleClick(F().ListBoxCtgTextStyle);
+        FindNamed<TsListBox>(F(), "ListBoxCtgTextStyle")->SetItemIndex(Index);
+        F().ListBoxCtgTextStyleClick(FindNamed<TsListBox>(F(), "ListBoxCtgTextStyle"));
     }
     // A new text on the preview, made active.
     TVyqLayerText *AddActiveText()
@@ -93,14 +95,14 @@ protected:
         layer->Text()->SetText(QStringLiteral("Hello"));
         layer->Text()->SetFont(QStringLiteral("Liberation Sans"));
         F().AddVyqObjectToTimeLine(layer, 7000);
-        F().VyqProjectView->View()->UnSelectLayer(false);
-        F().VyqProjectView->View()->SelectLayer(layer, false);
+        F().LayerView()->View()->UnSelectLayer(false);
+        F().LayerView()->View()->SelectLayer(layer, false);
         return layer;
     }
     // Clicks the preset of that name as the browser does: selected, then clicked.
     void ClickPreset(const QString &Name)
     {
-        TImageEnMView *b = F().BrowserTextStyle;
+        TImageEnMView *b = FindNamed<TImageEnMView>(F(), "BrowserTextStyle");
         const int32_t index = int32_t(Shown(b).indexOf(Name));
         ASSERT_GE(index, 0) << Name.toStdString();
         b->SetSelectedImage(index);
@@ -116,27 +118,30 @@ private:
 TEST_F(TextStyleTabTest, TheStyleTabListsThePresetsOfItsOwnCategory)
 {
     TMainForm &f = F();
-    EXPECT_EQ(f.ListBoxCtgTextStyle->Items().Text(), f.ListBoxSimpleTextCtg->Items().Text());
+    EXPECT_EQ(FindNamed<TsListBox>(f, "ListBoxCtgTextStyle")->Items().Text(),
+              FindNamed<TListBox>(f, "ListBoxSimpleTextCtg")->Items().Text());
 
     // Opening the tab with no category chosen lists every preset and chooses the first category.
-    f.ListBoxCtgTextStyle->SetItemIndex(-1);
+    FindNamed<TsListBox>(f, "ListBoxCtgTextStyle")->SetItemIndex(-1);
     AddActiveText();
-    f.OpenLayerOptions();
-    f.ImageButtonTextOptionClick(f.ImageButtonTextStyle);
-    ASSERT_TRUE(f.PanelPageTextStyle->Visible());
-    EXPECT_EQ(f.ListBoxCtgTextStyle->ItemIndex(), 0);
-    EXPECT_EQ(Shown(f.BrowserTextStyle), (QStringList{"bold", "mono", "sans", "serif"}));
-    EXPECT_EQ(f.BrowserTextStyle->ThumbWidth(), 109);
-    EXPECT_EQ(f.BrowserTextStyle->ThumbHeight(), 40);
+    f.LayerOptions().OpenLayerOptions();
+    f.ImageButtonTextOptionClick(FindNamed<TImageButton>(f, "ImageButtonTextStyle"));
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelPageTextStyle")->Visible());
+    EXPECT_EQ(FindNamed<TsListBox>(f, "ListBoxCtgTextStyle")->ItemIndex(), 0);
+    EXPECT_EQ(Shown(FindNamed<TImageEnMView>(f, "BrowserTextStyle")),
+              (QStringList{"bold", "mono", "sans", "serif"}));
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->ThumbWidth(), 109);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->ThumbHeight(), 40);
 
     // Each browser follows its own list.
-    f.ListBoxSimpleTextCtg->SetItemIndex(2);
-    f.ListBoxSimpleTextCtgClick(f.ListBoxSimpleTextCtg);
+    FindNamed<TListBox>(f, "ListBoxSimpleTextCtg")->SetItemIndex(2);
+    f.LayerOptions().ListBoxSimpleTextCtgClick(FindNamed<TListBox>(f, "ListBoxSimpleTextCtg"));
     ChooseCategory(1);
-    EXPECT_EQ(Shown(f.BrowserTextStyle), (QStringList{"sans", "serif"}));
-    EXPECT_EQ(Shown(f.BrowserAddText), (QStringList{"mono"}));
-    f.CopyTexts(f.BrowserTextPresets, f.BrowserAddText, true);
-    EXPECT_EQ(Shown(f.BrowserAddText), (QStringList{"mono"}));
+    EXPECT_EQ(Shown(FindNamed<TImageEnMView>(f, "BrowserTextStyle")), (QStringList{"sans", "serif"}));
+    EXPECT_EQ(Shown(FindNamed<TImageEnMView>(f, "BrowserAddText")), (QStringList{"mono"}));
+    f.CopyTexts(FindNamed<TImageEnMView>(f, "BrowserTextPresets"),
+                FindNamed<TImageEnMView>(f, "BrowserAddText"), true);
+    EXPECT_EQ(Shown(FindNamed<TImageEnMView>(f, "BrowserAddText")), (QStringList{"mono"}));
 }
 
 TEST_F(TextStyleTabTest, ClicksOnOneTextStyleItAsOneUndoStepAndLeaveTheBrowserDeselected)
@@ -144,29 +149,30 @@ TEST_F(TextStyleTabTest, ClicksOnOneTextStyleItAsOneUndoStepAndLeaveTheBrowserDe
     TMainForm &f = F();
     TVyqLayerText *first = AddActiveText();
     ChooseCategory(0);
-    f.BrowserTextStyle->SetViewY(f.BrowserTextStyle->MaxViewY());
-    const int32_t viewY = f.BrowserTextStyle->ViewY();
+    FindNamed<TImageEnMView>(f, "BrowserTextStyle")
+        ->SetViewY(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->MaxViewY());
+    const int32_t viewY = FindNamed<TImageEnMView>(f, "BrowserTextStyle")->ViewY();
     ASSERT_GT(viewY, 0);
-    const int32_t records = f.HistoryManager->Count();
-    f.Editor->SetModified(false);
+    const int32_t records = f.History()->Count();
+    f.ProjectEditor()->SetModified(false);
 
     ClickPreset(QStringLiteral("serif"));
     EXPECT_EQ(first->Text()->Font(), QStringLiteral("Liberation Serif"));
-    EXPECT_EQ(f.HistoryManager->Count(), records + 1);
-    EXPECT_FALSE(f.HistoryManager->Locked());
-    EXPECT_EQ(f.Editor->TextStyleCurIndex, 3);
-    EXPECT_TRUE(f.Editor->Modified());
-    EXPECT_EQ(f.BrowserTextStyle->SelectedImage(), -1);
-    EXPECT_EQ(f.BrowserTextStyle->ViewY(), viewY);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_FALSE(f.History()->Locked());
+    EXPECT_EQ(f.ProjectEditor()->TextStyleCurIndex, 3);
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->SelectedImage(), -1);
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextStyle")->ViewY(), viewY);
 
     // Another text starts a step of its own; its further clicks join that step.
     TVyqLayerText *second = AddActiveText();
-    const int32_t afterAdd = f.HistoryManager->Count();
+    const int32_t afterAdd = f.History()->Count();
     ClickPreset(QStringLiteral("mono"));
     ClickPreset(QStringLiteral("bold"));
     EXPECT_EQ(second->Text()->Font(), QStringLiteral("Liberation Mono"));
     EXPECT_TRUE(second->Text()->Style().Contains(fsBold));
-    EXPECT_EQ(f.HistoryManager->Count(), afterAdd + 1);
+    EXPECT_EQ(f.History()->Count(), afterAdd + 1);
 
     // One undo takes both of the second text's styles back and leaves the first text's.
     f.SpeedButtonUndoClick();
@@ -187,31 +193,31 @@ TEST_F(TextStyleTabTest, WithoutAnActiveTextAClickChangesNothing)
     auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     picture->Bitmap()->SetSize(100, 100);
     f.AddVyqObjectToTimeLine(picture, 7000);
-    f.Editor->TextStyleCurIndex = 1;
+    f.ProjectEditor()->TextStyleCurIndex = 1;
     for (TVyqLayer *active : {static_cast<TVyqLayer *>(nullptr), static_cast<TVyqLayer *>(picture)}) {
-        f.VyqProjectView->View()->UnSelectLayer(false);
+        f.LayerView()->View()->UnSelectLayer(false);
         if (active != nullptr)
-            f.VyqProjectView->View()->SelectLayer(active, false);
-        f.Editor->SetModified(false);
-        const int32_t records = f.HistoryManager->Count();
+            f.LayerView()->View()->SelectLayer(active, false);
+        f.ProjectEditor()->SetModified(false);
+        const int32_t records = f.History()->Count();
         ClickPreset(QStringLiteral("serif"));
-        EXPECT_EQ(f.HistoryManager->Count(), records);
-        EXPECT_FALSE(f.Editor->Modified());
-        EXPECT_EQ(f.Editor->TextStyleCurIndex, 1);
+        EXPECT_EQ(f.History()->Count(), records);
+        EXPECT_FALSE(f.ProjectEditor()->Modified());
+        EXPECT_EQ(f.ProjectEditor()->TextStyleCurIndex, 1);
     }
 }
 
 TEST_F(TextStyleTabTest, ACategoryClickKeepsTheChosenPresetInViewByName)
 {
     TMainForm &f = F();
-    TImageEnMView *b = f.BrowserTextStyle;
+    TImageEnMView *b = FindNamed<TImageEnMView>(f, "BrowserTextStyle");
     ChooseCategory(0);
 
     // "serif", last of all, is second of the warm ones: its row is scrolled into view.
     b->SetSelectedImage(3);
     b->ScrollToImage(3);
     ChooseCategory(1);
-    EXPECT_EQ(f.ListBoxCtgTextStyle->ItemIndex(), 1);
+    EXPECT_EQ(FindNamed<TsListBox>(f, "ListBoxCtgTextStyle")->ItemIndex(), 1);
     ASSERT_EQ(Shown(b), (QStringList{"sans", "serif"}));
     EXPECT_GE(b->ImageY(1), 0);
     EXPECT_LE(b->ImageY(1) + b->ThumbHeight(), b->ClientHeight());

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 
@@ -81,7 +82,7 @@ struct TSlides {
 
 int32_t Slides(TMainForm &F)
 {
-    return F.TimeLine->Model()->FrameList()->Count();
+    return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
 // Runs the event loop until Done or TimeoutMs.
@@ -105,9 +106,10 @@ struct TForgetBackups {
 void AddClips(TMainForm &F, const QStringList &Files)
 {
     const int32_t before = Slides(F);
-    F.AddQueue->AddFiles(Files, false);
-    ASSERT_TRUE(
-        WaitFor([&] { return Slides(F) == before + Files.size() && !F.TimerAddNewFiles->Enabled(); }));
+    F.AddFilesQueue()->AddFiles(Files, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return Slides(F) == before + Files.size() && !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
+    }));
 }
 
 QString MakePhoto(const testsupport::TempDir &Dir, const QString &Name)
@@ -330,9 +332,9 @@ TEST(CreateVideoRules, TransitionsAreCappedToHalfOfEitherNeighbour)
 TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
 {
     TMainForm &f = Make();
-    ASSERT_EQ(f.TimeLine->Model()->FrameList()->Count(), 0);
+    ASSERT_EQ(f.TimeLineControl()->Model()->FrameList()->Count(), 0);
     const std::vector<std::pair<const char *, std::function<void()>>> commands = {
-        {"button", [&] { f.ButtonConvert->Click(); }},
+        {"button", [&] { FindNamed<TSpeedButton>(f, "ButtonConvert")->Click(); }},
         {"AVI item", [&] { f.MenuBar().Item("MenuItemFileCreateAvi")->Click(); }},
         {"Internet item", [&] { f.MenuBar().Item("MenuItemFileCreateInternet")->Click(); }},
     };
@@ -346,14 +348,14 @@ TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
     for (const auto &[name, run] : commands) {
         TModalAnswers answers;
         answers.Box(IDOK);
-        f.TimerPrjBakup->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerPrjBakup")->SetEnabled(false);
         run();
         EXPECT_TRUE(answers.AllUsed()) << name;
         ASSERT_EQ(answers.BoxTexts.size(), 1) << name;
         EXPECT_TRUE(answers.BoxTexts[0].startsWith(CAPTION_MSG_ADD_CLIP)) << name;
         // Nothing else happened: the backup timer was not touched.
-        EXPECT_FALSE(f.TimerPrjBakup->Enabled()) << name;
-        EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty()) << name;
+        EXPECT_FALSE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled()) << name;
+        EXPECT_TRUE(f.InternetExportSource().isEmpty()) << name;
     }
     EXPECT_EQ(driver.Opened, 0);
 }
@@ -374,7 +376,7 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
         int32_t ListMode; // 999: the list of further groups
     };
     const TRow rows[] = {
-        {"button", [&] { f.ButtonConvert->Click(); }, 1, 1, 1},
+        {"button", [&] { FindNamed<TSpeedButton>(f, "ButtonConvert")->Click(); }, 1, 1, 1},
         {"AVI", [&] { f.MenuBar().Item("MenuItemFileCreateAvi")->Click(); }, 5, 1, 5},
         {"DVD", [&] { f.MenuBar().Item("MenuItemFileCreateDVD")->Click(); }, 4, 4, 4},
         {"HD", [&] { f.MenuBar().Item("MenuItemFileCreateHD")->Click(); }, 1, 1, 1},
@@ -392,15 +394,15 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
                 mode = w.VideoWizardParams.Mode;
                 button = DownModeButton(w);
                 listMode = int32_t(w.ListBoxFormats->Tag());
-                tracker = f.SaveYouTubeParamTracker;
+                tracker = f.InternetExportSource();
                 EXPECT_EQ(w.VideoWizardParams.TitleForm, CAPTION_SAVE_VIDEO);
-                EXPECT_EQ(w.VideoWizardParams.ProjectFileName, f.Editor->Name);
-                EXPECT_EQ(w.VideoWizardParams.ProjectDurationInMs, f.Editor->GetProjectDuration());
+                EXPECT_EQ(w.VideoWizardParams.ProjectFileName, f.ProjectEditor()->Name);
+                EXPECT_EQ(w.VideoWizardParams.ProjectDurationInMs, f.ProjectEditor()->GetProjectDuration());
                 w.CloseWizard(vwrClosed);
                 return true;
             },
             20000);
-        f.TimerPrjBakup->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerPrjBakup")->SetEnabled(false);
         row.Run();
         EXPECT_EQ(driver.Opened, 1);
         EXPECT_FALSE(driver.TimedOut);
@@ -410,8 +412,8 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
         // The Internet item says where it started only while its wizard is open.
         EXPECT_EQ(tracker, row.Name == std::string("Internet") ? QStringLiteral("MainMenu") : QString());
-        EXPECT_TRUE(f.SaveYouTubeParamTracker.isEmpty());
-        EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+        EXPECT_TRUE(f.InternetExportSource().isEmpty());
+        EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
         EXPECT_EQ(OpenVideoWizard(), nullptr);
     }
 }
@@ -423,7 +425,7 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
     TMainForm &f = Make();
     f.FormShow(nullptr);
     AddClips(f, {MakePhoto(dir, QStringLiteral("a.jpg")), MakePhoto(dir, QStringLiteral("b.jpg"))});
-    TFrameList *frames = f.TimeLine->Model()->FrameList();
+    TFrameList *frames = f.TimeLineControl()->Model()->FrameList();
     const int64_t lengths[] = {2000, 600};
     for (int32_t i = 0; i < 2; ++i) {
         TFrame *slide = frames->GetFrame(i);
@@ -432,8 +434,8 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
         slide->DataPointer()->Transition.Duration = 1500;
         slide->SetEffectDuration(1500);
     }
-    InitTimesOffset(*f.Editor);
-    f.Editor->SetModified(false);
+    InitTimesOffset(*f.ProjectEditor());
+    f.ProjectEditor()->SetModified(false);
 
     int64_t shownDuration = -1;
     TWizardDriver driver(
@@ -448,15 +450,15 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
     EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 300);
     EXPECT_EQ(frames->GetFrame(0)->EffectDuration(), 300);
     EXPECT_EQ(frames->GetFrame(1)->DataPointer()->Transition.Duration, 300);
-    EXPECT_TRUE(f.Editor->Modified());
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
     // The wizard was handed the length after the change.
-    EXPECT_EQ(shownDuration, f.Editor->GetProjectDuration());
+    EXPECT_EQ(shownDuration, f.ProjectEditor()->GetProjectDuration());
 
     // Nothing left to shorten: the project stays unchanged.
-    f.Editor->SetModified(false);
+    f.ProjectEditor()->SetModified(false);
     f.MenuBar().Item("MenuItemFileCreateAvi")->Click();
     EXPECT_EQ(driver.Opened, 2);
-    EXPECT_FALSE(f.Editor->Modified());
+    EXPECT_FALSE(f.ProjectEditor()->Modified());
 }
 
 TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
@@ -501,7 +503,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
     EXPECT_EQ(probe.Height, presetSize.Y);
     EXPECT_TRUE(probe.Audio);
     // The two clips less the transition between them.
-    EXPECT_NEAR(probe.Seconds, f.Editor->GetProjectDuration() / 1000.0, 0.3);
+    EXPECT_NEAR(probe.Seconds, f.ProjectEditor()->GetProjectDuration() / 1000.0, 0.3);
     // Nothing of the job is left in the chosen folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
@@ -538,7 +540,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADvdFolderThroughTheWizard)
     std::vector<TDvdTitleInfo> titles;
     ASSERT_EQ(ReadDvdTitles(chosen + QStringLiteral("/DVD_VIDEO"), titles), QString());
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_NEAR(titles[0].Length, f.ProjectEditor()->GetProjectDuration() / 1000.0, 0.5);
     EXPECT_TRUE(titles[0].Pal);
     EXPECT_TRUE(titles[0].Wide);
     EXPECT_FALSE(titles[0].Audios.empty());
@@ -590,7 +592,7 @@ TEST_F(MainWindowTest, TheProjectIsSavedAsADiscImageThroughTheWizard)
     std::vector<TDvdTitleInfo> titles;
     ASSERT_EQ(ReadDvdTitles(image, titles), QString());
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_NEAR(titles[0].Length, f.Editor->GetProjectDuration() / 1000.0, 0.5);
+    EXPECT_NEAR(titles[0].Length, f.ProjectEditor()->GetProjectDuration() / 1000.0, 0.5);
     EXPECT_TRUE(titles[0].Pal);
     EXPECT_TRUE(titles[0].Wide);
     EXPECT_FALSE(titles[0].Audios.empty());

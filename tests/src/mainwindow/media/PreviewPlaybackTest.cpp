@@ -79,7 +79,7 @@ struct TMix {
 TMix PageColours(TMainForm &F)
 {
     TMix m;
-    TVyqView *v = F.VyqProjectView->View();
+    TVyqView *v = F.LayerView()->View();
     auto *page = dynamic_cast<TVyqPage *>(v->Pages()->Items(0));
     std::lock_guard lock(F.Preview().LayerLock());
     const TBitmap32 &b = *page->Bitmap();
@@ -128,9 +128,9 @@ protected:
             item->Transition.Duration = file == Red ? 1000 : 0;
             item->time_offset_us = start;
             start += (2000 - item->Transition.Duration) * 1000;
-            f.Editor->AddItem(item, true);
+            f.ProjectEditor()->AddItem(item, true);
         }
-        f.Editor->GetProjectDuration();
+        f.ProjectEditor()->GetProjectDuration();
         f.UpdateProgressBar();
         f.AfterProjectLoaded();
         EXPECT_TRUE(WaitUntil([&] {
@@ -169,7 +169,7 @@ TEST_F(PreviewPlaybackTest, TwoClipsPlayThroughTheTransitionAndPauseAtTheEnd)
         30000));
     EXPECT_TRUE(mixed);
     EXPECT_EQ(f.Preview().Players()->FilePlayIndex(), 1);
-    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 1);
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameIndex(), 1);
     EXPECT_EQ(f.Preview().Position(), f.Preview().PositionMax());
     EXPECT_FALSE(f.Preview().PlayDown());
     EXPECT_TRUE(WaitUntil([&] { return PageColours(f).Blue; }));
@@ -194,7 +194,7 @@ TEST_F(PreviewPlaybackTest, PlayingASecondMovesThePositionAndPausingHoldsIt)
     t.start();
     WaitUntil([&] { return t.elapsed() >= 1000; });
     EXPECT_GT(f.Preview().Position(), 300);
-    EXPECT_GT(f.TimeLine->TimeLineBlock()->TimePosition(), 300);
+    EXPECT_GT(f.TimeLineControl()->TimeLineBlock()->TimePosition(), 300);
     // A reset of the audio output leaves the preview playing.
     f.TimerBassPlayerReinitTimer(nullptr);
     EXPECT_TRUE(f.Preview().Players()->Playing());
@@ -241,7 +241,7 @@ TEST_F(PreviewPlaybackTest, DraggingTheBarPausesAPlayingPreviewAndTheReleaseResu
 TEST_F(PreviewPlaybackTest, ASelectedLaterClipShowsItsFirstFrameAfterTheIncomingTransition)
 {
     TMainForm &f = Project();
-    f.TimeLine->Model()->SelectFrame(1, false, false);
+    f.TimeLineControl()->Model()->SelectFrame(1, false, false);
     f.LoadVideo();
     // The second clip starts at 1 s under the transition: 1 s of it, one 40 ms frame and 1 us later.
     EXPECT_EQ(f.Preview().Position(), 2040);
@@ -282,13 +282,13 @@ TEST_F(PreviewPlaybackTest, BarsBesideANarrowerPictureAreOutlinedWhenAsked)
     item->CutBegin = 0;
     item->CutEnd = 1000;
     item->Transition.Duration = 0;
-    f.Editor->AddItem(item, true);
-    f.Editor->GetProjectDuration();
+    f.ProjectEditor()->AddItem(item, true);
+    f.ProjectEditor()->GetProjectDuration();
     f.UpdateProgressBar();
     f.AfterProjectLoaded();
     ProgramOptions.MarkPlayerBlackArea = true;
     auto edge = [&](int32_t X, int32_t Y) {
-        auto *page = dynamic_cast<TVyqPage *>(f.VyqProjectView->View()->Pages()->Items(0));
+        auto *page = dynamic_cast<TVyqPage *>(f.LayerView()->View()->Pages()->Items(0));
         std::lock_guard lock(f.Preview().LayerLock());
         const TBitmap32 &b = *page->Bitmap();
         if (b.Empty())
@@ -314,12 +314,12 @@ TEST_F(PreviewPlaybackTest, PlayWithAnEmptyTimelineStartsNothing)
 TEST_F(PreviewPlaybackTest, ANewClipReportedOnAPlayerThreadIsSelectedByTheMainThread)
 {
     TMainForm &f = Project();
-    ASSERT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
+    ASSERT_EQ(f.TimeLineControl()->Model()->FrameIndex(), 0);
     std::thread player([&] { f.OnChangeFilePlayIndex(1); });
     player.join();
     // Nothing was touched from the player's thread; the main thread selects the clip when it runs the call.
-    EXPECT_EQ(f.TimeLine->Model()->FrameIndex(), 0);
-    EXPECT_TRUE(WaitUntil([&] { return f.TimeLine->Model()->FrameIndex() == 1; }));
+    EXPECT_EQ(f.TimeLineControl()->Model()->FrameIndex(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return f.TimeLineControl()->Model()->FrameIndex() == 1; }));
 }
 
 TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStopped)
@@ -332,7 +332,7 @@ TEST_F(PreviewPlaybackTest, TheLayerThreadFollowsTheRequestedTimeUntilItIsStoppe
     }));
     // No layers: the state holds for the whole project.
     EXPECT_EQ(f.Preview().LayerQuietFrom(), 0);
-    EXPECT_EQ(f.Preview().LayerQuietTo(), f.Editor->ProjectDuration());
+    EXPECT_EQ(f.Preview().LayerQuietTo(), f.ProjectEditor()->ProjectDuration());
     f.StopWorkerThreads();
     // Joined: nothing follows the requests any more.
     f.Preview().RequestLayerTime(2345);

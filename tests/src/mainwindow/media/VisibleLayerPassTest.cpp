@@ -1,18 +1,19 @@
 // The overlay layers' state at a project time and the quiet interval around it, and the view's
 // place in the player panel.
-#include "tests/src/mainwindow/MainWindowFixture.h"
-
+#include "src/mainwindow/media/VisibleLayerPass.h"
+#include "platform/vcl/Application.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqShape.h"
 #include "src/mainwindow/media/ViewFit.h"
-#include "src/mainwindow/media/VisibleLayerPass.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace
 {

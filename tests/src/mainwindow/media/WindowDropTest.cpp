@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -55,7 +56,7 @@ void DropOnTimeline(TMainForm &F, const QStringList &Files, TPoint Pt)
     for (const QString &f : Files)
         urls << QUrl::fromLocalFile(f);
     data.setUrls(urls);
-    const QPoint global = F.TimeLine->Widget()->mapToGlobal(QPoint(Pt.X, Pt.Y));
+    const QPoint global = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(Pt.X, Pt.Y));
     QWidget *target = F.Widget();
     const QPointF at = target->mapFromGlobal(global);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -70,7 +71,8 @@ void DropOnTimeline(TMainForm &F, const QStringList &Files, TPoint Pt)
 
 QString PhotoAt(TMainForm &F, int32_t I)
 {
-    auto *p = dynamic_cast<TVideoItemPhoto *>(F.TimeLine->Model()->FrameList()->GetFrame(I)->DataPointer());
+    auto *p = dynamic_cast<TVideoItemPhoto *>(
+        F.TimeLineControl()->Model()->FrameList()->GetFrame(I)->DataPointer());
     return p ? p->PhotoFile : QString();
 }
 
@@ -91,37 +93,40 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTimelineLandWhereTheyFall)
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.Show();
-    TFrameList *frames = f.TimeLine->Model()->FrameList();
-    f.AddQueue->AddFiles({a, b}, false);
-    ASSERT_TRUE(WaitFor([&] { return frames->Count() == 2 && !f.TimerAddNewFiles->Enabled(); }));
+    TFrameList *frames = f.TimeLineControl()->Model()->FrameList();
+    f.AddFilesQueue()->AddFiles({a, b}, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return frames->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
 
     // On the storyboard, over the left half of the second clip: the two files come in before it.
-    f.TimeLine->SetMode(tlmStoryBoard);
-    TStoryBoardBlock &s = *f.TimeLine->StoryBoardBlock();
-    DropOnTimeline(f, {c, d}, TPoint{s.CellLeft(1, 0) + s.GetFrameWidth() / 4, f.TimeLine->Height() / 3});
-    ASSERT_TRUE(WaitFor([&] { return frames->Count() == 4 && !f.TimerAddNewFiles->Enabled(); }));
+    f.TimeLineControl()->SetMode(tlmStoryBoard);
+    TStoryBoardBlock &s = *f.TimeLineControl()->StoryBoardBlock();
+    DropOnTimeline(f, {c, d},
+                   TPoint{s.CellLeft(1, 0) + s.GetFrameWidth() / 4, f.TimeLineControl()->Height() / 3});
+    ASSERT_TRUE(WaitFor(
+        [&] { return frames->Count() == 4 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
     EXPECT_EQ(PhotoAt(f, 0), a);
     EXPECT_EQ(PhotoAt(f, 1), c);
     EXPECT_EQ(PhotoAt(f, 2), d);
     EXPECT_EQ(PhotoAt(f, 3), b);
 
     // On the music row of the time scale, 2 s in: the song starts there.
-    f.TimeLine->SetMode(tlmTimeLine);
-    TTimeLineBlock &t = *f.TimeLine->TimeLineBlock();
+    f.TimeLineControl()->SetMode(tlmTimeLine);
+    TTimeLineBlock &t = *f.TimeLineControl()->TimeLineBlock();
     // At the first-start size the music row lies below the timeline's height: scrolled into view
     // as a user would.
-    if (TImageScrollBar *bar = f.TimeLine->VertScrollBar();
-        bar && t.LayerMusic->Top() + t.LayerMusic->Height() / 2 >= f.TimeLine->Height())
+    if (TImageScrollBar *bar = f.TimeLineControl()->VertScrollBar();
+        bar && t.LayerMusic->Top() + t.LayerMusic->Height() / 2 >= f.TimeLineControl()->Height())
         bar->SetPosition(bar->Max());
     QCoreApplication::processEvents();
     const int32_t x = TimeLineLeftPanel + t.TimeToPx(2000) - t.HPos();
     const int32_t y = t.LayerMusic->Top() + t.LayerMusic->Height() / 2;
-    ASSERT_LT(y, f.TimeLine->Height());
+    ASSERT_LT(y, f.TimeLineControl()->Height());
     DropOnTimeline(f, {song}, TPoint{x, y});
-    TTrackList *music = f.TimeLine->Model()->TrackList();
+    TTrackList *music = f.TimeLineControl()->Model()->TrackList();
     ASSERT_TRUE(WaitFor([&] { return music->Count() == 1; }));
     EXPECT_EQ(music->GetTrack(0)->FileName, song);
     EXPECT_NEAR(double(music->GetTrack(0)->TimeStart()), 2000.0, double(t.PxToTime(2)));
     EXPECT_EQ(frames->Count(), 4);
-    EXPECT_EQ(f.TimeLine->Model()->RecordsTrackList()->Count(), 0);
+    EXPECT_EQ(f.TimeLineControl()->Model()->RecordsTrackList()->Count(), 0);
 }

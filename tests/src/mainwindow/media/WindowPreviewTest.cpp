@@ -1,6 +1,7 @@
 // The window as a user meets it on a first start: a wide clip added with the ratio "Automatic"
 // shows in the preview in its own proportion and gives the export that proportion; a click on the
 // ruler moves the time label and the position bar; text typed for a caption reaches its layer.
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/gr32/Bitmap32.h"
@@ -56,14 +57,14 @@ template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
 
 int32_t Slides(TMainForm &F)
 {
-    return F.TimeLine->Model()->FrameList()->Count();
+    return F.TimeLineControl()->Model()->FrameList()->Count();
 }
 
 // Share of the preview's shown pixels that are not black: what the widget paints, not the page's
 // bitmap, since a page that is not selected keeps its picture but is never drawn.
 double LitShare(TMainForm &F)
 {
-    QWidget *w = F.VyqProjectView->Widget();
+    QWidget *w = F.LayerView()->Widget();
     if (!w || w->width() == 0 || w->height() == 0)
         return 0;
     const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -102,9 +103,10 @@ protected:
         f.FormShow(nullptr);
         f.SetBounds(0, 0, 1200, 800);
         f.Show();
-        EXPECT_TRUE(f.Editor->AutoRatio());
-        f.AddQueue->AddFiles({Clip}, false);
-        EXPECT_TRUE(WaitFor([&] { return Slides(f) == 1 && !f.TimerAddNewFiles->Enabled(); }));
+        EXPECT_TRUE(f.ProjectEditor()->AutoRatio());
+        f.AddFilesQueue()->AddFiles({Clip}, false);
+        EXPECT_TRUE(
+            WaitFor([&] { return Slides(f) == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
         return f;
     }
 
@@ -119,16 +121,15 @@ TEST_F(WindowPreviewTest, AutomaticRatioShowsTheClipInItsProportionAndExportsIt)
     TMainForm &f = WithWideClip();
     ASSERT_EQ(Slides(f), 1);
     // The export's proportion is the project ratio's.
-    const TPoint r = f.Editor->Ratio();
+    const TPoint r = f.ProjectEditor()->Ratio();
     ASSERT_GT(r.Y, 0);
     EXPECT_NEAR(double(r.X) / r.Y, 16.0 / 9.0, 0.02);
-    EXPECT_TRUE(f.Editor->AutoRatio());
+    EXPECT_TRUE(f.ProjectEditor()->AutoRatio());
 
     // The preview shows the clip's frames in the clip's proportion.
     EXPECT_TRUE(WaitFor([&] { return LitShare(f) > 0.5; })) << LitShare(f);
-    EXPECT_GT(f.VyqProjectView->Height(), 0);
-    EXPECT_NEAR(double(f.VyqProjectView->Width()) / std::max(1, f.VyqProjectView->Height()), 16.0 / 9.0,
-                0.05);
+    EXPECT_GT(f.LayerView()->Height(), 0);
+    EXPECT_NEAR(double(f.LayerView()->Width()) / std::max(1, f.LayerView()->Height()), 16.0 / 9.0, 0.05);
 }
 
 TEST_F(WindowPreviewTest, ARulerClickMovesTheTimeLabelAndThePositionBar)
@@ -138,11 +139,11 @@ TEST_F(WindowPreviewTest, ARulerClickMovesTheTimeLabelAndThePositionBar)
     ASSERT_TRUE(WaitFor(
         [&] { return !f.Preview().Players()->Seeking(true) && !f.Preview().Players()->SeekTimerEnabled(); }));
     const QString before = FindNamed<TLabel>(f, "LabelTime")->Caption();
-    QWidget *w = f.TimeLine->Widget();
+    QWidget *w = f.TimeLineControl()->Widget();
     const QPoint at(w->width() * 2 / 3, 10);
     Press(w, QEvent::MouseButtonPress, at);
     Press(w, QEvent::MouseButtonRelease, at);
-    const int64_t cursor = f.TimeLine->TimeLineBlock()->TimePosition();
+    const int64_t cursor = f.TimeLineControl()->TimeLineBlock()->TimePosition();
     ASSERT_GT(cursor, 0);
     EXPECT_EQ(f.Preview().Position(), int32_t(cursor));
     EXPECT_NE(FindNamed<TLabel>(f, "LabelTime")->Caption(), before);
@@ -156,16 +157,16 @@ TEST_F(WindowPreviewTest, TextTypedForACaptionReachesItsLayerTrackAndTemplate)
 {
     TMainForm &f = WithWideClip();
     f.ButtonAddTextClick(nullptr);
-    auto *layer = dynamic_cast<TVyqLayerText *>(f.VyqProjectView->GetActiveLayer());
+    auto *layer = dynamic_cast<TVyqLayerText *>(f.LayerView()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
-    TLayerTrack *track = f.TimeLine->TimeLineBlock()->FindLayerTrack(layer);
+    TLayerTrack *track = f.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
     ASSERT_NE(track, nullptr);
-    f.OpenLayerOptions();
-    ASSERT_TRUE(f.MemoText->Enabled());
+    f.LayerOptions().OpenLayerOptions();
+    ASSERT_TRUE(FindNamed<TMemo>(f, "MemoText")->Enabled());
 
-    f.MemoText->SetText(QStringLiteral("Holiday at the sea"));
+    FindNamed<TMemo>(f, "MemoText")->SetText(QStringLiteral("Holiday at the sea"));
     EXPECT_EQ(layer->Text()->Text(), QStringLiteral("Holiday at the sea"));
     EXPECT_EQ(track->Title, QStringLiteral("Holiday at the sea"));
-    EXPECT_TRUE(f.Editor->LayersData().contains(QStringLiteral("Holiday at the sea")));
-    EXPECT_TRUE(f.Editor->Modified());
+    EXPECT_TRUE(f.ProjectEditor()->LayersData().contains(QStringLiteral("Holiday at the sea")));
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
 }

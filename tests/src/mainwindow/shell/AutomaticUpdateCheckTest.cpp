@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <atomic>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TFormAnswer;
 
@@ -57,28 +58,28 @@ TEST_F(MainWindowTest, UpdateTimerChecksOnceWhenDue)
     UpdatesListUrl = server.Url(QStringLiteral("/updates.txt"));
 
     TMainForm &f = Make();
-    EXPECT_TRUE(f.TimerUpdateProgram->Enabled());
-    EXPECT_EQ(f.TimerUpdateProgram->Interval(), 5000u);
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerUpdateProgram")->Enabled());
+    EXPECT_EQ(FindNamed<TTimer>(f, "TimerUpdateProgram")->Interval(), 5000u);
 
     // Checked yesterday: nothing asked.
     StoreLastCheck(Now() - 1);
     f.TimerUpdateProgramTimer(nullptr);
-    EXPECT_FALSE(f.TimerUpdateProgram->Enabled());
-    EXPECT_EQ(f.FormUpdateFree, nullptr);
+    EXPECT_FALSE(FindNamed<TTimer>(f, "TimerUpdateProgram")->Enabled());
+    EXPECT_EQ(f.UpdateCheckWindow(), nullptr);
     EXPECT_EQ(requests, 0);
 
     // Five days ago: a hidden window checks and stays hidden when there is no news.
     StoreLastCheck(Now() - 5);
     f.TimerUpdateProgramTimer(nullptr);
-    ASSERT_NE(f.FormUpdateFree, nullptr);
+    ASSERT_NE(f.UpdateCheckWindow(), nullptr);
     QElapsedTimer t;
     t.start();
-    while (f.FormUpdateFree->Outcome() == 0 && t.elapsed() < 20000) {
+    while (f.UpdateCheckWindow()->Outcome() == 0 && t.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         CheckSynchronize(10);
     }
-    EXPECT_EQ(f.FormUpdateFree->Outcome(), uoNoNewerVersion);
-    EXPECT_FALSE(f.FormUpdateFree->Visible());
+    EXPECT_EQ(f.UpdateCheckWindow()->Outcome(), uoNoNewerVersion);
+    EXPECT_FALSE(f.UpdateCheckWindow()->Visible());
     EXPECT_EQ(requests, 1);
     {
         TRegistry reg;
@@ -90,6 +91,6 @@ TEST_F(MainWindowTest, UpdateTimerChecksOnceWhenDue)
     TFormAnswer<TFormUpdateFree> close([](TFormUpdateFree &u) { u.ButtonCancel->Click(); });
     f.MenuBar().Item("MenuItemHelpUpdate")->Click();
     EXPECT_EQ(close.Shown, 1);
-    EXPECT_EQ(f.FormUpdateFree, nullptr);
+    EXPECT_EQ(f.UpdateCheckWindow(), nullptr);
     UpdatesListUrl = savedUrl;
 }

@@ -59,8 +59,8 @@ protected:
         auto *item = new TVideoItemPhoto;
         item->PhotoFile = photo;
         item->Duration = 3000;
-        F.Editor->AddItem(item, true);
-        F.Editor->SetModified(true);
+        F.ProjectEditor()->AddItem(item, true);
+        F.ProjectEditor()->SetModified(true);
     }
 
     // Shows F as the program's main window and runs the loop with Start queued; false when the

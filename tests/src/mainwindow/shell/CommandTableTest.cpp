@@ -98,7 +98,7 @@ TEST_F(CommandTableTest, EveryRowIsOneComponentWhereTheTableSaysWithItsTextKeyAn
 TEST_F(CommandTableTest, OnlyTheListedCommandsAreNotAvailableAndStayOffWhateverTheProject)
 {
     TMainForm &f = Make();
-    f.sPanelStart->SetVisible(false);
+    f.StartPanel()->SetVisible(false);
     TTimeLineModel *model = f.TimeLineModel();
     for (int i = 0; i < 3; ++i)
         model->AddEmptyFrame();

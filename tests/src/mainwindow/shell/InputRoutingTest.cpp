@@ -37,10 +37,10 @@ protected:
     TMainForm &MakeActive()
     {
         TMainForm &f = Make();
-        f.TimerStart->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
         f.Show();
-        f.TimerStart->SetEnabled(false);
-        f.TimerLoadBkp->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
         f.Widget()->activateWindow();
         const QDeadlineTimer deadline(3000);
         while (Screen->ActiveForm() != &f && !deadline.hasExpired())
@@ -77,7 +77,7 @@ TEST_F(InputRoutingTest, KeysActWhateverControlHasTheFocus)
     TMainForm &f = MakeActive();
     ASSERT_EQ(Screen->ActiveForm(), &f);
     auto *edit = new TEdit(&f);
-    edit->SetParent(f.PanelWork);
+    edit->SetParent(FindNamed<TPanel>(f, "PanelWork"));
 
     struct Case {
         const char *What;
@@ -103,26 +103,26 @@ TEST_F(InputRoutingTest, KeysActWhateverControlHasTheFocus)
         SCOPED_TRACE(c.What);
         Plays = Deletes = 0;
         f.SetActiveControl(c.InEdit ? edit : nullptr);
-        f.TimeLine->TimeLineBlock()->MovingMode = c.Dragging ? mmFrame : mmNone;
+        f.TimeLineControl()->TimeLineBlock()->MovingMode = c.Dragging ? mmFrame : mmNone;
         EXPECT_EQ(Route(c.Message, c.Key), c.Handled);
         EXPECT_EQ(Plays, c.Plays);
         EXPECT_EQ(Deletes, c.Deletes);
         EXPECT_EQ(f.IsFullScreen(), c.FullScreen);
     }
-    f.TimeLine->TimeLineBlock()->MovingMode = mmNone;
+    f.TimeLineControl()->TimeLineBlock()->MovingMode = mmNone;
 }
 
 TEST_F(InputRoutingTest, TheWheelOverAnUnfocusedListScrollsIt)
 {
     TMainForm &f = MakeActive();
     auto *list = new TListBox(&f);
-    list->SetParent(f.PanelWork);
+    list->SetParent(FindNamed<TPanel>(f, "PanelWork"));
     list->SetBounds(10, 10, 200, 100);
     list->BringToFront();
     for (int i = 0; i < 100; ++i)
         list->Items().Add(QStringLiteral("Item %1").arg(i));
     auto *edit = new TEdit(&f);
-    edit->SetParent(f.PanelWork);
+    edit->SetParent(FindNamed<TPanel>(f, "PanelWork"));
     f.SetActiveControl(edit);
     QApplication::processEvents();
     ASSERT_EQ(list->TopIndex(), 0);
@@ -181,12 +181,12 @@ TEST_F(InputRoutingTest, ADesktopFontChangeReLaysTheMenuBarForWindowMetricsOnly)
 TEST_F(InputRoutingTest, UnhandledExceptionsAreRecordedButConversionErrorsAndThoseDuringAReportShowNothing)
 {
     TMainForm &f = Make();
-    ASSERT_NE(f.Logger, nullptr);
-    const size_t before = f.Logger->Info().size();
+    ASSERT_NE(f.ExceptionLog(), nullptr);
+    const size_t before = f.ExceptionLog()->Info().size();
     // A conversion error is logged and recorded, and no report shows (the call would not return
     // while one did).
     f.ApplicationEventsException(&f, EConvertError(QStringLiteral("not a number")));
-    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    EXPECT_EQ(f.ExceptionLog()->Info().size(), before + 1);
     EXPECT_EQ(ExceptionForm, nullptr);
 
     // While a report is on screen, another exception is not even recorded.
@@ -194,6 +194,6 @@ TEST_F(InputRoutingTest, UnhandledExceptionsAreRecordedButConversionErrorsAndTho
     ExceptionForm = report.get();
     report->Show();
     f.ApplicationEventsException(&f, Exception(QStringLiteral("second")));
-    EXPECT_EQ(f.Logger->Info().size(), before + 1);
+    EXPECT_EQ(f.ExceptionLog()->Info().size(), before + 1);
     ExceptionForm = nullptr;
 }

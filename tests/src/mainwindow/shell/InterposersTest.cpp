@@ -5,8 +5,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 TEST(AssignPanelsClick, ReachesNestedPanelsOnlyThroughPanelsAndKeepsOwnHandlers)

@@ -13,6 +13,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -85,7 +86,7 @@ TEST_F(LanguageTest, TheLoadedLanguageAgainWritesNothing)
 TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
 {
     TMainForm &f = Make();
-    f.Editor->SetAutoRatio(true);
+    f.ProjectEditor()->SetAutoRatio(true);
     const int32_t fileWidth = f.MenuBar().Label(0)->Width();
     const int32_t editLeft = f.MenuBar().Label(1)->Left();
     WriteFrenchFile("[MainForm]\n"
@@ -103,7 +104,7 @@ TEST_F(LanguageTest, ASecondLanguageReCaptionsAndWidensTheBar)
     EXPECT_EQ(f.MenuBar().Label(1)->Caption(), QStringLiteral("Edition"));
     EXPECT_GT(f.MenuBar().Label(0)->Width(), fileWidth);
     EXPECT_GT(f.MenuBar().Label(1)->Left(), editLeft);
-    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("Automatique"));
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Caption(), QStringLiteral("Automatique"));
     // The settings menu ticks the loaded language as it opens.
     f.MI_SettingsDrawItem(nullptr);
     EXPECT_TRUE(f.MenuBar().Item("MI_French")->Checked());

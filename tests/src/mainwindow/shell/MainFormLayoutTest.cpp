@@ -43,11 +43,11 @@ protected:
     TMainForm &MakeShown()
     {
         TMainForm &f = Make();
-        f.TimerStart->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
         f.Show();
-        f.TimerStart->SetEnabled(false);
-        f.TimerLoadBkp->SetEnabled(false);
-        f.FLockResizeTimeLine = false;
+        FindNamed<TTimer>(f, "TimerStart")->SetEnabled(false);
+        FindNamed<TTimer>(f, "TimerLoadBkp")->SetEnabled(false);
+        f.SetLockResizeTimeLine(false);
         return f;
     }
 };
@@ -72,17 +72,18 @@ TEST_F(LayoutTest, TheTimelineAndThePlayerKeepTheirRoom)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.Height << " high, timeline " << c.Timeline);
         f.SetBounds(f.Left(), f.Top(), f.Width(), c.Height);
-        f.PanelTimeLine->SetHeight(c.Timeline);
+        FindNamed<TPanel>(f, "PanelTimeLine")->SetHeight(c.Timeline);
         f.FormResize(&f);
-        EXPECT_EQ(f.PanelTimeLine->Height(), c.Expected);
+        EXPECT_EQ(FindNamed<TPanel>(f, "PanelTimeLine")->Height(), c.Expected);
     }
     // A work panel that leaves the player less than its minimum gives way.
     f.SetBounds(f.Left(), f.Top(), 1112, 828);
-    f.PanelWork->SetWidth(1000);
+    FindNamed<TPanel>(f, "PanelWork")->SetWidth(1000);
     f.FormResize(&f);
-    EXPECT_EQ(f.PanelWork->Width(),
-              f.PanelMain->Width() - f.SplitterPlayer->Width() - f.Preview().PlayerMinWidth() - 5);
-    EXPECT_GE(f.PanelPlayer->Width(), f.Preview().PlayerMinWidth());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelWork")->Width(),
+              FindNamed<TPanel>(f, "PanelMain")->Width() -
+                  FindNamed<TSplitter>(f, "SplitterPlayer")->Width() - f.Preview().PlayerMinWidth() - 5);
+    EXPECT_GE(FindNamed<TPanel>(f, "PanelPlayer")->Width(), f.Preview().PlayerMinWidth());
 }
 
 TEST_F(LayoutTest, MaximizeThinsTheFrameAndRestoreKeepsTheMinimumSize)
@@ -90,21 +91,20 @@ TEST_F(LayoutTest, MaximizeThinsTheFrameAndRestoreKeepsTheMinimumSize)
     TMainForm &f = MakeShown();
     f.SetBounds(40, 30, 1000, 760);
     f.FormResize(&f);
-    EXPECT_EQ(f.PanelForm->Margins().Left(), 3);
-    EXPECT_EQ(f.ButtonMaximize->Hint(), HINT_WINDOW_MAXIMIZE_STATE);
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelForm")->Margins().Left(), 3);
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonMaximize")->Hint(), HINT_WINDOW_MAXIMIZE_STATE);
 
     f.ButtonMaximizeClick(&f);
     EXPECT_EQ(f.WindowState(), wsMaximized);
     f.FormResize(&f);
-    EXPECT_TRUE(f.ButtonMaximize->Down());
-    EXPECT_EQ(f.PanelForm->Margins().Left(), 1);
-    EXPECT_EQ(f.PanelMainTop->Margins().Top(), 1);
-    EXPECT_EQ(f.ButtonMaximize->Hint(), HINT_WINDOW_NORMAL_STATE);
-    EXPECT_EQ(f.FOldFormWidth, 1000);
+    EXPECT_TRUE(FindNamed<TSpeedButton>(f, "ButtonMaximize")->Down());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelForm")->Margins().Left(), 1);
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelMainTop")->Margins().Top(), 1);
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonMaximize")->Hint(), HINT_WINDOW_NORMAL_STATE);
+    EXPECT_EQ(f.OldFormSize().X, 1000);
 
     // A stored size below the minimum comes back as the minimum.
-    f.FOldFormWidth = 500;
-    f.FOldFormHeight = 400;
+    f.SetOldFormSize(500, 400);
     f.ButtonMaximizeClick(&f);
     EXPECT_EQ(f.WindowState(), wsNormal);
     EXPECT_EQ(f.Width(), 900);
@@ -117,14 +117,16 @@ TEST_F(LayoutTest, FullScreenHidesAllButThePlayerAndComesBack)
 {
     TMainForm &f = MakeShown();
     f.SetBounds(50, 40, 1000, 760);
-    const std::initializer_list<TControl *> hidden{f.PanelMainTop, f.PanelTimeLine, f.PanelWork,
-                                                   f.PanelToolsButton, f.SplitterPlayer};
+    const std::initializer_list<TControl *> hidden{
+        FindNamed<TPanel>(f, "PanelMainTop"), FindNamed<TPanel>(f, "PanelTimeLine"),
+        FindNamed<TPanel>(f, "PanelWork"), FindNamed<TPanel>(f, "PanelToolsButton"),
+        FindNamed<TSplitter>(f, "SplitterPlayer")};
     f.SetFullScreenPlayer(true);
     EXPECT_TRUE(f.IsFullScreen());
     for (TControl *c : hidden)
         EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
-    EXPECT_FALSE(f.SplitterTimeLine->Visible());
-    EXPECT_TRUE(f.PanelPlayer->Visible());
+    EXPECT_FALSE(FindNamed<TSplitter>(f, "SplitterTimeLine")->Visible());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelPlayer")->Visible());
     EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")->Hint(), HINT_PLAYER_FULLSCREEN_OFF);
     // The same state again changes nothing.
     f.SetFullScreenPlayer(true);
@@ -134,7 +136,7 @@ TEST_F(LayoutTest, FullScreenHidesAllButThePlayerAndComesBack)
     EXPECT_FALSE(f.IsFullScreen());
     for (TControl *c : hidden)
         EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
-    EXPECT_TRUE(f.SplitterTimeLine->Visible());
+    EXPECT_TRUE(FindNamed<TSplitter>(f, "SplitterTimeLine")->Visible());
     EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")->Hint(), HINT_PLAYER_FULLSCREEN_ON);
     EXPECT_EQ(f.WindowState(), wsNormal);
     EXPECT_EQ(f.Width(), 1000);
@@ -148,15 +150,15 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     QCursor::setPos(300, 300);
     f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
     QCursor::setPos(340, 280);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
+    f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), 140);
     EXPECT_EQ(f.Top(), 80);
     QCursor::setPos(340, -1000);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
+    f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Top(), -(f.PanelMainMenu->Height() / 2));
-    f.TitleMouseUp(f.PanelMainTop, mbLeft, TShiftState(), 0, 0);
+    f.TitleMouseUp(FindNamed<TPanel>(f, "PanelMainTop"), mbLeft, TShiftState(), 0, 0);
     QCursor::setPos(500, 500);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
+    f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), 140);
 
     // A maximized window does not move.
@@ -164,7 +166,7 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     const int32_t left = f.Left();
     f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
     QCursor::setPos(600, 600);
-    f.TitleMouseMove(f.PanelMainTop, TShiftState{ssLeft}, 0, 0);
+    f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), left);
 }
 
@@ -233,7 +235,7 @@ TEST_F(LayoutTest, OnlyAPressOnTheTitleItselfDragsTheWindow)
         SendMouse(file, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
         EXPECT_EQ(closer.Closed, 1);
     }
-    EXPECT_FALSE(f.IsTitleMoving);
+    EXPECT_FALSE(f.TitleMoving());
     // Where the window stands once the menu closed; no move over the bar changes it.
     const int32_t left = f.Left(), top = f.Top();
     moveOverBar(Qt::NoButton);
@@ -242,21 +244,21 @@ TEST_F(LayoutTest, OnlyAPressOnTheTitleItselfDragsTheWindow)
     EXPECT_EQ(f.Top(), top);
 
     // A press on a caption button is the button's.
-    QWidget *close = f.ButtonClose->Widget();
+    QWidget *close = FindNamed<TSpeedButton>(f, "ButtonClose")->Widget();
     SendMouse(close, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(f.IsTitleMoving);
+    EXPECT_FALSE(f.TitleMoving());
     moveOverBar(Qt::LeftButton);
     SendMouse(close, QEvent::MouseButtonRelease, QPoint(-300, 3), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(f.Left(), left);
 
     // The free part of the bar drags; the release ends it.
     SendMouse(bar, QEvent::MouseButtonPress, free, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(f.IsTitleMoving);
+    EXPECT_TRUE(f.TitleMoving());
     SendMouse(bar, QEvent::MouseMove, free + QPoint(-20, 10), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(f.Left(), left - 20);
     EXPECT_EQ(f.Top(), top + 10);
     SendMouse(bar, QEvent::MouseButtonRelease, free + QPoint(-20, 10), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(f.IsTitleMoving);
+    EXPECT_FALSE(f.TitleMoving());
 }
 
 TEST_F(LayoutTest, TheTitleDragEndsWhenTheReleaseGoesElsewhere)
@@ -290,10 +292,10 @@ TEST_F(LayoutTest, TheTitleDragEndsWhenTheReleaseGoesElsewhere)
         SCOPED_TRACE(c.What);
         f.SetBounds(100, 100, 1000, 760);
         SendMouse(bar, QEvent::MouseButtonPress, free, Qt::LeftButton, Qt::LeftButton);
-        ASSERT_TRUE(f.IsTitleMoving);
+        ASSERT_TRUE(f.TitleMoving());
         c.TakeTheRelease();
         SendMouse(bar, QEvent::MouseMove, free + QPoint(-300, 40), Qt::NoButton, c.HeldAfter);
-        EXPECT_FALSE(f.IsTitleMoving);
+        EXPECT_FALSE(f.TitleMoving());
         EXPECT_EQ(f.Left(), 100);
         EXPECT_EQ(f.Top(), 100);
         f.EndTitleDrag();
@@ -370,7 +372,7 @@ TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
                                            FindNamed<TSpeedButton>(f, "ButtonNextStep"),
                                            FindNamed<TTrackBar>(f, "ProgressBar"),
                                            FindNamed<TLabel>(f, "LabelTime"),
-                                           f.ButtonPrjRatio,
+                                           f.RatioButton(),
                                            FindNamed<TSpeedButton>(f, "ButtonMute"),
                                            FindNamed<TSpeedButton>(f, "ButtonPlayFullScreen")};
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -392,8 +394,10 @@ TEST_F(LayoutTest, AtTheFirstStartSizeEveryPlayerControlShowsWhole)
     EXPECT_GE(FindNamed<TLabel>(f, "LabelTime")->Width(),
               TextWidth(*FindNamed<TLabel>(f, "LabelTime"), FindNamed<TLabel>(f, "LabelTime")->Caption()));
     for (const QString &ratio : {QStringLiteral("16:9"), QStringLiteral("9:16"), CAPTION_RATIO_AUTO}) {
-        f.ButtonPrjRatio->SetCaption(ratio);
-        EXPECT_GT(f.ButtonPrjRatio->Width(), TextWidth(*f.ButtonPrjRatio, ratio) + 4) << ratio.toStdString();
+        FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->SetCaption(ratio);
+        EXPECT_GT(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Width(),
+                  TextWidth(*FindNamed<TSpeedButton>(f, "ButtonPrjRatio"), ratio) + 4)
+            << ratio.toStdString();
     }
     // The player's buttons draw pictures, no stand-in texts.
     for (TControl *c : {static_cast<TControl *>(FindNamed<TSpeedButton>(f, "ButtonBackStep")),
@@ -410,14 +414,16 @@ TEST_F(LayoutTest, TheStatusTextsStandApart)
     for (int i = 0; i < 3; ++i) {
         auto *photo = new TVideoItemPhoto;
         photo->Duration = 20000 / 3;
-        f.Editor->AddItem(photo, true);
+        f.ProjectEditor()->AddItem(photo, true);
     }
     f.UpdateStatusBar();
     QApplication::processEvents();
-    ASSERT_TRUE(f.LabelPrjClipCount->Visible());
-    const QWidget *bar = f.PanelStatusBar->Widget();
-    const QRect duration = RectIn(*f.LabelPrjDuration, bar), clips = RectIn(*f.LabelPrjClipCount, bar);
-    EXPECT_GE(duration.width(), TextWidth(*f.LabelPrjDuration, f.LabelPrjDuration->Caption()));
+    ASSERT_TRUE(FindNamed<TLabel>(f, "LabelPrjClipCount")->Visible());
+    const QWidget *bar = FindNamed<TPanel>(f, "PanelStatusBar")->Widget();
+    const QRect duration = RectIn(*FindNamed<TLabel>(f, "LabelPrjDuration"), bar),
+                clips = RectIn(*FindNamed<TLabel>(f, "LabelPrjClipCount"), bar);
+    EXPECT_GE(duration.width(), TextWidth(*FindNamed<TLabel>(f, "LabelPrjDuration"),
+                                          FindNamed<TLabel>(f, "LabelPrjDuration")->Caption()));
     EXPECT_GE(clips.left() - duration.right(), 10);
     EXPECT_TRUE(bar->rect().contains(clips));
 }
@@ -425,34 +431,35 @@ TEST_F(LayoutTest, TheStatusTextsStandApart)
 TEST_F(LayoutTest, TheViewSwitchLeadsToTheOtherViewAndIsKeptForTheNextStart)
 {
     TMainForm &f = MakeShown();
-    ASSERT_EQ(f.TimeLine->Mode(), tlmTimeLine);
-    EXPECT_FALSE(f.ButtonModeStoryboard->Caption().isEmpty());
-    EXPECT_FALSE(f.ButtonModeTimeLine->Caption().isEmpty());
+    ASSERT_EQ(f.TimeLineControl()->Mode(), tlmTimeLine);
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonModeStoryboard")->Caption().isEmpty());
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonModeTimeLine")->Caption().isEmpty());
     const auto front = [](TMainForm &F) {
-        QWidget *strip = F.PanelToolsButton->Widget();
-        const QWidget *b = F.ButtonModeStoryboard->Widget();
+        QWidget *strip = FindNamed<TPanel>(F, "PanelToolsButton")->Widget();
+        const QWidget *b = FindNamed<TSpeedButton>(F, "ButtonModeStoryboard")->Widget();
         return strip->childAt(b->geometry().center());
     };
-    EXPECT_EQ(front(f), f.ButtonModeStoryboard->Widget());
-    EXPECT_TRUE(f.SplitterTimeLine->Visible());
-    const int32_t timelineHeight = f.PanelTimeLine->Height();
+    EXPECT_EQ(front(f), FindNamed<TSpeedButton>(f, "ButtonModeStoryboard")->Widget());
+    EXPECT_TRUE(FindNamed<TSplitter>(f, "SplitterTimeLine")->Visible());
+    const int32_t timelineHeight = FindNamed<TPanel>(f, "PanelTimeLine")->Height();
 
-    f.ButtonModeStoryboard->Click();
-    EXPECT_EQ(f.TimeLine->Mode(), tlmStoryBoard);
-    EXPECT_EQ(front(f), f.ButtonModeTimeLine->Widget());
-    EXPECT_EQ(f.PanelTimeLine->Height(), f.PanelStatusBar->Height() + 216);
-    EXPECT_FALSE(f.SplitterTimeLine->Visible());
+    FindNamed<TSpeedButton>(f, "ButtonModeStoryboard")->Click();
+    EXPECT_EQ(f.TimeLineControl()->Mode(), tlmStoryBoard);
+    EXPECT_EQ(front(f), FindNamed<TSpeedButton>(f, "ButtonModeTimeLine")->Widget());
+    EXPECT_EQ(FindNamed<TPanel>(f, "PanelTimeLine")->Height(),
+              FindNamed<TPanel>(f, "PanelStatusBar")->Height() + 216);
+    EXPECT_FALSE(FindNamed<TSplitter>(f, "SplitterTimeLine")->Visible());
     f.SaveSettings();
     Form.reset();
 
     TMainForm &g = MakeShown();
-    EXPECT_EQ(g.TimeLine->Mode(), tlmStoryBoard);
-    EXPECT_EQ(front(g), g.ButtonModeTimeLine->Widget());
-    g.ButtonModeTimeLine->Click();
-    EXPECT_EQ(g.TimeLine->Mode(), tlmTimeLine);
-    EXPECT_EQ(g.PanelTimeLine->Height(), timelineHeight);
-    EXPECT_TRUE(g.SplitterTimeLine->Visible());
+    EXPECT_EQ(g.TimeLineControl()->Mode(), tlmStoryBoard);
+    EXPECT_EQ(front(g), FindNamed<TSpeedButton>(g, "ButtonModeTimeLine")->Widget());
+    FindNamed<TSpeedButton>(g, "ButtonModeTimeLine")->Click();
+    EXPECT_EQ(g.TimeLineControl()->Mode(), tlmTimeLine);
+    EXPECT_EQ(FindNamed<TPanel>(g, "PanelTimeLine")->Height(), timelineHeight);
+    EXPECT_TRUE(FindNamed<TSplitter>(g, "SplitterTimeLine")->Visible());
     g.SaveSettings();
     Form.reset();
-    EXPECT_EQ(MakeShown().TimeLine->Mode(), tlmTimeLine);
+    EXPECT_EQ(MakeShown().TimeLineControl()->Mode(), tlmTimeLine);
 }

@@ -14,11 +14,11 @@ TEST_F(MainWindowTest, BuildsCompletelyAndOwnsTheProjectTimelineAndPlayers)
     TMainForm &f = Make();
     EXPECT_TRUE(MainFormCreated);
     EXPECT_TRUE(f.Created());
-    ASSERT_NE(f.Editor, nullptr);
-    EXPECT_EQ(f.Editor->StoryBoard, f.TimeLine->Model());
+    ASSERT_NE(f.ProjectEditor(), nullptr);
+    EXPECT_EQ(f.ProjectEditor()->StoryBoard, f.TimeLineControl()->Model());
     EXPECT_NE(f.Preview().Players(), nullptr);
     EXPECT_EQ(MainForm, &f);
-    EXPECT_FALSE(f.Editor->Modified());
+    EXPECT_FALSE(f.ProjectEditor()->Modified());
 }
 
 TEST_F(MainWindowTest, ASecondWindowAfterTheFirstIsGoneBuildsAgain)

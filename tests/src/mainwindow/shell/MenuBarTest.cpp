@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -124,7 +125,7 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
 TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
 {
     TMainForm &f = Make();
-    f.sPanelStart->SetVisible(false);
+    FindNamed<TPanel>(f, "sPanelStart")->SetVisible(false);
     TTimeLineModel *model = f.TimeLineModel();
     // The undo manager's state of Undo and Redo stays.
     f.MenuBar().Item("MenuItemUndo")->SetEnabled(true);
@@ -169,7 +170,7 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
         EXPECT_FALSE(f.MenuBar().Item("MenuItemRedo")->Enabled());
     }
     // While the start window shows, nothing can be saved or added.
-    f.sPanelStart->SetVisible(true);
+    FindNamed<TPanel>(f, "sPanelStart")->SetVisible(true);
     f.MenuBarPopupMenuPopup(Popup(0));
     f.MenuBarPopupMenuPopup(Popup(2));
     EXPECT_FALSE(f.MenuBar().Item("MenuItemFileSaveProject")->Enabled());
@@ -212,7 +213,7 @@ TEST_F(MenuBarTest, ArrowsMoveToTheNeighbouringMenusAndWrapAround)
 TEST_F(MenuBarTest, RightOnAnEntryWithASubMenuStaysAndAltEndsTheNavigation)
 {
     TMainForm &f = Make();
-    f.sPanelStart->SetVisible(false);
+    FindNamed<TPanel>(f, "sPanelStart")->SetVisible(false);
     std::vector<int32_t> opened;
     bool subMenuShown = false;
     RunWithOpenMenus(2, {
@@ -265,17 +266,17 @@ TEST_F(MenuBarTest, TheRatioItemsSwitchTheProjectRatioAndShowTheChoice)
 {
     TMainForm &f = Make();
     f.MenuBar().Item("MenuItemProjectRatio4x3")->Click();
-    EXPECT_FALSE(f.Editor->AutoRatio());
-    EXPECT_EQ(f.Editor->Ratio().X, 4);
-    EXPECT_EQ(f.Editor->Ratio().Y, 3);
-    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("4:3"));
+    EXPECT_FALSE(f.ProjectEditor()->AutoRatio());
+    EXPECT_EQ(f.ProjectEditor()->Ratio().X, 4);
+    EXPECT_EQ(f.ProjectEditor()->Ratio().Y, 3);
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Caption(), QStringLiteral("4:3"));
     f.MenuBarPopupMenuPopup(Popup(2));
     EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatio4x3")->Checked());
     EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatio16x9")->Checked());
 
     f.MenuBar().Item("MenuItemProjectRatio9x16")->Click();
-    EXPECT_EQ(f.Editor->Ratio().X, 9);
-    EXPECT_EQ(f.Editor->Ratio().Y, 16);
+    EXPECT_EQ(f.ProjectEditor()->Ratio().X, 9);
+    EXPECT_EQ(f.ProjectEditor()->Ratio().Y, 16);
     f.MenuBarPopupMenuPopup(Popup(2));
     EXPECT_TRUE(f.MenuBar().Item("MenuItemProjectRatio9x16")->Checked());
     EXPECT_FALSE(f.MenuBar().Item("MenuItemProjectRatio4x3")->Checked());
@@ -290,7 +291,7 @@ TEST_F(MenuBarTest, TheEditMenuDeletesAndMovesTheSelectedClips)
     for (int i = 0; i < 3; ++i) {
         auto *photo = new TVideoItemPhoto;
         photo->Duration = 3000;
-        f.Editor->AddItem(photo, true);
+        f.ProjectEditor()->AddItem(photo, true);
     }
     ASSERT_EQ(model->FrameList()->Count(), 3);
     std::vector<TFrame *> frames;

@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)
     const int32_t savedHeight = MaxFrameFilterHeight;
     MaxFrameFilterHeight = 630;
     ProgramOptions.TimelineSelectTrack = false;
-    f.TimeLine->FDrawVolumePointOnlySelectTrack = true;
+    f.TimeLineControl()->FDrawVolumePointOnlySelectTrack = true;
     struct TCase {
         TModalResult Result;
         int32_t Bar;
@@ -101,19 +101,20 @@ TEST_F(MainWindowTest, OptionsCommandAppliesOnlyWhenAccepted)
             // The window comes filled with the current state.
             EXPECT_EQ(o.TrackBarQuality->Position(), MaxFrameFilterHeight - 180);
             EXPECT_EQ(o.CheckBoxAlwaysDrawVolumePoint->Checked(),
-                      !f.TimeLine->FDrawVolumePointOnlySelectTrack);
+                      !f.TimeLineControl()->FDrawVolumePointOnlySelectTrack);
             EXPECT_EQ(o.CheckBoxTracking->Checked(), TTrackingAPI::IsEnabledAPIInRegistry());
             o.TrackBarQuality->SetPosition(c.Bar);
             o.CheckBoxAlwaysDrawVolumePoint->SetChecked(!o.CheckBoxAlwaysDrawVolumePoint->Checked());
             o.CheckBoxTimelineSelectTrack->SetChecked(!o.CheckBoxTimelineSelectTrack->Checked());
             (c.Result == mrOk ? o.ButtonSave : o.ButtonCancel)->Click();
         });
-        const bool drawBefore = f.TimeLine->FDrawVolumePointOnlySelectTrack;
+        const bool drawBefore = f.TimeLineControl()->FDrawVolumePointOnlySelectTrack;
         const bool selectBefore = ProgramOptions.TimelineSelectTrack;
         f.MenuBar().Item("MenuItemProgramOptions")->Click();
         EXPECT_EQ(answer.Shown, 1);
         EXPECT_EQ(MaxFrameFilterHeight, c.Height);
-        EXPECT_EQ(f.TimeLine->FDrawVolumePointOnlySelectTrack, c.Result == mrOk ? !drawBefore : drawBefore);
+        EXPECT_EQ(f.TimeLineControl()->FDrawVolumePointOnlySelectTrack,
+                  c.Result == mrOk ? !drawBefore : drawBefore);
         EXPECT_EQ(ProgramOptions.TimelineSelectTrack, c.Result == mrOk ? !selectBefore : selectBefore);
     }
     MaxFrameFilterHeight = savedHeight;

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TempDir;
 using testsupport::TFormAnswer;
@@ -102,14 +103,15 @@ TEST_F(MainWindowTest, ExportCommandWritesTheFolderAndLeavesTheProjectAsItWas)
 
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    f.AddQueue->AddFiles({photo}, false);
+    f.AddFilesQueue()->AddFiles({photo}, false);
     QElapsedTimer t;
     t.start();
-    while ((f.TimeLine->Model()->FrameList()->Count() < 1 || f.TimerAddNewFiles->Enabled()) &&
+    while ((f.TimeLineControl()->Model()->FrameList()->Count() < 1 ||
+            FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled()) &&
            t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(f.TimeLine->Model()->FrameList()->Count(), 1);
-    ASSERT_TRUE(f.Editor->Modified());
+    ASSERT_EQ(f.TimeLineControl()->Model()->FrameList()->Count(), 1);
+    ASSERT_TRUE(f.ProjectEditor()->Modified());
 
     const QString target = dir.file("out/trip");
     int64_t need = 0;
@@ -134,7 +136,7 @@ TEST_F(MainWindowTest, ExportCommandWritesTheFolderAndLeavesTheProjectAsItWas)
     EXPECT_TRUE(QFileInfo::exists(target + "/Image/photo.png"));
     EXPECT_EQ(QDir(target).entryList({QStringLiteral("*.zerazo")}, QDir::Files).size(), 1);
     // The open project: still without a file name, still changed; the backup timer runs again.
-    EXPECT_TRUE(f.Editor->PrjFileName().isEmpty());
-    EXPECT_TRUE(f.Editor->Modified());
-    EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+    EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
 }

@@ -35,6 +35,7 @@
 #include <thread>
 #include <unistd.h>
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::TModalAnswers;
 
@@ -64,16 +65,16 @@ protected:
         auto *clip = new TVideoItemFile;
         ASSERT_TRUE(clip->LoadFromFileVideo(ClipFile));
         clip->Transition.Duration = 500;
-        F.Editor->AddItem(clip, true);
+        F.ProjectEditor()->AddItem(clip, true);
         auto *photo = new TVideoItemPhoto;
         photo->PhotoFile = PhotoFile;
         photo->Duration = 3000;
         photo->Transition.Duration = 500;
-        F.Editor->AddItem(photo, true);
-        F.Editor->SetRatio(16, 9);
-        F.Editor->SetAutoRatio(false);
-        F.Editor->SetModified(true);
-        ASSERT_EQ(F.TimeLine->Model()->FrameList()->Count(), 2);
+        F.ProjectEditor()->AddItem(photo, true);
+        F.ProjectEditor()->SetRatio(16, 9);
+        F.ProjectEditor()->SetAutoRatio(false);
+        F.ProjectEditor()->SetModified(true);
+        ASSERT_EQ(F.TimeLineControl()->Model()->FrameList()->Count(), 2);
     }
 
     // What the project holds: its ratio and each slide's kind, length and file. The slide pictures
@@ -81,10 +82,10 @@ protected:
     static QStringList Summary(TMainForm &F)
     {
         QStringList out{QStringLiteral("%1:%2 auto %3")
-                            .arg(F.Editor->Ratio().X)
-                            .arg(F.Editor->Ratio().Y)
-                            .arg(F.Editor->AutoRatio())};
-        TFrameList *frames = F.TimeLine->Model()->FrameList();
+                            .arg(F.ProjectEditor()->Ratio().X)
+                            .arg(F.ProjectEditor()->Ratio().Y)
+                            .arg(F.ProjectEditor()->AutoRatio())};
+        TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
         for (int32_t i = 0; i < frames->Count(); ++i) {
             const TVideoItem *item = frames->GetFrame(i)->DataPointer();
             QString file;
@@ -101,7 +102,7 @@ protected:
         return out;
     }
 
-    static int32_t Slides(TMainForm &F) { return F.TimeLine->Model()->FrameList()->Count(); }
+    static int32_t Slides(TMainForm &F) { return F.TimeLineControl()->Model()->FrameList()->Count(); }
 
     testsupport::TempDir Dir;
     QString PhotoFile;
@@ -119,15 +120,15 @@ TEST_F(ProjectLifecycle, SaveAsNewAndReopenGiveTheSameProject)
     answers.File(path);
     f.MenuItemFileSaveProjectAsClick(nullptr);
     ASSERT_TRUE(FileExists(path));
-    EXPECT_EQ(f.Editor->PrjFileName(), path);
-    EXPECT_FALSE(f.Editor->Modified());
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), path);
+    EXPECT_FALSE(f.ProjectEditor()->Modified());
     const QStringList saved = Summary(f);
 
     f.MI_NewProjectClick(nullptr);
     EXPECT_EQ(Slides(f), 0);
-    EXPECT_TRUE(f.Editor->PrjFileName().isEmpty());
-    EXPECT_EQ(f.Editor->Ratio().X, 16);
-    EXPECT_EQ(f.Editor->Ratio().Y, 9);
+    EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
+    EXPECT_EQ(f.ProjectEditor()->Ratio().X, 16);
+    EXPECT_EQ(f.ProjectEditor()->Ratio().Y, 9);
 
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(path));
     EXPECT_EQ(Slides(f), 2);
@@ -139,13 +140,13 @@ TEST_F(ProjectLifecycle, CancelInTheNewProjectQuestionKeepsTheModifiedProject)
 {
     TMainForm &f = Make();
     Fill(f);
-    ASSERT_TRUE(f.Editor->Modified());
+    ASSERT_TRUE(f.ProjectEditor()->Modified());
     TModalAnswers answers;
     answers.Box(IDCANCEL);
     f.MI_NewProjectClick(nullptr);
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_PROJECT_NEW});
     EXPECT_EQ(Slides(f), 2);
-    EXPECT_TRUE(f.Editor->Modified());
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
 }
 
 TEST_F(ProjectLifecycle, YesThenACancelledSaveAsDoesNotOpenAnotherProject)
@@ -154,10 +155,10 @@ TEST_F(ProjectLifecycle, YesThenACancelledSaveAsDoesNotOpenAnotherProject)
     Fill(f);
     const QString other = Dir.file(QStringLiteral("other.zerazo"));
     // A saved project to open, written by a second document.
-    f.Editor->SaveProject(other, false, false);
-    f.Editor->AddItem(new TVideoItemPhoto, true);
-    f.Editor->SetModified(true);
-    f.Editor->SetPrjFileName(QString());
+    f.ProjectEditor()->SaveProject(other, false, false);
+    f.ProjectEditor()->AddItem(new TVideoItemPhoto, true);
+    f.ProjectEditor()->SetModified(true);
+    f.ProjectEditor()->SetPrjFileName(QString());
 
     TModalAnswers answers;
     answers.Box(IDYES);
@@ -172,14 +173,14 @@ TEST_F(ProjectLifecycle, SaveOfAnOlderProjectWritesTheCurrentExtensionBesideIt)
     TMainForm &f = Make();
     Fill(f);
     const QString older = Dir.file(QStringLiteral("old.zuvor"));
-    f.Editor->SaveProject(older, false, false);
+    f.ProjectEditor()->SaveProject(older, false, false);
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(older));
     f.MenuBar().Item("MenuItemFileSaveProject")->SetEnabled(true);
     f.MenuItemFileSaveProjectClick(f.MenuBar().Item("MenuItemFileSaveProject"));
     const QString current = Dir.file(QStringLiteral("old.zerazo"));
     EXPECT_TRUE(FileExists(current));
     EXPECT_TRUE(FileExists(older));
-    EXPECT_EQ(f.Editor->PrjFileName(), current);
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), current);
 }
 
 TEST_F(ProjectLifecycle, ClosingAsksAboutAChangedProjectAndCancelKeepsTheWindow)
@@ -203,7 +204,7 @@ TEST_F(ProjectLifecycle, AFailedSaveAtClosingKeepsTheWindow)
     Fill(f);
     // The project's file lies in a folder that is gone: the write fails.
     const QString gone = Dir.file(QStringLiteral("gone/film.zerazo"));
-    f.Editor->SetPrjFileName(gone);
+    f.ProjectEditor()->SetPrjFileName(gone);
     TModalAnswers answers;
     answers.Box(IDYES);
     answers.Box(IDOK);
@@ -211,7 +212,7 @@ TEST_F(ProjectLifecycle, AFailedSaveAtClosingKeepsTheWindow)
     f.FormCloseQuery(nullptr, canClose);
     EXPECT_FALSE(canClose);
     EXPECT_EQ(answers.BoxTexts.size(), 2);
-    EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
 }
 
 struct TCommandLineCase {
@@ -232,7 +233,7 @@ TEST_P(CommandLine, OpensTheFirstProjectAmongTheParameters)
         Fill(writer);
         const QString name = GetParam().Name;
         project = Dir.file(QStringLiteral("film.") + name);
-        writer.Editor->SaveProject(project, false, false);
+        writer.ProjectEditor()->SaveProject(project, false, false);
         Form.reset();
     }
     const QString text = Dir.file(QStringLiteral("notes.txt"));
@@ -242,12 +243,12 @@ TEST_P(CommandLine, OpensTheFirstProjectAmongTheParameters)
         params << (p == QLatin1String("%p") ? project : p == QLatin1String("%t") ? text : p);
     TMainForm &f = Make(params);
     f.FormShow(nullptr);
-    EXPECT_TRUE(f.TimerStart->Enabled());
-    EXPECT_EQ(f.TimerStart->Interval(), 100u);
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerStart")->Enabled());
+    EXPECT_EQ(FindNamed<TTimer>(f, "TimerStart")->Interval(), 100u);
     f.TimerStartTimer(nullptr);
-    EXPECT_FALSE(f.TimerStart->Enabled());
+    EXPECT_FALSE(FindNamed<TTimer>(f, "TimerStart")->Enabled());
     EXPECT_EQ(Slides(f), GetParam().Opens ? 2 : 0);
-    EXPECT_TRUE(f.PanelMain->Visible());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelMain")->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,13 +276,13 @@ TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDe
     ASSERT_TRUE(FileExists(backup));
     TMainForm &f = Make();
     f.FormShow(nullptr);
-    EXPECT_TRUE(f.TimerLoadBkp->Enabled());
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerLoadBkp")->Enabled());
     TModalAnswers answers;
     answers.Box(IDNO);
     f.TimerLoadBkpTimer(nullptr);
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_QUE_CREATE_BACKUP});
     EXPECT_FALSE(FileExists(backup));
-    EXPECT_TRUE(f.TimerPrjBakup->Enabled());
+    EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
 }
 
 TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSkipped)
@@ -290,13 +291,13 @@ TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSk
     {
         TMainForm &writer = Make();
         Fill(writer);
-        writer.Editor->SaveProject(project, false, false);
+        writer.ProjectEditor()->SaveProject(project, false, false);
         Form.reset();
     }
     TMainForm &f = Make();
     const QString name = Dir.file(QStringLiteral("slot"));
-    f.Mailslot = std::make_unique<TInstanceMailslot>(name);
-    ASSERT_TRUE(f.Mailslot->IsOpen());
+    f.SetMailslot(std::make_unique<TInstanceMailslot>(name));
+    ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
     // The other copy sends from its own process; here a thread stands for it while this thread
     // serves the mailslot.
     std::atomic<bool> done{false};
@@ -313,10 +314,10 @@ TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSk
     other.join();
     ASSERT_TRUE(sentMissing);
     ASSERT_TRUE(sentProject);
-    EXPECT_TRUE(f.Mailslot->Event().WaitFor(0));
+    EXPECT_TRUE(f.InstanceMailslot()->Event().WaitFor(0));
     f.InstanceParams();
     EXPECT_EQ(Slides(f), 2);
-    EXPECT_EQ(f.Editor->PrjFileName(), project);
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
 }
 
 TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDoesNotWait)
@@ -325,7 +326,7 @@ TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDo
     {
         TMainForm &writer = Make();
         Fill(writer);
-        writer.Editor->SaveProject(project, false, false);
+        writer.ProjectEditor()->SaveProject(project, false, false);
         Form.reset();
     }
     TMainForm &f = Make();
@@ -343,8 +344,8 @@ TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDo
                            Dir.file(QStringLiteral("missing.zerazo"))};
 
     const QString name = Dir.file(QStringLiteral("slot"));
-    f.Mailslot = std::make_unique<TInstanceMailslot>(name);
-    ASSERT_TRUE(f.Mailslot->IsOpen());
+    f.SetMailslot(std::make_unique<TInstanceMailslot>(name));
+    ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
     std::atomic<bool> done{false};
     int sent = 0;
     std::thread other([&] {
@@ -380,7 +381,7 @@ TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDo
     // Only the regular file is reported; nothing was asked about the open project.
     EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
     EXPECT_EQ(Summary(f).join(u'|').toStdString(), before.join(u'|').toStdString());
-    EXPECT_EQ(f.Editor->PrjFileName(), project);
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
     EXPECT_EQ(f.Caption(), caption);
 }
 
@@ -390,7 +391,7 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
     {
         TMainForm &writer = Make();
         Fill(writer);
-        writer.Editor->SaveProject(project, false, false);
+        writer.ProjectEditor()->SaveProject(project, false, false);
         Form.reset();
     }
     TMainForm &f = Make();
@@ -409,7 +410,7 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
         EXPECT_EQ(answers.BoxTexts, QStringList{MSG_ERR_PROJECT_LOAD});
     }
     EXPECT_EQ(Slides(f), 2);
-    EXPECT_EQ(f.Editor->PrjFileName(), project);
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
     EXPECT_EQ(f.Caption(), caption);
 
     // A project this version cannot read: it fails after the old one is gone, and the window holds
@@ -433,8 +434,8 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
         EXPECT_EQ(answers.BoxTexts.size(), 2);
     }
     EXPECT_EQ(Slides(f), 0);
-    EXPECT_TRUE(f.Editor->PrjFileName().isEmpty());
-    EXPECT_EQ(f.Caption(), f.Editor->Name + QStringLiteral(" - Quorvel"));
+    EXPECT_TRUE(f.ProjectEditor()->PrjFileName().isEmpty());
+    EXPECT_EQ(f.Caption(), f.ProjectEditor()->Name + QStringLiteral(" - Quorvel"));
     EXPECT_FALSE(f.Caption().contains(QStringLiteral("film")));
     EXPECT_FALSE(f.Caption().contains(QStringLiteral("newer")));
 }
@@ -443,12 +444,14 @@ TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
 {
     TMainForm &f = Make();
     f.UpdateStatusBar();
-    EXPECT_EQ(f.LabelPrjDuration->Caption(), CAPTION_COUNT0_CLIP);
-    EXPECT_FALSE(f.LabelPrjClipCount->Visible());
+    EXPECT_EQ(FindNamed<TLabel>(f, "LabelPrjDuration")->Caption(), CAPTION_COUNT0_CLIP);
+    EXPECT_FALSE(FindNamed<TLabel>(f, "LabelPrjClipCount")->Visible());
     Fill(f);
     f.UpdateStatusBar();
-    EXPECT_EQ(f.LabelPrjClipCount->Caption(), CAPTION_NUMBER_CLIP + QStringLiteral(": 2"));
-    EXPECT_TRUE(
-        f.LabelPrjDuration->Caption().startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
-    EXPECT_EQ(f.ButtonPrjRatio->Caption(), QStringLiteral("16:9"));
+    EXPECT_EQ(FindNamed<TLabel>(f, "LabelPrjClipCount")->Caption(),
+              CAPTION_NUMBER_CLIP + QStringLiteral(": 2"));
+    EXPECT_TRUE(FindNamed<TLabel>(f, "LabelPrjDuration")
+                    ->Caption()
+                    .startsWith(CAPTION_PROJECT_DURATION + QStringLiteral(":  00:00:0")));
+    EXPECT_EQ(FindNamed<TSpeedButton>(f, "ButtonPrjRatio")->Caption(), QStringLiteral("16:9"));
 }

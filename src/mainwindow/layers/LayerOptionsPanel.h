@@ -1,0 +1,473 @@
+#pragma once
+// The titles and layer-options panel of the main window: the add-text browser with its categories,
+// the text and picture property pages with their tabs, the text style tab, the fill and mask
+// gallery commands, the pages' layout and the timeline track that follows the active layer. Its
+// controls are owned by the window (so that they keep their names); the panel holds and drives them.
+#include "platform/vcl/Controls.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TMainForm;
+class TActionsNewTextStyles;
+class TBitmap32;
+class TEdit;
+class TEditTransaction;
+class TFormAfterAddTextLayer;
+class TFormDrag;
+class TImageButton;
+class TImageEnMView;
+class TLabel;
+class TLayerTrack;
+class TListBox;
+class TMemo;
+class TPanel;
+class TPosbar;
+class TScrollBox;
+class TShape;
+class TSpeedButton;
+class TTabSheet;
+class TTimer;
+class TVyqLayer;
+class TVyqLayerText;
+class TsCheckBox;
+class TsComboBox;
+class TsListBox;
+class TsRadioButton;
+class TsTrackBar;
+class TsWzDecimalSpinEdit;
+struct TFloatPoint;
+
+class TLayerOptionsPanel
+{
+public:
+    explicit TLayerOptionsPanel(TMainForm &Form);
+    ~TLayerOptionsPanel();
+    TLayerOptionsPanel(const TLayerOptionsPanel &) = delete;
+    TLayerOptionsPanel &operator=(const TLayerOptionsPanel &) = delete;
+
+    // What the window's other parts and the tests read or set of the panel's state.
+    // The text page's memo shows Text (the dialog after a text layer keeps the two alike).
+    void ShowTextInMemo(const QString &Text);
+    // Set while code fills the layer option controls: their change handlers leave the layer alone.
+    bool &UpdatingLayerComponents() { return FUpdatingLayerComponents; }
+    void SetBrowserTextStyleLockView(bool Value) { FBrowserTextStyleLockView = Value; }
+    void SetAddTextStyleHook(std::function<void(int32_t StyleIndex)> Hook)
+    {
+        AddTextStyleHook = std::move(Hook);
+    }
+    // The title catalogue: per category its previews, the first additional category, folder=name.
+    void SetTitleCatalogue(std::vector<QStringList> Presets, int32_t InternalCount, QStringList CategoryNames)
+    {
+        TitlePresetsLst = std::move(Presets);
+        FInternalTitleCtg = InternalCount;
+        AssociateTitleCtgNames = std::move(CategoryNames);
+    }
+    const QStringList &TitleCategoryNames() const { return AssociateTitleCtgNames; }
+    const std::vector<QStringList> &TextCategoryPresets() const { return TextPresetsLst; }
+    TActionsNewTextStyles *NewTextStyles() const { return ActionsNewTextStyles.get(); }
+    const QImage &NewItemBadge() const { return ImageNewIcon; }
+    bool IsCatalogueDragging() const { return CatalogueDragging; }
+    int32_t CatalogueDraggedIndex() const { return CatalogueDragIndex; }
+    TFormDrag *DragForm() const { return FormDrag.get(); }
+    TFormAfterAddTextLayer *AfterAddTextLayerDialog() const { return FormAfterAddTextLayer; }
+    // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
+    //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
+    // Builds the option controls the track commands show a new layer in (called at the end of
+    // CreateComponents).
+    void CreateLayerTrackComponents();
+    // Binds the add-text command of the menu (called from the constructor).
+    void WireLayerTrackEvents();
+    // A layer already on the preview document's first page gets a selected track of Duration ms at
+    // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
+    // for a null layer.
+    TLayerTrack *AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration);
+    // Layer (on the preview document's first page) joins Track under a new ID.
+    void AddVyqLayerToTrack(TLayerTrack *Track, TVyqLayer *Layer);
+    // The titles the browser's selection names become layers of one new track, as one undo step.
+    void AddLayersTitles(TImageEnMView *Browser);
+    void UpdateLayerTrackTitle(TLayerTrack *Track);
+    // The active text layer's size in the font-size box.
+    void UpdateTextFontSizeBox();
+    // The text page into the active text layer; nothing while no text layer is active or the page
+    // still shows another layer.
+    void SettingsPanelToText(bool SizeLimit);
+    // The text page's memo edited: the layer, its track's title and the template follow, one undo
+    // step each.
+    void MemoTextChange(TObject *Sender);
+    void MemoTextExit(TObject *Sender);
+    // A text layer with the default text, its style from the add-text browser, on a 7 s track at
+    // the cursor, as one undo step.
+    void ButtonAddTextClick(TObject *Sender);
+    // The current slide's template drawn into Bitmap (sized by the caller) over transparency.
+    void GetVYQImage(TBitmap32 *Bitmap);
+    // LayersData (its pictures in TempDir) drawn at a page size in the project's ratio; an empty
+    // Bitmap takes the page's size. PathImage takes the page's fill picture.
+    void GetSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QString &TempDir,
+                         QString &PathImage);
+    // The title catalogue's category of a title, -1 when none lists it.
+    int32_t GetTitleCtgIndex(const QString &Name) const;
+    // The full path of the title's preview picture in Folder (or the titles folder of the page
+    // type); empty when none matches.
+    QString GetTitleFileName(const QString &Name, const QString &Folder) const;
+    QString GetTitleCategoryName(const QString &CategoryName) const;
+    // ---- Text presets: the add-text browser and the text style files (layers/TextPresetsBrowser.cpp) ----
+    // The titles page with the add-text browser and its hidden master list (called at the end of
+    // CreateComponents).
+    void CreateTextPresetsComponents();
+    // Binds the browser's events, reads the marks and sort list and fills the browsers (called from
+    // the constructor).
+    void WireTextPresetsBrowser();
+    // Every preset of the program's "Data/LabelStyles/" whose picture has a style file beside it.
+    void LoadTextPresetsBrowser(TImageEnMView *View);
+    // The master list loaded and sorted, the add-text browser filled from it.
+    void InitTextPresetsBrowsers();
+    // Order of two items of the master list.
+    int32_t CompareTextPresets(int32_t I, int32_t J) const;
+    // The presets of the chosen text category into Dest (every preset when none is chosen or the
+    // all-texts one is), the selection kept when it is still inside.
+    void CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool Realign);
+    // The style file onto the preview's active text layer; the template is stored afterwards.
+    void ApplyTextStyleToActiveLayer(const QString &StylePath);
+    // The selected preset onto the active text layer, unless a drag has just started (Tag 1).
+    void BrowserAddTextClick(TObject *Sender);
+    void BrowserAddTextDblClick(TObject *Sender);
+    void BrowserAddTextMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void BrowserAddTextMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserAddTextMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                  bool &Handled);
+    void BrowserAddTextResize(TObject *Sender);
+    // A new text layer with the dragged preset where the drag window's box lands on the page
+    // (Point and Box in preview pixels); nothing when the box lies wholly outside the page.
+    void DropTextPresetOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
+    // ---- Text categories: the category list of the add-text browser, the new-item badge
+    // (layers/TextCategoriesList.cpp) and the drag feedback (layers/TextPresetsBrowser.cpp) ----
+    // The category list beside the add-text browser and the badge picture (called at the end of
+    // CreateComponents, after the add-text browser).
+    void CreateTextCategoryComponents();
+    // Binds the list's and the badge's events and fills the categories and the catalogue (called
+    // from the constructor before the browsers are filled).
+    void WireTextCategories();
+    // The text category keys of the UI language into the list, their captions into
+    // AssociateTitleCtgNames; the first category chosen when none is.
+    void ListCtgTextsInit();
+    // Reads which presets each text category holds (TextPresetsLst).
+    void LoadTextStylesCatalogue();
+    void ClearTextStylesCatalogue();
+    // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
+    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    // The key of the category chosen in List (a text category list); empty when none is chosen.
+    QString SelectedTextCategoryKey(const TListBox *List) const;
+    // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
+    void ListBoxSimpleTextCtgClick(TObject *Sender);
+    void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
+    // The "new" badge over a preset the new-item marks list.
+    void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,
+                                  const TRect &ImageRect, TCanvas *Canvas);
+    // While a preset is dragged: the timeline's layers row highlighted (when the option asks) and
+    // scrolled into view; the highlight goes at the release.
+    void ShowTextDragFeedback();
+    void HideTextDragFeedback();
+    // ---- Layer option pages: the text and picture property pages in the options container, their
+    //      tabs, folds, wide lists and the page that follows the active layer
+    //      (layers/LayerOptionPanels.cpp) ----
+    // The options container and the two pages with their sub-pages; the option controls the track
+    // commands made move onto them (called at the end of CreateComponents).
+    void CreateLayerOptionComponents();
+    // Binds the tabs, folds, wide lists and the following of the active layer (called from the
+    // constructor).
+    void WireLayerOptionEvents();
+    // Brings the enabled and shown state and the heights of the shown page in line with the active
+    // layer, the timeline's layer selection, the chosen animations and the chosen tab.
+    void UpdateLayerOptionsPanels();
+    // The active text or picture layer into its page, then UpdateLayerOptionsPanels.
+    void LayerToTextPanel();
+    void LayerToClipartPanel();
+    // The tab of Sender's Tag (a picture page call with another sender opens the general tab).
+    void ImageButtonTextOptionClick(TObject *Sender);
+    void ImageButtonClipartOptionClick(TObject *Sender);
+    void ButtonMinimizeTitleTextBgClick(TObject *Sender);
+    void ButtonMinimizeTitleTextShadowClick(TObject *Sender);
+    void ButtonMinimizeTitleTextContureClick(TObject *Sender);
+    void ClipartTypeInDirectionDropDown(TObject *Sender);
+    void ClipartTypeOutDirectionDropDown(TObject *Sender);
+    void ComboBoxTextGradientStyleDropDown(TObject *Sender);
+    // Opens the options container on the page of the active layer (text, or picture), nothing
+    // without a text or picture layer.
+    void OpenLayerOptions();
+    // Closes the options container and shows the side pages again.
+    void ButtonOptionsCloseClick(TObject *Sender);
+    // Binds the fill choices, the texture and mask buttons (called from the constructor).
+    void WireGalleryCommands();
+    // The page's fill choice into the fill of the active text layer; the layer's fill on the page.
+    void PanelFillToText(TVyqLayerText &Layer);
+    void TextFillToPanel(const TVyqLayerText &Layer);
+    // Checks the sender among the fill choices; a texture without a file opens the gallery.
+    void RadioButtonTextSolidClick(TObject *Sender);
+    void TimerTextTextureTimer(TObject *Sender);
+    // The gallery of textures for the active text layer; a choice becomes its fill in one undo step.
+    void ButtonTextTextureClick(TObject *Sender);
+    // The gallery of masks for the active picture layer; a choice becomes its mask in one undo step.
+    void ButtonClipartMaskClick(TObject *Sender);
+    // Closes a texture choice's pending undo step (the window's teardown, before its history goes).
+    void CloseTextureEdit();
+    // ---- The dialog after a text layer was added: its text and animations edited at once
+    //      (layers/AfterAddTextLayerForm.cpp) ----
+    // Offers the dialog for the active text layer when the user has not turned it off, then sends
+    // the usage event "NewAddText"; returns the event's values (style file, appear and disappear
+    // animation names).
+    QStringList ShowAfterAddTextLayer();
+    // The dialog exists and shows.
+    bool IsAfterAddTextLayerVisible() const;
+    // The text page's memo into the active text layer and the template stored.
+    void TimerVYQUpdateTimer(TObject *Sender);
+    // ---- Text style tab: the text page's style presets, their categories and applying one to the
+    //      active text (layers/TextStyleTab.cpp) ----
+    // Sets the style browser up (called at the end of CreateComponents, after the option pages).
+    void CreateTextStyleTabComponents();
+    // Binds the style list's and browser's events (called from the constructor).
+    void WireTextStyleTab();
+    // Refills the style browser with the chosen category, keeping the chosen preset's row in view;
+    // the browser ends deselected.
+    void ListBoxCtgTextStyleClick(TObject *Sender);
+    // The clicked preset onto the active text layer; clicks on one layer make one undo step.
+    void BrowserTextStyleClick(TObject *Sender);
+    // The style file onto Layer, the text page refreshed and the template stored; the browser ends
+    // deselected with its scroll kept.
+    void ApplyTextStyleFile(TVyqLayerText *Layer, const QString &StylePath);
+    void BrowserTextStyleMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserTextStyleMouseWheel(TObject *Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                    bool &Handled);
+    // ---- Layer page layout: what the text and picture pages do when they change size, and the
+    //      timeline track that follows the preview's active layer (layers/LayerPageLayout.cpp) ----
+    // Binds the pages' resize events (called from the constructor, after the option pages' events).
+    void WireLayerPageLayout();
+    // The settings rows grow with the page to at most 600 pixels.
+    void PanelPageTextOptionResize(TObject *Sender);
+    // The settings sub-page follows the values panel's width while its tab is chosen.
+    void PanelTextOptionValuesResize(TObject *Sender);
+    // The style thumbnails spread over the browser's width, unless a style is being applied.
+    void PanelTextStyleResize(TObject *Sender);
+    // The animation browsers as tall as their icons need at the page's width, and the page and
+    // values panel as tall as the animation panel.
+    void PanelTextAnimationInCaptionResize(TObject *Sender);
+    void PanelClipartAnimationInCaptionResize(TObject *Sender);
+    // Selects on the timeline the track of the preview's active layer and gives the layer its
+    // track's transparency, still and fully shown.
+    void SelectActiveLayerTrack(TVyqLayer *Layer);
+
+private:
+    TMainForm &FForm;
+
+    void LayoutTextOptionsPage();
+    void LayoutClipartOptionsPage();
+    void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
+    // The page of the active layer while the container is open, and its track selected on the
+    // timeline; the track's layer made active when the timeline selects a layer track.
+    void ActiveLayerChanged();
+    void TimeLineLayerSelected(TObject *Item);
+
+    // Writes the text page into the layer a moment after the last edit.
+    TTimer *TimerVYQUpdate = nullptr;
+    // The text layer the text page was last filled from (compared, never followed).
+    const TVyqLayerText *FTextPanelLayer = nullptr;
+    // Selects the given item of the add-text browser and applies it to the active text layer; set
+    // by the add-text browser, none without it.
+    std::function<void(int32_t StyleIndex)> AddTextStyleHook;
+    // Per title category, the file names of its previews.
+    std::vector<QStringList> TitlePresetsLst;
+    // Categories from this index on are additional ones, under the ADDITIONS folder.
+    int32_t FInternalTitleCtg = 0;
+    // Category folder name=display name.
+    QStringList AssociateTitleCtgNames;
+    // Set while code fills the layer option controls: their change handlers leave the layer alone.
+    bool FUpdatingLayerComponents = false;
+    // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
+    TPanel *PanelTitlesType = nullptr;
+    TImageEnMView *BrowserTextAnimationIn = nullptr;
+    TImageEnMView *BrowserTextAnimationOut = nullptr;
+    TImageEnMView *BrowserClipartAnimationIn = nullptr;
+    TImageEnMView *BrowserClipartAnimationOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditTextAnimTimeOut = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *DecimalSpinEditClipartAnimTimeOut = nullptr;
+    TPanel *PanelFontSize = nullptr;
+    TsComboBox *ComboBoxFontSize = nullptr;
+    TTabSheet *PageTitles = nullptr;
+    TImageEnMView *BrowserAddText = nullptr;
+    TImageEnMView *BrowserTextPresets = nullptr;
+    std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
+    // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
+    bool CatalogueDragging = false;
+    int32_t CatalogueDragIndex = -1;
+    std::unique_ptr<TFormDrag> FormDrag;
+    TListBox *ListBoxSimpleTextCtg = nullptr;
+    // Per text category, the lower-cased picture names of its presets.
+    std::vector<QStringList> TextPresetsLst;
+    QImage ImageNewIcon;
+    TPanel *PanelContainerOptions = nullptr;
+    TTabSheet *PageTextOptions = nullptr;
+    TTabSheet *PageClipartOptions = nullptr;
+    TPanel *PanelTextOptions = nullptr;
+    TPanel *PanelClipartOptions = nullptr;
+    TImageButton *ImageButtonTextOption = nullptr;
+    TImageButton *ImageButtonTextStyle = nullptr;
+    TImageButton *ImageButtonTextAnimation = nullptr;
+    TImageButton *ImageButtonClipartOption = nullptr;
+    TImageButton *ImageButtonClipartAnimation = nullptr;
+    TImageButton *ImageButtonClipartSpeed = nullptr;
+    TImageButton *ButtonCtgImprovement = nullptr;
+    TImageButton *ButtonCtgQuality = nullptr;
+    TScrollBox *ScrollBoxPageText = nullptr;
+    TScrollBox *ScrollBoxPageClipart = nullptr;
+    TPanel *PanelTextOptionValues = nullptr;
+    TPanel *PanelClipartOptionValues = nullptr;
+    TPanel *PanelPageTextOption = nullptr;
+    TPanel *PanelPageTextStyle = nullptr;
+    TPanel *PanelPageTextAnimation = nullptr;
+    TPanel *PanelPageClipartOption = nullptr;
+    TPanel *PanelPageClipartAnimation = nullptr;
+    TPanel *PanelPageClipartSpeed = nullptr;
+    TPanel *PanelPageClipartImprovement = nullptr;
+    TPanel *PanelPageClipartQuality = nullptr;
+    // Text settings.
+    TMemo *MemoText = nullptr;
+    TsComboBox *ComboBoxFonts = nullptr;
+    TSpeedButton *ButtonFontStyle1 = nullptr;
+    TSpeedButton *ButtonFontStyle2 = nullptr;
+    TSpeedButton *ButtonFontAlign1 = nullptr;
+    TSpeedButton *ButtonFontAlign2 = nullptr;
+    TSpeedButton *ButtonFontAlign3 = nullptr;
+    TLabel *LabelTextTransparent = nullptr;
+    TsTrackBar *TrackBarTextAlpha = nullptr;
+    TSpeedButton *ButtonDeleteText = nullptr;
+    TSpeedButton *ButtonCopyText = nullptr;
+    TPanel *PanelTitleTextBg = nullptr;
+    TImageButton *ButtonMinimizeTitleTextBg = nullptr;
+    TPanel *PanelAnimTextBg = nullptr;
+    TsRadioButton *RadioButtonTextSolid = nullptr;
+    TsRadioButton *RadioButtonTextGradient = nullptr;
+    TsRadioButton *RadioButtonTextTexture = nullptr;
+    TShape *ShapeTextSolid = nullptr;
+    TSpeedButton *ButtonPipetteTextSolid = nullptr;
+    TShape *ShapeTextGradient1 = nullptr;
+    TShape *ShapeTextGradient2 = nullptr;
+    TSpeedButton *ButtonTextTexture = nullptr;
+    TsComboBox *ComboBoxTextGradientStyle = nullptr;
+    TPanel *PanelTitleTextShadow = nullptr;
+    TImageButton *ButtonMinimizeTitleTextShadow = nullptr;
+    TPanel *PanelTextShadow = nullptr;
+    TsCheckBox *CheckBoxTextShadow = nullptr;
+    TSpeedButton *ButtonPipetteTextShadow = nullptr;
+    TShape *ShapeTextShadow = nullptr;
+    TPosbar *SmoothTextShadow = nullptr;
+    TPosbar *TransparentTextShadow = nullptr;
+    TPosbar *AngleTextShadow = nullptr;
+    TPosbar *SizeTextShadow = nullptr;
+    TPanel *PanelTitleTextConture = nullptr;
+    TImageButton *ButtonMinimizeTitleTextConture = nullptr;
+    TPanel *PanelTextConture = nullptr;
+    TsCheckBox *CheckBoxTextConture = nullptr;
+    TSpeedButton *ButtonPipetteTextConture = nullptr;
+    TShape *ShapeTextConture = nullptr;
+    TPosbar *ThickTextConture = nullptr;
+    TsCheckBox *CheckBoxProp1 = nullptr;
+    TSpeedButton *ButtonSaveTextPreset = nullptr;
+    // ---- Text fill and picture mask through the picture gallery (layers/GalleryCommands.cpp) ----
+    // Hidden: the texture file of the text fill.
+    TEdit *EditTextTexture = nullptr;
+    // Opens the gallery after a texture choice without a file, once the click has ended.
+    TTimer *TimerTextTexture = nullptr;
+    // One "EdText" usage event has been sent since start.
+    bool fTextChangeEndFlag = false;
+    // Text style tab.
+    TsListBox *ListBoxCtgTextStyle = nullptr;
+    TImageEnMView *BrowserTextStyle = nullptr;
+    // Animation tabs: the browsers and time boxes of the track commands, with their directions.
+    TPanel *PanelTextAnimation = nullptr;
+    TPanel *PanelTextRunLineDirection = nullptr;
+    TsComboBox *TextRunLineHorizDirection = nullptr;
+    TsComboBox *TextRunLineVertDirection = nullptr;
+    TsComboBox *TextTypeDrawDirection = nullptr;
+    TsComboBox *TextStartCornerDirection = nullptr;
+    TsComboBox *TextTypeInDirection = nullptr;
+    TPanel *PanelTextTypeEraseDirection = nullptr;
+    TsComboBox *TextTypeEraseDirection = nullptr;
+    TsComboBox *TextMoveToCornerDirection = nullptr;
+    TsComboBox *TextTypeOutDirection = nullptr;
+    TPanel *PanelTextAnimationTimeOut = nullptr;
+    TPanel *PanelClipartAnimation = nullptr;
+    TPanel *PanelClipartRunLineDirection = nullptr;
+    TsComboBox *ClipartRunLineHorizDirection = nullptr;
+    TsComboBox *ClipartRunLineVertDirection = nullptr;
+    TsComboBox *ClipartTypeDrawDirection = nullptr;
+    TsComboBox *ClipartStartCornerDirection = nullptr;
+    TsComboBox *ClipartTypeInDirection = nullptr;
+    TPanel *PanelClipartTypeEraseDirection = nullptr;
+    TsComboBox *ClipartTypeEraseDirection = nullptr;
+    TsComboBox *ClipartMoveToCornerDirection = nullptr;
+    TsComboBox *ClipartTypeOutDirection = nullptr;
+    TPanel *PanelClipartAnimationTimeOut = nullptr;
+    // Picture general tab.
+    TSpeedButton *ButtonDeleteClipart = nullptr;
+    TSpeedButton *ButtonCopyClipart = nullptr;
+    TLabel *LabelClipartTransparent = nullptr;
+    TsTrackBar *TrackBarClipartAlpha = nullptr;
+    TsCheckBox *CheckBoxClipartShadow = nullptr;
+    TsCheckBox *CheckBoxClipartConture = nullptr;
+    TSpeedButton *ButtonPipetteClipartConture = nullptr;
+    TShape *ShapeClipartConture = nullptr;
+    TsCheckBox *CheckBoxClipartProp = nullptr;
+    TPanel *PanelClipartMask = nullptr;
+    TsCheckBox *CheckBoxClipartMask = nullptr;
+    TSpeedButton *ButtonClipartMask = nullptr;
+    TEdit *EditClipartMask = nullptr;
+    TPanel *PanelClipartAudio = nullptr;
+    // Picture improvements tab.
+    TPanel *PanelImprovementCaption = nullptr;
+    TPanel *PanelImprovementMain = nullptr;
+    TsCheckBox *AutoLevelsBox = nullptr;
+    TsCheckBox *AutoContrastAndSaturBox = nullptr;
+    TsCheckBox *VideoStabFilterBox = nullptr;
+    TPanel *PanelCurves = nullptr;
+    // The improvements panel's height with every section shown.
+    int32_t FPanelImprovementMainHeight = 0;
+    // Set only while ShowAfterAddTextLayer runs the dialog.
+    TFormAfterAddTextLayer *FormAfterAddTextLayer = nullptr;
+    // Set while a style file is applied: resizing then leaves the style browser alone.
+    bool FBrowserTextStyleLockView = false;
+    // The settings rows capped in width, the animation panels' widths last laid out for and the
+    // guard of a layout that resizes the panel it listens to.
+    std::vector<TControl *> FTextOptionRows;
+    int32_t FTextAnimationLaidWidth = -1;
+    int32_t FClipartAnimationLaidWidth = -1;
+    bool FAnimationLayoutBusy = false;
+    // Add-text browser: the preset pressed, a drag is armed, the press point and the pointer's
+    // offset inside the pressed thumbnail.
+    int32_t FDragTextStyleIndex = -1;
+    bool FNewPos = false;
+    TPoint OldPosition;
+    int32_t MouseDx = 0;
+    int32_t MouseDy = 0;
+    // Text category list: the item under the mouse, -1 for none.
+    int32_t FListSimpleTextCtgIndexMouse = -1;
+    // Layer option pages: set while the timeline's selection makes a layer active.
+    bool FSelectLayerFlag = false;
+    // Text style tab (the lock while a style file is applied is with the page layout): the text
+    // layer the last style click went to (compared, never used), the control that sent the last
+    // "EdText" usage event, the style list's item under the mouse.
+    const TVyqLayer *FOldVyqLayerText = nullptr;
+    TObject *fOldEdTextSender = nullptr;
+    int32_t FListCtgTextStyleIndexMouse = -1;
+    // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
+    std::unique_ptr<TEditTransaction> FTextTextureEdit;
+};
