@@ -308,7 +308,7 @@ public:
     // The menu tree, the bar's labels and menus, the commands' states (shell/MenuBarPart.h).
     TMenuBarPart &MenuBar() const;
     // The title bar: the menu labels (Tag = 1 + the item whose menu opened last, 0 for none).
-    TPanel *PanelMainMenu = nullptr;
+    TPanel *MenuBarPanel() const { return PanelMainMenu; }
 
     // Turns the menu tree into the labels of the bar, each with its own drop-down menu (once).
     void BuildMenuBar();
@@ -675,6 +675,7 @@ private:
     TRowsOn FRowsOn;
 
     // Title bar, window layout and the application's events.
+    TPanel *PanelMainMenu = nullptr;
     TSpeedButton *ButtonMinimize = nullptr;
     TSpeedButton *ButtonMaximize = nullptr;
     TSpeedButton *ButtonClose = nullptr;

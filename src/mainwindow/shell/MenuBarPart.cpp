@@ -112,7 +112,7 @@ private:
         default:
             break;
         }
-        TPanel *bar = FForm.PanelMainMenu;
+        TPanel *bar = FForm.MenuBarPanel();
         if (!target || !target->Enabled() || target->Parent() != bar || target->Tag() + 1 == bar->Tag() ||
             !target->OnMouseDown)
             return false;
@@ -293,7 +293,7 @@ void TMenuBarPart::SizeLabel(TsLabel *Label) const
 
 void TMenuBarPart::BuildMenuBar()
 {
-    TPanel *panel = FForm.PanelMainMenu;
+    TPanel *panel = FForm.MenuBarPanel();
     TMenuItem *root = FMainMenu->Items();
     FBar.assign(size_t(root->Count()), THorizMenuItem{});
     FFontSize = int32_t(std::lround(GetSystemMenuFontSize() * double(ScreenScale)));
@@ -370,7 +370,7 @@ void TMenuBarPart::SetFontSize(int32_t Size)
 
 void TMenuBarPart::ClearOpenHighlight()
 {
-    TPanel *panel = FForm.PanelMainMenu;
+    TPanel *panel = FForm.MenuBarPanel();
     const bool open = FOpenPopup && FOpenPopup->ActiveMenu();
     if (panel->Tag() <= 0 || open)
         return;
@@ -386,7 +386,7 @@ void TMenuBarPart::LabelMouseEnter(TObject *Sender)
     TsLabel *label = AsLabel(Sender);
     if (!label)
         return;
-    TPanel *panel = FForm.PanelMainMenu;
+    TPanel *panel = FForm.MenuBarPanel();
     if (panel->Tag() < 1) {
         Highlight(label, true);
         return;
@@ -399,7 +399,7 @@ void TMenuBarPart::LabelMouseEnter(TObject *Sender)
 void TMenuBarPart::LabelMouseLeave(TObject *Sender)
 {
     TsLabel *label = AsLabel(Sender);
-    if (label && FForm.PanelMainMenu->Tag() == 0)
+    if (label && FForm.MenuBarPanel()->Tag() == 0)
         Highlight(label, false);
 }
 
@@ -408,7 +408,7 @@ void TMenuBarPart::LabelMouseDown(TObject *Sender)
     TsLabel *label = AsLabel(Sender);
     if (!label)
         return;
-    TPanel *panel = FForm.PanelMainMenu;
+    TPanel *panel = FForm.MenuBarPanel();
     const int32_t i = int32_t(label->Tag());
     for (const THorizMenuItem &h : FBar)
         if (h.mLabel != label && !h.mLabel->Transparent())

@@ -1,6 +1,7 @@
 // Every edit the menu bar and the timeline offer, run through the window as a user runs it: each is
 // one undo step, Undo gives back the saved project as it was before and Redo as it was after.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
@@ -33,42 +34,16 @@
 #include <string>
 #include <vector>
 
+using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::PreviewPage;
 using testsupport::TModalAnswers;
+using testsupport::WaitFor;
 
 namespace
 {
-
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-TTimeLineModel &Model(TMainForm &F)
-{
-    return *F.TimeLineControl()->Model();
-}
-
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
-}
-
-void DeselectEverything(TMainForm &F)
-{
-    TTimeLineModel &m = Model(F);
-    for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
-        m.FrameList()->GetFrame(i)->SetSelectEffect(false);
-    m.DeselectAll(-1);
-    m.DeselectLayers(-1);
-    m.DeselectVideoLayers(-1);
-    m.DeselectTracks();
-}
 
 // The project as the window's save writes it: the layer view's document taken in, then the
 // directory and a digest of the embedded bytes (an item's own template folder gets a new number

@@ -1,6 +1,7 @@
 // The timeline's delete key, its click on the row icons and its focus, in the real window.
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -29,41 +30,15 @@
 #include <QElapsedTimer>
 #include <functional>
 
+using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::PreviewPage;
+using testsupport::WaitFor;
 
 namespace
 {
-
-template <class F> bool WaitFor(F &&Done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-TTimeLineModel &Model(TMainForm &F)
-{
-    return *F.TimeLineControl()->Model();
-}
-
-TVyqPage *PreviewPage(TMainForm &F)
-{
-    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
-}
-
-void DeselectEverything(TMainForm &F)
-{
-    TTimeLineModel &m = Model(F);
-    for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
-        m.FrameList()->GetFrame(i)->SetSelectEffect(false);
-    m.DeselectAll(-1);
-    m.DeselectLayers(-1);
-    m.DeselectVideoLayers(-1);
-    m.DeselectTracks();
-}
 
 // A window holding two photos joined by a transition, a music track and a text layer track.
 class TimelineCommandsTest : public MainWindowTest

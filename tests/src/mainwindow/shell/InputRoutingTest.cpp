@@ -139,10 +139,10 @@ TEST_F(InputRoutingTest, TheFirstMessageAfterAMenuClosedDropsTheHighlightAndAltE
     TMainForm &f = MakeActive();
     TsLabel *label = f.MenuBar().Label(1);
     label->SetTransparent(false);
-    f.PanelMainMenu->SetTag(2);
+    f.MenuBarPanel()->SetTag(2);
     Route(WM_MOUSEMOVE, 0);
     EXPECT_TRUE(label->Transparent());
-    EXPECT_EQ(f.PanelMainMenu->Tag(), 0);
+    EXPECT_EQ(f.MenuBarPanel()->Tag(), 0);
 
     // The real key goes through the application's event filter.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);

@@ -148,14 +148,14 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     TMainForm &f = MakeShown();
     f.SetBounds(100, 100, 1000, 760);
     QCursor::setPos(300, 300);
-    f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
+    f.TitleMouseDown(f.MenuBarPanel(), mbLeft, TShiftState{ssLeft}, f.MenuBarPanel()->Width() - 5, 5);
     QCursor::setPos(340, 280);
     f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), 140);
     EXPECT_EQ(f.Top(), 80);
     QCursor::setPos(340, -1000);
     f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
-    EXPECT_EQ(f.Top(), -(f.PanelMainMenu->Height() / 2));
+    EXPECT_EQ(f.Top(), -(f.MenuBarPanel()->Height() / 2));
     f.TitleMouseUp(FindNamed<TPanel>(f, "PanelMainTop"), mbLeft, TShiftState(), 0, 0);
     QCursor::setPos(500, 500);
     f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
@@ -164,7 +164,7 @@ TEST_F(LayoutTest, DraggingTheTitleStopsWithHalfTheMenuBarAboveTheScreen)
     // A maximized window does not move.
     f.ButtonMaximizeClick(&f);
     const int32_t left = f.Left();
-    f.TitleMouseDown(f.PanelMainMenu, mbLeft, TShiftState{ssLeft}, f.PanelMainMenu->Width() - 5, 5);
+    f.TitleMouseDown(f.MenuBarPanel(), mbLeft, TShiftState{ssLeft}, f.MenuBarPanel()->Width() - 5, 5);
     QCursor::setPos(600, 600);
     f.TitleMouseMove(FindNamed<TPanel>(f, "PanelMainTop"), TShiftState{ssLeft}, 0, 0);
     EXPECT_EQ(f.Left(), left);
@@ -222,7 +222,7 @@ TEST_F(LayoutTest, OnlyAPressOnTheTitleItselfDragsTheWindow)
     f.SetBounds(100, 100, 1000, 760);
     QApplication::processEvents();
     ASSERT_EQ(f.Left(), 100);
-    QWidget *bar = f.PanelMainMenu->Widget();
+    QWidget *bar = f.MenuBarPanel()->Widget();
     QWidget *file = f.MenuBar().Label(0)->Widget();
     const QPoint free(bar->width() - 5, bar->height() / 2);
     const auto moveOverBar = [&](Qt::MouseButtons Buttons) {
@@ -265,7 +265,7 @@ TEST_F(LayoutTest, TheTitleDragEndsWhenTheReleaseGoesElsewhere)
 {
     TMainForm &f = MakeShown();
     f.SetWindowState(wsNormal);
-    QWidget *bar = f.PanelMainMenu->Widget();
+    QWidget *bar = f.MenuBarPanel()->Widget();
     const QPoint free(bar->width() - 5, bar->height() / 2);
     struct Case {
         const char *What;

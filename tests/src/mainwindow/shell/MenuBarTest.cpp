@@ -91,7 +91,7 @@ TEST_F(MenuBarTest, TheBarHasOneLabelPerTopLevelItemWithItsEntriesAndNoNativeMen
         TsLabel *label = f.MenuBar().Label(int32_t(i));
         EXPECT_EQ(label->Caption(), tops[i]->Caption());
         EXPECT_TRUE(label->Visible());
-        EXPECT_EQ(label->Parent(), f.PanelMainMenu);
+        EXPECT_EQ(label->Parent(), f.MenuBarPanel());
         EXPECT_GT(label->Left(), left);
         left = label->Left();
         EXPECT_EQ(tops[i]->Count(), 0);
@@ -207,7 +207,7 @@ TEST_F(MenuBarTest, ArrowsMoveToTheNeighbouringMenusAndWrapAround)
                         });
     EXPECT_EQ(opened, (std::vector<int32_t>{0, 1, 0, 6, 0}));
     // The menu popped last stays marked until the next message; the press handler opens none twice.
-    EXPECT_EQ(Form->PanelMainMenu->Tag(), 1);
+    EXPECT_EQ(Form->MenuBarPanel()->Tag(), 1);
 }
 
 TEST_F(MenuBarTest, RightOnAnEntryWithASubMenuStaysAndAltEndsTheNavigation)

@@ -1,0 +1,47 @@
+#pragma once
+// The window's timeline and layer document as the editing tests reach them.
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace testsupport
+{
+
+// Runs the event loop until Done or 20 s have passed; Done's last answer.
+template <class F> bool WaitFor(F &&Done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+inline TTimeLineModel &Model(TMainForm &F)
+{
+    return *F.TimeLineControl()->Model();
+}
+
+inline TVyqPage *PreviewPage(TMainForm &F)
+{
+    return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
+}
+
+inline void DeselectEverything(TMainForm &F)
+{
+    TTimeLineModel &m = Model(F);
+    for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+        m.FrameList()->GetFrame(i)->SetSelectEffect(false);
+    m.DeselectAll(-1);
+    m.DeselectLayers(-1);
+    m.DeselectVideoLayers(-1);
+    m.DeselectTracks();
+}
+
+} // namespace testsupport
