@@ -1,5 +1,7 @@
 #pragma once
 // The window's timeline and layer document as the editing tests reach them.
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
