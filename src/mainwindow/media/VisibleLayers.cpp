@@ -503,15 +503,15 @@ void TPreviewPart::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrev
     if (!playing && FPlayersTag == 0 && mainThread && fPlayerVideoLayers)
         fPlayerVideoLayers->UpdateCurrentLevels(ACurrentTime, false);
     TVisibleLayerPassInput in;
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     in.TextLayers = model->LayersList();
     in.VideoLayers = model->VideoLayersList();
-    in.TextLayersOn = FForm.FRowsOn.Layers;
-    in.VideoLayersOn = FForm.FRowsOn.VideoLayers;
-    in.ProjectDuration = FForm.Editor ? FForm.Editor->ProjectDuration() : 0;
+    in.TextLayersOn = FForm.LayersRowOn();
+    in.VideoLayersOn = FForm.VideoLayersRowOn();
+    in.ProjectDuration = FForm.ProjectEditor() ? FForm.ProjectEditor()->ProjectDuration() : 0;
     in.LayerLock = &CS_UpdateLayer;
     // Read on the worker too: the layer being edited is never faded or animated by a pass.
-    in.Active = FForm.VyqProjectView->GetActiveLayer();
+    in.Active = FForm.LayerView()->GetActiveLayer();
     for (int32_t i = 0; i < in.TextLayers->Count(); ++i)
         if (TLayerTrack *t = in.TextLayers->GetLayer(i); t && t->Select())
             in.SelectedTitle = t;
@@ -526,7 +526,7 @@ void TPreviewPart::VyqUpdateVisibleLayer(int64_t ACurrentTime, int64_t &AVyqPrev
     if (!mainThread && !playing)
         HandToMainThread(FPlayerAlive, [this] {
             std::lock_guard layers(CS_UpdateLayer);
-            FForm.VyqProjectView->Invalidate();
+            FForm.LayerView()->Invalidate();
         });
 }
 
@@ -550,10 +550,10 @@ void TPreviewPart::PrepareVYQUpdate()
     fVyqUpdating = true;
     TThread::Synchronize(nullptr, [this] {
         FTmrLoadVideo = TimerLoadVideo->Enabled();
-        FTmrResize = FForm.TimerResize->Enabled();
+        FTmrResize = FForm.ResizeTimerEnabled();
         TimerView->SetEnabled(false);
         TimerLoadVideo->SetEnabled(false);
-        FForm.TimerResize->SetEnabled(false);
+        FForm.SetResizeTimerEnabled(false);
     });
 }
 
@@ -565,7 +565,7 @@ void TPreviewPart::VYQUpdated()
         TThread::Synchronize(nullptr, [this] {
             TimerView->SetEnabled(true);
             TimerLoadVideo->SetEnabled(FTmrLoadVideo);
-            FForm.TimerResize->SetEnabled(FTmrResize);
+            FForm.SetResizeTimerEnabled(FTmrResize);
         });
     } catch (...) {
         fVyqUpdating = false;
