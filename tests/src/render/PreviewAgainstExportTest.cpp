@@ -381,8 +381,9 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
         EXPECT_EQ(text, n >= 25 && n < 75) << row.Case << " at frame " << n;
         if (text) {
             // The text is there to be seen, and the film has it as the preview does, also as it fades.
-            if (n >= 50)
+            if (n >= 50) {
                 EXPECT_GT(MeanDifference(bare, expected, TextArea), 20.0) << "text at frame " << n;
+            }
             EXPECT_LE(MeanDifference(*film[size_t(n)], expected, TextArea), Tolerance)
                 << "text at frame " << n;
         }
