@@ -16,11 +16,11 @@ struct TLayerRec;
 namespace compose
 {
 
-// Whose rules time the layers: the window's preview or the exported film. The two agree on the
-// fades and motions; they differ in how a title template's layer is fitted into its track, in the
-// end of a layer's span (the preview shows a title layer on its last millisecond too), in which
-// animation the first frames pick when a set holds several, and in how long the state is known to
-// hold.
+// Whose rules time the layers: the window's preview or the exported film. They agree on the fades
+// and the motions a user sets; they differ in how a title template's layer is fitted into its track
+// and where it shows, in the phase picked when a set holds several motions or a direction out of
+// range, in a run line's or a motion's rest outside its span, and in how long the state is known to
+// hold (the preview repaints all through an in motion, the film when a hidden layer goes out).
 enum class TLayerClock : uint8_t { Preview, Film };
 
 // A layer's timing placed on the project timeline.
