@@ -221,6 +221,11 @@ TFloatRect PlayClipPanZoomWindow(const TPlayClip &Clip, int64_t APTS)
     return MirrorPanZoomWindow(b, Clip.Angle, Clip.FlipH, Clip.FlipV);
 }
 
+TPanZoomPainter PlayerPanZoomPainter()
+{
+    return TPanZoomPainter{PlayClipPanZoomWindow, DrawPanZoomFrame};
+}
+
 TPoint PanZoomOutputSize(int32_t RectW, int32_t RectH, int32_t FrameW, int32_t FrameH)
 {
     TPoint o{FrameW, RectW > 0 ? R(double(FrameW) / RectW * RectH) : FrameH};

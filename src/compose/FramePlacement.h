@@ -9,6 +9,7 @@
 
 class TBitmap32;
 class TPlayClip;
+struct TPanZoomPainter;
 class TQorvQtEffects;
 struct TBlurInfo;
 struct TPanZoomInfo;
@@ -56,6 +57,9 @@ TFloatRect PlayClipPanZoomWindow(const TPlayClip &Clip, int64_t APTS);
 // flips: mirrored across for a horizontal flip (a vertical one at a quarter turn), up and down for a
 // vertical flip (a horizontal one at a quarter turn).
 TFloatRect MirrorPanZoomWindow(TFloatRect R, int32_t Angle, bool FlipH, bool FlipV);
+// What the preview's players are given to show a pan-zoom motion: the window above and, without a
+// GPU, DrawPanZoomFrame.
+TPanZoomPainter PlayerPanZoomPainter();
 // The size a pan-zoom window of RectW x RectH source pixels takes, fitted into FrameW x FrameH.
 TPoint PanZoomOutputSize(int32_t RectW, int32_t RectH, int32_t FrameW, int32_t FrameH);
 

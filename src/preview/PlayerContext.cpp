@@ -309,11 +309,6 @@ void TPlayerContext::CancelLoaders()
     FLoaderCond.notify_all();
 }
 
-TPanZoomPainter PreviewPanZoomPainter()
-{
-    return TPanZoomPainter{compose::PlayClipPanZoomWindow, compose::DrawPanZoomFrame};
-}
-
 // ---- the slot
 
 TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index, bool UseFilters)
@@ -336,8 +331,8 @@ TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index, bool UseFilters)
     FPlayerImg->SetVideoHookBitsPixel(32);
     FPlayerImg->SetTag(Index);
     FPlayerImg->SetTriggerEventInMainThread(true);
-    FPlayerImg->PanZoomPainter = PreviewPanZoomPainter();
-    FPlayerNew->FrameHook().PanZoomPainter = PreviewPanZoomPainter();
+    FPlayerImg->PanZoomPainter = compose::PlayerPanZoomPainter();
+    FPlayerNew->FrameHook().PanZoomPainter = compose::PlayerPanZoomPainter();
     InstallHandlers(FPlayerNew.get());
     InstallHandlers(FPlayerImg.get());
     for (TFrameRec &F : FFrames)

@@ -32,13 +32,9 @@ class TVideoEffectsManager;
 class TVideoItem;
 class TVolumeMapControl;
 struct TOpenRequest;
-struct TPanZoomPainter;
 
 constexpr int64_t NoPTS = std::numeric_limits<int64_t>::min();
 constexpr int32_t RingSize = 5;
-
-// The pan-zoom motion the slot's players show: the film's window and, without a GPU, its drawing.
-TPanZoomPainter PreviewPanZoomPainter();
 
 // One ring slot. PTS and processed are read without the lock; pictures only under it.
 struct TFrameRec {

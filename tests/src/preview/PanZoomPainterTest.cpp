@@ -5,7 +5,8 @@
 #include "src/compose/FramePlacement.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
-#include "src/preview/PlayerContext.h"
+#include "src/media/PlayerNew.h"
+#include "src/media/PlayerNewFrameHook.h"
 #include "src/project/VideoItem.h"
 
 #include <QImage>
@@ -30,11 +31,17 @@ std::string Text(const TFloatRect &R)
            ", " + std::to_string(R.Bottom) + "}";
 }
 
+class TClipPlayerNew : public TPlayerNew
+{
+public:
+    void SetItem(TObject *Item) { FVideoItem = Item; }
+};
+
 } // namespace
 
 TEST(PreviewPanZoom, WindowAtTimesTurnsAndFlips)
 {
-    const TPanZoomPainter painter = PreviewPanZoomPainter();
+    const TPanZoomPainter painter = compose::PlayerPanZoomPainter();
     ASSERT_TRUE(painter.WindowAt);
     ASSERT_TRUE(painter.Draw);
     // From the whole picture to its lower right quarter, straight.
@@ -172,7 +179,7 @@ TEST(PreviewPanZoom, PhotoPlayerWithoutAWindowDrawsTheMotion)
     std::unique_ptr<TBitmap32> got;
     int64_t gotAt = -1;
     TPlayerImage player;
-    player.PanZoomPainter = PreviewPanZoomPainter();
+    player.PanZoomPainter = compose::PlayerPanZoomPainter();
     player.SetTriggerEventInMainThread(false);
     player.SetVideoHook(true);
     player.SetOnVideoHook([&](TObject *, TBitmap32 *B, int64_t T, bool &) {
@@ -210,5 +217,52 @@ TEST(PreviewPanZoom, PhotoPlayerWithoutAWindowDrawsTheMotion)
         ASSERT_EQ(got->Width(), 200) << m.T;
         EXPECT_EQ(got->Pixel(10, 10), m.Colour) << m.T;
         EXPECT_EQ(got->Pixel(190, 90), m.Colour) << m.T;
+    }
+}
+
+// A video clip's frames without a pan-zoom window: the painter's window drawn on the CPU; without a
+// painter the picture goes on whole rather than not at all.
+TEST(PreviewPanZoom, VideoFramesWithoutAWindow)
+{
+    TClipPlayerNew player;
+    TPlayClip clip;
+    clip.Kind = pckVideoFile;
+    clip.VideoSize = {400, 200};
+    clip.CutDuration = 2000;
+    clip.PanZoomInfo.Apply = true;
+    clip.PanZoomInfo.RectBgn = {0, 0, 0.5f, 0.5f};
+    clip.PanZoomInfo.RectEnd = {0.5f, 0.5f, 1, 1};
+    player.SetItem(&clip);
+    std::unique_ptr<TBitmap32> got;
+    player.SetOnVideoHook([&](TObject *, TBitmap32 *B, int64_t, bool &) {
+        got = std::make_unique<TBitmap32>();
+        got->Assign(*B);
+    });
+    struct TCase {
+        const char *Name;
+        bool Painter;
+        int64_t APTS;
+        TColor32 TopLeft, BottomRight;
+    };
+    const TColor32 red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    for (const TCase &c : {TCase{"start", true, 0, red, red}, TCase{"end", true, 2000000, blue, blue},
+                           TCase{"no painter", false, 0, red, blue}}) {
+        TPlayerNewFrameHook hook(player);
+        if (c.Painter)
+            hook.PanZoomPainter = compose::PlayerPanZoomPainter();
+        TBitmap32 frame(400, 200);
+        frame.Clear(blue);
+        frame.FillRectS(0, 0, 200, 200, red);
+        got.reset();
+        bool update = false;
+        hook.Run(&player, &frame, c.APTS, update);
+        ASSERT_TRUE(got) << c.Name;
+        // The window keeps the picture's aspect at its height.
+        ASSERT_EQ(got->Width(), 400) << c.Name;
+        ASSERT_EQ(got->Height(), 200) << c.Name;
+        EXPECT_EQ(got->Pixel(10, 10), c.TopLeft) << c.Name;
+        EXPECT_EQ(got->Pixel(390, 190), c.BottomRight) << c.Name;
+        // The decoder's picture keeps its size.
+        EXPECT_EQ(frame.Width(), 400) << c.Name;
     }
 }
