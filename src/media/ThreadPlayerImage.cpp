@@ -181,7 +181,11 @@ void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
         if (TBitmap32 *out = FRenderOpenGL->GetCurrentBitmap32())
             FBmp32->Assign(*out);
     } else if (painter.Draw) {
-        FPlayer->CS_Hook.Enter();
+        struct THold {
+            TCriticalSection &C;
+            explicit THold(TCriticalSection &X) : C(X) { C.Enter(); }
+            ~THold() { C.Leave(); }
+        } hold(FPlayer->CS_Hook);
         const TBitmap32 &source = FPlayer->FAnimatedGIF ? *FPlayer->FBitmapOrig : *FPlayer->BestBitmap();
         int32_t w = FRenderOpenGL->mWidth, h = FRenderOpenGL->mHeight;
         if (w <= 0 || h <= 0) {
@@ -189,7 +193,6 @@ void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
             h = std::max(1, int32_t(std::lround(source.Height() * double(fCurRectPanZoom.Height()))));
         }
         painter.Draw(source, fCurRectPanZoom, w, h, *FBmp32);
-        FPlayer->CS_Hook.Leave();
     }
     if (FPlayer->ApplyForceSysEffects) {
         int32_t a = 0;

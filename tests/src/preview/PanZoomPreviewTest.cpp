@@ -1,17 +1,19 @@
-// The main preview shows a photo's pan-zoom motion: the engine's player draws the moving window
-// without any window of its own.
+// The main preview shows the pan-zoom motion of photos and video clips: the engine's players draw
+// the moving window without any window of their own.
 #include "src/preview/Players.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Thread.h"
 #include "src/foundation/TempManager.h"
 #include "src/preview/PlayerContext.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,9 +39,16 @@ template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
     return true;
 }
 
+// 'r' for red, 'b' for blue, '?' otherwise; the encoder leaves flat colours near their values.
+char Tone(TColor32 C)
+{
+    const int r = (C >> 16) & 0xFF, b = C & 0xFF;
+    return r > 200 && b < 60 ? 'r' : b > 200 && r < 60 ? 'b' : '?';
+}
+
 } // namespace
 
-TEST(PanZoomPreview, ThePhotoMovesFromItsStartWindowToItsEnd)
+TEST(PanZoomPreview, PhotoAndVideoMoveFromTheirStartWindowToTheirEnd)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempManagerInitialization();
@@ -49,43 +58,62 @@ TEST(PanZoomPreview, ThePhotoMovesFromItsStartWindowToItsEnd)
     testsupport::CurrentDirScope cwd{dir.path()};
 
     // Left half red, right half blue; the motion pans from the left half to the right one.
-    const TColor32 red = 0xFFFF0000u, blue = 0xFF0000FFu;
     TBitmap32 picture(320, 160);
-    picture.Clear(blue);
-    picture.FillRectS(0, 0, 160, 160, red);
-    const QString file = dir.file(QStringLiteral("halves.png"));
-    ASSERT_TRUE(picture.Image().save(file));
+    picture.Clear(0xFF0000FFu);
+    picture.FillRectS(0, 0, 160, 160, 0xFFFF0000u);
+    const QString photoFile = dir.file(QStringLiteral("halves.png"));
+    ASSERT_TRUE(picture.Image().save(photoFile));
+    const QString clipFile = mediafixtures::Make(
+        QStringLiteral("halves.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=blue:s=320x160:r=25:d=2,drawbox=x=0:y=0:w=160:h=160:color=red:t=fill"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    if (clipFile.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program for the fixture";
 
-    auto photo = std::make_unique<TVideoItemPhoto>();
-    photo->TypeItem = 2;
-    photo->PhotoFile = file;
-    photo->PhotoSize = photo->OrigSize = TPoint{320, 160};
-    photo->Duration = 2000;
-    photo->Transition.Duration = 0;
-    photo->PanZoomInfo.Apply = true;
-    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 0.5f, 1};
-    photo->PanZoomInfo.RectEnd = TFloatRect{0.5f, 0, 1, 1};
-    photo->time_offset_us = 0;
-    photo->SetID(1);
-    TTimeLineModel timeLine;
-    timeLine.AddEmptyFrame()->SetDataPointer(photo.get());
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video clip" : "photo");
+        std::unique_ptr<TVideoItem> item;
+        if (video) {
+            auto clip = std::make_unique<TVideoItemFile>();
+            ASSERT_TRUE(clip->LoadFromFileVideo(clipFile));
+            clip->CutBegin = 0;
+            clip->CutEnd = 2000;
+            item = std::move(clip);
+        } else {
+            auto photo = std::make_unique<TVideoItemPhoto>();
+            photo->TypeItem = 2;
+            photo->PhotoFile = photoFile;
+            photo->PhotoSize = photo->OrigSize = TPoint{320, 160};
+            photo->Duration = 2000;
+            item = std::move(photo);
+        }
+        item->Transition.Duration = 0;
+        item->PanZoomInfo.Apply = true;
+        item->PanZoomInfo.RectBgn = TFloatRect{0, 0, 0.5f, 1};
+        item->PanZoomInfo.RectEnd = TFloatRect{0.5f, 0, 1, 1};
+        item->time_offset_us = 0;
+        item->SetID(1);
+        TTimeLineModel timeLine;
+        timeLine.AddEmptyFrame()->SetDataPointer(item.get());
 
-    TPlayers engine(&timeLine);
-    // The picture the player handed over, in the slot on show.
-    const auto shown = [&](double X) {
-        TPlayerContext *c = engine.MainContext();
-        TFrameRec &f = c->FFrames[size_t(c->IdxFramePlay.load())];
-        TSlotLock l(f, QStringLiteral("test"));
-        const TBitmap32 &b = *f.BmpOrig;
-        return b.Empty() ? 0u : b.ScanLine(b.Height() / 2)[int(b.Width() * X)] | 0xFF000000u;
-    };
-    struct TMoment {
-        int64_t T;
-        TColor32 Left, Right;
-    };
-    for (const TMoment &m : {TMoment{0, red, red}, TMoment{1990000, blue, blue}}) {
-        engine.Seek(m.T, true, true);
-        EXPECT_TRUE(WaitUntil([&] { return shown(0.1) == m.Left && shown(0.9) == m.Right; }, 10000))
-            << "at " << m.T << std::hex << ": " << shown(0.1) << " " << shown(0.9);
+        TPlayers engine(&timeLine);
+        // The picture the player handed over, in the slot on show.
+        const auto shown = [&](double X) {
+            TPlayerContext *c = engine.MainContext();
+            TFrameRec &f = c->FFrames[size_t(c->IdxFramePlay.load())];
+            TSlotLock l(f, QStringLiteral("test"));
+            const TBitmap32 &b = *f.BmpOrig;
+            return b.Empty() ? '?' : Tone(b.ScanLine(b.Height() / 2)[int(b.Width() * X)]);
+        };
+        // At the start the window is the red half; from 1.8 s on both its sides lie on the blue one.
+        for (const int64_t t : {int64_t(0), int64_t(1840000)}) {
+            const char tone = t == 0 ? 'r' : 'b';
+            engine.Seek(t, true, true);
+            EXPECT_TRUE(WaitUntil([&] { return shown(0.15) == tone && shown(0.9) == tone; }, 10000))
+                << "at " << t << ": " << shown(0.15) << shown(0.9);
+        }
     }
 }
