@@ -19,6 +19,7 @@
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/media/PlayClipSettings.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
@@ -365,14 +366,22 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
             portrait->Censors()->DrawCensure(*tallFrames[size_t(n - 25)], (n - 25) * 40, 40, 0, false, false);
             Preview(*portrait, *tallFrames[size_t(n - 25)], {9, 16}, false, expected);
         } else {
-            // The preview's player hands the pan-zoom window over as the photo's picture.
+            // The preview's player hands the pan-zoom window over as the photo's picture, drawn by the
+            // painter the preview gives its players.
             const int64_t t = int64_t(n - 75) * 1000000 / Fps;
-            const TFloatRect r = compose::PanZoomWindowAt(photo->PanZoomInfo, t, 0, 1000000);
+            TPlayClip clip;
+            clip.Kind = pckPhoto;
+            clip.Duration = photo->Duration;
+            clip.PanZoomInfo.Apply = true;
+            clip.PanZoomInfo.RectBgn = photo->PanZoomInfo.RectBgn;
+            clip.PanZoomInfo.RectEnd = photo->PanZoomInfo.RectEnd;
+            const TPanZoomPainter painter = compose::PlayerPanZoomPainter();
+            const TFloatRect r = painter.WindowAt(clip, t);
             const TPoint size =
                 compose::PanZoomOutputSize(int32_t(std::lround(160 * (r.Right - r.Left))),
                                            int32_t(std::lround(90 * (r.Bottom - r.Top))), Fw, Fh);
             TBitmap32 window;
-            compose::DrawPanZoomFrame(quarters, r, size.X, size.Y, window);
+            painter.Draw(quarters, r, size.X, size.Y, window);
             Preview(*photo, window, {1, 1}, true, expected);
         }
         TBitmap32 bare;
