@@ -95,6 +95,7 @@ struct TFFPlayer::TState {
     std::condition_variable CV;
     bool Stopping = false;
     std::vector<std::thread> Threads;
+    std::mutex JoinM; // held while Threads is filled or joined
     std::atomic<int> Running{0};
 
     TDemuxer Demux;
@@ -448,21 +449,22 @@ void TFFPlayer::SetVideoFilters(const QString &Value)
         std::lock_guard L(FLock);
         FVideoFilters = Value;
     }
-    if (FState) {
-        std::lock_guard L(FState->M);
-        FState->Filters = Value;
-        FState->FiltersChanged = true;
-        FState->Cache.clear();
-        FState->CacheBytes = 0;
+    if (const std::shared_ptr<TState> S = FState.load()) {
+        std::lock_guard L(S->M);
+        S->Filters = Value;
+        S->FiltersChanged = true;
+        S->Cache.clear();
+        S->CacheBytes = 0;
     }
 }
 
 int32_t TFFPlayer::SendVideoFilterCommand(const QString &Target, const QString &Cmd, const QString &Arg)
 {
-    if (!FState || FState->VIdx < 0)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S || S->VIdx < 0)
         return AVERROR(ENOSYS);
-    std::lock_guard L(FState->M);
-    FState->Commands.push_back({Target.toUtf8(), Cmd.toUtf8(), Arg.toUtf8()});
+    std::lock_guard L(S->M);
+    S->Commands.push_back({Target.toUtf8(), Cmd.toUtf8(), Arg.toUtf8()});
     return 0;
 }
 
@@ -481,10 +483,10 @@ void TFFPlayer::SetPlaybackSpeed(double Value)
     if (!(Value > 0.0) || !std::isfinite(Value))
         return;
     FSpeed = Value;
-    if (FState) {
-        std::lock_guard L(FState->M);
-        FState->SetClock(FState->ClockNow());
-        FState->Speed = Value;
+    if (const std::shared_ptr<TState> S = FState.load()) {
+        std::lock_guard L(S->M);
+        S->SetClock(S->ClockNow());
+        S->Speed = Value;
     }
 }
 
@@ -517,7 +519,6 @@ int32_t TFFPlayer::FrameHeight() const
 void TFFPlayer::Fail(const QString &Msg)
 {
     SetLastErr(Msg);
-    FState.reset();
     TNotifyEvent E;
     {
         std::lock_guard L(FEvents->M);
@@ -632,8 +633,13 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     if (S->Surface)
         S->Surface->ClearFrame(FBackColor);
     S->SetClock(0);
-    FState = std::move(S);
-    TState *St = FState.get();
+    const TPlayState First = S->State;
+    const std::shared_ptr<TState> Shared(std::move(S));
+    TState *St = Shared.get();
+    // A Stop on another thread may see the state from here on: it joins the threads once they are
+    // all started.
+    std::unique_lock Starting(St->JoinM);
+    const std::shared_ptr<TState> Old = FState.exchange(Shared);
     auto Run = [St](void (TState::*Loop)()) {
         return [St, Loop] {
             (St->*Loop)();
@@ -652,15 +658,18 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
         else
             SDL_PauseAudioDevice(St->Dev, 0);
     }
-    RaiseState(St->State);
+    Starting.unlock();
+    // Another thread opened a file since the Stop above (callers serialise their opens; this only
+    // keeps that file's threads from running on unowned).
+    if (Old)
+        Halt(*Old, true);
+    RaiseState(First);
     return true;
 }
 
-void TFFPlayer::JoinThreads()
+void TFFPlayer::JoinThreads(TState &State)
 {
-    if (!FState)
-        return;
-    TState *S = FState.get();
+    TState *S = &State;
     {
         std::lock_guard L(S->M);
         S->Stopping = true;
@@ -681,6 +690,8 @@ void TFFPlayer::JoinThreads()
             S->CV.wait_for(L, WaitSlice, [S] { return S->Running == 0; });
         }
     }
+    // Two threads may stop the same state at once.
+    std::lock_guard J(S->JoinM);
     for (std::thread &T : S->Threads)
         if (T.joinable())
             T.join();
@@ -690,9 +701,20 @@ void TFFPlayer::JoinThreads()
 
 void TFFPlayer::Stop(bool AWaitForStop)
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
-    TState *S = FState.get();
+    Halt(*S, AWaitForStop);
+    if (AWaitForStop) {
+        // Only this state goes: another thread may have opened a new one meanwhile.
+        std::shared_ptr<TState> Expected = S;
+        FState.compare_exchange_strong(Expected, nullptr);
+    }
+}
+
+void TFFPlayer::Halt(TState &State, bool AWaitForStop)
+{
+    TState *S = &State;
     bool Was;
     {
         std::lock_guard L(S->M);
@@ -706,17 +728,14 @@ void TFFPlayer::Stop(bool AWaitForStop)
     if (Was)
         RaiseState(psStop);
     if (AWaitForStop) {
-        JoinThreads();
-        {
-            // The picture on show stays readable after the stop. The lock must end before the state
-            // (and its mutex) is freed.
-            std::lock_guard L(S->M);
-            if (S->FramePts >= 0) {
-                FCurrent->SetSize(S->FrameW, S->FrameH);
-                std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
-            }
+        JoinThreads(*S);
+        // The picture on show stays readable after the stop.
+        std::lock_guard L(S->M);
+        if (S->FramePts >= 0) {
+            std::lock_guard C(FLock);
+            FCurrent->SetSize(S->FrameW, S->FrameH);
+            std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
         }
-        FState.reset();
     }
 }
 
@@ -724,43 +743,45 @@ void TFFPlayer::Stop(bool AWaitForStop)
 
 void TFFPlayer::Pause()
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
     {
-        std::lock_guard L(FState->M);
-        if (FState->Stopping || FState->Paused)
+        std::lock_guard L(S->M);
+        if (S->Stopping || S->Paused)
             return;
-        FState->ClockPts = FState->ClockNow();
-        FState->Paused = true;
-        FState->State = psPause;
-        FState->CV.notify_all();
+        S->ClockPts = S->ClockNow();
+        S->Paused = true;
+        S->State = psPause;
+        S->CV.notify_all();
     }
-    FState->ParkAudio();
+    S->ParkAudio();
     RaiseState(psPause);
 }
 
 void TFFPlayer::Resume()
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
     {
-        std::lock_guard L(FState->M);
-        if (FState->Stopping || !FState->Paused)
+        std::lock_guard L(S->M);
+        if (S->Stopping || !S->Paused)
             return;
     }
     // The card is open again before the clock runs.
-    FState->UnparkAudio();
+    S->UnparkAudio();
     {
-        std::lock_guard L(FState->M);
-        if (FState->Stopping || !FState->Paused)
+        std::lock_guard L(S->M);
+        if (S->Stopping || !S->Paused)
             return;
-        FState->SetClock(FState->ClockPts);
-        FState->Paused = false;
-        FState->State = psResume;
-        FState->CV.notify_all();
+        S->SetClock(S->ClockPts);
+        S->Paused = false;
+        S->State = psResume;
+        S->CV.notify_all();
     }
-    if (FState->Dev)
-        SDL_PauseAudioDevice(FState->Dev, 0);
+    if (S->Dev)
+        SDL_PauseAudioDevice(S->Dev, 0);
     RaiseState(psResume);
 }
 
@@ -774,54 +795,58 @@ void TFFPlayer::TogglePause()
 
 bool TFFPlayer::Paused() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    return FState->Paused;
+    std::lock_guard L(S->M);
+    return S->Paused;
 }
 
 bool TFFPlayer::HasPlayState() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    return !FState->Stopping;
+    std::lock_guard L(S->M);
+    return !S->Stopping;
 }
 
 TPlayState TFFPlayer::PlayState() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return psStop;
-    std::lock_guard L(FState->M);
-    return FState->State;
+    std::lock_guard L(S->M);
+    return S->State;
 }
 
 void TFFPlayer::StepToNextFrame()
 {
-    if (!FState || FState->VIdx < 0)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S || S->VIdx < 0)
         return;
     bool WasPlaying;
     {
-        std::lock_guard L(FState->M);
-        if (FState->Stopping)
+        std::lock_guard L(S->M);
+        if (S->Stopping)
             return;
-        WasPlaying = !FState->Paused;
-        FState->ClockPts = FState->ClockNow();
-        FState->Paused = true;
-        FState->ShowOne = true;
-        FState->State = psStep;
-        FState->CV.notify_all();
+        WasPlaying = !S->Paused;
+        S->ClockPts = S->ClockNow();
+        S->Paused = true;
+        S->ShowOne = true;
+        S->State = psStep;
+        S->CV.notify_all();
     }
     if (WasPlaying)
-        FState->ParkAudio();
+        S->ParkAudio();
     RaiseState(psStep);
 }
 
 void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
-    TState *S = FState.get();
     bool FromCache = false;
     {
         std::lock_guard L(S->M);
@@ -902,47 +927,52 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 
 void TFFPlayer::SeekAbort()
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
-    std::lock_guard L(FState->M);
-    FState->Aborted = FState->Seeking || FState->SeekReq;
-    FState->Seeking = false;
-    FState->DropBefore = -1;
-    FState->AudioDropBefore = -1;
-    FState->CV.notify_all();
+    std::lock_guard L(S->M);
+    S->Aborted = S->Seeking || S->SeekReq;
+    S->Seeking = false;
+    S->DropBefore = -1;
+    S->AudioDropBefore = -1;
+    S->CV.notify_all();
 }
 
 bool TFFPlayer::IsSeeking() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    return FState->Seeking;
+    std::lock_guard L(S->M);
+    return S->Seeking;
 }
 
 bool TFFPlayer::SeekPending() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    return FState->SeekReq || (FState->Seeking && FState->DropBefore >= 0);
+    std::lock_guard L(S->M);
+    return S->SeekReq || (S->Seeking && S->DropBefore >= 0);
 }
 
 bool TFFPlayer::SeekAborted() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    return FState->Aborted;
+    std::lock_guard L(S->M);
+    return S->Aborted;
 }
 
 void TFFPlayer::ResetSeekingFlag()
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return;
-    std::lock_guard L(FState->M);
-    if (!FState->SeekReq)
-        FState->Seeking = false;
+    std::lock_guard L(S->M);
+    if (!S->SeekReq)
+        S->Seeking = false;
 }
 
 void TFFPlayer::RefreshCurrentFrame()
@@ -970,25 +1000,27 @@ void TFFPlayer::RefreshCurrentFrame()
 bool TFFPlayer::CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const
 {
     APTS = -1;
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return false;
-    std::lock_guard L(FState->M);
-    if (FState->FramePts < 0 || FState->FrameW <= 0 || FState->FrameH <= 0)
+    std::lock_guard L(S->M);
+    if (S->FramePts < 0 || S->FrameW <= 0 || S->FrameH <= 0)
         return false;
-    Target.SetSize(FState->FrameW, FState->FrameH);
-    std::memcpy(Target.Bits(), FState->Frame.data(), FState->Frame.size() * 4);
-    APTS = FState->FramePts;
+    Target.SetSize(S->FrameW, S->FrameH);
+    std::memcpy(Target.Bits(), S->Frame.data(), S->Frame.size() * 4);
+    APTS = S->FramePts;
     return true;
 }
 
 int64_t TFFPlayer::CurrentPTS() const
 {
-    if (!FState)
+    const std::shared_ptr<TState> S = FState.load();
+    if (!S)
         return 0;
-    std::lock_guard L(FState->M);
-    if (FState->VIdx >= 0 && FState->FramePts >= 0)
-        return FState->FramePts;
-    return FState->ClockNow();
+    std::lock_guard L(S->M);
+    if (S->VIdx >= 0 && S->FramePts >= 0)
+        return S->FramePts;
+    return S->ClockNow();
 }
 
 TBitmap32 *TFFPlayer::CurrentFrame()
@@ -1000,14 +1032,16 @@ TBitmap32 *TFFPlayer::CurrentFrame()
 TBitmap32 *TFFPlayer::CurrentFramePTS(int64_t &APTS)
 {
     APTS = -1;
-    if (FState) {
-        std::lock_guard L(FState->M);
-        if (FState->FramePts < 0)
+    if (const std::shared_ptr<TState> S = FState.load()) {
+        std::lock_guard L(S->M);
+        if (S->FramePts < 0)
             return nullptr;
-        FCurrent->SetSize(FState->FrameW, FState->FrameH);
-        std::memcpy(FCurrent->Bits(), FState->Frame.data(), FState->Frame.size() * 4);
-        APTS = FState->FramePts;
+        std::lock_guard C(FLock);
+        FCurrent->SetSize(S->FrameW, S->FrameH);
+        std::memcpy(FCurrent->Bits(), S->Frame.data(), S->Frame.size() * 4);
+        APTS = S->FramePts;
     }
+    std::lock_guard C(FLock);
     return FCurrent->Empty() ? nullptr : FCurrent.get();
 }
 

@@ -162,15 +162,19 @@ private:
     struct TEvents;
     friend struct TState;
     void Fail(const QString &Msg);
-    void JoinThreads();
+    // Ends S's playback; with Wait, once its threads have ended. FState is left as it is.
+    void Halt(TState &S, bool Wait);
+    void JoinThreads(TState &S);
     void RaiseState(TPlayState S);
     void SetLastErr(const QString &Msg);
 
     std::unique_ptr<TFFDecoder> FDecoder;
-    std::unique_ptr<TState> FState;
+    // Swapped by Open and Stop, possibly on another thread than the one asking: every user works on
+    // its own copy, so a state is freed only once nobody uses it.
+    std::atomic<std::shared_ptr<TState>> FState;
     std::unique_ptr<TEvents> FEvents;
     std::unique_ptr<TBitmap32> FCurrent;
-    mutable std::mutex FLock; // guards the texts below
+    mutable std::mutex FLock; // guards FCurrent's picture and the texts below
     QString FFileName;
     QString FLastErrMsg;
     QString FAudioDevice;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace mediafixtures;
@@ -437,4 +438,69 @@ TEST_F(FFPlayerTest, TurnedClipPlaysAsStored)
     EXPECT_EQ(B->Height(), 480);
     EXPECT_EQ(FrameCounter(B), 10);
     P.Stop(true);
+}
+
+// A worker thread opens and stops the file over and over (as the preview's layer loader does) while
+// this thread reads and drives the same player: every call sees an open state or none, never a freed
+// one, and every thread the player started is gone at the end.
+TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
+{
+    const QString File = ToneClip();
+    ASSERT_FALSE(File.isEmpty());
+    const int ThreadsBefore = ThreadCount();
+    {
+        TFFPlayer P;
+        std::atomic<bool> Done{false};
+        std::atomic<int> Opened{0}, Failed{0};
+        std::thread Worker([&] {
+            const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            for (int I = 0; std::chrono::steady_clock::now() < End; ++I) {
+                if (P.Open(File, nullptr, I % 2 == 0))
+                    ++Opened;
+                else
+                    ++Failed;
+                std::this_thread::sleep_for(std::chrono::milliseconds(I % 3 * 5));
+                P.Stop(true);
+            }
+            Done = true;
+        });
+        TBitmap32 Frame;
+        int64_t Pts = 0;
+        for (int I = 0; !Done; ++I) {
+            P.Paused();
+            P.HasPlayState();
+            P.PlayState();
+            P.CurrentPTS();
+            P.IsSeeking();
+            P.SeekPending();
+            P.SeekAborted();
+            P.CopyCurrentFrame(Frame, Pts);
+            P.CurrentFramePTS(Pts);
+            switch (I % 64) {
+            case 0:
+                P.TogglePause();
+                break;
+            case 16:
+                P.Seek(500000, {}, false);
+                break;
+            case 32:
+                P.SetPlaybackSpeed(I % 128 == 32 ? 2.0 : 1.0);
+                break;
+            case 48:
+                P.StepToNextFrame();
+                break;
+            case 63:
+                P.Stop(I % 256 == 63);
+                break;
+            default:
+                break;
+            }
+        }
+        Worker.join();
+        EXPECT_GE(Opened, 3);
+        EXPECT_EQ(Failed, 0) << P.LastErrMsg().toStdString();
+        EXPECT_FALSE(P.HasPlayState());
+        CheckSynchronize(0);
+    }
+    EXPECT_EQ(ThreadCount(), ThreadsBefore);
 }
