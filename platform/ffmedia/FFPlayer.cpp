@@ -21,6 +21,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace ffcore;
@@ -449,7 +450,7 @@ void TFFPlayer::SetVideoFilters(const QString &Value)
         std::lock_guard L(FLock);
         FVideoFilters = Value;
     }
-    if (const std::shared_ptr<TState> S = FState.load()) {
+    if (const std::shared_ptr<TState> S = State()) {
         std::lock_guard L(S->M);
         S->Filters = Value;
         S->FiltersChanged = true;
@@ -460,7 +461,7 @@ void TFFPlayer::SetVideoFilters(const QString &Value)
 
 int32_t TFFPlayer::SendVideoFilterCommand(const QString &Target, const QString &Cmd, const QString &Arg)
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S || S->VIdx < 0)
         return AVERROR(ENOSYS);
     std::lock_guard L(S->M);
@@ -483,7 +484,7 @@ void TFFPlayer::SetPlaybackSpeed(double Value)
     if (!(Value > 0.0) || !std::isfinite(Value))
         return;
     FSpeed = Value;
-    if (const std::shared_ptr<TState> S = FState.load()) {
+    if (const std::shared_ptr<TState> S = State()) {
         std::lock_guard L(S->M);
         S->SetClock(S->ClockNow());
         S->Speed = Value;
@@ -639,7 +640,11 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     // A Stop on another thread may see the state from here on: it joins the threads once they are
     // all started.
     std::unique_lock Starting(St->JoinM);
-    const std::shared_ptr<TState> Old = FState.exchange(Shared);
+    std::shared_ptr<TState> Old;
+    {
+        std::lock_guard L(FStateLock);
+        Old = std::exchange(FState, Shared);
+    }
     auto Run = [St](void (TState::*Loop)()) {
         return [St, Loop] {
             (St->*Loop)();
@@ -667,9 +672,9 @@ bool TFFPlayer::Open(const QString &FileName, TFFVideoSurface *Surface, bool Pau
     return true;
 }
 
-void TFFPlayer::JoinThreads(TState &State)
+void TFFPlayer::JoinThreads(TState &Which)
 {
-    TState *S = &State;
+    TState *S = &Which;
     {
         std::lock_guard L(S->M);
         S->Stopping = true;
@@ -699,22 +704,29 @@ void TFFPlayer::JoinThreads(TState &State)
     S->CloseAudio();
 }
 
+std::shared_ptr<TFFPlayer::TState> TFFPlayer::State() const
+{
+    std::lock_guard L(FStateLock);
+    return FState;
+}
+
 void TFFPlayer::Stop(bool AWaitForStop)
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     Halt(*S, AWaitForStop);
     if (AWaitForStop) {
         // Only this state goes: another thread may have opened a new one meanwhile.
-        std::shared_ptr<TState> Expected = S;
-        FState.compare_exchange_strong(Expected, nullptr);
+        std::lock_guard L(FStateLock);
+        if (FState == S)
+            FState.reset(); // S still holds it: freed after the lock
     }
 }
 
-void TFFPlayer::Halt(TState &State, bool AWaitForStop)
+void TFFPlayer::Halt(TState &Which, bool AWaitForStop)
 {
-    TState *S = &State;
+    TState *S = &Which;
     bool Was;
     {
         std::lock_guard L(S->M);
@@ -743,7 +755,7 @@ void TFFPlayer::Halt(TState &State, bool AWaitForStop)
 
 void TFFPlayer::Pause()
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     {
@@ -761,7 +773,7 @@ void TFFPlayer::Pause()
 
 void TFFPlayer::Resume()
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     {
@@ -795,7 +807,7 @@ void TFFPlayer::TogglePause()
 
 bool TFFPlayer::Paused() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -804,7 +816,7 @@ bool TFFPlayer::Paused() const
 
 bool TFFPlayer::HasPlayState() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -813,7 +825,7 @@ bool TFFPlayer::HasPlayState() const
 
 TPlayState TFFPlayer::PlayState() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return psStop;
     std::lock_guard L(S->M);
@@ -822,7 +834,7 @@ TPlayState TFFPlayer::PlayState() const
 
 void TFFPlayer::StepToNextFrame()
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S || S->VIdx < 0)
         return;
     bool WasPlaying;
@@ -844,7 +856,7 @@ void TFFPlayer::StepToNextFrame()
 
 void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     bool FromCache = false;
@@ -927,7 +939,7 @@ void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
 
 void TFFPlayer::SeekAbort()
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     std::lock_guard L(S->M);
@@ -940,7 +952,7 @@ void TFFPlayer::SeekAbort()
 
 bool TFFPlayer::IsSeeking() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -949,7 +961,7 @@ bool TFFPlayer::IsSeeking() const
 
 bool TFFPlayer::SeekPending() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -958,7 +970,7 @@ bool TFFPlayer::SeekPending() const
 
 bool TFFPlayer::SeekAborted() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -967,7 +979,7 @@ bool TFFPlayer::SeekAborted() const
 
 void TFFPlayer::ResetSeekingFlag()
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return;
     std::lock_guard L(S->M);
@@ -1000,7 +1012,7 @@ void TFFPlayer::RefreshCurrentFrame()
 bool TFFPlayer::CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const
 {
     APTS = -1;
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return false;
     std::lock_guard L(S->M);
@@ -1014,7 +1026,7 @@ bool TFFPlayer::CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const
 
 int64_t TFFPlayer::CurrentPTS() const
 {
-    const std::shared_ptr<TState> S = FState.load();
+    const std::shared_ptr<TState> S = State();
     if (!S)
         return 0;
     std::lock_guard L(S->M);
@@ -1032,7 +1044,7 @@ TBitmap32 *TFFPlayer::CurrentFrame()
 TBitmap32 *TFFPlayer::CurrentFramePTS(int64_t &APTS)
 {
     APTS = -1;
-    if (const std::shared_ptr<TState> S = FState.load()) {
+    if (const std::shared_ptr<TState> S = State()) {
         std::lock_guard L(S->M);
         if (S->FramePts < 0)
             return nullptr;
@@ -1372,10 +1384,11 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
     CacheFrame(DecodedPts, FrameW, FrameH, reinterpret_cast<const uint8_t *>(Frame.data()),
                ptrdiff_t(FrameW) * 4);
     CV.notify_all();
-    L.unlock();
-
+    // Copied before the lock ends: a seek served from the cache replaces Frame meanwhile.
     Work.SetSize(FrameW, FrameH);
     std::memcpy(Work.Bits(), Frame.data(), Frame.size() * 4);
+    L.unlock();
+
     TFFVideoHookEvent Hook;
     TFFPositionEvent Position;
     {
@@ -1397,9 +1410,9 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             Call();
         }
         // A handler that changed the picture: the changed one is on show.
-        if (Update && Work.Width() == FrameW && Work.Height() == FrameH) {
+        if (Update) {
             std::lock_guard G(M);
-            if (FramePts == Pts)
+            if (FramePts == Pts && Work.Width() == FrameW && Work.Height() == FrameH)
                 std::memcpy(Frame.data(), Work.Bits(), Frame.size() * 4);
         }
     }

@@ -165,13 +165,16 @@ private:
     // Ends S's playback; with Wait, once its threads have ended. FState is left as it is.
     void Halt(TState &S, bool Wait);
     void JoinThreads(TState &S);
+    std::shared_ptr<TState> State() const;
     void RaiseState(TPlayState S);
     void SetLastErr(const QString &Msg);
 
     std::unique_ptr<TFFDecoder> FDecoder;
     // Swapped by Open and Stop, possibly on another thread than the one asking: every user works on
-    // its own copy, so a state is freed only once nobody uses it.
-    std::atomic<std::shared_ptr<TState>> FState;
+    // its own reference (State()), so a state is freed only once nobody uses it. FStateLock guards
+    // the pointer only and is never held while taking another lock.
+    mutable std::mutex FStateLock;
+    std::shared_ptr<TState> FState;
     std::unique_ptr<TEvents> FEvents;
     std::unique_ptr<TBitmap32> FCurrent;
     mutable std::mutex FLock; // guards FCurrent's picture and the texts below
