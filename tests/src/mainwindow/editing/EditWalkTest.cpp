@@ -281,3 +281,16 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
     f.ClearHistory();
     WalkEdits(f, cases);
 }
+
+// The preview fades a layer outside its span to invisible on its own time; the saved project keeps
+// the layer's resting transparency either way, and the preview keeps showing its fade.
+TEST_F(EditWalkTest, TheSavedProjectDoesNotDependOnWhenThePreviewFadedALayer)
+{
+    TMainForm &f = F();
+    TVyqLayerText *hidden = AddTextLayer(f, 3000, 4000);
+    ASSERT_EQ(hidden->Transparent(), 0.0f);
+    const std::string unfaded = SavedText(f);
+    ASSERT_TRUE(WaitFor([&] { return hidden->Transparent() == 1.0f; }));
+    EXPECT_EQ(SavedText(f), unfaded);
+    EXPECT_EQ(hidden->Transparent(), 1.0f);
+}
