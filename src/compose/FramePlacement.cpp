@@ -159,20 +159,71 @@ void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Widt
     Transform(Target, Source, map);
 }
 
-TFloatRect PanZoomWindowAt(const TPanZoomInfo &Info, int64_t T, int64_t TimeStart, int64_t Length)
+namespace
+{
+
+// The eased window of a motion from B to E at T (microseconds from the clip's start), the clip
+// starting TimeStart into its source and lasting Length.
+TFloatRect EasedWindow(TMotionType Motion, const TFloatRect &B, const TFloatRect &E, int64_t TimeBgn,
+                       int64_t Duration, int64_t T, int64_t TimeStart, int64_t Length)
 {
     double p;
-    if (Info.TimeBgn == -1 || Info.Duration == -1)
-        p = Length > 0 ? std::min(1.0, double(T) / double(Length)) : 1.0;
-    else if (Info.Duration <= 0)
+    if (TimeBgn < 0 || Duration < 0)
+        p = Length > 0 ? double(T) / double(Length) : 1.0;
+    else if (Duration == 0)
         p = 1.0;
     else
-        p = std::clamp(double(T + TimeStart - Info.TimeBgn * 1000) / double(Info.Duration * 1000), 0.0, 1.0);
-    const double e = EaseMotion(Info.TpMotion, float(p));
+        p = double(T + TimeStart - TimeBgn * 1000) / double(Duration * 1000);
+    // A frame just before the clip's start shows the motion's start, not beyond it.
+    const double e = EaseMotion(Motion, float(std::clamp(p, 0.0, 1.0)));
     const auto lerp = [e](double a, double b) { return float(a + (b - a) * e); };
-    return TFloatRect{lerp(Info.RectBgn.Left, Info.RectEnd.Left), lerp(Info.RectBgn.Top, Info.RectEnd.Top),
-                      lerp(Info.RectBgn.Right, Info.RectEnd.Right),
-                      lerp(Info.RectBgn.Bottom, Info.RectEnd.Bottom)};
+    return TFloatRect{lerp(B.Left, E.Left), lerp(B.Top, E.Top), lerp(B.Right, E.Right),
+                      lerp(B.Bottom, E.Bottom)};
+}
+
+} // namespace
+
+TFloatRect PanZoomWindowAt(const TPanZoomInfo &Info, int64_t T, int64_t TimeStart, int64_t Length)
+{
+    return EasedWindow(Info.TpMotion, Info.RectBgn, Info.RectEnd, Info.TimeBgn, Info.Duration, T, TimeStart,
+                       Length);
+}
+
+TFloatRect MirrorPanZoomWindow(TFloatRect R, int32_t Angle, bool FlipH, bool FlipV)
+{
+    const bool straight = Angle == 0 || Angle == 180 || Angle == -180;
+    const bool quarter = Angle == 90 || Angle == 270 || Angle == -90;
+    const TFloat w = R.Right - R.Left, h = R.Bottom - R.Top;
+    if ((FlipH && straight) || (FlipV && quarter)) {
+        R.Left = 1 - (R.Left + w);
+        R.Right = R.Left + w;
+    }
+    if ((FlipV && straight) || (FlipH && quarter)) {
+        R.Top = 1 - (R.Top + h);
+        R.Bottom = R.Top + h;
+    }
+    return R;
+}
+
+TFloatRect PlayClipPanZoomWindow(const TPlayClip &Clip, int64_t APTS)
+{
+    const TPlayPanZoomInfo &pz = Clip.PanZoomInfo;
+    TFloatRect b = pz.RectBgn, e = pz.RectEnd;
+    if (Clip.Kind == pckVideoFile) {
+        // A file's player counts in the file's own time; the motion's begin does too.
+        const int64_t start = Clip.CutBegin * 1000;
+        b = EasedWindow(pz.TpMotion, b, e, pz.TimeBgn, pz.Duration, APTS - start, start,
+                        Clip.CutDuration * 1000);
+    } else {
+        const int64_t length = (Clip.CutDuration > 0 ? Clip.CutDuration : Clip.Duration) * 1000;
+        b = EasedWindow(pz.TpMotion, b, e, pz.TimeBgn, pz.Duration, APTS, 0, length);
+    }
+    return MirrorPanZoomWindow(b, Clip.Angle, Clip.FlipH, Clip.FlipV);
+}
+
+TPanZoomPainter PlayerPanZoomPainter()
+{
+    return TPanZoomPainter{PlayClipPanZoomWindow, DrawPanZoomFrame};
 }
 
 TPoint PanZoomOutputSize(int32_t RectW, int32_t RectH, int32_t FrameW, int32_t FrameH)

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class TBitmap32;
+class TPlayClip;
+struct TPanZoomPainter;
 class TQorvQtEffects;
 struct TBlurInfo;
 struct TPanZoomInfo;
@@ -45,8 +47,19 @@ void DrawPanZoomFrame(const TBitmap32 &Source, const TFloatRect &R, int32_t Widt
                       TBitmap32 &Target);
 // The pan-zoom window at output time T (microseconds) of a clip that starts at TimeStart and lasts
 // Length: the motion's ease between its begin and end rectangles; without a motion time, over the
-// whole clip; a motion of no length shows its end.
+// whole clip; a motion of no length shows its end. Times outside the motion show its nearer end.
 TFloatRect PanZoomWindowAt(const TPanZoomInfo &Info, int64_t T, int64_t TimeStart, int64_t Length);
+// The pan-zoom window of a clip as its player shows it at APTS (microseconds of the player's time: the
+// file's own time for a video file's clip, the time from the clip's start otherwise), in fractions of
+// the picture before the clip's turn and flips. The motion's timing is the film's.
+TFloatRect PlayClipPanZoomWindow(const TPlayClip &Clip, int64_t APTS);
+// A clip's pan-zoom rectangle R as its player draws it from the picture before the clip's turn and
+// flips: mirrored across for a horizontal flip (a vertical one at a quarter turn), up and down for a
+// vertical flip (a horizontal one at a quarter turn).
+TFloatRect MirrorPanZoomWindow(TFloatRect R, int32_t Angle, bool FlipH, bool FlipV);
+// What the preview's players are given to show a pan-zoom motion: the window above and, without a
+// GPU, DrawPanZoomFrame.
+TPanZoomPainter PlayerPanZoomPainter();
 // The size a pan-zoom window of RectW x RectH source pixels takes, fitted into FrameW x FrameH.
 TPoint PanZoomOutputSize(int32_t RectW, int32_t RectH, int32_t FrameW, int32_t FrameH);
 

@@ -144,6 +144,17 @@ public:
     TPanel *WorkPanel() const { return PanelWork; }
     // The panel the layer view sits in.
     TPanel *LayerViewPanel() const { return PanelVYQ; }
+    // The preview's panel, the splitter between it and the work panel, and the panel holding both.
+    TPanel *PlayerPanel() const { return PanelPlayer; }
+    TSplitter *PlayerSplitter() const { return SplitterPlayer; }
+    TPanel *MainPanel() const { return PanelMain; }
+    // The layout's resize timer; held off while the layer view's document is rebuilt.
+    bool ResizeTimerEnabled() const;
+    void SetResizeTimerEnabled(bool Value);
+    // The layer rows' switches alone: the visible-layer pass reads them on its worker too, where the
+    // music players' mutes must not be touched.
+    bool LayersRowOn() const { return FRowsOn.Layers; }
+    bool VideoLayersRowOn() const { return FRowsOn.VideoLayers; }
     // The pages beside the preview (files, titles, the layer options).
     TPageControl *SidePages() const { return PageControl; }
     TSpeedButton *RatioButton() const { return ButtonPrjRatio; }
@@ -704,8 +715,6 @@ private:
 
     bool FCreated = false;
 
-    // The preview reaches the form's panels, timeline and project directly.
-    friend class TPreviewPart;
     std::unique_ptr<TPreviewPart> FPreview;
     // Menu bar, title bar and layout.
     void CreateTitleBarComponents();

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 enum TPlayClipKind { pckOther, pckPhoto, pckVideoFile };
 
@@ -39,6 +40,7 @@ struct TPlayCropInfo {
     int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
+class TBitmap32;
 class TCensors;
 
 class TPlayClip : public TObject
@@ -90,7 +92,14 @@ inline TPlayClip *AsPlayClip(TObject *Item)
 // The pan-zoom motion's easing curve applied to t (the project's easing routines).
 float EaseMotion(TMotionType M, float t);
 
-// Both pan-zoom rectangles mirrored as the clip's rotation and flips say.
-void MirrorPanZoomRects(int32_t Angle, bool FlipH, bool FlipV, TFloatRect &R1, TFloatRect &R2);
-// Edge-by-edge R1 + (R2 - R1) x p in double precision.
-TFloatRect LerpPanZoomRect(const TFloatRect &R1, const TFloatRect &R2, double p);
+// What the players ask of the layer that makes them about a clip's pan-zoom motion, so that the
+// preview moves as the film does. Unset, a player shows the whole picture.
+struct TPanZoomPainter {
+    // The window at APTS (the player's microseconds) in fractions of the picture before the clip's
+    // turn and flips.
+    std::function<TFloatRect(const TPlayClip &Clip, int64_t APTS)> WindowAt;
+    // Draws window R of Source into Target sized Width x Height, when there is no GPU to do it.
+    std::function<void(const TBitmap32 &Source, const TFloatRect &R, int32_t Width, int32_t Height,
+                       TBitmap32 &Target)>
+        Draw;
+};

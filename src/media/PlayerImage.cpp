@@ -394,7 +394,7 @@ void TPlayerImage::SetFilterHeight(int32_t Value)
     }
     TPlayClip *c = Clip();
     TThreadPlayerImageHook *hook = FThreadPlayerImage->Hook();
-    if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && FScreenHandlePZ) {
+    if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && (FScreenHandlePZ || PanZoomPainter.Draw)) {
         CS_Hook.Enter();
         const double sw = FBitmapOrig->Width(), sh = FBitmapOrig->Height();
         CS_Hook.Leave();
@@ -792,7 +792,7 @@ void TPlayerImage::FastResetBitmap()
         // Hand-over to the hook thread.
         if (FThreadPlayerImage) {
             TThreadPlayerImageHook *hook = FThreadPlayerImage->Hook();
-            if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && FScreenHandlePZ) {
+            if (c && c->IsPhotoPanZoom() && hook->FRenderOpenGL && (FScreenHandlePZ || PanZoomPainter.Draw)) {
                 double sw, sh;
                 {
                     THold g(CS_Hook);

@@ -5,6 +5,7 @@
 #include "platform/ffmedia/FFTypes.h"
 #include "platform/vcl/SyncObjs.h"
 #include "src/media/MediaEngineUtils.h"
+#include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerCustom.h"
 #include "src/media/ThreadPlayerImage.h"
 
@@ -161,6 +162,8 @@ public:
     int32_t DesiredMaxWidthOpen = -1;
     int32_t DesiredMaxHeightOpen = -1;
     bool ApplyForceSysEffects = false;
+    // Set by the owner before the first open.
+    TPanZoomPainter PanZoomPainter;
 
 private:
     friend class TThreadPlayerImage;

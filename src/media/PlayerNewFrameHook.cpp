@@ -260,65 +260,75 @@ bool TPlayerNewFrameHook::PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &A
                                   bool &AUpdate)
 {
     TThreadPlayerNewRender *r = RenderThread();
-    if (!r || !FPlayer.FScreenHandlePZ)
+    if (!r && !PanZoomPainter.Draw)
         return false;
-    if (r->FRenderOpenGL->ThreadID() == 0) {
+    bool gpu = r != nullptr;
+    if (r && r->FRenderOpenGL->ThreadID() == 0) {
         r->FReCreateOpenGLContext = true;
         QThread::msleep(1);
+        // Until the context is there, the CPU draws the same window.
+        gpu = r->FRenderOpenGL->ThreadID() != 0 || !PanZoomPainter.Draw;
     }
-    TFloatRect r1 = Clip.PanZoomInfo.RectBgn, r2 = Clip.PanZoomInfo.RectEnd;
+    const TFloatRect &r1 = Clip.PanZoomInfo.RectBgn, &r2 = Clip.PanZoomInfo.RectEnd;
     if (r1.Width() <= 0 || r1.Height() <= 0 || r2.Width() <= 0 || r2.Height() <= 0) {
         AUpdate = false;
         FPlayer.OnVideoHook()(Sender, &ABitmap, APTS, AUpdate);
         return true;
     }
-    int32_t angle = 0;
-    bool fh = false, fv = false;
+    if (!fBmpPanZoom)
+        fBmpPanZoom = std::make_unique<TBitmap32>();
+    TBitmap32 &work = gpu ? *r->FBmp32 : *fBmpPanZoom;
+    TFloatRect window{0, 0, 1, 1};
+    int32_t w = 0;
+    const int32_t h = ABitmap.Height();
     {
         std::lock_guard<std::mutex> g(FPlayer.CS());
-        Clip.GetAngleRotate(angle, fh, fv);
-        MirrorPanZoomRects(angle, fh, fv, r1, r2);
-        const int32_t h = ABitmap.Height();
         const double vx = Clip.VideoSize.X > 0 ? Clip.VideoSize.X : ABitmap.Width();
         const double vy = Clip.VideoSize.Y > 0 ? Clip.VideoSize.Y : ABitmap.Height();
-        const int32_t w = RoundI(h / (vy * r1.Height()) * (vx * r1.Width()));
-        const TPlayPanZoomInfo &pz = Clip.PanZoomInfo;
-        double t;
-        if (pz.TimeBgn < 0 || pz.Duration < 0)
-            t = Clip.CutDuration > 0 ? (APTS - Clip.CutBegin * 1000.0) / (Clip.CutDuration * 1000.0) : 1.0;
-        else
-            t = pz.Duration > 0 ? (APTS - pz.TimeBgn * 1000.0) / (pz.Duration * 1000.0) : 1.0;
-        t = EaseMotion(pz.TpMotion, float(std::clamp(t, 0.0, 1.0)));
-        r->FRenderOpenGL->mX = 0;
-        r->FRenderOpenGL->mY = 0;
-        r->FRenderOpenGL->mWidth = w;
-        r->FRenderOpenGL->mHeight = h;
-        r->FBmp32->Assign(ABitmap);
+        // Mirroring keeps the window's size: the output has the begin window's aspect.
+        w = RoundI(h / (vy * r1.Height()) * (vx * r1.Width()));
+        if (PanZoomPainter.WindowAt)
+            window = PanZoomPainter.WindowAt(Clip, APTS);
+        work.Assign(ABitmap);
         if (Clip.FCensors && Clip.FCensors->Active())
-            Clip.FCensors->DrawCensure(*r->FBmp32, std::max<int64_t>(APTS / 1000, 0),
-                                       int32_t(Clip.FFrameDuration), 0, false, false);
-        const bool turned = angle == 90 || angle == 270 || angle == -90;
+            Clip.FCensors->DrawCensure(work, std::max<int64_t>(APTS / 1000, 0), int32_t(Clip.FFrameDuration),
+                                       0, false, false);
+        const bool turned = Clip.Angle == 90 || Clip.Angle == 270 || Clip.Angle == -90;
         const int32_t sw = turned ? RoundI(h / vx * vy) : RoundI(h / vy * vx);
-        if (r->FBmp32->Width() != sw)
-            ResizeBitmap32(r->FBmp32.get(), sw, h, false);
-        r->fCurRectPanZoom = LerpPanZoomRect(r1, r2, t);
+        if (work.Width() != sw)
+            ResizeBitmap32(&work, sw, h, false);
+        if (gpu) {
+            r->FRenderOpenGL->mX = 0;
+            r->FRenderOpenGL->mY = 0;
+            r->FRenderOpenGL->mWidth = w;
+            r->FRenderOpenGL->mHeight = h;
+            r->fCurRectPanZoom = window;
+        }
     }
-    r->RequestPaint();
-    // Bounded wait; a stopped player or a render thread that does not answer delivers nothing.
-    bool painted = false;
-    for (uint32_t waited = 0; waited < WaitTimeoutMs && !painted; waited += 20) {
-        if (FPlayer.PlayState() == psStop)
+    TBitmap32 *panned = &work;
+    if (gpu) {
+        r->RequestPaint();
+        // Bounded wait; a stopped player or a render thread that does not answer delivers nothing.
+        bool painted = false;
+        for (uint32_t waited = 0; waited < WaitTimeoutMs && !painted; waited += 20) {
+            if (FPlayer.PlayState() == psStop)
+                return true;
+            painted = r->WaitPainted(20);
+        }
+        if (!painted)
             return true;
-        painted = r->WaitPainted(20);
+    } else {
+        if (!fBmpPanned)
+            fBmpPanned = std::make_unique<TBitmap32>();
+        PanZoomPainter.Draw(work, window, std::max(w, 1), std::max(h, 1), *fBmpPanned);
+        panned = fBmpPanned.get();
     }
-    if (!painted)
-        return true;
     const int32_t oldW = ABitmap.Width(), oldH = ABitmap.Height();
-    ABitmap.Assign(*r->FBmp32);
+    ABitmap.Assign(*panned);
     AUpdate = false;
     FPlayer.OnVideoHook()(Sender, &ABitmap, APTS, AUpdate);
     if (AUpdate)
-        RedrawTurnedPanZoom(Clip, *r->FBmp32, ABitmap, oldW, oldH, Color32(FPlayer.BackColor()));
+        RedrawTurnedPanZoom(Clip, *panned, ABitmap, oldW, oldH, Color32(FPlayer.BackColor()));
     if (ABitmap.Width() != oldW || ABitmap.Height() != oldH)
         ABitmap.SetSize(oldW, oldH);
     return true;
@@ -380,7 +390,9 @@ void TPlayerNewFrameHook::Run(TObject *Sender, TBitmap32 *ABitmap, int64_t APTS,
             FPlayer.OnVideoHook()(Sender, ABitmap, APTS, AUpdate);
             return;
         }
-        PanZoom(*clip, Sender, *ABitmap, APTS, AUpdate);
+        // Nothing to draw the motion with: the picture goes on as it is rather than not at all.
+        if (!PanZoom(*clip, Sender, *ABitmap, APTS, AUpdate))
+            FPlayer.OnVideoHook()(Sender, ABitmap, APTS, AUpdate);
     } catch (...) {
         LogSwallowedException("TPlayerNewFrameHook.Run");
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The work TPlayerNew does on every decoded picture before its caller's OnVideoHook sees it: GPU
 // noise and sharpness filters, the blurred background that widens the picture to the output
-// aspect, and the pan-zoom motion drawn by a render thread with its own OpenGL context.
+// aspect, and the pan-zoom motion drawn by a render thread with its own OpenGL context, or by the
+// CPU when the player has no pan-zoom window.
 #include "platform/rtl/Types.h"
+#include "src/media/PlayClipSettings.h"
 
 #include <QString>
 #include <atomic>
@@ -12,7 +14,6 @@
 
 class TBitmap32;
 class TObject;
-class TPlayClip;
 class TPlayerNew;
 class TThreadPlayerNewRender;
 class TThreadRGBFilters;
@@ -69,6 +70,9 @@ public:
     TGpuFilterCheck FilterCheck;
     // Upper bound of each wait for the filter and render threads.
     uint32_t WaitTimeoutMs = 2000;
+    // Set by the player's owner before the first open; without its drawing, pan-zoom needs a
+    // pan-zoom window.
+    TPanZoomPainter PanZoomPainter;
 
 private:
     bool PanZoom(TPlayClip &Clip, TObject *Sender, TBitmap32 &ABitmap, int64_t APTS, bool &AUpdate);
@@ -76,4 +80,5 @@ private:
     TPlayerNew &FPlayer;
     std::unique_ptr<TThreadPlayerNewRender> FThreadPlayerNewRender;
     std::unique_ptr<TBitmap32> fBmpTmp;
+    std::unique_ptr<TBitmap32> fBmpPanZoom, fBmpPanned; // the CPU's source and window
 };

@@ -173,27 +173,31 @@ void TThreadPlayerImageHook::PanZoomApply(int64_t APTS)
     TPlayClip *c = FPlayer->Clip();
     if (!c || !c->IsPhotoPanZoom())
         return;
-    ResizeOutput();
-    const TPlayPanZoomInfo &pz = c->PanZoomInfo;
-    double p;
-    if (pz.TimeBgn < 0 || pz.Duration < 0) {
-        const double d = double(c->CutDuration > 0 ? c->CutDuration : c->Duration) * 1000.0;
-        p = d > 0 ? double(APTS) / d : 1.0;
-    } else {
-        p = pz.Duration > 0 ? (double(APTS) - double(pz.TimeBgn) * 1000.0) / (double(pz.Duration) * 1000.0)
-                            : 1.0;
+    const TPanZoomPainter &painter = FPlayer->PanZoomPainter;
+    fCurRectPanZoom = painter.WindowAt ? painter.WindowAt(*c, APTS) : TFloatRect{0, 0, 1, 1};
+    if (FRenderOpenGL->HasContext()) {
+        ResizeOutput();
+        FRenderOpenGL->DrawFrame(fCurRectPanZoom);
+        if (TBitmap32 *out = FRenderOpenGL->GetCurrentBitmap32())
+            FBmp32->Assign(*out);
+    } else if (painter.Draw) {
+        struct THold {
+            TCriticalSection &C;
+            explicit THold(TCriticalSection &X) : C(X) { C.Enter(); }
+            ~THold() { C.Leave(); }
+        } hold(FPlayer->CS_Hook);
+        const TBitmap32 &source = FPlayer->FAnimatedGIF ? *FPlayer->FBitmapOrig : *FPlayer->BestBitmap();
+        int32_t w = FRenderOpenGL->mWidth, h = FRenderOpenGL->mHeight;
+        if (w <= 0 || h <= 0) {
+            w = std::max(1, int32_t(std::lround(source.Width() * double(fCurRectPanZoom.Width()))));
+            h = std::max(1, int32_t(std::lround(source.Height() * double(fCurRectPanZoom.Height()))));
+        }
+        painter.Draw(source, fCurRectPanZoom, w, h, *FBmp32);
     }
-    p = EaseMotion(pz.TpMotion, float(std::clamp(p, 0.0, 1.0)));
-    TFloatRect r1 = pz.RectBgn, r2 = pz.RectEnd;
-    int32_t a = 0;
-    bool fh = false, fv = false;
-    c->GetAngleRotate(a, fh, fv);
-    MirrorPanZoomRects(a, fh, fv, r1, r2);
-    fCurRectPanZoom = LerpPanZoomRect(r1, r2, p);
-    FRenderOpenGL->DrawFrame(fCurRectPanZoom);
-    if (TBitmap32 *out = FRenderOpenGL->GetCurrentBitmap32())
-        FBmp32->Assign(*out);
     if (FPlayer->ApplyForceSysEffects) {
+        int32_t a = 0;
+        bool fh = false, fv = false;
+        c->GetAngleRotate(a, fh, fv);
         if (a == 90)
             FBmp32->Rotate90();
         else if (a == 180)
@@ -269,14 +273,18 @@ void TThreadPlayerImageHook::Round()
         UploadTexture();
         return;
     }
-    if (!pl.FIsTitle && FHook && FRenderOpenGL->HasContext() && HasTexture() && !pl.FBitmapOrig->Empty() &&
-        photoPZ) {
+    // Without a pan-zoom window, or when no context could be made on it, the window is drawn on the CPU.
+    const bool gpu = FRenderOpenGL->HasContext() && HasTexture();
+    const bool cpu = !FRenderOpenGL->HasContext() && (!pl.FScreenHandlePZ || !FReCreateOpenGLContext) &&
+                     pl.PanZoomPainter.Draw;
+    if (!pl.FIsTitle && FHook && (gpu || cpu) && !pl.FBitmapOrig->Empty() && photoPZ) {
         FHook = false;
         if (pl.FVideoHookEvent) {
             if (pl.FAnimatedGIF) {
                 pl.CS_Hook.Enter();
                 pl.PrepareGifFrameAt(PTSHook);
-                FRenderOpenGL->SetSrcFrameTexture(*pl.FBitmapOrig, FMode);
+                if (gpu)
+                    FRenderOpenGL->SetSrcFrameTexture(*pl.FBitmapOrig, FMode);
                 pl.CS_Hook.Leave();
             }
             PanZoomApply(PTSHook);

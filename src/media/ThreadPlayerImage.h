@@ -1,7 +1,8 @@
 #pragma once
 // The two worker threads of TPlayerImage: the timing thread advances the position from a tick
 // clock and requests frames one frame ahead; the frame hook thread (owned by the timing thread)
-// produces them, drawing the pan-zoom motion of photo clips through its own OpenGL context.
+// produces them, drawing the pan-zoom motion of photo clips through its own OpenGL context, or with
+// the player's painter on the CPU when there is no pan-zoom window or no context.
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/Thread.h"
 #include "src/effects/RenderOpenGL.h"

@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ImageEffect.h"
 #include "src/effects/QorvQtEffects.h"
@@ -230,28 +231,12 @@ QString PreviewVideoFilters(const TUpdateVideo &U)
     return Eq + QStringLiteral(", ") + Hue;
 }
 
-TFloatRect MirrorPanZoomRect(TFloatRect R, bool FlipH, bool FlipV, int32_t Angle)
-{
-    const bool Straight = Angle == 0 || Angle == 180 || Angle == -180;
-    const bool Quarter = Angle == 90 || Angle == 270 || Angle == -90;
-    const TFloat W = R.Right - R.Left, H = R.Bottom - R.Top;
-    if ((FlipH && Straight) || (FlipV && Quarter)) {
-        R.Left = 1 - (R.Left + W);
-        R.Right = R.Left + W;
-    }
-    if ((FlipV && Straight) || (FlipH && Quarter)) {
-        R.Top = 1 - (R.Top + H);
-        R.Bottom = R.Top + H;
-    }
-    return R;
-}
-
 void CutPreviewPicture(TBitmap32 &Picture, const TItemPreviewSettings &S, bool FlipH, bool FlipV, int32_t R,
                        TPoint Base, bool CropToSource)
 {
     TRect Src;
     if (S.PanZoomInfo.Apply) {
-        const TFloatRect F = MirrorPanZoomRect(S.PanZoomInfo.RectBgn, FlipH, FlipV, R);
+        const TFloatRect F = compose::MirrorPanZoomWindow(S.PanZoomInfo.RectBgn, R, FlipH, FlipV);
         Src = Rect(RoundI(F.Left * Base.X), RoundI(F.Top * Base.Y), RoundI(F.Right * Base.X),
                    RoundI(F.Bottom * Base.Y));
     } else if (S.CropInfo.FApply) {

@@ -94,8 +94,6 @@ TItemPreviewIcons ItemPreviewSettingsIcons(const TItemPreviewSettings &S, const 
 // The decoder's filter text of a clip's colour values (contrast and saturation 20 higher with
 // AutoContrastAndSatur).
 QString PreviewVideoFilters(const TUpdateVideo &U);
-// The pan-zoom start rectangle mirrored as the flips show it at rotation R (degrees).
-TFloatRect MirrorPanZoomRect(TFloatRect Rect, bool FlipH, bool FlipV, int32_t R);
 // Pan-zoom start rectangle (a 1:1 cut of Base-relative fractions) or crop of Picture; with
 // CropToSource a crop first brings the picture to the crop's source size.
 void CutPreviewPicture(TBitmap32 &Picture, const TItemPreviewSettings &S, bool FlipH, bool FlipV, int32_t R,

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Thread.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/Censors.h"
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/SimpleEffects.h"
@@ -17,6 +18,7 @@
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
+#include "src/media/PlayerNewFrameHook.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -329,6 +331,8 @@ TPlayerContext::TPlayerContext(TPlayers *Owner, int32_t Index, bool UseFilters)
     FPlayerImg->SetVideoHookBitsPixel(32);
     FPlayerImg->SetTag(Index);
     FPlayerImg->SetTriggerEventInMainThread(true);
+    FPlayerImg->PanZoomPainter = compose::PlayerPanZoomPainter();
+    FPlayerNew->FrameHook().PanZoomPainter = compose::PlayerPanZoomPainter();
     InstallHandlers(FPlayerNew.get());
     InstallHandlers(FPlayerImg.get());
     for (TFrameRec &F : FFrames)

@@ -1144,6 +1144,9 @@ void TPlayers::InitCurentFrame()
         M->ClearFrames(FVyqViewColor);
         bool Update = false;
         M->PlayerNew()->PlayerVideoHookEvent(M->PlayerNew()->FFPlayer(), &Frame, Pts, Update);
+        // A pan-zoom window reaches the ring through the handler; the copy is left at its old size only.
+        if (I->Compose.PanZoom)
+            return;
     }
     TFrameRec &F = M->FFrames[size_t(M->IdxFramePlay.load())];
     TSlotLock L(F, QStringLiteral("InitCurentFrame"));

@@ -2,6 +2,7 @@
 #include "platform/gl/WGL.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/compose/LayerState.h"
 #include "src/effects/Censors.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -41,6 +42,17 @@ bool IsVideoPicture(TVyqLayer *Layer)
 {
     auto *picture = dynamic_cast<TVyqLayerPicture *>(Layer);
     return picture != nullptr && picture->Image() != nullptr && picture->Image()->IsVideo();
+}
+
+compose::TLayerPicture PictureKind(TVyqLayer *Layer)
+{
+    auto *picture = dynamic_cast<TVyqLayerPicture *>(Layer);
+    TVyqImage *image = picture != nullptr ? picture->Image() : nullptr;
+    if (image == nullptr)
+        return compose::TLayerPicture::Still;
+    if (image->IsVideo())
+        return compose::TLayerPicture::Video;
+    return image->AnimatedGIF() ? compose::TLayerPicture::Gif : compose::TLayerPicture::Still;
 }
 
 TVyqPage *PageAt(TVyqView *View, int32_t Index)
@@ -153,7 +165,7 @@ void TExportJob::LoadVyqTemplateFromString()
                     rec.LayerCutBegin = vyq->LayerCutBegin;
                     rec.LayerCutEnd = vyq->LayerCutEnd;
                     rec.TotalDuration = track->TotalTitleDuration;
-                    render::FitTitleLayerSpan(rec, track->CutBegin, track->CutEnd);
+                    compose::FitTitleLayerSpan(rec, track->CutBegin, track->CutEnd);
                 }
                 if (IsVideoPicture(layer)) {
                     ArrDynVideoPictures.push_back(std::make_unique<render::TVyqVideoLayerPicture>(
@@ -172,13 +184,12 @@ void TExportJob::LoadVyqTemplateFromString()
         const bool dvd = IsDvdExport(FExportSink);
         const TPoint frame{FFrameWidth, FFrameHeight};
         int32_t height0 = FFrameHeight;
-        const TFloatPoint page = render::ExportLayerPageSize(frame, editor->Ratio(), FExportSource.PageSize(),
-                                                             dvd, FExportSink.DvdFormat16x9(), height0);
+        const TFloatPoint page = compose::LayerPageSize(frame, editor->Ratio(), FExportSource.PageSize(), dvd,
+                                                        FExportSink.DvdFormat16x9(), height0);
         if (FFrameWidth > 0 && FFrameHeight > 0)
             SetDocumentFormatSize(VyqConv.get(), page.X, page.Y, false, false);
         VyqConv->SetViewScale(TFloatPoint{1, 1});
-        const TPoint size =
-            render::ExportLayerBitmapSize(frame, format->Size(), editor->Ratio(), dvd, height0);
+        const TPoint size = compose::LayerBitmapSize(frame, format->Size(), editor->Ratio(), dvd, height0);
         // Only a layer with a track is ever shown over the frames: without one the bitmap stays empty
         // rather than holding a picture of the output size that is never drawn.
         if (ArrDynLayer.empty())
@@ -199,7 +210,7 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
                                        TBitmap32 *Bitmap, bool &Visible)
 {
     Visible = false;
-    render::TLayerWindow window{ATime, ATime};
+    compose::TLayerWindow window{ATime, ATime};
     try {
         if (Bitmap != nullptr) {
             Bitmap->SetDrawMode(dmBlend);
@@ -220,10 +231,22 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
                 if (layer == nullptr || i >= ArrDynLayer.size() || ArrDynVyqLayer[i] != layer)
                     continue;
                 const TLayerRec &rec = ArrDynLayer[i++];
-                const bool switchOn =
-                    IsVideoPicture(layer) ? FExportSource.VideoLayersOn() : FExportSource.LayersOn();
-                const bool on = rec.CutBegin <= ATime && ATime < rec.CutEnd && switchOn;
-                if (render::UpdateExportLayer(*layer, rec, on, ATime, window))
+                compose::TLayerMoment at;
+                at.T = ATime;
+                at.Clock = compose::TLayerClock::Film;
+                at.Picture = PictureKind(layer);
+                at.SwitchOn = at.Picture == compose::TLayerPicture::Video ? FExportSource.VideoLayersOn()
+                                                                          : FExportSource.LayersOn();
+                const compose::TLayerStep step =
+                    compose::LayerStateAt(compose::FilmLayerTiming(rec), compose::LookOf(*layer), at, window);
+                if (step.GifTime >= 0)
+                    static_cast<TVyqLayerPicture *>(layer)->Image()->SetGifFrameTime(step.GifTime);
+                try {
+                    compose::ApplyLayerStep(*layer, step);
+                } catch (const std::exception &) {
+                    LogSwallowedException("TExportJob.VyqUpdateVisibleLayer");
+                }
+                if (step.Shows)
                     Visible = true;
                 PrevTime = window.PrevTime;
                 NextTime = window.NextTime;
@@ -231,12 +254,8 @@ void TExportJob::VyqUpdateVisibleLayer(TVyqView *View, int64_t ATime, int64_t &P
             if (Bitmap != nullptr && Bitmap->Width() > 0 && Bitmap->Height() > 0)
                 page->Layers()->Paint(Bitmap, TVyqPaintFlag{pf_Bitmap});
         }
-        // Nothing ahead changes: the rendering holds for the whole film.
-        if (ATime >= window.NextTime) {
-            window.PrevTime = 0;
-            TProjectVideoEditor *editor = FExportSource.Editor();
-            window.NextTime = editor != nullptr ? editor->ProjectDuration() : 0;
-        }
+        TProjectVideoEditor *editor = FExportSource.Editor();
+        compose::CloseLayerWindow(window, ATime, editor != nullptr ? editor->ProjectDuration() : 0);
         PrevTime = window.PrevTime;
         NextTime = window.NextTime;
     } catch (const std::exception &) {
@@ -248,56 +267,20 @@ void TExportJob::DrawLayerBitmap(TBitmap32 *Bitmap)
 {
     if (Bitmap == nullptr || !BmpVyqConv || !VyqConv)
         return;
-    const TBitmap32 &layers = *BmpVyqConv;
-    const int32_t lw = layers.Width(), lh = layers.Height();
-    const int32_t bw = Bitmap->Width(), bh = Bitmap->Height();
-    if (lw <= 0 || lh <= 0 || bw <= 0 || bh <= 0)
-        return;
-    const TRect source{0, 0, lw, lh};
-    const TRect whole{0, 0, bw, bh};
-    TRect dest = source;
-    const TFloatPoint page = VyqConv->Format()->Size();
-    if (!IsDvdExport(FExportSink)) {
-        if (page.X > 0 && std::abs(R(double(FFrameWidth) / page.X * page.Y) - FFrameHeight) <= 1) {
-            dest = whole;
-        } else {
-            // Unscaled and centred.
-            if (bw != lw) {
-                dest.Left = (FFrameWidth - lw) / 2;
-                dest.Right = bw - dest.Left;
-            }
-            if (bh != lh) {
-                dest.Top = (FFrameHeight - lh) / 2;
-                dest.Bottom = bh - dest.Top;
-            }
-        }
-    } else {
+    compose::TLayerPlacement place;
+    place.Frame = TPoint{FFrameWidth, FFrameHeight};
+    place.Page = VyqConv->Format()->Size();
+    place.Dvd = IsDvdExport(FExportSink);
+    if (place.Dvd) {
+        place.Dvd16x9 = FExportSink.DvdFormat16x9();
         TProjectVideoEditor *editor = FExportSource.Editor();
-        TPoint ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
-        if (ratio.X == 0 || ratio.Y == 0) {
+        place.Ratio = editor != nullptr ? editor->Ratio() : TPoint{0, 0};
+        if (place.Ratio.X == 0 || place.Ratio.Y == 0) {
             const TFloatPoint mainPage = FExportSource.PageSize();
-            ratio = TPoint{R(mainPage.X), R(mainPage.Y)};
-        }
-        const bool wide = FExportSink.DvdFormat16x9();
-        if (ratio == (wide ? TPoint{16, 9} : TPoint{4, 3})) {
-            dest = whole;
-        } else {
-            // The anamorphic frame: the layers' own margins scaled to it.
-            const int32_t w1 = wide ? R(lh * 16.0 / 9) : R(bh * 4.0 / 3);
-            const int32_t h1 = wide ? R(bw / 4.0 * 3) : R(lw / 4.0 * 3);
-            if (bw != lw && w1 > 0) {
-                const int32_t g = (w1 - lw) / 2;
-                dest.Left = R(double(g) * bw / w1);
-                dest.Right = bw - dest.Left;
-            }
-            if (bh != lh && h1 > 0) {
-                const int32_t g = (h1 - lh) / 2;
-                dest.Top = R(double(g) * bh / h1);
-                dest.Bottom = bh - dest.Top;
-            }
+            place.Ratio = TPoint{R(mainPage.X), R(mainPage.Y)};
         }
     }
-    Bitmap->Draw(dest, source, layers);
+    compose::DrawLayers(*Bitmap, *BmpVyqConv, place);
 }
 
 void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)

@@ -162,8 +162,8 @@ void TPreviewPart::TimerViewTimer(TObject *)
         TimerView->SetEnabled(false);
         return;
     }
-    if (!FFPlayers || !FirstPage(FForm.VyqProjectView) || FFPlayers->FilePlayIndex() < 0 ||
-        FForm.TimeLine->Model()->FrameList()->Count() == 0 || FFPlayers->SeekTimerTag() == 1)
+    if (!FFPlayers || !FirstPage(FForm.LayerView()) || FFPlayers->FilePlayIndex() < 0 ||
+        FForm.TimeLineControl()->Model()->FrameList()->Count() == 0 || FFPlayers->SeekTimerTag() == 1)
         return;
     const bool playing = FFPlayers->Playing();
     TimerView->SetInterval(playing ? 20 : 100);
@@ -274,7 +274,7 @@ void TPreviewPart::TimerViewTimer(TObject *)
                 nxPlayer->Pause();
             }
 
-            TVyqPage *page = FirstPage(FForm.VyqProjectView);
+            TVyqPage *page = FirstPage(FForm.LayerView());
             const bool blend = FFPlayers->FrameCutIndex == -1 && p >= t0 &&
                                (!nx || (nx->FileSuccessfullyLoaded() && nxReady));
             if (blend) {
@@ -387,7 +387,7 @@ void TPreviewPart::TimerViewTimer(TObject *)
                     page->EndUpdate(0);
                 }
             }
-            FForm.VyqProjectView->Invalidate();
+            FForm.LayerView()->Invalidate();
         } catch (...) {
             // A frame that fails is tried again on the next tick.
             LogSwallowedException("TMainForm.TimerViewTimer");

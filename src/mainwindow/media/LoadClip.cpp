@@ -38,15 +38,15 @@ void LogW(const QString &Text)
 void TPreviewPart::LoadVideo()
 {
     LogI(QStringLiteral("TMainForm.LoadVideo bgn"));
-    if (!FForm.TimeLine || !FFPlayers)
+    if (!FForm.TimeLineControl() || !FFPlayers)
         return;
-    const int32_t f = FForm.TimeLine->Model()->FrameIndex();
+    const int32_t f = FForm.TimeLineControl()->Model()->FrameIndex();
     PlayerShow();
     if (f >= 0 && f == FFPlayers->FilePlayIndex())
         return;
     if (FFPlayers->Playing())
         ButtonPlayClick(&FForm);
-    FForm.TimeLine->SetTag(1);
+    FForm.TimeLineControl()->SetTag(1);
     try {
         if (f >= 0) {
             FUpdatePosition = true;
@@ -59,7 +59,7 @@ void TPreviewPart::LoadVideo()
     } catch (const std::exception &E) {
         LogW(QStringLiteral("TimeLineClick exception: ") + QString::fromUtf8(E.what()));
     }
-    FForm.TimeLine->SetTag(0);
+    FForm.TimeLineControl()->SetTag(0);
     LogI(QStringLiteral("TMainForm.LoadVideo end"));
 }
 
@@ -67,7 +67,7 @@ void TPreviewPart::TimerLoadVideoTimer(TObject *)
 {
     TimerLoadVideo->SetEnabled(false);
     TimerView->SetEnabled(false);
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     const int32_t f = model->FrameIndex();
     if (f < 0 || f >= model->FrameList()->Count())
         return;
@@ -154,20 +154,20 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
         LogI(QStringLiteral("OnChangeFilePlayIndex PostMesage ->"));
         return;
     }
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
         return;
     model->SetFrameIndex(FilePlayIndex);
     model->SelectFrame(FilePlayIndex, false, FFPlayers && FFPlayers->Playing());
     if (!FFPlayers || !FFPlayers->Playing())
-        FForm.TimeLine->InvalidateComponent(false);
+        FForm.TimeLineControl()->InvalidateComponent(false);
     FUpdatePosition = true;
     TimerView->SetEnabled(true);
 }
 
 void TPreviewPart::AfterProjectLoaded()
 {
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (model->FrameList()->Count() > 0) {
         if (model->FrameIndex() < 0)
             model->SelectFrame(0, false, true);
@@ -175,5 +175,5 @@ void TPreviewPart::AfterProjectLoaded()
         VyqProjectViewRealign();
         LoadVideo();
     }
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->InvalidateComponent(false);
 }

@@ -107,7 +107,7 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
     LogI(QStringLiteral("TMainForm.ButtonPlayClick bgn"));
     if (FFPlayers->Playing()) {
         PlayersPause();
-        FForm.VyqProjectView->View()->LayersRepaint = true;
+        FForm.LayerView()->View()->LayersRepaint = true;
         ButtonPlay->SetDown(false);
         if (FFPlayers->SeekTimerTag() != 1)
             ProgressBar->SetPosition(int32_t(FFPlayers->Position() / 1000));
@@ -136,16 +136,16 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
         FTimeLineMouseDown = false;
     if (FPlayersTag == 0)
         FFPlayers->TimerSeekDisable();
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     if (FFPlayers->FilePlayIndex() < 0)
         LoadVideo();
     const int32_t playIndex = FFPlayers->FilePlayIndex();
-    if (FForm.VyqProjectView->GetActiveLayerCount() > 0) {
+    if (FForm.LayerView()->GetActiveLayerCount() > 0) {
         if (model->FrameIndex() < 0 && playIndex >= 0) {
             model->SetFrameIndex(playIndex);
             model->SelectFrame(playIndex, false, false);
         }
-        FForm.VyqProjectView->View()->UnSelectLayer(true);
+        FForm.LayerView()->View()->UnSelectLayer(true);
     }
     if (playIndex >= 0 && model->FrameIndex() != playIndex)
         model->SelectFrame(playIndex, false, false);
@@ -153,7 +153,7 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
         LoadVideo();
 
     // Played to the end: start again from the beginning on the next retry tick.
-    int64_t duration = FForm.Editor->GetProjectDuration();
+    int64_t duration = FForm.ProjectEditor()->GetProjectDuration();
     if (TPlayerContext *main = FFPlayers->MainContext())
         if (main->LastState() == psEnd && !main->IsImage() && ProgressBar->Position() > 0)
             duration = 0;
@@ -162,7 +162,7 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
         FTrackChanging = true;
         ProgressBar->SetPosition(0);
         FTrackChanging = false;
-        FForm.TimeLine->TimeLineBlock()->SetTimePosition(0);
+        FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(0);
         TimerView->SetEnabled(false);
         FFPlayersSeek(0, true, false);
         model->SelectFrame(0, false, false);
@@ -198,9 +198,9 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
     TimerView->SetEnabled(false);
     ButtonPlay->SetEnabled(false);
     FFPlayers->TimerSeekDisable();
-    if (FForm.FActionsMusic) {
-        FForm.FActionsMusic->UpdatePlayers();
-        FForm.FActionsMusic->PlayWithPrepare(ProgressBar->Position(), true);
+    if (FForm.ActionsMusic()) {
+        FForm.ActionsMusic()->UpdatePlayers();
+        FForm.ActionsMusic()->PlayWithPrepare(ProgressBar->Position(), true);
     }
     if (PlayersBusy()) {
         ButtonPlay->SetEnabled(true);
@@ -211,11 +211,11 @@ void TPreviewPart::ButtonPlayClick(TObject *Sender)
     FFPlayers->SetMute(ButtonMute->Tag() == 1);
     if (fPlayerVideoLayers)
         fPlayerVideoLayers->PreparePlayers(ProgressBar->Position());
-    FForm.VyqProjectView->View()->LayersRepaint = false;
+    FForm.LayerView()->View()->LayersRepaint = false;
     FFPlayers->Resume();
     FPlayersTag = 0;
-    if (FForm.FActionsMusic)
-        FForm.FActionsMusic->PlayWithPrepare(ProgressBar->Position(), false);
+    if (FForm.ActionsMusic())
+        FForm.ActionsMusic()->PlayWithPrepare(ProgressBar->Position(), false);
     ButtonPlay->SetDown(FFPlayers->Playing());
     ButtonPlay->SetEnabled(true);
     if (PanelWaitPlay)
@@ -239,8 +239,8 @@ void TPreviewPart::PlaybackStop()
 void TPreviewPart::PlayersPause()
 {
     FFPlayers->Pause();
-    if (FForm.FActionsMusic)
-        FForm.FActionsMusic->Pause();
+    if (FForm.ActionsMusic())
+        FForm.ActionsMusic()->Pause();
     if (fPlayerVideoLayers)
         fPlayerVideoLayers->PlayersPause();
     TimerView->SetInterval(100);
@@ -310,7 +310,7 @@ void TPreviewPart::PlayerStateEvent(TObject *Sender, int32_t AState)
         FTrackChanging = true;
         ProgressBar->SetPosition(ProgressBar->Max());
         FTrackChanging = false;
-        FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+        FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
     }
     if (!FFPlayers->Playing() && AState != psStop)
         ButtonPlay->SetDown(false);
@@ -323,8 +323,8 @@ void TPreviewPart::ButtonMuteClick(TObject *)
     ButtonMute->SetTag(ButtonMute->Tag() == 1 ? 0 : 1);
     ButtonMuteRefresh();
     const bool muted = ButtonMute->Tag() == 1;
-    if (FForm.FActionsMusic)
-        FForm.FActionsMusic->SetSoundMute(muted);
+    if (FForm.ActionsMusic())
+        FForm.ActionsMusic()->SetSoundMute(muted);
     FFPlayers->SetMute(muted);
 }
 
@@ -333,8 +333,8 @@ void TPreviewPart::TimerBassPlayerReinitTimer(TObject *)
     TimerBassPlayerReinit->SetEnabled(false);
     const int64_t at = ProgressBar->Position();
     auto prepare = [this, at](bool OnlyPrepare) {
-        if (FForm.FActionsMusic)
-            FForm.FActionsMusic->PlayWithPrepare(at, OnlyPrepare);
+        if (FForm.ActionsMusic())
+            FForm.ActionsMusic()->PlayWithPrepare(at, OnlyPrepare);
     };
     if (FFPlayers->Playing()) {
         FPlayersTag = 1;
@@ -422,8 +422,8 @@ void TPreviewPart::WirePlayerEvents()
         [this](TObject *Sender) { TimerVyqUpdateVisibleLayerTimer(Sender); });
     TimerVyqProjectViewRealign->SetOnTimer(
         [this](TObject *Sender) { TimerVyqProjectViewRealignTimer(Sender); });
-    FForm.PanelVYQ->OnResize = [this](TObject *Sender) { PanelVYQResize(Sender); };
-    FForm.SplitterPlayer->OnCanResize = [this](TObject *Sender, int32_t &NewSize, bool &Accept) {
+    FForm.LayerViewPanel()->OnResize = [this](TObject *Sender) { PanelVYQResize(Sender); };
+    FForm.PlayerSplitter()->OnCanResize = [this](TObject *Sender, int32_t &NewSize, bool &Accept) {
         SplitterPlayerCanResize(Sender, NewSize, Accept);
     };
     ButtonMuteRefresh();

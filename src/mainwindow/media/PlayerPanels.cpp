@@ -13,12 +13,12 @@ void TPreviewPart::PlayerShow()
     try {
         if (FBassPlayer && FBassPlayer->Mode() == bsmPlay)
             FBassPlayer->Pause();
-        if (FForm.PanelPlayer->Visible())
+        if (FForm.PlayerPanel()->Visible())
             return;
-        FForm.PanelPlayer->SetVisible(true);
+        FForm.PlayerPanel()->SetVisible(true);
         VyqProjectViewRealign();
-        PanelVYQResize(FForm.PanelVYQ);
-        FForm.PanelMain->Invalidate();
+        PanelVYQResize(FForm.LayerViewPanel());
+        FForm.MainPanel()->Invalidate();
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("PlayrShow exception: ") + QString::fromUtf8(E.what()));
@@ -37,6 +37,6 @@ void TPreviewPart::ButtonPlayFullScreenClick(TObject *)
 void TPreviewPart::SplitterPlayerCanResize(TObject *, int32_t &NewSize, bool &Accept)
 {
     Accept =
-        !(NewSize < FForm.PanelWork->Constraints().MinWidth() ||
-          FPanelPlayerMinWidth + 5 >= FForm.PanelMain->Width() - FForm.SplitterPlayer->Width() - NewSize);
+        !(NewSize < FForm.WorkPanel()->Constraints().MinWidth() ||
+          FPanelPlayerMinWidth + 5 >= FForm.MainPanel()->Width() - FForm.PlayerSplitter()->Width() - NewSize);
 }

@@ -52,7 +52,7 @@ void TPreviewPart::OutVideoPosition(int64_t Position)
 
 void TPreviewPart::SetVideoPosition(bool AWait, bool APrepareNextPlayer)
 {
-    const int64_t target = FForm.TimeLine->TimeLineBlock()->TimePosition() * 1000;
+    const int64_t target = FForm.TimeLineControl()->TimeLineBlock()->TimePosition() * 1000;
     if (OnPreviewMainThread()) {
         LogW(QStringLiteral("SetVideoPosition: APTS= %1  AWait=%2 APrepareNextPlayer = %3")
                  .arg(target)
@@ -91,10 +91,10 @@ void TPreviewPart::FFPlayersSeekThread(int64_t Position, bool AWaitForSeekEnd, b
 void TPreviewPart::TimerPositionTimer(TObject *)
 {
     try {
-        if (!FForm.Editor || !FFPlayers || FFPlayers->SeekTimerEnabled() || FFPlayers->Seeking(true) ||
-            FTimeLineMouseDown)
+        if (!FForm.ProjectEditor() || !FFPlayers || FFPlayers->SeekTimerEnabled() ||
+            FFPlayers->Seeking(true) || FTimeLineMouseDown)
             return;
-        const int32_t count = FForm.TimeLine->Model()->FrameList()->Count();
+        const int32_t count = FForm.TimeLineControl()->Model()->FrameList()->Count();
         if (count == 0)
             return;
         if (!FFPlayers->Playing() && ButtonPlay->Tag() != 1 && ButtonBackStep->Tag() != 1 &&
@@ -108,7 +108,7 @@ void TPreviewPart::TimerPositionTimer(TObject *)
         TPlayerCustom *main = FFPlayers->MainPlayer();
         const int64_t a = ProjectTimeOfPlayer(item, main ? main->CurrentPTS() : 0);
         LabelTime->SetCaption(FormatMicrosecondsTime(a, true, true));
-        if (a - item.time_offset_us >= 0 && FForm.Editor->ProjectDuration() > 0 && !FTrackChanging &&
+        if (a - item.time_offset_us >= 0 && FForm.ProjectEditor()->ProjectDuration() > 0 && !FTrackChanging &&
             ProgressBar->Tag() == 0) {
             FTrackChanging = true;
             try {
@@ -118,7 +118,7 @@ void TPreviewPart::TimerPositionTimer(TObject *)
                 if (!ButtonPlay->Down() && !FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(true) &&
                     !FTimeLineMouseDown)
                     ProgressBar->SetPosition(int32_t(a / 1000));
-                FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
             } catch (...) {
                 FTrackChanging = false;
                 throw;
@@ -153,10 +153,11 @@ void TPreviewPart::PlayerPositionEvent(TObject *Sender, int64_t APTS)
             auto show = [&] {
                 OutVideoPosition(m);
                 if (FFPlayers->SeekTimerTag() == 0 && !FFPlayers->Playing() && APTS >= 0 &&
-                    FForm.Editor->ProjectDuration() > 0 && !FTrackChanging && ProgressBar->Tag() == 0) {
+                    FForm.ProjectEditor()->ProjectDuration() > 0 && !FTrackChanging &&
+                    ProgressBar->Tag() == 0) {
                     FTrackChanging = true;
                     ProgressBar->SetPosition(int32_t(m));
-                    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
                     FTrackChanging = false;
                 }
             };
@@ -169,7 +170,7 @@ void TPreviewPart::PlayerPositionEvent(TObject *Sender, int64_t APTS)
                 if (ButtonNextStep->Tag() != 1 && ButtonBackStep->Tag() != 1 && !FTrackChanging) {
                     FTrackChanging = true;
                     ProgressBar->SetPosition(int32_t(m));
-                    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+                    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
                     FTrackChanging = false;
                     OutVideoPosition(m);
                 }
@@ -204,7 +205,7 @@ void TPreviewPart::OnAfterSeek()
             FVyqNextTime = next;
             FUpdatePosition = true;
         }
-        TTimeLineModel *model = FForm.TimeLine->Model();
+        TTimeLineModel *model = FForm.TimeLineControl()->Model();
         const int32_t f = model->FrameIndex();
         const TItemList items = FFPlayers->Items();
         if (f >= 0 && f < int32_t(items.size())) {
@@ -234,16 +235,16 @@ void TPreviewPart::ProgressBarChangePosBegin()
         if (FFPlayers->Playing())
             ButtonPlayClick(&FForm);
     }
-    FForm.VyqProjectView->View()->UnSelectLayer(false);
-    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.LayerView()->View()->UnSelectLayer(false);
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLineControl()->InvalidateComponent(false);
     SetVideoPositionThread(false, true);
 }
 
 void TPreviewPart::ProgressBarChangePosMoving(int32_t NewPosition)
 {
-    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLineControl()->InvalidateComponent(false);
     int64_t prev = FVyqPrevTime, next = FVyqNextTime;
     VyqUpdateVisibleLayer(NewPosition, prev, next, true);
     FVyqPrevTime = prev;
@@ -253,8 +254,8 @@ void TPreviewPart::ProgressBarChangePosMoving(int32_t NewPosition)
 
 void TPreviewPart::ProgressBarChangePosEnd()
 {
-    FForm.TimeLine->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
-    FForm.TimeLine->InvalidateComponent(false);
+    FForm.TimeLineControl()->TimeLineBlock()->SetTimePosition(ProgressBar->Position());
+    FForm.TimeLineControl()->InvalidateComponent(false);
     SetVideoPosition(true, FPlayersTag == 0);
     ProgressBar->SetTag(0);
     if (FPlayersTag == 1) {

@@ -39,7 +39,7 @@ void TPreviewPart::TimeLineMoveChangeTime()
             if (FFPlayers->Playing())
                 ButtonPlayClick(&FForm);
         }
-        TTimeLineBlock &block = *FForm.TimeLine->TimeLineBlock();
+        TTimeLineBlock &block = *FForm.TimeLineControl()->TimeLineBlock();
         // With Shift the cursor goes back to where the preview is.
         if (IsShiftKeyDown()) {
             block.SetTimePosition(ProgressBar->Position());
@@ -47,10 +47,10 @@ void TPreviewPart::TimeLineMoveChangeTime()
         }
         const THitTestInfoSlide &slideHit = block.LayerSlides->FLastHitTestInfo;
         if (!slideHit.IsSeparatorLeft && !slideHit.IsSeparatorRight) {
-            const int64_t duration = FForm.Editor->ProjectDuration();
+            const int64_t duration = FForm.ProjectEditor()->ProjectDuration();
             if (block.TimePosition() > duration) {
                 block.SetTimePosition(duration);
-                FForm.TimeLine->InvalidateComponent(false);
+                FForm.TimeLineControl()->InvalidateComponent(false);
             }
         }
         const int64_t position = block.TimePosition();
@@ -63,8 +63,8 @@ void TPreviewPart::TimeLineMoveChangeTime()
             SetVideoPositionThread(false, true);
 
         // A layer that is not on the timeline at the new time stays selected only while it is dragged.
-        TVyqView *view = FForm.VyqProjectView->View();
-        if (TVyqLayer *active = FForm.VyqProjectView->GetActiveLayer()) {
+        TVyqView *view = FForm.LayerView()->View();
+        if (TVyqLayer *active = FForm.LayerView()->GetActiveLayer()) {
             const TLayerTrack *track = block.FindLayerTrack(active);
             if (track != nullptr && (position < track->CutBegin || position > track->GetSpeedCutEnd()) &&
                 !block.LayerLayers->LastHitTestInfo().IsLayer &&

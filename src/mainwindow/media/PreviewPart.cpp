@@ -170,10 +170,10 @@ void TPreviewPart::CreatePlayerComponents()
     TimerVyqUpdateVisibleLayer = MakeTimer(FForm, "TimerVyqUpdateVisibleLayer", 10);
     TimerVyqProjectViewRealign = MakeTimer(FForm, "TimerVyqProjectViewRealign", 100);
     // The view is sized and centred in its panel by the project's proportions.
-    FForm.VyqProjectView->SetAlign(alNone);
-    FForm.PanelPlayer->Constraints().SetMinWidth(Scaled(330));
-    FForm.PanelWork->Constraints().SetMinWidth(Scaled(550));
-    PanelWaitPlay = MakePanel(FForm, FForm.PanelVYQ, "PanelWaitPlay", alNone);
+    FForm.LayerView()->SetAlign(alNone);
+    FForm.PlayerPanel()->Constraints().SetMinWidth(Scaled(330));
+    FForm.WorkPanel()->Constraints().SetMinWidth(Scaled(550));
+    PanelWaitPlay = MakePanel(FForm, FForm.LayerViewPanel(), "PanelWaitPlay", alNone);
     PanelWaitPlay->SetShowCaption(true);
     PanelWaitPlay->SetCaption(QString::fromUtf16(u"Пожалуйста, ждите. Идет подготовка к воспроизведению."));
     PanelWaitPlay->SetWidth(Scaled(360));
@@ -195,10 +195,10 @@ void TPreviewPart::CreateBuffers()
 void TPreviewPart::CreatePlayers()
 {
     // The clips' sharpness and noise filters run on the slots' GPU threads.
-    FFPlayers = std::make_unique<TPlayers>(FForm.TimeLine->Model(), true);
-    FFPlayers->SetVyqViewColor(FForm.VyqProjectView->EffectiveColor());
+    FFPlayers = std::make_unique<TPlayers>(FForm.TimeLineControl()->Model(), true);
+    FFPlayers->SetVyqViewColor(FForm.LayerView()->EffectiveColor());
     FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
-    fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(FForm.TimeLine->Model());
+    fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(FForm.TimeLineControl()->Model());
     fPlayerVideoLayers->FCS_UpdateLayer = &CS_UpdateLayer;
 }
 

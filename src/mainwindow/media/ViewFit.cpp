@@ -103,12 +103,12 @@ TRect PreviewViewRect(int32_t PanelWidth, int32_t PanelHeight, TPoint ProjectRat
 
 void TPreviewPart::VyqProjectViewRealign()
 {
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     const int32_t count = model->FrameList()->Count();
     int32_t index = model->FrameIndex();
     if (index < 0 && count > 0 && FFPlayers->MainContext())
         index = FFPlayers->MainContext()->IndexVideo();
-    if (!FForm.PanelPlayer->Visible() || index < 0 || count == 0)
+    if (!FForm.PlayerPanel()->Visible() || index < 0 || count == 0)
         return;
     if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking())
         FFPlayers->SeekAbort(true);
@@ -118,19 +118,20 @@ void TPreviewPart::VyqProjectViewRealign()
         ~TDone() { F.VYQUpdated(); }
     } done{*this};
 
-    FForm.VyqProjectView->SetVisible(true);
+    FForm.LayerView()->SetVisible(true);
     const TItemList items = FFPlayers->Items();
     const bool photo =
         index < int32_t(items.size()) && items[size_t(index)] && items[size_t(index)]->TypeItem == 2;
-    const TPoint projectRatio = FForm.Editor->AutoRatio() ? TPoint{0, 0} : FForm.Editor->Ratio();
-    const TPoint ratio = PreviewViewRatio(projectRatio, FForm.ProjectRatio->VideoWidth,
-                                          FForm.ProjectRatio->VideoHeigth, photo);
+    const TPoint projectRatio =
+        FForm.ProjectEditor()->AutoRatio() ? TPoint{0, 0} : FForm.ProjectEditor()->Ratio();
+    const TPoint ratio =
+        PreviewViewRatio(projectRatio, FForm.Ratio()->VideoWidth, FForm.Ratio()->VideoHeigth, photo);
     // A panel not laid out yet keeps the frame size the preview has.
     TRect place{0, 0, _FFrameWidth, _FFrameHeight};
-    if (FForm.PanelVYQ->ClientWidth() > 1 && FForm.PanelVYQ->ClientHeight() > 1)
-        place = PreviewViewRect(FForm.PanelVYQ->ClientWidth(), FForm.PanelVYQ->ClientHeight(), projectRatio,
-                                ratio);
-    FForm.VyqProjectView->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    if (FForm.LayerViewPanel()->ClientWidth() > 1 && FForm.LayerViewPanel()->ClientHeight() > 1)
+        place = PreviewViewRect(FForm.LayerViewPanel()->ClientWidth(), FForm.LayerViewPanel()->ClientHeight(),
+                                projectRatio, ratio);
+    FForm.LayerView()->SetBounds(place.Left, place.Top, place.Width(), place.Height());
 
     // Playback is held while the frame size changes.
     bool held = false;
@@ -148,14 +149,15 @@ void TPreviewPart::VyqProjectViewRealign()
         TimerView->SetEnabled(false);
         FFPlayers->ForcedSeek = true;
         if (!FFPlayers->SeekTimerEnabled() && !FFPlayers->Seeking(false))
-            FFPlayersSeekThread(FForm.TimeLine->TimeLineBlock()->TimePosition() * 1000, false, false);
+            FFPlayersSeekThread(FForm.TimeLineControl()->TimeLineBlock()->TimePosition() * 1000, false,
+                                false);
         else
             FFPlayersSeekThread(FFPlayers->SeekPosition(), false, false);
     }
     // A page is shown only while selected: a page made here must be selected, or the view stays black.
-    if (FForm.VyqProjectView->View()->Pages()->Count() == 0)
-        VyqCreate<TVyqPage>(FForm.VyqProjectView->View())->SetVisible(true);
-    FitPage(FForm.VyqProjectView, _FFrameWidth, _FFrameHeight);
+    if (FForm.LayerView()->View()->Pages()->Count() == 0)
+        VyqCreate<TVyqPage>(FForm.LayerView()->View())->SetVisible(true);
+    FitPage(FForm.LayerView(), _FFrameWidth, _FFrameHeight);
     if (TPlayerContext *main = FFPlayers->MainContext()) {
         main->ResetProcessedFlags();
         if (main->IndexVideo() < count - 1)
@@ -169,27 +171,28 @@ void TPreviewPart::VyqProjectViewRealign()
 
 void TPreviewPart::CalcVYQViewScale()
 {
-    TTimeLineModel *model = FForm.TimeLine->Model();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
     const int32_t index = model->FrameIndex();
     const TItemList items = FFPlayers->Items();
     if (index >= 0 && index < int32_t(items.size())) {
         TVideoItem &item = const_cast<TVideoItem &>(*items[size_t(index)]);
         TPoint size = ItemPictureSize(item);
         if (item.TypeItem != 1) {
-            const TPoint r = FForm.Editor->AutoRatio() ? TPoint{0, 0} : FForm.Editor->Ratio();
+            const TPoint r =
+                FForm.ProjectEditor()->AutoRatio() ? TPoint{0, 0} : FForm.ProjectEditor()->Ratio();
             if (r.X >= 1 && r.Y >= 1)
                 size.Y = RoundHalfEven(double(size.X) / r.X * r.Y);
-            else if (FForm.ProjectRatio->VideoWidth > 0 && FForm.ProjectRatio->VideoHeigth > 0)
-                size.Y = RoundHalfEven(double(size.X) / FForm.ProjectRatio->VideoWidth *
-                                       FForm.ProjectRatio->VideoHeigth);
+            else if (FForm.Ratio()->VideoWidth > 0 && FForm.Ratio()->VideoHeigth > 0)
+                size.Y =
+                    RoundHalfEven(double(size.X) / FForm.Ratio()->VideoWidth * FForm.Ratio()->VideoHeigth);
             LimitVideoFrameSize(size, true, 3840, 2160, true);
         } else {
             LimitVideoFrameSize(size, false, 0, 0, true);
         }
         item.Size = size;
     }
-    FitPage(FForm.VyqProjectView, _FFrameWidth, _FFrameHeight);
-    FForm.VyqProjectView->Invalidate();
+    FitPage(FForm.LayerView(), _FFrameWidth, _FFrameHeight);
+    FForm.LayerView()->Invalidate();
 }
 
 void TPreviewPart::PanelVYQResize(TObject *)
@@ -197,8 +200,8 @@ void TPreviewPart::PanelVYQResize(TObject *)
     TimerVyqProjectViewRealign->SetEnabled(false);
     TimerVyqProjectViewRealign->SetEnabled(true);
     if (PanelWaitPlay) {
-        PanelWaitPlay->SetTop((FForm.PanelVYQ->Height() - PanelWaitPlay->Height()) / 2);
-        PanelWaitPlay->SetLeft((FForm.PanelVYQ->Width() - PanelWaitPlay->Width()) / 2);
+        PanelWaitPlay->SetTop((FForm.LayerViewPanel()->Height() - PanelWaitPlay->Height()) / 2);
+        PanelWaitPlay->SetLeft((FForm.LayerViewPanel()->Width() - PanelWaitPlay->Width()) / 2);
     }
 }
 

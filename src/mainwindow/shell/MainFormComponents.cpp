@@ -226,3 +226,14 @@ void TMainForm::CreateVideoComponents()
         MakeButton(this, PanelToolsButton, "ButtonConvert", QString::fromUtf16(u"СОХРАНИТЬ ВИДЕО"), 180);
     ButtonConvert->SetAlign(alRight);
 }
+
+bool TMainForm::ResizeTimerEnabled() const
+{
+    return TimerResize && TimerResize->Enabled();
+}
+
+void TMainForm::SetResizeTimerEnabled(bool Value)
+{
+    if (TimerResize)
+        TimerResize->SetEnabled(Value);
+}

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "platform/ffmedia/MediaFixtures.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/compose/FramePlacement.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/media/DecoderFactory.h"
@@ -50,9 +51,9 @@ TEST(ItemPreviewRenderTest, PanZoomMirroring)
         return std::abs(A.Left - B.Left) < 1e-5 && std::abs(A.Top - B.Top) < 1e-5 &&
                std::abs(A.Right - B.Right) < 1e-5 && std::abs(A.Bottom - B.Bottom) < 1e-5;
     };
-    EXPECT_TRUE(Near(MirrorPanZoomRect(R, true, false, 0), {0.5f, 0.2f, 0.9f, 0.6f}));
-    EXPECT_TRUE(Near(MirrorPanZoomRect(R, true, false, 90), {0.1f, 0.4f, 0.5f, 0.8f}));
-    EXPECT_TRUE(Near(MirrorPanZoomRect(R, false, false, 90), R));
+    EXPECT_TRUE(Near(compose::MirrorPanZoomWindow(R, 0, true, false), {0.5f, 0.2f, 0.9f, 0.6f}));
+    EXPECT_TRUE(Near(compose::MirrorPanZoomWindow(R, 90, true, false), {0.1f, 0.4f, 0.5f, 0.8f}));
+    EXPECT_TRUE(Near(compose::MirrorPanZoomWindow(R, 90, false, false), R));
 
     // The mirrored rectangle is cut 1:1 from the picture at the base size.
     TItemPreviewSettings S;

@@ -3,6 +3,7 @@
 // zero.
 #include "src/render/ExportLayers.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/compose/LayerState.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
@@ -403,7 +404,7 @@ TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
     title.LayerCutBegin = 500;
     title.LayerCutEnd = 500;
     title.TotalDuration = 2000;
-    render::FitTitleLayerSpan(title, 1000, 1400);
+    compose::FitTitleLayerSpan(title, 1000, 1400);
     EXPECT_EQ(title.CutBegin, 1100);
     EXPECT_EQ(title.CutEnd, 1100);
     EXPECT_EQ(title.AnimTimeIn, 300);
@@ -414,7 +415,7 @@ TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
     spanned.CutBegin = 1000;
     spanned.CutEnd = 1400;
     spanned.LayerCutEnd = 1500;
-    render::FitTitleLayerSpan(spanned, 1000, 1400);
+    compose::FitTitleLayerSpan(spanned, 1000, 1400);
     EXPECT_EQ(spanned.CutBegin, 1100);
     EXPECT_EQ(spanned.CutEnd, 1300);
     EXPECT_EQ(spanned.AnimTimeIn, 60);
@@ -437,10 +438,10 @@ TEST(ExportLayerTiming, ZeroDivisorsTakeTheirEdgeValue)
         SCOPED_TRACE(testing::Message() << c.Ratio.X << ":" << c.Ratio.Y << (c.Dvd ? " dvd" : ""));
         int32_t height0 = 0;
         const TFloatPoint page =
-            render::ExportLayerPageSize({1280, 720}, c.Ratio, {400, 300}, c.Dvd, true, height0);
+            compose::LayerPageSize({1280, 720}, c.Ratio, {400, 300}, c.Dvd, true, height0);
         EXPECT_EQ(page.X, c.Page.X);
         EXPECT_EQ(page.Y, c.Page.Y);
-        const TPoint bitmap = render::ExportLayerBitmapSize({1280, 720}, page, c.Ratio, c.Dvd, height0);
+        const TPoint bitmap = compose::LayerBitmapSize({1280, 720}, page, c.Ratio, c.Dvd, height0);
         EXPECT_EQ(bitmap, c.Bitmap);
     }
 }
@@ -464,8 +465,11 @@ TEST(ExportLayerTiming, AnInMotionOfNoTimeShowsItsEnd)
         rec.AnimationIn = {c.Member};
         rec.AnimTimeIn = 0;
         layer->SetProgressAnimation(0);
-        render::TLayerWindow window{1000, 1000};
-        render::UpdateExportLayer(*layer, rec, true, 1000, window);
+        compose::TLayerWindow window{1000, 1000};
+        compose::TLayerMoment at;
+        at.T = 1000;
+        compose::ApplyLayerStep(*layer, compose::LayerStateAt(compose::FilmLayerTiming(rec),
+                                                              compose::LookOf(*layer), at, window));
         EXPECT_EQ(layer->LayerAnimation(), c.Phase);
         EXPECT_FLOAT_EQ(layer->ProgressAnimation(), 1.0f);
         EXPECT_EQ(window.NextTime, 1001);

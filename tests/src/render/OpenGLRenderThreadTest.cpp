@@ -4,8 +4,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Thread.h"
+#include "src/compose/FramePlacement.h"
 #include "src/foundation/TempManager.h"
-#include "src/media/PlayClipSettings.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <thread>
@@ -109,7 +110,7 @@ TEST_P(OpenGLRenderThreadTest, PanZoomMotionOfAPhotoGivesEachFrameItsRectangle)
 
     for (double p : {0.0, 0.3, 0.5, 1.0}) {
         TPanZoomRequest request;
-        request.CurRectPanZoom = LerpPanZoomRect(pz.RectBgn, pz.RectEnd, EaseMotion(pz.TpMotion, float(p)));
+        request.CurRectPanZoom = compose::PanZoomWindowAt(pz, std::llround(p * 1000000), 0, 1000000);
         request.Width = 192;
         request.Height = 108;
         request.FilterMode = pz.FilterMode;

@@ -1,5 +1,6 @@
 // The film looks as the preview did: a small project exported through the real video pass, its
-// frames decoded back and set against the preview's composition of the same sources at ten moments.
+// frames decoded back and set against the preview's composition of the same sources, with the
+// preview's text layer over them, at a dozen moments.
 #include "RenderJobSupport.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/gr32/Bitmap32.h"
@@ -7,15 +8,27 @@
 #include "platform/transitions/StyleSets.h"
 #include "src/compose/FrameCompose.h"
 #include "src/compose/FramePlacement.h"
+#include "src/compose/LayerState.h"
 #include "src/effects/Censors.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/media/PlayClipSettings.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/FrmMain.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/ProgramFolderScope.h"
 
@@ -111,6 +124,32 @@ void Blend(const TBitmap32 &A, const TBitmap32 &B, double Share, TBitmap32 &Out)
         }
 }
 
+constexpr int64_t TextID = 21;
+// Where the text stands on the 320 x 180 page, and so on the frame.
+const TRect TextArea{20, 110, 300, 170};
+
+// The project's layers as it keeps them: one page of the frame's size with a white text low on it.
+QString TextLayerDocument()
+{
+    static const bool registered = (RegisterVyqLibraryClasses(), true);
+    (void)registered;
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({float(Fw), float(Fh)});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
+    text->SetID(TextID);
+    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
+    text->Text()->SetText(QStringLiteral("HELLO"));
+    text->Fill()->SetMode(fm_Solid);
+    text->Fill()->SetSolid(0xFFFFFFFFu);
+    text->SetLocation(
+        TFloatRect{float(TextArea.Left), float(TextArea.Top), float(TextArea.Right), float(TextArea.Bottom)});
+    QString out;
+    EXPECT_TRUE(view->SaveToString(out));
+    return EscapeTemplateText(out);
+}
+
 class PreviewAgainstExportTest : public ::testing::Test
 {
 protected:
@@ -177,6 +216,32 @@ protected:
         ComposeFrame(Source, Out, item, env);
     }
 
+    // The preview's layers at Ms drawn over Frame: its own copy of the document brought to that time
+    // by the window's rules, the page rendered and placed on the frame. Whether the text shows.
+    static bool PreviewLayers(TVyqView &Document, TLayerTrack &Track, int64_t Ms, TBitmap32 &Frame)
+    {
+        auto *page = dynamic_cast<TVyqPage *>(Document.Pages()->Items(0));
+        auto *text = dynamic_cast<TVyqLayer *>(page->Layers()->Items(0));
+        compose::TLayerMoment at;
+        at.T = Ms;
+        at.Clock = compose::TLayerClock::Preview;
+        compose::TLayerWindow window{Ms, Ms};
+        const compose::TLayerStep step =
+            compose::LayerStateAt(compose::PreviewLayerTiming(Track, *Track.GetVyqRecFromIndex(0)),
+                                  compose::LookOf(*text), at, window);
+        compose::ApplyLayerStep(*text, step);
+        TBitmap32 layers(Fw, Fh);
+        layers.SetDrawMode(dmBlend);
+        layers.SetCombineMode(cmBlend);
+        layers.Clear(0);
+        page->Layers()->Paint(&layers, TVyqPaintFlag{pf_Bitmap});
+        compose::TLayerPlacement place;
+        place.Frame = {Fw, Fh};
+        place.Page = Document.Format()->Size();
+        compose::DrawLayers(Frame, layers, place);
+        return step.Shows;
+    }
+
     TempDir Dir;
     testsupport::ProgramFolderScope Program;
     testsupport::CurrentDirScope Cwd{Dir.path()};
@@ -235,6 +300,22 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
     photo->PanZoomInfo.TimeBgn = -1;
     Doc.AddItem(photo, true);
 
+    // A white text from 1 s to 3 s fading in over its first second, over the dissolve and the
+    // portrait clip.
+    Host.FPageSize = {float(Fw), float(Fh)};
+    Doc.SetLayersData(TextLayerDocument());
+    auto *track = new TLayerTrack(TimeLine.LayersList());
+    track->CutBegin = 1000;
+    track->CutEnd = 3000;
+    track->SetID(TextID + 100);
+    track->AddVyqLayer(TextID, nullptr);
+    TimeLine.LayersList()->AddLayer(track, false);
+    TVyqRec &fade = *track->GetVyqRecFromIndex(0);
+    fade.AnimationIn = {atArrival};
+    fade.AnimTimeIn = 1000;
+    TVyqPtr<TVyqView> preview(VyqCreate<TVyqView>(nullptr));
+    ASSERT_TRUE(LoadTemplateIntoDocument(preview.get(), UnescapeTemplateText(Doc.LayersData()), QString()));
+
     auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
     form->ConvertOO.VideoBitrate = 8000000;
     ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
@@ -256,9 +337,17 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
         int Frame; // of the film
     };
     const TRow rows[] = {
-        {"cropped clip", 5},           {"cropped clip", 15},   {"dissolve", 37},
-        {"portrait clip", 52},         {"portrait clip", 60},  {"portrait clip", 70},
-        {"photo's motion begins", 76}, {"photo's motion", 85}, {"photo's motion", 92},
+        {"cropped clip", 5},
+        {"cropped clip", 15},
+        {"dissolve, text fading in", 31},
+        {"dissolve, text fading in", 37},
+        {"portrait clip, text fading in", 45},
+        {"portrait clip, text", 52},
+        {"portrait clip, text", 60},
+        {"portrait clip, text", 70},
+        {"photo's motion begins", 76},
+        {"photo's motion", 85},
+        {"photo's motion", 92},
         {"photo's motion ends", 98},
     };
     for (const TRow &row : rows) {
@@ -277,15 +366,35 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
             portrait->Censors()->DrawCensure(*tallFrames[size_t(n - 25)], (n - 25) * 40, 40, 0, false, false);
             Preview(*portrait, *tallFrames[size_t(n - 25)], {9, 16}, false, expected);
         } else {
-            // The preview's player hands the pan-zoom window over as the photo's picture.
+            // The preview's player hands the pan-zoom window over as the photo's picture, drawn by the
+            // painter the preview gives its players.
             const int64_t t = int64_t(n - 75) * 1000000 / Fps;
-            const TFloatRect r = compose::PanZoomWindowAt(photo->PanZoomInfo, t, 0, 1000000);
+            TPlayClip clip;
+            clip.Kind = pckPhoto;
+            clip.Duration = photo->Duration;
+            clip.PanZoomInfo.Apply = true;
+            clip.PanZoomInfo.RectBgn = photo->PanZoomInfo.RectBgn;
+            clip.PanZoomInfo.RectEnd = photo->PanZoomInfo.RectEnd;
+            const TPanZoomPainter painter = compose::PlayerPanZoomPainter();
+            const TFloatRect r = painter.WindowAt(clip, t);
             const TPoint size =
                 compose::PanZoomOutputSize(int32_t(std::lround(160 * (r.Right - r.Left))),
                                            int32_t(std::lround(90 * (r.Bottom - r.Top))), Fw, Fh);
             TBitmap32 window;
-            compose::DrawPanZoomFrame(quarters, r, size.X, size.Y, window);
+            painter.Draw(quarters, r, size.X, size.Y, window);
             Preview(*photo, window, {1, 1}, true, expected);
+        }
+        TBitmap32 bare;
+        bare.Assign(expected);
+        const bool text = PreviewLayers(*preview, *track, int64_t(n) * 1000 / Fps, expected);
+        EXPECT_EQ(text, n >= 25 && n < 75) << row.Case << " at frame " << n;
+        if (text) {
+            // The text is there to be seen, and the film has it as the preview does, also as it fades.
+            if (n >= 50) {
+                EXPECT_GT(MeanDifference(bare, expected, TextArea), 20.0) << "text at frame " << n;
+            }
+            EXPECT_LE(MeanDifference(*film[size_t(n)], expected, TextArea), Tolerance)
+                << "text at frame " << n;
         }
         const double d = MeanDifference(*film[size_t(n)], expected);
         EXPECT_LE(d, Tolerance) << row.Case << " at frame " << n;

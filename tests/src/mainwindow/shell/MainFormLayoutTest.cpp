@@ -14,6 +14,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/WindowFrame.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -53,6 +54,32 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LayoutTest, EveryPartOfTheShownWindowShows)
+{
+    TMainForm &f = MakeShown();
+    QApplication::processEvents();
+    // The menu bar with each of its top items.
+    ASSERT_GT(f.MenuBar().Count(), 0);
+    EXPECT_TRUE(f.MenuBarPanel()->Showing());
+    for (int32_t i = 0; i < f.MenuBar().Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(f.MenuBar().Label(i)->Showing());
+        EXPECT_FALSE(f.MenuBar().Label(i)->Caption().isEmpty());
+    }
+    // The preview with its player bar, and the timeline under it.
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelPlayer")->Showing());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelPlayerControls")->Showing());
+    EXPECT_TRUE(f.TimeLineControl()->Showing());
+    // The layer options open on a new text layer.
+    f.LoadEmptyTemplate();
+    f.SetShowDlgAfterAddTextLayer(false);
+    f.ButtonAddTextClick(nullptr);
+    f.LayerOptions().OpenLayerOptions();
+    QApplication::processEvents();
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelContainerOptions")->Showing());
+    EXPECT_TRUE(FindNamed<TPanel>(f, "PanelTextOptions")->Showing());
+}
 
 TEST_F(LayoutTest, TheTimelineAndThePlayerKeepTheirRoom)
 {

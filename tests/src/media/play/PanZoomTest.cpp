@@ -33,34 +33,13 @@ int MaxChannelDiff(TColor32 A, TColor32 B)
 }
 } // namespace
 
-TEST(PanZoomEasing, CurvesAndMirroring)
+TEST(PanZoomEasing, Curves)
 {
     const float u = float(0.5 - 6.0 / 11.0);
     EXPECT_FLOAT_EQ(EaseMotion(mtBounceOut, 0.5f), 1.0f - 1.3f * (0.25f - 7.5625f * u * u));
     EXPECT_FLOAT_EQ(EaseMotion(mtLinear, 0.3f), 0.3f);
     EXPECT_FLOAT_EQ(EaseMotion(mtSineInOut, 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(EaseMotion(mtBounceInOut, 1.0f), 1.0f);
-
-    struct Case {
-        int32_t Angle;
-        bool FlipH, FlipV;
-        TFloatRect Expected;
-    };
-    const TFloatRect r{0.1f, 0.2f, 0.4f, 0.6f};
-    for (const Case &c :
-         {Case{0, true, false, {0.6f, 0.2f, 0.9f, 0.6f}}, Case{90, true, false, {0.1f, 0.4f, 0.4f, 0.8f}},
-          Case{0, false, true, {0.1f, 0.4f, 0.4f, 0.8f}}, Case{270, false, true, {0.6f, 0.2f, 0.9f, 0.6f}},
-          Case{90, false, false, r}}) {
-        TFloatRect a = r, b = r;
-        MirrorPanZoomRects(c.Angle, c.FlipH, c.FlipV, a, b);
-        EXPECT_NEAR(a.Left, c.Expected.Left, 1e-6) << c.Angle;
-        EXPECT_NEAR(a.Top, c.Expected.Top, 1e-6) << c.Angle;
-        EXPECT_NEAR(b.Right, c.Expected.Right, 1e-6) << c.Angle;
-        EXPECT_NEAR(b.Bottom, c.Expected.Bottom, 1e-6) << c.Angle;
-    }
-    const TFloatRect m = LerpPanZoomRect({0, 0, 1, 1}, {0.5f, 0.5f, 1, 1}, 0.5);
-    EXPECT_FLOAT_EQ(m.Left, 0.25f);
-    EXPECT_FLOAT_EQ(m.Right, 1.0f);
 }
 
 TEST(ThreadPlayerNewRender, PanZoomOfCentreEqualsCentreCropScaled)
@@ -138,6 +117,8 @@ TEST(PlayerImagePanZoom, PhotoClipFramesShowTheEasedRectangle)
     std::mutex lock;
     std::unique_ptr<TBitmap32> got;
     TPlayerImage player;
+    // The player draws the window its owner's painter names.
+    player.PanZoomPainter.WindowAt = [](const TPlayClip &C, int64_t) { return C.PanZoomInfo.RectBgn; };
     player.SetTriggerEventInMainThread(false);
     player.SetVideoHook(true);
     player.SetOnVideoHook([&](TObject *, TBitmap32 *B, int64_t, bool &) {
