@@ -485,8 +485,9 @@ void TVyqText::AdaptiveFontHeight(float, float Height)
     CallSize(w, h, false);
     if (!(h > 0))
         return;
-    const float n = float(mStrings.size());
-    mHeight = (Height / h / n) * h / n;
+    // In double: a float quotient multiplied back can land a step below the whole height it came from.
+    const double n = double(mStrings.size());
+    mHeight = float((double(Height) / h / n) * h / n);
 }
 
 void TVyqText::AdaptiveFont(float Width, float Height, bool Prop)

@@ -11,6 +11,7 @@
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/Players.h"
@@ -38,6 +39,7 @@ void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
 
 bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
 {
+    const TRestingTransparency resting(*FForm.TimeLineControl()->Model(), FForm.Preview().LayerLock());
     Text = ::GetVYQParamsLayers(*FForm.LayerView(), *FForm.TimeLineControl()->Model());
     return true;
 }

@@ -13,6 +13,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/layers/RestingTransparency.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/project/ProjectBackups.h"
@@ -113,6 +115,7 @@ void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)
 void TMainForm::SaveTemplate()
 {
     const std::lock_guard lock(LockTemplate);
+    const TRestingTransparency resting(*TimeLine->Model(), Preview().LayerLock());
     QString text;
     if (!SaveVyqTemplateToString(VyqProjectView, text))
         return;

@@ -62,19 +62,35 @@ TFloatPoint InnerSize(const TVyqPage *Page)
     return size;
 }
 
-float Share(float Value, float Whole)
+// A rectangle as fractions of the page. The fractions stay doubles from writing to reading: a
+// float quotient multiplied back lands a float step off, and a restored layer would save otherwise.
+struct TShareRect {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+double Share(float Value, float Whole)
 {
-    return Whole != 0 ? Value / Whole : Value;
+    return Whole != 0 ? double(Value) / double(Whole) : double(Value);
 }
 
-TFloatRect Relative(const TFloatRect &R, const TFloatPoint &Size)
+TShareRect Relative(const TFloatRect &R, const TFloatPoint &Size)
 {
     return {Share(R.Left, Size.X), Share(R.Top, Size.Y), Share(R.Right, Size.X), Share(R.Bottom, Size.Y)};
 }
 
-TFloatRect Absolute(const TFloatRect &R, const TFloatPoint &Size)
+TFloatRect Absolute(const TShareRect &R, const TFloatPoint &Size)
 {
-    return {R.Left * Size.X, R.Top * Size.Y, R.Right * Size.X, R.Bottom * Size.Y};
+    return {float(R.Left * Size.X), float(R.Top * Size.Y), float(R.Right * Size.X), float(R.Bottom * Size.Y)};
+}
+
+TShareRect AsShares(const TFloatRect &R)
+{
+    return {R.Left, R.Top, R.Right, R.Bottom};
+}
+
+TFloatRect AsFloats(const TShareRect &R)
+{
+    return {float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)};
 }
 
 class TWriter
@@ -88,7 +104,8 @@ public:
         E->AddElement(K(Name))->FText = FloatToStr(Value, FormatSettings);
     }
     void Colour(TElementDocXML *E, const char *Name, TColor32 Value) { XML.WriteInteger(E, K(Name), Value); }
-    void Rect(TElementDocXML *E, const char *Name, const TFloatRect &R)
+    void Rect(TElementDocXML *E, const char *Name, const TFloatRect &R) { Rect(E, Name, AsShares(R)); }
+    void Rect(TElementDocXML *E, const char *Name, const TShareRect &R)
     {
         TElementDocXML *r = E->AddElement(K(Name));
         Double(r, "Left", R.Left);
@@ -171,7 +188,7 @@ void TWriter::Layer(TElementDocXML *E, TVyqLayer *Layer, const TFloatPoint &Page
         } else if (auto *conture = effects != nullptr ? effects->FindIs<TVyqEffectConture>() : nullptr) {
             XML.WriteBoolean(E, K("Conture_Persent"), conture->Persent());
             Rect(E, "Conture_Size",
-                 conture->Persent() ? conture->Size() : Relative(conture->Size(), PageSize));
+                 conture->Persent() ? AsShares(conture->Size()) : Relative(conture->Size(), PageSize));
             Colour(E, "Conture_Color", conture->Color());
             XML.WriteBoolean(E, K("Conture_Enable"), conture->Enable());
         }
@@ -210,15 +227,23 @@ public:
         return v >= 0 && v <= Last ? T(v) : Current;
     }
     // The group element (exact name) with each side defaulting to R's; false without it.
-    bool Rect(const char *Name, TFloatRect &R) const
+    bool Rect(const char *Name, TShareRect &R) const
     {
         TElementDocXML *g = X.GetElementXML(K(Name), E);
         if (g == nullptr)
             return false;
-        R.Left = float(X.ReadDouble(g, K("Left"), R.Left));
-        R.Top = float(X.ReadDouble(g, K("Top"), R.Top));
-        R.Right = float(X.ReadDouble(g, K("Right"), R.Right));
-        R.Bottom = float(X.ReadDouble(g, K("Bottom"), R.Bottom));
+        R.Left = X.ReadDouble(g, K("Left"), R.Left);
+        R.Top = X.ReadDouble(g, K("Top"), R.Top);
+        R.Right = X.ReadDouble(g, K("Right"), R.Right);
+        R.Bottom = X.ReadDouble(g, K("Bottom"), R.Bottom);
+        return true;
+    }
+    bool Rect(const char *Name, TFloatRect &R) const
+    {
+        TShareRect r = AsShares(R);
+        if (!Rect(Name, r))
+            return false;
+        R = AsFloats(r);
         return true;
     }
 
@@ -385,9 +410,10 @@ int64_t ReadLayer(TVyqProjectView &View, TTimeLineModel &TimeLine, const TSnapsh
             ReadText(R, *text);
         } else if (auto *conture = effects != nullptr ? effects->FindIs<TVyqEffectConture>() : nullptr) {
             conture->SetPersent(R.Bool("Conture_Persent", conture->Persent()));
-            TFloatRect size = conture->Size();
+            const bool relative = S.Relative && !conture->Persent();
+            TShareRect size = relative ? Relative(conture->Size(), S.PageSize) : AsShares(conture->Size());
             if (R.Rect("Conture_Size", size))
-                conture->SetSize(S.Relative && !conture->Persent() ? Absolute(size, S.PageSize) : size);
+                conture->SetSize(relative ? Absolute(size, S.PageSize) : AsFloats(size));
             conture->SetColor(R.Colour("Conture_Color", conture->Color()));
             conture->SetEnable(R.Bool("Conture_Enable", conture->Enable()));
         }
@@ -404,12 +430,12 @@ int64_t ReadLayer(TVyqProjectView &View, TTimeLineModel &TimeLine, const TSnapsh
                     image->SetCrop(crop);
             }
         }
-        TFloatRect location{0, 0, 0, 0};
         if (R.X.GetElementXML(K("Location"), E) != nullptr) {
             // Missing sides keep the current ones, in the units the element uses.
-            location = S.Relative ? Relative(layer->Location(), S.PageSize) : layer->Location();
+            TShareRect location =
+                S.Relative ? Relative(layer->Location(), S.PageSize) : AsShares(layer->Location());
             R.Rect("Location", location);
-            layer->SetLocation(S.Relative ? Absolute(location, S.PageSize) : location);
+            layer->SetLocation(S.Relative ? Absolute(location, S.PageSize) : AsFloats(location));
         }
         if (image != nullptr && image->IsVideo()) {
             image->MetaAngle = int32_t(R.Int("MetaAngle", image->MetaAngle));

@@ -11,6 +11,7 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
@@ -26,18 +27,7 @@
 namespace
 {
 
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer T;
-    T.start();
-    while (!Done()) {
-        if (T.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // 'r' for red, 'b' for blue, '?' otherwise; the encoder leaves flat colours near their values.
 char Tone(TColor32 C)

@@ -1,6 +1,7 @@
 // Video layers in the preview: the level lists, seek targets, two decoder contexts per level
 // taking turns, the frame pipeline into the layer's image, background loading and its failure.
 #include "src/preview/PlayerVideoLayers.h"
+#include "tests/common/MainThreadWait.h"
 
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
@@ -36,18 +37,7 @@ int ThreadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer T;
-    T.start();
-    while (!Done()) {
-        if (T.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // A layer document and a timeline whose video layers show its pictures.
 class LayerProject

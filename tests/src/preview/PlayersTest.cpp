@@ -18,6 +18,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
@@ -42,19 +43,7 @@ int ThreadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// Keeps the main thread's calls, timers and events moving until Done or the time-out.
-template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer T;
-    T.start();
-    while (!Done()) {
-        if (T.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 QString Photo()
 {

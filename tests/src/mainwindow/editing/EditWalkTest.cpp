@@ -7,14 +7,18 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -97,11 +101,51 @@ void PressDeleteOnTimeline(TMainForm &F)
     F.TimeLineControl()->OnDeleteDown(F.TimeLineControl());
 }
 
-void AddTextLayer(TMainForm &F)
+TVyqLayerText *AddTextLayer(TMainForm &F, int64_t CutBegin = 0, int64_t CutEnd = 1000)
 {
     auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(F)->Layers());
     layer->Text()->SetText(QStringLiteral("caption"));
-    F.AddVyqObjectToTimeLineAt(layer, 0, 1000, TLayerAnimation(), TLayerAnimation(), 1000, 1000);
+    F.AddVyqObjectToTimeLineAt(layer, CutBegin, CutEnd, TLayerAnimation(), TLayerAnimation(), 1000, 1000);
+    return layer;
+}
+
+struct TEditCase {
+    const char *Name;
+    std::function<void()> Select;
+    std::function<bool()> Run;
+};
+
+// Runs each edit from the project as it stands: one record, Undo and Redo through the tool strip give
+// back the saved project from before and after, and the menu's Undo returns to the start for the next.
+void WalkEdits(TMainForm &F, const std::vector<TEditCase> &Cases)
+{
+    auto *undo = dynamic_cast<TSpeedButton *>(F.FindComponent(QStringLiteral("SpeedButtonUndo")));
+    auto *redo = dynamic_cast<TSpeedButton *>(F.FindComponent(QStringLiteral("SpeedButtonRedo")));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    for (const TEditCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        // Each edit starts from the whole project, with its own history.
+        F.ClearHistory();
+        DeselectEverything(F);
+        c.Select();
+        const std::string before = SavedText(F);
+        const int32_t records = F.History()->Count();
+        ASSERT_TRUE(c.Run());
+        const std::string after = SavedText(F);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(F.History()->Count(), records + 1);
+        // The tool strip's Undo and Redo, as the user sees and presses them.
+        ASSERT_TRUE(undo->Enabled());
+        undo->Click();
+        EXPECT_EQ(SavedText(F), before);
+        ASSERT_TRUE(redo->Enabled());
+        redo->Click();
+        EXPECT_EQ(SavedText(F), after);
+        // Back to the project as set up, for the next edit, through the menu this time.
+        ASSERT_TRUE(ClickMenuItem(F, QStringLiteral("MenuItemUndo")));
+        EXPECT_EQ(SavedText(F), before);
+    }
 }
 
 // A window holding a video clip and two photos joined by transitions, music and a voice record.
@@ -159,12 +203,7 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                    !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
         });
     };
-    struct TCase {
-        const char *Name;
-        std::function<void()> Select;
-        std::function<bool()> Run;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TEditCase> cases = {
         {"Edit > Delete, a clip", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditDelete")},
         {"Edit > Move to the beginning", [&] { m.SelectFrame(2, false, false); },
          menu("MenuItemEditMoveBegin")},
@@ -181,38 +220,11 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the music", [&] { m.SelectMusic(0); }, key},
         {"Delete key, the voice record", [&] { m.SelectRecord(0); }, key},
     };
-    auto *undo = dynamic_cast<TSpeedButton *>(f.FindComponent(QStringLiteral("SpeedButtonUndo")));
-    auto *redo = dynamic_cast<TSpeedButton *>(f.FindComponent(QStringLiteral("SpeedButtonRedo")));
-    ASSERT_NE(undo, nullptr);
-    ASSERT_NE(redo, nullptr);
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        // Each edit starts from the whole project, with its own history.
-        f.ClearHistory();
-        DeselectEverything(f);
-        c.Select();
-        const std::string before = SavedText(f);
-        const int32_t records = f.History()->Count();
-        ASSERT_TRUE(c.Run());
-        const std::string after = SavedText(f);
-        EXPECT_NE(after, before);
-        EXPECT_EQ(f.History()->Count(), records + 1);
-        // The tool strip's Undo and Redo, as the user sees and presses them.
-        ASSERT_TRUE(undo->Enabled());
-        undo->Click();
-        EXPECT_EQ(SavedText(f), before);
-        ASSERT_TRUE(redo->Enabled());
-        redo->Click();
-        EXPECT_EQ(SavedText(f), after);
-        // Back to the project as set up, for the next edit, through the menu this time.
-        ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
-        EXPECT_EQ(SavedText(f), before);
-    }
+    WalkEdits(f, cases);
 }
 
-// Left out until a deleted text layer comes back unchanged: Undo of its delete writes it with an
-// extra Transparent property and its right edge a float step off, so the saved project differs.
-TEST_F(EditWalkTest, DISABLED_ADeletedTextLayerComesBackFromUndoAsItWas)
+// The layer's right edge makes a page fraction that a float product does not give back exactly.
+TEST_F(EditWalkTest, ADeletedTextLayerComesBackFromUndoAsItWas)
 {
     TMainForm &f = F();
     AddTextLayer(f);
@@ -222,4 +234,63 @@ TEST_F(EditWalkTest, DISABLED_ADeletedTextLayerComesBackFromUndoAsItWas)
     ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditDelete")));
     ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
     EXPECT_EQ(SavedText(f), before);
+}
+
+TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    // One layer under the time cursor and one outside its span, which the preview shows transparent.
+    AddTextLayer(f);
+    AddTextLayer(f, 3000, 4000);
+    // Looked up each time: an undone delete brings the layer back as a new object.
+    const auto shown = [&] {
+        return dynamic_cast<TVyqLayerText *>(m.LayersList()->GetLayer(0)->GetVyqLayerFromIndex(0));
+    };
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    const auto key = [&] {
+        PressDeleteOnTimeline(f);
+        return true;
+    };
+    // The shown layer selected on the timeline and in the preview, its text page open.
+    const auto open = [&] {
+        m.SelectLayer(0);
+        f.LayerView()->View()->UnSelectLayer(false);
+        f.LayerView()->View()->SelectLayer(shown(), false);
+        f.LayerOptions().OpenLayerOptions();
+    };
+    const auto type = [&] {
+        FindNamed<TMemo>(f, "MemoText")->SetText(QStringLiteral("A day at the sea"));
+        return shown()->Text()->Text() == QStringLiteral("A day at the sea");
+    };
+    const auto gradient = [&] {
+        FindNamed<TsRadioButton>(f, "RadioButtonTextGradient")->SetChecked(true);
+        return shown()->Fill()->Mode() == fm_Gradient;
+    };
+    const std::vector<TEditCase> cases = {
+        {"Project > Add text", [] {}, menu("MenuItemProjectAddTitle")},
+        {"Edit > Delete, the shown text layer", [&] { m.SelectLayer(0); }, menu("MenuItemEditDelete")},
+        {"Edit > Delete, the hidden text layer", [&] { m.SelectLayer(1); }, menu("MenuItemEditDelete")},
+        {"Delete key, the shown text layer", [&] { m.SelectLayer(0); }, key},
+        {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
+        {"Text box, a new caption", open, type},
+        {"Fill, gradient", open, gradient},
+    };
+    f.ClearHistory();
+    WalkEdits(f, cases);
+}
+
+// The preview fades a layer outside its span to invisible on its own time; the saved project keeps
+// the layer's resting transparency either way, and the preview keeps showing its fade.
+TEST_F(EditWalkTest, TheSavedProjectDoesNotDependOnWhenThePreviewFadedALayer)
+{
+    TMainForm &f = F();
+    TVyqLayerText *hidden = AddTextLayer(f, 3000, 4000);
+    ASSERT_EQ(hidden->Transparent(), 0.0f);
+    const std::string unfaded = SavedText(f);
+    ASSERT_TRUE(WaitFor([&] { return hidden->Transparent() == 1.0f; }));
+    EXPECT_EQ(SavedText(f), unfaded);
+    EXPECT_EQ(hidden->Transparent(), 1.0f);
 }

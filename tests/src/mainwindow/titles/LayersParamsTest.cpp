@@ -169,6 +169,37 @@ TEST(LayersParams, ReadingBackRestoresAChangedDocument)
     EXPECT_EQ(GetVYQParamsLayers(*doc.Control, doc.TimeLine), before);
 }
 
+// Page fractions that a float product does not turn back into the edges they came from: a layer
+// made anew from the text must stand exactly where it stood, or the saved document would differ.
+TEST(LayersParams, ALayerMadeAgainFromTheTextHasItsExactLocation)
+{
+    const TFloatRect cases[] = {
+        {0, 0, 171.308959960938f, 132.94287109375f},
+        {12.345678f, 7.654321f, 333.33333f, 201.10101f},
+        {-20.123456f, -9.87654f, 639.99994f, 359.99997f},
+    };
+    for (const TFloatRect &location : cases) {
+        SCOPED_TRACE(location.Right);
+        TPreview doc;
+        doc.AddPage();
+        auto *text = doc.Add<TVyqLayerText>(5);
+        text->Text()->SetText(QStringLiteral("caption"));
+        text->SetLocation(location);
+        const TFloatRect placed = text->Location();
+        doc.AddTrack({5});
+        const QString params = GetVYQParamsLayers(*doc.Control, doc.TimeLine);
+        text->Free();
+        ASSERT_TRUE(LoadVyqParamsLayersFromString(*doc.Control, doc.TimeLine, params));
+        const TVyqLayer *again = doc.Find(5);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Location().Left, placed.Left);
+        EXPECT_EQ(again->Location().Top, placed.Top);
+        EXPECT_EQ(again->Location().Right, placed.Right);
+        EXPECT_EQ(again->Location().Bottom, placed.Bottom);
+        EXPECT_EQ(GetVYQParamsLayers(*doc.Control, doc.TimeLine), params);
+    }
+}
+
 TEST(LayersParams, IdsAreKeptWholeAndZeroDeletes)
 {
     TPreview doc;
