@@ -1,5 +1,6 @@
 // The clip sound pass: tempo stage lengths, saturating mixing, and the wave input mixer playing two
 // prepared clip sounds with a crossfade, read block by block and through a whole encode.
+#include "RenderJobSupport.h"
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
@@ -27,20 +28,10 @@ namespace
 
 constexpr int32_t Rate = 8000;
 
-class AudioMixTest : public ::testing::Test
+class AudioMixTest : public renderjob::ProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TempManagerInitialization();
-        InstallVideoItemServices([] { return 16.0 / 9.0; });
-    }
-
-    AudioMixTest() : Host(&Doc, &TimeLine)
-    {
-        Doc.StoryBoard = &TimeLine;
-        Host.FProgramTemp = Dir.file(QStringLiteral("project.tmp"));
-    }
+    AudioMixTest() : ProjectTest(QStringLiteral("project.tmp")) {}
 
     // Seconds of a constant level (a share of full scale) in every channel.
     QString Piece(const QString &Name, double Level, double Seconds, int Channels = 1, int SampleRate = Rate)
@@ -130,14 +121,6 @@ protected:
         v.Transition.Duration = 0;
         return form;
     }
-
-    TempDir Dir;
-    // The shipped data is read from the program folder, never from the working directory.
-    testsupport::ProgramFolderScope Program;
-    testsupport::CurrentDirScope Cwd{Dir.path()};
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-    THeadlessRenderHost Host;
 };
 
 } // namespace

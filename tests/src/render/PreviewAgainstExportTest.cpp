@@ -150,21 +150,9 @@ QString TextLayerDocument()
     return EscapeTemplateText(out);
 }
 
-class PreviewAgainstExportTest : public ::testing::Test
+class PreviewAgainstExportTest : public renderjob::ProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TempManagerInitialization();
-        InstallVideoItemServices([] { return 16.0 / 9.0; });
-    }
-
-    PreviewAgainstExportTest() : Host(&Doc, &TimeLine)
-    {
-        Doc.StoryBoard = &TimeLine;
-        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
-    }
-
     // A lossless test-pattern clip of W x H at 25 frames a second.
     QString PatternClip(const QString &Name, int W, int H, int Seconds)
     {
@@ -241,13 +229,6 @@ protected:
         compose::DrawLayers(Frame, layers, place);
         return step.Shows;
     }
-
-    TempDir Dir;
-    testsupport::ProgramFolderScope Program;
-    testsupport::CurrentDirScope Cwd{Dir.path()};
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-    THeadlessRenderHost Host;
 };
 
 } // namespace

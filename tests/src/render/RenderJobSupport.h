@@ -4,8 +4,16 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
+#include "src/foundation/TempManager.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/render/FrmMain.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +24,32 @@
 
 namespace renderjob
 {
+// A project, its timeline and a render host without windows, in a scratch folder that is also the
+// working directory. The shipped data is read from the program folder, never from the working
+// directory. TempFile: the project's temporary file, inside the scratch folder.
+class ProjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    explicit ProjectTest(const QString &TempFile = QStringLiteral("temp/project.tmp")) : Host(&Doc, &TimeLine)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FProgramTemp = Dir.file(TempFile);
+    }
+
+    testsupport::TempDir Dir;
+    testsupport::ProgramFolderScope Program;
+    testsupport::CurrentDirScope Cwd{Dir.path()};
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    THeadlessRenderHost Host;
+};
+
 // A render form for a 320 x 180 MPEG-4 output at 25 frames a second into OutFile.
 inline std::unique_ptr<TfrmMain> NewMpeg4Form(TRenderHost &Host, const QString &FrameSize,
                                               const QString &OutFile)

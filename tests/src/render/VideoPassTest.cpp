@@ -223,21 +223,9 @@ TEST(VideoPassRules, ClipDecodeSizesAndFilterChains)
     }
 }
 
-class VideoPassTest : public ::testing::Test
+class VideoPassTest : public renderjob::ProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TempManagerInitialization();
-        InstallVideoItemServices([] { return 16.0 / 9.0; });
-    }
-
-    VideoPassTest() : Host(&Doc, &TimeLine)
-    {
-        Doc.StoryBoard = &TimeLine;
-        Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
-    }
-
     QString ColourClip(const QString &Name, const QString &Colour, int Seconds)
     {
         return renderjob::ColourClip(Dir.file(Name), Colour, Seconds);
@@ -347,14 +335,6 @@ protected:
                 return n;
         return 0;
     }
-
-    TempDir Dir;
-    // The shipped data is read from the program folder, never from the working directory.
-    testsupport::ProgramFolderScope Program;
-    testsupport::CurrentDirScope Cwd{Dir.path()};
-    TTimeLineModel TimeLine;
-    TProjectVideoEditor Doc;
-    THeadlessRenderHost Host;
 };
 
 TEST_F(VideoPassTest, TransitionBlendRunsFromTheOutgoingToTheIncomingFrame)
