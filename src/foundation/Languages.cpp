@@ -8,6 +8,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/PropertyTable.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
@@ -98,6 +99,36 @@ void TranslateList(ITranslatable *Target, ITranslatable::TTextList List, TCustom
     }
 }
 
+// The items of a standard list or combo box, by "items[i]" keys as a list control's; the selected
+// item stays selected.
+void TranslateStandardItems(TComponent *Child, TCustomIniFile *Ini, const QString &Section,
+                            const QString &KeyBase)
+{
+    TStrings *items = nullptr;
+    int32_t selected = -1;
+    auto *combo = dynamic_cast<TComboBox *>(Child);
+    auto *list = dynamic_cast<TListBox *>(Child);
+    if (combo) {
+        items = &combo->Items();
+        selected = combo->ItemIndex();
+    } else if (list) {
+        items = &list->Items();
+        selected = list->ItemIndex();
+    } else {
+        return;
+    }
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        const QString key = KeyBase + QStringLiteral("items[") + QString::number(i) + QLatin1Char(']');
+        const QString text = CleanTranslatedText(Ini->ReadString(Section, key, QString()));
+        if (!text.isEmpty())
+            items->SetStrings(i, text);
+    }
+    if (combo)
+        combo->SetItemIndex(selected);
+    else
+        list->SetItemIndex(selected);
+}
+
 void TranslateChild(TComponent *Child, TCustomIniFile *Ini, const QString &Section, const QString &KeyBase)
 {
     static const std::array<QString, 7> properties = {
@@ -111,8 +142,10 @@ void TranslateChild(TComponent *Child, TCustomIniFile *Ini, const QString &Secti
     }
 
     auto *target = dynamic_cast<ITranslatable *>(Child);
-    if (target == nullptr)
+    if (target == nullptr) {
+        TranslateStandardItems(Child, Ini, Section, KeyBase);
         return;
+    }
     // A memo line present with an empty value empties the line; only a missing entry leaves it.
     const int32_t lineCount = target->TranslatedTextCount(ITranslatable::tlLines);
     for (int32_t i = 0; i < lineCount; ++i) {

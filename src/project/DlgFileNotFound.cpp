@@ -191,6 +191,9 @@ void TFormFileNotFound::ButtonFindClick(TObject *)
         return;
     FFileName = OpenDialog->FileName;
     FFiles->Relink(index, FFileName);
+    // Clips usually move together: the chosen file's folder is searched for the others too.
+    FSearchedFolder = ExtractFilePath(FFileName);
+    FFiles->RelinkFromFolder(FSearchedFolder);
     FilesFound();
 }
 

@@ -28,7 +28,7 @@ public:
     void SetFiles(TMissingFileList *Files);
     // Where the choosers start when a missing file's own folder is gone (the project's folder).
     void SetStartFolder(const QString &Folder) { FStartFolder = Folder; }
-    // The last folder the user searched; empty when none.
+    // The last folder the user searched, or the folder of the file the user chose; empty when none.
     const QString &SearchedFolder() const { return FSearchedFolder; }
     // Refills the list of files still missing and names the selected one in the message.
     void UpdateFiles();
@@ -66,7 +66,8 @@ private:
 
 // Asks about one missing file. Returns mrOk (FileName replaced by the chosen path), mrAbort (stop
 // loading), mrIgnore, or mrCancel when the window was closed. The choosers start in StartFolder when
-// the file's own folder is gone; SearchedFolder, when given, receives the folder the user searched.
+// the file's own folder is gone; SearchedFolder, when given, receives the folder the user searched or
+// the chosen file's folder.
 int32_t ShowFileNotFound(QString &FileName, const QString &StartFolder = QString(),
                          QString *SearchedFolder = nullptr);
 // Asks once about every missing file of Files; the same results, mrOk once none is missing. Files

@@ -20,8 +20,8 @@ struct TMissingFileQuery {
     QString FileName;
     // The project's folder, where the choosers start; empty when not known.
     QString ProjectFolder;
-    // Set by the answer when the user searched a folder: the load looks for its other missing files
-    // there (and under it) before it asks again.
+    // Set by the answer when the user searched a folder or chose a file in one: the load looks for
+    // its other missing files there (and under it) before it asks again.
     QString SearchedFolder;
 };
 

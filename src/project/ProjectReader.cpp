@@ -5,6 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
@@ -62,6 +63,8 @@ struct TProjectVideoEditor::TLoadState {
     // Folders the user searched for missing files, with the files under each by name: the load's
     // other missing files are looked for there before the user is asked again.
     std::vector<std::pair<QString, QHash<QString, QString>>> UserFolders;
+    // Missing files found in those folders without asking, told once when the load ends.
+    int32_t FoundInUserFolders = 0;
     // Missing files found in the search folders without asking, reported once when the load ends.
     QStringList FoundElsewhere;
     bool Cancelled = false;
@@ -259,6 +262,7 @@ bool TProjectVideoEditor::FindMissing(QString &FileName, bool NeedProjectFolder,
             if (it != files.constEnd() && FileExists(it.value())) {
                 FileName = it.value();
                 State.Changed = true;
+                ++State.FoundInUserFolders;
                 return true;
             }
         }
@@ -895,6 +899,12 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
         return false;
     if (!state.FoundElsewhere.isEmpty())
         Host().ShowMessage(FoundElsewhereMessage(state.FoundElsewhere), 64);
+    if (state.FoundInUserFolders > 0)
+        Host().ShowMessage(
+            ReadLangString(QStringLiteral("MissingFiles"), QStringLiteral("MSG_FOUND_IN_CHOSEN_FOLDER"),
+                           QString::fromUtf16(u"Другие ненайденные файлы найдены в выбранной папке: %1."))
+                .arg(state.FoundInUserFolders),
+            64);
     if (!state.Backup || !FPrjFileName.isEmpty()) {
         FBackups.FFileNameBkp = TProjectBackups::BackupNameBeside(working);
     } else {

@@ -13,6 +13,7 @@
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/foundation/SystemRoutines.h"
 #include "src/project/BlurredBackground.h"
 #include "src/project/VideoItemFile.h"
@@ -530,11 +531,7 @@ QString ConvertErrorText(const QString &EndFileName, const QString &Error)
 QString GpuOrConvertText(const QString &EndFileName, const QString &Error)
 {
     if (AnyHardwareSwitch())
-        return Lang(
-            "MSG_CONV_WAS_GPU_EXCEPTION",
-            "Возникла ошибка сохранения видео.\r\nПроцесс сохранения видео остановлен.\r\nПожалуйста, "
-            "попробуйте сохранить видео еще раз.\r\nЕсли ошибка повторяется, отключите аппаратное "
-            "ускорение в настройках программы.");
+        return MSG_CONV_WAS_GPU_EXCEPTION;
     return ConvertErrorText(EndFileName, Error);
 }
 
@@ -642,8 +639,7 @@ void TExportJob::JoinPartsRemovePauses()
         FFEncoderRemovePauses->Stop(true);
         FFEncoderVideoJoin->ClearTasks();
         FFJoiner->Reset();
-        const QString prefix =
-            Lang("MSG_CONV_REMOVING_PAUSES_ERROR", "Процесс сохранения видео остановлен из-за ошибки:\r\n");
+        const QString prefix = MSG_CONV_REMOVING_PAUSES_ERROR;
         auto fail = [this, &prefix](const QString &What, const QString &Error) {
             LogMemo(QString());
             LogMemo(What + Error);

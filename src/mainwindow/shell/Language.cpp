@@ -63,5 +63,6 @@ void TMainForm::InitLangResource()
     TimeLine->FHintEffectDuration = TimeLineHintEffectDuration;
     TimeLine->FHintTimeLineAdd = TimeLineHintTimeLineAdd;
     TimeLine->FSecText = TimeLineSecText;
+    TimeLine->FMilliSecText = QLatin1Char(' ') + CAPTION_MSEC_;
     TimeLine->Invalidate();
 }

@@ -150,6 +150,7 @@ void TMainForm::CreatePhase1()
     TimeLine->FHintEffectDuration = TimeLineHintEffectDuration;
     TimeLine->FHintTimeLineAdd = TimeLineHintTimeLineAdd;
     TimeLine->FSecText = TimeLineSecText;
+    TimeLine->FMilliSecText = QLatin1Char(' ') + CAPTION_MSEC_;
     // The project dialogs' filters.
     OpenPrjDialog->Filter = PROJECT_FILTER_CAPTION + QStringLiteral("|*.zuvor;*.zerazo;*.ZUVOR;*.ZERAZO");
     OpenPrjDialog->DefaultExt = QStringLiteral("zerazo");

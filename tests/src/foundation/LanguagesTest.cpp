@@ -3,6 +3,8 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
@@ -422,6 +424,44 @@ TEST_F(LanguagesTest, TranslateFormSetsTextsOfTheWindowAndItsDirectChildren)
     TranslateForm(frame, QString());
     EXPECT_EQ(frame->Prop(QStringLiteral("Caption")), QStringLiteral("Own caption"));
     EXPECT_EQ(inner->Prop(QStringLiteral("Caption")), QStringLiteral("Inner caption"));
+}
+
+TEST_F(LanguagesTest, StandardListsTakeTheirItemsFromTheFile)
+{
+    WriteFileBytes(LangPath(QStringLiteral("English.ini")),
+                   Utf8(QStringLiteral("[FormMain]\r\n"
+                                       "FormMain.Combo.items[0]=Left to right\r\n"
+                                       "FormMain.Combo.items[1]=\r\n"
+                                       "FormMain.Combo.items[2]=Beyond the items\r\n"
+                                       "FormMain.List.items[1]=Linear\r\n")));
+    LoadLanguageFile(LANG_ENGLISH);
+    ASSERT_TRUE(LangIni);
+
+    TForm form(nullptr);
+    form.SetName(QStringLiteral("FormMain"));
+    auto *combo = new TComboBox(&form);
+    combo->SetName(QStringLiteral("Combo"));
+    combo->SetParent(&form);
+    auto *list = new TListBox(&form);
+    list->SetName(QStringLiteral("List"));
+    list->SetParent(&form);
+    for (TStrings *items : {&combo->Items(), &list->Items()})
+        for (const char16_t *text : {u"Слева направо", u"Линейно"})
+            items->Add(QString::fromUtf16(text));
+    combo->SetItemIndex(1);
+    list->SetItemIndex(0);
+
+    TranslateForm(&form, QString());
+
+    // An empty or missing entry keeps the item; the selection stays where it was.
+    ASSERT_EQ(combo->Items().Count(), 2);
+    EXPECT_EQ(combo->Items().Strings(0), QStringLiteral("Left to right"));
+    EXPECT_EQ(combo->Items().Strings(1), QString::fromUtf16(u"Линейно"));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    ASSERT_EQ(list->Items().Count(), 2);
+    EXPECT_EQ(list->Items().Strings(0), QString::fromUtf16(u"Слева направо"));
+    EXPECT_EQ(list->Items().Strings(1), QStringLiteral("Linear"));
+    EXPECT_EQ(list->ItemIndex(), 0);
 }
 
 TEST_F(LanguagesTest, LaterVersionSectionsOverrideEarlierOnes)

@@ -51,6 +51,9 @@ public:
         if (found.isEmpty())
             return FileNotFoundIgnore;
         Query.FileName = found;
+        // As the dialog's file chooser: the folder told is the chosen file's own.
+        if (PickFile)
+            Query.SearchedFolder = QFileInfo(found).absolutePath();
         return FileNotFoundFound;
     }
     TRowsOn RowsOn() const override { return On; }
@@ -86,8 +89,9 @@ public:
     QStringList Asked;
     QStringList AskedFolders;
     int32_t Answer = FileNotFoundIgnore;
-    // Answers every question with a search of this folder.
+    // Answers every question with a search of this folder, or with the file chosen from under it.
     QString SearchFolder;
+    bool PickFile = false;
     TRowsOn On;
     int32_t RowsOnSet = 0;
     QByteArray LayerDocument;
@@ -398,20 +402,29 @@ TEST_F(ProjectDocTest, OneFolderSearchRelinksEveryMovedFile)
 {
     const QStringList places = {QStringLiteral("moved/a.png"), QStringLiteral("moved/x/b.png"),
                                 QStringLiteral("moved/x/y/c.png")};
-    TMovedMedia m(places);
-    TTestHost host;
-    host.SearchFolder = m.Dir.file(QStringLiteral("moved"));
-    TDoc b(&host);
-    ASSERT_TRUE(b.Doc.LoadProject(m.Project));
-    // Asked once, with the project's folder for the chooser to start in.
-    ASSERT_EQ(host.Asked, QStringList{m.Stored[0]});
-    ASSERT_EQ(host.AskedFolders.size(), 1);
-    EXPECT_EQ(QDir(host.AskedFolders[0]).absolutePath(), m.Dir.file(QStringLiteral("proj")));
-    ASSERT_EQ(b.Doc.Count(), 3);
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(m.PhotoOf(b.Doc, i), m.Dir.file(places[i]));
-    EXPECT_TRUE(b.Doc.Modified());
-    EXPECT_TRUE(host.Messages.isEmpty());
+    // The user searches the folder, or chooses the first file in it.
+    for (const bool pickFile : {false, true}) {
+        SCOPED_TRACE(pickFile);
+        TMovedMedia m(places);
+        TTestHost host;
+        host.SearchFolder = m.Dir.file(QStringLiteral("moved"));
+        host.PickFile = pickFile;
+        TDoc b(&host);
+        ASSERT_TRUE(b.Doc.LoadProject(m.Project));
+        // Asked once, with the project's folder for the chooser to start in.
+        ASSERT_EQ(host.Asked, QStringList{m.Stored[0]});
+        ASSERT_EQ(host.AskedFolders.size(), 1);
+        EXPECT_EQ(QDir(host.AskedFolders[0]).absolutePath(), m.Dir.file(QStringLiteral("proj")));
+        ASSERT_EQ(b.Doc.Count(), 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(m.PhotoOf(b.Doc, i), m.Dir.file(places[i]));
+        EXPECT_TRUE(b.Doc.Modified());
+        // The user is told how many more were found there.
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_EQ(host.Messages[0].Flags, 64u);
+        EXPECT_TRUE(host.Messages[0].Text.contains(QStringLiteral(": 2")))
+            << host.Messages[0].Text.toStdString();
+    }
 }
 
 TEST_F(ProjectDocTest, FilesFoundBesideTheProjectAreReportedOnce)

@@ -172,6 +172,28 @@ TEST(FormFileNotFound, AFolderRelinksTheFilesItHolds)
     EXPECT_EQ(all.Files.Resolve(all.Stored[1]), all.Moved(QStringLiteral("b.mp3")));
 }
 
+TEST(FormFileNotFound, AFileFoundInAFolderRelinksTheOthersThere)
+{
+    TFixture f({QStringLiteral("a.mp4"), QStringLiteral("b.mp3"), QStringLiteral("c.png")},
+               {QStringLiteral("a.mp4"), QStringLiteral("c.png")});
+    TFormFileNotFound form(nullptr);
+    form.SetFiles(&f.Files);
+    int32_t listedAfter = -1;
+    QTimer::singleShot(20, QCoreApplication::instance(), [&] {
+        ChooseInFileDialog(f.Moved(QStringLiteral("a.mp4")));
+        form.ButtonFind->Click();
+        listedAfter = form.ListFiles->Count();
+        form.ButtonIgnore->Click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrIgnore);
+    EXPECT_EQ(listedAfter, 1);
+    EXPECT_EQ(f.Files.Resolve(f.Stored[0]), f.Moved(QStringLiteral("a.mp4")));
+    EXPECT_EQ(f.Files.Resolve(f.Stored[2]), f.Moved(QStringLiteral("c.png")));
+    EXPECT_TRUE(f.Files.IsMissing(f.Stored[1]));
+    // The load is told the folder, so that files it meets later are looked for there too.
+    EXPECT_EQ(QDir(form.SearchedFolder()).absolutePath(), f.Dir.file(QStringLiteral("new")));
+}
+
 TEST(FormFileNotFound, FindOffersOnlyTheMissingNameAndReturnsTheChosenPath)
 {
     TFixture f({QStringLiteral("a.mp4")}, {QStringLiteral("a.mp4"), QStringLiteral("other.mp4")});
