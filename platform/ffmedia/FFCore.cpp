@@ -538,6 +538,19 @@ bool FFOutputFormatExists(const QString &FileName)
     return !FileName.isEmpty() && av_guess_format(nullptr, FileName.toUtf8().constData(), nullptr) != nullptr;
 }
 
+bool FFOutputFormatFitsFile(const QString &Format, const QString &FileName)
+{
+    const QByteArray name = FileName.toUtf8();
+    const AVOutputFormat *forced = av_guess_format(Format.toUtf8().constData(), nullptr, nullptr);
+    if (forced == nullptr || FileName.isEmpty())
+        return false;
+    if (forced->extensions != nullptr && av_match_ext(name.constData(), forced->extensions) > 0)
+        return true;
+    const AVOutputFormat *named = av_guess_format(nullptr, name.constData(), nullptr);
+    return named != nullptr && forced->mime_type != nullptr && named->mime_type != nullptr &&
+           std::strcmp(forced->mime_type, named->mime_type) == 0;
+}
+
 void RegisterFFSourceOpener(const QString &Prefix, TFFSourceOpener Opener)
 {
     std::lock_guard<std::mutex> L(ffcore::OpenersLock);

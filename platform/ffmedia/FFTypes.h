@@ -163,6 +163,9 @@ bool FFEncoderExists(const QString &Name);
 bool FFDecoderExists(const QString &Name);
 // Whether they know a container to write for the extension of FileName.
 bool FFOutputFormatExists(const QString &FileName);
+// Whether the extension of FileName belongs to the container Format: one of its own extensions, or
+// one of a container of the same media type (the MPEG program stream's variants).
+bool FFOutputFormatFitsFile(const QString &Format, const QString &FileName);
 
 // Bytes that stand in for a file, for sources that are not files (a DVD title read through its own
 // library): the demuxer reads the container from here.

@@ -1,6 +1,7 @@
 #include "src/export/CommandLineExport.h"
 
 #include "platform/ffmedia/FFTypes.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Registry.h"
 #include "src/audio/AudioConverter.h"
 #include "src/audio/BassPlaylistsConverter.h"
@@ -248,6 +249,20 @@ private:
     double FShare = 0;
 };
 
+void PrintUnreadable(FILE *Err, const QString &Project, const QString &Reason)
+{
+    Print(Err, Text("MSG_PROJECT_UNREADABLE", "The project cannot be read: %1").arg(Project));
+    if (!Reason.isEmpty())
+        Print(Err, Reason);
+}
+
+int32_t RunJob(TSaveVideoDriver &driver, TProjectVideoEditor &editor, TCommandLineHost &host,
+               const QString &output, TStopSignals &stopSignals, FILE *Out, FILE *Err);
+
+// The run from the project's load to the file; throws what the load or the job throws.
+int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const QStringList &OwnFiles,
+                      TStopSignals &stopSignals, FILE *Out, FILE *Err);
+
 } // namespace
 
 bool IsCommandLineExport(const QStringList &Args)
@@ -310,12 +325,33 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         }
         preset.CopyFrom(device->GetPreset(std::max(0, device->GetDefaultPreset())));
     }
-    // An output that cannot be one is refused before anything is read or written.
-    if (const QString problem = OutputFileProblem(args.Out, &preset); !problem.isEmpty()) {
+    // An output that cannot be one is refused before anything is read or written: the project and
+    // the preset file here, the project's media once it is read.
+    QStringList ownFiles{args.Project};
+    if (QFileInfo(args.Preset).isFile())
+        ownFiles << args.Preset;
+    if (const QString problem = OutputFileProblem(args.Out, &preset, ownFiles); !problem.isEmpty()) {
         Print(Err, problem);
         return esBadArguments;
     }
+    // Whatever fails while the project is read or exported ends the run with its reason, never the
+    // process.
+    try {
+        return ExportProject(args, preset, ownFiles, stopSignals, Out, Err);
+    } catch (const std::exception &E) {
+        PrintUnreadable(Err, args.Project, QString::fromUtf8(E.what()));
+    } catch (...) {
+        PrintUnreadable(Err, args.Project, QString());
+    }
+    return esFailed;
+}
 
+namespace
+{
+
+int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const QStringList &OwnFiles,
+                      TStopSignals &stopSignals, FILE *Out, FILE *Err)
+{
     ProbeHardwareEncoders();
     ReadHardwareSwitches();
 
@@ -331,7 +367,7 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
         ~TServicesReset() { InstallVideoItemServices(); }
     } servicesReset;
     if (!QFileInfo(args.Project).isFile() || !editor.LoadProject(args.Project)) {
-        Print(Err, Text("MSG_PROJECT_UNREADABLE", "The project cannot be read: %1").arg(args.Project));
+        PrintUnreadable(Err, args.Project, QString());
         return esFailed;
     }
     if (timeline.FrameList()->Count() == 0) {
@@ -346,8 +382,32 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     TCommandLineHost host(&editor, &timeline);
     TSaveVideoDriver driver(host);
     const QString &output = args.Out;
+    QStringList inputs = OwnFiles;
+    for (const QString &file : driver.InputFiles())
+        inputs << file;
+    if (const QString problem = OutputFileProblem(output, &preset, inputs); !problem.isEmpty()) {
+        Print(Err, problem);
+        return esBadArguments;
+    }
     if (!driver.CanStartSaveVideo(nullptr, output, &preset, 0, false))
         return esFailed;
+    // A job that fails by an exception leaves no part of the output behind.
+    try {
+        return RunJob(driver, editor, host, output, stopSignals, Out, Err);
+    } catch (...) {
+        try {
+            driver.AbortSaveVideo();
+        } catch (...) {
+            LogSwallowedException("RunCommandLineExport");
+        }
+        throw;
+    }
+}
+
+// The job from its start to its end, waited for in this thread's event loop.
+int32_t RunJob(TSaveVideoDriver &driver, TProjectVideoEditor &editor, TCommandLineHost &host,
+               const QString &output, TStopSignals &stopSignals, FILE *Out, FILE *Err)
+{
     // Nobody is asked anything: a job that cannot start (files of the project missing) has said why.
     if (!driver.StartSaveVideo(nullptr) || driver.Job() == nullptr) {
         driver.AbortSaveVideo();
@@ -426,3 +486,5 @@ int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
     Print(Out, Text("MSG_DONE", "done %1 s of %1 s 100%").arg(totalSeconds, 0, 'f', 1));
     return esDone;
 }
+
+} // namespace

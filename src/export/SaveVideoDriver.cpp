@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace
 {
@@ -140,26 +141,47 @@ std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &P
     return result;
 }
 
-QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset)
+bool SameFile(const QString &A, const QString &B)
 {
+    if (A.isEmpty() || B.isEmpty())
+        return false;
+    // A hard link or a second mount of the file has another name: the file system knows it as one.
+    struct stat a {
+    };
+    struct stat b {
+    };
+    if (::stat(QFile::encodeName(A).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(B).constData(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return CanonicalPath(A) == CanonicalPath(B);
+}
+
+QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset, const QStringList &Inputs)
+{
+    const auto text = [&FileName](const char *Key, const char *English) {
+        return ReadLangString(QStringLiteral("SaveVideo"), QLatin1String(Key), QString::fromUtf8(English))
+            .replace(QLatin1String("%S"), FileName);
+    };
     const QFileInfo info(FileName);
     if (info.isDir())
-        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_IS_FOLDER"),
-                              QStringLiteral("The output is a folder: %S"))
-            .replace(QLatin1String("%S"), FileName);
-    // The container comes from the name unless the preset forces one.
+        return text("MSG_OUTPUT_IS_FOLDER", "The output is a folder: %S");
+    // The container comes from the name unless the preset forces one; then the name must be one of
+    // that container's, so that no other kind of file is ever written over.
     TOldOutputOptions options;
     if (Preset != nullptr)
         PresetToOldOutputOptions(options, *Preset);
-    if (options.ForceFormat.isEmpty() && !FFOutputFormatExists(FileName))
-        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_NO_FORMAT"),
-                              QStringLiteral("No video or sound format has the extension of the output "
-                                             "file: %S"))
-            .replace(QLatin1String("%S"), FileName);
+    if (!FFOutputFormatExists(FileName))
+        return text("MSG_OUTPUT_NO_FORMAT",
+                    "No video or sound format has the extension of the output file: %S");
+    if (!options.ForceFormat.isEmpty() && !FFOutputFormatFitsFile(options.ForceFormat, FileName))
+        return text("MSG_OUTPUT_OTHER_FORMAT",
+                    "The extension of the output file is not one of the preset's format: %S");
+    if (std::any_of(Inputs.begin(), Inputs.end(),
+                    [&FileName](const QString &In) { return SameFile(FileName, In); }))
+        return text("MSG_OUTPUT_IS_INPUT",
+                    "The output file is a file the export reads and is not replaced: %S");
     if (info.exists() && FileIsReadOnly(FileName))
-        return ReadLangString(QStringLiteral("SaveVideo"), QStringLiteral("MSG_OUTPUT_READ_ONLY"),
-                              QStringLiteral("The output file is read-only and is not replaced: %S"))
-            .replace(QLatin1String("%S"), FileName);
+        return text("MSG_OUTPUT_READ_ONLY", "The output file is read-only and is not replaced: %S");
     return QString();
 }
 
@@ -223,6 +245,8 @@ std::vector<QString> TSaveVideoDriver::InputFiles() const
         add(RemovePausesVideo->VideoFile);
     if (FHost.IsFormCuttingVideoOpen() && CuttingVideo != nullptr)
         add(CuttingVideo->VideoFile);
+    if (const TProjectVideoEditor *editor = FHost.Editor())
+        add(editor->PrjFileName());
     if (TTimeLineModel *timeline = FHost.TimeLine()) {
         const TFrameList *slides = timeline->FrameList();
         for (int32_t i = 0; slides != nullptr && i < slides->Count(); ++i)
@@ -258,7 +282,8 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
 
     const std::vector<QString> inputs = InputFiles();
     const bool clash = std::any_of(outputs.begin(), outputs.end(), [&inputs](const QString &Out) {
-        return std::find(inputs.begin(), inputs.end(), Out) != inputs.end();
+        return std::any_of(inputs.begin(), inputs.end(),
+                           [&Out](const QString &In) { return SameFile(Out, In); });
     });
     if (clash) {
         FHost.MessageBox(

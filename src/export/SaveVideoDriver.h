@@ -48,9 +48,12 @@ QString CuttingFragmentFileName(const QString &ConvertFileName, int32_t Index);
 // pauses the whole source.
 std::vector<TSourceStretch> StretchesBetweenPauses(const std::vector<TCutRec> &Pauses, int64_t DurationMs);
 
-// Why FileName cannot be an output of Preset (a folder, an extension of no container while the
-// preset names none, a read-only file); empty when it can.
-QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset);
+// Whether A and B name one file: the same device and inode, else (a file not there) the same path.
+bool SameFile(const QString &A, const QString &B);
+// Why FileName cannot be an output of Preset (a folder, an extension of no container or not of the
+// container the preset forces, one of Inputs under any name, a read-only file); empty when it can.
+QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset,
+                          const QStringList &Inputs = {});
 
 // Why the preset cannot make a file (a frame size, frame rate, sample rate or channel count out of
 // range, or an encoder the libraries do not have); empty when it can.
@@ -89,6 +92,8 @@ public:
     void ReleaseRenderForm() { FreeRenderForm(); }
 
     TExportJob *Job() const { return FJob.get(); }
+    // The files the export reads, each once, as canonical paths.
+    std::vector<QString> InputFiles() const;
 
     // The tools' sources: set while the tool's window is open (the host says which is).
     TVideoItemFile *CuttingVideo = nullptr;
@@ -118,8 +123,6 @@ private:
     bool RunSaveVideo(TObject *Sender, const QString &FileName, const Qorv::TPreset *Preset);
     // The preset's rate, or the film's own when the preset leaves it open.
     QString FilmFrameRate(const Qorv::TPreset &Preset) const;
-    // The files the export reads, each once, as canonical paths.
-    std::vector<QString> InputFiles() const;
     void FillCuttingClipList();
     void FillRemovePausesClipList();
     // Frees the job, keeping what the tools read of its end.

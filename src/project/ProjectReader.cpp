@@ -364,6 +364,14 @@ bool TProjectVideoEditor::LoadItem(TProjectFile &File, TElementDocXML *Element, 
                 return false;
         }
         read(*item, found != item->VideoFile ? found : QString());
+        // The cut is held inside the file as it is now, whatever length the project stored.
+        if (!item->isDVD && FileExists(item->VideoFile))
+            if (const TVideoProbe *probe = State.Probes.Find(item->VideoFile, false);
+                probe && probe->FileDuration > 0) {
+                const int64_t own = (probe->FileDuration + 999) / 1000;
+                item->CutBegin = std::min(item->CutBegin, own);
+                item->CutEnd = std::min(item->CutEnd, own);
+            }
         if (item->CutBegin > item->CutEnd)
             std::swap(item->CutBegin, item->CutEnd);
         const int64_t len = item->CutEnd - item->CutBegin;

@@ -26,6 +26,10 @@ class TVyqProjectView;
 
 enum TMode : uint8_t { tmMixing, tmReplace };
 
+// No item lasts longer than a day: a stored length beyond it is damage, and reading it would make a
+// film that takes weeks to export.
+constexpr int64_t MaxItemDurationMs = 24LL * 60 * 60 * 1000;
+
 struct TTransition {
     int32_t Index = 0;
     int32_t Duration = 2000; // ms
@@ -217,6 +221,9 @@ protected:
     // layout only) keeps the small preview out of the stream.
     void WriteBase(TContainerXML &XML, TElementDocXML *Element, bool StreamLayout,
                    TSnapshotPictures *Pictures = nullptr);
+    // Refuses the stored item of Item as damaged (an exception of the run-time layer naming it): it
+    // would last longer than MaxItemDurationMs.
+    [[noreturn]] static void RaiseTooLong(TContainerXML &XML, TElementDocXML *Item);
     // The replacement reader reads the stored names; its kinds put the replacement in their own field.
     void ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
                   const TSnapshotPictures *Pictures = nullptr);

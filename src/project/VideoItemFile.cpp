@@ -8,6 +8,9 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 TVideoItemFile::TVideoItemFile()
 {
     TypeItem = 1;
@@ -240,6 +243,16 @@ void TVideoItemFile::ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader 
         const int64_t Stored = XML.ReadInteger(Item, QStringLiteral("Duration"), -1);
         FFileDuration = Stored > 0 ? Stored * 1000 : FFileDuration;
     }
+    // A cut is held inside the clip's own length (a day when the project does not know it); a clip
+    // longer than a day, or played so slowly that it would be, is damage.
+    if (FFileDuration > MaxItemDurationMs * 1000)
+        RaiseTooLong(XML, Item);
+    const int64_t Own = FFileDuration > 0 ? (FFileDuration + 999) / 1000 : MaxItemDurationMs;
+    CutBegin = std::clamp<int64_t>(CutBegin, 0, Own);
+    CutEnd = std::clamp<int64_t>(CutEnd, 0, Own);
+    const double Speed = UpdateVideo.SpeedVideo;
+    if (Speed > 0 && double(std::abs(CutEnd - CutBegin)) / Speed > double(MaxItemDurationMs))
+        RaiseTooLong(XML, Item);
     isDVD = XML.ReadBoolean(Item, QStringLiteral("isDVD"), false);
     VideoSize = {int32_t(XML.ReadInteger(Item, QStringLiteral("Width"), 0)),
                  int32_t(XML.ReadInteger(Item, QStringLiteral("Height"), 0))};

@@ -4,6 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/effects/Censors.h"
+#include "src/foundation/Languages.h"
 #include "src/graphics/VyqPacked.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/project/SectionXML.h"
@@ -358,6 +359,8 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
                        AL ? XML.ReadString(AL, QStringLiteral("EndFile"), QString()) : QString());
 
     Duration = XML.ReadInteger(Item, QStringLiteral("Duration"), Duration);
+    if (Duration > MaxItemDurationMs)
+        RaiseTooLong(XML, Item);
     Volume = int32_t(XML.ReadInteger(Item, QStringLiteral("Volume"), 128));
     GainVolume = XML.ReadDouble(Item, QStringLiteral("GainVolume"), 1.0);
     Mute = XML.ReadBoolean(Item, QStringLiteral("Mute"), false);
@@ -464,6 +467,18 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
             LogSwallowedException("TVideoItem.ReadBase");
         }
     }
+}
+
+void TVideoItem::RaiseTooLong(TContainerXML &XML, TElementDocXML *Item)
+{
+    QString name = XML.ReadString(Item, QStringLiteral("FileName"), QString());
+    if (name.isEmpty())
+        name = QStringLiteral("ID %1").arg(XML.ReadInteger(Item, QStringLiteral("ID"), -1));
+    throw EReadError(
+        ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_ITEM_TOO_LONG"),
+                       QStringLiteral("The project is damaged: the item \"%S\" lasts longer than "
+                                      "a day."))
+            .replace(QLatin1String("%S"), name));
 }
 
 void TVideoItem::SaveToFile(TElementDocXML *Element, TProjectFile *ProjectFile)

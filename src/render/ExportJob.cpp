@@ -21,6 +21,7 @@
 #include "src/media/DecoderOld.h"
 #include "src/media/DvdSources.h"
 #include "src/media/EncoderOld.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
@@ -39,6 +40,9 @@ QString JobText(const char *Key, const char *English)
 {
     return ReadLangString(QStringLiteral("ExportJob"), QLatin1String(Key), QString::fromUtf8(English));
 }
+
+// The timeline keeps its times in 32-bit milliseconds: a longer film is none it can show.
+constexpr int64_t MaxFilmDurationMs = INT32_MAX;
 
 std::unique_ptr<TBitmap32> NewBlendBitmap()
 {
@@ -408,6 +412,10 @@ bool TExportJob::Start()
         problem = JobText("MSG_NO_CLIP", "The export has no clip to save.");
     else if (Input.OutputFile.isEmpty())
         problem = JobText("MSG_NO_OUTPUT", "The export has no output file.");
+    else if (TProjectVideoEditor *editor = FExportSource.Editor();
+             Input.Kind == TExportKind::Project && editor != nullptr &&
+             editor->GetProjectDuration() > MaxFilmDurationMs)
+        problem = JobText("MSG_TOO_LONG", "The film is longer than the timeline allows.");
     if (!problem.isEmpty()) {
         MSG_Convert_Exception = problem;
         if (AppLog != nullptr)

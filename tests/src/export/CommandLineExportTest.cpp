@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -242,7 +243,7 @@ TEST_F(CommandLineExportTest, AnUnreadableProjectOrAnOutputThatIsAnInputFails)
 
     const TRun same = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
                                   QStringLiteral("--out"), input});
-    EXPECT_EQ(same.Status, 1) << same.Err.toStdString();
+    EXPECT_EQ(same.Status, 2) << same.Err.toStdString();
     EXPECT_EQ(testsupport::ReadFileBytes(input), before);
 
     testsupport::WriteFileBytes(Dir.file(QStringLiteral("junk.zerazo")), "not a project");
@@ -357,27 +358,112 @@ TEST_F(CommandLineExportTest, AnOutputThatCannotBeOneIsRefusedBeforeAnythingAndS
     testsupport::WriteFileBytes(Dir.file(QStringLiteral("locked.mp4")), "a film of mine");
     ASSERT_TRUE(QFile::setPermissions(Dir.file(QStringLiteral("locked.mp4")), QFileDevice::ReadOwner));
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.mp4")));
+    // Other names of the project and of a clip: the file system's, not the text, tells them.
+    const QString projectLink = Dir.file(QStringLiteral("project-link.mp4"));
+    const QString clipLink = Dir.file(QStringLiteral("clip-link.vob"));
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(projectLink).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(Dir.file(QStringLiteral("a.mp4"))).constData(),
+                     QFile::encodeName(clipLink).constData()),
+              0);
+    const QString ntsc = QStringLiteral("DVD (NTSC)");
+    const QString pal = QStringLiteral("DVD (PAL)");
     const struct {
         QString Out;
+        QString Preset;
         const char *Why;
     } rows[] = {
-        {project, "No video or sound format"},
-        {preset, "No video or sound format"},
-        {Dir.file(QStringLiteral("notes.txt")), "No video or sound format"},
-        {Dir.file(QStringLiteral("locked.mp4")), "read-only"},
-        {Dir.file(QStringLiteral("folder.mp4")), "is a folder"},
+        {project, preset, "No video or sound format"},
+        {preset, preset, "No video or sound format"},
+        {Dir.file(QStringLiteral("notes.txt")), preset, "No video or sound format"},
+        {Dir.file(QStringLiteral("locked.mp4")), preset, "read-only"},
+        {Dir.file(QStringLiteral("folder.mp4")), preset, "is a folder"},
+        {Dir.file(QStringLiteral("a.mp4")), preset, "is a file the export reads"},
+        {Dir.file(QStringLiteral("photo.png")), preset, "is a file the export reads"},
+        {projectLink, preset, "is a file the export reads"},
+        // A preset that forces its container checks the same, and the extension against it.
+        {project, ntsc, "No video or sound format"},
+        {project, pal, "No video or sound format"},
+        {preset, pal, "No video or sound format"},
+        {Dir.file(QStringLiteral("notes.txt")), ntsc, "No video or sound format"},
+        {clipLink, ntsc, "is a file the export reads"},
+        {Dir.file(QStringLiteral("film.mp4")), pal, "is not one of the preset's format"},
     };
     for (const auto &row : rows) {
+        const bool existed = QFileInfo::exists(row.Out);
         const QByteArray before = testsupport::ReadFileBytes(row.Out);
-        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
-                                     QStringLiteral("--out"), row.Out});
-        EXPECT_EQ(run.Status, 2) << row.Out.toStdString() << "\n" << run.Err.toStdString();
+        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                     row.Preset, QStringLiteral("--out"), row.Out});
+        SCOPED_TRACE(row.Out.toStdString() + " / " + row.Preset.toStdString());
+        EXPECT_EQ(run.Status, 2) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QLatin1String(row.Why))) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(row.Out)) << run.Err.toStdString();
-        EXPECT_EQ(testsupport::ReadFileBytes(row.Out), before) << row.Out.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(row.Out)) << row.Out.toStdString();
+        EXPECT_EQ(QFileInfo::exists(row.Out), existed);
+        EXPECT_EQ(testsupport::ReadFileBytes(row.Out), before);
     }
     EXPECT_TRUE(Parts(Dir.path()).isEmpty()) << Parts(Dir.path()).join(QLatin1Char(' ')).toStdString();
+}
+
+namespace
+{
+
+// Rewrites the directory text at the end of the project container File with Edit.
+void EditDirectory(const QString &File, const std::function<void(QString &)> &Edit)
+{
+    const QByteArray bytes = testsupport::ReadFileBytes(File);
+    ASSERT_GT(bytes.size(), 12);
+    int64_t at = 0;
+    std::memcpy(&at, bytes.constData() + bytes.size() - 8, sizeof(at));
+    ASSERT_TRUE(at >= 0 && at + 4 <= bytes.size() - 8);
+    int32_t count = 0;
+    std::memcpy(&count, bytes.constData() + at, sizeof(count));
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + at + 4), count);
+    Edit(text);
+    QByteArray out = bytes.left(qsizetype(at));
+    count = int32_t(text.size());
+    out.append(reinterpret_cast<const char *>(&count), sizeof(count));
+    out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    out.append(reinterpret_cast<const char *>(&at), sizeof(at));
+    testsupport::WriteFileBytes(File, out);
+}
+
+} // namespace
+
+TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString preset = PresetFile();
+    const QString photo = Dir.file(QStringLiteral("photo.png"));
+    const QByteArray good = testsupport::ReadFileBytes(project);
+    const struct {
+        QString From, To;
+        QString Reason;
+    } rows[] = {
+        // A stored stream of the first item points past the end of the file.
+        {QStringLiteral("<Item>"),
+         QStringLiteral("<Item><VideoItemStream>10<BeginPos>2147483648</BeginPos></VideoItemStream>"),
+         QStringLiteral("\"VideoItemStream\" points outside it")},
+        // The photo would last 24 days.
+        {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2147483647</Duration>"),
+         QStringLiteral("the item \"%1\" lasts longer than a day").arg(photo)},
+    };
+    for (const auto &row : rows) {
+        testsupport::WriteFileBytes(project, good);
+        EditDirectory(project, [&row](QString &Text) {
+            ASSERT_TRUE(Text.contains(row.From)) << Text.toStdString();
+            Text.replace(Text.indexOf(row.From), row.From.size(), row.To);
+        });
+        const QString out = Dir.file(QStringLiteral("film.mp4"));
+        const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
+                                     QStringLiteral("--out"), out});
+        SCOPED_TRACE(row.Reason.toStdString());
+        EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("The project cannot be read: ") + project))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(row.Reason)) << run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(Parts(Dir.path()).isEmpty());
+    }
 }
 
 TEST_F(CommandLineExportTest, AFailedRunKeepsTheFileThatWasThereSpeaksEnglishAndAsksNothing)
@@ -391,9 +477,8 @@ TEST_F(CommandLineExportTest, AFailedRunKeepsTheFileThatWasThereSpeaksEnglishAnd
     // An output that is an input of the project.
     const TRun same = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"), preset,
                                   QStringLiteral("--out"), Dir.file(QStringLiteral("a.mp4"))});
-    EXPECT_EQ(same.Status, 1);
-    EXPECT_TRUE(same.Err.contains(QLatin1String("The file cannot be overwritten.")))
-        << same.Err.toStdString();
+    EXPECT_EQ(same.Status, 2);
+    EXPECT_TRUE(same.Err.contains(QLatin1String("is a file the export reads"))) << same.Err.toStdString();
     EXPECT_FALSE(HasCyrillic(same.Err)) << same.Err.toStdString();
 
     // A clip of the project is gone: the run names it and stops, with no question.

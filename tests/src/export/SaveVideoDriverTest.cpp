@@ -29,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -282,6 +283,39 @@ TEST(SaveVideoDriverRules, UsageReportOfAFinishedExport)
     }
 }
 
+TEST(SaveVideoDriverRules, APresetThatForcesItsContainerTakesOnlyNamesOfIt)
+{
+    testsupport::TempDir dir;
+    Qorv::TPreset dvd(nullptr);
+    dvd.OO.FileExt = QStringLiteral("mpg");
+    dvd.OO.VideoCodec = QStringLiteral("mpeg2ntsc");
+    dvd.OO.TargetType = QStringLiteral("dvd");
+    dvd.OO.AudioCodec = QStringLiteral("ac3");
+    const struct {
+        const char *Name;
+        const char *Why; // empty: accepted
+    } rows[] = {
+        {"film.vob", ""},
+        {"FILM.VOB", ""},
+        {"film.mpg", ""},
+        {"film.mpeg", ""},
+        {"film.mp4", "is not one of the preset's format"},
+        {"film.mkv", "is not one of the preset's format"},
+        {"notes.txt", "No video or sound format"},
+        {"film.zerazo", "No video or sound format"},
+        {"film", "No video or sound format"},
+    };
+    for (const auto &row : rows) {
+        const QString out = dir.file(QLatin1String(row.Name));
+        const QString problem = OutputFileProblem(out, &dvd);
+        EXPECT_EQ(problem.isEmpty(), *row.Why == 0) << row.Name << ": " << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QLatin1String(row.Why))) << row.Name << ": " << problem.toStdString();
+        if (!problem.isEmpty()) {
+            EXPECT_TRUE(problem.endsWith(out)) << problem.toStdString();
+        }
+    }
+}
+
 TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten)
 {
     const QString clip = Clip(QStringLiteral("clip.mkv"), 1);
@@ -296,6 +330,10 @@ TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten
     testsupport::WriteFileBytes(Dir.file(QStringLiteral("locked.mp4")), "film");
     QFile::setPermissions(Dir.file(QStringLiteral("locked.mp4")), QFileDevice::ReadOwner);
     testsupport::WriteFileBytes(Dir.file(QStringLiteral("kept.mp4")), "film");
+    // Another name of the clip, known as the same file only to the file system.
+    ASSERT_EQ(::link(QFile::encodeName(clip).constData(),
+                     QFile::encodeName(Dir.file(QStringLiteral("clip-link.mkv"))).constData()),
+              0);
 
     const struct {
         QString Output;
@@ -303,6 +341,7 @@ TEST_F(SaveVideoDriverTest, RefusesAnOutputThatIsOneOfTheInputsOrCannotBeWritten
     } rows[] = {
         {Dir.file(QStringLiteral("sub/../clip.mkv")), false},
         {music->FileName, false},
+        {Dir.file(QStringLiteral("clip-link.mkv")), false},
         {Dir.file(QStringLiteral("missing-folder/out.mp4")), false},
         // No container has the extension; a read-only file, also for the administrator; a folder.
         {Dir.file(QStringLiteral("notes.txt")), false},

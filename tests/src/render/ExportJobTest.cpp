@@ -387,6 +387,25 @@ TEST_F(ExportJobTest, APhotoWithPanZoomAndATextLayerAreMadeWithoutAnyWindow)
     EXPECT_GT(white, 100);
 }
 
+TEST_F(ExportJobTest, AFilmLongerThanTheTimelineAllowsIsRefusedAtOnce)
+{
+    // Twenty-five photos of a day each: longer than the timeline's 32-bit milliseconds hold.
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(PanZoomPhoto(MaxItemDurationMs));
+    ASSERT_GT(Doc.GetProjectDuration(), int64_t(INT32_MAX));
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    QElapsedTimer took;
+    took.start();
+    auto job = NewJob(out);
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(job->Start());
+    EXPECT_TRUE(job->Ended());
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("error The film is longer than the timeline allows.")))
+        << Host.Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
 TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)
 {
     ASSERT_TRUE(TwoClipsWithADissolve(6, 500));

@@ -1,5 +1,6 @@
 // Slide refreshes, the clip probe and DVD re-pointing on load, and postcard template loading.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "src/foundation/ProgramConsts.h"
@@ -34,6 +35,8 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testsupport::TempDir;
 
@@ -753,3 +756,71 @@ TEST_F(ProjectLoadTest, TemplatePhotoMissingEverywhereIsReportedThenAsked)
 }
 
 } // namespace
+
+TEST_F(ProjectLoadTest, StoredTimesAreHeldInsideTheirItemOrRefusedAtOnce)
+{
+    const QString clip = Dir.file(QStringLiteral("two.mkv"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=32x24:r=10:d=2"), QStringLiteral("-c:v"),
+                                        QStringLiteral("ffv1")},
+                                       clip));
+    const QString picture = Picture(QStringLiteral("still.png"), 40, 30);
+    // A 2 s clip as stored: its own length (0 when the project does not know it), cut and speed.
+    const auto video = [&](int64_t FileUs, int64_t Begin, int64_t End, float Speed = 1.0f) {
+        auto v = std::make_unique<TVideoItemFile>();
+        v->VideoFile = clip;
+        v->SetFileDuration(FileUs);
+        v->CutBegin = Begin;
+        v->CutEnd = End;
+        v->UpdateVideo.SpeedVideo = Speed;
+        v->Transition.Duration = 0;
+        return std::unique_ptr<TVideoItem>(std::move(v));
+    };
+    const struct {
+        const char *Name;
+        std::function<std::unique_ptr<TVideoItem>()> Make;
+        // The cut the load keeps; both -1 when the project is refused.
+        int64_t Begin, End;
+    } rows[] = {
+        {"cut end of 2^31 - 1 ms, length stored", [&] { return video(2000000, 0, 2147483647); }, 0, 2000},
+        {"cut end of 2^32 ms, length not stored", [&] { return video(0, 0, 4294967296); }, 0, 2000},
+        {"cut begin of 2^32 ms", [&] { return video(2000000, 4294967296, 500); }, 500, 2000},
+        {"negative cut", [&] { return video(2000000, -4294967296, -5); }, 0, 0},
+        {"clip of 24 days", [&] { return video(2147483647000, 0, 2000); }, -1, -1},
+        {"2 s played at a 100000th of its speed", [&] { return video(2000000, 0, 2000, 1e-5f); }, -1, -1},
+        {"photo of 24 days", [&] { return std::unique_ptr<TVideoItem>(Photo(picture, 2147483647)); }, -1, -1},
+        {"photo of a day and a second", [&] { return std::unique_ptr<TVideoItem>(Photo(picture, 86401000)); },
+         -1, -1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TVideoItem> item = row.Make();
+        const QString file = Dir.file(QStringLiteral("times.zerazo"));
+        WriteContainer(file, {{item.get()}});
+        TDoc d;
+        QElapsedTimer took;
+        took.start();
+        QString refusal;
+        bool loaded = false;
+        try {
+            loaded = d.Doc.LoadProject(file);
+        } catch (const EReadError &E) {
+            refusal = E.Message();
+        }
+        EXPECT_LT(took.elapsed(), 1000);
+        if (row.End < 0) {
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(refusal.contains(QStringLiteral("lasts longer than a day"))) << refusal.toStdString();
+            const QString name = item->TypeItem == 1 ? clip : picture;
+            EXPECT_TRUE(refusal.contains(QLatin1Char('"') + name + QLatin1Char('"')))
+                << refusal.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << refusal.toStdString();
+        ASSERT_EQ(d.Doc.Count(), 1);
+        const auto *kept = static_cast<const TVideoItemFile *>(d.Doc.Item(0));
+        EXPECT_EQ(kept->CutBegin, row.Begin);
+        EXPECT_NEAR(double(kept->CutEnd), double(row.End), 1.0);
+        EXPECT_LE(d.Doc.GetProjectDuration(), 2001);
+    }
+}

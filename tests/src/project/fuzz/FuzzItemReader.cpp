@@ -2,14 +2,16 @@
 // (the clipboard's form) and as the directory text of a project stream that holds nothing else, so
 // that counts, sizes and names change as text too. Every element named "Item" is read into the kind
 // its "TypeItem" names, as the project reader does, with the volume envelope of its slide, and its
-// effect text is read as the storyboard reads it. Any failure must be an exception of the run-time layer,
-// never a crash, a hang or a read out of bounds.
+// effect text is read as the storyboard reads it. The same bytes are then loaded whole, as the command
+// line and the window load a project: from a file beside a photo its items may name, and from memory.
+// Any failure must be an exception of the run-time layer, never a crash, a hang or a read out of bounds.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/FrameVolumeMap.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -17,11 +19,13 @@
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
 #include "tests/src/project/fuzz/FuzzSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
@@ -145,6 +149,51 @@ void ReadAsStreamDirectory(const QByteArray &Bytes)
     });
 }
 
+QString ProjectFolder()
+{
+    return fuzzsupport::PrivateFolder() + QStringLiteral("project/");
+}
+
+// The whole load of the document, with the headless host that asks nothing.
+void LoadWhole(const std::function<void(TProjectVideoEditor &)> &Load)
+{
+    TTimeLineModel Timeline;
+    TProjectVideoEditor Editor;
+    Editor.StoryBoard = &Timeline;
+    std::vector<QString> Folders;
+    try {
+        Load(Editor);
+    } catch (const Exception &) {
+    }
+    for (const auto &Item : Editor.List)
+        if (Item && !Item->VyqTempDir().isEmpty())
+            Folders.push_back(Item->VyqTempDir());
+    Editor.Clear();
+    for (const QString &Folder : Folders)
+        QDir(Folder).removeRecursively();
+}
+
+void LoadAsProject(const QByteArray &Bytes)
+{
+    const QString File = ProjectFolder() + QStringLiteral("film.zerazo");
+    {
+        QFile Out(File);
+        if (!Out.open(QIODevice::WriteOnly | QIODevice::Truncate) || Out.write(Bytes) != Bytes.size())
+            return;
+    }
+    LoadWhole([&File](TProjectVideoEditor &Editor) { Editor.LoadProject(File); });
+    QFile::remove(File);
+}
+
+void LoadAsProjectStream(const QByteArray &Bytes)
+{
+    LoadWhole([&Bytes](TProjectVideoEditor &Editor) {
+        TMemoryStream Stream;
+        Stream.WriteBuffer(Bytes.constData(), Bytes.size());
+        Editor.LoadProjectFromStream(&Stream);
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
@@ -162,6 +211,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
     // The program folder holds nothing here: no blank template, no shipped data.
     ProgramFolder = fuzzsupport::PrivateFolder() + QStringLiteral("program/");
     InstallVideoItemServices([] { return 16.0 / 9.0; });
+    // The seeds' photo items name "photo.png": the load finds it in the project's folder.
+    QDir().mkpath(ProjectFolder());
+    QImage Photo(4, 4, QImage::Format_ARGB32);
+    Photo.fill(0xFF2080C0);
+    Photo.save(ProjectFolder() + QStringLiteral("photo.png"));
     return 0;
 }
 
@@ -172,6 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReadAsProjectFile(Bytes);
     ReadAsProjectStream(Bytes);
     ReadAsStreamDirectory(Bytes);
+    LoadAsProject(Bytes);
+    LoadAsProjectStream(Bytes);
     TempManager->ClearFiles();
     return 0;
 }
