@@ -32,6 +32,10 @@
 #include <QTimer>
 #include <soundtouch/SoundTouch.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 
@@ -106,6 +110,13 @@ TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
 TExportJob::~TExportJob()
 {
     FormDestroy(nullptr);
+}
+
+TExportJob::TReleaseFreedMemory::~TReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void TExportJob::FormCreate(TObject *)

@@ -110,6 +110,16 @@ template <class TEncoder, class TBody> void WithEncoderEventsHeld(TEncoder &Enco
 
 class TExportJob
 {
+    // Gives the memory the job freed back to the system. The first member, so destroyed last,
+    // after every picture, decoder and encoder of the job: the allocator keeps what threads free in
+    // its own lists, and an editor that exported once would otherwise stay at the job's peak.
+    struct TReleaseFreedMemory {
+        TReleaseFreedMemory() = default;
+        TReleaseFreedMemory(const TReleaseFreedMemory &) = delete;
+        TReleaseFreedMemory &operator=(const TReleaseFreedMemory &) = delete;
+        ~TReleaseFreedMemory();
+    } FReleaseFreedMemory;
+
 public:
     // Runs FormCreate. Source and Sink must outlive the job.
     TExportJob(TExportSource &ASource, TExportSink &ASink);
