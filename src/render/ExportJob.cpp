@@ -112,6 +112,15 @@ TExportJob::~TExportJob()
     FormDestroy(nullptr);
 }
 
+TExportJob::TReleaseFreedMemory::TReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // A fixed threshold: the allocator's own one rises with each large block freed, and then keeps
+    // every later frame in its lists.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 TExportJob::TReleaseFreedMemory::~TReleaseFreedMemory()
 {
 #if defined(__GLIBC__)

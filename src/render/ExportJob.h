@@ -110,11 +110,12 @@ template <class TEncoder, class TBody> void WithEncoderEventsHeld(TEncoder &Enco
 
 class TExportJob
 {
-    // Gives the memory the job freed back to the system. The first member, so destroyed last,
-    // after every picture, decoder and encoder of the job: the allocator keeps what threads free in
-    // its own lists, and an editor that exported once would otherwise stay at the job's peak.
+    // Gives the memory the job freed back to the system. Frame-sized buffers are taken straight
+    // from the system, so that they go back to it when freed; the first member, so destroyed last,
+    // after every picture, decoder and encoder of the job, it returns what the allocator still keeps
+    // in its own lists. An editor that exported once would otherwise stay at the job's peak.
     struct TReleaseFreedMemory {
-        TReleaseFreedMemory() = default;
+        TReleaseFreedMemory();
         TReleaseFreedMemory(const TReleaseFreedMemory &) = delete;
         TReleaseFreedMemory &operator=(const TReleaseFreedMemory &) = delete;
         ~TReleaseFreedMemory();
