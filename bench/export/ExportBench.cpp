@@ -1,20 +1,36 @@
 // The export of a short project from the command line against two other ways of making the same
 // film: melt with luma dissolves, and the ffmpeg program's concatenation (no transitions). Five 8 s
 // 1080p25 clips with tones, four 1 s dissolves (36 s); every run is a child process measured with
-// wait4 (wall time, peak resident memory), three times each, medians compared.
-// Goals: our wall time at most 0.8 of melt's and 1.1 of the concatenation's; peak at most 600 MiB.
+// wait4 (wall time, peak resident memory), three times each, medians compared. The same project
+// with a text over the whole film and a 4000 x 3000 photo zoomed in after the clips (40 s) is
+// exported too.
+// Goals: our wall time at most 0.8 of melt's and 1.1 of the concatenation's; peak at most 600 MiB
+// for both projects.
 #include "platform/ffmedia/FFDecoder.h"
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/TempManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +54,8 @@ namespace
 constexpr int Clips = 5;
 constexpr int ClipSeconds = 8;
 constexpr int Runs = 3;
+constexpr int PhotoSeconds = 5;
+constexpr int64_t TextID = 21;
 
 struct TRun {
     double Wall = -1;   // seconds
@@ -107,9 +125,90 @@ bool Ffmpeg(const QStringList &Args)
 struct TWay {
     const char *Name;
     std::vector<double> Walls, Peaks;
-    double Audio = 0, Video = 0; // our passes, seconds (median of the runs)
+    double Audio = 0, Video = 0; // our passes, seconds (mean of the runs)
 };
 
+// A photo as a camera takes it: 4000 x 3000, a gradient with coloured squares, as a JPEG.
+bool MakePhoto(const QString &File)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QPainter paint(&photo);
+    QLinearGradient fill(0, 0, 4000, 3000);
+    fill.setColorAt(0, Qt::darkBlue);
+    fill.setColorAt(1, Qt::yellow);
+    paint.fillRect(photo.rect(), fill);
+    for (int i = 0; i < 200; ++i)
+        paint.fillRect((i * 397) % 3800, (i * 211) % 2800, 200, 200,
+                       QColor::fromHsv((i * 37) % 360, 200, 220));
+    paint.end();
+    return photo.save(File, "JPEG", 90);
+}
+
+// The project's layer document: one 1920 x 1080 page with a white text low on it.
+QString TextLayerDocument()
+{
+    RegisterVyqLibraryClasses();
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({1920.0f, 1080.0f});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *text = VyqCreate<TVyqLayerText>(page->Layers());
+    text->SetID(TextID);
+    text->Text()->SetFont(QStringLiteral("DejaVu Sans"));
+    text->Text()->SetText(QStringLiteral("Summer holidays"));
+    text->Fill()->SetMode(fm_Solid);
+    text->Fill()->SetSolid(0xFFFFFFFFu);
+    text->SetLocation(TFloatRect{160.0f, 820.0f, 1760.0f, 1000.0f});
+    QString out;
+    view->SaveToString(out);
+    return EscapeTemplateText(out);
+}
+
+// Saves the project of the clips, each dissolving into the next; with Extras a photo follows the
+// clips and a text runs over the whole film. Its length in seconds.
+double SaveProject(const QString &File, const QStringList &Clips, const QString &Photo)
+{
+    const bool extras = !Photo.isEmpty();
+    TTimeLineModel timeline;
+    TProjectVideoEditor doc;
+    doc.StoryBoard = &timeline;
+    for (int i = 0; i < Clips.size(); ++i) {
+        auto *video = new TVideoItemFile;
+        video->VideoFile = Clips[i];
+        video->Duration = ClipSeconds * 1000;
+        video->CutEnd = ClipSeconds * 1000;
+        video->SetAudioStreamCount(1);
+        // The catalogue's first transition is the cross-fade, as melt's luma mix is.
+        video->Transition.Index = 0;
+        video->Transition.Duration = i + 1 < Clips.size() || extras ? 1000 : 0;
+        doc.AddItem(video, true);
+    }
+    double seconds = Clips.size() * ClipSeconds - (Clips.size() - 1);
+    if (extras) {
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = Photo;
+        photo->PhotoSize = {4000, 3000};
+        photo->OrigSize = {4000, 3000};
+        photo->Duration = PhotoSeconds * 1000;
+        photo->Transition.Duration = 0;
+        // A slow zoom in, as the pan-zoom presets give a photo.
+        photo->PanZoomInfo.Apply = true;
+        photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+        photo->PanZoomInfo.RectEnd = TFloatRect{0.2f, 0.2f, 0.8f, 0.8f};
+        photo->PanZoomInfo.TimeBgn = -1;
+        doc.AddItem(photo, true);
+        seconds += PhotoSeconds - 1;
+        doc.SetLayersData(TextLayerDocument());
+        auto *track = new TLayerTrack(timeline.LayersList());
+        track->CutBegin = 0;
+        track->CutEnd = int64_t(seconds * 1000);
+        track->SetID(TextID + 100);
+        track->AddVyqLayer(TextID, nullptr);
+        timeline.LayersList()->AddLayer(track, false);
+    }
+    doc.SaveProject(File, false, false);
+    return seconds;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -142,25 +241,16 @@ int main(int argc, char *argv[])
         clips << clip;
     }
 
-    // The project through the model, and the preset file of the export.
+    // The projects through the model, and the preset file of the export.
     const QString project = dir.filePath(QStringLiteral("bench.zerazo"));
-    {
-        TTimeLineModel timeline;
-        TProjectVideoEditor doc;
-        doc.StoryBoard = &timeline;
-        for (int i = 0; i < Clips; ++i) {
-            auto *video = new TVideoItemFile;
-            video->VideoFile = clips[i];
-            video->Duration = ClipSeconds * 1000;
-            video->CutEnd = ClipSeconds * 1000;
-            video->SetAudioStreamCount(1);
-            // The catalogue's first transition is the cross-fade, as melt's luma mix is.
-            video->Transition.Index = 0;
-            video->Transition.Duration = i + 1 < Clips ? 1000 : 0;
-            doc.AddItem(video, true);
-        }
-        doc.SaveProject(project, false, false);
+    const QString extrasProject = dir.filePath(QStringLiteral("extras.zerazo"));
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!MakePhoto(photo)) {
+        std::fprintf(stderr, "the photo cannot be made\n");
+        return 1;
     }
+    const double length = SaveProject(project, clips, QString());
+    const double extrasLength = SaveProject(extrasProject, clips, photo);
     const QString presetFile = dir.filePath(QStringLiteral("veryfast.preset"));
     {
         Qorv::TPreset preset(nullptr);
@@ -195,30 +285,39 @@ int main(int argc, char *argv[])
     }
     const QString cores = QString::number(-int(std::max(1u, std::thread::hardware_concurrency())));
 
-    TWay ours{"quorvel", {}, {}}, melt{"melt", {}, {}}, concat{"ffmpeg concat", {}, {}};
-    std::vector<double> audioSeconds, videoSeconds;
-    for (int r = 0; r < Runs; ++r) {
+    // One export of Project by our program; false, told, when it failed or its film is not Seconds long.
+    const auto exportOnce = [&](const QString &Project, double Seconds, TWay &Way) {
         const QString out = dir.filePath(QStringLiteral("ours.mp4"));
         const QString log = dir.filePath(QStringLiteral("ours.txt"));
         const TRun a = Spawn(quorvel,
-                             {QStringLiteral("--export"), project, QStringLiteral("--preset"), presetFile,
+                             {QStringLiteral("--export"), Project, QStringLiteral("--preset"), presetFile,
                               QStringLiteral("--out"), out},
                              log);
         bool both = false;
-        const double length = CheckedLength(out, both);
-        if (a.Status != 0 || !both || std::abs(length - 36.0) > 0.1) {
-            std::fprintf(stderr, "our export failed (status %d, %.2f s)\n", a.Status, length);
-            return 1;
+        const double made = CheckedLength(out, both);
+        if (a.Status != 0 || !both || std::abs(made - Seconds) > 0.1) {
+            std::fprintf(stderr, "our export of %s failed (status %d, %.2f s)\n", qPrintable(Project),
+                         a.Status, made);
+            return false;
         }
-        ours.Walls.push_back(a.Wall);
-        ours.Peaks.push_back(a.PeakMiB);
+        Way.Walls.push_back(a.Wall);
+        Way.Peaks.push_back(a.PeakMiB);
         // One progress line a second: the lines of each stage give its time.
         QFile f(log);
         f.open(QIODevice::ReadOnly);
         const QByteArray lines = f.readAll();
-        audioSeconds.push_back(double(lines.count("audio ")));
-        videoSeconds.push_back(double(lines.count("video ")));
+        Way.Audio += double(lines.count("audio ")) / Runs;
+        Way.Video += double(lines.count("video ")) / Runs;
+        return true;
+    };
 
+    TWay ours{"quorvel", {}, {}}, melt{"melt", {}, {}}, concat{"ffmpeg concat", {}, {}};
+    TWay extras{"quorvel", {}, {}};
+    for (int r = 0; r < Runs; ++r) {
+        if (!exportOnce(project, length, ours) || !exportOnce(extrasProject, extrasLength, extras))
+            return 1;
+
+        bool both = false;
         const QString meltOut = dir.filePath(QStringLiteral("melt.mp4"));
         const TRun m =
             Spawn(QStringLiteral("melt"),
@@ -229,7 +328,7 @@ int main(int argc, char *argv[])
                                          QStringLiteral("real_time=") + cores},
                   dir.filePath(QStringLiteral("melt.txt")));
         const double meltLength = CheckedLength(meltOut, both);
-        if (m.Status != 0 || !both || std::abs(meltLength - 36.0) > 0.2) {
+        if (m.Status != 0 || !both || std::abs(meltLength - length) > 0.2) {
             std::fprintf(stderr, "melt failed (status %d, %.2f s)\n", m.Status, meltLength);
             return 1;
         }
@@ -276,13 +375,17 @@ int main(int argc, char *argv[])
     for (const TWay *way : {&ours, &melt, &concat})
         std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", way->Name, Median(way->Walls),
                     Median(way->Peaks));
-    std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", Median(audioSeconds),
-                Median(videoSeconds));
+    std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", ours.Audio, ours.Video);
     std::printf("  wall / melt   %.2f (goal <= 0.80) %s\n", oursWall / meltWall,
                 oursWall <= 0.8 * meltWall ? "met" : "NOT MET");
     std::printf("  wall / concat %.2f (goal <= 1.10) %s\n", oursWall / concatWall,
                 oursWall <= 1.1 * concatWall ? "met" : "NOT MET");
     std::printf("  peak %.1f MiB (goal <= 600) %s\n", oursPeak, oursPeak <= 600 ? "met" : "NOT MET");
+    const double extrasPeak = Median(extras.Peaks);
+    std::printf("the same with a text over the film and a 4000 x 3000 photo after the clips\n");
+    std::printf("  %-14s wall %7.2f s  peak %7.1f MiB\n", extras.Name, Median(extras.Walls), extrasPeak);
+    std::printf("  quorvel passes: audio about %.0f s, video about %.0f s\n", extras.Audio, extras.Video);
+    std::printf("  peak %.1f MiB (goal <= 600) %s\n", extrasPeak, extrasPeak <= 600 ? "met" : "NOT MET");
     TempManagerFinalization();
     return 0;
 }

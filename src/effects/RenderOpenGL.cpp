@@ -307,6 +307,9 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
         FTexHeight = maxSize;
         fTexWidth = NextPowerOfTwo(int32_t(std::lround(double(maxSize) / H * W)));
     }
+    // Room for the mipmap chain at once: growing into it would hold both copies.
+    fTexBuf.reserve(Mode == tmmOnMipmap ? ChainBytes(fTexWidth, FTexHeight, Bpp)
+                                        : size_t(fTexWidth) * size_t(FTexHeight) * size_t(Bpp));
     fTexBuf.assign(size_t(fTexWidth) * size_t(FTexHeight) * size_t(Bpp), 0);
     // The picture stands upright in the texture's top-left corner (texture row 0 is the bottom).
     // A frame larger than the driver's largest texture keeps its part that fits.
@@ -330,7 +333,8 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
             CreateTexture(fTexWidth, FTexHeight, format, MinFilter, GL_LINEAR, Mode, fTexBuf.data());
         break;
     }
-    fTexBuf.clear();
+    // The staging copy is as large as the texture and its mipmap chain: it goes once uploaded.
+    std::vector<uint8_t>().swap(fTexBuf);
     fSrcFrameWidth = W;
     FSrcFrameHeight = H;
     return true;

@@ -33,6 +33,10 @@
 #include <QTimer>
 #include <soundtouch/SoundTouch.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 
@@ -110,6 +114,22 @@ TExportJob::TExportJob(TExportSource &ASource, TExportSink &ASink)
 TExportJob::~TExportJob()
 {
     FormDestroy(nullptr);
+}
+
+TExportJob::TReleaseFreedMemory::TReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // A fixed threshold: the allocator's own one rises with each large block freed, and then keeps
+    // every later frame in its lists.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+TExportJob::TReleaseFreedMemory::~TReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void TExportJob::FormCreate(TObject *)

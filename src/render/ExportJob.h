@@ -110,6 +110,17 @@ template <class TEncoder, class TBody> void WithEncoderEventsHeld(TEncoder &Enco
 
 class TExportJob
 {
+    // Gives the memory the job freed back to the system. Frame-sized buffers are taken straight
+    // from the system, so that they go back to it when freed; the first member, so destroyed last,
+    // after every picture, decoder and encoder of the job, it returns what the allocator still keeps
+    // in its own lists. An editor that exported once would otherwise stay at the job's peak.
+    struct TReleaseFreedMemory {
+        TReleaseFreedMemory();
+        TReleaseFreedMemory(const TReleaseFreedMemory &) = delete;
+        TReleaseFreedMemory &operator=(const TReleaseFreedMemory &) = delete;
+        ~TReleaseFreedMemory();
+    } FReleaseFreedMemory;
+
 public:
     // Runs FormCreate. Source and Sink must outlive the job.
     TExportJob(TExportSource &ASource, TExportSink &ASink);

@@ -39,8 +39,10 @@
 #include "src/timeline/TimeLineModel.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -305,6 +307,53 @@ void UpscaleStillToFrame(TBitmap32 &Picture, int32_t FrameW, int32_t FrameH)
         ResizeBitmap32(&Picture, FrameW, R(double(FrameW) / w * h), true);
 }
 
+TPoint PanZoomLoadBound(TFloatRect Bgn, TFloatRect End, int32_t FrameW, int32_t FrameH, int32_t Angle)
+{
+    constexpr int32_t Largest = 11520;
+    const double w = std::min(Bgn.Right - Bgn.Left, End.Right - End.Left);
+    const double h = std::min(Bgn.Bottom - Bgn.Top, End.Bottom - End.Top);
+    const auto side = [](double Frame, double Part) {
+        return Part > 0 && Frame > 0 ? int32_t(std::min<double>(Largest, std::ceil(Frame / Part - 1e-3)))
+                                     : Largest;
+    };
+    TPoint bound{side(FrameW, w), side(FrameH, h)};
+    // The window's parts are of the turned picture.
+    if (Angle == 90 || Angle == 270)
+        std::swap(bound.X, bound.Y);
+    return bound;
+}
+
+bool ShrinkStillToFit(TBitmap32 &Picture, TPoint Bound)
+{
+    const int32_t w = Picture.Width(), h = Picture.Height();
+    if (w <= 0 || h <= 0 || Bound.X <= 0 || Bound.Y <= 0 || (w <= Bound.X && h <= Bound.Y))
+        return false;
+    const double scale = std::min(double(Bound.X) / w, double(Bound.Y) / h);
+    const int32_t nw = std::max(1, R(w * scale)), nh = std::max(1, R(h * scale));
+    bool opaque = true;
+    for (int32_t y = 0; y < h && opaque; ++y) {
+        const TColor32 *line = Picture.ScanLine(y);
+        for (int32_t x = 0; x < w; ++x)
+            if (AlphaComponent(line[x]) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    if (!opaque)
+        return ResizeBitmap32(&Picture, nw, nh, true);
+    // The pixels seen as an opaque picture: the smooth scale then needs no converted copy.
+    const QImage whole(reinterpret_cast<const uchar *>(Picture.Bits()), w, h, qsizetype(w) * 4,
+                       QImage::Format_RGB32);
+    const QImage small = whole.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (small.isNull() || small.width() != nw || small.height() != nh)
+        return ResizeBitmap32(&Picture, nw, nh, true);
+    Picture.SetSize(nw, nh);
+    for (int32_t y = 0; y < nh; ++y)
+        std::memcpy(Picture.ScanLine(y), small.constScanLine(y), size_t(nw) * 4);
+    Picture.Changed();
+    return true;
+}
+
 bool DrawClipBlurredMargins(const TVideo &Video, int32_t Tp, const TBitmap32 &Picture, TBitmap32 &Target)
 {
     TBlurInfo blur;
@@ -423,6 +472,11 @@ void TVideo::LoadOrigPhoto()
                 const QString error = LoadPictureToBitmap32(BmpOrigPhoto.get(), FileName, bound.X, bound.Y);
                 if (!error.isEmpty() || BmpOrigPhoto->Empty())
                     throw Exception(error);
+                // A pan-zoom needs the picture no larger than its smallest window at the frame's size.
+                if (PanZoomInfo.Apply && !CropInfo.FApply)
+                    render::ShrinkStillToFit(
+                        *BmpOrigPhoto,
+                        render::PanZoomLoadBound(PanZoomInfo.RectBgn, PanZoomInfo.RectEnd, fw, fh, angle));
                 if (!CropInfo.FApply && !PanZoomInfo.Apply && pos.Tp == 1 && Positive(loadSize) && !filters)
                     render::UpscaleStillToFrame(*BmpOrigPhoto, fw, fh);
             }

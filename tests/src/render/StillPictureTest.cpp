@@ -261,6 +261,59 @@ TEST_F(StillPictureTest, PhotoIsFramedByItsPositionMode)
     }
 }
 
+TEST_F(StillPictureTest, PanZoomPictureIsNoLargerThanItsSmallestWindowNeeds)
+{
+    struct TRow {
+        const char *Name;
+        TFloatRect Bgn, End;
+        int32_t Angle;
+        TPoint Bound;
+    };
+    const TRow rows[] = {
+        {"whole picture", {0, 0, 1, 1}, {0, 0, 1, 1}, 0, {1920, 1080}},
+        {"zoom in to the middle", {0, 0, 1, 1}, {0.2f, 0.2f, 0.8f, 0.8f}, 0, {3200, 1800}},
+        {"zoom out, narrow start", {0.4f, 0, 0.6f, 0.5f}, {0, 0, 1, 1}, 0, {9600, 2160}},
+        {"turned a quarter", {0, 0, 1, 1}, {0.2f, 0.2f, 0.8f, 0.8f}, 90, {1800, 3200}},
+        {"a point of the picture", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 1, 1}, 0, {11520, 11520}},
+        {"a tiny window", {0, 0, 0.01f, 0.01f}, {0, 0, 1, 1}, 180, {11520, 11520}},
+    };
+    for (const TRow &row : rows)
+        EXPECT_EQ(render::PanZoomLoadBound(row.Bgn, row.End, 1920, 1080, row.Angle), row.Bound) << row.Name;
+
+    // An opaque picture keeps its aspect and its pixels; a transparent one its alpha.
+    TBitmap32 opaque(800, 600);
+    opaque.Clear(0xFF0000FFu);
+    opaque.FillRectS(0, 0, 400, 600, 0xFFFF0000u);
+    EXPECT_FALSE(render::ShrinkStillToFit(opaque, {800, 600}));
+    ASSERT_TRUE(render::ShrinkStillToFit(opaque, {400, 400}));
+    EXPECT_EQ(opaque.Width(), 400);
+    EXPECT_EQ(opaque.Height(), 300);
+    EXPECT_EQ(KindOf(opaque.Pixel(50, 150)), kRed);
+    EXPECT_EQ(KindOf(opaque.Pixel(350, 150)), kBlue);
+    EXPECT_EQ(opaque.Pixel(350, 150) >> 24, 0xFFu);
+    TBitmap32 clear(600, 600);
+    clear.Clear(0x00000000u);
+    ASSERT_TRUE(render::ShrinkStillToFit(clear, {300, 200}));
+    EXPECT_EQ(clear.Width(), 200);
+    EXPECT_EQ(clear.Height(), 200);
+    EXPECT_EQ(clear.Pixel(100, 100) >> 24, 0u);
+
+    // A 1600 x 1200 photo zoomed to its middle half in a 320 x 180 film is kept at 480 x 360.
+    const QString photoFile = Picture(QStringLiteral("big.png"), 1600, 1200,
+                                      [](int x, int) { return x < 800 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); });
+    TVideoItemPhoto *photo = AddPhoto(photoFile, 1600, 1200, 1);
+    photo->PanZoomInfo.Apply = true;
+    photo->PanZoomInfo.RectBgn = TFloatRect{0, 0, 1, 1};
+    photo->PanZoomInfo.RectEnd = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    TVideo &clip = Clip(0);
+    clip.LoadOrigPhoto();
+    ASSERT_TRUE(clip.BmpPhotoPanZoom);
+    EXPECT_EQ(clip.BmpPhotoPanZoom->Width(), 480);
+    EXPECT_EQ(clip.BmpPhotoPanZoom->Height(), 360);
+    EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(100, 180)), kRed);
+    EXPECT_EQ(KindOf(clip.BmpPhotoPanZoom->Pixel(380, 180)), kBlue);
+}
+
 TEST_F(StillPictureTest, CropIsAppliedOnceAndFillsTheFrame)
 {
     // Quadrants: red, green / blue, white. The crop keeps the top right one.
