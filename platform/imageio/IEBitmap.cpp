@@ -8,12 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-// Pictures above this many pixels are refused rather than risking an overflow or a huge heap.
-constexpr int64_t MaxPixels = int64_t(1) << 28;
-} // namespace
-
 void TIEBitmap::Allocate(int32_t w, int32_t h, TIEPixelFormat pf)
 {
     FAlpha.clear();
@@ -24,7 +18,7 @@ void TIEBitmap::Allocate(int32_t w, int32_t h, TIEPixelFormat pf)
         FPixelFormat = ieNull;
         return;
     }
-    if (int64_t(w) * int64_t(h) > MaxPixels)
+    if (int64_t(w) * int64_t(h) > IEMaxPixels)
         throw EOutOfMemory(QStringLiteral("Picture too large: %1 x %2").arg(w).arg(h));
     // calloc: large blocks come as untouched zero pages, so sizing before decoding is cheap.
     auto *p = static_cast<uint8_t *>(std::calloc(size_t(w) * size_t(h), 3));

@@ -24,6 +24,10 @@ constexpr TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b)
 
 enum TIEPixelFormat { ieNull, ie24RGB };
 
+// Bitmaps above this many pixels are refused rather than risking an overflow or a huge heap; the
+// reader brings larger pictures down below it.
+constexpr int64_t IEMaxPixels = int64_t(1) << 28;
+
 class TIEBitmap
 {
 public:

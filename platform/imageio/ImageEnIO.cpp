@@ -274,6 +274,19 @@ int32_t JpegDivisor(const TIOParams &p, int32_t w, int32_t h)
     }
 }
 
+// A picture beyond the bitmap's limit is read smaller: fitted inside the size asked for, or
+// else to ReducedPixels; a film never needs more than its frame.
+constexpr int64_t ReducedPixels = int64_t(1) << 26;
+
+QSize ReducedSize(QSize Declared, const TIOParams &Hints)
+{
+    const double w = Declared.width(), h = Declared.height();
+    double scale = std::sqrt(double(ReducedPixels) / (w * h));
+    if (Hints.Width > 0 && Hints.Height > 0)
+        scale = std::min(scale, std::min(Hints.Width / w, Hints.Height / h));
+    return QSize(std::max(1, int(w * scale)), std::max(1, int(h * scale)));
+}
+
 } // namespace
 
 QString IOFileTypeName(TIOFileType t)
@@ -466,6 +479,10 @@ int32_t TImageEnIO::LoadRaster(QFile &file, const char *qtFormat, const TIOParam
                 size = QSize(std::max(1, size.width() / divisor), std::max(1, size.height() / divisor));
                 reader.setScaledSize(size);
             }
+        }
+        if (int64_t(size.width()) * size.height() > IEMaxPixels) {
+            size = ReducedSize(size, hints);
+            reader.setScaledSize(size);
         }
         FParams.Width = turn ? size.height() : size.width();
         FParams.Height = turn ? size.width() : size.height();

@@ -18,9 +18,10 @@ enum TIOFileType { ioUnknown, ioJPEG, ioPNG, ioBMP, ioGIF, ioTIFF, ioWEBP, ioICO
 enum TIOJPEGScale { ioJPEG_FULLSIZE, ioJPEG_HALF, ioJPEG_QUARTER, ioJPEG_EIGHTH, ioJPEG_AUTOCALC };
 
 struct TIOParams {
-    // In: the target size for ioJPEG_AUTOCALC. Out: the size of the picture delivered (after a
-    // header-only read or an aborted load: the size the file declares, turned when the
-    // orientation is applied).
+    // In: the target size for ioJPEG_AUTOCALC, and the box a picture of more than IEMaxPixels
+    // pixels is read fitted into (without one: 64 megapixels). Out: the size of the picture
+    // delivered (after a header-only read or an aborted load: the size the file declares, so
+    // reduced, turned when the orientation is applied).
     int32_t Width = 0;
     int32_t Height = 0;
     // Out: the size the file declares.

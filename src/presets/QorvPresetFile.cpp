@@ -8,7 +8,7 @@
 namespace Qorv
 {
 
-TPresetFile::TPresetFile() : TContainerXML(false) {}
+TPresetFile::TPresetFile() = default;
 
 TPresetFile::~TPresetFile()
 {

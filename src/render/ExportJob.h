@@ -221,6 +221,8 @@ public:
     // Any thread: clip Tag's decoder ended with End; a clip that fell short stops the job, in the
     // main thread, with its message (true).
     bool JudgeClipEnd(int32_t Tag, const TTerminateInfo &End);
+    // Any thread: clip Tag failed for Why; the first such failure stops the job in the main thread.
+    void PostClipFailure(int32_t Tag, const QString &Why);
     // Takes the failure JudgeClipEnd posted.
     void TakeClipFailure();
 

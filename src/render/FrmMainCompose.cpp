@@ -386,7 +386,16 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         }
         if (!loaded) {
             TVideo *still = &v;
-            TThread::Synchronize(nullptr, [still] { still->LoadOrigPhoto(); });
+            QString failure;
+            TThread::Synchronize(nullptr, [still, &failure] {
+                still->LoadOrigPhoto();
+                failure = still->PhotoFailure;
+            });
+            // A picture that cannot be read fails the film rather than leave black seconds in it.
+            if (!failure.isEmpty()) {
+                PostClipFailure(index, failure);
+                return ReadEnd;
+            }
         }
         if (StopConvert)
             return ReadEnd;

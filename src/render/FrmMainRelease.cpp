@@ -316,17 +316,22 @@ bool TExportJob::JudgeClipEnd(int32_t Tag, const TTerminateInfo &End)
     const QString why = ClipFailureReason(Tag, End);
     if (why.isEmpty())
         return false;
+    PostClipFailure(Tag, why);
+    return true;
+}
+
+void TExportJob::PostClipFailure(int32_t Tag, const QString &Why)
+{
     {
         std::lock_guard<std::mutex> g(FClipFailureLock);
         if (FFailedClip >= 0)
-            return true;
+            return;
         FFailedClip = Tag;
-        FClipFailureWhy = why;
+        FClipFailureWhy = Why;
     }
     // The stop joins the workers, this thread among them maybe: the main thread does it.
     QMetaObject::invokeMethod(
         FPostTarget.get(), [this] { TakeClipFailure(); }, Qt::QueuedConnection);
-    return true;
 }
 
 void TExportJob::TakeClipFailure()

@@ -378,6 +378,7 @@ void TVideo::LoadOrigPhoto()
 
     // The item, its position and the aspects.
     BmpOrigPhoto = NewDraftBitmap();
+    PhotoFailure.clear();
     FAnimated = false;
     VYQ.reset();
     TVideoItem *item = ClipItem(*this);
@@ -497,12 +498,16 @@ void TVideo::LoadOrigPhoto()
             if (FCensors != nullptr && FCensors->Active())
                 FCensors->DrawCensure(*BmpOrigPhoto, 0, R(1000 / OutputFps(form.ConvertOO.FrameRate)), 0,
                                       false, false);
-        } catch (const std::exception &) {
+        } catch (const std::exception &E) {
             BmpOrigPhoto = NewDraftBitmap();
-            if (!LoadPictureToBitmap32(BmpOrigPhoto.get(), FileName, -1, -1).isEmpty() ||
-                BmpOrigPhoto->Empty()) {
+            const QString again = LoadPictureToBitmap32(BmpOrigPhoto.get(), FileName, -1, -1);
+            if (!again.isEmpty() || BmpOrigPhoto->Empty()) {
                 if (AppLog != nullptr)
                     AppLog->LogI(QStringLiteral("TVideo.LoadOrigPhoto exception load file: ") + FileName);
+                const QString first = QString::fromUtf8(E.what());
+                PhotoFailure = !again.isEmpty()   ? again
+                               : !first.isEmpty() ? first
+                                                  : QStringLiteral("not a picture");
                 OpaqueBlack(*BmpOrigPhoto, fw, fh);
             }
         }

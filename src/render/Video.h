@@ -94,8 +94,11 @@ public:
     void ApplyGifTransparentColour(TBitmap32 &Picture) const;
 
     // Stills (StillPicture.cpp). Main thread: the picture loaded once, treated and framed into
-    // BitMap at the output size, and the per-frame effect stack prepared.
+    // BitMap at the output size, and the per-frame effect stack prepared. A picture that cannot be
+    // read leaves a black frame and its reason in PhotoFailure.
     void LoadOrigPhoto();
+    // Why the last LoadOrigPhoto could not read the picture; empty when it could.
+    QString PhotoFailure;
     // The GIF frame for FTimeStamp into BitMap when it is not the one shown.
     void UpdateGifFrame();
     // The title document rendered at Time (ms) of a title of Duration ms into BmpOrigPhoto; at

@@ -33,7 +33,7 @@ public:
     static QString ContainerProgramFolder();
 
 protected:
-    TContainerXML(bool EscapeStrings) : TTypedXML(EscapeStrings) {}
+    TContainerXML() = default;
 
     // Writes the root's serialization and its position at the stream's position.
     void WriteDirectory(TStream *Stream);

@@ -24,7 +24,7 @@ int HexDigit(QChar c)
 
 } // namespace
 
-TDataXML::TDataXML() : TTypedXML(true), MemStream(std::make_unique<TMemoryStream>()) {}
+TDataXML::TDataXML() : MemStream(std::make_unique<TMemoryStream>()) {}
 
 TDataXML::~TDataXML() = default;
 

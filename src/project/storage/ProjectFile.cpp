@@ -85,7 +85,7 @@ void SyncFolder(const QString &Folder)
 
 } // namespace
 
-TProjectFile::TProjectFile() : TContainerXML(true) {}
+TProjectFile::TProjectFile() = default;
 
 TProjectFile::~TProjectFile()
 {

@@ -6,7 +6,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "src/project/storage/SimploXML.h"
 
-TProjectStream::TProjectStream() : TContainerXML(false), MemStream(std::make_unique<TMemoryStream>()) {}
+TProjectStream::TProjectStream() : MemStream(std::make_unique<TMemoryStream>()) {}
 
 TProjectStream::~TProjectStream() = default;
 

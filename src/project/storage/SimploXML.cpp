@@ -12,14 +12,6 @@
 namespace
 {
 
-QString Escape(const QString &Text)
-{
-    QString result = Text;
-    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return result;
-}
-
 // Each byte of the UTF-8 form becomes one character.
 QString BytesAsChars(const QString &Text)
 {
@@ -33,12 +25,11 @@ QString BytesAsChars(const QString &Text)
 // Whether Text goes out changed: escaped, or as bytes when Utf8.
 bool NeedsChange(QStringView Text, bool Utf8)
 {
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u == u'<' || u == u'>' || (Utf8 && u >= 0x80))
-            return true;
-    }
-    return false;
+    if (Utf8)
+        for (const QChar c : Text)
+            if (c.unicode() >= 0x80)
+                return true;
+    return NeedsXMLEscape(Text);
 }
 
 // Counts the units of the text form.
@@ -65,14 +56,14 @@ struct TCopySink {
     char *Out;
 };
 
-// Sink gets Escape(Text), as bytes when Utf8; text that neither changes goes in as it is.
+// Sink gets EscapeXMLText(Text), as bytes when Utf8; text that neither changes goes in as it is.
 template <class TSink> void PutEscaped(TSink &Sink, const QString &Text, bool Utf8)
 {
     if (!NeedsChange(Text, Utf8)) {
         Sink.Put(QStringView(Text));
         return;
     }
-    const QString escaped = Escape(Text);
+    const QString escaped = EscapeXMLText(Text);
     Sink.Put(QStringView(Utf8 ? BytesAsChars(escaped) : escaped));
 }
 

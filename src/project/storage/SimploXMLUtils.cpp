@@ -14,19 +14,83 @@ bool IsBlank(const QString &Text)
     return true;
 }
 
+// The escape starting at Text[At] ("&" there): its length, 0 for none. "&amp;" counts only before
+// another escape's body, so a plain "&amp;" in a text stored before still reads as it was written.
+qsizetype EscapeAt(QStringView Text, qsizetype At)
+{
+    const QStringView rest = Text.mid(At + 1);
+    if (rest.startsWith(u"lt;") || rest.startsWith(u"gt;"))
+        return 4;
+    if (rest.startsWith(u"amp;")) {
+        const QStringView after = rest.mid(4);
+        if (after.startsWith(u"lt;") || after.startsWith(u"gt;") || after.startsWith(u"amp;"))
+            return 5;
+    }
+    return 0;
+}
+
 void Emit(TTagList &List, QString &Pending, bool IsTag)
 {
     if (!IsBlank(Pending) && !Pending.startsWith(QLatin1String("?xml"))) {
-        if (Pending.contains(QLatin1Char('&'))) {
-            Pending.replace(QLatin1String("&lt;"), QLatin1String("<"));
-            Pending.replace(QLatin1String("&gt;"), QLatin1String(">"));
-        }
+        if (Pending.contains(QLatin1Char('&')))
+            Pending = UnescapeXMLText(Pending);
         List.push_back(TTagRecord{IsTag, std::move(Pending)});
     }
     Pending = QString();
 }
 
 } // namespace
+
+bool NeedsXMLEscape(QStringView Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t u = Text[i].unicode();
+        if (u == u'<' || u == u'>' || (u == u'&' && EscapeAt(Text, i) > 0))
+            return true;
+    }
+    return false;
+}
+
+QString EscapeXMLText(const QString &Text)
+{
+    if (!NeedsXMLEscape(Text))
+        return Text;
+    QString result;
+    result.reserve(Text.size() + 16);
+    const QStringView text(Text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'<')
+            result += QLatin1String("&lt;");
+        else if (c == u'>')
+            result += QLatin1String("&gt;");
+        else if (c == u'&' && EscapeAt(text, i) > 0)
+            result += QLatin1String("&amp;");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString UnescapeXMLText(const QString &Text)
+{
+    if (!Text.contains(QLatin1Char('&')))
+        return Text;
+    QString result;
+    result.reserve(Text.size());
+    const QStringView text(Text);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i] == u'&' ? EscapeAt(text, i) : 0;
+        if (n == 0) {
+            result += text[i++];
+            continue;
+        }
+        const char16_t first = text[i + 1].unicode();
+        result += first == u'l' ? QLatin1Char('<') : first == u'g' ? QLatin1Char('>') : QLatin1Char('&');
+        i += n;
+    }
+    return result;
+}
 
 TTagList SplitXMLTags(const QString &XMLText)
 {

@@ -10,7 +10,17 @@ struct TTagRecord {
 
 using TTagList = std::vector<TTagRecord>;
 
-// Tokens in document order. Blank tokens and the "?xml" header are dropped; "&lt;" and "&gt;"
-// are turned back into "<" and ">"; CDATA content joins the surrounding text. Raises
-// std::bad_alloc when the list cannot grow.
+// Tokens in document order. Blank tokens and the "?xml" header are dropped; each token is
+// unescaped (UnescapeXMLText); CDATA content joins the surrounding text. Raises std::bad_alloc
+// when the list cannot grow.
 TTagList SplitXMLTags(const QString &XMLText);
+
+// The stored form of a text: "<" and ">" become "&lt;" and "&gt;", and an "&" becomes "&amp;"
+// only where UnescapeXMLText would otherwise take it for the start of an escape. Any other text,
+// "&" included, is stored as it is, so files written before read the same.
+QString EscapeXMLText(const QString &Text);
+// The inverse, in one pass: "&lt;" and "&gt;" become "<" and ">", and "&amp;" becomes "&" when
+// "lt;", "gt;" or "amp;" follows it; everything else stands.
+QString UnescapeXMLText(const QString &Text);
+// Whether EscapeXMLText changes Text.
+bool NeedsXMLEscape(QStringView Text);

@@ -26,10 +26,7 @@ TElementDocXML *Scan(TElementDocXML *Parent, const QString &ElementName, bool La
 
 } // namespace
 
-TTypedXML::TTypedXML(bool EscapeStrings)
-    : XML(std::make_unique<TSimploXML>(nullptr)), FEscapeStrings(EscapeStrings)
-{
-}
+TTypedXML::TTypedXML() : XML(std::make_unique<TSimploXML>(nullptr)) {}
 
 TTypedXML::~TTypedXML() = default;
 
@@ -81,12 +78,7 @@ TElementDocXML *TTypedXML::Parent(TElementDocXML *ElementDocXML) const
 
 void TTypedXML::WriteString(TElementDocXML *ElementDocXML, const QString &TagName, const QString &TagValue)
 {
-    QString text = TagValue;
-    if (FEscapeStrings) {
-        text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-        text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    }
-    Parent(ElementDocXML)->AddElement(TagName)->FText = text;
+    Parent(ElementDocXML)->AddElement(TagName)->FText = TagValue;
 }
 
 void TTypedXML::WriteInteger(TElementDocXML *ElementDocXML, const QString &TagName, int64_t TagValue)
@@ -121,14 +113,9 @@ void TTypedXML::WriteDateTime(TElementDocXML *ElementDocXML, const QString &TagN
 QString TTypedXML::ReadString(TElementDocXML *ElementDocXML, const QString &TagName,
                               const QString &DefaultValue) const
 {
-    QString result = DefaultValue;
     if (const TElementDocXML *e = FindTag(ElementDocXML, TagName))
-        result = e->FText;
-    if (FEscapeStrings && result.contains(QLatin1Char('&'))) {
-        result.replace(QLatin1String("&lt;"), QLatin1String("<"));
-        result.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    }
-    return result;
+        return e->FText;
+    return DefaultValue;
 }
 
 int64_t TTypedXML::ReadInteger(TElementDocXML *ElementDocXML, const QString &TagName,

@@ -48,8 +48,8 @@ public:
                            TDateTime DefaultValue) const;
 
 protected:
-    // EscapeStrings: strings are stored with "<" and ">" as "&lt;" and "&gt;" and read back unescaped.
-    explicit TTypedXML(bool EscapeStrings);
+    // Strings are kept as they are; the document's text form escapes what needs it.
+    TTypedXML();
 
     TElementDocXML *LastElementXML(const QString &ElementName, TElementDocXML *Root) const;
     // First direct child whose name matches TagName ignoring A-Z case; null parent = root.
@@ -59,5 +59,4 @@ protected:
 
 private:
     TElementDocXML *Parent(TElementDocXML *ElementDocXML) const;
-    bool FEscapeStrings;
 };

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/common/LargePng.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
@@ -327,6 +328,39 @@ TEST(ImageEnIO, SizeHintDoesNotScaleOtherFormats)
     io.Params().JPEG_Scale = ioJPEG_AUTOCALC;
     ASSERT_TRUE(io.LoadFromFile(file));
     EXPECT_EQ(io.IEBitmap()->Width(), 80);
+}
+
+TEST(ImageEnIO, PicturesBeyondTheBitmapLimitAreReadSmaller)
+{
+    TempDir dir;
+    const QString file = dir.file(QStringLiteral("huge.png"));
+    ASSERT_TRUE(testsupport::WriteUniformPng(file, 20000, 20000, 0, 200, 0));
+    struct Case {
+        const char *Name;
+        int32_t HintW, HintH;
+        bool HeaderOnly;
+        int32_t Width, Height;
+    } cases[] = {
+        {"no hint: the reduced default", 0, 0, true, 8192, 8192},
+        {"fitted inside the hint", 320, 180, true, 180, 180},
+        {"decoded at the fitted size", 320, 180, false, 180, 180},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImageEnIO io;
+        io.Params().Width = c.HintW;
+        io.Params().Height = c.HintH;
+        ASSERT_TRUE(c.HeaderOnly ? io.ParamsFromFile(file) : io.LoadFromFile(file));
+        EXPECT_EQ(io.Params().OriginalWidth, 20000);
+        EXPECT_EQ(io.Params().OriginalHeight, 20000);
+        EXPECT_EQ(io.Params().Width, c.Width);
+        EXPECT_EQ(io.Params().Height, c.Height);
+        if (!c.HeaderOnly) {
+            ASSERT_EQ(io.IEBitmap()->Width(), c.Width);
+            ASSERT_EQ(io.IEBitmap()->Height(), c.Height);
+            EXPECT_TRUE(Near(io.IEBitmap()->Pixels(c.Width / 2, c.Height - 1), CreateRGB(0, 200, 0), 2));
+        }
+    }
 }
 
 // --- Writing ---

@@ -22,6 +22,7 @@
 #include "src/render/Video.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/LargePng.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -404,6 +405,57 @@ TEST_F(ExportJobTest, AFilmLongerThanTheTimelineAllowsIsRefusedAtOnce)
     EXPECT_TRUE(Host.Calls.contains(QStringLiteral("error The film is longer than the timeline allows.")))
         << Host.Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ExportJobTest, AHugePhotoShowsAndAnUnreadableOneFailsTheFilmNamingIt)
+{
+    const QString huge = Dir.file(QStringLiteral("huge.png"));
+    ASSERT_TRUE(testsupport::WriteUniformPng(huge, 20000, 20000, 0, 200, 0));
+    const QString broken = Dir.file(QStringLiteral("broken.png"));
+    testsupport::WriteFileBytes(broken, QByteArray("no picture"));
+    struct Case {
+        QString File;
+        bool Made;
+    } cases[] = {{huge, true}, {broken, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        Doc.Clear();
+        Host.Calls.clear();
+        auto *photo = new TVideoItemPhoto;
+        photo->PhotoFile = c.File;
+        photo->PhotoSize = {20000, 20000};
+        photo->OrigSize = {20000, 20000};
+        photo->Duration = 1000;
+        photo->Transition.Duration = 0;
+        Doc.AddItem(photo, true);
+        const QString out = Dir.file(QFileInfo(c.File).baseName() + QStringLiteral(".mp4"));
+        auto job = NewJob(out);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(job->Start());
+        ASSERT_TRUE(WaitForEnd(*job, 120000));
+        const QString calls = Host.Calls.join(QLatin1Char('\n'));
+        if (!c.Made) {
+            EXPECT_EQ(job->Stage(), TExportStage::Failed) << calls.toStdString();
+            EXPECT_TRUE(job->Failure().contains(QStringLiteral("broken.png")))
+                << job->Failure().toStdString();
+            EXPECT_EQ(Host.Calls.filter(QStringLiteral("error ")).size(), 1) << calls.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+            continue;
+        }
+        ASSERT_EQ(job->Stage(), TExportStage::Done) << calls.toStdString();
+        const QString shot = Dir.file(QStringLiteral("huge-frame.png"));
+        ASSERT_TRUE(
+            testsupport::RunFfmpeg({QStringLiteral("-ss"), QStringLiteral("0.5"), QStringLiteral("-i"), out,
+                                    QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                   shot));
+        const QImage frame(shot);
+        ASSERT_EQ(frame.size(), QSize(160, 90));
+        // The square picture fitted in the middle, black beside it.
+        const QColor middle = frame.pixelColor(80, 45), side = frame.pixelColor(5, 45);
+        EXPECT_TRUE(middle.green() > 150 && middle.red() < 60 && middle.blue() < 60)
+            << middle.name().toStdString();
+        EXPECT_TRUE(side.green() < 40) << side.name().toStdString();
+    }
 }
 
 TEST_F(ExportJobTest, AStopInAnyStageLeavesNoFileAndNoThread)

@@ -467,6 +467,8 @@ TEST_F(StillPictureTest, MissingPictureGivesAnOpaqueBlackFrame)
         ASSERT_EQ(clip.BitMap->Height(), 180);
         for (const auto &[x, y] : {std::pair{0, 0}, {160, 90}, {319, 179}})
             EXPECT_EQ(clip.BitMap->Pixel(x, y), 0xFF000000u);
+        // A named picture that cannot be read says why; no name is nothing to show.
+        EXPECT_EQ(clip.PhotoFailure.isEmpty(), name.isEmpty()) << clip.PhotoFailure.toStdString();
     }
 }
 

@@ -45,6 +45,8 @@ TEST(SimploXML, ParsesTolerantly)
         {"<a> x </a>", "a[ x ]|"},
         {"<a>1 & 2 &lt;3&gt;</a>", "a[1 & 2 <3>]|"},
         {"<a&lt;b>v</a&lt;b>", "a<b[v]|"},
+        // "&amp;" is an escape only before another escape's body.
+        {"<a>&amp;lt; &amp;amp;gt; &amp; &amp;x &quot;</a>", "a[&lt; &amp;gt; &amp; &amp;x &quot;]|"},
         {"<r><a/></r>", "r[](a[];)|"},
         {"<a/>", ""},
         {"<a x=1>v</a>", "a x=1[v](/a[];)|"},
@@ -86,6 +88,41 @@ TEST(SimploXML, WritesAndReadsBack)
     EXPECT_TRUE(utf8.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")));
     ASSERT_TRUE(back.LoadFromString(utf8));
     EXPECT_EQ(DumpDoc(back), DumpDoc(xml));
+}
+
+// Every text comes back exactly; a text that read back before is stored as it was.
+TEST(SimploXML, TextsRoundTripAndOldFormsStay)
+{
+    struct Case {
+        const char16_t *Text;
+        const char16_t *Stored; // nullptr: the text itself
+    } cases[] = {
+        {u"Tom & Jerry", nullptr},
+        {u"a<b>c", u"a&lt;b&gt;c"},
+        {u"clip&lt;1&gt;.mp4", u"clip&amp;lt;1&amp;gt;.mp4"},
+        {u"&amp;", nullptr},
+        {u"&amp;lt;", u"&amp;amp;lt;"},
+        {u"&&lt;<&", u"&&amp;lt;&lt;&"},
+        {u"&quot;'\"&#60;&nbsp;", nullptr},
+        {u"\ttab\r\nline\n", nullptr},
+        {u"Привет, 世界 ünï", nullptr},
+    };
+    for (const TUTFType type : {TUTFType::UTF16, TUTFType::UTF8}) {
+        for (const Case &c : cases) {
+            const QString text = QString::fromUtf16(c.Text);
+            TSimploXML xml(nullptr);
+            xml.UTFType = type;
+            xml.CreateRoot(QStringLiteral("r"));
+            xml.Root()->AddElement(text)->FText = text;
+            if (type == TUTFType::UTF16) {
+                const QString stored = c.Stored ? QString::fromUtf16(c.Stored) : text;
+                EXPECT_EQ(xml.AsString(true), Header16 + QStringLiteral("<r><%1>%1</%1></r>").arg(stored));
+            }
+            TSimploXML back(nullptr);
+            ASSERT_TRUE(back.LoadFromString(xml.AsString(true)));
+            EXPECT_EQ(DumpDoc(back), DumpDoc(xml)) << text.toStdString();
+        }
+    }
 }
 
 TEST(SimploXML, TextWrittenInPlaceEqualsTheString)

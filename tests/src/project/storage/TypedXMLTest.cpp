@@ -42,8 +42,8 @@ TEST(TypedXML, ValuesRoundTripAndDefaults)
     data.WriteString(root, QStringLiteral("Dup"), QStringLiteral("first"));
     data.WriteString(root, QStringLiteral("Dup"), QStringLiteral("second"));
 
-    // Stored escaped in memory, unescaped when read.
-    EXPECT_EQ(data.GetElementXML(QStringLiteral("Name"), nullptr)->FText, QStringLiteral("a&lt;b&gt;c"));
+    // Kept as given in memory; only the text form escapes.
+    EXPECT_EQ(data.GetElementXML(QStringLiteral("Name"), nullptr)->FText, QStringLiteral("a<b>c"));
     EXPECT_EQ(data.ReadString(root, QStringLiteral("name"), QString()), QStringLiteral("a<b>c"));
     EXPECT_EQ(data.ReadInteger(nullptr, QStringLiteral("COUNT"), 0), -9000000000LL);
     EXPECT_EQ(data.GetElementXML(QStringLiteral("count"), nullptr), nullptr);
