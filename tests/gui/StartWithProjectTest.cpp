@@ -92,10 +92,15 @@ void ExpectCaptionInside(gui::TGuiDriver &D)
                  .arg(page.height()));
 }
 
-// Seeks with a click on the position bar at a share of its length.
-void SeekTo(gui::TGuiDriver &D, double Share)
+// Seeks with a click on the timeline's ruler above the middle of the picture of Colour (in the clip
+// row, right of the row headers).
+void SeekTo(gui::TGuiDriver &D, const QColor &Colour)
 {
-    D.Click(QStringLiteral("ProgressBar"), Share, 0.5);
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const QRect clipRow(91, line.height() / 2, line.width() - 91, line.height() / 2);
+    QRect item = gui::ColourBox(D.Grab(line), clipRow, Colour, 10, 200);
+    D.Expect(!item.isEmpty(), QStringLiteral("no picture of colour %1 on the timeline").arg(Colour.name()));
+    D.Display().Click(QPoint(line.left() + item.center().x(), line.top() + 8));
     D.Settle(500);
 }
 
@@ -118,7 +123,8 @@ void EscapeCloses(gui::TGuiDriver &D, const QStringList &Menu, const QString &Wi
     D.Settle(500);
     D.Shot(Window);
     D.Keys(QStringLiteral("Escape"));
-    D.WaitFor(Window + QStringLiteral(" to close on Escape"), [&] { return !D.WindowShown(Window); }, 5000);
+    D.WaitFor(
+        Window + QStringLiteral(" to close on Escape"), [&] { return !D.WindowShown(Window); }, 5000);
 }
 
 } // namespace
@@ -165,6 +171,7 @@ GUI_PHASE(MakeProject)
         D.Type(KCaption);
         D.Keys(QStringLiteral("Tab"));
         D.Settle(300);
+        D.Shot(QStringLiteral("caption-typed"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
@@ -198,11 +205,11 @@ GUI_PHASE(StartWithProject)
     });
 
     D.Run(QStringLiteral("after seeks the page shows the whole picture"), [&] {
-        // The second clip alone shows a little after its transition ends.
-        SeekTo(D, 0.38);
-        ExpectPageShows(D, KClips[1], QStringLiteral("seek-second"));
-        SeekTo(D, 0.0);
-        ExpectPageShows(D, KClips[0], QStringLiteral("seek-start"));
+        // The photo closes the film; the first clip shows alone before its transition.
+        SeekTo(D, KPhoto.Colour);
+        ExpectPageShows(D, KPhoto, QStringLiteral("seek-photo"));
+        SeekTo(D, KClips[0].Colour);
+        ExpectPageShows(D, KClips[0], QStringLiteral("seek-first"));
     });
 
     D.Run(QStringLiteral("after the window grows and shrinks again the page shows the whole picture"), [&] {
