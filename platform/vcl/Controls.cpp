@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/PropertyTable.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -338,6 +339,10 @@ bool TControlBridge::Key(QEvent *Event)
                     return;
                 }
                 if (wc->KeyDown(key, shift)) {
+                    swallow = true;
+                    return;
+                }
+                if (form && vcl_std::PressCancelButton(*form, key, shift)) {
                     swallow = true;
                     return;
                 }

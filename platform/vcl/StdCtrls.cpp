@@ -207,6 +207,36 @@ bool vcl_std::TInnerWidgetEvents::KeyEvent(QEvent *Event)
     return true;
 }
 
+namespace
+{
+
+TButton *FindCancelButton(const TWinControl &Parent)
+{
+    for (int32_t i = 0; i < Parent.ControlCount(); ++i) {
+        TControl *c = Parent.Controls(i);
+        if (auto *button = dynamic_cast<TButton *>(c);
+            button && button->Cancel() && button->Showing() && button->Widget()->isEnabled())
+            return button;
+        if (auto *wc = dynamic_cast<const TWinControl *>(c))
+            if (TButton *inner = FindCancelButton(*wc))
+                return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool vcl_std::PressCancelButton(TCustomForm &Form, uint16_t Key, TShiftState Shift)
+{
+    if (Key != VK_ESCAPE || !Shift.Empty())
+        return false;
+    TButton *button = FindCancelButton(Form);
+    if (!button)
+        return false;
+    button->Click();
+    return true;
+}
+
 bool vcl_std::TInnerWidgetEvents::DispatchKey(QEvent *Event)
 {
     auto *wc = static_cast<TWinControl *>(FControl);
@@ -229,6 +259,8 @@ bool vcl_std::TInnerWidgetEvents::DispatchKey(QEvent *Event)
             if (preview && TWinControlAccess::CallKeyDown(preview, key, shift))
                 return true;
             if (TWinControlAccess::CallKeyDown(wc, key, shift))
+                return true;
+            if (form && PressCancelButton(*form, key, shift))
                 return true;
         }
         const QString text = ke->text();

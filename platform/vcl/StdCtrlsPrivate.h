@@ -10,6 +10,7 @@
 
 class QEvent;
 class QKeyEvent;
+class TCustomForm;
 
 namespace vcl_std
 {
@@ -18,6 +19,9 @@ TRect ToTRect(const QRect &R);
 bool SameName(const QString &A, const char *B);
 // Sets the background of an edit-like widget (its text base) to Color.
 void SetBaseColor(QWidget *W, TColor Color);
+// A key the focused control and its form left unhandled: Escape alone presses the form's Cancel
+// button (a shown, enabled TButton with Cancel set), as a dialog's Cancel does. True when pressed.
+bool PressCancelButton(TCustomForm &Form, uint16_t Key, TShiftState Shift);
 
 // Mouse and key events of an inner widget (a scroll area's viewport, a combo box's line edit) reach
 // the control as if its own widget had them: the Qt widget accepts them, so they never travel up.

@@ -242,6 +242,19 @@ TFormVideoWizard::TFormVideoWizard(TComponent *AOwner) : TForm(AOwner)
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
     OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
+    // Escape does what the page's close button does; a running export stops only by its own button.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject *, uint16_t &Key, TShiftState Shift) {
+        if (Key != VK_ESCAPE || !Shift.Empty())
+            return;
+        if (PageControlMain->ActivePage() == PageFinal)
+            ButtonCloseBottom2Click(this);
+        else if (PageControlMain->ActivePage() != PageProgress && ButtonCloseBottom1->Enabled())
+            ButtonCloseClick(this);
+        else
+            return;
+        Key = 0;
+    };
     DoCreate();
 }
 

@@ -57,7 +57,26 @@ void FitPage(TVyqProjectView *Control, int32_t FrameWidth, int32_t FrameHeight)
     const TFloatPoint format = view->Format()->Size();
     if (format.X != 0 && format.Y != 0)
         Control->SetViewScale({float(Control->Width()) / format.X, float(Control->Height()) / format.Y});
+    // The page fills the control from its corner: a shift the view worked out while the control had
+    // another size (a page shown before the control took the project's shape) must not stay.
+    Control->SetViewShift({0, 0});
     Control->Realign();
+}
+
+// The layer view's place in its panel for the project's proportions (a photo's with Photo); a
+// panel not laid out yet keeps FrameWidth x FrameHeight.
+TRect PlaceLayerView(TMainForm &Form, bool Photo, int32_t FrameWidth, int32_t FrameHeight)
+{
+    const TPoint projectRatio =
+        Form.ProjectEditor()->AutoRatio() ? TPoint{0, 0} : Form.ProjectEditor()->Ratio();
+    const TPoint ratio =
+        PreviewViewRatio(projectRatio, Form.Ratio()->VideoWidth, Form.Ratio()->VideoHeigth, Photo);
+    TRect place{0, 0, FrameWidth, FrameHeight};
+    if (Form.LayerViewPanel()->ClientWidth() > 1 && Form.LayerViewPanel()->ClientHeight() > 1)
+        place = PreviewViewRect(Form.LayerViewPanel()->ClientWidth(), Form.LayerViewPanel()->ClientHeight(),
+                                projectRatio, ratio);
+    Form.LayerView()->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    return place;
 }
 
 } // namespace
@@ -108,8 +127,19 @@ void TPreviewPart::VyqProjectViewRealign()
     int32_t index = model->FrameIndex();
     if (index < 0 && count > 0 && FFPlayers->MainContext())
         index = FFPlayers->MainContext()->IndexVideo();
-    if (!FForm.PlayerPanel()->Visible() || index < 0 || count == 0)
+    if (!FForm.PlayerPanel()->Visible())
         return;
+    if (index < 0 || count == 0) {
+        // No clip to show yet: the view still takes the project's shape and its page the view's
+        // size, so that a page made before the first frame (a project's captions as it loads) fits.
+        const TRect place = PlaceLayerView(FForm, false, _FFrameWidth, _FFrameHeight);
+        _FFrameWidth = std::max(place.Width(), 1);
+        _FFrameHeight = std::max(place.Height(), 1);
+        if (FFPlayers)
+            FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
+        FitPage(FForm.LayerView(), _FFrameWidth, _FFrameHeight);
+        return;
+    }
     if (TPlayerCustom *main = FFPlayers->MainPlayer(); main && main->Seeking())
         FFPlayers->SeekAbort(true);
     PrepareVYQUpdate();
@@ -122,16 +152,7 @@ void TPreviewPart::VyqProjectViewRealign()
     const TItemList items = FFPlayers->Items();
     const bool photo =
         index < int32_t(items.size()) && items[size_t(index)] && items[size_t(index)]->TypeItem == 2;
-    const TPoint projectRatio =
-        FForm.ProjectEditor()->AutoRatio() ? TPoint{0, 0} : FForm.ProjectEditor()->Ratio();
-    const TPoint ratio =
-        PreviewViewRatio(projectRatio, FForm.Ratio()->VideoWidth, FForm.Ratio()->VideoHeigth, photo);
-    // A panel not laid out yet keeps the frame size the preview has.
-    TRect place{0, 0, _FFrameWidth, _FFrameHeight};
-    if (FForm.LayerViewPanel()->ClientWidth() > 1 && FForm.LayerViewPanel()->ClientHeight() > 1)
-        place = PreviewViewRect(FForm.LayerViewPanel()->ClientWidth(), FForm.LayerViewPanel()->ClientHeight(),
-                                projectRatio, ratio);
-    FForm.LayerView()->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    const TRect place = PlaceLayerView(FForm, photo, _FFrameWidth, _FFrameHeight);
 
     // Playback is held while the frame size changes.
     bool held = false;

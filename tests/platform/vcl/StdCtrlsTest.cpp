@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ExtCtrls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -324,6 +325,47 @@ TEST(StdButtons, ButtonClickSetsTheFormsModalResult)
     EXPECT_EQ(form.ShowModal(), mrOk);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(static_cast<QAbstractButton *>(ok->Widget())->text(), QStringLiteral("OK"));
+}
+
+// Escape in a field presses the form's Cancel button when one is offered; otherwise it stays a key.
+TEST(StdButtons, EscapePressesTheShownEnabledCancelButton)
+{
+    struct TCase {
+        const char *Name;
+        bool Cancel, Visible, Enabled, KeyDownTakes;
+        int Clicks;
+    };
+    const TCase cases[] = {
+        {"a cancel button", true, true, true, false, 1},
+        {"no button marked cancel", false, true, true, false, 0},
+        {"a hidden cancel button", true, false, true, false, 0},
+        {"a disabled cancel button", true, true, false, false, 0},
+        {"the field's own handler takes Escape", true, true, true, true, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownForm f;
+        auto *panel = f.Add<TPanel>(0, 0, 300, 200);
+        auto *edit = new TEdit(&f.Form);
+        edit->SetParent(panel);
+        edit->SetBounds(10, 10, 100, 24);
+        auto *button = new TButton(&f.Form);
+        button->SetParent(panel);
+        button->SetBounds(10, 50, 80, 28);
+        button->SetCancel(c.Cancel);
+        button->SetVisible(c.Visible);
+        button->SetEnabled(c.Enabled);
+        int clicks = 0;
+        button->OnClick = [&](TObject *) { ++clicks; };
+        edit->OnKeyDown = [&](TObject *, uint16_t &K, TShiftState) {
+            if (c.KeyDownTakes && K == VK_ESCAPE)
+                K = 0;
+        };
+        edit->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }, 3000));
+        Key(edit->Widget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(clicks, c.Clicks);
+    }
 }
 
 TEST(StdLabel, AutoSizeFollowsTheTextAndWordWrapKeepsTheWidth)

@@ -12,6 +12,7 @@
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -169,4 +170,36 @@ TEST_F(WindowPreviewTest, TextTypedForACaptionReachesItsLayerTrackAndTemplate)
     EXPECT_EQ(track->Title, QStringLiteral("Holiday at the sea"));
     EXPECT_TRUE(f.ProjectEditor()->LayersData().contains(QStringLiteral("Holiday at the sea")));
     EXPECT_TRUE(f.ProjectEditor()->Modified());
+}
+
+// Before any clip the preview already has the project's shape, so that a page made before the first
+// frame (a project's captions as it loads) fits it; the page fills the view from its corner whatever
+// an earlier fit at another size left, and again after the window's size changes.
+TEST_F(WindowPreviewTest, BeforeAnyClipThePreviewTakesTheProjectShapeAndItsPageFillsIt)
+{
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    const auto expectFitted = [&](const char *When) {
+        SCOPED_TRACE(When);
+        const TPanel *panel = f.LayerViewPanel();
+        const TVyqProjectView *view = f.LayerView();
+        ASSERT_GT(view->Height(), 0);
+        EXPECT_NEAR(double(view->Width()) / view->Height(), 16.0 / 9.0, 0.02);
+        EXPECT_TRUE(view->Width() == panel->ClientWidth() || view->Height() == panel->ClientHeight());
+        EXPECT_EQ(view->ViewShift().X, 0);
+        EXPECT_EQ(view->ViewShift().Y, 0);
+        EXPECT_FLOAT_EQ(view->ViewScale().X * view->View()->Format()->Size().X, float(view->Width()));
+        EXPECT_FLOAT_EQ(view->ViewScale().Y * view->View()->Format()->Size().Y, float(view->Height()));
+    };
+    // A fit worked out while the view still had the panel's whole size.
+    f.LayerView()->SetViewShift({0, 98});
+    f.VyqProjectViewRealign();
+    expectFitted("at the first show");
+
+    f.LayerView()->SetViewShift({0, 40});
+    f.SetBounds(0, 0, 1500, 760);
+    EXPECT_TRUE(WaitFor([&] { return f.LayerView()->ViewShift().Y == 0; }, 5000));
+    expectFitted("after a resize");
 }
