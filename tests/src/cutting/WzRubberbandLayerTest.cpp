@@ -31,8 +31,12 @@ struct TFrameFixture {
         Frame = new TWzRubberbandLayer(&View.Layers());
         Frame->SetLocation(FloatRect(10, 10, 70, 50));
     }
-    // The view as the screen shows it, as 0xRRGGBB values.
-    QImage Painted() { return View.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The view as the screen shows it, as 0xRRGGBB values. Switching crop mode does not repaint.
+    QImage Painted()
+    {
+        View.Changed();
+        return View.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 } // namespace
