@@ -140,6 +140,11 @@ struct TFFPlayer::TState {
     double Speed = 1.0;
     TPlayState State = psStop;
     bool VideoEnded = false, AudioEnded = false, EndReported = false;
+    // Frame-step mode: set by a step, left by a resume, a seek or on request.
+    bool StepMode = false;
+    // A decoded picture waits in PresentFrame for the clock.
+    bool PictureWaiting = false;
+    bool RefreshReq = false;
 
     // Recent pictures of preview size, shown or decoded on the way to a seek target, for seeks back
     // by a few pictures; emptied when the filters change. The least recently used goes first.
@@ -789,6 +794,7 @@ void TFFPlayer::Resume()
             return;
         S->SetClock(S->ClockPts);
         S->Paused = false;
+        S->StepMode = false;
         S->State = psResume;
         S->CV.notify_all();
     }
@@ -846,12 +852,106 @@ void TFFPlayer::StepToNextFrame()
         S->ClockPts = S->ClockNow();
         S->Paused = true;
         S->ShowOne = true;
+        S->StepMode = true;
         S->State = psStep;
         S->CV.notify_all();
     }
     if (WasPlaying)
         S->ParkAudio();
     RaiseState(psStep);
+}
+
+bool TFFPlayer::FrameStepMode() const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return false;
+    std::lock_guard L(S->M);
+    return S->StepMode;
+}
+
+void TFFPlayer::LeaveFrameStepMode()
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return;
+    {
+        std::lock_guard L(S->M);
+        if (S->Stopping || !S->StepMode)
+            return;
+        S->StepMode = false;
+        S->Paused = true;
+        if (S->State == psStep)
+            S->State = psPause;
+    }
+    RaiseState(psPause);
+}
+
+bool TFFPlayer::EndOfStream() const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return false;
+    std::lock_guard L(S->M);
+    return S->EndReported;
+}
+
+int32_t TFFPlayer::PicturesWaiting() const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return 0;
+    std::lock_guard L(S->M);
+    return S->PictureWaiting ? 1 : 0;
+}
+
+void TFFPlayer::RequestRefresh()
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return;
+    bool Shown;
+    {
+        std::lock_guard L(S->M);
+        Shown = S->FramePts >= 0;
+        S->RefreshReq = !Shown;
+        if (!Shown && S->Paused)
+            S->ShowOne = true;
+        S->CV.notify_all();
+    }
+    if (Shown) {
+        RefreshCurrentFrame();
+        UploadScreen();
+    }
+}
+
+bool TFFPlayer::RefreshRequested() const
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S)
+        return false;
+    std::lock_guard L(S->M);
+    return S->RefreshReq;
+}
+
+void TFFPlayer::UploadScreen()
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S || !S->Surface)
+        return;
+    TBitmap32 Work;
+    int64_t Pts = -1;
+    if (CopyCurrentFrame(Work, Pts))
+        S->Surface->ShowFrame(Work, Pts);
+}
+
+void TFFPlayer::RecreateScreen()
+{
+    const std::shared_ptr<TState> S = State();
+    if (!S || !S->Surface)
+        return;
+    S->Surface->ClearFrame(FBackColor);
+    UploadScreen();
 }
 
 void TFFPlayer::Seek(int64_t APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd)
@@ -1166,6 +1266,7 @@ void TFFPlayer::TState::BeginSearch(int64_t Target, int Flags, bool Exact, bool 
     DropBefore = Exact ? SeekTarget : -1;
     AudioDropBefore = DropBefore;
     VideoEnded = AudioEnded = EndReported = false;
+    StepMode = false;
     if (Exact)
         SetClock(SeekTarget);
     if (Paused)
@@ -1334,10 +1435,13 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         return false;
     bool Forced = false;
     for (;;) {
-        if (Stopping || MySerial != Serial)
+        if (Stopping || MySerial != Serial) {
+            PictureWaiting = false;
             return false;
+        }
         // Checked on every pass: a short seek forward may set the target while the picture waits.
         if (DropBefore >= 0 && Pts >= 0 && Pts + FrameDur <= DropBefore) {
+            PictureWaiting = false;
             // Ends before the seek target: kept for a seek back to it.
             if (Pts >= CacheFrom)
                 CacheFrame(Pts, F->width, F->height, F->data[0], F->linesize[0]);
@@ -1349,6 +1453,7 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
             break;
         }
         if (Paused) {
+            PictureWaiting = true;
             CV.wait_for(L, IdleWait);
             continue;
         }
@@ -1357,9 +1462,12 @@ bool TFFPlayer::TState::PresentFrame(AVFrame *F, AVRational Tb, int MySerial, in
         const int64_t Diff = Pts - ClockNow();
         if (Diff <= 0)
             break;
+        PictureWaiting = true;
         CV.wait_for(L, std::min<std::chrono::microseconds>(
                            std::chrono::microseconds(int64_t(double(Diff) / Speed)), WaitSlice));
     }
+    PictureWaiting = false;
+    RefreshReq = false;
     const int32_t MaxDrop = Owner->FFramedrop;
     if (!Forced && !Seeking && Pts >= 0 && MaxDrop > 0 && Dropped < MaxDrop && ClockNow() - Pts > FrameDur) {
         ++Dropped;

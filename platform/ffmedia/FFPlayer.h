@@ -89,8 +89,24 @@ public:
     std::atomic<bool> CorrectFramePTS{false};
     // The picture on show copied into Target (no copy kept by the player); false when none.
     bool CopyCurrentFrame(TBitmap32 &Target, int64_t &APTS) const;
-    // Pauses and shows the next picture once.
+    // Pauses and shows the next picture once; the player stays in frame-step mode until it resumes,
+    // seeks or LeaveFrameStepMode.
     void StepToNextFrame();
+    bool FrameStepMode() const;
+    // Ends frame-step mode: the player stays paused and reports psPause.
+    void LeaveFrameStepMode();
+    // The end of the file was reached and psEnd raised (cleared by a seek or the next Open).
+    bool EndOfStream() const;
+    // Decoded pictures held back until the clock reaches them (0 or 1: one is decoded ahead).
+    int32_t PicturesWaiting() const;
+    // Asks for the picture on show to go through the hook, the position event and the surface
+    // again; with none on show yet, the first one to come is shown even while paused.
+    void RequestRefresh();
+    bool RefreshRequested() const;
+    // The surface shows the picture on show again, drawn for its present size (after a resize).
+    void UploadScreen();
+    // The surface is cleared to BackColor and shows the picture on show again.
+    void RecreateScreen();
     // True while a file is open (until Stop).
     bool HasPlayState() const;
     TPlayState PlayState() const;
@@ -102,7 +118,8 @@ public:
 
     QString LastErrMsg() const;
     QString FileName() const;
-    // The decoder that probed the open file: stream information.
+    // The decoder that probed the open file: stream information. It and the queries below are
+    // read on the thread that opens files (Open loads the decoder again).
     TFFDecoder *Decoder() const { return FDecoder.get(); }
     TAVRational VideoFrameRate() const;
     int32_t FrameWidth() const;

@@ -291,3 +291,15 @@ QString SizeToText(const TPoint &size)
 {
     return QString::number(size.X) + QLatin1Char('x') + QString::number(size.Y);
 }
+
+QString MicrosecondsToTimeText(int64_t Microseconds, bool WithMilliseconds, QChar Separator)
+{
+    // Times just after the start (a first frame's offset) read as the start.
+    const int64_t V = Microseconds < 70000 ? 0 : Microseconds;
+    const int64_t S = V / 1000000;
+    const auto Pad = [](int64_t N, int W) { return QString::number(N).rightJustified(W, QLatin1Char('0')); };
+    QString Text = Pad(S / 3600, 2) + Separator + Pad((S / 60) % 60, 2) + Separator + Pad(S % 60, 2);
+    if (WithMilliseconds)
+        Text += QLatin1Char('.') + Pad((V % 1000000) / 1000, 3);
+    return Text;
+}

@@ -38,3 +38,6 @@ bool TryParseFloatDot(const QString &text, double &value);
 // "1920x1080", "16:9", "720*576" (also the Cyrillic x) into (width, height); missing parts are 0.
 TPoint ParseSizeText(const QString &text);
 QString SizeToText(const TPoint &size);
+// Clock text hh<sep>mm<sep>ss from microseconds (values below 70 ms count as 0; hours keep all their
+// digits), with ".mmm" appended when asked.
+QString MicrosecondsToTimeText(int64_t Microseconds, bool WithMilliseconds, QChar Separator);

@@ -504,3 +504,48 @@ TEST_F(FFPlayerTest, CallsFromOtherThreadsSurviveOpenAndStop)
     }
     EXPECT_EQ(ThreadCount(), ThreadsBefore);
 }
+
+// What a clip window reads of the running state: frame-step mode, the end of the stream, and the
+// surface drawn again after a resize or a recreation.
+TEST_F(FFPlayerTest, StepModeEndOfStreamAndScreenRedraws)
+{
+    const QString File = CounterClip();
+    ASSERT_FALSE(File.isEmpty());
+    TFFPlayer P;
+    TRecordingSurface Surface;
+    ASSERT_TRUE(P.Open(File, &Surface, true)) << P.LastErrMsg().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Surface.Shown > 0; }));
+    EXPECT_FALSE(P.FrameStepMode());
+    EXPECT_FALSE(P.EndOfStream());
+
+    P.StepToNextFrame();
+    EXPECT_TRUE(P.FrameStepMode());
+    EXPECT_EQ(P.PlayState(), psStep);
+    P.LeaveFrameStepMode();
+    EXPECT_FALSE(P.FrameStepMode());
+    EXPECT_TRUE(P.Paused());
+    EXPECT_EQ(P.PlayState(), psPause);
+    P.StepToNextFrame();
+    P.Seek(1000000, {}, true);
+    EXPECT_FALSE(P.FrameStepMode()) << "a seek leaves frame-step mode";
+
+    const int Shown = Surface.Shown, Cleared = Surface.Cleared;
+    P.UploadScreen();
+    EXPECT_EQ(Surface.Shown, Shown + 1);
+    EXPECT_EQ(Surface.Cleared, Cleared);
+    P.SetBackColor(TColor(0x123456));
+    P.RecreateScreen();
+    EXPECT_EQ(Surface.Cleared, Cleared + 1);
+    EXPECT_EQ(Surface.Color, TColor(0x123456));
+    EXPECT_EQ(Surface.Shown, Shown + 2);
+
+    P.Seek(4900000, {}, true);
+    P.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return P.EndOfStream(); }, 5000));
+    EXPECT_EQ(P.PicturesWaiting(), 0);
+    P.Seek(0, {}, true);
+    EXPECT_FALSE(P.EndOfStream()) << "a seek clears the end";
+    P.Stop(true);
+    EXPECT_FALSE(P.EndOfStream());
+    EXPECT_FALSE(P.FrameStepMode());
+}

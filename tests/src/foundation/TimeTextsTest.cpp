@@ -179,4 +179,25 @@ TEST(TimeTexts, SizeTexts)
     EXPECT_EQ(ParseSizeText(SizeToText({720, 576})), (TPoint{720, 576}));
 }
 
+TEST(TimeTexts, MicrosecondsToTimeText)
+{
+    struct TCase {
+        int64_t Us;
+        bool WithMs;
+        char Sep;
+        const char *Want;
+    };
+    const TCase cases[] = {
+        {69999, false, ':', "00:00:00"},         {69999, true, ':', "00:00:00.000"},
+        {70000, false, ':', "00:00:00"},         {70000, true, ':', "00:00:00.070"},
+        {3725000000, false, ':', "01:02:05"},    {3725000000, false, '-', "01-02-05"},
+        {3725123456, true, ':', "01:02:05.123"}, {360000000000, false, ':', "100:00:00"},
+        {-5000000, false, ':', "00:00:00"},      {-5000000, true, ':', "00:00:00.000"},
+        {59999999, true, ':', "00:00:59.999"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(MicrosecondsToTimeText(c.Us, c.WithMs, QLatin1Char(c.Sep)), QString::fromLatin1(c.Want))
+            << c.Us;
+}
+
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// What the clip windows read of the main window and how they record their edits. The main window
+// implements it; the windows take a pointer to it (null: no deinterlacing, the process's temporary
+// folder, edits applied without an undo step).
+#include <QString>
+#include <functional>
+
+enum class TClipEditKind { StoryboardClip, Layer };
+
+class TClipWindowsHost
+{
+public:
+    virtual ~TClipWindowsHost() = default;
+    // The deinterlacing menu item is checked.
+    virtual bool DeinterlacingWanted() const = 0;
+    // The program's temporary folder.
+    virtual QString ProgramTempFolder() const = 0;
+    // Runs Edit as one undo step of the given kind; the step is dropped when nothing changed.
+    virtual void RunEdit(TClipEditKind Kind, const std::function<void()> &Edit) = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// TInputInfo: what a window knows of one source file read through a decoder: its name, its streams
+// and the audio and subtitle streams chosen for it. Players read it; its owner fills and frees it.
+#include "platform/ffmedia/FFTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+struct TOldInputOptions {
+    QString FileName;
+};
+
+struct TAudioEncodeParams {
+    // Stream number of the chosen audio stream; -1 for the default one.
+    int32_t ActiveAudioStream = -1;
+};
+
+class TInputInfo
+{
+public:
+    TOldInputOptions IO;
+    std::vector<TVideoStreamInfo> VideoStreams;
+    std::vector<TAudioStreamInfo> AudioStreams;
+    std::vector<TSubtitleStreamInfo> SubtitleStreams;
+    // Index into SubtitleStreams; negative for none.
+    int32_t ActiveSubtitleStream = -1;
+    // Stream number of the first subtitle stream.
+    int32_t FFirstSubtitleStream = -1;
+    TAudioEncodeParams AudioParams;
+};
