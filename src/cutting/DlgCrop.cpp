@@ -712,6 +712,7 @@ int32_t ShowCropForVideoItem(TVideoItem *VideoItem, int64_t Position, TClipWindo
             opened = f.OpenVideo();
         if (opened) {
             f.Player->Seek(Position, true);
+            f.PreviewTimer->SetTag(1);
             const int64_t duration = f.Player->Duration();
             if (duration > 0)
                 f.ProgressBar->SetPosition(int64_t(
@@ -829,6 +830,7 @@ int32_t ShowCropForVideoLayer(TVideoLayerTrack *Track, int64_t Position, TClipWi
     f.SetCaption(CAPTION_FORMCROP_VIDEO);
     if (f.OpenVideo()) {
         f.Player->Seek(Position, true);
+        f.PreviewTimer->SetTag(1);
         const int64_t duration = f.Player->Duration();
         if (duration > 0)
             f.ProgressBar->SetPosition(

@@ -127,7 +127,9 @@ void TFormCrop::PreviewTimerTimer(TObject *)
                 const bool quarter = IsQuarterTurn(RotateItemIndex);
                 const int32_t sw = quarter ? CropHEdit->MaxValue() : CropWEdit->MaxValue();
                 const int32_t sh = quarter ? CropWEdit->MaxValue() : CropHEdit->MaxValue();
-                if (Player->CopyCurrentBitmap(picture) && picture.Width() > 0) {
+                const TBitmap32 *current = Player->CurrentFrame();
+                if (current && current->Width() > 0) {
+                    picture.Assign(*current);
                     if (picture.Width() != sw || picture.Height() != sh)
                         ResizeBitmap32(&picture, sw, sh, false);
                 } else {

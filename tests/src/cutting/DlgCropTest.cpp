@@ -1,5 +1,6 @@
 #include "src/cutting/DlgCrop.h"
 
+#include "../../platform/ffmedia/MediaFixtures.h"
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
@@ -9,10 +10,13 @@
 #include "src/cutting/WzRubberbandLayer.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
@@ -220,4 +224,41 @@ TEST(DlgCrop, BadRecordsAndAMissingPictureStillOpenAndSave)
             EXPECT_LE(f.Item.CropInfo.Y + f.Item.CropInfo.H, 240);
         }
     }
+}
+
+TEST(DlgCrop, VideoClipShowsTheFrameAtThePosition)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TVideoItemFile item;
+    item.VideoFile = clip;
+    item.VideoSize = {640, 480};
+    item.OrigSize = {640, 480};
+    item.PositionInfo = {1, 0, 0, 1920, 1080};
+    int32_t frame = -1;
+    TPoint size;
+    bool playEnabled = false;
+    WhenCropShown(
+        [&](TFormCrop &D) {
+            // The preview tick copies the picture a moment after it came.
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 3000 && frame != 25) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                const TBitmap32 &b = D.PreviewImage->Bitmap();
+                size = {b.Width(), b.Height()};
+                if (b.Width() != 640)
+                    continue;
+                frame = 0;
+                for (int32_t bit = 0; bit < 20; ++bit)
+                    if ((b.Pixel(bit * 32 + 16, 8) & 0xFF) > 128)
+                        frame |= 1 << bit;
+            }
+            playEnabled = D.ButtonPlay->Enabled();
+        },
+        mrCancel);
+    EXPECT_EQ(ShowCropForVideoItem(&item, 1000000, nullptr, {16, 9}), mrCancel);
+    EXPECT_TRUE(playEnabled);
+    EXPECT_EQ(size, (TPoint{640, 480}));
+    EXPECT_EQ(frame, 25);
 }
