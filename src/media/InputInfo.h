@@ -2,14 +2,11 @@
 // TInputInfo: what a window knows of one source file read through a decoder: its name, its streams
 // and the audio and subtitle streams chosen for it. Players read it; its owner fills and frees it.
 #include "platform/ffmedia/FFTypes.h"
+#include "src/media/FFmpegOptions.h"
 
 #include <QString>
 #include <cstdint>
 #include <vector>
-
-struct TOldInputOptions {
-    QString FileName;
-};
 
 struct TAudioEncodeParams {
     // Stream number of the chosen audio stream; -1 for the default one.
