@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,46 @@ TEST(DlgCutVideo, TypedCutMovesTheMarkersAndAFileThatCannotOpenKeepsTheDialog)
         mediafixtures::TextFileNamedMp4(), [](TFormCutVideo &) {}, mrCancel);
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(broken.Begin, 0);
+}
+
+TEST(DlgCutVideo, HeldUpDownButtonsStepTheMarkersByWholeFrames)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    trim.Begin = 1015000;
+    trim.End = 3000000;
+    std::vector<int64_t> begins;
+    uint32_t firstInterval = 0, repeatInterval = 0;
+    int64_t end = 0, endFloor = 0;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        D.UpDownMouseDown(D.ButtonUpLeft);
+        begins.push_back(D.ProgressBar->CutBegin());
+        firstInterval = D.TimerUpDown->Interval();
+        D.TimerUpDownTimer(D.TimerUpDown);
+        begins.push_back(D.ProgressBar->CutBegin());
+        repeatInterval = D.TimerUpDown->Interval();
+        D.UpDownMouseUp(D.ButtonUpLeft);
+        EXPECT_FALSE(D.TimerUpDown->Enabled());
+
+        D.UpDownMouseDown(D.ButtonDownRight);
+        D.UpDownMouseUp(D.ButtonDownRight);
+        end = D.ProgressBar->CutEnd();
+        // The end never comes closer to the begin than the shortest cut.
+        for (int i = 0; i < 80; ++i) {
+            D.UpDownMouseDown(D.ButtonDownRight);
+            D.UpDownMouseUp(D.ButtonDownRight);
+        }
+        endFloor = D.ProgressBar->CutEnd();
+    });
+    ASSERT_EQ(begins.size(), 2u);
+    // 1.015 s snaps to 1.000 s, then one frame up each time.
+    EXPECT_EQ(begins[0], 1040000);
+    EXPECT_EQ(begins[1], 1080000);
+    EXPECT_EQ(firstInterval, 400u);
+    EXPECT_EQ(repeatInterval, 100u);
+    EXPECT_EQ(end, 2960000);
+    EXPECT_EQ(endFloor, 1080000 + 80000);
+    EXPECT_EQ(trim.Begin, 1080000);
+    EXPECT_EQ(trim.End, 1160000);
 }
