@@ -108,20 +108,31 @@ TEST(DlgCutVideo, FrameStepsShowTheNeighbouringFrames)
     EXPECT_EQ(back, 24);
 }
 
-TEST(DlgCutVideo, PlayNearTheEndStartsAgainAndAMarkerDragReturnsToThePlayhead)
+TEST(DlgCutVideo, PlayOnTheLastFrameStartsAgainFromTheBeginning)
 {
     const QString clip = mediafixtures::CounterClip();
     ASSERT_FALSE(clip.isEmpty());
     TTrim trim;
-    int64_t restarted = -1, resumed = -1;
+    int64_t restarted = -1;
     trim.Show(clip, [&](TFormCutVideo &D) {
         // Within one frame of the end.
         D.Player->Seek(D.ProgressBar->Max() - 20000, true);
         D.ButtonPlayClick(D.ButtonPlay);
         Wait(100);
         restarted = D.Player->Time();
-        D.ButtonPlayClick(D.ButtonPlay);
+        D.Player->Pause();
+    });
+    EXPECT_GE(restarted, 0);
+    EXPECT_LT(restarted, 1000000);
+}
 
+TEST(DlgCutVideo, AfterAMarkerDragPlayGoesOnFromThePlayhead)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    int64_t resumed = -1;
+    trim.Show(clip, [&](TFormCutVideo &D) {
         D.Player->Seek(2000000, true);
         D.ProgressBar->SetPosition(D.Player->Time());
         D.ProgressBarChangePosBegin(D.ProgressBar, msLeftCut, D.ProgressBar->CutBegin());
@@ -129,13 +140,13 @@ TEST(DlgCutVideo, PlayNearTheEndStartsAgainAndAMarkerDragReturnsToThePlayhead)
         D.ProgressBarChangePosMoving(D.ProgressBar, msLeftCut, 3000000);
         D.ProgressBarChangePosEnd(D.ProgressBar, msLeftCut, 3000000);
         D.ButtonPlayClick(D.ButtonPlay);
+        Wait(100);
         resumed = D.Player->Time();
         D.Player->Pause();
     });
-    EXPECT_GE(restarted, 0);
-    EXPECT_LT(restarted, 1000000);
     EXPECT_GE(resumed, 2000000 - 40000);
     EXPECT_LT(resumed, 2500000);
+    EXPECT_EQ(trim.Begin, 3000000);
 }
 
 TEST(DlgCutVideo, OnlyMarkersMovedFortyMicrosecondsOrMoreAreHandedBack)
