@@ -63,6 +63,8 @@ public:
     TColor BorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor Value);
     int32_t Size() const { return FSize; }
+    // What the user drags now.
+    TMovingState Moving() const { return FMoving; }
     void SetSize(int32_t Value);
 
     TPicture &CutLeftImage() { return FCutLeftImage; }

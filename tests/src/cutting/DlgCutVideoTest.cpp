@@ -1,0 +1,247 @@
+#include "src/cutting/DlgCutVideo.h"
+
+#include "../../platform/ffmedia/MediaFixtures.h"
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "src/cutting/ClipPlayer.h"
+#include "src/foundation/ImageButton.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Runs Act on the trim dialog once it shows, then ends it with Result.
+void WhenTrimShown(std::function<void(TFormCutVideo &)> Act, int32_t Result, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCutVideo && FormCutVideo->Showing()) {
+            Act(*FormCutVideo);
+            FormCutVideo->SetModalResult(Result);
+            return;
+        }
+        if (Tries > 0)
+            WhenTrimShown(Act, Result, Tries - 1);
+        else
+            ADD_FAILURE() << "trim dialog never shown";
+    });
+}
+
+// The counter clip's frame number, read from the bits drawn in its top rows; -1 without a picture.
+int32_t ShownFrame(TFormCutVideo &D)
+{
+    TFFPlayer *player = D.Player->ComponentPlayer();
+    if (!player)
+        return -1;
+    TBitmap32 frame;
+    int64_t pts = 0;
+    if (!player->CopyCurrentFrame(frame, pts) || frame.Width() < 640)
+        return -1;
+    int32_t n = 0;
+    for (int32_t bit = 0; bit < 20; ++bit) {
+        const TColor32 c = frame.Pixel(bit * 32 + 16, 8);
+        if ((c & 0xFF) > 128)
+            n |= 1 << bit;
+    }
+    return n;
+}
+
+void Wait(int Ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct TTrim {
+    int64_t Begin = 0, End = 0;
+    int32_t Show(const QString &File, std::function<void(TFormCutVideo &)> Act, int32_t Result = mrOk,
+                 double FrameDuration = 0)
+    {
+        TFormCutVideo form(nullptr);
+        WhenTrimShown(Act, Result);
+        return form.ShowModalEx(QStringLiteral("Trim"), File, TCropInfo{}, 0, Begin, End, 0, true,
+                                FrameDuration);
+    }
+};
+
+} // namespace
+
+TEST(DlgCutVideo, FrameStepsShowTheNeighbouringFrames)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    int32_t before = -1, next = -1, back = -1;
+    double step = 0;
+    int64_t minCut = 0;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        step = D.FFrameDuration;
+        minCut = D.ProgressBar->MinCutSize();
+        D.Player->Seek(1000000, true);
+        D.ProgressBar->SetPosition(D.Player->Time());
+        before = ShownFrame(D);
+        D.ButtonNextStepClick(D.ButtonNextStep);
+        Wait(200);
+        next = ShownFrame(D);
+        D.Player->Seek(1000000, true);
+        D.ProgressBar->SetPosition(D.Player->Time());
+        D.ButtonBackStepClick(D.ButtonBackStep);
+        Wait(200);
+        back = ShownFrame(D);
+    });
+    // No frame duration given: the 25 frames a second of the stream decide.
+    EXPECT_DOUBLE_EQ(step, 40000);
+    EXPECT_EQ(minCut, 80000);
+    EXPECT_EQ(before, 25);
+    EXPECT_EQ(next, 26);
+    EXPECT_EQ(back, 24);
+}
+
+TEST(DlgCutVideo, PlayOnTheLastFrameStartsAgainFromTheBeginning)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    int64_t restarted = -1;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        // Within one frame of the end.
+        D.Player->Seek(D.ProgressBar->Max() - 20000, true);
+        D.ButtonPlayClick(D.ButtonPlay);
+        Wait(100);
+        restarted = D.Player->Time();
+        D.Player->Pause();
+    });
+    EXPECT_GE(restarted, 0);
+    EXPECT_LT(restarted, 1000000);
+}
+
+TEST(DlgCutVideo, AfterAMarkerDragPlayGoesOnFromThePlayhead)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    int64_t resumed = -1;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        D.Player->Seek(2000000, true);
+        D.ProgressBar->SetPosition(D.Player->Time());
+        D.ProgressBarChangePosBegin(D.ProgressBar, msLeftCut, D.ProgressBar->CutBegin());
+        D.ProgressBar->SetCutBegin(3000000);
+        D.ProgressBarChangePosMoving(D.ProgressBar, msLeftCut, 3000000);
+        D.ProgressBarChangePosEnd(D.ProgressBar, msLeftCut, 3000000);
+        D.ButtonPlayClick(D.ButtonPlay);
+        Wait(100);
+        resumed = D.Player->Time();
+        D.Player->Pause();
+    });
+    EXPECT_GE(resumed, 2000000 - 40000);
+    EXPECT_LT(resumed, 2500000);
+    EXPECT_EQ(trim.Begin, 3000000);
+}
+
+TEST(DlgCutVideo, OnlyMarkersMovedFortyMicrosecondsOrMoreAreHandedBack)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    struct TCase {
+        int64_t BeginMove, EndMove;
+        int32_t Result;
+        int64_t Begin, End;
+    };
+    const TCase cases[] = {
+        {39, -39, mrOk, 1000000, 3000000},
+        {40, -40, mrOk, 1000040, 2999960},
+        {200000, 0, mrCancel, 1000000, 3000000},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.BeginMove);
+        TTrim trim;
+        trim.Begin = 1000000;
+        trim.End = 3000000;
+        trim.Show(
+            clip,
+            [&](TFormCutVideo &D) {
+                D.ProgressBar->SetCutBegin(D.ProgressBar->CutBegin() + c.BeginMove);
+                D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() + c.EndMove);
+                D.CutModified = true;
+            },
+            c.Result);
+        EXPECT_EQ(trim.Begin, c.Begin);
+        EXPECT_EQ(trim.End, c.End);
+    }
+}
+
+TEST(DlgCutVideo, TypedCutMovesTheMarkersAndAFileThatCannotOpenKeepsTheDialog)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    int64_t begin = -1, end = -1;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        D.CutEdit->SetText(QStringLiteral("00:00:01.500 - 00:00:04.000"));
+        begin = D.ProgressBar->CutBegin();
+        end = D.ProgressBar->CutEnd();
+    });
+    EXPECT_EQ(begin, 1500000);
+    EXPECT_EQ(end, 4000000);
+    EXPECT_EQ(trim.Begin, 1500000);
+    EXPECT_EQ(trim.End, 4000000);
+
+    TTrim broken;
+    const int32_t result = broken.Show(
+        mediafixtures::TextFileNamedMp4(), [](TFormCutVideo &) {}, mrCancel);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(broken.Begin, 0);
+}
+
+TEST(DlgCutVideo, HeldUpDownButtonsStepTheMarkersByWholeFrames)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TTrim trim;
+    trim.Begin = 1015000;
+    trim.End = 3000000;
+    std::vector<int64_t> begins;
+    uint32_t firstInterval = 0, repeatInterval = 0;
+    int64_t end = 0, endFloor = 0;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        D.UpDownMouseDown(D.ButtonUpLeft);
+        begins.push_back(D.ProgressBar->CutBegin());
+        firstInterval = D.TimerUpDown->Interval();
+        D.TimerUpDownTimer(D.TimerUpDown);
+        begins.push_back(D.ProgressBar->CutBegin());
+        repeatInterval = D.TimerUpDown->Interval();
+        D.UpDownMouseUp(D.ButtonUpLeft);
+        EXPECT_FALSE(D.TimerUpDown->Enabled());
+
+        D.UpDownMouseDown(D.ButtonDownRight);
+        D.UpDownMouseUp(D.ButtonDownRight);
+        end = D.ProgressBar->CutEnd();
+        // The end never comes closer to the begin than the shortest cut.
+        for (int i = 0; i < 80; ++i) {
+            D.UpDownMouseDown(D.ButtonDownRight);
+            D.UpDownMouseUp(D.ButtonDownRight);
+        }
+        endFloor = D.ProgressBar->CutEnd();
+    });
+    ASSERT_EQ(begins.size(), 2u);
+    // 1.015 s snaps to 1.000 s, then one frame up each time.
+    EXPECT_EQ(begins[0], 1040000);
+    EXPECT_EQ(begins[1], 1080000);
+    EXPECT_EQ(firstInterval, 400u);
+    EXPECT_EQ(repeatInterval, 100u);
+    EXPECT_EQ(end, 2960000);
+    EXPECT_EQ(endFloor, 1080000 + 80000);
+    EXPECT_EQ(trim.Begin, 1080000);
+    EXPECT_EQ(trim.End, 1160000);
+}
