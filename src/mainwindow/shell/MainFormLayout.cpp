@@ -15,6 +15,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -114,9 +116,27 @@ void TMainForm::ButtonMaximizeClick(TObject *)
         Log(BoundsText(QStringLiteral("before Maximized "), *this));
         SetWindowState(wsMaximized);
         Log(BoundsText(QStringLiteral("after Maximized "), *this));
+        // Without a window manager nobody answers the request: once a manager would have, the
+        // window fills the work area of its screen itself.
+        QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
     }
+    ButtonMaximize->Invalidate();
     Log(BoundsText(QStringLiteral("after ButtonMaximizeClick "), *this));
     Log(QStringLiteral("ButtonMaximizeClick end"));
+}
+
+void TMainForm::FillWorkAreaWhenMaximized()
+{
+    if (AppClosing || WindowState() != wsMaximized)
+        return;
+    const QScreen *screen = Widget()->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (Widget()->geometry() == area)
+        return;
+    Log(QStringLiteral("No window manager maximized the window: it fills the work area itself"));
+    Widget()->setGeometry(area);
 }
 
 void TMainForm::ButtonMinimizeClick(TObject *)

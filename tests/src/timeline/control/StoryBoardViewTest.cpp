@@ -95,6 +95,30 @@ TEST_F(TStoryBoard, PaintsClipsAndPlaceholders)
     EXPECT_GT(b.Pixel(p.Left - 1, (p.Top + p.Bottom) / 2) & 0xFF, S().BgColor & 0xFF);
 }
 
+TEST_F(TStoryBoard, TheFirstClipShowsWholeWithItsFrame)
+{
+    Clips(2, 3000, 0);
+    TBitmap32 thumb(32, 18);
+    thumb.Clear(0xFF20C040);
+    C->FrameList()->GetFrame(0)->SetBitmap32(&thumb);
+    C->FrameList()->GetFrame(0)->SetSelect(true);
+    C->PaintBuffer();
+    const TBitmap32 &b = C->TimeLineBuffer();
+    const TRect t = S().ThumbRect(S().CellLeft(0, 0));
+    // The selection frame reaches furthest out; it starts inside the view.
+    EXPECT_GE(t.Left - S().Metrics.OutBorder, 0);
+    EXPECT_EQ(b.Pixel(t.Left + 1, (t.Top + t.Bottom) / 2), 0xFF20C040u);
+    // Left of the frame only the background shows.
+    const TColor32 ground = b.Pixel(0, 1);
+    for (int32_t y = t.Top; y < t.Bottom; ++y)
+        ASSERT_EQ(b.Pixel(0, y), ground) << y;
+    // A press on the frame's left part picks the first clip.
+    int32_t index = -1;
+    TPoint grab;
+    EXPECT_EQ(S().GetHitInfo(t.Left + 1, (t.Top + t.Bottom) / 2, index, grab), sbmImage);
+    EXPECT_EQ(index, 0);
+}
+
 TEST_F(TStoryBoard, ADragStartsAtFourPixelsAndMovesTheClip)
 {
     Clips(3, 3000, 0);
