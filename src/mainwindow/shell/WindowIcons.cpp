@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -21,7 +22,7 @@ constexpr uint32_t IconDisabledColor = 0xACACAC;
 // (0 left, 1 centre, 2 right).
 void AlignBars(QPainter &P, double S, int32_t Where)
 {
-    const double h = std::max(1.5, S / 10.0), left = 0.16 * S, full = 0.68 * S;
+    const double h = std::max(2.0, S / 9.0), left = 0.16 * S, full = 0.68 * S;
     for (int32_t i = 0; i < 4; ++i) {
         const double w = i % 2 == 0 ? full : 0.44 * S;
         const double x = Where == 0 ? left : Where == 1 ? left + (full - w) / 2 : left + full - w;
@@ -61,7 +62,7 @@ void Chevron(QPainter &P, double S, bool Up)
 
 template <class TButton> void PaintIcon(TButton *Button, const std::function<TWindowIcon()> &Which)
 {
-    const int32_t size = std::max(8, std::min(Button->Width(), Button->Height()) - 10);
+    const int32_t size = std::max(8, std::min(Button->Width(), Button->Height()) - 8);
     const int32_t x = (Button->Width() - size) / 2, y = (Button->Height() - size) / 2;
     Button->Canvas()->StretchDraw(
         TRect{x, y, x + size, y + size},
@@ -78,13 +79,15 @@ QImage WindowIconImage(TWindowIcon Icon, int32_t Size, uint32_t Color)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = QColor::fromRgb(Color);
     const double s = image.width();
-    const double line = std::max(1.5, s / 12.0);
+    const double line = std::max(2.0, s / 9.0);
     p.setBrush(c);
     p.setPen(Qt::NoPen);
     const QPen stroke(c, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     switch (Icon) {
     case TWindowIcon::Minimize:
-        p.drawRect(QRectF(0.22 * s, 0.68 * s, 0.56 * s, line));
+        // On whole pixels, so that a thin bar stays sharp.
+        p.drawRect(
+            QRectF(std::round(0.22 * s), std::round(0.66 * s), std::round(0.56 * s), std::round(line)));
         break;
     case TWindowIcon::Maximize:
         p.setBrush(Qt::NoBrush);
@@ -113,7 +116,7 @@ QImage WindowIconImage(TWindowIcon Icon, int32_t Size, uint32_t Color)
         Letter(p, s, QLatin1Char('B'), true, false);
         break;
     case TWindowIcon::Italic:
-        Letter(p, s, QLatin1Char('I'), false, true);
+        Letter(p, s, QLatin1Char('I'), true, true);
         break;
     case TWindowIcon::AlignLeft:
     case TWindowIcon::AlignCenter:

@@ -476,16 +476,16 @@ TEST_F(TimeLineControl, ClipNamesKeepClearOfTransitionBoxesAndTheLastClipHasNone
     ASSERT_EQ(v.size(), 3u);
 
     // The middle clip's name, long enough to run the clip's whole width, drawn alone.
-    auto paintMiddle = [&](const QString &Name) {
+    auto paintMiddle = [&](const QString &Name, TBitmap32 &Into) {
         C->FrameList()->GetFrame(1)->SetName(Name);
-        TBitmap32 b(C->Width(), C->Height());
-        b.Clear(0xFF000000);
+        Into.SetSize(C->Width(), C->Height());
+        Into.Clear(0xFF000000);
         bool separator = false;
-        B().LayerSlides->PaintSlide(v[1], b, v[1].Rect, separator, true, 0, 0);
-        return b;
+        B().LayerSlides->PaintSlide(v[1], Into, v[1].Rect, separator, true, 0, 0);
     };
-    const TBitmap32 bare = paintMiddle(QString());
-    const TBitmap32 named = paintMiddle(QString(60, QLatin1Char('W')));
+    TBitmap32 bare, named;
+    paintMiddle(QString(), bare);
+    paintMiddle(QString(60, QLatin1Char('W')), named);
     int32_t ink = 0, covered = 0;
     for (int32_t y = 0; y < bare.Height(); ++y)
         for (int32_t x = 0; x < bare.Width(); ++x)
