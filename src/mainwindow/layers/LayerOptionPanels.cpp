@@ -407,6 +407,13 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     ButtonFontAlign1 = MakeLatch(&FForm, row, "ButtonFontAlign1", TWindowIcon::AlignLeft, 3);
     ButtonFontAlign2 = MakeLatch(&FForm, row, "ButtonFontAlign2", TWindowIcon::AlignCenter, 3);
     ButtonFontAlign3 = MakeLatch(&FForm, row, "ButtonFontAlign3", TWindowIcon::AlignRight, 3);
+    // Left to right as made: the row's left alignment keeps the order of the controls' lefts.
+    int32_t left = 0;
+    for (TSpeedButton *b :
+         {ButtonFontStyle1, ButtonFontStyle2, ButtonFontAlign1, ButtonFontAlign2, ButtonFontAlign3}) {
+        b->SetLeft(left);
+        left += b->Width();
+    }
     CheckBoxProp1 = MakeTopCheck(&FForm, PanelPageTextOption, "CheckBoxProp1", u"Сохранять пропорции");
     MakeTransparency(&FForm, PanelPageTextOption, "Text", LabelTextTransparent, TrackBarTextAlpha);
 

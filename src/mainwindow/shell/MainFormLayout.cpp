@@ -52,6 +52,8 @@ void TMainForm::FormResize(TObject *)
         Log(QStringLiteral("FormResize [wsMaximized]"));
         Log(BoundsText(QStringLiteral("before Resize "), *this));
         Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
+        if (Widget()->geometry() != Widget()->screen()->availableGeometry())
+            QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
         // The window system's maximize fills the work area already; placing the window by hand
         // here would end its maximized state.
         const TRect r = mon.Primary ? mon.WorkareaRect : mon.BoundsRect;
@@ -137,6 +139,9 @@ void TMainForm::FillWorkAreaWhenMaximized()
         return;
     Log(QStringLiteral("No window manager maximized the window: it fills the work area itself"));
     Widget()->setGeometry(area);
+    // Placing the window by hand ends the maximized state; the window is maximized all the same.
+    Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized);
+    ButtonMaximize->Invalidate();
 }
 
 void TMainForm::ButtonMinimizeClick(TObject *)

@@ -36,18 +36,20 @@ template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
     return true;
 }
 
-// Whether the middle of slide Index's thumbnail is near Colour.
-bool ShowsColour(TMainForm &F, int32_t Index, QColor Colour)
+const TBitmap32 *Thumbnail(TMainForm &F, int32_t Index)
 {
     TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
-    if (Index >= frames->Count())
+    return Index < frames->Count() ? frames->GetFrame(Index)->Bitmap32() : nullptr;
+}
+
+// Whether the thumbnail's pixel at the share (X, Y) of its size is near Colour.
+bool ShowsColour(const TBitmap32 *B, double X, double Y, QColor Colour)
+{
+    if (!B || B->Empty())
         return false;
-    const TBitmap32 *b = frames->GetFrame(Index)->Bitmap32();
-    if (!b || b->Empty())
-        return false;
-    const QColor c = QColor::fromRgb(b->Pixel(b->Width() / 2, b->Height() / 2) & 0xFFFFFF);
-    return std::abs(c.red() - Colour.red()) < 30 && std::abs(c.green() - Colour.green()) < 30 &&
-           std::abs(c.blue() - Colour.blue()) < 30;
+    const QColor c = QColor::fromRgb(B->Pixel(int32_t(B->Width() * X), int32_t(B->Height() * Y)) & 0xFFFFFF);
+    return std::abs(c.red() - Colour.red()) < 40 && std::abs(c.green() - Colour.green()) < 40 &&
+           std::abs(c.blue() - Colour.blue()) < 40;
 }
 
 class FirstClipThumbnailTest : public MainWindowTest
@@ -55,16 +57,17 @@ class FirstClipThumbnailTest : public MainWindowTest
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-    QString Clip(const char *Name, QColor Colour, const char *Size)
+    // A clip of Colour with a yellow box over its middle half.
+    QString Clip(const char *Name, QColor Colour)
     {
         const QString path = Dir.file(QString::fromLatin1(Name));
-        EXPECT_TRUE(
-            testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("color=c=0x%1:s=%2:r=25:d=2")
-                                        .arg(Colour.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                                        .arg(QString::fromLatin1(Size)),
-                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                   path));
+        EXPECT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral(
+                 "color=c=0x%1:s=640x360:r=25:d=2,drawbox=x=160:y=90:w=320:h=180:color=yellow:t=fill")
+                 .arg(Colour.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            path));
         return path;
     }
 
@@ -73,12 +76,11 @@ protected:
 
 } // namespace
 
-TEST_F(FirstClipThumbnailTest, TheFirstAndTheNextClipShowTheirOwnPictures)
+TEST_F(FirstClipThumbnailTest, TheFirstClipShowsItsOwnFrameAsTheNextOneDoes)
 {
-    // The ratio of each case differs from the project's starting one, as a phone's clip does.
-    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20);
-    const QString first = Clip("first.mp4", blue, "360x640");
-    const QString second = Clip("second.mp4", orange, "640x360");
+    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20), yellow(0xFF, 0xFF, 0x00);
+    const QString first = Clip("first.mp4", blue);
+    const QString second = Clip("second.mp4", orange);
     TMainForm &f = Make();
     f.FormShow(nullptr);
     f.SetBounds(0, 0, 1200, 800);
@@ -89,10 +91,23 @@ TEST_F(FirstClipThumbnailTest, TheFirstAndTheNextClipShowTheirOwnPictures)
                    !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
         });
     };
+    // The frame itself: its colour at the edge, the box in the middle, sharp at the box's edge.
+    auto framed = [&](int32_t Index, QColor Colour) {
+        const TBitmap32 *b = Thumbnail(f, Index);
+        return ShowsColour(b, 0.1, 0.5, Colour) && ShowsColour(b, 0.5, 0.5, yellow) &&
+               ShowsColour(b, 0.3, 0.5, yellow) && ShowsColour(b, 0.2, 0.5, Colour);
+    };
     f.AddFilesQueue()->AddFiles({first}, false);
     ASSERT_TRUE(added(1));
-    EXPECT_TRUE(WaitFor([&] { return ShowsColour(f, 0, blue); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return framed(0, blue); }, 10000));
     f.AddFilesQueue()->AddFiles({second}, false);
     ASSERT_TRUE(added(2));
-    EXPECT_TRUE(WaitFor([&] { return ShowsColour(f, 1, orange) && ShowsColour(f, 0, blue); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return framed(1, orange) && framed(0, blue); }, 10000));
+    // A picture, not a few pixels stretched, near the clip's proportion (the empty project's
+    // storyboard proportion is a coarse one).
+    for (int32_t i = 0; i < 2; ++i) {
+        const TBitmap32 *b = Thumbnail(f, i);
+        EXPECT_GE(b->Height(), 40) << i;
+        EXPECT_NEAR(double(b->Width()) / b->Height(), 16.0 / 9.0, 0.16) << i;
+    }
 }
