@@ -52,7 +52,7 @@ void TMainForm::FormResize(TObject *)
         Log(QStringLiteral("FormResize [wsMaximized]"));
         Log(BoundsText(QStringLiteral("before Resize "), *this));
         Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
-        if (Widget()->geometry() != Widget()->screen()->availableGeometry())
+        if (!FIsFullScreen && Widget()->geometry() != Widget()->screen()->availableGeometry())
             QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
         // The window system's maximize fills the work area already; placing the window by hand
         // here would end its maximized state.
@@ -129,7 +129,8 @@ void TMainForm::ButtonMaximizeClick(TObject *)
 
 void TMainForm::FillWorkAreaWhenMaximized()
 {
-    if (AppClosing || WindowState() != wsMaximized)
+    if (AppClosing || FIsFullScreen || WindowState() != wsMaximized ||
+        (Widget()->windowState() & Qt::WindowFullScreen))
         return;
     const QScreen *screen = Widget()->screen();
     if (!screen)

@@ -117,11 +117,11 @@ TEST_F(TitleBarTest, SmallButtonsShowDrawnIconsAndNoLetters)
         EXPECT_GT(Marked(Shot(*b)), 12);
     }
     // Bold, italic, then left, centre and right alignment, in that order on the row.
-    int32_t left = -1;
+    int32_t before = -1;
     for (const char *name : {"ButtonFontStyle1", "ButtonFontStyle2", "ButtonFontAlign1", "ButtonFontAlign2",
                              "ButtonFontAlign3"}) {
-        EXPECT_GT(FindNamed<TSpeedButton>(f, name)->Left(), left) << name;
-        left = FindNamed<TSpeedButton>(f, name)->Left();
+        EXPECT_GT(FindNamed<TSpeedButton>(f, name)->Left(), before) << name;
+        before = FindNamed<TSpeedButton>(f, name)->Left();
     }
     // The three alignments are three different pictures, and a fold button turns when it opens.
     const QImage left = Shot(*FindNamed<TSpeedButton>(f, "ButtonFontAlign1"));
