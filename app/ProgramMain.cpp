@@ -27,14 +27,19 @@
 namespace
 {
 
-// The first argument naming a project file (".zuvor" or ".zerazo", any case), empty when none.
+// Whether Arg names a project file (".zuvor" or ".zerazo", any case).
+bool IsProjectName(const QString &Arg)
+{
+    const QString ext = QFileInfo(Arg).suffix().toLower();
+    return ext == QLatin1String("zuvor") || ext == QLatin1String("zerazo");
+}
+
+// The first argument naming a project file, empty when none.
 QString FirstProjectArgument(const QStringList &Args)
 {
-    for (const QString &a : Args) {
-        const QString ext = QFileInfo(a).suffix().toLower();
-        if (ext == QLatin1String("zuvor") || ext == QLatin1String("zerazo"))
+    for (const QString &a : Args)
+        if (IsProjectName(a))
             return a;
-    }
     return {};
 }
 
@@ -139,6 +144,12 @@ int ProgramMain(int argc, char *argv[])
 
     // A project given to a second copy goes to the copy already running, which opens it.
     if (!exportRun) {
+        // The editor opens projects only; anything else given is dropped, and the user hears of it.
+        const QStringList given = QCoreApplication::arguments().mid(1);
+        for (const QString &a : given)
+            if (!IsProjectName(a))
+                std::fprintf(stderr, "quorvel: %s is not a project; it is ignored.\n",
+                             a.toLocal8Bit().constData());
         const QString project = FirstProjectArgument(args);
         if (!project.isEmpty() && QFileInfo(project).isFile() &&
             SendToRunningCopy(QFileInfo(project).absoluteFilePath()))

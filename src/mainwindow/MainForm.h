@@ -371,6 +371,9 @@ public:
 
     void FormResize(TObject *Sender);
     void ButtonMaximizeClick(TObject *Sender);
+    // A maximized window that does not cover its screen's work area (no window manager placed it)
+    // is made to.
+    void FillWorkAreaWhenMaximized();
     void ButtonMinimizeClick(TObject *Sender);
     void SetFullScreenPlayer(bool FullScreen);
     bool IsFullScreen() const { return FIsFullScreen; }
@@ -690,6 +693,7 @@ private:
     TSpeedButton *ButtonMinimize = nullptr;
     TSpeedButton *ButtonMaximize = nullptr;
     TSpeedButton *ButtonClose = nullptr;
+    TLabel *LabelTitle = nullptr;
     TBevel *BevelForm = nullptr;
     bool IsTitleMoving = false;
     TPoint TitleLastPoint;

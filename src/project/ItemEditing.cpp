@@ -176,6 +176,13 @@ TPoint SlidePictureSize(const TStoryBoardSizes &Sizes)
     if (Board.X <= 0 || Board.Y <= 0 || Thumb.X <= 0 || Thumb.Y <= 0)
         return Board;
     const TPoint Bound{std::max(Thumb.X, MiniPreviewBound), std::max(Thumb.Y, MiniPreviewBound)};
+    if (Board.X < Thumb.X && Board.Y < Thumb.Y) {
+        // A proportion (an empty project's storyboard holds one, such as 16 x 9) rather than a
+        // frame size: the picture gets the thumbnail's size in that proportion.
+        const double Scale = std::min(double(Thumb.X) / Board.X, double(Thumb.Y) / Board.Y);
+        return TPoint{std::max(1, int32_t(std::lround(Board.X * Scale))),
+                      std::max(1, int32_t(std::lround(Board.Y * Scale)))};
+    }
     if (Board.X <= Bound.X && Board.Y <= Bound.Y)
         return Board;
     const double Scale = std::min(double(Bound.X) / Board.X, double(Bound.Y) / Board.Y);

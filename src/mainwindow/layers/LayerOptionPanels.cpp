@@ -1,6 +1,7 @@
 // The property pages of the selected text or picture layer: built in the options container, their
 // controls enabled, shown and sized for the active layer and the chosen tab, filled from the layer,
 // and the page that follows the active layer.
+#include "platform/gr32/Canvas.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -30,6 +31,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/WindowIcons.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -55,6 +57,7 @@ namespace
 // Font colours of the tab buttons ($BBGGRR): the chosen tab at start and after a click.
 constexpr TColor TabDownColorStart = TColor(0xF6F0E7);
 constexpr TColor TabDownColor = TColor(0xF8F8F8);
+constexpr TColor TabDownFace = TColor(0x613D33);
 constexpr TColor NeutralSwatch = TColor(0x808080);
 // Children aligned to the top are placed within their panel's height: a panel measured by its
 // children's bottoms first gets this much room, so that the bottoms are their own.
@@ -123,10 +126,11 @@ TSpeedButton *MakeButton(TMainForm *Form, TWinControl *Parent, const QString &Na
 }
 
 // A button that latches down on its own (font style and alignment buttons).
-TSpeedButton *MakeLatch(TMainForm *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+TSpeedButton *MakeLatch(TMainForm *Form, TWinControl *Parent, const char *Name, TWindowIcon Icon,
                         int32_t Group)
 {
-    auto *b = MakeButton(Form, Parent, Name, Caption, 28);
+    auto *b = MakeButton(Form, Parent, Name, QString(), 28);
+    SetWindowButtonIcon(b, [Icon] { return Icon; });
     b->SetGroupIndex(Group);
     b->SetAllowAllUp(true);
     return b;
@@ -163,6 +167,14 @@ TImageButton *MakeTab(TMainForm *Form, TWinControl *Parent, const char *Name, co
     b->SetHeight(Scaled(40));
     b->Font().Color = clBlack;
     b->FontChanged();
+    // The chosen tab's light caption stands on a dark face.
+    b->OnPaint = [b](TObject *) {
+        if (!b->Down())
+            return;
+        b->Canvas()->Brush().Color = TabDownFace;
+        b->Canvas()->Brush().Style = bsSolid;
+        b->Canvas()->FillRect(TRect{0, 0, b->Width(), b->Height()});
+    };
     return b;
 }
 
@@ -199,7 +211,8 @@ TImageButton *MakeFold(TMainForm *Form, TPanel *TitleBar, const char *Name)
     auto *b = Make<TImageButton>(Form, TitleBar, Name);
     b->SetAlign(alRight);
     b->SetWidth(Scaled(28));
-    b->SetText(QStringLiteral("v"));
+    // Down while its section is unfolded.
+    SetWindowButtonIcon(b, [b] { return b->Down() ? TWindowIcon::Fold : TWindowIcon::Unfold; });
     return b;
 }
 
@@ -389,11 +402,18 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     PanelFontSize->SetVisible(true);
     ComboBoxFontSize->SetAlign(alClient);
     row = MakeRow(&FForm, PanelPageTextOption, "PanelTextFontButtons", 30);
-    ButtonFontStyle1 = MakeLatch(&FForm, row, "ButtonFontStyle1", QStringLiteral("B"), 1);
-    ButtonFontStyle2 = MakeLatch(&FForm, row, "ButtonFontStyle2", QStringLiteral("I"), 2);
-    ButtonFontAlign1 = MakeLatch(&FForm, row, "ButtonFontAlign1", QStringLiteral("<"), 3);
-    ButtonFontAlign2 = MakeLatch(&FForm, row, "ButtonFontAlign2", QStringLiteral("="), 3);
-    ButtonFontAlign3 = MakeLatch(&FForm, row, "ButtonFontAlign3", QStringLiteral(">"), 3);
+    ButtonFontStyle1 = MakeLatch(&FForm, row, "ButtonFontStyle1", TWindowIcon::Bold, 1);
+    ButtonFontStyle2 = MakeLatch(&FForm, row, "ButtonFontStyle2", TWindowIcon::Italic, 2);
+    ButtonFontAlign1 = MakeLatch(&FForm, row, "ButtonFontAlign1", TWindowIcon::AlignLeft, 3);
+    ButtonFontAlign2 = MakeLatch(&FForm, row, "ButtonFontAlign2", TWindowIcon::AlignCenter, 3);
+    ButtonFontAlign3 = MakeLatch(&FForm, row, "ButtonFontAlign3", TWindowIcon::AlignRight, 3);
+    // Left to right as made: the row's left alignment keeps the order of the controls' lefts.
+    int32_t left = 0;
+    for (TSpeedButton *b :
+         {ButtonFontStyle1, ButtonFontStyle2, ButtonFontAlign1, ButtonFontAlign2, ButtonFontAlign3}) {
+        b->SetLeft(left);
+        left += b->Width();
+    }
     CheckBoxProp1 = MakeTopCheck(&FForm, PanelPageTextOption, "CheckBoxProp1", u"Сохранять пропорции");
     MakeTransparency(&FForm, PanelPageTextOption, "Text", LabelTextTransparent, TrackBarTextAlpha);
 

@@ -12,10 +12,12 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/shell/WindowIcons.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QFont>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -212,7 +214,20 @@ void TMainForm::CreateTitleBarComponents()
     ButtonMaximize->SetAllowAllUp(true);
     ButtonMinimize = MakeButton(this, PanelMainTop, "ButtonMinimize", QStringLiteral("_"), 26);
     ButtonMinimize->SetAlign(alRight);
+    SetWindowButtonIcon(ButtonClose, [] { return TWindowIcon::Close; });
+    SetWindowButtonIcon(ButtonMaximize, [this] {
+        return WindowState() == wsMaximized ? TWindowIcon::Restore : TWindowIcon::Maximize;
+    });
+    SetWindowButtonIcon(ButtonMinimize, [] { return TWindowIcon::Minimize; });
     PanelMainMenu = MakePanel(this, PanelMainTop, "PanelMainMenu", alClient);
+    // The window's caption (the project's name) in the middle of the bar; presses go to the bar.
+    LabelTitle = Make<TLabel>(this, PanelMainMenu, "LabelTitle");
+    LabelTitle->SetAutoSize(false);
+    LabelTitle->SetAlign(alClient);
+    LabelTitle->SetAlignment(taCenter);
+    LabelTitle->SetLayout(tlCenter);
+    LabelTitle->SetCaption(Caption());
+    LabelTitle->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     BevelForm = Make<TBevel>(this, this, "BevelForm");
     BevelForm->SetShape(bsFrame);

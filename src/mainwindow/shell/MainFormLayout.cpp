@@ -15,6 +15,8 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,8 @@ void TMainForm::FormResize(TObject *)
         Log(QStringLiteral("FormResize [wsMaximized]"));
         Log(BoundsText(QStringLiteral("before Resize "), *this));
         Log(QStringLiteral("NumMon=%1").arg(mon.MonitorNum));
+        if (!FIsFullScreen && Widget()->geometry() != Widget()->screen()->availableGeometry())
+            QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
         // The window system's maximize fills the work area already; placing the window by hand
         // here would end its maximized state.
         const TRect r = mon.Primary ? mon.WorkareaRect : mon.BoundsRect;
@@ -114,9 +118,31 @@ void TMainForm::ButtonMaximizeClick(TObject *)
         Log(BoundsText(QStringLiteral("before Maximized "), *this));
         SetWindowState(wsMaximized);
         Log(BoundsText(QStringLiteral("after Maximized "), *this));
+        // Without a window manager nobody answers the request: once a manager would have, the
+        // window fills the work area of its screen itself.
+        QTimer::singleShot(300, Widget(), [this] { FillWorkAreaWhenMaximized(); });
     }
+    ButtonMaximize->Invalidate();
     Log(BoundsText(QStringLiteral("after ButtonMaximizeClick "), *this));
     Log(QStringLiteral("ButtonMaximizeClick end"));
+}
+
+void TMainForm::FillWorkAreaWhenMaximized()
+{
+    if (AppClosing || FIsFullScreen || WindowState() != wsMaximized ||
+        (Widget()->windowState() & Qt::WindowFullScreen))
+        return;
+    const QScreen *screen = Widget()->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (Widget()->geometry() == area)
+        return;
+    Log(QStringLiteral("No window manager maximized the window: it fills the work area itself"));
+    Widget()->setGeometry(area);
+    // Placing the window by hand ends the maximized state; the window is maximized all the same.
+    Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized);
+    ButtonMaximize->Invalidate();
 }
 
 void TMainForm::ButtonMinimizeClick(TObject *)

@@ -1,4 +1,5 @@
 // What the project document asks of the window while it loads and saves.
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/foundation/MessageBox.h"
@@ -11,6 +12,9 @@
 void TMainForm::SetCaption(const QString &Value)
 {
     TForm::SetCaption(Value);
+    // The frameless window shows its caption in its own title bar.
+    if (LabelTitle)
+        LabelTitle->SetCaption(Value);
 }
 
 void TMainForm::ShowMessage(const QString &Text, uint32_t Flags)

@@ -7,6 +7,8 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/FolderDialogs.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
@@ -36,10 +38,18 @@
 namespace
 {
 
+// Opens the address with the desktop's opener; when none starts, the user is told which address
+// to open by hand.
 void OpenAddress(const QString &Address)
 {
-    ShellExecute(nullptr, QStringLiteral("open"), QLatin1Char('"') + Address + QLatin1Char('"'), QString(),
-                 QString(), SW_SHOWNORMAL);
+    if (ShellOpen(Address) > 32)
+        return;
+    if (AppLog)
+        AppLog->LogW(QStringLiteral("Could not open the address ") + Address);
+    const QString text = ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MSG_OPEN_ADDRESS_FAILED"),
+                                        QStringLiteral("Could not open the address in a web browser:\n%S"));
+    ShowMessageBoxStyled(QString(text).replace(QLatin1String("%S"), Address), MB_OK | MB_ICONWARNING,
+                         QString(), nullptr);
 }
 
 // Whether the window point (X, Y) of a title panel is on the title itself, not on one of the menu

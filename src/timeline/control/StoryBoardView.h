@@ -23,7 +23,7 @@ struct TStoryBoardMetrics {
     int32_t MusicBorder = 14; // MB: gap above the music strip
     int32_t RatioX = 16;
     int32_t RatioY = 9;
-    int32_t ArrowWidth = 0;       // AW: where the row starts
+    int32_t ArrowWidth = 14;      // AW: where the row starts; one cell margin, so the first frame shows whole
     int32_t ArrowsWidth = 0;      // the two scroll arrows at the row's ends, together
     int32_t ArrowButtonWidth = 0; // no hover within this reach of either end
     int32_t ScrollMarginLeft = 90;

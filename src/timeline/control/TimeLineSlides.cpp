@@ -478,7 +478,7 @@ void TTimeLineLayerSlides::EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, 
                     return;
         }
     }
-    if (f->EffectDuration() > 0 && v.TransitionRect.Contains(P)) {
+    if (HasTransitionBox(v.Index) && v.TransitionRect.Contains(P)) {
         R.IsTransition = true;
         R.TransitionSlideIndex = v.Index;
         if (v.TransitionRect.Width() > 32 &&
@@ -799,9 +799,17 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Right = std::min(clip.Right, area.Right);
         clip.Top = std::max(clip.Top, area.Top);
         clip.Bottom = std::min(clip.Bottom, area.Bottom);
+        int32_t tx = area.Left + thumbW;
+        if (InRow) {
+            // The name keeps clear of the transition boxes at the clip's ends.
+            if (HasTransitionBox(v.Index))
+                clip.Right = std::min(clip.Right, v.TransitionRect.Left - 2);
+            if (const TSlideDrawInfo *p = EntryOf(v.Index - 1); p && HasTransitionBox(v.Index - 1))
+                tx = std::max(tx, p->TransitionRect.Right + 2);
+        }
         Buffer.SetClipRect(clip);
         const int32_t th = FTexts.Height(Buffer);
-        const int32_t tx = area.Left + thumbW, ty = area.Top + (area.Height() - th) / 2;
+        const int32_t ty = area.Top + (area.Height() - th) / 2;
         const TColor32 outline = state == 1   ? FColorBorderTextMove
                                  : state == 2 ? FColorBorderTextDown
                                               : FColorBorderTextNormal;
@@ -883,6 +891,16 @@ void TTimeLineLayerSlides::PaintButton(TBitmap32 &Buffer, const TBitmap32 &Icon,
     Buffer.Draw(X, Y, b);
 }
 
+bool TTimeLineLayerSlides::HasTransitionBox(int32_t Clip) const
+{
+    // The last clip has nothing to pass into.
+    const TFrameList *list = Slides();
+    if (!list || Clip < 0 || Clip >= list->Count() - 1)
+        return false;
+    const TFrame *f = list->GetFrame(Clip);
+    return f && f->EffectDuration() > 0;
+}
+
 bool TTimeLineLayerSlides::NearPaintMouse(const TSlideDrawInfo &v) const
 {
     // A hover test can only answer within the clip's or its transition's columns.
@@ -910,7 +928,7 @@ void TTimeLineLayerSlides::PaintTransition(const TSlideDrawInfo &v, TBitmap32 &B
             hover = HitTestSlide(FPaintMouse.X, FPaintMouse.Y, VisibleIndexOf(v));
         state = hover.IsTransition || (hover.IsSlide && mode == mmEffect) ? 1 : 0;
     }
-    if (!(f->EffectDuration() != 0 || (mode == mmEffect && hover.IsTransition)))
+    if (!(HasTransitionBox(v.Index) || (mode == mmEffect && hover.IsTransition)))
         return;
     const TBitmap32 *pic = FTransitionDrawer.Drawer(state).BitmapLeft;
     if (!pic || pic->Empty())

@@ -177,6 +177,8 @@ private:
     void EntryTest(const TSlideDrawInfo &v, int32_t VisIndex, const TPoint &P, THitTestInfoSlide &R) const;
     const TSlideDrawInfo *EntryOf(int32_t Clip) const;
     bool NearPaintMouse(const TSlideDrawInfo &v) const;
+    // Whether clip Clip's transition shows as a box: it has a length and a clip after it.
+    bool HasTransitionBox(int32_t Clip) const;
     int32_t VisibleIndexOf(int32_t Clip) const;
     int32_t VisibleIndexOf(const TSlideDrawInfo &v) const;
     double PxPerMs() const;

@@ -95,6 +95,28 @@ TEST_F(TStoryBoard, PaintsClipsAndPlaceholders)
     EXPECT_GT(b.Pixel(p.Left - 1, (p.Top + p.Bottom) / 2) & 0xFF, S().BgColor & 0xFF);
 }
 
+TEST_F(TStoryBoard, TheFirstClipShowsWholeWithItsFrame)
+{
+    Clips(2, 3000, 0);
+    TBitmap32 thumb(32, 18);
+    thumb.Clear(0xFF20C040);
+    C->FrameList()->GetFrame(0)->SetBitmap32(&thumb);
+    C->FrameList()->GetFrame(0)->SetSelect(true);
+    C->PaintBuffer();
+    const TBitmap32 &b = C->TimeLineBuffer();
+    const TRect t = S().ThumbRect(S().CellLeft(0, 0));
+    // The selection frame reaches furthest out; it starts inside the view and shows.
+    ASSERT_GE(t.Left - S().Metrics.OutBorder, 0);
+    EXPECT_EQ(b.Pixel(t.Left + 1, (t.Top + t.Bottom) / 2), 0xFF20C040u);
+    EXPECT_EQ(b.Pixel(t.Left - 3, (t.Top + t.Bottom) / 2),
+              S().Picture(TStoryBoardPicture::FrameSelL).Pixel(0, 55));
+    // A press on the frame's left part picks the first clip.
+    int32_t index = -1;
+    TPoint grab;
+    EXPECT_EQ(S().GetHitInfo(t.Left + 1, (t.Top + t.Bottom) / 2, index, grab), sbmImage);
+    EXPECT_EQ(index, 0);
+}
+
 TEST_F(TStoryBoard, ADragStartsAtFourPixelsAndMovesTheClip)
 {
     Clips(3, 3000, 0);
@@ -308,7 +330,7 @@ TEST_F(TStoryBoard, TheAddTrackButtonFollowsATrackShownWhole)
     C->OnAddTrackClick = [&](TObject *, TTrackList *) { ++adds; };
     C->PaintBuffer();
     const TRect a = S().TrackAddButtonRect();
-    EXPECT_EQ(a.Left, int32_t(t->PaintX + t->PaintW)); // right after the strip
+    EXPECT_EQ(a.Left, int32_t(t->PaintX + t->PaintW) + S().Metrics.ArrowWidth); // right after the strip
     EXPECT_EQ(a.Width(), 32);
     const TPoint on{a.Left + 16, a.Top + 16};
     Send(QEvent::MouseButtonPress, on.X, on.Y);
@@ -431,7 +453,7 @@ TEST_F(TStoryBoard, PaintsTheSelectionFrameAndJoinsTouchingTracks)
     // The first track ends with the split piece, whose divider stands in its middle.
     const TBitmap32 &split = S().Picture(TStoryBoardPicture::TrackSplit);
     const int32_t y = 24 + S().ContentHeight() + 14;
-    const int32_t right = int32_t(a->PaintX + a->PaintW);
+    const int32_t right = int32_t(a->PaintX + a->PaintW) + S().Metrics.ArrowWidth;
     EXPECT_EQ(b.Pixel(right - split.Width() + split.Width() / 2, y + 16), split.Pixel(split.Width() / 2, 16));
 }
 

@@ -462,6 +462,58 @@ TEST_F(TimeLineControl, PaintedClipsShowThumbnailTransitionWaveAndVolumeLine)
               5);
 }
 
+TEST_F(TimeLineControl, ClipNamesKeepClearOfTransitionBoxesAndTheLastClipHasNone)
+{
+    B().SetScale(30);
+    AddClips({4000, 4000, 4000}, 1000);
+    TBitmap32 thumb(32, 18);
+    thumb.Clear(0xFF6A8CAF);
+    for (int32_t i = 0; i < 3; ++i)
+        C->FrameList()->GetFrame(i)->SetBitmap32(&thumb);
+    C->Resize();
+    C->PaintBuffer();
+    const auto &v = B().LayerSlides->VisibleSlides;
+    ASSERT_EQ(v.size(), 3u);
+
+    // The middle clip's name, long enough to run the clip's whole width, drawn alone.
+    auto paintMiddle = [&](const QString &Name, TBitmap32 &Into) {
+        C->FrameList()->GetFrame(1)->SetName(Name);
+        Into.SetSize(C->Width(), C->Height());
+        Into.Clear(0xFF000000);
+        bool separator = false;
+        B().LayerSlides->PaintSlide(v[1], Into, v[1].Rect, separator, true, 0, 0);
+    };
+    TBitmap32 bare, named;
+    paintMiddle(QString(), bare);
+    paintMiddle(QString(60, QLatin1Char('W')), named);
+    int32_t ink = 0, covered = 0;
+    for (int32_t y = 0; y < bare.Height(); ++y)
+        for (int32_t x = 0; x < bare.Width(); ++x)
+            if (bare.Pixel(x, y) != named.Pixel(x, y)) {
+                ++ink;
+                covered +=
+                    v[0].TransitionRect.Contains(TPoint{x, y}) || v[1].TransitionRect.Contains(TPoint{x, y});
+            }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(covered, 0);
+
+    // Nothing stands after the last clip, and its end is no transition to press.
+    const TBitmap32 &buf = C->TimeLineBuffer();
+    const TRect after{v[2].Rect.Right + 1, v[2].TransitionRect.Top, v[2].Rect.Right + 30,
+                      v[2].TransitionRect.Bottom};
+    const TColor32 ground = buf.Pixel(v[2].Rect.Right + 60, v[2].TransitionRect.Top + 5);
+    int32_t drawn = 0;
+    for (int32_t y = after.Top; y < after.Bottom; ++y)
+        for (int32_t x = after.Left; x < after.Right; ++x)
+            drawn += buf.Pixel(x, y) != ground;
+    EXPECT_EQ(drawn, 0);
+    const TPoint end = C->ClientToScreen(TPoint{v[2].Rect.Right - 10, v[2].TransitionRect.Top + 5});
+    EXPECT_FALSE(B().LayerSlides->HitTestSlide(end.X, end.Y, -1).IsTransition);
+    const TPoint middle =
+        C->ClientToScreen(TPoint{v[0].TransitionRect.Right - 10, v[0].TransitionRect.Top + 5});
+    EXPECT_TRUE(B().LayerSlides->HitTestSlide(middle.X, middle.Y, -1).IsTransition);
+}
+
 // A slide's picture as the add and the refresher compose it (a frame fitted onto a canvas, alpha left
 // at zero) shows its colour on the screen, not the control's background.
 TEST_F(TimeLineControl, AComposedThumbnailShowsItsPicture)

@@ -1,0 +1,113 @@
+// The first clip added to a new project shows its own first frame on the timeline, as every later
+// clip does, without the project being reopened.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "tests/common/TestSupport.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+
+namespace
+{
+
+template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        CheckSynchronize(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+const TBitmap32 *Thumbnail(TMainForm &F, int32_t Index)
+{
+    TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
+    return Index < frames->Count() ? frames->GetFrame(Index)->Bitmap32() : nullptr;
+}
+
+// Whether the thumbnail's pixel at the share (X, Y) of its size is near Colour.
+bool ShowsColour(const TBitmap32 *B, double X, double Y, QColor Colour)
+{
+    if (!B || B->Empty())
+        return false;
+    const QColor c = QColor::fromRgb(B->Pixel(int32_t(B->Width() * X), int32_t(B->Height() * Y)) & 0xFFFFFF);
+    return std::abs(c.red() - Colour.red()) < 40 && std::abs(c.green() - Colour.green()) < 40 &&
+           std::abs(c.blue() - Colour.blue()) < 40;
+}
+
+class FirstClipThumbnailTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    // A clip of Colour with a yellow box over its middle half.
+    QString Clip(const char *Name, QColor Colour)
+    {
+        const QString path = Dir.file(QString::fromLatin1(Name));
+        EXPECT_TRUE(testsupport::RunFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral(
+                 "color=c=0x%1:s=640x360:r=25:d=2,drawbox=x=160:y=90:w=320:h=180:color=yellow:t=fill")
+                 .arg(Colour.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            path));
+        return path;
+    }
+
+    testsupport::TempDir Dir;
+};
+
+} // namespace
+
+TEST_F(FirstClipThumbnailTest, TheFirstClipShowsItsOwnFrameAsTheNextOneDoes)
+{
+    const QColor blue(0x20, 0x60, 0xE0), orange(0xE0, 0x80, 0x20), yellow(0xFF, 0xFF, 0x00);
+    const QString first = Clip("first.mp4", blue);
+    const QString second = Clip("second.mp4", orange);
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.SetBounds(0, 0, 1200, 800);
+    f.Show();
+    auto added = [&](int32_t Count) {
+        return WaitFor([&] {
+            return f.TimeLineControl()->Model()->FrameList()->Count() == Count &&
+                   !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        });
+    };
+    // The frame itself: its colour at the edge, the box in the middle, sharp at the box's edge.
+    auto framed = [&](int32_t Index, QColor Colour) {
+        const TBitmap32 *b = Thumbnail(f, Index);
+        return ShowsColour(b, 0.1, 0.5, Colour) && ShowsColour(b, 0.5, 0.5, yellow) &&
+               ShowsColour(b, 0.3, 0.5, yellow) && ShowsColour(b, 0.2, 0.5, Colour);
+    };
+    f.AddFilesQueue()->AddFiles({first}, false);
+    ASSERT_TRUE(added(1));
+    EXPECT_TRUE(WaitFor([&] { return framed(0, blue); }, 10000));
+    f.AddFilesQueue()->AddFiles({second}, false);
+    ASSERT_TRUE(added(2));
+    EXPECT_TRUE(WaitFor([&] { return framed(1, orange) && framed(0, blue); }, 10000));
+    // A picture, not a few pixels stretched, near the clip's proportion (the empty project's
+    // storyboard proportion is a coarse one).
+    for (int32_t i = 0; i < 2; ++i) {
+        const TBitmap32 *b = Thumbnail(f, i);
+        EXPECT_GE(b->Height(), 40) << i;
+        EXPECT_NEAR(double(b->Width()) / b->Height(), 16.0 / 9.0, 0.16) << i;
+    }
+}
