@@ -156,32 +156,41 @@ bool SameFile(const QString &A, const QString &B)
     return CanonicalPath(A) == CanonicalPath(B);
 }
 
+namespace
+{
+
+// A text of the output checks, with the output's name in place of %S.
+QString OutputText(const char *Key, const char *English, const QString &FileName)
+{
+    return ReadLangString(QStringLiteral("SaveVideo"), QLatin1String(Key), QString::fromUtf8(English))
+        .replace(QLatin1String("%S"), FileName);
+}
+
+} // namespace
+
 QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset, const QStringList &Inputs)
 {
-    const auto text = [&FileName](const char *Key, const char *English) {
-        return ReadLangString(QStringLiteral("SaveVideo"), QLatin1String(Key), QString::fromUtf8(English))
-            .replace(QLatin1String("%S"), FileName);
-    };
     const QFileInfo info(FileName);
     if (info.isDir())
-        return text("MSG_OUTPUT_IS_FOLDER", "The output is a folder: %S");
+        return OutputText("MSG_OUTPUT_IS_FOLDER", "The output is a folder: %S", FileName);
     // The container comes from the name unless the preset forces one; then the name must be one of
     // that container's, so that no other kind of file is ever written over.
     TOldOutputOptions options;
     if (Preset != nullptr)
         PresetToOldOutputOptions(options, *Preset);
     if (!FFOutputFormatExists(FileName))
-        return text("MSG_OUTPUT_NO_FORMAT",
-                    "No video or sound format has the extension of the output file: %S");
+        return OutputText("MSG_OUTPUT_NO_FORMAT",
+                          "No video or sound format has the extension of the output file: %S", FileName);
     if (!options.ForceFormat.isEmpty() && !FFOutputFormatFitsFile(options.ForceFormat, FileName))
-        return text("MSG_OUTPUT_OTHER_FORMAT",
-                    "The extension of the output file is not one of the preset's format: %S");
+        return OutputText("MSG_OUTPUT_OTHER_FORMAT",
+                          "The extension of the output file is not one of the preset's format: %S", FileName);
     if (std::any_of(Inputs.begin(), Inputs.end(),
                     [&FileName](const QString &In) { return SameFile(FileName, In); }))
-        return text("MSG_OUTPUT_IS_INPUT",
-                    "The output file is a file the export reads and is not replaced: %S");
+        return OutputText("MSG_OUTPUT_IS_INPUT",
+                          "The output file is a file the export reads and is not replaced: %S", FileName);
     if (info.exists() && FileIsReadOnly(FileName))
-        return text("MSG_OUTPUT_READ_ONLY", "The output file is read-only and is not replaced: %S");
+        return OutputText("MSG_OUTPUT_READ_ONLY", "The output file is read-only and is not replaced: %S",
+                          FileName);
     return QString();
 }
 
