@@ -5,6 +5,10 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Menus.h"
+#include "src/cutting/DlgCrop.h"
+#include "src/cutting/DlgCutPhoto.h"
+#include "src/cutting/DlgCutVideo.h"
+#include "src/cutting/Player.h"
 #include "src/export/FormatSettings.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardSideForms.h"
@@ -233,6 +237,9 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"message", [] { return std::make_unique<TMessageForm>(nullptr); }},
         {"progress", [] { return std::make_unique<TProgressForm>(nullptr); }},
         {"export job", [&renderHost] { return std::make_unique<TfrmMain>(nullptr, &renderHost); }},
+        {"crop", [] { return std::make_unique<TFormCrop>(nullptr); }},
+        {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
+        {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
@@ -240,6 +247,13 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         Shown(*form);
         TRussianTexts texts;
         texts.Walk(form.get());
+        EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
+    }
+    // The media player opens its file as it shows, so its texts are read before.
+    {
+        TPlayerFrm player(nullptr);
+        TRussianTexts texts;
+        texts.Walk(&player);
         EXPECT_TRUE(texts.Found.isEmpty()) << Listed(texts.Found);
     }
     // The presets page is a frame that windows embed.
