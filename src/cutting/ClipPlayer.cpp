@@ -523,7 +523,8 @@ void TMyFFPlayer::PlayPause()
         if (P->Paused() && Multi)
             FFAudioPlayer->Pause();
         TFFPlayer *C = ComponentPlayer();
-        if (P->PlayState() == psEnd || (C && C->EndOfStream())) {
+        // The restart's own resume skips the end check: an end reported late would restart forever.
+        if (BugRemoveTimer->Tag() != 10 && (P->PlayState() == psEnd || (C && C->EndOfStream()))) {
             const bool OldMute = P->Mute();
             P->Pause();
             FFAudioPlayer->Pause();
