@@ -463,9 +463,9 @@ void TRenderOpenGL::ResizeGL(const TRect &R)
     if (!OnOwnerThread())
         return;
     const int32_t w = R.Right - R.Left, h = R.Bottom - R.Top;
-    // The drawable is off screen: it must hold the viewport and the power-of-two area that the
-    // read-back takes, before anything is drawn into it.
-    GLEnsureDrawableSize(fHdc, std::max(R.Right, NextPowerOfTwo(w)), std::max(R.Bottom, NextPowerOfTwo(h)));
+    // The drawable is off screen: it must hold the viewport and the area that the read-back takes,
+    // before anything is drawn into it.
+    GLEnsureDrawableSize(fHdc, std::max(R.Right, w), std::max(R.Bottom, h));
     const uint32_t c = uint32_t(fBackColor);
     glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 0.5f);
     glViewport(R.Left, R.Top, w, h);
@@ -507,7 +507,8 @@ void TRenderOpenGL::ReadBack()
     TImageOut &out = *fOutImage;
     out.bmpWidth = uint32_t(std::max(0, mWidth));
     out.bmpHeight = uint32_t(std::max(0, mHeight));
-    const int32_t w2 = NextPowerOfTwo(mWidth), h2 = NextPowerOfTwo(mHeight);
+    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
+    const int32_t w2 = mWidth, h2 = mHeight;
     out.mWidth = uint32_t(std::max(0, w2));
     out.mHeight = uint32_t(std::max(0, h2));
     out.mColorNum = 4;
