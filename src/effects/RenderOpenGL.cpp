@@ -295,17 +295,21 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
     if (!OnOwnerThread() || W <= 0 || H <= 0)
         return false;
     DelFrameTexture();
-    fTexWidth = NextPowerOfTwo(W);
-    FTexHeight = NextPowerOfTwo(H);
+    // A texture of the picture's own size where the driver takes one: padding to powers of two
+    // can nearly quadruple what the texture, its mipmaps and the staging copy hold.
+    const bool anySize = HasExtension("GL_ARB_texture_non_power_of_two");
+    const auto side = [anySize](int32_t A) { return anySize ? A : NextPowerOfTwo(A); };
+    fTexWidth = side(W);
+    FTexHeight = side(H);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && maxSize < fTexWidth) {
         fTexWidth = maxSize;
-        FTexHeight = NextPowerOfTwo(int32_t(std::lround(double(maxSize) / W * H)));
+        FTexHeight = anySize ? std::min(H, maxSize) : side(int32_t(std::lround(double(maxSize) / W * H)));
     }
     if (maxSize > 0 && maxSize < FTexHeight) {
         FTexHeight = maxSize;
-        fTexWidth = NextPowerOfTwo(int32_t(std::lround(double(maxSize) / H * W)));
+        fTexWidth = anySize ? std::min(W, maxSize) : side(int32_t(std::lround(double(maxSize) / H * W)));
     }
     // Room for the mipmap chain at once: growing into it would hold both copies.
     fTexBuf.reserve(Mode == tmmOnMipmap ? ChainBytes(fTexWidth, FTexHeight, Bpp)
