@@ -145,17 +145,28 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
         BuildWeights(sx, srcRect.Left, srcRect.Width(), dstRect.Width(), xlo, xhi, width, kernel);
     const TWeights wy =
         BuildWeights(sy, srcRect.Top, srcRect.Height(), dstRect.Height(), ylo, yhi, width, kernel);
-    int32_t rowMin = yhi, rowMax = ylo;
-    for (const auto &taps : wy)
+    // The rows of each destination row's taps move down with it: a window as deep as the widest
+    // reach holds them, each source row filtered once, instead of all source rows at once.
+    size_t depth = 1;
+    for (const auto &taps : wy) {
+        int32_t lo = yhi, hi = ylo;
         for (const TContrib &t : taps) {
-            rowMin = std::min(rowMin, t.Index);
-            rowMax = std::max(rowMax, t.Index);
+            lo = std::min(lo, t.Index);
+            hi = std::max(hi, t.Index);
         }
+        if (hi >= lo)
+            depth = std::max(depth, size_t(hi - lo + 1));
+    }
     const size_t cols = size_t(sx.Count);
-    std::vector<float> mid(size_t(rowMax - rowMin + 1) * cols * 4);
-    for (int32_t y = rowMin; y <= rowMax; ++y) {
+    std::vector<float> mid(depth * cols * 4);
+    std::vector<int32_t> held(depth, -1);
+    const auto filtered = [&](int32_t y) -> const float * {
+        const size_t slot = size_t(y) % depth;
+        float *out = mid.data() + slot * cols * 4;
+        if (held[slot] == y)
+            return out;
+        held[slot] = y;
         const uint8_t *row = reinterpret_cast<const uint8_t *>(src.ScanLine(y));
-        float *out = mid.data() + size_t(y - rowMin) * cols * 4;
         for (size_t k = 0; k < cols; ++k) {
             float b = 0, g = 0, r = 0, a = 0;
             for (const TContrib &t : wx[k]) {
@@ -170,13 +181,14 @@ void SeparableResample(TBitmap32 &dst, const TRect &dstRect, const TRect &dstCli
             out[4 * k + 2] = r;
             out[4 * k + 3] = a;
         }
-    }
+        return out;
+    };
     std::vector<float> acc(cols * 4);
     std::vector<TColor32> line(cols);
     for (int32_t k = 0; k < sy.Count; ++k) {
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (const TContrib &t : wy[size_t(k)]) {
-            const float *in = mid.data() + size_t(t.Index - rowMin) * cols * 4;
+            const float *in = filtered(t.Index);
             const float w = t.Weight;
             for (size_t i = 0; i < cols * 4; ++i)
                 acc[i] += in[i] * w;

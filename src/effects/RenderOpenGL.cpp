@@ -295,17 +295,21 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
     if (!OnOwnerThread() || W <= 0 || H <= 0)
         return false;
     DelFrameTexture();
-    fTexWidth = NextPowerOfTwo(W);
-    FTexHeight = NextPowerOfTwo(H);
+    // A texture of the picture's own size where the driver takes one: padding to powers of two
+    // can nearly quadruple what the texture, its mipmaps and the staging copy hold.
+    const bool anySize = HasExtension("GL_ARB_texture_non_power_of_two");
+    const auto side = [anySize](int32_t A) { return anySize ? A : NextPowerOfTwo(A); };
+    fTexWidth = side(W);
+    FTexHeight = side(H);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && maxSize < fTexWidth) {
         fTexWidth = maxSize;
-        FTexHeight = NextPowerOfTwo(int32_t(std::lround(double(maxSize) / W * H)));
+        FTexHeight = anySize ? std::min(H, maxSize) : side(int32_t(std::lround(double(maxSize) / W * H)));
     }
     if (maxSize > 0 && maxSize < FTexHeight) {
         FTexHeight = maxSize;
-        fTexWidth = NextPowerOfTwo(int32_t(std::lround(double(maxSize) / H * W)));
+        fTexWidth = anySize ? std::min(W, maxSize) : side(int32_t(std::lround(double(maxSize) / H * W)));
     }
     // Room for the mipmap chain at once: growing into it would hold both copies.
     fTexBuf.reserve(Mode == tmmOnMipmap ? ChainBytes(fTexWidth, FTexHeight, Bpp)
@@ -463,9 +467,9 @@ void TRenderOpenGL::ResizeGL(const TRect &R)
     if (!OnOwnerThread())
         return;
     const int32_t w = R.Right - R.Left, h = R.Bottom - R.Top;
-    // The drawable is off screen: it must hold the viewport and the power-of-two area that the
-    // read-back takes, before anything is drawn into it.
-    GLEnsureDrawableSize(fHdc, std::max(R.Right, NextPowerOfTwo(w)), std::max(R.Bottom, NextPowerOfTwo(h)));
+    // The drawable is off screen: it must hold the viewport and the area that the read-back takes,
+    // before anything is drawn into it.
+    GLEnsureDrawableSize(fHdc, std::max(R.Right, w), std::max(R.Bottom, h));
     const uint32_t c = uint32_t(fBackColor);
     glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 0.5f);
     glViewport(R.Left, R.Top, w, h);
@@ -507,7 +511,8 @@ void TRenderOpenGL::ReadBack()
     TImageOut &out = *fOutImage;
     out.bmpWidth = uint32_t(std::max(0, mWidth));
     out.bmpHeight = uint32_t(std::max(0, mHeight));
-    const int32_t w2 = NextPowerOfTwo(mWidth), h2 = NextPowerOfTwo(mHeight);
+    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
+    const int32_t w2 = mWidth, h2 = mHeight;
     out.mWidth = uint32_t(std::max(0, w2));
     out.mHeight = uint32_t(std::max(0, h2));
     out.mColorNum = 4;

@@ -36,11 +36,10 @@ TSize FittedSize(int32_t w, int32_t h, int32_t W, int32_t H)
 
 // Stretches all of src over dstRect of dst, whose pixels are transparent. A picture in blend mode is
 // merged: blending keeps the target's alpha, which would leave the whole picture transparent.
-void DrawOntoTransparent(TBitmap32 &dst, const TRect &dstRect, const TBitmap32 &src)
+void DrawOntoTransparent(TBitmap32 &dst, const TRect &dstRect, const TBitmap32 &src, TPixelCombineInfo info)
 {
     if (dst.Empty() || src.Empty() || dstRect.IsEmpty())
         return;
-    TPixelCombineInfo info = TPixelCombineInfo::From(src);
     if (info.DrawMode == dmBlend)
         info.CombineMode = cmMerge;
     if (dstRect.Width() == src.Width() && dstRect.Height() == src.Height()) {
@@ -50,6 +49,28 @@ void DrawOntoTransparent(TBitmap32 &dst, const TRect &dstRect, const TBitmap32 &
         src.Resampler().Resample(dst, dstRect, dst.BoundsRect(), src, src.BoundsRect(), info);
     }
     dst.Changed();
+}
+
+void DrawOntoTransparent(TBitmap32 &dst, const TRect &dstRect, const TBitmap32 &src)
+{
+    DrawOntoTransparent(dst, dstRect, src, TPixelCombineInfo::From(src));
+}
+
+// Stretches Bitmap's own pixels to W x H. They are moved aside rather than copied, and drawn with
+// Bitmap's settings; the new pixels start transparent.
+void RedrawResized(TBitmap32 &Bitmap, int32_t W, int32_t H)
+{
+    TBitmap32 old;
+    old.SetResampler(std::make_unique<TLinearResampler>());
+    // One change notice, once the new pixels are in.
+    struct TUpdate {
+        TBitmap32 &B;
+        explicit TUpdate(TBitmap32 &A) : B(A) { B.BeginUpdate(); }
+        ~TUpdate() { B.EndUpdate(); }
+    } update(Bitmap);
+    old.ExchangeStorage(Bitmap);
+    Bitmap.SetSize(W, H);
+    DrawOntoTransparent(Bitmap, Rect(0, 0, W, H), old, TPixelCombineInfo::From(Bitmap));
 }
 
 } // namespace
@@ -68,12 +89,7 @@ bool ResizeBitmap32(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAspect)
         if (W == Bitmap->Width() && H == Bitmap->Height())
             return true;
     }
-    TBitmap32 copy;
-    copy.Assign(*Bitmap);
-    copy.SetResampler(std::make_unique<TLinearResampler>());
-    Bitmap->SetSize(W, H);
-    Bitmap->ResetAlpha(0);
-    DrawOntoTransparent(*Bitmap, Rect(0, 0, W, H), copy);
+    RedrawResized(*Bitmap, W, H);
     return true;
 }
 
@@ -92,11 +108,7 @@ bool ResizeBitmap32Aligned(TBitmap32 *Bitmap, int32_t W, int32_t H, bool KeepAsp
         if (W == Bitmap->Width() && H == Bitmap->Height())
             return true;
     }
-    TBitmap32 copy;
-    copy.Assign(*Bitmap);
-    copy.SetResampler(std::make_unique<TLinearResampler>());
-    Bitmap->SetSize(W, H);
-    DrawOntoTransparent(*Bitmap, Rect(0, 0, W, H), copy);
+    RedrawResized(*Bitmap, W, H);
     return true;
 }
 

@@ -36,6 +36,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace
 {
@@ -123,12 +126,23 @@ TExportJob::TReleaseFreedMemory::TReleaseFreedMemory()
     // every later frame in its lists.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+#if defined(__linux__)
+    // The encoder asks for huge pages for its frames: each then holds whole 2 MiB pages, tens of
+    // MiB more at 1080p for no gain in speed worth having.
+    HugePagesWereOff = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1;
+    if (!HugePagesWereOff && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0 && AppLog != nullptr)
+        AppLog->LogI(QStringLiteral("TExportJob: huge pages stay on"));
+#endif
 }
 
 TExportJob::TReleaseFreedMemory::~TReleaseFreedMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+#if defined(__linux__)
+    if (!HugePagesWereOff)
+        prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
 #endif
 }
 

@@ -119,6 +119,8 @@ class TExportJob
         TReleaseFreedMemory(const TReleaseFreedMemory &) = delete;
         TReleaseFreedMemory &operator=(const TReleaseFreedMemory &) = delete;
         ~TReleaseFreedMemory();
+        // Whether huge pages were already off for the process before the job.
+        bool HugePagesWereOff = false;
     } FReleaseFreedMemory;
 
 public:
