@@ -15,6 +15,7 @@
 #include "src/cutting/ClipPlayer.h"
 #include "src/cutting/ClipWindowsHost.h"
 #include "src/cutting/CropMaths.h"
+#include "src/cutting/FormParts.h"
 #include "src/cutting/WzRubberbandLayer.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -49,27 +50,9 @@ namespace
 
 constexpr int32_t MinCropSide = 8;
 
-int32_t Scale(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
-
-template <typename T> T *Make(TFormCrop *Form, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-TsPanel *MakePanel(TFormCrop *Form, TWinControl *Parent, const char *Name, TAlign Align)
-{
-    auto *p = Make<TsPanel>(Form, Parent, Name);
-    p->SetBevelOuter(bvNone);
-    p->SetShowCaption(false);
-    p->SetAlign(Align);
-    return p;
-}
+using cutting::Make;
+using cutting::MakePanel;
+using cutting::Scale;
 
 TsLabel *MakeLabel(TFormCrop *Form, TWinControl *Parent, const char *Name, const char16_t *Caption, int32_t X,
                    int32_t Y)

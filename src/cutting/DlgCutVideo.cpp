@@ -12,6 +12,7 @@
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipPlayer.h"
 #include "src/cutting/CutMaths.h"
+#include "src/cutting/FormParts.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
@@ -36,27 +37,9 @@ TFormCutVideo *FormCutVideo = nullptr;
 namespace
 {
 
-int32_t Scale(int32_t Value)
-{
-    return int32_t(std::lround(Value * double(ScreenScale)));
-}
-
-template <typename T> T *Make(TFormCutVideo *Form, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Form);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-TsPanel *MakePanel(TFormCutVideo *Form, TWinControl *Parent, const char *Name, TAlign Align)
-{
-    auto *p = Make<TsPanel>(Form, Parent, Name);
-    p->SetBevelOuter(bvNone);
-    p->SetShowCaption(false);
-    p->SetAlign(Align);
-    return p;
-}
+using cutting::Make;
+using cutting::MakePanel;
+using cutting::Scale;
 
 TsBitBtn *MakeButton(TFormCutVideo *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
                      const char16_t *Hint)
