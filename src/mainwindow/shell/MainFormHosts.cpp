@@ -1,11 +1,15 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -96,4 +100,23 @@ void TMainFormRefresherHost::UnlockCanvas()
 void TMainFormRefresherHost::Repaint()
 {
     FForm.TimeLineControl()->InvalidateComponent(true);
+}
+
+bool TMainFormClipWindowsHost::DeinterlacingWanted() const
+{
+    TMenuItem *item = FForm.MenuBar().Item("MenuItemDeinterlacing");
+    return item != nullptr && item->Checked();
+}
+
+QString TMainFormClipWindowsHost::ProgramTempFolder() const
+{
+    return FForm.ProgramTempFolder();
+}
+
+void TMainFormClipWindowsHost::RunEdit(TClipEditKind Kind, const std::function<void()> &Edit)
+{
+    // The windows call this only for a save that changes what is stored.
+    TEditTransaction edit(FForm.History(), Kind == TClipEditKind::Layer ? hssrtOnlyLayers : thssrtStandard);
+    Edit();
+    edit.Commit();
 }

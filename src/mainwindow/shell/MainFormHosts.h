@@ -2,6 +2,7 @@
 // What the audio rows and the slide-picture refresher read of the main window, answered by the
 // window's own members.
 #include "src/audio/ActionsMusic.h"
+#include "src/cutting/ClipWindowsHost.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/RefresherHost.h"
 
@@ -62,8 +63,23 @@ private:
     TMainForm &FForm;
 };
 
+// What the clip windows (trim, crop, photo duration, media player) read of the window; their saves
+// are undo steps of the window's history.
+class TMainFormClipWindowsHost : public TClipWindowsHost
+{
+public:
+    explicit TMainFormClipWindowsHost(TMainForm &Form) : FForm(Form) {}
+    bool DeinterlacingWanted() const override;
+    QString ProgramTempFolder() const override;
+    void RunEdit(TClipEditKind Kind, const std::function<void()> &Edit) override;
+
+private:
+    TMainForm &FForm;
+};
+
 struct TMainFormHosts {
-    explicit TMainFormHosts(TMainForm &Form) : Music(Form), Refresher(Form) {}
+    explicit TMainFormHosts(TMainForm &Form) : Music(Form), Refresher(Form), ClipWindows(Form) {}
     TMainFormMusicHost Music;
     TMainFormRefresherHost Refresher;
+    TMainFormClipWindowsHost ClipWindows;
 };

@@ -20,6 +20,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/storage/ContainerXML.h"
@@ -219,6 +220,19 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, a transition", [&] { m.FrameList()->GetFrame(1)->SetSelectEffect(true); }, key},
         {"Delete key, the music", [&] { m.SelectMusic(0); }, key},
         {"Delete key, the voice record", [&] { m.SelectRecord(0); }, key},
+        {"A clip window's save, a crop", [] {},
+         [&] {
+             // What the crop dialog stores on OK, through the window's host.
+             auto *item = m.FrameList()->GetFrame(0)->DataPointer();
+             f.Hosts().ClipWindows.RunEdit(TClipEditKind::StoryboardClip, [item] {
+                 item->CropInfo.FApply = true;
+                 item->CropInfo.X = 8;
+                 item->CropInfo.Y = 8;
+                 item->CropInfo.W = 64;
+                 item->CropInfo.H = 36;
+             });
+             return true;
+         }},
     };
     WalkEdits(f, cases);
 }
