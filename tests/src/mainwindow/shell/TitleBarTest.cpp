@@ -222,7 +222,10 @@ TEST_F(TitleBarTest, HelpProgramWebsiteOpensTheAddressOrSaysItCannot)
     const QString opened = Dir.file(QStringLiteral("opened.txt"));
     QFile script(bin + QStringLiteral("/xdg-open"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    // Written aside and moved in, so the test never reads a file still being written.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
+                     .arg(opened)
+                     .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", bin.toLocal8Bit() + ":/usr/bin:/bin");
