@@ -643,6 +643,33 @@ void LoadEffects(TFormCrop &F, const QString &EffectsData)
         F.ManagerEffect->LoadFromString(EffectsData, true, false);
 }
 
+// A layer's stored record into the dialog, its size held inside the source; gives the source size.
+TPoint StartLayerCrop(TFormCrop &F, const TVLCropInfo &Stored)
+{
+    CopyLayerCropInfo(F.Crop, Stored);
+    F.IsDVD = false;
+    const TPoint s = Stored.SrcSize;
+    if (F.Crop.SrcSize.X == 0) {
+        F.Crop.W = s.X;
+        F.Crop.H = s.Y;
+    }
+    F.Crop.W = std::min(F.Crop.W, s.X);
+    F.Crop.H = std::min(F.Crop.H, s.Y);
+    F.Player->SetVideoSize({0, 0});
+    return s;
+}
+
+// The record an OK stores: the frame's last move handed over first, the place held inside the source.
+TCropInfo SavedCrop(TFormCrop &F)
+{
+    if (F.EffectsUpdateTimer->Enabled())
+        F.EffectsUpdateTimerTimer(F.EffectsUpdateTimer);
+    ClampSavedPlace(F);
+    TCropInfo crop = F.Crop;
+    crop.FApply = CropInForce(F, F.Crop);
+    return crop;
+}
+
 } // namespace
 
 int32_t ShowCropForVideoItem(TVideoItem *VideoItem, int64_t Position, TClipWindowsHost *Host,
@@ -738,13 +765,8 @@ int32_t ShowCropForVideoItem(TVideoItem *VideoItem, int64_t Position, TClipWindo
 
     const int32_t result = f.ShowModal();
     if (result == mrOk) {
-        // The frame's last move may still wait for its hand-over.
-        if (f.EffectsUpdateTimer->Enabled())
-            f.EffectsUpdateTimerTimer(f.EffectsUpdateTimer);
         // The new values first: a save that changes nothing leaves no undo step.
-        ClampSavedPlace(f);
-        TCropInfo crop = f.Crop;
-        crop.FApply = CropInForce(f, f.Crop);
+        TCropInfo crop = SavedCrop(f);
         TPoint src;
         if (videoFile) {
             src = VideoItem->OrigSize;
@@ -790,16 +812,7 @@ int32_t ShowCropForVideoLayer(TVideoLayerTrack *Track, int64_t Position, TClipWi
     f.PanelPlayerBottom->SetVisible(true);
     f.ButtonStop->SetEnabled(f.ButtonPlay->Enabled());
 
-    CopyLayerCropInfo(f.Crop, Track->CropInfo);
-    f.IsDVD = false;
-    const TPoint s = Track->CropInfo.SrcSize;
-    if (f.Crop.SrcSize.X == 0) {
-        f.Crop.W = s.X;
-        f.Crop.H = s.Y;
-    }
-    f.Crop.W = std::min(f.Crop.W, s.X);
-    f.Crop.H = std::min(f.Crop.H, s.Y);
-    f.Player->SetVideoSize({0, 0});
+    const TPoint s = StartLayerCrop(f, Track->CropInfo);
     LoadEffects(f, Track->EffectsData);
     int32_t angle = RotationAngleOfEffects(*f.ManagerEffect);
     if (auto *image = dynamic_cast<TVyqLayerImage *>(Track->GetVyqLayerFromIndex(0)))
@@ -827,11 +840,7 @@ int32_t ShowCropForVideoLayer(TVideoLayerTrack *Track, int64_t Position, TClipWi
 
     const int32_t result = f.ShowModal();
     if (result == mrOk) {
-        if (f.EffectsUpdateTimer->Enabled())
-            f.EffectsUpdateTimerTimer(f.EffectsUpdateTimer);
-        ClampSavedPlace(f);
-        TCropInfo crop = f.Crop;
-        crop.FApply = CropInForce(f, f.Crop);
+        TCropInfo crop = SavedCrop(f);
         TurnCropToSource(crop, f.Crop, s, f.RotateItemIndex);
         RunCropEdit(Host, TClipEditKind::Layer, !SameCrop(crop, Track->CropInfo),
                     [&] { CopyCropInfo(Track->CropInfo, crop); });
@@ -854,16 +863,7 @@ int32_t ShowCropForPictureLayer(TLayerTrack *Track, TVyqLayerPicture *Layer, TCl
     f.PanelPlayerBottom->SetVisible(false);
     f.ButtonStop->SetEnabled(f.ButtonPlay->Enabled());
 
-    CopyLayerCropInfo(f.Crop, Track->CropInfo);
-    f.IsDVD = false;
-    const TPoint s = Track->CropInfo.SrcSize;
-    if (f.Crop.SrcSize.X == 0) {
-        f.Crop.W = s.X;
-        f.Crop.H = s.Y;
-    }
-    f.Crop.W = std::min(f.Crop.W, s.X);
-    f.Crop.H = std::min(f.Crop.H, s.Y);
-    f.Player->SetVideoSize({0, 0});
+    const TPoint s = StartLayerCrop(f, Track->CropInfo);
     f.ManagerEffect->ClearEffects();
     f.CropWEdit->SetMaxValue(s.X);
     f.CropHEdit->SetMaxValue(s.Y);
@@ -903,11 +903,7 @@ int32_t ShowCropForPictureLayer(TLayerTrack *Track, TVyqLayerPicture *Layer, TCl
     FinishControls(f, s);
     const int32_t result = f.ShowModal();
     if (result == mrOk) {
-        if (f.EffectsUpdateTimer->Enabled())
-            f.EffectsUpdateTimerTimer(f.EffectsUpdateTimer);
-        ClampSavedPlace(f);
-        TCropInfo crop = f.Crop;
-        crop.FApply = CropInForce(f, f.Crop);
+        TCropInfo crop = SavedCrop(f);
         RunCropEdit(Host, TClipEditKind::Layer, !SameCrop(crop, Track->CropInfo),
                     [&] { CopyCropInfo(Track->CropInfo, crop); });
     }
