@@ -274,11 +274,10 @@ QString ParseOutputOptions(const QByteArray &Text, TOutputDesc &D)
             D.AudioCodec = QString::fromUtf8(V);
         else if ((Name == "c" || Name == "codec") && Kind == 0)
             D.VideoCodec = D.AudioCodec = QString::fromUtf8(V);
-        else if ((Name == "c" || Name == "codec") && Kind == 's')
-            Ok = V == "copy" || V == "ssa" || V == "ass" || V == "srt" || V == "mov_text";
-        else if (Name == "scodec")
-            Ok = true;
-        else if (Name == "vb" || (Name == "b" && Kind != 'a'))
+        else if (Name == "scodec" || ((Name == "c" || Name == "codec") && Kind == 's')) {
+            Ok = Name == "scodec" || V == "copy" || V == "ssa" || V == "ass" || V == "srt" || V == "mov_text";
+            D.SubtitleCodec = QString::fromUtf8(V);
+        } else if (Name == "vb" || (Name == "b" && Kind != 'a'))
             Ok = ParseBitRate(V, D.VideoBitRate);
         else if (Name == "ab" || (Name == "b" && Audio))
             Ok = ParseBitRate(V, D.AudioBitRate);

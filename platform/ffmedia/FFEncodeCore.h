@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct TOutputDesc {
     std::vector<TStreamMap> Maps;
     QString VideoFilters, AudioFilters;
     QString VideoCodec, AudioCodec;
+    QString SubtitleCodec; // a mapped subtitle stream's encoder; empty: the container's default
     int64_t VideoBitRate = 0, AudioBitRate = 0;
     AVRational Rate{0, 1};
     int Width = 0, Height = 0;
@@ -65,6 +67,13 @@ QString ParseInputOptions(const QByteArray &Text, TInputDesc &Desc);
 QString ParseOutputOptions(const QByteArray &Text, TOutputDesc &Desc);
 // "HH:MM:SS.mmm" or seconds, to microseconds; false when malformed.
 bool ParseTime(const QByteArray &Text, int64_t &Us);
+
+// Writes one subtitle stream of a file (Index among its subtitle streams, -1 the first) into Out as
+// text subtitles encoded by Codec ("ssa" or "ass"; empty: "ass"). Continue is asked between packets;
+// false stops the copy. Empty on success, else the reason.
+QString WriteSubtitleStream(const QString &In, const QString &InFormat, int Index, const QString &Codec,
+                            const QString &Out, const QString &OutFormat,
+                            const std::function<bool()> &Continue);
 
 // A filter graph from one source to one sink: video ("buffer") or audio ("abuffer").
 class TGraph

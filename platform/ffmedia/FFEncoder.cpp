@@ -453,6 +453,8 @@ public:
     QString Run();
 
 private:
+    // A task that maps a subtitle stream writes only that stream.
+    QString RunSubtitles();
     struct TFileIn {
         std::unique_ptr<TDemuxer> Demux;
         QStringList Files;
@@ -681,8 +683,6 @@ QString TRunner::Setup()
             if (M.Input >= int(FSources.size()))
                 return QStringLiteral("Option -map names input %1, which the task does not have")
                     .arg(M.Input);
-            if (M.Kind == 's')
-                return QStringLiteral("Subtitle streams are not supported (-map %1:s)").arg(M.Input);
             for (bool Video : {true, false}) {
                 if ((M.Kind == 'v' && !Video) || (M.Kind == 'a' && Video) || !HasKind(M.Input, Video))
                     continue;
@@ -1484,8 +1484,24 @@ void TRunner::CloseAdapters()
     }
 }
 
+QString TRunner::RunSubtitles()
+{
+    const TOutputDesc &D = FT.Out;
+    for (const TStreamMap &M : D.Maps)
+        if (M.Kind != 's')
+            return QStringLiteral("A subtitle stream is written alone (-map %1:s with other streams)")
+                .arg(M.Input);
+    if (D.Maps.size() != 1 || FT.Inputs.size() != 1 || FT.Inputs[0].Kind != skFile || D.Maps[0].Input != 0)
+        return QStringLiteral("A subtitle stream is written alone, from the task's one file");
+    return WriteSubtitleStream(FT.Inputs[0].Name, FT.Inputs[0].Desc.Format, D.Maps[0].Index, D.SubtitleCodec,
+                               FT.OutputName, D.Format, [this] { return FS.Continue(); });
+}
+
 QString TRunner::Run()
 {
+    if (std::any_of(FT.Out.Maps.begin(), FT.Out.Maps.end(),
+                    [](const TStreamMap &M) { return M.Kind == 's'; }))
+        return RunSubtitles();
     QString E = Setup();
     while (E.isEmpty()) {
         if (!FS.Continue())

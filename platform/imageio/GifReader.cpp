@@ -2,7 +2,10 @@
 
 #include "platform/gr32/Bitmap32.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +34,10 @@ bool ReadPalette(const uint8_t *p, int64_t n, int64_t &pos, int32_t count, std::
 
 } // namespace
 
+TGifReader::TGifReader() = default;
+
+TGifReader::~TGifReader() = default;
+
 bool TGifReader::LoadFromFile(const QString &fileName)
 {
     QFile f(fileName);
@@ -41,6 +48,8 @@ bool TGifReader::LoadFromFile(const QString &fileName)
 
 bool TGifReader::LoadFromData(const QByteArray &data)
 {
+    SetAnimate(false);
+    FCurrent = 0;
     FData = data;
     if (!Parse()) {
         FFrames.clear();
@@ -112,6 +121,7 @@ bool TGifReader::Parse()
                 pending.DelayTime = Le16(p + pos + 2);
                 pending.Transparent = (gp & 1) != 0;
                 pending.TranspIndex = p[pos + 4];
+                pending.HasControl = true;
             } else if (label == 0xFF && pos + 12 <= n && p[pos] == 11 &&
                        std::memcmp(p + pos + 1, "NETSCAPE2.0", 11) == 0) {
                 const int64_t q = pos + 12;
@@ -299,18 +309,18 @@ void TGifReader::RenderFrame(int32_t index, TBitmap32 &target)
     }
     index = std::clamp(index, 0, ImageCount() - 1);
     if (FComposed < 0 || index < FComposed) {
-        FScreen.assign(size_t(FWidth) * size_t(FHeight), 0);
+        FScreen.assign(size_t(FWidth) * size_t(FHeight), FRestoreColor);
         FComposed = -1;
     }
     for (int32_t k = FComposed + 1; k <= index; ++k) {
         if (k > 0) {
             const TGifFrameInfo &prev = FFrames[size_t(k - 1)].Info;
             if (prev.Disposal == gdBackground) {
-                // Restored to transparent, so that what lies behind the animation shows.
+                // Restored to transparent unless told otherwise, so that what lies behind shows.
                 const int32_t x1 = std::max(prev.Bounds.Left, 0), x2 = std::min(prev.Bounds.Right, FWidth);
                 for (int32_t y = std::max(prev.Bounds.Top, 0); y < std::min(prev.Bounds.Bottom, FHeight); ++y)
                     for (int32_t x = x1; x < x2; ++x)
-                        FScreen[size_t(y) * size_t(FWidth) + size_t(x)] = 0;
+                        FScreen[size_t(y) * size_t(FWidth) + size_t(x)] = FRestoreColor;
             } else if (prev.Disposal == gdPrevious && FSaved.size() == FScreen.size()) {
                 FScreen = FSaved;
             }
@@ -320,4 +330,120 @@ void TGifReader::RenderFrame(int32_t index, TBitmap32 &target)
     FComposed = index;
     target.SetSize(FWidth, FHeight);
     std::memcpy(target.Bits(), FScreen.data(), FScreen.size() * sizeof(TColor32));
+}
+
+void TGifReader::SetRestoreColor(TColor32 Value)
+{
+    if (Value == FRestoreColor)
+        return;
+    FRestoreColor = Value;
+    FComposed = -1; // the composition so far started from the old colour
+}
+
+int32_t TGifReader::FrameDelayMs(int32_t index) const
+{
+    if (index < 0 || index >= ImageCount())
+        return 0;
+    const TGifFrameInfo &f = FFrames[size_t(index)].Info;
+    return f.HasControl ? f.DelayTime * 10 : DefaultDelayMs;
+}
+
+int64_t TGifReader::DurationMs() const
+{
+    int64_t sum = 0;
+    for (int32_t i = 0; i < ImageCount(); ++i)
+        sum += FrameDelayMs(i);
+    return sum;
+}
+
+bool TGifReader::ConstantDelays() const
+{
+    for (int32_t i = 1; i < ImageCount(); ++i)
+        if (FrameDelayMs(i) != FrameDelayMs(0))
+            return false;
+    return true;
+}
+
+int32_t TGifReader::FrameAtTime(int64_t Ms) const
+{
+    if (FFrames.empty())
+        return 0;
+    const int32_t first = FrameDelayMs(0);
+    if (ConstantDelays() && first > 0)
+        return int32_t(std::min<int64_t>(std::max<int64_t>(Ms, 0) / first, INT32_MAX));
+    int64_t run = 0;
+    for (int32_t i = 0; i < ImageCount(); ++i) {
+        run += FrameDelayMs(i);
+        if (run >= Ms)
+            return i;
+    }
+    return 0;
+}
+
+bool TGifReader::CurrentTransparentColor(TColor32 &Color) const
+{
+    if (FCurrent < 0 || FCurrent >= ImageCount() || !FFrames[size_t(FCurrent)].Info.Transparent)
+        return false;
+    Color = FFrames[size_t(FCurrent)].Info.TranspColor;
+    return true;
+}
+
+void TGifReader::SetCurrentIndex(int32_t index)
+{
+    index = FFrames.empty() ? 0 : std::clamp(index, 0, ImageCount() - 1);
+    if (index == FCurrent)
+        return;
+    FCurrent = index;
+    if (FAnimate)
+        ScheduleNext(); // the new frame waits its own delay
+    if (OnChange)
+        OnChange();
+}
+
+void TGifReader::SetAnimate(bool Value)
+{
+    if (Value && (FFrames.size() < 2 || !QCoreApplication::instance() ||
+                  QThread::currentThread() != QCoreApplication::instance()->thread()))
+        Value = false; // one frame has nothing to play; playback lives on the main thread
+    if (Value == FAnimate)
+        return;
+    FAnimate = Value;
+    if (Value)
+        ScheduleNext();
+    else if (FTimer)
+        FTimer->stop();
+}
+
+void TGifReader::ScheduleNext()
+{
+    if (!FTimer) {
+        FTimer = std::make_unique<QTimer>();
+        FTimer->setSingleShot(true);
+        QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { Advance(); });
+    }
+    FTimer->start(std::max(FrameDelayMs(FCurrent), MinimumPlayDelayMs));
+}
+
+void TGifReader::Advance()
+{
+    if (!FAnimate)
+        return;
+    if (FCurrent + 1 < ImageCount()) {
+        ++FCurrent;
+        ScheduleNext();
+        if (OnChange)
+            OnChange();
+        return;
+    }
+    // The last frame has had its time.
+    if (!Loop)
+        FAnimate = false;
+    if (OnLoop)
+        OnLoop();
+    if (Loop && FAnimate) {
+        FCurrent = 0;
+        ScheduleNext();
+        if (OnChange)
+            OnChange();
+    }
 }

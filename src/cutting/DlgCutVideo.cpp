@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
@@ -26,7 +27,6 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
@@ -101,16 +101,11 @@ TFormCutVideo::TFormCutVideo(TComponent *AOwner) : TForm(AOwner)
     ButtonDownLeft = MakeButton(this, CutPanel, "ButtonDownLeft", u"▼", u"Уменьшить время начала обрезки");
     ButtonDownLeft->SetTag(2);
     ButtonDownLeft->SetBounds(0, Scale(21), Scale(24), Scale(20));
-    CutEdit = Make<TsEdit>(this, CutPanel, "CutEdit");
+    CutEdit = Make<TMaskEdit>(this, CutPanel, "CutEdit");
     CutEdit->SetBounds(Scale(28), Scale(8), Scale(312), Scale(24));
+    CutEdit->SetEditMask(QStringLiteral("!99:99:99.999 - 99:99:99.999;1; "));
     CutEdit->SetMaxLength(27);
     CutEdit->SetAlignment(taCenter);
-    // Digits in fixed places only; a blank stands for a digit not typed.
-    QLineEdit *line = qobject_cast<QLineEdit *>(CutEdit->Widget());
-    if (!line)
-        line = CutEdit->Widget()->findChild<QLineEdit *>();
-    if (line)
-        line->setInputMask(QStringLiteral("99:99:99.999 - 99:99:99.999; "));
     CutEdit->SetText(QStringLiteral("00:00:00.000 - 00:00:00.000"));
     ButtonUpRight = MakeButton(this, CutPanel, "ButtonUpRight", u"▲", u"Увеличить время  конца обрезки");
     ButtonUpRight->SetTag(3);

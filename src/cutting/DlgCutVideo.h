@@ -20,7 +20,7 @@ class TMyFFPlayer;
 class TPaintBox;
 class TPanel;
 class TsBitBtn;
-class TsEdit;
+class TMaskEdit;
 class TsLabel;
 class TsPanel;
 class TsSpeedButton;
@@ -107,7 +107,7 @@ public:
     TsPanel *CutPanel = nullptr;
     TsBitBtn *ButtonUpLeft = nullptr;
     TsBitBtn *ButtonDownLeft = nullptr;
-    TsEdit *CutEdit = nullptr;
+    TMaskEdit *CutEdit = nullptr;
     TsBitBtn *ButtonUpRight = nullptr;
     TsBitBtn *ButtonDownRight = nullptr;
     TsBitBtn *CutEndButton = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/ClipPlayer.h"

@@ -973,3 +973,46 @@ TEST(FFEncoder, AWriteThatFailsFailsTheTaskNamingTheFileAndTheCause)
             << Options << ": " << Run.Whole()->ExceptionMsg.toStdString();
     }
 }
+
+TEST(FFEncoder, ASubtitleStreamIsWrittenAloneAsText)
+{
+    const QString Src = CounterWithSubtitles();
+    ASSERT_FALSE(Src.isEmpty());
+    struct TCase {
+        const char *Options;
+        const char *Error; // null: the .ass file carries both lines at their times
+    } Cases[] = {
+        {"-an -vn -scodec ssa -map 0:s:0", nullptr},
+        {"-an -vn -scodec ssa -map 0:s:1", nullptr},
+        {"-map 0:s", nullptr},
+        {"-an -vn -scodec ssa -map 0:s:2", "no subtitle stream 2"},
+        {"-map 0:s:0 -map 0:v", "written alone"},
+    };
+    for (const TCase &C : Cases) {
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QStringLiteral("lines.ass"));
+        TFFEncoder E;
+        TRun Run(E);
+        ASSERT_EQ(E.AddTask(Src, TInputOptions()), 0);
+        TOutputOptions O;
+        O.Options = C.Options;
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E)) << C.Options;
+        const TTerminateInfo *W = Run.Whole();
+        ASSERT_TRUE(W);
+        if (C.Error) {
+            EXPECT_TRUE(Run.Ends.front().ExceptionMsg.contains(QLatin1String(C.Error)))
+                << C.Options << " -> " << Run.Ends.front().ExceptionMsg.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(W->Finished) << C.Options << " " << W->ExceptionMsg.toStdString();
+        QFile F(Out);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << C.Options;
+        const QByteArray Text = F.readAll();
+        EXPECT_TRUE(Text.contains("[Script Info]")) << Text.constData();
+        EXPECT_TRUE(Text.contains("0:00:01.00,0:00:02.50")) << Text.constData();
+        EXPECT_TRUE(Text.contains("First line")) << Text.constData();
+        EXPECT_TRUE(Text.contains("0:00:03.00,0:00:04.00")) << Text.constData();
+        EXPECT_TRUE(Text.contains("Second line")) << Text.constData();
+    }
+}

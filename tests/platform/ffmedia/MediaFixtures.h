@@ -65,6 +65,33 @@ inline QString CounterClip()
                  QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
+// A subtitle file of two lines: "First line" from 1 s to 2.5 s, "Second line" from 3 s to 4 s.
+inline QString SubtitleSrt()
+{
+    return MakeWith(QStringLiteral("lines.srt"), [](const QString &Part) {
+        QFile F(Part);
+        return F.open(QIODevice::WriteOnly) &&
+               F.write("1\n00:00:01,000 --> 00:00:02,500\nFirst line\n\n"
+                       "2\n00:00:03,000 --> 00:00:04,000\nSecond line\n\n") > 0;
+    });
+}
+
+// The counter clip in Matroska with two text subtitle streams: the lines of SubtitleSrt, then the
+// same lines again.
+inline QString CounterWithSubtitles()
+{
+    const QString Clip = CounterClip();
+    const QString Srt = SubtitleSrt();
+    if (Clip.isEmpty() || Srt.isEmpty())
+        return QString();
+    return Make(QStringLiteral("counter-subtitles.mkv"),
+                {QStringLiteral("-i"), Clip, QStringLiteral("-i"), Srt, QStringLiteral("-i"), Srt,
+                 QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:s"),
+                 QStringLiteral("-map"), QStringLiteral("2:s"), QStringLiteral("-c:v"),
+                 QStringLiteral("copy"), QStringLiteral("-c:s"), QStringLiteral("ass"), QStringLiteral("-f"),
+                 QStringLiteral("matroska")});
+}
+
 // The counter clip tagged to be shown turned a quarter turn clockwise. The tag is written on a stream
 // copy; this system's ffmpeg program stores the "rotate" value with the opposite sign, so 270 gives
 // the matrix of a clockwise quarter turn.

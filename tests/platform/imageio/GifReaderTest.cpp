@@ -4,7 +4,10 @@
 #include "platform/imageio/ImageEnIO.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,154 @@ TEST(GifReader, ThreeFrameGifFromFfmpegReadsWithItsDelays)
                 differ += frame.Pixel(x, y) != ref.pixel(x, y);
         EXPECT_EQ(differ, 0) << "frame " << i;
     }
+}
+
+TEST(GifReader, TimingDurationAndTheFrameAtATime)
+{
+    // Delays in hundredths; a frame without a control block waits the default 100 ms.
+    auto make = [](std::vector<std::pair<bool, int>> Delays) {
+        std::vector<TGifFrameSpec> frames;
+        for (auto [gce, delay] : Delays)
+            frames.push_back({0, 0, 1, 1, {1}, gce, delay, 0, -1, false});
+        return MakeGif(1, 1, frames);
+    };
+    struct TCase {
+        const char *Name;
+        std::vector<std::pair<bool, int>> Delays;
+        int64_t Duration;
+        bool Constant;
+        std::vector<std::pair<int64_t, int32_t>> At; // time in ms, frame
+    } Cases[] = {
+        {"equal delays",
+         {{true, 10}, {true, 10}, {true, 10}},
+         300,
+         true,
+         {{0, 0}, {99, 0}, {100, 1}, {250, 2}, {300, 3}}},
+        {"different delays",
+         {{true, 10}, {true, 30}, {true, 5}},
+         450,
+         false,
+         {{0, 0}, {100, 0}, {101, 1}, {400, 1}, {401, 2}, {999, 0}}},
+        {"no control block", {{true, 10}, {false, 0}}, 200, true, {{150, 1}}},
+        {"zero delays", {{true, 0}, {true, 0}, {true, 0}}, 0, true, {{0, 0}, {50, 0}}},
+        {"one zero delay", {{true, 10}, {true, 0}}, 100, false, {{0, 0}, {100, 0}, {101, 0}}},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TGifReader gif;
+        ASSERT_TRUE(gif.LoadFromData(make(C.Delays)));
+        EXPECT_EQ(gif.DurationMs(), C.Duration);
+        EXPECT_EQ(gif.ConstantDelays(), C.Constant);
+        for (auto [ms, frame] : C.At)
+            EXPECT_EQ(gif.FrameAtTime(ms), frame) << ms;
+    }
+    TGifReader empty;
+    EXPECT_FALSE(empty.LoadFromData(QByteArray("GIF89a\x01\0\x01\0\0\0\0\x3B", 14)));
+    EXPECT_EQ(empty.ImageCount(), 0);
+    EXPECT_EQ(empty.DurationMs(), 0);
+    EXPECT_EQ(empty.FrameAtTime(500), 0);
+    empty.SetAnimate(true);
+    EXPECT_FALSE(empty.Animate());
+}
+
+TEST(GifReader, TheRestoreColourFillsTheScreenAndEveryBackgroundDisposal)
+{
+    // Frame 0 paints the left column and asks for the background; frame 1 the right column.
+    const QByteArray data = MakeGif(2, 1,
+                                    {{0, 0, 1, 1, {1}, true, 10, 2, -1, false},
+                                     {1, 0, 1, 1, {3}, true, 10, 2, -1, false},
+                                     {0, 0, 1, 1, {2}, true, 10, 1, -1, false}});
+    TGifReader gif;
+    ASSERT_TRUE(gif.LoadFromData(data));
+    TBitmap32 frame;
+    gif.RenderFrame(1, frame);
+    EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{T, B}));
+    gif.SetRestoreColor(K);
+    for (auto [index, want] : std::vector<std::pair<int, std::vector<TColor32>>>{
+             {0, {R, K}}, {1, {K, B}}, {2, {G, K}}, {1, {K, B}}}) {
+        gif.RenderFrame(index, frame);
+        EXPECT_EQ(Pixels(frame), want) << "frame " << index;
+    }
+}
+
+TEST(GifReader, PlaybackRaisesChangeAndLoopEventsOnTheMainThread)
+{
+    std::vector<TGifFrameSpec> frames(3, TGifFrameSpec{0, 0, 1, 1, {1}, true, 2, 0, -1, false});
+    frames[1].Transparent = 1;
+    TGifReader gif;
+    ASSERT_TRUE(gif.LoadFromData(MakeGif(1, 1, frames)));
+    std::vector<int32_t> changes;
+    int loops = 0;
+    bool offThread = false;
+    gif.OnChange = [&] {
+        changes.push_back(gif.CurrentIndex());
+        offThread = offThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+    };
+    gif.OnLoop = [&] { ++loops; };
+    auto pump = [](auto Done) {
+        QElapsedTimer t;
+        t.start();
+        while (!Done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    // Without looping the GIF plays once and stops on its last frame.
+    gif.SetAnimate(true);
+    EXPECT_TRUE(gif.Animate());
+    pump([&] { return loops > 0; });
+    EXPECT_EQ(changes, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(loops, 1);
+    EXPECT_FALSE(gif.Animate());
+    EXPECT_EQ(gif.CurrentIndex(), 2);
+    EXPECT_FALSE(offThread);
+
+    // Frame 1 carries its transparent colour (palette entry 1, red, alpha 0).
+    TColor32 colour = 1;
+    EXPECT_FALSE(gif.CurrentTransparentColor(colour));
+    gif.SetCurrentIndex(1);
+    ASSERT_TRUE(gif.CurrentTransparentColor(colour));
+    EXPECT_EQ(colour, R & 0x00FFFFFF);
+
+    // Looping goes on from frame 0; moving by hand raises one change.
+    changes.clear();
+    loops = 0;
+    gif.SetCurrentIndex(0);
+    EXPECT_EQ(changes, (std::vector<int32_t>{0}));
+    gif.Loop = true;
+    gif.SetAnimate(true);
+    pump([&] { return loops >= 2; });
+    gif.SetAnimate(false);
+    EXPECT_GE(loops, 2);
+    ASSERT_GE(changes.size(), 7u);
+    EXPECT_EQ(std::vector<int32_t>(changes.begin(), changes.begin() + 7),
+              (std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0}));
+}
+
+TEST(GifReader, ThousandsOfZeroDelayFramesPlayAndSeekQuickly)
+{
+    std::vector<TGifFrameSpec> frames;
+    for (int i = 0; i < 3000; ++i)
+        frames.push_back({i % 16, 0, 1, 1, {uint8_t(1 + i % 3)}, true, 0, 1, -1, false});
+    TGifReader gif;
+    ASSERT_TRUE(gif.LoadFromData(MakeGif(16, 1, frames)));
+    ASSERT_EQ(gif.ImageCount(), 3000);
+    EXPECT_EQ(gif.DurationMs(), 0);
+    QElapsedTimer t;
+    t.start();
+    TBitmap32 frame;
+    for (int i = 0; i < 3000; ++i)
+        gif.RenderFrame(i, frame);
+    gif.RenderFrame(2999, frame);
+    gif.RenderFrame(1500, frame);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(frame.Pixel(1500 % 16, 0), (std::vector<TColor32>{R, G, B})[1500 % 3]);
+    // Zero delays still move on, one frame per minimum wait.
+    int changes = 0;
+    gif.OnChange = [&] { ++changes; };
+    gif.SetAnimate(true);
+    QElapsedTimer w;
+    w.start();
+    while (changes < 3 && w.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(changes, 3);
 }

@@ -259,3 +259,38 @@ TEST_F(ClipPlayerTest, FailedOpensAreRetriedSilentlyOnceThenTold)
     WaitUntil([] { return false; }, 100);
     EXPECT_TRUE(Boxes.Texts.isEmpty());
 }
+
+TEST_F(ClipPlayerTest, AnExtractedSubtitleStreamIsDrawnOnThePicture)
+{
+    const QString File = CounterWithSubtitles();
+    ASSERT_FALSE(File.isEmpty());
+    TMyFFPlayer P;
+    ASSERT_TRUE(P.OpenFile(File, false));
+    P.FFMpegPlayer()->SetVideoHook(true);
+    P.Seek(1500000, true);
+    TBitmap32 Plain;
+    ASSERT_TRUE(WaitUntil([&] { return P.CopyCurrentBitmap(Plain) && Counter(Plain) == 37; }));
+
+    P.SetExtSubtitleIndex(1);
+    EXPECT_TRUE(P.PreparingSubtitle());
+    ASSERT_TRUE(WaitUntil([&] { return !P.PreparingSubtitle(); }, 20000));
+    const QString Filters = P.ComponentPlayer()->VideoFilters();
+    const qsizetype At = Filters.indexOf(QLatin1String(" subtitles="));
+    ASSERT_GE(At, 0) << Filters.toStdString();
+    EXPECT_TRUE(Filters.endsWith(QLatin1String(".ass:si=0"))) << Filters.toStdString();
+
+    // The line on show from 1 s to 2.5 s is drawn into the lower part of the frame.
+    P.FFMpegPlayer()->SetVideoHook(true);
+    P.Seek(0, true);
+    P.Seek(1500000, true);
+    TBitmap32 Shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!P.CopyCurrentBitmap(Shown) || Counter(Shown) != 37 || Shown.Width() != Plain.Width())
+            return false;
+        int Changed = 0;
+        for (int32_t Y = Shown.Height() * 2 / 3; Y < Shown.Height(); ++Y)
+            for (int32_t X = 0; X < Shown.Width(); ++X)
+                Changed += Shown.Pixel(X, Y) != Plain.Pixel(X, Y);
+        return Changed > 200;
+    }));
+}

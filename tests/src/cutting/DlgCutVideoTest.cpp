@@ -3,6 +3,7 @@
 #include "../../platform/ffmedia/MediaFixtures.h"
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/ClipPlayer.h"
@@ -10,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -202,6 +205,39 @@ TEST(DlgCutVideo, TypedCutMovesTheMarkersAndAFileThatCannotOpenKeepsTheDialog)
         mediafixtures::TextFileNamedMp4(), [](TFormCutVideo &) {}, mrCancel);
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(broken.Begin, 0);
+}
+
+TEST(DlgCutVideo, KeysInTheCutEditOverwriteItsPlacesAndBlanksReadAsZero)
+{
+    const QString clip = mediafixtures::CounterClip();
+    ASSERT_FALSE(clip.isEmpty());
+    auto key = [](QWidget *W, int Key, const QString &Text) {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QCoreApplication::sendEvent(W, &press);
+        QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+        QCoreApplication::sendEvent(W, &release);
+    };
+    TTrim trim;
+    std::vector<int64_t> begins;
+    QString blanked;
+    trim.Show(clip, [&](TFormCutVideo &D) {
+        D.CutEdit->SetText(QStringLiteral("00:00:01.500 - 00:00:04.000"));
+        D.CutEdit->SetFocus();
+        for (int I = 0; I < 100 && !D.CutEdit->Focused(); ++I)
+            Wait(10);
+        // The whole-seconds digit: a 3 typed over it, then blanked by backspace.
+        D.CutEdit->SetSelStart(7);
+        key(D.CutEdit->Widget(), Qt::Key_3, QStringLiteral("3"));
+        begins.push_back(D.ProgressBar->CutBegin());
+        D.CutEdit->SetSelStart(8);
+        key(D.CutEdit->Widget(), Qt::Key_Backspace, QStringLiteral("\b"));
+        blanked = D.CutEdit->Text();
+        begins.push_back(D.ProgressBar->CutBegin());
+    });
+    EXPECT_EQ(begins, (std::vector<int64_t>{3500000, 500000}));
+    // The blank is read as 0 and the field is written again from the markers.
+    EXPECT_EQ(blanked, QStringLiteral("00:00:00.500 - 00:00:04.000"));
+    EXPECT_EQ(trim.Begin, 500000);
 }
 
 TEST(DlgCutVideo, HeldUpDownButtonsStepTheMarkersByWholeFrames)
