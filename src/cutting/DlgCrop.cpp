@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resamplers.h"
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
@@ -225,6 +226,7 @@ TFormCrop::TFormCrop(TComponent *AOwner) : TForm(AOwner)
     ProgressTimer = timer("ProgressTimer", 33, false, &TFormCrop::ProgressTimerTimer);
     SeekTimer_ = timer("SeekTimer_", 200, false, &TFormCrop::SeekTimer_Timer);
     TimerPlayPhoto = timer("TimerPlayPhoto", 100, false, &TFormCrop::TimerPlayPhotoTimer);
+    TimerGifPlay = timer("TimerGifPlay", 50, false, &TFormCrop::TimerGifPlayTimer);
 
     const auto change = [this](TObject *Sender) { CropWEditChange(Sender); };
     CropWEdit->OnChange = change;
@@ -315,6 +317,7 @@ void TFormCrop::FormClose(TObject *, TCloseAction &)
     TimerPlayPhoto->SetEnabled(false);
     ProgressTimer->SetEnabled(false);
     SeekTimer_->SetEnabled(false);
+    TimerGifPlay->SetEnabled(false);
 }
 
 void TFormCrop::FormDestroy(TObject *)
@@ -323,6 +326,8 @@ void TFormCrop::FormDestroy(TObject *)
     ProgressTimer->SetEnabled(false);
     SeekTimer_->SetEnabled(false);
     PreviewTimer->SetEnabled(false);
+    TimerGifPlay->SetEnabled(false);
+    Gif.reset();
     Player.reset();
     BitMapPhoto.reset();
 }
@@ -871,10 +876,12 @@ int32_t ShowCropForPictureLayer(TLayerTrack *Track, TVyqLayerPicture *Layer, TCl
     f.ProgressBar->SetMax(Track->CutEnd - Track->CutBegin);
     f.ProgressBar->SetPosition(0);
 
-    // An animated picture is shown by its first frame.
+    // An animated GIF plays in the dialog; other animated pictures show their first frame.
     const QString file = Layer && Layer->Image() ? Layer->Image()->FileName() : QString();
     bool loaded = false;
-    if (ExtractFileExt(file).toLower() == QStringLiteral(".png")) {
+    if (ExtractFileExt(file).toLower() == QStringLiteral(".gif"))
+        loaded = f.OpenGif(file, s);
+    if (!loaded && ExtractFileExt(file).toLower() == QStringLiteral(".png")) {
         QImage png;
         if (png.load(file, "PNG")) {
             png = png.convertToFormat(QImage::Format_ARGB32);
@@ -897,7 +904,8 @@ int32_t ShowCropForPictureLayer(TLayerTrack *Track, TVyqLayerPicture *Layer, TCl
     f.BitMapPhoto->ResetAlpha();
     f.PreviewTimer->SetTag(1);
     f.PreviewTimerTimer(f.PreviewTimer);
-    f.TimerPlayPhotoTimer(f.TimerPlayPhoto);
+    if (!f.Gif)
+        f.TimerPlayPhotoTimer(f.TimerPlayPhoto);
 
     ShowRecord(f);
     FinishControls(f, s);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class TBitmap32;
+class TGifReader;
 class TClipWindowsHost;
 class TCustomLayer;
 class TImage;
@@ -82,6 +83,18 @@ public:
     // Sets the time label from a position and a total in seconds.
     void ShowTimeSeconds(int64_t PositionSec, int64_t TotalSec);
 
+    // An animated GIF picture layer, played by the dialog (DlgCropPlayback.cpp). OpenGif loads File
+    // and shows its first frame fitted to SrcSize; false when it is no GIF the reader takes.
+    bool OpenGif(const QString &File, const TPoint &SrcSize);
+    // Length in milliseconds; notes whether the frames' delays differ.
+    int64_t GetGifDuration();
+    int32_t GifFrameAtTime(int64_t Ms) const;
+    void ShowGifFrame(int32_t Index);
+    void GifChanged();
+    void OnGifLoop();
+    void TimerGifPlayTimer(TObject *Sender);
+    bool GifAnimating() const;
+
     // Controls.
     TsPanel *PanelBottom = nullptr;
     TsBitBtn *ButtonApply = nullptr;
@@ -112,6 +125,7 @@ public:
     TTimer *ProgressTimer = nullptr;
     TTimer *SeekTimer_ = nullptr;
     TTimer *TimerPlayPhoto = nullptr;
+    TTimer *TimerGifPlay = nullptr;
 
     // State, as the entry routines and the handlers share it.
     std::unique_ptr<TVideoEffectsManager> ManagerEffect;
@@ -135,6 +149,9 @@ public:
     TPoint FPrjRatio{0, 0};
     bool UpdatingCropControls = false;
     bool FHourOut = false;
+    std::unique_ptr<TGifReader> Gif;
+    bool GifVarDelays = false; // the frames' delays differ
+    TPoint GifSrcSize{0, 0};
 
 private:
     enum class TFit { ByWidth, ByHeight };
@@ -146,6 +163,9 @@ private:
     // The shown picture's size: the photo's (turned) or the edits' maxima.
     TPoint ShownPictureSize() const;
     void SizeTimeLabel(const QString &Longest);
+    // BitMapPhoto := the GIF's current frame on black, fitted to GifSrcSize.
+    void TakeGifFrame();
+    void ShowGifTime();
 };
 
 // The dialog while one of the entry routines shows it.

@@ -2,7 +2,9 @@
 // picture, or the clip player's frame) turned and mirrored into the view, and playing and seeking
 // a video.
 #include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SkinControls.h"
@@ -174,7 +176,17 @@ void TFormCrop::PreviewTimerTimer(TObject *)
 
 void TFormCrop::ButtonPlayClick(TObject *)
 {
-    if (PlayerDriven() && !FLayerTrack) {
+    if (Gif) {
+        if (Gif->Animate()) {
+            Gif->SetAnimate(false);
+            PlayState = psPause;
+            TimerGifPlay->SetEnabled(false);
+        } else {
+            Gif->SetAnimate(true);
+            PlayState = psPlay;
+            TimerGifPlay->SetEnabled(true);
+        }
+    } else if (PlayerDriven() && !FLayerTrack) {
         if (Player->Paused() || !Player->Playing()) {
             Player->PlayPause();
             PlayState = psPlay;
@@ -191,6 +203,12 @@ void TFormCrop::ButtonPlayClick(TObject *)
 
 void TFormCrop::ButtonStopClick(TObject *)
 {
+    if (Gif && Gif->Animate()) {
+        // The frame on show stays.
+        Gif->SetAnimate(false);
+        PlayState = psPause;
+        TimerGifPlay->SetEnabled(false);
+    }
     Player->Pause();
     ButtonPlay->SetDown(false);
     ProgressBar->SetPosition(ProgressBar->Min());
@@ -250,6 +268,14 @@ void TFormCrop::ProgressTimerTimer(TObject *)
 
 void TFormCrop::ProgressBarChangePosBegin(TObject *, TMovingState, int64_t NewPosition)
 {
+    if (Gif) {
+        ProgressBar->SetTag(Gif->Animate() ? 1 : 0);
+        if (Gif->Animate()) {
+            Gif->SetAnimate(false);
+            ShowGifFrame(GifFrameAtTime(NewPosition));
+        }
+        return;
+    }
     ProgressTimer->SetEnabled(false);
     ProgressBar->SetTag(Player->Playing() ? 1 : 0);
     Player->Pause();
@@ -261,6 +287,10 @@ void TFormCrop::ProgressBarChangePosBegin(TObject *, TMovingState, int64_t NewPo
 
 void TFormCrop::ProgressBarChangePosMoving(TObject *, TMovingState, int64_t NewPosition)
 {
+    if (Gif) {
+        ShowGifFrame(GifFrameAtTime(NewPosition));
+        return;
+    }
     FSeekPosition = NewPosition * 1000;
     OnPlayerPosition(nullptr, FSeekPosition);
     SeekTimer_->SetEnabled(false);
@@ -269,6 +299,13 @@ void TFormCrop::ProgressBarChangePosMoving(TObject *, TMovingState, int64_t NewP
 
 void TFormCrop::ProgressBarChangePosEnd(TObject *, TMovingState, int64_t NewPosition)
 {
+    if (Gif) {
+        ShowGifFrame(GifFrameAtTime(NewPosition));
+        if (ProgressBar->Tag() == 1)
+            Gif->SetAnimate(true);
+        ProgressBar->SetTag(0);
+        return;
+    }
     SeekTimer_->SetEnabled(false);
     FSeekPosition = NewPosition * 1000;
     Player->Seek(FSeekPosition, true);
@@ -305,4 +342,144 @@ void TFormCrop::TimerPlayPhotoTimer(TObject *)
 {
     TimerPlayPhoto->SetEnabled(false);
     ShowTimeSeconds(ProgressBar->Position() / 1000, ProgressBar->Max() / 1000);
+}
+
+// ---- GIF playback
+
+bool TFormCrop::GifAnimating() const
+{
+    return Gif && Gif->Animate();
+}
+
+void TFormCrop::ShowGifTime()
+{
+    LabelTime->SetCaption(UsToTimeStr(ProgressBar->Position() * 1000, FHourOut, !FHourOut) +
+                          QStringLiteral(" / ") +
+                          UsToTimeStr(ProgressBar->Max() * 1000, FHourOut, !FHourOut));
+}
+
+void TFormCrop::TakeGifFrame()
+{
+    if (!Gif || Gif->Width() <= 0 || Gif->Height() <= 0)
+        return;
+    Gif->RenderCurrent(*BitMapPhoto);
+    if (GifSrcSize.X > 0 && GifSrcSize.Y > 0)
+        ResizeBitmap32(BitMapPhoto.get(), GifSrcSize.X, GifSrcSize.Y, true);
+    BitMapPhoto->ResetAlpha();
+}
+
+bool TFormCrop::OpenGif(const QString &File, const TPoint &SrcSize)
+{
+    GifSrcSize = SrcSize;
+    GifVarDelays = false;
+    TimerGifPlay->SetEnabled(false);
+    auto gif = std::make_unique<TGifReader>();
+    if (!FileExists(File) || !gif->LoadFromFile(File) || gif->ImageCount() < 2)
+        return false;
+    Gif = std::move(gif);
+    // Nothing lies behind the picture here: what a frame leaves clear, and what it gives back to the
+    // background, shows black.
+    Gif->SetRestoreColor(clBlack32);
+    Gif->OnChange = [this] { GifChanged(); };
+    Gif->OnLoop = [this] { OnGifLoop(); };
+    TakeGifFrame();
+    PanelPlayerBottom->SetVisible(true);
+    ProgressBar->SetEnabled(true);
+    ButtonPlay->SetEnabled(true);
+    ButtonStop->SetEnabled(ButtonPlay->Enabled());
+    ProgressBar->SetMax(GetGifDuration());
+    ProgressBar->SetPosition(0);
+    FHourOut = ProgressBar->Max() > int64_t(3600) * 1000;
+    const QString total = UsToTimeStr(ProgressBar->Max() * 1000, FHourOut, !FHourOut);
+    SizeTimeLabel(total + QStringLiteral(" / ") + total);
+    ShowGifTime();
+    return true;
+}
+
+int64_t TFormCrop::GetGifDuration()
+{
+    GifVarDelays = Gif && !Gif->ConstantDelays();
+    return Gif ? Gif->DurationMs() : 0;
+}
+
+int32_t TFormCrop::GifFrameAtTime(int64_t Ms) const
+{
+    return Gif ? Gif->FrameAtTime(Ms) : 0;
+}
+
+void TFormCrop::ShowGifFrame(int32_t Index)
+{
+    if (!Gif)
+        return;
+    Index = std::min(Index, Gif->ImageCount() - 1);
+    if (Index != Gif->CurrentIndex()) {
+        const bool animating = Gif->Animate();
+        // The change event would move the bar; a drag places it itself.
+        const auto change = std::move(Gif->OnChange);
+        Gif->OnChange = nullptr;
+        Gif->SetCurrentIndex(Index);
+        Gif->OnChange = change;
+        if (!animating) {
+            TakeGifFrame();
+            PreviewTimer->SetTag(1);
+        }
+    }
+    ShowGifTime();
+}
+
+void TFormCrop::GifChanged()
+{
+    if (!Gif)
+        return;
+    TakeGifFrame();
+    if (PlayState == psPause)
+        PreviewTimer->SetTag(1);
+    if (Gif->Animate()) {
+        int64_t at = 0;
+        if (GifVarDelays)
+            for (int32_t i = 0; i <= Gif->CurrentIndex(); ++i)
+                at += Gif->FrameDelayMs(i);
+        else
+            at = int64_t(Gif->FrameDelayMs(Gif->CurrentIndex())) * Gif->CurrentIndex();
+        ProgressBar->SetPosition(at);
+        if (TimerGifPlay->Enabled()) {
+            // Its steps follow the frame change.
+            TimerGifPlay->SetEnabled(false);
+            TimerGifPlay->SetEnabled(true);
+        }
+        ProgressBar->Repaint();
+        ShowGifTime();
+    }
+}
+
+void TFormCrop::OnGifLoop()
+{
+    if (!Gif)
+        return;
+    Gif->SetAnimate(false);
+    PlayState = psPause;
+    TimerGifPlay->SetEnabled(false);
+    const auto change = std::move(Gif->OnChange);
+    Gif->OnChange = nullptr;
+    Gif->SetCurrentIndex(0);
+    Gif->OnChange = change;
+    TakeGifFrame();
+    PreviewTimer->SetTag(1);
+    ButtonPlay->SetDown(false);
+    ButtonStop->SetEnabled(ButtonPlay->Enabled());
+    ProgressBar->SetPosition(0);
+    ProgressBar->Repaint();
+    ShowGifTime();
+}
+
+void TFormCrop::TimerGifPlayTimer(TObject *)
+{
+    const int64_t rest = ProgressBar->Max() - ProgressBar->Position();
+    if (50 < rest)
+        ProgressBar->SetPosition(ProgressBar->Position() + 50);
+    else if (rest <= 0)
+        OnGifLoop();
+    else
+        ProgressBar->SetPosition(ProgressBar->Max());
+    ShowGifTime();
 }

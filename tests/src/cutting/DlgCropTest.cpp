@@ -1,8 +1,10 @@
 #include "src/cutting/DlgCrop.h"
 
 #include "../../platform/ffmedia/MediaFixtures.h"
+#include "../../platform/imageio/Fixtures.h"
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/views/Image32.h"
@@ -12,8 +14,11 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/timeline/LayerTrack.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -261,4 +266,82 @@ TEST(DlgCrop, VideoClipShowsTheFrameAtThePosition)
     EXPECT_TRUE(playEnabled);
     EXPECT_EQ(size, (TPoint{640, 480}));
     EXPECT_EQ(frame, 25);
+}
+
+TEST(DlgCrop, AnAnimatedGifLayerSeeksByTheBarAndPlaysOnceBackToItsFirstFrame)
+{
+    // Frames red, blue, green over the whole 4 x 2 screen, shown 100, 200 and 300 ms.
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("anim.gif"));
+    std::vector<fixtures::TGifFrameSpec> frames;
+    for (auto [colour, delay] : std::vector<std::pair<uint8_t, int>>{{1, 10}, {3, 20}, {2, 30}})
+        frames.push_back({0, 0, 4, 2, std::vector<uint8_t>(8, colour), true, delay, 1, -1, false});
+    ASSERT_TRUE(fixtures::WriteBytes(file, fixtures::MakeGif(4, 2, frames)));
+    const QString broken = dir.file(QStringLiteral("empty.gif"));
+    ASSERT_TRUE(fixtures::WriteBytes(broken, QByteArray("GIF89a\x04\0\x02\0\0\0\0\x3B", 14)));
+
+    auto centre = [](TFormCrop &D) {
+        return D.BitMapPhoto->Pixel(D.BitMapPhoto->Width() / 2, D.BitMapPhoto->Height() / 2) & 0xFFFFFF;
+    };
+    for (const QString &name : {file, broken}) {
+        SCOPED_TRACE(name.toStdString());
+        TLayerTrack track(nullptr);
+        track.CutEnd = 5000;
+        track.CropInfo.SrcSize = {40, 20};
+        auto *layer = VyqCreate<TVyqLayerPicture>(nullptr);
+        layer->Image()->LoadImageEn(name, false);
+        bool playable = false, barShown = false, animating = false;
+        int64_t max = -1;
+        std::vector<TColor32> seen;
+        std::vector<int64_t> bar;
+        bool stoppedAtStart = false;
+        WhenCropShown(
+            [&](TFormCrop &D) {
+                playable = D.Gif != nullptr;
+                barShown = D.PanelPlayerBottom->Visible();
+                max = D.ProgressBar->Max();
+                if (!playable)
+                    return;
+                seen.push_back(centre(D));
+                // A drag to 150 ms shows the second frame, to the end the third.
+                D.ProgressBarChangePosBegin(D.ProgressBar, TMovingState(), 150);
+                D.ProgressBarChangePosMoving(D.ProgressBar, TMovingState(), 150);
+                D.ProgressBarChangePosEnd(D.ProgressBar, TMovingState(), 150);
+                seen.push_back(centre(D));
+                D.ProgressBarChangePosEnd(D.ProgressBar, TMovingState(), 600);
+                seen.push_back(centre(D));
+                D.ButtonStopClick(D.ButtonStop);
+                D.ProgressBarChangePosEnd(D.ProgressBar, TMovingState(), 0);
+                // Played, the bar stands at the end of each frame; at the end the GIF stops on its
+                // first frame.
+                D.ButtonPlayClick(D.ButtonPlay);
+                animating = D.GifAnimating() && D.ButtonPlay->Down();
+                QElapsedTimer t;
+                t.start();
+                while (D.GifAnimating() && t.elapsed() < 5000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    if (bar.empty() || bar.back() != D.ProgressBar->Position())
+                        bar.push_back(D.ProgressBar->Position());
+                }
+                stoppedAtStart = !D.GifAnimating() && !D.ButtonPlay->Down() &&
+                                 D.ProgressBar->Position() == 0 && D.Gif->CurrentIndex() == 0 &&
+                                 centre(D) == 0xFF0000;
+            },
+            mrCancel);
+        EXPECT_EQ(ShowCropForPictureLayer(&track, layer, nullptr, {16, 9}), mrCancel);
+        layer->Free();
+        if (name == broken) {
+            // No frame to play: shown as a still picture, without the play bar.
+            EXPECT_FALSE(playable);
+            EXPECT_FALSE(barShown);
+            continue;
+        }
+        EXPECT_TRUE(playable);
+        EXPECT_TRUE(barShown);
+        EXPECT_EQ(max, 600);
+        EXPECT_EQ(seen, (std::vector<TColor32>{0xFF0000, 0x0000FF, 0x00FF00}));
+        EXPECT_TRUE(animating);
+        EXPECT_TRUE(std::find(bar.begin(), bar.end(), 300) != bar.end());
+        EXPECT_TRUE(stoppedAtStart);
+    }
 }
