@@ -6,8 +6,10 @@
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "src/cutting/ClipPlayer.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/StringTable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -280,4 +282,36 @@ TEST(DlgCutVideo, HeldUpDownButtonsStepTheMarkersByWholeFrames)
     EXPECT_EQ(endFloor, 1080000 + 80000);
     EXPECT_EQ(trim.Begin, 1080000);
     EXPECT_EQ(trim.End, 1160000);
+}
+
+TEST(DlgCutVideo, AudioModeShowsTheWaveAndCutsAtTheBarPosition)
+{
+    const QString tone = mediafixtures::ToneClip();
+    ASSERT_FALSE(tone.isEmpty());
+    TFormCutVideo form(nullptr);
+    form.SetIsAudio(true);
+    bool waveShown = false, videoHidden = false;
+    int64_t max = 0;
+    QString duration;
+    WhenTrimShown(
+        [&](TFormCutVideo &D) {
+            waveShown = D.ImagePreview->Visible();
+            videoHidden = !D.PanelPreview->Visible();
+            max = D.ProgressBar->Max();
+            // The marks are set where the bar stands, not where the player is.
+            D.ProgressBar->SetPosition(500000);
+            D.CutBeginButtonClick(D.CutBeginButton);
+            D.ProgressBar->SetPosition(1500000);
+            D.CutEndButtonClick(D.CutEndButton);
+            duration = D.LabelCutDuration->Caption();
+        },
+        mrOk);
+    int64_t begin = 0, end = 0;
+    EXPECT_EQ(form.ShowModalEx(QStringLiteral("Trim"), tone, TCropInfo{}, 0, begin, end, 0, true, 0), mrOk);
+    EXPECT_TRUE(waveShown);
+    EXPECT_TRUE(videoHidden);
+    EXPECT_NEAR(double(max), 2e6, 1e5);
+    EXPECT_EQ(begin, 500000);
+    EXPECT_EQ(end, 1500000);
+    EXPECT_TRUE(duration.startsWith(CAPTION_AUDIO_CUT_DURATION)) << duration.toStdString();
 }
