@@ -30,6 +30,8 @@ public:
     TBassPlayer *BassPlayer() override;
     int64_t PlayerPosition() const override;
     void SetPlayerPosition(int64_t Time) override;
+    // A queued title becomes a title clip (media/TitleClips.cpp).
+    bool AddTitleEntry(const TNewFileRec &Entry, bool Drop, int32_t Index, QString &TemplateFile) override;
 
 private:
     TMainForm &FForm;
