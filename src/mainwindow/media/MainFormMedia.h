@@ -30,6 +30,12 @@ public:
     TBassPlayer *BassPlayer() override;
     int64_t PlayerPosition() const override;
     void SetPlayerPosition(int64_t Time) override;
+    bool LastDragOnVoiceRow() const override;
+    int64_t TimeUnderMovingPos() const override;
+    void ScrollToVoiceRow() override;
+    void MusicRowLevelAdded() override;
+    void ScrollToMusicLevel(int32_t Level) override;
+    void ScrollToVoiceEnd() override;
 
 private:
     TMainForm &FForm;
@@ -62,6 +68,8 @@ public:
     void SelectDropRow(bool AudioOnly) override;
     void UnselectDropRows() override;
     void StopPlaying() override;
+    void AddFilesToLayers(const QStringList &FileNames, int64_t Time) override;
+    void AddFilesToVideoLayers(const QStringList &FileNames, int64_t Time) override;
     void OpenProjectWithSavePrompt(const QString &FileName) override;
 
 private:
