@@ -246,7 +246,6 @@ void AddLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime,
     if (!made.empty()) {
         TVyqLayerPicture *last = made.back();
         Form.FFPlayersSeekThread(StartTime * 1000, true, true);
-        last->SetHitAlpha(false);
         try {
             view->SelectLayer(last, false);
         } catch (...) {

@@ -150,7 +150,6 @@ TEST_F(LayersFromFilesTest, ThreePicturesBecomeThreeSevenSecondLayersInOneUndoSt
         EXPECT_EQ(layer->ID(), track->ID());
     }
     EXPECT_EQ(f.LayerView()->GetActiveLayer(), TrackPicture(list->GetLayer(2)));
-    EXPECT_FALSE(TrackPicture(list->GetLayer(2))->HitAlpha());
     EXPECT_EQ(f.History()->Count(), 1);
     f.SpeedButtonUndoClick();
     EXPECT_EQ(Model(f).LayersList()->Count(), 0);
