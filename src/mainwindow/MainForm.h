@@ -78,6 +78,8 @@ class TMainFormAddMediaHost;
 class TMainFormImportHost;
 class TMainFormDropHost;
 class TMainDropTarget;
+class TLayerPreviews;
+class TVyqLayerPicture;
 class TProjectRatio;
 class TMainFormRatioHost;
 class TMainFormEditingHost;
@@ -234,6 +236,16 @@ public:
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
+    // Pictures, or videos, as layers from StartTime (ms), one undo step (media/LayersFromFiles.h).
+    void AddFilesToLayers(const QStringList &FileNames, int64_t StartTime);
+    void AddFilesToVideoLayers(const QStringList &FileNames, int64_t StartTime);
+    void SpeedButtonAddVideoLayerClick(TObject *Sender);
+    // The layer pictures' filters and the layer tracks' thumbnails (layers/LayerPreviews.h).
+    TLayerPreviews &LayerPreviews() { return *FLayerPreviews; }
+    // Both layer rows' video layers take their tracks' video data and show their first frames.
+    void UpdateVideoLayers() override;
+    void UppadePreviewLayer(TVyqLayerPicture *VyqLayer, TLayerTrack *LayerTrack);
+    void UppadePreviewVideoLayer(TVyqLayer *VyqLayer, TLayerTrack *LayerTrack);
 
     // ---- Effect stack, thumbnail queue and the current-frame picture (media/PreviewQueue.cpp) ----
     // The window's working effect stack: loaded, applied and cleared by each caller in turn.
@@ -633,6 +645,7 @@ private:
     std::unique_ptr<TMainFormImportHost> FImportHost;
     std::unique_ptr<TMainFormDropHost> FDropHost;
     std::unique_ptr<TMainDropTarget> FDropTarget;
+    std::unique_ptr<TLayerPreviews> FLayerPreviews;
     std::unique_ptr<TMainFormRatioHost> FRatioHost;
     std::unique_ptr<TRecentMenu> FRecentMenu;
     std::unique_ptr<TLayerCensorsIO> FLayerCensors;

@@ -32,6 +32,12 @@ public:
     void SetPlayerPosition(int64_t Time) override;
     // A queued title becomes a title clip (media/TitleClips.cpp).
     bool AddTitleEntry(const TNewFileRec &Entry, bool Drop, int32_t Index, QString &TemplateFile) override;
+    bool LastDragOnVoiceRow() const override;
+    int64_t TimeUnderMovingPos() const override;
+    void ScrollToVoiceRow() override;
+    void MusicRowLevelAdded() override;
+    void ScrollToMusicLevel(int32_t Level) override;
+    void ScrollToVoiceEnd() override;
 
 private:
     TMainForm &FForm;
@@ -64,6 +70,8 @@ public:
     void SelectDropRow(bool AudioOnly) override;
     void UnselectDropRows() override;
     void StopPlaying() override;
+    void AddFilesToLayers(const QStringList &FileNames, int64_t Time) override;
+    void AddFilesToVideoLayers(const QStringList &FileNames, int64_t Time) override;
     void OpenProjectWithSavePrompt(const QString &FileName) override;
 
 private:

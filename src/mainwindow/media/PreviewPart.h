@@ -83,6 +83,8 @@ public:
     void SetLoadVideoTimerEnabled(bool Value);
     // While held (a project loads, files are dropped) the visible-layer passes do nothing.
     void SetLoadingHold(bool Value);
+    // The visible-layer thread idles while held; answers whether it was held before.
+    bool HoldLayerThread(bool Held);
     // The current frame is drawn again on the next tick.
     void InvalidateFrame();
     // The music and voice players are made again shortly (the audio output was reset).

@@ -40,6 +40,8 @@ protected:
 private:
     // Sleeps until woken, or the time a playing preview's pass may take.
     void Sleep(bool Playing);
+    // The selected video layer's effects and thumbnail made again (UpdateCurrentLevel).
+    void RefreshSelectedVideoLayer();
 
     TPreviewPart &FPreview;
     std::mutex FWakeLock;

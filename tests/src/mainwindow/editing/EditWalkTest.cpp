@@ -204,7 +204,26 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                    !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
         });
     };
+    // The file dialog answered with a video, laid over the project as a video layer.
+    const auto addVideoLayer = [&](const char *Item) {
+        return [&f, &m, Item, this] {
+            TModalAnswers answers;
+            answers.File(Media->Clip);
+            const int32_t layers = m.VideoLayersList()->Count();
+            if (!ClickMenuItem(f, QString::fromLatin1(Item)))
+                return false;
+            EXPECT_TRUE(answers.AllUsed());
+            return m.VideoLayersList()->Count() == layers + 1;
+        };
+    };
     const std::vector<TEditCase> cases = {
+        {"Project > Overlay video on video", [] {}, addVideoLayer("MenuItemProjectAddVideoLayer")},
+        {"Video > Picture in picture", [] {}, addVideoLayer("MenuItemVideoAddVideoLayer")},
+        {"Pictures as layers", [] {},
+         [&] {
+             f.AddFilesToLayers({Media->Jpeg, Media->Png}, 500);
+             return m.LayersList()->Count() == 2;
+         }},
         {"Edit > Delete, a clip", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditDelete")},
         {"Edit > Move to the beginning", [&] { m.SelectFrame(2, false, false); },
          menu("MenuItemEditMoveBegin")},
