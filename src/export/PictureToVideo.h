@@ -66,8 +66,9 @@ QString PictureRateText(const QString &FrameRate);
 // to a multiple of 4, the height following at the same ratio, then up to an even number.
 TPoint PictureClipSize(const QString &FrameSize);
 // A new clip name in Folder (ending in "/") for a slide picture: its file name and ".mkv", a GUID
-// name when that is over 250 characters or there is no picture, a number before ".mkv" when taken.
-QString PictureClipName(const QString &Folder, const QString &PictureFile);
+// name when that is over 250 characters or there is no picture, a number before ".mkv" when a file
+// or an entry of Taken has the name.
+QString PictureClipName(const QString &Folder, const QString &PictureFile, const QStringList &Taken = {});
 
 class TPictureToVideo
 {
