@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
+#include "src/export/ItemLayerPictures.h"
 #include "src/export/PresetOutputOptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
@@ -392,8 +393,17 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             return false;
         }
         input.Kind = TExportKind::Project;
+        // The items' own layers go with them: an item whose picture cannot be made stops the export.
+        QStringList images;
+        QString error;
+        const TPoint imageSize = ItemPicturesSize(FHost.CreateVideoOpen(), ConvertOptions.FrameSize);
+        if (!GetImages(*editor, *timeline, imageSize, images, error)) {
+            FHost.MessageBox(error, 0x10, QString());
+            return false;
+        }
         if (!FillProjectClipList(*FJob, *editor, *timeline, TransitionStyleOfIndex))
             return false;
+        FJob->Images = images;
         break;
     }
     }
