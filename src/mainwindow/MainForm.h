@@ -61,6 +61,9 @@ class TImageEnMView;
 class TsWzDecimalSpinEdit;
 class TsComboBox;
 class TImageButton;
+class TImageView;
+class TImageList;
+class TsPanel;
 class TScrollBox;
 class TMemo;
 class TEdit;
@@ -621,7 +624,21 @@ public:
     void PanelTextAnimationInCaptionResize(TObject *Sender);
     void PanelClipartAnimationInCaptionResize(TObject *Sender);
 
+    // ---- Undo hint and the tools panel's category buttons (editing/UndoHint.cpp,
+    //      editing/ToolsPanel.cpp) ----
+    // The undo hint at the Undo button, and kept there while the window changes size.
+    void OfferUndoHint();
+    void PlaceUndoHint();
+    // Category Index (0 files .. 5 tools) shown down, the others up; a pending effect reported
+    // when the effects page is left.
+    void PanelToolsRefrButtons(int32_t ActiveButtonIndex);
+    void PanelToolsResize(TObject *Sender);
+    void ButtonImportFilesClick(TObject *Sender);
+    // An effect was applied on the effects page and is reported when the page is left.
+    void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
+
 private:
+    void CreateToolsPanelComponents();
     void CreateComponents();
     void CreateMenu();
     void CreatePhase1();
@@ -745,6 +762,28 @@ private:
     TSpeedButton *ButtonConvert = nullptr;
     // Where an Internet export was started, for the usage report; set only while its command runs.
     QString SaveYouTubeParamTracker;
+
+    // The Undo and Redo buttons' panel, and the tools panel's category buttons with their icons.
+    TsPanel *PanelUndoRedoBtns = nullptr;
+    TPanel *PanelTools = nullptr;
+    TPanel *PanelTools_ = nullptr;
+    TImageButton *ButtonImportFiles = nullptr;
+    TImageButton *ButtonTitles = nullptr;
+    TImageButton *ButtonLayers = nullptr;
+    TImageButton *ButtonTransitions = nullptr;
+    TImageButton *ButtonEffects = nullptr;
+    TImageButton *ButtonTools = nullptr;
+    TImageView *ImageViewImportFiles = nullptr;
+    TImageView *ImageViewTitles = nullptr;
+    TImageView *ImageViewLayers = nullptr;
+    TImageView *ImageViewTransitions = nullptr;
+    TImageView *ImageViewEffects = nullptr;
+    TImageView *ImageViewTools = nullptr;
+    TImageList *ImageListTools = nullptr;
+    int32_t fSectionButtonsHeight = 0;
+    bool fEffectFlag = false;
+    int32_t fCtgEffect = -1;
+    QString fPresetNameEffect;
 
     bool FCreated = false;
 

@@ -28,6 +28,7 @@ public:
     void ProjectEmptied() override;
     void AfterDeleteFrames() override;
     void ClipDragEnded(int32_t Index) override;
+    void OfferHint() override;
 
 private:
     TMainForm &FForm;

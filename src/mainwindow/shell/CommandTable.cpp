@@ -246,6 +246,12 @@ const TCommand Commands[] = {
     // Tool buttons of commands that have no menu item.
     {"ButtonAddFiles", nullptr, u"Добавить видео и фото", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton)); }, nullptr},
     {"ButtonConvert", nullptr, u"СОХРАНИТЬ ВИДЕО", 0, 0, cfToolButton, QV_CLICK(ButtonConvertClick), nullptr},
+    {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
+    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
 };
 
 // What is still missing: these commands show "Not available yet" and stay disabled.

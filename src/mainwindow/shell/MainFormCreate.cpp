@@ -50,6 +50,7 @@
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/sharedforms/FormHintHistory.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -120,6 +121,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
 TMainForm::~TMainForm()
 {
     FormDestroy(this);
+    FreeFormHintHistory();
     if (MainForm == this)
         MainForm = nullptr;
 }
