@@ -115,6 +115,18 @@ void FillStill(TVideo &Video, const TVideoItem &Item)
     Video.ActiveAudioStreamIndex = -1;
 }
 
+void FillRenderedSlide(TVideo &Video, const TVideoItem &Item, const QString &Clip)
+{
+    Video.FileName = Clip;
+    Video.OrigTimeStart = 0;
+    Video.TimeStart = 0;
+    Video.OrigTimeLength = Item.Duration * 1000;
+    Video.OrigFileDuration = Item.Duration * 1000;
+    Video.TimeLength = Item.Duration * 1000;
+    Video.FileDuration = Item.Duration * 1000;
+    Video.PARInfo = TPoint{1, 1};
+}
+
 void FillAudio(TVideo &Video, const TVideoItem &Item, bool ProjectHasAudio)
 {
     render::TAudioList &audio = *Video.Audio;
@@ -181,6 +193,7 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
     int32_t missingCount = 0;
     TFrameList *slides = TimeLine.FrameList();
     const int32_t slideCount = slides != nullptr ? slides->Count() : 0;
+    int32_t slideClip = 0;
 
     for (int32_t j = 0; j < slideCount; ++j) {
         TFrame *slide = slides->GetFrame(j);
@@ -199,6 +212,11 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
             continue;
         }
 
+        // A slide item already rendered to a clip is read from that clip, which holds its
+        // placement, crop and pan-zoom.
+        const bool rendered = item->TypeItem != 1 && item->TypeItem != 2 && item->TypeItem != 4 &&
+                              slideClip < Form.Input.SlideClips.size();
+
         Form.VideoList.push_back(std::make_unique<TVideo>(&Form));
         TVideo &video = *Form.VideoList.back();
         video.TypeItem = item->TypeItem;
@@ -209,37 +227,42 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
         video.Transition.Index =
             TransitionNumber ? TransitionNumber(item->Transition.Index) : item->Transition.Index;
         if (item->TypeItem == 2 || item->TypeItem == 4)
-            video.EncoderNew->TriggerEventInMainThread = false;
+            video.EncoderNew->TriggerEventInMainThread = Form.Input.StillEventsInMainThread;
         else
             video.AngleRotate = item->GetAngleRotate(video.HFlip, video.VFlip);
         video.EffectsData = item->EffectsData;
         video.EffectsQtData = item->EffectsQtData;
         video.isVideo = item->TypeItem == 1;
 
-        Form.Input.ClipNames.append(file);
-        video.FileName = file;
-        video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
-        video.FUseBackgroundColor = item->UseBackgroundColor();
-        video.FBackgroundColor = item->BackgroundColor();
-        video.FUseBackgroundBlur = item->BlurInfo.UseBackgroundBlur;
-        video.FBlurRadius = item->BlurInfo.BlurRadius;
-        video.FBlurScale = item->BlurInfo.BlurScale;
-        video.FBlurFlip = item->BlurInfo.BlurFlip;
-        video.FBlurTransparent = item->BlurInfo.BlurTransparent;
-        video.PositionInfo = item->PositionInfo;
-        video.CropInfo = item->CropInfo;
-        video.PanZoomInfo = item->PanZoomInfo;
-        bool hFlip = false;
-        bool vFlip = false;
-        int32_t angle = item->GetAngleRotate(hFlip, vFlip);
-        if (angle == 90 || angle == -90)
-            angle = -angle;
-        RotateNormalizedRect(video.PanZoomInfo.RectBgn, angle, hFlip, vFlip);
-        RotateNormalizedRect(video.PanZoomInfo.RectEnd, angle, hFlip, vFlip);
-        if (auto *fileItem = dynamic_cast<TVideoItemFile *>(item))
-            FillVideoFile(Form, video, *fileItem);
-        else
-            FillStill(video, *item);
+        if (rendered) {
+            FillRenderedSlide(video, *item, Form.Input.SlideClips[slideClip++]);
+            Form.Input.ClipNames.append(video.FileName);
+        } else {
+            Form.Input.ClipNames.append(file);
+            video.FileName = file;
+            video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
+            video.FUseBackgroundColor = item->UseBackgroundColor();
+            video.FBackgroundColor = item->BackgroundColor();
+            video.FUseBackgroundBlur = item->BlurInfo.UseBackgroundBlur;
+            video.FBlurRadius = item->BlurInfo.BlurRadius;
+            video.FBlurScale = item->BlurInfo.BlurScale;
+            video.FBlurFlip = item->BlurInfo.BlurFlip;
+            video.FBlurTransparent = item->BlurInfo.BlurTransparent;
+            video.PositionInfo = item->PositionInfo;
+            video.CropInfo = item->CropInfo;
+            video.PanZoomInfo = item->PanZoomInfo;
+            bool hFlip = false;
+            bool vFlip = false;
+            int32_t angle = item->GetAngleRotate(hFlip, vFlip);
+            if (angle == 90 || angle == -90)
+                angle = -angle;
+            RotateNormalizedRect(video.PanZoomInfo.RectBgn, angle, hFlip, vFlip);
+            RotateNormalizedRect(video.PanZoomInfo.RectEnd, angle, hFlip, vFlip);
+            if (auto *fileItem = dynamic_cast<TVideoItemFile *>(item))
+                FillVideoFile(Form, video, *fileItem);
+            else
+                FillStill(video, *item);
+        }
         video.UpdateVideo = item->UpdateVideo;
 
         BindTerminate(Form, video);
