@@ -183,6 +183,41 @@ void FillEffects(TExportJob &Form, TVideo &Video)
 
 } // namespace
 
+bool SourceFileMissing(const TVideoItem &Item)
+{
+    if (Item.TypeItem != 1 && Item.TypeItem != 2)
+        return false;
+    // A disc title is no file: it is checked when its decoder opens it.
+    const auto *itemFile = dynamic_cast<const TVideoItemFile *>(&Item);
+    if (itemFile != nullptr && itemFile->isDVD)
+        return false;
+    const QString file = ItemFile(Item);
+    return !file.isEmpty() && !QFile::exists(file);
+}
+
+int32_t MissingSourceFiles(TTimeLineModel &TimeLine, QString &FirstFive)
+{
+    int32_t count = 0;
+    FirstFive.clear();
+    const TFrameList *slides = TimeLine.FrameList();
+    for (int32_t j = 0; slides != nullptr && j < slides->Count(); ++j) {
+        const TFrame *slide = slides->GetFrame(j);
+        const TVideoItem *item = slide != nullptr ? slide->DataPointer() : nullptr;
+        if (item == nullptr || !SourceFileMissing(*item))
+            continue;
+        if (++count <= 5)
+            FirstFive += (FirstFive.isEmpty() ? QString() : QStringLiteral("\r\n")) + ItemFile(*item);
+    }
+    return count;
+}
+
+QString MissingFilesMessage(const QString &List)
+{
+    return ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
+                          QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
+           QStringLiteral("\r\n") + List;
+}
+
 bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
                          const TTransitionNumberEvent &TransitionNumber)
 {
@@ -201,11 +236,7 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
         if (item == nullptr)
             continue;
         const QString file = ItemFile(*item);
-        // A disc title is no file: it is checked when its decoder opens it.
-        const auto *itemFile = dynamic_cast<const TVideoItemFile *>(item);
-        const bool disc = itemFile != nullptr && itemFile->isDVD;
-        if ((item->TypeItem == 1 || item->TypeItem == 2) && !disc && !file.isEmpty() &&
-            !QFile::exists(file)) {
+        if (SourceFileMissing(*item)) {
             ++missingCount;
             if (missingCount <= 5)
                 missing += (missing.isEmpty() ? QString() : QStringLiteral("\r\n")) + file;
@@ -274,11 +305,7 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
     }
 
     if (missingCount > 0) {
-        Form.Sink().MessageBox(
-            ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
-                           QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
-                QStringLiteral("\r\n") + missing,
-            0x40, QString());
+        Form.Sink().MessageBox(MissingFilesMessage(missing), 0x40, QString());
         return false;
     }
 
