@@ -337,7 +337,9 @@ void TFormCreateVideo::FormShow(TObject *)
         break;
     case CRV_DVD:
         ButtonDVDClick(ButtonDVD);
-        PostMessage(Handle(), WM_CLOSE, 0, 0);
+        // Run without showing, the dialog is freed as this returns.
+        if (Visible())
+            PostMessage(Handle(), WM_CLOSE, 0, 0);
         break;
     default:
         break;

@@ -68,7 +68,11 @@ bool TMainFormCreateVideo::Run(TCreateVideoPreset Kind, bool FromMenu)
     FDialog->ButtonsVideoSelect = true;
     if (FromMenu)
         FDialog->CreateVideoPreset = Kind;
-    FDialog->ShowModal();
+    // A DVD goes straight to its button, without a page to show.
+    if (FromMenu && Kind == CRV_DVD)
+        FDialog->FormShow(FDialog);
+    else
+        FDialog->ShowModal();
     return FDialog->DvdRequested;
 }
 
