@@ -202,13 +202,13 @@ void TFormCreateVideo::StartConvert()
 {
     PanelLoadSite->SetVisible(FrameQuality && FrameQuality->CheckBoxPostWeb->Checked());
     TsPanel *lastRow = PanelLoadSite->Visible() ? PanelLoadSite : PanelVideoCreate;
-    PanelPreviewCreate->SetHeight(PanelTime->Top() - PanelPreviewCreate->Top() - 1);
     sPanel4->SetAlign(alNone);
     sPanel4->SetHeight(lastRow->Top() + lastRow->Height() + lastRow->Margins().Bottom() + 4);
     sPanel4->SetLeft(sPanel3->Left());
     sPanel4->SetWidth(sPanel3->Width());
     const int32_t below = sPanel3->Top() + sPanel3->Height();
-    sPanel4->SetTop(below + (PanelPreviewCreate->Height() - below - sPanel4->Height()) / 2);
+    // Centred between the preview and the time labels at the bottom of the same panel.
+    sPanel4->SetTop(below + (PanelTime->Top() - below - sPanel4->Height()) / 2);
     PanelPreviewCreate->Repaint();
 
     // The layer pictures of the items come first: an export without them would lack them.
