@@ -27,11 +27,7 @@ void TFormCreateVideo::ShowPauseState(bool Paused)
 
 QString TFormCreateVideo::OutputProblem(const QString &FileName) const
 {
-    std::vector<QString> outputs{FileName};
-    if (FSource.IsCuttingTool())
-        for (int32_t i = 0; i < 99; ++i)
-            outputs.push_back(CuttingFragmentFileName(FileName, i));
-    return OutputsReadByExport(outputs, ExportInputFiles(FSource.ExportSource(), nullptr, nullptr));
+    return OutputsReadByExport({FileName}, ExportInputFiles(FSource.ExportSource(), nullptr, nullptr));
 }
 
 void TFormCreateVideo::SpeedButtonNextClick(TObject *)

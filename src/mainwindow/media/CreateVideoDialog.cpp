@@ -65,6 +65,8 @@ bool TMainFormCreateVideo::Run(TCreateVideoPreset Kind, bool FromMenu)
     } open{FDialog, std::make_unique<TFormCreateVideo>(&FForm, *this)};
     FDialog = open.Form.get();
     FDialog->SetName(QString());
+    // The export reads the layers from the project: the view's last edits go there first.
+    FForm.SaveTemplate();
     FDialog->ButtonsVideoSelect = true;
     if (FromMenu)
         FDialog->CreateVideoPreset = Kind;

@@ -3,7 +3,6 @@
 // page (or to the refusals and failures that end it earlier).
 #include "src/export/FormCreateVideo.h"
 
-#include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
@@ -175,8 +174,6 @@ protected:
         Doc.StoryBoard = &TimeLine;
         Host.FProgramTemp = Dir.file(QStringLiteral("temp/project.tmp"));
         QDir().mkpath(Dir.file(QStringLiteral("temp")));
-        if (!Application)
-            FApplication = std::make_unique<TApplication>();
     }
     // A dialog as the main window opens it: at the format buttons, with Kind's button pressed.
     TFormCreateVideo &Open(TCreateVideoPreset Kind = CRV_NONE, bool Buttons = true)
@@ -240,7 +237,6 @@ protected:
     THeadlessRenderHost Host;
     TTestSource Source;
     std::unique_ptr<TFormCreateVideo> Form;
-    std::unique_ptr<TApplication> FApplication;
 };
 
 // The streams of File: its video's size and length, and whether it has sound.

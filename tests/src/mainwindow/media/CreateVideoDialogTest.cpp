@@ -17,6 +17,7 @@
 #include "src/foundation/ExportDialogVariant.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -175,6 +176,7 @@ TEST_F(MainWindowTest, InTheOlderVariantEachSaveCommandOpensTheDialogAtItsKind)
         QString convBtn;
         QString sizeText;
         bool backupDuring = true;
+        bool hostAnswers = false;
         TModalAnswers answers;
         TDialogDriver driver(
             [&](TFormCreateVideo &d) {
@@ -184,6 +186,12 @@ TEST_F(MainWindowTest, InTheOlderVariantEachSaveCommandOpensTheDialogAtItsKind)
                         shown = page;
                 convBtn = f.SaveVideoDriver().ConvBtn;
                 backupDuring = FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled();
+                // The render host answers for the open dialog: its gauges are the dialog's.
+                TMainFormRenderHost host(f);
+                host.SetGauge(egDialogAudio, 42);
+                hostAnswers = host.CreateVideoOpen() && d.GaugeAudio->Progress() == 42 &&
+                              host.Gauge(egDialogAudio) == 42;
+                d.GaugeAudio->SetProgress(0);
                 if (d.FrameQuality)
                     sizeText = d.FrameQuality->EditFrameSize->Text();
                 d.SpeedButtonExit->Click();
@@ -196,6 +204,7 @@ TEST_F(MainWindowTest, InTheOlderVariantEachSaveCommandOpensTheDialogAtItsKind)
         EXPECT_EQ(shown, row.Page);
         EXPECT_EQ(convBtn, QLatin1String(row.ConvBtn));
         EXPECT_FALSE(backupDuring);
+        EXPECT_TRUE(hostAnswers);
         EXPECT_TRUE(FindNamed<TTimer>(f, "TimerPrjBakup")->Enabled());
         // The HD page starts at the 720-line size of the shipped catalogue.
         if (std::string(row.Name) == "HD") {
@@ -204,6 +213,7 @@ TEST_F(MainWindowTest, InTheOlderVariantEachSaveCommandOpensTheDialogAtItsKind)
         EXPECT_TRUE(answers.BoxTexts.isEmpty()) << answers.BoxTexts.join(u'|').toStdString();
         EXPECT_EQ(OpenCreateVideoForm(), nullptr);
         EXPECT_EQ(OpenVideoWizard(), nullptr);
+        EXPECT_FALSE(TMainFormRenderHost(f).CreateVideoOpen());
     }
 }
 
