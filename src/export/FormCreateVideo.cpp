@@ -60,11 +60,11 @@ TsSpeedButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Na
     return button;
 }
 
-TsTabSheet *MakeSheet(TComponent *Owner, TsPageControl *Control, const char *Name, const char16_t *Caption)
+// The tabs are never shown: the sheets have no captions.
+TsTabSheet *MakeSheet(TComponent *Owner, TsPageControl *Control, const char *Name)
 {
     auto *sheet = new TsTabSheet(Owner);
     sheet->SetName(QLatin1String(Name));
-    sheet->SetCaption(QString::fromUtf16(Caption));
     sheet->SetPageControl(Control);
     return sheet;
 }
@@ -181,12 +181,12 @@ void TFormCreateVideo::CreateComponents()
 
     PageControlMain = Make<TsPageControl>(this, this, "PageControlMain");
     PageControlMain->SetAlign(alClient);
-    PagePresets = MakeSheet(this, PageControlMain, "PagePresets", u"Выбор пресета");
-    PageQuality = MakeSheet(this, PageControlMain, "PageQuality", u"Выбор качества");
-    PageProgress = MakeSheet(this, PageControlMain, "PageProgress", u"Страница прогресса");
-    PageEndConvert = MakeSheet(this, PageControlMain, "PageEndConvert", u"Страница финиша");
-    PageSitePresets = MakeSheet(this, PageControlMain, "PageSitePresets", u"Страница выбора сайта");
-    PageVideoButtons = MakeSheet(this, PageControlMain, "PageVideoButtons", u"Вариант конвертации");
+    PagePresets = MakeSheet(this, PageControlMain, "PagePresets");
+    PageQuality = MakeSheet(this, PageControlMain, "PageQuality");
+    PageProgress = MakeSheet(this, PageControlMain, "PageProgress");
+    PageEndConvert = MakeSheet(this, PageControlMain, "PageEndConvert");
+    PageSitePresets = MakeSheet(this, PageControlMain, "PageSitePresets");
+    PageVideoButtons = MakeSheet(this, PageControlMain, "PageVideoButtons");
 
     FramePagePresets = Make<wz::TFramePagePresets>(this, PagePresets, "FramePagePresets");
     FramePagePresets->SetAlign(alClient);
