@@ -1,6 +1,7 @@
 // The older create-video dialog through the real window: a user whose stored variant is the older
 // dialog adds a clip, picks File › Save HD video, confirms the quality page and the file name, and
 // follows the export to the end page; the file is checked with ffprobe.
+#include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -25,20 +26,30 @@ constexpr int KClipSeconds = 3;
 
 } // namespace
 
-// The stored date whose minute is even chooses the older dialog at the next start.
+namespace gui
+{
+
+void StoreExportDialogVariant(TGuiDriver &D, bool Older)
+{
+    // The minute of the stored date chooses: even for the older dialog, odd for the wizard.
+    const bool written = D.OnMain([Older] {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(QStringLiteral("Software\\Microsoft\\ZOZUVU\\"), true))
+            return false;
+        reg.WriteDateTime(QStringLiteral("Mode260"), EncodeDateTime(2024, 5, 1, 10, Older ? 0 : 1, 0, 0));
+        return true;
+    });
+    D.Expect(written, QStringLiteral("the export dialog's variant could not be stored"));
+}
+
+} // namespace gui
+
 GUI_PHASE(ChooseOlderDialog)
 {
     D.Run(QStringLiteral("the stored variant is the older dialog"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
-        const bool written = D.OnMain([] {
-            TRegistry reg;
-            reg.SetRootKey(HKEY_CURRENT_USER);
-            if (!reg.OpenKey(QStringLiteral("Software\\Microsoft\\ZOZUVU\\"), true))
-                return false;
-            reg.WriteDateTime(QStringLiteral("Mode260"), EncodeDateTime(2024, 5, 1, 10, 0, 0, 0));
-            return true;
-        });
-        D.Expect(written, QStringLiteral("the variant could not be stored"));
+        gui::StoreExportDialogVariant(D, true);
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);
     });
