@@ -812,6 +812,10 @@ private:
     void CapTransitionsForExport();
     // Runs the wizard in Mode; its modal result.
     int32_t ShowCreateVideoDialog(int32_t Mode);
+    // The older create-video dialog's source reads the window's state.
+    friend class TMainFormCreateVideo;
+    // Runs the older create-video dialog, then the wizard's DVD mode when the user chose a DVD there.
+    void ShowOlderCreateVideoDialog(TCreateVideoPreset Kind, bool FromMenu);
     // The host before the driver that holds it.
     std::unique_ptr<TMainFormRenderHost> FRenderHost;
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;

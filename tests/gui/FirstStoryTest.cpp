@@ -2,6 +2,7 @@
 // dialog, seen on the timeline and played in the preview with both ratios, a seek on the ruler, a
 // caption typed, an undo, a save, a quit that drops a second change, a second start with the project
 // and an export through the wizard, checked with ffprobe.
+#include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -168,6 +169,8 @@ GUI_PHASE(FirstStart)
 {
     D.Run(QStringLiteral("the first window shows"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
+        // The next start saves through the wizard, whatever the clock chose at this one.
+        gui::StoreExportDialogVariant(D, false);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         D.Settle(500);
         D.Shot(QStringLiteral("first-start"));
