@@ -4,6 +4,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
+#include "src/export/ChildPeerLink.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderDialogs.h"
 #include "src/foundation/ProgramConsts.h"
@@ -13,11 +14,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
-#include <sys/socket.h>
-#include <sys/types.h>
 
 using namespace recorder;
 
@@ -28,25 +26,6 @@ void Log(const QString &Text)
 {
     if (AppLog != nullptr)
         AppLog->LogI(Text);
-}
-
-qint64 PeerProcessId(const QLocalSocket &Socket)
-{
-    ucred Cred{};
-    socklen_t Size = sizeof(Cred);
-    if (getsockopt(int(Socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &Cred, &Size) != 0)
-        return -1;
-    return Cred.pid;
-}
-
-// A fresh socket path in the private temporary folder, or a bare random name when that path would
-// be too long for a socket address.
-QString NewServerName()
-{
-    const QString Name =
-        QStringLiteral("upl-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    const QString Path = GetTempPath() + Name;
-    return Path.toLocal8Bit().size() < 100 ? Path : QStringLiteral("qv-") + Name;
 }
 
 // The whole number at the start of Text, leading blanks allowed; Default when there is none.
@@ -154,22 +133,17 @@ bool TUploadHelperLink::Start(const QStringList &Arguments, const QString &Passw
         Log(QStringLiteral("TUploadHelperLink: no helper at ") + path);
         return false;
     }
-    FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!FServer->listen(NewServerName())) {
-        Log(QStringLiteral("TUploadHelperLink: ") + FServer->errorString());
-        FServer.reset();
+    QString error;
+    FServer = childlink::Listen(QStringLiteral("upl"), error);
+    if (!FServer) {
+        Log(QStringLiteral("TUploadHelperLink: ") + error);
         return false;
     }
     QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(),
                      [this] { OnServerConnection(); });
     FPassword = Password;
     FReader = std::make_unique<TFrameReader>();
-    FProcess = std::make_unique<QProcess>();
-    FProcess->setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess->setStandardInputFile(QProcess::nullDevice());
-    FProcess->setProgram(path);
-    FProcess->setArguments(QStringList{FServer->fullServerName()} + Arguments);
+    FProcess = childlink::MakeChild(path, *FServer, Arguments);
     FProcess->start();
     if (!FProcess->waitForStarted(10000)) {
         EndHelper();
@@ -182,14 +156,7 @@ void TUploadHelperLink::EndHelper()
 {
     FPassword.clear();
     FHello = false;
-    if (FProcess && FProcess->state() != QProcess::NotRunning) {
-        if (FSocket)
-            FSocket->disconnectFromServer();
-        if (!FProcess->waitForFinished(3000)) {
-            FProcess->kill();
-            FProcess->waitForFinished(3000);
-        }
-    }
+    childlink::EndChild(FProcess.get(), FSocket.get());
     FSocket.reset();
     FProcess.reset();
     FServer.reset();
@@ -261,21 +228,11 @@ bool TUploadHelperLink::OpenUploadedVideo(const QString &Url)
 
 void TUploadHelperLink::OnServerConnection()
 {
-    while (FServer && FServer->hasPendingConnections()) {
-        std::unique_ptr<QLocalSocket> socket(FServer->nextPendingConnection());
-        socket->setParent(nullptr);
-        const qint64 pid = PeerProcessId(*socket);
-        if (FSocket || !FProcess || pid != FProcess->processId()) {
-            Log(QStringLiteral("TUploadHelperLink: connection of process %1 refused").arg(pid));
-            socket->abort();
-            continue;
-        }
-        FSocket = std::move(socket);
-        QObject::connect(FSocket.get(), &QLocalSocket::readyRead, FServer.get(), [this] { ReadFrames(); });
-        // One connection only: nobody else may reach the link from now on.
-        FServer->close();
-        ReadFrames();
-    }
+    if (!FServer || !childlink::TakeChildConnection(*FServer, FProcess.get(), FSocket,
+                                                    QStringLiteral("TUploadHelperLink")))
+        return;
+    QObject::connect(FSocket.get(), &QLocalSocket::readyRead, FServer.get(), [this] { ReadFrames(); });
+    ReadFrames();
 }
 
 void TUploadHelperLink::ReadFrames()
