@@ -97,13 +97,7 @@ void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPict
 
     if (IsLayerImproveActive(improve, true)) {
         TVideoEffectsManager colour;
-        TBCSHValues values{improve.Brightness, improve.Contrast, improve.Saturation, improve.Hue};
-        if (improve.AutoContrastAndSatur) {
-            values.Contrast += 20;
-            values.Saturation += 20;
-        }
-        colour.SysBCSHEffect()->SetValues(values);
-        colour.AutoLevels()->Enabled = improve.AutoLevels;
+        colour.SetLayerImprovement(improve);
         colour.SetEffectRect(TRect{0, 0, Picture.Width(), Picture.Height()});
         colour.OnOutputPaint(Picture, false);
     }

@@ -371,14 +371,7 @@ bool TDecoderVideoLayerContext::OpenFile(TVideoLayerPicture *AVyqLayer, TLayerTr
             fEffectsManager->ClearEffects();
         fEffectsManager->IgnoreRotate = true;
         fEffectsManager->IgnoreFlip = true;
-        const TLayerImproveData &Improve = ALayerTrack->LayerImproveData;
-        TBCSHValues V{Improve.Brightness, Improve.Contrast, Improve.Saturation, Improve.Hue};
-        if (Improve.AutoContrastAndSatur) {
-            V.Contrast += 20;
-            V.Saturation += 20;
-        }
-        fEffectsManager->SysBCSHEffect()->SetValues(V);
-        fEffectsManager->AutoLevels()->Enabled = Improve.AutoLevels;
+        fEffectsManager->SetLayerImprovement(ALayerTrack->LayerImproveData);
 
         int64_t c = AVyqLayer->ImageVideoCutBgn();
         if (c <= 0) {

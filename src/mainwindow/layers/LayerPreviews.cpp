@@ -56,13 +56,7 @@ bool PreviewPlaying(TMainForm &Form)
 void Improve(TBitmap32 &Bitmap, const TLayerImproveData &Data)
 {
     TVideoEffectsManager colour;
-    TBCSHValues values{Data.Brightness, Data.Contrast, Data.Saturation, Data.Hue};
-    if (Data.AutoContrastAndSatur) {
-        values.Contrast += 20;
-        values.Saturation += 20;
-    }
-    colour.SysBCSHEffect()->SetValues(values);
-    colour.AutoLevels()->Enabled = Data.AutoLevels;
+    colour.SetLayerImprovement(Data);
     colour.SetEffectRect(TRect{0, 0, Bitmap.Width() - 1, Bitmap.Height() - 1});
     colour.OnOutputPaint(Bitmap, false);
 }
