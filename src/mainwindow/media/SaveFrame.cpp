@@ -76,17 +76,16 @@ void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TV
             ResizeBitmap32(&W, int32_t(std::lround(double(B.Height()) * Aspect.X / Aspect.Y)), B.Height(),
                            false);
     }
+    // The page prints its layers on a cleared buffer, so a title's picture and a clip's alike take
+    // them blended from a copy.
+    (void)IsTitle;
     if (Page) {
-        if (IsTitle) {
-            TBitmap32 T;
-            T.Assign(W);
-            Page->Print(&T);
-            T.SetDrawMode(dmBlend);
-            T.SetMasterAlpha(255);
-            W.Draw(0, 0, T);
-        } else {
-            Page->Print(&W);
-        }
+        TBitmap32 T;
+        T.Assign(W);
+        Page->Print(&T);
+        T.SetDrawMode(dmBlend);
+        T.SetMasterAlpha(255);
+        W.Draw(0, 0, T);
     }
     B.Assign(W);
 }
