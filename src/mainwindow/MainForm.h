@@ -233,6 +233,11 @@ public:
     void OutVideoPosition(int64_t Position);
     // The project just loaded: first slide selected, the preview at its start.
     void AfterProjectLoaded();
+    // One frame forward or back in the paused preview (media/FrameStep.cpp).
+    void ButtonNextStepClick(TObject *Sender);
+    void ButtonBackStepClick(TObject *Sender);
+    // Saves the frame on show as the user sees it (media/SaveFrame.h).
+    void ButtonFrameSaveClick(TObject *Sender);
 
     // ---- Adding files (media/MainFormMedia.cpp) ----
     void CreateMedia();
