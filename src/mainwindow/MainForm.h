@@ -642,7 +642,56 @@ public:
     // An effect was applied on the effects page and is reported when the page is left.
     void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
 
+    // ---- Timeline hints and row thumbnails (editing/TimelineHints.cpp) ----
+    // The layer rows' thumbnails from their tracks' first layers; the video-layer row too when
+    // VideoLayerUpdate.
+    void InitTimeLineLayersPreview(bool VideoLayerUpdate) override;
+    void TimerCuttingHintTimer(TObject *Sender);
+    void TimerHintImproveTimer(TObject *Sender);
+    void TimerHintPanZoomTimer(TObject *Sender);
+    void TimerHintStretchInFrameTimer(TObject *Sender);
+    void TimerHintVideoLayersTimer(TObject *Sender);
+    // The end of an add batch: the cutting hint tried at once when it never was, the clip to
+    // select (see BatchSelection), and the balloon timers the batch asked for.
+    void StartCuttingHintNow();
+    int32_t SelectAfterBatch(int32_t FirstAdded, int32_t ClipCount);
+    void ArmBatchHints();
+    void ArmVideoLayersHint(bool Value);
+
+    // ---- Timeline double clicks and the add-clip command's placing drag
+    //      (editing/TimelineDoubleClicks.cpp) ----
+    void TimeLineDblClickFrame(TObject *Sender, int32_t FrameIndex);
+    void TimeLineDblClickLayer(TObject *Sender);
+    void TimeLineDblClickTrack(TObject *Sender, int32_t TrackIndex);
+    void TimeLineDblClickHintFrame(TObject *Sender);
+    void PopupMenuTimeLineEditClick(TObject *Sender);
+    // Restarts the options timer, whose tick opens the options of the selection.
+    void TimeLineStarClick(int32_t FrameIndex);
+    void TimerShowOptionsTimer(TObject *Sender);
+    // The queued files follow the pointer until Esc or a click ends the drag.
+    void StartFilePlacement();
+    bool FilePlacementActive() const { return FFilePlacementActive; }
+
 private:
+    void CreateTimelineHintTimers();
+    void WireTimelineDoubleClicks();
+    // One balloon timer's tick; true when its balloon is due.
+    bool BalloonTimerTick(TTimer *Timer, const char *Anchor, bool Wanted);
+    // A clip is being loaded into the preview.
+    bool LoadingClip() const;
+    QImage FilePlacementPicture() const;
+    bool PointerOverTimeline(const TPoint &Screen) const;
+    // The placing drag's part of the application's messages.
+    void FilePlacementMessage(const TMsg &Msg);
+    TTimer *TimerCuttingHint = nullptr;
+    TTimer *TimerHintImprove = nullptr;
+    TTimer *TimerHintPanZoom = nullptr;
+    TTimer *TimerHintStretchInFrame = nullptr;
+    TTimer *TimerHintVideoLayers = nullptr;
+    TTimer *TimerShowOptions = nullptr;
+    bool FFilePlacementActive = false;
+    std::unique_ptr<TFormDrag> FPlacingDrag;
+
     void CreateToolsPanelComponents();
     void CreateComponents();
     void CreateMenu();

@@ -60,6 +60,7 @@ void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
         const std::lock_guard lock(FForm.TemplateLock());
         LoadVyqParamsLayersFromString(*FForm.LayerView(), *FForm.TimeLineControl()->Model(), Params);
     }
+    FForm.InitTimeLineLayersPreview(false);
     FForm.TimeLineControl()->InvalidateComponent(true);
     FForm.TimeLineControl()->Resize();
 }

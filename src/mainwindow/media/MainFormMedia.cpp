@@ -139,6 +139,12 @@ TPoint TMainFormAddMediaHost::ThumbnailSize() const
 void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 {
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
+    const int32_t clips = model->FrameList()->Count();
+    // The first-use hints: the cutting hint is tried before the selection, which it may move.
+    if (clips > 0)
+        FForm.StartCuttingHintNow();
+    SelectIndex = FForm.SelectAfterBatch(FForm.AddFilesQueue()->FFirstAddFrameIndex, clips);
+    FForm.ArmBatchHints();
     if (SelectIndex >= 0)
         model->SelectFrame(SelectIndex, false, true);
     FForm.UpdateStatusBar();
@@ -148,8 +154,10 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
     FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject", model->FrameList()->Count() > 0);
 }
 
-void TMainFormAddMediaHost::StepEnded(bool)
+void TMainFormAddMediaHost::StepEnded(bool VideoLayersHint)
 {
+    if (FForm.TimeLineControl()->Model()->FrameList()->Count() > 0)
+        FForm.ArmVideoLayersHint(VideoLayersHint);
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject",
@@ -249,6 +257,11 @@ void TMainFormImportHost::StopPlaying()
 void TMainFormImportHost::SetTimelineEnabled(bool Value)
 {
     FForm.TimeLineControl()->SetEnabled(Value);
+}
+
+void TMainFormImportHost::StartPlacingDrag()
+{
+    FForm.StartFilePlacement();
 }
 
 bool TMainFormDropHost::WindowEnabled() const

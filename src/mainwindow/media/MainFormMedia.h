@@ -50,6 +50,7 @@ public:
     bool RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen) override;
     void StopPlaying() override;
     void SetTimelineEnabled(bool Value) override;
+    void StartPlacingDrag() override;
 
 private:
     TMainForm &FForm;

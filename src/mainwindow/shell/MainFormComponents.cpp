@@ -182,6 +182,7 @@ void TMainForm::CreateComponents()
     CreateTitleBarComponents();
     CreateVideoComponents();
     CreateToolsPanelComponents();
+    CreateTimelineHintTimers();
     FLayerOptions->CreateLayerTrackComponents();
     FLayerOptions->CreateTextPresetsComponents();
     FLayerOptions->CreateTextCategoryComponents();

@@ -116,6 +116,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextPresetsBrowser();
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
+    WireTimelineDoubleClicks();
 }
 
 TMainForm::~TMainForm()
