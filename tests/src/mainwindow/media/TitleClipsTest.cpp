@@ -24,6 +24,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,31 +34,11 @@
 #include <functional>
 
 using testsupport::MainWindowTest;
+using testsupport::TProgramFolderAt;
+using testsupport::WriteTitle;
 
 namespace
 {
-
-// A packed title template: a page of Size with one text layer per text and the user data given.
-void WriteTitle(const QString &FileName, const QStringList &Texts, TFloatPoint Size = {1280, 720},
-                const QString &UserData = QString())
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
-    const TVyqPtr<TVyqView> view = VyqMake<TVyqView>();
-    view->Empty();
-    view->Format()->SetUnits(u_Px);
-    view->Format()->SetDpi(96);
-    view->Format()->SetSize(Size);
-    view->SetUserData(UserData);
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    ASSERT_NE(page, nullptr);
-    for (const QString &text : Texts)
-        VyqCreate<TVyqLayerText>(page->Layers())->Text()->SetText(text);
-    testsupport::TempDir work;
-    const TVyqPtr<TVyqPacked> pack = VyqMake<TVyqPacked>();
-    ASSERT_TRUE(SaveToNewFile(view.get(), work.file(QStringLiteral("Project.xml")), pack.get(),
-                              QStringLiteral("Project.xml")));
-    ASSERT_TRUE(pack->Pack(FileName));
-}
 
 void CtrlClick(TImageEnMView &Browser, int32_t Index)
 {
@@ -100,13 +81,6 @@ private:
     TModalResult FResult;
     std::function<void(TFormAfterTitles &)> FFill;
     QTimer FTimer;
-};
-
-// The program folder points at Folder while it lives.
-struct TProgramFolderAt {
-    explicit TProgramFolderAt(const QString &Folder) : Saved(ProgramFolder) { ProgramFolder = Folder; }
-    ~TProgramFolderAt() { ProgramFolder = Saved; }
-    QString Saved;
 };
 
 class TitleClipsTest : public MainWindowTest
