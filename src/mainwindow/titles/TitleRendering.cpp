@@ -55,9 +55,8 @@ bool DrawSlideOrTitle(TBitmap32 &Bitmap, const QString &LayersData, const QStrin
 {
     std::unique_ptr<TVyqProjectView> view = LoadTemporary(LayersData, TempDir, "TMainForm.GetSlideOrTitle");
     if (Ratio.X > 0 && Ratio.Y > 0 && view->View() != nullptr && view->View()->Format() != nullptr) {
-        // Whole pixels: the picture's size then gives the page back when the title is drawn again.
         const TFloatPoint page = FitTitlePageToRatio(view->View()->Format()->Size(), Ratio);
-        SetProjectViewFormatSize(view.get(), std::nearbyint(page.X), std::nearbyint(page.Y), false, false);
+        SetProjectViewFormatSize(view.get(), page.X, page.Y, false, false);
     }
     TVyqPage *page = FirstPage(*view);
     if (page == nullptr)

@@ -19,7 +19,8 @@
 namespace testsupport
 {
 
-// A packed title template: a page of Size with one text layer per text and the user data given.
+// A packed title template: a page of Size with one text layer per text, in bands down the page, and
+// the user data given.
 inline void WriteTitle(const QString &FileName, const QStringList &Texts, TFloatPoint Size = {1280, 720},
                        const QString &UserData = QString())
 {
@@ -32,8 +33,14 @@ inline void WriteTitle(const QString &FileName, const QStringList &Texts, TFloat
     view->SetUserData(UserData);
     auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
     ASSERT_NE(page, nullptr);
-    for (const QString &text : Texts)
-        VyqCreate<TVyqLayerText>(page->Layers())->Text()->SetText(text);
+    // Each text a band lower down the page: off the page's corner, a page of another shape moves it.
+    float top = Size.Y / 3;
+    for (const QString &text : Texts) {
+        auto *layer = VyqCreate<TVyqLayerText>(page->Layers());
+        layer->Text()->SetText(text);
+        layer->SetLocation(TFloatRect{Size.X / 10, top, Size.X * 0.9f, top + Size.Y / 7});
+        top += Size.Y / 6;
+    }
     TempDir work;
     const TVyqPtr<TVyqPacked> pack = VyqMake<TVyqPacked>();
     ASSERT_TRUE(SaveToNewFile(view.get(), work.file(QStringLiteral("Project.xml")), pack.get(),
