@@ -167,9 +167,13 @@ void TLayerPreviews::OnLoadVyqImageFile(TVyqImage *VyqImage)
     }
     // Told once the filter thread is free: the box's loop may load pictures of its own.
     if (failed)
-        FForm.ShowMessage(compose::GLMajorVersion(version) < 3 ? MSG_GL_VERSION_FILTERS
-                                                               : MSG_ERROR_GPU_FILTERS,
-                          MB_ICONINFORMATION);
+        TellGpuFilterFailure(version);
+}
+
+void TLayerPreviews::TellGpuFilterFailure(const QString &GLVersion)
+{
+    FForm.ShowMessage(compose::GLMajorVersion(GLVersion) < 3 ? MSG_GL_VERSION_FILTERS : MSG_ERROR_GPU_FILTERS,
+                      MB_ICONINFORMATION);
 }
 
 void TLayerPreviews::UpdateVideoLayers(TlayersList *Layers, int64_t ACurrentTime, bool AUpdareMimiPreview)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+class QString;
 class TLayerTrack;
 class TMainForm;
 class TThreadRGBFilters;
@@ -44,6 +45,9 @@ public:
     // checked for black output.
     void SetGpuFilterCheckPending(bool Value) { FGpuFilterCheckPending = Value; }
     bool GpuFilterCheckPending() const { return FGpuFilterCheckPending; }
+    // Tells the user that the GPU filters gave black output: an old OpenGL (major version below 3 by
+    // GLVersion) or a card that does not support them.
+    void TellGpuFilterFailure(const QString &GLVersion);
 
 private:
     TMainForm &FForm;

@@ -6,6 +6,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -14,6 +16,7 @@
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/PictureLoading.h"
+#include "src/foundation/ProgressForm.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -132,6 +135,8 @@ void OfferTitleTexts(TMainForm &Form, TVideoItemTitles &Title, int32_t Slide,
                 Form.ProgramTempFolder() + NewGuidString() + QStringLiteral("PreviewTitle.jpg");
             if (!Form.ProgramTempFolder().isEmpty() && dialog.SaveAsImage(preview, true)) {
                 LockWindowUpdateNested(&Form);
+                if (TImage32 *still = Form.LayerOptions().PreviewTitleSlideImage())
+                    still->SetScaleMode(smOptimal);
                 TBitmap32 picture;
                 LoadPictureToBitmap32(&picture, preview, -1, -1);
                 QFile::remove(preview);
@@ -279,10 +284,32 @@ void TMainForm::AddNewFile(bool Drop, int32_t Index, TImageEnMView *Browser)
         }
         UndoRedoTestEnable();
     };
+    // Many titles take a while: the waiting window shows their count and can stop the drop.
+    auto progress = std::make_unique<TProgressForm>(this);
+    ProgressForm = progress.get();
+    Screen->SetCursor(crHourGlass);
+    if (Browser->MultiSelectedImagesCount() >= 3) {
+        progress->ProgressBar->SetMax(Browser->MultiSelectedImagesCount());
+        progress->SetSettingsDlg(this, true);
+        progress->Show();
+        progress->Repaint();
+    }
+    const auto closeProgress = [&] {
+        ProgressForm = nullptr;
+        progress.reset();
+        Screen->SetCursor(crDefault);
+    };
     try {
         Preview().SetViewTimerEnabled(false);
-        for (const int32_t thumb : chosen) {
+        for (size_t ordinal = 0; ordinal < chosen.size(); ++ordinal) {
+            const int32_t thumb = chosen[ordinal];
             ProcessSynchronizeQueue();
+            if (progress && progress->Visible()) {
+                progress->ProgressBar->SetPosition(int32_t(ordinal));
+                progress->ProgressBar->Repaint();
+                if (progress->Stop)
+                    break;
+            }
             const intptr_t tag = Browser->ImageTag(thumb);
             if (tag != 0 && tag != 3)
                 continue;
@@ -327,6 +354,7 @@ void TMainForm::AddNewFile(bool Drop, int32_t Index, TImageEnMView *Browser)
         if (ratio.X == 0 && ratio.Y == 0)
             FAddMediaHost->SetAutoRatio();
         FAddMediaHost->InitTimesOffset();
+        closeProgress();
         MenuBar().SetItemEnabled("MenuItemFileSaveProject", model.FrameList()->Count() > 0);
         Editor->UpdateFromTimeLine();
         Editor->SetModified(true);
@@ -353,6 +381,7 @@ void TMainForm::AddNewFile(bool Drop, int32_t Index, TImageEnMView *Browser)
         PlayerShow();
         TimeLine->InvalidateComponent(true);
     } catch (...) {
+        closeProgress();
         finish();
         throw;
     }

@@ -173,7 +173,13 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 FPreview.FVyqPrevTime = prev;
                 FPreview.FVyqNextTime = next;
                 std::this_thread::sleep_for(1ms);
-            } else if (!playing && UpdateCurrentLevel.exchange(false)) {
+            } else if (int32_t idle = 0;
+                       !playing && UpdateCurrentLevel && EffectPreviewTag.compare_exchange_strong(idle, 1)) {
+                UpdateCurrentLevel = false;
+                struct TRelease {
+                    std::atomic<int32_t> &Tag;
+                    ~TRelease() { Tag = 0; }
+                } release{EffectPreviewTag};
                 RefreshSelectedVideoLayer();
                 std::this_thread::sleep_for(1ms);
             } else {

@@ -3,9 +3,12 @@
 // picture each clip keeps and the title text dialog.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/ProgressForm.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -24,6 +27,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,31 +37,11 @@
 #include <functional>
 
 using testsupport::MainWindowTest;
+using testsupport::TProgramFolderAt;
+using testsupport::WriteTitle;
 
 namespace
 {
-
-// A packed title template: a page of Size with one text layer per text and the user data given.
-void WriteTitle(const QString &FileName, const QStringList &Texts, TFloatPoint Size = {1280, 720},
-                const QString &UserData = QString())
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
-    const TVyqPtr<TVyqView> view = VyqMake<TVyqView>();
-    view->Empty();
-    view->Format()->SetUnits(u_Px);
-    view->Format()->SetDpi(96);
-    view->Format()->SetSize(Size);
-    view->SetUserData(UserData);
-    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
-    ASSERT_NE(page, nullptr);
-    for (const QString &text : Texts)
-        VyqCreate<TVyqLayerText>(page->Layers())->Text()->SetText(text);
-    testsupport::TempDir work;
-    const TVyqPtr<TVyqPacked> pack = VyqMake<TVyqPacked>();
-    ASSERT_TRUE(SaveToNewFile(view.get(), work.file(QStringLiteral("Project.xml")), pack.get(),
-                              QStringLiteral("Project.xml")));
-    ASSERT_TRUE(pack->Pack(FileName));
-}
 
 void CtrlClick(TImageEnMView &Browser, int32_t Index)
 {
@@ -100,13 +84,6 @@ private:
     TModalResult FResult;
     std::function<void(TFormAfterTitles &)> FFill;
     QTimer FTimer;
-};
-
-// The program folder points at Folder while it lives.
-struct TProgramFolderAt {
-    explicit TProgramFolderAt(const QString &Folder) : Saved(ProgramFolder) { ProgramFolder = Folder; }
-    ~TProgramFolderAt() { ProgramFolder = Saved; }
-    QString Saved;
 };
 
 class TitleClipsTest : public MainWindowTest
@@ -198,6 +175,43 @@ TEST_F(TitleClipsTest, DroppedTitlesLandInSelectionOrderFromTheDropAsOneUndoStep
         EXPECT_EQ(SlideTexts(f), c.Before);
         Form.reset();
     }
+}
+
+// Three or more titles show the waiting window; its Cancel ends the drop after the title in work,
+// and what was added is still one undo step.
+TEST_F(TitleClipsTest, ManyTitlesShowTheWaitingWindowWhoseCancelStopsTheDrop)
+{
+    for (const char *name : {"t1", "t2", "t3", "t4"})
+        WriteTitle(Single() + QString::fromLatin1(name) + QStringLiteral(".brtz"),
+                   {QString::fromLatin1(name)});
+    TMainForm &f = Start();
+    int32_t shownMax = 0;
+    int32_t cancelAt = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ProgressForm == nullptr || !ProgressForm->Visible())
+            return;
+        shownMax = ProgressForm->ProgressBar->Max();
+        if (cancelAt >= 0 && Model(f).FrameList()->Count() >= cancelAt && !ProgressForm->Stop)
+            ProgressForm->CancelBtnClick(ProgressForm->CancelBtn);
+    });
+    watch.start();
+    Drop(f, {QStringLiteral("t1"), QStringLiteral("t2")}, 0);
+    EXPECT_EQ(shownMax, 0) << "two titles go without it";
+    ASSERT_EQ(Model(f).FrameList()->Count(), 2);
+
+    const int32_t records = f.History()->Count();
+    cancelAt = 3;
+    Drop(f, {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"), QStringLiteral("t4")}, 2);
+    EXPECT_EQ(shownMax, 4);
+    const int32_t added = Model(f).FrameList()->Count() - 2;
+    EXPECT_GE(added, 1);
+    EXPECT_LT(added, 4);
+    EXPECT_EQ(ProgressForm, nullptr);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(Model(f).FrameList()->Count(), 2);
 }
 
 TEST_F(TitleClipsTest, TheFirstTitleSetsTheProjectSize)
@@ -293,6 +307,7 @@ TEST_F(TitleClipsTest, TheTitleTextDialogRewritesTheClipAndLeavesNoPreviewFile)
     const QStringList left = QDir(f.ProgramTempFolder()).entryList({QStringLiteral("*PreviewTitle.jpg")});
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(f.ShowDlgAfterTitles());
+    EXPECT_EQ(f.LayerOptions().PreviewTitleSlideImage()->ScaleMode(), smOptimal);
 
     // Cancel keeps the template's texts.
     TTitleDialogAnswers cancel(mrCancel);
