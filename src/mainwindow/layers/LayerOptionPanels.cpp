@@ -1194,15 +1194,10 @@ void TLayerOptionsPanel::ActiveLayerChanged()
                 OpenLayerOptions();
         }
     }
-    TPreviewPart &preview = FForm.Preview();
-    int64_t from = preview.LayerQuietFrom(), to = preview.LayerQuietTo();
-    preview.VyqUpdateVisibleLayer(preview.Position(), from, to, true);
-    if (auto *text = dynamic_cast<TVyqLayerText *>(active)) {
-        // Edited as it is, not as a pass left it.
-        TVyqUpdateBracket bracket(*text, 2);
-    }
     UpdateLayerOptionsPanels();
-    FForm.SaveTemplate();
+    // The selection also changes while the layers are locked against the painting (a layer freed
+    // by a delete): the visible layers and the stored template follow from the main loop.
+    FPreviewMouse->QueueActiveLayerRefresh();
 }
 
 void TLayerOptionsPanel::TimeLineLayerSelected(TObject *Item)

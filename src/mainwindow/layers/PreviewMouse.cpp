@@ -25,6 +25,9 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace
 {
 
@@ -54,7 +57,10 @@ void TryFocus(TWinControl *Control)
 
 TPreviewMouse::TPreviewMouse(TMainForm &Form, TLayerOptionsPanel &Panel) : FForm(Form), FPanel(Panel) {}
 
-TPreviewMouse::~TPreviewMouse() = default;
+TPreviewMouse::~TPreviewMouse()
+{
+    *FAlive = false;
+}
 
 void TPreviewMouse::Wire()
 {
@@ -84,6 +90,34 @@ void TPreviewMouse::TakeReference(const TVyqLayer &Layer)
 {
     fSelVyqLayerOldPosition = Layer.Position();
     fSelVyqLayerOldAngle = Layer.Angle();
+}
+
+void TPreviewMouse::QueueActiveLayerRefresh()
+{
+    if (FRefreshQueued)
+        return;
+    FRefreshQueued = true;
+    std::weak_ptr<bool> alive = FAlive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive] {
+            if (alive.lock())
+                RefreshActiveLayer();
+        },
+        Qt::QueuedConnection);
+}
+
+void TPreviewMouse::RefreshActiveLayer()
+{
+    FRefreshQueued = false;
+    TPreviewPart &preview = FForm.Preview();
+    int64_t from = preview.LayerQuietFrom(), to = preview.LayerQuietTo();
+    preview.VyqUpdateVisibleLayer(preview.Position(), from, to, true);
+    if (auto *text = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer())) {
+        // Edited as it is, not as a pass left it.
+        TVyqUpdateBracket bracket(*text, 2);
+    }
+    FForm.SaveTemplate();
 }
 
 void TPreviewMouse::VyqProjectViewMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int32_t X,

@@ -36,6 +36,9 @@ public:
 
     // The active layer changed: the follow-up of a title's layers starts from Layer as it is now.
     void TakeReference(const TVyqLayer &Layer);
+    // Soon, from the main loop, once for any number of calls: the visible layers at the preview's
+    // position, the active text layer drawn anew, and the layers stored into the project.
+    void QueueActiveLayerRefresh();
     // A drag holds its undo step open.
     bool Dragging() const { return FDragEdit != nullptr; }
 
@@ -49,6 +52,7 @@ private:
     // A video layer whose size changed takes its filters, or is loaded again at its new size.
     void RefreshResizedVideoLayer(TVyqLayer &Active);
     void FocusOptionsPage();
+    void RefreshActiveLayer();
 
     TMainForm &FForm;
     TLayerOptionsPanel &FPanel;
@@ -62,6 +66,9 @@ private:
     float fSelVyqLayerOldAngle = 0;
     // Compared only, never followed: the layer active at the last click.
     const TVyqLayer *FOldActiveLayer = nullptr;
+    bool FRefreshQueued = false;
+    // Cleared at destruction: a refresh queued before finds the window gone.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     std::unique_ptr<TEditTransaction> FDragEdit;
     QString FDragLayersBefore;
 };

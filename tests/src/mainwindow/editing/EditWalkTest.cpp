@@ -294,6 +294,8 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Fill, gradient", open, gradient},
         {"Preview, the shown text layer dragged with the mouse", open,
          [&] {
+             // A press focuses the preview, which only a shown window can.
+             f.Show();
              const TFloatRect before = shown()->Position();
              testsupport::DragOnView(f, testsupport::LayerMiddle(*shown()), QPoint(30, 20));
              return shown()->Position().Left > before.Left;
