@@ -1166,7 +1166,8 @@ void TLayerOptionsPanel::ActiveLayerChanged()
     FOldVyqLayerText = nullptr;
     TVyqProjectView *view = FForm.LayerView();
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
-    if (FForm.TimeLineControl()->TimeLineBlock()->MovingMode == mmVideoLayer || view->View()->Pages()->Count() == 0)
+    if (FForm.TimeLineControl()->TimeLineBlock()->MovingMode == mmVideoLayer ||
+        view->View()->Pages()->Count() == 0)
         return;
     BrowserAddText->Deselect();
     TVyqLayer *active = view->GetActiveLayer();

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
@@ -18,15 +19,21 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayerDragRules.h"
+#include "src/media/PlayerImage.h"
+#include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
+#include "src/preview/Players.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <optional>
 
 namespace
 {
@@ -311,6 +318,49 @@ void TPreviewMouse::VyqProjectViewDblClick(TObject *)
     // The title editor over an empty part of a title slide comes with that editor.
     if (active != nullptr)
         FPanel.OpenLayerOptions();
+}
+
+void TPreviewMouse::TitleEditorAccepted(int32_t Index, const QString &TemplateData,
+                                        const QString &EffectsData)
+{
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
+    TFrame *frame =
+        Index >= 0 && Index < model->FrameList()->Count() ? model->FrameList()->GetFrame(Index) : nullptr;
+    TVideoItem *item = frame != nullptr ? frame->DataPointer() : nullptr;
+    if (item == nullptr || item->TypeItem != 4)
+        return;
+    const bool effectsChanged = EffectsData != item->EffectsData;
+    std::optional<TEditTransaction> edit;
+    if (TemplateData != item->LayersData || effectsChanged)
+        edit.emplace(FForm.History(), thssrtStandard);
+    item->LayersData = TemplateData;
+    // The slide keeps what the editor set, also when no player shows it now.
+    item->EffectsData = EffectsData;
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (context != nullptr && context->IndexVideo() == Index) {
+        context->ClearFrames(players->VyqViewColor());
+        if (auto *player = dynamic_cast<TPlayerImage *>(context->FPlayer())) {
+            if (effectsChanged && context->EffectsManager() != nullptr) {
+                context->EffectsManager()->LoadFromString(item->EffectsData, true, false);
+                FForm.ManagerEffects().CopyImageEffectsFrom(context->EffectsManager());
+            }
+            player->LoadImageFromTemplate(item->LayersData, item->VyqTempDir(),
+                                          FForm.ProjectEditor()->Ratio());
+        }
+    }
+    FForm.Preview().SetPositionUpdatePending(true);
+    FForm.ProjectEditor()->SetModified(true);
+    if (edit)
+        edit->Commit(true);
+    FForm.UndoRedoTestEnable();
+    FForm.AddPreviewQueueItem(Index, true);
+    // The current-frame picture shows this slide anew.
+    if (!FForm.Preview().PlayDown()) {
+        TPreviewCurFrameRec &rec = FForm.Preview().CurFrameRec();
+        rec.FPTS = -1;
+        FForm.UpdatePreviewCurFrame(rec, Index, 0);
+    }
 }
 
 void TPreviewMouse::VyqProjectViewMouseLeave(TObject *)

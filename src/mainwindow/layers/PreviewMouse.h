@@ -34,6 +34,11 @@ public:
     void VyqProjectViewDblClick(TObject *Sender);
     void VyqProjectViewMouseLeave(TObject *Sender);
 
+    // The title editor, opened by a double click over a title slide, answered Yes with the slide's
+    // template and effects. One undo step when either changed; the slide takes both in any case, and
+    // a main player that shows it loads them. Nothing for an index that is no title slide.
+    void TitleEditorAccepted(int32_t Index, const QString &TemplateData, const QString &EffectsData);
+
     // The active layer changed: the follow-up of a title's layers starts from Layer as it is now.
     void TakeReference(const TVyqLayer &Layer);
     // Soon, from the main loop, once for any number of calls: the visible layers at the preview's

@@ -7,6 +7,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
 #include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 
 #include <QCoreApplication>
@@ -143,4 +144,45 @@ TEST_F(PreviewMouseTest, AClearedActiveLayerDeselectsTheLayerRows)
     ASSERT_TRUE(TrackOf(f, 0)->Select());
     f.LayerView()->View()->UnSelectLayer(true);
     EXPECT_FALSE(TrackOf(f, 0)->Select());
+}
+
+// The title editor's Yes, as a double click over a title slide will give it: a record only when
+// something changed, and the slide keeps the effects whether or not the preview shows it.
+TEST_F(PreviewMouseTest, ATitleEditedFromThePreviewIsOneUndoStepAndKeepsItsEffects)
+{
+    TMainForm &f = Start();
+    auto *title = new TVideoItemTitles();
+    f.SaveTemplate();
+    const QString layers = f.ProjectEditor()->LayersData();
+    title->LayersData = layers;
+    const int32_t index = f.ProjectEditor()->AddItem(title, true);
+    ASSERT_GE(index, 0);
+    ASSERT_FALSE(layers.isEmpty());
+    const QString effects = QStringLiteral("[Effects]\nCount=0\n");
+    const struct {
+        const char *Name;
+        QString Template, Effects;
+        int32_t Records;
+    } cases[] = {
+        {"nothing changed", layers, QString(), 0},
+        {"the effects changed", layers, effects, 1},
+        {"the template changed", layers + QLatin1Char(' '), QString(), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.ClearHistory();
+        TVideoItem *item = f.ProjectEditor()->Item(index);
+        item->LayersData = layers;
+        item->EffectsData.clear();
+        f.LayerOptions().PreviewMouse().TitleEditorAccepted(index, c.Template, c.Effects);
+        EXPECT_EQ(f.History()->Count(), c.Records);
+        EXPECT_FALSE(f.History()->Locked());
+        EXPECT_EQ(item->LayersData, c.Template);
+        EXPECT_EQ(item->EffectsData, c.Effects);
+        if (c.Records == 0)
+            continue;
+        f.SpeedButtonUndoClick();
+        EXPECT_EQ(f.ProjectEditor()->Item(index)->LayersData, layers);
+        EXPECT_TRUE(f.ProjectEditor()->Item(index)->EffectsData.isEmpty());
+    }
 }
