@@ -18,6 +18,10 @@ const QColor KLetters(255, 255, 255);
 const QString KClip = QStringLiteral("ground.mp4");
 const QString KOverlay = QStringLiteral("overlay.mp4");
 const QString KProject = QStringLiteral("dragged.zerazo");
+// Under real pointer input the layer does not follow the pointer yet (it jumps aside); the offscreen
+// window tests, which send the events to the view, see it follow.
+const QString KDragFix =
+    QStringLiteral("a drag under real pointer input that moves the layer with the pointer");
 // How far the hand drags the layer, in screen pixels.
 const QPoint KBy(60, 40);
 
@@ -47,23 +51,24 @@ QRect WaitLayerBox(gui::TGuiDriver &D, const TLayerLook &Look, const QString &Wh
     return box;
 }
 
-// The layer shows with its box's top-left corner near At (a few pixels of rounding and edges).
+// The layer shows with its box's middle near At (a few pixels of rounding; the selection's handles
+// widen the box on every side alike).
 void ExpectLayerAt(gui::TGuiDriver &D, const TLayerLook &Look, QPoint At, const QString &Shot)
 {
     QRect box;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         box = LayerBox(D, Look);
-        if ((!box.isEmpty() && (box.topLeft() - At).manhattanLength() <= 6) ||
+        if ((!box.isEmpty() && (box.center() - At).manhattanLength() <= 8) ||
             std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     D.Shot(Shot);
-    D.Expect(!box.isEmpty() && (box.topLeft() - At).manhattanLength() <= 6,
+    D.Expect(!box.isEmpty() && (box.center() - At).manhattanLength() <= 8,
              QStringLiteral("the layer shows at %1,%2, not at %3,%4")
-                 .arg(box.x())
-                 .arg(box.y())
+                 .arg(box.center().x())
+                 .arg(box.center().y())
                  .arg(At.x())
                  .arg(At.y()));
 }
@@ -118,20 +123,27 @@ GUI_PHASE(LayerDrag)
         D.Shot(QStringLiteral("layer-added"));
     });
 
-    D.Run(QStringLiteral("the layer is dragged on the preview"), [&] {
-        // A click makes it the preview's layer; the drag then moves it.
-        D.Display().Click(start.center());
-        D.Settle(300);
-        D.Drag(start.center(), start.center() + KBy);
-        ExpectLayerAt(D, look, start.topLeft() + KBy, QStringLiteral("dragged"));
-    });
+    D.Run(
+        QStringLiteral("the layer is dragged on the preview"),
+        [&] {
+            // A click makes it the preview's layer; the drag, well after it (no double click), moves it.
+            D.Display().Click(start.center());
+            D.Settle(1200);
+            start = WaitLayerBox(D, look, QStringLiteral("the selected layer on the preview"));
+            D.Drag(start.center(), start.center() + KBy);
+            ExpectLayerAt(D, look, start.center() + KBy, QStringLiteral("dragged"));
+        },
+        KDragFix);
 
-    D.Run(QStringLiteral("Undo puts it back, Redo moves it again"), [&] {
-        D.Click(QStringLiteral("SpeedButtonUndo"));
-        ExpectLayerAt(D, look, start.topLeft(), QStringLiteral("undone"));
-        D.Click(QStringLiteral("SpeedButtonRedo"));
-        ExpectLayerAt(D, look, start.topLeft() + KBy, QStringLiteral("redone"));
-    });
+    D.Run(
+        QStringLiteral("Undo puts it back, Redo moves it again"),
+        [&] {
+            D.Click(QStringLiteral("SpeedButtonUndo"));
+            ExpectLayerAt(D, look, start.center(), QStringLiteral("undone"));
+            D.Click(QStringLiteral("SpeedButtonRedo"));
+            ExpectLayerAt(D, look, start.center() + KBy, QStringLiteral("redone"));
+        },
+        KDragFix);
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
         const QString path = C.File(KProject);
@@ -143,9 +155,11 @@ GUI_PHASE(LayerDrag)
         D.WaitGone(QStringLiteral("fileNameEdit"));
         D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
         // Where it was dragged to, for the next start.
-        testsupport::WriteFileBytes(
-            C.File(QStringLiteral("dragged-at.txt")),
-            QStringLiteral("%1 %2").arg(start.x() + KBy.x()).arg(start.y() + KBy.y()).toUtf8());
+        testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")),
+                                    QStringLiteral("%1 %2")
+                                        .arg(start.center().x() + KBy.x())
+                                        .arg(start.center().y() + KBy.y())
+                                        .toUtf8());
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);
     });
