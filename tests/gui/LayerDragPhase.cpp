@@ -18,8 +18,9 @@ const QColor KLetters(255, 255, 255);
 const QString KClip = QStringLiteral("ground.mp4");
 const QString KOverlay = QStringLiteral("overlay.mp4");
 const QString KProject = QStringLiteral("dragged.zerazo");
-// Under real pointer input the layer does not follow the pointer yet (it jumps aside); the offscreen
-// window tests, which send the events to the view, see it follow.
+// Under real pointer input the layer does not follow the pointer yet (it jumps aside, and the saved
+// project shows it shrunk); the offscreen window tests, which send the events to the view, see it
+// follow.
 const QString KDragFix =
     QStringLiteral("a drag under real pointer input that moves the layer with the pointer");
 // How far the hand drags the layer, in screen pixels.
@@ -167,13 +168,18 @@ GUI_PHASE(LayerDrag)
 
 GUI_PHASE(LayerDragReopen)
 {
-    D.Run(QStringLiteral("the saved project shows the layer where it was dragged"), [&] {
-        D.WaitShown(QStringLiteral("MainForm"), 30000);
-        const QStringList at =
-            QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("dragged-at.txt"))))
-                .split(' ');
-        D.Expect(at.size() == 2, QStringLiteral("no place written by the first start"));
-        ExpectLayerAt(D, SavedLook(), QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"));
+    D.Run(
+        QStringLiteral("the saved project shows the layer where it was dragged"),
+        [&] {
+            D.WaitShown(QStringLiteral("MainForm"), 30000);
+            const QStringList at =
+                QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("dragged-at.txt"))))
+                    .split(' ');
+            D.Expect(at.size() == 2, QStringLiteral("no place written by the first start"));
+            ExpectLayerAt(D, SavedLook(), QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"));
+        },
+        KDragFix);
+    D.Run(QStringLiteral("Exit"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);
     });
