@@ -30,6 +30,7 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
@@ -355,6 +356,14 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
         {"Text box, a new caption", open, type},
         {"Fill, gradient", open, gradient},
+        {"Preview, the shown text layer dragged with the mouse", open,
+         [&] {
+             // A press focuses the preview, which only a shown window can.
+             f.Show();
+             const TFloatRect before = shown()->Position();
+             testsupport::DragOnView(f, testsupport::LayerMiddle(*shown()), QPoint(30, 20));
+             return shown()->Position().Left > before.Left;
+         }},
     };
     f.ClearHistory();
     WalkEdits(f, cases);
