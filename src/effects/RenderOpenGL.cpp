@@ -506,37 +506,40 @@ void TRenderOpenGL::DrawFrame(const TFloatRect &R)
         SwapBuffers(fHdc);
 }
 
-void TRenderOpenGL::ReadBack()
+bool TRenderOpenGL::PrepareReadBack()
 {
-    TImageOut &out = *fOutImage;
-    out.bmpWidth = uint32_t(std::max(0, mWidth));
-    out.bmpHeight = uint32_t(std::max(0, mHeight));
-    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
-    const int32_t w2 = mWidth, h2 = mHeight;
-    out.mWidth = uint32_t(std::max(0, w2));
-    out.mHeight = uint32_t(std::max(0, h2));
-    out.mColorNum = 4;
-    out.mBytes.resize(size_t(out.mWidth) * size_t(out.mHeight) * 4);
-    if (w2 <= 0 || h2 <= 0)
-        return;
-    GLEnsureDrawableSize(fHdc, w2, h2);
+    if (mWidth <= 0 || mHeight <= 0)
+        return false;
+    GLEnsureDrawableSize(fHdc, mWidth, mHeight);
     glViewport(mX, mY, mWidth, mHeight);
     SetProjection();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w2, h2, kBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
+    return true;
+}
+
+void TRenderOpenGL::ReadBack()
+{
+    TImageOut &out = *fOutImage;
+    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
+    out.bmpWidth = out.mWidth = uint32_t(std::max(0, mWidth));
+    out.bmpHeight = out.mHeight = uint32_t(std::max(0, mHeight));
+    out.mColorNum = 4;
+    out.mBytes.resize(size_t(out.mWidth) * size_t(out.mHeight) * 4);
+    if (PrepareReadBack())
+        glReadPixels(0, 0, mWidth, mHeight, kBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
 }
 
 void TRenderOpenGL::DrawCurrentBitmap(TBitmap32 &Target)
 {
     if (!OnOwnerThread())
         return;
-    ReadBack();
-    const TImageOut &out = *fOutImage;
     Target.SetSize(mWidth, mHeight);
-    const size_t stride = size_t(out.mWidth) * 4;
-    for (int32_t i = 0; i < mHeight; ++i)
-        std::memcpy(Target.ScanLine(mHeight - 1 - i), out.mBytes.data() + size_t(i) * stride,
-                    size_t(mWidth) * 4);
+    if (Target.Empty() || !PrepareReadBack())
+        return;
+    // Read into the target and turned upright there: no frame-sized copy between.
+    glReadPixels(0, 0, mWidth, mHeight, kBGRA, GL_UNSIGNED_BYTE, Target.Bits());
+    for (int32_t top = 0, bottom = mHeight - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(Target.ScanLine(top), Target.ScanLine(top) + mWidth, Target.ScanLine(bottom));
 }
 
 TBitmap *TRenderOpenGL::GetCurrentBitmap()

@@ -98,6 +98,8 @@ private:
     void SetProjection();
     // Reads the viewport into fOutImage (steps shared by the three read-backs).
     void ReadBack();
+    // Sizes the drawable and sets the viewport for reading the frame's area; false when it has none.
+    bool PrepareReadBack();
     bool HasExtension(const char *Name) const;
 
     uint32_t fThreadID = 0;

@@ -432,7 +432,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
             const TPanZoomInfo &pz = v.PanZoomInfo;
             const TFloatRect r = compose::PanZoomWindowAt(pz, t, v.TimeStart, v.OrigTimeLength);
-            const TBitmap32 &source = *v.BmpPhotoPanZoom;
+            const std::shared_ptr<const TBitmap32> shared = v.BmpPhotoPanZoom;
+            const TBitmap32 &source = *shared;
             const int32_t cw = std::max(1, R(source.Width() * double(r.Right - r.Left)));
             const int32_t ch = std::max(1, R(source.Height() * double(r.Bottom - r.Top)));
             const TPoint out = compose::PanZoomOutputSize(cw, ch, fw, fh);
@@ -445,7 +446,7 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             request.Height = h;
             request.FilterMode = pz.FilterMode;
             const bool upload = t == 0 || v.FAnimatedGIF || FPanZoomClip[size_t(Bank)] != index;
-            if (render != nullptr && render->Paint(request, upload ? &source : nullptr, StopConvert)) {
+            if (render != nullptr && render->PaintShared(request, upload ? shared : nullptr, StopConvert)) {
                 FPanZoomClip[size_t(Bank)] = index;
                 picture = &render->Frame();
             } else {
