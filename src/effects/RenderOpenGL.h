@@ -91,6 +91,9 @@ private:
     bool OnOwnerThread() const;
     // Shared by both uploads: Rows(k) gives bitmap row k (top first), Bpp bytes per pixel.
     template <class TRowOf> bool Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, TRowOf RowOf);
+    // A mipmapped texture the picture fills, its level 0 sent from the rows without a whole copy.
+    template <class TRowOf>
+    void UploadMipmappedRows(int32_t W, int32_t H, int32_t Bpp, uint32_t Format, TRowOf RowOf);
     uint32_t CreateTexture(int32_t W, int32_t H, uint32_t Format, uint32_t MinF, uint32_t MagF,
                            TMipmapMode Mode, const void *Data);
     void BuildMipmapChain(int32_t W, int32_t H, int32_t Bpp);
