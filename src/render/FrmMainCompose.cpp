@@ -161,14 +161,11 @@ void TExportJob::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
 
 void TExportJob::OutputMixedFrame(TBitmap32 &Canvas)
 {
-    if (FVyqVis) {
-        VclBitmapToFrame(*FSource, *VyqBitMap);
-        DrawLayerBitmap(VyqBitMap.get());
-        OutputFrame(*VyqBitMap, Canvas, true);
-    } else {
-        VclBitmapToFrame(*FSource, Canvas);
-        ShowExportPreview(&Canvas);
-    }
+    // The layers go straight onto the encoder's frame: no frame-sized picture of their own.
+    VclBitmapToFrame(*FSource, Canvas);
+    if (FVyqVis)
+        DrawLayerBitmap(&Canvas);
+    ShowExportPreview(&Canvas);
 }
 
 int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
