@@ -109,6 +109,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     }
     Preview().WirePlayerEvents();
     WireTimelineCommands();
+    CreateTimelineMenus();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();
