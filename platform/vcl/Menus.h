@@ -37,7 +37,8 @@ struct TRect;
 
 // Drawing of an item after the menu drew it: the item, the menu's canvas, the item's rectangle in
 // it, and whether the item is highlighted.
-using TMenuDrawItemEvent = std::function<void(TObject *Sender, TCanvas *ACanvas, const TRect &ARect, bool Selected)>;
+using TMenuDrawItemEvent =
+    std::function<void(TObject *Sender, TCanvas *ACanvas, const TRect &ARect, bool Selected)>;
 
 class TMenuItem : public TComponent
 {

@@ -2,12 +2,12 @@
 // preview follows them.
 #include "platform/vcl/Menus.h"
 #include "platform/win/Windows.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipMenuCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/effects/VideoEffectsManager.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -30,7 +30,8 @@ void Mirror(TMainForm &F, TObject *Sender, bool Vertical)
     const auto *item = dynamic_cast<TMenuItem *>(static_cast<TComponent *>(Sender));
     TVideoItem *clip = CurrentItem(F);
     // The entry has toggled its own check mark: that is the state asked for.
-    if (!item || !clip || !MirrorClip(*F.ProjectEditor(), F.History(), F.ManagerEffects(), clip, Vertical, item->Checked()))
+    if (!item || !clip ||
+        !MirrorClip(*F.ProjectEditor(), F.History(), F.ManagerEffects(), clip, Vertical, item->Checked()))
         return;
     F.ManagerEffects().SetFrameIndex(F.TimeLineControl()->Model()->FrameIndex());
     F.Preview().InvalidateFrame();

@@ -40,7 +40,8 @@ bool MirrorClip(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoE
     return true;
 }
 
-TStabilizationResult ToggleStabilization(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoItem *Item)
+TStabilizationResult ToggleStabilization(TProjectVideoEditor &Editor, THistoryVEManager *History,
+                                         TVideoItem *Item)
 {
     if (!Item)
         return TStabilizationResult::NotAVideo;

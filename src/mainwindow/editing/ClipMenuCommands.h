@@ -16,4 +16,5 @@ bool MirrorClip(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoE
 
 enum class TStabilizationResult : uint8_t { NotAVideo, SwitchedOn, SwitchedOff };
 // Switches the stabilization filter of a video clip; any other clip's filter is set to off.
-TStabilizationResult ToggleStabilization(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoItem *Item);
+TStabilizationResult ToggleStabilization(TProjectVideoEditor &Editor, THistoryVEManager *History,
+                                         TVideoItem *Item);

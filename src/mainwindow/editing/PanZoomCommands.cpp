@@ -29,9 +29,9 @@ bool QuarterTurn(int32_t Angle)
 
 auto Fields(const TPanZoomInfo &P)
 {
-    return std::tuple(P.Apply, P.PresetName, P.PresetIndex, int32_t(P.TpMotion), P.RectBgn.Left, P.RectBgn.Top,
-                      P.RectBgn.Right, P.RectBgn.Bottom, P.RectEnd.Left, P.RectEnd.Top, P.RectEnd.Right,
-                      P.RectEnd.Bottom);
+    return std::tuple(P.Apply, P.PresetName, P.PresetIndex, int32_t(P.TpMotion), P.RectBgn.Left,
+                      P.RectBgn.Top, P.RectBgn.Right, P.RectBgn.Bottom, P.RectEnd.Left, P.RectEnd.Top,
+                      P.RectEnd.Right, P.RectEnd.Bottom);
 }
 
 // One side of a rectangle placed inside 0..1 with the new length: after its start when it fits,
@@ -74,9 +74,8 @@ QString PanZoomPresetFolder(TPoint SourceSize)
 
 QString PanZoomPresetFile(const QString &Folder, const QString &PresetName)
 {
-    QString name = PresetName.mid(std::max(PresetName.lastIndexOf(QLatin1Char('/')),
-                                           PresetName.lastIndexOf(QLatin1Char('\\'))) +
-                                  1);
+    QString name = PresetName.mid(
+        std::max(PresetName.lastIndexOf(QLatin1Char('/')), PresetName.lastIndexOf(QLatin1Char('\\'))) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);

@@ -17,7 +17,8 @@ namespace
 
 QString ProgramFolderPath()
 {
-    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
+    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   : ProgramFolder;
 }
 
 TPoint ProjectFrame(const TMainForm &F)

@@ -4,8 +4,8 @@
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
-#include "src/foundation/AppLog.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -229,7 +229,8 @@ int32_t ClipboardLayerKind(bool HasClips)
         return -1;
     try {
         TProjectStream stream;
-        if (!stream.LoadFromClipboard() || !stream.GetRoot() || stream.GetRoot()->Name() != QStringLiteral("CutLayer"))
+        if (!stream.LoadFromClipboard() || !stream.GetRoot() ||
+            stream.GetRoot()->Name() != QStringLiteral("CutLayer"))
             return -1;
         for (TElementDocXML *item : stream.GetRoot()->ElementsByName(QStringLiteral("LayerItem"))) {
             const QString kind = stream.ReadString(item, QStringLiteral("ClassName"), QString());
@@ -253,7 +254,8 @@ void SetLayerPaste(TMainForm &F, const char *Name, int32_t OwnKind)
     if (TMenuItem *paste = Item(F, Name)) {
         if (kind >= 0)
             paste->SetTag(kind == OwnKind ? 0 : 1);
-        paste->SetEnabled(kind >= 0 && Clipboard()->HasFormat(LayersClipboardFormat) && !F.StartPanel()->Visible());
+        paste->SetEnabled(kind >= 0 && Clipboard()->HasFormat(LayersClipboardFormat) &&
+                          !F.StartPanel()->Visible());
     }
 }
 
@@ -300,7 +302,8 @@ void TMainForm::CreateTimelineMenus()
         if (TMenuItem *item = c.Name && *c.Name ? Item(*this, c.Name) : nullptr; item && item->Count() > 0) {
             bool later = true;
             for (int32_t i = 0; i < item->Count(); ++i)
-                later = later && (item->Items(i)->IsLine() || item->Items(i)->Hint() == MenuItemNotAvailableHint());
+                later = later &&
+                        (item->Items(i)->IsLine() || item->Items(i)->Hint() == MenuItemNotAvailableHint());
             item->SetHint(later ? MenuItemNotAvailableHint() : QString());
         }
     const auto popup = [this](const char *Name) {
@@ -381,16 +384,16 @@ void TMainForm::PopupMenuTimeLinePopup(TObject *Sender)
     const int32_t t = item ? item->TypeItem : 0;
     const bool valid = f != -1 && s > 0;
     const bool tracks = m.IsTracksSelect() > 0 || m.IsRecordsSelect() > 0;
-    for (const char *name : {"PopupMenuTimeLineEdit", "PopupMenuTimeLineCut", "PopupMenuTimeLineCopyClpbrd",
-                             "PopupMenuTimeTools", "PopupMenuTimeCut", "PopupMenuTimeBrightness",
-                             "PopupMenuTimeImprovement"})
+    for (const char *name :
+         {"PopupMenuTimeLineEdit", "PopupMenuTimeLineCut", "PopupMenuTimeLineCopyClpbrd",
+          "PopupMenuTimeTools", "PopupMenuTimeCut", "PopupMenuTimeBrightness", "PopupMenuTimeImprovement"})
         MenuEnable(*this, name, valid);
     MenuEnable(*this, "PopupMenuTimeLinePaste", Clipboard()->HasFormat(LayersClipboardFormat));
     MenuEnable(*this, "PopupMenuTimeLineMoveBegin", f >= 1 && s > 0);
     MenuEnable(*this, "PopupMenuTimeLineMoveEnd", f != -1 && f < n - 1 && s > 0);
     MenuEnable(*this, "PopupMenuTimeLineDelete", n > 0 && s > 0);
     MenuEnable(*this, "PopupMenuTimeLineDouble",
-           valid || m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0 || tracks);
+               valid || m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0 || tracks);
     MenuEnable(*this, "PopupMenuTimeLineFileInfo", (s > 0 && f >= 0 && t != 4) || tracks);
     MenuEnable(*this, "PopupMenuTimeLineDivide", false);
     const bool picture = t == 1 || t == 2;
@@ -432,7 +435,8 @@ void TMainForm::PopupMenuTimeLinePopup(TObject *Sender)
     const bool unplugged = audio && item->AudioUnplugged;
     MenuShow(*this, "PopupMenuTimeLineUnplugAudio", !unplugged);
     MenuShow(*this, "PopupMenuTimeLineRecoverAudio", unplugged);
-    const bool sound = MenuEnabled(*this, "PopupMenuTimeLineUnplugAudio") && MenuVisible(*this, "PopupMenuTimeLineUnplugAudio");
+    const bool sound = MenuEnabled(*this, "PopupMenuTimeLineUnplugAudio") &&
+                       MenuVisible(*this, "PopupMenuTimeLineUnplugAudio");
     for (const char *name : {"PopupMenuTimeLineSound", "PopupMenuTimeLineVolume", "PopupMenuRemovingPauses",
                              "MI_AddSoundMarker"})
         MenuEnable(*this, name, sound);
@@ -514,7 +518,8 @@ void TMainForm::PopupMenuTimeLineVideoLayerPopup(TObject *)
     MenuShow(*this, "ItemVideoLayerUnplugAudio", !unplugged);
     MenuShow(*this, "ItemVideoLayerRecoverAudio", unplugged);
     if (unplugged)
-        for (const char *name : {"ItemVideoLayerMute", "ItemVideoLayerAddPoint", "ItemVideoLayerChangeVolume"})
+        for (const char *name :
+             {"ItemVideoLayerMute", "ItemVideoLayerAddPoint", "ItemVideoLayerChangeVolume"})
             MenuEnable(*this, name, false);
     if (TMenuItem *mute = Item(*this, "ItemVideoLayerMute")) {
         const bool on = audio && track->Mute;

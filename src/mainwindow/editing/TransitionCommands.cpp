@@ -77,8 +77,8 @@ bool SetTransitionDuration(TProjectVideoEditor &Editor, THistoryVEManager *Histo
                            int32_t DurationMs)
 {
     TFrame *slide = SlideAt(Editor, Index);
-    if (!slide || !slide->DataPointer() || DurationMs < 0 || !TransitionDurationFits(Editor, Index, DurationMs) ||
-        slide->EffectDuration() == DurationMs)
+    if (!slide || !slide->DataPointer() || DurationMs < 0 ||
+        !TransitionDurationFits(Editor, Index, DurationMs) || slide->EffectDuration() == DurationMs)
         return false;
     TEditTransaction edit(History, thssrtStandard);
     ShiftAndSet(Editor, *slide, DurationMs);
@@ -148,7 +148,8 @@ bool CopyTransitionLength(TProjectVideoEditor &Editor, THistoryVEManager *Histor
     for (int32_t j = count - 1; j >= 0; --j)
         if (const TVideoItem *item = SlideAt(Editor, j)->DataPointer())
             if (item->Transition.Duration != old[size_t(j)])
-                MoveLinkedRows(Editor, centre[size_t(j)], int64_t(old[size_t(j)]) - item->Transition.Duration);
+                MoveLinkedRows(Editor, centre[size_t(j)],
+                               int64_t(old[size_t(j)]) - item->Transition.Duration);
     InitTimesOffset(Editor);
     const bool changed = Durations(Editor) != before;
     if (changed)

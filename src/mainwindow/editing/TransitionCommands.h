@@ -29,6 +29,7 @@ bool DeleteAllTransitions(TProjectVideoEditor &Editor, THistoryVEManager *Histor
 
 // A point on the clip's, or the video layer's, volume envelope at TimeMs, its volume taken from its
 // neighbours. False for no such clip or layer.
-bool AddClipVolumePoint(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip, int64_t TimeMs);
+bool AddClipVolumePoint(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip,
+                        int64_t TimeMs);
 bool AddVideoLayerVolumePoint(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Layer,
                               int64_t TimeMs);

@@ -91,8 +91,9 @@ void TMainForm::MI_EffectsDeleteClick(TObject *)
 
 void TMainForm::MI_DeleteAllEffectsClick(TObject *)
 {
-    const QString question = ReadLangString(QStringLiteral("VERSION180"), QStringLiteral("MSG_QUERY_DELETE_ALL_TRANSITION"),
-                                            MSG_QUERY_DELETE_ALL_TRANSITION);
+    const QString question =
+        ReadLangString(QStringLiteral("VERSION180"), QStringLiteral("MSG_QUERY_DELETE_ALL_TRANSITION"),
+                       MSG_QUERY_DELETE_ALL_TRANSITION);
     if (ShowMessageBoxStyled(question, MB_YESNO | MB_ICONQUESTION, QString(), nullptr) != IDYES)
         return;
     SendUsage(QStringLiteral("EdRemoveTransitions"), QStringLiteral("All"));

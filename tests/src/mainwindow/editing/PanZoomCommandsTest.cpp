@@ -1,5 +1,5 @@
-#include "src/mainwindow/editing/ClipMenuCommands.h"
 #include "src/mainwindow/editing/PanZoomCommands.h"
+#include "src/mainwindow/editing/ClipMenuCommands.h"
 
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -62,7 +62,8 @@ TEST(PanZoomCommandsTest, TheOrientationFolderFollowsTheTurnedPicture)
 {
     TProject p;
     EXPECT_EQ(PanZoomPresetFolder(PanZoomSourceSize(*Video({1920, 1080}))), "Resources/PanZoomPresets/Horz/");
-    EXPECT_EQ(PanZoomPresetFolder(PanZoomSourceSize(*Video({1920, 1080}, 90))), "Resources/PanZoomPresets/Vert/");
+    EXPECT_EQ(PanZoomPresetFolder(PanZoomSourceSize(*Video({1920, 1080}, 90))),
+              "Resources/PanZoomPresets/Vert/");
     EXPECT_EQ(PanZoomPresetFolder(PanZoomSourceSize(*Video({1080, 1080}))), "Resources/PanZoomPresets/Horz/");
 }
 
@@ -93,19 +94,32 @@ TEST(PanZoomCommandsTest, HandMadeRectanglesTakeTheFrameProportionsInsideThePict
     const TCase cases[] = {
         // 540 x 540 source pixels: a square.
         {"square frame", {0, 0, 0.5f, 0.5f}, false, {1920, 1080}, {1, 1}, {0, 0, 0.28125f, 0.5f}},
-        {"pushed left against its end", {0.8f, 0, 1, 0.2f}, false, {1080, 1920}, {1920, 1080},
+        {"pushed left against its end",
+         {0.8f, 0, 1, 0.2f},
+         false,
+         {1080, 1920},
+         {1920, 1080},
          {1 - 0.2f * 1920 / 1080.f * 1920 / 1080.f, 0, 1, 0.2f}},
-        {"against the picture's edge", {0.5f, 0, 0.6f, 0.3f}, false, {1080, 1920}, {1920, 1080},
+        {"against the picture's edge",
+         {0.5f, 0, 0.6f, 0.3f},
+         false,
+         {1080, 1920},
+         {1920, 1080},
          {1 - 0.3f * 1920 / 1080.f * 1920 / 1080.f, 0, 1, 0.3f}},
         // The width kept would need a height above the picture's: the height is kept instead.
         {"too high, height kept", {0, 0, 1, 0.5f}, true, {1920, 1080}, {1, 1}, {0, 0, 0.28125f, 0.5f}},
-        {"width kept", {0, 0.1f, 0.5f, 0.2f}, true, {1920, 1080}, {1, 1}, {0, 0.1f, 0.5f, 0.1f + 0.5f * 1920 / 1080.f}},
+        {"width kept",
+         {0, 0.1f, 0.5f, 0.2f},
+         true,
+         {1920, 1080},
+         {1, 1},
+         {0, 0.1f, 0.5f, 0.1f + 0.5f * 1920 / 1080.f}},
         {"zero frame", {0.1f, 0.1f, 0.2f, 0.2f}, true, {1920, 1080}, {0, 0}, {0.1f, 0.1f, 0.2f, 0.2f}},
     };
     for (const TCase &c : cases) {
         const TFloatRect r = ReshapePanZoomRect(c.Rect, c.KeepWidth, c.Source, c.Frame);
-        EXPECT_TRUE(Near(r, c.Expected)) << c.Name << ": " << r.Left << ' ' << r.Top << ' ' << r.Right << ' '
-                                         << r.Bottom;
+        EXPECT_TRUE(Near(r, c.Expected))
+            << c.Name << ": " << r.Left << ' ' << r.Top << ' ' << r.Right << ' ' << r.Bottom;
     }
 }
 

@@ -69,12 +69,19 @@ TEST_F(TimelineMenusTest, TheClipMenuFollowsTheSelection)
         std::vector<const char *> Enabled, Disabled;
     };
     const TCase cases[] = {
-        {"nothing", -1, {}, {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete",
-                             "PopupMenuFlip", "MI_AddSoundMarker", "PopupMenuTimeLineFileInfo"}},
-        {"the video", 0, {"PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete", "PopupMenuFlip", "PopupMenuTimeStab",
-                          "MI_AddSoundMarker"},
+        {"nothing",
+         -1,
+         {},
+         {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete",
+          "PopupMenuFlip", "MI_AddSoundMarker", "PopupMenuTimeLineFileInfo"}},
+        {"the video",
+         0,
+         {"PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete", "PopupMenuFlip", "PopupMenuTimeStab",
+          "MI_AddSoundMarker"},
          {"PopupMenuTimeLineMoveBegin"}},
-        {"a photo", 1, {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuFlip"},
+        {"a photo",
+         1,
+         {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuFlip"},
          {"PopupMenuTimeStab", "MI_AddSoundMarker"}},
         {"the last photo", 2, {"PopupMenuTimeLineMoveBegin", "PopupMenuFlip"}, {"PopupMenuTimeLineMoveEnd"}},
     };
@@ -110,7 +117,8 @@ TEST_F(TimelineMenusTest, ATransitionShowsOnlyTheTransitionEntriesWithLengthsTha
     EXPECT_FALSE(Item("PopupMenuTimeLineDelete")->Visible());
     EXPECT_FALSE(Item("PopupMenuTimeLineMoveEnd")->Visible());
     // The clips are 2 s and 3 s long or more: a 1 s transition fits, 2 s and longer do not.
-    const int32_t half = std::min(m.FrameList()->GetFrame(0)->Duration(), m.FrameList()->GetFrame(1)->Duration()) / 2;
+    const int32_t half =
+        std::min(m.FrameList()->GetFrame(0)->Duration(), m.FrameList()->GetFrame(1)->Duration()) / 2;
     for (const char *name : {"MI_EffectsDur1", "MI_EffectsDur2", "MI_EffectsDur3", "MI_EffectsDur10"})
         EXPECT_EQ(Item(name)->Enabled(), Item(name)->Tag() <= half) << name;
 }

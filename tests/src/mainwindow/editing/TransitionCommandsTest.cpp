@@ -64,8 +64,8 @@ TEST(TransitionCommandsTest, ALengthIsSetOnlyWithinHalfOfBothClipsAndLinkedRowsF
         bool Done;
         int64_t LayerAfter; // the layer that started at 7.5 s
     };
-    const TCase cases[] = {{5000, false, 7500}, {2000, false, 7500}, {3000, true, 6500}, {1000, true, 8500},
-                           {4000, true, 5500}, {4001, false, 7500}};
+    const TCase cases[] = {{5000, false, 7500}, {2000, false, 7500}, {3000, true, 6500},
+                           {1000, true, 8500},  {4000, true, 5500},  {4001, false, 7500}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Length);
         TProject p;
