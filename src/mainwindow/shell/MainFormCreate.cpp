@@ -109,7 +109,6 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     }
     Preview().WirePlayerEvents();
     WireTimelineCommands();
-    CreateTimelineMenus();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();
