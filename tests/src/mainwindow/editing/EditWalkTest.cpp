@@ -94,6 +94,12 @@ bool ClickMenuItem(TMainForm &F, const QString &Name)
         if (popup && popup->Items() == root && popup->OnPopup)
             popup->OnPopup(popup);
     }
+    // The timeline's context menus, opened on the timeline.
+    for (const char *name : {"PopupMenuTimeLine", "PopupMenuTimeLineVideoLayer", "PopupMenuPanZoom"}) {
+        auto *popup = dynamic_cast<TPopupMenu *>(F.FindComponent(QString::fromLatin1(name)));
+        if (popup && popup->Items() == root && popup->OnPopup)
+            popup->OnPopup(popup);
+    }
     if (!item->Enabled())
         return false;
     item->Click();
@@ -243,6 +249,21 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, a transition", [&] { m.FrameList()->GetFrame(1)->SetSelectEffect(true); }, key},
         {"Delete key, the music", [&] { m.SelectMusic(0); }, key},
         {"Delete key, the voice record", [&] { m.SelectRecord(0); }, key},
+        {"Transition menu > 1 s", [&] { m.FrameList()->GetFrame(1)->SetSelectEffect(true); },
+         menu("MI_EffectsDur1")},
+        {"Transition menu > Delete the transition",
+         [&] { m.FrameList()->GetFrame(0)->SetSelectEffect(true); }, menu("MI_EffectsDelete")},
+        {"Clip menu > Mirror", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuHFlip")},
+        {"Clip menu > Stabilization", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeStab")},
+        {"Clip menu > Move to the end", [&] { m.SelectFrame(0, false, false); },
+         menu("PopupMenuTimeLineMoveEnd")},
+        {"Clip menu > Delete", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDelete")},
+        {"Pan-zoom menu > Off",
+         [&] {
+             m.SelectFrame(1, false, false);
+             m.FrameList()->GetFrame(1)->DataPointer()->PanZoomInfo.Apply = true;
+         },
+         menu("MI_PanZoomOff")},
         {"A clip window's save, a crop", [] {},
          [&] {
              // What the crop dialog stores on OK, through the window's host.
