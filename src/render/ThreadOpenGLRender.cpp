@@ -215,6 +215,7 @@ bool TThreadOpenGLRender::ServeNext()
             compose::DrawPanZoomFrame(*source, request.CurRectPanZoom, request.Width, request.Height,
                                       *fBmp32);
     } catch (...) {
+        source.reset();
         {
             std::lock_guard<std::mutex> g(FLock);
             FBusy = false;
@@ -224,6 +225,8 @@ bool TThreadOpenGLRender::ServeNext()
         FDone.notify_all();
         throw;
     }
+    // The requester may look at who holds the picture as soon as it is answered.
+    source.reset();
     {
         std::lock_guard<std::mutex> g(FLock);
         FBusy = false;
