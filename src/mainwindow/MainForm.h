@@ -248,6 +248,9 @@ public:
     void AddFilesToLayers(const QStringList &FileNames, int64_t StartTime);
     void AddFilesToVideoLayers(const QStringList &FileNames, int64_t StartTime);
     void SpeedButtonAddVideoLayerClick(TObject *Sender);
+    // A media file's first audio stream as a file of its own; empty when nothing was made
+    // (editing/UnplugAudio.h).
+    QString UnplugAudioToFile(const QString &FileName, const QString &Codec);
     // The layer pictures' filters and the layer tracks' thumbnails (layers/LayerPreviews.h).
     TLayerPreviews &LayerPreviews() { return *FLayerPreviews; }
     // Both layer rows' video layers take their tracks' video data and show their first frames.
