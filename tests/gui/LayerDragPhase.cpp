@@ -161,8 +161,15 @@ GUI_PHASE(LayerDrag)
                      .arg(frame.height())
                      .arg(shown.width())
                      .arg(shown.height()));
-        D.Expect(!gui::ColourBox(frame, frame.rect(), KOverlayColour, 40, 4).isEmpty(),
-                 QStringLiteral("the saved frame shows no overlay"));
+        // The overlay where it was dragged to, in the preview's pixels.
+        const QPoint at = start.center() + KBy - D.ControlRect(QStringLiteral("VyqProjectView")).topLeft();
+        const QRect box = gui::ColourBox(frame, frame.rect(), KOverlayColour, 40, 40);
+        D.Expect(!box.isEmpty() && (box.center() - at).manhattanLength() <= 8,
+                 QStringLiteral("the saved frame shows the overlay at %1,%2, not at %3,%4")
+                     .arg(box.center().x())
+                     .arg(box.center().y())
+                     .arg(at.x())
+                     .arg(at.y()));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
