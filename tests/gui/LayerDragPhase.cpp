@@ -35,12 +35,19 @@ QRect LayerBox(gui::TGuiDriver &D)
     return box;
 }
 
+// Once the preview shows the clip and the layer's box holds still (the first frames come before the
+// preview takes the project's shape).
 QRect WaitLayerBox(gui::TGuiDriver &D, const QString &What)
 {
     QRect box;
     D.WaitFor(What, [&] {
+        const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+        if (gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), KClipColour, 30, 400).isEmpty())
+            return false;
+        const QRect before = LayerBox(D);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         box = LayerBox(D);
-        return !box.isEmpty();
+        return !box.isEmpty() && box == before;
     });
     return box;
 }
