@@ -1,77 +1,84 @@
-// A layer on the preview moved with the mouse: a clip, a video laid over it through the Project menu
-// (a caption while that command is missing), the layer dragged on the preview, Undo and Redo, checked
-// in the preview's pixels, then saved and opened again, where the layer shows at its new place.
+// A layer on the preview moved with the mouse: a clip, a video laid over it through the Project menu,
+// the layer dragged on the preview, Undo and Redo, checked in the preview's pixels, a frame step and a
+// saved frame, then the project saved and opened again, where the layer shows at its new place and
+// size.
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
-#include "src/mainwindow/shell/CommandTable.h"
+#include "platform/vcl/Forms.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFileInfo>
+#include <QImage>
+#include <QWidget>
 
 namespace
 {
 
 const QColor KClipColour(0x1E, 0x28, 0x78);
 const QColor KOverlayColour(0xF0, 0xDC, 0x14);
-const QColor KLetters(255, 255, 255);
 const QString KClip = QStringLiteral("ground.mp4");
 const QString KOverlay = QStringLiteral("overlay.mp4");
 const QString KProject = QStringLiteral("dragged.zerazo");
-// Under real pointer input the layer does not follow the pointer yet (it jumps aside, and the saved
-// project shows it shrunk); the offscreen window tests, which send the events to the view, see it
-// follow.
-const QString KDragFix =
-    QStringLiteral("a drag under real pointer input that moves the layer with the pointer");
+const QString KFrame = QStringLiteral("frame.png");
 // How far the hand drags the layer, in screen pixels.
 const QPoint KBy(60, 40);
 
-// What stands for the layer on the preview: the overlay's colour, or the caption's letters.
-struct TLayerLook {
-    QColor Colour;
-    int Tolerance;
-};
-
-// The layer's box on the preview, in screen coordinates; empty when it does not show.
-QRect LayerBox(gui::TGuiDriver &D, const TLayerLook &Look)
+// The overlay's box on the preview, in screen coordinates; empty when it does not show.
+QRect LayerBox(gui::TGuiDriver &D)
 {
     const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
-    QRect box = gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), Look.Colour, Look.Tolerance, 40);
+    QRect box = gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), KOverlayColour, 40, 40);
     if (!box.isEmpty())
         box.translate(page.topLeft());
     return box;
 }
 
-QRect WaitLayerBox(gui::TGuiDriver &D, const TLayerLook &Look, const QString &What)
+// Once the preview shows the clip and the layer's box holds still (the first frames come before the
+// preview takes the project's shape).
+QRect WaitLayerBox(gui::TGuiDriver &D, const QString &What)
 {
     QRect box;
     D.WaitFor(What, [&] {
-        box = LayerBox(D, Look);
-        return !box.isEmpty();
+        const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+        if (gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), KClipColour, 30, 400).isEmpty())
+            return false;
+        const QRect before = LayerBox(D);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        box = LayerBox(D);
+        return !box.isEmpty() && box == before;
     });
     return box;
 }
 
-// The layer shows with its box's middle near At (a few pixels of rounding; the selection's handles
-// widen the box on every side alike).
-void ExpectLayerAt(gui::TGuiDriver &D, const TLayerLook &Look, QPoint At, const QString &Shot)
+// The layer shows with its box's middle near At and, when Size is given, that size (a few pixels of
+// rounding; the selection's handles widen the box on every side alike).
+void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Size = QSize())
 {
     QRect box;
+    const auto fits = [&] {
+        return !box.isEmpty() && (box.center() - At).manhattanLength() <= 8 &&
+               (Size.isEmpty() ||
+                (std::abs(box.width() - Size.width()) <= 4 && std::abs(box.height() - Size.height()) <= 4));
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        box = LayerBox(D, Look);
-        if ((!box.isEmpty() && (box.center() - At).manhattanLength() <= 8) ||
-            std::chrono::steady_clock::now() >= deadline)
+        box = LayerBox(D);
+        if (fits() || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     D.Shot(Shot);
-    D.Expect(!box.isEmpty() && (box.center() - At).manhattanLength() <= 8,
-             QStringLiteral("the layer shows at %1,%2, not at %3,%4")
-                 .arg(box.center().x())
-                 .arg(box.center().y())
-                 .arg(At.x())
-                 .arg(At.y()));
+    D.Expect(fits(), QStringLiteral("the layer shows at %1,%2 in %3x%4, not at %5,%6 in %7x%8")
+                         .arg(box.center().x())
+                         .arg(box.center().y())
+                         .arg(box.width())
+                         .arg(box.height())
+                         .arg(At.x())
+                         .arg(At.y())
+                         .arg(Size.width())
+                         .arg(Size.height()));
 }
 
 void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
@@ -82,25 +89,6 @@ void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
     D.Type(Path);
     D.Keys(QStringLiteral("Return"));
     D.WaitGone(QStringLiteral("fileNameEdit"));
-}
-
-// The overlay when the Project menu lays videos over the film, else a caption.
-TLayerLook AddLayer(gui::TGuiDriver &D, const gui::TPhaseContext &C)
-{
-    if (!IsNotAvailableYet("MenuItemProjectAddVideoLayer")) {
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideoLayer")});
-        AddFileThroughDialog(D, C.File(KOverlay));
-        return {KOverlayColour, 40};
-    }
-    qInfo("SKIPPED: Project > Overlay video on video is not available yet; a caption is dragged instead");
-    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
-    return {KLetters, 30};
-}
-
-TLayerLook SavedLook()
-{
-    return IsNotAvailableYet("MenuItemProjectAddVideoLayer") ? TLayerLook{KLetters, 30}
-                                                             : TLayerLook{KOverlayColour, 40};
 }
 
 } // namespace
@@ -116,35 +104,80 @@ GUI_PHASE(LayerDrag)
         });
     });
 
-    TLayerLook look;
     QRect start;
-    D.Run(QStringLiteral("a layer is laid over the clip"), [&] {
-        look = AddLayer(D, C);
-        start = WaitLayerBox(D, look, QStringLiteral("the layer on the preview"));
+    D.Run(QStringLiteral("Project > Overlay video on video lays the overlay over the clip"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideoLayer")});
+        AddFileThroughDialog(D, C.File(KOverlay));
+        start = WaitLayerBox(D, QStringLiteral("the overlay on the preview"));
         D.Shot(QStringLiteral("layer-added"));
     });
 
-    D.Run(
-        QStringLiteral("the layer is dragged on the preview"),
-        [&] {
-            // A click makes it the preview's layer; the drag, well after it (no double click), moves it.
-            D.Display().Click(start.center());
-            D.Settle(1200);
-            start = WaitLayerBox(D, look, QStringLiteral("the selected layer on the preview"));
-            D.Drag(start.center(), start.center() + KBy);
-            ExpectLayerAt(D, look, start.center() + KBy, QStringLiteral("dragged"));
-        },
-        KDragFix);
+    D.Run(QStringLiteral("the layer is dragged on the preview"), [&] {
+        // A click makes it the preview's layer and leaves it in place; the drag, well after it (no
+        // double click), moves it as far as the pointer went.
+        D.Display().Click(start.center());
+        D.Settle(1200);
+        ExpectLayerAt(D, start.center(), QStringLiteral("clicked"), start.size());
+        D.Drag(start.center(), start.center() + KBy);
+        ExpectLayerAt(D, start.center() + KBy, QStringLiteral("dragged"), start.size());
+    });
 
-    D.Run(
-        QStringLiteral("Undo puts it back, Redo moves it again"),
-        [&] {
-            D.Click(QStringLiteral("SpeedButtonUndo"));
-            ExpectLayerAt(D, look, start.center(), QStringLiteral("undone"));
-            D.Click(QStringLiteral("SpeedButtonRedo"));
-            ExpectLayerAt(D, look, start.center() + KBy, QStringLiteral("redone"));
-        },
-        KDragFix);
+    D.Run(QStringLiteral("Undo puts it back, Redo moves it again"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        ExpectLayerAt(D, start.center(), QStringLiteral("undone"), start.size());
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        ExpectLayerAt(D, start.center() + KBy, QStringLiteral("redone"), start.size());
+    });
+
+    D.Run(QStringLiteral("a step shows the next frame with the layer in place"), [&] {
+        const QString before = D.ControlText(QStringLiteral("LabelTime"));
+        D.Click(QStringLiteral("ButtonNextStep"));
+        D.WaitFor(QStringLiteral("the time to move on from ") + before,
+                  [&] { return D.ControlText(QStringLiteral("LabelTime")) != before; });
+        ExpectLayerAt(D, start.center() + KBy, QStringLiteral("stepped"), start.size());
+    });
+
+    D.Run(QStringLiteral("the frame is saved with the layer"), [&] {
+        const QString path = C.File(KFrame);
+        D.Click(QStringLiteral("ButtonFrameSave"));
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Settle(500);
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitWindow(QStringLiteral("FormFinalSave"));
+        D.Shot(QStringLiteral("frame-saved"));
+        // No window manager draws a title bar here: the window is closed as its close button would.
+        D.OnMain([] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *form = dynamic_cast<TCustomForm *>(TControl::FromWidget(top));
+                    form != nullptr && top->isVisible() && form->Name() == QLatin1String("FormFinalSave"))
+                    form->Close();
+            return true;
+        });
+        D.WaitFor(QStringLiteral("the saved-frame window to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormFinalSave")); });
+        const QImage frame(path);
+        // The frame as the preview shows it: the preview's size, with the overlay printed on it.
+        const QSize shown = D.ControlRect(QStringLiteral("VyqProjectView")).size();
+        D.Expect(std::abs(frame.width() - shown.width()) <= 2 &&
+                     std::abs(frame.height() - shown.height()) <= 2,
+                 QStringLiteral("the saved frame is %1x%2, the preview %3x%4")
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(shown.width())
+                     .arg(shown.height()));
+        // The overlay where it was dragged to, in the preview's pixels.
+        const QPoint at = start.center() + KBy - D.ControlRect(QStringLiteral("VyqProjectView")).topLeft();
+        const QRect box = gui::ColourBox(frame, frame.rect(), KOverlayColour, 40, 40);
+        D.Expect(!box.isEmpty() && (box.center() - at).manhattanLength() <= 8,
+                 QStringLiteral("the saved frame shows the overlay at %1,%2, not at %3,%4")
+                     .arg(box.center().x())
+                     .arg(box.center().y())
+                     .arg(at.x())
+                     .arg(at.y()));
+    });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
         const QString path = C.File(KProject);
@@ -155,12 +188,14 @@ GUI_PHASE(LayerDrag)
         D.Keys(QStringLiteral("Return"));
         D.WaitGone(QStringLiteral("fileNameEdit"));
         D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        // Where it was dragged to, for the next start.
-        testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")),
-                                    QStringLiteral("%1 %2")
-                                        .arg(start.center().x() + KBy.x())
-                                        .arg(start.center().y() + KBy.y())
-                                        .toUtf8());
+        // Where it was dragged to and its size, for the next start.
+        const QPoint at = start.center() + KBy;
+        testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")), QStringLiteral("%1 %2 %3 %4")
+                                                                                  .arg(at.x())
+                                                                                  .arg(at.y())
+                                                                                  .arg(start.width())
+                                                                                  .arg(start.height())
+                                                                                  .toUtf8());
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);
     });
@@ -168,17 +203,15 @@ GUI_PHASE(LayerDrag)
 
 GUI_PHASE(LayerDragReopen)
 {
-    D.Run(
-        QStringLiteral("the saved project shows the layer where it was dragged"),
-        [&] {
-            D.WaitShown(QStringLiteral("MainForm"), 30000);
-            const QStringList at =
-                QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("dragged-at.txt"))))
-                    .split(' ');
-            D.Expect(at.size() == 2, QStringLiteral("no place written by the first start"));
-            ExpectLayerAt(D, SavedLook(), QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"));
-        },
-        KDragFix);
+    D.Run(QStringLiteral("the saved project shows the layer where it was dragged, at its size"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        const QStringList at =
+            QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("dragged-at.txt"))))
+                .split(' ');
+        D.Expect(at.size() == 4, QStringLiteral("no place written by the first start"));
+        ExpectLayerAt(D, QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"),
+                      QSize(at[2].toInt(), at[3].toInt()));
+    });
     D.Run(QStringLiteral("Exit"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);

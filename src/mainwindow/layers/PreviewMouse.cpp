@@ -239,7 +239,9 @@ void TPreviewMouse::VyqProjectViewMouseUp(TObject *, TMouseButton Button, TShift
     TVyqProjectView *view = FForm.LayerView();
     if (TVyqLayer *active = view->GetActiveLayer()) {
         const TFloatRect location = active->Location();
-        const TFloatPoint page = view->View()->Format()->PaperSize();
+        // The page the preview shows has the frame's size; the format's paper is a print setting
+        // the preview never sets.
+        const TFloatPoint page = view->View()->Format()->Size();
         const TFloatRect kept = KeepLayerOnPage(location, page, view->ViewScale());
         if (kept != location) {
             TVyqUpdateBracket bracket(*active);

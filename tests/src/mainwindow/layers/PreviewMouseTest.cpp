@@ -80,12 +80,45 @@ TEST_F(PreviewMouseTest, ALayerDraggedOffThePageKeepsFiveTimesTheViewScaleOnIt)
     TVyqLayerPicture *layer = AddPicture(f);
     Activate(f, layer);
     TVyqProjectView *view = f.LayerView();
-    const float page = view->View()->Format()->PaperSize().X;
+    const float page = view->View()->Format()->Size().X;
     // Far past the right edge of the view.
     DragOnView(f, LayerMiddle(*layer), QPoint(view->Width() * 3, 0));
     const TFloatRect l = layer->Location();
     EXPECT_NEAR(l.Left, page - 5 * view->ViewScale().X, 0.01);
     EXPECT_FALSE(f.History()->Locked());
+}
+
+// The page is the preview frame, wider and taller than the format's default paper: a layer anywhere
+// on it moves as far as the pointer went, and the release leaves it there.
+TEST_F(PreviewMouseTest, ALayerAnywhereOnThePageFollowsThePointerExactly)
+{
+    TMainForm &f = Shown();
+    TVyqLayerPicture *layer = AddPicture(f);
+    TVyqProjectView *view = f.LayerView();
+    const TFloatPoint page = view->View()->Format()->Size();
+    const TFloatPoint scale = view->ViewScale();
+    ASSERT_GT(page.X, 300);
+    ASSERT_GT(page.Y, 300);
+    // Where the layer's corner starts, as a share of the page.
+    const struct {
+        float X, Y;
+    } places[] = {{0.1f, 0.1f}, {0.5f, 0.4f}, {0.8f, 0.2f}, {0.2f, 0.8f}, {0.75f, 0.75f}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(testing::Message() << place.X << " " << place.Y);
+        const float left = page.X * place.X, top = page.Y * place.Y;
+        {
+            TVyqUpdateBracket bracket(*layer);
+            layer->SetLocation({left, top, left + 40, top + 30});
+        }
+        Activate(f, layer);
+        const TFloatRect before = layer->Location();
+        DragOnView(f, LayerMiddle(*layer), QPoint(24, 16));
+        const TFloatRect after = layer->Location();
+        EXPECT_NEAR(after.Left - before.Left, 24 / scale.X, 1.0 / scale.X);
+        EXPECT_NEAR(after.Top - before.Top, 16 / scale.Y, 1.0 / scale.Y);
+        EXPECT_NEAR(after.Width(), before.Width(), 0.01);
+        EXPECT_NEAR(after.Height(), before.Height(), 0.01);
+    }
 }
 
 TEST_F(PreviewMouseTest, TheLayersOfATitleAboveTheDraggedOneFollowIt)
