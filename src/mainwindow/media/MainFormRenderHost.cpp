@@ -63,7 +63,7 @@ TFloatPoint TMainFormRenderHost::PageSize()
     if (FForm.LayerView()) {
         TVyqView *view = FForm.LayerView()->View();
         if (view && view->Format())
-            return view->Format()->PaperSize();
+            return view->Format()->Size();
     }
     const TPoint ratio = StoryBoardRatio();
     return {float(ratio.X), float(ratio.Y)};

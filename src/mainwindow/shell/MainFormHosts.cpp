@@ -71,7 +71,7 @@ TFloatPoint TMainFormRefresherHost::LayerViewFormatSize()
 {
     TVyqView *view = FForm.LayerView()->View();
     if (view && view->Format())
-        return view->Format()->PaperSize();
+        return view->Format()->Size();
     return {float(FForm.Preview().FrameWidth()), float(FForm.Preview().FrameHeight())};
 }
 
