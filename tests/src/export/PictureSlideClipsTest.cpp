@@ -42,8 +42,8 @@ QString SolidPng(const QString &Path, QRgb Colour)
 
 QImage FirstFrame(const QString &Clip, const QString &Png)
 {
-    if (!testsupport::RunFfmpeg({QStringLiteral("-i"), Clip, QStringLiteral("-frames:v"), QStringLiteral("1")},
-                                Png))
+    if (!testsupport::RunFfmpeg(
+            {QStringLiteral("-i"), Clip, QStringLiteral("-frames:v"), QStringLiteral("1")}, Png))
         return QImage();
     return QImage(Png);
 }
