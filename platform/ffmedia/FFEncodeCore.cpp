@@ -85,8 +85,9 @@ bool CodecKnows(const QString &CodecName, const QByteArray &Name)
     return C && KnownBy(C->priv_class, Name);
 }
 
-// The lines "key=value" of a preset file, applied as options of one kind.
-QString ReadPreset(const QString &File, char Kind, TOutputDesc &D)
+// The lines "key=value" of a preset file: the codecs it names go to D, the other keys to Options.
+QString ReadPreset(const QString &File, TOutputDesc &D,
+                   std::vector<std::pair<QByteArray, QByteArray>> &Options)
 {
     QFile F(File);
     if (!F.open(QIODevice::ReadOnly))
@@ -104,7 +105,7 @@ QString ReadPreset(const QString &File, char Kind, TOutputDesc &D)
         else if (Key == "acodec")
             D.AudioCodec = QString::fromUtf8(Value);
         else
-            (Kind == 'a' ? D.AudioOpts : D.VideoOpts).emplace_back(Key, Value);
+            Options.emplace_back(Key, Value);
     }
     return QString();
 }
@@ -226,6 +227,9 @@ QString ParseOutputOptions(const QByteArray &Text, TOutputDesc &D)
     struct TPending {
         QByteArray Opt, Name, Value;
         char Kind;
+        // A preset file's key that neither codec knows is left out, as the ffmpeg program only
+        // warns of it: one x264 preset serves every codec of a route.
+        bool FromPreset = false;
     };
     std::vector<TPending> Private;
     for (size_t I = 0; I < W.size(); ++I) {
@@ -308,9 +312,13 @@ QString ParseOutputOptions(const QByteArray &Text, TOutputDesc &D)
         } else if (Name == "tag" || Name == "vtag" || Name == "atag")
             (Name == "atag" || Audio ? D.AudioTag : D.VideoTag) = V;
         else if (Name == "fpre" || Name == "vpre" || Name == "apre") {
-            const QString E = ReadPreset(QString::fromUtf8(V), Name == "apre" || Audio ? 'a' : 'v', D);
+            std::vector<std::pair<QByteArray, QByteArray>> Lines;
+            const QString E = ReadPreset(QString::fromUtf8(V), D, Lines);
             if (!E.isEmpty())
                 return E;
+            const char PresetKind = Name == "apre" || Audio ? 'a' : 'v';
+            for (auto &[Key, Value] : Lines)
+                Private.push_back({"-" + Key, Key, Value, PresetKind, true});
         } else if (Name == "target") {
             const QString E = ApplyTarget(V, D);
             if (!E.isEmpty())
@@ -336,6 +344,8 @@ QString ParseOutputOptions(const QByteArray &Text, TOutputDesc &D)
             P.Kind != 'a' && D.VideoCodec != QLatin1String("copy") && CodecKnows(D.VideoCodec, P.Name);
         const bool ForAudio =
             P.Kind != 'v' && D.AudioCodec != QLatin1String("copy") && CodecKnows(D.AudioCodec, P.Name);
+        if (!ForVideo && !ForAudio && P.FromPreset)
+            continue;
         if (!ForVideo && !ForAudio)
             return QStringLiteral("Unsupported option '%1'").arg(QString::fromUtf8(P.Opt));
         if (ForVideo)

@@ -12,6 +12,7 @@
 class TComponent;
 class TExportSource;
 class TSlideClipMaker;
+struct TOldOutputOptions;
 
 class TCreateVideoSource
 {
@@ -34,11 +35,14 @@ public:
     virtual bool InSourceFormat() { return false; }
     // Plays FileName in the program's player window, modally, owned by Owner.
     virtual void PlayVideoFile(const QString &FileName, TComponent *Owner) = 0;
-    // Before the run: the layer pictures of the items; false with Error naming the item.
-    virtual bool PrepareRun(QString &Error) = 0;
-    // Renders the slide items into clips ahead of the run; null when there is nothing to render
-    // or nobody to render it (the run then reads the items as they are).
-    virtual std::unique_ptr<TSlideClipMaker> SlideClipMaker(TPoint /*Size*/, const QString & /*FrameRate*/)
+    // Before the run: the layer pictures of the items at the run's size (VideoOO's FrameSize), one
+    // per item in storyboard order; false with Error naming the item.
+    virtual bool PrepareRun(const TOldOutputOptions &VideoOO, QStringList &Images, QString &Error) = 0;
+    // Renders the slide items into clips ahead of the run at VideoOO's size and rate, from Images
+    // (PrepareRun's); null when there is nothing to render or nobody to render it (the run then reads
+    // the items as they are).
+    virtual std::unique_ptr<TSlideClipMaker> SlideClipMaker(const QStringList & /*Images*/,
+                                                            const TOldOutputOptions & /*VideoOO*/)
     {
         return nullptr;
     }

@@ -190,6 +190,10 @@ public:
     // A refusal (missing files, an output that is an input, a job that cannot start) closes the
     // dialog.
     void NextStep(const QStringList &SlideClips);
+    // The rate text of the quality page; a rate the page leaves open ("film", words) is the project's.
+    QString RunFrameRate(const QString &Text);
+    // The items' layer pictures of the run, one per storyboard item (the source's PrepareRun).
+    QStringList ItemImages;
 
     // ---- Progress and end pages (FormCreateVideoProgress.cpp) ----
     void StartConvert();

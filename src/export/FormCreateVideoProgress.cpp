@@ -213,19 +213,20 @@ void TFormCreateVideo::StartConvert()
 
     // The layer pictures of the items come first: an export without them would lack them.
     QString error;
-    if (!FSource.PrepareRun(error)) {
+    if (!FSource.PrepareRun(VideoOO, ItemImages, error)) {
         FEnded = true;
         ShowMessageBoxStyled(error, MB_ICONERROR, QString(), nullptr);
         SpeedButtonExitClick(SpeedButtonExit);
         return;
     }
-    VideoOO.FrameRate.replace(QLatin1Char(','), QLatin1Char('.'));
+    // The slide clips take the run's rate: an open one is the project's.
+    VideoOO.FrameRate = RunFrameRate(VideoOO.FrameRate);
     fFrameSizeResult = VideoOO.FrameSize;
     fVCodec = VideoOO.VideoCodec;
     fACodec = VideoOO.AudioCodec;
     fTimeConvStart = GetTickCount();
 
-    PicToVideo = FSource.SlideClipMaker(createvideo::ParseSize(VideoOO.FrameSize), VideoOO.FrameRate);
+    PicToVideo = FSource.SlideClipMaker(ItemImages, VideoOO);
     if (!PicToVideo) {
         NextStep(QStringList());
         return;

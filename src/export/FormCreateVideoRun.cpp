@@ -12,11 +12,7 @@
 #include "src/render/FrmMain.h"
 #include "src/render/RenderClipList.h"
 
-namespace
-{
-
-// The rate text of the quality page; a rate the page leaves open ("film", words) is the project's.
-QString RunFrameRate(const QString &Text, TTimeLineModel *TimeLine)
+QString TFormCreateVideo::RunFrameRate(const QString &Text)
 {
     QString rate = Text.trimmed();
     rate.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -24,10 +20,8 @@ QString RunFrameRate(const QString &Text, TTimeLineModel *TimeLine)
     const double value = rate.toDouble(&ok);
     if (ok && value >= 1 && value <= 240)
         return rate;
-    return ProjectFrameRateText(TimeLine);
+    return ProjectFrameRateText(TimeLine());
 }
-
-} // namespace
 
 void TFormCreateVideo::NextStep(const QStringList &SlideClips)
 {
@@ -37,7 +31,7 @@ void TFormCreateVideo::NextStep(const QStringList &SlideClips)
     GaugePrepareFiles->SetProgress(100);
     if (FrameQuality && FrameQuality->ComboBoxFPS)
         VideoOO.FrameRate = FrameQuality->ComboBoxFPS->Text();
-    VideoOO.FrameRate = RunFrameRate(VideoOO.FrameRate, TimeLine());
+    VideoOO.FrameRate = RunFrameRate(VideoOO.FrameRate);
     TExportInput &input = job.Input;
     input.Options = VideoOO;
     input.Rate = render::FrameRateOf(VideoOO.FrameRate);
@@ -69,6 +63,7 @@ void TFormCreateVideo::NextStep(const QStringList &SlideClips)
     job.FConverterFinishedOld = false;
     input.OutputFile = EndFileName;
     job.ImagePreview = ImageDefault;
+    job.Images = ItemImages;
     if (FrameQuality && FrameQuality->CheckBoxDeinterlace)
         input.Deinterlace = FrameQuality->CheckBoxDeinterlace->Checked();
     if (!job.Start())

@@ -7,6 +7,8 @@
 #include "src/cutting/Player.h"
 #include "src/export/FormCreateVideo.h"
 #include "src/export/FrameQuality.h"
+#include "src/export/ItemLayerPictures.h"
+#include "src/export/PictureSlideClips.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/StringTable.h"
@@ -318,13 +320,19 @@ void TMainFormCreateVideo::PlayVideoFile(const QString &FileName, TComponent *Ow
     player->ShowModal();
 }
 
-bool TMainFormCreateVideo::PrepareRun(QString &)
+bool TMainFormCreateVideo::PrepareRun(const TOldOutputOptions &VideoOO, QStringList &Images, QString &Error)
 {
     TTimeLineModel &timeline = *FForm.TimeLine->Model();
     timeline.DeselectLayers(-1);
     timeline.DeselectTracks();
-    // The items' layer pictures come with the picture-to-video converter.
-    return true;
+    // As the save driver makes them, at the size the dialog's quality page chose.
+    return GetImages(*FForm.Editor, timeline, ItemPicturesSize(true, VideoOO.FrameSize), Images, Error);
+}
+
+std::unique_ptr<TSlideClipMaker> TMainFormCreateVideo::SlideClipMaker(const QStringList &Images,
+                                                                      const TOldOutputOptions &VideoOO)
+{
+    return MakePictureSlideClips(*FForm.TimeLine->Model(), Images, VideoOO);
 }
 
 bool TMainFormCreateVideo::Deinterlace()

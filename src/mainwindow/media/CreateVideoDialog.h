@@ -24,7 +24,9 @@ public:
     void ShowPageQuality(int32_t Mode) override;
     QString ProposedName(const QString &Extension) override;
     void PlayVideoFile(const QString &FileName, TComponent *Owner) override;
-    bool PrepareRun(QString &Error) override;
+    bool PrepareRun(const TOldOutputOptions &VideoOO, QStringList &Images, QString &Error) override;
+    std::unique_ptr<TSlideClipMaker> SlideClipMaker(const QStringList &Images,
+                                                    const TOldOutputOptions &VideoOO) override;
     bool Deinterlace() override;
     TPoint WorkingSize() override;
     void SetWorkingSize(TPoint Size) override;

@@ -157,6 +157,11 @@ TEST(FFEncodeOptions, ParsesTheOptionTextsTheExportsBuild)
     EXPECT_TRUE(Has(Pre.VideoOpts, "preset", "veryfast"));
     EXPECT_TRUE(Has(Pre.VideoOpts, "crf", "20"));
     EXPECT_TRUE(Has(Pre.VideoOpts, "x264-params", "lookahead-threads=4:ref=1"));
+    // The same preset for a codec that knows none of its keys but one: the others are left out.
+    ffenc::TOutputDesc Mpeg4;
+    ASSERT_EQ(ffenc::ParseOutputOptions("-c:v mpeg4 -fpre " + Preset.toUtf8(), Mpeg4), QString());
+    EXPECT_FALSE(Has(Mpeg4.VideoOpts, "preset", "veryfast"));
+    EXPECT_FALSE(Has(Mpeg4.VideoOpts, "crf", "20"));
     EXPECT_TRUE(ffenc::ParseOutputOptions("-fpre " + Dir.file(QStringLiteral("none.ffpreset")).toUtf8(), Pre)
                     .contains(QLatin1String("none.ffpreset")));
 

@@ -137,7 +137,7 @@ public:
     QString CloseCaption() override { return Cutting ? QStringLiteral("Back to cutting") : QString(); }
     bool IsCuttingTool() override { return Cutting; }
     void PlayVideoFile(const QString &FileName, TComponent *) override { Played << FileName; }
-    bool PrepareRun(QString &) override { return true; }
+    bool PrepareRun(const TOldOutputOptions &, QStringList &, QString &) override { return true; }
     TPoint WorkingSize() override { return Working; }
     void SetWorkingSize(TPoint Size) override { Working = Size; }
     void SetBackupTimer(bool Enabled) override { Backup = Enabled; }

@@ -1,6 +1,7 @@
 // The save-video commands in the variant of the older create-video dialog: each opens the dialog at
 // its kind, the main window fills its pages from the shipped catalogue, the DVD choice reaches the
-// wizard's DVD mode, and the HD route saves the project to the end page.
+// wizard's DVD mode, the HD route saves the project to the end page with its slide items rendered
+// by the picture-to-video converter, and an item whose layer picture cannot be written stops it.
 #include "src/export/FormCreateVideo.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
@@ -11,16 +12,24 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/export/CreateVideoSource.h"
 #include "src/export/FrameQuality.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/export/VideoWizard.h"
 #include "src/foundation/ExportDialogVariant.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -133,6 +142,62 @@ QString MakeClip(const testsupport::TempDir &Dir, const QString &Name, int Secon
                path)
                ? path
                : QString();
+}
+
+// A layer document of one W x H page filled with Colour: a slide item's picture.
+QString PageDocument(int W, int H, uint32_t Colour)
+{
+    TVyqProjectView control(nullptr);
+    TVyqView *view = control.View();
+    view->Format()->SetSize({float(W), float(H)});
+    view->Empty();
+    dynamic_cast<TVyqPage *>(view->Pages()->Items(0))->Fill()->SetSolid(Colour);
+    QString text;
+    EXPECT_TRUE(view->SaveToString(text));
+    return text;
+}
+
+// One value of a file by ffprobe ("format=duration", "stream=codec_type" ...), lines joined by "|".
+QString Probe(const QString &File, const QString &Entries, const QString &Stream = QString())
+{
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+    if (!Stream.isEmpty())
+        args << QStringLiteral("-select_streams") << Stream;
+    args << QStringLiteral("-show_entries") << Entries << QStringLiteral("-of") << QStringLiteral("csv=p=0")
+         << File;
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), args);
+    if (!probe.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), u'|');
+}
+
+// A 3 s clip with a tone, a 2 s slide item of one colour and a 2 s photo, without transitions.
+TVideoItemSlide *SlideProject(TMainForm &F, const testsupport::TempDir &Dir, uint32_t SlideColour)
+{
+    const QString clip = MakeClip(Dir, QStringLiteral("clip.mp4"), 3);
+    EXPECT_FALSE(clip.isEmpty());
+    QImage photo(320, 180, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString photoFile = Dir.file(QStringLiteral("photo.png"));
+    EXPECT_TRUE(photo.save(photoFile));
+    AddClips(F, {clip, photoFile});
+    auto *slide = new TVideoItemSlide;
+    slide->Duration = 2000;
+    slide->LayersData = PageDocument(1280, 720, SlideColour);
+    F.ProjectEditor()->AddItem(slide, true, 1);
+    TFrameList &frames = *F.TimeLineControl()->Model()->FrameList();
+    for (int32_t i = 0; i < frames.Count(); ++i) {
+        TVideoItem *item = frames.GetFrame(i)->DataPointer();
+        if (item->TypeItem == 2) {
+            item->Duration = 2000;
+            frames.GetFrame(i)->SetDuration(2000);
+        }
+        item->Transition.Duration = 0;
+        frames.GetFrame(i)->SetEffectDuration(0);
+    }
+    F.ProjectEditor()->GetProjectDuration();
+    return slide;
 }
 
 } // namespace
@@ -307,4 +372,126 @@ TEST_F(MainWindowTest, TheOlderDialogSavesTheProjectThroughTheHdRoute)
     EXPECT_TRUE(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio")))
         << streams.toStdString();
     EXPECT_FALSE(outputSize.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheOlderDialogsFilmHoldsTheSlideItemRenderedByTheConverter)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TOlderDialog older;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    SlideProject(f, dir, 0xFFFF00FFu);
+    ASSERT_EQ(Slides(f), 3);
+
+    const QString output = dir.file(QStringLiteral("film.mp4"));
+    TModalAnswers answers;
+    answers.File(output);
+    bool ended = false;
+    // Pause while the slide is converted, then resume what was paused.
+    enum { stWaiting, stPaused, stResumed } pause = stWaiting;
+    QElapsedTimer pausedFor;
+    bool heldWhilePaused = true;
+    int32_t gaugeAtPause = 0;
+    TDialogDriver driver(
+        [&](TFormCreateVideo &d) {
+            if (d.PageControlMain->ActivePage() == d.PageQuality && !d.RenderForm) {
+                d.SpeedButtonNext->Click();
+                return false;
+            }
+            if (pause == stWaiting && !d.RenderForm && d.PicToVideo && d.PicToVideo->Working()) {
+                d.SpeedButtonPause->Click();
+                EXPECT_TRUE(d.PicToVideo->Paused());
+                gaugeAtPause = d.GaugePrepareFiles->Progress();
+                pausedFor.start();
+                pause = stPaused;
+                return false;
+            }
+            if (pause == stPaused) {
+                heldWhilePaused = heldWhilePaused && !d.RenderForm;
+                if (pausedFor.elapsed() < 1500)
+                    return false;
+                EXPECT_LT(d.GaugePrepareFiles->Progress(), 100);
+                d.SpeedButtonPause->Click();
+                EXPECT_FALSE(d.PicToVideo->Paused());
+                pause = stResumed;
+                return false;
+            }
+            if (d.PageControlMain->ActivePage() != d.PageEndConvert)
+                return false;
+            ended = true;
+            d.SpeedButtonExit->Click();
+            return true;
+        },
+        300000);
+    f.MenuBar().Item("MenuItemFileCreateHD")->Click();
+    ASSERT_TRUE(ended) << (driver.TimedOut ? "timed out " : "") << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_EQ(pause, stResumed);
+    EXPECT_TRUE(heldWhilePaused);
+    EXPECT_LT(gaugeAtPause, 100);
+    EXPECT_EQ(answers.BoxTexts, QStringList{MSG_END_CONVERT});
+    ASSERT_TRUE(FileExists(output));
+
+    const QString streams = Probe(output, QStringLiteral("stream=codec_type"));
+    EXPECT_TRUE(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio")))
+        << streams.toStdString();
+    const QStringList rate =
+        Probe(output, QStringLiteral("stream=r_frame_rate"), QStringLiteral("v:0")).split(QLatin1Char('/'));
+    ASSERT_EQ(rate.size(), 2);
+    const double frame = rate[1].toDouble() / rate[0].toDouble();
+    const double seconds = Probe(output, QStringLiteral("format=duration")).toDouble();
+    EXPECT_NEAR(seconds, 7.0, frame + 1e-3);
+
+    // Inside the slide's span (3 s to 5 s) the film shows the slide's picture.
+    const QString png = dir.file(QStringLiteral("at4.png"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-ss"), QStringLiteral("4"), QStringLiteral("-i"),
+                                        output, QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                       png));
+    const QImage at4(png);
+    ASSERT_FALSE(at4.isNull());
+    for (const QPoint p :
+         {QPoint(at4.width() / 2, at4.height() / 2), QPoint(at4.width() / 4, at4.height() / 4)}) {
+        const QRgb c = at4.pixel(p);
+        EXPECT_GT(qRed(c), 200) << p.x() << "," << p.y();
+        EXPECT_LT(qGreen(c), 60) << p.x() << "," << p.y();
+        EXPECT_GT(qBlue(c), 200) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(MainWindowTest, TheOlderDialogStopsWhenAnItemsLayerPictureCannotBeWritten)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TOlderDialog older;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    TVideoItemSlide *slide = SlideProject(f, dir, 0xFFFF00FFu);
+    // The item's folder replaced by a plain file: its picture cannot be written, whoever runs this.
+    const QString folder = slide->VyqTempDir();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    testsupport::WriteFileBytes(folder.chopped(1), "x");
+
+    const QString output = dir.file(QStringLiteral("film.mp4"));
+    TModalAnswers answers;
+    answers.File(output);
+    bool sawEnd = false;
+    TDialogDriver driver(
+        [&](TFormCreateVideo &d) {
+            if (d.PageControlMain->ActivePage() == d.PageQuality && !d.RenderForm) {
+                d.SpeedButtonNext->Click();
+                return false;
+            }
+            sawEnd = sawEnd || d.PageControlMain->ActivePage() == d.PageEndConvert;
+            return false;
+        },
+        60000);
+    f.MenuBar().Item("MenuItemFileCreateHD")->Click();
+    QFile::remove(folder.chopped(1));
+    EXPECT_FALSE(driver.TimedOut);
+    EXPECT_FALSE(sawEnd);
+    ASSERT_EQ(answers.BoxTexts.size(), 1) << answers.BoxTexts.join(u'|').toStdString();
+    EXPECT_TRUE(answers.BoxTexts[0].contains(QLatin1String("item 2"))) << answers.BoxTexts[0].toStdString();
+    EXPECT_TRUE(answers.BoxTexts[0].contains(QLatin1String("could not be written")));
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_EQ(OpenCreateVideoForm(), nullptr);
 }
