@@ -10,6 +10,7 @@
 #include "platform/views/Image32.h"
 #include "platform/win/Windows.h"
 #include "src/export/CreateVideoSource.h"
+#include "src/export/FormParts.h"
 #include "src/export/FrameQuality.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
@@ -26,39 +27,12 @@
 
 #include <exception>
 
+using namespace exportforms;
+
 namespace
 {
 
 TFormCreateVideo *OpenForm = nullptr;
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *control = new T(Owner);
-    control->SetName(QLatin1String(Name));
-    control->SetParent(Parent);
-    return control;
-}
-
-TsPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Size)
-{
-    auto *panel = Make<TsPanel>(Owner, Parent, Name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetShowCaption(false);
-    if (Align == alLeft || Align == alRight)
-        panel->SetWidth(Size);
-    else
-        panel->SetHeight(Size);
-    panel->SetAlign(Align);
-    return panel;
-}
-
-TsSpeedButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, const char16_t *Caption)
-{
-    auto *button = Make<TsSpeedButton>(Owner, Parent, Name);
-    button->SetCaption(QString::fromUtf16(Caption));
-    button->SetFlat(true);
-    return button;
-}
 
 // The tabs are never shown: the sheets have no captions.
 TsTabSheet *MakeSheet(TComponent *Owner, TsPageControl *Control, const char *Name)
@@ -153,26 +127,28 @@ void TFormCreateVideo::CreateComponents()
                                           int32_t Y) {
         PanelNavigationMouseDown(Sender, Button, Shift, X, Y);
     };
-    SpeedButtonExit = MakeButton(this, PanelNavigation, "SpeedButtonExit", u"Отмена");
+    SpeedButtonExit = MakeButton(this, PanelNavigation, "SpeedButtonExit", QString::fromUtf16(u"Отмена"));
     SpeedButtonExit->SetAlign(alRight);
     SpeedButtonExit->SetWidth(120);
     SpeedButtonExit->SetImageIndex(3);
     SpeedButtonExit->OnClick = [this](TObject *Sender) { SpeedButtonExitClick(Sender); };
-    SpeedButtonNext = MakeButton(this, PanelNavigation, "SpeedButtonNext", u"Далее");
+    SpeedButtonNext = MakeButton(this, PanelNavigation, "SpeedButtonNext", QString::fromUtf16(u"Далее"));
     SpeedButtonNext->SetAlign(alRight);
     SpeedButtonNext->SetWidth(120);
     SpeedButtonNext->SetImageIndex(1);
-    SpeedButtonBack = MakeButton(this, PanelNavigation, "SpeedButtonBack", u"Назад");
+    SpeedButtonBack = MakeButton(this, PanelNavigation, "SpeedButtonBack", QString::fromUtf16(u"Назад"));
     SpeedButtonBack->SetAlign(alRight);
     SpeedButtonBack->SetWidth(120);
     SpeedButtonBack->SetImageIndex(0);
     SpeedButtonBack->OnClick = [this](TObject *Sender) { SpeedButtonBackClick(Sender); };
-    SpeedButtonMinimize = MakeButton(this, PanelNavigation, "SpeedButtonMinimize", u"Свернуть");
+    SpeedButtonMinimize =
+        MakeButton(this, PanelNavigation, "SpeedButtonMinimize", QString::fromUtf16(u"Свернуть"));
     SpeedButtonMinimize->SetBounds(200, 8, 120, 32);
     SpeedButtonMinimize->SetImageIndex(15);
     SpeedButtonMinimize->SetVisible(false);
     SpeedButtonMinimize->OnClick = [this](TObject *Sender) { SpeedButtonMinimizeClick(Sender); };
-    SpeedButtonPause = MakeButton(this, PanelNavigation, "SpeedButtonPause", u"Приостановить");
+    SpeedButtonPause =
+        MakeButton(this, PanelNavigation, "SpeedButtonPause", QString::fromUtf16(u"Приостановить"));
     SpeedButtonPause->SetBounds(330, 8, 140, 32);
     SpeedButtonPause->SetImageIndex(17);
     SpeedButtonPause->SetVisible(false);
@@ -218,7 +194,7 @@ void TFormCreateVideo::CreateComponents()
     };
     int32_t top = 0;
     for (const TFormatButton &f : formats) {
-        f.Button = MakeButton(this, PanelVideoButtons, f.Name, f.Caption);
+        f.Button = MakeButton(this, PanelVideoButtons, f.Name, QString::fromUtf16(f.Caption));
         f.Button->SetBounds(0, top, 420, 52);
         const auto handler = f.Handler;
         f.Button->OnClick = [this, handler](TObject *Sender) { (this->*handler)(Sender); };
@@ -241,7 +217,7 @@ void TFormCreateVideo::CreateComponents()
     };
     top = 0;
     for (const TFormatButton &f : sites) {
-        f.Button = MakeButton(this, PanelButtonSite, f.Name, f.Caption);
+        f.Button = MakeButton(this, PanelButtonSite, f.Name, QString::fromUtf16(f.Caption));
         f.Button->SetAlignWithMargins(true);
         f.Button->Margins().SetBounds(0, 3, 0, 3);
         f.Button->SetBounds(0, top, 420, 52);

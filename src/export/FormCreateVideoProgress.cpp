@@ -10,6 +10,7 @@
 #include "src/audio/AudioConverter.h"
 #include "src/export/CreateVideoSource.h"
 #include "src/export/FormCreateVideo.h"
+#include "src/export/FormParts.h"
 #include "src/export/FrameQuality.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderDialogs.h"
@@ -29,6 +30,8 @@
 #include <QImage>
 #include <exception>
 
+using namespace exportforms;
+
 namespace
 {
 
@@ -45,27 +48,6 @@ QImage StagePicture(bool Done)
                 image.setPixel(x, y, Done ? 0xFF2EA043 : 0xFF3070D0);
         }
     return image;
-}
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *control = new T(Owner);
-    control->SetName(QLatin1String(Name));
-    control->SetParent(Parent);
-    return control;
-}
-
-TsPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Size)
-{
-    auto *panel = Make<TsPanel>(Owner, Parent, Name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetShowCaption(false);
-    if (Align == alLeft || Align == alRight)
-        panel->SetWidth(Size);
-    else
-        panel->SetHeight(Size);
-    panel->SetAlign(Align);
-    return panel;
 }
 
 void LogSwallowed(const char *Routine, const std::exception &E)

@@ -3,6 +3,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Windows.h"
+#include "src/export/FormParts.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -16,29 +17,10 @@
 
 using namespace createvideo;
 
+using namespace exportforms;
+
 namespace
 {
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *control = new T(Owner);
-    control->SetName(QLatin1String(Name));
-    control->SetParent(Parent);
-    return control;
-}
-
-TsPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Size)
-{
-    auto *panel = Make<TsPanel>(Owner, Parent, Name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetShowCaption(false);
-    if (Align == alLeft || Align == alRight)
-        panel->SetWidth(Size);
-    else
-        panel->SetHeight(Size);
-    panel->SetAlign(Align);
-    return panel;
-}
 
 TsLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption,
                    int32_t X, int32_t Y)

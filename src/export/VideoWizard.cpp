@@ -16,6 +16,7 @@
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
 #include "src/export/ExportUtils.h"
+#include "src/export/FormParts.h"
 #include "src/export/MCDBurnerExe.h"
 #include "src/export/VideoWizardSideForms.h"
 #include "src/foundation/AppDataManager.h"
@@ -34,6 +35,8 @@
 
 TFormVideoWizard *FormVideoWizard = nullptr;
 
+using namespace exportforms;
+
 namespace
 {
 
@@ -46,40 +49,11 @@ constexpr int32_t LargeGlyphWidth = 56;
 // Characters no file name may hold.
 const QString NameRefused = QStringLiteral("\"*/:<>?\\|");
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *control = new T(Owner);
-    control->SetName(QLatin1String(Name));
-    control->SetParent(Parent);
-    return control;
-}
-
-TsSpeedButton *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption)
-{
-    auto *button = Make<TsSpeedButton>(Owner, Parent, Name);
-    button->SetCaption(Caption);
-    button->SetFlat(true);
-    return button;
-}
-
 TsLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const char *Name, const QString &Caption)
 {
     auto *label = Make<TsLabel>(Owner, Parent, Name);
     label->SetCaption(Caption);
     return label;
-}
-
-TsPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Size)
-{
-    auto *panel = Make<TsPanel>(Owner, Parent, Name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetShowCaption(false);
-    if (Align == alLeft || Align == alRight)
-        panel->SetWidth(Size);
-    else
-        panel->SetHeight(Size);
-    panel->SetAlign(Align);
-    return panel;
 }
 
 TsTabSheet *MakeSheet(TComponent *Owner, TsPageControl *Control, const char *Name)
