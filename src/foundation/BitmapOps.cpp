@@ -327,3 +327,21 @@ void FixBitmap24RowPadding(TBitmap &Bmp)
     for (int32_t k = 0; k < h; ++k, pos += int64_t(w) * 3)
         std::memcpy(Bmp.ScanLine(h - 1 - k), memory.data() + pos, size_t(w) * 3);
 }
+
+void RotateByMetaAngle(TBitmap32 &Bitmap, int32_t Angle)
+{
+    switch (Angle) {
+    case 90:
+        Bitmap.Rotate90();
+        break;
+    case 180:
+        Bitmap.Rotate180();
+        break;
+    case 270:
+    case -90:
+        Bitmap.Rotate270();
+        break;
+    default:
+        break;
+    }
+}

@@ -52,3 +52,5 @@ void BitmapToBitmap32(const TBitmap &Bmp, TBitmap32 &B);
 void CopyBitmap32bpp(const TBitmap &Bmp, TBitmap32 &B);
 // Repairs a 24-bit frame whose rows were written tightly packed (width not a multiple of 4).
 void FixBitmap24RowPadding(TBitmap &Bmp);
+// Rotation by a video's stored angle in degrees (90, 180, 270 or -90; others none).
+void RotateByMetaAngle(TBitmap32 &Bitmap, int32_t Angle);

@@ -87,24 +87,6 @@ void ApplyMaskAlpha(TBitmap32 &Bitmap, const TBitmap32 &Mask)
     }
 }
 
-void RotateByMetaAngle(TBitmap32 &Bitmap, int32_t Angle)
-{
-    switch (Angle) {
-    case 90:
-        Bitmap.Rotate90();
-        break;
-    case 180:
-        Bitmap.Rotate180();
-        break;
-    case 270:
-    case -90:
-        Bitmap.Rotate270();
-        break;
-    default:
-        break;
-    }
-}
-
 bool MakeLayerTrackThumbnail(TLayerTrack &Track, TBitmap32 &Work)
 {
     if (Track.VyqCount() == 0 || Track.BitmapPreview() == nullptr)

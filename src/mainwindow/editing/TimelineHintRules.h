@@ -43,9 +43,6 @@ TThumbnailSize LayerThumbnailSize(int32_t W, int32_t H, bool Video);
 // Each pixel's alpha is lowered to the blue byte of Mask stretched over Bitmap; colours stay.
 void ApplyMaskAlpha(TBitmap32 &Bitmap, const TBitmap32 &Mask);
 
-// Rotation by a video's stored angle in degrees (90, 180, 270 or -90; others none).
-void RotateByMetaAngle(TBitmap32 &Bitmap, int32_t Angle);
-
 // The track's thumbnail from its first layer, made in Work; false (the old one kept) when the
 // track has no picture layer first or its picture is empty.
 bool MakeLayerTrackThumbnail(TLayerTrack &Track, TBitmap32 &Work);

@@ -81,24 +81,6 @@ void ToLayerProportions(TBitmap32 &Preview, const TVyqLayerPicture &Layer)
     ResizeBitmap32(&Preview, Preview.Width(), h, false);
 }
 
-void RotateBy(TBitmap32 &Bitmap, int32_t Angle)
-{
-    switch (Angle) {
-    case 90:
-        Bitmap.Rotate90();
-        break;
-    case 180:
-        Bitmap.Rotate180();
-        break;
-    case 270:
-    case -90:
-        Bitmap.Rotate270();
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 TPoint PictureLayerThumbnailSize(TPoint Size)
@@ -288,7 +270,7 @@ void TLayerPreviews::UppadePreviewVideoLayer(TVyqLayer *VyqLayer, TLayerTrack *L
         if (video != nullptr && video->Censors && video->Censors->Active())
             video->Censors->DrawCensure(preview, image->VideoCutBgn(), 20, 0, false, false);
         ToLayerProportions(preview, *layer);
-        RotateBy(preview, image->MetaAngle);
+        RotateByMetaAngle(preview, image->MetaAngle);
         if (preview.Height() > 0)
             ResizeBitmap32(&preview, std::max(1, int32_t(34.0 / preview.Height() * preview.Width())), 34,
                            true);
