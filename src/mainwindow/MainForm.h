@@ -19,6 +19,7 @@
 #include <vector>
 
 class TActionsMusic;
+class TFormAudioOptions;
 class TBevel;
 class TApplicationEvents;
 class Exception;
@@ -588,6 +589,16 @@ public:
     void ComboBoxTextGradientStyleDropDown(TObject *Sender);
     // Closes the options container and shows the side pages again.
     void ButtonOptionsCloseClick(TObject *Sender);
+    // ---- The docked options of the selected music track or voice record
+    //      (editing/AudioOptionsHost.cpp) ----
+    // Made once, parented into the options container, shown on the page of Category (the dialog's
+    // ButtonCtgGeneral or ButtonCtgSpeed; null: the general page).
+    void ShowTrackOptions(TObject *Category);
+    // Opens the options of the selection: the tracks' dialog or a video layer's properties.
+    void MI_TimeLineMusicFadersClick(TObject *Sender);
+    bool IsFormAudioOptionsVisible() const;
+    void CloseFormAudioOptions();
+    TFormAudioOptions *AudioOptions() const { return FormAudioOptions; }
     // Checks the sender among the fill choices; a texture without a file opens the gallery.
     void RadioButtonTextSolidClick(TObject *Sender);
     void TimerTextTextureTimer(TObject *Sender);
@@ -815,6 +826,8 @@ private:
     std::unique_ptr<TAddFilesQueue> AddQueue;
     std::unique_ptr<TProjectRatio> ProjectRatio;
     std::unique_ptr<THistoryVEManager> HistoryManager;
+    // Owned by the window as its component; freed by CloseFormAudioOptions.
+    TFormAudioOptions *FormAudioOptions = nullptr;
     TRowsOn FRowsOn;
 
     // Title bar, window layout and the application's events.

@@ -214,6 +214,8 @@ public:
     void OpenLayerOptions();
     // Closes the options container and shows the side pages again.
     void ButtonOptionsCloseClick(TObject *Sender);
+    // The container shown with Content filling it, in place of the side pages and the layer pages.
+    void OpenOptionsContainer(TWinControl *Content);
     // The mouse edits of layers on the preview.
     TPreviewMouse &PreviewMouse() { return *FPreviewMouse; }
     // Binds the fill choices, the texture and mask buttons (called from the constructor).

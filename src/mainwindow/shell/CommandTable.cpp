@@ -197,10 +197,10 @@ const TCommand Commands[] = {
     {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
-    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, nullptr, [](TMainForm &F) {
+    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) {
          const TSelectionState s = Sel(F);
          const auto *file = dynamic_cast<const TVideoItemFile *>(s.Item);
-         return (s.ClipSelected && s.Kind() == 1 && file && file->AudioStreamCount() > 0) || s.VideoLayerSelected; }},
+         return (s.ClipSelected && s.Kind() == 1 && file && file->AudioStreamCount() > 0) || s.VideoLayerSelected || s.TrackSelected; }},
     {Sep, "MainMenuVideo", u"-", 0, 0, cfHidden, nullptr, nullptr},
     {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, nullptr, HasClips},
     {"MenuItemFilePreview", "MainMenuVideo", u"Предпросмотр файлов при добавлении в проект", 0, 0, cfHidden | cfAutoCheck, nullptr, nullptr},
@@ -261,7 +261,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
-    "MenuItemVideoUpdate", "MenuItemCensor", "MenuItemSpeed", "MenuItemVolume",
+    "MenuItemVideoUpdate", "MenuItemCensor", "MenuItemSpeed",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
 };

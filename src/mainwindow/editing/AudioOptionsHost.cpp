@@ -1,0 +1,52 @@
+// The main window's side of the tracks' options dialog: made once, docked in the options container.
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/foundation/ImageButton.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/timeline/TimeLineModel.h"
+
+void TLayerOptionsPanel::OpenOptionsContainer(TWinControl *Content)
+{
+    PanelContainerOptions->SetAlign(alClient);
+    PanelContainerOptions->SetVisible(true);
+    FForm.SidePages()->SetVisible(false);
+    PanelTextOptions->SetVisible(false);
+    PanelClipartOptions->SetVisible(false);
+    Content->SetParent(PanelContainerOptions);
+    Content->SetAlign(alClient);
+    Content->SetVisible(true);
+}
+
+void TMainForm::ShowTrackOptions(TObject *Category)
+{
+    if (!FormAudioOptions)
+        FormAudioOptions = new TFormAudioOptions(*this);
+    FLayerOptions->OpenOptionsContainer(FormAudioOptions);
+    FormAudioOptions->ButtonCtgGeneralClick(Category ? Category : FormAudioOptions->ButtonCtgGeneral);
+    FormAudioOptions->PanelScrollClick(nullptr);
+}
+
+void TMainForm::MI_TimeLineMusicFadersClick(TObject *)
+{
+    TTimeLineModel *model = TimeLineModel();
+    if (model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0)
+        ShowTrackOptions(nullptr);
+    else if (model->IsVideoLayersSelect() > 0)
+        FLayerOptions->OpenLayerOptions();
+}
+
+bool TMainForm::IsFormAudioOptionsVisible() const
+{
+    return FormAudioOptions && FormAudioOptions->Visible();
+}
+
+void TMainForm::CloseFormAudioOptions()
+{
+    if (!IsFormAudioOptionsVisible())
+        return;
+    FormAudioOptions->ButtonCloseClick(nullptr);
+    delete FormAudioOptions;
+    FormAudioOptions = nullptr;
+}

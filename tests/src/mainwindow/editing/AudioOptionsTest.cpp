@@ -1,0 +1,245 @@
+// The docked options of a music track or voice record: the volume scale, typed values, fades and
+// their undo steps, driven through the dialog's handlers as its controls call them.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+
+#include "platform/vcl/SkinControls.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/audio/BassPlayer.h"
+#include "src/audio/BassPlaylist.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <cmath>
+
+using testsupport::MainWindowTest;
+
+TEST(AudioVolumeScaleTest, BarTrackAndEditAgree)
+{
+    struct Case {
+        int64_t Bar;
+        int32_t Volume;
+        double Gain;
+        double Percent;
+    };
+    const Case cases[] = {{0, 0, 0, 0},          {250, 50, 0.5, 50},    {500, 100, 1.0, 100},
+                          {550, 100, 1.5, 150},  {1000, 100, 6.0, 600}, {-20, 0, 0, 0},
+                          {4000, 100, 6.0, 600}, {1, 0, 0.002, 0.2}};
+    for (const Case &c : cases) {
+        int32_t volume = -1;
+        double gain = -1;
+        AudioVolume::BarToTrack(c.Bar, volume, gain);
+        EXPECT_EQ(volume, c.Volume) << c.Bar;
+        EXPECT_DOUBLE_EQ(gain, c.Gain) << c.Bar;
+        EXPECT_DOUBLE_EQ(AudioVolume::BarToPercent(c.Bar), c.Percent) << c.Bar;
+    }
+    // Typed percents: above 600 counts as 600, negatives and NaN never leave the bar.
+    const std::pair<double, int64_t> typed[] = {{150, 550}, {600, 1000},         {601, 1000}, {1e9, 1000},
+                                                {-5, 0},    {std::nan(""), 500}, {50, 250}};
+    for (const auto &[percent, bar] : typed)
+        EXPECT_EQ(AudioVolume::PercentToBar(percent), bar) << percent;
+    EXPECT_EQ(AudioVolume::TrackToBar(50, 0.5), 250);
+    EXPECT_EQ(AudioVolume::TrackToBar(100, 6.0), 1000);
+    EXPECT_EQ(AudioVolume::TrackToBar(100, 99.0), 1000);
+}
+
+namespace
+{
+
+class AudioOptionsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        for (TTrackList *list : {Model().TrackList(), Model().RecordsTrackList()})
+            for (int32_t i = 0; i < 2; ++i) {
+                auto *track = new TMusicTrack(list);
+                track->FileName = QStringLiteral("tone.mp3");
+                track->Duration = track->CutEnd = 8000;
+                track->SetTimeStart(i * 10000);
+                list->AddTrack(track, true);
+            }
+        f.ClearHistory();
+    }
+    TTimeLineModel &Model() { return *Form->TimeLineModel(); }
+    TFormAudioOptions &Open(TTrackList *List, int32_t Index)
+    {
+        Model().DeselectTracks();
+        // Selected as the timeline's rows select a track (the project holds no clip to anchor it).
+        List->GetTrack(Index)->SetSelect(true);
+        Form->MI_TimeLineMusicFadersClick(nullptr);
+        EXPECT_TRUE(Form->IsFormAudioOptionsVisible());
+        TFormAudioOptions &d = *Form->AudioOptions();
+        d.SendUsageEvent = [this](const QString &Name) { Events << Name; };
+        return d;
+    }
+    // A spell of typing in Edit: enter, the texts one after another, leave.
+    static void Type(TFormAudioOptions &D, TsWzDecimalSpinEdit *Edit, const QStringList &Texts,
+                     bool Leave = true)
+    {
+        Edit->OnEnter(Edit);
+        for (const QString &t : Texts)
+            Edit->SetText(t);
+        if (Leave)
+            Edit->OnExit(Edit);
+        (void)D;
+    }
+    int32_t Records() { return Form->History()->Count(); }
+    QStringList Events;
+};
+
+} // namespace
+
+TEST_F(AudioOptionsTest, TypedVolumesAreParsedLimitedAndOneStepEach)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    TMusicTrack *track = Model().TrackList()->GetTrack(0);
+    struct Case {
+        QStringList Texts;
+        int32_t Volume;
+        double Gain;
+        int32_t NewRecords;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("150")}, 100, 1.5, 1},
+        {{QStringLiteral("900")}, 100, 6.0, 1},
+        {{QStringLiteral("50")}, 50, 0.5, 1},
+        {{QStringLiteral("-40")}, 0, 0.0, 1},
+        // Letters, exponents and an empty text keep the last good value: nothing changes.
+        {{QStringLiteral("abc")}, 0, 0.0, 0},
+        {{QStringLiteral("")}, 0, 0.0, 0},
+        // Typing away and back leaves no step either.
+        {{QStringLiteral("70"), QStringLiteral("0")}, 0, 0.0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Texts.join(QLatin1Char('/')).toStdString());
+        const int32_t before = Records();
+        Type(d, d.EditAudioVolumePrc, c.Texts);
+        EXPECT_EQ(track->VolumeTrack, c.Volume);
+        EXPECT_DOUBLE_EQ(track->GainVolume, c.Gain);
+        EXPECT_EQ(Records(), before + c.NewRecords);
+        EXPECT_FALSE(Form->History()->Locked());
+    }
+    EXPECT_EQ(Events.count(QStringLiteral("EdAudioVolume")), 1);
+}
+
+TEST_F(AudioOptionsTest, ADragThatEndsWhereItBeganLeavesNoStep)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    TMusicTrack *track = Model().TrackList()->GetTrack(0);
+    TPosbar *bar = d.PosBarAudioVolume;
+    d.PosBarAudioVolumeMouseDown();
+    d.PosBarAudioVolumeChangePosBegin();
+    bar->SetPosition(800);
+    d.PosBarAudioVolumeChangePosMoving();
+    EXPECT_DOUBLE_EQ(track->GainVolume, 4.0);
+    bar->SetPosition(500);
+    d.PosBarAudioVolumeChangePosEnd();
+    EXPECT_EQ(Records(), 0);
+    EXPECT_FALSE(Form->History()->Locked());
+
+    d.PosBarAudioVolumeMouseDown();
+    d.PosBarAudioVolumeChangePosBegin();
+    bar->SetPosition(250);
+    d.PosBarAudioVolumeChangePosEnd();
+    EXPECT_EQ(track->VolumeTrack, 50);
+    EXPECT_EQ(Records(), 1);
+}
+
+TEST_F(AudioOptionsTest, FadesFitTheCutAndCheckTheBoxInOneStep)
+{
+    TMusicTrack *track = Model().TrackList()->GetTrack(0);
+    track->FadersEnabled = false;
+    track->FaderIn = 5000;
+    track->FaderOut = 0;
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    EXPECT_DOUBLE_EQ(d.EditFaderIn->MaxValue(), 8.0);
+    Type(d, d.EditFaderOut, {QStringLiteral("5")});
+    EXPECT_DOUBLE_EQ(d.EditFaderIn->Value(), 3.0);
+    EXPECT_EQ(track->FaderIn, 3000);
+    EXPECT_EQ(track->FaderOut, 5000);
+    EXPECT_TRUE(track->FadersEnabled);
+    EXPECT_EQ(Records(), 1);
+
+    // Stored fades longer than a 4 s cut are shown scaled, the track keeps them.
+    TMusicTrack *voice = Model().RecordsTrackList()->GetTrack(1);
+    voice->CutEnd = 4000;
+    voice->FaderIn = voice->FaderOut = 3000;
+    TFormAudioOptions &v = Open(Model().RecordsTrackList(), 1);
+    EXPECT_EQ(v.EditFaderIn->Text(), QStringLiteral("2.00"));
+    EXPECT_EQ(v.EditFaderOut->Text(), QStringLiteral("2.00"));
+    EXPECT_EQ(voice->FaderIn, 3000);
+    // Letters keep the value shown; an exponent ends the number; a negative counts as 0.
+    Type(v, v.EditFaderIn, {QStringLiteral("x")});
+    EXPECT_EQ(voice->FaderIn, 2000);
+    Type(v, v.EditFaderIn, {QStringLiteral("1e5")});
+    EXPECT_EQ(voice->FaderIn, 1000);
+    Type(v, v.EditFaderIn, {QStringLiteral("-3")});
+    EXPECT_EQ(voice->FaderIn, 0);
+}
+
+TEST_F(AudioOptionsTest, ApplyAllOnTheVoiceRowLeavesTheMusicAlone)
+{
+    TFormAudioOptions &d = Open(Model().RecordsTrackList(), 0);
+    d.CheckBoxFaders->SetChecked(true);
+    d.EditFaderIn->SetTag(1);
+    d.EditFaderIn->SetValue(1.5);
+    d.EditFaderOut->SetValue(0.5);
+    d.EditFaderIn->SetTag(0);
+    const int32_t before = Records();
+    d.ButtonApplyAllTracksClick(nullptr);
+    EXPECT_EQ(Records(), before + 1);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Model().RecordsTrackList()->GetTrack(i)->FaderIn, 1500);
+        EXPECT_EQ(Model().RecordsTrackList()->GetTrack(i)->FaderOut, 500);
+        EXPECT_EQ(Model().TrackList()->GetTrack(i)->FaderIn, 0);
+    }
+    EXPECT_EQ(Model().RecordsTrackList()->FadersStart(), 1500);
+    EXPECT_EQ(Model().TrackList()->FadersStart(), 3000);
+}
+
+TEST_F(AudioOptionsTest, ClosingWhileTypingLeavesTheHistoryUnlocked)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    Type(d, d.EditAudioVolumePrc, {QStringLiteral("200")}, false);
+    EXPECT_TRUE(Form->History()->Locked());
+    Form->CloseFormAudioOptions();
+    EXPECT_FALSE(Form->History()->Locked());
+    EXPECT_EQ(Records(), 1);
+    EXPECT_FALSE(Form->IsFormAudioOptionsVisible());
+}
+
+TEST_F(AudioOptionsTest, WithoutATrackEveryHandlerReturns)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    Model().TrackList()->DelTrack(0, false);
+    Model().DeselectTracks();
+    d.RefrOptions();
+    EXPECT_FALSE(d.PosBarAudioVolume->Enabled());
+    EXPECT_FALSE(d.CheckBoxFaders->Enabled());
+    Type(d, d.EditAudioVolumePrc, {QStringLiteral("300")});
+    d.SpeedButtonMuteClick(nullptr);
+    d.ButtonApplyAllTracksClick(nullptr);
+    EXPECT_EQ(Records(), 0);
+}
+
+TEST_F(AudioOptionsTest, WhileThePreviewPlaysTheTracksPlayerGetsTheValues)
+{
+    TFormAudioOptions &d = Open(Model().RecordsTrackList(), 0);
+    d.PreviewRunning = [] { return true; };
+    Form->ActionsMusic()->UpdatePlayers();
+    TBassPlayer *player = Form->ActionsMusic()->PlayerForRecords()->BassPlayer();
+    ASSERT_NE(player, nullptr);
+    Type(d, d.EditAudioVolumePrc, {QStringLiteral("300")});
+    EXPECT_DOUBLE_EQ(player->GainVolume.load(), 3.0);
+    Type(d, d.EditFaderIn, {QStringLiteral("2")});
+    EXPECT_EQ(player->FaderIn, 2000);
+    d.SpeedButtonMuteClick(nullptr);
+    EXPECT_TRUE(player->Mute());
+}
