@@ -94,6 +94,8 @@ class TFormAfterAddTextLayer;
 class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
+class TVideoEffectsManager;
+struct TPreviewCurFrameRec;
 namespace Qorv
 {
 class TPreset;
@@ -232,6 +234,20 @@ public:
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
+
+    // ---- Effect stack, thumbnail queue and the current-frame picture (media/PreviewQueue.cpp) ----
+    // The window's working effect stack: loaded, applied and cleared by each caller in turn.
+    TVideoEffectsManager &ManagerEffects();
+    // Queues the slide for a thumbnail refresh; Forced queues it again even when it is waiting.
+    void AddPreviewQueueItem(int32_t Index, bool Forced);
+    // The timeline's current slide, when there is one, through AddPreviewQueueItem.
+    void AddCurSynchrToArray(bool Forced);
+    // Main thread only: Rec takes the mini preview of slide Index at Position (µs), unless it
+    // shows that slide at that time already.
+    void UpdatePreviewCurFrame(TPreviewCurFrameRec &Rec, int32_t Index, int64_t Position);
+    // ---- Titles from the title browsers (media/TitleClips.cpp) ----
+    // Each title selected in Browser becomes a title clip from Index on, as one undo step.
+    void AddNewFile(bool Drop, int32_t Index, TImageEnMView *Browser);
 
     // ---- Project ratio (shell/MainFormRatio.cpp) ----
     void CreateRatio();
@@ -751,4 +767,9 @@ private:
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
     // The titles and layer-options part; made first in the constructor.
     std::unique_ptr<TLayerOptionsPanel> FLayerOptions;
+    // Made at its first use.
+    struct TManagerEffectsDeleter {
+        void operator()(TVideoEffectsManager *P) const;
+    };
+    std::unique_ptr<TVideoEffectsManager, TManagerEffectsDeleter> FManagerEffects;
 };

@@ -77,6 +77,11 @@ public:
     int32_t CatalogueDraggedIndex() const { return CatalogueDragIndex; }
     TFormDrag *DragForm() const { return FormDrag.get(); }
     TFormAfterAddTextLayer *AfterAddTextLayerDialog() const { return FormAfterAddTextLayer; }
+    // The title browsers of the titles page: the chosen category, simple titles (Tag 0) and
+    // composite titles (Tag 1). Made hidden and empty; the titles catalogue fills and shows them.
+    TImageEnMView *ImageEnTitles() const { return FImageEnTitles; }
+    TImageEnMView *ImageEnTitlesSingle() const { return FImageEnTitlesSingle; }
+    TImageEnMView *ImageEnTitlesComplex() const { return FImageEnTitlesComplex; }
     // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
     //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
     // Builds the option controls the track commands show a new layer in (called at the end of
@@ -305,6 +310,9 @@ private:
     TTabSheet *PageTitles = nullptr;
     TImageEnMView *BrowserAddText = nullptr;
     TImageEnMView *BrowserTextPresets = nullptr;
+    TImageEnMView *FImageEnTitles = nullptr;
+    TImageEnMView *FImageEnTitlesSingle = nullptr;
+    TImageEnMView *FImageEnTitlesComplex = nullptr;
     std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
     // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
     bool CatalogueDragging = false;

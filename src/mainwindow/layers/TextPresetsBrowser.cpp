@@ -91,6 +91,18 @@ void TLayerOptionsPanel::CreateTextPresetsComponents()
     BrowserTextPresets->SetVisible(false);
     BrowserTextPresets->SetParent(PageTitles);
     SetUpPresetBrowser(BrowserTextPresets);
+    // The title browsers; their drop on the storyboard tells them apart by Tag.
+    const auto makeTitles = [this](const char *Name, int32_t Tag) {
+        auto *b = new TImageEnMView(&FForm);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetVisible(false);
+        b->SetTag(Tag);
+        b->SetParent(PageTitles);
+        return b;
+    };
+    FImageEnTitles = makeTitles("ImageEnTitles", 0);
+    FImageEnTitlesSingle = makeTitles("ImageEnTitlesSingle", 0);
+    FImageEnTitlesComplex = makeTitles("ImageEnTitlesComplex", 1);
 }
 
 void TLayerOptionsPanel::WireTextPresetsBrowser()

@@ -88,6 +88,8 @@ public:
     // The music and voice players are made again shortly (the audio output was reset).
     void ScheduleBassPlayerReinit();
     void ResetCurFrame();
+    // The cached picture of the current slide or video layer (UpdatePreviewCurFrame fills it).
+    TPreviewCurFrameRec &CurFrameRec() { return PreviewCurFrameRec; }
     // The full-screen button's picture and hint for the player's state.
     void FullScreenChanged(bool FullScreen);
     // The narrowest the player may get when the splitter or the window's size moves.
