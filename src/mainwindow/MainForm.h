@@ -95,6 +95,7 @@ class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
+class TTimelineBrackets;
 struct TPreviewCurFrameRec;
 namespace Qorv
 {
@@ -449,6 +450,36 @@ public:
     // A row of the timeline is being dragged.
     bool TimeLineRowMoving() const;
 
+    // ---- Timeline events: undo brackets of the drags, selection, mouse and balloon hints
+    //      (editing/TimelineEvents.cpp) ----
+    // Binds the drags' before/after pairs, the selection of each row and the mouse (from
+    // WireTimelineCommands).
+    void WireTimelineEvents();
+    // The undo brackets of the timeline's drags; null before the history exists.
+    TTimelineBrackets *TimelineBrackets() const { return FTimelineBrackets.get(); }
+    void TimeLineSelectFrame(TObject *Sender);
+    void TimeLineUnSelectFrame(TObject *Sender);
+    // A layer track became selected: its graphics layer becomes the preview's active one.
+    void TimeLineSelectLayer(TObject *Sender);
+    void TimeLineUnSelectLayer(TObject *Sender);
+    void TimeLineSelectTrack(TObject *Sender);
+    void TimeLineUnSelectTrack(TObject *Sender);
+    void TimeLineMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseEnter(TObject *Sender);
+    void TimeLineMouseLeave(TObject *Sender);
+    void TimeLineSlideMouseEnter(TObject *Sender, int32_t FrameIndex);
+    void TimeLineSlideMouseLeave(TObject *Sender, int32_t FrameIndex);
+    // The balloon text of the row icon under a timeline point; empty off the icons.
+    QString TimeLineRowIconHint(int32_t X, int32_t Y) const;
+    // The layer belongs to the selected track of the text and picture row.
+    bool IsActiveComplexLayer(const TVyqLayer *VyqLayer) const;
+    // The clip row's selection events, off while the add queue inserts clips.
+    void DetachSelectionEvents();
+    void AttachSelectionEvents();
+    // A mouse button is down on the timeline's editing area.
+    bool TimeLineMouseIsDown() const { return FTimeLineMouseDown; }
+
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
     // Builds the update timer (called at the end of CreateComponents).
@@ -772,4 +803,13 @@ private:
         void operator()(TVideoEffectsManager *P) const;
     };
     std::unique_ptr<TVideoEffectsManager, TManagerEffectsDeleter> FManagerEffects;
+    struct TTimelineBracketsDeleter {
+        void operator()(TTimelineBrackets *P) const;
+    };
+    std::unique_ptr<TTimelineBrackets, TTimelineBracketsDeleter> FTimelineBrackets;
+    // The balloon of the timeline's row icons and slides: shown after 100 ms, hidden after 400 ms.
+    TTimer *TimerTimelineShowHint = nullptr;
+    TTimer *TimerTimelineHideHint = nullptr;
+    bool FTimeLineMouseDown = false;
+    bool FBgnChangeFrame = false;
 };

@@ -678,8 +678,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     FForm.LayerView()->OnDblClick = [this](TObject *) { OpenLayerOptions(); };
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     for (TlayersList *list : {model->LayersList(), model->VideoLayersList()}) {
-        list->OnSelect = [this](TObject *Item) { TimeLineLayerSelected(Item); };
-        list->OnUnSelect = [this](TObject *) { UpdateLayerOptionsPanels(); };
+        list->OnSelect = [this](TObject *Item) { FForm.TimeLineSelectLayer(Item); };
+        list->OnUnSelect = [this](TObject *Item) { FForm.TimeLineUnSelectLayer(Item); };
     }
     FForm.TimeLineControl()->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     FForm.TimeLineControl()->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
@@ -1180,7 +1180,7 @@ void TLayerOptionsPanel::ActiveLayerChanged()
     UpdateLayerOptionsPanels();
 }
 
-void TLayerOptionsPanel::TimeLineLayerSelected(TObject *Item)
+void TLayerOptionsPanel::TimeLineSelectLayer(TObject *Item)
 {
     auto *track = dynamic_cast<TLayerTrack *>(Item);
     TVyqLayer *active = FForm.LayerView()->GetActiveLayer();

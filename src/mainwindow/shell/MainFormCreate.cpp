@@ -289,6 +289,7 @@ void TMainForm::TearDown()
     // A pending undo step closes while its history is still there.
     FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
+    FTimelineBrackets.reset();
     HistoryManager.reset();
     FEditingHost.reset();
     FHosts.reset();
