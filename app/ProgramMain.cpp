@@ -7,6 +7,7 @@
 #include "platform/win/Windows.h"
 #include "src/export/CommandLineExport.h"
 #include "src/foundation/AppDataManager.h"
+#include "src/foundation/ExportDialogVariant.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
@@ -73,8 +74,9 @@ int RunEditor(TApplication &Application, const QStringList &Args)
 {
     const TEditorModules modules;
     RunsToolsCount = GetToolsRunCount(true);
+    ExportDialogVariant = ChooseExportDialogVariant();
     if (TrackingAPI && AppDataManager)
-        TrackingAPI->InitSDK(QStringLiteral("FBGRLM-GHBD"), ProgramVersion, QString(),
+        TrackingAPI->InitSDK(QStringLiteral("FBGRLM-GHBD"), ProgramVersion, ExportDialogVariant,
                              AppDataManager->AppDirectory + QStringLiteral("LogsQuorvel/"), QString());
 
     MainFormCreated = false;

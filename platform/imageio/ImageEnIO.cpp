@@ -528,11 +528,21 @@ void TImageEnIO::SaveToFile(const QString &FileName, TIOFileType FileType)
         img.setDotsPerMeterX(int(std::lround(FParams.DpiX / 0.0254)));
         img.setDotsPerMeterY(int(std::lround(FParams.DpiY / 0.0254)));
     }
-    QImageWriter writer(FileName, fmt->QtFormat);
+    // The file is flushed and checked here: the writer leaves a short file on a full disk unnoticed.
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()));
+    QImageWriter writer(&file, fmt->QtFormat);
     if (fmt->Type == ioJPEG) {
         writer.setQuality(std::clamp(FParams.JPEG_Quality, 1, 100));
         writer.setOptimizedWrite(FParams.JPEG_OptimalHuffman);
     }
-    if (!writer.canWrite() || !writer.write(img))
-        throw EFCreateError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, writer.errorString()));
+    const bool written = writer.canWrite() && writer.write(img);
+    const bool flushed = written && file.flush() && file.error() == QFileDevice::NoError;
+    if (!flushed) {
+        const QString why = written ? file.errorString() : writer.errorString();
+        file.close();
+        file.remove();
+        throw EFCreateError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, why));
+    }
 }

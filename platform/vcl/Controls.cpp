@@ -6,17 +6,22 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/PropertyTable.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/win/Regions.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDateTime>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -852,9 +857,76 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
     return m.Result;
 }
 
+namespace
+{
+
+// A picture of a window that fades out where the window was, then frees itself.
+void FadeOutPicture(QWidget *Window, uint32_t Time)
+{
+    auto *ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                          Qt::WindowDoesNotAcceptFocus);
+    ghost->setAttribute(Qt::WA_DeleteOnClose);
+    ghost->setAttribute(Qt::WA_ShowWithoutActivating);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(Window->grab());
+    ghost->setGeometry(Window->geometry());
+    if (!Window->mask().isEmpty())
+        ghost->setMask(Window->mask());
+    // Platforms without window opacity (no compositor) keep the picture opaque for the same time.
+    const QString platform = QGuiApplication::platformName();
+    const bool fades = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (fades)
+        ghost->setWindowOpacity(Window->windowOpacity());
+    ghost->show();
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    const double from = Window->windowOpacity();
+    auto *tick = new QTimer(ghost);
+    tick->setInterval(15);
+    QObject::connect(tick, &QTimer::timeout, ghost, [ghost, start, from, Time, fades] {
+        const qint64 passed = QDateTime::currentMSecsSinceEpoch() - start;
+        if (passed >= qint64(Time)) {
+            ghost->close();
+            return;
+        }
+        if (fades)
+            ghost->setWindowOpacity(from * (1.0 - double(passed) / double(Time)));
+    });
+    if (qApp)
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, ghost, &QWidget::close);
+    tick->start();
+}
+
+} // namespace
+
 void TControl::WndProc(TMessage &Message)
 {
-    TMessageReceiver::WndProc(Message);
+    switch (Message.Msg) {
+    case QV_WM_SETWINDOWRGN: {
+        const auto *region = reinterpret_cast<const TRegionObject *>(Message.LParam);
+        if (region)
+            FWidget->setMask(region->Region);
+        else
+            FWidget->clearMask();
+        if (Message.WParam)
+            FWidget->update();
+        Message.Result = 1;
+        return;
+    }
+    case QV_WM_ANIMATEWINDOW: {
+        const auto flags = uint32_t(Message.LParam);
+        const bool hide = (flags & AW_HIDE) != 0;
+        Message.Result = 0;
+        if (hide == !Visible())
+            return;
+        if (hide && (flags & AW_BLEND) && Message.WParam > 0 && FWidget->isVisible())
+            FadeOutPicture(FWidget, uint32_t(Message.WParam));
+        SetVisible(!hide);
+        Message.Result = 1;
+        return;
+    }
+    default:
+        TMessageReceiver::WndProc(Message);
+    }
 }
 
 namespace

@@ -21,6 +21,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/LayerTrack.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -928,4 +929,15 @@ void TVideoEffectsManager::LoadPresetImageByIDx(TBitmap32List &PrewImageList, co
     }
     if (ImageList.ImageCount() > 0)
         ImageList.SetSelectedImage(0);
+}
+
+void TVideoEffectsManager::SetLayerImprovement(const TLayerImproveData &Data)
+{
+    TBCSHValues Values{Data.Brightness, Data.Contrast, Data.Saturation, Data.Hue};
+    if (Data.AutoContrastAndSatur) {
+        Values.Contrast += 20;
+        Values.Saturation += 20;
+    }
+    SysBCSHEffect()->SetValues(Values);
+    AutoLevels()->Enabled = Data.AutoLevels;
 }

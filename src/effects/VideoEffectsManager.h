@@ -19,6 +19,7 @@ class TStrings;
 class TStringList;
 class TAutoLevelsEffect;
 class TSysBCSHEffect;
+struct TLayerImproveData;
 class TFlipHEffect;
 class TFlipVEffect;
 class TToningEffect;
@@ -84,6 +85,9 @@ public:
 
     TAutoLevelsEffect *AutoLevels() const { return FAutoLevels.get(); }
     TSysBCSHEffect *SysBCSHEffect() const { return FSysBCSHEffect.get(); }
+    // A layer track's colour settings on the built-in colour and auto-levels effects; the automatic
+    // contrast and saturation add 20 to each.
+    void SetLayerImprovement(const TLayerImproveData &Data);
     TImageEffect *CurvesEffect() const;
     // The first of its class in the image list; nullptr when there is none.
     TToningEffect *ToningEffect() const;

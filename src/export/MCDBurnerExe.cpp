@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/win/Windows.h"
+#include "src/export/ChildPeerLink.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 
@@ -13,36 +14,12 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTimer>
-
-#include <sys/socket.h>
-#include <sys/types.h>
 
 using namespace recorder;
 
 namespace
 {
-
-// The process id at the other end of a connected local socket; -1 when it cannot be learnt.
-qint64 PeerProcessId(const QLocalSocket &Socket)
-{
-    ucred Cred{};
-    socklen_t Size = sizeof(Cred);
-    if (getsockopt(int(Socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &Cred, &Size) != 0)
-        return -1;
-    return Cred.pid;
-}
-
-// A fresh socket path in the private temporary folder, or a bare random name (placed in the
-// system's temporary folder) when that path would be too long for a socket address.
-QString NewServerName()
-{
-    const QString Name =
-        QStringLiteral("rec-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    const QString Path = GetTempPath() + Name;
-    return Path.toLocal8Bit().size() < 100 ? Path : QStringLiteral("qv-") + Name;
-}
 
 // The log may not exist yet in programs that never made it.
 void Log(const QString &Text)
@@ -95,20 +72,14 @@ void TMCDBurnerExe::RecorderConnect()
 
     // A connection left from an earlier start is not trusted again.
     RecorderDisconnect();
-    FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString Name = NewServerName();
-    if (!FServer->listen(Name))
-        throw Exception(QStringLiteral("Recorder not starting... (") + FServer->errorString() +
-                        QLatin1Char(')'));
+    QString Error;
+    FServer = childlink::Listen(QStringLiteral("rec"), Error);
+    if (!FServer)
+        throw Exception(QStringLiteral("Recorder not starting... (") + Error + QLatin1Char(')'));
     QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(),
                      [this] { OnServerConnection(); });
 
-    FProcess = std::make_unique<QProcess>();
-    FProcess->setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess->setStandardInputFile(QProcess::nullDevice());
-    FProcess->setProgram(Path);
-    FProcess->setArguments({FServer->fullServerName()});
+    FProcess = childlink::MakeChild(Path, *FServer, {});
 
     QEventLoop Loop;
     QTimer Timer;
@@ -137,15 +108,8 @@ void TMCDBurnerExe::RecorderDisconnect()
         FSocket->waitForBytesWritten(1000);
     }
     RecorderHandle = nullptr;
-    if (FProcess && FProcess->state() != QProcess::NotRunning) {
-        // The recorder ends on the close frame or on the lost connection; a hung one is ended.
-        if (FSocket)
-            FSocket->disconnectFromServer();
-        if (!FProcess->waitForFinished(3000)) {
-            FProcess->kill();
-            FProcess->waitForFinished(3000);
-        }
-    }
+    // The recorder ends on the close frame or on the lost connection; a hung one is ended.
+    childlink::EndChild(FProcess.get(), FSocket.get());
     FSocket.reset();
     FProcess.reset();
     FServer.reset();
@@ -153,21 +117,11 @@ void TMCDBurnerExe::RecorderDisconnect()
 
 void TMCDBurnerExe::OnServerConnection()
 {
-    while (FServer && FServer->hasPendingConnections()) {
-        std::unique_ptr<QLocalSocket> Socket(FServer->nextPendingConnection());
-        Socket->setParent(nullptr);
-        const qint64 Pid = PeerProcessId(*Socket);
-        if (FSocket || !FProcess || Pid != FProcess->processId()) {
-            Log(QStringLiteral("TMCDBurnerExe: connection of process %1 refused").arg(Pid));
-            Socket->abort();
-            continue;
-        }
-        FSocket = std::move(Socket);
-        QObject::connect(FSocket.get(), &QLocalSocket::readyRead, FServer.get(), [this] { ReadFrames(); });
-        // One connection only: nobody else may reach the client from now on.
-        FServer->close();
-        ReadFrames();
-    }
+    if (!FServer ||
+        !childlink::TakeChildConnection(*FServer, FProcess.get(), FSocket, QStringLiteral("TMCDBurnerExe")))
+        return;
+    QObject::connect(FSocket.get(), &QLocalSocket::readyRead, FServer.get(), [this] { ReadFrames(); });
+    ReadFrames();
 }
 
 void TMCDBurnerExe::ReadFrames()

@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/win/Windows.h"
 #include "src/audio/AudioConverter.h"
+#include "src/export/ItemLayerPictures.h"
 #include "src/export/PresetOutputOptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
@@ -242,7 +243,8 @@ TSaveVideoDriver::TSource TSaveVideoDriver::Source() const
     return TSource::Project;
 }
 
-std::vector<QString> TSaveVideoDriver::InputFiles() const
+std::vector<QString> ExportInputFiles(TExportSource &Source, const TVideoItemFile *Cutting,
+                                      const TVideoItemFile *RemovePauses)
 {
     std::vector<QString> files;
     auto add = [&files](const QString &Path) {
@@ -250,13 +252,13 @@ std::vector<QString> TSaveVideoDriver::InputFiles() const
         if (!canonical.isEmpty())
             files.push_back(canonical);
     };
-    if (FHost.IsFormRemovingPausesOpen() && RemovePausesVideo != nullptr)
-        add(RemovePausesVideo->VideoFile);
-    if (FHost.IsFormCuttingVideoOpen() && CuttingVideo != nullptr)
-        add(CuttingVideo->VideoFile);
-    if (const TProjectVideoEditor *editor = FHost.Editor())
+    if (Source.IsFormRemovingPausesOpen() && RemovePauses != nullptr)
+        add(RemovePauses->VideoFile);
+    if (Source.IsFormCuttingVideoOpen() && Cutting != nullptr)
+        add(Cutting->VideoFile);
+    if (const TProjectVideoEditor *editor = Source.Editor())
         add(editor->PrjFileName());
-    if (TTimeLineModel *timeline = FHost.TimeLine()) {
+    if (TTimeLineModel *timeline = Source.TimeLine()) {
         const TFrameList *slides = timeline->FrameList();
         for (int32_t i = 0; slides != nullptr && i < slides->Count(); ++i)
             if (const TVideoItem *item = slides->GetFrame(i)->DataPointer())
@@ -274,6 +276,25 @@ std::vector<QString> TSaveVideoDriver::InputFiles() const
     return files;
 }
 
+QString OutputsReadByExport(const std::vector<QString> &Outputs, const std::vector<QString> &Inputs)
+{
+    const bool clash = std::any_of(Outputs.begin(), Outputs.end(), [&Inputs](const QString &Out) {
+        return std::any_of(Inputs.begin(), Inputs.end(),
+                           [&Out](const QString &In) { return SameFile(Out, In); });
+    });
+    if (!clash)
+        return QString();
+    return ReadLangString(QStringLiteral("VERSION260"),
+                          QStringLiteral("MSG_REMOVE_PAUSES_ERROR_SAVE_SRC_FILE"),
+                          QStringLiteral("Нельзя перезаписать указанный файл.\r\nЗадайте другое имя "
+                                         "файла."));
+}
+
+std::vector<QString> TSaveVideoDriver::InputFiles() const
+{
+    return ExportInputFiles(FHost, CuttingVideo, RemovePausesVideo);
+}
+
 bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, const Qorv::TPreset *Preset,
                                          int32_t PresetMode, bool LogoActive)
 {
@@ -289,18 +310,8 @@ bool TSaveVideoDriver::CanStartSaveVideo(TObject *, const QString &DstFileName, 
             outputs.push_back(CanonicalPath(CuttingFragmentFileName(DstFileName, int32_t(i))));
     outputs.push_back(CanonicalPath(DstFileName));
 
-    const std::vector<QString> inputs = InputFiles();
-    const bool clash = std::any_of(outputs.begin(), outputs.end(), [&inputs](const QString &Out) {
-        return std::any_of(inputs.begin(), inputs.end(),
-                           [&Out](const QString &In) { return SameFile(Out, In); });
-    });
-    if (clash) {
-        FHost.MessageBox(
-            ReadLangString(QStringLiteral("VERSION260"),
-                           QStringLiteral("MSG_REMOVE_PAUSES_ERROR_SAVE_SRC_FILE"),
-                           QStringLiteral("Нельзя перезаписать указанный файл.\r\nЗадайте другое имя "
-                                          "файла.")),
-            0x40, QString());
+    if (const QString clash = OutputsReadByExport(outputs, InputFiles()); !clash.isEmpty()) {
+        FHost.MessageBox(clash, 0x40, QString());
         return false;
     }
     for (const QString &out : outputs) {
@@ -392,8 +403,17 @@ bool TSaveVideoDriver::RunSaveVideo(TObject *, const QString &FileName, const Qo
             return false;
         }
         input.Kind = TExportKind::Project;
+        // The items' own layers go with them: an item whose picture cannot be made stops the export.
+        QStringList images;
+        QString error;
+        const TPoint imageSize = ItemPicturesSize(FHost.CreateVideoOpen(), ConvertOptions.FrameSize);
+        if (!GetImages(*editor, *timeline, imageSize, images, error)) {
+            FHost.MessageBox(error, 0x10, QString());
+            return false;
+        }
         if (!FillProjectClipList(*FJob, *editor, *timeline, TransitionStyleOfIndex))
             return false;
+        FJob->Images = images;
         break;
     }
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TExportSource;
 class TObject;
 class TRenderHost;
 class TVideoItemFile;
@@ -54,6 +55,14 @@ bool SameFile(const QString &A, const QString &B);
 // container the preset forces, one of Inputs under any name, a read-only file); empty when it can.
 QString OutputFileProblem(const QString &FileName, const Qorv::TPreset *Preset,
                           const QStringList &Inputs = {});
+
+// The files an export from Source reads, each once, as canonical paths: the project's and, while
+// their tools are open, the cutting and remove-pauses sources.
+std::vector<QString> ExportInputFiles(TExportSource &Source, const TVideoItemFile *Cutting,
+                                      const TVideoItemFile *RemovePauses);
+// The message for outputs of which one is among Inputs under any name (it would be written over
+// while it is read); empty when none is.
+QString OutputsReadByExport(const std::vector<QString> &Outputs, const std::vector<QString> &Inputs);
 
 // Why the preset cannot make a file (a frame size, frame rate, sample rate or channel count out of
 // range, or an encoder the libraries do not have); empty when it can.

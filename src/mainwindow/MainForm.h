@@ -61,6 +61,9 @@ class TImageEnMView;
 class TsWzDecimalSpinEdit;
 class TsComboBox;
 class TImageButton;
+class TImageView;
+class TImageList;
+class TsPanel;
 class TScrollBox;
 class TMemo;
 class TEdit;
@@ -78,6 +81,8 @@ class TMainFormAddMediaHost;
 class TMainFormImportHost;
 class TMainFormDropHost;
 class TMainDropTarget;
+class TLayerPreviews;
+class TVyqLayerPicture;
 class TProjectRatio;
 class TMainFormRatioHost;
 class TMainFormEditingHost;
@@ -229,12 +234,27 @@ public:
     void OutVideoPosition(int64_t Position);
     // The project just loaded: first slide selected, the preview at its start.
     void AfterProjectLoaded();
+    // One frame forward or back in the paused preview (media/FrameStep.cpp).
+    void ButtonNextStepClick(TObject *Sender);
+    void ButtonBackStepClick(TObject *Sender);
+    // Saves the frame on show as the user sees it (media/SaveFrame.h).
+    void ButtonFrameSaveClick(TObject *Sender);
 
     // ---- Adding files (media/MainFormMedia.cpp) ----
     void CreateMedia();
     void DestroyMedia();
     // The add-video-and-photo command; Source is a TAddClipSource.
     void AddVideoAndPhotoClick(int32_t Source);
+    // Pictures, or videos, as layers from StartTime (ms), one undo step (media/LayersFromFiles.h).
+    void AddFilesToLayers(const QStringList &FileNames, int64_t StartTime);
+    void AddFilesToVideoLayers(const QStringList &FileNames, int64_t StartTime);
+    void SpeedButtonAddVideoLayerClick(TObject *Sender);
+    // The layer pictures' filters and the layer tracks' thumbnails (layers/LayerPreviews.h).
+    TLayerPreviews &LayerPreviews() { return *FLayerPreviews; }
+    // Both layer rows' video layers take their tracks' video data and show their first frames.
+    void UpdateVideoLayers() override;
+    void UppadePreviewLayer(TVyqLayerPicture *VyqLayer, TLayerTrack *LayerTrack);
+    void UppadePreviewVideoLayer(TVyqLayer *VyqLayer, TLayerTrack *LayerTrack);
 
     // ---- Effect stack, thumbnail queue and the current-frame picture (media/PreviewQueue.cpp) ----
     // The window's working effect stack: loaded, applied and cleared by each caller in turn.
@@ -640,7 +660,70 @@ public:
     void PanelTextAnimationInCaptionResize(TObject *Sender);
     void PanelClipartAnimationInCaptionResize(TObject *Sender);
 
+    // ---- Undo hint and the tools panel's category buttons (editing/UndoHint.cpp,
+    //      editing/ToolsPanel.cpp) ----
+    // The undo hint at the Undo button, and kept there while the window changes size.
+    void OfferUndoHint();
+    void PlaceUndoHint();
+    // Category Index (0 files .. 5 tools) shown down, the others up; a pending effect reported
+    // when the effects page is left.
+    void PanelToolsRefrButtons(int32_t ActiveButtonIndex);
+    void PanelToolsResize(TObject *Sender);
+    void ButtonImportFilesClick(TObject *Sender);
+    // An effect was applied on the effects page and is reported when the page is left.
+    void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
+
+    // ---- Timeline hints and row thumbnails (editing/TimelineHints.cpp) ----
+    // The layer rows' thumbnails from their tracks' first layers; the video-layer row too when
+    // VideoLayerUpdate.
+    void InitTimeLineLayersPreview(bool VideoLayerUpdate) override;
+    void TimerCuttingHintTimer(TObject *Sender);
+    void TimerHintImproveTimer(TObject *Sender);
+    void TimerHintPanZoomTimer(TObject *Sender);
+    void TimerHintStretchInFrameTimer(TObject *Sender);
+    void TimerHintVideoLayersTimer(TObject *Sender);
+    // The end of an add batch: the cutting hint tried at once when it never was, the clip to
+    // select (see BatchSelection), and the balloon timers the batch asked for.
+    void StartCuttingHintNow();
+    int32_t SelectAfterBatch(int32_t FirstAdded, int32_t ClipCount);
+    void ArmBatchHints();
+    void ArmVideoLayersHint(bool Value);
+
+    // ---- Timeline double clicks and the add-clip command's placing drag
+    //      (editing/TimelineDoubleClicks.cpp) ----
+    void TimeLineDblClickFrame(TObject *Sender, int32_t FrameIndex);
+    void TimeLineDblClickLayer(TObject *Sender);
+    void TimeLineDblClickTrack(TObject *Sender, int32_t TrackIndex);
+    void TimeLineDblClickHintFrame(TObject *Sender);
+    void PopupMenuTimeLineEditClick(TObject *Sender);
+    // Restarts the options timer, whose tick opens the options of the selection.
+    void TimeLineStarClick(int32_t FrameIndex);
+    void TimerShowOptionsTimer(TObject *Sender);
+    // The queued files follow the pointer until Esc or a click ends the drag.
+    void StartFilePlacement();
+    bool FilePlacementActive() const { return FFilePlacementActive; }
+
 private:
+    void CreateTimelineHintTimers();
+    void WireTimelineDoubleClicks();
+    // One balloon timer's tick; true when its balloon is due.
+    bool BalloonTimerTick(TTimer *Timer, const char *Anchor, bool Wanted);
+    // A clip is being loaded into the preview.
+    bool LoadingClip() const;
+    QImage FilePlacementPicture() const;
+    bool PointerOverTimeline(const TPoint &Screen) const;
+    // The placing drag's part of the application's messages.
+    void FilePlacementMessage(const TMsg &Msg);
+    TTimer *TimerCuttingHint = nullptr;
+    TTimer *TimerHintImprove = nullptr;
+    TTimer *TimerHintPanZoom = nullptr;
+    TTimer *TimerHintStretchInFrame = nullptr;
+    TTimer *TimerHintVideoLayers = nullptr;
+    TTimer *TimerShowOptions = nullptr;
+    bool FFilePlacementActive = false;
+    std::unique_ptr<TFormDrag> FPlacingDrag;
+
+    void CreateToolsPanelComponents();
     void CreateComponents();
     void CreateMenu();
     void CreatePhase1();
@@ -664,6 +747,7 @@ private:
     std::unique_ptr<TMainFormImportHost> FImportHost;
     std::unique_ptr<TMainFormDropHost> FDropHost;
     std::unique_ptr<TMainDropTarget> FDropTarget;
+    std::unique_ptr<TLayerPreviews> FLayerPreviews;
     std::unique_ptr<TMainFormRatioHost> FRatioHost;
     std::unique_ptr<TRecentMenu> FRecentMenu;
     std::unique_ptr<TLayerCensorsIO> FLayerCensors;
@@ -764,6 +848,28 @@ private:
     // Where an Internet export was started, for the usage report; set only while its command runs.
     QString SaveYouTubeParamTracker;
 
+    // The Undo and Redo buttons' panel, and the tools panel's category buttons with their icons.
+    TsPanel *PanelUndoRedoBtns = nullptr;
+    TPanel *PanelTools = nullptr;
+    TPanel *PanelTools_ = nullptr;
+    TImageButton *ButtonImportFiles = nullptr;
+    TImageButton *ButtonTitles = nullptr;
+    TImageButton *ButtonLayers = nullptr;
+    TImageButton *ButtonTransitions = nullptr;
+    TImageButton *ButtonEffects = nullptr;
+    TImageButton *ButtonTools = nullptr;
+    TImageView *ImageViewImportFiles = nullptr;
+    TImageView *ImageViewTitles = nullptr;
+    TImageView *ImageViewLayers = nullptr;
+    TImageView *ImageViewTransitions = nullptr;
+    TImageView *ImageViewEffects = nullptr;
+    TImageView *ImageViewTools = nullptr;
+    TImageList *ImageListTools = nullptr;
+    int32_t fSectionButtonsHeight = 0;
+    bool fEffectFlag = false;
+    int32_t fCtgEffect = -1;
+    QString fPresetNameEffect;
+
     bool FCreated = false;
 
     std::unique_ptr<TPreviewPart> FPreview;
@@ -791,6 +897,10 @@ private:
     void CapTransitionsForExport();
     // Runs the wizard in Mode; its modal result.
     int32_t ShowCreateVideoDialog(int32_t Mode);
+    // The older create-video dialog's source reads the window's state.
+    friend class TMainFormCreateVideo;
+    // Runs the older create-video dialog, then the wizard's DVD mode when the user chose a DVD there.
+    void ShowOlderCreateVideoDialog(TCreateVideoPreset Kind, bool FromMenu);
     // The host before the driver that holds it.
     std::unique_ptr<TMainFormRenderHost> FRenderHost;
     std::unique_ptr<TSaveVideoDriver> FSaveVideoDriver;

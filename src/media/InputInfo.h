@@ -25,4 +25,11 @@ public:
     // Stream number of the first subtitle stream.
     int32_t FFirstSubtitleStream = -1;
     TAudioEncodeParams AudioParams;
+    // Filled for the file-information window: the file as opened, its container, the whole-file
+    // values and the shown size of a clip (0 x 0 for a track).
+    QString FileName;
+    QString FormatName;
+    TFileStreamInfo FileStreamInfo;
+    int32_t FileWidth = 0;
+    int32_t FileHeigth = 0;
 };

@@ -234,8 +234,27 @@ void TDecoderVideoLayerContext::HandOver(const TBitmap32 &F)
     fVyqLayer->ImageVideoFrameChange(F);
 }
 
+namespace
+{
+
+// The filter thread's answer within TimeoutMs, with WhileWaiting run between short waits.
+bool WaitForFilters(TThreadRGBFilters &F, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting)
+{
+    if (!WhileWaiting)
+        return F.WaitRequestsDone(TimeoutMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!F.WaitRequestsDone(5)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        WhileWaiting();
+    }
+    return true;
+}
+
+} // namespace
+
 void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
-                       TBitmap32 &Frame, uint32_t TimeoutMs)
+                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting)
 {
     const TSharpnessFilter &S = Settings.FSharpnessFilter;
     const TNoiseReductionFilter &N = Settings.FNoiseReductionFilter;
@@ -274,7 +293,7 @@ void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
         if (gaussian) {
             // Horizontal pass first, then the vertical one together with the sharpening.
             f.mAplyGaussian = true;
-            done = f.WaitRequestsDone(TimeoutMs);
+            done = WaitForFilters(f, TimeoutMs, WhileWaiting);
             if (done) {
                 f.fDirection = TPoint{0, 1};
                 f.mAplyGaussian = true;
@@ -282,8 +301,11 @@ void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayer
         }
         if (done) {
             sharpen();
-            done = f.WaitRequestsDone(TimeoutMs);
+            done = WaitForFilters(f, TimeoutMs, WhileWaiting);
         }
+        if (!done)
+            LogInfo(QStringLiteral("ImproveLayerFrame: the filter thread did not answer in time; the frame "
+                                   "stays unfiltered"));
         if (done && f.fBmp32->Width() == Frame.Width() && f.fBmp32->Height() == Frame.Height())
             Frame.Assign(*f.fBmp32);
     }
@@ -349,14 +371,7 @@ bool TDecoderVideoLayerContext::OpenFile(TVideoLayerPicture *AVyqLayer, TLayerTr
             fEffectsManager->ClearEffects();
         fEffectsManager->IgnoreRotate = true;
         fEffectsManager->IgnoreFlip = true;
-        const TLayerImproveData &Improve = ALayerTrack->LayerImproveData;
-        TBCSHValues V{Improve.Brightness, Improve.Contrast, Improve.Saturation, Improve.Hue};
-        if (Improve.AutoContrastAndSatur) {
-            V.Contrast += 20;
-            V.Saturation += 20;
-        }
-        fEffectsManager->SysBCSHEffect()->SetValues(V);
-        fEffectsManager->AutoLevels()->Enabled = Improve.AutoLevels;
+        fEffectsManager->SetLayerImprovement(ALayerTrack->LayerImproveData);
 
         int64_t c = AVyqLayer->ImageVideoCutBgn();
         if (c <= 0) {

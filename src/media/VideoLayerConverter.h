@@ -24,9 +24,10 @@ class TDecoderVideoLayerContext;
 
 // A video layer's sharpness and noise filters on one frame. The GPU passes run on Filters (made on
 // first need when this machine can make an OpenGL context); without one, or when the thread does not
-// answer within TimeoutMs, the frame passes unfiltered by them. The sharpen filter runs on the CPU.
+// answer within TimeoutMs, the frame passes unfiltered by them (logged). The sharpen filter runs on
+// the CPU. WhileWaiting, when given, runs every few milliseconds of a wait.
 void ImproveLayerFrame(std::unique_ptr<TThreadRGBFilters> &Filters, const TLayerFilters &Settings,
-                       TBitmap32 &Frame, uint32_t TimeoutMs);
+                       TBitmap32 &Frame, uint32_t TimeoutMs, const std::function<void()> &WhileWaiting = {});
 
 // The picture layer of the page document that shows a video layer, as this unit reads and feeds it:
 // the layer's size on the page, its identity and its image's video data. The graphics document

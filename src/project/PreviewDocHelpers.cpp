@@ -140,14 +140,8 @@ void ApplyLayerEffects(const QString &EffectsData, const TLayerImproveData *Impr
         TVideoEffectsManager manager;
         manager.LoadFromString(EffectsData, true, false);
         if (Improve) {
-            TBCSHValues v{Improve->Brightness, Improve->Contrast, Improve->Saturation, Improve->Hue};
-            if (Improve->AutoContrastAndSatur) {
-                v.Contrast += 20;
-                v.Saturation += 20;
-            }
-            manager.SysBCSHEffect()->SetValues(v);
+            manager.SetLayerImprovement(*Improve);
             manager.SysBCSHEffect()->Enabled = true;
-            manager.AutoLevels()->Enabled = Improve->AutoLevels;
         }
         if (manager.IsActive().none())
             return;

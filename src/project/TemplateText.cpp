@@ -37,8 +37,11 @@ namespace
 {
 // The document from the text Load puts into it (Load runs only when there is a text).
 bool LoadTemplateWith(TVyqView *Document, bool HasText, const std::function<bool(TVyqView &)> &Load,
-                      const QString &Folder, const QString &Folder2, const QString &Folder3)
+                      const QString &Folder, const QString &Folder2, const QString &Folder3,
+                      bool *Loaded = nullptr)
 {
+    if (Loaded != nullptr)
+        *Loaded = false;
     if (Document == nullptr)
         return false;
     bool result = false;
@@ -52,6 +55,8 @@ bool LoadTemplateWith(TVyqView *Document, bool HasText, const std::function<bool
                 page->Layers()->Clear(true);
 
         const bool loaded = !HasText || Load(*view);
+        if (Loaded != nullptr)
+            *Loaded = loaded;
         if (loaded) {
             LogI(QStringLiteral("VyqView.View.LoadFromString result = true"));
             if (!Folder2.isEmpty()) {
@@ -99,7 +104,7 @@ bool LoadTemplateWith(TVyqView *Document, bool HasText, const std::function<bool
 namespace
 {
 bool LoadTemplateText(TVyqView *Document, const QString &Text, const QString &Folder, const QString &Folder2,
-                      const QString &Folder3)
+                      const QString &Folder3, bool *Loaded = nullptr)
 {
     const auto load = [&](TVyqView &View) {
         QString text = Text;
@@ -111,7 +116,7 @@ bool LoadTemplateText(TVyqView *Document, const QString &Text, const QString &Fo
             text.remove(0, n);
         return View.LoadFromString(text);
     };
-    return LoadTemplateWith(Document, !Text.isEmpty(), load, Folder, Folder2, Folder3);
+    return LoadTemplateWith(Document, !Text.isEmpty(), load, Folder, Folder2, Folder3, Loaded);
 }
 } // namespace
 
@@ -121,9 +126,9 @@ bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QS
     return LoadTemplateText(View != nullptr ? View->View() : nullptr, Text, Folder, Folder2, Folder3);
 }
 
-bool LoadTemplateIntoDocument(TVyqView *Document, const QString &Text, const QString &Folder)
+bool LoadTemplateIntoDocument(TVyqView *Document, const QString &Text, const QString &Folder, bool *Loaded)
 {
-    return LoadTemplateText(Document, Text, Folder, QString(), QString());
+    return LoadTemplateText(Document, Text, Folder, QString(), QString(), Loaded);
 }
 
 bool LoadTemplateFromXml(TVyqProjectView *View, TVyqXml &Xml, const QString &Folder)

@@ -12,8 +12,10 @@ class TVyqXml;
 // places where missing pictures are looked for.
 bool LoadTemplateFromString(TVyqProjectView *View, const QString &Text, const QString &Folder,
                             const QString &Folder2 = QString(), const QString &Folder3 = QString());
-// The same for a document held without a view (an export's own copy of the layers).
-bool LoadTemplateIntoDocument(TVyqView *Document, const QString &Text, const QString &Folder);
+// The same for a document held without a view (an export's own copy of the layers). Loaded, when
+// given, tells whether the text itself was read (false: the document was cleared instead).
+bool LoadTemplateIntoDocument(TVyqView *Document, const QString &Text, const QString &Folder,
+                              bool *Loaded = nullptr);
 // The same for a template text already parsed (from its XML header on), so that a caller that
 // checked the text need not parse it again.
 bool LoadTemplateFromXml(TVyqProjectView *View, TVyqXml &Xml, const QString &Folder);

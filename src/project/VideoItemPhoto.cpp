@@ -19,6 +19,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqTexture.h"
+#include "src/project/PreviewDocHelpers.h"
 #include "src/project/VideoItemLayerFiles.h"
 #include "src/project/VideoItemServices.h"
 #include "src/project/layers/TemplateHelpers.h"
@@ -26,6 +27,7 @@
 #include "src/project/storage/ProjectStream.h"
 
 #include <QDir>
+#include <cmath>
 
 namespace
 {
@@ -43,6 +45,12 @@ void FollowBitmapSize(TPoint &Size, const TBitmap32 &BitMap)
 QString FileNameOf(const QString &Path)
 {
     return ExtractFileName(QDir::fromNativeSeparators(Path));
+}
+
+TPoint ReadTitleSize(TContainerXML &XML, TElementDocXML *Element)
+{
+    return {int32_t(XML.ReadInteger(Element, QStringLiteral("TitleWidth"), 0)),
+            int32_t(XML.ReadInteger(Element, QStringLiteral("TitleHeigth"), 0))};
 }
 
 } // namespace
@@ -330,15 +338,26 @@ bool TVideoItemTitles::RebuildTitlePicture(bool RepointAll, bool TakeLayers)
             if (!FileExists(P))
                 Picture->SetFileName(FVyqTempDir + NameImage);
         }
-        const TFloatPoint DocSize = View->Format()->Size();
-        TBitmap32 Bmp(std::max(int32_t(DocSize.X), 1), std::max(int32_t(DocSize.Y), 1));
-        Bmp.Clear(0);
-        Page->Print(&Bmp);
-        SaveBitmap32ToFile(Bmp, TitleFile, -1);
     }
     CorrectVyqPathLayers(&Vyq, FVyqTempDir, RepointAll);
     if (TakeLayers && Page)
         SaveVyqTemplateToString(&Vyq, LayersData);
+    if (Page) {
+        // The picture was drawn on the page brought to the project's shape; its stored size gives
+        // that page back, so the picture comes out as it was made. The layers keep their own page.
+        TFloatPoint DocSize = View->Format()->Size();
+        if (TitleSize.X > 0 && TitleSize.Y > 0 &&
+            (TitleSize.X != int32_t(std::nearbyint(DocSize.X)) ||
+             TitleSize.Y != int32_t(std::nearbyint(DocSize.Y)))) {
+            SetProjectViewFormatSize(&Vyq, float(TitleSize.X), float(TitleSize.Y), false, false);
+            DocSize = View->Format()->Size();
+        }
+        TBitmap32 Bmp(std::max(int32_t(std::nearbyint(DocSize.X)), 1),
+                      std::max(int32_t(std::nearbyint(DocSize.Y)), 1));
+        Bmp.Clear(0);
+        Page->Print(&Bmp);
+        SaveBitmap32ToFile(Bmp, TitleFile, -1);
+    }
     return Taken;
 }
 
@@ -397,6 +416,7 @@ void TVideoItemTitles::LoadFromFile(TElementDocXML *Element, TProjectFile *Proje
     const QString UserImage = PathImage;
     TVideoItem::LoadFromFile(Element, ProjectFile, Paths);
     TProjectFile &XML = *ProjectFile;
+    TitleSize = ReadTitleSize(XML, Element);
     if (XML.ReadBoolean(Element, QStringLiteral("StreamFlag"), false)) {
         TitleFile = XML.ReadString(Element, QStringLiteral("TitleFile"), TitleFile);
         if (TitleFile.isEmpty() && FileExists(ProjectVYQ))
@@ -417,8 +437,6 @@ void TVideoItemTitles::LoadFromFile(TElementDocXML *Element, TProjectFile *Proje
         NameImage = XML.ReadString(Element, QStringLiteral("NameImage"), NameImage);
         CopyIntoTemplateFolder(PathImage, NameImage, UserImage);
     }
-    TitleSize = {int32_t(XML.ReadInteger(Element, QStringLiteral("TitleWidth"), 0)),
-                 int32_t(XML.ReadInteger(Element, QStringLiteral("TitleHeigth"), 0))};
 }
 
 void TVideoItemTitles::LoadFromStream(TElementDocXML *Element, TProjectStream *ProjectStream)
@@ -430,12 +448,11 @@ void TVideoItemTitles::LoadFromStream(TElementDocXML *Element, TProjectStream *P
     if (ExtractFilePath(TitleFile) != FVyqTempDir)
         TitleFile = FVyqTempDir + FileNameOf(TitleFile);
     bool Taken = false;
+    TitleSize = ReadTitleSize(XML, Element);
     if (!FileExists(TitleFile))
         Taken = RebuildTitlePicture(true, true);
     if (!Taken)
         ReadStoredImage(XML, Element, UserImage);
-    TitleSize = {int32_t(XML.ReadInteger(Element, QStringLiteral("TitleWidth"), 0)),
-                 int32_t(XML.ReadInteger(Element, QStringLiteral("TitleHeigth"), 0))};
     SaveLayersToTemplateFile(ProjectVYQ);
 }
 

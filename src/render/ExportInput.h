@@ -49,6 +49,11 @@ struct TExportInput {
     bool CuttingInSourceFormat = false;
     std::vector<TCutRec> Cuts;
     std::vector<TCutRec> Pauses;
+    // The older create-video dialog's run: the clips its converter rendered from the slide items,
+    // one per item in storyboard order (empty: the items are read as they are), and photos and
+    // title cards raising their encoder events on the main thread.
+    QStringList SlideClips;
+    bool StillEventsInMainThread = false;
 
     // The rate in frames a second; Default when the rate is not valid.
     double FramesPerSecond(double Default) const;

@@ -7,6 +7,7 @@
 #include "platform/gr32/GR32.h"
 #include "platform/transitions/PSEffects.h"
 #include "platform/vcl/SyncObjs.h"
+#include "src/compose/LayerPictureFilters.h"
 #include "src/effects/RenderOpenGL.h"
 #include "src/graphics/VyqObject.h"
 #include "src/media/FFmpegOptions.h"
@@ -607,9 +608,7 @@ private:
     bool FDestroyed = false;
 };
 
-// The size a layer picture of Size is filtered at: landscape and square pictures at most 1920 x 1080,
-// portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
-TPoint LayerFilterSize(TPoint Size);
+using compose::LayerFilterSize;
 
 // The trimmed copy of attached sound FileName (entry Entry of clip Clip) in Folder; names taken in
 // this run (Taken, which gets the result) are not given twice.

@@ -70,20 +70,6 @@ constexpr uint32_t FilterTimeoutMs = 5000;
 
 } // namespace
 
-TPoint LayerFilterSize(TPoint Size)
-{
-    const int32_t w = Size.X, h = Size.Y;
-    if (w <= 0 || h <= 0)
-        return Size;
-    // Landscape and square pictures fit 1920 x 1080, portrait ones 1080 x 1920.
-    const TPoint limit = w >= h ? TPoint{1920, 1080} : TPoint{1080, 1920};
-    if (w <= limit.X && h <= limit.Y)
-        return Size;
-    if (h > limit.Y)
-        return TPoint{std::max(1, R(double(w) * limit.Y / h)), limit.Y};
-    return TPoint{limit.X, std::max(1, R(double(h) * limit.X / w))};
-}
-
 int32_t CountAnimatedGifLayers(const TVyqView *Document)
 {
     if (Document == nullptr || Document->Pages() == nullptr)
@@ -294,58 +280,15 @@ void TExportJob::OnLoadVyqImageFile(TVyqImage *VyqImage)
     TLayerTrack *track = FindTimeLineLayerTrackByID(FExportSource.TimeLine(), layer->ID());
     if (track == nullptr)
         return;
-    const TLayerImproveData &improve = track->LayerImproveData;
-
-    if (improve.Filters) {
-        const TSharpnessFilter &sharp = improve.Filters->FSharpnessFilter;
-        // The GPU filters run on at most a full-HD copy that is scaled back; the plain sharpening
-        // runs on the picture itself.
-        TLayerFilters gpu = *improve.Filters;
-        if (sharp.FilterType == sftSharpen)
-            gpu.FSharpnessFilter.FilterType = sftNone;
-        TLayerFilters cpu = *improve.Filters;
-        cpu.FNoiseReductionFilter.FilterType = nftNone;
-        if (sharp.FilterType != sftSharpen)
-            cpu.FSharpnessFilter.FilterType = sftNone;
-        const TNoiseReductionFilter &noise = gpu.FNoiseReductionFilter;
-        const bool gpuWanted =
-            (noise.FilterType != nftNone && noise.Radius > 0) ||
-            (gpu.FSharpnessFilter.FilterType != sftNone && gpu.FSharpnessFilter.Radius > 0);
-        const TPoint size{picture->Width(), picture->Height()};
-        const TPoint work = LayerFilterSize(size);
-        // One picture at a time on the filter thread, which the still clips share.
-        struct THold {
-            TCriticalSection &C;
-            explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
-            ~THold() { C.Leave(); }
-        } hold(fCSFilters);
-        // Without a GPU those filters are left out, and the picture keeps its size.
-        if (gpuWanted && GLAvailable()) {
-            if (work == size) {
-                ImproveLayerFrame(FThreadRGBFilters, gpu, *picture, FilterTimeoutMs);
-            } else {
-                TBitmap32 reduced;
-                ResizeBitmap32To(picture, &reduced, work.X, work.Y, false);
-                ImproveLayerFrame(FThreadRGBFilters, gpu, reduced, FilterTimeoutMs);
-                ResizeBitmap32To(&reduced, picture, size.X, size.Y, false);
-            }
-        }
-        ImproveLayerFrame(FThreadRGBFilters, cpu, *picture, FilterTimeoutMs);
-    }
-
-    if (track->Censors && track->Censors->Active())
-        track->Censors->DrawCensure(*picture, 0, R(FFrameDuration), 0, false, false);
-
-    if (IsLayerImproveActive(improve, true)) {
-        TVideoEffectsManager colour;
-        TBCSHValues values{improve.Brightness, improve.Contrast, improve.Saturation, improve.Hue};
-        if (improve.AutoContrastAndSatur) {
-            values.Contrast += 20;
-            values.Saturation += 20;
-        }
-        colour.SysBCSHEffect()->SetValues(values);
-        colour.AutoLevels()->Enabled = improve.AutoLevels;
-        colour.SetEffectRect(TRect{0, 0, picture->Width(), picture->Height()});
-        colour.OnOutputPaint(*picture, false);
-    }
+    // One picture at a time on the filter thread, which the still clips share.
+    struct THold {
+        TCriticalSection &C;
+        explicit THold(TCriticalSection &A) : C(A) { C.Enter(); }
+        ~THold() { C.Leave(); }
+    } hold(fCSFilters);
+    compose::TLayerPictureFilters filters;
+    filters.Thread = &FThreadRGBFilters;
+    filters.TimeoutMs = FilterTimeoutMs;
+    filters.CensorFrameDuration = R(FFrameDuration);
+    compose::FilterLayerPicture(*picture, *track, filters);
 }

@@ -115,6 +115,18 @@ void FillStill(TVideo &Video, const TVideoItem &Item)
     Video.ActiveAudioStreamIndex = -1;
 }
 
+void FillRenderedSlide(TVideo &Video, const TVideoItem &Item, const QString &Clip)
+{
+    Video.FileName = Clip;
+    Video.OrigTimeStart = 0;
+    Video.TimeStart = 0;
+    Video.OrigTimeLength = Item.Duration * 1000;
+    Video.OrigFileDuration = Item.Duration * 1000;
+    Video.TimeLength = Item.Duration * 1000;
+    Video.FileDuration = Item.Duration * 1000;
+    Video.PARInfo = TPoint{1, 1};
+}
+
 void FillAudio(TVideo &Video, const TVideoItem &Item, bool ProjectHasAudio)
 {
     render::TAudioList &audio = *Video.Audio;
@@ -171,6 +183,41 @@ void FillEffects(TExportJob &Form, TVideo &Video)
 
 } // namespace
 
+bool SourceFileMissing(const TVideoItem &Item)
+{
+    if (Item.TypeItem != 1 && Item.TypeItem != 2)
+        return false;
+    // A disc title is no file: it is checked when its decoder opens it.
+    const auto *itemFile = dynamic_cast<const TVideoItemFile *>(&Item);
+    if (itemFile != nullptr && itemFile->isDVD)
+        return false;
+    const QString file = ItemFile(Item);
+    return !file.isEmpty() && !QFile::exists(file);
+}
+
+int32_t MissingSourceFiles(TTimeLineModel &TimeLine, QString &FirstFive)
+{
+    int32_t count = 0;
+    FirstFive.clear();
+    const TFrameList *slides = TimeLine.FrameList();
+    for (int32_t j = 0; slides != nullptr && j < slides->Count(); ++j) {
+        const TFrame *slide = slides->GetFrame(j);
+        const TVideoItem *item = slide != nullptr ? slide->DataPointer() : nullptr;
+        if (item == nullptr || !SourceFileMissing(*item))
+            continue;
+        if (++count <= 5)
+            FirstFive += (FirstFive.isEmpty() ? QString() : QStringLiteral("\r\n")) + ItemFile(*item);
+    }
+    return count;
+}
+
+QString MissingFilesMessage(const QString &List)
+{
+    return ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
+                          QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
+           QStringLiteral("\r\n") + List;
+}
+
 bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
                          const TTransitionNumberEvent &TransitionNumber)
 {
@@ -181,6 +228,7 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
     int32_t missingCount = 0;
     TFrameList *slides = TimeLine.FrameList();
     const int32_t slideCount = slides != nullptr ? slides->Count() : 0;
+    int32_t slideClip = 0;
 
     for (int32_t j = 0; j < slideCount; ++j) {
         TFrame *slide = slides->GetFrame(j);
@@ -188,16 +236,17 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
         if (item == nullptr)
             continue;
         const QString file = ItemFile(*item);
-        // A disc title is no file: it is checked when its decoder opens it.
-        const auto *itemFile = dynamic_cast<const TVideoItemFile *>(item);
-        const bool disc = itemFile != nullptr && itemFile->isDVD;
-        if ((item->TypeItem == 1 || item->TypeItem == 2) && !disc && !file.isEmpty() &&
-            !QFile::exists(file)) {
+        if (SourceFileMissing(*item)) {
             ++missingCount;
             if (missingCount <= 5)
                 missing += (missing.isEmpty() ? QString() : QStringLiteral("\r\n")) + file;
             continue;
         }
+
+        // A slide item already rendered to a clip is read from that clip, which holds its
+        // placement, crop and pan-zoom.
+        const bool rendered = item->TypeItem != 1 && item->TypeItem != 2 && item->TypeItem != 4 &&
+                              slideClip < Form.Input.SlideClips.size();
 
         Form.VideoList.push_back(std::make_unique<TVideo>(&Form));
         TVideo &video = *Form.VideoList.back();
@@ -209,37 +258,42 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
         video.Transition.Index =
             TransitionNumber ? TransitionNumber(item->Transition.Index) : item->Transition.Index;
         if (item->TypeItem == 2 || item->TypeItem == 4)
-            video.EncoderNew->TriggerEventInMainThread = false;
+            video.EncoderNew->TriggerEventInMainThread = Form.Input.StillEventsInMainThread;
         else
             video.AngleRotate = item->GetAngleRotate(video.HFlip, video.VFlip);
         video.EffectsData = item->EffectsData;
         video.EffectsQtData = item->EffectsQtData;
         video.isVideo = item->TypeItem == 1;
 
-        Form.Input.ClipNames.append(file);
-        video.FileName = file;
-        video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
-        video.FUseBackgroundColor = item->UseBackgroundColor();
-        video.FBackgroundColor = item->BackgroundColor();
-        video.FUseBackgroundBlur = item->BlurInfo.UseBackgroundBlur;
-        video.FBlurRadius = item->BlurInfo.BlurRadius;
-        video.FBlurScale = item->BlurInfo.BlurScale;
-        video.FBlurFlip = item->BlurInfo.BlurFlip;
-        video.FBlurTransparent = item->BlurInfo.BlurTransparent;
-        video.PositionInfo = item->PositionInfo;
-        video.CropInfo = item->CropInfo;
-        video.PanZoomInfo = item->PanZoomInfo;
-        bool hFlip = false;
-        bool vFlip = false;
-        int32_t angle = item->GetAngleRotate(hFlip, vFlip);
-        if (angle == 90 || angle == -90)
-            angle = -angle;
-        RotateNormalizedRect(video.PanZoomInfo.RectBgn, angle, hFlip, vFlip);
-        RotateNormalizedRect(video.PanZoomInfo.RectEnd, angle, hFlip, vFlip);
-        if (auto *fileItem = dynamic_cast<TVideoItemFile *>(item))
-            FillVideoFile(Form, video, *fileItem);
-        else
-            FillStill(video, *item);
+        if (rendered) {
+            FillRenderedSlide(video, *item, Form.Input.SlideClips[slideClip++]);
+            Form.Input.ClipNames.append(video.FileName);
+        } else {
+            Form.Input.ClipNames.append(file);
+            video.FileName = file;
+            video.FVideoStabFilter = item->UpdateVideo.VideoStabFilter;
+            video.FUseBackgroundColor = item->UseBackgroundColor();
+            video.FBackgroundColor = item->BackgroundColor();
+            video.FUseBackgroundBlur = item->BlurInfo.UseBackgroundBlur;
+            video.FBlurRadius = item->BlurInfo.BlurRadius;
+            video.FBlurScale = item->BlurInfo.BlurScale;
+            video.FBlurFlip = item->BlurInfo.BlurFlip;
+            video.FBlurTransparent = item->BlurInfo.BlurTransparent;
+            video.PositionInfo = item->PositionInfo;
+            video.CropInfo = item->CropInfo;
+            video.PanZoomInfo = item->PanZoomInfo;
+            bool hFlip = false;
+            bool vFlip = false;
+            int32_t angle = item->GetAngleRotate(hFlip, vFlip);
+            if (angle == 90 || angle == -90)
+                angle = -angle;
+            RotateNormalizedRect(video.PanZoomInfo.RectBgn, angle, hFlip, vFlip);
+            RotateNormalizedRect(video.PanZoomInfo.RectEnd, angle, hFlip, vFlip);
+            if (auto *fileItem = dynamic_cast<TVideoItemFile *>(item))
+                FillVideoFile(Form, video, *fileItem);
+            else
+                FillStill(video, *item);
+        }
         video.UpdateVideo = item->UpdateVideo;
 
         BindTerminate(Form, video);
@@ -251,11 +305,7 @@ bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLin
     }
 
     if (missingCount > 0) {
-        Form.Sink().MessageBox(
-            ReadLangString(QStringLiteral("VERSION127"), QStringLiteral("MSG_CONV_NOT_FOUND_FILES"),
-                           QStringLiteral("Сохранение видео невозможно. Не найдены файлы:")) +
-                QStringLiteral("\r\n") + missing,
-            0x40, QString());
+        Form.Sink().MessageBox(MissingFilesMessage(missing), 0x40, QString());
         return false;
     }
 

@@ -9,6 +9,7 @@
 class TProjectVideoEditor;
 class TTimeLineModel;
 class TExportJob;
+class TVideoItem;
 
 // The render engine's transition number for a storyboard transition index.
 using TTransitionNumberEvent = std::function<int32_t(int32_t StoryboardIndex)>;
@@ -17,3 +18,10 @@ using TTransitionNumberEvent = std::function<int32_t(int32_t StoryboardIndex)>;
 // and the clips made so far stay in the form until it is freed.
 bool FillProjectClipList(TExportJob &Form, TProjectVideoEditor &Editor, TTimeLineModel &TimeLine,
                          const TTransitionNumberEvent &TransitionNumber);
+
+// A video or photo item whose file is not there (a disc title is checked when it is opened).
+bool SourceFileMissing(const TVideoItem &Item);
+// The timeline's items whose files are not there: their count, and the first five names, one a line.
+int32_t MissingSourceFiles(TTimeLineModel &TimeLine, QString &FirstFive);
+// The message that the export cannot go on without the files of List.
+QString MissingFilesMessage(const QString &List);

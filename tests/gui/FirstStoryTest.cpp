@@ -2,6 +2,7 @@
 // dialog, seen on the timeline and played in the preview with both ratios, a seek on the ruler, a
 // caption typed, an undo, a save, a quit that drops a second change, a second start with the project
 // and an export through the wizard, checked with ffprobe.
+#include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -168,6 +169,8 @@ GUI_PHASE(FirstStart)
 {
     D.Run(QStringLiteral("the first window shows"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
+        // The next start saves through the wizard, whatever the clock chose at this one.
+        gui::StoreExportDialogVariant(D, false);
         D.WaitShown(QStringLiteral("ButtonAddFiles"));
         D.Settle(500);
         D.Shot(QStringLiteral("first-start"));
@@ -197,6 +200,20 @@ GUI_PHASE(FirstStart)
         D.WaitFor(QStringLiteral("the status to count three clips"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('3'));
         });
+    });
+
+    D.Run(QStringLiteral("after the first edit the undo hint points at Undo, and its cross closes it"), [&] {
+        D.WaitShown(QStringLiteral("ButtonCloseHint"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("undo-hint"));
+        // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
+        // (13, 5) of the Undo button.
+        const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
+        const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
+        D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
+                 QStringLiteral("the hint's corner is not at the Undo button"));
+        D.Click(QStringLiteral("ButtonCloseHint"));
+        D.WaitGone(QStringLiteral("ButtonCloseHint"));
     });
 
     D.Run(QStringLiteral("the timeline, zoomed in with Ctrl and the wheel, shows the three clips' pictures"),

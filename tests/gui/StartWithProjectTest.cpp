@@ -2,6 +2,7 @@
 // made through the window, then opened from the command line. The preview's page must show the
 // whole picture at once, after seeks and after the window's size changes; Escape closes the program
 // settings and the save-video wizard as their Cancel does.
+#include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -135,6 +136,8 @@ GUI_PHASE(MakeProject)
 {
     D.Run(QStringLiteral("four clips and a photo are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The next start saves through the wizard, whatever the clock chose at this one.
+        gui::StoreExportDialogVariant(D, false);
         D.Click(QStringLiteral("ButtonAddFiles"));
         D.WaitShown(QStringLiteral("fileNameEdit"));
         // The dialog's name field takes the keys once it has the focus.

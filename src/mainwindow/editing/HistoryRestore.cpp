@@ -220,7 +220,9 @@ void TitleTemplateFix(TVideoItem &Item)
     auto *Titles = dynamic_cast<TVideoItemTitles *>(&Item);
     if (!Titles || !Titles->TitleTemplateFile.isEmpty())
         return;
-    Titles->PathImage = Item.VyqTempDir() + QFileInfo(Titles->PathImage).fileName();
+    // A title without a page picture keeps naming none (never the folder itself).
+    if (const QString name = QFileInfo(Titles->PathImage).fileName(); !name.isEmpty())
+        Titles->PathImage = Item.VyqTempDir() + name;
     Titles->TitleTemplateFile =
         Item.VyqTempDir() + QFileInfo(Titles->TitleFile).completeBaseName() + QStringLiteral(".brtz");
 }

@@ -14,6 +14,7 @@
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersParams.h"
+#include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -29,6 +30,13 @@ void TMainFormEditingHost::StopPlayers()
 {
     if (FForm.Preview().Players() && FForm.Preview().Players()->Playing())
         FForm.PlaybackStop();
+}
+
+void TMainFormEditingHost::ResetVideoLayerLevels()
+{
+    // The video layers' players stop before the layers they feed are replaced.
+    if (TPlayerVideoLayers *layers = FForm.Preview().VideoLayers())
+        layers->SetLevelCount(0);
 }
 
 void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
@@ -52,6 +60,7 @@ void TMainFormEditingHost::LayersRestored(const QString &Params, bool)
         const std::lock_guard lock(FForm.TemplateLock());
         LoadVyqParamsLayersFromString(*FForm.LayerView(), *FForm.TimeLineControl()->Model(), Params);
     }
+    FForm.InitTimeLineLayersPreview(false);
     FForm.TimeLineControl()->InvalidateComponent(true);
     FForm.TimeLineControl()->Resize();
 }

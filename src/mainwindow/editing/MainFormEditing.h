@@ -10,6 +10,7 @@ public:
     explicit TMainFormEditingHost(TMainForm &Form) : FForm(Form) {}
     void UndoRedoEnabled(bool Undo, bool Redo) override;
     void StopPlayers() override;
+    void ResetVideoLayerLevels() override;
     void SeekPreview(int64_t Position, bool Wait) override;
     bool GetVYQParamsLayers(QString &Text) override;
     // The preview's layers made to match the restored layer rows.
@@ -27,6 +28,7 @@ public:
     void ProjectEmptied() override;
     void AfterDeleteFrames() override;
     void ClipDragEnded(int32_t Index) override;
+    void OfferHint() override;
 
 private:
     TMainForm &FForm;

@@ -70,7 +70,7 @@ void TMainForm::TimeLineDeleteDown(TObject *Sender)
     }
     FEditingHost->SpeedButtonsToolsTestEnable();
     if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles && FImportHost)
-        ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
+        ::ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
 }
 
 void TMainForm::PopupMenuTimeLineDeleteClick(TObject *Sender)

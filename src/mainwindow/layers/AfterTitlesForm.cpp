@@ -1,10 +1,14 @@
 #include "src/mainwindow/layers/AfterTitlesForm.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/foundation/BitmapOps.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -13,6 +17,7 @@
 #include "src/mainwindow/shell/FormLabels.h"
 #include "src/mainwindow/titles/TitleTexts.h"
 #include "src/project/TemplateText.h"
+#include "src/project/VideoItemPhoto.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -226,4 +231,60 @@ bool TFormAfterTitles::ApplyToLayersData(QString &LayersData)
     }
     Screen->SetCursor(saved);
     return result;
+}
+
+bool TFormAfterTitles::ReadFromTitle(const TVideoItemTitles &Title, bool TV_Flag)
+{
+    return ReadFromLayersData(Title.LayersData, Title.VyqTempDir(), TV_Flag);
+}
+
+bool TFormAfterTitles::SaveTemplate(TVideoItemTitles *Title)
+{
+    QString text;
+    if (Title == nullptr || !Vyq || Vyq->View() == nullptr || !Vyq->View()->SaveToString(text))
+        return false;
+    Title->LayersData = text;
+    return true;
+}
+
+bool TFormAfterTitles::ApplyToTitle(TVideoItemTitles &Title)
+{
+    const TCursor saved = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+    bool result = false;
+    try {
+        result = ApplyTexts() && SaveTemplate(&Title);
+    } catch (...) {
+        Screen->SetCursor(saved);
+        throw;
+    }
+    Screen->SetCursor(saved);
+    return result;
+}
+
+bool TFormAfterTitles::SaveAsImage(const QString &FileName, bool Thumbnail)
+{
+    TVyqView *view = Vyq ? Vyq->View() : nullptr;
+    if (view == nullptr || view->Format() == nullptr)
+        return false;
+    auto *page = dynamic_cast<TVyqPage *>(view->GetActivePage());
+    if (page == nullptr && view->Pages()->Count() > 0)
+        page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    if (page == nullptr)
+        return false;
+    const TFloatPoint size = view->Format()->Size();
+    const int32_t w = int32_t(std::nearbyint(size.X)), h = int32_t(std::nearbyint(size.Y));
+    if (w <= 0 || h <= 0)
+        return false;
+    TBitmap32 bitmap;
+    bitmap.SetSize(w, h);
+    page->Print(&bitmap);
+    if (Thumbnail) {
+        const double scale = 960.0 / std::max(w, h);
+        ResizeBitmap32(&bitmap, std::max(1, int32_t(std::lround(w * scale))),
+                       std::max(1, int32_t(std::lround(h * scale))), false);
+    } else {
+        ResizeBitmap32(&bitmap, 720, 480, false);
+    }
+    return SaveBitmap32ToFile(bitmap, FileName, -1);
 }

@@ -16,6 +16,7 @@ class TMemo;
 class TPanel;
 class TVyqLayerText;
 class TVyqProjectView;
+class TVideoItemTitles;
 
 class TFormAfterTitles : public TForm
 {
@@ -32,6 +33,15 @@ public:
     // The changed texts into the layers and the document back into LayersData; false when nothing
     // changed or the document was not written.
     bool ApplyToLayersData(QString &LayersData);
+    // The same over a title clip: its LayersData with its pictures in its own folder.
+    bool ReadFromTitle(const TVideoItemTitles &Title, bool TV_Flag);
+    bool ApplyToTitle(TVideoItemTitles &Title);
+    // The document as text into the title's LayersData; nothing when it cannot be written.
+    bool SaveTemplate(TVideoItemTitles *Title);
+    // The document's active (else first) page drawn into a picture file of FileName's kind: with
+    // Thumbnail its longer side 960 pixels, else 720 x 480. False without a page or when the file
+    // is not written.
+    bool SaveAsImage(const QString &FileName, bool Thumbnail);
 
     // Takes the opposite of the "do not show" box when the dialog is freed; none when not set.
     bool *ShowDlgAfterTitles = nullptr;

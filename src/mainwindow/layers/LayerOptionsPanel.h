@@ -21,6 +21,7 @@ class TEdit;
 class TEditTransaction;
 class TFormAfterAddTextLayer;
 class TFormDrag;
+class TImage32;
 class TImageButton;
 class TImageEnMView;
 class TLabel;
@@ -82,6 +83,8 @@ public:
     TImageEnMView *ImageEnTitles() const { return FImageEnTitles; }
     TImageEnMView *ImageEnTitlesSingle() const { return FImageEnTitlesSingle; }
     TImageEnMView *ImageEnTitlesComplex() const { return FImageEnTitlesComplex; }
+    // The still picture of the selected title; hidden until the titles catalogue shows it.
+    TImage32 *PreviewTitleSlideImage() const { return FPreviewTitleSlideImage; }
     // ---- Titles and layer tracks: the tracks of new layers, titles as layers and the drawing of
     //      templates (layers/LayerTrackCommands.cpp, layers/TitleCommands.cpp) ----
     // Builds the option controls the track commands show a new layer in (called at the end of
@@ -315,6 +318,7 @@ private:
     TImageEnMView *FImageEnTitles = nullptr;
     TImageEnMView *FImageEnTitlesSingle = nullptr;
     TImageEnMView *FImageEnTitlesComplex = nullptr;
+    TImage32 *FPreviewTitleSlideImage = nullptr;
     std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
     // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
     bool CatalogueDragging = false;

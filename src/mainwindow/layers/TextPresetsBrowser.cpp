@@ -6,6 +6,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
@@ -103,6 +104,10 @@ void TLayerOptionsPanel::CreateTextPresetsComponents()
     FImageEnTitles = makeTitles("ImageEnTitles", 0);
     FImageEnTitlesSingle = makeTitles("ImageEnTitlesSingle", 0);
     FImageEnTitlesComplex = makeTitles("ImageEnTitlesComplex", 1);
+    FPreviewTitleSlideImage = new TImage32(&FForm);
+    FPreviewTitleSlideImage->SetName(QStringLiteral("PreviewTitleSlideImage"));
+    FPreviewTitleSlideImage->SetVisible(false);
+    FPreviewTitleSlideImage->SetParent(PageTitles);
 }
 
 void TLayerOptionsPanel::WireTextPresetsBrowser()

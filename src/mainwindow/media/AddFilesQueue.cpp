@@ -173,9 +173,9 @@ void TAddFilesQueue::AddNewFiles(bool Drop, int32_t Index, bool Update)
                 Clip = AddPhotoFromQueue(Context, Entry.FileName, Drop, Index);
                 break;
             case nfkTitle:
-                if (FHost.AddTitleEntry(Entry, Drop, Index)) {
+                if (QString Template; FHost.AddTitleEntry(Entry, Drop, Index, Template)) {
                     fAddTitle = true;
-                    LastTitleFile = Entry.FileName;
+                    LastTitleFile = Template.isEmpty() ? Entry.FileName : Template;
                 }
                 break;
             case nfkAudio:

@@ -71,8 +71,13 @@ public:
     // An overlay clip of the footage library was added: its page shows it as in the project.
     virtual void FootageAdded() {}
 
-    // Title cards queued by the title catalogue; true when a clip was added.
-    virtual bool AddTitleEntry(const TNewFileRec &, bool /*Drop*/, int32_t /*Index*/) { return false; }
+    // Title cards queued by the title catalogue; true when a clip was added. TemplateFile takes the
+    // template the entry named (empty when none was found).
+    virtual bool AddTitleEntry(const TNewFileRec &, bool /*Drop*/, int32_t /*Index*/,
+                               QString & /*TemplateFile*/)
+    {
+        return false;
+    }
 
     // The files panel's media bin takes the names (with or without selecting them).
     virtual void FilesPanelAddFiles(const QStringList &, bool /*Selection*/) {}

@@ -11,11 +11,13 @@
 #include "src/export/VideoWizardParams.h"
 #include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ExportDialogVariant.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/media/CreateVideoDialog.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -186,6 +188,14 @@ int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
     return result;
 }
 
+void TMainForm::ShowOlderCreateVideoDialog(TCreateVideoPreset Kind, bool FromMenu)
+{
+    TMainFormCreateVideo source(*this);
+    // This dialog makes no disc: its DVD choice is the wizard's DVD mode, once it has closed.
+    if (source.Run(Kind, FromMenu))
+        ShowCreateVideoDialog(VideoWizardModeFor(CRV_DVD));
+}
+
 void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
 {
     if (CreateVideoProjectEmpty())
@@ -195,8 +205,12 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
     try {
         StopPlayersForExport();
         CapTransitionsForExport();
-        ShowCreateVideoDialog(VideoWizardModeFor(CreateVideoPreset));
-        RestoreFPUControlWord();
+        if (OlderExportDialogChosen()) {
+            ShowOlderCreateVideoDialog(CreateVideoPreset, true);
+        } else {
+            ShowCreateVideoDialog(VideoWizardModeFor(CreateVideoPreset));
+            RestoreFPUControlWord();
+        }
     } catch (const std::exception &E) {
         ShowExportFailure("TMainForm.CreateVideo", QString::fromUtf8(E.what()));
     }
@@ -214,7 +228,10 @@ void TMainForm::ButtonConvertClick(TObject *)
         FSaveVideoDriver->FinalDuration = Editor->GetProjectDuration() * 1000;
         FSaveVideoDriver->ConvBtn.clear();
         TimerPrjBakup->SetEnabled(false);
-        ShowCreateVideoDialog(VideoWizardModeFor(CRV_NONE));
+        if (OlderExportDialogChosen())
+            ShowOlderCreateVideoDialog(CRV_NONE, false);
+        else
+            ShowCreateVideoDialog(VideoWizardModeFor(CRV_NONE));
     } catch (const std::exception &E) {
         ShowExportFailure("TMainForm.ButtonConvertClick", QString::fromUtf8(E.what()));
     }

@@ -92,9 +92,10 @@ void QueueChosenClips(TAddFilesQueue &Queue, TImportHost &Host, TAddClipSource S
     Host.RestorePreviewTimer(PreviewTimer);
     ProgramOptions.AddOneFile = Queue.NewFiles.size() == 1;
     Queue.fAddFileMode = AddFileModeOf(Source);
-    // Placing the new clips by dragging them needs the drag window; until then they are appended.
-    if (!Queue.NewFiles.empty())
+    if (Clips == 0 || !ProgramOptions.TimeLineGetPositionAddFile)
         Queue.Host().SetAddTimerEnabled(true);
+    else if (!Queue.NewFiles.empty())
+        Host.StartPlacingDrag();
 }
 
 void AddClipsCommand(TAddFilesQueue &Queue, TImportHost &Host, TAddClipSource Source)

@@ -35,6 +35,8 @@ public:
     // The compositor timer held while the queue is filled, then given back its state.
     virtual bool HoldPreviewTimer() { return false; }
     virtual void RestorePreviewTimer(bool) {}
+    // The queued files follow the pointer until a click places them (EndFilePlacement).
+    virtual void StartPlacingDrag() {}
 
     // The files page.
     virtual void ShowWorkArea() {}
@@ -60,7 +62,8 @@ QString MusicDialogFilter();
 QString AddFileModeOf(TAddClipSource Source);
 
 // The add-video-and-photo command: the dialog, then the chosen files queued as clips (videos as
-// kind 10, pictures as kind 11; missing files left out) and the add timer started.
+// kind 10, pictures as kind 11; missing files left out) and the add timer started, or in a project
+// with clips whose user places new ones himself, the placing drag.
 void AddClipsCommand(TAddFilesQueue &Queue, TImportHost &Host, TAddClipSource Source);
 // The same after the dialog, with the chosen files.
 void QueueChosenClips(TAddFilesQueue &Queue, TImportHost &Host, TAddClipSource Source,

@@ -3,6 +3,7 @@
 #include "src/mainwindow/media/MainFormMedia.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -10,12 +11,15 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
+#include "src/mainwindow/media/LayersFromFiles.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -28,6 +32,16 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Pixels of one level of the music row.
+constexpr int32_t MusicLevelHeight = 40;
+
+} // namespace
 
 void TMainFormAddMediaHost::SetPlayerPosition(int64_t Time)
 {
@@ -125,6 +139,12 @@ TPoint TMainFormAddMediaHost::ThumbnailSize() const
 void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 {
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
+    const int32_t clips = model->FrameList()->Count();
+    // The first-use hints: the cutting hint is tried before the selection, which it may move.
+    if (clips > 0)
+        FForm.StartCuttingHintNow();
+    SelectIndex = FForm.SelectAfterBatch(FForm.AddFilesQueue()->FFirstAddFrameIndex, clips);
+    FForm.ArmBatchHints();
     if (SelectIndex >= 0)
         model->SelectFrame(SelectIndex, false, true);
     FForm.UpdateStatusBar();
@@ -134,8 +154,10 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
     FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject", model->FrameList()->Count() > 0);
 }
 
-void TMainFormAddMediaHost::StepEnded(bool)
+void TMainFormAddMediaHost::StepEnded(bool VideoLayersHint)
 {
+    if (FForm.TimeLineControl()->Model()->FrameList()->Count() > 0)
+        FForm.ArmVideoLayersHint(VideoLayersHint);
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.MenuBar().SetItemEnabled("MenuItemFileSaveProject",
@@ -150,6 +172,61 @@ TBassPlayer *TMainFormAddMediaHost::BassPlayer()
 int64_t TMainFormAddMediaHost::PlayerPosition() const
 {
     return FForm.Preview().Position();
+}
+
+bool TMainFormAddMediaHost::LastDragOnVoiceRow() const
+{
+    const TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
+    return b.MovingPos.Y >= b.LayerRecords->Top();
+}
+
+int64_t TMainFormAddMediaHost::TimeUnderMovingPos() const
+{
+    const TTimeLineBlock &b = *FForm.TimeLineControl()->TimeLineBlock();
+    return b.GetTimeFromMousePos(b.MovingPos.X, b.MovingPos.Y);
+}
+
+void TMainFormAddMediaHost::ScrollToVoiceRow()
+{
+    if (TImageScrollBar *bar = FForm.TimeLineControl()->VertScrollBar())
+        bar->SetPosition(bar->Max());
+}
+
+void TMainFormAddMediaHost::MusicRowLevelAdded()
+{
+    TTimeLineEx *t = FForm.TimeLineControl();
+    TTimeLineBlock &b = *t->TimeLineBlock();
+    b.LayerMusic->SetHeight(b.LayerMusic->Height() + MusicLevelHeight);
+    t->UpdateVertScrollBar();
+    t->Resize();
+}
+
+void TMainFormAddMediaHost::ScrollToMusicLevel(int32_t Level)
+{
+    TTimeLineEx *t = FForm.TimeLineControl();
+    TImageScrollBar *bar = t->VertScrollBar();
+    if (bar == nullptr)
+        return;
+    const TTimeLineBlock &b = *t->TimeLineBlock();
+    // The level's line, in the timeline's client coordinates.
+    const int32_t line = b.LayerMusic->Top() + Level * MusicLevelHeight;
+    const int32_t ruler = b.LayerTime->Height();
+    if (line < ruler)
+        bar->SetPosition(bar->Position() - (ruler - line));
+    else if (line + MusicLevelHeight > t->Height() - 12)
+        bar->SetPosition(bar->Position() + (line - t->Height() + 52));
+}
+
+void TMainFormAddMediaHost::ScrollToVoiceEnd()
+{
+    TTimeLineEx *t = FForm.TimeLineControl();
+    TImageScrollBar *bar = t->ScrollBar();
+    if (bar == nullptr)
+        return;
+    bar->SetPosition(bar->Max());
+    t->Resize();
+    t->UpdateHorizScrollBar();
+    bar->SetPosition(bar->Position() + int32_t(Round(2.0 * t->Width() / 3.0)));
 }
 
 bool TMainFormImportHost::RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen)
@@ -180,6 +257,11 @@ void TMainFormImportHost::StopPlaying()
 void TMainFormImportHost::SetTimelineEnabled(bool Value)
 {
     FForm.TimeLineControl()->SetEnabled(Value);
+}
+
+void TMainFormImportHost::StartPlacingDrag()
+{
+    FForm.StartFilePlacement();
 }
 
 bool TMainFormDropHost::WindowEnabled() const
@@ -222,9 +304,11 @@ TDropHit TMainFormDropHost::HitTest(TPoint Pt) const
     const auto on = [&](const TTimeLineLayer &Row) {
         return p.Y >= std::max(rulerBottom, Row.Top()) && p.Y <= Row.Bottom();
     };
-    // Pictures and videos as layers are not taken in by the window: such a drop lands on the
-    // storyboard, where the mark shows it.
-    if (on(*b.LayerMusic))
+    if (on(*b.LayerLayers))
+        hit.Row = TDropRow::Layers;
+    else if (on(*b.LayerVideoLayers))
+        hit.Row = TDropRow::VideoLayers;
+    else if (on(*b.LayerMusic))
         hit.Row = TDropRow::Music;
     else if (on(*b.LayerRecords) || p.Y > b.LayerRecords->Bottom())
         hit.Row = TDropRow::Voice;
@@ -283,6 +367,16 @@ void TMainFormDropHost::StopPlaying()
         FForm.PlaybackStop();
 }
 
+void TMainFormDropHost::AddFilesToLayers(const QStringList &FileNames, int64_t Time)
+{
+    FForm.AddFilesToLayers(FileNames, Time);
+}
+
+void TMainFormDropHost::AddFilesToVideoLayers(const QStringList &FileNames, int64_t Time)
+{
+    FForm.AddFilesToVideoLayers(FileNames, Time);
+}
+
 void TMainFormDropHost::OpenProjectWithSavePrompt(const QString &FileName)
 {
     FForm.OpenProjectWithSavePrompt(FileName);
@@ -297,6 +391,7 @@ void TMainForm::CreateMedia()
     FDropTarget = std::make_unique<TMainDropTarget>(*AddQueue, *FDropHost);
     TimerAddNewFiles->SetOnTimer([this](TObject *) { AddQueue->TimerAddNewFilesTimer(); });
     RegisterDragDrop(this, FDropTarget.get());
+    FLayerPreviews = std::make_unique<TLayerPreviews>(*this);
 }
 
 void TMainForm::DestroyMedia()
@@ -306,6 +401,7 @@ void TMainForm::DestroyMedia()
     if (TimerAddNewFiles)
         TimerAddNewFiles->SetEnabled(false);
     FDropTarget.reset();
+    FLayerPreviews.reset();
     AddQueue.reset();
     FDropHost.reset();
     FImportHost.reset();
@@ -315,4 +411,35 @@ void TMainForm::DestroyMedia()
 void TMainForm::AddVideoAndPhotoClick(int32_t Source)
 {
     AddClipsCommand(*AddQueue, *FImportHost, static_cast<TAddClipSource>(Source));
+}
+
+void TMainForm::AddFilesToLayers(const QStringList &FileNames, int64_t StartTime)
+{
+    ::AddFilesToLayers(*this, FileNames, StartTime);
+}
+
+void TMainForm::AddFilesToVideoLayers(const QStringList &FileNames, int64_t StartTime)
+{
+    ::AddFilesToVideoLayers(*this, FileNames, StartTime);
+}
+
+void TMainForm::SpeedButtonAddVideoLayerClick(TObject *Sender)
+{
+    AddVideoLayerCommand(*this, Sender);
+}
+
+void TMainForm::UpdateVideoLayers()
+{
+    FLayerPreviews->UpdateVideoLayers(TimeLine->Model()->LayersList(), 0, false);
+    FLayerPreviews->UpdateVideoLayers(TimeLine->Model()->VideoLayersList(), 0, false);
+}
+
+void TMainForm::UppadePreviewLayer(TVyqLayerPicture *VyqLayer, TLayerTrack *LayerTrack)
+{
+    FLayerPreviews->UppadePreviewLayer(VyqLayer, LayerTrack);
+}
+
+void TMainForm::UppadePreviewVideoLayer(TVyqLayer *VyqLayer, TLayerTrack *LayerTrack)
+{
+    FLayerPreviews->UppadePreviewVideoLayer(VyqLayer, LayerTrack);
 }

@@ -34,6 +34,14 @@ public:
     TBassPlayer *BassPlayer() override;
     int64_t PlayerPosition() const override;
     void SetPlayerPosition(int64_t Time) override;
+    // A queued title becomes a title clip (media/TitleClips.cpp).
+    bool AddTitleEntry(const TNewFileRec &Entry, bool Drop, int32_t Index, QString &TemplateFile) override;
+    bool LastDragOnVoiceRow() const override;
+    int64_t TimeUnderMovingPos() const override;
+    void ScrollToVoiceRow() override;
+    void MusicRowLevelAdded() override;
+    void ScrollToMusicLevel(int32_t Level) override;
+    void ScrollToVoiceEnd() override;
 
 private:
     TMainForm &FForm;
@@ -46,6 +54,7 @@ public:
     bool RunOpenDialog(const TOpenFilesRequest &Request, QStringList &Chosen) override;
     void StopPlaying() override;
     void SetTimelineEnabled(bool Value) override;
+    void StartPlacingDrag() override;
 
 private:
     TMainForm &FForm;
@@ -66,6 +75,8 @@ public:
     void SelectDropRow(bool AudioOnly) override;
     void UnselectDropRows() override;
     void StopPlaying() override;
+    void AddFilesToLayers(const QStringList &FileNames, int64_t Time) override;
+    void AddFilesToVideoLayers(const QStringList &FileNames, int64_t Time) override;
     void OpenProjectWithSavePrompt(const QString &FileName) override;
 
 private:

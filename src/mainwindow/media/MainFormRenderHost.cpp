@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "src/export/FormCreateVideo.h"
 #include "src/export/SaveVideoDriver.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
@@ -148,13 +149,18 @@ bool TMainFormRenderHost::DvdFormat16x9()
 int32_t TMainFormRenderHost::Gauge(TExportGauge Which)
 {
     const int32_t row = WizardRow(Which);
-    return row > 0 ? WizardGauge(row) : 0;
+    if (row > 0)
+        return WizardGauge(row);
+    TFormCreateVideo *dialog = OpenCreateVideoForm();
+    return dialog != nullptr ? dialog->Gauge(Which) : 0;
 }
 
 void TMainFormRenderHost::SetGauge(TExportGauge Which, int32_t Value)
 {
     if (const int32_t row = WizardRow(Which); row > 0)
         SetWizardGauge(row, Value);
+    else if (TFormCreateVideo *dialog = OpenCreateVideoForm())
+        dialog->SetGauge(Which, Value);
 }
 
 void TMainFormRenderHost::SetVideoWizardPreview(const TBitmap32 &Picture)
@@ -170,4 +176,15 @@ void TMainFormRenderHost::NotifyVideoWizardFinished(const QString &FileName, boo
 int32_t TMainFormRenderHost::MessageBox(const QString &Text, uint32_t Flags, const QString &Caption)
 {
     return ShowMessageBoxStyled(Text, Flags, Caption, nullptr);
+}
+
+bool TMainFormRenderHost::CreateVideoOpen()
+{
+    return OpenCreateVideoForm() != nullptr;
+}
+
+bool TMainFormRenderHost::CreateVideoEndConvert(TObject *Sender)
+{
+    TFormCreateVideo *dialog = OpenCreateVideoForm();
+    return dialog != nullptr && dialog->CreateVideoEndConvert(Sender);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the render form reads of the main window and tells the export dialog, answered by the main
-// window and the open save-video wizard. The older create-video dialog is not built: its calls
-// answer that it is not open.
+// window, the open save-video wizard and the open older create-video dialog.
 #include "src/render/RenderHost.h"
 
 class TMainForm;
@@ -31,12 +30,12 @@ public:
     bool VideoWizardOpen() override;
     int32_t VideoWizardMode() override;
     bool DvdFormat16x9() override;
-    bool CreateVideoOpen() override { return false; }
+    bool CreateVideoOpen() override;
     int32_t Gauge(TExportGauge Which) override;
     void SetGauge(TExportGauge Which, int32_t Value) override;
     void SetVideoWizardPreview(const TBitmap32 &Picture) override;
     void NotifyVideoWizardFinished(const QString &FileName, bool Success, int32_t PageMode) override;
-    bool CreateVideoEndConvert(TObject *) override { return false; }
+    bool CreateVideoEndConvert(TObject *Sender) override;
 
     int32_t MessageBox(const QString &Text, uint32_t Flags, const QString &Caption) override;
 

@@ -381,7 +381,8 @@ void TPreviewPart::EnablePlayerConrtols(bool Value)
     const bool on = Value && SlideCount(FForm) > 0;
     for (TControl *c : {static_cast<TControl *>(ButtonPlay), static_cast<TControl *>(ButtonBackStep),
                         static_cast<TControl *>(ButtonNextStep), static_cast<TControl *>(ProgressBar),
-                        static_cast<TControl *>(ButtonPlayFullScreen), static_cast<TControl *>(ButtonMute)})
+                        static_cast<TControl *>(ButtonPlayFullScreen), static_cast<TControl *>(ButtonMute),
+                        static_cast<TControl *>(ButtonFrameSave)})
         c->SetEnabled(on);
     TFont font = LabelTime->Font();
     font.Color = SlideCount(FForm) > 0 ? TColor(0x613D33) : TColor(0xACACAC);
@@ -399,6 +400,12 @@ void TPreviewPart::WirePlayerEvents()
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
     ButtonMute->OnClick = [this](TObject *Sender) { ButtonMuteClick(Sender); };
     ButtonPlayFullScreen->OnClick = [this](TObject *Sender) { ButtonPlayFullScreenClick(Sender); };
+    // A double click steps twice: its first press clicks, its second double-clicks.
+    ButtonFrameSave->OnClick = [this](TObject *Sender) { ButtonFrameSaveClick(Sender); };
+    ButtonNextStep->OnClick = [this](TObject *Sender) { ButtonNextStepClick(Sender); };
+    ButtonNextStep->OnDblClick = ButtonNextStep->OnClick;
+    ButtonBackStep->OnClick = [this](TObject *Sender) { ButtonBackStepClick(Sender); };
+    ButtonBackStep->OnDblClick = ButtonBackStep->OnClick;
     // A drag of the bar: press, moves, release.
     ProgressBar->OnChange = [this](TObject *) {
         FProgressPosition = ProgressBar->Position();

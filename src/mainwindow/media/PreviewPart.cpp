@@ -9,6 +9,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
@@ -104,12 +105,18 @@ void TPreviewPart::CreateBar(TPanel *PanelPlayer, TControl *RatioButton)
     ButtonMute->SetGroupIndex(2);
     ButtonMute->SetAllowAllUp(true);
     ButtonPlayFullScreen = MakeButton(FForm, PanelPlayerControls, "ButtonPlayFullScreen", 28);
+    ButtonFrameSave = MakeButton(FForm, PanelPlayerControls, "ButtonFrameSave", 28);
+    ButtonFrameSave->SetHint(ReadLangString(QStringLiteral("MainForm"),
+                                            QStringLiteral("MainForm.ButtonFrameSave.Hint"),
+                                            QString::fromUtf16(u"Сохранить текущий кадр")));
+    ButtonFrameSave->SetShowHint(true);
     for (TControl *c :
          std::initializer_list<TControl *>{ButtonBackStep, ButtonPlay, ButtonNextStep, LabelTime,
-                                           FRatioButton, ButtonMute, ButtonPlayFullScreen})
+                                           FRatioButton, ButtonMute, ButtonPlayFullScreen, ButtonFrameSave})
         c->SetAlign(alNone);
     SetPlayerButtonIcon(ButtonBackStep, [] { return TPlayerIcon::StepBack; });
     SetPlayerButtonIcon(ButtonNextStep, [] { return TPlayerIcon::StepForward; });
+    SetPlayerButtonIcon(ButtonFrameSave, [] { return TPlayerIcon::Camera; });
     SetPlayerButtonIcon(ButtonPlay,
                         [this] { return ButtonPlay->Down() ? TPlayerIcon::Pause : TPlayerIcon::Play; });
     SetPlayerButtonIcon(
@@ -133,7 +140,8 @@ void TPreviewPart::LayOutPlayerBar()
         C->SetBounds(Left, top + (rowHeight - Height) / 2, Width, Height);
     };
     int32_t right = PanelPlayerControls->ClientWidth() - gap;
-    for (TControl *c : {static_cast<TControl *>(ButtonPlayFullScreen), static_cast<TControl *>(ButtonMute)}) {
+    for (TControl *c : {static_cast<TControl *>(ButtonPlayFullScreen),
+                        static_cast<TControl *>(ButtonFrameSave), static_cast<TControl *>(ButtonMute)}) {
         right -= button;
         place(c, right, button, button);
         right -= gap / 2;

@@ -83,6 +83,8 @@ public:
     void SetLoadVideoTimerEnabled(bool Value);
     // While held (a project loads, files are dropped) the visible-layer passes do nothing.
     void SetLoadingHold(bool Value);
+    // The visible-layer thread idles while held; answers whether it was held before.
+    bool HoldLayerThread(bool Held);
     // The current frame is drawn again on the next tick.
     void InvalidateFrame();
     // The music and voice players are made again shortly (the audio output was reset).
@@ -132,6 +134,12 @@ public:
     // The engine is busy: seeking, its seek timer armed or carrying a seek, or opening a clip.
     bool PlayersBusy() const;
 
+    // ---- Frame steps (media/FrameStep.cpp): click and double click of the step buttons ----
+    void ButtonNextStepClick(TObject *Sender);
+    void ButtonBackStepClick(TObject *Sender);
+    // The save-frame button (media/SaveFrame.cpp).
+    void ButtonFrameSaveClick(TObject *Sender);
+
     // ---- Compositor, position and clip loading ----
     // The compositor tick: the current frame, transitions blended, into the layer view's first page.
     void TimerViewTimer(TObject *Sender);
@@ -179,6 +187,9 @@ private:
     void LayOutPlayerBar();
     // One visible-layer pass for the time last asked for, when it changed.
     void UpdateVisibleLayerAtWanted();
+    // A step pauses a running preview and unselects the layer view's layers first.
+    void StepPreamble();
+    void ShowSteppedFrame();
 
     TMainForm &FForm;
 
@@ -189,6 +200,7 @@ private:
     TSpeedButton *ButtonNextStep = nullptr;
     TSpeedButton *ButtonMute = nullptr;
     TSpeedButton *ButtonPlayFullScreen = nullptr;
+    TSpeedButton *ButtonFrameSave = nullptr;
     TTrackBar *ProgressBar = nullptr;
     TLabel *LabelTime = nullptr;
     TControl *FRatioButton = nullptr;

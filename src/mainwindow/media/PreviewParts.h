@@ -33,6 +33,9 @@ public:
     std::atomic<bool> FStop{false};
     std::atomic<bool> FPaused{false};
     std::atomic<bool> UpdateCurrentLevel{false};
+    // Shared with the video layers' effect preview (the Tag of its timer): the selected layer's
+    // refresh waits while it is not 0 and holds it at 1 while it runs.
+    std::atomic<int32_t> EffectPreviewTag{0};
 
 protected:
     void Execute() override;
@@ -40,6 +43,8 @@ protected:
 private:
     // Sleeps until woken, or the time a playing preview's pass may take.
     void Sleep(bool Playing);
+    // The selected video layer's effects and thumbnail made again (UpdateCurrentLevel).
+    void RefreshSelectedVideoLayer();
 
     TPreviewPart &FPreview;
     std::mutex FWakeLock;

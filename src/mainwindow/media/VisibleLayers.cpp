@@ -173,6 +173,15 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 FPreview.FVyqPrevTime = prev;
                 FPreview.FVyqNextTime = next;
                 std::this_thread::sleep_for(1ms);
+            } else if (int32_t idle = 0;
+                       !playing && UpdateCurrentLevel && EffectPreviewTag.compare_exchange_strong(idle, 1)) {
+                UpdateCurrentLevel = false;
+                struct TRelease {
+                    std::atomic<int32_t> &Tag;
+                    ~TRelease() { Tag = 0; }
+                } release{EffectPreviewTag};
+                RefreshSelectedVideoLayer();
+                std::this_thread::sleep_for(1ms);
             } else {
                 Sleep(playing);
             }
@@ -183,6 +192,37 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 LogSwallowedException("TVyqUpdateVisibleLayerTherad.Execute");
             failing = true;
         }
+    }
+}
+
+void TVyqUpdateVisibleLayerTherad::RefreshSelectedVideoLayer()
+{
+    TMainForm &form = FPreview.FForm;
+    TVideoLayerTrack *track = form.TimeLineControl()->Model()->FirstSelectVideoLayer();
+    TVyqLayer *layer = track != nullptr ? track->GetVyqLayerFromIndex(0) : nullptr;
+    if (layer == nullptr)
+        return;
+    if (TVideoLayerContext *context =
+            FPreview.fPlayerVideoLayers ? FPreview.fPlayerVideoLayers->GetContextForLayer(layer) : nullptr) {
+        // A video still opening gets its refresh at a later cycle.
+        if (context->OpenVideoFlag()) {
+            UpdateCurrentLevel = true;
+            return;
+        }
+        if (AppLog)
+            AppLog->LogI(
+                QStringLiteral("TVyqUpdateVisibleLayerTherad.Execute -> VideoLayerContext.UpdatePreview"));
+        TThread::Synchronize(nullptr, [context] {
+            context->UpdateVideoFilters();
+            context->UpdatePreview();
+        });
+        if (AppLog)
+            AppLog->LogI(
+                QStringLiteral("TVyqUpdateVisibleLayerTherad.Execute <- VideoLayerContext.UpdatePreview"));
+    }
+    if (IsVideo(layer)) {
+        form.UppadePreviewVideoLayer(layer, track);
+        TThread::Synchronize(nullptr, [&form] { form.TimeLineControl()->InvalidateComponent(false); });
     }
 }
 
@@ -282,6 +322,19 @@ void TPreviewPart::VYQUpdated()
         throw;
     }
     fVyqUpdating = false;
+}
+
+bool TPreviewPart::HoldLayerThread(bool Held)
+{
+    if (!FPreviewParts || !FPreviewParts->Thread)
+        return false;
+    TVyqUpdateVisibleLayerTherad &thread = *FPreviewParts->Thread;
+    const bool was = thread.FPaused;
+    if (Held)
+        thread.Pause_();
+    else
+        thread.Resume_();
+    return was;
 }
 
 void TPreviewPart::StopVisibleLayerThread()

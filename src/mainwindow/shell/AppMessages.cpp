@@ -49,6 +49,8 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
 {
     // The label of the menu last opened keeps its highlight until the first message after it closed.
     FMenuBar->ClearOpenHighlight();
+    if (FFilePlacementActive)
+        FilePlacementMessage(Msg);
 
     switch (Msg.message) {
     case WM_MOUSEWHEEL: {

@@ -172,7 +172,7 @@ const TCommand Commands[] = {
 
     {"MainMenuProject", nullptr, u"Проект", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectAddVideo", "MainMenuProject", u"Добавить видео и фото", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu)); }, ProjectOpen},
-    {"MenuItemProjectAddVideoLayer", "MainMenuProject", u"Наложить видео поверх видео", 0, 0, 0, nullptr, HasClips},
+    {"MenuItemProjectAddVideoLayer", "MainMenuProject", u"Наложить видео поверх видео", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
     {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, QV_CLICK(ButtonAddTextClick), ProjectOpen},
     {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
@@ -193,7 +193,7 @@ const TCommand Commands[] = {
     {"MenuItemVideoEffect", "MainMenuVideo", u"Наложить эффекты", 0, 1, 0, nullptr, CurrentClip},
     {"MenuItemVideoZUZ", "MainMenuVideo", u"Добавить надпись", 0, 2, 0, nullptr, CurrentClip},
     {"MenuItemVideoUpdate", "MainMenuVideo", u"Улучшить картинку", 0, 3, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.ClipSelected || s.VideoLayerSelected; }},
-    {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, nullptr, HasClips},
+    {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
     {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
@@ -246,16 +246,22 @@ const TCommand Commands[] = {
     // Tool buttons of commands that have no menu item.
     {"ButtonAddFiles", nullptr, u"Добавить видео и фото", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton)); }, nullptr},
     {"ButtonConvert", nullptr, u"СОХРАНИТЬ ВИДЕО", 0, 0, cfToolButton, QV_CLICK(ButtonConvertClick), nullptr},
+    {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
+    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
 };
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
     "MenuItemEditCut", "MenuItemEditCopyClpbrd", "MenuItemEditPaste", "MenuItemEditDouble",
-    "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear", "MenuItemProjectAddVideoLayer",
+    "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
-    "MenuItemVideoUpdate", "MenuItemVideoAddVideoLayer", "MenuItemCensor", "MenuItemSpeed", "MenuItemVolume",
+    "MenuItemVideoUpdate", "MenuItemCensor", "MenuItemSpeed", "MenuItemVolume",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
 };

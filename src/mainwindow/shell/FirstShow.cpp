@@ -7,6 +7,7 @@
 #include "platform/win/Mailslot.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
+#include "src/export/FormCreateVideo.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProductInfo.h"
@@ -158,6 +159,9 @@ void TMainForm::TimerLoadBkpTimer(TObject *)
 
 void TMainForm::FormActivate(TObject *)
 {
+    // The older create-video dialog comes back over the window (after a minimize, for one).
+    if (TFormCreateVideo *dialog = OpenCreateVideoForm(); dialog != nullptr && dialog->Visible())
+        dialog->TimerFocusTimer(dialog);
     if (!FWelcome)
         return;
     // The welcome page is a later addition; its registry marks are written so it is not due again.

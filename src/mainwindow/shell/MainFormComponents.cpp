@@ -3,6 +3,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
@@ -114,8 +115,13 @@ void TMainForm::CreateComponents()
     // The clip tool strip under the work area: undo and redo.
     PanelToolsButton = MakePanel(this, PanelMain, "PanelToolsButton", alBottom);
     PanelToolsButton->SetHeight(Scaled(38));
-    SpeedButtonUndo = MakeButton(this, PanelToolsButton, "SpeedButtonUndo", QStringLiteral("Undo"), 80);
-    SpeedButtonRedo = MakeButton(this, PanelToolsButton, "SpeedButtonRedo", QStringLiteral("Redo"), 80);
+    PanelUndoRedoBtns = Make<TsPanel>(this, PanelToolsButton, "PanelUndoRedoBtns");
+    PanelUndoRedoBtns->SetBevelOuter(bvNone);
+    PanelUndoRedoBtns->SetShowCaption(false);
+    PanelUndoRedoBtns->SetAlign(alLeft);
+    PanelUndoRedoBtns->SetWidth(Scaled(160));
+    SpeedButtonUndo = MakeButton(this, PanelUndoRedoBtns, "SpeedButtonUndo", QStringLiteral("Undo"), 80);
+    SpeedButtonRedo = MakeButton(this, PanelUndoRedoBtns, "SpeedButtonRedo", QStringLiteral("Redo"), 80);
     ButtonModeStoryboard =
         MakeButton(this, PanelToolsButton, "ButtonModeStoryboard", QString::fromUtf16(u"Раскадровка"), 120);
     ButtonModeTimeLine =
@@ -175,6 +181,8 @@ void TMainForm::CreateComponents()
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
+    CreateToolsPanelComponents();
+    CreateTimelineHintTimers();
     FLayerOptions->CreateLayerTrackComponents();
     FLayerOptions->CreateTextPresetsComponents();
     FLayerOptions->CreateTextCategoryComponents();

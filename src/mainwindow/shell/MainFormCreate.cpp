@@ -30,6 +30,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
@@ -49,6 +50,7 @@
 #include "src/project/RecentProjects.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/sharedforms/FormHintHistory.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -114,11 +116,13 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextPresetsBrowser();
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
+    WireTimelineDoubleClicks();
 }
 
 TMainForm::~TMainForm()
 {
     FormDestroy(this);
+    FreeFormHintHistory();
     if (MainForm == this)
         MainForm = nullptr;
 }

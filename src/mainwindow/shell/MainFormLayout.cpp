@@ -102,6 +102,7 @@ void TMainForm::FormResize(TObject *)
         if (Height() - PanelTimeLine->Height() < a)
             PanelTimeLine->SetHeight(std::min(Height() - a, 364));
     }
+    PlaceUndoHint();
 }
 
 void TMainForm::ButtonMaximizeClick(TObject *)

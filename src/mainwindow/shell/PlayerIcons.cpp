@@ -102,6 +102,16 @@ QImage PlayerIconImage(TPlayerIcon Icon, int32_t Size, uint32_t Color)
         }
         break;
     }
+    case TPlayerIcon::Camera: {
+        // A camera body with its lens and the viewfinder's bump.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(c, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRoundedRect(QRectF(0.14 * s, 0.32 * s, 0.72 * s, 0.46 * s), 0.06 * s, 0.06 * s);
+        p.drawEllipse(QPointF(0.5 * s, 0.55 * s), 0.13 * s, 0.13 * s);
+        p.setBrush(c);
+        p.drawRect(QRectF(0.36 * s, 0.22 * s, 0.28 * s, 0.1 * s));
+        break;
+    }
     }
     return image;
 }

@@ -15,7 +15,8 @@ enum class TPlayerIcon : uint8_t {
     SoundOn,
     SoundOff,
     FullScreen,
-    FullScreenOff
+    FullScreenOff,
+    Camera
 };
 
 // The icon in a Size x Size picture on a transparent background, drawn in Color (0xRRGGBB).

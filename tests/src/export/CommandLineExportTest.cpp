@@ -632,3 +632,24 @@ TEST_F(CommandLineExportTest, WhatAKilledRunLeftGoesAtTheNextStart)
     const QString privateParent = PrivateTempParent(temp.path());
     EXPECT_TRUE(QDir(privateParent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
+
+TEST_F(CommandLineExportTest, AnItemWhosePictureCannotBeWrittenFailsTheRunNamingIt)
+{
+    const QString project = Project();
+    ASSERT_FALSE(project.isEmpty());
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    // The items' template folders cannot be made: a plain file stands where their folder goes.
+    const QString dataHome = Dir.file(QStringLiteral("home"));
+    testsupport::WriteFileBytes(dataHome + QStringLiteral("/QORV Software/Quorvel/Temp"), "x");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                 PresetFile(), QStringLiteral("--out"), out},
+                                QString(), env);
+    EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+    EXPECT_TRUE(
+        run.Err.contains(QLatin1String("item 1 (") + Dir.file(QStringLiteral("a.mp4")) + QLatin1Char(')')))
+        << run.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(Parts(Dir.path()).isEmpty());
+}

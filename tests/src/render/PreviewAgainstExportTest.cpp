@@ -8,12 +8,16 @@
 #include "platform/transitions/StyleSets.h"
 #include "src/compose/FrameCompose.h"
 #include "src/compose/FramePlacement.h"
+#include "src/compose/LayerPictureFilters.h"
 #include "src/compose/LayerState.h"
 #include "src/effects/Censors.h"
+#include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqRegistry.h"
@@ -25,6 +29,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/render/FrmMain.h"
 #include "src/render/HeadlessRenderHost.h"
 #include "src/render/RenderClipList.h"
@@ -150,6 +155,29 @@ QString TextLayerDocument()
     return EscapeTemplateText(out);
 }
 
+constexpr int64_t PictureID = 31;
+// Where the picture layer stands on the 320 x 180 page, and so on the frame.
+const TRect PictureArea{16, 16, 112, 80};
+
+// The project's layers: one page of the frame's size with the picture of File on it.
+QString PictureLayerDocument(const QString &File)
+{
+    static const bool registered = (RegisterVyqLibraryClasses(), true);
+    (void)registered;
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({float(Fw), float(Fh)});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+    picture->SetID(PictureID);
+    picture->Image()->LoadImageEn(File, false);
+    picture->SetLocation(TFloatRect{float(PictureArea.Left), float(PictureArea.Top), float(PictureArea.Right),
+                                    float(PictureArea.Bottom)});
+    QString out;
+    EXPECT_TRUE(view->SaveToString(out));
+    return EscapeTemplateText(out);
+}
+
 class PreviewAgainstExportTest : public renderjob::ProjectTest
 {
 protected:
@@ -205,7 +233,8 @@ protected:
     }
 
     // The preview's layers at Ms drawn over Frame: its own copy of the document brought to that time
-    // by the window's rules, the page rendered and placed on the frame. Whether the text shows.
+    // by the window's rules (the page's first layer, on Track), the page rendered and placed on the
+    // frame. Whether that layer shows.
     static bool PreviewLayers(TVyqView &Document, TLayerTrack &Track, int64_t Ms, TBitmap32 &Frame)
     {
         auto *page = dynamic_cast<TVyqPage *>(Document.Pages()->Items(0));
@@ -384,5 +413,79 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
             EXPECT_LE(MeanDifference(*film[size_t(n)], expected, TRect{152, 74, 170, 106}), Tolerance)
                 << "censor area at frame " << n;
         }
+    }
+}
+
+// A picture layer whose track sharpens it and hides a part of it behind a censor area: the film
+// shows the picture as the preview's layer document filtered it when it was read.
+TEST_F(PreviewAgainstExportTest, ASharpenedPictureLayerWithACensorAreaLooksAsInThePreview)
+{
+    const QString wide = PatternClip(QStringLiteral("wide.mkv"), 320, 180, 1);
+    ASSERT_FALSE(wide.isEmpty());
+    TVideoItemFile *clip = AddClip(wide, {320, 180}, {16, 9}, 1000);
+    // Squares of 6 pixels in two greys: every edge shows the sharpening.
+    TBitmap32 squares(48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            squares.SetPixel(x, y, ((x / 6 + y / 6) % 2) != 0 ? 0xFFB0B0B0u : 0xFF505050u);
+    const QString pictureFile = Dir.file(QStringLiteral("squares.png"));
+    ASSERT_TRUE(squares.Image().save(pictureFile));
+
+    Host.FPageSize = {float(Fw), float(Fh)};
+    Doc.SetLayersData(PictureLayerDocument(pictureFile));
+    auto *track = new TLayerTrack(TimeLine.LayersList());
+    track->CutBegin = 0;
+    track->CutEnd = 1000;
+    track->SetID(PictureID + 100);
+    track->AddVyqLayer(PictureID, nullptr);
+    TimeLine.LayersList()->AddLayer(track, false);
+    track->LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+    track->LayerImproveData.Filters->FSharpnessFilter.FilterType = sftSharpen;
+    track->LayerImproveData.Filters->FSharpnessFilter.alpha = 3.0f;
+    track->Censors = std::make_shared<TCensors>();
+    track->Censors->GetCensorArea(track->Censors->AddCensorship(0))->SetMode(tcmColor);
+    ASSERT_TRUE(track->Censors->Active());
+
+    // The preview's document runs the window's image-load hook; a second one shows the bare picture.
+    std::unique_ptr<TThreadRGBFilters> thread;
+    TVyqPtr<TVyqView> preview(VyqCreate<TVyqView>(nullptr));
+    preview->OnLoadVyqImageFile = [&](TVyqImage *Image) {
+        compose::TLayerPictureFilters filters;
+        filters.Thread = &thread;
+        compose::FilterLayerPicture(*Image->Bitmap(), *track, filters);
+    };
+    ASSERT_TRUE(LoadTemplateIntoDocument(preview.get(), UnescapeTemplateText(Doc.LayersData()), QString()));
+    TVyqPtr<TVyqView> bare(VyqCreate<TVyqView>(nullptr));
+    ASSERT_TRUE(LoadTemplateIntoDocument(bare.get(), UnescapeTemplateText(Doc.LayersData()), QString()));
+
+    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
+    form->ConvertOO.VideoBitrate = 8000000;
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    form.reset();
+
+    const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
+    const TFrames frames = DecodeAll(wide);
+    ASSERT_GE(film.size(), 24u);
+    ASSERT_GE(frames.size(), 24u);
+    // The censor area: the middle fifth of the picture.
+    const TRect censor{PictureArea.Left + 40, PictureArea.Top + 26, PictureArea.Left + 56,
+                       PictureArea.Top + 38};
+    for (const int n : {2, 12, 22}) {
+        TBitmap32 expected, unfiltered;
+        Preview(*clip, *frames[size_t(n)], {16, 9}, false, expected);
+        unfiltered.Assign(expected);
+        EXPECT_TRUE(PreviewLayers(*preview, *track, int64_t(n) * 1000 / Fps, expected));
+        EXPECT_TRUE(PreviewLayers(*bare, *track, int64_t(n) * 1000 / Fps, unfiltered));
+        const TBitmap32 &shot = *film[size_t(n)];
+        EXPECT_LE(MeanDifference(shot, expected), Tolerance) << "frame " << n;
+        EXPECT_LE(MeanDifference(shot, expected, PictureArea), Tolerance) << "picture at frame " << n;
+        // The filters are there to be seen: the censor area is black and the edges are harder.
+        EXPECT_GT(MeanDifference(shot, unfiltered, censor), 50.0) << "censor area at frame " << n;
+        const TRect edges{PictureArea.Left, PictureArea.Top, PictureArea.Left + 32, PictureArea.Top + 24};
+        EXPECT_GT(MeanDifference(shot, unfiltered, edges), Tolerance) << "sharpened edges at frame " << n;
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -35,10 +36,12 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+#include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <cstring>
@@ -211,7 +214,26 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                    !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
         });
     };
+    // The file dialog answered with a video, laid over the project as a video layer.
+    const auto addVideoLayer = [&](const char *Item) {
+        return [&f, &m, Item, this] {
+            TModalAnswers answers;
+            answers.File(Media->Clip);
+            const int32_t layers = m.VideoLayersList()->Count();
+            if (!ClickMenuItem(f, QString::fromLatin1(Item)))
+                return false;
+            EXPECT_TRUE(answers.AllUsed());
+            return m.VideoLayersList()->Count() == layers + 1;
+        };
+    };
     const std::vector<TEditCase> cases = {
+        {"Project > Overlay video on video", [] {}, addVideoLayer("MenuItemProjectAddVideoLayer")},
+        {"Video > Picture in picture", [] {}, addVideoLayer("MenuItemVideoAddVideoLayer")},
+        {"Pictures as layers", [] {},
+         [&] {
+             f.AddFilesToLayers({Media->Jpeg, Media->Png}, 500);
+             return m.LayersList()->Count() == 2;
+         }},
         {"Edit > Delete, a clip", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditDelete")},
         {"Edit > Move to the beginning", [&] { m.SelectFrame(2, false, false); },
          menu("MenuItemEditMoveBegin")},
@@ -242,6 +264,48 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
          }},
     };
     WalkEdits(f, cases);
+}
+
+// A title dropped from a title browser on the storyboard and a queued title card each come back
+// from Undo and Redo as the add made them, their pictures included, whatever the project's shape.
+TEST_F(EditWalkTest, AddedTitlesAreOneUndoStepThatUndoAndRedoWalkExactly)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    testsupport::TempDir program;
+    const QString single = program.path() + QStringLiteral("/Templates/TITLES/SINGLE/");
+    testsupport::WriteTitle(single + QStringLiteral("card.brtz"), {QStringLiteral("A day at the sea")});
+    testsupport::WriteTitle(program.file(QStringLiteral("queued.brtz")), {QStringLiteral("The end")},
+                            {960, 540});
+    const testsupport::TProgramFolderAt at(program.path() + QLatin1Char('/'));
+    f.SetShowDlgAfterTitles(false);
+    const auto drop = [&] {
+        TImageEnMView &b = *f.LayerOptions().ImageEnTitlesSingle();
+        b.Clear();
+        b.SetEnableMultiSelect(false);
+        QImage icon(8, 8, QImage::Format_ARGB32);
+        icon.fill(Qt::gray);
+        b.SetImageBottomText(b.AppendImage(icon), QStringLiteral("card"));
+        b.SetSelectedImage(0);
+        const int32_t clips = m.FrameList()->Count();
+        f.AddNewFile(true, 1, &b);
+        return m.FrameList()->Count() == clips + 1;
+    };
+    const auto queued = [&] {
+        TAddFilesQueue &queue = *f.AddFilesQueue();
+        const int32_t clips = m.FrameList()->Count();
+        queue.NewFiles.push_back(TNewFileRec{nfkTitle, -1, program.file(QStringLiteral("queued"))});
+        for (int32_t i = 0; i < 10 && !queue.NewFiles.empty(); ++i)
+            queue.TimerAddNewFilesTimer();
+        return m.FrameList()->Count() == clips + 1;
+    };
+    // The picture is drawn on the template's page brought to the project's shape, also where the
+    // page's height comes out fractional (a 1280 wide page at 9:16).
+    for (const TPoint ratio : {TPoint{0, 0}, TPoint{4, 3}, TPoint{9, 16}}) {
+        SCOPED_TRACE(ratio.Y);
+        f.ProjectEditor()->SetRatio(ratio);
+        WalkEdits(f, {{"A title dropped on the storyboard", [] {}, drop}, {"A queued title", [] {}, queued}});
+    }
 }
 
 // The layer's right edge makes a page fraction that a float product does not give back exactly.

@@ -2,6 +2,7 @@
 // failures of a step or of queueing.
 #include "platform/rtl/Exceptions.h"
 #include "src/foundation/StringTable.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -102,6 +103,21 @@ TEST_F(AddFilesQueueTest, AnAppendedBatchSelectsItsFirstClip)
     Queue.AddFiles({Files->Jpeg, Files->Clip2}, false);
     RunQueue();
     EXPECT_EQ(Host.Selected, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(AddFilesQueueTest, QueuedTitlesAreOneRecordAndOneEventNamingTheLastTemplate)
+{
+    Host.TitleAdds = [this](const TNewFileRec &Entry, QString &TemplateFile) {
+        TemplateFile = Entry.FileName + QStringLiteral(".brtz");
+        return Editor.AddItem(new TVideoItemTitles(), false, true, -1, true, nullptr) >= 0;
+    };
+    Queue.NewFiles.push_back(TNewFileRec{nfkTitle, 0, QStringLiteral("/templates/First")});
+    Queue.NewFiles.push_back(TNewFileRec{nfkTitle, 1, QStringLiteral("/templates/Second")});
+    Host.TimerEnabled = true;
+    RunQueue();
+    EXPECT_EQ(TimeLine.FrameList()->Count(), 2);
+    EXPECT_EQ(Host.Undo.Count(), 1);
+    EXPECT_EQ(Host.Events, QStringList{QStringLiteral("NewAddTitle|Second.brtz|VideoTrack")});
 }
 
 TEST_F(AddFilesQueueTest, AFailingEntryIsReportedAndTheBatchGoesOn)

@@ -59,11 +59,11 @@ public:
             PanelThrows();
         Panel << Files;
     }
-    bool AddTitleEntry(const TNewFileRec &Entry, bool, int32_t) override
+    bool AddTitleEntry(const TNewFileRec &Entry, bool, int32_t, QString &TemplateFile) override
     {
         if (TitleThrows)
             TitleThrows(Entry);
-        return false;
+        return TitleAdds ? TitleAdds(Entry, TemplateFile) : false;
     }
     TBassPlayer *BassPlayer() override { return Player.get(); }
     int64_t PlayerPosition() const override { return Position; }
@@ -80,6 +80,8 @@ public:
     QStringList Panel;
     std::function<void()> PanelThrows;
     std::function<void(const TNewFileRec &)> TitleThrows;
+    // Adds a title clip for the entry and names its template.
+    std::function<bool(const TNewFileRec &, QString &)> TitleAdds;
     int64_t Position = 0;
     bool VoiceRow = false;
     int64_t MovingTime = 0;

@@ -7,6 +7,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/StoryBoardView.h"
@@ -14,6 +15,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -129,4 +131,39 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTimelineLandWhereTheyFall)
     EXPECT_NEAR(double(music->GetTrack(0)->TimeStart()), 2000.0, double(t.PxToTime(2)));
     EXPECT_EQ(frames->Count(), 4);
     EXPECT_EQ(f.TimeLineControl()->Model()->RecordsTrackList()->Count(), 0);
+}
+
+// Pictures dropped on the layer row and a video on the video-layer row become layers that start at
+// the time under the pointer.
+TEST_F(MainWindowTest, FilesDroppedOnTheLayerRowsBecomeLayersAtThePointer)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    testsupport::TempDir dir;
+    const QString a = Picture(dir, QStringLiteral("a.jpg"), Qt::red);
+    const QString b = Picture(dir, QStringLiteral("b.png"), Qt::green);
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.Show();
+    TFrameList *frames = f.TimeLineControl()->Model()->FrameList();
+    f.AddFilesQueue()->AddFiles({a}, false);
+    ASSERT_TRUE(WaitFor(
+        [&] { return frames->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled(); }));
+    f.TimeLineControl()->SetMode(tlmTimeLine);
+    QCoreApplication::processEvents();
+    TTimeLineBlock &t = *f.TimeLineControl()->TimeLineBlock();
+    const int32_t x = TimeLineLeftPanel + t.TimeToPx(1500) - t.HPos();
+    TTimeLineModel &model = *f.TimeLineControl()->Model();
+
+    DropOnTimeline(f, {a, b}, TPoint{x, t.LayerLayers->Top() + t.LayerLayers->Height() / 2});
+    ASSERT_EQ(model.LayersList()->Count(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(double(model.LayersList()->GetLayer(i)->CutBegin), 1500.0, double(t.PxToTime(2)));
+    EXPECT_NEAR(double(t.TimePosition()), 1500.0, double(t.PxToTime(2)));
+
+    DropOnTimeline(f, {media->Clip}, TPoint{x, t.LayerVideoLayers->Top() + t.LayerVideoLayers->Height() / 2});
+    ASSERT_EQ(model.VideoLayersList()->Count(), 1);
+    EXPECT_NEAR(double(model.VideoLayersList()->GetLayer(0)->CutBegin), 1500.0, double(t.PxToTime(2)));
+    EXPECT_EQ(frames->Count(), 1);
 }

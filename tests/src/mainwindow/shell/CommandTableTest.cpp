@@ -7,6 +7,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -152,13 +153,18 @@ TEST_F(CommandTableTest, TheShippedEnglishFileCaptionsEveryCommand)
             if (!name || !*name)
                 continue;
             SCOPED_TRACE(name);
-            const QString text =
-                ini.ReadString(QStringLiteral("MainForm"), CommandLanguageKey(name), QString());
+            // Picture buttons carry their caption as Text.
+            auto *picture = dynamic_cast<TImageButton *>(Button(f, name));
+            const QString key = picture ? QStringLiteral("MainForm.%1.Text").arg(QLatin1String(name))
+                                        : CommandLanguageKey(name);
+            const QString text = ini.ReadString(QStringLiteral("MainForm"), key, QString());
             ASSERT_FALSE(text.isEmpty());
             if (TMenuItem *item = f.MenuBar().Item(name)) {
                 EXPECT_EQ(item->Caption(), text);
             } else if (auto *button = dynamic_cast<TSpeedButton *>(Button(f, name))) {
                 EXPECT_EQ(button->Caption(), text);
+            } else if (picture) {
+                EXPECT_EQ(picture->Text(), text);
             } else {
                 ADD_FAILURE() << "no component";
             }

@@ -9,6 +9,7 @@
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
 #include "src/cutting/Player.h"
+#include "src/export/FormCreateVideo.h"
 #include "src/export/FormatSettings.h"
 #include "src/export/VideoWizard.h"
 #include "src/export/VideoWizardSideForms.h"
@@ -18,6 +19,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/layers/AfterAddTextLayerForm.h"
 #include "src/mainwindow/layers/AfterTitlesForm.h"
+#include "src/mainwindow/media/CreateVideoDialog.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ExceptionLog.h"
@@ -204,6 +206,7 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
 {
     TMainForm &main = Make();
     TMainFormRenderHost renderHost(main);
+    TMainFormCreateVideo createVideoSource(main);
     using TMake = std::function<std::unique_ptr<TForm>()>;
     const std::vector<std::pair<const char *, TMake>> windows = {
         {"about", [] { return std::make_unique<TAboutForm>(nullptr); }},
@@ -237,6 +240,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"message", [] { return std::make_unique<TMessageForm>(nullptr); }},
         {"progress", [] { return std::make_unique<TProgressForm>(nullptr); }},
         {"export job", [&renderHost] { return std::make_unique<TfrmMain>(nullptr, &renderHost); }},
+        {"create video",
+         [&createVideoSource] { return std::make_unique<TFormCreateVideo>(nullptr, createVideoSource); }},
         {"crop", [] { return std::make_unique<TFormCrop>(nullptr); }},
         {"trim", [] { return std::make_unique<TFormCutVideo>(nullptr); }},
         {"photo duration", [] { return std::make_unique<TFormCutPhoto>(nullptr); }},

@@ -1,0 +1,45 @@
+#pragma once
+// What a layer track does to its picture once it is read: sharpness and noise filters, censor
+// areas and colour improvements. The preview's layer document and the export's run the same passes.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TBitmap32;
+class TLayerTrack;
+class TThreadRGBFilters;
+
+namespace compose
+{
+
+struct TLayerPictureFilters {
+    // The GPU filter thread, made on first need where an OpenGL context can be made.
+    std::unique_ptr<TThreadRGBFilters> *Thread = nullptr;
+    // Longest wait for one GPU pass; on time-out the picture stays unfiltered by it.
+    uint32_t TimeoutMs = 5000;
+    // Frame duration (ms) the censor areas are drawn with.
+    int32_t CensorFrameDuration = 0;
+    // Run while waiting for the filter thread (the main thread serves its queue there).
+    std::function<void()> WhileWaiting;
+    // The picture before and after the GPU passes, at the picture's size; false puts the unfiltered
+    // picture back.
+    std::function<bool(const TBitmap32 &Before, const TBitmap32 &After)> AcceptGpuOutput;
+};
+
+// Track's filters, censors and improvements on Picture, in place.
+void FilterLayerPicture(TBitmap32 &Picture, const TLayerTrack &Track, TLayerPictureFilters &Filters);
+
+// The size a layer picture of Size is filtered at on the GPU: landscape and square pictures at most
+// 1920 x 1080, portrait ones 1080 x 1920, reduced by their height when it is over, else by their width.
+TPoint LayerFilterSize(TPoint Size);
+
+// GPU filtering that gave black where the picture had colour: an opaque non-black pixel of Before
+// is black in After, and After has no opaque non-black pixel at all.
+bool GpuFilterOutputFailed(const TBitmap32 &Before, const TBitmap32 &After);
+// The major OpenGL version of a version text ("4.5 Mesa" gives 4); 1 when it has no full stop.
+int32_t GLMajorVersion(const QString &Version);
+
+} // namespace compose

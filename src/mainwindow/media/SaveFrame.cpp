@@ -1,0 +1,174 @@
+// The player bar's save-frame button: the frame on show with its effects, its proportions and the
+// layers, written where the user chooses; a small window then offers to open it.
+#include "src/mainwindow/media/SaveFrame.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/IEBitmap.h"
+#include "platform/imageio/ImageEnIO.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/StringTable.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/media/FFmpegOptions.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/sharedforms/FormFinalSave.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+TVyqPage *FirstPage(TVyqProjectView *View)
+{
+    TVyqView *v = View ? View->View() : nullptr;
+    return v && v->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(v->Pages()->Items(0)) : nullptr;
+}
+
+// The player controls are off while the command runs and on again on every way out.
+class TControlsOff
+{
+public:
+    explicit TControlsOff(TPreviewPart &Part) : FPart(Part) { FPart.EnablePlayerConrtols(false); }
+    ~TControlsOff() { FPart.EnablePlayerConrtols(true); }
+    TControlsOff(const TControlsOff &) = delete;
+    TControlsOff &operator=(const TControlsOff &) = delete;
+
+private:
+    TPreviewPart &FPart;
+};
+
+} // namespace
+
+QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_t PositionMs)
+{
+    const QString time = FormatMicrosecondsTime(std::max<int64_t>(PositionMs, 0) * 1000, true, true)
+                             .replace(QLatin1Char(':'), QLatin1Char('-'));
+    return Prefix + QLatin1Char(' ') + QFileInfo(ClipFile).completeBaseName() + QStringLiteral(" (") + time +
+           QLatin1Char(')');
+}
+
+void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TVyqPage *Page)
+{
+    if (B.Empty())
+        return;
+    TBitmap32 W;
+    W.Assign(B);
+    if (Rotation > 0 || (Aspect.X != 1 && Aspect.Y != 1)) {
+        if (Aspect.X != 0 && Aspect.Y != 0)
+            ResizeBitmap32(&W, int32_t(std::lround(double(B.Height()) * Aspect.X / Aspect.Y)), B.Height(),
+                           false);
+    }
+    // The page prints its layers on a cleared buffer, so a title's picture and a clip's alike take
+    // them blended from a copy.
+    (void)IsTitle;
+    if (Page) {
+        TBitmap32 T;
+        T.Assign(W);
+        Page->Print(&T);
+        T.SetDrawMode(dmBlend);
+        T.SetMasterAlpha(255);
+        W.Draw(0, 0, T);
+    }
+    B.Assign(W);
+}
+
+void WriteFramePicture(const TBitmap32 &B, const QString &FileName)
+{
+    TIEBitmap picture;
+    picture.AssignBitmap32(B);
+    TImageEnIO writer(&picture);
+    const bool bitmap = QFileInfo(FileName).suffix().toLower() == QLatin1String("bmp");
+    writer.SaveToFile(FileName, bitmap ? ioBMP : ioUnknown);
+}
+
+void TPreviewPart::ButtonFrameSaveClick(TObject *)
+{
+    if (!FFPlayers || FFPlayers->FilePlayIndex() < 0)
+        return;
+    TControlsOff controls(*this);
+    // The play button's own pause, so that the music and the button follow; Cancel plays on.
+    const bool wasPlaying = FFPlayers->Playing();
+    if (wasPlaying)
+        ButtonPlayClick(&FForm);
+    TPlayerContext *ctx = FFPlayers->MainContext();
+    const TItemList items = FFPlayers->Items();
+    const int32_t index = FFPlayers->FilePlayIndex();
+    if (!ctx || index >= int32_t(items.size()))
+        return;
+    const TVideoItem &item = *items[size_t(index)];
+    TBitmap32 B;
+    {
+        TFrameRec &slot = ctx->FFrames[size_t(ctx->IdxFramePlay.load())];
+        TSlotLock lock(slot, QStringLiteral("ButtonFrameSaveClick"));
+        if (!slot.processed && !slot.BmpOrig->Empty()) {
+            ctx->FrameApplyEffects(slot);
+            slot.processed = true;
+        }
+        B.Assign(*slot.BmpEff);
+    }
+    const int32_t rotation = ctx->EffectsManager() ? ctx->EffectsManager()->AngleRotate() : 0;
+    TPoint aspect{1, 1};
+    if (const auto *file = dynamic_cast<const TVideoItemFile *>(&item);
+        file && item.TypeItem == 1 && file->DARUserInfo.X != 0 && file->DARUserInfo.Y != 0)
+        aspect = file->DARUserInfo;
+    {
+        std::lock_guard layers(CS_UpdateLayer);
+        FrameAsSeen(B, rotation, aspect, item.TypeItem == 4, FirstPage(FForm.LayerView()));
+    }
+    FUpdatePosition = true;
+    TimerViewTimer(TimerView);
+
+    TPlayerCustom *player = ctx->FPlayer();
+    TSaveDialog dialog(&FForm);
+    dialog.SetName(QStringLiteral("SaveFrameDialog"));
+    dialog.DefaultExt = QStringLiteral("jpg");
+    dialog.Filter =
+        ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.SaveFrameDialog.Filter"),
+                       QString::fromUtf16(u"Файлы JPEG|*.jpg;*.jpeg|Файлы BMP|*.bmp"));
+    dialog.Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing};
+    dialog.FileName =
+        ProposedFrameName(CAPTION_FRAME, player ? player->FileName() : QString(), ProgressBar->Position());
+    if (!dialog.Execute()) {
+        if (wasPlaying)
+            ButtonPlayClick(&FForm);
+        return;
+    }
+    const QString chosen = dialog.FileName;
+    auto finalSave = std::make_unique<TFormFinalSave>(&FForm);
+    FormFinalSave = finalSave.get();
+    try {
+        if (B.Empty())
+            throw EFCreateError(QStringLiteral("No frame is shown"));
+        WriteFramePicture(B, chosen);
+        FormFinalSave->Execute(MSG_INF_SAVE_FRAME_1 + QLatin1Char('\n') + MSG_INF_SAVE_FRAME_2,
+                               FForm.Caption(), chosen);
+    } catch (const Exception &E) {
+        ShowMessageBox(MSG_ERR_SAVE_IMAGE + QLatin1Char('\n') + QString::fromLatin1(E.ClassName()) +
+                           QStringLiteral(" - ") + E.Message(),
+                       MB_ICONWARNING);
+    }
+    FormFinalSave = nullptr;
+}
+
+void TMainForm::ButtonFrameSaveClick(TObject *Sender)
+{
+    Preview().ButtonFrameSaveClick(Sender);
+}
