@@ -158,7 +158,6 @@ void BM_Compose(benchmark::State &State)
         bitmap->SetPixelFormat(pf32bit);
         bitmap->SetSize(w, h);
     }
-    form.VyqBitMap->SetSize(w, h);
     form.VyqBitMap2->SetSize(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)

@@ -287,6 +287,23 @@ QSize ReducedSize(QSize Declared, const TIOParams &Hints)
     return QSize(std::max(1, int(w * scale)), std::max(1, int(h * scale)));
 }
 
+// An opaque picture larger than Box, smoothly shrunk into it with its aspect kept; any other as it
+// is. The full-size pixels go as soon as the small ones are made.
+QImage FittedImage(QImage Image, QSize Box)
+{
+    const int32_t w = Image.width(), h = Image.height();
+    if (Image.hasAlphaChannel() || (w <= Box.width() && h <= Box.height()))
+        return Image;
+    const double scale = std::min(double(Box.width()) / w, double(Box.height()) / h);
+    // Halves to even, as the editor's own rounding.
+    const int32_t nw = std::max(1, int32_t(std::nearbyint(w * scale))),
+                  nh = std::max(1, int32_t(std::nearbyint(h * scale)));
+    if (Image.format() != QImage::Format_RGB32)
+        Image = Image.convertToFormat(QImage::Format_RGB32);
+    QImage small = Image.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return small.isNull() ? Image : small;
+}
+
 } // namespace
 
 QString IOFileTypeName(TIOFileType t)
@@ -362,6 +379,9 @@ bool TImageEnIO::Load(const QString &FileName, const char *forcedFormat, bool he
     p.Height = FParams.Height;
     p.EnableAdjustOrientation = FParams.EnableAdjustOrientation;
     p.GetThumbnail = FParams.GetThumbnail;
+    p.FitWidth = FParams.FitWidth;
+    p.FitHeight = FParams.FitHeight;
+    p.FitTurned = FParams.FitTurned;
     p.JPEG_Scale = FParams.JPEG_Scale;
     p.JPEG_Quality = FParams.JPEG_Quality;
     p.JPEG_Smooth = FParams.JPEG_Smooth;
@@ -497,6 +517,11 @@ int32_t TImageEnIO::LoadRaster(QFile &file, const char *qtFormat, const TIOParam
     if (!reader.read(&img) || img.isNull()) {
         FParams.Width = FParams.Height = 0;
         return 0;
+    }
+    if (hints.FitWidth > 0 && hints.FitHeight > 0) {
+        const bool across = (hints.EnableAdjustOrientation || hints.FitTurned) && info.Orientation >= 5;
+        img = FittedImage(std::move(img), across ? QSize(hints.FitHeight, hints.FitWidth)
+                                                 : QSize(hints.FitWidth, hints.FitHeight));
     }
     FBitmap->AssignImage(img);
     if (hints.EnableAdjustOrientation)

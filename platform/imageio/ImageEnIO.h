@@ -37,6 +37,12 @@ struct TIOParams {
     bool EnableAdjustOrientation = false;
     // A fast thumbnail-quality load is allowed (accepted; every load decodes the picture itself).
     bool GetThumbnail = false;
+    // In: a box an opaque picture larger than it is shrunk into (its aspect kept, smoothly) while it
+    // is read, so the full-size picture is never copied; none when not above 0. FitTurned: the box is
+    // of the picture as its orientation tag turns it, whether the reader or the caller turns it.
+    int32_t FitWidth = 0;
+    int32_t FitHeight = 0;
+    bool FitTurned = false;
 
     TIOJPEGScale JPEG_Scale = ioJPEG_FULLSIZE;
     int32_t JPEG_Quality = 80;

@@ -1,5 +1,6 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/ImgList.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -11,6 +12,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 
 namespace
@@ -83,6 +86,32 @@ int VirtualKeyToQt(uint16_t Key)
         return 0;
     }
 }
+const char *const ItemProperty = "qvMenuItem";
+
+// A menu that lets its items draw over themselves once it has drawn them.
+class TItemsMenu : public QMenu
+{
+protected:
+    void paintEvent(QPaintEvent *Event) override
+    {
+        QMenu::paintEvent(Event);
+        QPainter painter(this);
+        TCanvas canvas(&painter);
+        for (QAction *action : actions()) {
+            auto *item = static_cast<TMenuItem *>(action->property(ItemProperty).value<void *>());
+            if (!item || !item->OnDrawItem || !action->isVisible())
+                continue;
+            const QRect r = actionGeometry(action);
+            if (!r.isValid() || !Event->rect().intersects(r))
+                continue;
+            painter.save();
+            item->OnDrawItem(item, &canvas, TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                             activeAction() == action);
+            painter.restore();
+        }
+    }
+};
+
 } // namespace
 
 QKeySequence ShortCutToKeySequence(TShortCut Value)
@@ -110,6 +139,7 @@ TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner), FAction(std::make
     // The shortcut is only shown here: the form runs menu shortcuts itself, in the window system's
     // order (before the focused control's key events).
     action->setShortcutContext(Qt::WidgetShortcut);
+    action->setProperty(ItemProperty, QVariant::fromValue(static_cast<void *>(this)));
     QObject::connect(action, &QAction::triggered, action, [this] { Click(); });
 }
 
@@ -294,7 +324,7 @@ void TMenuItem::Rebuild()
             return; // a main menu's root shows through the bar only
     }
     if (!FSubMenu && !FItems.empty()) {
-        FSubMenu = std::make_unique<QMenu>();
+        FSubMenu = std::make_unique<TItemsMenu>();
         FAction->setMenu(FSubMenu.get());
     }
     if (!FSubMenu)
@@ -433,7 +463,7 @@ void TMainMenu::ItemsChanged()
 TPopupMenu::TPopupMenu(TComponent *AOwner) : TMenu(AOwner)
 {
     // The root always has its menu so that an empty popup menu can still be shown.
-    Items()->FSubMenu = std::make_unique<QMenu>();
+    Items()->FSubMenu = std::make_unique<TItemsMenu>();
 }
 
 TPopupMenu::~TPopupMenu() = default;

@@ -32,6 +32,13 @@ QKeySequence ShortCutToKeySequence(TShortCut Value);
 class TMenu;
 class TCustomImageList;
 class TChangeLink;
+class TCanvas;
+struct TRect;
+
+// Drawing of an item after the menu drew it: the item, the menu's canvas, the item's rectangle in
+// it, and whether the item is highlighted.
+using TMenuDrawItemEvent =
+    std::function<void(TObject *Sender, TCanvas *ACanvas, const TRect &ARect, bool Selected)>;
 
 class TMenuItem : public TComponent
 {
@@ -65,6 +72,8 @@ public:
     const QString &Hint() const { return FHint; }
     void SetHint(const QString &Value);
     TNotifyEvent OnClick;
+    // Runs after the menu has drawn the item, to draw over it.
+    TMenuDrawItemEvent OnDrawItem;
 
     // Sub-items; the parent frees them. Raises EListError for a bad index, EInvalidOperation for an
     // item that already has a parent.

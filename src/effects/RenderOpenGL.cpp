@@ -311,6 +311,13 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
         FTexHeight = maxSize;
         fTexWidth = anySize ? std::min(W, maxSize) : side(int32_t(std::lround(double(maxSize) / H * W)));
     }
+    const uint32_t format = Bpp == 4 ? kBGRA : kBGR;
+    if (Mode == tmmOnMipmap && fTexWidth == W && FTexHeight == H) {
+        UploadMipmappedRows(W, H, Bpp, format, RowOf);
+        fSrcFrameWidth = W;
+        FSrcFrameHeight = H;
+        return true;
+    }
     // Room for the mipmap chain at once: growing into it would hold both copies.
     fTexBuf.reserve(Mode == tmmOnMipmap ? ChainBytes(fTexWidth, FTexHeight, Bpp)
                                         : size_t(fTexWidth) * size_t(FTexHeight) * size_t(Bpp));
@@ -321,7 +328,6 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
     for (int32_t k = 0; k < rows; ++k)
         std::memcpy(fTexBuf.data() + size_t(FTexHeight - rows + k) * size_t(fTexWidth) * size_t(Bpp),
                     RowOf(H - 1 - k), size_t(copyW) * size_t(Bpp));
-    const uint32_t format = Bpp == 4 ? kBGRA : kBGR;
     switch (Mode) {
     case tmmOffMipmap:
         fSrcFrameTex =
@@ -342,6 +348,52 @@ bool TRenderOpenGL::Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, 
     fSrcFrameWidth = W;
     FSrcFrameHeight = H;
     return true;
+}
+
+template <class TRowOf>
+void TRenderOpenGL::UploadMipmappedRows(int32_t W, int32_t H, int32_t Bpp, uint32_t Format, TRowOf RowOf)
+{
+    fSrcFrameTex = CreateTexture(W, H, Format, MinFilter, GL_LINEAR, tmmOnMipmap, nullptr);
+    glBindTexture(GL_TEXTURE_2D, fSrcFrameTex);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Level 0 goes up in bands of upright rows (texture row 0 is the picture's bottom), each band
+    // halved into level 1 on the way: only the smaller levels are ever held whole. An even band
+    // height keeps the pairs of rows the whole-level halving takes.
+    constexpr int32_t Band = 64;
+    const int32_t w1 = W / 2, h1 = H / 2;
+    const bool smaller = w1 > 0 && h1 > 0;
+    const size_t rowBytes = size_t(W) * size_t(Bpp);
+    std::vector<uint8_t> band(rowBytes * size_t(std::min(Band, H)));
+    fTexBuf.assign(smaller ? ChainBytes(w1, h1, Bpp) : 0, 0);
+    bool ok = true;
+    for (int32_t top = 0; top < H && ok; top += Band) {
+        const int32_t rows = std::min(Band, H - top);
+        for (int32_t k = 0; k < rows; ++k)
+            std::memcpy(band.data() + size_t(k) * rowBytes, RowOf(H - 1 - (top + k)), rowBytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, W, rows, Format, GL_UNSIGNED_BYTE, band.data());
+        ok = glGetError() == GL_NO_ERROR;
+        if (smaller && rows >= 2)
+            BoxHalve(band.data(), W, 0, W, rows, fTexBuf.data() + size_t(top / 2) * size_t(w1) * size_t(Bpp),
+                     w1, 0, Bpp);
+    }
+    std::vector<uint8_t>().swap(band);
+    // The rest of the chain from level 1, as the whole-level halving makes it.
+    size_t offset = 0;
+    ForEachLevel(w1, h1, [&](int32_t, int32_t w, int32_t h) {
+        const size_t next = offset + size_t(w) * size_t(h) * size_t(Bpp);
+        if (w / 2 > 0 && h / 2 > 0)
+            BoxHalve(fTexBuf.data() + offset, w, 0, w, h, fTexBuf.data() + next, w / 2, 0, Bpp);
+        offset = next;
+    });
+    offset = 0;
+    for (int32_t level = 1, w = w1, h = h1; ok && w > 0 && h > 0; ++level, w /= 2, h /= 2) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, Format, GL_UNSIGNED_BYTE, fTexBuf.data() + offset);
+        ok = glGetError() == GL_NO_ERROR;
+        offset += size_t(w) * size_t(h) * size_t(Bpp);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    std::vector<uint8_t>().swap(fTexBuf);
 }
 
 bool TRenderOpenGL::SetSrcFrameTexture(const TBitmap32 &Frame, TMipmapMode Mode)
@@ -506,37 +558,40 @@ void TRenderOpenGL::DrawFrame(const TFloatRect &R)
         SwapBuffers(fHdc);
 }
 
-void TRenderOpenGL::ReadBack()
+bool TRenderOpenGL::PrepareReadBack()
 {
-    TImageOut &out = *fOutImage;
-    out.bmpWidth = uint32_t(std::max(0, mWidth));
-    out.bmpHeight = uint32_t(std::max(0, mHeight));
-    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
-    const int32_t w2 = mWidth, h2 = mHeight;
-    out.mWidth = uint32_t(std::max(0, w2));
-    out.mHeight = uint32_t(std::max(0, h2));
-    out.mColorNum = 4;
-    out.mBytes.resize(size_t(out.mWidth) * size_t(out.mHeight) * 4);
-    if (w2 <= 0 || h2 <= 0)
-        return;
-    GLEnsureDrawableSize(fHdc, w2, h2);
+    if (mWidth <= 0 || mHeight <= 0)
+        return false;
+    GLEnsureDrawableSize(fHdc, mWidth, mHeight);
     glViewport(mX, mY, mWidth, mHeight);
     SetProjection();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w2, h2, kBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
+    return true;
+}
+
+void TRenderOpenGL::ReadBack()
+{
+    TImageOut &out = *fOutImage;
+    // Just the frame's area: a power-of-two one would double what the drawable and the copy hold.
+    out.bmpWidth = out.mWidth = uint32_t(std::max(0, mWidth));
+    out.bmpHeight = out.mHeight = uint32_t(std::max(0, mHeight));
+    out.mColorNum = 4;
+    out.mBytes.resize(size_t(out.mWidth) * size_t(out.mHeight) * 4);
+    if (PrepareReadBack())
+        glReadPixels(0, 0, mWidth, mHeight, kBGRA, GL_UNSIGNED_BYTE, out.mBytes.data());
 }
 
 void TRenderOpenGL::DrawCurrentBitmap(TBitmap32 &Target)
 {
     if (!OnOwnerThread())
         return;
-    ReadBack();
-    const TImageOut &out = *fOutImage;
     Target.SetSize(mWidth, mHeight);
-    const size_t stride = size_t(out.mWidth) * 4;
-    for (int32_t i = 0; i < mHeight; ++i)
-        std::memcpy(Target.ScanLine(mHeight - 1 - i), out.mBytes.data() + size_t(i) * stride,
-                    size_t(mWidth) * 4);
+    if (Target.Empty() || !PrepareReadBack())
+        return;
+    // Read into the target and turned upright there: no frame-sized copy between.
+    glReadPixels(0, 0, mWidth, mHeight, kBGRA, GL_UNSIGNED_BYTE, Target.Bits());
+    for (int32_t top = 0, bottom = mHeight - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(Target.ScanLine(top), Target.ScanLine(top) + mWidth, Target.ScanLine(bottom));
 }
 
 TBitmap *TRenderOpenGL::GetCurrentBitmap()

@@ -91,6 +91,9 @@ private:
     bool OnOwnerThread() const;
     // Shared by both uploads: Rows(k) gives bitmap row k (top first), Bpp bytes per pixel.
     template <class TRowOf> bool Upload(int32_t W, int32_t H, int32_t Bpp, TMipmapMode Mode, TRowOf RowOf);
+    // A mipmapped texture the picture fills, its level 0 sent from the rows without a whole copy.
+    template <class TRowOf>
+    void UploadMipmappedRows(int32_t W, int32_t H, int32_t Bpp, uint32_t Format, TRowOf RowOf);
     uint32_t CreateTexture(int32_t W, int32_t H, uint32_t Format, uint32_t MinF, uint32_t MagF,
                            TMipmapMode Mode, const void *Data);
     void BuildMipmapChain(int32_t W, int32_t H, int32_t Bpp);
@@ -98,6 +101,8 @@ private:
     void SetProjection();
     // Reads the viewport into fOutImage (steps shared by the three read-backs).
     void ReadBack();
+    // Sizes the drawable and sets the viewport for reading the frame's area; false when it has none.
+    bool PrepareReadBack();
     bool HasExtension(const char *Name) const;
 
     uint32_t fThreadID = 0;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -23,6 +24,7 @@ struct TLoadOptions {
     bool SpecialKinds = true; // the metafile and ".mask" branches
     bool FitToSize = true;
     bool EmptyFirst = false;
+    bool Fit = false; // no larger than W x H, the aspect kept
     TSize *StoredSize = nullptr;
 };
 
@@ -51,6 +53,13 @@ QString LoadPicture(TBitmap32 *Target, const QString &FileName, const TLoadOptio
             p.JPEG_Scale = ioJPEG_AUTOCALC;
             p.Width = o.W;
             p.Height = o.H;
+        }
+        if (o.Fit && sizeRequested) {
+            // The box is of the upright picture: a reduced decode must cover it either way round.
+            p.Width = p.Height = std::max(o.W, o.H);
+            p.FitWidth = o.W;
+            p.FitHeight = o.H;
+            p.FitTurned = ExtractFileExt(FileName).toLower() == u".jpg";
         }
         TIEBitmap &bmp = *io.IEBitmap();
         const QString ext = ExtractFileExt(FileName).toLower();
@@ -95,6 +104,16 @@ QString LoadPictureToBitmap32(TBitmap32 *Target, const QString &FileName, int32_
     TLoadOptions o;
     o.W = W;
     o.H = H;
+    return LoadPicture(Target, FileName, o);
+}
+
+QString LoadPictureFitted(TBitmap32 *Target, const QString &FileName, int32_t W, int32_t H)
+{
+    TLoadOptions o;
+    o.W = W;
+    o.H = H;
+    o.Fit = true;
+    o.FitToSize = false;
     return LoadPicture(Target, FileName, o);
 }
 

@@ -14,6 +14,9 @@ class TBitmap32;
 // ".mask" files are read as JPEG, a ".jpg" is turned as its EXIF orientation says.
 // The target's draw mode ends as blend.
 QString LoadPictureToBitmap32(TBitmap32 *Target, const QString &FileName, int32_t W, int32_t H);
+// Loads the picture no larger than W x H (upright, its aspect kept): an opaque one is shrunk
+// smoothly as it is read, so its full size is never held twice; one with transparency keeps its size.
+QString LoadPictureFitted(TBitmap32 *Target, const QString &FileName, int32_t W, int32_t H);
 // Thumbnail-quality load at the size Size asks for, without the final fit; Size receives the
 // picture's stored size (exchanged for a ".jpg" turned a quarter by its orientation).
 QString LoadPictureToBitmap32(TBitmap32 *Target, const QString &FileName, TSize &Size);

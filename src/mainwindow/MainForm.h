@@ -702,6 +702,32 @@ public:
     // The queued files follow the pointer until Esc or a click ends the drag.
     void StartFilePlacement();
     bool FilePlacementActive() const { return FFilePlacementActive; }
+    // ---- Timeline context menus and their commands (editing/TimelineMenus.cpp, ClipMenu.cpp,
+    //      TransitionMenu.cpp, PanZoomMenu.cpp) ----
+    // Makes the timeline's context menus from their rows and gives them to the timeline.
+    void CreateTimelineMenus();
+    void PopupMenuTimeLinePopup(TObject *Sender);
+    void PopupMenuTimeLineMusicPopup(TObject *Sender);
+    void PopupMenuTimeLineLayerPopup(TObject *Sender);
+    void PopupMenuTimeLineVideoLayerPopup(TObject *Sender);
+    // The transition the menu acts on: the one last hit on the clip row, else the selected one; -1.
+    int32_t TimelineTransitionTarget() const;
+    // The transition commands; a duration item's Tag is its length in ms (0: typed in place).
+    void MI_EffectsDur1Click(TObject *Sender);
+    void MI_EffectsCopyClick(TObject *Sender);
+    void MI_EffectsLengthCopyClick(TObject *Sender);
+    void MI_EffectsDeleteClick(TObject *Sender);
+    void MI_DeleteAllEffectsClick(TObject *Sender);
+    // A volume point where the menu was opened, on the video layer or the clip there.
+    void MI_AddSoundMarkerClick(TObject *Sender);
+    // The clip menu's mirror and stabilization commands.
+    void PopupMenuHFlipClick(TObject *Sender);
+    void PopupMenuVFlipClick(TObject *Sender);
+    void PopupMenuTimeStabClick(TObject *Sender);
+    // The current clip's pan-zoom motion off; the refit of every clip's motion to the project frame.
+    void MI_PanZoomOffClick(TObject *Sender);
+    void FitPanZoomToRatio(bool Reshape);
+    void FitItemPanZoomToRatio(int32_t Index, bool Reshape);
 
 private:
     void CreateTimelineHintTimers();
@@ -869,6 +895,8 @@ private:
     bool fEffectFlag = false;
     int32_t fCtgEffect = -1;
     QString fPresetNameEffect;
+    // The volume-point usage event was sent in this run.
+    bool fWaveMenuEventSent = false;
 
     bool FCreated = false;
 

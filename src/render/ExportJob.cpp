@@ -198,7 +198,6 @@ void TExportJob::FormCreate(TObject *)
         FMixOld = std::make_unique<TVideoPicture>();
         FMixNew = std::make_unique<TVideoPicture>();
         FBlender = std::make_unique<TPictureBlender>();
-        VyqBitMap = NewBlendBitmap();
         VyqBitMap1->SetResampler(std::make_unique<TDraftResampler>());
         VyqBitMap2->SetResampler(std::make_unique<TDraftResampler>());
         FindBitMap1 = std::make_unique<TBitmap32>();
@@ -314,7 +313,6 @@ void TExportJob::FormDestroy(TObject *)
         FMixOld.reset();
         FMixNew.reset();
         FBlender.reset();
-        VyqBitMap.reset();
 
         Images.clear();
         ArrFiles.clear();

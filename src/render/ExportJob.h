@@ -431,7 +431,6 @@ public:
     std::unique_ptr<TVideoPicture> FMixNew;
     std::unique_ptr<TPictureBlender> FBlender;
     std::unique_ptr<TBitmap32> VyqBitMap1;
-    std::unique_ptr<TBitmap32> VyqBitMap;
     std::unique_ptr<TBitmap32> Bit1;
     std::unique_ptr<TBitmap32> Bit2;
     std::unique_ptr<TBitmap32> FindBitMap1;

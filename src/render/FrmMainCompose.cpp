@@ -161,14 +161,11 @@ void TExportJob::UnpackMixFrame(TVideoPicture &Kept, TBitmap &Target)
 
 void TExportJob::OutputMixedFrame(TBitmap32 &Canvas)
 {
-    if (FVyqVis) {
-        VclBitmapToFrame(*FSource, *VyqBitMap);
-        DrawLayerBitmap(VyqBitMap.get());
-        OutputFrame(*VyqBitMap, Canvas, true);
-    } else {
-        VclBitmapToFrame(*FSource, Canvas);
-        ShowExportPreview(&Canvas);
-    }
+    // The layers go straight onto the encoder's frame: no frame-sized picture of their own.
+    VclBitmapToFrame(*FSource, Canvas);
+    if (FVyqVis)
+        DrawLayerBitmap(&Canvas);
+    ShowExportPreview(&Canvas);
 }
 
 int32_t TExportJob::FIAReadFrameCanvas(TFrameInputAdapter *, TBitmap32 &Canvas, const TInputFrameInfo &Info)
@@ -432,7 +429,8 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
         if (v.PanZoomInfo.Apply && v.BmpPhotoPanZoom && !v.BmpPhotoPanZoom->Empty()) {
             const TPanZoomInfo &pz = v.PanZoomInfo;
             const TFloatRect r = compose::PanZoomWindowAt(pz, t, v.TimeStart, v.OrigTimeLength);
-            const TBitmap32 &source = *v.BmpPhotoPanZoom;
+            const std::shared_ptr<const TBitmap32> shared = v.BmpPhotoPanZoom;
+            const TBitmap32 &source = *shared;
             const int32_t cw = std::max(1, R(source.Width() * double(r.Right - r.Left)));
             const int32_t ch = std::max(1, R(source.Height() * double(r.Bottom - r.Top)));
             const TPoint out = compose::PanZoomOutputSize(cw, ch, fw, fh);
@@ -445,7 +443,7 @@ int32_t TExportJob::PhotoClipFrame(int32_t Bank, TFrameInputAdapter *Sender, TBi
             request.Height = h;
             request.FilterMode = pz.FilterMode;
             const bool upload = t == 0 || v.FAnimatedGIF || FPanZoomClip[size_t(Bank)] != index;
-            if (render != nullptr && render->Paint(request, upload ? &source : nullptr, StopConvert)) {
+            if (render != nullptr && render->PaintShared(request, upload ? shared : nullptr, StopConvert)) {
                 FPanZoomClip[size_t(Bank)] = index;
                 picture = &render->Frame();
             } else {

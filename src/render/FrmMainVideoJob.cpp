@@ -231,7 +231,6 @@ bool TExportJob::PrepareVideoPass()
     }
     // The layer picture of a blended frame takes its size when layers are drawn over one.
     VyqBitMap2->SetSize(FFrameWidth, FFrameHeight);
-    VyqBitMap->SetSize(0, 0);
     FClipStarted.assign(VideoList.size(), 0);
     // A run again asks every clip afresh: a request the last run left would never be served.
     for (auto &video : VideoList) {

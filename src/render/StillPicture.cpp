@@ -34,6 +34,7 @@
 #include "src/project/layers/VisibleLayerUpdate.h"
 #include "src/render/ExportJob.h"
 #include "src/render/RenderHost.h"
+#include "src/render/ThreadOpenGLRender.h"
 #include "src/render/Video.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -470,14 +471,18 @@ void TVideo::LoadOrigPhoto()
                     bound = TPoint{11520, 11520};
                 else if (pos.Tp == 1 && Positive(loadSize))
                     bound = loadSize;
-                const QString error = LoadPictureToBitmap32(BmpOrigPhoto.get(), FileName, bound.X, bound.Y);
+                // A pan-zoom's picture is read at no more than its smallest window needs.
+                const bool fitted = PanZoomInfo.Apply && !CropInfo.FApply;
+                const TPoint fit =
+                    render::PanZoomLoadBound(PanZoomInfo.RectBgn, PanZoomInfo.RectEnd, fw, fh, angle);
+                const QString error =
+                    fitted ? LoadPictureFitted(BmpOrigPhoto.get(), FileName, fit.X, fit.Y)
+                           : LoadPictureToBitmap32(BmpOrigPhoto.get(), FileName, bound.X, bound.Y);
                 if (!error.isEmpty() || BmpOrigPhoto->Empty())
                     throw Exception(error);
                 // A pan-zoom needs the picture no larger than its smallest window at the frame's size.
-                if (PanZoomInfo.Apply && !CropInfo.FApply)
-                    render::ShrinkStillToFit(
-                        *BmpOrigPhoto,
-                        render::PanZoomLoadBound(PanZoomInfo.RectBgn, PanZoomInfo.RectEnd, fw, fh, angle));
+                if (fitted)
+                    render::ShrinkStillToFit(*BmpOrigPhoto, fit);
                 if (!CropInfo.FApply && !PanZoomInfo.Apply && pos.Tp == 1 && Positive(loadSize) && !filters)
                     render::UpscaleStillToFrame(*BmpOrigPhoto, fw, fh);
             }
@@ -518,9 +523,7 @@ void TVideo::LoadOrigPhoto()
         // Pan-zoom works on the turned picture.
         if (PanZoomInfo.Apply) {
             compose::TurnQuarter(*BmpOrigPhoto, angle);
-            if (!BmpPhotoPanZoom)
-                BmpPhotoPanZoom = NewDraftBitmap();
-            BmpPhotoPanZoom->Assign(*BmpOrigPhoto);
+            BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(*BmpOrigPhoto);
         }
         // The crop, then no more than 4K.
         if (CropInfo.FApply) {
@@ -641,9 +644,7 @@ void TVideo::UpdateGifFrame()
             FCensors->DrawCensure(picture, 0, R(1000 / OutputFps(form.ConvertOO.FrameRate)), 0, false, false);
         } else if (PanZoomInfo.Apply) {
             compose::TurnQuarter(picture, item != nullptr ? item->GetAngleRotate() : AngleRotate);
-            if (!BmpPhotoPanZoom)
-                BmpPhotoPanZoom = NewDraftBitmap();
-            BmpPhotoPanZoom->Assign(picture);
+            BmpPhotoPanZoom = TThreadOpenGLRender::SharedPicture(picture);
         }
         if (crop.FApply)
             CropPicture(picture, crop);

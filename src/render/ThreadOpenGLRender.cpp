@@ -76,26 +76,39 @@ bool TThreadOpenGLRender::WaitNotBusy(std::unique_lock<std::mutex> &Lock, const 
     return !AStop && !FStop;
 }
 
+std::shared_ptr<const TBitmap32> TThreadOpenGLRender::SharedPicture(const TBitmap32 &Picture)
+{
+    auto copy = std::make_shared<TBitmap32>();
+    copy->Assign(Picture);
+    copy->SetDrawMode(dmOpaque);
+    // Edge pixels repeat outwards, as the context's clamped texture does.
+    auto linear = std::make_unique<TLinearResampler>();
+    linear->SetPixelAccessMode(pamUnsafe);
+    copy->SetResampler(std::move(linear));
+    return copy;
+}
+
 bool TThreadOpenGLRender::Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture,
                                 const std::atomic<bool> &AStop)
 {
     // A new picture is copied outside the lock: nobody else sees it until it is handed over.
-    std::shared_ptr<TBitmap32> fresh;
-    if (Picture != nullptr && !Picture->Empty()) {
-        fresh = std::make_shared<TBitmap32>();
-        fresh->Assign(*Picture);
-        fresh->SetDrawMode(dmOpaque);
-        // Edge pixels repeat outwards, as the context's clamped texture does.
-        auto linear = std::make_unique<TLinearResampler>();
-        linear->SetPixelAccessMode(pamUnsafe);
-        fresh->SetResampler(std::move(linear));
-    }
+    if (Picture == nullptr)
+        return PaintShared(Request, nullptr, AStop);
+    return PaintShared(
+        Request, Picture->Empty() ? std::make_shared<const TBitmap32>() : SharedPicture(*Picture), AStop);
+}
+
+bool TThreadOpenGLRender::PaintShared(const TPanZoomRequest &Request,
+                                      std::shared_ptr<const TBitmap32> Picture,
+                                      const std::atomic<bool> &AStop)
+{
+    const bool given = Picture != nullptr;
+    std::shared_ptr<const TBitmap32> fresh = given && !Picture->Empty() ? std::move(Picture) : nullptr;
     std::unique_lock<std::mutex> lock(FLock);
     // A request that a stopped requester left in the thread's hands is finished first.
     if (!WaitNotBusy(lock, AStop))
         return false;
-    if (Request.Width <= 0 || Request.Height <= 0 ||
-        (Picture != nullptr ? !fresh : !FSource || FSource->Empty())) {
+    if (Request.Width <= 0 || Request.Height <= 0 || (given ? !fresh : !FSource || FSource->Empty())) {
         LogInfo(QStringLiteral("TThreadOpenGLRender.Paint: no picture or no size"));
         return false;
     }

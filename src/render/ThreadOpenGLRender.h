@@ -56,6 +56,12 @@ public:
     // to go on with the last one. Returns false, drawing nothing, when Stop or the thread's own stop
     // flag is set before the frame is ready, and when there is no picture or the size is not above 0.
     bool Paint(const TPanZoomRequest &Request, const TBitmap32 *Picture, const std::atomic<bool> &AStop);
+    // As Paint, with the new picture shared instead of copied: one SharedPicture made, never written
+    // again by anyone. A still's picture is then held once, not once more by the thread.
+    bool PaintShared(const TPanZoomRequest &Request, std::shared_ptr<const TBitmap32> Picture,
+                     const std::atomic<bool> &AStop);
+    // A copy of Picture with the draw mode and sampling the thread's drawing without a context needs.
+    static std::shared_ptr<const TBitmap32> SharedPicture(const TBitmap32 &Picture);
     // The frame of the last Paint that returned true; the requester's until its next Paint.
     TBitmap32 &Frame() { return *FResult; }
 

@@ -119,7 +119,9 @@ public:
     int64_t FTimeStamp = 0;
     int32_t FOldGifFrameIndex = 0;
     std::unique_ptr<TBitmap32> BmpOrigPhoto;
-    std::unique_ptr<TBitmap32> BmpPhotoPanZoom;
+    // The pan-zoom's picture, shared with the render thread: made anew on each load (under PhotoLock)
+    // and never written after.
+    std::shared_ptr<const TBitmap32> BmpPhotoPanZoom;
     std::unique_ptr<TBitmap32> BitMap;
     std::unique_ptr<TVideoEffectsManager> ManagerStaticEffect;
     bool FAnimated = false;

@@ -387,6 +387,21 @@ void TGuiDriver::DoubleClick(const QString &Name, double X, double Y)
     FDisplay.DoubleClick(PointOn(Name, X, Y));
 }
 
+void TGuiDriver::Drag(QPoint From, QPoint To, int Steps)
+{
+    FDisplay.MoveTo(From);
+    Settle(50);
+    FDisplay.ButtonDown(1);
+    Settle(50);
+    for (int i = 1; i <= Steps; ++i) {
+        FDisplay.MoveTo(From + (To - From) * i / Steps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    Settle(50);
+    FDisplay.ButtonUp(1);
+    Settle();
+}
+
 void TGuiDriver::ClickButton(const QString &Caption, int TimeoutMs)
 {
     QRect r;

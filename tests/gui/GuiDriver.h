@@ -84,6 +84,9 @@ public:
     // Clicks at a point of the control given as a share of its width and height.
     void Click(const QString &Name, double X = 0.5, double Y = 0.5, int Button = 1);
     void DoubleClick(const QString &Name, double X = 0.5, double Y = 0.5);
+    // Presses the left button at From (screen), moves it to To in Steps with the button held and
+    // releases it there, as a hand drags.
+    void Drag(QPoint From, QPoint To, int Steps = 8);
     // The first shown button whose caption, without "&", is Caption (message boxes, wizards).
     void ClickButton(const QString &Caption, int TimeoutMs = 15000);
     // Opens a menu the way a user does: Path[0] is the control that opens it (a menu bar label or a

@@ -30,6 +30,7 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
+#include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/WindowIcons.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
@@ -675,7 +676,7 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
 
     // The pages follow the preview's active layer and the timeline's layer selection.
     FForm.LayerView()->View()->OnChangeActiveLayer = [this](TObject *) { ActiveLayerChanged(); };
-    FForm.LayerView()->OnDblClick = [this](TObject *) { OpenLayerOptions(); };
+    FPreviewMouse->Wire();
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     for (TlayersList *list : {model->LayersList(), model->VideoLayersList()}) {
         list->OnSelect = [this](TObject *Item) { FForm.TimeLineSelectLayer(Item); };
@@ -1162,22 +1163,42 @@ void TLayerOptionsPanel::ButtonOptionsCloseClick(TObject *)
 
 void TLayerOptionsPanel::ActiveLayerChanged()
 {
-    TVyqLayer *active = FForm.LayerView()->GetActiveLayer();
+    FOldVyqLayerText = nullptr;
+    TVyqProjectView *view = FForm.LayerView();
+    TTimeLineModel *model = FForm.TimeLineControl()->Model();
+    if (FForm.TimeLineControl()->TimeLineBlock()->MovingMode == mmVideoLayer ||
+        view->View()->Pages()->Count() == 0)
+        return;
+    BrowserAddText->Deselect();
+    TVyqLayer *active = view->GetActiveLayer();
     const bool open = PanelContainerOptions->Visible();
-    SelectActiveLayerTrack(active);
-    if (dynamic_cast<TVyqLayerText *>(active) != nullptr) {
-        LayerToTextPanel();
-        if (open && !PanelTextOptions->Visible())
-            OpenLayerOptions();
-    } else if (dynamic_cast<TVyqLayerPicture *>(active) != nullptr) {
-        LayerToClipartPanel();
-        if (open && !PanelClipartOptions->Visible())
-            OpenLayerOptions();
-    } else if (open && !FSelectLayerFlag && FForm.TimeLineControl()->Model()->FirstSelectLayer() == nullptr) {
-        // Nothing left to show options of.
-        ButtonOptionsCloseClick(nullptr);
+    if (active == nullptr) {
+        // The preview's selection went: so does the timeline's, unless the timeline is choosing.
+        if (!FSelectLayerFlag) {
+            model->LayersDeselect(-1);
+            model->DeselectVideoLayers(-1);
+            FForm.TimeLineControl()->ForceRepaint();
+        }
+        if (open && !FSelectLayerFlag && model->FirstSelectLayer() == nullptr)
+            ButtonOptionsCloseClick(nullptr);
+    } else {
+        view->SetTag(0);
+        FPreviewMouse->TakeReference(*active);
+        SelectActiveLayerTrack(active);
+        if (dynamic_cast<TVyqLayerText *>(active) != nullptr) {
+            LayerToTextPanel();
+            if (open && !PanelTextOptions->Visible())
+                OpenLayerOptions();
+        } else if (dynamic_cast<TVyqLayerPicture *>(active) != nullptr) {
+            LayerToClipartPanel();
+            if (open && !PanelClipartOptions->Visible())
+                OpenLayerOptions();
+        }
     }
     UpdateLayerOptionsPanels();
+    // The selection also changes while the layers are locked against the painting (a layer freed
+    // by a delete): the visible layers and the stored template follow from the main loop.
+    FPreviewMouse->QueueActiveLayerRefresh();
 }
 
 void TLayerOptionsPanel::TimeLineSelectLayer(TObject *Item)

@@ -4,10 +4,14 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/sharedforms/FormDrag.h"
 
-TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form) : FForm(Form) {}
+TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form)
+    : FForm(Form), FPreviewMouse(std::make_unique<TPreviewMouse>(Form, *this))
+{
+}
 
 TLayerOptionsPanel::~TLayerOptionsPanel() = default;
 

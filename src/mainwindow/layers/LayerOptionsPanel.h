@@ -16,6 +16,7 @@
 
 class TMainForm;
 class TActionsNewTextStyles;
+class TPreviewMouse;
 class TBitmap32;
 class TEdit;
 class TEditTransaction;
@@ -213,6 +214,8 @@ public:
     void OpenLayerOptions();
     // Closes the options container and shows the side pages again.
     void ButtonOptionsCloseClick(TObject *Sender);
+    // The mouse edits of layers on the preview.
+    TPreviewMouse &PreviewMouse() { return *FPreviewMouse; }
     // Binds the fill choices, the texture and mask buttons (called from the constructor).
     void WireGalleryCommands();
     // The page's fill choice into the fill of the active text layer; the layer's fill on the page.
@@ -484,4 +487,7 @@ private:
     int32_t FListCtgTextStyleIndexMouse = -1;
     // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
     std::unique_ptr<TEditTransaction> FTextTextureEdit;
+    // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.
+    friend class TPreviewMouse;
+    std::unique_ptr<TPreviewMouse> FPreviewMouse;
 };

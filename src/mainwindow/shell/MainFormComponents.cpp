@@ -105,6 +105,7 @@ void TMainForm::CreateComponents()
     TimeLine->SetAlign(alClient);
     FTimeLineSkin = std::make_unique<TTimeLineSkinPreset>();
     FTimeLineSkin->ApplyTo(*TimeLine);
+    CreateTimelineMenus();
 
     SplitterTimeLine = Make<TSplitter>(this, PanelForm, "SplitterTimeLine");
     SplitterTimeLine->SetAlign(alBottom);

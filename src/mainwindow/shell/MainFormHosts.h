@@ -52,6 +52,7 @@ public:
     TPoint PreviewPanelSize() const override;
     TViewBounds PreviewViewBounds() const override;
     void SetPreviewViewBounds(const TViewBounds &B) override;
+    void BeginRatioChange() override;
     void RefreshAfterChoice() override;
     void RefreshAfterSetAutoRatio() override;
     void RefreshAfterFramingChange() override;
@@ -61,6 +62,8 @@ public:
 
 private:
     TMainForm &FForm;
+    // The storyboard proportion the thumbnails were made for when a choice began.
+    TPoint FStoryBoardBefore{0, 0};
 };
 
 // What the clip windows (trim, crop, photo duration, media player) read of the window; their saves

@@ -6,7 +6,10 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/preview/Refresher.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
@@ -56,13 +59,26 @@ void RefreshPreview(TMainForm &Form)
 
 } // namespace
 
+void TMainFormRatioHost::BeginRatioChange()
+{
+    FStoryBoardBefore = StoryBoardRatio();
+}
+
 void TMainFormRatioHost::RefreshAfterChoice()
 {
+    FForm.FitPanZoomToRatio(true);
+    // The storyboard took the new proportion: every thumbnail is made again for it.
+    if (StoryBoardRatio() != FStoryBoardBefore && FForm.Refresher()) {
+        const int32_t count = FForm.TimeLineControl()->Model()->FrameList()->Count();
+        for (int32_t i = 0; i < count; ++i)
+            FForm.Refresher()->Queue().Add(i);
+    }
     RefreshPreview(FForm);
 }
 
 void TMainFormRatioHost::RefreshAfterSetAutoRatio()
 {
+    FForm.FitPanZoomToRatio(true);
     RefreshPreview(FForm);
 }
 

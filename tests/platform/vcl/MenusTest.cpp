@@ -174,3 +174,34 @@ TEST(Menus, PopupShowsAtTheScreenPointAndRunsTheChosenItem)
     EXPECT_EQ(shownAt, QPoint(120, 80));
     EXPECT_EQ(menu.ActiveMenu(), nullptr);
 }
+
+TEST(Menus, AnItemDrawsOverItselfAfterTheMenuDrewIt)
+{
+    TPopupMenu menu(nullptr);
+    TMenuItem *plain = NewItem(nullptr, "Plain");
+    TMenuItem *badged = NewItem(nullptr, "Badged");
+    menu.Items()->Add(plain);
+    menu.Items()->Add(badged);
+    std::vector<TRect> drawn;
+    badged->OnDrawItem = [&](TObject *Sender, TCanvas *Canvas, const TRect &R, bool) {
+        EXPECT_EQ(Sender, badged);
+        EXPECT_NE(Canvas, nullptr);
+        drawn.push_back(R);
+    };
+    QMenu *widget = menu.Items()->SubMenu();
+    widget->ensurePolished();
+    widget->adjustSize();
+    const QImage picture = widget->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(drawn.size(), 1u);
+    const QRect geometry = widget->actionGeometry(badged->Action());
+    EXPECT_EQ(drawn[0].Left, geometry.left());
+    EXPECT_EQ(drawn[0].Top, geometry.top());
+    EXPECT_EQ(drawn[0].Bottom, geometry.bottom() + 1);
+    // A hidden item draws nothing.
+    badged->SetVisible(false);
+    drawn.clear();
+    widget->adjustSize();
+    (void)widget->grab();
+    EXPECT_TRUE(drawn.empty());
+}

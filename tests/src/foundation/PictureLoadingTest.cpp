@@ -103,6 +103,44 @@ TEST(PictureLoading, RequestedSizeWithOrientation)
     }
 }
 
+TEST(PictureLoading, AFittedLoadIsNoLargerThanItsBoxUpright)
+{
+    TempDir dir;
+    struct TCase {
+        const char *Name;
+        int32_t StoredW, StoredH, Orientation, BoxW, BoxH, ExpW, ExpH;
+    };
+    const TCase cases[] = {
+        {"wide.jpg", 800, 600, 0, 500, 500, 500, 375},
+        // Tagged "turn 90 clockwise": the box holds the upright picture, 600 x 800.
+        {"turned.jpg", 800, 600, 6, 300, 500, 300, 400},
+        // A ".jpeg" is not turned by the loader, so the box holds it as stored.
+        {"stored.jpeg", 800, 600, 6, 300, 500, 300, 225},
+        // Already inside: kept, never enlarged.
+        {"small.jpg", 300, 200, 0, 500, 500, 300, 200},
+        // Eight times the box and more: read at a reduced scale, then fitted.
+        {"large.jpg", 4000, 3000, 0, 400, 400, 400, 300},
+    };
+    for (const TCase &c : cases) {
+        const QString file = WriteJpeg(dir, QString::fromLatin1(c.Name), c.StoredW, c.StoredH, c.Orientation);
+        TBitmap32 b;
+        EXPECT_EQ(LoadPictureFitted(&b, file, c.BoxW, c.BoxH), QString()) << c.Name;
+        EXPECT_EQ(b.Width(), c.ExpW) << c.Name;
+        EXPECT_EQ(b.Height(), c.ExpH) << c.Name;
+        EXPECT_EQ(AlphaComponent(b.Pixel(b.Width() / 2, b.Height() / 2)), 255) << c.Name;
+    }
+
+    // A picture with transparency keeps its size and alpha: its shrink is the caller's.
+    QImage clear(400, 300, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(dir.file(QStringLiteral("clear.png"))));
+    TBitmap32 b;
+    EXPECT_EQ(LoadPictureFitted(&b, dir.file(QStringLiteral("clear.png")), 100, 100), QString());
+    EXPECT_EQ(b.Width(), 400);
+    EXPECT_EQ(b.Height(), 300);
+    EXPECT_EQ(AlphaComponent(b.Pixel(10, 10)), 0);
+}
+
 TEST(PictureLoading, ThumbnailForms)
 {
     TempDir dir;

@@ -133,6 +133,31 @@ TEST_P(OpenGLRenderThreadTest, PanZoomMotionOfAPhotoGivesEachFrameItsRectangle)
         EXPECT_EQ(thread->Frame().ScanLine(y)[x] & 0xFFFFFF, 0x0000FFu) << x << "," << y;
 }
 
+// A still's picture handed over shared is held by the thread, not copied, until a new one replaces it.
+TEST_P(OpenGLRenderThreadTest, ASharedPictureIsHeldNotCopiedUntilReplaced)
+{
+    const bool withGL = GetParam();
+    if (withGL && !GLAvailable())
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    auto thread = NewThread(withGL);
+    const std::shared_ptr<const TBitmap32> photo = TThreadOpenGLRender::SharedPicture(*Ramp());
+    TPanZoomRequest request;
+    request.CurRectPanZoom = TFloatRect{0.25f, 0.25f, 0.75f, 0.75f};
+    request.Width = 192;
+    request.Height = 108;
+    ASSERT_TRUE(thread->PaintShared(request, photo, StopConvert));
+    EXPECT_EQ(photo.use_count(), 2);
+    ExpectRampPart(thread->Frame(), request.CurRectPanZoom, 192, 108, "shared");
+    request.CurRectPanZoom = TFloatRect{0, 0, 1, 1};
+    ASSERT_TRUE(thread->PaintShared(request, nullptr, StopConvert));
+    ExpectRampPart(thread->Frame(), request.CurRectPanZoom, 192, 108, "shared, moved");
+
+    ASSERT_TRUE(thread->PaintShared(request, TThreadOpenGLRender::SharedPicture(*Ramp()), StopConvert));
+    EXPECT_EQ(photo.use_count(), 1);
+    // An empty picture is no picture.
+    EXPECT_FALSE(thread->PaintShared(request, std::make_shared<const TBitmap32>(), StopConvert));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, OpenGLRenderThreadTest, ::testing::Values(true, false),
                          [](const auto &Info) { return Info.param ? "OpenGL" : "NoOpenGL"; });
 

@@ -93,8 +93,8 @@ TEST_F(RenderFormTest, CreatesItsPartsHiddenAndTearsThemDown)
     EXPECT_EQ(form->FWaveInput, QStringLiteral("a=%1;r=44100;c=2;f=16").arg(form->WIA->Name()));
     EXPECT_TRUE(form->CheckBoxAudio->Checked());
     EXPECT_EQ(form->EditFPS->Text(), QStringLiteral("25"));
-    for (TBitmap32 *bitmap : {form->VyqBitMap.get(), form->VyqBitMap1.get(), form->VyqBitMap2.get(),
-                              form->Bit1.get(), form->Bit2.get(), form->BmpVyqConv.get()}) {
+    for (TBitmap32 *bitmap : {form->VyqBitMap1.get(), form->VyqBitMap2.get(), form->Bit1.get(),
+                              form->Bit2.get(), form->BmpVyqConv.get()}) {
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->DrawMode(), dmBlend);
     }

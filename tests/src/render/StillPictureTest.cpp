@@ -3,6 +3,7 @@
 // and pictures that cannot be read.
 #include "src/render/StillPicture.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
@@ -21,6 +22,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -291,6 +293,27 @@ TEST_F(StillPictureTest, PanZoomPictureIsNoLargerThanItsSmallestWindowNeeds)
     EXPECT_EQ(KindOf(opaque.Pixel(50, 150)), kRed);
     EXPECT_EQ(KindOf(opaque.Pixel(350, 150)), kBlue);
     EXPECT_EQ(opaque.Pixel(350, 150) >> 24, 0xFFu);
+    // Read fitted, an opaque picture has the very pixels of a full read shrunk afterwards.
+    TempDir dir;
+    QImage source(900, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 900; ++x)
+            source.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QImage grey = source.convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_TRUE(source.save(dir.file(QStringLiteral("photo.jpg")), "JPEG", 90));
+    ASSERT_TRUE(grey.save(dir.file(QStringLiteral("grey.png"))));
+    for (const QString &name : {QStringLiteral("photo.jpg"), QStringLiteral("grey.png")}) {
+        TBitmap32 whole, fitted;
+        ASSERT_EQ(LoadPictureToBitmap32(&whole, dir.file(name), -1, -1), QString()) << qPrintable(name);
+        ASSERT_TRUE(render::ShrinkStillToFit(whole, {500, 500})) << qPrintable(name);
+        ASSERT_EQ(LoadPictureFitted(&fitted, dir.file(name), 500, 500), QString()) << qPrintable(name);
+        ASSERT_EQ(fitted.Width(), whole.Width()) << qPrintable(name);
+        ASSERT_EQ(fitted.Height(), whole.Height()) << qPrintable(name);
+        EXPECT_TRUE(std::equal(whole.Bits(), whole.Bits() + size_t(whole.Width()) * size_t(whole.Height()),
+                               fitted.Bits()))
+            << qPrintable(name);
+    }
+
     TBitmap32 clear(600, 600);
     clear.Clear(0x00000000u);
     ASSERT_TRUE(render::ShrinkStillToFit(clear, {300, 200}));

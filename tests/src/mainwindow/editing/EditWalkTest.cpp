@@ -35,6 +35,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
+#include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
@@ -97,6 +98,12 @@ bool ClickMenuItem(TMainForm &F, const QString &Name)
     auto *bar = dynamic_cast<TComponent *>(F.FindComponent(QStringLiteral("PanelMainMenu")));
     for (int32_t i = 0; bar && i < 16; ++i) {
         auto *popup = dynamic_cast<TPopupMenu *>(bar->FindComponent(QStringLiteral("MenuBarPopup%1").arg(i)));
+        if (popup && popup->Items() == root && popup->OnPopup)
+            popup->OnPopup(popup);
+    }
+    // The timeline's context menus, opened on the timeline.
+    for (const char *name : {"PopupMenuTimeLine", "PopupMenuTimeLineVideoLayer", "PopupMenuPanZoom"}) {
+        auto *popup = dynamic_cast<TPopupMenu *>(F.FindComponent(QString::fromLatin1(name)));
         if (popup && popup->Items() == root && popup->OnPopup)
             popup->OnPopup(popup);
     }
@@ -249,6 +256,21 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, a transition", [&] { m.FrameList()->GetFrame(1)->SetSelectEffect(true); }, key},
         {"Delete key, the music", [&] { m.SelectMusic(0); }, key},
         {"Delete key, the voice record", [&] { m.SelectRecord(0); }, key},
+        {"Transition menu > 1 s", [&] { m.FrameList()->GetFrame(1)->SetSelectEffect(true); },
+         menu("MI_EffectsDur1")},
+        {"Transition menu > Delete the transition",
+         [&] { m.FrameList()->GetFrame(0)->SetSelectEffect(true); }, menu("MI_EffectsDelete")},
+        {"Clip menu > Mirror", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuHFlip")},
+        {"Clip menu > Stabilization", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeStab")},
+        {"Clip menu > Move to the end", [&] { m.SelectFrame(0, false, false); },
+         menu("PopupMenuTimeLineMoveEnd")},
+        {"Clip menu > Delete", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDelete")},
+        {"Pan-zoom menu > Off",
+         [&] {
+             m.SelectFrame(1, false, false);
+             m.FrameList()->GetFrame(1)->DataPointer()->PanZoomInfo.Apply = true;
+         },
+         menu("MI_PanZoomOff")},
         {"A clip window's save, a crop", [] {},
          [&] {
              // What the crop dialog stores on OK, through the window's host.
@@ -362,6 +384,14 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
         {"Text box, a new caption", open, type},
         {"Fill, gradient", open, gradient},
+        {"Preview, the shown text layer dragged with the mouse", open,
+         [&] {
+             // A press focuses the preview, which only a shown window can.
+             f.Show();
+             const TFloatRect before = shown()->Position();
+             testsupport::DragOnView(f, testsupport::LayerMiddle(*shown()), QPoint(30, 20));
+             return shown()->Position().Left > before.Left;
+         }},
     };
     f.ClearHistory();
     WalkEdits(f, cases);

@@ -57,10 +57,10 @@ TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisable
     FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")->SetChecked(true);
     FindNamed<TSpeedButton>(f, "ButtonFontStyle1")->SetDown(true);
 
-    // The layer goes first (the track keeps the page open), then the track.
+    // The layer goes, and with it the track's selection: the page shows neither, and closes.
     f.LayerView()->View()->UnSelectLayer(true);
-    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelContainerOptions")->Visible());
-    TrackOf(f, 0)->SetSelect(false);
+    EXPECT_FALSE(TrackOf(f, 0)->Select());
+    EXPECT_FALSE(FindNamed<TPanel>(f, "PanelContainerOptions")->Visible());
     EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
     EXPECT_EQ(FindNamed<TMemo>(f, "MemoText")->Text(), CAPTION_TEXT_DEF);
     EXPECT_FALSE(FindNamed<TMemo>(f, "MemoText")->Enabled());
@@ -133,8 +133,10 @@ TEST_F(LayerOptionPanelsTest, AComplexPictureTrackKeepsItsAppearanceWithoutAnAct
     auto *second = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
     f.AddVyqLayerToTrack(TrackOf(f, 0), second);
     ASSERT_TRUE(TrackOf(f, 0)->IsComplex());
+    // The track selected on the timeline with no picture of it active in the preview.
+    Open(f, picture);
     TrackOf(f, 0)->SetSelect(true);
-    f.LayerView()->View()->UnSelectLayer(true);
+    f.LayerView()->View()->UnSelectLayer(false);
     f.UpdateLayerOptionsPanels();
     EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonDeleteClipart")->Enabled());
     EXPECT_TRUE(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->Enabled());

@@ -1,0 +1,53 @@
+// The pan-zoom menu's commands and the refit of every clip's motion to the project frame: the
+// edits are in PanZoomCommands; here the preview follows them.
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/PanZoomCommands.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+QString ProgramFolderPath()
+{
+    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   : ProgramFolder;
+}
+
+TPoint ProjectFrame(const TMainForm &F)
+{
+    return F.Ratio() ? TPoint{F.Ratio()->FrameWidth, F.Ratio()->FrameHeight} : TPoint{0, 0};
+}
+
+} // namespace
+
+void TMainForm::MI_PanZoomOffClick(TObject *)
+{
+    const TTimeLineModel &m = *TimeLine->Model();
+    TFrame *frame = m.FrameList()->GetFrame(m.FrameIndex());
+    if (!frame || !SwitchPanZoomOff(*Editor, HistoryManager.get(), frame->DataPointer()))
+        return;
+    Preview().InvalidateFrame();
+    AddCurSynchrToArray(false);
+}
+
+void TMainForm::FitItemPanZoomToRatio(int32_t Index, bool Reshape)
+{
+    TFrame *frame = TimeLine->Model()->FrameList()->GetFrame(Index);
+    if (frame && frame->DataPointer() &&
+        ::FitItemPanZoomToRatio(*frame->DataPointer(), ProjectFrame(*this), Reshape, ProgramFolderPath()))
+        Preview().InvalidateFrame();
+}
+
+void TMainForm::FitPanZoomToRatio(bool Reshape)
+{
+    if (::FitPanZoomToRatio(*Editor, ProjectFrame(*this), Reshape, ProgramFolderPath()))
+        Preview().InvalidateFrame();
+}

@@ -1,0 +1,152 @@
+// The timeline's context menus as a user opens them: which entries show and which act, for each
+// selection.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/timeline/LayerTrack.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+using testsupport::DeselectEverything;
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::WaitFor;
+
+namespace
+{
+
+class TimelineMenusTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (Media == nullptr)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
+        DeselectEverything(f);
+    }
+
+    TPopupMenu *Open(const char *Menu)
+    {
+        auto *popup = FindNamed<TPopupMenu>(*Form, Menu);
+        popup->OnPopup(popup);
+        return popup;
+    }
+    TMenuItem *Item(const char *Name) { return FindNamed<TMenuItem>(*Form, Name); }
+    bool On(const char *Name) { return Item(Name)->Enabled() && Item(Name)->Visible(); }
+
+    const mediatest::TMediaFiles *Media = nullptr;
+};
+
+} // namespace
+
+TEST_F(TimelineMenusTest, TheTimelineOffersItsMenusByRow)
+{
+    TTimeLineEx *t = Form->TimeLineControl();
+    EXPECT_EQ(t->PopupMenu(), FindNamed<TPopupMenu>(*Form, "PopupMenuTimeLine"));
+    EXPECT_EQ(t->PopupTracksMenu, FindNamed<TPopupMenu>(*Form, "PopupMenuTimeLineMusic"));
+    EXPECT_EQ(t->PopupLayersMenu, FindNamed<TPopupMenu>(*Form, "PopupMenuTimeLineLayer"));
+    EXPECT_EQ(t->PopupVideoLayersMenu, FindNamed<TPopupMenu>(*Form, "PopupMenuTimeLineVideoLayer"));
+    EXPECT_EQ(t->PopupSlideTrackMenu, FindNamed<TPopupMenu>(*Form, "PopupMenuTimeLineSlideTrack"));
+}
+
+TEST_F(TimelineMenusTest, TheClipMenuFollowsTheSelection)
+{
+    TTimeLineModel &m = Model(*Form);
+    struct TCase {
+        const char *Name;
+        int32_t Select; // -1: nothing
+        std::vector<const char *> Enabled, Disabled;
+    };
+    const TCase cases[] = {
+        {"nothing",
+         -1,
+         {},
+         {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete",
+          "PopupMenuFlip", "MI_AddSoundMarker", "PopupMenuTimeLineFileInfo"}},
+        {"the video",
+         0,
+         {"PopupMenuTimeLineMoveEnd", "PopupMenuTimeLineDelete", "PopupMenuFlip", "PopupMenuTimeStab",
+          "MI_AddSoundMarker"},
+         {"PopupMenuTimeLineMoveBegin"}},
+        {"a photo",
+         1,
+         {"PopupMenuTimeLineMoveBegin", "PopupMenuTimeLineMoveEnd", "PopupMenuFlip"},
+         {"PopupMenuTimeStab", "MI_AddSoundMarker"}},
+        {"the last photo", 2, {"PopupMenuTimeLineMoveBegin", "PopupMenuFlip"}, {"PopupMenuTimeLineMoveEnd"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DeselectEverything(*Form);
+        if (c.Select >= 0)
+            m.SelectFrame(c.Select, false, false);
+        else
+            m.SetFrameIndex(-1);
+        Open("PopupMenuTimeLine");
+        for (const char *name : c.Enabled)
+            EXPECT_TRUE(On(name)) << name;
+        for (const char *name : c.Disabled)
+            EXPECT_FALSE(On(name)) << name;
+        // The transition entries are away; the proportions and later entries never act.
+        EXPECT_FALSE(Item("MI_EffectsDurations")->Visible());
+        EXPECT_FALSE(Item("PopupMenuTimeLineDARItems")->Visible());
+        EXPECT_FALSE(Item("PopupMenuTimeLineLanguage")->Visible());
+        EXPECT_FALSE(Item("PopupMenuTimeLineEdit")->Enabled());
+        EXPECT_EQ(Item("PopupMenuTimeLineStretchInFrame")->Visible(), c.Select >= 0);
+    }
+}
+
+TEST_F(TimelineMenusTest, ATransitionShowsOnlyTheTransitionEntriesWithLengthsThatFit)
+{
+    TTimeLineModel &m = Model(*Form);
+    m.FrameList()->GetFrame(0)->SetSelectEffect(true);
+    TPopupMenu *menu = Open("PopupMenuTimeLine");
+    EXPECT_EQ(menu->Tag(), 0);
+    EXPECT_TRUE(Item("MI_EffectsDurations")->Visible());
+    EXPECT_TRUE(Item("MI_DeleteAllEffects")->Visible());
+    EXPECT_FALSE(Item("PopupMenuTimeLineDelete")->Visible());
+    EXPECT_FALSE(Item("PopupMenuTimeLineMoveEnd")->Visible());
+    // The clips are 2 s and 3 s long or more: a 1 s transition fits, 2 s and longer do not.
+    const int32_t half =
+        std::min(m.FrameList()->GetFrame(0)->Duration(), m.FrameList()->GetFrame(1)->Duration()) / 2;
+    for (const char *name : {"MI_EffectsDur1", "MI_EffectsDur2", "MI_EffectsDur3", "MI_EffectsDur10"})
+        EXPECT_EQ(Item(name)->Enabled(), Item(name)->Tag() <= half) << name;
+}
+
+TEST_F(TimelineMenusTest, TheLayerMenusFollowTheLayerSelection)
+{
+    TTimeLineModel &m = Model(*Form);
+    auto *video = new TVideoLayerTrack(m.VideoLayersList());
+    video->CutEnd = 1000;
+    video->AudioStreamCount = 1;
+    m.VideoLayersList()->AddLayer(video, true);
+    DeselectEverything(*Form);
+    Open("PopupMenuTimeLineVideoLayer");
+    EXPECT_FALSE(On("ItemDeleteVideoLayer"));
+    EXPECT_FALSE(On("ItemVideoLayerAddPoint"));
+    m.SelectVideoLayer(0);
+    Open("PopupMenuTimeLineVideoLayer");
+    EXPECT_TRUE(On("ItemDeleteVideoLayer"));
+    EXPECT_TRUE(On("ItemVideoLayerAddPoint"));
+    EXPECT_FALSE(Item("ItemVideoLayerRecoverAudio")->Visible());
+    // Once the sound is separated, the entries that act on it are off.
+    video->AudioUnplugged = true;
+    Open("PopupMenuTimeLineVideoLayer");
+    EXPECT_TRUE(Item("ItemVideoLayerRecoverAudio")->Visible());
+    EXPECT_FALSE(Item("ItemVideoLayerUnplugAudio")->Visible());
+    EXPECT_FALSE(On("ItemVideoLayerAddPoint"));
+    Open("PopupMenuTimeLineLayer");
+    EXPECT_TRUE(On("ItemDeleteLayer"));
+    EXPECT_FALSE(On("ItemCutLayer"));
+    EXPECT_FALSE(Item("ItemLayerSetAutoCrop")->Visible());
+}
