@@ -101,6 +101,7 @@ class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
 class TTimelineBrackets;
+class TSlideReorder;
 struct TPreviewCurFrameRec;
 namespace Qorv
 {
@@ -499,6 +500,18 @@ public:
     void AttachSelectionEvents();
     // A mouse button is down on the timeline's editing area.
     bool TimeLineMouseIsDown() const { return FTimeLineMouseDown; }
+
+    // ---- Slides reordered with the linked rows (editing/TimelineReorder.cpp) ----
+    // Binds the drop's three events (from WireTimelineEvents).
+    void WireTimelineReorder();
+    void TimeLineBeforeMoveFrames(TObject *Sender, int32_t FrameIndex);
+    void TimeLineBeforeMoveFrame(TObject *Sender, int32_t OldIndex, int32_t NewIndex);
+    void TimeLineMoveFrames(TObject *Sender, int32_t FrameIndex, bool MovingComplete);
+
+    // ---- The clip menu's copy, cut and duplicate (editing/ClipClipboardCommands.cpp) ----
+    void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
+    void PopupMenuTimeLineCutClick(TObject *Sender);
+    void PopupMenuTimeLineDoubleClick(TObject *Sender);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
@@ -945,6 +958,10 @@ private:
         void operator()(TTimelineBrackets *P) const;
     };
     std::unique_ptr<TTimelineBrackets, TTimelineBracketsDeleter> FTimelineBrackets;
+    struct TSlideReorderDeleter {
+        void operator()(TSlideReorder *P) const;
+    };
+    std::unique_ptr<TSlideReorder, TSlideReorderDeleter> FSlideReorder;
     // The balloon of the timeline's row icons and slides: shown after 100 ms, hidden after 400 ms.
     TTimer *TimerTimelineShowHint = nullptr;
     TTimer *TimerTimelineHideHint = nullptr;

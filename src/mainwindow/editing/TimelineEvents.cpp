@@ -278,6 +278,7 @@ void TMainForm::WireTimelineEvents()
     T->OnMouseLeave = [this](TObject *Sender) { TimeLineMouseLeave(Sender); };
     T->OnSlideMouseEnter = [this](TObject *Sender, int32_t Index) { TimeLineSlideMouseEnter(Sender, Index); };
     T->OnSlideMouseLeave = [this](TObject *Sender, int32_t Index) { TimeLineSlideMouseLeave(Sender, Index); };
+    WireTimelineReorder();
 }
 
 void TMainForm::DetachSelectionEvents()
@@ -391,7 +392,9 @@ void TMainForm::TimeLineSelectLayer(TObject *Sender)
         FTimelineBrackets->fLayerCutEndOld = -1;
     }
     auto *Track = dynamic_cast<TLayerTrack *>(Sender);
-    if (!Track)
+    // A project being opened selects its saved track midway through the load: deselecting the
+    // clips there leaves the reopened track without its graphics layer.
+    if (!Track || LoadingClip())
         return;
     int32_t Index = -1;
     try {

@@ -294,6 +294,7 @@ void TMainForm::TearDown()
     FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
     FTimelineBrackets.reset();
+    FSlideReorder.reset();
     HistoryManager.reset();
     FEditingHost.reset();
     FHosts.reset();
