@@ -496,3 +496,29 @@ TEST_F(EditWalkTest, EachTimelineDragIsOneUndoStepAndADragBackToWhereItBeganIsNo
         EXPECT_EQ(SavedText(f), before);
     }
 }
+
+TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    // The slide row's drop, as the timeline raises its events.
+    const auto drop = [&](int32_t From, int32_t To) {
+        return [&f, &m, From, To] {
+            f.TimeLineBeforeMoveFrames(nullptr, To);
+            m.MoveSelection(From, To);
+            f.TimeLineMoveFrames(nullptr, To, true);
+            return true;
+        };
+    };
+    AddTextLayer(f, 500, 1000);
+    const std::vector<TEditCase> cases = {
+        {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
+        {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
+        {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
+        {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
+    };
+    WalkEdits(f, cases);
+}
