@@ -18,6 +18,7 @@
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/RowMoves.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -279,6 +280,16 @@ void TMainForm::WireTimelineEvents()
     T->OnSlideMouseEnter = [this](TObject *Sender, int32_t Index) { TimeLineSlideMouseEnter(Sender, Index); };
     T->OnSlideMouseLeave = [this](TObject *Sender, int32_t Index) { TimeLineSlideMouseLeave(Sender, Index); };
     WireTimelineReorder();
+    // Which drags between the slide row and the overlay rows may drop.
+    T->FAbilityDragDropToTrackLayers = [this](TObject *, bool &Ability) {
+        Ability = MayDropSlidesOnLayers(*TimeLine->Model());
+    };
+    T->FAbilityDragDropToTrackVideoLayers = [this](TObject *, bool &Ability) {
+        Ability = MayDropSlidesOnVideoLayers(*TimeLine->Model());
+    };
+    T->FAbilityDragDropToLayerSlides = [this](TObject *, bool &Ability) {
+        Ability = MayDropLayersOnSlides(*TimeLine->Model());
+    };
 }
 
 void TMainForm::DetachSelectionEvents()
