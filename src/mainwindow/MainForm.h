@@ -508,6 +508,9 @@ public:
     void TimeLineBeforeMoveFrame(TObject *Sender, int32_t OldIndex, int32_t NewIndex);
     void TimeLineMoveFrames(TObject *Sender, int32_t FrameIndex, bool MovingComplete);
 
+    // ---- A layer track dropped on the slide row becomes a clip (editing/RowMoveEvents.cpp) ----
+    void TimeLineMoveLayerToLayerSlides(TObject *Sender, int64_t TimeUp);
+
     // ---- The clip menu's copy, cut and duplicate (editing/ClipClipboardCommands.cpp) ----
     void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
     void PopupMenuTimeLineCutClick(TObject *Sender);

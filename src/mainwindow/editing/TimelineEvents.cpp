@@ -287,6 +287,9 @@ void TMainForm::WireTimelineEvents()
     T->FAbilityDragDropToTrackVideoLayers = [this](TObject *, bool &Ability) {
         Ability = MayDropSlidesOnVideoLayers(*TimeLine->Model());
     };
+    T->OnMoveLayerToLayerSlides = [this](TObject *Sender, int64_t TimeUp) {
+        TimeLineMoveLayerToLayerSlides(Sender, TimeUp);
+    };
     T->FAbilityDragDropToLayerSlides = [this](TObject *, bool &Ability) {
         Ability = MayDropLayersOnSlides(*TimeLine->Model());
     };

@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -521,4 +523,47 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
     };
     WalkEdits(f, cases);
+}
+
+// A picture layer dragged onto the slide row becomes the first clip; a picture whose file is gone
+// stays a layer and leaves nothing to undo.
+TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    testsupport::TempDir dir;
+    const QString gone = dir.file(QStringLiteral("gone.jpg"));
+    ASSERT_TRUE(QFile::copy(Media->Jpeg, gone));
+    f.AddFilesToLayers({Media->Png, gone}, 500);
+    ASSERT_EQ(m.LayersList()->Count(), 2);
+    ASSERT_TRUE(QFile::remove(gone));
+    const int32_t clips = m.FrameList()->Count();
+    const auto drop = [&](int32_t Track) {
+        return [&f, &m, Track] {
+            m.LayersList()->SetLastSelectIndex(Track);
+            f.TimeLineMoveLayerToLayerSlides(f.TimeLineControl()->TimeLineBlock()->LayerLayers.get(), 0);
+            return true;
+        };
+    };
+    WalkEdits(f, {{"The picture layer onto the slide row", [] {}, drop(0)}});
+
+    ASSERT_TRUE(drop(0)());
+    ASSERT_EQ(m.FrameList()->Count(), clips + 1);
+    const TVideoItem *item = m.FrameList()->GetFrame(0)->DataPointer();
+    ASSERT_EQ(item->TypeItem, 2);
+    EXPECT_EQ(item->Duration, 7000);
+    EXPECT_EQ(item->Transition.Duration, 0);
+    ASSERT_EQ(m.LayersList()->Count(), 1);
+
+    f.ClearHistory();
+    const std::string before = SavedText(f);
+    {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        ASSERT_TRUE(drop(0)());
+    }
+    EXPECT_EQ(m.FrameList()->Count(), clips + 1);
+    EXPECT_EQ(m.LayersList()->Count(), 1);
+    EXPECT_EQ(f.History()->Count(), 0);
+    EXPECT_EQ(SavedText(f), before);
 }
