@@ -293,6 +293,8 @@ void TMainForm::TearDown()
     // A pending undo step closes while its history is still there.
     FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
+    FTimelineBrackets.reset();
+    FSlideReorder.reset();
     HistoryManager.reset();
     FEditingHost.reset();
     FHosts.reset();
