@@ -202,20 +202,6 @@ GUI_PHASE(FirstStart)
         });
     });
 
-    D.Run(QStringLiteral("after the first edit the undo hint points at Undo, and its cross closes it"), [&] {
-        D.WaitShown(QStringLiteral("ButtonCloseHint"));
-        D.Settle(500);
-        D.Shot(QStringLiteral("undo-hint"));
-        // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
-        // (13, 5) of the Undo button.
-        const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
-        const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-        D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
-                 QStringLiteral("the hint's corner is not at the Undo button"));
-        D.Click(QStringLiteral("ButtonCloseHint"));
-        D.WaitGone(QStringLiteral("ButtonCloseHint"));
-    });
-
     D.Run(QStringLiteral("the timeline, zoomed in with Ctrl and the wheel, shows the three clips' pictures"),
           [&] {
               ZoomTimelineIn(D);
@@ -266,8 +252,26 @@ GUI_PHASE(FirstStart)
     });
 
     int onePixels = 0;
-    D.Run(QStringLiteral("a caption is added and its text typed"), [&] {
-        AddCaption(D);
+    // Adding files offers no undo hint: the caption is the first edit that does.
+    D.Run(
+        QStringLiteral("a caption is added; as the first edit it shows the undo hint at Undo, and its cross "
+                       "closes it"),
+        [&] {
+            AddCaption(D);
+            D.WaitShown(QStringLiteral("ButtonCloseHint"));
+            D.Settle(500);
+            D.Shot(QStringLiteral("undo-hint"));
+            // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
+            // (13, 5) of the Undo button.
+            const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
+            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
+            D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
+                     QStringLiteral("the hint's corner is not at the Undo button"));
+            D.Click(QStringLiteral("ButtonCloseHint"));
+            D.WaitGone(QStringLiteral("ButtonCloseHint"));
+        });
+
+    D.Run(QStringLiteral("the caption's text is typed"), [&] {
         QRect box;
         D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
             const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
