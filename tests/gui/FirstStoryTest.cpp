@@ -482,7 +482,7 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
     const QString project = run.File(KProject);
     ASSERT_TRUE(QFileInfo(project).size() > 0) << "no saved project";
     const TSavedProject saved = ReadSavedProject(project);
-    ASSERT_TRUE(saved.Opened) << "the saved project does not open";
+    Check(saved.Opened, QStringLiteral("the saved project does not open"));
     for (const TClip &c : KClips) {
         const QString clip = QFileInfo(run.File(QString::fromLatin1(c.File))).canonicalFilePath();
         Check(saved.Clips.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
