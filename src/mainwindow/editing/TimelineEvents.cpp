@@ -57,26 +57,40 @@ struct TRowKey {
 
 QString HintText(const QString &Key)
 {
-    static const struct {
-        const char *Section;
-        const char *Key;
-        const char *Default;
-    } Defaults[] = {
-        {"VERSION160", "HINT_SLIDES_CAPTION", "Основная дорожка видео"},
-        {"VERSION160", "HINT_LAYERS_CAPTION", "Текст, фото и картинки поверх видео"},
-        {"VERSION160", "HINT_VIDEO_LAYERS_CAPTION", "Наложение видео на видео"},
-        {"VERSION160", "HINT_MUSICS_CAPTION", "Основная звуковая дорожка"},
-        {"VERSION160", "HINT_RECORDS_CAPTION", "Запись микрофона или другие звуки"},
-        {"VERSION935", "HINT_DELETE_SELECTED_VIDEOS", "Удалить выделенные клипы из проекта"},
-        {"VERSION935", "HINT_DELETE_SELECTED_TRANSITION", "Удалить выделенный переход"},
-        {"VERSION935", "HINT_DELETE_SELECTED_TRANSITIONS", "Удалить выделенные переходы"},
-        {"VERSION935", "HINT_DELETE_SELECTED_LAYER", "Удалить выделенные титры из проекта"},
-        {"VERSION935", "HINT_DELETE_SELECTED_AUDIO", "Удалить выделенные аудиофайлы из проекта"},
-        {"VERSION935", "CAPTION_TITLE_HINT", "Титры"},
-    };
-    for (const auto &d : Defaults)
-        if (Key == QLatin1String(d.Key))
-            return ReadLangString(QString::fromLatin1(d.Section), Key, QString::fromUtf8(d.Default));
+    if (Key == QLatin1String("HINT_SLIDES_CAPTION"))
+        return ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_SLIDES_CAPTION"),
+                              QStringLiteral("Основная дорожка видео"));
+    if (Key == QLatin1String("HINT_LAYERS_CAPTION"))
+        return ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_LAYERS_CAPTION"),
+                              QStringLiteral("Текст, фото и картинки поверх видео"));
+    if (Key == QLatin1String("HINT_VIDEO_LAYERS_CAPTION"))
+        return ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_VIDEO_LAYERS_CAPTION"),
+                              QStringLiteral("Наложение видео на видео"));
+    if (Key == QLatin1String("HINT_MUSICS_CAPTION"))
+        return ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_MUSICS_CAPTION"),
+                              QStringLiteral("Основная звуковая дорожка"));
+    if (Key == QLatin1String("HINT_RECORDS_CAPTION"))
+        return ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_RECORDS_CAPTION"),
+                              QStringLiteral("Запись микрофона или другие звуки"));
+    if (Key == QLatin1String("HINT_DELETE_SELECTED_VIDEOS"))
+        return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_DELETE_SELECTED_VIDEOS"),
+                              QStringLiteral("Удалить выделенные клипы из проекта"));
+    if (Key == QLatin1String("HINT_DELETE_SELECTED_TRANSITION"))
+        return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_DELETE_SELECTED_TRANSITION"),
+                              QStringLiteral("Удалить выделенный переход"));
+    if (Key == QLatin1String("HINT_DELETE_SELECTED_TRANSITIONS"))
+        return ReadLangString(QStringLiteral("VERSION935"),
+                              QStringLiteral("HINT_DELETE_SELECTED_TRANSITIONS"),
+                              QStringLiteral("Удалить выделенные переходы"));
+    if (Key == QLatin1String("HINT_DELETE_SELECTED_LAYER"))
+        return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_DELETE_SELECTED_LAYER"),
+                              QStringLiteral("Удалить выделенные титры из проекта"));
+    if (Key == QLatin1String("HINT_DELETE_SELECTED_AUDIO"))
+        return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_DELETE_SELECTED_AUDIO"),
+                              QStringLiteral("Удалить выделенные аудиофайлы из проекта"));
+    if (Key == QLatin1String("CAPTION_TITLE_HINT"))
+        return ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_TITLE_HINT"),
+                              QStringLiteral("Титры"));
     return QString();
 }
 
