@@ -94,6 +94,7 @@ void TMainFormEditingHost::TimelineRestored()
 
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 {
+    FForm.ButtonsLinkInvalidate();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.UndoRedoTestEnable();
