@@ -232,6 +232,7 @@ void TMainForm::CreateRowButtons()
         TimeLineAddTrackClick(Sender, Tracks);
     };
     TimeLineVertScrollBarOnChange(TimeLine);
+    ButtonsLinkInvalidate();
 }
 
 void TMainForm::ButtonLayersOnClick(TObject *)
