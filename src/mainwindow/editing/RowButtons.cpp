@@ -232,7 +232,14 @@ void TMainForm::CreateRowButtons()
         TimeLineAddTrackClick(Sender, Tracks);
     };
     TimeLineVertScrollBarOnChange(TimeLine);
-    ButtonsLinkInvalidate();
+    // The buttons show the document's links from the start; the rows take them with the first
+    // project opened or step undone: resizing the timeline block while the window is still being
+    // built left a project opened at start without its first picture in the preview.
+    const TRowLinks &links = Editor->Links;
+    ShowDown(ButtonLayersLink, links.Layers, LayersLinkHint);
+    ShowDown(ButtonVideoLayersLink, links.VideoLayers, VideoLayersLinkHint);
+    ShowDown(ButtonMusicLink, links.Musics, TrackLinkHint);
+    ShowDown(ButtonRecordsLink, links.Records, TrackLinkHint);
 }
 
 void TMainForm::ButtonLayersOnClick(TObject *)
