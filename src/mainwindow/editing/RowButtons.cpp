@@ -32,6 +32,8 @@ namespace
 {
 
 constexpr int32_t RowButtonSize = 16;
+// Right of the row icons, inside the rows' left panel.
+constexpr int32_t RowButtonLeft = 64;
 
 bool SlideSplitAllowed(const TTimeLineModel &Model, int64_t Cursor)
 {
@@ -70,15 +72,16 @@ bool TrackSplitAllowed(const TTrackList &List, int64_t Cursor)
            double(Cursor) < double(offset) + double(track->CutEnd - track->CutBegin) / speed;
 }
 
-// A switch picture: a play mark or two chain rings, light when down.
+// A switch picture: a play mark or two chain rings, dark when down (the rows' left panel is light).
 void RowPicture(TPicture &Picture, bool Link, bool Down)
 {
     QImage image(RowButtonSize, RowButtonSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // The bitmap keeps no alpha: the picture lies on the rows' left panel colour.
+    image.fill(QColor(0xFB, 0xFB, 0xFB));
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = Down ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x80, 0x80, 0x80);
+        const QColor color = Down ? QColor(0x3C, 0x3C, 0x3C) : QColor(0xB4, 0xB4, 0xB4);
         if (Link) {
             p.setPen(QPen(color, 1.6));
             p.setBrush(Qt::NoBrush);
@@ -195,10 +198,14 @@ void TMainForm::CreateRowButtons()
         auto *button = new TImageButton(this);
         button->SetName(QString::fromLatin1(b.Name));
         button->SetParent(TimeLine);
-        button->SetBounds(4, 0, RowButtonSize, RowButtonSize);
+        button->SetBounds(RowButtonLeft, 0, RowButtonSize, RowButtonSize);
+        // The second set is the look while the switch is down; a press shows the other state.
         RowPicture(button->NormalImage(), b.Link, false);
         RowPicture(button->MoveImage(), b.Link, false);
         RowPicture(button->DownImage(), b.Link, true);
+        RowPicture(button->NormalImage2(), b.Link, true);
+        RowPicture(button->MoveImage2(), b.Link, true);
+        RowPicture(button->DownImage2(), b.Link, false);
         button->SetShowText(false);
         button->SetShowHint(true);
         button->SetCursor(crHandPoint);
