@@ -51,6 +51,8 @@ class TSplitter;
 class TTabSheet;
 class TTimeLineEx;
 class TTimeLineModel;
+class TlayersList;
+class TTrackList;
 class TTimer;
 class TTrackBar;
 class TVyqProjectView;
@@ -406,6 +408,24 @@ public:
     // that leads to the other view in front; FTimeLineLastHeight keeps the timeline's height.
     void ButtonModeStoryboardClick(TObject *Sender);
     void ButtonsModeInvalidate();
+    // The playback and link switches left of the timeline rows; each click is one undo step.
+    void CreateRowButtons();
+    void ButtonLayersOnClick(TObject *Sender);
+    void ButtonLayersLinkClick(TObject *Sender);
+    void ButtonVideoLayersOnClick(TObject *Sender);
+    void ButtonVideoLayersLinkClick(TObject *Sender);
+    void ButtonMusicOnClick(TObject *Sender);
+    void ButtonMusicLinkClick(TObject *Sender);
+    void ButtonsSoundInvalidate();
+    void ButtonLayersInvalidate(bool Value);
+    void ButtonVideoLayersInvalidate(bool Value);
+    void ButtonsLinkInvalidate() override;
+    // Whether the split tool applies at the time cursor.
+    bool ButtonDivideTestEnable();
+    void TimeLineVertScrollBarOnChange(TObject *Sender);
+    void TimeLineAddLayerClick(TObject *Sender, TlayersList *Layers);
+    void TimeLineAddVideoLayerClick(TObject *Sender, TlayersList *Layers);
+    void TimeLineAddTrackClick(TObject *Sender, TTrackList *Tracks);
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -889,6 +909,15 @@ private:
     std::unique_ptr<QObject> FTitleDragWatch;
     TSpeedButton *ButtonModeStoryboard = nullptr;
     TSpeedButton *ButtonModeTimeLine = nullptr;
+    TImageButton *ButtonLayersOn = nullptr;
+    TImageButton *ButtonLayersLink = nullptr;
+    TImageButton *ButtonVideoLayersOn = nullptr;
+    TImageButton *ButtonVideoLayersLink = nullptr;
+    TImageButton *ButtonMusicOn = nullptr;
+    TImageButton *ButtonMusicLink = nullptr;
+    TImageButton *ButtonRecordsOn = nullptr;
+    TImageButton *ButtonRecordsLink = nullptr;
+    bool fOptDisableEndFlag = false;
     int32_t FTimeLineLastHeight = 0;
     TPoint FLeftTopOld;
     int32_t FOldFormWidth = 0;

@@ -109,6 +109,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     }
     Preview().WirePlayerEvents();
     WireTimelineCommands();
+    CreateRowButtons();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();

@@ -13,6 +13,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/foundation/ImageButton.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -235,6 +236,16 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
             return m.VideoLayersList()->Count() == layers + 1;
         };
     };
+    // A click on a switch left of a timeline row.
+    const auto rowSwitch = [&](const char *Name) {
+        return [&f, Name] {
+            auto *button = FindNamed<TImageButton>(f, Name);
+            if (!button || !button->OnClick)
+                return false;
+            button->OnClick(button);
+            return true;
+        };
+    };
     const std::vector<TEditCase> cases = {
         {"Project > Overlay video on video", [] {}, addVideoLayer("MenuItemProjectAddVideoLayer")},
         {"Video > Picture in picture", [] {}, addVideoLayer("MenuItemVideoAddVideoLayer")},
@@ -273,6 +284,12 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
              m.FrameList()->GetFrame(1)->DataPointer()->PanZoomInfo.Apply = true;
          },
          menu("MI_PanZoomOff")},
+        {"Row switch, layers playback", [] {}, rowSwitch("ButtonLayersOn")},
+        {"Row switch, layers link", [] {}, rowSwitch("ButtonLayersLink")},
+        {"Row switch, video layers playback", [] {}, rowSwitch("ButtonVideoLayersOn")},
+        {"Row switch, video layers link", [] {}, rowSwitch("ButtonVideoLayersLink")},
+        {"Row switch, music playback", [] {}, rowSwitch("ButtonMusicOn")},
+        {"Row switch, music link", [] {}, rowSwitch("ButtonMusicLink")},
         {"A clip window's save, a crop", [] {},
          [&] {
              // What the crop dialog stores on OK, through the window's host.
