@@ -11,7 +11,10 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/compose/FrameCompose.h"
+#include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -24,6 +27,8 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/media/PlayerCustom.h"
+#include "src/preview/ItemPreviewRender.h"
+#include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -55,7 +60,71 @@ private:
     TPreviewPart &FPart;
 };
 
+// The size the composed picture keeps: the source's, or its crop's in source pixels, turned.
+TPoint SourceFrameSize(const TBitmap32 &O, const TComposeItem &C, int32_t Angle)
+{
+    TPoint Size{O.Width(), O.Height()};
+    if (C.CropInfo.FApply && C.CropInfo.W > 0 && C.CropInfo.H > 0) {
+        TPoint Src = C.CropInfo.SrcSize;
+        if (Src.X == 0 && Src.Y == 0) {
+            Src = C.OrigSize;
+            if (C.Kind == 1 && C.DARUserInfo.X != 0 && C.DARUserInfo.Y != 0)
+                Src.Y = int32_t(std::lround(double(C.OrigSize.X) / C.DARUserInfo.X * C.DARUserInfo.Y));
+        }
+        if (Src.X > 0 && Src.Y > 0)
+            Size = {std::max(1, int32_t(double(C.CropInfo.W) * O.Width() / Src.X)),
+                    std::max(1, int32_t(double(C.CropInfo.H) * O.Height() / Src.Y))};
+    }
+    if (Angle % 180 != 0)
+        std::swap(Size.X, Size.Y);
+    return Size;
+}
+
 } // namespace
+
+bool FrameAtSourceSize(const TVideoItem &Item, int64_t PTS, TBitmap32 &B)
+{
+    TBitmap32 O;
+    if (Item.TypeItem == 1) {
+        const auto *File = dynamic_cast<const TVideoItemFile *>(&Item);
+        if (!File || !DecodePreviewFrame(File->VideoFile, std::max<int64_t>(PTS, 0),
+                                         PreviewVideoFilters(Item.UpdateVideo), O))
+            return false;
+    } else {
+        const_cast<TVideoItem &>(Item).GetPreview(&O, QString());
+    }
+    if (O.Empty())
+        return false;
+    TVideoEffectsManager Stack;
+    Stack.VideoOverlayEffectPlayerFlag = false;
+    if (Item.EffectsData.trimmed().isEmpty())
+        Stack.ClearEffects();
+    else
+        Stack.LoadFromString(Item.EffectsData, true, false);
+    bool FlipH = false, FlipV = false;
+    Stack.SetAngleRotate(Item.GetAngleRotate(FlipH, FlipV));
+    std::unique_ptr<TQorvQtEffects> Qt;
+    if (Item.TypeItem == 1 && !Item.EffectsQtData.isEmpty()) {
+        Qt = std::make_unique<TQorvQtEffects>();
+        Qt->LoadFromString(Item.EffectsQtData);
+    }
+    TComposeItem C = ComposeItemOf(Item);
+    // The display proportions are the caller's to apply; a crop's coordinates still follow them.
+    C.DARInfo = {0, 0};
+    if (!C.CropInfo.FApply)
+        C.DARUserInfo = {0, 0};
+    const TPoint Size = SourceFrameSize(O, C, Stack.AngleRotate());
+    Stack.SetEffectRect(TRect{0, 0, Size.X, Size.Y});
+    TComposeEnv Env;
+    Env.FrameWidth = Size.X;
+    Env.FrameHeight = Size.Y;
+    Env.DARInfo = {0, 0};
+    Env.IsImage = Item.TypeItem != 1;
+    Env.PTS = PTS;
+    Env.Effects = &Stack;
+    Env.Qt = Qt.get();
+    return ComposeFrame(O, B, C, Env) && !B.Empty();
+}
 
 QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_t PositionMs)
 {
@@ -117,12 +186,25 @@ void TPreviewPart::ButtonFrameSaveClick(TObject *)
     TBitmap32 B;
     {
         TFrameRec &slot = ctx->FFrames[size_t(ctx->IdxFramePlay.load())];
-        TSlotLock lock(slot, QStringLiteral("ButtonFrameSaveClick"));
-        if (!slot.processed && !slot.BmpOrig->Empty()) {
-            ctx->FrameApplyEffects(slot);
-            slot.processed = true;
+        const int64_t pts = slot.PTS;
+        // The preview's pictures are scaled to the player; the frame is saved at the clip's size.
+        bool decoded = false;
+        try {
+            decoded = FrameAtSourceSize(item, pts == NoPTS ? 0 : pts, B);
+        } catch (...) {
+            LogSwallowedException("ButtonFrameSaveClick");
         }
-        B.Assign(*slot.BmpEff);
+        if (!decoded) {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("ButtonFrameSaveClick: no frame decoded at the clip's size, the "
+                                            "shown frame is saved"));
+            TSlotLock lock(slot, QStringLiteral("ButtonFrameSaveClick"));
+            if (!slot.processed && !slot.BmpOrig->Empty()) {
+                ctx->FrameApplyEffects(slot);
+                slot.processed = true;
+            }
+            B.Assign(*slot.BmpEff);
+        }
     }
     const int32_t rotation = ctx->EffectsManager() ? ctx->EffectsManager()->AngleRotate() : 0;
     TPoint aspect{1, 1};
