@@ -15,6 +15,7 @@
 #include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -134,7 +135,7 @@ QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_
            QLatin1Char(')');
 }
 
-void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TVyqPage *Page)
+void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TVyqPage *Page, TPoint PageSize)
 {
     if (B.Empty())
         return;
@@ -148,7 +149,18 @@ void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TV
     // The page prints its layers on a cleared buffer, so a title's picture and a clip's alike take
     // them blended from a copy.
     (void)IsTitle;
-    if (Page) {
+    if (Page && PageSize.X > 0 && PageSize.Y > 0 && (PageSize.X != W.Width() || PageSize.Y != W.Height())) {
+        // The layers stand on the preview's page: printed there, the part over the picture is
+        // scaled onto the frame.
+        TBitmap32 T(PageSize.X, PageSize.Y);
+        T.Clear(0);
+        Page->Print(&T);
+        T.SetDrawMode(dmBlend);
+        T.SetMasterAlpha(255);
+        const TRect over =
+            FitAspectInRectAligned(TRect{0, 0, PageSize.X, PageSize.Y}, W.Width(), W.Height(), 2, 2);
+        W.Draw(W.BoundsRect(), over, T);
+    } else if (Page) {
         TBitmap32 T;
         T.Assign(W);
         Page->Print(&T);
@@ -213,7 +225,8 @@ void TPreviewPart::ButtonFrameSaveClick(TObject *)
         aspect = file->DARUserInfo;
     {
         std::lock_guard layers(CS_UpdateLayer);
-        FrameAsSeen(B, rotation, aspect, item.TypeItem == 4, FirstPage(FForm.LayerView()));
+        FrameAsSeen(B, rotation, aspect, item.TypeItem == 4, FirstPage(FForm.LayerView()),
+                    TPoint{FFPlayers->FrameWidth(), FFPlayers->FrameHeight()});
     }
     FUpdatePosition = true;
     TimerViewTimer(TimerView);
