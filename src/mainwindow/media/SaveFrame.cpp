@@ -91,8 +91,9 @@ bool FrameAtSourceSize(const TVideoItem &Item, int64_t PTS, TBitmap32 &B)
         if (!File || !DecodePreviewFrame(File->VideoFile, std::max<int64_t>(PTS, 0),
                                          PreviewVideoFilters(Item.UpdateVideo), O))
             return false;
-    } else {
-        const_cast<TVideoItem &>(Item).GetPreview(&O, QString());
+    } else if (std::unique_ptr<TVideoItem> Copy = Item.NewPictureCopy()) {
+        // A copy draws the picture, so the project's item stays as it is.
+        Copy->GetPreview(&O, QString());
     }
     if (O.Empty())
         return false;

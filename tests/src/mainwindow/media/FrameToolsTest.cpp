@@ -15,6 +15,7 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormFinalSave.h"
 #include "tests/common/TestSupport.h"
@@ -379,4 +380,33 @@ TEST_F(FrameToolsTest, TheButtonSavesAtTheClipsOwnSize)
         else
             EXPECT_EQ(notRed, 0);
     }
+}
+
+TEST_F(FrameToolsTest, APhotoIsSavedAtItsOwnSize)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(Qt::red));
+    const QString photoFile = Dir.file(QStringLiteral("photo.png"));
+    ASSERT_TRUE(picture.save(photoFile));
+    TMainForm &f = Make();
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = photoFile;
+    photo->Duration = 2000;
+    photo->Transition.Duration = 0;
+    f.ProjectEditor()->AddItem(photo, true);
+    f.ProjectEditor()->GetProjectDuration();
+    f.UpdateProgressBar();
+    f.AfterProjectLoaded();
+    f.EnablePlayerConrtols(true);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(f) && PageColour(f) == 'r'; }));
+    testsupport::TModalAnswers answers;
+    TFinalSaveCloser closer;
+    const QString file = Dir.file(QStringLiteral("photo-frame.png"));
+    answers.File(file);
+    f.ButtonFrameSaveClick(nullptr);
+    EXPECT_EQ(closer.Shown, 1);
+    const QImage saved(file);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_GT(qRed(saved.pixel(200, 150)), 150);
 }
