@@ -101,51 +101,64 @@ void RowPicture(TPicture &Picture, bool Link, bool Down)
     Picture.SetGraphic(&bitmap);
 }
 
-void SetSwitchHint(TImageButton *Button, const char *Section, const char *KeyDown,
-                   const char16_t *DefaultDown, const char *KeyUp, const char16_t *DefaultUp)
+void SetSwitchHint(TImageButton *Button, const QString &Down, const QString &Up)
 {
-    if (!Button)
-        return;
-    const bool down = Button->Down();
-    Button->SetHint(ReadLangString(QString::fromLatin1(Section), QString::fromLatin1(down ? KeyDown : KeyUp),
-                                   QString::fromUtf16(down ? DefaultDown : DefaultUp)));
+    if (Button)
+        Button->SetHint(Button->Down() ? Down : Up);
 }
 
 void LayersOnHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION935", "HINT_LAYERS_OFF", u"Отключить воспроизведение слоев",
-                  "HINT_LAYERS_ON", u"Включить воспроизведение слоев");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_LAYERS_OFF"),
+                                 QStringLiteral("Отключить воспроизведение слоев")),
+                  ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_LAYERS_ON"),
+                                 QStringLiteral("Включить воспроизведение слоев")));
 }
 
 void VideoLayersOnHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION160", "HINT_VIDEO_LAYERS_OFF", u"Отключить воспроизведение видеослоев",
-                  "HINT_VIDEO_LAYERS_ON", u"Включить воспроизведение видеослоев");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_VIDEO_LAYERS_OFF"),
+                                 QStringLiteral("Отключить воспроизведение видеослоев")),
+                  ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_VIDEO_LAYERS_ON"),
+                                 QStringLiteral("Включить воспроизведение видеослоев")));
 }
 
 void LayersLinkHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION100", "HINT_LAYERS_LINK_OFF", u"Прикрепление слоев к видео: включено",
-                  "HINT_LAYERS_LINK_ON", u"Прикрепление слоев к видео: выключено");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION100"), QStringLiteral("HINT_LAYERS_LINK_OFF"),
+                                 QStringLiteral("Прикрепление слоев к видео: включено")),
+                  ReadLangString(QStringLiteral("VERSION100"), QStringLiteral("HINT_LAYERS_LINK_ON"),
+                                 QStringLiteral("Прикрепление слоев к видео: выключено")));
 }
 
 void VideoLayersLinkHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION160", "HINT_VIDEO_LAYERS_LINK_OFF",
-                  u"Прикрепление видеослоев к видео: включено", "HINT_VIDEO_LAYERS_LINK_ON",
-                  u"Прикрепление видеослоев к видео: выключено");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_VIDEO_LAYERS_LINK_OFF"),
+                                 QStringLiteral("Прикрепление видеослоев к видео: включено")),
+                  ReadLangString(QStringLiteral("VERSION160"), QStringLiteral("HINT_VIDEO_LAYERS_LINK_ON"),
+                                 QStringLiteral("Прикрепление видеослоев к видео: выключено")));
 }
 
 void TrackLinkHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION100", "HINT_TRACK_LINK_OFF", u"Прикрепление треков к видео: включено",
-                  "HINT_TRACK_LINK_ON", u"Прикрепление треков к видео: выключено");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION100"), QStringLiteral("HINT_TRACK_LINK_OFF"),
+                                 QStringLiteral("Прикрепление треков к видео: включено")),
+                  ReadLangString(QStringLiteral("VERSION100"), QStringLiteral("HINT_TRACK_LINK_ON"),
+                                 QStringLiteral("Прикрепление треков к видео: выключено")));
 }
 
 void TrackOnHint(TImageButton *Button)
 {
-    SetSwitchHint(Button, "VERSION935", "HINT_TRACK_OFF", u"Отключить воспроизведение дорожки",
-                  "HINT_TRACK_ON", u"Включить воспроизведение дорожки");
+    SetSwitchHint(Button,
+                  ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_TRACK_OFF"),
+                                 QStringLiteral("Отключить воспроизведение дорожки")),
+                  ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("HINT_TRACK_ON"),
+                                 QStringLiteral("Включить воспроизведение дорожки")));
 }
 
 void ShowDown(TImageButton *Button, bool Value, void (*Hint)(TImageButton *))
