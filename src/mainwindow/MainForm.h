@@ -666,6 +666,8 @@ public:
     bool IsFormAudioOptionsVisible() const;
     void CloseFormAudioOptions();
     TFormAudioOptions *AudioOptions() const { return FormAudioOptions; }
+    // The selected video layer's speed, with its preview player (editing/VideoLayerSpeed.cpp).
+    void SetVideoLayerSpeed(float X);
     // Checks the sender among the fill choices; a texture without a file opens the gallery.
     void RadioButtonTextSolidClick(TObject *Sender);
     void TimerTextTextureTimer(TObject *Sender);
@@ -896,6 +898,8 @@ private:
     // Owned by the window as its component; freed by CloseFormAudioOptions.
     TFormAudioOptions *FormAudioOptions = nullptr;
     TRowsOn FRowsOn;
+    // The speed the video layer's speed page shows.
+    float FPlaybackSpeed = 1.0f;
 
     // Title bar, window layout and the application's events.
     TPanel *PanelMainMenu = nullptr;
