@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 struct TGLDeviceContext {
@@ -128,6 +129,20 @@ bool MakeSurface(HDC Dc, int32_t Width, int32_t Height)
 bool GLAvailable()
 {
     return Gl().Ready;
+}
+
+bool GLSoftware()
+{
+    // Without a render node Mesa can only rasterise on the processor. Asking EGL would load that
+    // rasteriser, tens of MiB, just to learn it.
+    static const bool software = [] {
+        std::error_code e;
+        for (const auto &entry : std::filesystem::directory_iterator("/dev/dri", e))
+            if (entry.path().filename().string().starts_with("renderD"))
+                return false;
+        return true;
+    }();
+    return software;
 }
 
 HDC GetDC(HWND Wnd)

@@ -52,6 +52,9 @@ constexpr uint8_t PFD_MAIN_PLANE = 0;
 // Whether this machine can make an OpenGL context at all; the first failure is logged once.
 bool GLAvailable();
 
+// Whether OpenGL would be drawn by the processor (no graphics card to render on).
+bool GLSoftware();
+
 // A device context for the window (any handle, none included). Release it with ReleaseDC.
 HDC GetDC(HWND Wnd);
 int ReleaseDC(HWND Wnd, HDC Dc);

@@ -289,18 +289,26 @@ QSize ReducedSize(QSize Declared, const TIOParams &Hints)
 
 // An opaque picture larger than Box, smoothly shrunk into it with its aspect kept; any other as it
 // is. The full-size pixels go as soon as the small ones are made.
-QImage FittedImage(QImage Image, QSize Box)
+// Size fitted inside Box, its aspect kept; never enlarged.
+QSize FittedSize(QSize Size, QSize Box)
 {
-    const int32_t w = Image.width(), h = Image.height();
-    if (Image.hasAlphaChannel() || (w <= Box.width() && h <= Box.height()))
-        return Image;
+    const int32_t w = Size.width(), h = Size.height();
+    if (w <= Box.width() && h <= Box.height())
+        return Size;
     const double scale = std::min(double(Box.width()) / w, double(Box.height()) / h);
     // Halves to even, as the editor's own rounding.
-    const int32_t nw = std::max(1, int32_t(std::nearbyint(w * scale))),
-                  nh = std::max(1, int32_t(std::nearbyint(h * scale)));
+    return QSize(std::max(1, int32_t(std::nearbyint(w * scale))),
+                 std::max(1, int32_t(std::nearbyint(h * scale))));
+}
+
+QImage FittedImage(QImage Image, QSize Box)
+{
+    const QSize fitted = FittedSize(Image.size(), Box);
+    if (Image.hasAlphaChannel() || fitted == Image.size())
+        return Image;
     if (Image.format() != QImage::Format_RGB32)
         Image = Image.convertToFormat(QImage::Format_RGB32);
-    QImage small = Image.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage small = Image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return small.isNull() ? Image : small;
 }
 
@@ -503,6 +511,16 @@ int32_t TImageEnIO::LoadRaster(QFile &file, const char *qtFormat, const TIOParam
         if (int64_t(size.width()) * size.height() > IEMaxPixels) {
             size = ReducedSize(size, hints);
             reader.setScaledSize(size);
+        }
+        if (fmt->Type == ioJPEG && hints.FitWidth > 0 && hints.FitHeight > 0) {
+            // A JPEG is opaque: the reader shrinks it line by line, so its full size is never held.
+            const bool across = (hints.EnableAdjustOrientation || hints.FitTurned) && info.Orientation >= 5;
+            const QSize fitted = FittedSize(size, across ? QSize(hints.FitHeight, hints.FitWidth)
+                                                         : QSize(hints.FitWidth, hints.FitHeight));
+            if (fitted != size) {
+                size = fitted;
+                reader.setScaledSize(size);
+            }
         }
         FParams.Width = turn ? size.height() : size.width();
         FParams.Height = turn ? size.width() : size.height();

@@ -7,6 +7,7 @@
 #include "src/audio/BassPlaylistsConverter.h"
 #include "src/export/HardwareProbe.h"
 #include "src/export/SaveVideoDriver.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
@@ -34,6 +35,9 @@
 
 namespace
 {
+
+// How long an export waits for the storyboard's pictures before it starts anyway.
+constexpr int32_t SlidePicturesWaitMs = 60000;
 
 struct TArguments {
     QString Project;
@@ -370,6 +374,9 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
         PrintUnreadable(Err, args.Project, QString());
         return esFailed;
     }
+    // The storyboard's pictures are read now, not beside the encoder: a photo is read whole for them.
+    if (!editor.WaitForSlidePictures(SlidePicturesWaitMs) && AppLog)
+        AppLog->LogI(QStringLiteral("RunCommandLineExport: the slide pictures are still being made"));
     if (timeline.FrameList()->Count() == 0) {
         Print(Err, Text("MSG_PROJECT_EMPTY", "The project has no clip: %1").arg(args.Project));
         return esFailed;

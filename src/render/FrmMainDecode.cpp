@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFAdapters.h"
 #include "platform/ffmedia/FFDecoder.h"
 #include "platform/ffmedia/FFEncoder.h"
+#include "platform/gl/WGL.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ThreadRGBFilters.h"
 #include "src/foundation/AppLog.h"
@@ -34,7 +35,9 @@ bool TExportJob::PrepareClipTask(int32_t Index, int64_t &RunningTime)
     // Workers the clip needs.
     if (GpuFilterWanted(video.UpdateVideo) && !FThreadRGBFilters)
         FThreadRGBFilters = std::make_unique<TThreadRGBFilters>(nullptr);
-    if (video.PanZoomInfo.Apply) {
+    // A software OpenGL draws on the processor as DrawPanZoomFrame does, but holds a shader
+    // compiler, a mipmapped texture and surfaces besides: that memory is the encoder's then.
+    if (video.PanZoomInfo.Apply && !GLSoftware()) {
         std::unique_ptr<TThreadOpenGLRender> &render = even ? FThreadOpenGLRender1 : FThreadOpenGLRender2;
         if (!render) {
             render = std::make_unique<TThreadOpenGLRender>(TThreadOpenGLRender::Offscreen);
