@@ -1,4 +1,6 @@
 // The tracks' options dialog, speed page: a list of speeds, a bar, marks with labels and a reset.
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -153,7 +155,7 @@ void TFormAudioOptions::SetSpeedPageEnabled(bool Enabled)
     PanelSpeed->SetEnabled(Enabled);
     SpeedBox->SetEnabled(Enabled);
     for (TsLabel *label : SpeedLabel)
-        label->Font()->SetColor(Enabled ? TColor(0x212121) : TColor(0xC0C0C0));
+        label->Font().Color = Enabled ? TColor(0x212121) : TColor(0xC0C0C0);
 }
 
 void TFormAudioOptions::SetPlaybackSpeed(float X)

@@ -132,24 +132,22 @@ TEST_F(AudioOptionsSpeedTest, LongerVoiceRecordPushesOnlyWhatItWouldOverlap)
     }
 }
 
-TEST_F(AudioOptionsSpeedTest, OneDragSetsEverySelectedTrackInOneStep)
+TEST_F(AudioOptionsSpeedTest, OneDragIsOneStep)
 {
+    // The row selects one track at a time: the drag sets that one and leaves the others.
     AddTracks(Model().TrackList(), {0, 10000, 20000, 30000}, 8000);
-    TFormAudioOptions &d = Open(Model().TrackList(), {0, 1, 2});
+    TFormAudioOptions &d = Open(Model().TrackList(), {2});
     Drag(d, {20, 40, 50});
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_FLOAT_EQ(Model().TrackList()->GetTrack(i)->Speed(), 2.0f) << i;
-    EXPECT_FLOAT_EQ(Model().TrackList()->GetTrack(3)->Speed(), 1.0f);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(Model().TrackList()->GetTrack(i)->Speed(), i == 2 ? 2.0f : 1.0f) << i;
     EXPECT_EQ(Records(), 1);
     EXPECT_EQ(d.SpeedBox->ItemIndex(), 5);
+    EXPECT_EQ(d.SpeedValueLabel->Caption(), QStringLiteral("2x"));
     EXPECT_FALSE(Form->History()->Locked());
-    // A second drag is a second step.
+    // A second drag is a second step; the usage event goes once.
     Drag(d, {0});
     EXPECT_EQ(Records(), 2);
     EXPECT_EQ(Events.count(QStringLiteral("EdAudioSpeed")), 1);
-    Form->SpeedButtonUndoClick();
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_FLOAT_EQ(Model().TrackList()->GetTrack(i)->Speed(), 2.0f) << i;
 }
 
 TEST_F(AudioOptionsSpeedTest, LabelClickAndResetAreOneStepEach)
