@@ -51,6 +51,8 @@ class TSplitter;
 class TTabSheet;
 class TTimeLineEx;
 class TTimeLineModel;
+class TlayersList;
+class TTrackList;
 class TTimer;
 class TTrackBar;
 class TVyqProjectView;
@@ -101,6 +103,8 @@ class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
+class TTimelineBrackets;
+class TSlideReorder;
 struct TPreviewCurFrameRec;
 namespace Qorv
 {
@@ -404,6 +408,24 @@ public:
     // that leads to the other view in front; FTimeLineLastHeight keeps the timeline's height.
     void ButtonModeStoryboardClick(TObject *Sender);
     void ButtonsModeInvalidate();
+    // The playback and link switches left of the timeline rows; each click is one undo step.
+    void CreateRowButtons();
+    void ButtonLayersOnClick(TObject *Sender);
+    void ButtonLayersLinkClick(TObject *Sender);
+    void ButtonVideoLayersOnClick(TObject *Sender);
+    void ButtonVideoLayersLinkClick(TObject *Sender);
+    void ButtonMusicOnClick(TObject *Sender);
+    void ButtonMusicLinkClick(TObject *Sender);
+    void ButtonsSoundInvalidate();
+    void ButtonLayersInvalidate(bool Value);
+    void ButtonVideoLayersInvalidate(bool Value);
+    void ButtonsLinkInvalidate() override;
+    // Whether the split tool applies at the time cursor.
+    bool ButtonDivideTestEnable();
+    void TimeLineVertScrollBarOnChange(TObject *Sender);
+    void TimeLineAddLayerClick(TObject *Sender, TlayersList *Layers);
+    void TimeLineAddVideoLayerClick(TObject *Sender, TlayersList *Layers);
+    void TimeLineAddTrackClick(TObject *Sender, TTrackList *Tracks);
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -472,6 +494,51 @@ public:
     void WireTimelineCommands();
     // A row of the timeline is being dragged.
     bool TimeLineRowMoving() const;
+
+    // ---- Timeline events: undo brackets of the drags, selection, mouse and balloon hints
+    //      (editing/TimelineEvents.cpp) ----
+    // Binds the drags' before/after pairs, the selection of each row and the mouse (from
+    // WireTimelineCommands).
+    void WireTimelineEvents();
+    // The undo brackets of the timeline's drags; null before the history exists.
+    TTimelineBrackets *TimelineBrackets() const { return FTimelineBrackets.get(); }
+    void TimeLineSelectFrame(TObject *Sender);
+    void TimeLineUnSelectFrame(TObject *Sender);
+    // A layer track became selected: its graphics layer becomes the preview's active one.
+    void TimeLineSelectLayer(TObject *Sender);
+    void TimeLineUnSelectLayer(TObject *Sender);
+    void TimeLineSelectTrack(TObject *Sender);
+    void TimeLineUnSelectTrack(TObject *Sender);
+    void TimeLineMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void TimeLineMouseEnter(TObject *Sender);
+    void TimeLineMouseLeave(TObject *Sender);
+    void TimeLineSlideMouseEnter(TObject *Sender, int32_t FrameIndex);
+    void TimeLineSlideMouseLeave(TObject *Sender, int32_t FrameIndex);
+    // The balloon text of the row icon under a timeline point; empty off the icons.
+    QString TimeLineRowIconHint(int32_t X, int32_t Y) const;
+    // The layer belongs to the selected track of the text and picture row.
+    bool IsActiveComplexLayer(const TVyqLayer *VyqLayer) const;
+    // The clip row's selection events, off while the add queue inserts clips.
+    void DetachSelectionEvents();
+    void AttachSelectionEvents();
+    // A mouse button is down on the timeline's editing area.
+    bool TimeLineMouseIsDown() const { return FTimeLineMouseDown; }
+
+    // ---- Slides reordered with the linked rows (editing/TimelineReorder.cpp) ----
+    // Binds the drop's three events (from WireTimelineEvents).
+    void WireTimelineReorder();
+    void TimeLineBeforeMoveFrames(TObject *Sender, int32_t FrameIndex);
+    void TimeLineBeforeMoveFrame(TObject *Sender, int32_t OldIndex, int32_t NewIndex);
+    void TimeLineMoveFrames(TObject *Sender, int32_t FrameIndex, bool MovingComplete);
+
+    // ---- A layer track dropped on the slide row becomes a clip (editing/RowMoveEvents.cpp) ----
+    void TimeLineMoveLayerToLayerSlides(TObject *Sender, int64_t TimeUp);
+
+    // ---- The clip menu's copy, cut and duplicate (editing/ClipClipboardCommands.cpp) ----
+    void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
+    void PopupMenuTimeLineCutClick(TObject *Sender);
+    void PopupMenuTimeLineDoubleClick(TObject *Sender);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
@@ -846,6 +913,15 @@ private:
     std::unique_ptr<QObject> FTitleDragWatch;
     TSpeedButton *ButtonModeStoryboard = nullptr;
     TSpeedButton *ButtonModeTimeLine = nullptr;
+    TImageButton *ButtonLayersOn = nullptr;
+    TImageButton *ButtonLayersLink = nullptr;
+    TImageButton *ButtonVideoLayersOn = nullptr;
+    TImageButton *ButtonVideoLayersLink = nullptr;
+    TImageButton *ButtonMusicOn = nullptr;
+    TImageButton *ButtonMusicLink = nullptr;
+    TImageButton *ButtonRecordsOn = nullptr;
+    TImageButton *ButtonRecordsLink = nullptr;
+    bool fOptDisableEndFlag = false;
     int32_t FTimeLineLastHeight = 0;
     TPoint FLeftTopOld;
     int32_t FOldFormWidth = 0;
@@ -930,4 +1006,17 @@ private:
         void operator()(TVideoEffectsManager *P) const;
     };
     std::unique_ptr<TVideoEffectsManager, TManagerEffectsDeleter> FManagerEffects;
+    struct TTimelineBracketsDeleter {
+        void operator()(TTimelineBrackets *P) const;
+    };
+    std::unique_ptr<TTimelineBrackets, TTimelineBracketsDeleter> FTimelineBrackets;
+    struct TSlideReorderDeleter {
+        void operator()(TSlideReorder *P) const;
+    };
+    std::unique_ptr<TSlideReorder, TSlideReorderDeleter> FSlideReorder;
+    // The balloon of the timeline's row icons and slides: shown after 100 ms, hidden after 400 ms.
+    TTimer *TimerTimelineShowHint = nullptr;
+    TTimer *TimerTimelineHideHint = nullptr;
+    bool FTimeLineMouseDown = false;
+    bool FBgnChangeFrame = false;
 };

@@ -231,6 +231,8 @@ public:
 
     // Progress and the steps that end the stages (FrmMainTimers.cpp).
     void ShowExportPreview(TBitmap32 *Bitmap);
+    // Main thread: the picture into the preview of the dialog or the wizard.
+    void PaintExportPreview(const TBitmap32 &Bitmap);
     void TimerUpdateProgressTimer(TObject *Sender);
     void TimerAudioProgressTimer(TObject *Sender);
     void TimerPreviewUpdateTimer(TObject *Sender);
@@ -438,7 +440,8 @@ public:
     std::vector<std::unique_ptr<TFrameInputAdapter>> FIAs;
     std::vector<TPoint> FVYQSize;
     double FFrameDuration = 0;
-    uint32_t TimePreview = 0;
+    // When the preview last took a frame; the encoders' threads read and write it.
+    std::atomic<uint32_t> TimePreview{0};
     std::atomic<int64_t> PreviewPTS{0};
     int64_t FVideoOverlayTimeLength = 0;
 

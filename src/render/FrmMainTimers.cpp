@@ -13,7 +13,9 @@
 #include "src/render/RenderHost.h"
 #include "src/render/Video.h"
 
+#include <QThread>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -37,18 +39,39 @@ void TExportJob::ShowExportPreview(TBitmap32 *Bitmap)
     if (!HasPreview() || Bitmap == nullptr)
         return;
     const uint32_t now = GetTickCount();
-    if (TimePreview != 0 && now - TimePreview <= 1000)
+    const uint32_t last = TimePreview;
+    if (last != 0 && now - last <= 1000)
         return;
+    TimePreview = now;
+    if (QThread::currentThread() == FPostTarget->thread()) {
+        PaintExportPreview(*Bitmap);
+        return;
+    }
+    // The frames come from the encoder's threads, the preview is a window's: a copy goes to the
+    // main thread, where the window paints. Painting from here races the window's own paint.
     try {
-        TimePreview = now;
-        if (FExportSink.VideoWizardOpen()) {
-            FExportSink.SetVideoWizardPreview(*Bitmap);
-        } else {
-            ShowPreviewPicture(*Bitmap);
-        }
+        auto copy = std::make_shared<TBitmap32>();
+        copy->Assign(*Bitmap);
+        QMetaObject::invokeMethod(
+            FPostTarget.get(), [this, copy] { PaintExportPreview(*copy); }, Qt::QueuedConnection);
     } catch (const std::exception &E) {
         LogSwallowed(QStringLiteral("TfrmMain.ShowExportPreview"), E);
-        FFEncoderMain->Stop(false);
+    }
+}
+
+void TExportJob::PaintExportPreview(const TBitmap32 &Bitmap)
+{
+    if (!HasPreview())
+        return;
+    try {
+        if (FExportSink.VideoWizardOpen())
+            FExportSink.SetVideoWizardPreview(Bitmap);
+        else
+            ShowPreviewPicture(Bitmap);
+    } catch (const std::exception &E) {
+        LogSwallowed(QStringLiteral("TfrmMain.ShowExportPreview"), E);
+        if (FFEncoderMain)
+            FFEncoderMain->Stop(false);
     }
 }
 

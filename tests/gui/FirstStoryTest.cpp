@@ -6,6 +6,12 @@
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
+#include "platform/rtl/Streams.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
+
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
@@ -202,20 +208,6 @@ GUI_PHASE(FirstStart)
         });
     });
 
-    D.Run(QStringLiteral("after the first edit the undo hint points at Undo, and its cross closes it"), [&] {
-        D.WaitShown(QStringLiteral("ButtonCloseHint"));
-        D.Settle(500);
-        D.Shot(QStringLiteral("undo-hint"));
-        // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
-        // (13, 5) of the Undo button.
-        const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
-        const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
-        D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
-                 QStringLiteral("the hint's corner is not at the Undo button"));
-        D.Click(QStringLiteral("ButtonCloseHint"));
-        D.WaitGone(QStringLiteral("ButtonCloseHint"));
-    });
-
     D.Run(QStringLiteral("the timeline, zoomed in with Ctrl and the wheel, shows the three clips' pictures"),
           [&] {
               ZoomTimelineIn(D);
@@ -266,8 +258,26 @@ GUI_PHASE(FirstStart)
     });
 
     int onePixels = 0;
-    D.Run(QStringLiteral("a caption is added and its text typed"), [&] {
-        AddCaption(D);
+    // Adding files offers no undo hint: the caption is the first edit that does.
+    D.Run(
+        QStringLiteral("a caption is added; as the first edit it shows the undo hint at Undo, and its cross "
+                       "closes it"),
+        [&] {
+            AddCaption(D);
+            D.WaitShown(QStringLiteral("ButtonCloseHint"));
+            D.Settle(500);
+            D.Shot(QStringLiteral("undo-hint"));
+            // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
+            // (13, 5) of the Undo button.
+            const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
+            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
+            D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
+                     QStringLiteral("the hint's corner is not at the Undo button"));
+            D.Click(QStringLiteral("ButtonCloseHint"));
+            D.WaitGone(QStringLiteral("ButtonCloseHint"));
+        });
+
+    D.Run(QStringLiteral("the caption's text is typed"), [&] {
         QRect box;
         D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {
             const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
@@ -372,6 +382,51 @@ void Check(bool Ok, const QString &Message)
         ADD_FAILURE() << Message.toStdString();
 }
 
+// The saved project as the program reads it: the items of its directory and the texts of its
+// layer rows, each member read at its recorded place.
+struct TSavedProject {
+    bool Opened = false;
+    // The items' files, by their real paths.
+    QStringList Clips;
+    QString LayersTemplate;
+    // The class of each row of the layer description.
+    QStringList LayerClasses;
+};
+
+QString ReadText(TProjectFile &File, TElementDocXML *Parent, const QString &Name)
+{
+    TMemoryStream ms;
+    if (File.ReadStream(Parent, Name, &ms) <= 0)
+        return {};
+    return Utf16BytesToText(QByteArray(ms.Memory(), qsizetype(ms.Size())));
+}
+
+TSavedProject ReadSavedProject(const QString &Name)
+{
+    TSavedProject saved;
+    TProjectFile file;
+    file.SetFileName(Name);
+    file.OpenFile(true);
+    TElementDocXML *root = file.GetRoot();
+    if (!root)
+        return saved;
+    saved.Opened = true;
+    for (const auto &child : root->Elements())
+        if (child->Name() == u"Item")
+            saved.Clips << QFileInfo(file.ReadString(child.get(), QStringLiteral("FileName"), QString()))
+                               .canonicalFilePath();
+    TElementDocXML *layers = file.GetElementXML(QStringLiteral("Layers"), root);
+    if (!layers)
+        return saved;
+    saved.LayersTemplate = ReadText(file, layers, QStringLiteral("StreamLayersData"));
+    TDataXML rows;
+    if (rows.SimploXML()->LoadFromString(ReadText(file, layers, QStringLiteral("StreamLayersDataInfo"))) &&
+        rows.GetRoot())
+        for (const auto &row : rows.GetRoot()->Elements())
+            saved.LayerClasses << rows.ReadString(row.get(), QStringLiteral("ClassName"), QString());
+    return saved;
+}
+
 QJsonObject Probe(const QString &File)
 {
     QProcess probe;
@@ -430,28 +485,22 @@ TEST(GuiStory, FirstSessionEditSaveReopenExport)
     ASSERT_TRUE(run.RunPhase(QStringLiteral("FirstStart")));
     const QString project = run.File(KProject);
     ASSERT_TRUE(QFileInfo(project).size() > 0) << "no saved project";
-    const QByteArray bytes = testsupport::ReadFileBytes(project);
-    // The project is UTF-16 text between binary members of any length: each part reads in one of the
-    // two alignments.
-    QString text;
-    for (int offset : {0, 1}) {
-        const QByteArray part = bytes.mid(offset);
-        text += QString::fromUtf16(reinterpret_cast<const char16_t *>(part.constData()), part.size() / 2);
-    }
-    // The clips as the project names them, by their real paths.
-    QStringList stored;
-    static const QRegularExpression fileName(QStringLiteral("<FileName>([^<]*)</FileName>"));
-    for (auto it = fileName.globalMatch(text); it.hasNext();)
-        stored << QFileInfo(it.next().captured(1)).canonicalFilePath();
+    const TSavedProject saved = ReadSavedProject(project);
+    Check(saved.Opened, QStringLiteral("the saved project does not open"));
     for (const TClip &c : KClips) {
         const QString clip = QFileInfo(run.File(QString::fromLatin1(c.File))).canonicalFilePath();
-        Check(stored.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
-                                         .arg(clip, stored.join(QStringLiteral(", "))));
+        Check(saved.Clips.contains(clip), QStringLiteral("the saved project lacks %1; it names %2")
+                                              .arg(clip, saved.Clips.join(QStringLiteral(", "))));
     }
-    Check(text.contains(KCaption), QStringLiteral("the saved project lacks the typed caption"));
-    Check(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>")) == 1,
+    Check(saved.LayersTemplate.contains(KCaption),
+          QStringLiteral("the saved project lacks the typed caption"));
+    const qsizetype captionRows = saved.LayerClasses.count(QStringLiteral("TLayerTrack"));
+    Check(captionRows == 1,
           QStringLiteral("the saved project has %1 caption tracks, not the one left after the undo")
-              .arg(text.count(QStringLiteral("<ClassName>TLayerTrack</ClassName>"))));
+              .arg(captionRows));
+    // A failed check keeps the file beside the screenshots: the work folder goes with the run.
+    if (::testing::Test::HasFailure())
+        QFile::copy(project, run.ShotsDir() + QLatin1Char('/') + KProject);
 
     ASSERT_TRUE(run.RunPhase(QStringLiteral("Reopen"), {project}));
     const QString video = run.File(KExportName + QStringLiteral(".mp4"));

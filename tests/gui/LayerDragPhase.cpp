@@ -13,12 +13,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace
 {
 
 const QColor KClipColour(0x1E, 0x28, 0x78);
 const QColor KOverlayColour(0xF0, 0xDC, 0x14);
 const QString KClip = QStringLiteral("ground.mp4");
+const QSize KClipSize(320, 180);
 const QString KOverlay = QStringLiteral("overlay.mp4");
 const QString KProject = QStringLiteral("dragged.zerazo");
 const QString KFrame = QStringLiteral("frame.png");
@@ -159,17 +162,18 @@ GUI_PHASE(LayerDrag)
         D.WaitFor(QStringLiteral("the saved-frame window to close"),
                   [&] { return !D.WindowShown(QStringLiteral("FormFinalSave")); });
         const QImage frame(path);
-        // The frame as the preview shows it: the preview's size, with the overlay printed on it.
+        // The frame at the clip's own size, with the overlay printed on it where the preview shows it.
         const QSize shown = D.ControlRect(QStringLiteral("VyqProjectView")).size();
-        D.Expect(std::abs(frame.width() - shown.width()) <= 2 &&
-                     std::abs(frame.height() - shown.height()) <= 2,
-                 QStringLiteral("the saved frame is %1x%2, the preview %3x%4")
-                     .arg(frame.width())
-                     .arg(frame.height())
-                     .arg(shown.width())
-                     .arg(shown.height()));
-        // The overlay where it was dragged to, in the preview's pixels.
-        const QPoint at = start.center() + KBy - D.ControlRect(QStringLiteral("VyqProjectView")).topLeft();
+        D.Expect(frame.size() == KClipSize, QStringLiteral("the saved frame is %1x%2, the clip %3x%4")
+                                                .arg(frame.width())
+                                                .arg(frame.height())
+                                                .arg(KClipSize.width())
+                                                .arg(KClipSize.height()));
+        // The overlay where it was dragged to, from the preview's pixels to the frame's.
+        const QPoint onPreview =
+            start.center() + KBy - D.ControlRect(QStringLiteral("VyqProjectView")).topLeft();
+        const QPoint at(onPreview.x() * frame.width() / std::max(shown.width(), 1),
+                        onPreview.y() * frame.height() / std::max(shown.height(), 1));
         const QRect box = gui::ColourBox(frame, frame.rect(), KOverlayColour, 40, 40);
         D.Expect(!box.isEmpty() && (box.center() - at).manhattanLength() <= 8,
                  QStringLiteral("the saved frame shows the overlay at %1,%2, not at %3,%4")
@@ -223,13 +227,16 @@ TEST(GuiStory, ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("layer-drag"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x180:r=25:d=4").arg(KClipColour.name()), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("color=c=%1:s=%2x%3:r=25:d=4")
+                                            .arg(KClipColour.name())
+                                            .arg(KClipSize.width())
+                                            .arg(KClipSize.height()),
+                                        QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                        QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       run.File(KClip)));
     ASSERT_TRUE(testsupport::RunFfmpeg(
         {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
          QStringLiteral("lavfi"), QStringLiteral("-i"),

@@ -92,8 +92,23 @@ void TMainFormEditingHost::TimelineRestored()
     FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
+void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
+{
+    const TRowsOn on = FForm.RowsOn();
+    Record.LayersOn = on.Layers;
+    Record.VideoLayersOn = on.VideoLayers;
+    Record.MusicMute = !on.Music;
+    Record.RecordsMute = !on.Records;
+}
+
+void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
+{
+    FForm.SetRowsOn({Record.LayersOn, Record.VideoLayersOn, !Record.MusicMute, !Record.RecordsMute});
+}
+
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 {
+    FForm.ButtonsLinkInvalidate();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.UndoRedoTestEnable();

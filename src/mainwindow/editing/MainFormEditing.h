@@ -19,6 +19,9 @@ public:
     void ShowMessage(const QString &Text, uint32_t Flags) override;
     void TimelineRestored() override;
     void AfterRestore(THistoryVERecordType Type) override;
+    // The rows' playback switches go with each undo step.
+    void ReadViewState(THistoryVERecord &Record) override;
+    void ApplyViewState(const THistoryVERecord &Record) override;
     void StopPreviews(bool TransitionToo) override;
     int64_t TimePosition() const override;
     void SetTimePosition(int64_t Value) override;

@@ -38,6 +38,7 @@ void TMainForm::WireTimelineCommands()
     TimeLine->OnMoveChangeTime = [this](TObject *Sender) { TimeLineMoveChangeTime(Sender); };
     TimeLine->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                  int32_t Y) { TimeLineMouseUp(Sender, Button, Shift, X, Y); };
+    WireTimelineEvents();
 }
 
 bool TMainForm::TimeLineRowMoving() const

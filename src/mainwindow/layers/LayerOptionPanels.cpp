@@ -679,8 +679,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     FPreviewMouse->Wire();
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     for (TlayersList *list : {model->LayersList(), model->VideoLayersList()}) {
-        list->OnSelect = [this](TObject *Item) { TimeLineLayerSelected(Item); };
-        list->OnUnSelect = [this](TObject *) { UpdateLayerOptionsPanels(); };
+        list->OnSelect = [this](TObject *Item) { FForm.TimeLineSelectLayer(Item); };
+        list->OnUnSelect = [this](TObject *Item) { FForm.TimeLineUnSelectLayer(Item); };
     }
     FForm.TimeLineControl()->OnDblClickLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     FForm.TimeLineControl()->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
@@ -1201,7 +1201,7 @@ void TLayerOptionsPanel::ActiveLayerChanged()
     FPreviewMouse->QueueActiveLayerRefresh();
 }
 
-void TLayerOptionsPanel::TimeLineLayerSelected(TObject *Item)
+void TLayerOptionsPanel::TimeLineSelectLayer(TObject *Item)
 {
     auto *track = dynamic_cast<TLayerTrack *>(Item);
     TVyqLayer *active = FForm.LayerView()->GetActiveLayer();

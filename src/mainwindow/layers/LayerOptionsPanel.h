@@ -276,6 +276,9 @@ public:
     // Selects on the timeline the track of the preview's active layer and gives the layer its
     // track's transparency, still and fully shown.
     void SelectActiveLayerTrack(TVyqLayer *Layer);
+    // The canvas's side of a layer track selected on the timeline (the window's TimeLineSelectLayer
+    // runs it): the track's layer becomes the active one.
+    void TimeLineSelectLayer(TObject *Item);
 
 private:
     TMainForm &FForm;
@@ -284,9 +287,8 @@ private:
     void LayoutClipartOptionsPage();
     void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
     // The page of the active layer while the container is open, and its track selected on the
-    // timeline; the track's layer made active when the timeline selects a layer track.
+    // timeline.
     void ActiveLayerChanged();
-    void TimeLineLayerSelected(TObject *Item);
 
     // Writes the text page into the layer a moment after the last edit.
     TTimer *TimerVYQUpdate = nullptr;

@@ -12,6 +12,10 @@ public:
     explicit TMainFormAddMediaHost(TMainForm &Form) : FForm(Form) {}
     void SetAddTimerEnabled(bool Value) override;
     THistoryVEManager *History() override;
+    // In editing/TimelineEvents.cpp, beside the selection handlers they switch.
+    void HistoryHideHint() override;
+    void DetachSelectionEvents() override;
+    void AttachSelectionEvents() override;
     void BeginAddStep() override;
     void EndAddStep() override;
     void LockPaint() override;

@@ -99,6 +99,7 @@ public:
     void SetPlayerMinWidth(int32_t Value) { FPanelPlayerMinWidth = Value; }
     // Holders of a paused playback that want it resumed.
     int32_t PlayersTag() const { return FPlayersTag; }
+    void SetPlayersTag(int32_t Value) { FPlayersTag = Value; }
     // The tick has a frame to draw: a new position, or the source picture to take again.
     bool PositionUpdatePending() const { return FUpdatePosition; }
     bool SourceUpdatePending() const { return FSource32Update; }

@@ -11,7 +11,11 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/compose/FrameCompose.h"
+#include "src/effects/QorvQtEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -24,6 +28,8 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/media/PlayerCustom.h"
+#include "src/preview/ItemPreviewRender.h"
+#include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -55,7 +61,72 @@ private:
     TPreviewPart &FPart;
 };
 
+// The size the composed picture keeps: the source's, or its crop's in source pixels, turned.
+TPoint SourceFrameSize(const TBitmap32 &O, const TComposeItem &C, int32_t Angle)
+{
+    TPoint Size{O.Width(), O.Height()};
+    if (C.CropInfo.FApply && C.CropInfo.W > 0 && C.CropInfo.H > 0) {
+        TPoint Src = C.CropInfo.SrcSize;
+        if (Src.X == 0 && Src.Y == 0) {
+            Src = C.OrigSize;
+            if (C.Kind == 1 && C.DARUserInfo.X != 0 && C.DARUserInfo.Y != 0)
+                Src.Y = int32_t(std::lround(double(C.OrigSize.X) / C.DARUserInfo.X * C.DARUserInfo.Y));
+        }
+        if (Src.X > 0 && Src.Y > 0)
+            Size = {std::max(1, int32_t(double(C.CropInfo.W) * O.Width() / Src.X)),
+                    std::max(1, int32_t(double(C.CropInfo.H) * O.Height() / Src.Y))};
+    }
+    if (Angle % 180 != 0)
+        std::swap(Size.X, Size.Y);
+    return Size;
+}
+
 } // namespace
+
+bool FrameAtSourceSize(const TVideoItem &Item, int64_t PTS, TBitmap32 &B)
+{
+    TBitmap32 O;
+    if (Item.TypeItem == 1) {
+        const auto *File = dynamic_cast<const TVideoItemFile *>(&Item);
+        if (!File || !DecodePreviewFrame(File->VideoFile, std::max<int64_t>(PTS, 0),
+                                         PreviewVideoFilters(Item.UpdateVideo), O))
+            return false;
+    } else if (std::unique_ptr<TVideoItem> Copy = Item.NewPictureCopy()) {
+        // A copy draws the picture, so the project's item stays as it is.
+        Copy->GetPreview(&O, QString());
+    }
+    if (O.Empty())
+        return false;
+    TVideoEffectsManager Stack;
+    Stack.VideoOverlayEffectPlayerFlag = false;
+    if (Item.EffectsData.trimmed().isEmpty())
+        Stack.ClearEffects();
+    else
+        Stack.LoadFromString(Item.EffectsData, true, false);
+    bool FlipH = false, FlipV = false;
+    Stack.SetAngleRotate(Item.GetAngleRotate(FlipH, FlipV));
+    std::unique_ptr<TQorvQtEffects> Qt;
+    if (Item.TypeItem == 1 && !Item.EffectsQtData.isEmpty()) {
+        Qt = std::make_unique<TQorvQtEffects>();
+        Qt->LoadFromString(Item.EffectsQtData);
+    }
+    TComposeItem C = ComposeItemOf(Item);
+    // The display proportions are the caller's to apply; a crop's coordinates still follow them.
+    C.DARInfo = {0, 0};
+    if (!C.CropInfo.FApply)
+        C.DARUserInfo = {0, 0};
+    const TPoint Size = SourceFrameSize(O, C, Stack.AngleRotate());
+    Stack.SetEffectRect(TRect{0, 0, Size.X, Size.Y});
+    TComposeEnv Env;
+    Env.FrameWidth = Size.X;
+    Env.FrameHeight = Size.Y;
+    Env.DARInfo = {0, 0};
+    Env.IsImage = Item.TypeItem != 1;
+    Env.PTS = PTS;
+    Env.Effects = &Stack;
+    Env.Qt = Qt.get();
+    return ComposeFrame(O, B, C, Env) && !B.Empty();
+}
 
 QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_t PositionMs)
 {
@@ -65,7 +136,7 @@ QString ProposedFrameName(const QString &Prefix, const QString &ClipFile, int64_
            QLatin1Char(')');
 }
 
-void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TVyqPage *Page)
+void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TVyqPage *Page, TPoint PageSize)
 {
     if (B.Empty())
         return;
@@ -79,7 +150,18 @@ void FrameAsSeen(TBitmap32 &B, int32_t Rotation, TPoint Aspect, bool IsTitle, TV
     // The page prints its layers on a cleared buffer, so a title's picture and a clip's alike take
     // them blended from a copy.
     (void)IsTitle;
-    if (Page) {
+    if (Page && PageSize.X > 0 && PageSize.Y > 0 && (PageSize.X != W.Width() || PageSize.Y != W.Height())) {
+        // The layers stand on the preview's page: printed there, the part over the picture is
+        // scaled onto the frame.
+        TBitmap32 T(PageSize.X, PageSize.Y);
+        T.Clear(0);
+        Page->Print(&T);
+        T.SetDrawMode(dmBlend);
+        T.SetMasterAlpha(255);
+        const TRect over =
+            FitAspectInRectAligned(TRect{0, 0, PageSize.X, PageSize.Y}, W.Width(), W.Height(), 2, 2);
+        W.Draw(W.BoundsRect(), over, T);
+    } else if (Page) {
         TBitmap32 T;
         T.Assign(W);
         Page->Print(&T);
@@ -117,12 +199,25 @@ void TPreviewPart::ButtonFrameSaveClick(TObject *)
     TBitmap32 B;
     {
         TFrameRec &slot = ctx->FFrames[size_t(ctx->IdxFramePlay.load())];
-        TSlotLock lock(slot, QStringLiteral("ButtonFrameSaveClick"));
-        if (!slot.processed && !slot.BmpOrig->Empty()) {
-            ctx->FrameApplyEffects(slot);
-            slot.processed = true;
+        const int64_t pts = slot.PTS;
+        // The preview's pictures are scaled to the player; the frame is saved at the clip's size.
+        bool decoded = false;
+        try {
+            decoded = FrameAtSourceSize(item, pts == NoPTS ? 0 : pts, B);
+        } catch (...) {
+            LogSwallowedException("ButtonFrameSaveClick");
         }
-        B.Assign(*slot.BmpEff);
+        if (!decoded) {
+            if (AppLog)
+                AppLog->LogE(QStringLiteral("ButtonFrameSaveClick: no frame decoded at the clip's size, the "
+                                            "shown frame is saved"));
+            TSlotLock lock(slot, QStringLiteral("ButtonFrameSaveClick"));
+            if (!slot.processed && !slot.BmpOrig->Empty()) {
+                ctx->FrameApplyEffects(slot);
+                slot.processed = true;
+            }
+            B.Assign(*slot.BmpEff);
+        }
     }
     const int32_t rotation = ctx->EffectsManager() ? ctx->EffectsManager()->AngleRotate() : 0;
     TPoint aspect{1, 1};
@@ -131,7 +226,8 @@ void TPreviewPart::ButtonFrameSaveClick(TObject *)
         aspect = file->DARUserInfo;
     {
         std::lock_guard layers(CS_UpdateLayer);
-        FrameAsSeen(B, rotation, aspect, item.TypeItem == 4, FirstPage(FForm.LayerView()));
+        FrameAsSeen(B, rotation, aspect, item.TypeItem == 4, FirstPage(FForm.LayerView()),
+                    TPoint{FFPlayers->FrameWidth(), FFPlayers->FrameHeight()});
     }
     FUpdatePosition = true;
     TimerViewTimer(TimerView);

@@ -109,6 +109,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     }
     Preview().WirePlayerEvents();
     WireTimelineCommands();
+    CreateRowButtons();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();
@@ -293,6 +294,8 @@ void TMainForm::TearDown()
     // A pending undo step closes while its history is still there.
     FLayerOptions->CloseTextureEdit();
     FUndoCommands.reset();
+    FTimelineBrackets.reset();
+    FSlideReorder.reset();
     HistoryManager.reset();
     FEditingHost.reset();
     FHosts.reset();

@@ -52,6 +52,9 @@ void TMainForm::SetRowsOn(const TRowsOn &Value)
         FActionsMusic->SetMusicMute(!Value.Music);
         FActionsMusic->SetRecordsMute(!Value.Records);
     }
+    ButtonLayersInvalidate(Value.Layers);
+    ButtonVideoLayersInvalidate(Value.VideoLayers);
+    ButtonsSoundInvalidate();
     if (TimeLine)
         TimeLine->InvalidateComponent(false);
 }

@@ -74,6 +74,8 @@ private:
                 continue;
             if (auto *form = dynamic_cast<TMessageForm *>(TControl::FromWidget(w))) {
                 FHandled.insert(w);
+                // A freed window's address may come back for the next one.
+                QObject::connect(w, &QObject::destroyed, &FTimer, [this, w] { FHandled.remove(w); });
                 Texts << (form->Message ? form->Message->Caption() : QString());
                 int32_t answer = IDOK;
                 if (!Answers.empty()) {

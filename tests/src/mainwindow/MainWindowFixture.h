@@ -71,7 +71,7 @@ private:
             if (!w->isVisible() || FHandled.contains(w))
                 continue;
             if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-                FHandled.insert(w);
+                Handled(w);
                 ++FileDialogs;
                 const TAnswer a = Next();
                 if (a.File && !a.Path.isEmpty()) {
@@ -88,7 +88,7 @@ private:
                 return;
             }
             if (auto *form = dynamic_cast<TMessageForm *>(TControl::FromWidget(w))) {
-                FHandled.insert(w);
+                Handled(w);
                 BoxTexts << (form->Message ? form->Message->Caption() : QString());
                 const TAnswer a = Next();
                 form->SetModalResult(a.File || a.Button == 0 ? 2 : a.Button);
@@ -106,6 +106,12 @@ private:
     }
     std::deque<TAnswer> FAnswers;
     // Windows answered already (a closing window may still be visible at the next poll).
+    // A freed window's address may come back for the next one: it leaves the set as it goes.
+    void Handled(QWidget *W)
+    {
+        FHandled.insert(W);
+        QObject::connect(W, &QObject::destroyed, &FTimer, [this, W] { FHandled.remove(W); });
+    }
     QSet<QWidget *> FHandled;
     QTimer FTimer;
 };

@@ -21,10 +21,12 @@
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <thread>
 
 using testsupport::TempDir;
 
@@ -438,6 +440,27 @@ TEST_F(RenderFormTest, ExportPreviewIsShownAtMostOnceASecond)
     form->TimePreview -= 1001;
     form->ShowExportPreview(&frame);
     EXPECT_EQ(Host.PreviewCount, 2);
+}
+
+TEST_F(RenderFormTest, EncoderThreadsFramesReachThePreviewOnTheMainThread)
+{
+    // The encoder's threads compose the frames; the preview is a window painted by the main thread.
+    for (const bool wizard : {false, true}) {
+        auto form = NewForm();
+        TImage32 image(nullptr);
+        form->ImagePreview = &image;
+        Host.FWizardOpen = wizard;
+        Host.PreviewCount = 0;
+        TBitmap32 frame;
+        frame.SetSize(8, 6);
+        std::thread([&] { form->ShowExportPreview(&frame); }).join();
+        EXPECT_TRUE(image.Bitmap().Empty()) << wizard;
+        EXPECT_EQ(Host.PreviewCount, 0) << wizard;
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(image.Bitmap().Width(), wizard ? 0 : 8);
+        EXPECT_EQ(Host.PreviewCount, wizard ? 1 : 0);
+    }
 }
 
 } // namespace

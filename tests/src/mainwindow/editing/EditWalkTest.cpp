@@ -5,12 +5,15 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/ImageButton.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -29,14 +32,21 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/layers/PreviewMouseDrive.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <cstring>
 #include <functional>
@@ -226,6 +236,16 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
             return m.VideoLayersList()->Count() == layers + 1;
         };
     };
+    // A click on a switch left of a timeline row.
+    const auto rowSwitch = [&](const char *Name) {
+        return [&f, Name] {
+            auto *button = FindNamed<TImageButton>(f, Name);
+            if (!button || !button->OnClick)
+                return false;
+            button->OnClick(button);
+            return true;
+        };
+    };
     const std::vector<TEditCase> cases = {
         {"Project > Overlay video on video", [] {}, addVideoLayer("MenuItemProjectAddVideoLayer")},
         {"Video > Picture in picture", [] {}, addVideoLayer("MenuItemVideoAddVideoLayer")},
@@ -264,6 +284,12 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
              m.FrameList()->GetFrame(1)->DataPointer()->PanZoomInfo.Apply = true;
          },
          menu("MI_PanZoomOff")},
+        {"Row switch, layers playback", [] {}, rowSwitch("ButtonLayersOn")},
+        {"Row switch, layers link", [] {}, rowSwitch("ButtonLayersLink")},
+        {"Row switch, video layers playback", [] {}, rowSwitch("ButtonVideoLayersOn")},
+        {"Row switch, video layers link", [] {}, rowSwitch("ButtonVideoLayersLink")},
+        {"Row switch, music playback", [] {}, rowSwitch("ButtonMusicOn")},
+        {"Row switch, music link", [] {}, rowSwitch("ButtonMusicLink")},
         {"A clip window's save, a crop", [] {},
          [&] {
              // What the crop dialog stores on OK, through the window's host.
@@ -401,4 +427,160 @@ TEST_F(EditWalkTest, TheSavedProjectDoesNotDependOnWhenThePreviewFadedALayer)
     ASSERT_TRUE(WaitFor([&] { return hidden->Transparent() == 1.0f; }));
     EXPECT_EQ(SavedText(f), unfaded);
     EXPECT_EQ(hidden->Transparent(), 1.0f);
+}
+
+namespace
+{
+
+// A press, moves and a release on the window's timeline, the pointer kept in step.
+void DragOnTimeline(TMainForm &F, const std::vector<TPoint> &Path)
+{
+    QWidget *w = F.TimeLineControl()->Widget();
+    for (size_t i = 0; i < Path.size(); ++i) {
+        const QEvent::Type type = i == 0                 ? QEvent::MouseButtonPress
+                                  : i + 1 == Path.size() ? QEvent::MouseButtonRelease
+                                                         : QEvent::MouseMove;
+        const QPointF local(Path[i].X, Path[i].Y);
+        const QPointF global = w->mapToGlobal(local);
+        Mouse->SetCursorPos(TPoint{int32_t(global.x()), int32_t(global.y())});
+        QMouseEvent e(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// Where each drag starts: the last clip's right trim handle, the middle of the text layer, the
+// music's volume point.
+struct TDragStarts {
+    TPoint Trim, Layer, VolumePoint;
+};
+
+TDragStarts DragStarts(TMainForm &F)
+{
+    TTimeLineEx &t = *F.TimeLineControl();
+    t.Resize();
+    TTimeLineBlock &b = *t.TimeLineBlock();
+    TDragStarts s;
+    const TRect clip = b.LayerSlides->VisibleSlides.back().Rect;
+    s.Trim = TPoint{clip.Right - 2, clip.Top + 30};
+    EXPECT_FALSE(b.LayerLayers->VisibleLayers.empty());
+    if (!b.LayerLayers->VisibleLayers.empty()) {
+        const TRect layer = b.LayerLayers->VisibleLayers.front().Rect;
+        s.Layer = TPoint{(layer.Left + layer.Right) / 2, (layer.Top + layer.Bottom) / 2};
+    }
+    EXPECT_FALSE(b.LayerMusic->VisibleTracks.empty());
+    if (!b.LayerMusic->VisibleTracks.empty() && !b.LayerMusic->VisibleTracks.front().SoundMarkers.empty())
+        s.VolumePoint = b.LayerMusic->VisibleTracks.front().SoundMarkers.front().P;
+    return s;
+}
+
+} // namespace
+
+TEST_F(EditWalkTest, EachTimelineDragIsOneUndoStepAndADragBackToWhereItBeganIsNone)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    AddTextLayer(f, 0, 3000);
+    m.TrackList()->GetTrack(0)->VolumeMapControl()->AddPoint(TVolumePoint{500, 40}, true);
+    f.ClearHistory();
+    const auto drag = [&](TPoint TDragStarts::*Start, int32_t Dx, int32_t Dy) {
+        return [&f, Start, Dx, Dy] {
+            const TPoint p = DragStarts(f).*Start;
+            DragOnTimeline(f, {p, TPoint{p.X + Dx / 2, p.Y + Dy / 2}, TPoint{p.X + Dx, p.Y + Dy},
+                               TPoint{p.X + Dx, p.Y + Dy}});
+            return true;
+        };
+    };
+    const std::vector<TEditCase> cases = {
+        {"Trim, the last clip a second shorter", [] {}, drag(&TDragStarts::Trim, -24, 0)},
+        {"Layer move, two seconds later", [] {}, drag(&TDragStarts::Layer, 48, 0)},
+        {"Volume point, dragged up", [] {}, drag(&TDragStarts::VolumePoint, 0, -9)},
+    };
+    WalkEdits(f, cases);
+
+    // Dragged away and back before the release: nothing changed, nothing to undo.
+    const struct {
+        TPoint TDragStarts::*Start;
+        TPoint Away;
+    } backs[] = {{&TDragStarts::Layer, {30, 0}}};
+    for (const auto &back : backs) {
+        f.ClearHistory();
+        DeselectEverything(f);
+        const std::string before = SavedText(f);
+        const TPoint p = DragStarts(f).*back.Start;
+        DragOnTimeline(f, {p, TPoint{p.X + back.Away.X, p.Y + back.Away.Y}, p, p});
+        EXPECT_EQ(f.History()->Count(), 0);
+        EXPECT_FALSE(f.CanUndo());
+        EXPECT_EQ(SavedText(f), before);
+    }
+}
+
+TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    // The slide row's drop, as the timeline raises its events.
+    const auto drop = [&](int32_t From, int32_t To) {
+        return [&f, &m, From, To] {
+            f.TimeLineBeforeMoveFrames(nullptr, To);
+            m.MoveSelection(From, To);
+            f.TimeLineMoveFrames(nullptr, To, true);
+            return true;
+        };
+    };
+    AddTextLayer(f, 500, 1000);
+    const std::vector<TEditCase> cases = {
+        {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
+        {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
+        {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
+        {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
+    };
+    WalkEdits(f, cases);
+}
+
+// A picture layer dragged onto the slide row becomes the first clip; a picture whose file is gone
+// stays a layer and leaves nothing to undo.
+TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    testsupport::TempDir dir;
+    const QString gone = dir.file(QStringLiteral("gone.jpg"));
+    ASSERT_TRUE(QFile::copy(Media->Jpeg, gone));
+    f.AddFilesToLayers({Media->Png, gone}, 500);
+    ASSERT_EQ(m.LayersList()->Count(), 2);
+    ASSERT_TRUE(QFile::remove(gone));
+    const int32_t clips = m.FrameList()->Count();
+    const auto drop = [&](int32_t Track) {
+        return [&f, &m, Track] {
+            m.LayersList()->SetLastSelectIndex(Track);
+            f.TimeLineMoveLayerToLayerSlides(f.TimeLineControl()->TimeLineBlock()->LayerLayers.get(), 0);
+            return true;
+        };
+    };
+    WalkEdits(f, {{"The picture layer onto the slide row", [] {}, drop(0)}});
+
+    ASSERT_TRUE(drop(0)());
+    ASSERT_EQ(m.FrameList()->Count(), clips + 1);
+    const TVideoItem *item = m.FrameList()->GetFrame(0)->DataPointer();
+    ASSERT_EQ(item->TypeItem, 2);
+    EXPECT_EQ(item->Duration, 7000);
+    EXPECT_EQ(item->Transition.Duration, 0);
+    ASSERT_EQ(m.LayersList()->Count(), 1);
+
+    f.ClearHistory();
+    const std::string before = SavedText(f);
+    {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        ASSERT_TRUE(drop(0)());
+    }
+    EXPECT_EQ(m.FrameList()->Count(), clips + 1);
+    EXPECT_EQ(m.LayersList()->Count(), 1);
+    EXPECT_EQ(f.History()->Count(), 0);
+    EXPECT_EQ(SavedText(f), before);
 }

@@ -15,6 +15,7 @@
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormFinalSave.h"
 #include "tests/common/TestSupport.h"
@@ -50,13 +51,13 @@ template <typename F> bool WaitUntil(F Done, int TimeoutMs = 20000)
     return true;
 }
 
-QString ColourClip(const char *Colour)
+QString ColourClip(const char *Colour, const char *Size = "320x180")
 {
-    return mediafixtures::Make(QStringLiteral("step-%1.mp4").arg(QLatin1String(Colour)),
-                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=c=%1:s=320x180:r=25:d=1").arg(QLatin1String(Colour)),
-                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-                                QStringLiteral("mp4")});
+    return mediafixtures::Make(
+        QStringLiteral("step-%1-%2.mp4").arg(QLatin1String(Colour), QLatin1String(Size)),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=%2:r=25:d=1").arg(QLatin1String(Colour), QLatin1String(Size)),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
 // Which colour the first page's background shows in its middle: 'r', 'b' or '?'.
@@ -119,14 +120,18 @@ protected:
                p->SeekTimerTag() == 0;
     }
 
-    // A red and a blue clip of 1 s at 25 frames a second, loaded at the start.
-    TMainForm &Project()
+    // A red and a blue clip of 1 s at 25 frames a second, loaded at the start; or Files, the first
+    // one red, with the display proportions Aspect.
+    TMainForm &Project(QStringList Files = {}, TPoint Aspect = {0, 0})
     {
         TMainForm &f = Make();
         int64_t start = 0;
-        for (const QString &file : {Red, Blue}) {
+        if (Files.isEmpty())
+            Files = {Red, Blue};
+        for (const QString &file : Files) {
             auto *item = new TVideoItemFile;
             EXPECT_TRUE(item->LoadFromFileVideo(file));
+            item->DARUserInfo = Aspect;
             item->CutBegin = 0;
             item->CutEnd = 1000;
             item->Transition.Duration = 0;
@@ -334,4 +339,74 @@ TEST_F(FrameToolsTest, TheButtonSavesBitmapsAndPicturesAndCancelPlaysOn)
     }
     EXPECT_TRUE(WaitUntil([&] { return f.Preview().Players()->Playing(); }));
     f.ButtonPlayClick(nullptr);
+}
+
+TEST_F(FrameToolsTest, TheButtonSavesAtTheClipsOwnSize)
+{
+    const QString wide = ColourClip("red", "720x576");
+    ASSERT_FALSE(wide.isEmpty());
+    const struct {
+        QString File;
+        TPoint Aspect;
+        bool Text;
+        int Width, Height;
+    } cases[] = {
+        {wide, {16, 9}, true, 1024, 576}, {Red, {0, 0}, false, 320, 180}, {Red, {1, 1}, true, 320, 180}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString() + " " + std::to_string(c.Aspect.X) + ":" +
+                     std::to_string(c.Aspect.Y));
+        TMainForm &f = Project({c.File}, c.Aspect);
+        if (c.Text)
+            f.ButtonAddTextClick(nullptr);
+        testsupport::TModalAnswers answers;
+        TFinalSaveCloser closer;
+        const QString file = Dir.file(QStringLiteral("own-size.png"));
+        QFile::remove(file);
+        answers.File(file);
+        f.ButtonFrameSaveClick(nullptr);
+        EXPECT_EQ(closer.Shown, 1);
+        const QImage saved(file);
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.width(), c.Width);
+        EXPECT_EQ(saved.height(), c.Height);
+        int64_t notRed = 0;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                const QRgb p = saved.pixel(x, y);
+                notRed += qRed(p) < 150 || qBlue(p) > 80 || qGreen(p) > 80;
+            }
+        if (c.Text)
+            EXPECT_GT(notRed, 200) << "the text layer is drawn over the frame";
+        else
+            EXPECT_EQ(notRed, 0);
+    }
+}
+
+TEST_F(FrameToolsTest, APhotoIsSavedAtItsOwnSize)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(Qt::red));
+    const QString photoFile = Dir.file(QStringLiteral("photo.png"));
+    ASSERT_TRUE(picture.save(photoFile));
+    TMainForm &f = Make();
+    auto *photo = new TVideoItemPhoto;
+    photo->PhotoFile = photoFile;
+    photo->Duration = 2000;
+    photo->Transition.Duration = 0;
+    f.ProjectEditor()->AddItem(photo, true);
+    f.ProjectEditor()->GetProjectDuration();
+    f.UpdateProgressBar();
+    f.AfterProjectLoaded();
+    f.EnablePlayerConrtols(true);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(f) && PageColour(f) == 'r'; }));
+    testsupport::TModalAnswers answers;
+    TFinalSaveCloser closer;
+    const QString file = Dir.file(QStringLiteral("photo-frame.png"));
+    answers.File(file);
+    f.ButtonFrameSaveClick(nullptr);
+    EXPECT_EQ(closer.Shown, 1);
+    const QImage saved(file);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_GT(qRed(saved.pixel(200, 150)), 150);
 }

@@ -24,6 +24,8 @@ public:
                 if (!form || !w->isVisible() || FSeen.contains(w))
                     continue;
                 FSeen.insert(w);
+                // A freed window's address may come back for the next one.
+                QObject::connect(w, &QObject::destroyed, &FTimer, [this, w] { FSeen.remove(w); });
                 ++Shown;
                 FAct(*form);
                 return;
