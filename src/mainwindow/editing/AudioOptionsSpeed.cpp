@@ -12,6 +12,7 @@
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/SpeedScale.h"
 #include "src/timeline/MusicTrack.h"
@@ -246,13 +247,16 @@ void TFormAudioOptions::SpeedBarChange(TObject *Sender)
         ImageSpeed->Width(), Screen ? Screen->PixelsPerInch() / 96.0 : 1.0);
     SpeedValueLabel->SetLeft(place.LabelLeft);
     ImageSpeed->SetLeft(place.PictureLeft);
-    if (FRefrData)
-        return;
-    if (SpeedBar->Tag() == 1)
-        SpeedBox->SetItemIndex(SpeedScale::OtherIndex);
-    else
-        SpeedBox->SetItemIndex(SpeedScale::ListIndexOfSpeed(s));
-    ApplySpeedToTracks(s);
+    if (!FRefrData) {
+        if (SpeedBar->Tag() == 1)
+            SpeedBox->SetItemIndex(SpeedScale::OtherIndex);
+        else
+            SpeedBox->SetItemIndex(SpeedScale::ListIndexOfSpeed(s));
+        ApplySpeedToTracks(s);
+    }
+    // The paused preview's time and bar follow the new length at once.
+    if (GetSelectedTrack())
+        FMain.Preview().ShowPlayerPosition();
 }
 
 void TFormAudioOptions::ApplySpeedToTracks(float S)

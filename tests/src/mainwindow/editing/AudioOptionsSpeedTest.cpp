@@ -1,16 +1,25 @@
 // The speed page of the tracks' options: the list, the bar, marks and reset, what they store in the
 // tracks, how a longer voice record pushes the later ones and which undo steps they leave.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/Players.h"
 #include "src/project/SpeedScale.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 
 namespace
@@ -190,4 +199,34 @@ TEST_F(AudioOptionsSpeedTest, WithoutATrackThePageIsDisabledAndIdle)
     d.SpeedMarkClick(d.SpeedLabel[7]);
     EXPECT_FLOAT_EQ(Model().TrackList()->GetTrack(0)->Speed(), 1.0f);
     EXPECT_EQ(Records(), 0);
+}
+
+// The paused preview's time is shown again at once after a speed change, by one position tick run
+// as if the play button were down; the button keeps its own state.
+TEST_F(AudioOptionsSpeedTest, ASpeedChangeShowsThePausedPreviewsTimeAtOnce)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    Form->AddFilesQueue()->AddFiles({media->Clip}, false);
+    auto *time = FindNamed<TLabel>(*Form, "LabelTime");
+    auto *play = FindNamed<TSpeedButton>(*Form, "ButtonPlay");
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return Model().FrameList()->Count() == 1 &&
+               !FindNamed<TTimer>(*Form, "TimerAddNewFiles")->Enabled() && !time->Caption().isEmpty();
+    }));
+    AddTracks(Model().TrackList(), {0}, 8000);
+    TFormAudioOptions &d = Open(Model().TrackList(), {0});
+    TPlayers *players = Form->Preview().Players();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return players && !players->Items().empty() && !players->SeekTimerEnabled() &&
+               !players->Seeking(true);
+    }));
+    time->SetCaption(QStringLiteral("-"));
+    d.SpeedMarkClick(d.SpeedLabel[5]);
+    EXPECT_NE(time->Caption(), QStringLiteral("-"));
+    EXPECT_EQ(play->Tag(), 0);
+    EXPECT_FALSE(play->Down());
 }
