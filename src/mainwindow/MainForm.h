@@ -426,6 +426,8 @@ public:
     void TimeLineAddLayerClick(TObject *Sender, TlayersList *Layers);
     void TimeLineAddVideoLayerClick(TObject *Sender, TlayersList *Layers);
     void TimeLineAddTrackClick(TObject *Sender, TTrackList *Tracks);
+    // The tracks' menu adds to the row it was opened on.
+    void AddTrackToMenuRow();
     // Resizing by the window's own edges.
     void FrameMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void FrameMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -665,6 +667,9 @@ public:
     void MI_TimeLineMusicFadersClick(TObject *Sender);
     bool IsFormAudioOptionsVisible() const;
     void CloseFormAudioOptions();
+    // The timeline's music or voice selection changed: an open dialog shows the selected track (or
+    // disables itself without one), an open options container switches to the tracks' dialog.
+    void AudioOptionsFollowSelection();
     TFormAudioOptions *AudioOptions() const { return FormAudioOptions; }
     // The selected video layer's speed, with its preview player (editing/VideoLayerSpeed.cpp).
     void SetVideoLayerSpeed(float X);

@@ -431,21 +431,24 @@ void TGuiDriver::ClickMenu(const QStringList &Path)
     if (Path.isEmpty())
         Fail(QStringLiteral("an empty menu path"));
     Click(Path.front());
-    for (qsizetype i = 1; i < Path.size(); ++i) {
-        const QString name = Path[i];
-        QRect r;
-        WaitFor(
-            QStringLiteral("menu item %1 shown").arg(name),
-            [&] {
-                r = OnMain([name] { return ShownMenuItemRect(name); });
-                return !r.isEmpty();
-            },
-            10000);
-        // Hover first: a sub-menu opens on it, and a menu takes a click only on its active item.
-        FDisplay.MoveTo(r.center());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        FDisplay.Click(r.center());
-    }
+    for (qsizetype i = 1; i < Path.size(); ++i)
+        ClickShownMenuItem(Path[i]);
+}
+
+void TGuiDriver::ClickShownMenuItem(const QString &Name)
+{
+    QRect r;
+    WaitFor(
+        QStringLiteral("menu item %1 shown").arg(Name),
+        [&] {
+            r = OnMain([Name] { return ShownMenuItemRect(Name); });
+            return !r.isEmpty();
+        },
+        10000);
+    // Hover first: a sub-menu opens on it, and a menu takes a click only on its active item.
+    FDisplay.MoveTo(r.center());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    FDisplay.Click(r.center());
 }
 
 bool TGuiDriver::WindowShown(const QString &Name)

@@ -92,6 +92,8 @@ public:
     // Opens a menu the way a user does: Path[0] is the control that opens it (a menu bar label or a
     // button), the rest are menu item Names, each clicked once its menu shows it.
     void ClickMenu(const QStringList &Path);
+    // Clicks the item Name of a menu already open (a context menu), once the menu shows it.
+    void ClickShownMenuItem(const QString &Name);
     // A top-level window shown now whose form Name or title is Name.
     bool WindowShown(const QString &Name);
     void WaitWindow(const QString &Name, int TimeoutMs = 15000);

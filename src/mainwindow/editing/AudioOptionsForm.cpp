@@ -140,6 +140,7 @@ TFormAudioOptions::TFormAudioOptions(TMainForm &Main) : TForm(&Main), FMain(Main
 
 TFormAudioOptions::~TFormAudioOptions()
 {
+    EndSpeedGesture();
     EndGesture();
 }
 
@@ -156,8 +157,7 @@ void TFormAudioOptions::Build()
     ButtonCtgSpeed->SetCaption(QString::fromUtf16(u"Скорость аудио"));
     ButtonCtgSpeed->SetBounds(0, 46, 167, 36);
     ButtonCtgSpeed->SetTag(1);
-    // The speed page comes with its own controls.
-    ButtonCtgSpeed->SetVisible(false);
+    ButtonCtgSpeed->OnClick = [this](TObject *Sender) { ButtonCtgGeneralClick(Sender); };
 
     TPanel *bottom = MakeRowPanel(this, this, "PanelBottom", alBottom, 48);
     ButtonOptionsClose = MakeButton(this, bottom, "ButtonOptionsClose", u"Применить", {Margin, 8, 130, 32});
@@ -235,6 +235,7 @@ void TFormAudioOptions::Build()
     ButtonCut =
         MakeButton(this, cut, "ButtonCut", u"Задать обрезку и длительность", {Margin + 240, 4, 240, 26});
     ButtonCut->OnClick = [this](TObject *Sender) { ButtonCutClick(Sender); };
+    BuildSpeedPage();
 }
 
 void TFormAudioOptions::InitLangResource()
@@ -588,6 +589,8 @@ void TFormAudioOptions::RefrOptions()
         if (ButtonCtgGeneral->Down()) {
             RefrGeneralOptions();
             RefrDurationOptions();
+        } else {
+            RefrSpeedOptions();
         }
     } catch (...) {
         FRefrOptionsFlag = false;
@@ -645,6 +648,7 @@ void TFormAudioOptions::RefrDurationOptions()
 
 void TFormAudioOptions::ButtonCloseClick(TObject *)
 {
+    EndSpeedGesture();
     EndGesture();
     FMain.ButtonOptionsCloseClick(this);
     SetVisible(false);

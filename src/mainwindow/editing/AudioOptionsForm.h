@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@ class TPanel;
 class TPosbar;
 class TSpeedButton;
 class TBassPlayer;
+class TImage;
+class TsComboBox;
+class TsLabel;
+class TsTrackBar;
 class TsCheckBox;
 class TsWzDecimalSpinEdit;
 
@@ -77,6 +82,28 @@ public:
     // Ends a gesture still open (a closing while typing): its step stays when it changed anything.
     void EndGesture();
 
+    // Speed page (AudioOptionsSpeed.cpp). A drag of the bar is one undo step, a pick in the list,
+    // a click on a mark or its label and the reset each another.
+    float PlaybackSpeed() const { return FPlaybackSpeed; }
+    void SetPlaybackSpeed(float X);
+    void RefrSpeedOptions();
+    void SetSpeedPageEnabled(bool Enabled);
+    void SpeedBoxChange(TObject *Sender);
+    void SpeedBoxEnter(TObject *Sender);
+    void SpeedBoxExit(TObject *Sender);
+    void SpeedBarChange(TObject *Sender);
+    void SpeedBarEnter(TObject *Sender);
+    void SpeedBarExit(TObject *Sender);
+    // X: the pointer in the bar's client coordinates.
+    void SpeedBarMouseDown(int32_t X);
+    void SpeedBarMouseUp();
+    // A mark (TImage) or its label (TsLabel): the speed of its Tag.
+    void SpeedMarkClick(TObject *Sender);
+    void SpeedResetButtonClick(TObject *Sender);
+    void PanelSpeedResize(TObject *Sender);
+    void SpeedManualPanelResize(TObject *Sender);
+    void PanelMarkerResize(TObject *Sender);
+
     // Whether the preview runs, so that values go to the live players; the window's players by
     // default.
     std::function<bool()> PreviewRunning;
@@ -99,9 +126,23 @@ public:
     TLabel *LabelDurrationValue = nullptr;
     TSpeedButton *ButtonCut = nullptr;
     TSpeedButton *ButtonOptionsClose = nullptr;
+    TsComboBox *SpeedBox = nullptr;
+    TPanel *SpeedManualPanel = nullptr;
+    TsTrackBar *SpeedBar = nullptr;
+    TsLabel *SpeedValueLabel = nullptr;
+    TImage *ImageSpeed = nullptr;
+    TPanel *PanelMarker = nullptr;
+    std::array<TImage *, 14> Image_MarkerBand{};
+    std::array<TsLabel *, 14> SpeedLabel{};
+    TPanel *PanelSpeedReset = nullptr;
+    TSpeedButton *SpeedResetButton = nullptr;
 
 private:
     void Build();
+    void BuildSpeedPage();
+    // Stores S in the targets: the selected tracks of the current track's row, else that track.
+    void ApplySpeedToTracks(float S);
+    void EndSpeedGesture();
     bool IsVoice(const TMusicTrack *Track) const;
     // The track's player, only while the preview runs.
     TBassPlayer *LivePlayer(const TMusicTrack *Track) const;
@@ -123,4 +164,11 @@ private:
     double FOldFaderOut = 0;
     bool FRefrOptionsFlag = false;
     bool FVolumeEventSent = false;
+    std::unique_ptr<TEditTransaction> FSpeedGesture;
+    float FPlaybackSpeed = 1.0f;
+    // 0: no speed control has the focus; 1: one has, no record yet; 2: the gesture has its record.
+    int32_t FHisState = 0;
+    // Set while the page only shows a speed: the tracks are not touched.
+    bool FRefrData = false;
+    bool FSpeedEventSent = false;
 };

@@ -19,6 +19,11 @@ void TLayerOptionsPanel::OpenOptionsContainer(TWinControl *Content)
     Content->SetVisible(true);
 }
 
+bool TLayerOptionsPanel::OptionsContainerVisible() const
+{
+    return PanelContainerOptions && PanelContainerOptions->Visible();
+}
+
 void TMainForm::ShowTrackOptions(TObject *Category)
 {
     if (!FormAudioOptions)
@@ -49,4 +54,17 @@ void TMainForm::CloseFormAudioOptions()
     FormAudioOptions->ButtonCloseClick(nullptr);
     delete FormAudioOptions;
     FormAudioOptions = nullptr;
+}
+
+void TMainForm::AudioOptionsFollowSelection()
+{
+    TTimeLineModel *model = TimeLineModel();
+    if (IsFormAudioOptionsVisible()) {
+        // A spell of typing ends on the track it began on.
+        FormAudioOptions->EndGesture();
+        FormAudioOptions->RefrOptions();
+    } else if (model && (model->IsTracksSelect() > 0 || model->IsRecordsSelect() > 0) &&
+               FLayerOptions->OptionsContainerVisible()) {
+        ShowTrackOptions(nullptr);
+    }
 }

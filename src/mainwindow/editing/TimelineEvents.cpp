@@ -405,6 +405,8 @@ void TMainForm::TimeLineSelectFrame(TObject *)
     }
     TimeLine->SetTag(0);
     FEditingHost->SpeedButtonsToolsTestEnable();
+    // The selection left the tracks: their dialog goes.
+    CloseFormAudioOptions();
 }
 
 void TMainForm::TimeLineUnSelectFrame(TObject *)
@@ -437,6 +439,7 @@ void TMainForm::TimeLineSelectLayer(TObject *Sender)
         if (m.IsSelect() > 0)
             m.DeselectAll(-1);
         m.DeselectTracks();
+        CloseFormAudioOptions();
         FLayerOptions->TimeLineSelectLayer(Track);
     } catch (const std::exception &) {
         if (AppLog)
@@ -455,11 +458,13 @@ void TMainForm::TimeLineSelectTrack(TObject *)
     SetDeleteHint(*this, QStringLiteral("HINT_DELETE_SELECTED_AUDIO"));
     FEditingHost->SpeedButtonsToolsTestEnable();
     UnselectCanvasQuietly(*this);
+    AudioOptionsFollowSelection();
 }
 
 void TMainForm::TimeLineUnSelectTrack(TObject *)
 {
     FEditingHost->SpeedButtonsToolsTestEnable();
+    AudioOptionsFollowSelection();
 }
 
 bool TMainForm::IsActiveComplexLayer(const TVyqLayer *VyqLayer) const

@@ -105,7 +105,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineSetGroupToReplace", "PopupMenuTimeLine", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"PopupMenuTimeLineSetAutoCrop", "PopupMenuTimeLine", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
-    {"ItemAddMusic", "PopupMenuTimeLineMusic", u"Добавить музыку", 0, 0, 0, nullptr, nullptr},
+    {"ItemAddMusic", "PopupMenuTimeLineMusic", u"Добавить музыку", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddTrackToMenuRow(); }, nullptr},
     {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, nullptr, nullptr},
     {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, nullptr, nullptr},
     {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
@@ -470,6 +470,7 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
                              "ItemInfoAudioFile", "PMItemCutAudio", "ItemAddSoundMarker"})
         MenuEnable(*this, name, selected);
     MenuEnable(*this, "ItemClearAudio", list->Count() > 0);
+    MenuEnable(*this, "ItemAddMusic", m.FrameList()->Count() > 0);
     MenuEnable(*this, "ItemPasteAudio", Clipboard()->HasFormat(LayersClipboardFormat));
     MenuEnable(*this, "PMItemTimeLineSNBL", MenuEnabled(*this, "ItemDeleteAudio"));
     TMenuItem *sound = Item(*this, "ItemTrackSound");
@@ -529,4 +530,11 @@ void TMainForm::PopupMenuTimeLineVideoLayerPopup(TObject *)
     MenuShow(*this, "ItemVideoLayerSetGroupToReplace", false);
     MenuShow(*this, "ItemVideoLayerSetAutoCrop", false);
     MenuEnable(*this, "ItemVideoLayerDivide", false);
+}
+
+void TMainForm::AddTrackToMenuRow()
+{
+    TTimeLineModel &m = *TimeLine->Model();
+    const bool records = TimeLine->SenderMusicMenu == TimeLine->TimeLineBlock()->LayerRecords.get();
+    TimeLineAddTrackClick(this, records ? m.RecordsTrackList() : m.TrackList());
 }

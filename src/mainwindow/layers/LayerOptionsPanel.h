@@ -216,6 +216,7 @@ public:
     void ButtonOptionsCloseClick(TObject *Sender);
     // The container shown with Content filling it, in place of the side pages and the layer pages.
     void OpenOptionsContainer(TWinControl *Content);
+    bool OptionsContainerVisible() const;
     // The mouse edits of layers on the preview.
     TPreviewMouse &PreviewMouse() { return *FPreviewMouse; }
     // Binds the fill choices, the texture and mask buttons (called from the constructor).

@@ -130,6 +130,17 @@ void TPreviewPart::TimerPositionTimer(TObject *)
     }
 }
 
+void TPreviewPart::ShowPlayerPosition()
+{
+    struct TRestore {
+        TSpeedButton *Button;
+        intptr_t Tag;
+        ~TRestore() { Button->SetTag(Tag); }
+    } restore{ButtonPlay, ButtonPlay->Tag()};
+    ButtonPlay->SetTag(1);
+    TimerPositionTimer(&FForm);
+}
+
 void TPreviewPart::PlayerPositionEvent(TObject *Sender, int64_t APTS)
 {
     // The controls are the main thread's: a report from a player thread is handed over.

@@ -152,6 +152,9 @@ public:
     void FFPlayersSeek(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer);
     void FFPlayersSeekThread(int64_t Position, bool AWaitForSeekEnd, bool APrepareNextPlayer);
     void TimerPositionTimer(TObject *Sender);
+    // One position tick outside playback, as if the play button were down: the time label and the
+    // bar follow the player after an edit moved what it plays.
+    void ShowPlayerPosition();
     void PlayerPositionEvent(TObject *Sender, int64_t APTS);
     void OnAfterSeek();
     void ProgressBarChangePosBegin();

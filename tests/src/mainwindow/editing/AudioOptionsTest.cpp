@@ -243,3 +243,36 @@ TEST_F(AudioOptionsTest, WhileThePreviewPlaysTheTracksPlayerGetsTheValues)
     d.SpeedButtonMuteClick(nullptr);
     EXPECT_TRUE(player->Mute());
 }
+
+TEST_F(AudioOptionsTest, TheOpenDialogFollowsTheTimelinesSelection)
+{
+    TMusicTrack *music = Model().TrackList()->GetTrack(1);
+    TMusicTrack *voice = Model().RecordsTrackList()->GetTrack(0);
+    music->GainVolume = 3.0;
+    music->VolumeTrack = 100;
+    voice->VolumeTrack = 50;
+    voice->GainVolume = 0.5;
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    ASSERT_EQ(d.PosBarAudioVolume->Position(), 500);
+    // Each selection shows its track; the voice row's too.
+    const std::pair<TMusicTrack *, int64_t> picks[] = {{music, 700}, {voice, 250}};
+    for (const auto &[track, bar] : picks) {
+        Model().DeselectTracks();
+        track->SetSelect(true);
+        EXPECT_EQ(d.PosBarAudioVolume->Position(), bar);
+        EXPECT_TRUE(d.PosBarAudioVolume->Enabled());
+    }
+    // A typing spell ends with the selection: its step stays on the track it began on.
+    Type(d, d.EditAudioVolumePrc, {QStringLiteral("80")}, false);
+    Model().DeselectTracks();
+    EXPECT_FALSE(Form->History()->Locked());
+    EXPECT_EQ(Records(), 1);
+    EXPECT_EQ(voice->VolumeTrack, 80);
+    // Nothing selected: the dialog stays, disabled, and writes nothing.
+    EXPECT_TRUE(Form->IsFormAudioOptionsVisible());
+    EXPECT_FALSE(d.PosBarAudioVolume->Enabled());
+    EXPECT_FALSE(d.CheckBoxFaders->Enabled());
+    music->SetSelect(true);
+    EXPECT_TRUE(d.PosBarAudioVolume->Enabled());
+    EXPECT_EQ(d.PosBarAudioVolume->Position(), 700);
+}

@@ -14,6 +14,8 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -21,6 +23,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -583,4 +586,114 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
     EXPECT_EQ(m.LayersList()->Count(), 1);
     EXPECT_EQ(f.History()->Count(), 0);
     EXPECT_EQ(SavedText(f), before);
+}
+
+// The tracks' options, opened from the Video menu on the selected music track or voice record: each
+// edit on either of its pages is one undo step.
+TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactly)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto dialog = [&f]() -> TFormAudioOptions & { return *f.AudioOptions(); };
+    // The first music track (or voice record) selected, its options opened on one of the pages;
+    // Prepare sets the track up beforehand.
+    const auto open = [&](bool Voice, bool Speed, std::function<void(TMusicTrack &)> Prepare = nullptr) {
+        return [&f, &m, Voice, Speed, Prepare] {
+            TTrackList *list = Voice ? m.RecordsTrackList() : m.TrackList();
+            if (Prepare)
+                Prepare(*list->GetTrack(0));
+            if (Voice)
+                m.SelectRecord(0);
+            else
+                m.SelectMusic(0);
+            ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemVolume")));
+            ASSERT_TRUE(f.IsFormAudioOptionsVisible());
+            TFormAudioOptions &d = *f.AudioOptions();
+            d.ButtonCtgGeneralClick(Speed ? d.ButtonCtgSpeed : d.ButtonCtgGeneral);
+        };
+    };
+    // A spell of typing: the edit gets the focus, takes the text, loses the focus.
+    const auto type = [&](TsWzDecimalSpinEdit *TFormAudioOptions::*Edit, const char *Text) {
+        return [dialog, Edit, Text] {
+            TsWzDecimalSpinEdit *e = dialog().*Edit;
+            e->OnEnter(e);
+            e->SetText(QString::fromLatin1(Text));
+            e->OnExit(e);
+            return true;
+        };
+    };
+    const auto click = [&](TSpeedButton *TFormAudioOptions::*Control) {
+        return [dialog, Control] {
+            auto *c = dialog().*Control;
+            if (!c->Enabled() || !c->OnClick)
+                return false;
+            c->OnClick(c);
+            return true;
+        };
+    };
+    const std::vector<TEditCase> cases = {
+        {"Volume typed, the music", open(false, false), type(&TFormAudioOptions::EditAudioVolumePrc, "250")},
+        {"Volume bar dragged, the voice record", open(true, false),
+         [&] {
+             TFormAudioOptions &d = dialog();
+             d.PosBarAudioVolumeMouseDown();
+             d.PosBarAudioVolumeChangePosBegin();
+             for (int64_t p : {600, 700, 800}) {
+                 d.PosBarAudioVolume->SetPosition(p);
+                 d.PosBarAudioVolumeChangePosMoving();
+             }
+             d.PosBarAudioVolumeChangePosEnd();
+             return true;
+         }},
+        {"Fade-in typed with the fades off, the music",
+         open(false, false, [](TMusicTrack &T) { T.FadersEnabled = false; }),
+         type(&TFormAudioOptions::EditFaderIn, "0.5")},
+        {"Fades switched on, the voice record",
+         open(true, false, [](TMusicTrack &T) { T.FadersEnabled = false; }),
+         [&] {
+             dialog().CheckBoxFaders->SetChecked(true);
+             return true;
+         }},
+        {"Fades applied to the whole voice row", open(true, false),
+         [&] {
+             TFormAudioOptions &d = dialog();
+             for (TsWzDecimalSpinEdit *e : {d.EditFaderIn, d.EditFaderOut}) {
+                 e->SetTag(1);
+                 e->SetValue(0.25);
+                 e->SetTag(0);
+             }
+             return click(&TFormAudioOptions::ButtonApplyAllTracks)();
+         }},
+        {"Mute, the music", open(false, false), click(&TFormAudioOptions::SpeedButtonMute)},
+        {"Speed picked in the list, the voice record", open(true, true),
+         [&] {
+             TFormAudioOptions &d = dialog();
+             d.SpeedBoxEnter(d.SpeedBox);
+             d.SpeedBox->SetItemIndex(1);
+             d.SpeedBoxChange(d.SpeedBox);
+             d.SpeedBoxExit(d.SpeedBox);
+             return m.RecordsTrackList()->GetTrack(0)->Speed() == 0.5f;
+         }},
+        {"Speed bar dragged, the music", open(false, true),
+         [&] {
+             TFormAudioOptions &d = dialog();
+             d.SpeedBarEnter(d.SpeedBar);
+             d.SpeedBar->SetTag(1);
+             for (int32_t p : {10, 30, 50})
+                 d.SpeedBar->SetPosition(p);
+             d.SpeedBarMouseUp();
+             d.SpeedBarExit(d.SpeedBar);
+             return m.TrackList()->GetTrack(0)->Speed() == 2.0f;
+         }},
+        {"Speed label 4.0 clicked, the music", open(false, true),
+         [&] {
+             TsLabel *label = dialog().SpeedLabel[7];
+             label->OnClick(label);
+             return m.TrackList()->GetTrack(0)->Speed() == 4.0f;
+         }},
+        {"Speed reset, the voice record", open(true, true, [](TMusicTrack &T) { T.SetSpeed(2.0f); }),
+         click(&TFormAudioOptions::SpeedResetButton)},
+    };
+    WalkEdits(f, cases);
+    EXPECT_FALSE(f.History()->Locked());
 }

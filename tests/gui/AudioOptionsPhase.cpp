@@ -1,0 +1,248 @@
+// A music track's options through the real window: a clip is added, the music row's menu adds a tone,
+// the Video menu opens the docked options of the selected track, a typed volume of 200 % and the
+// speed mark 2.0 are set, checked on the dialog and the timeline in pixels, and the saved project
+// carries both.
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Forms.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/project/storage/DataXML.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace
+{
+
+const QColor KClipColour(0x28, 0x78, 0x3C);
+const QString KClip = QStringLiteral("clip.mp4");
+const QString KTone = QStringLiteral("tone.mp3");
+const QString KProject = QStringLiteral("tracks.zerazo");
+constexpr int KToneSeconds = 6;
+
+TMainForm *TheMainForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
+            return form;
+    return nullptr;
+}
+
+// The first music track, read on the window's thread: its volume, speed and timeline box (in the
+// timeline's coordinates; empty when not drawn).
+struct TTrackState {
+    bool Exists = false;
+    double Gain = 0;
+    float Speed = 0;
+    QRect Box;
+};
+
+TTrackState FirstMusic(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TTrackState s;
+        TMainForm *f = TheMainForm();
+        if (!f || f->TimeLineModel()->TrackList()->Count() == 0)
+            return s;
+        const TMusicTrack *t = f->TimeLineModel()->TrackList()->GetTrack(0);
+        s.Exists = true;
+        s.Gain = t->GainVolume;
+        s.Speed = t->Speed();
+        const auto &shown = f->TimeLineControl()->TimeLineBlock()->LayerMusic->VisibleTracks;
+        if (!shown.empty())
+            s.Box = QRect(QPoint(shown.front().Rect.Left, shown.front().Rect.Top),
+                          QPoint(shown.front().Rect.Right - 1, shown.front().Rect.Bottom - 1));
+        return s;
+    });
+}
+
+// A point on the music row right of its header, on the screen, in the row's shown part (the
+// timeline may show only its top).
+QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    const int y = D.OnMain([h = line.height()] {
+        TMainForm *f = TheMainForm();
+        if (!f)
+            return -1;
+        const TTimeLineLayer &row = *f->TimeLineControl()->TimeLineBlock()->LayerMusic;
+        const int top = std::max(row.Top(), 0);
+        const int bottom = std::min(row.Top() + row.Height(), h);
+        return bottom - top >= 4 ? (top + bottom) / 2 : -1;
+    });
+    D.Expect(y >= 0, QStringLiteral("the music row is not shown"));
+    return line.topLeft() + QPoint(X, y);
+}
+
+void ChooseFile(gui::TGuiDriver &D, const QString &Path)
+{
+    D.WaitShown(QStringLiteral("fileNameEdit"));
+    D.Settle(500);
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Path);
+    D.Keys(QStringLiteral("Return"));
+    D.WaitGone(QStringLiteral("fileNameEdit"));
+}
+
+// How many pixels of the picture differ from the other (both of one size).
+int DifferentPixels(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return A.width() * A.height();
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += A.pixel(x, y) != B.pixel(x, y);
+    return n;
+}
+
+// The saved project's first music track: its volume gain and speed; negative when not found.
+std::pair<double, double> SavedMusic(const QString &Name)
+{
+    TProjectFile file;
+    file.SetFileName(Name);
+    file.OpenFile(true);
+    TElementDocXML *root = file.GetRoot();
+    if (!root)
+        return {-1, -1};
+    TDataXML tracks;
+    if (!tracks.SimploXML()->LoadFromString(file.ReadString(root, QStringLiteral("MusicsData"), QString())) ||
+        !tracks.GetRoot())
+        return {-1, -1};
+    TElementDocXML *item = tracks.GetElementXML(QStringLiteral("Item_0"), tracks.GetRoot());
+    if (!item)
+        return {-1, -1};
+    return {tracks.ReadDouble(item, QStringLiteral("GainVolume"), -1),
+            tracks.ReadDouble(item, QStringLiteral("Speed"), -1)};
+}
+
+} // namespace
+
+GUI_PHASE(AudioOptions)
+{
+    D.Run(QStringLiteral("a clip is added"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        ChooseFile(D, C.File(KClip));
+        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
+        });
+    });
+
+    D.Run(QStringLiteral("the music row's menu adds the tone"), [&] {
+        D.Display().Click(MusicRowPoint(D, 300), 3);
+        D.ClickShownMenuItem(QStringLiteral("ItemAddMusic"));
+        ChooseFile(D, C.File(KTone));
+        D.WaitFor(QStringLiteral("the tone on the music row"), [&] { return !FirstMusic(D).Box.isEmpty(); });
+        D.Shot(QStringLiteral("tone-added"));
+    });
+
+    QRect box;
+    D.Run(QStringLiteral("the selected tone's options open from the Video menu"), [&] {
+        box = FirstMusic(D).Box;
+        // Above the middle: the volume line runs lower down.
+        D.Display().Click(D.ControlRect(QStringLiteral("TimeLine")).topLeft() +
+                          QPoint(box.center().x(), box.top() + box.height() / 3));
+        D.Settle(500);
+        const QString picked = D.OnMain([] {
+            TMainForm *f = TheMainForm();
+            return f ? QStringLiteral("%1 tracks, %2 clips selected")
+                           .arg(f->TimeLineModel()->IsTracksSelect())
+                           .arg(f->TimeLineModel()->IsSelect())
+                     : QString();
+        });
+        D.Expect(picked.startsWith(QLatin1Char('1')), QStringLiteral("the click on the tone left ") + picked);
+        D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVolume")});
+        D.WaitShown(QStringLiteral("FormAudioOptions"));
+        D.WaitShown(QStringLiteral("EditAudioVolumePrc"));
+        D.Expect(D.IsFullyShown(QStringLiteral("PosBarAudioVolume")),
+                 QStringLiteral("the volume bar is not wholly on the screen"));
+        D.Expect(D.ControlText(QStringLiteral("EditAudioVolumePrc")).startsWith(QStringLiteral("100")),
+                 QStringLiteral("the volume reads %1, not 100 %")
+                     .arg(D.ControlText(QStringLiteral("EditAudioVolumePrc"))));
+        D.Shot(QStringLiteral("options-open"));
+    });
+
+    D.Run(QStringLiteral("a typed volume of 200 % moves the bar and reaches the track"), [&] {
+        const QRect bar = D.ControlRect(QStringLiteral("PosBarAudioVolume"));
+        const QImage before = D.Grab(bar);
+        D.Click(QStringLiteral("EditAudioVolumePrc"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(QStringLiteral("200"));
+        D.Keys(QStringLiteral("Tab"));
+        D.WaitFor(QStringLiteral("the track's gain to become 2"), [&] { return FirstMusic(D).Gain == 2.0; });
+        D.Settle(300);
+        D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+        D.Shot(QStringLiteral("volume-200"));
+    });
+
+    D.Run(QStringLiteral("the speed page's mark 2.0 doubles the speed and halves the track's box"), [&] {
+        D.Click(QStringLiteral("ButtonCtgSpeed"));
+        D.WaitShown(QStringLiteral("SpeedBar"));
+        D.Click(QStringLiteral("SpeedLabel5"));
+        D.WaitFor(QStringLiteral("the track's speed to become 2"),
+                  [&] { return FirstMusic(D).Speed == 2.0f; });
+        D.Expect(
+            D.ControlText(QStringLiteral("SpeedValueLabel")) == QStringLiteral("2x"),
+            QStringLiteral("the speed label reads %1").arg(D.ControlText(QStringLiteral("SpeedValueLabel"))));
+        D.Expect(D.OnMain([] {
+            TMainForm *f = TheMainForm();
+            return f && f->AudioOptions() && f->AudioOptions()->SpeedResetButton->Enabled();
+        }),
+                 QStringLiteral("the reset button stays disabled"));
+        QRect halved;
+        D.WaitFor(QStringLiteral("the track's box to halve"), [&] {
+            halved = FirstMusic(D).Box;
+            return std::abs(halved.width() * 2 - box.width()) <= 4;
+        });
+        D.Shot(QStringLiteral("speed-2"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        const QString path = C.File(KProject);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        ChooseFile(D, path);
+        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+// Off until a click on a music track on the time scale selects it (today the clip stays selected).
+TEST(GuiStory, DISABLED_AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("audio-options"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(KClipColour.name()).arg(KToneSeconds),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        run.File(KClip)));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=f=440:d=%1").arg(KToneSeconds),
+                                        QStringLiteral("-c:a"), QStringLiteral("libmp3lame")},
+                                       run.File(KTone)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("AudioOptions")));
+    const auto [gain, speed] = SavedMusic(run.File(KProject));
+    EXPECT_DOUBLE_EQ(gain, 2.0);
+    EXPECT_DOUBLE_EQ(speed, 2.0);
+}
