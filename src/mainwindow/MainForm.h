@@ -534,11 +534,19 @@ public:
 
     // ---- A layer track dropped on the slide row becomes a clip (editing/RowMoveEvents.cpp) ----
     void TimeLineMoveLayerToLayerSlides(TObject *Sender, int64_t TimeUp);
+    // Selected photos dropped on the picture layer row, selected videos on the video layer row
+    // (editing/SlideToLayerEvents.cpp).
+    void TimeLineMoveSlideToLayers(TObject *Sender, int64_t TimeUp);
+    void TimeLineMoveSlideToVideoLayers(TObject *Sender, int64_t TimeUp);
+    void MoveSlidesToLayerRow(bool Video, int64_t TimeUp);
 
     // ---- The clip menu's copy, cut and duplicate (editing/ClipClipboardCommands.cpp) ----
     void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
     void PopupMenuTimeLineCutClick(TObject *Sender);
     void PopupMenuTimeLineDoubleClick(TObject *Sender);
+    // The edit menu's copy and cut, by what is selected.
+    void MenuItemEditCopyClpbrdClick(TObject *Sender);
+    void MenuItemEditCutClick(TObject *Sender);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
