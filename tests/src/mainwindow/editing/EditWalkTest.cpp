@@ -538,6 +538,7 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
     const std::vector<TEditCase> cases = {
         {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
         {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
+        {"Edit menu > Cut", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditCut")},
         {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
     };
