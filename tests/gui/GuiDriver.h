@@ -92,6 +92,8 @@ public:
     // Opens a menu the way a user does: Path[0] is the control that opens it (a menu bar label or a
     // button), the rest are menu item Names, each clicked once its menu shows it.
     void ClickMenu(const QStringList &Path);
+    // Right-clicks At (screen) and clicks the context menu's items by Name, as ClickMenu does.
+    void ContextMenu(QPoint At, const QStringList &Items);
     // A top-level window shown now whose form Name or title is Name.
     bool WindowShown(const QString &Name);
     void WaitWindow(const QString &Name, int TimeoutMs = 15000);
@@ -116,6 +118,8 @@ public:
 
 private:
     bool PostToMain(std::function<void()> Fn);
+    // Clicks each item once its menu shows it.
+    void ClickShownMenuItems(const QStringList &Items);
     // The screen point at shares X, Y of the control; fails when another control covers it there.
     QPoint PointOn(const QString &Name, double X, double Y);
 
