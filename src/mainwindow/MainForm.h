@@ -89,6 +89,7 @@ class TVyqLayerPicture;
 class TProjectRatio;
 class TMainFormRatioHost;
 class TMainFormEditingHost;
+class TVideoItem;
 class THistoryVEManager;
 class TUndoCommands;
 class TEditTransaction;
@@ -536,11 +537,19 @@ public:
 
     // ---- A layer track dropped on the slide row becomes a clip (editing/RowMoveEvents.cpp) ----
     void TimeLineMoveLayerToLayerSlides(TObject *Sender, int64_t TimeUp);
+    // Selected photos dropped on the picture layer row, selected videos on the video layer row
+    // (editing/SlideToLayerEvents.cpp).
+    void TimeLineMoveSlideToLayers(TObject *Sender, int64_t TimeUp);
+    void TimeLineMoveSlideToVideoLayers(TObject *Sender, int64_t TimeUp);
+    void MoveSlidesToLayerRow(bool Video, int64_t TimeUp);
 
     // ---- The clip menu's copy, cut and duplicate (editing/ClipClipboardCommands.cpp) ----
     void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
     void PopupMenuTimeLineCutClick(TObject *Sender);
     void PopupMenuTimeLineDoubleClick(TObject *Sender);
+    // The edit menu's copy and cut, by what is selected.
+    void MenuItemEditCopyClpbrdClick(TObject *Sender);
+    void MenuItemEditCutClick(TObject *Sender);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
@@ -767,6 +776,11 @@ public:
     void PopupMenuTimeLineMusicPopup(TObject *Sender);
     void PopupMenuTimeLineLayerPopup(TObject *Sender);
     void PopupMenuTimeLineVideoLayerPopup(TObject *Sender);
+    // The crop and rotate tool buttons' drop-down menus. While the crop menu is open the next
+    // message lets the crop button come up again.
+    void PopupMenuCropPopup(TObject *Sender);
+    void PopupMenuFrameRotatePopup(TObject *Sender);
+    bool FPopupMenuCropPopup = false;
     // The transition the menu acts on: the one last hit on the clip row, else the selected one; -1.
     int32_t TimelineTransitionTarget() const;
     // The transition commands; a duration item's Tag is its length in ms (0: typed in place).
@@ -785,6 +799,10 @@ public:
     void MI_PanZoomOffClick(TObject *Sender);
     void FitPanZoomToRatio(bool Reshape);
     void FitItemPanZoomToRatio(int32_t Index, bool Reshape);
+    // The current clip's motion set up in the motion editor that PanZoomEditor runs; nothing while
+    // no editor is given.
+    void MI_PanZoomSetupClick(TObject *Sender);
+    std::function<bool(TVideoItem &Item, const QString &PresetFolder, int32_t Orient)> PanZoomEditor;
 
 private:
     void CreateTimelineHintTimers();

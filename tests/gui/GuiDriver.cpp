@@ -431,8 +431,21 @@ void TGuiDriver::ClickMenu(const QStringList &Path)
     if (Path.isEmpty())
         Fail(QStringLiteral("an empty menu path"));
     Click(Path.front());
-    for (qsizetype i = 1; i < Path.size(); ++i)
-        ClickShownMenuItem(Path[i]);
+    ClickShownMenuItems(Path.mid(1));
+}
+
+void TGuiDriver::ContextMenu(QPoint At, const QStringList &Items)
+{
+    FDisplay.MoveTo(At);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    FDisplay.Click(At, 3);
+    ClickShownMenuItems(Items);
+}
+
+void TGuiDriver::ClickShownMenuItems(const QStringList &Items)
+{
+    for (const QString &name : Items)
+        ClickShownMenuItem(name);
 }
 
 void TGuiDriver::ClickShownMenuItem(const QString &Name)

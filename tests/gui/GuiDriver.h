@@ -94,6 +94,8 @@ public:
     void ClickMenu(const QStringList &Path);
     // Clicks the item Name of a menu already open (a context menu), once the menu shows it.
     void ClickShownMenuItem(const QString &Name);
+    // Right-clicks At (screen) and clicks the context menu's items by Name, as ClickMenu does.
+    void ContextMenu(QPoint At, const QStringList &Items);
     // A top-level window shown now whose form Name or title is Name.
     bool WindowShown(const QString &Name);
     void WaitWindow(const QString &Name, int TimeoutMs = 15000);
@@ -118,6 +120,8 @@ public:
 
 private:
     bool PostToMain(std::function<void()> Fn);
+    // Clicks each item once its menu shows it.
+    void ClickShownMenuItems(const QStringList &Items);
     // The screen point at shares X, Y of the control; fails when another control covers it there.
     QPoint PointOn(const QString &Name, double X, double Y);
 

@@ -195,3 +195,14 @@ bool DuplicateSelectedClips(TProjectVideoEditor &Editor, THistoryVEManager *Hist
     Host.LoadVideo();
     return true;
 }
+
+TEditMenuTarget EditMenuTarget(const TTimeLineModel &Model)
+{
+    if (Model.IsLayersSelect() > 0 || Model.IsVideoLayersSelect() > 0)
+        return TEditMenuTarget::Layers;
+    if (Model.IsTracksSelect() > 0 || Model.IsRecordsSelect() > 0)
+        return TEditMenuTarget::Tracks;
+    if (Model.FrameIndex() >= 0 && Model.IsSelect() > 0)
+        return TEditMenuTarget::Clips;
+    return TEditMenuTarget::None;
+}

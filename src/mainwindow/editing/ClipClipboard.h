@@ -20,3 +20,8 @@ bool CopySelectedClips(TTimeLineModel &Model);
 bool CutSelectedClips(TProjectVideoEditor &Editor, THistoryVEManager &History, TEditingHost &Host);
 // A copy of each selected clip right behind it, all as one undo step. False without a current clip.
 bool DuplicateSelectedClips(TProjectVideoEditor &Editor, THistoryVEManager *History, TEditingHost &Host);
+
+// What the edit menu's copy and cut act on: the first selected kind, layers before tracks before a
+// current selected clip.
+enum class TEditMenuTarget { None, Layers, Tracks, Clips };
+TEditMenuTarget EditMenuTarget(const TTimeLineModel &Model);

@@ -164,3 +164,22 @@ bool SwitchPanZoomOff(TProjectVideoEditor &Editor, THistoryVEManager *History, T
     edit.Commit();
     return true;
 }
+
+bool SetUpPanZoom(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoItem *Item,
+                  const QString &ProgramFolder, const TPanZoomEditorRun &Run)
+{
+    if (!Item || !HasMotion(*Item) || !Run)
+        return false;
+    const TPoint Size = PanZoomSourceSize(*Item);
+    const QString Folder = ProgramFolder + PanZoomPresetFolder(Size);
+    TEditTransaction edit(History, thssrtStandard);
+    if (!Run(*Item, Folder, Size.X < Size.Y ? 1 : 0)) {
+        edit.Commit(false);
+        return false;
+    }
+    Item->CropInfo.FApply = false;
+    Item->BlurInfo.UseBackgroundBlur = false;
+    Editor.FModified = true;
+    edit.Commit();
+    return true;
+}

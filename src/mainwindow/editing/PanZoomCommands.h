@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class THistoryVEManager;
 class TProjectVideoEditor;
@@ -35,3 +36,12 @@ bool FitPanZoomToRatio(TProjectVideoEditor &Editor, TPoint Frame, bool Reshape, 
 
 // The motion of a video or photo clip switched off, one undo step; false when it was off already.
 bool SwitchPanZoomOff(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoItem *Item);
+
+// The motion editor for one clip: it is given the preset folder and the picture's orientation (0
+// wide, 1 tall) and writes the motion into the clip; false when the user cancelled.
+using TPanZoomEditorRun = std::function<bool(TVideoItem &Item, const QString &PresetFolder, int32_t Orient)>;
+// Sets a video or photo clip's motion up in the editor, one undo step: an accepted motion turns the
+// clip's crop and blurred background off; a cancelled one leaves no record. ProgramFolder ends with
+// '/'. True when the motion was accepted.
+bool SetUpPanZoom(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoItem *Item,
+                  const QString &ProgramFolder, const TPanZoomEditorRun &Run);

@@ -1,16 +1,21 @@
 // The pan-zoom menu's commands and the refit of every clip's motion to the project frame: the
 // edits are in PanZoomCommands; here the preview follows them.
+#include "platform/vcl/Controls.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/PanZoomCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QCoreApplication>
+#include <exception>
 
 namespace
 {
@@ -50,4 +55,41 @@ void TMainForm::FitPanZoomToRatio(bool Reshape)
 {
     if (::FitPanZoomToRatio(*Editor, ProjectFrame(*this), Reshape, ProgramFolderPath()))
         Preview().InvalidateFrame();
+}
+
+void TMainForm::MI_PanZoomSetupClick(TObject *)
+{
+    const TTimeLineModel &m = *TimeLine->Model();
+    TFrame *frame = m.FrameList()->GetFrame(m.FrameIndex());
+    TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+    if (!item || !PanZoomEditor || (item->TypeItem != 1 && item->TypeItem != 2))
+        return;
+    const bool resume = Preview().PlayDown();
+    if (resume)
+        ButtonPlayClick(nullptr);
+    if (FEditingHost)
+        FEditingHost->StopPreviews(false);
+    auto *button = dynamic_cast<TControl *>(FindComponent(QStringLiteral("SpeedButtonToolsPanZoom")));
+    if (button)
+        button->SetEnabled(false);
+    bool accepted = false;
+    try {
+        accepted = SetUpPanZoom(*Editor, HistoryManager.get(), item, ProgramFolderPath(), PanZoomEditor);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("MI_PanZoomSetupClick: ") + QString::fromUtf8(E.what()));
+    }
+    UndoRedoTestEnable();
+    if (accepted) {
+        if (FEditingHost)
+            FEditingHost->UsageEvent(QStringLiteral("EdMoveEffect"),
+                                     {item->TypeItem == 1 ? QStringLiteral("Video") : QStringLiteral("Photo"),
+                                      QStringLiteral("DialogButton")});
+        Preview().InvalidateFrame();
+        AddCurSynchrToArray(false);
+    }
+    if (button)
+        button->SetEnabled(true);
+    if (resume && !Preview().PlayDown())
+        ButtonPlayClick(nullptr);
 }

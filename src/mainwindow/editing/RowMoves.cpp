@@ -2,11 +2,13 @@
 
 #include "platform/gr32/GR32.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/effects/Censors.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/project/BlurredBackground.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -15,10 +17,12 @@
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -223,4 +227,176 @@ bool TakeLayerIntoSlide(TProjectVideoEditor &Editor, TEditingHost &Host, TLayerT
     Row->DelLayer(&Track);
     TTimeLineModel::LayersDelLevel(Row, Level, false);
     return true;
+}
+
+std::vector<TSlideDrop> SlidesToDrop(const TTimeLineModel &Model, bool Video, int64_t TimeUp)
+{
+    std::vector<TSlideDrop> Drops;
+    const TFrameList &Frames = *Model.FrameList();
+    int64_t t = TimeUp;
+    for (int32_t i = 0; i < Frames.Count(); ++i) {
+        const TFrame *Slide = Frames.GetFrame(i);
+        const TVideoItem *Item = Slide->DataPointer();
+        if (!Item)
+            continue;
+        if (Slide->Select() && Item->TypeItem == (Video ? 1 : 2)) {
+            Drops.push_back({i, t});
+            t += Item->GetCutDuration();
+        } else if (!Drops.empty()) {
+            t += Item->GetCutDuration();
+        }
+    }
+    return Drops;
+}
+
+namespace
+{
+
+void GiveCrop(TVLCropInfo &To, const TCropInfo &From)
+{
+    To.FApply = From.FApply;
+    To.SrcSize = From.SrcSize;
+    To.AngleRotate = From.AngleRotate;
+    To.X = From.X;
+    To.Y = From.Y;
+    To.W = From.W;
+    To.H = From.H;
+    To.ProportionsIndex = From.ProportionsIndex;
+}
+
+void GiveColours(TLayerImproveData &To, const TVideoItem &From)
+{
+    To.Brightness = From.UpdateVideo.Brightness;
+    To.Contrast = From.UpdateVideo.Contrast;
+    To.Saturation = From.UpdateVideo.Saturation;
+    To.Hue = From.UpdateVideo.Hue;
+    To.AutoLevels = From.UpdateVideo.AutoLevels;
+    To.AutoContrastAndSatur = From.UpdateVideo.AutoContrastAndSatur;
+}
+
+// Where the slide lies on the timeline (ms): its start and its end less its transition.
+std::pair<int64_t, int64_t> SlideSpan(const TVideoItem &Item)
+{
+    const double Speed = Item.UpdateVideo.SpeedVideo > 0 ? Item.UpdateVideo.SpeedVideo : 1.0;
+    const int64_t s = Item.time_offset_us / 1000;
+    return {s, s + Round(double(Item.GetCutDuration()) / Speed - double(Item.Transition.Duration))};
+}
+
+} // namespace
+
+void GiveSlideToTrack(const TVideoItem &Item, const TFrame &Slide, TLayerTrack &Track, bool Video,
+                      bool KeepColours)
+{
+    GiveCrop(Track.CropInfo, Item.CropInfo);
+    if (Video) {
+        if (auto *V = dynamic_cast<TVideoLayerTrack *>(&Track)) {
+            V->Mute = Item.Mute;
+            V->SetMuteIconVisible(Item.Mute);
+            V->AudioVolume = Item.Volume;
+            V->GainVolume = Item.GainVolume;
+            V->EffectsData = Item.EffectsData;
+            V->AudioUnplugged = Item.AudioUnplugged;
+            V->SetSpeed(Item.UpdateVideo.SpeedVideo > 0 ? Item.UpdateVideo.SpeedVideo : 1.0f);
+            if (V->VolumeMapControl() && Slide.VolumeMapControl())
+                V->VolumeMapControl()->Assign(Slide.VolumeMapControl());
+        }
+        Track.SetEffectIconVisible(Slide.EffectIconVisible());
+    } else {
+        Track.SetEffectIconVisible(false);
+    }
+    if (KeepColours) {
+        GiveColours(Track.LayerImproveData, Item);
+        if (!Track.LayerImproveData.Filters)
+            Track.LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+        Track.LayerImproveData.Filters->FSharpnessFilter = Item.UpdateVideo.SharpnessFilter;
+        Track.LayerImproveData.Filters->FNoiseReductionFilter = Item.UpdateVideo.NoiseReductionFilter;
+        Track.SetImproveIconVisible(IsLayerImproveActive(Track.LayerImproveData, false));
+    }
+    if (Item.Censors() && Item.Censors()->Count() > 0) {
+        if (!Track.Censors)
+            Track.Censors = std::make_shared<TCensors>();
+        Track.Censors->Assign(*Item.Censors());
+    }
+}
+
+TLayerTrack *MoveSlidesToLayers(TProjectVideoEditor &Editor, const std::vector<TSlideDrop> &Drops,
+                                const TMakeSlideLayer &Make)
+{
+    TTimeLineModel *T = Editor.StoryBoard;
+    if (!T || Drops.empty())
+        return nullptr;
+    TFrameList &Frames = *T->FrameList();
+    InitTimesOffset(Editor);
+    // Where each slide lies before anything moves.
+    std::vector<std::pair<int64_t, int64_t>> Spans;
+    for (const TSlideDrop &D : Drops)
+        Spans.push_back(SlideSpan(*Frames.GetFrame(D.Index)->DataPointer()));
+
+    // Linked layers inside the slides go; from the last slide back, so each interval is still where
+    // it was when the ones after it closed up.
+    for (size_t k = Drops.size(); k-- > 0;) {
+        const auto [s, e] = Spans[k];
+        if (Editor.Links.Layers)
+            T->DelLayersToTimeInterval(T->LayersList(), int32_t(s), int32_t(e), true, 0);
+        if (Editor.Links.VideoLayers) {
+            T->DelLayersToTimeInterval(T->VideoLayersList(), int32_t(s), int32_t(e), true, 0);
+            CorrectVideoLayersCutting(Editor);
+        }
+    }
+
+    TMusicTrackList Musics, Records;
+    std::vector<bool> Made(Drops.size(), false);
+    TLayerTrack *Last = nullptr;
+    for (size_t k = 0; k < Drops.size(); ++k) {
+        TFrame &Slide = *Frames.GetFrame(Drops[k].Index);
+        TVideoItem &Item = *Slide.DataPointer();
+        TLayerTrack *Track = Make(Item, Slide, Drops[k].Start);
+        if (!Track)
+            continue;
+        Made[k] = true;
+        Last = Track;
+        // The slide's music and voice follow the new track at the same offset.
+        const auto [s, e] = Spans[k];
+        const size_t FirstMusic = Musics.size(), FirstRecord = Records.size();
+        if (Editor.Links.Musics)
+            T->ExtractTracksToInterval(T->TrackList(), Item.ID(), &Musics, s, e);
+        if (Editor.Links.Records)
+            T->ExtractTracksToInterval(T->RecordsTrackList(), &Records, s, e);
+        for (auto [List, First] : {std::pair{&Musics, FirstMusic}, std::pair{&Records, FirstRecord}}) {
+            for (size_t j = First; j < List->size(); ++j) {
+                TMusicTrack &Taken = *(*List)[j];
+                if (Taken.FrameID > 0)
+                    Taken.LayerID = int32_t(Track->ID());
+                Taken.FrameID = -1;
+                Taken.SetTimeStart(Taken.TimeStart() + Track->CutBegin - s);
+            }
+        }
+    }
+    // The linked tracks after each converted slide close up, from the last slide back.
+    for (size_t k = Drops.size(); k-- > 0;) {
+        if (!Made[k])
+            continue;
+        const TVideoItem &Item = *Frames.GetFrame(Drops[k].Index)->DataPointer();
+        const double Speed =
+            Frames.GetFrame(Drops[k].Index)->Speed() > 0 ? Frames.GetFrame(Drops[k].Index)->Speed() : 1.0;
+        const int64_t Shift =
+            -Trunc(double(Item.GetCutDuration()) / Speed - double(Item.Transition.Duration));
+        if (Editor.Links.Musics)
+            T->MoveTracks(T->TrackList(), Spans[k].first, Shift);
+        if (Editor.Links.Records)
+            T->MoveTracks(T->RecordsTrackList(), Spans[k].first, Shift);
+    }
+    bool Raised = false;
+    T->BackMoveTracks(T->TrackList(), &Musics, Raised);
+    T->BackMoveTracks(T->RecordsTrackList(), &Records, Raised);
+    T->TrackList()->SortTracksAscTime();
+    T->RecordsTrackList()->SortTracksAscTime();
+
+    for (size_t k = Drops.size(); k-- > 0;)
+        if (Made[k])
+            Editor.Delete(Drops[k].Index);
+    Editor.UpdateFromTimeLine();
+    InitTimesOffset(Editor);
+    Editor.SetModified(true);
+    return Last;
 }

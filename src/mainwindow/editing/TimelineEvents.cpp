@@ -301,6 +301,12 @@ void TMainForm::WireTimelineEvents()
     T->FAbilityDragDropToTrackVideoLayers = [this](TObject *, bool &Ability) {
         Ability = MayDropSlidesOnVideoLayers(*TimeLine->Model());
     };
+    T->OnMoveSlideToLayers = [this](TObject *Sender, int64_t TimeUp) {
+        TimeLineMoveSlideToLayers(Sender, TimeUp);
+    };
+    T->OnMoveSlideToVideoLayers = [this](TObject *Sender, int64_t TimeUp) {
+        TimeLineMoveSlideToVideoLayers(Sender, TimeUp);
+    };
     T->OnMoveLayerToLayerSlides = [this](TObject *Sender, int64_t TimeUp) {
         TimeLineMoveLayerToLayerSlides(Sender, TimeUp);
     };

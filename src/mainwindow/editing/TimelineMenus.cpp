@@ -1,6 +1,7 @@
 // The timeline's context menus: made from rows as the menu bar is, and set for the selection as
 // each opens. Items whose windows are still to come stay disabled.
 #include "src/mainwindow/editing/TimelineMenus.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -31,9 +32,14 @@ namespace
 constexpr uint32_t LayersClipboardFormat = 768;
 constexpr int32_t TransitionEntries = 7;
 
-const char *const Menus[] = {"PopupMenuTimeLine",           "PopupMenuTimeLineMusic",
-                             "PopupMenuTimeLineLayer",      "PopupMenuTimeLineVideoLayer",
-                             "PopupMenuTimeLineSlideTrack", "PopupMenuPanZoom"};
+const char *const Menus[] = {"PopupMenuTimeLine",
+                             "PopupMenuTimeLineMusic",
+                             "PopupMenuTimeLineLayer",
+                             "PopupMenuTimeLineVideoLayer",
+                             "PopupMenuTimeLineSlideTrack",
+                             "PopupMenuPanZoom",
+                             "PopupMenuCrop",
+                             "PopupMenuFrameRotate"};
 
 #define QV_CLICK(Method) [](TMainForm &F, TObject *Sender) { F.Method(Sender); }
 
@@ -171,6 +177,14 @@ const TCommand Rows[] = {
 
     {"MI_PanZoomSetup", "PopupMenuPanZoom", u"Настроить эффект движения", 0, 0, 0, nullptr, nullptr},
     {"MI_PanZoomOff", "PopupMenuPanZoom", u"Отключить эффект движения", 0, 0, 0, QV_CLICK(MI_PanZoomOffClick), nullptr},
+
+    {"ItemStretchInFrame", "PopupMenuCrop", u"Убрать чёрные полосы", 0, 0, 0, nullptr, nullptr},
+    {"ItemFitInFrame", "PopupMenuCrop", u"Уместить в кадре", 0, 0, 0, nullptr, nullptr},
+    {"ItemCrop", "PopupMenuCrop", u"Кадрировать", 0, 0, 0, nullptr, nullptr},
+
+    {"MI_RotateRight", "PopupMenuFrameRotate", u"Повернуть на 90 градусов по часовой", 0, 0, 0, nullptr, nullptr},
+    {"MI_RotateLeft", "PopupMenuFrameRotate", u"Повернуть на 90 градусов против часовой", 0, 0, 0, nullptr, nullptr},
+    {"MI_RotateReset", "PopupMenuFrameRotate", u"Отменить поворот", 0, 0, 0, nullptr, nullptr},
 };
 // clang-format on
 
@@ -328,6 +342,8 @@ void TMainForm::CreateTimelineMenus()
     bind(popup("PopupMenuTimeLineVideoLayer"), &TMainForm::PopupMenuTimeLineVideoLayerPopup);
     bind(popup("PopupMenuTimeLineSlideTrack"), nullptr);
     bind(popup("PopupMenuPanZoom"), nullptr);
+    bind(popup("PopupMenuCrop"), &TMainForm::PopupMenuCropPopup);
+    bind(popup("PopupMenuFrameRotate"), &TMainForm::PopupMenuFrameRotatePopup);
     TimeLine->SetPopupMenu(popup("PopupMenuTimeLine"));
     TimeLine->PopupTracksMenu = popup("PopupMenuTimeLineMusic");
     TimeLine->PopupLayersMenu = popup("PopupMenuTimeLineLayer");
@@ -497,6 +513,22 @@ void TMainForm::PopupMenuTimeLineLayerPopup(TObject *)
     SetLayerPaste(*this, "ItemPasteLayer", 0);
     MenuShow(*this, "ItemLayerSetGroupToReplace", false);
     MenuShow(*this, "ItemLayerSetAutoCrop", false);
+}
+
+void TMainForm::PopupMenuCropPopup(TObject *)
+{
+    FPopupMenuCropPopup = true;
+}
+
+void TMainForm::PopupMenuFrameRotatePopup(TObject *)
+{
+    const TTimeLineModel &m = *TimeLine->Model();
+    const TFrame *frame = m.FrameList()->GetFrame(m.FrameIndex());
+    const int32_t t = frame && frame->DataPointer() ? frame->DataPointer()->TypeItem : 0;
+    const bool on = m.FrameIndex() >= 0 && m.IsSelect() > 0 && (t == 1 || t == 2);
+    for (const char *name : {"MenuItemEditRotateLeft", "MenuItemEditRotateRight"})
+        if (TMenuItem *item = MenuBar().Item(name))
+            item->SetEnabled(on && !IsNotAvailableYet(name));
 }
 
 void TMainForm::PopupMenuTimeLineVideoLayerPopup(TObject *)

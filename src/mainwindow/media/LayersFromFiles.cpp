@@ -308,6 +308,18 @@ void FitLayerBoxToPicture(TVyqLayerPicture &Layer, TPoint Reported, const QStrin
     Layer.SetLocationSize(TFloatPoint{box.X, box.X / float(size.width()) * float(size.height())});
 }
 
+TVyqLayerPicture *NewStyledPictureLayer(TMainForm &Form, const QString &FileName, bool Video)
+{
+    TVyqProjectView *projectView = Form.LayerView();
+    TVyqPage *page = FirstPage(projectView != nullptr ? projectView->View() : nullptr);
+    if (page == nullptr)
+        return nullptr;
+    TVyqLayerPicture *layer = NewPictureLayer(*page, FileName, Video);
+    TVyqUpdateBracket bracket(*layer);
+    StyleNewPicture(*layer);
+    return layer;
+}
+
 void AddFilesToLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime)
 {
     AddLayers(Form, FileNames, StartTime, false);

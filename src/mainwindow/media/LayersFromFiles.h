@@ -27,6 +27,10 @@ float LayerAngleForRotation(int32_t Rotate, float Current);
 // layer's box keeps its width and takes the picture's proportions. An unreadable one keeps the box.
 void FitLayerBoxToPicture(TVyqLayerPicture &Layer, TPoint Reported, const QString &FileName);
 
+// A new picture layer of FileName on the preview document's first page with the shadow and outline
+// every new picture starts with; null without a page.
+TVyqLayerPicture *NewStyledPictureLayer(TMainForm &Form, const QString &FileName, bool Video);
+
 // Each file a picture layer over the project from StartTime (ms) for 7 s.
 void AddFilesToLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime);
 // Each video file a video layer from StartTime (ms) for the video's length; pictures and files

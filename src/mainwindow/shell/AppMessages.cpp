@@ -49,6 +49,16 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
 {
     // The label of the menu last opened keeps its highlight until the first message after it closed.
     FMenuBar->ClearOpenHighlight();
+    if (FPopupMenuCropPopup) {
+        FPopupMenuCropPopup = false;
+        if (auto *crop =
+                dynamic_cast<TSpeedButton *>(FindComponent(QStringLiteral("SpeedButtonToolsCrop")))) {
+            crop->SetAllowAllUp(true);
+            crop->SetDown(false);
+            crop->SetAllowAllUp(false);
+            crop->Invalidate();
+        }
+    }
     if (FFilePlacementActive)
         FilePlacementMessage(Msg);
 

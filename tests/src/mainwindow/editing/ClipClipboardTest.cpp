@@ -1,6 +1,8 @@
 #include "src/mainwindow/editing/ClipClipboard.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
@@ -133,4 +135,37 @@ TEST(ClipClipboardTest, CuttingTheOnlyClipLeavesAnEmptyProjectInOneUndoStep)
     EXPECT_FALSE(CutSelectedClips(P.Doc, P.History, P.Host));
     EXPECT_EQ(P.History.Count(), Records);
     EXPECT_EQ(P.TimeLine.FrameList()->Count(), 1);
+}
+
+// Layers come before tracks, tracks before the current selected clip.
+TEST(ClipClipboardTest, TheEditMenuCutsAndCopiesTheFirstSelectedKind)
+{
+    const struct {
+        const char *Name;
+        bool Clip, Layer, Track;
+        TEditMenuTarget Target;
+    } cases[] = {
+        {"nothing", false, false, false, TEditMenuTarget::None},
+        {"a clip", true, false, false, TEditMenuTarget::Clips},
+        {"a clip and a track", true, false, true, TEditMenuTarget::Tracks},
+        {"everything", true, true, true, TEditMenuTarget::Layers},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClipProject P;
+        P.TimeLine.DeselectAll(-1);
+        if (c.Clip)
+            P.Select({1});
+        if (c.Layer) {
+            auto *Layer = new TLayerTrack(P.TimeLine.LayersList());
+            P.TimeLine.LayersList()->AddLayer(Layer, true);
+            Layer->SetSelect(true);
+        }
+        if (c.Track) {
+            auto *Track = new TMusicTrack(P.TimeLine.TrackList());
+            P.TimeLine.TrackList()->AddTrack(Track, true);
+            Track->SetSelect(true);
+        }
+        EXPECT_EQ(EditMenuTarget(P.TimeLine), c.Target);
+    }
 }

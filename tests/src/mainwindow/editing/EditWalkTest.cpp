@@ -18,6 +18,8 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -539,6 +541,7 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
     const std::vector<TEditCase> cases = {
         {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
         {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
+        {"Edit menu > Cut", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditCut")},
         {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
     };
@@ -696,4 +699,44 @@ TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactl
     };
     WalkEdits(f, cases);
     EXPECT_FALSE(f.History()->Locked());
+// The photos dragged onto the picture layer row and the video onto the video layer row, each one
+// undo step; the photos' layers keep their spacing from the drop.
+TEST_F(EditWalkTest, SlidesDroppedOnTheLayerRowsBecomeLayersInOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto selectPhotos = [&m] {
+        m.SelectFrame(1, false, false);
+        m.FrameList()->GetFrame(2)->SetSelect(true);
+    };
+    const auto photosDrop = [&f] {
+        f.TimeLineMoveSlideToLayers(nullptr, 500);
+        return true;
+    };
+    WalkEdits(f, {{"The photos onto the picture layer row", selectPhotos, photosDrop},
+                  {"The video onto the video layer row", [&m] { m.SelectFrame(0, false, false); },
+                   [&f] {
+                       // Dropped later than the cursor goes: the saved layer's shown time stays at its start.
+                       f.TimeLineMoveSlideToVideoLayers(nullptr, 2000);
+                       return true;
+                   }}});
+
+    f.ClearHistory();
+    DeselectEverything(f);
+    selectPhotos();
+    const int64_t first = m.FrameList()->GetFrame(1)->DataPointer()->GetCutDuration();
+    ASSERT_TRUE(photosDrop());
+    ASSERT_EQ(m.FrameList()->Count(), 1);
+    ASSERT_EQ(m.LayersList()->Count(), 2);
+    std::vector<int64_t> begins;
+    for (int32_t i = 0; i < m.LayersList()->Count(); ++i) {
+        const TLayerTrack *track = m.LayersList()->GetLayer(i);
+        begins.push_back(track->CutBegin);
+        const auto *picture = dynamic_cast<TVyqLayerPicture *>(track->GetVyqLayerFromIndex(0));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->Image()->IsVideo());
+    }
+    std::sort(begins.begin(), begins.end());
+    EXPECT_EQ(begins, (std::vector<int64_t>{500, 500 + first}));
+    EXPECT_EQ(f.History()->Count(), 1);
 }

@@ -203,6 +203,39 @@ TEST(PanZoomCommandsTest, SwitchingTheMotionOffIsOneStepAndNothingWhenOff)
     EXPECT_EQ(p.History.Count(), 1);
 }
 
+// The editor is given the folder of the picture's orientation; an accepted motion is one step that
+// turns crop and blurred background off, a cancelled one none.
+TEST(PanZoomCommandsTest, SettingTheMotionUpIsOneStepOnlyWhenAccepted)
+{
+    TProject p;
+    p.AddPhoto();
+    TVideoItem *photo = p.Items()[0];
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        photo->CropInfo.FApply = true;
+        photo->BlurInfo.UseBackgroundBlur = true;
+        QString folder;
+        int32_t orient = -1;
+        const auto editor = [&](TVideoItem &Item, const QString &Folder, int32_t Orient) {
+            folder = Folder;
+            orient = Orient;
+            Item.PanZoomInfo.Apply = accept;
+            return accept;
+        };
+        EXPECT_EQ(SetUpPanZoom(p.Doc, &p.History, photo, QStringLiteral("/app/"), editor), accept);
+        EXPECT_EQ(folder, QStringLiteral("/app/") + PanZoomPresetFolder(PanZoomSourceSize(*photo)));
+        EXPECT_EQ(orient, 0);
+        EXPECT_EQ(p.History.Count(), accept ? 1 : 0);
+        EXPECT_EQ(photo->CropInfo.FApply, !accept);
+        EXPECT_EQ(photo->BlurInfo.UseBackgroundBlur, !accept);
+    }
+    // No editor, or no clip: nothing.
+    EXPECT_FALSE(SetUpPanZoom(p.Doc, &p.History, photo, QString(), nullptr));
+    EXPECT_FALSE(SetUpPanZoom(p.Doc, &p.History, nullptr, QString(),
+                              [](TVideoItem &, const QString &, int32_t) { return true; }));
+    EXPECT_EQ(p.History.Count(), 1);
+}
+
 TEST(ClipMenuCommandsTest, MirroringTwiceGivesTheFirstTextBackInTwoSteps)
 {
     TProject p;

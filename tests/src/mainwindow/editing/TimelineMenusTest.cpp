@@ -3,8 +3,10 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "platform/win/Windows.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/timeline/LayerTrack.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
@@ -149,4 +151,27 @@ TEST_F(TimelineMenusTest, TheLayerMenusFollowTheLayerSelection)
     EXPECT_TRUE(On("ItemDeleteLayer"));
     EXPECT_FALSE(On("ItemCutLayer"));
     EXPECT_FALSE(Item("ItemLayerSetAutoCrop")->Visible());
+}
+
+// The crop button's menu lets the button come up with the next message; the rotate button's menu
+// leaves the Edit menu's turns off without a picture clip.
+TEST_F(TimelineMenusTest, TheCropAndRotateButtonMenus)
+{
+    for (const char *name : {"ItemStretchInFrame", "ItemFitInFrame", "ItemCrop"})
+        EXPECT_EQ(Item(name)->Parent(), FindNamed<TPopupMenu>(*Form, "PopupMenuCrop")->Items()) << name;
+    for (const char *name : {"MI_RotateRight", "MI_RotateLeft", "MI_RotateReset"})
+        EXPECT_EQ(Item(name)->Parent(), FindNamed<TPopupMenu>(*Form, "PopupMenuFrameRotate")->Items())
+            << name;
+    Open("PopupMenuCrop");
+    EXPECT_TRUE(Form->FPopupMenuCropPopup);
+    TMsg msg{};
+    msg.message = WM_MOUSEMOVE;
+    bool handled = false;
+    Form->ApplicationEventsMessage(msg, handled);
+    EXPECT_FALSE(Form->FPopupMenuCropPopup);
+
+    Model(*Form).SetFrameIndex(-1);
+    Open("PopupMenuFrameRotate");
+    EXPECT_FALSE(Item("MenuItemEditRotateRight")->Enabled());
+    EXPECT_FALSE(Item("MenuItemEditRotateLeft")->Enabled());
 }
