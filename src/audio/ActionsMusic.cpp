@@ -324,3 +324,54 @@ void TActionsMusic::SelectPlayingTrack(TTrackList *Row, const TBassPlaylist *Pla
         if (Row->GetTrack(i) != Track && Row->GetTrack(i)->Select())
             Row->GetTrack(i)->SetSelect(false);
 }
+
+bool TActionsMusic::AddVolumePoint(const TVolumePointTarget &Target)
+{
+    TTrackList *row = Target.Row;
+    if (!row || Target.TrackIndex < 0 || Target.Time < 0 || Target.TrackIndex >= row->Count())
+        return false;
+    TMusicTrack *track = row->GetTrack(Target.TrackIndex);
+    if (!track || !track->VolumeMapControl())
+        return false;
+    track->VolumeMapControl()->AddDefPoint(Target.Time);
+    if (FTimeLine) {
+        FTimeLine->DeselectAll(-1);
+        FTimeLine->DeselectLayers(-1);
+        FTimeLine->DeselectVideoLayers(-1);
+        FTimeLine->DeselectTracks();
+        if (row == FTimeLine->RecordsTrackList())
+            FTimeLine->SelectRecord(Target.TrackIndex);
+        else
+            FTimeLine->SelectMusic(Target.TrackIndex);
+    }
+    return true;
+}
+
+bool TActionsMusic::DelVolumePoint(const TVolumePointTarget &Target)
+{
+    TTrackList *row = Target.Row;
+    if (!row || Target.MarkerIndex == -1 || Target.MarkerTrack < 0 || Target.MarkerTrack >= row->Count())
+        return false;
+    TMusicTrack *track = row->GetTrack(Target.MarkerTrack);
+    return track && track->VolumeMapControl() && track->VolumeMapControl()->DelPoint(Target.MarkerIndex);
+}
+
+bool TActionsMusic::ResetVolumePoint(const TVolumePointTarget &Target)
+{
+    TTrackList *row = Target.Row;
+    if (!row || !Target.OnTrack || Target.TrackIndex < 0 || Target.TrackIndex >= row->Count())
+        return false;
+    TMusicTrack *track = row->GetTrack(Target.TrackIndex);
+    TVolumeMapControl *map = track ? track->VolumeMapControl() : nullptr;
+    if (!map)
+        return false;
+    const int64_t end = std::max<int64_t>(0, track->Duration);
+    // Already the two default points: nothing to reset.
+    if (map->Count() == 2 && map->GetPoint(0).Time == 0 && map->GetPoint(0).Volume == 100 &&
+        map->GetPoint(1).Time == end && map->GetPoint(1).Volume == 100)
+        return false;
+    map->Clear();
+    map->AddPoint(TVolumePoint{0, 100}, false);
+    map->AddPoint(TVolumePoint{end, 100}, true);
+    return true;
+}

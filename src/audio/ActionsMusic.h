@@ -37,6 +37,21 @@ public:
     virtual void SetVolumeControlMain(bool MusicRow, TVolumeMapControl *Map) = 0;
 };
 
+// Where the music or voice row's menu was opened, as the timeline's hit test found it: the menu's
+// commands act on it.
+struct TVolumePointTarget {
+    // The row's tracks; null when the menu was not opened on a track row of the time-line view.
+    TTrackList *Row = nullptr;
+    // The track under the menu point and the time of its source there (ms).
+    int32_t TrackIndex = -1;
+    int64_t Time = -1;
+    // The volume point last marked under the mouse, and its track.
+    int32_t MarkerIndex = -1;
+    int32_t MarkerTrack = -1;
+    // The row's last hit was on a track, its volume line or a volume point.
+    bool OnTrack = false;
+};
+
 class TActionsMusic
 {
 public:
@@ -59,6 +74,13 @@ public:
     void FillVolumeMapPoints();
     void FillVolumeMapAll();
     void UpdateVolumeMapMaxDuration();
+    // The menu's volume point commands; true when the envelope changed (the caller marks the
+    // project changed). A point of the envelope's own volume at the target's time, the track then
+    // the only selection; the marked point deleted; the envelope back to 100 % from 0 to the end
+    // of the source.
+    bool AddVolumePoint(const TVolumePointTarget &Target);
+    bool DelVolumePoint(const TVolumePointTarget &Target);
+    bool ResetVolumePoint(const TVolumePointTarget &Target);
     void VolumeMapControlsInvalidate();
     int64_t GetMusicsDuration() const;
     int64_t GetRecordsDuration() const;

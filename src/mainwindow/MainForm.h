@@ -19,6 +19,7 @@
 #include <vector>
 
 class TActionsMusic;
+struct TVolumePointTarget;
 class TFormAudioOptions;
 class TBevel;
 class TApplicationEvents;
@@ -53,6 +54,7 @@ class TTimeLineEx;
 class TTimeLineModel;
 class TlayersList;
 class TTrackList;
+class TMusicTrack;
 class TTimer;
 class TTrackBar;
 class TVyqProjectView;
@@ -106,6 +108,7 @@ struct TFloatPoint;
 class TVideoEffectsManager;
 class TTimelineBrackets;
 class TSlideReorder;
+struct TLayerSpeedPage;
 struct TPreviewCurFrameRec;
 namespace Qorv
 {
@@ -682,6 +685,58 @@ public:
     TFormAudioOptions *AudioOptions() const { return FormAudioOptions; }
     // The selected video layer's speed, with its preview player (editing/VideoLayerSpeed.cpp).
     void SetVideoLayerSpeed(float X);
+    // ---- Playback speed command and the video layers' speed page (editing/LayerSpeedPage.cpp) ----
+    // Builds the speed page's controls (called from the constructor).
+    void CreateLayerSpeedPage();
+    // Opens the speed settings of the selection: video layers, music and voice tracks, clips.
+    void MenuItemSpeedClick(TObject *Sender);
+    void SpeedButtonSpeedClick(TObject *Sender);
+    void SpeedBoxChange(TObject *Sender);
+    void SpeedBoxEnter(TObject *Sender);
+    void SpeedBoxExit(TObject *Sender);
+    void SpeedBarChange(TObject *Sender);
+    void SpeedBarEnter(TObject *Sender);
+    void SpeedBarExit(TObject *Sender);
+    void SpeedBarMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void SpeedBarMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void PanelMarkerResize(TObject *Sender);
+    // The page shows the selected video layer's speed; the layer is left as it is.
+    void SpeedPageFromLayer();
+    TLayerSpeedPage &LayerSpeedPage() { return *FLayerSpeedPage; }
+    // ---- Crop, fit in frame and stretch in frame (editing/CropFitCommands.cpp) ----
+    // The crop window for the selected clip, video layer or picture layer.
+    void ItemCropClick(TObject *Sender);
+    // Every selected video or photo clip shows its whole picture, or fills the frame.
+    void ItemFitInFrameClick(TObject *Sender);
+    void ItemStretchInFrameClick(TObject *Sender);
+    // Fits or stretches, as the first selected video or photo clip does not show now.
+    void SpeedButtonToolsStretchInFrameClick(TObject *Sender);
+    // ---- Detach and restore of a clip's or video layer's sound (editing/AudioDetach.cpp) ----
+    void PopupMenuTimeLineUnplugAudioClick(TObject *Sender);
+    void ItemVideoLayerUnplugAudioClick(TObject *Sender);
+    void PopupMenuTimeLineRecoverAudioClick(TObject *Sender);
+    void ItemVideoLayerRecoverAudioClick(TObject *Sender);
+    // Restores the selected video layer's sound, else the current clip's.
+    void ItemSlideTrackRecoverAudioClick(TObject *Sender);
+    // Detaches the selected video layer's sound, else the current clip's.
+    void ItemSlideTrackUnplugAudioClick(TObject *Sender);
+    // The sound a detach plays: the video file itself when the audio player reads it, else the
+    // extracted sound; empty when there is none. DurationMs is the length the player gave (0: none).
+    QString DetachedSoundFile(const QString &FileName, int64_t &DurationMs);
+    void ShowDetachedTrack(const TMusicTrack &Track);
+    // ---- Volume point commands (editing/VolumePointCommands.cpp) ----
+    // The music or voice row's menu: a point added, the marked point deleted, the points reset.
+    void ItemAddSoundMarkerClick(TObject *Sender);
+    void ItemDelSoundMarkerClick(TObject *Sender);
+    void ItemResetSoundMarkerClick(TObject *Sender);
+    // The clip's or video layer's sound row: the point under the mouse deleted, the points reset.
+    void ItemSlideTrackDelSoundMarkerClick(TObject *Sender);
+    void ItemSlideTrackResetSoundMarkerClick(TObject *Sender);
+    // Runs one of the music actions' volume point commands on the row the menu opened on, as one
+    // undo step when it changed anything.
+    void RunTrackVolumePointCommand(bool (TActionsMusic::*Command)(const TVolumePointTarget &));
+    // The volume point usage event, once per run for all the volume point commands.
+    void SendWaveEventOnce();
     // Checks the sender among the fill choices; a texture without a file opens the gallery.
     void RadioButtonTextSolidClick(TObject *Sender);
     void TimerTextTextureTimer(TObject *Sender);
@@ -985,6 +1040,10 @@ private:
     QString fPresetNameEffect;
     // The volume-point usage event was sent in this run.
     bool fWaveMenuEventSent = false;
+    // The crop, fit and stretch usage events were sent in this run.
+    bool fCropDlgEndFlag = false;
+    bool fCropFitEndFlag = false;
+    bool fCropStretchEndFlag = false;
 
     bool FCreated = false;
 
@@ -1037,6 +1096,10 @@ private:
         void operator()(TSlideReorder *P) const;
     };
     std::unique_ptr<TSlideReorder, TSlideReorderDeleter> FSlideReorder;
+    struct TLayerSpeedPageDeleter {
+        void operator()(TLayerSpeedPage *P) const;
+    };
+    std::unique_ptr<TLayerSpeedPage, TLayerSpeedPageDeleter> FLayerSpeedPage;
     // The balloon of the timeline's row icons and slides: shown after 100 ms, hidden after 400 ms.
     TTimer *TimerTimelineShowHint = nullptr;
     TTimer *TimerTimelineHideHint = nullptr;

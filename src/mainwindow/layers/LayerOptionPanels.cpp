@@ -1123,6 +1123,7 @@ void TLayerOptionsPanel::LayerToClipartPanel()
     if ((ButtonCtgImprovement->Down() && !ButtonCtgImprovement->Visible()) ||
         (ButtonCtgQuality->Down() && !ButtonCtgQuality->Visible()))
         ImageButtonClipartOptionClick(ImageButtonClipartOption);
+    FForm.SpeedPageFromLayer();
     UpdateLayerOptionsPanels();
 }
 

@@ -217,6 +217,11 @@ public:
     // The container shown with Content filling it, in place of the side pages and the layer pages.
     void OpenOptionsContainer(TWinControl *Content);
     bool OptionsContainerVisible() const;
+    // The video layers' speed sub-page, empty until the window's speed controls fill it.
+    TPanel *ClipartSpeedPage() const { return PanelPageClipartSpeed; }
+    bool ClipartSpeedTabDown() const;
+    // The picture page opened on its speed tab for the selected video layer.
+    void OpenClipartSpeedPage();
     // The mouse edits of layers on the preview.
     TPreviewMouse &PreviewMouse() { return *FPreviewMouse; }
     // Binds the fill choices, the texture and mask buttons (called from the constructor).

@@ -196,7 +196,7 @@ const TCommand Commands[] = {
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
     {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
+    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
     {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) {
          const TSelectionState s = Sel(F);
          const auto *file = dynamic_cast<const TVideoItemFile *>(s.Item);
@@ -261,7 +261,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
-    "MenuItemVideoUpdate", "MenuItemCensor", "MenuItemSpeed",
+    "MenuItemVideoUpdate", "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
 };

@@ -110,6 +110,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     Preview().WirePlayerEvents();
     WireTimelineCommands();
     CreateRowButtons();
+    CreateLayerSpeedPage();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();

@@ -13,6 +13,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/DlgCrop.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
@@ -27,6 +28,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
@@ -53,6 +55,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -739,4 +742,90 @@ TEST_F(EditWalkTest, SlidesDroppedOnTheLayerRowsBecomeLayersInOneUndoStepEach)
     std::sort(begins.begin(), begins.end());
     EXPECT_EQ(begins, (std::vector<int64_t>{500, 500 + first}));
     EXPECT_EQ(f.History()->Count(), 1);
+namespace
+{
+
+// Answers the crop window once it shows: Act on it, then OK.
+void WhenCropShown(std::function<void(TFormCrop &)> Act, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCrop && FormCrop->Showing()) {
+            Act(*FormCrop);
+            FormCrop->SetModalResult(mrOk);
+            return;
+        }
+        if (Tries > 0)
+            WhenCropShown(Act, Tries - 1);
+        else
+            ADD_FAILURE() << "crop window never shown";
+    });
+}
+
+} // namespace
+
+TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    // A drag of the speed bar over several positions, as the mouse and focus events bring it.
+    const auto dragSpeed = [&] {
+        TLayerSpeedPage &page = f.LayerSpeedPage();
+        f.SpeedBarEnter(page.SpeedBar);
+        f.SpeedBarMouseDown(page.SpeedBar, mbLeft, {}, 0, 0);
+        for (const int32_t p : {10, 25, 40, 50})
+            page.SpeedBar->SetPosition(p);
+        f.SpeedBarMouseUp(page.SpeedBar, mbLeft, {}, 0, 0);
+        f.SpeedBarExit(page.SpeedBar);
+        EXPECT_EQ(page.SpeedValueLabel->Caption(), QStringLiteral("2x"));
+        return m.VideoLayersList()->GetVideoLayer(0)->Speed() == 2.0f;
+    };
+    const auto chooseSpeed = [&] {
+        TLayerSpeedPage &page = f.LayerSpeedPage();
+        f.SpeedBoxEnter(page.SpeedBox);
+        page.SpeedBox->SetItemIndex(6);
+        f.SpeedBoxChange(page.SpeedBox);
+        f.SpeedBoxExit(page.SpeedBox);
+        EXPECT_EQ(page.SpeedBar->Position(), 75);
+        EXPECT_TRUE(page.SpeedResetButton->Enabled());
+        return m.VideoLayersList()->GetVideoLayer(0)->Speed() == 3.0f;
+    };
+    const auto crop = [&] {
+        WhenCropShown([](TFormCrop &D) { D.MoreClearButtonClick(D.MoreClearButton); });
+        f.ItemCropClick(nullptr);
+        return true;
+    };
+    const std::vector<TEditCase> cases = {
+        {"Speed bar, one drag", [&] { m.SelectVideoLayer(0); }, dragSpeed},
+        {"Speed list, three times faster", [&] { m.SelectVideoLayer(0); }, chooseSpeed},
+        {"Clip menu > Detach the sound", [&] { m.SelectFrame(0, false, false); },
+         menu("PopupMenuTimeLineUnplugAudio")},
+        {"Clip menu > Restore the sound",
+         [&] {
+             m.SelectFrame(0, false, false);
+             m.FrameList()->GetFrame(0)->DataPointer()->AudioUnplugged = true;
+             m.FrameList()->GetFrame(0)->AudioUnplugged = true;
+         },
+         menu("PopupMenuTimeLineRecoverAudio")},
+        {"Video layer menu > Detach the sound", [&] { m.SelectVideoLayer(0); },
+         menu("ItemVideoLayerUnplugAudio")},
+        {"Clip menu > Stretch in frame",
+         [&] {
+             m.SelectFrame(1, false, false);
+             m.FrameList()->GetFrame(1)->DataPointer()->PositionInfo.Tp = 1;
+         },
+         menu("PopupMenuTimeLineStretchInFrame")},
+        {"Crop of a photo through the crop window", [&] { m.SelectFrame(1, false, false); }, crop},
+    };
+    WalkEdits(f, cases);
+
+    // Nothing selected: the fit is refused and leaves nothing to undo.
+    f.ClearHistory();
+    DeselectEverything(f);
+    f.ItemFitInFrameClick(nullptr);
+    EXPECT_EQ(f.History()->Count(), 0);
 }
