@@ -143,6 +143,8 @@ public:
     // construction made them and after the teardown).
     TProjectVideoEditor *ProjectEditor() const { return Editor.get(); }
     THistoryVEManager *History() const { return HistoryManager.get(); }
+    // What the editing commands ask of the window.
+    TMainFormEditingHost &EditingHost() { return *FEditingHost; }
     TTimeLineEx *TimeLineControl() const { return TimeLine; }
     TVyqProjectView *LayerView() const { return VyqProjectView; }
     TProjectRatio *Ratio() const { return ProjectRatio.get(); }
@@ -202,8 +204,11 @@ public:
     bool SaveProjectUnderItsName();
     // Writes the project to FileName; false with the error shown (the backup timer runs on).
     bool WriteProjectFile(const QString &FileName);
-    // Stores the layer view's document into the project.
-    void SaveTemplate() override;
+    // Stores the layer view's document into the project under the template lock; empty, or the
+    // message key when the writing failed.
+    QString SaveTemplate() override;
+    // The same without the lock, for commands that already run in the main thread.
+    void SaveTemplateToString();
     void LoadEmptyTemplate();
     // VideoWidth and VideoHeigth from the first slide and the project's ratio.
     void TakeFrameSizeFromFirstSlide();
@@ -603,7 +608,11 @@ public:
     void UpdateTextFontSizeBox();
     // The text page into the active text layer; nothing while no text layer is active or the page
     // still shows another layer.
-    void SettingsPanelToText(bool SizeLimit);
+    void SettingsPanelToText(bool KeepInPage);
+    void TextChange(bool Forced, bool KeepInPage);
+    void ButtonDeleteTextClick(TObject *Sender);
+    void ButtonDeleteClipartClick(TObject *Sender);
+    void PanelBottomClipartPropDblClick(TObject *Sender);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);

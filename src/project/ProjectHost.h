@@ -67,7 +67,7 @@ public:
     // The layers template text of the document into the layer view (pictures under ImageFolder),
     // and back.
     virtual void LoadTemplate(const QString &) {}
-    virtual void SaveTemplate() {}
+    virtual QString SaveTemplate() { return {}; }
     virtual QString GetVYQParamsLayers() { return {}; }
     virtual void UpdateVideoLayers() {}
     virtual void InitTimeLineLayersPreview(bool) {}

@@ -134,6 +134,22 @@ void TMainFormEditingHost::SaveTemplate()
     FForm.SaveTemplate();
 }
 
+void TMainFormEditingHost::SaveTemplateToString()
+{
+    FForm.SaveTemplateToString();
+}
+
+void TMainFormEditingHost::LayerPanelsFollow()
+{
+    FForm.LayerToTextPanel();
+    FForm.LayerToClipartPanel();
+}
+
+void TMainFormEditingHost::StopVideoLayerPreview(TVideoLayerTrack &Track)
+{
+    FForm.Preview().StopVideoLayerContext(Track);
+}
+
 void TMainFormEditingHost::UpdateStatus()
 {
     FForm.UpdateStatusBar();

@@ -26,6 +26,9 @@ public:
     int64_t TimePosition() const override;
     void SetTimePosition(int64_t Value) override;
     void SaveTemplate() override;
+    void SaveTemplateToString() override;
+    void LayerPanelsFollow() override;
+    void StopVideoLayerPreview(TVideoLayerTrack &Track) override;
     void UpdateStatus() override;
     void LoadVideo() override;
     void ProjectEmptied() override;

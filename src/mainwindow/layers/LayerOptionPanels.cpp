@@ -482,6 +482,8 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     MakeColourRow(&FForm, PanelTextConture, "PanelTextContureColor", "TextConture", u"Контур",
                   CheckBoxTextConture, ShapeTextConture, ButtonPipetteTextConture);
     ThickTextConture = MakeBar(&FForm, PanelTextConture, "ThickTextConture", 100);
+    // The thickness slider's scale: position / Max / Tag of the text height.
+    ThickTextConture->SetTag(10);
     PanelTextConture->SetHeight(Scaled(30 + 22));
     // The sections start folded.
     for (TPanel *section : {PanelAnimTextBg, PanelTextShadow, PanelTextConture})
@@ -657,6 +659,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
                             ButtonCtgImprovement, ButtonCtgQuality})
         b->OnClick = [this](TObject *Sender) { ImageButtonClipartOptionClick(Sender); };
     ButtonMinimizeTitleTextBg->OnClick = [this](TObject *Sender) { ButtonMinimizeTitleTextBgClick(Sender); };
+    ButtonDeleteText->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
+    ButtonDeleteClipart->OnClick = [this](TObject *Sender) { ButtonDeleteClipartClick(Sender); };
     ButtonMinimizeTitleTextShadow->OnClick = [this](TObject *Sender) {
         ButtonMinimizeTitleTextShadowClick(Sender);
     };
@@ -1081,26 +1085,6 @@ int32_t TransparencyPosition(const TVyqLayer &Layer)
 }
 
 } // namespace
-
-void TLayerOptionsPanel::LayerToTextPanel()
-{
-    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
-    FTextPanelLayer = layer;
-    if (layer != nullptr) {
-        TFlagRaise raised(FUpdatingLayerComponents);
-        TVyqText *text = layer->Text();
-        MemoText->SetText(text->Text());
-        ComboBoxFonts->SetText(text->Font());
-        ButtonFontStyle1->SetDown(text->Style().Contains(fsBold));
-        ButtonFontStyle2->SetDown(text->Style().Contains(fsItalic));
-        TrackBarTextAlpha->SetPosition(TransparencyPosition(*layer));
-        TextFillToPanel(*layer);
-        if (const TVyqRec *rec = LayerRecord(FForm.TimeLineControl()->Model(), layer))
-            RecordToAnimationControls(*rec, true, BrowserTextAnimationIn, BrowserTextAnimationOut,
-                                      DecimalSpinEditTextAnimTimeIn, DecimalSpinEditTextAnimTimeOut);
-    }
-    UpdateLayerOptionsPanels();
-}
 
 void TLayerOptionsPanel::LayerToClipartPanel()
 {

@@ -40,9 +40,29 @@ void TMainForm::UpdateTextFontSizeBox()
     FLayerOptions->UpdateTextFontSizeBox();
 }
 
-void TMainForm::SettingsPanelToText(bool SizeLimit)
+void TMainForm::SettingsPanelToText(bool KeepInPage)
 {
-    FLayerOptions->SettingsPanelToText(SizeLimit);
+    FLayerOptions->SettingsPanelToText(KeepInPage);
+}
+
+void TMainForm::TextChange(bool Forced, bool KeepInPage)
+{
+    FLayerOptions->TextChange(Forced, KeepInPage);
+}
+
+void TMainForm::ButtonDeleteTextClick(TObject *Sender)
+{
+    FLayerOptions->ButtonDeleteTextClick(Sender);
+}
+
+void TMainForm::ButtonDeleteClipartClick(TObject *Sender)
+{
+    FLayerOptions->ButtonDeleteClipartClick(Sender);
+}
+
+void TMainForm::PanelBottomClipartPropDblClick(TObject *Sender)
+{
+    FLayerOptions->PanelBottomClipartPropDblClick(Sender);
 }
 
 void TMainForm::MemoTextChange(TObject *Sender)

@@ -104,9 +104,21 @@ public:
     void UpdateLayerTrackTitle(TLayerTrack *Track);
     // The active text layer's size in the font-size box.
     void UpdateTextFontSizeBox();
-    // The text page into the active text layer; nothing while no text layer is active or the page
-    // still shows another layer.
-    void SettingsPanelToText(bool SizeLimit);
+    // The text page into the active text layer and the template stored; nothing while no text layer
+    // is active or the page still shows another layer. KeepInPage pulls a box that crosses the page
+    // back inside.
+    void SettingsPanelToText(bool KeepInPage);
+    // The page written into the layer inside the preview's update bracket (when the memo is enabled
+    // or Forced) and the template stored.
+    void TextChange(bool Forced, bool KeepInPage);
+    // The preview's active layers go with their tracks (a track of several layers keeps the others
+    // and gets its title again); with none active, the tracks selected on the timeline go. One undo
+    // step.
+    void DeleteActiveLayers();
+    void ButtonDeleteTextClick(TObject *Sender);
+    void ButtonDeleteClipartClick(TObject *Sender);
+    // The active layer turns by 15 degrees, as one undo step.
+    void PanelBottomClipartPropDblClick(TObject *Sender);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);
@@ -290,6 +302,13 @@ private:
     TMainForm &FForm;
 
     void LayoutTextOptionsPage();
+    // The text layer's own values into the text page's controls.
+    void TextLayerToControls(TVyqLayerText &Layer);
+    // The controls into the layer inside its update bracket; its proportions end as Prop.
+    void WriteTextControls(TVyqLayerText &Layer, bool Prop, bool KeepInPage);
+    // A box of no size goes back to its default place; with KeepInPage one crossing the page is
+    // pulled inside.
+    void KeepTextInPage(TVyqLayerText &Layer, bool KeepInPage);
     void LayoutClipartOptionsPage();
     void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
     // The page of the active layer while the container is open, and its track selected on the

@@ -9,15 +9,18 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
+#include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
@@ -25,6 +28,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/LayerTracks.h"
+#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
@@ -260,28 +264,6 @@ void TLayerOptionsPanel::UpdateTextFontSizeBox()
     FUpdatingLayerComponents = false;
 }
 
-void TLayerOptionsPanel::SettingsPanelToText(bool)
-{
-    auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
-    if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
-        return;
-    // A page still showing another layer would overwrite this one with that layer's settings.
-    if (layer != FTextPanelLayer && FormAfterAddTextLayer == nullptr)
-        return;
-    FForm.ProjectEditor()->SetModified(true);
-    FForm.PrepareVYQUpdate();
-    try {
-        TVyqUpdateBracket bracket(*layer);
-        if (MemoText != nullptr)
-            layer->Text()->SetText(MemoText->Text());
-        PanelFillToText(*layer);
-    } catch (...) {
-        FForm.VYQUpdated();
-        throw;
-    }
-    FForm.VYQUpdated();
-}
-
 void TLayerOptionsPanel::MemoTextChange(TObject *Sender)
 {
     if (FUpdatingLayerComponents)
@@ -349,8 +331,16 @@ void TLayerOptionsPanel::ButtonAddTextClick(TObject *)
     {
         layer = VyqCreate<TVyqLayerText>(page->Layers());
         TUpdateBrackets brackets(view, layer);
+        layer->DefaultLocation(0.24f, 0.24f);
+        layer->Text()->SetHAlign(tah_Center);
         layer->Text()->SetText(CAPTION_TEXT_DEF);
-        layer->DefaultLocation(0.5f, 0.5f);
+        if (TVyqEffectShadow *shadow = FirstShadow(*layer))
+            SetSoftShadow(*shadow);
+        layer->Stroke()->SetPersent(true);
+        layer->Stroke()->SetWidth(
+            StrokeWidthFromPosition(2, int32_t(ThickTextConture->Max()), ThickTextConture->Tag()));
+        layer->SetHitAlpha(false);
+        layer->SetProp(true);
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);
         if (AddTextStyleHook)
@@ -358,6 +348,8 @@ void TLayerOptionsPanel::ButtonAddTextClick(TObject *)
     }
     // The text page shows the new layer before its track writes the page back.
     LayerToTextPanel();
+    FForm.ProjectEditor()->SetModified(true);
     AddVyqObjectToTimeLine(layer, NewLayerDuration);
+    TextChange(false, false);
     edit.Commit();
 }

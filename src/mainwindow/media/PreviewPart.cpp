@@ -18,6 +18,7 @@
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QFontMetrics>
@@ -331,4 +332,14 @@ void TPreviewPart::FullScreenChanged(bool FullScreen)
 {
     ButtonPlayFullScreen->Invalidate();
     ButtonPlayFullScreen->SetHint(FullScreen ? HINT_PLAYER_FULLSCREEN_OFF : HINT_PLAYER_FULLSCREEN_ON);
+}
+
+void TPreviewPart::StopVideoLayerContext(TVideoLayerTrack &Track)
+{
+    const std::lock_guard lock(CS_UpdateLayer);
+    if (fPlayerVideoLayers == nullptr || Track.VyqCount() == 0)
+        return;
+    // No wait under the lock: the players' threads take it too.
+    if (TVideoLayerContext *context = fPlayerVideoLayers->GetContextForLayer(Track.GetVyqLayerFromIndex(0)))
+        context->Stop(false);
 }

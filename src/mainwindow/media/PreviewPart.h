@@ -17,6 +17,7 @@ class TMainForm;
 class TObject;
 class TPanel;
 class TPlayerVideoLayers;
+class TVideoLayerTrack;
 class TPlayers;
 class TSpeedButton;
 class TTimer;
@@ -65,6 +66,9 @@ public:
     TBassPlayer *BassPlayer() const { return FBassPlayer; }
     // Guards the layer view's layers against the painting.
     std::mutex &LayerLock() { return CS_UpdateLayer; }
+    // Under the layer lock, the video-layer players stop the context playing Track's layer, so that
+    // none of them reads the track once it goes.
+    void StopVideoLayerContext(TVideoLayerTrack &Track);
     int32_t FrameWidth() const { return _FFrameWidth; }
     int32_t FrameHeight() const { return _FFrameHeight; }
     // The position bar (ms).

@@ -16,7 +16,7 @@
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/titles/LayersParams.h"
+#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
@@ -112,13 +112,22 @@ void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)
     WriteProjectFile(chosen);
 }
 
-void TMainForm::SaveTemplate()
+QString TMainForm::SaveTemplate()
 {
     const std::lock_guard lock(LockTemplate);
+    try {
+        SaveTemplateToString();
+    } catch (const std::exception &E) {
+        // The project keeps its last stored template; the caller may show the message.
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("TMainForm.SaveTemplate: ") + QString::fromUtf8(E.what()));
+        return QStringLiteral("MSG_ERR_TEMPLATE_WRITE_3");
+    }
+    return QString();
+}
+
+void TMainForm::SaveTemplateToString()
+{
     const TRestingTransparency resting(*TimeLine->Model(), Preview().LayerLock());
-    QString text;
-    if (!SaveVyqTemplateToString(VyqProjectView, text))
-        return;
-    Editor->SetLayersData(EscapeTemplateText(text));
-    Editor->VyqParamsLayers = ::GetVYQParamsLayers(*VyqProjectView, *TimeLine->Model());
+    StoreLayersTemplateText(*VyqProjectView, *TimeLine->Model(), *Editor);
 }

@@ -14,6 +14,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqXml.h"
 #include "src/mainwindow/titles/LayerTrackBinding.h"
+#include "src/mainwindow/titles/LayersParams.h"
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
@@ -235,4 +236,15 @@ QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName,
         *Folder = folder;
     LoadPackedTemplateToView(result, &View, FileName, folder);
     return result;
+}
+
+bool StoreLayersTemplateText(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                             TProjectVideoEditor &Project)
+{
+    QString text;
+    const bool written = SaveVyqTemplateToString(&View, text);
+    if (written)
+        Project.SetLayersData(EscapeTemplateText(text));
+    Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
+    return written;
 }

@@ -50,3 +50,9 @@ QString LoadTemplateFromFile(const TLayersTemplateTarget &Target, const QString 
 // and loads it into View; empty on success, else the message key ("MSG_INF_FILE_NOT_FOUND" for a
 // missing file, View untouched).
 QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName, QString *Folder = nullptr);
+
+// The document into the project: its text, escaped, as the stored layers template (kept as it was
+// when the document does not write) and, in either case, the layers parameters of View and TimeLine.
+// False when the document did not write.
+bool StoreLayersTemplateText(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                             TProjectVideoEditor &Project);

@@ -65,6 +65,29 @@ TEST(LayersTemplate, StoredTextComesBackWithItsTracksBound)
     EXPECT_FLOAT_EQ(doc.View()->Format()->Size().Y, 450);
 }
 
+TEST(LayersTemplate, TheStoreWritesTheEscapedTextAndTheParameters)
+{
+    TTemplateDoc doc;
+    const QString cyrillic = QStringLiteral("\u043F\u00BB\u0457 <b>");
+    doc.Add<TVyqLayerText>(5)->Text()->SetText(cyrillic);
+    doc.AddTrack({5});
+    ASSERT_TRUE(StoreLayersTemplateText(*doc.Control, doc.TimeLine, doc.Project));
+    const QString stored = doc.Project.LayersData();
+    EXPECT_FALSE(stored.contains(QLatin1Char('<')));
+    EXPECT_FALSE(stored.contains(QLatin1Char('>')));
+    EXPECT_TRUE(doc.Project.VyqParamsLayers.contains(QLatin1String("VYQParamsLayersData")));
+    // Written and read back, the layer's own text is unchanged.
+    doc.Page()->Layers()->Clear(true);
+    ASSERT_TRUE(LoadLayersTemplateText(doc.Target, true, QString()));
+    ASSERT_EQ(doc.LayerCount(), 1);
+    EXPECT_EQ(dynamic_cast<TVyqLayerText *>(doc.Find(5))->Text()->Text(), cyrillic);
+    // Without tracks the parameters are empty; the text is still stored.
+    doc.TimeLine.LayersList()->Clear();
+    ASSERT_TRUE(StoreLayersTemplateText(*doc.Control, doc.TimeLine, doc.Project));
+    EXPECT_TRUE(doc.Project.VyqParamsLayers.isEmpty());
+    EXPECT_FALSE(doc.Project.LayersData().isEmpty());
+}
+
 TEST(LayersTemplate, AMissingLayerFailsAndLeavesNoStaleRecord)
 {
     TTemplateDoc doc;
