@@ -702,6 +702,8 @@ TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactl
     };
     WalkEdits(f, cases);
     EXPECT_FALSE(f.History()->Locked());
+}
+
 // The photos dragged onto the picture layer row and the video onto the video layer row, each one
 // undo step; the photos' layers keep their spacing from the drop.
 TEST_F(EditWalkTest, SlidesDroppedOnTheLayerRowsBecomeLayersInOneUndoStepEach)
@@ -742,6 +744,8 @@ TEST_F(EditWalkTest, SlidesDroppedOnTheLayerRowsBecomeLayersInOneUndoStepEach)
     std::sort(begins.begin(), begins.end());
     EXPECT_EQ(begins, (std::vector<int64_t>{500, 500 + first}));
     EXPECT_EQ(f.History()->Count(), 1);
+}
+
 namespace
 {
 
