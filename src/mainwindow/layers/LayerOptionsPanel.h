@@ -38,6 +38,7 @@ class TTabSheet;
 class TTimer;
 class TVyqLayer;
 class TVyqLayerText;
+struct TVyqRec;
 class TsCheckBox;
 class TsComboBox;
 class TsListBox;
@@ -280,6 +281,33 @@ public:
     // runs it): the track's layer becomes the active one.
     void TimeLineSelectLayer(TObject *Item);
 
+    // ---- Layer animations: the four animation browsers filled and chosen, the picture page's
+    //      direction lists and the duration edits of both pages (layers/LayerAnimations.cpp) ----
+    // Fills the animation browsers, sets the duration edits up and binds their events (called from
+    // the constructor, after the option pages' events).
+    void WireLayerAnimations();
+    // The browser emptied and filled with the folder's numbered icons up to HighestIndex, missing
+    // ones drawn in their place; item 0 chosen.
+    void LoadAnimationBrowser(TImageEnMView *Browser, const QString &Folder, int32_t HighestIndex);
+    // A chosen animation into the layer's record as one undo step; on the text page a running line
+    // chosen to appear resets the disappearance within that step, on the picture page as a step
+    // before it.
+    void BrowserTextAnimationInImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserTextAnimationOutImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserClipartAnimationInImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserClipartAnimationOutImageSelect(TObject *Sender, int32_t Idx);
+    // A picture direction list's choice into the layer's record, one undo step.
+    void ClipartDirectionChange(TObject *Sender);
+    // A duration typed or stepped into the record, the other side shortened when both do not fit
+    // the layer; from entering the edit to leaving it, one undo step.
+    void DecimalSpinEditTextAnimTimeInChange(TObject *Sender);
+    void DecimalSpinEditClipartAnimTimeInChange(TObject *Sender);
+    // Whether the record changed.
+    bool AnimTimeChange(TObject *Sender);
+    void AnimTimeEnter(TObject *Sender);
+    void AnimTimeExit(TObject *Sender);
+    void AnimTimeArrowClick(TObject *Sender, bool Up);
+
 private:
     TMainForm &FForm;
 
@@ -489,6 +517,21 @@ private:
     int32_t FListCtgTextStyleIndexMouse = -1;
     // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
     std::unique_ptr<TEditTransaction> FTextTextureEdit;
+    // The layer an animation edit goes to: the first layer track chosen on the timeline, else the
+    // active layer's, and the active layer's record on it.
+    struct TAnimationTarget {
+        TVyqLayer *Layer = nullptr;
+        TLayerTrack *Track = nullptr;
+        TVyqRec *Rec = nullptr;
+        explicit operator bool() const { return Rec != nullptr; }
+    };
+    TAnimationTarget AnimationTarget() const;
+    void ChooseAnimation(TObject *Sender, bool Text, bool In, int32_t Idx);
+    bool StoreAnimation(TObject *Sender, bool Text, bool In, int32_t Idx);
+    // The "EdText" usage event, once per control in a row.
+    void ReportAnimationEdit(TObject *Sender);
+    // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
+    int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.
     friend class TPreviewMouse;
     std::unique_ptr<TPreviewMouse> FPreviewMouse;

@@ -117,6 +117,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextPresetsBrowser();
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
+    FLayerOptions->WireLayerAnimations();
     WireTimelineDoubleClicks();
 }
 
