@@ -308,6 +308,19 @@ public:
     void AnimTimeExit(TObject *Sender);
     void AnimTimeArrowClick(TObject *Sender, bool Up);
 
+    // ---- Text layer properties: contour and shadow boxes, shadow bars and gradient style
+    //      (layers/TextLayerProperties.cpp) ----
+    // Binds the boxes, the bars and the list (called from the constructor).
+    void WireTextLayerProperties();
+    void CheckBoxTextContureClick(TObject *Sender);
+    void CheckBoxTextShadowClick(TObject *Sender);
+    void ComboBoxTextGradientStyleChange(TObject *Sender);
+    // The four shadow bars into the active text layer's shadow, which they switch on.
+    void AngleTextShadowChange(TObject *Sender);
+    // A shadow bar's drag is one undo step, from its start to its end.
+    void TransparentTextShadowChangePosBegin(TObject *Sender);
+    void TransparentTextShadowChangePosEnd(TObject *Sender);
+
 private:
     TMainForm &FForm;
 
@@ -530,6 +543,12 @@ private:
     bool StoreAnimation(TObject *Sender, bool Text, bool In, int32_t Idx);
     // The "EdText" usage event, once per control in a row.
     void ReportAnimationEdit(TObject *Sender);
+    // The "EdText" usage event of a look change, once per control in a row.
+    void ReportDesignEdit(TObject *Sender);
+    // The text page into the active text layer and the template stored.
+    void TextPanelIntoLayer();
+    // The undo step of a shadow bar's drag.
+    std::unique_ptr<TEditTransaction> FShadowDrag;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.

@@ -118,6 +118,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
     FLayerOptions->WireLayerAnimations();
+    FLayerOptions->WireTextLayerProperties();
     WireTimelineDoubleClicks();
 }
 
