@@ -321,6 +321,22 @@ public:
     void TransparentTextShadowChangePosBegin(TObject *Sender);
     void TransparentTextShadowChangePosEnd(TObject *Sender);
 
+    // ---- Picture colour correction: the image sub-page's bars and edits and the improvement
+    //      boxes (layers/ClipartQuality.cpp) ----
+    // Builds the image sub-page's controls and binds them (called from the constructor).
+    void WireClipartQuality();
+    // The controls into the active picture layer's track and its preview refreshed.
+    void ApplyClipartQualityChange();
+    void TimerFilterTimer(TObject *Sender);
+    void BrightnessBarMainChangePosBegin(TObject *Sender);
+    void BrightnessBarMainChangePosMoving(TObject *Sender);
+    void BrightnessBarMainChangePosEnd(TObject *Sender);
+    void EditBrightnessMainEnter(TObject *Sender);
+    void EditBrightnessMainChange(TObject *Sender);
+    void EditBrightnessMainKeyDown(TObject *Sender);
+    void EditBrightnessMainExit(TObject *Sender);
+    void AutoContrastAndSaturBoxClick(TObject *Sender);
+
 private:
     TMainForm &FForm;
 
@@ -549,6 +565,23 @@ private:
     void TextPanelIntoLayer();
     // The undo step of a shadow bar's drag.
     std::unique_ptr<TEditTransaction> FShadowDrag;
+    // Image sub-page: the four bars and their edits, the reset button, the still picture's delayed
+    // refresh, the value an edit had when entered, and the open steps of a drag and a typed value.
+    TPosbar *BrightnessBarMain = nullptr;
+    TPosbar *ContrastBarMain = nullptr;
+    TPosbar *SaturationBarMain = nullptr;
+    TPosbar *HueBarMain = nullptr;
+    TsWzDecimalSpinEdit *EditBrightnessMain = nullptr;
+    TsWzDecimalSpinEdit *EditContrastMain = nullptr;
+    TsWzDecimalSpinEdit *EditSaturationMain = nullptr;
+    TsWzDecimalSpinEdit *EditHueMain = nullptr;
+    TSpeedButton *MoreClearButton = nullptr;
+    TTimer *TimerFilter = nullptr;
+    int32_t FPosBarQualityOldPosition = 0;
+    std::unique_ptr<TEditTransaction> FQualityDrag;
+    std::unique_ptr<TEditTransaction> FQualityEdit;
+    TsWzDecimalSpinEdit *QualityEditOf(TObject *Bar) const;
+    TPosbar *QualityBarOf(TObject *Edit) const;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.

@@ -119,6 +119,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextStyleTab();
     FLayerOptions->WireLayerAnimations();
     FLayerOptions->WireTextLayerProperties();
+    FLayerOptions->WireClipartQuality();
     WireTimelineDoubleClicks();
 }
 
