@@ -38,6 +38,7 @@ class TTabSheet;
 class TTimer;
 class TVyqLayer;
 class TVyqLayerText;
+class TVyqLayerPicture;
 struct TVyqRec;
 class TsCheckBox;
 class TsComboBox;
@@ -337,6 +338,39 @@ public:
     void EditBrightnessMainExit(TObject *Sender);
     void AutoContrastAndSaturBoxClick(TObject *Sender);
 
+    // ---- Pictures page: the catalogue's categories and pictures, stickers added by double click,
+    //      Enter and drag and drop, the user's own files through the add tile
+    //      (layers/PicturesPage.cpp) ----
+    // Builds the page, binds it and fills the categories and browser (called from the constructor).
+    void WirePicturesPage();
+    // The categories in the UI language; the chosen one's pictures in the browser.
+    void ListCtgPicturesInit(bool LoadIcons);
+    QString GetCtgPictureCaption(const QString &Key) const;
+    // Refills the browser unless the chosen category is the one shown.
+    void ListCtgPicturesClick(TObject *Sender);
+    void LoadPicturesBrowserAll();
+    void LoadPicturesBrowser(int32_t Row);
+    // The chosen picture a sticker at the page's centre on a 7 s track at the cursor, one undo step.
+    void ButtonAddStickerClick(TObject *Sender);
+    // The chosen picture into the active sticker, one undo step.
+    void BrowserStickersClick(TObject *Sender);
+    // The user's pictures as layers; formats we cannot read are named in one message.
+    void ButtonAddClipartClick(TObject *Sender);
+    void AddClipartFiles(const QStringList &Files, const QStringList &Refused);
+    void BrowserPicturesMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void BrowserPicturesMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserPicturesMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y);
+    void BrowserPicturesClick(TObject *Sender);
+    void BrowserPicturesDblClick(TObject *Sender);
+    void BrowserPicturesKeyPress(TObject *Sender);
+    // A dragged picture dropped with the drag window's corner at Point (preview pixels, the window
+    // Box big): a sticker there unless the box misses the page.
+    void DropPictureOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
+    // A dragged picture dropped on the timeline at X: a sticker at that time, within the project.
+    void DropPictureOnTimeline(int32_t X);
+
 private:
     TMainForm &FForm;
 
@@ -582,6 +616,24 @@ private:
     std::unique_ptr<TEditTransaction> FQualityEdit;
     TsWzDecimalSpinEdit *QualityEditOf(TObject *Bar) const;
     TPosbar *QualityBarOf(TObject *Edit) const;
+    // Pictures page.
+    TTabSheet *PageLayers = nullptr;
+    TPanel *PanelCtgPictures = nullptr;
+    TListBox *ListCtgPictures = nullptr;
+    TImageEnMView *BrowserPictures = nullptr;
+    QStringList PictureCategoryKeys;
+    QStringList AssociatePicturesCtgNames;
+    QStringList ExcludePictures;
+    // The thumbnail pressed (-2 none), a drag armed, the press point and the grab offset.
+    int32_t FDragPictureIndex = -1;
+    bool FPictureNewPos = false;
+    TPoint FPicturePress;
+    int32_t FPictureMouseDx = 0;
+    int32_t FPictureMouseDy = 0;
+    void FillPicturesBrowser(const QStringList &Categories);
+    // A sticker of File on the first page, at the page's centre or with its corner at TopLeft,
+    // with its track; null when refused.
+    TVyqLayerPicture *MakeSticker(const QString &File, const TFloatPoint *TopLeft);
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.

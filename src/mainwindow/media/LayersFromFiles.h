@@ -11,6 +11,7 @@
 class TMainForm;
 class TObject;
 class TVyqLayerPicture;
+class TVyqPage;
 
 // Bytes the frames of animated GIFs may take on the layer canvas, the new one's included.
 constexpr int64_t GifFramesMemoryLimit = 800000000;
@@ -26,6 +27,12 @@ float LayerAngleForRotation(int32_t Rotate, float Current);
 // A picture whose size the header did not tell (Reported 0 in either direction) is read: the
 // layer's box keeps its width and takes the picture's proportions. An unreadable one keeps the box.
 void FitLayerBoxToPicture(TVyqLayerPicture &Layer, TPoint Reported, const QString &FileName);
+
+// A picture layer on Page, 30 % of the page's size and centred, showing FileName (a video's
+// frames when Video).
+TVyqLayerPicture *NewPictureLayer(TVyqPage &Page, const QString &FileName, bool Video);
+// The drop shadow and outline every new picture layer starts with, relative to its size.
+void StyleNewPicture(TVyqLayerPicture &Layer);
 
 // Each file a picture layer over the project from StartTime (ms) for 7 s.
 void AddFilesToLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime);

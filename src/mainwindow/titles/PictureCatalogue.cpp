@@ -119,12 +119,6 @@ TRect PictureThumbnailPlace(int32_t Width, int32_t Height, int32_t ThumbWidth, i
     return {left, top, left + w, top + h};
 }
 
-bool GifPassesMemoryCheck(const QString &FileName, int64_t DocumentBytes, int32_t FrameCount)
-{
-    return QFileInfo(FileName).suffix().toLower() != QLatin1String("gif") ||
-           DocumentBytes <= kGifFramesMemoryLimit || FrameCount < 2;
-}
-
 bool IsUnreadablePictureFile(const QString &FileName)
 {
     const QString suffix = QFileInfo(FileName).suffix().toLower();

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures page's catalogue without a window: categories and icons from the names files of
 // the catalogue and its add-on packs, the exclusion list, the pictures of a category folder, the
-// thumbnail geometry, the memory check of animated GIFs and where a dragged picture lands.
+// thumbnail geometry and where a dragged picture lands.
 #include "platform/gr32/GR32.h"
 
 #include <QString>
@@ -10,8 +10,6 @@
 
 // The key of the category that shows every picture.
 inline constexpr const char *kAllPicturesCategory = "all";
-// Bytes of GIF frames a document may hold before another animated GIF is refused.
-inline constexpr int64_t kGifFramesMemoryLimit = 800000000;
 
 // Whether a category key shows every picture (any case).
 bool IsAllPicturesCategory(const QString &Key);
@@ -46,10 +44,6 @@ QString PicturePreviewFile(const QString &Path);
 // A picture of Width x Height fitted (enlarged or reduced, aspect kept) into the thumbnail less
 // 14 pixels each way; its place centred in the tile.
 TRect PictureThumbnailPlace(int32_t Width, int32_t Height, int32_t ThumbWidth, int32_t ThumbHeight);
-
-// Whether another GIF picture may join a document whose GIF frames already take DocumentBytes:
-// any file that is no ".gif", a document within the limit, or a GIF of fewer than 2 frames.
-bool GifPassesMemoryCheck(const QString &FileName, int64_t DocumentBytes, int32_t FrameCount);
 
 // Pictures we cannot read (metafiles, PCX): named to the user, never added.
 bool IsUnreadablePictureFile(const QString &FileName);

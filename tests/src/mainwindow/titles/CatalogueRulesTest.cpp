@@ -1,5 +1,5 @@
 // The pictures and titles pages' catalogues without a window: categories and icons with their
-// packs, exclusions, thumbnails, the GIF memory check, title order, drags and drops.
+// packs, exclusions, thumbnails, title order, drags and drops.
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/PictureCatalogue.h"
 #include "src/mainwindow/titles/TextPresets.h"
@@ -89,24 +89,6 @@ TEST(PictureCatalogue, ThumbnailsFitTheTileLessFourteenPixels)
     EXPECT_EQ(PictureThumbnailPlace(10, 10, 80, 80), Rect(7, 7, 73, 73));
     EXPECT_EQ(PictureThumbnailPlace(2000, 1000, 80, 80), Rect(7, 23, 73, 56));
     EXPECT_EQ(PictureThumbnailPlace(0, 10, 80, 80), Rect(0, 0, 0, 0));
-}
-
-TEST(PictureCatalogue, GifMemoryCheck)
-{
-    struct Case {
-        const char *File;
-        int64_t Bytes;
-        int32_t Frames;
-        bool Passes;
-    };
-    const Case cases[] = {
-        {"a.gif", 800000000, 5, true},
-        {"a.GIF", 800000001, 5, false},
-        {"a.gif", 900000000, 1, true},
-        {"a.png", 900000000, 5, true},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(GifPassesMemoryCheck(c.File, c.Bytes, c.Frames), c.Passes) << c.File << ' ' << c.Bytes;
 }
 
 TEST(PictureCatalogue, NamesAnglesAndDrops)
