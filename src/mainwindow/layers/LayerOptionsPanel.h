@@ -16,6 +16,7 @@
 
 class TMainForm;
 class TActionsNewTextStyles;
+class TActionsNewTitles;
 class TPreviewMouse;
 class TBitmap32;
 class TEdit;
@@ -371,6 +372,25 @@ public:
     // A dragged picture dropped on the timeline at X: a sticker at that time, within the project.
     void DropPictureOnTimeline(int32_t X);
 
+    // ---- Titles page: title categories, the full title catalogue and the chosen category's
+    //      titles, a title added by double click (layers/TitlesPage.cpp) ----
+    // Builds the title categories, reads the marks and fills the catalogue (called from the
+    // constructor, after the text categories).
+    void WireTitlesPage();
+    void ListCtgTitlesInit();
+    // The titles of a template kind (1 with the additions), in catalogue order; nothing when View
+    // holds that kind already.
+    void LoadTitlesBrowser(TImageEnMView *View, int32_t Kind);
+    // The titles of the chosen category (every title for none or the all-titles one), or with
+    // Except every title outside those categories.
+    void CopyTitles(TImageEnMView *Src, TImageEnMView *Dest, bool Realign,
+                    const std::vector<int32_t> &Except);
+    void ListBoxTitleCtgClick(TObject *Sender);
+    // The chosen title queued onto the storyboard; a layer category's title over the video.
+    void ImageEnTitlesDblClick(TObject *Sender);
+    // The side button: the titles page shown.
+    void ButtonTitlesClick(TObject *Sender);
+
 private:
     TMainForm &FForm;
 
@@ -634,6 +654,11 @@ private:
     // A sticker of File on the first page, at the page's centre or with its corner at TopLeft,
     // with its track; null when refused.
     TVyqLayerPicture *MakeSticker(const QString &File, const TFloatPoint *TopLeft);
+    // Titles page: the title categories, the titles' new marks and sort list.
+    TListBox *ListBoxTitleCtg = nullptr;
+    std::unique_ptr<TActionsNewTitles> ActionsNewTitles;
+    // The category of a title, -1 when none lists it or the lookup fails.
+    int32_t TitleCategoryOf(const QString &Name) const;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.

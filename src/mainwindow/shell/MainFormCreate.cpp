@@ -121,6 +121,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextLayerProperties();
     FLayerOptions->WireClipartQuality();
     FLayerOptions->WirePicturesPage();
+    FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();
 }
 
