@@ -8,6 +8,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
@@ -207,4 +208,28 @@ TEST(TitleRows, TargetRowAndNewItemKey)
     EXPECT_EQ(TitleTargetRow(0, 1), TTitleTargetRow::Slides);
     EXPECT_EQ(TitleNewItemKey("/p/Templates/TITLES/ADDITIONS/Gold/x.jpg", "gold\\x"), "gold\\x");
     EXPECT_EQ(TitleNewItemKey("/p/Templates/TITLES/STANDART/Love.jpg", "Love"), "Love");
+}
+
+TEST(ShippedCatalogues, PicturesAndAnimationIconsAreComplete)
+{
+    const QString data = testsupport::BinDir() + QStringLiteral("/Data/");
+    const TPictureCategories c =
+        LoadPictureCategories(data + QStringLiteral("Pictures/"), QStringLiteral("english"));
+    ASSERT_GE(c.Keys.size(), 9);
+    EXPECT_TRUE(IsAllPicturesCategory(c.Keys.first()));
+    EXPECT_EQ(c.IconFiles.size(), c.Keys.size());
+    for (qsizetype i = 1; i < c.Keys.size(); ++i)
+        EXPECT_FALSE(CategoryPictureFiles(data + QStringLiteral("Pictures/") + c.Keys[i]).isEmpty())
+            << c.Keys[i].toStdString();
+    const TTitleCategories t =
+        LoadTitleCategories(data + QStringLiteral("TitleImageCtg/"), QString(), QStringLiteral("english"));
+    ASSERT_FALSE(t.TitleKeys.isEmpty());
+    EXPECT_EQ(t.TitleKeys.first(), QStringLiteral("all_title"));
+    for (const auto &[folder, count] :
+         {std::pair{"TextIn", 15}, {"TextOut", 11}, {"ClipartIn", 14}, {"ClipartOut", 11}})
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_FALSE(
+                QImage(data + QStringLiteral("AnimLayer/%1/%2.png").arg(QLatin1String(folder)).arg(i))
+                    .isNull())
+                << folder << ' ' << i;
 }
