@@ -7,6 +7,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
@@ -31,6 +32,14 @@ namespace
 int32_t Scaled(int32_t Value)
 {
     return int32_t(std::lround(Value * double(ScreenScale)));
+}
+
+// A caption of the window's language section: these controls are made after the window was
+// translated.
+QString FormText(const QString &Control, const QString &Default)
+{
+    return ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.%1.Caption").arg(Control),
+                          Default);
 }
 } // namespace
 
@@ -62,7 +71,7 @@ void TLayerOptionsPanel::WireClipartQuality()
         auto *label = new TLabel(&FForm);
         label->SetName(QStringLiteral("Label%1Main").arg(QLatin1String(r.Stem)));
         label->SetParent(row);
-        label->SetCaption(QString::fromUtf16(r.Caption));
+        label->SetCaption(FormText(label->Name(), QString::fromUtf16(r.Caption)));
         label->SetBounds(Scaled(8), Scaled(4), Scaled(120), Scaled(18));
         auto *edit = new TsWzDecimalSpinEdit(&FForm);
         edit->SetName(QStringLiteral("Edit%1Main").arg(QLatin1String(r.Stem)));
@@ -103,7 +112,7 @@ void TLayerOptionsPanel::WireClipartQuality()
     MoreClearButton = new TSpeedButton(&FForm);
     MoreClearButton->SetName(QStringLiteral("MoreClearButton"));
     MoreClearButton->SetParent(PanelPageClipartQuality);
-    MoreClearButton->SetCaption(QString::fromUtf16(u"Сброс"));
+    MoreClearButton->SetCaption(FormText(MoreClearButton->Name(), QString::fromUtf16(u"Сброс")));
     MoreClearButton->SetBounds(Scaled(8), top + Scaled(4), Scaled(90), Scaled(24));
     MoreClearButton->SetEnabled(false);
     PanelPageClipartQuality->SetHeight(top + Scaled(34));

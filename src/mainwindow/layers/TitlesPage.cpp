@@ -10,7 +10,6 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
-#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
@@ -44,8 +43,6 @@ void TLayerOptionsPanel::WireTitlesPage()
     }
     FImageEnTitles->SetAlign(alClient);
     FImageEnTitles->OnDblClick = [this](TObject *S) { ImageEnTitlesDblClick(S); };
-    if (auto *side = dynamic_cast<TImageButton *>(FForm.FindComponent(QStringLiteral("ButtonTitles"))))
-        side->OnClick = [this](TObject *S) { ButtonTitlesClick(S); };
     ActionsNewTitles = std::make_unique<TActionsNewTitles>();
     ActionsNewTitles->LoadNewTitlesFromFile(ProgramFolder + QStringLiteral("Templates/NewTitles.dat"), true);
     ListCtgTitlesInit();
@@ -186,4 +183,9 @@ void TLayerOptionsPanel::ButtonTitlesClick(TObject *)
     FForm.SidePages()->SetVisible(true);
     FForm.SidePages()->SetActivePage(PageTitles);
     FForm.PanelToolsRefrButtons(1);
+}
+
+void TMainForm::ButtonTitlesClick(TObject *Sender)
+{
+    FLayerOptions->ButtonTitlesClick(Sender);
 }
