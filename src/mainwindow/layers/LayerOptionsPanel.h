@@ -391,6 +391,17 @@ public:
     // The side button: the titles page shown.
     void ButtonTitlesClick(TObject *Sender);
 
+    // ---- Picture sound: the volume bar and percentage of a picture made from a video
+    //      (layers/ClipartAudio.cpp) ----
+    // Builds the sound section's controls and binds them (called from the constructor).
+    void WireClipartAudio();
+    // The bar's position into the active video picture's track and the percentage edit.
+    void ApplyClipartAudioVolume();
+    void EditClipartAudioVolumePrcEnter(TObject *Sender);
+    void EditClipartAudioVolumePrcChange(TObject *Sender);
+    void EditClipartAudioVolumePrcKeyDown(TObject *Sender);
+    void EditClipartAudioVolumePrcExit(TObject *Sender);
+
 private:
     TMainForm &FForm;
 
@@ -659,6 +670,13 @@ private:
     std::unique_ptr<TActionsNewTitles> ActionsNewTitles;
     // The category of a title, -1 when none lists it or the lookup fails.
     int32_t TitleCategoryOf(const QString &Name) const;
+    // Picture sound: the bar, its edit, the bar's position when the edit was entered and the open
+    // steps of a drag and a typed value.
+    TPosbar *PosBarClipartAudioVolume = nullptr;
+    TsWzDecimalSpinEdit *EditClipartAudioVolumePrc = nullptr;
+    int32_t fPosBarAudioVolumeOldPosition = 500;
+    std::unique_ptr<TEditTransaction> FVolumeDrag;
+    std::unique_ptr<TEditTransaction> FVolumeEdit;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.

@@ -120,6 +120,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireLayerAnimations();
     FLayerOptions->WireTextLayerProperties();
     FLayerOptions->WireClipartQuality();
+    FLayerOptions->WireClipartAudio();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();

@@ -55,3 +55,27 @@ TEST_F(LayerPagesTest, ABrightnessDragIsOneStepAndATypedValueBackAtItsStartIsNon
     f.SpeedButtonUndoClick();
     EXPECT_EQ(TrackOf(f, 0)->LayerImproveData.Brightness, 0);
 }
+
+TEST_F(LayerPagesTest, TheVolumePercentageAndBarFollowEachOther)
+{
+    TMainForm &f = Start();
+    Open(f, AddPicture(f));
+    TLayerOptionsPanel &p = f.LayerOptions();
+    auto *bar = FindNamed<TPosbar>(f, "PosBarClipartAudioVolume");
+    auto *edit = FindNamed<TsWzDecimalSpinEdit>(f, "EditClipartAudioVolumePrc");
+    struct Case {
+        int32_t Bar;
+        double Percent;
+    };
+    for (const Case &c : {Case{500, 100}, Case{250, 50}, Case{1000, 600}}) {
+        bar->SetPosition(c.Bar);
+        p.ApplyClipartAudioVolume();
+        EXPECT_DOUBLE_EQ(edit->Value(), c.Percent) << c.Bar;
+    }
+    // Typed 300: the bar goes to 700.
+    f.ClearHistory();
+    p.EditClipartAudioVolumePrcEnter(edit);
+    edit->SetText(QStringLiteral("300"));
+    p.EditClipartAudioVolumePrcExit(edit);
+    EXPECT_EQ(bar->Position(), 700);
+}
