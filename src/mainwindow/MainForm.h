@@ -800,6 +800,8 @@ public:
     void PanelToolsRefrButtons(int32_t ActiveButtonIndex);
     void PanelToolsResize(TObject *Sender);
     void ButtonImportFilesClick(TObject *Sender);
+    // The titles page from its side button.
+    void ButtonTitlesClick(TObject *Sender);
     // An effect was applied on the effects page and is reported when the page is left.
     void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
 

@@ -35,6 +35,7 @@ public:
     void AfterDeleteFrames() override;
     void ClipDragEnded(int32_t Index) override;
     void OfferHint() override;
+    void CloseOptionsPanel() override;
 
 private:
     TMainForm &FForm;

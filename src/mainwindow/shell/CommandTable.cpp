@@ -247,7 +247,7 @@ const TCommand Commands[] = {
     {"ButtonAddFiles", nullptr, u"Добавить видео и фото", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton)); }, nullptr},
     {"ButtonConvert", nullptr, u"СОХРАНИТЬ ВИДЕО", 0, 0, cfToolButton, QV_CLICK(ButtonConvertClick), nullptr},
     {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
-    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, QV_CLICK(ButtonTitlesClick), nullptr},
     {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},

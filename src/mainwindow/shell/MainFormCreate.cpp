@@ -119,6 +119,12 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextPresetsBrowser();
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
+    FLayerOptions->WireLayerAnimations();
+    FLayerOptions->WireTextLayerProperties();
+    FLayerOptions->WireClipartQuality();
+    FLayerOptions->WireClipartAudio();
+    FLayerOptions->WirePicturesPage();
+    FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();
 }
 

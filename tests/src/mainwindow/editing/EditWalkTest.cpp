@@ -411,6 +411,13 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
         {"Text box, a new caption", open, type},
         {"Fill, gradient", open, gradient},
+        {"Animation, a running line to appear", open,
+         [&] {
+             auto *in = FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn");
+             in->SetSelectedImage(7);
+             f.LayerOptions().BrowserTextAnimationInImageSelect(in, 7);
+             return m.LayersList()->GetLayer(0)->FirtsVyqRec()->AnimationIn == TLayerAnimation{atRunLineVert};
+         }},
         {"Preview, the shown text layer dragged with the mouse", open,
          [&] {
              // A press focuses the preview, which only a shown window can.
