@@ -34,28 +34,34 @@ int32_t Scaled(int32_t Value)
     return int32_t(std::lround(Value * double(ScreenScale)));
 }
 
-// A caption of the window's language section: these controls are made after the window was
-// translated.
-QString FormText(const QString &Control, const QString &Default)
-{
-    return ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.%1.Caption").arg(Control),
-                          Default);
-}
 } // namespace
 
 void TLayerOptionsPanel::WireClipartQuality()
 {
+    // Captions read here: these controls are made after the window was translated.
     struct TRow {
         const char *Stem;
-        const char16_t *Caption;
+        QString Caption;
         TPosbar **Bar;
         TsWzDecimalSpinEdit **Edit;
     };
     const TRow rows[] = {
-        {"Brightness", u"Яркость:", &BrightnessBarMain, &EditBrightnessMain},
-        {"Contrast", u"Контраст:", &ContrastBarMain, &EditContrastMain},
-        {"Saturation", u"Насыщенность:", &SaturationBarMain, &EditSaturationMain},
-        {"Hue", u"Цветовой тон:", &HueBarMain, &EditHueMain},
+        {"Brightness",
+         ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelBrightnessMain.Caption"),
+                        QString::fromUtf16(u"Яркость:")),
+         &BrightnessBarMain, &EditBrightnessMain},
+        {"Contrast",
+         ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelContrastMain.Caption"),
+                        QString::fromUtf16(u"Контраст:")),
+         &ContrastBarMain, &EditContrastMain},
+        {"Saturation",
+         ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelSaturationMain.Caption"),
+                        QString::fromUtf16(u"Насыщенность:")),
+         &SaturationBarMain, &EditSaturationMain},
+        {"Hue",
+         ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelHueMain.Caption"),
+                        QString::fromUtf16(u"Цветовой тон:")),
+         &HueBarMain, &EditHueMain},
     };
     int32_t top = 0;
     for (const TRow &r : rows) {
@@ -71,7 +77,7 @@ void TLayerOptionsPanel::WireClipartQuality()
         auto *label = new TLabel(&FForm);
         label->SetName(QStringLiteral("Label%1Main").arg(QLatin1String(r.Stem)));
         label->SetParent(row);
-        label->SetCaption(FormText(label->Name(), QString::fromUtf16(r.Caption)));
+        label->SetCaption(r.Caption);
         label->SetBounds(Scaled(8), Scaled(4), Scaled(120), Scaled(18));
         auto *edit = new TsWzDecimalSpinEdit(&FForm);
         edit->SetName(QStringLiteral("Edit%1Main").arg(QLatin1String(r.Stem)));
@@ -112,7 +118,9 @@ void TLayerOptionsPanel::WireClipartQuality()
     MoreClearButton = new TSpeedButton(&FForm);
     MoreClearButton->SetName(QStringLiteral("MoreClearButton"));
     MoreClearButton->SetParent(PanelPageClipartQuality);
-    MoreClearButton->SetCaption(FormText(MoreClearButton->Name(), QString::fromUtf16(u"Сброс")));
+    MoreClearButton->SetCaption(ReadLangString(QStringLiteral("MainForm"),
+                                               QStringLiteral("MainForm.MoreClearButton.Caption"),
+                                               QString::fromUtf16(u"Сброс")));
     MoreClearButton->SetBounds(Scaled(8), top + Scaled(4), Scaled(90), Scaled(24));
     MoreClearButton->SetEnabled(false);
     PanelPageClipartQuality->SetHeight(top + Scaled(34));
