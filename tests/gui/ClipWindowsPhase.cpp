@@ -119,6 +119,9 @@ GUI_PHASE(ClipWindowsReopen)
         D.Expect(lengths.size() == 2, QStringLiteral("no lengths written by the first start"));
         D.WaitFor(QStringLiteral("the length ") + lengths.value(1),
                   [&] { return Length(D) == lengths.value(1); });
+        // The opened project settles before the menu is used.
+        D.Settle(1500);
+        D.Shot(QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});

@@ -81,8 +81,10 @@ void TMainForm::CreateToolButtons()
         b->SetCaption(QString::fromUtf16(t.Caption));
         b->SetFlat(true);
         b->SetShowHint(true);
-        b->SetLeft(left++);
+        // Placed one after another, so that the left alignment keeps the table's order.
         b->SetWidth(int32_t(std::lround(76 * double(ScreenScale))));
+        b->SetLeft(left);
+        left += b->Width();
         b->SetAlign(alLeft);
         b->SetEnabled(false);
     }
