@@ -772,6 +772,8 @@ public:
     void MenuItemEditSelectAllClick(TObject *Sender);
     // Splits the selected clip, track or video layer at the cursor.
     void SpeedButtonToolsDivideClick(TObject *Sender);
+    // Splits video layer Index at the preview's position: the second part is a new layer track.
+    void DivideVideoLayer(int32_t Index);
     // Opens the trim dialog for the selected clip, track or video layer and applies its answer.
     void SpeedButtonToolsCutClick(TObject *Sender);
     // The preview's position when the last drag of timeline objects began (ms).

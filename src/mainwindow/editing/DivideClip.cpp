@@ -1,15 +1,21 @@
 #include "src/mainwindow/editing/DivideClip.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "src/effects/Censors.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/layers/LayerFilters.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 bool DivideAccepted(const TVideoItem &Item, int64_t P)
 {
@@ -136,4 +142,74 @@ bool DivideTrack(TTrackList &Tracks, int32_t Index, int64_t Cursor)
         rest->SetSelect(false);
     }
     return true;
+}
+
+void SplitLayerTrack(TLayerTrack &Track, TLayerTrack &Rest, int64_t Position)
+{
+    Rest.Title = Track.Title;
+    Rest.CutBegin = Position;
+    Rest.CutEnd = Track.CutEnd;
+    Track.CutEnd = Position;
+    Rest.SetLevel(Track.Level());
+    Rest.TotalTitleDuration = Track.TotalTitleDuration;
+    for (int64_t i = 0; i < std::min(Track.VyqCount(), Rest.VyqCount()); ++i) {
+        TVyqRec &from = *Track.GetVyqRecFromIndex(i);
+        TVyqRec &to = *Rest.GetVyqRecFromIndex(i);
+        // The entry animation stays with the first part, the exit animation goes to the second.
+        to.AnimationIn = TLayerAnimation();
+        to.RunLineHorizDirection = from.RunLineHorizDirection;
+        to.RunLineVertDirection = from.RunLineVertDirection;
+        to.TypeDirectionIn = from.TypeDirectionIn;
+        to.CornerDirectionIn = from.CornerDirectionIn;
+        to.AnimationOut = from.AnimationOut;
+        from.AnimationOut = TLayerAnimation();
+        to.AnimTimeIn = from.AnimTimeIn;
+        to.AnimTimeOut = from.AnimTimeOut;
+        to.TypeAnimationIn = from.TypeAnimationIn;
+        to.TypeAnimationOut = from.TypeAnimationOut;
+        to.TypeDirectionOut = from.TypeDirectionOut;
+        to.CornerDirectionOut = from.CornerDirectionOut;
+        to.LayerCutBegin = from.LayerCutBegin;
+        to.LayerCutEnd = from.LayerCutEnd;
+        to.Transparent = from.Transparent;
+        to.TotalDuration = from.TotalDuration;
+    }
+    if (Track.BitmapPreview() && Rest.BitmapPreview())
+        Rest.BitmapPreview()->Assign(*Track.BitmapPreview());
+    auto *video = dynamic_cast<TVideoLayerTrack *>(&Track);
+    auto *rest = dynamic_cast<TVideoLayerTrack *>(&Rest);
+    if (video && rest) {
+        rest->VideoFileName = video->VideoFileName;
+        rest->VideoMaxDuration = video->VideoMaxDuration;
+        rest->AudioDelayRelativeToVideo = video->AudioDelayRelativeToVideo;
+        rest->AudioVolume = video->AudioVolume;
+        rest->GainVolume = video->GainVolume;
+        rest->AudioFaderIn = video->AudioFaderIn;
+        rest->AudioFaderOut = video->AudioFaderOut;
+        rest->Mute = video->Mute;
+        rest->SetMuteIconVisible(video->MuteIconVisible());
+        rest->AudioStreamCount = video->AudioStreamCount;
+        rest->CropInfo = video->CropInfo;
+        rest->SetCropIconVisible(video->CropIconVisible());
+        rest->EffectsData = video->EffectsData;
+        rest->SetEffectIconVisible(video->EffectIconVisible());
+        rest->AudioUnplugged = video->AudioUnplugged;
+        rest->SetSpeed(video->Speed());
+        if (video->VolumeMapControl() && video->WavePaintData() && rest->VolumeMapControl())
+            rest->VolumeMapControl()->Assign(video->VolumeMapControl());
+    }
+    Rest.SetImproveIconVisible(Track.ImproveIconVisible());
+    Rest.LayerImproveData.Brightness = Track.LayerImproveData.Brightness;
+    Rest.LayerImproveData.Contrast = Track.LayerImproveData.Contrast;
+    Rest.LayerImproveData.Saturation = Track.LayerImproveData.Saturation;
+    Rest.LayerImproveData.Hue = Track.LayerImproveData.Hue;
+    Rest.LayerImproveData.AutoLevels = Track.LayerImproveData.AutoLevels;
+    Rest.LayerImproveData.AutoContrastAndSatur = Track.LayerImproveData.AutoContrastAndSatur;
+    if (Track.Censors && Track.Censors->Count() > 0) {
+        if (!Rest.Censors)
+            Rest.Censors = std::make_shared<TCensors>();
+        Rest.Censors->Assign(*Track.Censors);
+    }
+    if (Track.LayerImproveData.Filters)
+        Rest.LayerImproveData.Filters = std::make_shared<TLayerFilters>(*Track.LayerImproveData.Filters);
 }

@@ -322,3 +322,40 @@ TEST(TrimClipTest, APhotosLengthAppliesToEveryPhotoAndNoOtherKind)
     EXPECT_FALSE(TrimStillClip(p.Doc, 0, 3000, true));
     EXPECT_FALSE(TrimStillClip(p.Doc, 0, 0, false));
 }
+
+TEST(DivideClipTest, AVideoLayersFirstPartKeepsTheEntryAnimationAndTheSecondTakesTheExit)
+{
+    TlayersList row;
+    auto *track = new TVideoLayerTrack(&row);
+    auto *rest = new TVideoLayerTrack(&row);
+    row.AddLayer(track, true);
+    row.AddLayer(rest, true);
+    track->AddVyqLayer(1, nullptr);
+    rest->AddVyqLayer(2, nullptr);
+    track->CutBegin = 1000;
+    track->CutEnd = 9000;
+    track->SetLevel(2);
+    track->Title = QStringLiteral("Море\nи горы");
+    track->VideoFileName = QStringLiteral("/video/sea.mp4");
+    track->Mute = true;
+    track->SetSpeed(2.0f);
+    TVyqRec &in = *track->GetVyqRecFromIndex(0);
+    in.AnimationIn.Include(atArrival);
+    in.AnimationOut.Include(atDeparture);
+    in.AnimTimeOut = 1500;
+    SplitLayerTrack(*track, *rest, 4000);
+    EXPECT_EQ(track->CutEnd, 4000);
+    EXPECT_EQ(rest->CutBegin, 4000);
+    EXPECT_EQ(rest->CutEnd, 9000);
+    EXPECT_EQ(rest->Level(), 2);
+    EXPECT_EQ(rest->Title, track->Title);
+    EXPECT_EQ(rest->VideoFileName, track->VideoFileName);
+    EXPECT_TRUE(rest->Mute);
+    EXPECT_FLOAT_EQ(rest->Speed(), 2.0f);
+    const TVyqRec &out = *rest->GetVyqRecFromIndex(0);
+    EXPECT_FALSE(in.AnimationIn.Empty());
+    EXPECT_TRUE(in.AnimationOut.Empty());
+    EXPECT_TRUE(out.AnimationIn.Empty());
+    EXPECT_FALSE(out.AnimationOut.Empty());
+    EXPECT_EQ(out.AnimTimeOut, 1500);
+}

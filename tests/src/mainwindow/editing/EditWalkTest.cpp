@@ -680,6 +680,18 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
              WhenPhotoLengthShown(2.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          }},
+        // Last: the video layer stays in the project.
+        {"Divide, a video layer",
+         [&] {
+             f.AddFilesToVideoLayers({Media->Clip}, 0);
+             DeselectEverything(f);
+             m.SelectVideoLayer(m.VideoLayersList()->Count() - 1);
+             PlaceCursor(f, 1000);
+         },
+         [&] {
+             const int32_t layers = m.VideoLayersList()->Count();
+             return ClickTool(f, "SpeedButtonToolsDivide") && m.VideoLayersList()->Count() == layers + 1;
+         }},
     };
     WalkEdits(f, cases);
 }
