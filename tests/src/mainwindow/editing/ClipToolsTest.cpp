@@ -3,6 +3,7 @@
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
 #include "src/mainwindow/editing/DivideClip.h"
+#include "src/mainwindow/editing/ItemRefresh.h"
 #include "src/mainwindow/editing/ToolButtons.h"
 #include "src/mainwindow/editing/TrimClip.h"
 #include "src/project/VideoItemFile.h"
@@ -10,7 +11,10 @@
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
 
+#include <QLocale>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using editingtest::TProject;
 
@@ -358,4 +362,38 @@ TEST(DivideClipTest, AVideoLayersFirstPartKeepsTheEntryAnimationAndTheSecondTake
     EXPECT_TRUE(out.AnimationIn.Empty());
     EXPECT_FALSE(out.AnimationOut.Empty());
     EXPECT_EQ(out.AnimTimeOut, 1500);
+}
+
+TEST(ItemRefreshTest, TheColourFilterAndTheCutIconFollowTheClip)
+{
+    struct TCase {
+        int32_t Brightness, Contrast, Saturation, Hue;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {0, 0, 0, 0, "eq=1:0:1, hue=b=0.00:s=1.00:H=0.00"},
+        {0, 20, 0, 0, "eq=1.2:0:1, hue=b=0.00:s=1.00:H=0.00"},
+        {0, 0, 0, 100, "eq=1:0:1, hue=b=0.00:s=1.00:H=3.14"},
+        {-25, 0, 50, 0, "eq=1:0:1, hue=b=-2.50:s=1.50:H=0.00"},
+    };
+    // A locale that writes decimal commas changes nothing.
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German));
+    const char *oldNumeric = setlocale(LC_NUMERIC, nullptr);
+    const std::string keep = oldNumeric ? oldNumeric : "C";
+    setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    for (const TCase &c : cases) {
+        TUpdateVideo values;
+        values.Brightness = c.Brightness;
+        values.Contrast = c.Contrast;
+        values.Saturation = c.Saturation;
+        values.Hue = c.Hue;
+        EXPECT_EQ(ItemRefreshFilterText(values), QString::fromLatin1(c.Text));
+    }
+    setlocale(LC_NUMERIC, keep.c_str());
+    QLocale::setDefault(old);
+
+    EXPECT_FALSE(ItemCutIconShown(0, 4000, 4000000));
+    EXPECT_TRUE(ItemCutIconShown(0, 3999, 4000000));
+    EXPECT_TRUE(ItemCutIconShown(1, 4000, 4000000));
 }
