@@ -1,5 +1,6 @@
 // The divide command: the selected clip or track split in two at the cursor, as one undo step.
 #include "platform/vcl/Buttons.h"
+#include "src/audio/ActionsMusic.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -218,6 +219,8 @@ void TMainForm::SpeedButtonToolsDivideClick(TObject *)
             fSplitAudioEndFlag = true;
         }
         if (divided) {
+            if (ActionsMusic())
+                ActionsMusic()->UpdateVolumeMapMaxDuration();
             Editor->FModified = true;
             TimeLine->Resize();
             TimeLine->InvalidateComponent(false);

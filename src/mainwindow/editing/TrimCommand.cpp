@@ -3,6 +3,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/audio/ActionsMusic.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
 #include "src/foundation/Languages.h"
@@ -97,6 +98,8 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             TrimTrack(*tracks, tracks->LastSelectIndex(), tracks == m.RecordsTrackList(), begin, end);
         TimeLine->Resize();
         TimeLine->InvalidateComponent(false);
+        if (ActionsMusic())
+            ActionsMusic()->UpdateVolumeMapMaxDuration();
         Editor->FModified = true;
         edit.Commit(changed);
         return;
@@ -130,6 +133,8 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
                 UpdateProgressBar();
                 SetVideoPosition(true, true);
                 AddPreviewQueueItem(index, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
             }
             edit.Commit(changed);
         } else if (item && item->TypeItem == 2) {
@@ -157,6 +162,8 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
                 UpdateStatusBar();
                 UpdateProgressBar();
                 SetVideoPositionThread(false, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
             }
             edit.Commit(changed);
         }
