@@ -540,6 +540,23 @@ public:
     void PopupMenuTimeLineCutClick(TObject *Sender);
     void PopupMenuTimeLineDoubleClick(TObject *Sender);
 
+    // ---- Copy, cut and duplicate of layers and tracks, and the edit menu's choice between them
+    //      and the clips (editing/LayerTrackCopyCommands.cpp) ----
+    void MenuItemEditCopyClpbrdClick(TObject *Sender);
+    void MenuItemEditCutClick(TObject *Sender);
+    void MenuItemEditDoubleClick(TObject *Sender);
+    void ItemCopyClpbrdAudioClick(TObject *Sender);
+    void ItemCopyLayerClick(TObject *Sender);
+    void ItemCopyTrackClick(TObject *Sender);
+    // The selection's stream onto the clipboard; true once it is there. Error takes what failed.
+    bool TimeLineCopyClpbrdSelectedLayers(QString *Error = nullptr);
+    bool TimeLineCopyClpbrdSelectedTracks(QString *Error = nullptr);
+    void TimeLineCopySelectedLayer();
+    void TimeLineCopySelectedTrack();
+    // The GIF frame bytes past which an animated GIF is not duplicated; a test may lower it.
+    int64_t DuplicateGifLimit() const;
+    void SetDuplicateGifLimit(int64_t Value) { FDuplicateGifLimit = Value; }
+
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
     // Builds the update timer (called at the end of CreateComponents).
@@ -1019,4 +1036,9 @@ private:
     TTimer *TimerTimelineHideHint = nullptr;
     bool FTimeLineMouseDown = false;
     bool FBgnChangeFrame = false;
+    // Stops what plays before a clipboard command; TransitionToo the transition preview as well.
+    void StopForClipboardCommand(bool TransitionToo);
+    // The text page's memo.
+    TMemo *TextMemo() const;
+    int64_t FDuplicateGifLimit = 0;
 };

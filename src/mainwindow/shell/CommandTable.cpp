@@ -156,11 +156,11 @@ const TCommand Commands[] = {
     {"MenuItemEditRotateRight", "MainMenuEdit", u"Повернуть на 90 градусов по часовой", 0, 0, 0, nullptr, Rotatable},
     {"MenuItemEditRotateLeft", "MainMenuEdit", u"Повернуть на 90 градусов против часовой", 0, 0, 0, nullptr, Rotatable},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemEditCut", "MainMenuEdit", u"Вырезать", 0, 0, 0, nullptr, ClipCommand},
-    {"MenuItemEditCopyClpbrd", "MainMenuEdit", u"Копировать", Ctrl('C'), 0, 0, nullptr, ClipCommand},
+    {"MenuItemEditCut", "MainMenuEdit", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), ClipCommand},
+    {"MenuItemEditCopyClpbrd", "MainMenuEdit", u"Копировать", Ctrl('C'), 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), ClipCommand},
     {"MenuItemEditPaste", "MainMenuEdit", u"Вставить", Ctrl('V'), 0, 0, nullptr, PasteEnabled},
     {"MenuItemEditDelete", "MainMenuEdit", u"Удалить", 0, 0, 0, QV_CLICK(TimeLineDeleteDown), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.S(s.Clips > 0); }},
-    {"MenuItemEditDouble", "MainMenuEdit", u"Дублировать", 0, 0, 0, nullptr, ClipCommand},
+    {"MenuItemEditDouble", "MainMenuEdit", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), ClipCommand},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditMoveBegin", "MainMenuEdit", u"Переместить в начало", 0, 0, 0, QV_CLICK(MenuItemEditMoveBeginClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 1 && s.ClipSelected; }},
     {"MenuItemEditMoveEnd", "MainMenuEdit", u"Переместить в конец", 0, 0, 0, QV_CLICK(MenuItemEditMoveEndClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.Current < s.Clips - 1 && s.ClipSelected; }},
@@ -257,7 +257,7 @@ const TCommand Commands[] = {
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
-    "MenuItemEditCut", "MenuItemEditCopyClpbrd", "MenuItemEditPaste", "MenuItemEditDouble",
+    "MenuItemEditPaste",
     "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",

@@ -584,3 +584,22 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
     EXPECT_EQ(f.History()->Count(), 0);
     EXPECT_EQ(SavedText(f), before);
 }
+
+TEST_F(EditWalkTest, LayerAndTrackCutsAndDuplicatesAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    AddTextLayer(f, 200, 1200);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    const auto layer = [&] { m.LayersList()->GetLayer(0)->SetSelect(true); };
+    const std::vector<TEditCase> cases = {
+        {"Edit > Duplicate, a text layer", layer, menu("MenuItemEditDouble")},
+        {"Edit > Duplicate, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditDouble")},
+        {"Edit > Duplicate, the voice record", [&] { m.SelectRecord(0); }, menu("MenuItemEditDouble")},
+        {"Edit > Cut, a text layer", layer, menu("MenuItemEditCut")},
+        {"Edit > Cut, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditCut")},
+    };
+    WalkEdits(f, cases);
+}

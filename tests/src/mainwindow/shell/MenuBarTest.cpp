@@ -164,7 +164,7 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
               f.MenuBar().Item("MenuItemFileCreateHD"), f.MenuBar().Item("MenuItemFileCreateDevice"),
               f.MenuBar().Item("MenuItemFileCreateInternet"), f.MenuBar().Item("MenuItemFileCreateFormats")})
             EXPECT_EQ(m->Enabled(), c.Clips > 0) << m->Name().toStdString();
-        EXPECT_FALSE(f.MenuBar().Item("MenuItemEditCopyClpbrd")->Enabled());
+        EXPECT_EQ(f.MenuBar().Item("MenuItemEditCopyClpbrd")->Enabled(), c.Selected >= 0);
         EXPECT_FALSE(f.MenuBar().Item("MenuItemVideoEffect")->Enabled());
         EXPECT_TRUE(f.MenuBar().Item("MenuItemUndo")->Enabled());
         EXPECT_FALSE(f.MenuBar().Item("MenuItemRedo")->Enabled());
