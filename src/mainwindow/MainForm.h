@@ -103,6 +103,7 @@ class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
+class TProjectStream;
 class TTimelineBrackets;
 class TSlideReorder;
 struct TPreviewCurFrameRec;
@@ -556,6 +557,23 @@ public:
     // The GIF frame bytes past which an animated GIF is not duplicated; a test may lower it.
     int64_t DuplicateGifLimit() const;
     void SetDuplicateGifLimit(int64_t Value) { FDuplicateGifLimit = Value; }
+
+    // ---- Paste of clips, layers and tracks (editing/PasteCommands.cpp) ----
+    // By the clipboard's root: layers, music at the cursor, else clips; no project stream: the
+    // focused text memo takes the clipboard's text.
+    void MenuItemEditPasteClick(TObject *Sender);
+    // Clips in front of the current one (or at the end), as one undo step.
+    void PopupMenuTimeLinePasteClick(TObject *Sender);
+    void ItemPasteLayerClick(TObject *Sender);
+    void ItemPasteVideoLayerClick(TObject *Sender);
+    void ItemPasteAudioClick(TObject *Sender);
+    // The stream's tracks into List at the cursor, or its layer tracks; one undo step each, none
+    // when nothing was pasted. The number pasted.
+    int32_t PasteSoundTracks(TProjectStream &Stream, TTrackList *List);
+    int32_t PasteLayerTracks(TProjectStream &Stream);
+    // The time under the point where a row's menu was opened, and the cursor moved there.
+    int64_t TimeUnderRowPopup(bool VideoRow, bool VoiceRow, bool Tracks) const;
+    void MoveCursorToRowPopup(bool VideoRow, bool VoiceRow, bool Tracks);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----

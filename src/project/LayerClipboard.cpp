@@ -778,7 +778,11 @@ int32_t PasteMusicTracksFromStream(TProjectStream &Stream, TClipboardTimeline &T
             }
         }
         int32_t overlay = -1;
-        if (List->InsertTrack(ref + 1, track.get(), true, overlay)) {
+        // Music keeps its list in start order, as a load reads it back; a voice track goes right
+        // after the one it follows.
+        const bool placed = musicList ? List->AddTrack(track.get(), true, overlay) >= 0
+                                      : List->InsertTrack(ref + 1, track.get(), true, overlay);
+        if (placed) {
             track.release();
             ++inserted;
             t->SetSelect(true);

@@ -7,6 +7,9 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 TTimeLineLayer *RowOf(TMainForm &F, TClipboardTimeline::TRow Row)
@@ -25,6 +28,15 @@ TTimeLineLayer *RowOf(TMainForm &F, TClipboardTimeline::TRow Row)
     return nullptr;
 }
 } // namespace
+
+int64_t TimeUnderRowX(int32_t X, int32_t Width, int32_t Scroll, double Scale)
+{
+    constexpr int32_t Headers = 90;
+    const int32_t x = std::max(std::min(X, Width), Headers) - Headers;
+    if (!(Scale > 0))
+        return 0;
+    return int64_t(std::llround((double(x) + Scroll) / (Scale * 2.0) * 1000.0));
+}
 
 TlayersList *TClipboardRows::LayersList()
 {

@@ -5,6 +5,10 @@
 
 class TMainForm;
 
+// The time (ms) under client X of a row, 90 pixels of row headers on its left: X is kept inside the
+// timeline's Width, and a point over the headers gives the scroll position's time.
+int64_t TimeUnderRowX(int32_t X, int32_t Width, int32_t Scroll, double Scale);
+
 class TClipboardRows : public TClipboardTimeline
 {
 public:

@@ -158,7 +158,7 @@ const TCommand Commands[] = {
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditCut", "MainMenuEdit", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), ClipCommand},
     {"MenuItemEditCopyClpbrd", "MainMenuEdit", u"Копировать", Ctrl('C'), 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), ClipCommand},
-    {"MenuItemEditPaste", "MainMenuEdit", u"Вставить", Ctrl('V'), 0, 0, nullptr, PasteEnabled},
+    {"MenuItemEditPaste", "MainMenuEdit", u"Вставить", Ctrl('V'), 0, 0, QV_CLICK(MenuItemEditPasteClick), PasteEnabled},
     {"MenuItemEditDelete", "MainMenuEdit", u"Удалить", 0, 0, 0, QV_CLICK(TimeLineDeleteDown), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.S(s.Clips > 0); }},
     {"MenuItemEditDouble", "MainMenuEdit", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), ClipCommand},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
@@ -257,7 +257,6 @@ const TCommand Commands[] = {
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
-    "MenuItemEditPaste",
     "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",

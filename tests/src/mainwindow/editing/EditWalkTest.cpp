@@ -585,7 +585,7 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
     EXPECT_EQ(SavedText(f), before);
 }
 
-TEST_F(EditWalkTest, LayerAndTrackCutsAndDuplicatesAreOneUndoStepEach)
+TEST_F(EditWalkTest, CutsDuplicatesAndPastesAreOneUndoStepEach)
 {
     TMainForm &f = F();
     TTimeLineModel &m = Model(f);
@@ -600,6 +600,24 @@ TEST_F(EditWalkTest, LayerAndTrackCutsAndDuplicatesAreOneUndoStepEach)
         {"Edit > Duplicate, the voice record", [&] { m.SelectRecord(0); }, menu("MenuItemEditDouble")},
         {"Edit > Cut, a text layer", layer, menu("MenuItemEditCut")},
         {"Edit > Cut, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditCut")},
+        {"Edit > Paste, a clip",
+         [&] {
+             m.SelectFrame(1, false, false);
+             f.PopupMenuTimeLineCopyClpbrdClick(nullptr);
+         },
+         menu("MenuItemEditPaste")},
+        {"Edit > Paste, a text layer",
+         [&] {
+             layer();
+             f.TimeLineCopyClpbrdSelectedLayers();
+         },
+         menu("MenuItemEditPaste")},
+        {"Edit > Paste, the music",
+         [&] {
+             m.SelectMusic(0);
+             f.TimeLineCopyClpbrdSelectedTracks();
+         },
+         menu("MenuItemEditPaste")},
     };
     WalkEdits(f, cases);
 }
