@@ -575,6 +575,19 @@ public:
     int64_t TimeUnderRowPopup(bool VideoRow, bool VoiceRow, bool Tracks) const;
     void MoveCursorToRowPopup(bool VideoRow, bool VoiceRow, bool Tracks);
 
+    // ---- The Edit menu's quarter turns, rotation reset, deselection and clearing
+    //      (editing/EditMenuCommands.cpp) ----
+    void MenuItemEditRotateRightClick(TObject *Sender);
+    void MenuItemEditRotateLeftClick(TObject *Sender);
+    void MI_RotateResetClick(TObject *Sender);
+    // Takes the turn off clip Index, as one undo step when it had one.
+    void ResetFrameRotation(int32_t Index);
+    void MenuItemEditDeSelectClick(TObject *Sender);
+    // Empties the project after a question, as one undo step.
+    void MenuItemEditClearClick(TObject *Sender);
+    // Hides the speed and dynamic-effect hints on the files and titles pages.
+    void HintPanelsUpdate();
+
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
     // Builds the update timer (called at the end of CreateComponents).
@@ -1059,4 +1072,8 @@ private:
     // The text page's memo.
     TMemo *TextMemo() const;
     int64_t FDuplicateGifLimit = 0;
+    // The selected clips turned by Degrees, the preview following.
+    void RotateClips(int32_t Degrees);
+    // The rotate usage event was sent in this run.
+    bool fEdRotateEndFlag = false;
 };

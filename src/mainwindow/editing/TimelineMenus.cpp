@@ -63,7 +63,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineEdit", "PopupMenuTimeLine", u"Редактировать", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineStretchInFrame", "PopupMenuTimeLine", u"Растянуть на весь кадр", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineFitInFrame", "PopupMenuTimeLine", u"Вписать в кадр", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), nullptr},
     {"PopupMenuTimeLineDivide", "PopupMenuTimeLine", u"Разделить", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeTools", "PopupMenuTimeLine", u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeCut", "PopupMenuTimeTools", u"Обрезать", 0, 0, 0, nullptr, nullptr},

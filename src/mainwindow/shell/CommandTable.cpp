@@ -153,8 +153,8 @@ const TCommand Commands[] = {
     {"MenuItemUndo", "MainMenuEdit", u"Отменить", Ctrl('Z'), 0, cfDisabled | cfOwnState, [](TMainForm &F, TObject *) { F.SpeedButtonUndoClick(); }, [](TMainForm &F) { return F.CanUndo(); }, "SpeedButtonUndo"},
     {"MenuItemRedo", "MainMenuEdit", u"Повторить", Ctrl('R'), 0, cfDisabled | cfOwnState, [](TMainForm &F, TObject *) { F.SpeedButtonRedoClick(); }, [](TMainForm &F) { return F.CanRedo(); }, "SpeedButtonRedo"},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemEditRotateRight", "MainMenuEdit", u"Повернуть на 90 градусов по часовой", 0, 0, 0, nullptr, Rotatable},
-    {"MenuItemEditRotateLeft", "MainMenuEdit", u"Повернуть на 90 градусов против часовой", 0, 0, 0, nullptr, Rotatable},
+    {"MenuItemEditRotateRight", "MainMenuEdit", u"Повернуть на 90 градусов по часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), Rotatable},
+    {"MenuItemEditRotateLeft", "MainMenuEdit", u"Повернуть на 90 градусов против часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateLeftClick), Rotatable},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditCut", "MainMenuEdit", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), ClipCommand},
     {"MenuItemEditCopyClpbrd", "MainMenuEdit", u"Копировать", Ctrl('C'), 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), ClipCommand},
@@ -166,9 +166,9 @@ const TCommand Commands[] = {
     {"MenuItemEditMoveEnd", "MainMenuEdit", u"Переместить в конец", 0, 0, 0, QV_CLICK(MenuItemEditMoveEndClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.Current < s.Clips - 1 && s.ClipSelected; }},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditSelectAll", "MainMenuEdit", u"Выделить все фрагменты", 0, 0, 0, nullptr, HasClips},
-    {"MenuItemEditDeSelect", "MainMenuEdit", u"Снять выделение", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Clips > 0 && s.ClipSelected; }},
+    {"MenuItemEditDeSelect", "MainMenuEdit", u"Снять выделение", 0, 0, 0, QV_CLICK(MenuItemEditDeSelectClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Clips > 0 && s.ClipSelected; }},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemEditClear", "MainMenuEdit", u"Очистить список видео", 0, 0, 0, nullptr, HasClips},
+    {"MenuItemEditClear", "MainMenuEdit", u"Очистить список видео", 0, 0, 0, QV_CLICK(MenuItemEditClearClick), HasClips},
 
     {"MainMenuProject", nullptr, u"Проект", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectAddVideo", "MainMenuProject", u"Добавить видео и фото", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu)); }, ProjectOpen},
@@ -256,8 +256,8 @@ const TCommand Commands[] = {
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
-    "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
-    "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
+    "ItemNewWizardProject", "ItemNewWizardPostcard",
+    "MenuItemEditSelectAll",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
     "MenuItemVideoUpdate", "MenuItemCensor", "MenuItemSpeed",

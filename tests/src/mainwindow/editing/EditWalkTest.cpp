@@ -618,6 +618,9 @@ TEST_F(EditWalkTest, CutsDuplicatesAndPastesAreOneUndoStepEach)
              f.TimeLineCopyClpbrdSelectedTracks();
          },
          menu("MenuItemEditPaste")},
+        {"Edit > Rotate clockwise", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditRotateRight")},
+        {"Edit > Rotate counter-clockwise", [&] { m.SelectFrame(2, false, false); },
+         menu("MenuItemEditRotateLeft")},
     };
     WalkEdits(f, cases);
 }
