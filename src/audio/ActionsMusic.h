@@ -59,6 +59,9 @@ public:
     void FillVolumeMapPoints();
     void FillVolumeMapAll();
     void UpdateVolumeMapMaxDuration();
+    // Every selected music track, or every selected voice track, leaves its list; the number gone.
+    int32_t RemoveSelectedMusic();
+    int32_t RemoveSelectedRecord();
     void VolumeMapControlsInvalidate();
     int64_t GetMusicsDuration() const;
     int64_t GetRecordsDuration() const;

@@ -588,6 +588,13 @@ public:
     // Hides the speed and dynamic-effect hints on the files and titles pages.
     void HintPanelsUpdate();
 
+    // ---- The music row menu's mute, clear and delete (editing/TrackCommands.cpp) ----
+    // The first selected music track's mute, else the first selected voice track's, as one step.
+    void SpeedButtonTrackMuteClick(TObject *Sender);
+    void ItemTrackSoundClick(TObject *Sender);
+    void ItemClearAudioClick(TObject *Sender);
+    void ItemDeleteAudioClick(TObject *Sender);
+
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
     // Builds the update timer (called at the end of CreateComponents).
@@ -1076,4 +1083,6 @@ private:
     void RotateClips(int32_t Degrees);
     // The rotate usage event was sent in this run.
     bool fEdRotateEndFlag = false;
+    // After tracks went: the options window closed when nothing is selected, the rows laid out.
+    void AfterTracksRemoved();
 };

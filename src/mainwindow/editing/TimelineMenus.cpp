@@ -109,7 +109,7 @@ const TCommand Rows[] = {
     {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, nullptr, nullptr},
     {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, nullptr, nullptr},
     {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
-    {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, nullptr, nullptr},
+    {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, QV_CLICK(ItemTrackSoundClick), nullptr},
     {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, nullptr, nullptr},
     {"PMItemTimeLineSNBL", "PopupMenuTimeLineMusic", u"Разделить", 0, 0, H, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
@@ -121,8 +121,8 @@ const TCommand Rows[] = {
     {"ItemCopyClpbrdAudio", "PopupMenuTimeLineMusic", u"Копировать", 0, 0, 0, QV_CLICK(ItemCopyClpbrdAudioClick), nullptr},
     {"ItemPasteAudio", "PopupMenuTimeLineMusic", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteAudioClick), nullptr},
     {"ItemCopyAudio", "PopupMenuTimeLineMusic", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), nullptr},
-    {"ItemDeleteAudio", "PopupMenuTimeLineMusic", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
-    {"ItemClearAudio", "PopupMenuTimeLineMusic", u"Удалить все", 0, 0, 0, nullptr, nullptr},
+    {"ItemDeleteAudio", "PopupMenuTimeLineMusic", u"Удалить", 0, 0, 0, QV_CLICK(ItemDeleteAudioClick), nullptr},
+    {"ItemClearAudio", "PopupMenuTimeLineMusic", u"Удалить все", 0, 0, 0, QV_CLICK(ItemClearAudioClick), nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemInfoAudioFile", "PopupMenuTimeLineMusic", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
     {"ItemAudioSetGroupToReplace", "PopupMenuTimeLineMusic", u"Группа для замены", 0, 0, H, nullptr, nullptr},
@@ -470,6 +470,10 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
                              "ItemInfoAudioFile", "PMItemCutAudio", "ItemAddSoundMarker"})
         MenuEnable(*this, name, selected);
     MenuEnable(*this, "ItemClearAudio", list->Count() > 0);
+    // Which row the clear and delete items act on.
+    for (const char *name : {"ItemClearAudio", "ItemDeleteAudio"})
+        if (TMenuItem *row = Item(*this, name))
+            row->SetTag(records ? 0 : 1);
     MenuEnable(*this, "ItemPasteAudio", Clipboard()->HasFormat(LayersClipboardFormat));
     MenuEnable(*this, "PMItemTimeLineSNBL", MenuEnabled(*this, "ItemDeleteAudio"));
     TMenuItem *sound = Item(*this, "ItemTrackSound");

@@ -152,3 +152,45 @@ TEST_F(EditMenuCommandsTest, DeselectClearsEverySelection)
     EXPECT_EQ(M().IsTracksSelect(), 0);
     EXPECT_EQ(M().FrameList()->Count(), 3);
 }
+
+// The music row menu acts on the row it was opened on: Tag 1 the music, 0 the voice records.
+TEST_F(EditMenuCommandsTest, TheMusicMenusMuteClearAndDeleteActOnTheirRow)
+{
+    TMainForm &f = F();
+    const auto add = [&](TTrackList *List, int64_t Start) {
+        auto *track = new TMusicTrack(List);
+        track->FileName = Media->Mp3;
+        track->Duration = track->CutEnd = 1000;
+        track->SetTimeStart(Start);
+        List->AddTrack(track, true);
+        return track;
+    };
+    TMusicTrack *music = add(M().TrackList(), 0);
+    add(M().RecordsTrackList(), 0);
+    add(M().RecordsTrackList(), 2000);
+    f.ClearHistory();
+
+    DeselectEverything(f);
+    music->SetSelect(true);
+    for (const bool muted : {true, false}) {
+        Click(f, "ItemTrackSound");
+        EXPECT_EQ(music->Mute, muted);
+    }
+    EXPECT_EQ(f.History()->Count(), 2);
+
+    DeselectEverything(f);
+    M().RecordsTrackList()->GetTrack(1)->SetSelect(true);
+    FindNamed<TMenuItem>(f, "ItemDeleteAudio")->SetTag(0);
+    Click(f, "ItemDeleteAudio");
+    EXPECT_EQ(M().RecordsTrackList()->Count(), 1);
+    EXPECT_EQ(M().TrackList()->Count(), 1);
+    EXPECT_EQ(M().IsRecordsSelect(), 0);
+
+    FindNamed<TMenuItem>(f, "ItemClearAudio")->SetTag(1);
+    Click(f, "ItemClearAudio");
+    EXPECT_EQ(M().TrackList()->Count(), 0);
+    EXPECT_EQ(M().RecordsTrackList()->Count(), 1);
+    EXPECT_EQ(f.History()->Count(), 4);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(M().TrackList()->Count(), 1);
+}
