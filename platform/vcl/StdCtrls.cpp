@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 
@@ -23,6 +24,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 using namespace vcl_std;
 
@@ -867,6 +870,37 @@ bool TMemo::ReadOnly() const
 void TMemo::SetReadOnly(bool Value)
 {
     FEdit->setReadOnly(Value);
+}
+
+int32_t TMemo::SelLength() const
+{
+    const QTextCursor cursor = FEdit->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+QString TMemo::SelText() const
+{
+    return FEdit->textCursor().selection().toPlainText();
+}
+
+void TMemo::SelectAll()
+{
+    FEdit->selectAll();
+}
+
+void TMemo::CopyToClipboard()
+{
+    if (SelLength() > 0)
+        Clipboard()->SetAsText(SelText());
+}
+
+void TMemo::PasteFromClipboard()
+{
+    if (ReadOnly())
+        return;
+    const QString text = Clipboard()->AsText();
+    if (!text.isEmpty())
+        FEdit->insertPlainText(text);
 }
 
 void TMemo::SetWordWrap(bool Value)

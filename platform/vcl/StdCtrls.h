@@ -160,6 +160,14 @@ public:
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle Value);
     void Clear() { SetText(QString()); }
+    // Characters selected (0 for none).
+    int32_t SelLength() const;
+    QString SelText() const;
+    void SelectAll();
+    // The selected text onto the clipboard; the clipboard's text in place of the selection, as
+    // plain text whatever its length.
+    void CopyToClipboard();
+    void PasteFromClipboard();
 
     TNotifyEvent OnChange;
 

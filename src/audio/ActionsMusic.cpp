@@ -157,6 +157,28 @@ void TActionsMusic::FillVolumeMapAll()
     FOwner->SetVolumeControlMain(false, FVolumeMapRecords.get());
 }
 
+namespace
+{
+int32_t RemoveSelected(TTrackList *List)
+{
+    int32_t removed = 0;
+    for (int32_t i = List ? List->Count() - 1 : -1; i >= 0; --i)
+        if (List->GetTrack(i)->Select() && List->DelTrack(i, true))
+            ++removed;
+    return removed;
+}
+} // namespace
+
+int32_t TActionsMusic::RemoveSelectedMusic()
+{
+    return FTimeLine ? RemoveSelected(FTimeLine->TrackList()) : 0;
+}
+
+int32_t TActionsMusic::RemoveSelectedRecord()
+{
+    return FTimeLine ? RemoveSelected(FTimeLine->RecordsTrackList()) : 0;
+}
+
 void TActionsMusic::UpdateVolumeMapMaxDuration()
 {
     const bool NoSlides = !FTimeLine || !FTimeLine->FrameList() || FTimeLine->FrameList()->Count() <= 0;

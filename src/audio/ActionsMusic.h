@@ -81,6 +81,9 @@ public:
     bool AddVolumePoint(const TVolumePointTarget &Target);
     bool DelVolumePoint(const TVolumePointTarget &Target);
     bool ResetVolumePoint(const TVolumePointTarget &Target);
+    // Every selected music track, or every selected voice track, leaves its list; the number gone.
+    int32_t RemoveSelectedMusic();
+    int32_t RemoveSelectedRecord();
     void VolumeMapControlsInvalidate();
     int64_t GetMusicsDuration() const;
     int64_t GetRecordsDuration() const;

@@ -106,6 +106,7 @@ class TLayerOptionsPanel;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
+class TProjectStream;
 class TTimelineBrackets;
 class TSlideReorder;
 struct TLayerSpeedPage;
@@ -556,9 +557,60 @@ public:
     void PopupMenuTimeLineCopyClpbrdClick(TObject *Sender);
     void PopupMenuTimeLineCutClick(TObject *Sender);
     void PopupMenuTimeLineDoubleClick(TObject *Sender);
-    // The edit menu's copy and cut, by what is selected.
+
+    // ---- Copy, cut and duplicate of layers and tracks, and the edit menu's choice between them
+    //      and the clips (editing/LayerTrackCopyCommands.cpp) ----
     void MenuItemEditCopyClpbrdClick(TObject *Sender);
     void MenuItemEditCutClick(TObject *Sender);
+    void MenuItemEditDoubleClick(TObject *Sender);
+    void ItemCopyClpbrdAudioClick(TObject *Sender);
+    void ItemCopyLayerClick(TObject *Sender);
+    void ItemCopyTrackClick(TObject *Sender);
+    // The selection's stream onto the clipboard; true once it is there. Error takes what failed.
+    bool TimeLineCopyClpbrdSelectedLayers(QString *Error = nullptr);
+    bool TimeLineCopyClpbrdSelectedTracks(QString *Error = nullptr);
+    void TimeLineCopySelectedLayer();
+    void TimeLineCopySelectedTrack();
+    // The GIF frame bytes past which an animated GIF is not duplicated; a test may lower it.
+    int64_t DuplicateGifLimit() const;
+    void SetDuplicateGifLimit(int64_t Value) { FDuplicateGifLimit = Value; }
+
+    // ---- Paste of clips, layers and tracks (editing/PasteCommands.cpp) ----
+    // By the clipboard's root: layers, music at the cursor, else clips; no project stream: the
+    // focused text memo takes the clipboard's text.
+    void MenuItemEditPasteClick(TObject *Sender);
+    // Clips in front of the current one (or at the end), as one undo step.
+    void PopupMenuTimeLinePasteClick(TObject *Sender);
+    void ItemPasteLayerClick(TObject *Sender);
+    void ItemPasteVideoLayerClick(TObject *Sender);
+    void ItemPasteAudioClick(TObject *Sender);
+    // The stream's tracks into List at the cursor, or its layer tracks; one undo step each, none
+    // when nothing was pasted. The number pasted.
+    int32_t PasteSoundTracks(TProjectStream &Stream, TTrackList *List);
+    int32_t PasteLayerTracks(TProjectStream &Stream);
+    // The time under the point where a row's menu was opened, and the cursor moved there.
+    int64_t TimeUnderRowPopup(bool VideoRow, bool VoiceRow, bool Tracks) const;
+    void MoveCursorToRowPopup(bool VideoRow, bool VoiceRow, bool Tracks);
+
+    // ---- The Edit menu's quarter turns, rotation reset, deselection and clearing
+    //      (editing/EditMenuCommands.cpp) ----
+    void MenuItemEditRotateRightClick(TObject *Sender);
+    void MenuItemEditRotateLeftClick(TObject *Sender);
+    void MI_RotateResetClick(TObject *Sender);
+    // Takes the turn off clip Index, as one undo step when it had one.
+    void ResetFrameRotation(int32_t Index);
+    void MenuItemEditDeSelectClick(TObject *Sender);
+    // Empties the project after a question, as one undo step.
+    void MenuItemEditClearClick(TObject *Sender);
+    // Hides the speed and dynamic-effect hints on the files and titles pages.
+    void HintPanelsUpdate();
+
+    // ---- The music row menu's mute, clear and delete (editing/TrackCommands.cpp) ----
+    // The first selected music track's mute, else the first selected voice track's, as one step.
+    void SpeedButtonTrackMuteClick(TObject *Sender);
+    void ItemTrackSoundClick(TObject *Sender);
+    void ItemClearAudioClick(TObject *Sender);
+    void ItemDeleteAudioClick(TObject *Sender);
 
     // ---- Program options, about box, review prompt, automatic update check and project export
     //      (shell/MainFormSmallWindows.cpp, ProgramOptionsForm.cpp, AboutForm.cpp, ReviewForm.cpp) ----
@@ -1147,4 +1199,15 @@ private:
     bool fSplitAudioEndFlag = false;
     bool fCutDlgEndFlag = false;
     bool fCutAudioDlgEndFlag = false;
+    // Stops what plays before a clipboard command; TransitionToo the transition preview as well.
+    void StopForClipboardCommand(bool TransitionToo);
+    // The text page's memo.
+    TMemo *TextMemo() const;
+    int64_t FDuplicateGifLimit = 0;
+    // The selected clips turned by Degrees, the preview following.
+    void RotateClips(int32_t Degrees);
+    // The rotate usage event was sent in this run.
+    bool fEdRotateEndFlag = false;
+    // After tracks went: the options window closed when nothing is selected, the rows laid out.
+    void AfterTracksRemoved();
 };

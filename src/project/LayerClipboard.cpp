@@ -377,7 +377,11 @@ void ScrollIntoView(TClipboardTimeline &T, TClipboardTimeline::TRow Row, int32_t
 // One "LayerItem": the track, its layers and their entries. Returns the layers created.
 int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, TClipboardTimeline &TimeLine)
 {
-    const bool video = S.ReadString(Item, K("ClassName"), QString()) == VideoTrackClass;
+    const QString className = S.ReadString(Item, K("ClassName"), QString());
+    // Only the two kinds of track this program writes; anything else is foreign.
+    if (className != VideoTrackClass && className != QStringLiteral("TLayerTrack"))
+        return 0;
+    const bool video = className == VideoTrackClass;
     TlayersList *list = video ? TimeLine.VideoLayersList() : TimeLine.LayersList();
     std::unique_ptr<TLayerTrack> owned(video ? new TVideoLayerTrack(list) : new TLayerTrack(list));
     TLayerTrack *track = owned.get();
@@ -505,8 +509,12 @@ int32_t PasteLayerItem(TProjectStream &S, TElementDocXML *Item, TVyqView *View, 
                 loose = nullptr;
                 entry = track->VyqCount() - 1;
             }
-            if (TVyqRec *rec = entry >= 0 ? track->GetVyqRecFromIndex(entry) : nullptr)
+            if (TVyqRec *rec = entry >= 0 ? track->GetVyqRecFromIndex(entry) : nullptr) {
                 ReadAnimation(S, vyqData, n, *rec);
+                // The layer rests at its record's transparency, whatever fade the copy caught.
+                rec->Transparent = rec->Transparent >= 0.0 ? std::min(rec->Transparent, 1.0) : 0.0;
+                layer->SetTransparent(float(rec->Transparent));
+            }
         } catch (...) {
             // The error leaves the paste; tracks already added stay, this one's owner frees it
             // when it was not added.
@@ -770,7 +778,11 @@ int32_t PasteMusicTracksFromStream(TProjectStream &Stream, TClipboardTimeline &T
             }
         }
         int32_t overlay = -1;
-        if (List->InsertTrack(ref + 1, track.get(), true, overlay)) {
+        // Music keeps its list in start order, as a load reads it back; a voice track goes right
+        // after the one it follows.
+        const bool placed = musicList ? List->AddTrack(track.get(), true, overlay) >= 0
+                                      : List->InsertTrack(ref + 1, track.get(), true, overlay);
+        if (placed) {
             track.release();
             ++inserted;
             t->SetSelect(true);

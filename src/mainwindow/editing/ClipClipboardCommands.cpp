@@ -32,34 +32,3 @@ void TMainForm::PopupMenuTimeLineDoubleClick(TObject *)
     TimeLine->TimeLineBlock()->Resize();
     UndoRedoTestEnable();
 }
-
-void TMainForm::MenuItemEditCopyClpbrdClick(TObject *Sender)
-{
-    if (FEditingHost)
-        FEditingHost->StopPreviews(true);
-    switch (EditMenuTarget(*TimeLine->Model())) {
-    case TEditMenuTarget::Clips:
-        PopupMenuTimeLineCopyClpbrdClick(Sender);
-        break;
-    // Selected layers and tracks go through their own clipboard: clips stay untouched meanwhile.
-    case TEditMenuTarget::Layers:
-    case TEditMenuTarget::Tracks:
-    case TEditMenuTarget::None:
-        break;
-    }
-}
-
-void TMainForm::MenuItemEditCutClick(TObject *Sender)
-{
-    if (FEditingHost)
-        FEditingHost->StopPreviews(true);
-    switch (EditMenuTarget(*TimeLine->Model())) {
-    case TEditMenuTarget::Clips:
-        PopupMenuTimeLineCutClick(Sender);
-        break;
-    case TEditMenuTarget::Layers:
-    case TEditMenuTarget::Tracks:
-    case TEditMenuTarget::None:
-        break;
-    }
-}

@@ -69,7 +69,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineEdit", "PopupMenuTimeLine", u"Редактировать", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineStretchInFrame", "PopupMenuTimeLine", u"Растянуть на весь кадр", 0, 0, 0, QV_CLICK(ItemStretchInFrameClick), nullptr},
     {"PopupMenuTimeLineFitInFrame", "PopupMenuTimeLine", u"Вписать в кадр", 0, 0, 0, QV_CLICK(ItemFitInFrameClick), nullptr},
-    {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), nullptr},
     {"PopupMenuTimeLineDivide", "PopupMenuTimeLine", u"Разделить", 0, 0, 0, QV_CLICK(SpeedButtonToolsDivideClick), nullptr},
     {"PopupMenuTimeTools", "PopupMenuTimeLine", u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeCut", "PopupMenuTimeTools", u"Обрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
@@ -95,8 +95,8 @@ const TCommand Rows[] = {
     {Sep, "PopupMenuTimeLine", u"-", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineCut", "PopupMenuTimeLine", u"Вырезать", 0, 0, 0, QV_CLICK(PopupMenuTimeLineCutClick), nullptr},
     {"PopupMenuTimeLineCopyClpbrd", "PopupMenuTimeLine", u"Копировать", 0, 0, 0, QV_CLICK(PopupMenuTimeLineCopyClpbrdClick), nullptr},
-    {"PopupMenuTimeLinePaste", "PopupMenuTimeLine", u"Вставить", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineDouble", "PopupMenuTimeLine", u"Дублировать", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDoubleClick), nullptr},
+    {"PopupMenuTimeLinePaste", "PopupMenuTimeLine", u"Вставить", 0, 0, 0, QV_CLICK(PopupMenuTimeLinePasteClick), nullptr},
+    {"PopupMenuTimeLineDouble", "PopupMenuTimeLine", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), nullptr},
     {"PopupMenuTimeLineClearEffect", "PopupMenuTimeLine", u"Удалить эффекты", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineDelete", "PopupMenuTimeLine", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
     {"PopupMenuTimeLineN4", "PopupMenuTimeLine", u"-", 0, 0, H, nullptr, nullptr},
@@ -115,7 +115,7 @@ const TCommand Rows[] = {
     {"ItemAddAudioFile", "PopupMenuTimeLineMusic", u"Добавить аудиофайл", 0, 0, H, nullptr, nullptr},
     {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, nullptr, nullptr},
     {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
-    {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, nullptr, nullptr},
+    {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, QV_CLICK(ItemTrackSoundClick), nullptr},
     {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"PMItemTimeLineSNBL", "PopupMenuTimeLineMusic", u"Разделить", 0, 0, H, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
@@ -123,22 +123,22 @@ const TCommand Rows[] = {
     {"ItemDelSoundMarker", "PopupMenuTimeLineMusic", u"Удалить точку громкости", 0, 0, 0, QV_CLICK(ItemDelSoundMarkerClick), nullptr},
     {"ItemResetSoundMarker", "PopupMenuTimeLineMusic", u"Сбросить точки громкости", 0, 0, 0, QV_CLICK(ItemResetSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
-    {"ItemCutAudio", "PopupMenuTimeLineMusic", u"Вырезать", 0, 0, 0, nullptr, nullptr},
-    {"ItemCopyClpbrdAudio", "PopupMenuTimeLineMusic", u"Копировать", 0, 0, 0, nullptr, nullptr},
-    {"ItemPasteAudio", "PopupMenuTimeLineMusic", u"Вставить", 0, 0, 0, nullptr, nullptr},
-    {"ItemCopyAudio", "PopupMenuTimeLineMusic", u"Дублировать", 0, 0, 0, nullptr, nullptr},
-    {"ItemDeleteAudio", "PopupMenuTimeLineMusic", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
-    {"ItemClearAudio", "PopupMenuTimeLineMusic", u"Удалить все", 0, 0, 0, nullptr, nullptr},
+    {"ItemCutAudio", "PopupMenuTimeLineMusic", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
+    {"ItemCopyClpbrdAudio", "PopupMenuTimeLineMusic", u"Копировать", 0, 0, 0, QV_CLICK(ItemCopyClpbrdAudioClick), nullptr},
+    {"ItemPasteAudio", "PopupMenuTimeLineMusic", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteAudioClick), nullptr},
+    {"ItemCopyAudio", "PopupMenuTimeLineMusic", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), nullptr},
+    {"ItemDeleteAudio", "PopupMenuTimeLineMusic", u"Удалить", 0, 0, 0, QV_CLICK(ItemDeleteAudioClick), nullptr},
+    {"ItemClearAudio", "PopupMenuTimeLineMusic", u"Удалить все", 0, 0, 0, QV_CLICK(ItemClearAudioClick), nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemInfoAudioFile", "PopupMenuTimeLineMusic", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
     {"ItemAudioSetGroupToReplace", "PopupMenuTimeLineMusic", u"Группа для замены", 0, 0, H, nullptr, nullptr},
 
-    {"ItemCopyLayer", "PopupMenuTimeLineLayer", u"Дублировать", 0, 0, 0, nullptr, nullptr},
+    {"ItemCopyLayer", "PopupMenuTimeLineLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
     {"ItemAnimLayer", "PopupMenuTimeLineLayer", u"Анимация", 0, 0, 0, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineLayer", u"-", 0, 0, 0, nullptr, nullptr},
-    {"ItemCutLayer", "PopupMenuTimeLineLayer", u"Вырезать", 0, 0, 0, nullptr, nullptr},
-    {"ItemCopyClpbrdLayer", "PopupMenuTimeLineLayer", u"Копировать", 0, 0, 0, nullptr, nullptr},
-    {"ItemPasteLayer", "PopupMenuTimeLineLayer", u"Вставить", 0, 0, 0, nullptr, nullptr},
+    {"ItemCutLayer", "PopupMenuTimeLineLayer", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
+    {"ItemCopyClpbrdLayer", "PopupMenuTimeLineLayer", u"Копировать", 0, 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), nullptr},
+    {"ItemPasteLayer", "PopupMenuTimeLineLayer", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteLayerClick), nullptr},
     {"ItemDeleteLayer", "PopupMenuTimeLineLayer", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
     {"ItemLayerSetGroupToReplace", "PopupMenuTimeLineLayer", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"ItemLayerSetAutoCrop", "PopupMenuTimeLineLayer", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
@@ -155,10 +155,10 @@ const TCommand Rows[] = {
     {"ItemVideoLayerChangeVolume", "PopupMenuTimeLineVideoLayer", u"Громкость", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerAddPoint", "PopupMenuTimeLineVideoLayer", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
-    {"ItemCutVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вырезать", 0, 0, 0, nullptr, nullptr},
-    {"ItemCopyClpbrdVideoLayer", "PopupMenuTimeLineVideoLayer", u"Копировать", 0, 0, 0, nullptr, nullptr},
-    {"ItemPasteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вставить", 0, 0, 0, nullptr, nullptr},
-    {"ItemCopyVideoLayer", "PopupMenuTimeLineVideoLayer", u"Дублировать", 0, 0, 0, nullptr, nullptr},
+    {"ItemCutVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
+    {"ItemCopyClpbrdVideoLayer", "PopupMenuTimeLineVideoLayer", u"Копировать", 0, 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), nullptr},
+    {"ItemPasteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteVideoLayerClick), nullptr},
+    {"ItemCopyVideoLayer", "PopupMenuTimeLineVideoLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
     {"ItemDeleteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerInfo", "PopupMenuTimeLineVideoLayer", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
@@ -487,6 +487,10 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
         MenuEnable(*this, name, selected);
     MenuEnable(*this, "ItemClearAudio", list->Count() > 0);
     MenuEnable(*this, "ItemAddMusic", m.FrameList()->Count() > 0);
+    // Which row the clear and delete items act on.
+    for (const char *name : {"ItemClearAudio", "ItemDeleteAudio"})
+        if (TMenuItem *row = Item(*this, name))
+            row->SetTag(records ? 0 : 1);
     MenuEnable(*this, "ItemPasteAudio", Clipboard()->HasFormat(LayersClipboardFormat));
     MenuEnable(*this, "PMItemTimeLineSNBL", MenuEnabled(*this, "ItemDeleteAudio"));
     TMenuItem *sound = Item(*this, "ItemTrackSound");

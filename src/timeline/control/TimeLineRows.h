@@ -337,6 +337,8 @@ public:
     int32_t GetMaxLevel() const;
     int32_t GetLayerCountToLevel(int32_t Level) const;
     int32_t LevelHeight() const { return FLevelHeight; }
+    // Where the last press on the row was, in screen coordinates.
+    TPoint LastMouseDown() const { return FLastMouseDown; }
     // Content rectangle of layer Index from the start of the time axis; Left -1 when absent.
     TRect GetLayerRect(int32_t Index) const;
     virtual void UpdateVisibleLayers();
@@ -536,6 +538,8 @@ class TTimeLineLayerTracks : public TTimeLineLayer
 public:
     TTimeLineLayerTracks(TTimeLineBlock *Parent, int32_t Top);
     ~TTimeLineLayerTracks() override;
+    // Where the last press on the row was, in screen coordinates.
+    TPoint LastMouseDown() const { return FLastMouseDown; }
     int32_t GetWidth() override;
     int32_t GetMaxLevel() const;
     TRect GetTrackRect(int32_t Index) const;

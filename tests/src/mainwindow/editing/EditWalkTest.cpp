@@ -970,3 +970,42 @@ TEST_F(EditWalkTest, ARefusedDivideLeavesNoRecordAndTheStarRestartsTheOptionsTim
     f.TimeLineControl()->OnStarClick(f.TimeLineControl(), 0);
     EXPECT_TRUE(timer->Enabled());
 }
+TEST_F(EditWalkTest, CutsDuplicatesAndPastesAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    AddTextLayer(f, 200, 1200);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    const auto layer = [&] { m.LayersList()->GetLayer(0)->SetSelect(true); };
+    const std::vector<TEditCase> cases = {
+        {"Edit > Duplicate, a text layer", layer, menu("MenuItemEditDouble")},
+        {"Edit > Duplicate, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditDouble")},
+        {"Edit > Duplicate, the voice record", [&] { m.SelectRecord(0); }, menu("MenuItemEditDouble")},
+        {"Edit > Cut, a text layer", layer, menu("MenuItemEditCut")},
+        {"Edit > Cut, the music", [&] { m.SelectMusic(0); }, menu("MenuItemEditCut")},
+        {"Edit > Paste, a clip",
+         [&] {
+             m.SelectFrame(1, false, false);
+             f.PopupMenuTimeLineCopyClpbrdClick(nullptr);
+         },
+         menu("MenuItemEditPaste")},
+        {"Edit > Paste, a text layer",
+         [&] {
+             layer();
+             f.TimeLineCopyClpbrdSelectedLayers();
+         },
+         menu("MenuItemEditPaste")},
+        {"Edit > Paste, the music",
+         [&] {
+             m.SelectMusic(0);
+             f.TimeLineCopyClpbrdSelectedTracks();
+         },
+         menu("MenuItemEditPaste")},
+        {"Edit > Rotate clockwise", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditRotateRight")},
+        {"Edit > Rotate counter-clockwise", [&] { m.SelectFrame(2, false, false); },
+         menu("MenuItemEditRotateLeft")},
+    };
+    WalkEdits(f, cases);
+}

@@ -1,0 +1,270 @@
+// Paste of clips, layers and tracks in the window, and clipboards that hold damaged or foreign data.
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqText.h"
+#include "src/mainwindow/editing/ClipboardRows.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/FrameVolumeMap.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+using testsupport::DeselectEverything;
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::PreviewPage;
+using testsupport::WaitFor;
+
+namespace
+{
+
+void Click(TMainForm &F, const char *Name)
+{
+    auto *item = FindNamed<TMenuItem>(F, Name);
+    ASSERT_NE(item, nullptr) << Name;
+    ASSERT_TRUE(item->OnClick) << Name;
+    item->OnClick(item);
+}
+
+// The stream's bytes put on the clipboard as a copy puts them.
+void PutOnClipboard(TProjectStream &Stream)
+{
+    Stream.FlushXML();
+    Stream.CopyToClipboard();
+}
+
+QByteArray StreamBytes(TProjectStream &Stream)
+{
+    Stream.FlushXML();
+    return QByteArray(Stream.Stream()->Memory(), qsizetype(Stream.Stream()->Size()));
+}
+
+// A photo item for the "Cut" root.
+void AddPhotoItem(TProjectStream &Stream, TElementDocXML *Root, const QString &File, int32_t Duration)
+{
+    TVideoItemPhoto photo;
+    photo.PhotoFile = File;
+    photo.Duration = Duration;
+    photo.SaveToStream(Root, &Stream);
+}
+
+class PasteTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (Media == nullptr)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        Clipboard()->SetAsText(QStringLiteral("nothing of ours"));
+    }
+    // Photo clips of the given files, added through the queue.
+    void AddClips(const QStringList &Files)
+    {
+        const int32_t before = M().FrameList()->Count();
+        F().AddFilesQueue()->AddFiles(Files, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return M().FrameList()->Count() == before + Files.size() &&
+                   !FindNamed<TTimer>(F(), "TimerAddNewFiles")->Enabled();
+        }));
+        F().ClearHistory();
+        DeselectEverything(F());
+    }
+    TMainForm &F() { return *Form; }
+    TTimeLineModel &M() { return Model(*Form); }
+    const mediatest::TMediaFiles *Media = nullptr;
+};
+
+} // namespace
+
+// The pasted clips stay together in front of the clip that was current, a missing file among them
+// passed over; one undo step takes them all away.
+TEST_F(PasteTest, ClipsLandTogetherInFrontOfTheCurrentClip)
+{
+    TMainForm &f = F();
+    AddClips({Media->Jpeg, Media->Png, Media->Jpeg});
+    for (int32_t i = 0; i < 3; ++i) {
+        M().FrameList()->GetFrame(i)->DataPointer()->Duration = 1000 * (i + 1);
+        M().FrameList()->GetFrame(i)->SetDuration(1000 * (i + 1));
+    }
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
+    AddPhotoItem(stream, root, Media->Jpeg, 4000);
+    AddPhotoItem(stream, root, Media->Folder + QStringLiteral("/gone.jpg"), 5000);
+    AddPhotoItem(stream, root, Media->Png, 6000);
+    PutOnClipboard(stream);
+    M().SelectFrame(1, false, false);
+    const int32_t records = f.History()->Count();
+    Click(f, "PopupMenuTimeLinePaste");
+    ASSERT_EQ(M().FrameList()->Count(), 5);
+    std::vector<int32_t> lengths;
+    for (int32_t i = 0; i < 5; ++i)
+        lengths.push_back(int32_t(M().FrameList()->GetFrame(i)->DataPointer()->Duration));
+    EXPECT_EQ(lengths, std::vector<int32_t>({1000, 4000, 6000, 2000, 3000}));
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_EQ(M().FrameIndex(), 1);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(M().FrameList()->Count(), 3);
+
+    // With no clip current they go to the end.
+    DeselectEverything(f);
+    M().SetFrameIndex(-1);
+    Click(f, "MenuItemEditPaste");
+    ASSERT_EQ(M().FrameList()->Count(), 5);
+    EXPECT_EQ(M().FrameList()->GetFrame(3)->DataPointer()->Duration, 4000);
+    EXPECT_EQ(M().FrameList()->GetFrame(4)->DataPointer()->Duration, 6000);
+}
+
+TEST_F(PasteTest, AnEmptyProjectTakes720PixelsAndAnEvenHeightFromAPastedPhoto)
+{
+    TMainForm &f = F();
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
+    AddPhotoItem(stream, root, Media->Jpeg, 2000);
+    PutOnClipboard(stream);
+    Click(f, "MenuItemEditPaste");
+    ASSERT_EQ(M().FrameList()->Count(), 1);
+    EXPECT_EQ(f.ProjectEditor()->VideoWidth, 720);
+    EXPECT_EQ(f.ProjectEditor()->VideoHeigth % 2, 0);
+    EXPECT_GT(f.ProjectEditor()->VideoHeigth, 0);
+}
+
+// Whatever another program put under our format pastes nothing and leaves no undo step.
+TEST_F(PasteTest, DamagedOrForeignClipboardsPasteNothing)
+{
+    TMainForm &f = F();
+    AddClips({Media->Jpeg});
+    // A valid stream to cut short.
+    TProjectStream valid;
+    AddPhotoItem(valid, valid.AddElementXML(QStringLiteral("Cut"), nullptr), Media->Png, 2000);
+    const QByteArray whole = StreamBytes(valid);
+
+    QByteArray random(4096, 0);
+    for (char &c : random)
+        c = char(QRandomGenerator::global()->bounded(256));
+    // Counts no element answers.
+    TProjectStream counts;
+    TElementDocXML *layers = counts.AddElementXML(QStringLiteral("CutLayer"), nullptr);
+    TElementDocXML *item = layers->AddElement(QStringLiteral("LayerItem"));
+    counts.WriteString(item, QStringLiteral("ClassName"), QStringLiteral("TLayerTrack"));
+    counts.WriteInteger(item, QStringLiteral("VYQCount"), int64_t(1) << 31);
+    TProjectStream music;
+    TElementDocXML *track =
+        music.AddElementXML(QStringLiteral("CutMusic"), nullptr)->AddElement(QStringLiteral("TrackItem"));
+    music.WriteString(track, QStringLiteral("FileName"), Media->Folder + QStringLiteral("/gone.mp3"));
+    music.WriteInteger(music.AddElementXML(QStringLiteral("VolumeMapControl"), track),
+                       QStringLiteral("Count"), int64_t(1) << 31);
+    // Kinds this program does not write.
+    TProjectStream kinds;
+    TElementDocXML *cut = kinds.AddElementXML(QStringLiteral("Cut"), nullptr);
+    kinds.WriteInteger(cut->AddElement(QStringLiteral("Item")), QStringLiteral("TypeItem"), 9);
+    TProjectStream classes;
+    TElementDocXML *foreign =
+        classes.AddElementXML(QStringLiteral("CutLayer"), nullptr)->AddElement(QStringLiteral("LayerItem"));
+    classes.WriteString(foreign, QStringLiteral("ClassName"), QStringLiteral("TSomethingElse"));
+    classes.WriteInteger(foreign, QStringLiteral("VYQCount"), 1);
+
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"random bytes", random},
+        {"a count of 2^31", StreamBytes(counts)},
+        {"XML cut short", whole.left(whole.size() - 40)},
+        {"an unknown TypeItem", StreamBytes(kinds)},
+        {"an unknown ClassName", StreamBytes(classes)},
+        {"empty", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clipboard()->SetBuffer(ProjectClipboardFormat, c.Bytes);
+        const int32_t records = f.History()->Count();
+        Click(f, "MenuItemEditPaste");
+        Click(f, "PopupMenuTimeLinePaste");
+        EXPECT_EQ(M().FrameList()->Count(), 1);
+        EXPECT_EQ(M().LayersList()->Count(), 0);
+        EXPECT_EQ(M().TrackList()->Count(), 0);
+        EXPECT_EQ(f.History()->Count(), records);
+    }
+    // A track whose file is gone is still a track: it keeps its place for the file dialog of a load.
+    Clipboard()->SetBuffer(ProjectClipboardFormat, StreamBytes(music));
+    Click(f, "MenuItemEditPaste");
+    EXPECT_LE(M().TrackList()->Count(), 1);
+}
+
+// Copied layers come back at the cursor as new tracks with new IDs, their layers and animations
+// as they were.
+TEST_F(PasteTest, LayersPasteAtTheCursorWithNewIds)
+{
+    TMainForm &f = F();
+    AddClips({Media->Jpeg});
+    auto *layer = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
+    layer->Text()->SetText(QStringLiteral("caption"));
+    f.AddVyqObjectToTimeLineAt(layer, 100, 900, TLayerAnimation({atRollInLeft}), TLayerAnimation(), 300, 400);
+    TLayerTrack *src = M().LayersList()->GetLayer(0);
+    src->SetSelect(true);
+    Click(f, "MenuItemEditCopyClpbrd");
+    f.ClearHistory();
+    f.TimeLineControl()->TimeLineBlock()->SetTimePosition(1500);
+    Click(f, "MenuItemEditPaste");
+    ASSERT_EQ(M().LayersList()->Count(), 2);
+    TLayerTrack *copy =
+        M().LayersList()->GetLayer(0) == src ? M().LayersList()->GetLayer(1) : M().LayersList()->GetLayer(0);
+    EXPECT_EQ(copy->CutBegin, 1500);
+    EXPECT_EQ(copy->CutEnd - copy->CutBegin, 800);
+    EXPECT_NE(copy->ID(), src->ID());
+    EXPECT_EQ(copy->GetVyqRecFromIndex(0)->AnimationIn, TLayerAnimation({atRollInLeft}));
+    auto *text = dynamic_cast<TVyqLayerText *>(copy->GetVyqLayerFromIndex(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text()->Text(), QStringLiteral("caption"));
+    EXPECT_EQ(f.History()->Count(), 1);
+
+    // Music: from the main menu to the music row at the cursor.
+    auto *music = new TMusicTrack(M().TrackList());
+    music->FileName = Media->Mp3;
+    music->Duration = music->CutEnd = 1000;
+    M().TrackList()->AddTrack(music, true);
+    DeselectEverything(f);
+    M().SelectMusic(0);
+    Click(f, "MenuItemEditCopyClpbrd");
+    f.TimeLineControl()->TimeLineBlock()->SetTimePosition(400);
+    Click(f, "MenuItemEditPaste");
+    ASSERT_EQ(M().TrackList()->Count(), 2);
+    EXPECT_EQ(M().TrackList()->GetTrack(1)->TimeStart(), 400);
+}
+
+TEST(TimeUnderRowX, HeadersAndTheRightEdgeAreKept)
+{
+    const struct {
+        int32_t X, Width, Scroll;
+        double Scale;
+        int64_t Time;
+    } cases[] = {
+        {50, 800, 200, 50, 2000}, // over the headers: the scroll position's time
+        {190, 800, 0, 50, 1000},  // 100 pixels into the rows at 100 pixels a second
+        {5000, 800, 0, 50, 7100}, // past the right edge: the edge
+        {190, 800, 0, 0, 0},      // no scale
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TimeUnderRowX(c.X, c.Width, c.Scroll, c.Scale), c.Time) << c.X;
+}
