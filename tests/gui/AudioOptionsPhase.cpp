@@ -1,7 +1,7 @@
 // A music track's options through the real window: a clip is added, the music row's menu adds a tone,
-// the Video menu opens the docked options of the selected track, a typed volume of 200 % and the
-// speed mark 2.0 are set, checked on the dialog and the timeline in pixels, and the saved project
-// carries both.
+// the Video menu opens the docked options of the selected track, a typed volume of 200 % (undone and
+// redone) and the speed mark 2.0 are set, checked on the dialog and the timeline in pixels, and the
+// saved project carries both.
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -191,6 +191,20 @@ GUI_PHASE(AudioOptions)
         D.Shot(QStringLiteral("volume-200"));
     });
 
+    D.Run(QStringLiteral("Undo takes the volume back to 100 %, Redo to 200 % again"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the track's gain to become 1"), [&] { return FirstMusic(D).Gain == 1.0; });
+        D.Shot(QStringLiteral("volume-undone"));
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        D.WaitFor(QStringLiteral("the track's gain to become 2 again"),
+                  [&] { return FirstMusic(D).Gain == 2.0; });
+        D.WaitShown(QStringLiteral("EditAudioVolumePrc"));
+        D.WaitFor(QStringLiteral("the dialog to read 200 %"), [&] {
+            return D.ControlText(QStringLiteral("EditAudioVolumePrc")).startsWith(QStringLiteral("200"));
+        });
+        D.Shot(QStringLiteral("volume-redone"));
+    });
+
     D.Run(QStringLiteral("the speed page's mark 2.0 doubles the speed and halves the track's box"), [&] {
         D.Click(QStringLiteral("ButtonCtgSpeed"));
         D.WaitShown(QStringLiteral("SpeedBar"));
@@ -223,8 +237,7 @@ GUI_PHASE(AudioOptions)
     });
 }
 
-// Off until a click on a music track on the time scale selects it (today the clip stays selected).
-TEST(GuiStory, DISABLED_AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
+TEST(GuiStory, AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
 {
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";

@@ -201,6 +201,14 @@ void TFormAudioOptions::Build()
         if (Key == 13)
             EditAudioVolumePrc->SetValue(std::min(EditValue(EditAudioVolumePrc), AudioVolume::EditMax));
     };
+    // The edit keeps to the row's right end (at most 600 pixels in) and the bar fills the space up
+    // to it, so a narrow options container still shows the edit.
+    volume->OnResize = [this, volume](TObject *) {
+        const int32_t right = std::min(volume->Width(), 600) - Margin;
+        const int32_t edit = std::max(right - EditAudioVolumePrc->Width(), Margin + 32 + 40);
+        EditAudioVolumePrc->SetLeft(edit);
+        PosBarAudioVolume->SetWidth(std::max(40, edit - 8 - (Margin + 32)));
+    };
 
     TPanel *faders = MakeRowPanel(this, PanelGeneral, "PanelFaders", alTop, 2 * RowHeight);
     CheckBoxFaders = Make<TsCheckBox>(this, faders, "CheckBoxFaders");

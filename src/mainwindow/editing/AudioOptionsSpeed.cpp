@@ -308,6 +308,8 @@ void TFormAudioOptions::ApplySpeedToTracks(float S)
     SpeedResetButton->SetEnabled(S != 1.0f);
     if (changed) {
         Changed();
+        // The rows lay their boxes out again: a track's length on the timeline follows its speed.
+        FMain.TimeLineControl()->Resize();
         FMain.TimeLineControl()->Invalidate();
     }
 }

@@ -43,6 +43,9 @@ void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
 {
     if (FForm.Preview().Players())
         FForm.Preview().Players()->Seek(Position * 1000, Wait, true);
+    TTimeLineBlock &block = *FForm.TimeLineControl()->TimeLineBlock();
+    block.SetTimePosition(Position);
+    FForm.Preview().SetPosition(int32_t(block.TimePosition()));
 }
 
 bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
@@ -94,6 +97,7 @@ void TMainFormEditingHost::TimelineRestored()
 
 void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 {
+    Record.TimePosition = FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
     const TRowsOn on = FForm.RowsOn();
     Record.LayersOn = on.Layers;
     Record.VideoLayersOn = on.VideoLayers;

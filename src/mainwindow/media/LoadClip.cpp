@@ -13,7 +13,9 @@
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,24 @@ void LogW(const QString &Text)
 {
     if (AppLog)
         AppLog->LogW(Text);
+}
+
+// The last press was on an item of a layer or sound row or on its trim edges: that item stays the
+// selection, and a clip the preview moves to meanwhile only becomes the current one.
+bool PressedOnRowItem(const TTimeLineBlock &Block)
+{
+    const TTimeLineLayerLayers *Layers[] = {Block.LayerLayers.get(), Block.LayerVideoLayers.get()};
+    for (const TTimeLineLayerLayers *Row : Layers) {
+        const THitTestInfoLayer &h = Row->LastHitTestInfo();
+        if (h.IsLayer || h.IsLeftCut || h.IsRigthCut)
+            return true;
+    }
+    for (const TTimeLineLayerTracks *Row : {Block.LayerMusic.get(), Block.LayerRecords.get()}) {
+        const THitTestInfoTrack &h = Row->LastHitTestInfo();
+        if (h.IsTrack || h.IsLeftCut || h.IsRigthCut)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -158,7 +178,9 @@ void TPreviewPart::OnChangeFilePlayIndex(int32_t FilePlayIndex)
     if (FilePlayIndex < 0 || FilePlayIndex >= model->FrameList()->Count())
         return;
     model->SetFrameIndex(FilePlayIndex);
-    model->SelectFrame(FilePlayIndex, false, FFPlayers && FFPlayers->Playing());
+    const bool playing = FFPlayers && FFPlayers->Playing();
+    if (playing || !PressedOnRowItem(*FForm.TimeLineControl()->TimeLineBlock()))
+        model->SelectFrame(FilePlayIndex, false, playing);
     if (!FFPlayers || !FFPlayers->Playing())
         FForm.TimeLineControl()->InvalidateComponent(false);
     FUpdatePosition = true;

@@ -18,6 +18,9 @@
 #include "src/project/SpeedScale.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -229,4 +232,28 @@ TEST_F(AudioOptionsSpeedTest, ASpeedChangeShowsThePausedPreviewsTimeAtOnce)
     EXPECT_NE(time->Caption(), QStringLiteral("-"));
     EXPECT_EQ(play->Tag(), 0);
     EXPECT_FALSE(play->Down());
+}
+
+// The timeline draws a track at its new length as soon as its speed changes.
+TEST_F(AudioOptionsSpeedTest, ASpeedChangeRedrawsTheTracksBoxAtItsNewLength)
+{
+    TTimeLineBlock &block = *Form->TimeLineControl()->TimeLineBlock();
+    const struct {
+        TTrackList *List;
+        TTimeLineLayerTracks *Row;
+    } rows[] = {{Model().TrackList(), block.LayerMusic.get()},
+                {Model().RecordsTrackList(), block.LayerRecords.get()}};
+    for (const auto &r : rows)
+        AddTracks(r.List, {0}, 8000);
+    Form->TimeLineControl()->Resize();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Row == block.LayerMusic.get() ? "music" : "voice");
+        ASSERT_EQ(r.Row->VisibleTracks.size(), 1u);
+        const int32_t before = r.Row->VisibleTracks.front().Rect.Width();
+        TFormAudioOptions &d = Open(r.List, {0});
+        d.SpeedMarkClick(d.SpeedLabel[5]);
+        ASSERT_FLOAT_EQ(r.List->GetTrack(0)->Speed(), 2.0f);
+        ASSERT_EQ(r.Row->VisibleTracks.size(), 1u);
+        EXPECT_NEAR(r.Row->VisibleTracks.front().Rect.Width() * 2, before, 4);
+    }
 }

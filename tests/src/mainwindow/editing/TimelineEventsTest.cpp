@@ -14,12 +14,15 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/MusicTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QMouseEvent>
 
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
@@ -161,4 +164,46 @@ TEST(TimelineHintTexts, TheDeleteHintCountsTheSelectedTransitions)
     EXPECT_EQ(FrameDeleteHintKey(0), QStringLiteral("HINT_DELETE_SELECTED_VIDEOS"));
     EXPECT_EQ(FrameDeleteHintKey(1), QStringLiteral("HINT_DELETE_SELECTED_TRANSITION"));
     EXPECT_EQ(FrameDeleteHintKey(2), QStringLiteral("HINT_DELETE_SELECTED_TRANSITIONS"));
+}
+
+// A press on a music track or voice record selects it alone, though the preview seeking to the
+// press's time makes the clip there current.
+TEST_F(TimelineEventsTest, APressOnASoundTrackSelectsItAloneWhileThePreviewSeeks)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    TTimeLineEx &line = *f.TimeLineControl();
+    line.SetMode(tlmTimeLine);
+    TTimeLineBlock &b = *line.TimeLineBlock();
+    TPlayers &players = *f.Preview().Players();
+    const struct {
+        TTrackList *List;
+        TTimeLineLayerTracks *Row;
+        int32_t Dx;
+    } rows[] = {{m.TrackList(), b.LayerMusic.get(), 70}, {m.RecordsTrackList(), b.LayerRecords.get(), 100}};
+    for (const auto &r : rows) {
+        auto *track = new TMusicTrack(r.List);
+        track->FileName = Media->Mp3;
+        track->Duration = track->CutEnd = 8000;
+        r.List->AddTrack(track, true);
+    }
+    line.Resize();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Row == b.LayerMusic.get() ? "music" : "voice");
+        m.SelectFrame(0, false, false);
+        ASSERT_TRUE(WaitFor([&] { return !players.Seeking(true) && !players.SeekTimerEnabled(); }));
+        ASSERT_FALSE(r.Row->VisibleTracks.empty());
+        const TRect box = r.Row->VisibleTracks.front().Rect;
+        const int32_t x = box.Left + r.Dx, y = box.Top + box.Height() / 3;
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(x, y), line.Widget()->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(line.Widget(), &e);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_GT(b.TimePosition(), 0);
+        EXPECT_TRUE(r.List->GetTrack(0)->Select());
+        EXPECT_EQ(m.IsTracksSelect() + m.IsRecordsSelect(), 1);
+        EXPECT_EQ(m.IsSelect(), 0);
+    }
 }

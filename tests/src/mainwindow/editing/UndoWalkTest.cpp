@@ -11,10 +11,14 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
@@ -112,4 +116,51 @@ TEST_F(MainWindowTest, AnEnvelopeEditThenTwoLayerEditsUndoAndRedoStepByStep)
         f.SpeedButtonRedoClick();
         EXPECT_EQ(state(), states[i]);
     }
+}
+
+// Undo puts the time cursor back where the edit found it, Redo where the edit left it; the
+// preview comes to the same place.
+TEST_F(MainWindowTest, UndoAndRedoPutTheTimeCursorBackWithTheEdit)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    f.AddFilesQueue()->AddFiles({media->Clip, media->Clip2}, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return f.TimeLineControl()->Model()->FrameList()->Count() == 2 &&
+               !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
+    TPlayers &players = *f.Preview().Players();
+    // The cursor at Ms and the preview's seek there done.
+    const auto settledAt = [&](int64_t Ms) {
+        return WaitFor([&] {
+            return !players.Seeking(true) && !players.SeekTimerEnabled() && block.TimePosition() == Ms &&
+                   f.Preview().Position() == Ms;
+        });
+    };
+    const auto moveCursor = [&](int64_t Ms) {
+        block.SetTimePosition(Ms);
+        f.TimeLineMoveChangeTime(nullptr);
+    };
+    moveCursor(400);
+    ASSERT_TRUE(settledAt(400)) << block.TimePosition();
+    TVideoItem *item = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer();
+    Edit(f, thssrtStandard, [&] {
+        item->Mute = true;
+        moveCursor(2800);
+    });
+    ASSERT_TRUE(settledAt(2800)) << block.TimePosition();
+
+    f.SpeedButtonUndoClick();
+    item = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer();
+    EXPECT_FALSE(item->Mute);
+    EXPECT_TRUE(settledAt(400)) << block.TimePosition() << " preview " << f.Preview().Position();
+
+    f.SpeedButtonRedoClick();
+    item = f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer();
+    EXPECT_TRUE(item->Mute);
+    EXPECT_TRUE(settledAt(2800)) << block.TimePosition() << " preview " << f.Preview().Position();
 }
