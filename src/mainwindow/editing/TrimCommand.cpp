@@ -35,12 +35,6 @@
 namespace
 {
 
-QString LangText(const char *Section, const char *Key, const char16_t *Default)
-{
-    return ReadLangString(QString::fromLatin1(Section), QString::fromLatin1(Key),
-                          QString::fromUtf16(Default));
-}
-
 // The dialog's angle for a layer turned by Angle degrees.
 int32_t LayerDialogAngle(float Angle)
 {
@@ -80,14 +74,16 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
         if (!track)
             return;
         auto dialog = std::make_unique<TFormCutVideo>(nullptr);
-        dialog->LabelCutHint->SetCaption(LangText(
-            "VERSION935", "HINT_CUT_AUDIO", u"Для обрезки аудио передвигайте синие маркеры внизу плеера."));
+        dialog->LabelCutHint->SetCaption(ReadLangString(
+            QStringLiteral("VERSION935"), QStringLiteral("HINT_CUT_AUDIO"),
+            QString::fromUtf16(u"Для обрезки аудио передвигайте синие маркеры внизу плеера.")));
         dialog->SetIsAudio(true);
         int64_t begin = track->CutBegin * 1000;
         int64_t end = track->CutEnd * 1000;
-        if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_AUDIO_TITLE", u"Обрезать аудио"),
-                                track->FileName, TCropInfo{}, 0, begin, end, track->Duration * 1000, false,
-                                50000.0) != mrOk)
+        if (dialog->ShowModalEx(
+                ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_CUT_AUDIO_TITLE"),
+                               QString::fromUtf16(u"Обрезать аудио")),
+                track->FileName, TCropInfo{}, 0, begin, end, track->Duration * 1000, false, 50000.0) != mrOk)
             return;
         if (!fCutAudioDlgEndFlag) {
             FEditingHost->UsageEvent(QStringLiteral("EdAudioCut"), {QStringLiteral("Dialog")});
@@ -113,7 +109,9 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             int64_t begin = file->CutBegin * 1000;
             int64_t end = file->CutEnd * 1000;
             const bool mute = GetMuteCallback();
-            if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_VIDEO_TITLE", u"Обрезать видео"),
+            if (dialog->ShowModalEx(ReadLangString(QStringLiteral("VERSION935"),
+                                                   QStringLiteral("CAPTION_CUT_VIDEO_TITLE"),
+                                                   QString::fromUtf16(u"Обрезать видео")),
                                     file->VideoFile, file->CropInfo, file->GetAngleRotate(), begin, end,
                                     file->Duration * 1000, mute, file->FrameDuration() * 1000.0) != mrOk)
                 return;
@@ -150,7 +148,9 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             bool applyAll = false;
             TCropInfo crop = item->CropInfo;
             const QString photo = static_cast<TVideoItemPhoto *>(item)->PhotoFile;
-            if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_PHOTO_TITLE", u"Длительность фото"),
+            if (dialog->ShowModalEx(ReadLangString(QStringLiteral("VERSION935"),
+                                                   QStringLiteral("CAPTION_CUT_PHOTO_TITLE"),
+                                                   QString::fromUtf16(u"Длительность фото")),
                                     photo, crop, item->GetAngleRotate(), duration, applyAll) != mrOk)
                 return;
             dialog.reset();
@@ -180,7 +180,9 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
         auto dialog = std::make_unique<TFormCutVideo>(nullptr);
         int64_t begin = image->VideoCutBgn();
         int64_t end = image->VideoCutEnd();
-        if (dialog->ShowModalEx(LangText("VERSION160", "CAPTION_CUT_VIDEO_LAYER", u"Обрезать видео"),
+        if (dialog->ShowModalEx(ReadLangString(QStringLiteral("VERSION160"),
+                                               QStringLiteral("CAPTION_CUT_VIDEO_LAYER"),
+                                               QString::fromUtf16(u"Обрезать видео")),
                                 image->FileName(), TCropInfo{}, LayerDialogAngle(layer->Angle()), begin, end,
                                 image->VideoDuration(), false, 0) != mrOk)
             return;
