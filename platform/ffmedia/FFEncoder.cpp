@@ -93,12 +93,14 @@ private:
 // The scaler flags of the filter graph's own conversion: pictures converted ahead of the graph come
 // out the same.
 constexpr int GraphScaleFlags = SWS_BICUBIC;
-// Encoder threads when the task names none. Each frame thread holds pictures of its own (about
-// 16 MiB a thread at 1080p in x264); half as many again as the processors hide its waits, and past
-// six it gains little, as decoding and compositing feed it.
-int AutoEncoderThreads()
+// The encoder's threads: those the task asks for, else half as many again as the processors (to
+// hide the encoder's waits), and never more than six. Each frame thread holds pictures of its own
+// (about 16 MiB a thread at 1080p in x264); past six it gains little, as decoding and compositing
+// feed it.
+int EncoderThreads(int Asked)
 {
-    return std::clamp(int(std::thread::hardware_concurrency()) * 3 / 2, 1, 6);
+    const int threads = Asked > 0 ? Asked : int(std::thread::hardware_concurrency()) * 3 / 2;
+    return std::clamp(threads, 1, 6);
 }
 
 // Slices of the conversion ahead of the graph run on this many threads at most.
@@ -961,7 +963,7 @@ QString TRunner::OpenEncoder(TOutStream &O, int64_t BitRate, const QByteArray &T
     AVCodecContext *C = O.Enc.Context();
     if (BitRate > 0)
         C->bit_rate = BitRate;
-    C->thread_count = FT.Out.Threads > 0 ? FT.Out.Threads : AutoEncoderThreads();
+    C->thread_count = EncoderThreads(FT.Out.Threads);
     if (!Tag.isEmpty())
         C->codec_tag = FourCC(Tag);
     if (FMux.GlobalHeader())
