@@ -178,13 +178,13 @@ const TCommand Rows[] = {
     {"MI_PanZoomSetup", "PopupMenuPanZoom", u"Настроить эффект движения", 0, 0, 0, nullptr, nullptr},
     {"MI_PanZoomOff", "PopupMenuPanZoom", u"Отключить эффект движения", 0, 0, 0, QV_CLICK(MI_PanZoomOffClick), nullptr},
 
-    {"ItemStretchInFrame", "PopupMenuCrop", u"Убрать чёрные полосы", 0, 0, 0, nullptr, nullptr},
-    {"ItemFitInFrame", "PopupMenuCrop", u"Уместить в кадре", 0, 0, 0, nullptr, nullptr},
-    {"ItemCrop", "PopupMenuCrop", u"Кадрировать", 0, 0, 0, nullptr, nullptr},
+    {"ItemStretchInFrame", "PopupMenuCrop", u"Убрать чёрные полосы", 0, 0, 0, QV_CLICK(ItemStretchInFrameClick), nullptr},
+    {"ItemFitInFrame", "PopupMenuCrop", u"Уместить в кадре", 0, 0, 0, QV_CLICK(ItemFitInFrameClick), nullptr},
+    {"ItemCrop", "PopupMenuCrop", u"Кадрировать", 0, 0, 0, QV_CLICK(ItemCropClick), nullptr},
 
-    {"MI_RotateRight", "PopupMenuFrameRotate", u"Повернуть на 90 градусов по часовой", 0, 0, 0, nullptr, nullptr},
-    {"MI_RotateLeft", "PopupMenuFrameRotate", u"Повернуть на 90 градусов против часовой", 0, 0, 0, nullptr, nullptr},
-    {"MI_RotateReset", "PopupMenuFrameRotate", u"Отменить поворот", 0, 0, 0, nullptr, nullptr},
+    {"MI_RotateRight", "PopupMenuFrameRotate", u"Повернуть на 90 градусов по часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), nullptr},
+    {"MI_RotateLeft", "PopupMenuFrameRotate", u"Повернуть на 90 градусов против часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateLeftClick), nullptr},
+    {"MI_RotateReset", "PopupMenuFrameRotate", u"Отменить поворот", 0, 0, 0, QV_CLICK(MI_RotateResetClick), nullptr},
 };
 // clang-format on
 
