@@ -7,6 +7,8 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -176,7 +178,7 @@ const TCommand Commands[] = {
     {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, QV_CLICK(ButtonAddTextClick), ProjectOpen},
     {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, nullptr, CurrentClip},
+    {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, CurrentClip},
     {"MenuItemProjectMusic", "MainMenuProject", u"Музыка проекта", 0, 5, cfHidden, nullptr, CurrentClip},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectRatio", "MainMenuProject", u"Пропорции проекта", 0, 0, 0, nullptr, ProjectOpen},
@@ -190,7 +192,7 @@ const TCommand Commands[] = {
 
     {"MainMenuVideo", nullptr, u"Видео", 0, 0, 0, nullptr, nullptr},
     {"MenuItemVideoCut", "MainMenuVideo", u"Обрезать видео", 0, 0, cfHidden, nullptr, CurrentClip},
-    {"MenuItemVideoEffect", "MainMenuVideo", u"Наложить эффекты", 0, 1, 0, nullptr, CurrentClip},
+    {"MenuItemVideoEffect", "MainMenuVideo", u"Наложить эффекты", 0, 1, 0, [](TMainForm &F, TObject *S) { F.EffectsPage().ButtonEffectsClick(S); }, CurrentClip},
     {"MenuItemVideoZUZ", "MainMenuVideo", u"Добавить надпись", 0, 2, 0, nullptr, CurrentClip},
     {"MenuItemVideoUpdate", "MainMenuVideo", u"Улучшить картинку", 0, 3, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.ClipSelected || s.VideoLayerSelected; }},
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
@@ -249,8 +251,8 @@ const TCommand Commands[] = {
     {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
     {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
-    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
-    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, nullptr},
+    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.EffectsPage().ButtonEffectsClick(S); }, nullptr},
     {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
 };
 
@@ -259,8 +261,8 @@ const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
     "MenuItemEditPaste", "MenuItemEditDouble",
     "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
-    "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
-    "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
+    "MenuItemProjectAddFootage", "MenuItemProjectMusic",
+    "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoZUZ",
     "MenuItemVideoUpdate", "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",

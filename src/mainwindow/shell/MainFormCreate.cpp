@@ -29,6 +29,8 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -83,6 +85,8 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
 {
     MainForm = this;
     FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
+    FTransitionsPage = std::make_unique<TTransitionsPage>(*this);
+    FEffectsPage = std::make_unique<TEffectsPage>(*this);
     CreateComponents();
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };

@@ -1,0 +1,75 @@
+#pragma once
+// The effects page of the side pages: the preset categories, the browser whose thumbnails show
+// each preset on the current clip (drawn by the thumbnail thread), and the edits of the clip's
+// stack: a preset by double click, the strength bar, the reset button.
+#include "src/effects/UpdaterCurrPresetPage.h"
+#include "src/mainwindow/catalogues/EffectPresetNames.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TBitmap32List;
+class TButton;
+class TImageEnMView;
+class TLabel;
+class TListBox;
+class TMainForm;
+class TObject;
+class TPanel;
+class TTabSheet;
+class TTrackBar;
+class TVideoEffectsManager;
+
+class TEffectsPage : public IPresetThumbnailHost
+{
+public:
+    explicit TEffectsPage(TMainForm &Form);
+    ~TEffectsPage() override;
+    TEffectsPage(const TEffectsPage &) = delete;
+    TEffectsPage &operator=(const TEffectsPage &) = delete;
+
+    void CreateComponents();
+    // The tool button and the menu command: the page, or the add-clips message without clips.
+    void ButtonEffectsClick(TObject *Sender);
+    void ReloadAssociateNamesList();
+    void ListBoxPresetCategoryesListClick(TObject *Sender);
+    void BrowserImagesDblClick(TObject *Sender);
+    void PosBarPresetValChange(TObject *Sender);
+    void SpeedButtonEffectClearClick(TObject *Sender);
+    // The working copy follows the current clip; the strength bar shows its strength.
+    void LoadManagerEffect();
+    // Stops the thumbnail thread and waits for it.
+    void CurPrewUpdaterBreak();
+
+    // IPresetThumbnailHost
+    QString PresetCategoryCaption() override { return FCategoryCaption; }
+    void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override;
+    int32_t PresetFrameIndex() override;
+
+    TTabSheet *PageEffects = nullptr;
+    TPanel *PanelEffectCtg = nullptr;
+    TListBox *ListBoxPresetCategoryesList = nullptr;
+    TImageEnMView *BrowserImages = nullptr;
+    TPanel *PanelPresetVal = nullptr;
+    TTrackBar *PosBarPresetVal = nullptr;
+    TLabel *LabelPresetVal = nullptr;
+    TButton *SpeedButtonEffectClear = nullptr;
+    TPresetNameLists Names;
+
+private:
+    void AfterEdit(bool Changed);
+    void UpdateAllPreviewEffects(const TBitmap32 &Source);
+
+    TMainForm &FForm;
+    std::unique_ptr<TVideoEffectsManager> FCatalogue; // the category list
+    std::unique_ptr<TBitmap32List> PrewImageList;
+    std::unique_ptr<TUpdaterCurrPresetPage> CurPrewUpdater;
+    std::mutex CS_CurPrewUpdater;
+    TPreviewEffectsParams PreviewEffectsParams;
+    QString FCategoryCaption;
+    bool FLoaded = false;
+    bool FFilling = false;
+};
