@@ -16,6 +16,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -100,6 +101,17 @@ void TEffectsPage::CreateComponents()
     PresetThumbWidth = kThumbWidth + 1;
     PresetThumbHeight = kThumbHeight - 18;
 
+    FDrag = std::make_unique<TCatalogueDrag>(FForm, *BrowserImages, mmFrameWithBorder);
+    BrowserImages->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
+                                        int32_t Y) {
+        FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
+    };
+    BrowserImages->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
+        FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
+    };
+    BrowserImages->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
+        BrowserImagesMouseUp(Sender);
+    };
     ListBoxPresetCategoryesList->OnClick = [this](TObject *Sender) {
         ListBoxPresetCategoryesListClick(Sender);
     };
@@ -261,9 +273,21 @@ void TEffectsPage::AfterEdit(bool Changed)
 
 void TEffectsPage::BrowserImagesDblClick(TObject *)
 {
-    const int32_t selected = BrowserImages->SelectedImage();
-    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
-    if (selected < 0 || clip < 0 || AppClosing)
+    ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), BrowserImages->SelectedImage());
+}
+
+void TEffectsPage::BrowserImagesMouseUp(TObject *)
+{
+    const int32_t dragged = FDrag->DraggedIndex();
+    if (const std::optional<int32_t> clip = FDrag->MouseUp())
+        ApplyEffectToSlide(*clip, dragged);
+}
+
+void TEffectsPage::ApplyEffectToSlide(int32_t SlideIndex, int32_t EffectIndex)
+{
+    const int32_t selected = EffectIndex;
+    const int32_t clip = SlideIndex;
+    if (selected < 0 || selected >= BrowserImages->ImageCount() || clip < 0 || AppClosing)
         return;
     BrowserImages->SetEnabled(false);
     bool changed = false;

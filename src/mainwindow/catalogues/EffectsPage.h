@@ -13,6 +13,7 @@
 class TBitmap32;
 class TBitmap32List;
 class TButton;
+class TCatalogueDrag;
 class TImageEnMView;
 class TLabel;
 class TListBox;
@@ -39,6 +40,11 @@ public:
     void BrowserImagesDblClick(TObject *Sender);
     void PosBarPresetValChange(TObject *Sender);
     void SpeedButtonEffectClearClick(TObject *Sender);
+    // The release of a drag from the browser: the dragged preset on the clip under it.
+    void BrowserImagesMouseUp(TObject *Sender);
+    // The preset at browser position EffectIndex on clip SlideIndex, as one undo step.
+    void ApplyEffectToSlide(int32_t SlideIndex, int32_t EffectIndex);
+    TCatalogueDrag &Drag() { return *FDrag; }
     // The working copy follows the current clip; the strength bar shows its strength.
     void LoadManagerEffect();
     // Stops the thumbnail thread and waits for it.
@@ -70,6 +76,7 @@ private:
     std::mutex CS_CurPrewUpdater;
     TPreviewEffectsParams PreviewEffectsParams;
     QString FCategoryCaption;
+    std::unique_ptr<TCatalogueDrag> FDrag;
     bool FLoaded = false;
     bool FFilling = false;
 };

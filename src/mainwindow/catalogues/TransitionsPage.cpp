@@ -12,6 +12,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/titles/TextCategories.h"
@@ -128,6 +129,16 @@ void TTransitionsPage::CreateComponents()
     ImageEnMViewTransitions->OnClick = [this](TObject *) { TransitionButtonsTestEnable(); };
     BitBtnSelectTransitionAll->OnClick = [this](TObject *Sender) { BitBtnSelectTransitionAllClick(Sender); };
     BitBtnRandomTransitions->OnClick = [this](TObject *Sender) { BitBtnRandomTransitionsClick(Sender); };
+    FDrag = std::make_unique<TCatalogueDrag>(FForm, *ImageEnMViewTransitions, mmEffect);
+    ImageEnMViewTransitions->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift,
+                                                  int32_t X, int32_t Y) {
+        FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
+    };
+    ImageEnMViewTransitions->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
+        FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
+    };
+    ImageEnMViewTransitions->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t,
+                                                int32_t) { ImageEnMViewTransitionsMouseUp(Sender); };
     FForm.TimeLineControl()->OnGetTransitionBitmap32 = [this](TObject *, int32_t, int32_t Index) {
         return TransitionIcon(Index);
     };
@@ -305,4 +316,14 @@ void TTransitionsPage::TransitionButtonsTestEnable()
         anyLength = anyLength || clips.GetFrame(i)->EffectDuration() > 0;
     BitBtnRandomTransitions->SetEnabled(anyLength);
     BitBtnSelectTransitionAll->SetEnabled(anyLength && ImageEnMViewTransitions->SelectedImage() >= 0);
+}
+
+void TTransitionsPage::ImageEnMViewTransitionsMouseUp(TObject *)
+{
+    const int32_t dragged = FDrag->DraggedIndex();
+    const std::optional<int32_t> clip = FDrag->MouseUp();
+    if (!clip || dragged < 0 || dragged >= ImageEnMViewTransitions->ImageCount())
+        return;
+    AfterEdit(DropTransitionOnClip(*FForm.ProjectEditor(), FForm.History(), *clip,
+                                   int32_t(ImageEnMViewTransitions->ImageTag(dragged))));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TBitmap32;
+class TCatalogueDrag;
 class TButton;
 class TImageEnMView;
 class TListBox;
@@ -37,6 +38,9 @@ public:
     void BitBtnSelectTransitionAllClick(TObject *Sender);
     void BitBtnRandomTransitionsClick(TObject *Sender);
     void TransitionButtonsTestEnable();
+    // The release of a drag from the browser: the dragged transition on the clip under it.
+    void ImageEnMViewTransitionsMouseUp(TObject *Sender);
+    TCatalogueDrag &Drag() { return *FDrag; }
 
     // The timeline's icon of a clip's transition; none for video-based ones and unknown numbers.
     TBitmap32 *TransitionIcon(int32_t Index) const;
@@ -62,5 +66,6 @@ private:
     QStringList FSortList;
     // Icons by transition index: main and gradient ones, then the first video-based one.
     std::vector<std::unique_ptr<TBitmap32>> Bitmap32ListEffects1;
+    std::unique_ptr<TCatalogueDrag> FDrag;
     bool FLoaded = false;
 };

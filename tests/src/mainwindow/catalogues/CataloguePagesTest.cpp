@@ -10,17 +10,25 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/VideoItem.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::FindNamed;
@@ -149,4 +157,65 @@ TEST_F(CataloguePagesTest, EffectsOpenDrawTheirThumbnailsAndApplyAPresetAndAStre
     ASSERT_TRUE(f.History()->Undo());
     stack.LoadFromString(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, true, false);
     EXPECT_EQ(stack.Alpha(), 100);
+}
+
+TEST(CatalogueDrag, StartsBeyondFourPixels)
+{
+    const struct {
+        int32_t X, Y;
+        bool Starts;
+    } cases[] = {{14, 10, false}, {10, 6, false}, {6, 14, false},
+                 {15, 10, true},  {10, 5, true},  {5, 15, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CatalogueDragStarts({10, 10}, c.X, c.Y), c.Starts) << c.X << "," << c.Y;
+}
+
+TEST_F(CataloguePagesTest, ADraggedTransitionLandsOnTheClipUnderItAndNowhereElse)
+{
+    TMainForm &f = *Form;
+    TTransitionsPage &page = f.TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    ASSERT_GT(view.ImageCount(), 0);
+    const int32_t gradient = IndexOfTag(view, 59);
+    ASSERT_GE(gradient, 0);
+    view.ScrollToImage(gradient);
+    const int32_t x = view.ImageX(gradient) + 10, y = view.ImageY(gradient) + 10;
+    const int32_t tag = 59;
+
+    // Four pixels are a click, five a drag; a release away from the timeline changes nothing.
+    page.Drag().MouseDown(true, x, y);
+    page.Drag().MouseMove(true, x + 4, y);
+    EXPECT_FALSE(page.Drag().Dragging());
+    page.Drag().MouseMove(true, x + 5, y);
+    ASSERT_TRUE(page.Drag().Dragging());
+    ASSERT_NE(page.Drag().DragForm(), nullptr);
+    page.Drag().DragForm()->SetBounds(-5000, -5000, 10, 10);
+    page.ImageEnMViewTransitionsMouseUp(&view);
+    EXPECT_FALSE(page.Drag().Dragging());
+    EXPECT_EQ(page.Drag().DragForm(), nullptr);
+    EXPECT_EQ(f.History()->Count(), 0);
+
+    // Over the last clip.
+    TTimeLineModel &m = Model(f);
+    const int32_t last = m.FrameList()->Count() - 1;
+    ASSERT_NE(m.FrameList()->GetFrame(last)->EffectIndex(), tag);
+    f.TimeLineControl()->Invalidate();
+    QApplication::processEvents();
+    page.Drag().MouseDown(true, x, y);
+    page.Drag().MouseMove(true, x + 10, y);
+    ASSERT_NE(page.Drag().DragForm(), nullptr);
+    TTimeLineLayerSlides &slides = *f.TimeLineControl()->TimeLineBlock()->LayerSlides;
+    slides.UpdateVisibleSlides();
+    const auto slide = std::find_if(slides.VisibleSlides.begin(), slides.VisibleSlides.end(),
+                                    [&](const TSlideDrawInfo &v) { return v.Index == last; });
+    ASSERT_NE(slide, slides.VisibleSlides.end());
+    const TPoint target = f.TimeLineControl()->ClientToScreen(
+        {(slide->Rect.Left + slide->Rect.Right) / 2, (slide->Rect.Top + slide->Rect.Bottom) / 2});
+    page.Drag().DragForm()->SetBounds(target.X - 10, target.Y - 10, 10, 10);
+    // The timeline reads the pointer itself for a transition's drop.
+    QCursor::setPos(target.X, target.Y);
+    page.ImageEnMViewTransitionsMouseUp(&view);
+    EXPECT_EQ(m.FrameList()->GetFrame(last)->EffectIndex(), tag);
+    EXPECT_EQ(f.History()->Count(), 1);
 }
