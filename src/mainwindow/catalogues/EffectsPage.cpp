@@ -8,6 +8,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -20,6 +21,8 @@
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PlayerContext.h"
+#include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
@@ -101,6 +104,14 @@ void TEffectsPage::CreateComponents()
     PresetThumbWidth = kThumbWidth + 1;
     PresetThumbHeight = kThumbHeight - 18;
 
+    TimerEffectPreview = new TTimer(&FForm);
+    TimerEffectPreview->SetName(QStringLiteral("TimerEffectPreview"));
+    TimerEffectPreview->SetInterval(100);
+    TimerEffectPreview->SetEnabled(false);
+    TimerEffectPreview->SetOnTimer([this](TObject *Sender) { TimerEffectPreviewTimer(Sender); });
+    BrowserImages->OnImageSelect = [this](TObject *Sender, int32_t Idx) {
+        BrowserImagesImageSelect(Sender, Idx);
+    };
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *BrowserImages, mmFrameWithBorder);
     BrowserImages->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
                                         int32_t Y) {
@@ -318,4 +329,64 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
 {
     AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+}
+
+void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)
+{
+    if (!FForm.Preview().PlayDown())
+        FEfectPreview = true;
+    TimerEffectPreview->SetEnabled(false);
+    TimerEffectPreview->SetEnabled(true);
+}
+
+void TEffectsPage::TimerEffectPreviewTimer(TObject *)
+{
+    TimerEffectPreview->SetEnabled(false);
+    if (FForm.SidePages()->ActivePage() != PageEffects) {
+        ResetEfectPreview();
+        return;
+    }
+    TTimeLineModel &model = *FForm.TimeLineModel();
+    const int32_t selected = BrowserImages->SelectedImage();
+    if (!FEfectPreview || model.FrameList()->Count() == 0 || selected < 0 || FForm.Preview().PlayDown())
+        return;
+    const int32_t clip = std::max(0, model.FrameIndex());
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (context == nullptr || context->IndexVideo() != clip || context->EffectsManager() == nullptr)
+        return;
+    try {
+        TVideoEffectsManager &shown = *context->EffectsManager();
+        const int32_t alpha = shown.Alpha();
+        const int32_t angle = FForm.ManagerEffects().GetAngleRotate();
+        const QFileInfo file(BrowserImages->ImageFileName(selected));
+        // The preset goes into the player's own stack for one redraw, then the clip's comes back.
+        shown.LoadPresetFromFile(file.path() + u'/' + file.completeBaseName() + QStringLiteral(".eff"));
+        shown.SetAlpha(PosBarPresetVal->Position());
+        shown.SetAngleRotate(angle);
+        context->ResetProcessedFlags();
+        FForm.Preview().SetPositionUpdatePending(true);
+        FForm.TimerViewTimer(nullptr);
+        shown.CopyFrom(&FForm.ManagerEffects());
+        shown.SetAngleRotate(angle);
+        shown.SetAlpha(alpha);
+    } catch (const std::exception &) {
+        LogSwallowedException("TEffectsPage.TimerEffectPreviewTimer");
+    }
+}
+
+void TEffectsPage::ResetEfectPreview()
+{
+    if (!FEfectPreview)
+        return;
+    FEfectPreview = false;
+    if (BrowserImages->SelectedImage() >= 0)
+        BrowserImages->Deselect();
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (FForm.Preview().PlayDown() || context == nullptr)
+        return;
+    context->ResetProcessedFlags();
+    FForm.Preview().SetPositionUpdatePending(true);
+    FForm.TimerViewTimer(nullptr);
 }

@@ -21,6 +21,7 @@ class TMainForm;
 class TObject;
 class TPanel;
 class TTabSheet;
+class TTimer;
 class TTrackBar;
 class TVideoEffectsManager;
 
@@ -47,6 +48,11 @@ public:
     TCatalogueDrag &Drag() { return *FDrag; }
     // The working copy follows the current clip; the strength bar shows its strength.
     void LoadManagerEffect();
+    // A chosen preset shows on the current frame for one redraw; the project is not changed.
+    void BrowserImagesImageSelect(TObject *Sender, int32_t Idx);
+    void TimerEffectPreviewTimer(TObject *Sender);
+    void ResetEfectPreview();
+    bool EffectPreviewShown() const { return FEfectPreview; }
     // Stops the thumbnail thread and waits for it.
     void CurPrewUpdaterBreak();
 
@@ -63,6 +69,7 @@ public:
     TTrackBar *PosBarPresetVal = nullptr;
     TLabel *LabelPresetVal = nullptr;
     TButton *SpeedButtonEffectClear = nullptr;
+    TTimer *TimerEffectPreview = nullptr;
     TPresetNameLists Names;
 
 private:
@@ -79,4 +86,5 @@ private:
     std::unique_ptr<TCatalogueDrag> FDrag;
     bool FLoaded = false;
     bool FFilling = false;
+    bool FEfectPreview = false;
 };

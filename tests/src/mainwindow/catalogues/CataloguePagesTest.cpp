@@ -219,3 +219,25 @@ TEST_F(CataloguePagesTest, ADraggedTransitionLandsOnTheClipUnderItAndNowhereElse
     EXPECT_EQ(m.FrameList()->GetFrame(last)->EffectIndex(), tag);
     EXPECT_EQ(f.History()->Count(), 1);
 }
+
+TEST_F(CataloguePagesTest, PreviewingAPresetNeverChangesTheProject)
+{
+    TMainForm &f = *Form;
+    TEffectsPage &page = f.EffectsPage();
+    Model(f).SelectFrame(0, false, false);
+    Click("ButtonEffects");
+    TImageEnMView &view = *page.BrowserImages;
+    ASSERT_GT(view.ImageCount(), 0);
+    const QString before = Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+    view.SetSelectedImage(0);
+    view.OnImageSelect(&view, 0);
+    EXPECT_TRUE(page.EffectPreviewShown());
+    page.TimerEffectPreviewTimer(nullptr);
+    EXPECT_EQ(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, before);
+    EXPECT_EQ(f.History()->Count(), 0);
+    // Another page ends the preview at the next tick.
+    f.SidePages()->SetActivePageIndex(0);
+    page.TimerEffectPreviewTimer(nullptr);
+    EXPECT_FALSE(page.EffectPreviewShown());
+    EXPECT_EQ(view.SelectedImage(), -1);
+}

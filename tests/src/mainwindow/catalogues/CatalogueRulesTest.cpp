@@ -1,6 +1,9 @@
 #include "common/TestSupport.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
 #include "platform/win/Registry.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/catalogues/EffectEditorRules.h"
 #include "src/mainwindow/catalogues/EffectPresetNames.h"
@@ -14,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -374,4 +378,36 @@ TEST(EffectPreviewVideo, SizesAndTexts)
     EXPECT_EQ(PreviewProgressPercent(7500000, 0, 0), 50);
     EXPECT_EQ(PreviewProgressPercent(3000000, 15000000, 6000), 50);
     EXPECT_EQ(PreviewProgressPercent(3000000, 6000000, 0), 50);
+}
+
+// --- shipped catalogue ----------------------------------------------------------------------
+
+TEST(ShippedEffectCatalogue, CategoriesPairWithThreeIconsEachAndNamesForEveryPreset)
+{
+    const QString saved = ProgramFolder;
+    ProgramFolder = testsupport::BinDir() + "/";
+    TVideoEffectsManager m;
+    m.LoadPresetCategoryes();
+    const QStringList icons =
+        QDir(ProgramFolder + "Data/EffectImageCtg").entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(icons.size(), 3 * m.CategoryesList->Count());
+    for (const QString &icon : icons) {
+        const QImage image(ProgramFolder + "Data/EffectImageCtg/" + icon);
+        EXPECT_EQ(image.size(), QSize(21, 21)) << icon.toStdString();
+    }
+    TPresetNameLists names;
+    names.Reload(ProgramFolder + "Data/Presets/", ProgramFolder + "Data/Presets/", "english");
+    EXPECT_EQ(names.UserCategoryCaption(), "My effects");
+    for (int32_t c = 0; c + 1 < m.CategoryesList->Count(); ++c) {
+        EXPECT_NE(names.CategoryName(m.CategoryesList->Strings(c)), m.CategoryesList->Strings(c));
+        TStringList files;
+        m.LoadPresetListByIdx(c, files);
+        for (int32_t i = 0; i < files.Count(); ++i)
+            EXPECT_FALSE(names.PresetName(PresetBaseName(files.Strings(i))).isEmpty())
+                << files.Strings(i).toStdString();
+    }
+    for (const char *picture :
+         {"Data/Rendering.png", "Resources/OldPhoto/5.jpg", "Transitions/CtgIcons/4.png"})
+        EXPECT_FALSE(QImage(ProgramFolder + picture).isNull()) << picture;
+    ProgramFolder = saved;
 }
