@@ -836,7 +836,7 @@ void TVideoEffectsManager::LoadPresetCategoryes()
     const QDir dir(ProgramFolder + QStringLiteral("Data/Presets"));
     if (dir.exists())
         for (const QString &name :
-             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             if (!name.contains(u'.'))
                 CategoryesList->Add(name);
     CategoryesList->Add(QStringLiteral("UserEffects"));
@@ -855,15 +855,21 @@ void TVideoEffectsManager::LoadPresetListByIdx(int32_t CategoryIdx, TStrings &ST
             return;
         TStringList lines;
         lines.LoadFromFile(favourites);
-        for (int32_t i = 0; i < lines.Count(); ++i)
-            STL.Add(presets + QString(lines.Strings(i)).replace(u'\\', u'/'));
+        // A line is a path below the presets folder; one that leaves it is ignored.
+        const QString root = QDir::cleanPath(presets) + u'/';
+        for (int32_t i = 0; i < lines.Count(); ++i) {
+            const QString line = QString(lines.Strings(i)).trimmed().replace(u'\\', u'/');
+            const QString file = QDir::cleanPath(presets + u'/' + line);
+            if (!line.isEmpty() && file.startsWith(root))
+                STL.Add(file);
+        }
         return;
     }
     const QString folder = CategoryIdx == count - 1 ? AppDataFolder + QStringLiteral("UserPresets")
                                                     : presets + u'/' + CategoryesList->Strings(CategoryIdx);
     const QDir dir(folder);
     for (const QString &name :
-         dir.entryList({QStringLiteral("*.eff")}, QDir::Files | QDir::Hidden, QDir::Unsorted))
+         dir.entryList({QStringLiteral("*.eff")}, QDir::Files | QDir::Hidden, QDir::Name))
         STL.Add(folder + u'/' + name);
 }
 

@@ -103,6 +103,8 @@ class TActionsNewTextStyles;
 class TFormDrag;
 class TFormAfterAddTextLayer;
 class TLayerOptionsPanel;
+class TTransitionsPage;
+class TEffectsPage;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
@@ -648,6 +650,9 @@ public:
     //      picture property pages and the text style tab (layers/LayerOptionsPanel.h); the
     //      window's commands below call into it ----
     TLayerOptionsPanel &LayerOptions() { return *FLayerOptions; }
+    // The transitions and effects pages of the side pages (catalogues/).
+    TTransitionsPage &TransitionsPage() { return *FTransitionsPage; }
+    TEffectsPage &EffectsPage() { return *FEffectsPage; }
     // A layer already on the preview document's first page gets a selected track of Duration ms at
     // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
     // for a null layer.
@@ -1170,6 +1175,8 @@ private:
     std::unique_ptr<TTimeLineSkinPreset> FTimeLineSkin;
     // The titles and layer-options part; made first in the constructor.
     std::unique_ptr<TLayerOptionsPanel> FLayerOptions;
+    std::unique_ptr<TTransitionsPage> FTransitionsPage;
+    std::unique_ptr<TEffectsPage> FEffectsPage;
     // Made at its first use.
     struct TManagerEffectsDeleter {
         void operator()(TVideoEffectsManager *P) const;

@@ -8,6 +8,8 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ToolButtons.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -182,7 +184,7 @@ const TCommand Commands[] = {
     {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, QV_CLICK(ButtonAddTextClick), ProjectOpen},
     {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, nullptr, CurrentClip},
+    {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, CurrentClip},
     {"MenuItemProjectMusic", "MainMenuProject", u"Музыка проекта", 0, 5, cfHidden, nullptr, CurrentClip},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectRatio", "MainMenuProject", u"Пропорции проекта", 0, 0, 0, nullptr, ProjectOpen},
@@ -196,7 +198,7 @@ const TCommand Commands[] = {
 
     {"MainMenuVideo", nullptr, u"Видео", 0, 0, 0, nullptr, nullptr},
     {"MenuItemVideoCut", "MainMenuVideo", u"Обрезать видео", 0, 0, cfHidden, nullptr, CurrentClip},
-    {"MenuItemVideoEffect", "MainMenuVideo", u"Наложить эффекты", 0, 1, 0, nullptr, CurrentClip},
+    {"MenuItemVideoEffect", "MainMenuVideo", u"Наложить эффекты", 0, 1, 0, [](TMainForm &F, TObject *S) { F.EffectsPage().ButtonEffectsClick(S); }, CurrentClip},
     {"MenuItemVideoZUZ", "MainMenuVideo", u"Добавить надпись", 0, 2, 0, nullptr, CurrentClip},
     {"MenuItemVideoUpdate", "MainMenuVideo", u"Улучшить картинку", 0, 3, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.ClipSelected || s.VideoLayerSelected; }},
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
@@ -255,8 +257,8 @@ const TCommand Commands[] = {
     {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
     {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, QV_CLICK(ButtonTitlesClick), nullptr},
     {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
-    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
-    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, nullptr},
+    {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.EffectsPage().ButtonEffectsClick(S); }, nullptr},
     {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
     // The clip tool strip beside Undo and Redo; each button follows the selection.
     {"SpeedButtonToolsDivide", nullptr, u"Разделить", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsDivideClick), [](TMainForm &F) { return F.ButtonDivideTestEnable(); }},
@@ -276,8 +278,8 @@ const TCommand Commands[] = {
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard",
-    "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
-    "MenuItemProjectRatioXxY", "MenuItemVideoEffect", "MenuItemVideoZUZ",
+    "MenuItemProjectAddFootage", "MenuItemProjectMusic",
+    "MenuItemProjectRatioXxY", "MenuItemVideoZUZ",
     "MenuItemVideoUpdate", "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",

@@ -10,6 +10,8 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -190,6 +192,8 @@ void TMainForm::CreateComponents()
     FLayerOptions->CreateTextCategoryComponents();
     FLayerOptions->CreateLayerOptionComponents();
     FLayerOptions->CreateTextStyleTabComponents();
+    FTransitionsPage->CreateComponents();
+    FEffectsPage->CreateComponents();
     // The section buttons and the layer selection switch the side pages: no tab strip shows.
     for (int32_t i = 0; i < PageControl->PageCount(); ++i)
         PageControl->Pages(i)->SetTabVisible(false);

@@ -25,6 +25,8 @@
 #include "src/graphics/ViewMarkers.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -83,6 +85,8 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
 {
     MainForm = this;
     FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
+    FTransitionsPage = std::make_unique<TTransitionsPage>(*this);
+    FEffectsPage = std::make_unique<TEffectsPage>(*this);
     CreateComponents();
     // Before the creation handler, which translates the window's controls.
     CreateLayerSpeedPage();

@@ -18,6 +18,7 @@
 #include "src/cutting/DlgCutVideo.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
@@ -28,6 +29,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
@@ -315,6 +318,26 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
              });
              return true;
          }},
+        {"Transitions page, a double click", [] {},
+         [&] {
+             return GiveTransitionToClips(*f.ProjectEditor(), f.History(), {0, 1}, 60);
+         }},
+        {"Transitions page, to all clips", [] {},
+         [&] { return GiveTransitionToAllClips(*f.ProjectEditor(), f.History(), 1001); }},
+        {"Transitions page, at random", [] {},
+         [&] {
+             std::mt19937 rng(1);
+             return GiveRandomTransitions(*f.ProjectEditor(), f.History(), {61, 62}, rng);
+         }},
+        {"Transitions page, a drop on the last clip", [] {},
+         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), 2, 7); }},
+        {"Effects page, a preset", [] {},
+         [&] {
+             return ApplyPresetToClip(*f.ProjectEditor(), f.History(), 1,
+                                      ProgramFolder + "Data/Presets/01_Retro/old_film.eff", 1, 0);
+         }},
+        {"Effects page, strength 40", [] {},
+         [&] { return SetClipEffectsStrength(*f.ProjectEditor(), f.History(), 0, 40); }},
     };
     WalkEdits(f, cases);
 }

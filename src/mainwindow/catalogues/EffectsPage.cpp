@@ -1,0 +1,392 @@
+#include "src/mainwindow/catalogues/EffectsPage.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CatalogueDrag.h"
+#include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/PresetBrowserOrder.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PlayerContext.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int32_t kThumbWidth = 120;
+constexpr int32_t kThumbHeight = 90;
+
+} // namespace
+
+TEffectsPage::TEffectsPage(TMainForm &Form)
+    : FForm(Form), FCatalogue(std::make_unique<TVideoEffectsManager>()),
+      PrewImageList(std::make_unique<TBitmap32List>())
+{
+}
+
+TEffectsPage::~TEffectsPage()
+{
+    CurPrewUpdaterBreak();
+}
+
+void TEffectsPage::CreateComponents()
+{
+    PageEffects = new TTabSheet(&FForm);
+    PageEffects->SetName(QStringLiteral("PageEffects"));
+    PageEffects->SetPageControl(FForm.SidePages());
+    PanelEffectCtg = new TPanel(&FForm);
+    PanelEffectCtg->SetName(QStringLiteral("PanelEffectCtg"));
+    PanelEffectCtg->SetParent(PageEffects);
+    PanelEffectCtg->SetBevelOuter(bvNone);
+    PanelEffectCtg->SetShowCaption(false);
+    PanelEffectCtg->SetWidth(160);
+    PanelEffectCtg->SetAlign(alLeft);
+    ListBoxPresetCategoryesList = new TListBox(&FForm);
+    ListBoxPresetCategoryesList->SetName(QStringLiteral("ListBoxPresetCategoryesList"));
+    ListBoxPresetCategoryesList->SetParent(PanelEffectCtg);
+    ListBoxPresetCategoryesList->SetAlign(alClient);
+    PanelPresetVal = new TPanel(&FForm);
+    PanelPresetVal->SetName(QStringLiteral("PanelPresetVal"));
+    PanelPresetVal->SetParent(PageEffects);
+    PanelPresetVal->SetBevelOuter(bvNone);
+    PanelPresetVal->SetShowCaption(false);
+    PanelPresetVal->SetHeight(36);
+    PanelPresetVal->SetAlign(alBottom);
+    PosBarPresetVal = new TTrackBar(&FForm);
+    PosBarPresetVal->SetName(QStringLiteral("PosBarPresetVal"));
+    PosBarPresetVal->SetParent(PanelPresetVal);
+    PosBarPresetVal->SetMax(100);
+    PosBarPresetVal->SetPosition(100);
+    PosBarPresetVal->SetBounds(8, 6, 200, 24);
+    LabelPresetVal = new TLabel(&FForm);
+    LabelPresetVal->SetName(QStringLiteral("LabelPresetVal"));
+    LabelPresetVal->SetParent(PanelPresetVal);
+    LabelPresetVal->SetCaption(QStringLiteral("100%"));
+    LabelPresetVal->SetBounds(214, 10, 40, 17);
+    SpeedButtonEffectClear = new TButton(&FForm);
+    SpeedButtonEffectClear->SetName(QStringLiteral("SpeedButtonEffectClear"));
+    SpeedButtonEffectClear->SetParent(PanelPresetVal);
+    SpeedButtonEffectClear->SetCaption(QStringLiteral("Сбросить эффект"));
+    SpeedButtonEffectClear->SetBounds(262, 4, 160, 28);
+    BrowserImages = new TImageEnMView(&FForm);
+    BrowserImages->SetName(QStringLiteral("BrowserImages"));
+    BrowserImages->SetParent(PageEffects);
+    BrowserImages->SetAlign(alClient);
+    BrowserImages->SetThumbWidth(kThumbWidth);
+    BrowserImages->SetThumbHeight(kThumbHeight);
+    BrowserImages->SetHorizBorder(0);
+    BrowserImages->SetVertBorder(4);
+    BrowserImages->SetTextHeight(15);
+    PresetThumbWidth = kThumbWidth + 1;
+    PresetThumbHeight = kThumbHeight - 18;
+
+    TimerEffectPreview = new TTimer(&FForm);
+    TimerEffectPreview->SetName(QStringLiteral("TimerEffectPreview"));
+    TimerEffectPreview->SetInterval(100);
+    TimerEffectPreview->SetEnabled(false);
+    TimerEffectPreview->SetOnTimer([this](TObject *Sender) { TimerEffectPreviewTimer(Sender); });
+    BrowserImages->OnImageSelect = [this](TObject *Sender, int32_t Idx) {
+        BrowserImagesImageSelect(Sender, Idx);
+    };
+    FDrag = std::make_unique<TCatalogueDrag>(FForm, *BrowserImages, mmFrameWithBorder);
+    BrowserImages->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
+                                        int32_t Y) {
+        FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
+    };
+    BrowserImages->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
+        FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
+    };
+    BrowserImages->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
+        BrowserImagesMouseUp(Sender);
+    };
+    ListBoxPresetCategoryesList->OnClick = [this](TObject *Sender) {
+        ListBoxPresetCategoryesListClick(Sender);
+    };
+    BrowserImages->OnDblClick = [this](TObject *Sender) { BrowserImagesDblClick(Sender); };
+    PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
+    SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
+}
+
+void TEffectsPage::ReloadAssociateNamesList()
+{
+    Names.Reload(IncludeTrailingPathDelimiter(AppDataFolder), ProgramFolder + QStringLiteral("Data/Presets/"),
+                 GetLanguageName());
+}
+
+void TEffectsPage::ButtonEffectsClick(TObject *)
+{
+    if (FForm.TimeLineModel()->FrameList()->Count() == 0) {
+        ShowMessageBoxStyled(CAPTION_MSG_ADD_CLIP + QStringLiteral("\r\n   "), MB_ICONINFORMATION, QString(),
+                             nullptr);
+        return;
+    }
+    if (!FLoaded) {
+        FLoaded = true;
+        ReloadAssociateNamesList();
+        FCatalogue->LoadPresetCategoryes();
+        ListBoxPresetCategoryesList->Items().Clear();
+        for (int32_t i = 0; i < FCatalogue->CategoryesList->Count(); ++i)
+            ListBoxPresetCategoryesList->Items().Add(
+                Names.CategoryName(FCatalogue->CategoryesList->Strings(i)));
+        ListBoxPresetCategoryesList->SetItemIndex(FCatalogue->CategoryesList->Count() > 1 ? 1 : 0);
+    }
+    FForm.SidePages()->SetActivePage(PageEffects);
+    FForm.PanelToolsRefrButtons(4);
+    LoadManagerEffect();
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+}
+
+void TEffectsPage::LoadManagerEffect()
+{
+    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+    LoadClipEffects(*FForm.ProjectEditor(), clip, FForm.ManagerEffects());
+    FFilling = true;
+    PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
+    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
+    FFilling = false;
+}
+
+void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
+{
+    const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
+    TTimeLineModel &model = *FForm.TimeLineModel();
+    const int32_t clip = std::max(0, model.FrameIndex());
+    if (row < 0 || clip >= model.FrameList()->Count())
+        return;
+    CurPrewUpdaterBreak();
+    // The clip's own picture is the thumbnails' source: a video from the middle of its cut.
+    int64_t time = 0;
+    if (const auto *video =
+            dynamic_cast<const TVideoItemFile *>(model.FrameList()->GetFrame(clip)->DataPointer());
+        video && video->TypeItem == 1)
+        time = (video->CutBegin + (video->CutEnd - video->CutBegin) / 2) * 1000;
+    TPreviewCurFrameRec rec;
+    FForm.UpdatePreviewCurFrame(rec, clip, time);
+    TBitmap32 source;
+    if (rec.FPreview && !rec.FPreview->Empty())
+        source.Assign(*rec.FPreview);
+    else {
+        source.SetSize(160, 90);
+        source.Clear(Color32(128, 128, 128));
+    }
+
+    TStringList files;
+    FCatalogue->LoadPresetListByIdx(row, files);
+    std::vector<QString> ordered;
+    for (int32_t i = 0; i < files.Count(); ++i)
+        if (QFileInfo::exists(files.Strings(i)))
+            ordered.push_back(files.Strings(i));
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const QString &a, const QString &b) {
+        return ComparePresetFiles(a, b, row == 0, Names) < 0;
+    });
+    BrowserImages->Clear();
+    PrewImageList->Clear();
+    const QImage plain = source.Image().scaled(kThumbWidth, kThumbHeight - 18, Qt::KeepAspectRatio);
+    for (const QString &file : ordered) {
+        const int32_t i = BrowserImages->AppendImage(plain);
+        BrowserImages->SetImageFileName(i, file);
+        BrowserImages->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        BrowserImages->SetImageBottomText(i, Names.PresetCaption(PresetBaseName(file)));
+        PrewImageList->Add(source);
+    }
+    FCategoryCaption = ListBoxPresetCategoryesList->Items().Strings(row);
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (row == stack.CategoryIndex && stack.PresetIndex >= 0 &&
+        stack.PresetIndex < BrowserImages->ImageCount())
+        BrowserImages->SetSelectedImage(stack.PresetIndex);
+    PreviewEffectsParams.Index = clip;
+    PreviewEffectsParams.TypeFramePreview = tfpSlide;
+    UpdateAllPreviewEffects(source);
+}
+
+void TEffectsPage::UpdateAllPreviewEffects(const TBitmap32 &Source)
+{
+    const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
+    try {
+        CurPrewUpdater = std::make_unique<TUpdaterCurrPresetPage>(true, BrowserImages, this);
+        CurPrewUpdater->SetOriginalBitmap(Source);
+        CurPrewUpdater->SetCategoryStartName(FCategoryCaption);
+        CurPrewUpdater->FPreviewEffectsParams = &PreviewEffectsParams;
+        CurPrewUpdater->FIndex = PreviewEffectsParams.Index;
+        CurPrewUpdater->fTypeFramePreview = PreviewEffectsParams.TypeFramePreview;
+        CurPrewUpdater->FPTS = PreviewEffectsParams.PTS;
+        PreviewEffectsParams.Index = -1;
+        PreviewEffectsParams.PTS = -1;
+        CurPrewUpdater->SetBackground(BrowserImages->ThumbnailsBackground());
+        CurPrewUpdater->Start();
+    } catch (const std::exception &) {
+        LogSwallowedException("TEffectsPage.UpdateAllPreviewEffects");
+    }
+}
+
+void TEffectsPage::CurPrewUpdaterBreak()
+{
+    std::unique_ptr<TUpdaterCurrPresetPage> old;
+    {
+        const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
+        old = std::move(CurPrewUpdater);
+    }
+    // Outside the lock: the thread's last calls to the main thread are served while it ends.
+    if (old)
+        old->Stop();
+}
+
+void TEffectsPage::StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail)
+{
+    if (Index < PrewImageList->Count())
+        PrewImageList->Bitmap(Index).Assign(Thumbnail);
+    else
+        PrewImageList->Add(Thumbnail);
+    if (Index < BrowserImages->ImageCount())
+        BrowserImages->SetImage(Index, Thumbnail.Image());
+}
+
+int32_t TEffectsPage::PresetFrameIndex()
+{
+    return FForm.TimeLineModel()->FrameIndex();
+}
+
+void TEffectsPage::AfterEdit(bool Changed)
+{
+    if (Changed) {
+        TTimeLineModel &model = *FForm.TimeLineModel();
+        LoadClipEffects(*FForm.ProjectEditor(), model.FrameIndex(), FForm.ManagerEffects());
+        FForm.Preview().InvalidateFrame();
+        FForm.AddCurSynchrToArray(false);
+        FForm.TimeLineControl()->InvalidateComponent(true);
+    }
+    FForm.UndoRedoTestEnable();
+}
+
+void TEffectsPage::BrowserImagesDblClick(TObject *)
+{
+    ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), BrowserImages->SelectedImage());
+}
+
+void TEffectsPage::BrowserImagesMouseUp(TObject *)
+{
+    const int32_t dragged = FDrag->DraggedIndex();
+    if (const std::optional<int32_t> clip = FDrag->MouseUp())
+        ApplyEffectToSlide(*clip, dragged);
+}
+
+void TEffectsPage::ApplyEffectToSlide(int32_t SlideIndex, int32_t EffectIndex)
+{
+    const int32_t selected = EffectIndex;
+    const int32_t clip = SlideIndex;
+    if (selected < 0 || selected >= BrowserImages->ImageCount() || clip < 0 || AppClosing)
+        return;
+    BrowserImages->SetEnabled(false);
+    bool changed = false;
+    try {
+        const QFileInfo file(BrowserImages->ImageFileName(selected));
+        changed = ApplyPresetToClip(*FForm.ProjectEditor(), FForm.History(), clip,
+                                    file.path() + u'/' + file.completeBaseName() + QStringLiteral(".eff"),
+                                    ListBoxPresetCategoryesList->ItemIndex(), selected);
+        if (changed)
+            FForm.SetPendingEffectEvent(ListBoxPresetCategoryesList->ItemIndex(), file.completeBaseName());
+    } catch (...) {
+        BrowserImages->SetEnabled(true);
+        throw;
+    }
+    BrowserImages->SetEnabled(true);
+    AfterEdit(changed);
+}
+
+void TEffectsPage::PosBarPresetValChange(TObject *)
+{
+    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
+    if (FFilling)
+        return;
+    AfterEdit(SetClipEffectsStrength(*FForm.ProjectEditor(), FForm.History(),
+                                     FForm.TimeLineModel()->FrameIndex(), PosBarPresetVal->Position()));
+}
+
+void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
+{
+    AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+}
+
+void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)
+{
+    if (!FForm.Preview().PlayDown())
+        FEfectPreview = true;
+    TimerEffectPreview->SetEnabled(false);
+    TimerEffectPreview->SetEnabled(true);
+}
+
+void TEffectsPage::TimerEffectPreviewTimer(TObject *)
+{
+    TimerEffectPreview->SetEnabled(false);
+    if (FForm.SidePages()->ActivePage() != PageEffects) {
+        ResetEfectPreview();
+        return;
+    }
+    TTimeLineModel &model = *FForm.TimeLineModel();
+    const int32_t selected = BrowserImages->SelectedImage();
+    if (!FEfectPreview || model.FrameList()->Count() == 0 || selected < 0 || FForm.Preview().PlayDown())
+        return;
+    const int32_t clip = std::max(0, model.FrameIndex());
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (context == nullptr || context->IndexVideo() != clip || context->EffectsManager() == nullptr)
+        return;
+    try {
+        TVideoEffectsManager &shown = *context->EffectsManager();
+        const int32_t alpha = shown.Alpha();
+        const int32_t angle = FForm.ManagerEffects().GetAngleRotate();
+        const QFileInfo file(BrowserImages->ImageFileName(selected));
+        // The preset goes into the player's own stack for one redraw, then the clip's comes back.
+        shown.LoadPresetFromFile(file.path() + u'/' + file.completeBaseName() + QStringLiteral(".eff"));
+        shown.SetAlpha(PosBarPresetVal->Position());
+        shown.SetAngleRotate(angle);
+        context->ResetProcessedFlags();
+        FForm.Preview().SetPositionUpdatePending(true);
+        FForm.TimerViewTimer(nullptr);
+        shown.CopyFrom(&FForm.ManagerEffects());
+        shown.SetAngleRotate(angle);
+        shown.SetAlpha(alpha);
+    } catch (const std::exception &) {
+        LogSwallowedException("TEffectsPage.TimerEffectPreviewTimer");
+    }
+}
+
+void TEffectsPage::ResetEfectPreview()
+{
+    if (!FEfectPreview)
+        return;
+    FEfectPreview = false;
+    if (BrowserImages->SelectedImage() >= 0)
+        BrowserImages->Deselect();
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (FForm.Preview().PlayDown() || context == nullptr)
+        return;
+    context->ResetProcessedFlags();
+    FForm.Preview().SetPositionUpdatePending(true);
+    FForm.TimerViewTimer(nullptr);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The effects page of the side pages: the preset categories, the browser whose thumbnails show
+// each preset on the current clip (drawn by the thumbnail thread), and the edits of the clip's
+// stack: a preset by double click, the strength bar, the reset button.
+#include "src/effects/UpdaterCurrPresetPage.h"
+#include "src/mainwindow/catalogues/EffectPresetNames.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TBitmap32List;
+class TButton;
+class TCatalogueDrag;
+class TImageEnMView;
+class TLabel;
+class TListBox;
+class TMainForm;
+class TObject;
+class TPanel;
+class TTabSheet;
+class TTimer;
+class TTrackBar;
+class TVideoEffectsManager;
+
+class TEffectsPage : public IPresetThumbnailHost
+{
+public:
+    explicit TEffectsPage(TMainForm &Form);
+    ~TEffectsPage() override;
+    TEffectsPage(const TEffectsPage &) = delete;
+    TEffectsPage &operator=(const TEffectsPage &) = delete;
+
+    void CreateComponents();
+    // The tool button and the menu command: the page, or the add-clips message without clips.
+    void ButtonEffectsClick(TObject *Sender);
+    void ReloadAssociateNamesList();
+    void ListBoxPresetCategoryesListClick(TObject *Sender);
+    void BrowserImagesDblClick(TObject *Sender);
+    void PosBarPresetValChange(TObject *Sender);
+    void SpeedButtonEffectClearClick(TObject *Sender);
+    // The release of a drag from the browser: the dragged preset on the clip under it.
+    void BrowserImagesMouseUp(TObject *Sender);
+    // The preset at browser position EffectIndex on clip SlideIndex, as one undo step.
+    void ApplyEffectToSlide(int32_t SlideIndex, int32_t EffectIndex);
+    TCatalogueDrag &Drag() { return *FDrag; }
+    // The working copy follows the current clip; the strength bar shows its strength.
+    void LoadManagerEffect();
+    // A chosen preset shows on the current frame for one redraw; the project is not changed.
+    void BrowserImagesImageSelect(TObject *Sender, int32_t Idx);
+    void TimerEffectPreviewTimer(TObject *Sender);
+    void ResetEfectPreview();
+    bool EffectPreviewShown() const { return FEfectPreview; }
+    // Stops the thumbnail thread and waits for it.
+    void CurPrewUpdaterBreak();
+
+    // IPresetThumbnailHost
+    QString PresetCategoryCaption() override { return FCategoryCaption; }
+    void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override;
+    int32_t PresetFrameIndex() override;
+
+    TTabSheet *PageEffects = nullptr;
+    TPanel *PanelEffectCtg = nullptr;
+    TListBox *ListBoxPresetCategoryesList = nullptr;
+    TImageEnMView *BrowserImages = nullptr;
+    TPanel *PanelPresetVal = nullptr;
+    TTrackBar *PosBarPresetVal = nullptr;
+    TLabel *LabelPresetVal = nullptr;
+    TButton *SpeedButtonEffectClear = nullptr;
+    TTimer *TimerEffectPreview = nullptr;
+    TPresetNameLists Names;
+
+private:
+    void AfterEdit(bool Changed);
+    void UpdateAllPreviewEffects(const TBitmap32 &Source);
+
+    TMainForm &FForm;
+    std::unique_ptr<TVideoEffectsManager> FCatalogue; // the category list
+    std::unique_ptr<TBitmap32List> PrewImageList;
+    std::unique_ptr<TUpdaterCurrPresetPage> CurPrewUpdater;
+    std::mutex CS_CurPrewUpdater;
+    TPreviewEffectsParams PreviewEffectsParams;
+    QString FCategoryCaption;
+    std::unique_ptr<TCatalogueDrag> FDrag;
+    bool FLoaded = false;
+    bool FFilling = false;
+    bool FEfectPreview = false;
+};

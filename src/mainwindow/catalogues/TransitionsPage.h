@@ -1,0 +1,71 @@
+#pragma once
+// The transitions page of the side pages: the categories, the browser of every transition, the
+// icons the timeline draws for a clip's transition, and the gestures that give transitions to
+// clips (double click, to all clips, at random).
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TBitmap32;
+class TCatalogueDrag;
+class TButton;
+class TImageEnMView;
+class TListBox;
+class TMainForm;
+class TObject;
+class TPanel;
+class TTabSheet;
+
+class TTransitionsPage
+{
+public:
+    explicit TTransitionsPage(TMainForm &Form);
+    ~TTransitionsPage();
+    TTransitionsPage(const TTransitionsPage &) = delete;
+    TTransitionsPage &operator=(const TTransitionsPage &) = delete;
+
+    void CreateComponents();
+    // Reads the categories and pictures; the browser then shows every transition.
+    void LoadCatalogue();
+    // The tool button: the page, or the add-clips message when the project has no clip.
+    void ButtonTransitionsClick(TObject *Sender);
+
+    void ListBoxTransitionCtgClick(TObject *Sender);
+    void LoadTransitionsToCtg(int32_t IndexCtg);
+    void ImageEnMViewTransitionsDblClick(TObject *Sender);
+    void BitBtnSelectTransitionAllClick(TObject *Sender);
+    void BitBtnRandomTransitionsClick(TObject *Sender);
+    void TransitionButtonsTestEnable();
+    // The release of a drag from the browser: the dragged transition on the clip under it.
+    void ImageEnMViewTransitionsMouseUp(TObject *Sender);
+    TCatalogueDrag &Drag() { return *FDrag; }
+
+    // The timeline's icon of a clip's transition; none for video-based ones and unknown numbers.
+    TBitmap32 *TransitionIcon(int32_t Index) const;
+    // The tags of the browser's thumbnails in their order.
+    std::vector<int32_t> BrowserTags() const;
+
+    TTabSheet *PageTransitions = nullptr;
+    TPanel *PanelCtgTransitions = nullptr;
+    TListBox *ListBoxTransitionCtg = nullptr;
+    TImageEnMView *ImageEnMViewTransitions = nullptr;
+    TPanel *PanelTransitionButtons = nullptr;
+    TButton *BitBtnSelectTransitionAll = nullptr;
+    TButton *BitBtnRandomTransitions = nullptr;
+
+private:
+    struct TPicture;
+    void AfterEdit(bool Changed);
+
+    TMainForm &FForm;
+    QStringList FCategoryKeys;
+    std::vector<QStringList> FMembers;
+    std::vector<TPicture> FPictures; // every picture on disk, catalogue order
+    QStringList FSortList;
+    // Icons by transition index: main and gradient ones, then the first video-based one.
+    std::vector<std::unique_ptr<TBitmap32>> Bitmap32ListEffects1;
+    std::unique_ptr<TCatalogueDrag> FDrag;
+    bool FLoaded = false;
+};

@@ -1,0 +1,148 @@
+#include "src/effects/UpdaterCurrPresetPage.h"
+
+#include "EffectTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/TextureEffects.h"
+#include "src/effects/VideoEffectsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+namespace
+{
+
+class THost : public IPresetThumbnailHost
+{
+public:
+    QString PresetCategoryCaption() override { return Caption; }
+    void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override
+    {
+        Stored[Index] = Thumbnail.Width() * 10000 + Thumbnail.Height();
+        Pixels[Index] = Thumbnail.Pixel(Thumbnail.Width() / 2, Thumbnail.Height() / 2);
+        ++StoreCount;
+    }
+    int32_t PresetFrameIndex() override { return 4; }
+
+    QString Caption = "Retro";
+    std::map<int32_t, int32_t> Stored;
+    std::map<int32_t, TColor32> Pixels;
+    int32_t StoreCount = 0;
+};
+
+// Serves the thread's calls until Done holds or 10 s went by.
+bool PumpUntil(const std::function<bool()> &Done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        CheckSynchronize(20);
+    }
+    return true;
+}
+
+bool AllTags(const TImageEnMView &View, intptr_t Tag)
+{
+    for (int32_t i = 0; i < View.ImageCount(); ++i)
+        if (View.ImageTag(i) != Tag)
+            return false;
+    return true;
+}
+
+struct TPage {
+    testsupport::TempDir Folder;
+    TImageEnMView View{nullptr};
+    THost Host;
+    std::unique_ptr<TBitmap32> Frame = SolidFrame(64, 36, Color32(200, 60, 30));
+
+    TPage()
+    {
+        // A grey preset runs on the worker, a vignette on the main thread.
+        auto save = [&](const QString &name, TImageEffect *e) {
+            TVideoEffectsManager m;
+            e->Enabled = true;
+            m.AddImageEffect(e);
+            m.SavePresetToFile(Folder.file(name));
+        };
+        TVideoEffectsManager kinds;
+        save("grey.eff", kinds.CreateEffByType(eftGrayScaleEffect));
+        save("dark.eff", kinds.CreateEffByType(eftDarknessEffect));
+        save("ring.eff", kinds.CreateEffByType(eftVignetteEffect));
+        for (const char *name : {"grey", "dark", "ring", "grey"}) {
+            const int32_t i = View.AppendImage(QImage(4, 4, QImage::Format_ARGB32));
+            // Browser items carry the preview picture's name; the thread reads the ".eff" beside it.
+            View.SetImageFileName(i, Folder.file(QString(name) + ".png"));
+            View.SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        }
+    }
+
+    std::unique_ptr<TUpdaterCurrPresetPage> Start(TPreviewEffectsParams *Params)
+    {
+        auto t = std::make_unique<TUpdaterCurrPresetPage>(true, &View, &Host);
+        t->SetOriginalBitmap(*Frame);
+        t->SetCategoryStartName(Host.Caption);
+        t->FPreviewEffectsParams = Params;
+        t->FPTS = 1234;
+        t->SetBackground(0x00FF00);
+        t->Start();
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(PresetThumbnailThread, DrawsEveryItemThenPausesAndStopsOnRequest)
+{
+    TPage page;
+    TPreviewEffectsParams params;
+    auto t = page.Start(&params);
+    ASSERT_TRUE(PumpUntil([&] { return AllTags(page.View, TUpdaterCurrPresetPage::TagDone); }));
+    ASSERT_TRUE(PumpUntil([&] { return params.Index == 4; }));
+    EXPECT_EQ(params.PTS, 1234);
+    EXPECT_EQ(page.Host.Stored.size(), 4u);
+    EXPECT_EQ(page.Host.Stored[0], PresetThumbWidth * 10000 + PresetThumbHeight);
+    // The grey thumbnail is grey, the dark one darker than the source.
+    const TColor32 grey = page.Host.Pixels[0];
+    EXPECT_EQ(RedComponent(grey), GreenComponent(grey));
+    EXPECT_LT(RedComponent(page.Host.Pixels[1]), 200);
+    ASSERT_TRUE(PumpUntil([&] { return t->ExecutePaused(); }));
+
+    // A new frame draws them all again.
+    const int32_t before = page.Host.StoreCount;
+    t->NewUpdate(*SolidFrame(32, 32, Color32(10, 10, 240)));
+    ASSERT_TRUE(PumpUntil([&] { return page.Host.StoreCount >= before + 4 && AllTags(page.View, 2); }));
+
+    const auto started = std::chrono::steady_clock::now();
+    t->Stop();
+    EXPECT_TRUE(t->Finished());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST(PresetThumbnailThread, ACategorySwitchMidRunStoresNothingForTheOldOne)
+{
+    TPage page;
+    page.Host.Caption = "Light"; // the user moved on before the first thumbnail was done
+    auto t = page.Start(nullptr);
+    // The first item is not stored; the next one restarts the pass for the new caption.
+    ASSERT_TRUE(PumpUntil([&] { return AllTags(page.View, TUpdaterCurrPresetPage::TagDone); }));
+    EXPECT_EQ(t->CategoryStartName(), "Light");
+    EXPECT_EQ(page.Host.Stored.size(), 4u);
+
+    EXPECT_EQ(page.Host.StoreCount, 4); // the first thumbnail for the old caption was dropped
+}
+
+TEST(PresetThumbnailThread, EmptyBrowserPausesAndDestroyJoins)
+{
+    TImageEnMView view{nullptr};
+    THost host;
+    auto t = std::make_unique<TUpdaterCurrPresetPage>(false, &view, &host);
+    ASSERT_TRUE(PumpUntil([&] { return t->ExecutePaused(); }));
+    EXPECT_EQ(host.StoreCount, 0);
+    t.reset(); // joins without hanging
+}

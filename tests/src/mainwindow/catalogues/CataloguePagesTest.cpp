@@ -1,0 +1,243 @@
+// The transitions and effects pages in the window: opened from their buttons and menu items,
+// filled from the shipped catalogue, and giving a clip a transition, a preset and a strength.
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ImageButton.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CatalogueDrag.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/VideoItem.h"
+#include "src/sharedforms/FormDrag.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineSlides.h"
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::WaitFor;
+
+namespace
+{
+
+class CataloguePagesTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (Media == nullptr)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
+        f.ClearHistory();
+    }
+    void Click(const char *Name)
+    {
+        TComponent *c = Form->FindComponent(QString::fromLatin1(Name));
+        if (auto *item = dynamic_cast<TMenuItem *>(c); item && item->OnClick)
+            item->OnClick(item);
+        else if (auto *button = dynamic_cast<TImageButton *>(c); button && button->OnClick)
+            button->OnClick(button);
+        else
+            ADD_FAILURE() << Name << " has no handler";
+    }
+    const mediatest::TMediaFiles *Media = nullptr;
+};
+
+int32_t IndexOfTag(const TImageEnMView &View, int32_t Tag)
+{
+    for (int32_t i = 0; i < View.ImageCount(); ++i)
+        if (View.ImageTag(i) == Tag)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(CataloguePagesTest, TransitionsOpenFromTheButtonAndTheMenuAndGoOnTheSelectedClip)
+{
+    TMainForm &f = *Form;
+    TTransitionsPage &page = f.TransitionsPage();
+    for (const char *opener : {"ButtonTransitions", "MenuItemProjectSelectEffect"}) {
+        SCOPED_TRACE(opener);
+        f.SidePages()->SetActivePageIndex(0);
+        Click(opener);
+        EXPECT_EQ(f.SidePages()->ActivePage(), page.PageTransitions);
+    }
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    EXPECT_GE(view.ImageCount(), 119);
+    EXPECT_GE(IndexOfTag(view, 59), 0); // Gradient 1 by its table index
+    EXPECT_NE(page.TransitionIcon(0), nullptr);
+    EXPECT_EQ(page.TransitionIcon(1000), nullptr);
+
+    // A double click gives the selected transition to the current clip, as one undo step.
+    Model(f).SelectFrame(1, false, false);
+    view.SetSelectedImage(IndexOfTag(view, 59));
+    view.OnDblClick(&view);
+    TFrame *clip = Model(f).FrameList()->GetFrame(1);
+    EXPECT_EQ(clip->EffectIndex(), 59);
+    EXPECT_EQ(clip->DataPointer()->Transition.Index, 59);
+    EXPECT_EQ(f.History()->Count(), 1);
+    ASSERT_TRUE(f.History()->Undo());
+    EXPECT_NE(Model(f).FrameList()->GetFrame(1)->EffectIndex(), 59);
+
+    // The gradients category holds its own members, numbered from the table.
+    const int32_t row = page.ListBoxTransitionCtg->Items().IndexOf("Gradients");
+    ASSERT_GE(row, 0);
+    page.ListBoxTransitionCtg->SetItemIndex(row);
+    page.ListBoxTransitionCtg->OnClick(page.ListBoxTransitionCtg);
+    ASSERT_GT(view.ImageCount(), 0);
+    for (int32_t i = 0; i < view.ImageCount(); ++i)
+        EXPECT_GE(view.ImageTag(i), 59);
+}
+
+TEST_F(CataloguePagesTest, EffectsOpenDrawTheirThumbnailsAndApplyAPresetAndAStrength)
+{
+    TMainForm &f = *Form;
+    TEffectsPage &page = f.EffectsPage();
+    Model(f).SelectFrame(0, false, false);
+    Click("MenuItemVideoEffect");
+    EXPECT_EQ(f.SidePages()->ActivePage(), page.PageEffects);
+    f.SidePages()->SetActivePageIndex(0);
+    Click("ButtonEffects");
+    ASSERT_EQ(f.SidePages()->ActivePage(), page.PageEffects);
+    TImageEnMView &view = *page.BrowserImages;
+    ASSERT_GE(view.ImageCount(), 8);
+    // Captions are display names, not file names.
+    EXPECT_FALSE(view.ImageBottomText(0).isEmpty());
+    EXPECT_FALSE(view.ImageBottomText(0).contains('_'));
+    // Every thumbnail is drawn by the thread, which then rests.
+    ASSERT_TRUE(WaitFor([&] {
+        CheckSynchronize(10);
+        for (int32_t i = 0; i < view.ImageCount(); ++i)
+            if (view.ImageTag(i) != 2)
+                return false;
+        return true;
+    }));
+
+    const std::string before = Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData.toStdString();
+    view.SetSelectedImage(0);
+    view.OnDblClick(&view);
+    TVideoItem &item = *Model(f).FrameList()->GetFrame(0)->DataPointer();
+    EXPECT_NE(item.EffectsData.toStdString(), before);
+    EXPECT_TRUE(Model(f).FrameList()->GetFrame(0)->EffectIconVisible());
+    EXPECT_EQ(f.History()->Count(), 1);
+
+    page.PosBarPresetVal->SetPosition(40);
+    EXPECT_EQ(f.History()->Count(), 2);
+    EXPECT_EQ(page.LabelPresetVal->Caption(), "40%");
+    TVideoEffectsManager stack;
+    stack.LoadFromString(item.EffectsData, true, false);
+    EXPECT_EQ(stack.Alpha(), 40);
+    ASSERT_TRUE(f.History()->Undo());
+    stack.LoadFromString(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, true, false);
+    EXPECT_EQ(stack.Alpha(), 100);
+}
+
+TEST(CatalogueDrag, StartsBeyondFourPixels)
+{
+    const struct {
+        int32_t X, Y;
+        bool Starts;
+    } cases[] = {{14, 10, false}, {10, 6, false}, {6, 14, false},
+                 {15, 10, true},  {10, 5, true},  {5, 15, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CatalogueDragStarts({10, 10}, c.X, c.Y), c.Starts) << c.X << "," << c.Y;
+}
+
+TEST_F(CataloguePagesTest, ADraggedTransitionLandsOnTheClipUnderItAndNowhereElse)
+{
+    TMainForm &f = *Form;
+    TTransitionsPage &page = f.TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    ASSERT_GT(view.ImageCount(), 0);
+    const int32_t gradient = IndexOfTag(view, 59);
+    ASSERT_GE(gradient, 0);
+    view.ScrollToImage(gradient);
+    const int32_t x = view.ImageX(gradient) + 10, y = view.ImageY(gradient) + 10;
+    const int32_t tag = 59;
+
+    // Four pixels are a click, five a drag; a release away from the timeline changes nothing.
+    page.Drag().MouseDown(true, x, y);
+    page.Drag().MouseMove(true, x + 4, y);
+    EXPECT_FALSE(page.Drag().Dragging());
+    page.Drag().MouseMove(true, x + 5, y);
+    ASSERT_TRUE(page.Drag().Dragging());
+    ASSERT_NE(page.Drag().DragForm(), nullptr);
+    page.Drag().DragForm()->SetBounds(-5000, -5000, 10, 10);
+    page.ImageEnMViewTransitionsMouseUp(&view);
+    EXPECT_FALSE(page.Drag().Dragging());
+    EXPECT_EQ(page.Drag().DragForm(), nullptr);
+    EXPECT_EQ(f.History()->Count(), 0);
+
+    // Over the last clip.
+    TTimeLineModel &m = Model(f);
+    const int32_t last = m.FrameList()->Count() - 1;
+    ASSERT_NE(m.FrameList()->GetFrame(last)->EffectIndex(), tag);
+    f.TimeLineControl()->Invalidate();
+    QApplication::processEvents();
+    page.Drag().MouseDown(true, x, y);
+    page.Drag().MouseMove(true, x + 10, y);
+    ASSERT_NE(page.Drag().DragForm(), nullptr);
+    TTimeLineLayerSlides &slides = *f.TimeLineControl()->TimeLineBlock()->LayerSlides;
+    slides.UpdateVisibleSlides();
+    const auto slide = std::find_if(slides.VisibleSlides.begin(), slides.VisibleSlides.end(),
+                                    [&](const TSlideDrawInfo &v) { return v.Index == last; });
+    ASSERT_NE(slide, slides.VisibleSlides.end());
+    const TPoint target = f.TimeLineControl()->ClientToScreen(
+        {(slide->Rect.Left + slide->Rect.Right) / 2, (slide->Rect.Top + slide->Rect.Bottom) / 2});
+    page.Drag().DragForm()->SetBounds(target.X - 10, target.Y - 10, 10, 10);
+    // The timeline reads the pointer itself for a transition's drop.
+    QCursor::setPos(target.X, target.Y);
+    page.ImageEnMViewTransitionsMouseUp(&view);
+    EXPECT_EQ(m.FrameList()->GetFrame(last)->EffectIndex(), tag);
+    EXPECT_EQ(f.History()->Count(), 1);
+}
+
+TEST_F(CataloguePagesTest, PreviewingAPresetNeverChangesTheProject)
+{
+    TMainForm &f = *Form;
+    TEffectsPage &page = f.EffectsPage();
+    Model(f).SelectFrame(0, false, false);
+    Click("ButtonEffects");
+    TImageEnMView &view = *page.BrowserImages;
+    ASSERT_GT(view.ImageCount(), 0);
+    const QString before = Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+    view.SetSelectedImage(0);
+    view.OnImageSelect(&view, 0);
+    EXPECT_TRUE(page.EffectPreviewShown());
+    page.TimerEffectPreviewTimer(nullptr);
+    EXPECT_EQ(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, before);
+    EXPECT_EQ(f.History()->Count(), 0);
+    // Another page ends the preview at the next tick.
+    f.SidePages()->SetActivePageIndex(0);
+    page.TimerEffectPreviewTimer(nullptr);
+    EXPECT_FALSE(page.EffectPreviewShown());
+    EXPECT_EQ(view.SelectedImage(), -1);
+}
