@@ -1,5 +1,7 @@
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 
+#include "src/mainwindow/editing/StoryboardSlides.h"
+
 #include "src/effects/ImageEffect.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -12,12 +14,6 @@
 
 namespace
 {
-
-TFrame *SlideAt(const TProjectVideoEditor &Editor, int32_t Index)
-{
-    TFrameList *list = Editor.StoryBoard ? Editor.StoryBoard->FrameList() : nullptr;
-    return list && Index >= 0 && Index < list->Count() ? list->GetFrame(Index) : nullptr;
-}
 
 bool IsFrameEffect(const TImageEffect &E)
 {

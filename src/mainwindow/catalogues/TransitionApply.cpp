@@ -1,5 +1,7 @@
 #include "src/mainwindow/catalogues/TransitionApply.h"
 
+#include "src/mainwindow/editing/StoryboardSlides.h"
+
 #include "src/mainwindow/catalogues/TransitionApplyRules.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/EditTransaction.h"
@@ -13,23 +15,6 @@
 
 namespace
 {
-
-TFrameList *Slides(const TProjectVideoEditor &Editor)
-{
-    return Editor.StoryBoard ? Editor.StoryBoard->FrameList() : nullptr;
-}
-
-TFrame *SlideAt(const TProjectVideoEditor &Editor, int32_t Index)
-{
-    TFrameList *list = Slides(Editor);
-    return list && Index >= 0 && Index < list->Count() ? list->GetFrame(Index) : nullptr;
-}
-
-int32_t SlideCount(const TProjectVideoEditor &Editor)
-{
-    TFrameList *list = Slides(Editor);
-    return list ? list->Count() : 0;
-}
 
 // Sets both copies; true when either differed.
 bool SetIndex(TFrame &Slide, int32_t Index)

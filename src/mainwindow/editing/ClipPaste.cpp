@@ -7,6 +7,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemKinds.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
@@ -21,22 +22,6 @@ namespace
 {
 
 constexpr int32_t EmptyProjectWidth = 720;
-
-std::unique_ptr<TVideoItem> ItemOfKind(int64_t Kind)
-{
-    switch (Kind) {
-    case 1:
-        return std::make_unique<TVideoItemFile>();
-    case 2:
-        return std::make_unique<TVideoItemPhoto>();
-    case 3:
-        return std::make_unique<TVideoItemSlide>();
-    case 4:
-        return std::make_unique<TVideoItemTitles>();
-    default:
-        return nullptr;
-    }
-}
 
 // The frame size of a project that had no clip: Width wide, as tall as Size's shape or the
 // project's ratio asks, never odd.
@@ -148,7 +133,7 @@ TClipPaste PasteClipsFromStream(TProjectStream &Stream, TProjectVideoEditor &Edi
             if (child->Name() != QStringLiteral("Item"))
                 continue;
             std::unique_ptr<TVideoItem> item =
-                ItemOfKind(Stream.ReadInteger(child, QStringLiteral("TypeItem"), 0));
+                NewVideoItemOfType(Stream.ReadInteger(child, QStringLiteral("TypeItem"), 0));
             if (!item)
                 continue;
             item->LoadFromStream(child, &Stream);

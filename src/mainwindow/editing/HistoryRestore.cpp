@@ -11,6 +11,7 @@
 #include "src/project/SectionXML.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemKinds.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
@@ -91,18 +92,9 @@ public:
 
 std::unique_ptr<TVideoItem> MakeItem(int64_t TypeItem)
 {
-    switch (TypeItem) {
-    case 1:
-        return std::make_unique<TVideoItemFile>();
-    case 2:
-        return std::make_unique<TVideoItemPhoto>();
-    case 3:
-        return std::make_unique<TVideoItemSlide>();
-    case 4:
-        return std::make_unique<TVideoItemTitles>();
-    default:
-        throw EReadError(QStringLiteral("Unknown clip kind %1 in the undo snapshot").arg(TypeItem));
-    }
+    if (std::unique_ptr<TVideoItem> item = NewVideoItemOfType(TypeItem))
+        return item;
+    throw EReadError(QStringLiteral("Unknown clip kind %1 in the undo snapshot").arg(TypeItem));
 }
 
 QString EmbeddedText(TProjectStream &XML, TElementDocXML *Item)

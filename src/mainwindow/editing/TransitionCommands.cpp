@@ -1,5 +1,7 @@
 #include "src/mainwindow/editing/TransitionCommands.h"
 
+#include "src/mainwindow/editing/StoryboardSlides.h"
+
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -15,23 +17,6 @@
 
 namespace
 {
-
-TFrameList *Slides(const TProjectVideoEditor &Editor)
-{
-    return Editor.StoryBoard ? Editor.StoryBoard->FrameList() : nullptr;
-}
-
-TFrame *SlideAt(const TProjectVideoEditor &Editor, int32_t Index)
-{
-    TFrameList *list = Slides(Editor);
-    return list && Index >= 0 && Index < list->Count() ? list->GetFrame(Index) : nullptr;
-}
-
-int32_t SlideCount(const TProjectVideoEditor &Editor)
-{
-    TFrameList *list = Slides(Editor);
-    return list ? list->Count() : 0;
-}
 
 // The transition after Slide takes Duration; the rows linked to the storyboard keep their place
 // next to the clips that follow.
