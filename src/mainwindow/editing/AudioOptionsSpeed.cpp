@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -50,6 +51,8 @@ template <class T> T *MakeOn(TForm *Form, TWinControl *Parent, const QString &Na
 TPanel *MakeStrip(TForm *Form, TWinControl *Parent, const char *Name, int32_t Height)
 {
     auto *p = MakeOn<TPanel>(Form, Parent, QString::fromLatin1(Name));
+    // Strips stack by their Top when aligned: each starts below the built ones to keep its place.
+    p->SetTop(1 << 20);
     p->SetAlign(alTop);
     p->SetHeight(Height);
     p->SetBevelOuter(bvNone);
@@ -111,8 +114,9 @@ void TFormAudioOptions::BuildSpeedPage()
         mark->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         Image_MarkerBand[size_t(i)] = mark;
         TsLabel *label = MakeOn<TsLabel>(this, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
-        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
         label->SetBounds(0, 12, 28, 18);
+        // Set after the bounds, so the label is as wide as its text.
+        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
         label->SetTag(i);
         label->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         SpeedLabel[size_t(i)] = label;
@@ -365,7 +369,7 @@ void TFormAudioOptions::SpeedResetButtonClick(TObject *)
 
 void TFormAudioOptions::PanelSpeedResize(TObject *)
 {
-    const int32_t w = std::min(560, PanelSpeed->Width() - 2 * PageMargin);
+    const int32_t w = std::clamp(PanelSpeed->Width() - 2 * PageMargin, 0, 560);
     SpeedBox->SetWidth(w);
     SpeedBar->SetWidth(w);
     PanelMarker->SetWidth(w);
@@ -398,4 +402,27 @@ void TFormAudioOptions::PanelMarkerResize(TObject *)
         Image_MarkerBand[i]->SetLeft(places[i].MarkLeft);
         SpeedLabel[i]->SetLeft(places[i].LabelLeft);
     }
+    // Where the marks stand too close for their captions, every caption that would run into the
+    // one before it is hidden; the last one ("10.0") is kept and pushes out those it would cover.
+    constexpr int32_t Gap = 4;
+    std::array<bool, SpeedScale::MarkCount> shown{};
+    int32_t end = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i] = SpeedLabel[i]->Left() >= end;
+        if (shown[i])
+            end = SpeedLabel[i]->Left() + SpeedLabel[i]->Width() + Gap;
+    }
+    const size_t last = shown.size() - 1;
+    if (!shown[last]) {
+        shown[last] = true;
+        for (size_t i = last; i-- > 0;) {
+            if (!shown[i])
+                continue;
+            if (SpeedLabel[i]->Left() + SpeedLabel[i]->Width() + Gap <= SpeedLabel[last]->Left())
+                break;
+            shown[i] = false;
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        SpeedLabel[i]->SetVisible(shown[i]);
 }
