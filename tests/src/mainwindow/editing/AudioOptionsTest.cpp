@@ -1,5 +1,6 @@
 // The docked options of a music track or voice record: the volume scale, typed values, fades and
-// their undo steps, driven through the dialog's handlers as its controls call them.
+// their undo steps, driven through the dialog's handlers as its controls call them; and where its
+// controls stand in a narrow and a wide panel.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Buttons.h"
@@ -294,9 +295,10 @@ bool Overlap(const TControl *A, const TControl *B)
 
 void ExpectStackedInOrder(const std::vector<TControl *> &Rows)
 {
-    for (size_t i = 1; i < Rows.size(); ++i)
+    for (size_t i = 1; i < Rows.size(); ++i) {
         EXPECT_GE(Rows[i]->Top(), Rows[i - 1]->Top() + Rows[i - 1]->Height())
             << Rows[i - 1]->Name().toStdString() << " / " << Rows[i]->Name().toStdString();
+    }
 }
 
 // A control lies wholly within its parent's width.
@@ -349,8 +351,9 @@ TEST_F(AudioOptionsTest, ANarrowPanelShowsEveryRowInOrderAndUnclipped)
         if (!label->Visible())
             continue;
         ExpectWithinRow(label);
-        if (before)
+        if (before) {
             EXPECT_LT(before->Left() + before->Width(), label->Left()) << label->Caption().toStdString();
+        }
         before = label;
     }
     EXPECT_TRUE(d.SpeedLabel.front()->Visible());
