@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -402,26 +401,20 @@ void TFormAudioOptions::PanelMarkerResize(TObject *)
         Image_MarkerBand[i]->SetLeft(places[i].MarkLeft);
         SpeedLabel[i]->SetLeft(places[i].LabelLeft);
     }
-    // Where the marks stand too close for their captions, every caption that would run into the
-    // one before it is hidden; the last one ("10.0") is kept and pushes out those it would cover.
+    // Where the marks stand too close for their captions, only captions that keep clear of each
+    // other are shown, the ends and the round speeds first ("1.0", "2.0", "5.0") so that a narrow
+    // page still reads as a scale.
     constexpr int32_t Gap = 4;
+    constexpr std::array<size_t, SpeedScale::MarkCount> Priority = {3,  0, 13, 5, 8, 1,  6,
+                                                                    10, 2, 4,  7, 9, 11, 12};
     std::array<bool, SpeedScale::MarkCount> shown{};
-    int32_t end = std::numeric_limits<int32_t>::min();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        shown[i] = SpeedLabel[i]->Left() >= end;
-        if (shown[i])
-            end = SpeedLabel[i]->Left() + SpeedLabel[i]->Width() + Gap;
-    }
-    const size_t last = shown.size() - 1;
-    if (!shown[last]) {
-        shown[last] = true;
-        for (size_t i = last; i-- > 0;) {
-            if (!shown[i])
-                continue;
-            if (SpeedLabel[i]->Left() + SpeedLabel[i]->Width() + Gap <= SpeedLabel[last]->Left())
-                break;
-            shown[i] = false;
-        }
+    for (size_t i : Priority) {
+        const int32_t left = SpeedLabel[i]->Left(), right = left + SpeedLabel[i]->Width();
+        bool clear = true;
+        for (size_t k = 0; k < shown.size() && clear; ++k)
+            clear = !shown[k] || right + Gap <= SpeedLabel[k]->Left() ||
+                    SpeedLabel[k]->Left() + SpeedLabel[k]->Width() + Gap <= left;
+        shown[i] = clear;
     }
     for (size_t i = 0; i < shown.size(); ++i)
         SpeedLabel[i]->SetVisible(shown[i]);

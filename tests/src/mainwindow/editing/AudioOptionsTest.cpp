@@ -340,8 +340,8 @@ TEST_F(AudioOptionsTest, ANarrowPanelShowsEveryRowInOrderAndUnclipped)
     EXPECT_FALSE(Overlap(d.ButtonCut, d.LabelDurrationValue));
     EXPECT_FALSE(Overlap(d.ButtonCut, d.LabelDurration));
 
-    // Speed page: list, bar and reset as built; the shown mark captions never touch, the first and
-    // the last stay.
+    // Speed page: list, bar and reset as built; the shown mark captions never touch; the ends, "1.0"
+    // and "2.0" stay.
     d.ButtonCtgGeneralClick(d.ButtonCtgSpeed);
     ASSERT_TRUE(d.PanelSpeed->Visible());
     ExpectStackedInOrder({d.SpeedBox->Parent(), d.SpeedManualPanel, d.PanelSpeedReset});
@@ -356,8 +356,8 @@ TEST_F(AudioOptionsTest, ANarrowPanelShowsEveryRowInOrderAndUnclipped)
         }
         before = label;
     }
-    EXPECT_TRUE(d.SpeedLabel.front()->Visible());
-    EXPECT_TRUE(d.SpeedLabel.back()->Visible());
+    for (size_t i : {size_t(0), size_t(3), size_t(5), d.SpeedLabel.size() - 1})
+        EXPECT_TRUE(d.SpeedLabel[i]->Visible()) << d.SpeedLabel[i]->Caption().toStdString();
 }
 
 TEST_F(AudioOptionsTest, AWidePanelKeepsTheContentAtMostAbout600PixelsWide)
