@@ -26,6 +26,9 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/tracking/TrackingAPI.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +83,16 @@ namespace
 
 constexpr int32_t Margin = 16;
 constexpr int32_t RowHeight = 34;
+constexpr int32_t ContentMax = 600;
+constexpr int32_t CategoryTextOffset = 16;
+constexpr int32_t BuiltLast = 1 << 20;
+
+int32_t TextWidth(const TFont &Font, const QString &Text, bool Bold = false)
+{
+    QFont font = Font.ToQFont();
+    font.setBold(Bold || font.bold());
+    return QFontMetrics(font).horizontalAdvance(Text);
+}
 
 template <class T> T *Make(TForm *Form, TWinControl *Parent, const char *Name)
 {
@@ -92,6 +105,10 @@ template <class T> T *Make(TForm *Form, TWinControl *Parent, const char *Name)
 TPanel *MakeRowPanel(TForm *Form, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height)
 {
     auto *p = Make<TPanel>(Form, Parent, Name);
+    // Rows on one side stack by their Top when aligned: a new row starts below every built one so
+    // that the rows keep the order they were built in.
+    if (Align == alTop)
+        p->SetTop(BuiltLast);
     p->SetAlign(Align);
     p->SetHeight(Height);
     p->SetBevelOuter(bvNone);
@@ -149,15 +166,25 @@ void TFormAudioOptions::Build()
     PanelCtgProp = MakeRowPanel(this, this, "PanelCtgProp", alLeft, 0);
     PanelCtgProp->SetWidth(167);
     ButtonCtgGeneral = Make<TImageButton>(this, PanelCtgProp, "ButtonCtgGeneral");
-    ButtonCtgGeneral->SetCaption(QString::fromUtf16(u"Общее"));
+    ButtonCtgGeneral->SetText(QString::fromUtf16(u"Общее"));
     ButtonCtgGeneral->SetBounds(0, 8, 167, 36);
     ButtonCtgGeneral->SetTag(0);
-    ButtonCtgGeneral->OnClick = [this](TObject *Sender) { ButtonCtgGeneralClick(Sender); };
     ButtonCtgSpeed = Make<TImageButton>(this, PanelCtgProp, "ButtonCtgSpeed");
-    ButtonCtgSpeed->SetCaption(QString::fromUtf16(u"Скорость аудио"));
+    ButtonCtgSpeed->SetText(QString::fromUtf16(u"Скорость аудио"));
     ButtonCtgSpeed->SetBounds(0, 46, 167, 36);
     ButtonCtgSpeed->SetTag(1);
-    ButtonCtgSpeed->OnClick = [this](TObject *Sender) { ButtonCtgGeneralClick(Sender); };
+    for (TImageButton *b : {ButtonCtgGeneral, ButtonCtgSpeed}) {
+        // The buttons carry no pictures: the chosen page's button stands on a darker face.
+        b->SetAlignImages(taLeftJustify);
+        b->Font().Style.Include(fsBold);
+        b->FontChanged();
+        b->OnClick = [this](TObject *Sender) { ButtonCtgGeneralClick(Sender); };
+        b->OnPaint = [b](TObject *) {
+            b->Canvas()->Brush().Color = b->Down() ? TColor(0xD8C8B8) : TColor(0xF4F0EC);
+            b->Canvas()->Brush().Style = bsSolid;
+            b->Canvas()->FillRect(TRect{0, 0, b->Width(), b->Height()});
+        };
+    }
 
     TPanel *bottom = MakeRowPanel(this, this, "PanelBottom", alBottom, 48);
     ButtonOptionsClose = MakeButton(this, bottom, "ButtonOptionsClose", u"Применить", {Margin, 8, 130, 32});
@@ -167,7 +194,8 @@ void TFormAudioOptions::Build()
     PanelSpeed = MakeRowPanel(this, this, "PanelSpeed", alClient, 0);
     PanelSpeed->SetVisible(false);
 
-    TPanel *volume = MakeRowPanel(this, PanelGeneral, "PanelAudioVolumeCntrl", alTop, RowHeight);
+    PanelAudioVolumeCntrl = MakeRowPanel(this, PanelGeneral, "PanelAudioVolumeCntrl", alTop, RowHeight);
+    TPanel *volume = PanelAudioVolumeCntrl;
     SpeedButtonMute = MakeButton(this, volume, "SpeedButtonMute", u"", {Margin, 4, 26, 26});
     SpeedButtonMute->OnClick = [this](TObject *Sender) { SpeedButtonMuteClick(Sender); };
     PosBarAudioVolume = Make<TPosbar>(this, volume, "PosBarAudioVolume");
@@ -201,16 +229,17 @@ void TFormAudioOptions::Build()
         if (Key == 13)
             EditAudioVolumePrc->SetValue(std::min(EditValue(EditAudioVolumePrc), AudioVolume::EditMax));
     };
-    // The edit keeps to the row's right end (at most 600 pixels in) and the bar fills the space up
-    // to it, so a narrow options container still shows the edit.
+    // The edit keeps to the row's right end and the bar fills the space up to it, so a narrow
+    // options container still shows the edit.
     volume->OnResize = [this, volume](TObject *) {
-        const int32_t right = std::min(volume->Width(), 600) - Margin;
+        const int32_t right = volume->Width() - Margin;
         const int32_t edit = std::max(right - EditAudioVolumePrc->Width(), Margin + 32 + 40);
         EditAudioVolumePrc->SetLeft(edit);
         PosBarAudioVolume->SetWidth(std::max(40, edit - 8 - (Margin + 32)));
     };
 
-    TPanel *faders = MakeRowPanel(this, PanelGeneral, "PanelFaders", alTop, 2 * RowHeight);
+    PanelFaders = MakeRowPanel(this, PanelGeneral, "PanelFaders", alTop, 2 * RowHeight);
+    TPanel *faders = PanelFaders;
     CheckBoxFaders = Make<TsCheckBox>(this, faders, "CheckBoxFaders");
     CheckBoxFaders->SetCaption(QString::fromUtf16(u"Включить эффект"));
     CheckBoxFaders->SetBounds(Margin, 4, 300, 22);
@@ -228,21 +257,25 @@ void TFormAudioOptions::Build()
         };
     }
 
-    TPanel *all = MakeRowPanel(this, PanelGeneral, "PanelApplyAllTracks", alTop, RowHeight);
-    ButtonApplyAllTracks = MakeButton(this, all, "ButtonApplyAllTracks",
+    PanelApplyAllTracks = MakeRowPanel(this, PanelGeneral, "PanelApplyAllTracks", alTop, RowHeight);
+    ButtonApplyAllTracks = MakeButton(this, PanelApplyAllTracks, "ButtonApplyAllTracks",
                                       u"Применить ко всем трекам на дорожке", {Margin, 4, 300, 26});
     ButtonApplyAllTracks->OnClick = [this](TObject *Sender) { ButtonApplyAllTracksClick(Sender); };
 
-    TPanel *cut = MakeRowPanel(this, PanelGeneral, "PanelCut", alTop, RowHeight);
+    // The trim button has a line of its own under the duration: its caption is long.
+    PanelCut = MakeRowPanel(this, PanelGeneral, "PanelCut", alTop, 2 * RowHeight);
+    TPanel *cut = PanelCut;
     LabelDurration = Make<TLabel>(this, cut, "LabelDurration");
     LabelDurration->SetCaption(QString::fromUtf16(u"Длительность:"));
     LabelDurration->SetBounds(Margin, 8, 120, 20);
     LabelDurrationValue = Make<TLabel>(this, cut, "LabelDurrationValue");
     LabelDurrationValue->SetCaption(QStringLiteral("00:00.000"));
     LabelDurrationValue->SetBounds(Margin + 124, 8, 100, 20);
-    ButtonCut =
-        MakeButton(this, cut, "ButtonCut", u"Задать обрезку и длительность", {Margin + 240, 4, 240, 26});
+    ButtonCut = MakeButton(this, cut, "ButtonCut", u"Задать обрезку и длительность",
+                           {Margin, RowHeight + 4, 240, 26});
     ButtonCut->OnClick = [this](TObject *Sender) { ButtonCutClick(Sender); };
+    cut->OnResize = [this](TObject *) { FitRowButtons(); };
+    PanelGeneral->OnResize = [this](TObject *Sender) { PanelGeneralResize(Sender); };
     BuildSpeedPage();
 }
 
@@ -250,7 +283,46 @@ void TFormAudioOptions::InitLangResource()
 {
     TranslateForm(this, Name());
     TranslateForm(this, QStringLiteral("VERSION225"));
+    AlignCategoryButtons();
+    FitRowButtons();
+    PanelGeneralResize(PanelGeneral);
     ShowMute(GetSelectedTrack());
+}
+
+void TFormAudioOptions::AlignCategoryButtons()
+{
+    const int32_t widest = std::max(TextWidth(ButtonCtgGeneral->Font(), ButtonCtgGeneral->Text(), true),
+                                    TextWidth(ButtonCtgSpeed->Font(), ButtonCtgSpeed->Text(), true));
+    int32_t offset = CategoryTextOffset;
+    if (ButtonCtgGeneral->Width() - CategoryTextOffset < widest)
+        offset = std::max(0, ButtonCtgGeneral->Width() - widest);
+    ButtonCtgGeneral->SetOffsetTextX(offset);
+    ButtonCtgSpeed->SetOffsetTextX(offset);
+}
+
+void TFormAudioOptions::FitRowButtons()
+{
+    // Each button is as wide as its caption and a little room, but never wider than its row.
+    for (TSpeedButton *b : {ButtonApplyAllTracks, ButtonCut}) {
+        const int32_t room = std::max(0, b->Parent()->Width() - b->Left() - Margin);
+        const int32_t fit = TextWidth(b->Font(), b->Caption()) + TextWidth(b->Font(), QStringLiteral("SS"));
+        b->SetWidth(b->Parent()->Width() > 0 ? std::min(fit, room) : fit);
+    }
+    CheckBoxFaders->SetWidth(
+        std::max(0, CheckBoxFaders->Parent()->Width() - CheckBoxFaders->Left() - Margin));
+}
+
+void TFormAudioOptions::PanelGeneralResize(TObject *)
+{
+    // The rows end at most ContentMax pixels in, so a wide container keeps the controls together.
+    const int32_t right = std::max(0, PanelGeneral->Width() - ContentMax);
+    for (TPanel *row : {PanelCut, PanelApplyAllTracks, PanelAudioVolumeCntrl, PanelFaders}) {
+        if (row->AlignWithMargins() && row->Margins().Right() == right)
+            continue;
+        row->Margins().SetBounds(0, 0, right, 0);
+        row->SetAlignWithMargins(true);
+    }
+    FitRowButtons();
 }
 
 TMusicTrack *TFormAudioOptions::GetSelectedTrack() const

@@ -59,6 +59,10 @@ public:
     void InitLangResource();
     void ButtonCtgGeneralClick(TObject *Sender);
     void PanelScrollClick(TObject *Sender);
+    // Keeps the page's content at most about 600 pixels wide.
+    void PanelGeneralResize(TObject *Sender);
+    // The category captions start 16 pixels in, or further left when the widest would not fit.
+    void AlignCategoryButtons();
 
     // Volume.
     void PosBarAudioVolumeMouseDown();
@@ -115,6 +119,10 @@ public:
     TImageButton *ButtonCtgSpeed = nullptr;
     TPanel *PanelGeneral = nullptr;
     TPanel *PanelSpeed = nullptr;
+    TPanel *PanelAudioVolumeCntrl = nullptr;
+    TPanel *PanelFaders = nullptr;
+    TPanel *PanelApplyAllTracks = nullptr;
+    TPanel *PanelCut = nullptr;
     TPosbar *PosBarAudioVolume = nullptr;
     TsWzDecimalSpinEdit *EditAudioVolumePrc = nullptr;
     TSpeedButton *SpeedButtonMute = nullptr;
@@ -140,6 +148,8 @@ public:
 private:
     void Build();
     void BuildSpeedPage();
+    // The general page's buttons and check box fitted to their captions and rows.
+    void FitRowButtons();
     // Stores S in the targets: the selected tracks of the current track's row, else that track.
     void ApplySpeedToTracks(float S);
     void EndSpeedGesture();

@@ -50,6 +50,8 @@ template <class T> T *MakeOn(TForm *Form, TWinControl *Parent, const QString &Na
 TPanel *MakeStrip(TForm *Form, TWinControl *Parent, const char *Name, int32_t Height)
 {
     auto *p = MakeOn<TPanel>(Form, Parent, QString::fromLatin1(Name));
+    // Strips stack by their Top when aligned: each starts below the built ones to keep its place.
+    p->SetTop(1 << 20);
     p->SetAlign(alTop);
     p->SetHeight(Height);
     p->SetBevelOuter(bvNone);
@@ -111,8 +113,9 @@ void TFormAudioOptions::BuildSpeedPage()
         mark->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         Image_MarkerBand[size_t(i)] = mark;
         TsLabel *label = MakeOn<TsLabel>(this, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
-        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
         label->SetBounds(0, 12, 28, 18);
+        // Set after the bounds, so the label is as wide as its text.
+        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
         label->SetTag(i);
         label->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         SpeedLabel[size_t(i)] = label;
@@ -365,7 +368,7 @@ void TFormAudioOptions::SpeedResetButtonClick(TObject *)
 
 void TFormAudioOptions::PanelSpeedResize(TObject *)
 {
-    const int32_t w = std::min(560, PanelSpeed->Width() - 2 * PageMargin);
+    const int32_t w = std::clamp(PanelSpeed->Width() - 2 * PageMargin, 0, 560);
     SpeedBox->SetWidth(w);
     SpeedBar->SetWidth(w);
     PanelMarker->SetWidth(w);
@@ -398,4 +401,21 @@ void TFormAudioOptions::PanelMarkerResize(TObject *)
         Image_MarkerBand[i]->SetLeft(places[i].MarkLeft);
         SpeedLabel[i]->SetLeft(places[i].LabelLeft);
     }
+    // Where the marks stand too close for their captions, only captions that keep clear of each
+    // other are shown, the ends and the round speeds first ("1.0", "2.0", "5.0") so that a narrow
+    // page still reads as a scale.
+    constexpr int32_t Gap = 4;
+    constexpr std::array<size_t, SpeedScale::MarkCount> Priority = {3,  0, 13, 5, 8, 1,  6,
+                                                                    10, 2, 4,  7, 9, 11, 12};
+    std::array<bool, SpeedScale::MarkCount> shown{};
+    for (size_t i : Priority) {
+        const int32_t left = SpeedLabel[i]->Left(), right = left + SpeedLabel[i]->Width();
+        bool clear = true;
+        for (size_t k = 0; k < shown.size() && clear; ++k)
+            clear = !shown[k] || right + Gap <= SpeedLabel[k]->Left() ||
+                    SpeedLabel[k]->Left() + SpeedLabel[k]->Width() + Gap <= left;
+        shown[i] = clear;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        SpeedLabel[i]->SetVisible(shown[i]);
 }

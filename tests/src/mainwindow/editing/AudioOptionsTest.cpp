@@ -1,11 +1,16 @@
 // The docked options of a music track or voice record: the volume scale, typed values, fades and
-// their undo steps, driven through the dialog's handlers as its controls call them.
+// their undo steps, driven through the dialog's handlers as its controls call them; and where its
+// controls stand in a narrow and a wide panel.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/audio/BassPlayer.h"
 #include "src/audio/BassPlaylist.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
@@ -14,6 +19,7 @@
 #include "src/timeline/TimeLineModel.h"
 
 #include <cmath>
+#include <vector>
 
 using testsupport::MainWindowTest;
 
@@ -275,4 +281,95 @@ TEST_F(AudioOptionsTest, TheOpenDialogFollowsTheTimelinesSelection)
     music->SetSelect(true);
     EXPECT_TRUE(d.PosBarAudioVolume->Enabled());
     EXPECT_EQ(d.PosBarAudioVolume->Position(), 700);
+}
+
+namespace
+{
+
+// Whether two controls of one parent share any pixel.
+bool Overlap(const TControl *A, const TControl *B)
+{
+    return A->Left() < B->Left() + B->Width() && B->Left() < A->Left() + A->Width() &&
+           A->Top() < B->Top() + B->Height() && B->Top() < A->Top() + A->Height();
+}
+
+void ExpectStackedInOrder(const std::vector<TControl *> &Rows)
+{
+    for (size_t i = 1; i < Rows.size(); ++i) {
+        EXPECT_GE(Rows[i]->Top(), Rows[i - 1]->Top() + Rows[i - 1]->Height())
+            << Rows[i - 1]->Name().toStdString() << " / " << Rows[i]->Name().toStdString();
+    }
+}
+
+// A control lies wholly within its parent's width.
+void ExpectWithinRow(const TControl *C)
+{
+    EXPECT_GE(C->Left(), 0) << C->Name().toStdString();
+    EXPECT_LE(C->Left() + C->Width(), C->Parent()->Width()) << C->Name().toStdString();
+    EXPECT_GT(C->Width(), 0) << C->Name().toStdString();
+}
+
+} // namespace
+
+TEST_F(AudioOptionsTest, ANarrowPanelShowsEveryRowInOrderAndUnclipped)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    d.SetAlign(alNone);
+    d.SetBounds(0, 0, 430, 520);
+
+    // The category column shows both captions on buttons of real size.
+    EXPECT_GT(d.PanelCtgProp->Width(), 0);
+    for (TImageButton *b : {d.ButtonCtgGeneral, d.ButtonCtgSpeed}) {
+        EXPECT_TRUE(b->Visible());
+        EXPECT_GT(b->Width(), 0);
+        EXPECT_GT(b->Height(), 0);
+        EXPECT_FALSE(b->Text().isEmpty());
+        EXPECT_GE(b->OffsetTextX(), 0);
+    }
+    EXPECT_FALSE(Overlap(d.ButtonCtgGeneral, d.ButtonCtgSpeed));
+    EXPECT_TRUE(d.ButtonCtgGeneral->Down());
+
+    // General page: the rows stand as built, the buttons fit the row, the trim button clears the
+    // duration.
+    ExpectStackedInOrder({d.PanelAudioVolumeCntrl, d.PanelFaders, d.PanelApplyAllTracks, d.PanelCut});
+    for (TControl *c :
+         std::initializer_list<TControl *>{d.EditAudioVolumePrc, d.PosBarAudioVolume, d.CheckBoxFaders,
+                                           d.ButtonApplyAllTracks, d.LabelDurrationValue, d.ButtonCut})
+        ExpectWithinRow(c);
+    EXPECT_FALSE(Overlap(d.PosBarAudioVolume, d.EditAudioVolumePrc));
+    EXPECT_FALSE(Overlap(d.ButtonCut, d.LabelDurrationValue));
+    EXPECT_FALSE(Overlap(d.ButtonCut, d.LabelDurration));
+
+    // Speed page: list, bar and reset as built; the shown mark captions never touch; the ends, "1.0"
+    // and "2.0" stay.
+    d.ButtonCtgGeneralClick(d.ButtonCtgSpeed);
+    ASSERT_TRUE(d.PanelSpeed->Visible());
+    ExpectStackedInOrder({d.SpeedBox->Parent(), d.SpeedManualPanel, d.PanelSpeedReset});
+    ExpectWithinRow(d.PanelMarker);
+    const TsLabel *before = nullptr;
+    for (TsLabel *label : d.SpeedLabel) {
+        if (!label->Visible())
+            continue;
+        ExpectWithinRow(label);
+        if (before) {
+            EXPECT_LT(before->Left() + before->Width(), label->Left()) << label->Caption().toStdString();
+        }
+        before = label;
+    }
+    for (size_t i : {size_t(0), size_t(3), size_t(5), d.SpeedLabel.size() - 1})
+        EXPECT_TRUE(d.SpeedLabel[i]->Visible()) << d.SpeedLabel[i]->Caption().toStdString();
+}
+
+TEST_F(AudioOptionsTest, AWidePanelKeepsTheContentAtMostAbout600PixelsWide)
+{
+    TFormAudioOptions &d = Open(Model().TrackList(), 0);
+    d.SetAlign(alNone);
+    d.SetBounds(0, 0, 1400, 520);
+    for (TPanel *row : {d.PanelAudioVolumeCntrl, d.PanelApplyAllTracks, d.PanelCut})
+        EXPECT_EQ(row->Width(), 600) << row->Name().toStdString();
+    EXPECT_LE(d.EditAudioVolumePrc->Left() + d.EditAudioVolumePrc->Width(), 600);
+    // Every label has room when the marks are far apart.
+    d.ButtonCtgGeneralClick(d.ButtonCtgSpeed);
+    for (TsLabel *label : d.SpeedLabel)
+        EXPECT_TRUE(label->Visible()) << label->Caption().toStdString();
 }
