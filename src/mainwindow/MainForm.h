@@ -613,6 +613,12 @@ public:
     void ButtonDeleteTextClick(TObject *Sender);
     void ButtonDeleteClipartClick(TObject *Sender);
     void PanelBottomClipartPropDblClick(TObject *Sender);
+    // The picture page into the active picture layer and the improvements into its track.
+    void SettingsPanelToClipart();
+    void PanelToLayerImproveData();
+    void TrackBarClipartAlphaChange(TObject *Sender);
+    void ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                      int32_t Y);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);

@@ -271,14 +271,14 @@ void MakeCommands(TMainForm *Form, TWinControl *Parent, const char *Prefix, TSpe
 }
 
 // The transparency row: its caption and slider.
-void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, TLabel *&Label,
-                      TsTrackBar *&Bar)
+template <class TBar>
+void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, TLabel *&Label, TBar *&Bar)
 {
     const QString prefix = QString::fromLatin1(Prefix);
     TPanel *row = MakeRow(Form, Parent, QStringLiteral("Panel%1Transparent").arg(prefix), 30);
     Label = MakeLeft<TLabel>(Form, row, QStringLiteral("Label%1Transparent").arg(prefix), 110);
     Label->SetCaption(QString::fromUtf16(u"Прозрачность:"));
-    Bar = Make<TsTrackBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
+    Bar = Make<TBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
     Bar->SetAlign(alClient);
     Bar->SetMax(100);
 }
@@ -649,6 +649,7 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
         *p.TimeOutSlot = slot(name("AnimationTimeOut"), 30);
         time(p.TimeOut, *p.TimeOutSlot);
     }
+    CreateClipartPageComponents();
 }
 
 void TLayerOptionsPanel::WireLayerOptionEvents()
@@ -690,6 +691,7 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     FForm.TimeLineControl()->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     WireGalleryCommands();
     WireLayerPageLayout();
+    WireClipartPage();
 }
 
 // ---- Enabling, showing and sizing ----
@@ -1051,64 +1053,6 @@ void TLayerOptionsPanel::ComboBoxTextGradientStyleDropDown(TObject *)
 {
     const int32_t scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     AdjustComboDropDownWidth(ComboBoxTextGradientStyle, 6 + scrollBar, 0);
-}
-
-// ---- Filling the pages from the layer ----
-
-namespace
-{
-
-// The record of Layer in its track, none when it has no track.
-TVyqRec *LayerRecord(TTimeLineModel *Model, TVyqLayer *Layer)
-{
-    TLayerTrack *track = FindTimeLineLayerTrackByID(Model, Layer->ID());
-    if (track == nullptr)
-        return nullptr;
-    const int64_t index = track->GetVyqLayerIndexFromID(Layer->ID());
-    return index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr;
-}
-
-void RecordToAnimationControls(const TVyqRec &Rec, bool Text, TImageEnMView *In, TImageEnMView *Out,
-                               TsWzDecimalSpinEdit *TimeIn, TsWzDecimalSpinEdit *TimeOut)
-{
-    if (const int32_t item = AnimationInItem(Rec.AnimationIn, Text); item >= 0)
-        In->SetSelectedImage(item);
-    if (const int32_t item = AnimationOutItem(Rec.AnimationOut); item >= 0)
-        Out->SetSelectedImage(item);
-    TimeIn->SetValue(double(Rec.AnimTimeIn) / 1000.0);
-    TimeOut->SetValue(double(Rec.AnimTimeOut) / 1000.0);
-}
-
-int32_t TransparencyPosition(const TVyqLayer &Layer)
-{
-    return int32_t(std::nearbyint(double(Layer.Transparent()) * 100.0));
-}
-
-} // namespace
-
-void TLayerOptionsPanel::LayerToClipartPanel()
-{
-    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
-    if (layer != nullptr) {
-        TFlagRaise raised(FUpdatingLayerComponents);
-        TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
-        CheckBoxClipartProp->SetChecked(layer->Prop());
-        if (const TVyqImage *image = layer->Image()) {
-            EditClipartMask->SetText(image->MaskFileName());
-            CheckBoxClipartMask->SetChecked(image->MaskApply());
-        }
-        if (const TVyqRec *rec = LayerRecord(FForm.TimeLineControl()->Model(), layer))
-            RecordToAnimationControls(*rec, false, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
-                                      DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut);
-    }
-    // Colour correction is offered for pictures only; a hidden tab gives way to the general one.
-    ButtonCtgImprovement->SetVisible(layer != nullptr);
-    ButtonCtgQuality->SetVisible(layer != nullptr);
-    if ((ButtonCtgImprovement->Down() && !ButtonCtgImprovement->Visible()) ||
-        (ButtonCtgQuality->Down() && !ButtonCtgQuality->Visible()))
-        ImageButtonClipartOptionClick(ImageButtonClipartOption);
-    FForm.SpeedPageFromLayer();
-    UpdateLayerOptionsPanels();
 }
 
 // ---- Opening, closing and following ----

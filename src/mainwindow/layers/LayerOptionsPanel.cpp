@@ -65,6 +65,27 @@ void TMainForm::PanelBottomClipartPropDblClick(TObject *Sender)
     FLayerOptions->PanelBottomClipartPropDblClick(Sender);
 }
 
+void TMainForm::SettingsPanelToClipart()
+{
+    FLayerOptions->SettingsPanelToClipart();
+}
+
+void TMainForm::PanelToLayerImproveData()
+{
+    FLayerOptions->PanelToLayerImproveData();
+}
+
+void TMainForm::TrackBarClipartAlphaChange(TObject *Sender)
+{
+    FLayerOptions->TrackBarClipartAlphaChange(Sender);
+}
+
+void TMainForm::ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift,
+                                             int32_t X, int32_t Y)
+{
+    FLayerOptions->ShapeClipartContureMouseDown(Sender, Button, Shift, X, Y);
+}
+
 void TMainForm::MemoTextChange(TObject *Sender)
 {
     FLayerOptions->MemoTextChange(Sender);

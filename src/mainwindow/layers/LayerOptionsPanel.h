@@ -37,7 +37,11 @@ class TSpeedButton;
 class TTabSheet;
 class TTimer;
 class TVyqLayer;
+class TVyqLayerPicture;
 class TVyqLayerText;
+class TVideoLayerTrack;
+struct TClipartButtons;
+struct TLayerImproveData;
 class TsCheckBox;
 class TsComboBox;
 class TsListBox;
@@ -212,6 +216,26 @@ public:
     // The active text or picture layer into its page, then UpdateLayerOptionsPanels.
     void LayerToTextPanel();
     void LayerToClipartPanel();
+    // ---- Picture page bound to the active picture layer (layers/ClipartLayerPanel.cpp) ----
+    // The image filters' controls and the transparency's percent label (called at the end of
+    // CreateLayerOptionComponents).
+    void CreateClipartPageComponents();
+    // Binds the transparency slider and the contour swatch (called from WireLayerOptionEvents).
+    void WireClipartPage();
+    // The page into the active picture layer; unless the page is being filled the project is
+    // modified, the template stored and the improvements written.
+    void SettingsPanelToClipart();
+    // The improvement and image controls into the active picture layer's track.
+    void PanelToLayerImproveData();
+    // The slider into the layer, its track's record and thumbnail and the template; a drag from
+    // its begin to its end is one undo step (none when it ends where it began).
+    void TrackBarClipartAlphaChange(TObject *Sender);
+    void TrackBarClipartAlphaChangePosBegin(TObject *Sender);
+    void TrackBarClipartAlphaChangePosEnd(TObject *Sender);
+    // The colour dialog for the contour of the active picture layer; a choice turns the contour on
+    // in one undo step.
+    void ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                      int32_t Y);
     // The tab of Sender's Tag (a picture page call with another sender opens the general tab).
     void ImageButtonTextOptionClick(TObject *Sender);
     void ImageButtonClipartOptionClick(TObject *Sender);
@@ -300,6 +324,14 @@ public:
 
 private:
     TMainForm &FForm;
+
+    // Picture page (layers/ClipartLayerPanel.cpp): the category buttons shown, the track's
+    // improvements and a video layer's sound (none: no sound) into the controls, and the track's
+    // row after its first layer changed.
+    void ShowClipartButtons(const TClipartButtons &Shown);
+    void ImproveDataToClipartPanel(const TLayerImproveData &Data);
+    void AudioToClipartPanel(const TVideoLayerTrack *Track);
+    void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
 
     void LayoutTextOptionsPage();
     // The text layer's own values into the text page's controls.
@@ -465,7 +497,11 @@ private:
     TSpeedButton *ButtonDeleteClipart = nullptr;
     TSpeedButton *ButtonCopyClipart = nullptr;
     TLabel *LabelClipartTransparent = nullptr;
-    TsTrackBar *TrackBarClipartAlpha = nullptr;
+    TPosbar *TrackBarClipartAlpha = nullptr;
+    TLabel *LabelClipartAlpha = nullptr;
+    // The transparency drag's undo step and the layers as they were at its begin.
+    std::unique_ptr<TEditTransaction> FClipartAlphaEdit;
+    QString FClipartAlphaBefore;
     TsCheckBox *CheckBoxClipartShadow = nullptr;
     TsCheckBox *CheckBoxClipartConture = nullptr;
     TSpeedButton *ButtonPipetteClipartConture = nullptr;
@@ -483,6 +519,15 @@ private:
     TsCheckBox *AutoContrastAndSaturBox = nullptr;
     TsCheckBox *VideoStabFilterBox = nullptr;
     TPanel *PanelCurves = nullptr;
+    // Image filters: the kind of each and its level (bar and edit, 0..5).
+    TPanel *PanelFilters = nullptr;
+    TPanel *PanelSharpnessBox = nullptr;
+    TsComboBox *SharpnessBox = nullptr;
+    TsComboBox *NoiseBox = nullptr;
+    TPosbar *SharpnessBar = nullptr;
+    TPosbar *NoiseBar = nullptr;
+    TsWzDecimalSpinEdit *SharpnessLevelEdit = nullptr;
+    TsWzDecimalSpinEdit *NoiseLevelEdit = nullptr;
     // The improvements panel's height with every section shown.
     int32_t FPanelImprovementMainHeight = 0;
     // Set only while ShowAfterAddTextLayer runs the dialog.

@@ -1,0 +1,174 @@
+// The picture page bound to the active picture layer: its category buttons, the transparency
+// slider's drag, the track's improvements and filters, and the contour colour.
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
+
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/titles/TextLayerRules.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/layers/LayerFilters.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
+#include <memory>
+
+using testsupport::FindNamed;
+using testsupport::LayerPagesTest;
+using testsupport::PreviewPage;
+
+namespace
+{
+
+using ClipartLayerPanelTest = LayerPagesTest;
+
+QStringList ShownButtons(TMainForm &F)
+{
+    QStringList shown;
+    for (const char *name : {"ImageButtonClipartOption", "ImageButtonClipartSpeed",
+                             "ImageButtonClipartAnimation", "ButtonCtgImprovement", "ButtonCtgQuality"})
+        if (FindNamed<TImageButton>(F, name)->Visible())
+            shown << QString::fromLatin1(name);
+    return shown;
+}
+
+// Drags the transparency slider from its begin through Positions to its end.
+void DragAlpha(TMainForm &F, std::initializer_list<int32_t> Positions)
+{
+    auto *bar = FindNamed<TPosbar>(F, "TrackBarClipartAlpha");
+    F.LayerOptions().TrackBarClipartAlphaChangePosBegin(bar);
+    for (int32_t p : Positions) {
+        bar->SetPosition(p);
+        F.LayerOptions().TrackBarClipartAlphaChange(bar);
+    }
+    F.LayerOptions().TrackBarClipartAlphaChangePosEnd(bar);
+}
+
+} // namespace
+
+TEST_F(ClipartLayerPanelTest, TheCategoryButtonsFollowTheLayer)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    f.LayerOptions().ImageButtonClipartOptionClick(FindNamed<TImageButton>(f, "ButtonCtgQuality"));
+    EXPECT_EQ(ShownButtons(f), (QStringList{"ImageButtonClipartOption", "ImageButtonClipartAnimation",
+                                            "ButtonCtgImprovement", "ButtonCtgQuality"}));
+
+    // Nothing active and no track chosen: two buttons, the general tab, zero times, icon 0.
+    f.LayerView()->View()->UnSelectLayer(false);
+    f.TimeLineControl()->Model()->LayersDeselect(-1);
+    f.LayerOptions().LayerToClipartPanel();
+    EXPECT_EQ(ShownButtons(f), (QStringList{"ImageButtonClipartOption", "ImageButtonClipartAnimation"}));
+    EXPECT_TRUE(FindNamed<TImageButton>(f, "ImageButtonClipartOption")->Down());
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SelectedImage(), 0);
+    EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->Value(), 0);
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
+}
+
+TEST_F(ClipartLayerPanelTest, ATransparencyDragIsOneStepIntoLayerRecordAndTemplate)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TLayerTrack *track = TrackOf(f, 0);
+    const int32_t records = f.History()->Count();
+
+    DragAlpha(f, {10, 25, 40});
+
+    EXPECT_FLOAT_EQ(picture->Transparent(), 0.4f);
+    EXPECT_DOUBLE_EQ(track->FirtsVyqRec()->Transparent, double(0.4f));
+    EXPECT_EQ(FindNamed<TLabel>(f, "LabelClipartAlpha")->Caption(), QStringLiteral("40 %"));
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    const QString stored = f.ProjectEditor()->LayersData();
+    f.SaveTemplate();
+    EXPECT_EQ(f.ProjectEditor()->LayersData(), stored);
+
+    // A drag back to where it began leaves no step.
+    DragAlpha(f, {70, 40});
+    EXPECT_EQ(f.History()->Count(), records + 1);
+
+    f.SpeedButtonUndoClick();
+    auto *back = dynamic_cast<TVyqLayerPicture *>(PreviewPage(f)->Layers()->Items(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->Transparent(), 0);
+}
+
+TEST_F(ClipartLayerPanelTest, TheTracksImprovementsAndFiltersFillThePageAndAreWrittenBack)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    TLayerTrack *track = TrackOf(f, 0);
+    auto *sharpness = FindNamed<TsComboBox>(f, "SharpnessBox");
+    auto *sharpnessBar = FindNamed<TPosbar>(f, "SharpnessBar");
+    auto *noiseBar = FindNamed<TPosbar>(f, "NoiseBar");
+
+    // Without filters: none chosen, levels 2 and 3, the bars off.
+    Open(f, picture);
+    EXPECT_EQ(sharpness->ItemIndex(), 0);
+    EXPECT_EQ(sharpnessBar->Position(), 2);
+    EXPECT_EQ(noiseBar->Position(), 3);
+    EXPECT_FALSE(sharpnessBar->Enabled());
+    EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "NoiseLevelEdit")->Value(), 3);
+
+    track->LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+    track->LayerImproveData.Filters->FSharpnessFilter.FilterType = sftConvolution;
+    track->LayerImproveData.Filters->FSharpnessFilter.Radius = 4;
+    track->LayerImproveData.AutoContrastAndSatur = true;
+    f.LayerToClipartPanel();
+    EXPECT_EQ(sharpness->ItemIndex(), 2);
+    EXPECT_EQ(sharpnessBar->Position(), 4);
+    EXPECT_TRUE(sharpnessBar->Enabled());
+    EXPECT_FALSE(noiseBar->Enabled());
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "AutoContrastAndSaturBox")->Checked());
+
+    // The page back into the track: the improve icon follows.
+    FindNamed<TsCheckBox>(f, "AutoLevelsBox")->SetChecked(true);
+    f.SettingsPanelToClipart();
+    EXPECT_TRUE(track->LayerImproveData.AutoLevels);
+    EXPECT_TRUE(track->ImproveIconVisible());
+}
+
+TEST_F(ClipartLayerPanelTest, AContourColourIsOneStepThatTurnsTheContourOn)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TVyqEffectConture *conture = FirstConture(*picture);
+    ASSERT_NE(conture, nullptr);
+    conture->SetEnable(false);
+    const int32_t records = f.History()->Count();
+    const auto answer = [](bool Accept) {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, Accept] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QColorDialog *>(w);
+                    dialog != nullptr && dialog->isVisible()) {
+                    dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                    Accept ? dialog->accept() : dialog->reject();
+                    timer->deleteLater();
+                }
+        });
+        timer->start(10);
+    };
+
+    answer(false);
+    f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records);
+    EXPECT_FALSE(conture->Enable());
+
+    answer(true);
+    f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(conture->Enable());
+    EXPECT_EQ(conture->Color(), Color32(0x12, 0x34, 0x56));
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxClipartConture")->Checked());
+    EXPECT_EQ(FindNamed<TShape>(f, "ShapeClipartConture")->Brush().Color,
+              WinColor(Color32(0x12, 0x34, 0x56)));
+}
