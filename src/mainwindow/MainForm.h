@@ -619,6 +619,20 @@ public:
     void TrackBarClipartAlphaChange(TObject *Sender);
     void ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                       int32_t Y);
+    // The text page's single controls and both pages' animation combos.
+    void ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                   int32_t Y);
+    void ComboBoxFontsChange(TObject *Sender);
+    void ComboBoxFontSizeChange(TObject *Sender);
+    void ThickTextContureChange(TObject *Sender);
+    void TrackBarTextAlphaChange(TObject *Sender);
+    void UpdateTextAlphaLabel();
+    void TextTypeInDirectionChange(TObject *Sender);
+    void TextTypeOutDirectionChange(TObject *Sender);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);

@@ -626,30 +626,22 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
         browser(p.In);
         *p.RunLineSlot = slot(name("RunLineDirection"), 28);
         *p.Horiz = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineHorizDirection"));
-        FillItems(*p.Horiz, {u"Справа налево", u"Слева направо"});
         *p.Vert = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineVertDirection"));
-        FillItems(*p.Vert, {u"Снизу вверх", u"Сверху вниз"});
         *p.Draw = combo(*p.RunLineSlot, prefix + QStringLiteral("TypeDrawDirection"));
-        FillItems(*p.Draw, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
         *p.Corner = combo(*p.RunLineSlot, prefix + QStringLiteral("StartCornerDirection"));
-        FillItems(*p.Corner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
         *p.InEasing = combo(slot(name("TypeInDirection"), 28), prefix + QStringLiteral("TypeInDirection"));
-        FillItems(*p.InEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
-                                u"Плавный старт и плавная остановка"});
         time(p.TimeIn, slot(name("AnimationTimeIn"), 30));
         browser(p.Out);
         *p.EraseSlot = slot(name("TypeEraseDirection"), 28);
         *p.Erase = combo(*p.EraseSlot, prefix + QStringLiteral("TypeEraseDirection"));
-        FillItems(*p.Erase, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
         *p.MoveToCorner = combo(*p.EraseSlot, prefix + QStringLiteral("MoveToCornerDirection"));
-        FillItems(*p.MoveToCorner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
         *p.OutEasing = combo(slot(name("TypeOutDirection"), 28), prefix + QStringLiteral("TypeOutDirection"));
-        FillItems(*p.OutEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
-                                 u"Плавный старт и плавная остановка"});
         *p.TimeOutSlot = slot(name("AnimationTimeOut"), 30);
         time(p.TimeOut, *p.TimeOutSlot);
     }
+    FillAnimationCombos();
     CreateClipartPageComponents();
+    CreateTextPageControls();
 }
 
 void TLayerOptionsPanel::WireLayerOptionEvents()
@@ -676,7 +668,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
         ComboBoxTextGradientStyleDropDown(Sender);
     };
     // The hooks belong to the combos' widgets and go with them.
-    for (TsComboBox *box : {ClipartTypeInDirection, ClipartTypeOutDirection, ComboBoxTextGradientStyle})
+    for (TsComboBox *box : {ClipartTypeInDirection, ClipartTypeOutDirection, ComboBoxTextGradientStyle,
+                            TextTypeInDirection, TextTypeOutDirection})
         new TLayerOptionsPopupHook(static_cast<QComboBox *>(box->Widget()));
 
     // The pages follow the preview's active layer and the timeline's layer selection.
@@ -692,6 +685,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     WireGalleryCommands();
     WireLayerPageLayout();
     WireClipartPage();
+    WireTextPageControls();
+    WireTextAnimationControls();
 }
 
 // ---- Enabling, showing and sizing ----

@@ -86,6 +86,59 @@ void TMainForm::ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Butto
     FLayerOptions->ShapeClipartContureMouseDown(Sender, Button, Shift, X, Y);
 }
 
+void TMainForm::ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                        int32_t Y)
+{
+    FLayerOptions->ShapeTextSolidMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                         int32_t Y)
+{
+    FLayerOptions->ShapeTextShadowMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                          int32_t Y)
+{
+    FLayerOptions->ShapeTextContureMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ComboBoxFontsChange(TObject *Sender)
+{
+    FLayerOptions->ComboBoxFontsChange(Sender);
+}
+
+void TMainForm::ComboBoxFontSizeChange(TObject *Sender)
+{
+    FLayerOptions->ComboBoxFontSizeChange(Sender);
+}
+
+void TMainForm::ThickTextContureChange(TObject *Sender)
+{
+    FLayerOptions->ThickTextContureChange(Sender);
+}
+
+void TMainForm::TrackBarTextAlphaChange(TObject *Sender)
+{
+    FLayerOptions->TrackBarTextAlphaChange(Sender);
+}
+
+void TMainForm::UpdateTextAlphaLabel()
+{
+    FLayerOptions->UpdateTextAlphaLabel();
+}
+
+void TMainForm::TextTypeInDirectionChange(TObject *Sender)
+{
+    FLayerOptions->TextTypeInDirectionChange(Sender);
+}
+
+void TMainForm::TextTypeOutDirectionChange(TObject *Sender)
+{
+    FLayerOptions->TextTypeOutDirectionChange(Sender);
+}
+
 void TMainForm::MemoTextChange(TObject *Sender)
 {
     FLayerOptions->MemoTextChange(Sender);

@@ -41,6 +41,7 @@ class TVyqLayerPicture;
 class TVyqLayerText;
 class TVideoLayerTrack;
 struct TClipartButtons;
+struct TVyqRec;
 struct TLayerImproveData;
 class TsCheckBox;
 class TsComboBox;
@@ -322,8 +323,61 @@ public:
     // runs it): the track's layer becomes the active one.
     void TimeLineSelectLayer(TObject *Item);
 
+    // ---- Text page controls: colours, font and size, sliders and style buttons
+    //      (layers/TextPageControls.cpp) ----
+    // The font and size lists and the transparency's percent label (called at the end of
+    // CreateLayerOptionComponents).
+    void CreateTextPageControls();
+    void WireTextPageControls();
+    // The colour dialog for a fill swatch (Sender), the shadow or the stroke of the active text
+    // layer; a new colour is one undo step (a shadow or stroke colour turns it on).
+    void ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                   int32_t Y);
+    // Changes while the box keeps the focus make one undo step.
+    void ComboBoxFontsChange(TObject *Sender);
+    void ComboBoxFontSizeChange(TObject *Sender);
+    // The sliders into the active text layer (a drag's undo step is the wiring's).
+    void ThickTextContureChange(TObject *Sender);
+    void AngleTextShadowChange(TObject *Sender);
+    void TrackBarTextAlphaChange(TObject *Sender);
+    void UpdateTextAlphaLabel();
+    // A style button or check box clicked: the text's change handler and the layer written now.
+    void TextControlClick(TObject *Sender);
+    // ---- Animation combos of both pages (layers/TextAnimationControls.cpp) ----
+    // Each combo's items in the order of the values it stores.
+    void FillAnimationCombos();
+    void WireTextAnimationControls();
+    void TextRunLineHorizDirectionChange(TObject *Sender);
+    void TextRunLineVertDirectionChange(TObject *Sender);
+    void TextTypeDrawDirectionChange(TObject *Sender);
+    void TextStartCornerDirectionChange(TObject *Sender);
+    void TextTypeEraseDirectionChange(TObject *Sender);
+    void TextMoveToCornerDirectionChange(TObject *Sender);
+    // Sender is the text or the picture page's easing combo.
+    void TextTypeInDirectionChange(TObject *Sender);
+    void TextTypeOutDirectionChange(TObject *Sender);
+    // One value of a track record, read and written as the combo's item index.
+    struct TAnimationValue {
+        int32_t (*Get)(const TVyqRec &);
+        void (*Set)(TVyqRec &, int32_t);
+    };
+    // How a change reports the "EdText" usage event: not at all, once per change, or once per run
+    // of changes in one control.
+    enum class TEdTextRule : uint8_t { None, Send, Remember };
+
 private:
     TMainForm &FForm;
+
+    // The combo's index into the record of the active layer in its track (the selected track
+    // first), as one undo step; nothing without a record or when the value is already there.
+    void AnimationComboChange(TsComboBox *Box, TObject *Sender, TAnimationValue Value, TEdTextRule Rule);
+    // The "EdText" usage event, unless the last one came from Sender in this run; Remember keeps
+    // Sender as that control.
+    void SendEdText(TObject *Sender, const QString &Value, bool Remember);
 
     // Picture page (layers/ClipartLayerPanel.cpp): the category buttons shown, the track's
     // improvements and a video layer's sound (none: no sound) into the controls, and the track's
@@ -424,7 +478,10 @@ private:
     TSpeedButton *ButtonFontAlign2 = nullptr;
     TSpeedButton *ButtonFontAlign3 = nullptr;
     TLabel *LabelTextTransparent = nullptr;
-    TsTrackBar *TrackBarTextAlpha = nullptr;
+    TPosbar *TrackBarTextAlpha = nullptr;
+    TLabel *LabelTextAlpha = nullptr;
+    // The open undo step of a text page slider's drag.
+    std::unique_ptr<TEditTransaction> FTextSliderEdit;
     TSpeedButton *ButtonDeleteText = nullptr;
     TSpeedButton *ButtonCopyText = nullptr;
     TPanel *PanelTitleTextBg = nullptr;

@@ -248,6 +248,8 @@ void TLayerOptionsPanel::ApplyTextStyleToActiveLayer(const QString &StylePath)
         throw;
     }
     FForm.VYQUpdated();
+    // The page shows the styled layer: a later write of the page must not bring the old look back.
+    LayerToTextPanel();
     FForm.SaveTemplate();
 }
 

@@ -13,9 +13,6 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QTimer>
 #include <memory>
 
 using testsupport::FindNamed;
@@ -144,26 +141,12 @@ TEST_F(ClipartLayerPanelTest, AContourColourIsOneStepThatTurnsTheContourOn)
     ASSERT_NE(conture, nullptr);
     conture->SetEnable(false);
     const int32_t records = f.History()->Count();
-    const auto answer = [](bool Accept) {
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, Accept] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QColorDialog *>(w);
-                    dialog != nullptr && dialog->isVisible()) {
-                    dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
-                    Accept ? dialog->accept() : dialog->reject();
-                    timer->deleteLater();
-                }
-        });
-        timer->start(10);
-    };
-
-    answer(false);
+    testsupport::AnswerColourDialog(QColor(0x12, 0x34, 0x56), false);
     f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
     EXPECT_EQ(f.History()->Count(), records);
     EXPECT_FALSE(conture->Enable());
 
-    answer(true);
+    testsupport::AnswerColourDialog(QColor(0x12, 0x34, 0x56), true);
     f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
     EXPECT_EQ(f.History()->Count(), records + 1);
     EXPECT_TRUE(conture->Enable());

@@ -1,6 +1,7 @@
-// The picture page's tables alone: category buttons per layer kind, the volume bar and the filter
-// levels.
+// The picture and text pages' tables alone: category buttons per layer kind, the volume bar, the filter
+// levels, the animation combos' items and the font size keys.
 #include "src/mainwindow/titles/ClipartPageRules.h"
+#include "src/mainwindow/titles/TextPageRules.h"
 
 #include "src/project/layers/LayerFilters.h"
 
@@ -78,4 +79,21 @@ TEST(ClipartPageRules, FilterLevelsGiveTheFiltersTheirParameters)
          {std::pair{9.0, 5}, std::pair{-2.0, 0}, std::pair{2.4, 2},
           std::pair{std::numeric_limits<double>::quiet_NaN(), 0}, std::pair{1e300, 5}})
         EXPECT_EQ(ClampFilterLevel(typed), level) << typed;
+}
+
+TEST(TextPageRules, EveryAnimationComboHasOneItemPerStoredValue)
+{
+    for (const auto &[combo, count] :
+         {std::pair{TAnimationCombo::RunLineHoriz, 2}, std::pair{TAnimationCombo::RunLineVert, 2},
+          std::pair{TAnimationCombo::DrawDirection, 5}, std::pair{TAnimationCombo::StartCorner, 4},
+          std::pair{TAnimationCombo::EraseDirection, 5}, std::pair{TAnimationCombo::MoveToCorner, 4},
+          std::pair{TAnimationCombo::Easing, 7}})
+        EXPECT_EQ(AnimationComboItems(combo).size(), count);
+}
+
+TEST(TextPageRules, TheFontSizeBoxTakesDigitsAndEditingKeysOnly)
+{
+    for (const auto &[key, kept] : {std::pair{u'7', true}, std::pair{u'\b', true}, std::pair{u'\r', false},
+                                    std::pair{u'a', false}, std::pair{u'-', false}, std::pair{u' ', false}})
+        EXPECT_EQ(FontSizeKey(QChar(key)) == QChar(key), kept) << int(key);
 }
