@@ -19,6 +19,8 @@ namespace
 constexpr TColor KPreviewColor = TColor(11316396);
 }
 
+TFormCutPhoto *FormCutPhoto = nullptr;
+
 TPhotoDurationEdit PhotoDurationEditFor(int64_t DurationMs)
 {
     TPhotoDurationEdit E;
@@ -171,6 +173,10 @@ int32_t TFormCutPhoto::ShowModalEx(const QString &Title, const QString &FileName
     ResizeBitmap32(&B, std::max(1, Image32->Width()), std::max(1, Image32->Height()), true);
     Image32->Changed();
 
+    FormCutPhoto = this;
+    struct TShown {
+        ~TShown() { FormCutPhoto = nullptr; }
+    } shown;
     const int32_t Result = ShowModal();
     if (Result == mrOk) {
         Duration = PhotoDurationResult(EditDuration->Value(), EditDuration->MaxValue());

@@ -59,3 +59,6 @@ private:
     TCropInfo FCropInfo;
     int32_t FAngleRotate = 0;
 };
+
+// The photo duration dialog while it shows; null otherwise.
+extern TFormCutPhoto *FormCutPhoto;

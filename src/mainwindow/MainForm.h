@@ -110,6 +110,7 @@ class TTimelineBrackets;
 class TSlideReorder;
 struct TLayerSpeedPage;
 struct TPreviewCurFrameRec;
+struct TToolButtonsState;
 namespace Qorv
 {
 class TPreset;
@@ -820,6 +821,8 @@ public:
     void PanelToolsRefrButtons(int32_t ActiveButtonIndex);
     void PanelToolsResize(TObject *Sender);
     void ButtonImportFilesClick(TObject *Sender);
+    // The titles page from its side button.
+    void ButtonTitlesClick(TObject *Sender);
     // An effect was applied on the effects page and is reported when the page is left.
     void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
 
@@ -852,6 +855,29 @@ public:
     // The queued files follow the pointer until Esc or a click ends the drag.
     void StartFilePlacement();
     bool FilePlacementActive() const { return FFilePlacementActive; }
+    // ---- The clip tool strip, the delete command, divide and trim (editing/ToolStrip.cpp,
+    //      DivideCommand.cpp, TrimCommand.cpp) ----
+    // The tool buttons beside Undo and Redo (called from CreateComponents).
+    void CreateToolButtons();
+    // The tool buttons, their hints and the balloons that point at them follow the selection.
+    void SpeedButtonsToolsTestEnable();
+    // What the tool buttons would show for the present selection.
+    TToolButtonsState ToolButtonsState() const;
+    // Removes the selected transitions, or else the selected clips, tracks and layers.
+    void TimeLineDeleteSelectedObjects(TObject *Sender);
+    void TimeLineTrackMouseEnter(TObject *Row, int32_t TrackIndex);
+    void TimeLineTrackMouseLeave(TObject *Row, int32_t TrackIndex);
+    // A drag of clips, layers or tracks begins: the preview's seeking rests until it ends.
+    void TimeLineStartMoveFrames(TObject *Sender);
+    void MenuItemEditSelectAllClick(TObject *Sender);
+    // Splits the selected clip, track or video layer at the cursor.
+    void SpeedButtonToolsDivideClick(TObject *Sender);
+    // Splits video layer Index at the preview's position: the second part is a new layer track.
+    void DivideVideoLayer(int32_t Index);
+    // Opens the trim dialog for the selected clip, track or video layer and applies its answer.
+    void SpeedButtonToolsCutClick(TObject *Sender);
+    // The preview's position when the last drag of timeline objects began (ms).
+    int64_t TimePositionLayerOld() const { return FTimePositionLayerOld; }
     // ---- Timeline context menus and their commands (editing/TimelineMenus.cpp, ClipMenu.cpp,
     //      TransitionMenu.cpp, PanZoomMenu.cpp) ----
     // Makes the timeline's context menus from their rows and gives them to the timeline.
@@ -1134,4 +1160,11 @@ private:
     TTimer *TimerTimelineHideHint = nullptr;
     bool FTimeLineMouseDown = false;
     bool FBgnChangeFrame = false;
+    int64_t FTimePositionLayerOld = 0;
+    bool FMoveTimeLineElements = false;
+    // Usage events of the divide and trim commands, each sent once per run.
+    bool fSplitVideoEndFlag = false;
+    bool fSplitAudioEndFlag = false;
+    bool fCutDlgEndFlag = false;
+    bool fCutAudioDlgEndFlag = false;
 };

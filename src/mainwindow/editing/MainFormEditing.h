@@ -35,6 +35,10 @@ public:
     void AfterDeleteFrames() override;
     void ClipDragEnded(int32_t Index) override;
     void OfferHint() override;
+    void CloseOptionsPanel() override;
+    void SpeedButtonsToolsTestEnable() override;
+    void UsageEvent(const QString &Name, const QStringList &Values) override;
+    void CutVideoLayersToInterval(int64_t Start, int64_t End) override;
 
 private:
     TMainForm &FForm;

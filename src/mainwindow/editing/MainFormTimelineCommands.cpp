@@ -53,21 +53,11 @@ void TMainForm::TimeLineDeleteDown(TObject *Sender)
 {
     if (dynamic_cast<TEdit *>(ActiveControl()) || TimeLineRowMoving() || !HistoryManager)
         return;
-    FEditingHost->StopPreviews(true);
-    const TTimeLineModel &m = *TimeLine->Model();
-    if (m.IsTransitionSelect() > 0) {
-        TimeLineDeleteSelectedTransitions(*Editor, *HistoryManager, *FEditingHost);
+    const bool transitions = TimeLine->Model()->IsTransitionSelect() > 0;
+    TimeLineDeleteSelectedObjects(Sender);
+    if (transitions)
         return;
-    }
-    if (m.IsSelect() > 0) {
-        DeleteSelectedClips();
-    } else if (m.IsTracksSelect() > 0 || m.IsRecordsSelect() > 0) {
-        DeleteSelectedTracks(*Editor, *HistoryManager, *FEditingHost);
-        if (auto *button = dynamic_cast<TsBitBtn *>(Sender))
-            button->SetEnabled(false);
-    } else if (m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0) {
-        DeleteSelectedLayerTracks(*Editor, *HistoryManager, *FEditingHost);
-    }
+    const TTimeLineModel &m = *TimeLine->Model();
     FEditingHost->SpeedButtonsToolsTestEnable();
     if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles && FImportHost)
         ::ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));

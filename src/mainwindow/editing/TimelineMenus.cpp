@@ -70,9 +70,9 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineStretchInFrame", "PopupMenuTimeLine", u"Растянуть на весь кадр", 0, 0, 0, QV_CLICK(ItemStretchInFrameClick), nullptr},
     {"PopupMenuTimeLineFitInFrame", "PopupMenuTimeLine", u"Вписать в кадр", 0, 0, 0, QV_CLICK(ItemFitInFrameClick), nullptr},
     {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineDivide", "PopupMenuTimeLine", u"Разделить", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineDivide", "PopupMenuTimeLine", u"Разделить", 0, 0, 0, QV_CLICK(SpeedButtonToolsDivideClick), nullptr},
     {"PopupMenuTimeTools", "PopupMenuTimeLine", u"Инструменты", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeCut", "PopupMenuTimeTools", u"Обрезать", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeCut", "PopupMenuTimeTools", u"Обрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"PopupMenuTimeSpeed", "PopupMenuTimeTools", u"Скорость", 0, 0, 0, QV_CLICK(MenuItemSpeedClick), nullptr},
     {"PopupMenuTimeBrightness", "PopupMenuTimeTools", u"Яркость и контраст", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeImprovement", "PopupMenuTimeTools", u"Улучшения", 0, 0, 0, nullptr, nullptr},
@@ -116,7 +116,7 @@ const TCommand Rows[] = {
     {"ItemMusicCollection", "PopupMenuTimeLineMusic", u"Музыка из коллекции программы", 0, 0, 0, nullptr, nullptr},
     {"MI_TimeLineMusicFaders", "PopupMenuTimeLineMusic", u"Плавное появление и затухание", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), nullptr},
     {"ItemTrackSound", "PopupMenuTimeLineMusic", u"Выключить звук у трека", 0, 0, 0, nullptr, nullptr},
-    {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, nullptr, nullptr},
+    {"PMItemCutAudio", "PopupMenuTimeLineMusic", u"Разрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"PMItemTimeLineSNBL", "PopupMenuTimeLineMusic", u"Разделить", 0, 0, H, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineMusic", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemAddSoundMarker", "PopupMenuTimeLineMusic", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(ItemAddSoundMarkerClick), nullptr},
@@ -144,8 +144,8 @@ const TCommand Rows[] = {
     {"ItemLayerSetAutoCrop", "PopupMenuTimeLineLayer", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
     {"ItemVideoLayerEdit", "PopupMenuTimeLineVideoLayer", u"Редактировать", 0, 0, 0, nullptr, nullptr},
-    {"ItemVideoLayerCut", "PopupMenuTimeLineVideoLayer", u"Обрезать", 0, 0, 0, nullptr, nullptr},
-    {"ItemVideoLayerDivide", "PopupMenuTimeLineVideoLayer", u"Разделить", 0, 0, 0, nullptr, nullptr},
+    {"ItemVideoLayerCut", "PopupMenuTimeLineVideoLayer", u"Обрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
+    {"ItemVideoLayerDivide", "PopupMenuTimeLineVideoLayer", u"Разделить", 0, 0, 0, QV_CLICK(SpeedButtonToolsDivideClick), nullptr},
     {"ItemAnimVideoLayer", "PopupMenuTimeLineVideoLayer", u"Анимация", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerRotateRight", "PopupMenuTimeLineVideoLayer", u"Повернуть на 90 градусов", 0, 0, 0, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
@@ -411,7 +411,7 @@ void TMainForm::PopupMenuTimeLinePopup(TObject *Sender)
     MenuEnable(*this, "PopupMenuTimeLineDouble",
                valid || m.IsLayersSelect() > 0 || m.IsVideoLayersSelect() > 0 || tracks);
     MenuEnable(*this, "PopupMenuTimeLineFileInfo", (s > 0 && f >= 0 && t != 4) || tracks);
-    MenuEnable(*this, "PopupMenuTimeLineDivide", false);
+    MenuEnable(*this, "PopupMenuTimeLineDivide", ButtonDivideTestEnable());
     const bool picture = t == 1 || t == 2;
     MenuEnable(*this, "PopupMenuSharpness", f >= 0 && picture);
     MenuEnable(*this, "PopupMenuNoiseRemoval", f >= 0 && picture);
@@ -561,7 +561,7 @@ void TMainForm::PopupMenuTimeLineVideoLayerPopup(TObject *)
     }
     MenuShow(*this, "ItemVideoLayerSetGroupToReplace", false);
     MenuShow(*this, "ItemVideoLayerSetAutoCrop", false);
-    MenuEnable(*this, "ItemVideoLayerDivide", false);
+    MenuEnable(*this, "ItemVideoLayerDivide", ButtonDivideTestEnable());
 }
 
 void TMainForm::AddTrackToMenuRow()

@@ -2,6 +2,7 @@
 // written back into the layer and the track's image improvements, the transparency slider, the
 // contour colour and the image filters' controls.
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
@@ -33,6 +34,7 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -73,53 +75,6 @@ void SetIndex(TsComboBox *Box, int32_t Index)
     if (Box != nullptr)
         Box->SetItemIndex(Index >= 0 && Index < Box->Items().Count() ? Index : -1);
 }
-
-// The image page's bars and number edits are built with the page's colour correction; they are
-// reached by name so that either kind of bar serves.
-template <class T> T *Named(TMainForm &Form, const char *Name)
-{
-    return dynamic_cast<T *>(Form.FindComponent(QString::fromLatin1(Name)));
-}
-
-int32_t BarPosition(TMainForm &Form, const char *Name)
-{
-    if (auto *bar = Named<TPosbar>(Form, Name))
-        return int32_t(bar->Position());
-    if (auto *bar = Named<TTrackBar>(Form, Name))
-        return bar->Position();
-    return 0;
-}
-
-void SetBarPosition(TMainForm &Form, const char *Name, int32_t Position)
-{
-    if (auto *bar = Named<TPosbar>(Form, Name))
-        bar->SetPosition(Position);
-    else if (auto *bar = Named<TTrackBar>(Form, Name))
-        bar->SetPosition(Position);
-}
-
-void SetEditNumber(TMainForm &Form, const char *Name, int32_t Value)
-{
-    if (auto *edit = Named<TsWzDecimalSpinEdit>(Form, Name)) {
-        const TTagQuiet quiet(edit);
-        edit->SetValue(Value);
-    } else if (auto *edit = Named<TEdit>(Form, Name)) {
-        edit->SetText(QString::number(Value));
-    }
-}
-
-// The image page's four bars with their number edits, in the track's order of values.
-struct TQualityBar {
-    const char *Bar;
-    const char *Edit;
-    int32_t TLayerImproveData::*Value;
-};
-constexpr TQualityBar QualityBars[] = {
-    {"BrightnessBarMain", "EditBrightnessMain", &TLayerImproveData::Brightness},
-    {"ContrastBarMain", "EditContrastMain", &TLayerImproveData::Contrast},
-    {"SaturationBarMain", "EditSaturationMain", &TLayerImproveData::Saturation},
-    {"HueBarMain", "EditHueMain", &TLayerImproveData::Hue},
-};
 
 bool AnyQuality(const TLayerImproveData &D)
 {
@@ -208,6 +163,17 @@ void TLayerOptionsPanel::CreateClipartPageComponents()
     row = MakeFilterRow(FForm, PanelFilters, "PanelNoiseLevel");
     NoiseLevelEdit = MakeLevelEdit(FForm, row, "NoiseLevelEdit");
     NoiseBar = MakeLevelBar(FForm, row, "NoiseBar");
+    // Mute and unplug beside the volume bar.
+    int32_t left = Scaled(288);
+    for (auto [button, name] : {std::pair{&SpeedButtonClipartMute, "SpeedButtonClipartMute"},
+                                std::pair{&SpeedButtonAudioUnplug, "SpeedButtonAudioUnplug"}}) {
+        *button = new TSpeedButton(&FForm);
+        (*button)->SetName(QString::fromLatin1(name));
+        (*button)->SetParent(PanelClipartAudio);
+        (*button)->SetFlat(true);
+        (*button)->SetBounds(left, Scaled(4), Scaled(28), Scaled(28));
+        left += Scaled(32);
+    }
     // The transparency in percent beside its slider.
     LabelClipartAlpha = new TLabel(&FForm);
     LabelClipartAlpha->SetName(QStringLiteral("LabelClipartAlpha"));
@@ -368,12 +334,12 @@ void TLayerOptionsPanel::ImproveDataToClipartPanel(const TLayerImproveData &Data
 {
     AutoContrastAndSaturBox->SetChecked(Data.AutoContrastAndSatur);
     AutoLevelsBox->SetChecked(Data.AutoLevels);
-    for (const TQualityBar &q : QualityBars) {
-        SetBarPosition(FForm, q.Bar, Data.*q.Value);
-        SetEditNumber(FForm, q.Edit, BarPosition(FForm, q.Bar));
+    for (const auto &[bar, edit, value] : QualityControls(Data)) {
+        bar->SetPosition(value);
+        const TTagQuiet quiet(edit);
+        edit->SetValue(double(bar->Position()));
     }
-    if (auto *reset = Named<TControl>(FForm, "MoreClearButton"))
-        reset->SetEnabled(AnyQuality(Data));
+    MoreClearButton->SetEnabled(AnyQuality(Data));
     const TFilterLevels levels = FilterLevelsOf(Data.Filters.get());
     SetIndex(SharpnessBox, levels.SharpnessType);
     SetIndex(NoiseBox, levels.NoiseType);
@@ -433,10 +399,11 @@ void TLayerOptionsPanel::SettingsPanelToClipart()
 
 void TLayerOptionsPanel::PanelToLayerImproveData()
 {
-    if (Named<TControl>(FForm, "BrightnessBarMain") != nullptr &&
-        Named<TControl>(FForm, "BrightnessBarMain")->Tag() == 1)
-        for (const TQualityBar &q : QualityBars)
-            SetEditNumber(FForm, q.Edit, BarPosition(FForm, q.Bar));
+    if (BrightnessBarMain->Tag() == 1)
+        for (const auto &[bar, edit, value] : QualityControls(TLayerImproveData{})) {
+            const TTagQuiet quiet(edit);
+            edit->SetValue(double(bar->Position()));
+        }
     auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
     TLayerTrack *track =
         layer != nullptr ? FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
@@ -445,17 +412,25 @@ void TLayerOptionsPanel::PanelToLayerImproveData()
     TLayerImproveData &data = track->LayerImproveData;
     data.AutoContrastAndSatur = AutoContrastAndSaturBox->Checked();
     data.AutoLevels = AutoLevelsBox->Checked();
-    // Bars the page lacks leave their values as they are.
-    for (const TQualityBar &q : QualityBars)
-        if (Named<TControl>(FForm, q.Bar) != nullptr)
-            data.*q.Value = BarPosition(FForm, q.Bar);
-    if (auto *reset = Named<TControl>(FForm, "MoreClearButton"))
-        reset->SetEnabled(AnyQuality(data));
+    data.Saturation = int32_t(SaturationBarMain->Position());
+    data.Contrast = int32_t(ContrastBarMain->Position());
+    data.Brightness = int32_t(BrightnessBarMain->Position());
+    data.Hue = int32_t(HueBarMain->Position());
+    MoreClearButton->SetEnabled(AnyQuality(data));
     const bool active = IsLayerImproveActive(data, false);
     if (active != track->ImproveIconVisible()) {
         track->SetImproveIconVisible(active);
         FForm.TimeLineControl()->ForceRepaint();
     }
+}
+
+std::array<std::tuple<TPosbar *, TsWzDecimalSpinEdit *, int32_t>, 4>
+TLayerOptionsPanel::QualityControls(const TLayerImproveData &Data) const
+{
+    return {{{BrightnessBarMain, EditBrightnessMain, Data.Brightness},
+             {ContrastBarMain, EditContrastMain, Data.Contrast},
+             {SaturationBarMain, EditSaturationMain, Data.Saturation},
+             {HueBarMain, EditHueMain, Data.Hue}}};
 }
 
 // ---- Transparency and contour ----
@@ -551,10 +526,10 @@ void TLayerOptionsPanel::ShapeClipartContureMouseDown(TObject *, TMouseButton, T
 
 void TLayerOptionsPanel::AudioToClipartPanel(const TVideoLayerTrack *Track)
 {
-    auto *bar = Named<TPosbar>(FForm, "PosBarClipartAudioVolume");
-    auto *percent = Named<TsWzDecimalSpinEdit>(FForm, "EditClipartAudioVolumePrc");
-    auto *mute = Named<TControl>(FForm, "SpeedButtonClipartMute");
-    auto *unplug = Named<TControl>(FForm, "SpeedButtonAudioUnplug");
+    TPosbar *bar = PosBarClipartAudioVolume;
+    TsWzDecimalSpinEdit *percent = EditClipartAudioVolumePrc;
+    TControl *mute = SpeedButtonClipartMute;
+    TControl *unplug = SpeedButtonAudioUnplug;
     const TTagQuiet quiet(percent);
     const bool sound = Track != nullptr && Track->AudioStreamCount >= 1;
     const TVolumeBar shown = sound ? VolumeToBar(Track->AudioVolume, Track->GainVolume) : TVolumeBar{};

@@ -28,6 +28,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
@@ -1078,11 +1079,14 @@ void TLayerOptionsPanel::OpenLayerOptions()
     }
 }
 
-void TLayerOptionsPanel::ButtonOptionsCloseClick(TObject *)
+void TLayerOptionsPanel::ButtonOptionsCloseClick(TObject *Sender)
 {
     PanelContainerOptions->SetVisible(false);
     FForm.SidePages()->SetVisible(true);
     PanelTextOptions->SetVisible(false);
+    // The track options close through here themselves.
+    if (Sender != FForm.AudioOptions())
+        FForm.CloseFormAudioOptions();
 }
 
 void TLayerOptionsPanel::ActiveLayerChanged()

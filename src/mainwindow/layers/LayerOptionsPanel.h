@@ -8,14 +8,17 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 class TMainForm;
 class TActionsNewTextStyles;
+class TActionsNewTitles;
 class TPreviewMouse;
 class TBitmap32;
 class TEdit;
@@ -342,7 +345,6 @@ public:
     void ComboBoxFontSizeChange(TObject *Sender);
     // The sliders into the active text layer (a drag's undo step is the wiring's).
     void ThickTextContureChange(TObject *Sender);
-    void AngleTextShadowChange(TObject *Sender);
     void TrackBarTextAlphaChange(TObject *Sender);
     void UpdateTextAlphaLabel();
     // A style button or check box clicked: the text's change handler and the layer written now.
@@ -369,6 +371,125 @@ public:
     // of changes in one control.
     enum class TEdTextRule : uint8_t { None, Send, Remember };
 
+    // ---- Layer animations: the four animation browsers filled and chosen, the picture page's
+    //      direction lists and the duration edits of both pages (layers/LayerAnimations.cpp) ----
+    // Fills the animation browsers, sets the duration edits up and binds their events (called from
+    // the constructor, after the option pages' events).
+    void WireLayerAnimations();
+    // The browser emptied and filled with the folder's numbered icons up to HighestIndex, missing
+    // ones drawn in their place; item 0 chosen.
+    void LoadAnimationBrowser(TImageEnMView *Browser, const QString &Folder, int32_t HighestIndex);
+    // A chosen animation into the layer's record as one undo step; on the text page a running line
+    // chosen to appear resets the disappearance within that step, on the picture page as a step
+    // before it.
+    void BrowserTextAnimationInImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserTextAnimationOutImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserClipartAnimationInImageSelect(TObject *Sender, int32_t Idx);
+    void BrowserClipartAnimationOutImageSelect(TObject *Sender, int32_t Idx);
+    // A picture direction list's choice into the layer's record, one undo step.
+    void ClipartDirectionChange(TObject *Sender);
+    // A duration typed or stepped into the record, the other side shortened when both do not fit
+    // the layer; from entering the edit to leaving it, one undo step.
+    void DecimalSpinEditTextAnimTimeInChange(TObject *Sender);
+    void DecimalSpinEditClipartAnimTimeInChange(TObject *Sender);
+    // Whether the record changed.
+    bool AnimTimeChange(TObject *Sender);
+    void AnimTimeEnter(TObject *Sender);
+    void AnimTimeExit(TObject *Sender);
+    void AnimTimeArrowClick(TObject *Sender, bool Up);
+
+    // ---- Text layer properties: contour and shadow boxes, shadow bars and gradient style
+    //      (layers/TextLayerProperties.cpp) ----
+    // Binds the boxes, the bars and the list (called from the constructor).
+    void WireTextLayerProperties();
+    void CheckBoxTextContureClick(TObject *Sender);
+    void CheckBoxTextShadowClick(TObject *Sender);
+    void ComboBoxTextGradientStyleChange(TObject *Sender);
+    // The four shadow bars into the active text layer's shadow, which they switch on.
+    void AngleTextShadowChange(TObject *Sender);
+    // A shadow bar's drag is one undo step, from its start to its end.
+    void TransparentTextShadowChangePosBegin(TObject *Sender);
+    void TransparentTextShadowChangePosEnd(TObject *Sender);
+
+    // ---- Picture colour correction: the image sub-page's bars and edits and the improvement
+    //      boxes (layers/ClipartQuality.cpp) ----
+    // Builds the image sub-page's controls and binds them (called from the constructor).
+    void WireClipartQuality();
+    // The controls into the active picture layer's track and its preview refreshed.
+    void ApplyClipartQualityChange();
+    void TimerFilterTimer(TObject *Sender);
+    void BrightnessBarMainChangePosBegin(TObject *Sender);
+    void BrightnessBarMainChangePosMoving(TObject *Sender);
+    void BrightnessBarMainChangePosEnd(TObject *Sender);
+    void EditBrightnessMainEnter(TObject *Sender);
+    void EditBrightnessMainChange(TObject *Sender);
+    void EditBrightnessMainKeyDown(TObject *Sender);
+    void EditBrightnessMainExit(TObject *Sender);
+    void AutoContrastAndSaturBoxClick(TObject *Sender);
+
+    // ---- Pictures page: the catalogue's categories and pictures, stickers added by double click,
+    //      Enter and drag and drop, the user's own files through the add tile
+    //      (layers/PicturesPage.cpp) ----
+    // Builds the page, binds it and fills the categories and browser (called from the constructor).
+    void WirePicturesPage();
+    // The categories in the UI language; the chosen one's pictures in the browser.
+    void ListCtgPicturesInit(bool LoadIcons);
+    QString GetCtgPictureCaption(const QString &Key) const;
+    // Refills the browser unless the chosen category is the one shown.
+    void ListCtgPicturesClick(TObject *Sender);
+    void LoadPicturesBrowserAll();
+    void LoadPicturesBrowser(int32_t Row);
+    // The chosen picture a sticker at the page's centre on a 7 s track at the cursor, one undo step.
+    void ButtonAddStickerClick(TObject *Sender);
+    // The chosen picture into the active sticker, one undo step.
+    void BrowserStickersClick(TObject *Sender);
+    // The user's pictures as layers; formats we cannot read are named in one message.
+    void ButtonAddClipartClick(TObject *Sender);
+    void AddClipartFiles(const QStringList &Files, const QStringList &Refused);
+    void BrowserPicturesMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void BrowserPicturesMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void BrowserPicturesMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y);
+    void BrowserPicturesClick(TObject *Sender);
+    void BrowserPicturesDblClick(TObject *Sender);
+    void BrowserPicturesKeyPress(TObject *Sender);
+    // A dragged picture dropped with the drag window's corner at Point (preview pixels, the window
+    // Box big): a sticker there unless the box misses the page.
+    void DropPictureOnPreview(const TFloatPoint &Point, const TFloatPoint &Box);
+    // A dragged picture dropped on the timeline at X: a sticker at that time, within the project.
+    void DropPictureOnTimeline(int32_t X);
+
+    // ---- Titles page: title categories, the full title catalogue and the chosen category's
+    //      titles, a title added by double click (layers/TitlesPage.cpp) ----
+    // Builds the title categories, reads the marks and fills the catalogue (called from the
+    // constructor, after the text categories).
+    void WireTitlesPage();
+    void ListCtgTitlesInit();
+    // The titles of a template kind (1 with the additions), in catalogue order; nothing when View
+    // holds that kind already.
+    void LoadTitlesBrowser(TImageEnMView *View, int32_t Kind);
+    // The titles of the chosen category (every title for none or the all-titles one), or with
+    // Except every title outside those categories.
+    void CopyTitles(TImageEnMView *Src, TImageEnMView *Dest, bool Realign,
+                    const std::vector<int32_t> &Except);
+    void ListBoxTitleCtgClick(TObject *Sender);
+    // The chosen title queued onto the storyboard; a layer category's title over the video.
+    void ImageEnTitlesDblClick(TObject *Sender);
+    // The side button: the titles page shown.
+    void ButtonTitlesClick(TObject *Sender);
+
+    // ---- Picture sound: the volume bar and percentage of a picture made from a video
+    //      (layers/ClipartAudio.cpp) ----
+    // Builds the sound section's controls and binds them (called from the constructor).
+    void WireClipartAudio();
+    // The bar's position into the active video picture's track and the percentage edit.
+    void ApplyClipartAudioVolume();
+    void EditClipartAudioVolumePrcEnter(TObject *Sender);
+    void EditClipartAudioVolumePrcChange(TObject *Sender);
+    void EditClipartAudioVolumePrcKeyDown(TObject *Sender);
+    void EditClipartAudioVolumePrcExit(TObject *Sender);
+
 private:
     TMainForm &FForm;
 
@@ -386,6 +507,9 @@ private:
     void ImproveDataToClipartPanel(const TLayerImproveData &Data);
     void AudioToClipartPanel(const TVideoLayerTrack *Track);
     void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
+    // The image sub-page's bars and edits with Data's value for each.
+    std::array<std::tuple<TPosbar *, TsWzDecimalSpinEdit *, int32_t>, 4>
+    QualityControls(const TLayerImproveData &Data) const;
 
     void LayoutTextOptionsPage();
     // The text layer's own values into the text page's controls.
@@ -578,6 +702,9 @@ private:
     TPanel *PanelCurves = nullptr;
     // Image filters: the kind of each and its level (bar and edit, 0..5).
     TPanel *PanelFilters = nullptr;
+    // Sound of a video layer: mute and unplug, beside the volume bar.
+    TSpeedButton *SpeedButtonClipartMute = nullptr;
+    TSpeedButton *SpeedButtonAudioUnplug = nullptr;
     TPanel *PanelSharpnessBox = nullptr;
     TsComboBox *SharpnessBox = nullptr;
     TsComboBox *NoiseBox = nullptr;
@@ -616,6 +743,74 @@ private:
     int32_t FListCtgTextStyleIndexMouse = -1;
     // The texture choice's undo step, open from its click until TimerTextTexture's gallery closes.
     std::unique_ptr<TEditTransaction> FTextTextureEdit;
+    // The layer an animation edit goes to: the first layer track chosen on the timeline, else the
+    // active layer's, and the active layer's record on it.
+    struct TAnimationTarget {
+        TVyqLayer *Layer = nullptr;
+        TLayerTrack *Track = nullptr;
+        TVyqRec *Rec = nullptr;
+        explicit operator bool() const { return Rec != nullptr; }
+    };
+    TAnimationTarget AnimationTarget() const;
+    void ChooseAnimation(TObject *Sender, bool Text, bool In, int32_t Idx);
+    bool StoreAnimation(TObject *Sender, bool Text, bool In, int32_t Idx);
+    // The "EdText" usage event, once per control in a row.
+    void ReportAnimationEdit(TObject *Sender);
+    // The "EdText" usage event of a look change, once per control in a row.
+    void ReportDesignEdit(TObject *Sender);
+    // The text page into the active text layer and the template stored.
+    void TextPanelIntoLayer();
+    // The undo step of a shadow bar's drag.
+    std::unique_ptr<TEditTransaction> FShadowDrag;
+    // Image sub-page: the four bars and their edits, the reset button, the still picture's delayed
+    // refresh, the value an edit had when entered, and the open steps of a drag and a typed value.
+    TPosbar *BrightnessBarMain = nullptr;
+    TPosbar *ContrastBarMain = nullptr;
+    TPosbar *SaturationBarMain = nullptr;
+    TPosbar *HueBarMain = nullptr;
+    TsWzDecimalSpinEdit *EditBrightnessMain = nullptr;
+    TsWzDecimalSpinEdit *EditContrastMain = nullptr;
+    TsWzDecimalSpinEdit *EditSaturationMain = nullptr;
+    TsWzDecimalSpinEdit *EditHueMain = nullptr;
+    TSpeedButton *MoreClearButton = nullptr;
+    TTimer *TimerFilter = nullptr;
+    int32_t FPosBarQualityOldPosition = 0;
+    std::unique_ptr<TEditTransaction> FQualityDrag;
+    std::unique_ptr<TEditTransaction> FQualityEdit;
+    TsWzDecimalSpinEdit *QualityEditOf(TObject *Bar) const;
+    TPosbar *QualityBarOf(TObject *Edit) const;
+    // Pictures page.
+    TTabSheet *PageLayers = nullptr;
+    TPanel *PanelCtgPictures = nullptr;
+    TListBox *ListCtgPictures = nullptr;
+    TImageEnMView *BrowserPictures = nullptr;
+    QStringList PictureCategoryKeys;
+    QStringList AssociatePicturesCtgNames;
+    QStringList ExcludePictures;
+    // The thumbnail pressed (-2 none), a drag armed, the press point and the grab offset.
+    int32_t FDragPictureIndex = -1;
+    bool FPictureNewPos = false;
+    TPoint FPicturePress;
+    int32_t FPictureMouseDx = 0;
+    int32_t FPictureMouseDy = 0;
+    void FillPicturesBrowser(const QStringList &Categories);
+    // A sticker of File on the first page, at the page's centre or with its corner at TopLeft,
+    // with its track; null when refused.
+    TVyqLayerPicture *MakeSticker(const QString &File, const TFloatPoint *TopLeft);
+    // Titles page: the title categories, the titles' new marks and sort list.
+    TListBox *ListBoxTitleCtg = nullptr;
+    std::unique_ptr<TActionsNewTitles> ActionsNewTitles;
+    // The category of a title, -1 when none lists it or the lookup fails.
+    int32_t TitleCategoryOf(const QString &Name) const;
+    // Picture sound: the bar, its edit, the bar's position when the edit was entered and the open
+    // steps of a drag and a typed value.
+    TPosbar *PosBarClipartAudioVolume = nullptr;
+    TsWzDecimalSpinEdit *EditClipartAudioVolumePrc = nullptr;
+    int32_t fPosBarAudioVolumeOldPosition = 500;
+    std::unique_ptr<TEditTransaction> FVolumeDrag;
+    std::unique_ptr<TEditTransaction> FVolumeEdit;
+    // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
+    int32_t FHisState = 0;
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.
     friend class TPreviewMouse;
     std::unique_ptr<TPreviewMouse> FPreviewMouse;

@@ -1,4 +1,4 @@
-// The single controls of the text page: colour swatches, font and size boxes, the stroke, shadow and
+// The single controls of the text page: colour swatches, font and size boxes, the stroke and
 // transparency sliders and the style buttons, each one undo step for a whole gesture.
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -126,12 +126,12 @@ void TLayerOptionsPanel::WireTextPageControls()
             bar, [this] { AngleTextShadowChange(nullptr); }, false);
     slider(
         TrackBarTextAlpha, [this] { TrackBarTextAlphaChange(TrackBarTextAlpha); }, true);
-    // The style buttons and check boxes go through the text's change handler, written at once.
+    // The style buttons and the proportions box go through the text's change handler, written at
+    // once.
     for (TSpeedButton *b :
          {ButtonFontStyle1, ButtonFontStyle2, ButtonFontAlign1, ButtonFontAlign2, ButtonFontAlign3})
         b->OnClick = [this](TObject *Sender) { TextControlClick(Sender); };
-    for (TsCheckBox *box : {CheckBoxProp1, CheckBoxTextShadow, CheckBoxTextConture})
-        box->OnClick = [this](TObject *Sender) { TextControlClick(Sender); };
+    CheckBoxProp1->OnClick = [this](TObject *Sender) { TextControlClick(Sender); };
 }
 
 void TLayerOptionsPanel::SendEdText(TObject *Sender, const QString &Value, bool Remember)
@@ -296,34 +296,6 @@ void TLayerOptionsPanel::ThickTextContureChange(TObject *)
             CheckBoxTextConture->SetTag(1);
             CheckBoxTextConture->SetChecked(true);
             CheckBoxTextConture->SetTag(0);
-        }
-    }
-    FForm.SaveTemplate();
-    FForm.ProjectEditor()->SetModified(true);
-}
-
-void TLayerOptionsPanel::AngleTextShadowChange(TObject *)
-{
-    TVyqLayerText *layer = ActiveText(FForm);
-    TVyqEffectShadow *shadow = layer != nullptr ? FirstShadow(*layer) : nullptr;
-    if (FUpdatingLayerComponents || shadow == nullptr)
-        return;
-    FForm.PrepareVYQUpdate();
-    {
-        struct TDone {
-            TMainForm &Form;
-            ~TDone() { Form.VYQUpdated(); }
-        } done{FForm};
-        const TVyqUpdateBracket bracket(*layer);
-        PositionsToShadow({int32_t(SmoothTextShadow->Position()), int32_t(AngleTextShadow->Position()),
-                           int32_t(SizeTextShadow->Position()), int32_t(TransparentTextShadow->Position())},
-                          int32_t(SmoothTextShadow->Max()), *shadow);
-        shadow->SetEnable(true);
-        if (!CheckBoxTextShadow->Checked()) {
-            TFlagRaise raised(FUpdatingLayerComponents);
-            CheckBoxTextShadow->SetTag(1);
-            CheckBoxTextShadow->SetChecked(true);
-            CheckBoxTextShadow->SetTag(0);
         }
     }
     FForm.SaveTemplate();

@@ -55,23 +55,6 @@ TVyqPage *FirstPage(TVyqView *View)
     return dynamic_cast<TVyqPage *>(View->Pages()->Items(0));
 }
 
-// The drop shadow and outline every new picture layer starts with, relative to its size.
-void StyleNewPicture(TVyqLayerPicture &Layer)
-{
-    if (Layer.Effects() == nullptr)
-        return;
-    if (auto *shadow = Layer.Effects()->FindIs<TVyqEffectShadow>()) {
-        shadow->SetPersent(true);
-        shadow->SetSize(float(std::sqrt(0.05 * 0.05 * 2)));
-        shadow->SetOffset(TFloatPoint{0.05f, 0.05f});
-        shadow->SetSmooth(0.04f);
-    }
-    if (auto *conture = Layer.Effects()->FindIs<TVyqEffectConture>()) {
-        conture->SetPersent(true);
-        conture->SetSize(TFloatRect{0.05f, 0.05f, 0.05f, 0.05f});
-    }
-}
-
 // What an add holds still for its run and gives back on every way out: the visible-layer thread,
 // and the media bin that learns every file of the call.
 class TLayerAddRun
@@ -138,18 +121,6 @@ private:
     TMainForm &FForm;
     TVyqView &FView;
 };
-
-TVyqLayerPicture *NewPictureLayer(TVyqPage &Page, const QString &FileName, bool Video)
-{
-    auto *layer = VyqCreate<TVyqLayerPicture>(Page.Layers());
-    TVyqUpdateBracket bracket(*layer);
-    layer->DefaultLocation(0.3f, 0.3f);
-    TVyqImage *image = layer->Image();
-    image->SetAutoProp(true);
-    image->SetIsVideo(Video);
-    image->SetFileName(FileName);
-    return layer;
-}
 
 // The first frame, length, sound streams and turn of a new video layer, under the lock the painting
 // and the layer thread take around layer pictures.
@@ -258,6 +229,35 @@ void AddLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime,
 }
 
 } // namespace
+
+// The drop shadow and outline every new picture layer starts with, relative to its size.
+void StyleNewPicture(TVyqLayerPicture &Layer)
+{
+    if (Layer.Effects() == nullptr)
+        return;
+    if (auto *shadow = Layer.Effects()->FindIs<TVyqEffectShadow>()) {
+        shadow->SetPersent(true);
+        shadow->SetSize(float(std::sqrt(0.05 * 0.05 * 2)));
+        shadow->SetOffset(TFloatPoint{0.05f, 0.05f});
+        shadow->SetSmooth(0.04f);
+    }
+    if (auto *conture = Layer.Effects()->FindIs<TVyqEffectConture>()) {
+        conture->SetPersent(true);
+        conture->SetSize(TFloatRect{0.05f, 0.05f, 0.05f, 0.05f});
+    }
+}
+
+TVyqLayerPicture *NewPictureLayer(TVyqPage &Page, const QString &FileName, bool Video)
+{
+    auto *layer = VyqCreate<TVyqLayerPicture>(Page.Layers());
+    TVyqUpdateBracket bracket(*layer);
+    layer->DefaultLocation(0.3f, 0.3f);
+    TVyqImage *image = layer->Image();
+    image->SetAutoProp(true);
+    image->SetIsVideo(Video);
+    image->SetFileName(FileName);
+    return layer;
+}
 
 bool GifMayBeAdded(int64_t CanvasBytes, const QString &FileName)
 {

@@ -11,6 +11,7 @@
 class TMainForm;
 class TObject;
 class TVyqLayerPicture;
+class TVyqPage;
 
 // Bytes the frames of animated GIFs may take on the layer canvas, the new one's included.
 constexpr int64_t GifFramesMemoryLimit = 800000000;
@@ -30,6 +31,11 @@ void FitLayerBoxToPicture(TVyqLayerPicture &Layer, TPoint Reported, const QStrin
 // A new picture layer of FileName on the preview document's first page with the shadow and outline
 // every new picture starts with; null without a page.
 TVyqLayerPicture *NewStyledPictureLayer(TMainForm &Form, const QString &FileName, bool Video);
+// A picture layer on Page, 30 % of the page's size and centred, showing FileName (a video's
+// frames when Video).
+TVyqLayerPicture *NewPictureLayer(TVyqPage &Page, const QString &FileName, bool Video);
+// The drop shadow and outline every new picture layer starts with, relative to its size.
+void StyleNewPicture(TVyqLayerPicture &Layer);
 
 // Each file a picture layer over the project from StartTime (ms) for 7 s.
 void AddFilesToLayers(TMainForm &Form, const QStringList &FileNames, int64_t StartTime);

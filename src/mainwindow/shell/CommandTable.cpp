@@ -7,6 +7,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ToolButtons.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -113,6 +114,11 @@ template <int32_t L> void LanguageClick(TMainForm &F, TObject *)
     F.SwitchLanguage(L);
 }
 
+template <bool TToolButtonsState::*Button> bool ToolRule(TMainForm &F)
+{
+    return F.ToolButtonsState().*Button;
+}
+
 #define QV_CLICK(Method) [](TMainForm &F, TObject *Sender) { F.Method(Sender); }
 
 constexpr uint16_t Ctrl(char Key)
@@ -165,7 +171,7 @@ const TCommand Commands[] = {
     {"MenuItemEditMoveBegin", "MainMenuEdit", u"Переместить в начало", 0, 0, 0, QV_CLICK(MenuItemEditMoveBeginClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 1 && s.ClipSelected; }},
     {"MenuItemEditMoveEnd", "MainMenuEdit", u"Переместить в конец", 0, 0, 0, QV_CLICK(MenuItemEditMoveEndClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.Current < s.Clips - 1 && s.ClipSelected; }},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemEditSelectAll", "MainMenuEdit", u"Выделить все фрагменты", 0, 0, 0, nullptr, HasClips},
+    {"MenuItemEditSelectAll", "MainMenuEdit", u"Выделить все фрагменты", 0, 0, 0, QV_CLICK(MenuItemEditSelectAllClick), HasClips},
     {"MenuItemEditDeSelect", "MainMenuEdit", u"Снять выделение", 0, 0, 0, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Clips > 0 && s.ClipSelected; }},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditClear", "MainMenuEdit", u"Очистить список видео", 0, 0, 0, nullptr, HasClips},
@@ -247,20 +253,33 @@ const TCommand Commands[] = {
     {"ButtonAddFiles", nullptr, u"Добавить видео и фото", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::OldFilesPanelButton)); }, nullptr},
     {"ButtonConvert", nullptr, u"СОХРАНИТЬ ВИДЕО", 0, 0, cfToolButton, QV_CLICK(ButtonConvertClick), nullptr},
     {"ButtonImportFiles", nullptr, u"ФАЙЛЫ", 0, 0, cfToolButton, QV_CLICK(ButtonImportFilesClick), nullptr},
-    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTitles", nullptr, u"ТИТРЫ", 0, 0, cfToolButton, QV_CLICK(ButtonTitlesClick), nullptr},
     {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, nullptr, nullptr},
     {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    // The clip tool strip beside Undo and Redo; each button follows the selection.
+    {"SpeedButtonToolsDivide", nullptr, u"Разделить", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsDivideClick), [](TMainForm &F) { return F.ButtonDivideTestEnable(); }},
+    {"SpeedButtonToolsCut", nullptr, u"Обрезать", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsCutClick), ToolRule<&TToolButtonsState::Cut>},
+    {"SpeedButtonToolsDel", nullptr, u"Удалить", 0, 0, cfToolButton, QV_CLICK(TimeLineDeleteDown), ToolRule<&TToolButtonsState::Del>},
+    {"SpeedButtonToolsRotate", nullptr, u"Повернуть", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Rotate>},
+    {"SpeedButtonToolsPanZoom", nullptr, u"Панорама", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::PanZoom>},
+    {"SpeedButtonToolsCrop", nullptr, u"Кадрировать", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.ItemCropClick(Sender); }, ToolRule<&TToolButtonsState::Crop>},
+    {"SpeedButtonSpeed", nullptr, u"Скорость", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonSpeedClick(Sender); }, ToolRule<&TToolButtonsState::Speed>},
+    {"SpeedButtonQuality", nullptr, u"Качество", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Quality>},
+    {"SpeedButtonAddVideoLayer", nullptr, u"Видео поверх", 0, 0, cfToolButton, QV_CLICK(SpeedButtonAddVideoLayerClick), ToolRule<&TToolButtonsState::AddVideoLayer>},
+    {"SpeedButtonCensorship", nullptr, u"Цензура", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Censorship>},
+    {"SpeedButtonToolsStretchInFrame", nullptr, u"Растянуть", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonToolsStretchInFrameClick(Sender); }, ToolRule<&TToolButtonsState::StretchInFrame>},
+    {"SpeedButtonOptions", nullptr, u"Свойства", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Options>},
 };
 
 // What is still missing: these commands show "Not available yet" and stay disabled.
 const char *const NotAvailableYet[] = {
     "ItemNewWizardProject", "ItemNewWizardPostcard", "MenuItemEditRotateRight", "MenuItemEditRotateLeft",
     "MenuItemEditPaste", "MenuItemEditDouble",
-    "MenuItemEditSelectAll", "MenuItemEditDeSelect", "MenuItemEditClear",
+    "MenuItemEditDeSelect", "MenuItemEditClear",
     "MenuItemProjectAddFootage", "MenuItemProjectSelectEffect", "MenuItemProjectMusic",
-    "MenuItemProjectRatioXxY", "MenuItemVideoCut", "MenuItemVideoEffect", "MenuItemVideoZUZ",
+    "MenuItemProjectRatioXxY", "MenuItemVideoEffect", "MenuItemVideoZUZ",
     "MenuItemVideoUpdate", "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",

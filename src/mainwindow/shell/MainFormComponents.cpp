@@ -182,6 +182,7 @@ void TMainForm::CreateComponents()
     CreateSmallWindowComponents();
     CreateTitleBarComponents();
     CreateVideoComponents();
+    CreateToolButtons();
     CreateToolsPanelComponents();
     CreateTimelineHintTimers();
     FLayerOptions->CreateLayerTrackComponents();

@@ -84,6 +84,8 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     MainForm = this;
     FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
     CreateComponents();
+    // Before the creation handler, which translates the window's controls.
+    CreateLayerSpeedPage();
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnActivate = [this](TObject *Sender) { FormActivate(Sender); };
     OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -110,7 +112,6 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     Preview().WirePlayerEvents();
     WireTimelineCommands();
     CreateRowButtons();
-    CreateLayerSpeedPage();
     WireSmallWindows();
     WireCreateVideoEvents();
     FLayerOptions->WireLayerTrackEvents();
@@ -118,6 +119,12 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextPresetsBrowser();
     FLayerOptions->WireLayerOptionEvents();
     FLayerOptions->WireTextStyleTab();
+    FLayerOptions->WireLayerAnimations();
+    FLayerOptions->WireTextLayerProperties();
+    FLayerOptions->WireClipartQuality();
+    FLayerOptions->WireClipartAudio();
+    FLayerOptions->WirePicturesPage();
+    FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();
 }
 

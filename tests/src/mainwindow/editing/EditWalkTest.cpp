@@ -14,6 +14,8 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/cutting/DlgCrop.h"
+#include "src/cutting/DlgCutPhoto.h"
+#include "src/cutting/DlgCutVideo.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
@@ -31,6 +33,7 @@
 #include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -49,6 +52,7 @@
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -411,6 +415,13 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
         {"Text box, a new caption", open, type},
         {"Fill, gradient", open, gradient},
+        {"Animation, a running line to appear", open,
+         [&] {
+             auto *in = FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn");
+             in->SetSelectedImage(7);
+             f.LayerOptions().BrowserTextAnimationInImageSelect(in, 7);
+             return m.LayersList()->GetLayer(0)->FirtsVyqRec()->AnimationIn == TLayerAnimation{atRunLineVert};
+         }},
         {"Preview, the shown text layer dragged with the mouse", open,
          [&] {
              // A press focuses the preview, which only a shown window can.
@@ -765,6 +776,51 @@ void WhenCropShown(std::function<void(TFormCrop &)> Act, int Tries = 500)
     });
 }
 
+// A click on a tool of the strip, after the strip followed the selection; false when it is off.
+bool ClickTool(TMainForm &F, const char *Name)
+{
+    auto *button = FindNamed<TSpeedButton>(F, Name);
+    EXPECT_NE(button, nullptr) << Name;
+    F.SpeedButtonsToolsTestEnable();
+    if (!button || !button->Enabled())
+        return false;
+    button->Click();
+    return true;
+}
+
+// The preview and the timeline cursor at Ms.
+void PlaceCursor(TMainForm &F, int64_t Ms)
+{
+    F.Preview().SetPosition(int32_t(Ms));
+    F.TimeLineControl()->TimeLineBlock()->SetTimePosition(Ms);
+}
+
+// Runs Act on the trim dialog once it shows, then accepts it.
+void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCutVideo && FormCutVideo->Showing()) {
+            Act(*FormCutVideo);
+            FormCutVideo->CutModified = true;
+            FormCutVideo->SetModalResult(mrOk);
+        } else if (Tries > 0) {
+            WhenTrimShown(Act, Tries - 1);
+        }
+    });
+}
+
+void WhenPhotoLengthShown(double Seconds, int Tries = 500)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCutPhoto && FormCutPhoto->Showing()) {
+            FormCutPhoto->EditDuration->SetValue(Seconds);
+            FormCutPhoto->SetModalResult(mrOk);
+        } else if (Tries > 0) {
+            WhenPhotoLengthShown(Seconds, Tries - 1);
+        }
+    });
+}
+
 } // namespace
 
 TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
@@ -832,4 +888,85 @@ TEST_F(EditWalkTest, TheClipToolsAreOneUndoStepEach)
     DeselectEverything(f);
     f.ItemFitInFrameClick(nullptr);
     EXPECT_EQ(f.History()->Count(), 0);
+}
+
+TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto tool = [&](const char *Name) { return [&f, Name] { return ClickTool(f, Name); }; };
+    const auto trimmed = [&](std::function<void(TFormCutVideo &)> Act) {
+        return [&f, Act] {
+            WhenTrimShown(Act);
+            return ClickTool(f, "SpeedButtonToolsCut");
+        };
+    };
+    const std::vector<TEditCase> cases = {
+        {"Divide, the video clip",
+         [&] {
+             m.SelectFrame(0, false, false);
+             PlaceCursor(f, 700);
+         },
+         tool("SpeedButtonToolsDivide")},
+        {"Divide, the music",
+         [&] {
+             m.SelectMusic(0);
+             PlaceCursor(f, 400);
+         },
+         tool("SpeedButtonToolsDivide")},
+        {"Clip menu > Divide",
+         [&] {
+             m.SelectFrame(0, false, false);
+             PlaceCursor(f, 500);
+         },
+         [&] { return ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineDivide")); }},
+        {"Trim, the video clip", [&] { m.SelectFrame(0, false, false); },
+         trimmed([](TFormCutVideo &D) { D.ProgressBar->SetCutBegin(D.ProgressBar->CutBegin() + 500000); })},
+        {"Trim, the music", [&] { m.SelectMusic(0); },
+         trimmed([](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 300000); })},
+        {"Trim, a photo", [&] { m.SelectFrame(1, false, false); },
+         [&] {
+             WhenPhotoLengthShown(2.5);
+             return ClickTool(f, "SpeedButtonToolsCut");
+         }},
+        // Last: the video layer stays in the project.
+        {"Divide, a video layer",
+         [&] {
+             f.AddFilesToVideoLayers({Media->Clip}, 0);
+             DeselectEverything(f);
+             m.SelectVideoLayer(m.VideoLayersList()->Count() - 1);
+             PlaceCursor(f, 1000);
+         },
+         [&] {
+             const int32_t layers = m.VideoLayersList()->Count();
+             return ClickTool(f, "SpeedButtonToolsDivide") && m.VideoLayersList()->Count() == layers + 1;
+         }},
+    };
+    WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, ARefusedDivideLeavesNoRecordAndTheStarRestartsTheOptionsTimer)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const std::string before = SavedText(f);
+    // The music ends at 1000 ms: a cursor after it divides nothing.
+    m.SelectMusic(0);
+    PlaceCursor(f, 1500);
+    f.SpeedButtonToolsDivideClick(nullptr);
+    // The last photo at its very end neither.
+    DeselectEverything(f);
+    m.SelectFrame(2, false, false);
+    const TVideoItem *last = m.FrameList()->GetFrame(2)->DataPointer();
+    PlaceCursor(f, last->time_offset_us / 1000 + last->Duration);
+    f.SpeedButtonToolsDivideClick(nullptr);
+    EXPECT_EQ(f.History()->Count(), 0);
+    EXPECT_FALSE(f.CanUndo());
+    EXPECT_EQ(SavedText(f), before);
+
+    auto *timer = FindNamed<TTimer>(f, "TimerShowOptions");
+    ASSERT_NE(timer, nullptr);
+    timer->SetEnabled(false);
+    f.TimeLineControl()->OnStarClick(f.TimeLineControl(), 0);
+    EXPECT_TRUE(timer->Enabled());
 }

@@ -85,9 +85,9 @@ TEST_F(ToolsPanelTest, TheColumnFollowsThePanelAndShowsOneCategoryActive)
     // Another index leaves the buttons as they are.
     f.PanelToolsRefrButtons(9);
     EXPECT_TRUE(FindNamed<TImageButton>(f, "ButtonTransitions")->Down());
-    // The files button runs its page's command; the others wait for their pages.
+    // The files and titles buttons run their pages' commands.
     EXPECT_TRUE(bool(FindNamed<TImageButton>(f, "ButtonImportFiles")->OnClick));
-    EXPECT_FALSE(bool(FindNamed<TImageButton>(f, "ButtonTitles")->OnClick));
+    EXPECT_TRUE(bool(FindNamed<TImageButton>(f, "ButtonTitles")->OnClick));
 }
 
 TEST_F(ToolsPanelTest, TheFirstEditOffersTheUndoHintWhichFollowsTheUndoButton)

@@ -64,7 +64,9 @@ TEST_F(ClipartLayerPanelTest, TheCategoryButtonsFollowTheLayer)
     EXPECT_EQ(ShownButtons(f), (QStringList{"ImageButtonClipartOption", "ImageButtonClipartAnimation"}));
     EXPECT_TRUE(FindNamed<TImageButton>(f, "ImageButtonClipartOption")->Down());
     EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SelectedImage(), 0);
-    EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->Value(), 0);
+    // Zero as far as the edit goes down.
+    auto *timeIn = FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn");
+    EXPECT_EQ(timeIn->Value(), timeIn->MinValue());
     EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
 }
 

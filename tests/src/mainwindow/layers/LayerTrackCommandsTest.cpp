@@ -186,8 +186,8 @@ TEST_F(MainWindowTest, APictureTrackShowsItsAnimationsInTheClipartControls)
     EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationOut")->SelectedImage(), 0);
     EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn")->Value(), 1.0);
     EXPECT_DOUBLE_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeOut")->Value(), 1.0);
-    // The text controls are left alone.
-    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), -1);
+    // The text controls are left alone: their first item, as filled.
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn")->SelectedImage(), 0);
 }
 
 TEST_F(MainWindowTest, ThreeTitlesMakeOneComplexTrackAsOneUndoStep)

@@ -1,0 +1,216 @@
+// The trim command: the trim dialog for the selected track, clip or video layer, and its answer
+// written back as one undo step.
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/cutting/DlgCutPhoto.h"
+#include "src/cutting/DlgCutVideo.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/TrimClip.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PlayerVideoLayers.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+QString LangText(const char *Section, const char *Key, const char16_t *Default)
+{
+    return ReadLangString(QString::fromLatin1(Section), QString::fromLatin1(Key),
+                          QString::fromUtf16(Default));
+}
+
+// The dialog's angle for a layer turned by Angle degrees.
+int32_t LayerDialogAngle(float Angle)
+{
+    switch (int32_t(std::lround(Angle))) {
+    case 90:
+        return -90;
+    case 180:
+        return 180;
+    case 270:
+    case -90:
+        return 90;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void TMainForm::SpeedButtonToolsCutClick(TObject *)
+{
+    if (Preview().PlayDown())
+        Preview().ButtonPlayClick(this);
+    FEditingHost->StopPreviews(false);
+    // One trim at a time.
+    if (FormCutVideo || FormCutPhoto)
+        return;
+    TTimeLineModel &m = *TimeLine->Model();
+    const bool musics = m.IsTracksSelect() > 0;
+    const bool records = m.IsRecordsSelect() > 0;
+    if (musics || records) {
+        TTrackList *tracks = nullptr;
+        if (musics && m.TrackList()->LastSelectIndex() >= 0)
+            tracks = m.TrackList();
+        else if (records && m.RecordsTrackList()->LastSelectIndex() >= 0)
+            tracks = m.RecordsTrackList();
+        TMusicTrack *track = tracks ? tracks->GetTrack(tracks->LastSelectIndex()) : nullptr;
+        if (!track)
+            return;
+        auto dialog = std::make_unique<TFormCutVideo>(nullptr);
+        dialog->LabelCutHint->SetCaption(LangText(
+            "VERSION935", "HINT_CUT_AUDIO", u"Для обрезки аудио передвигайте синие маркеры внизу плеера."));
+        dialog->SetIsAudio(true);
+        int64_t begin = track->CutBegin * 1000;
+        int64_t end = track->CutEnd * 1000;
+        if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_AUDIO_TITLE", u"Обрезать аудио"),
+                                track->FileName, TCropInfo{}, 0, begin, end, track->Duration * 1000, false,
+                                50000.0) != mrOk)
+            return;
+        if (!fCutAudioDlgEndFlag) {
+            FEditingHost->UsageEvent(QStringLiteral("EdAudioCut"), {QStringLiteral("Dialog")});
+            fCutAudioDlgEndFlag = true;
+        }
+        TEditTransaction edit(History(), hssrtOnlyTracks);
+        const bool changed =
+            TrimTrack(*tracks, tracks->LastSelectIndex(), tracks == m.RecordsTrackList(), begin, end);
+        TimeLine->Resize();
+        TimeLine->InvalidateComponent(false);
+        if (ActionsMusic())
+            ActionsMusic()->UpdateVolumeMapMaxDuration();
+        Editor->FModified = true;
+        edit.Commit(changed);
+        return;
+    }
+    if (m.IsSelect() > 0) {
+        const int32_t index = m.FrameIndex();
+        TFrame *slide = m.FrameList()->GetFrame(index);
+        TVideoItem *item = slide ? slide->DataPointer() : nullptr;
+        if (auto *file = dynamic_cast<TVideoItemFile *>(item)) {
+            auto dialog = std::make_unique<TFormCutVideo>(nullptr);
+            int64_t begin = file->CutBegin * 1000;
+            int64_t end = file->CutEnd * 1000;
+            const bool mute = GetMuteCallback();
+            if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_VIDEO_TITLE", u"Обрезать видео"),
+                                    file->VideoFile, file->CropInfo, file->GetAngleRotate(), begin, end,
+                                    file->Duration * 1000, mute, file->FrameDuration() * 1000.0) != mrOk)
+                return;
+            if (!fCutDlgEndFlag) {
+                FEditingHost->UsageEvent(QStringLiteral("EdCut"), {QStringLiteral("Dialog")});
+                fCutDlgEndFlag = true;
+            }
+            TEditTransaction edit(History(), thssrtStandard);
+            int64_t cursor = TimeLine->TimeLineBlock()->TimePosition();
+            const bool changed = TrimVideoClip(*Editor, index, begin, end, cursor);
+            if (changed) {
+                TimeLine->TimeLineBlock()->SetTimePosition(cursor);
+                Preview().SetPosition(int32_t(cursor));
+                TimeLine->Resize();
+                TimeLine->InvalidateComponent(false);
+                UpdateStatusBar();
+                UpdateProgressBar();
+                SetVideoPosition(true, true);
+                AddPreviewQueueItem(index, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
+            }
+            edit.Commit(changed);
+        } else if (item && item->TypeItem == 2) {
+            auto dialog = std::make_unique<TFormCutPhoto>(nullptr);
+            dialog->CheckBoxApplyAll->SetVisible(true);
+            int64_t duration = item->Duration;
+            if (duration / 1000.0 > dialog->EditDuration->MaxValue())
+                dialog->EditDuration->SetMaxValue(duration / 1000.0);
+            const int32_t digits =
+                int32_t(QString::number(std::llround(dialog->EditDuration->MaxValue())).size());
+            dialog->EditDuration->SetMaxLength(
+                std::max(12, digits + dialog->EditDuration->DecimalPlaces() + 2));
+            bool applyAll = false;
+            TCropInfo crop = item->CropInfo;
+            const QString photo = static_cast<TVideoItemPhoto *>(item)->PhotoFile;
+            if (dialog->ShowModalEx(LangText("VERSION935", "CAPTION_CUT_PHOTO_TITLE", u"Длительность фото"),
+                                    photo, crop, item->GetAngleRotate(), duration, applyAll) != mrOk)
+                return;
+            dialog.reset();
+            TEditTransaction edit(History(), thssrtStandard);
+            const bool changed = TrimStillClip(*Editor, index, duration, applyAll);
+            if (changed) {
+                TimeLine->Resize();
+                TimeLine->InvalidateComponent(false);
+                UpdateStatusBar();
+                UpdateProgressBar();
+                SetVideoPositionThread(false, true);
+                if (ActionsMusic())
+                    ActionsMusic()->UpdateVolumeMapMaxDuration();
+            }
+            edit.Commit(changed);
+        }
+        // The title card's duration dialog comes with the title editor.
+        return;
+    }
+    if (m.IsVideoLayersSelect() > 0 && m.VideoLayersList()->LastSelectIndex() >= 0) {
+        auto *track = dynamic_cast<TVideoLayerTrack *>(
+            m.VideoLayersList()->GetLayer(m.VideoLayersList()->LastSelectIndex()));
+        auto *layer = dynamic_cast<TVyqLayerPicture *>(VyqProjectView->GetActiveLayer());
+        TVyqImage *image = layer ? layer->Image() : nullptr;
+        if (!track || !image || !image->IsVideo() || layer->ID() != track->ID())
+            return;
+        auto dialog = std::make_unique<TFormCutVideo>(nullptr);
+        int64_t begin = image->VideoCutBgn();
+        int64_t end = image->VideoCutEnd();
+        if (dialog->ShowModalEx(LangText("VERSION160", "CAPTION_CUT_VIDEO_LAYER", u"Обрезать видео"),
+                                image->FileName(), TCropInfo{}, LayerDialogAngle(layer->Angle()), begin, end,
+                                image->VideoDuration(), false, 0) != mrOk)
+            return;
+        // Clamped to the source, never empty.
+        begin = std::clamp<int64_t>(begin, 0, std::max<int64_t>(image->VideoDuration(), 0));
+        end = std::clamp<int64_t>(end, begin, std::max<int64_t>(image->VideoDuration(), begin));
+        if ((begin == image->VideoCutBgn() && end == image->VideoCutEnd()) || end <= begin)
+            return;
+        TEditTransaction edit(History(), hssrtOnlyLayers);
+        image->SetVideoCutBgn(begin);
+        image->SetVideoCutEnd(end);
+        image->SetVideoCurrentTime(begin);
+        track->VideoCutBgn = image->VideoCutBgn();
+        track->VideoCutEnd = image->VideoCutEnd();
+        UppadePreviewVideoLayer(layer, track);
+        image->SetVideoCurrentTime(-1);
+        if (TPlayerVideoLayers *players = Preview().VideoLayers())
+            players->UpdateCurrentLevels(Preview().Position(), false);
+        track->CutEnd = track->CutBegin + (end - begin) / 1000;
+        TlayersList &row = *m.VideoLayersList();
+        const int32_t f = row.GetOverlayLayerLevelFirstIndex(track, -1);
+        if (TLayerTrack *covered = row.GetLayer(f)) {
+            if (row.GetOverlayLayerLevelFirstIndex(covered, covered->Level() + 1) >= 0)
+                TTimeLineModel::LayersIncLevel(&row, track->Level() + 1, false, -1);
+            covered->SetLevel(covered->Level() + 1);
+        }
+        SaveTemplate();
+        Editor->FModified = true;
+        edit.Commit();
+        TimeLine->Resize();
+        TimeLine->InvalidateComponent(false);
+    }
+}

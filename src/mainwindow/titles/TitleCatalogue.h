@@ -1,0 +1,67 @@
+#pragma once
+// The titles page's catalogue without a window: the text and title categories with their icons,
+// the title templates of a folder and its addition packs, their order, the move that starts a
+// drag, the row a dragged title goes to and its new mark.
+#include "platform/rtl/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class TActionsNewTitles;
+
+// The key of the category that shows every title.
+inline constexpr const char *kAllTitleCategory = "all_title";
+
+struct TTitleCategories {
+    QStringList TextKeys;
+    // Built-in title categories, then one or more per addition pack.
+    QStringList TitleKeys;
+    // "key=caption" for every text and title key with a caption.
+    QStringList Captions;
+    // Title categories read from the built-in names file.
+    int32_t InternalCount = 0;
+    // Three entries per category (text categories first), of which the first is drawn.
+    QStringList IconFiles;
+};
+
+// The categories of "Data/TitleImageCtg/" and of every pack of AdditionsFolder (its "Info" folder,
+// names lower-cased, in name order) in the UI Language; each names file falls back to its own
+// "english" section.
+TTitleCategories LoadTitleCategories(const QString &CategoryFolder, const QString &AdditionsFolder,
+                                     const QString &Language);
+
+struct TTitleEntry {
+    // The preview picture's full path.
+    QString Picture;
+    // The title's name: the picture's name without extension, prefixed "pack\" for an addition.
+    QString Name;
+};
+
+// The titles of Folder (pictures with a ".brtz" beside them, by name) and, when AdditionsFolder
+// is given, of each of its packs (names lower-cased, in name order).
+std::vector<TTitleEntry> ListTitleTemplates(const QString &Folder, const QString &AdditionsFolder);
+
+// Order of two titles: by category (uncategorised first), then by place in the marks' sort list
+// (listed names first), then in natural order. Negative, 0 or positive.
+int32_t CompareTitles(const QString &A, int32_t CategoryA, const QString &B, int32_t CategoryB,
+                      const TActionsNewTitles *Marks);
+
+// A title drag starts once the pointer leaves the square of 4 pixels around the press.
+bool TitleDragStarts(const TPoint &Press, int32_t X, int32_t Y);
+
+// Categories whose titles are laid over the video as layers.
+bool IsLayerTitleCategory(int32_t Category);
+
+// The timeline row a dragged title is meant for: by the chosen category, or for the all-titles
+// category (0) by the title's own one.
+enum class TTitleTargetRow { Slides, Layers };
+TTitleTargetRow TitleTargetRow(int32_t ChosenCategory, int32_t TitleCategory);
+
+// The point the storyboard is tested at for a drop: never left of x = 90.
+int32_t StoryboardDropX(int32_t X);
+
+// The new-item key of a title: its picture's folder from the pack name on ("pack\"; empty
+// outside the additions) and the name from its bottom text without folder and extension.
+QString TitleNewItemKey(const QString &PicturePath, const QString &BottomText);

@@ -1,0 +1,103 @@
+#include "src/templateeditor/VisibleLayerWorker.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+
+// Shared with the calls posted to the main thread, which may outlive the worker.
+struct TVisibleLayerWorker::TState {
+    std::function<void(int64_t)> Pass;
+    std::atomic<bool> Alive{true}; // read and cleared on the main thread only
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Paused{false};
+    std::atomic<bool> Playing{false};
+    std::atomic<bool> Pending{false};
+    std::atomic<int64_t> Time{-1};
+    std::atomic<int64_t> Shown{-1};
+};
+
+TVisibleLayerWorker::TVisibleLayerWorker(std::function<void(int64_t)> Pass)
+    : FState(std::make_shared<TState>())
+{
+    FState->Pass = std::move(Pass);
+    FThread = std::thread([this] { Execute(); });
+}
+
+TVisibleLayerWorker::~TVisibleLayerWorker()
+{
+    Stop();
+}
+
+void TVisibleLayerWorker::SetPlaying(bool Value)
+{
+    FState->Playing = Value;
+    FWake.notify_all();
+}
+
+void TVisibleLayerWorker::SetTime(int64_t T)
+{
+    FState->Time = T;
+}
+
+void TVisibleLayerWorker::Invalidate()
+{
+    FState->Shown = -1;
+}
+
+int64_t TVisibleLayerWorker::LastShown() const
+{
+    return FState->Shown;
+}
+
+void TVisibleLayerWorker::Pause_()
+{
+    FState->Paused = true;
+}
+
+void TVisibleLayerWorker::Resume_()
+{
+    FState->Paused = false;
+    FWake.notify_all();
+}
+
+void TVisibleLayerWorker::Stop()
+{
+    FState->Alive = false;
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FState->Stop = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TVisibleLayerWorker::Execute()
+{
+    using namespace std::chrono_literals;
+    const std::shared_ptr<TState> state = FState;
+    std::unique_lock<std::mutex> lock(FLock);
+    while (!state->Stop) {
+        const bool idle = !state->Playing || state->Paused;
+        FWake.wait_for(lock, idle ? 50ms : 1ms, [&] { return state->Stop.load(); });
+        if (state->Stop || idle || state->Time == state->Shown || state->Pending.exchange(true))
+            continue;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app == nullptr) {
+            state->Pending = false;
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [state] {
+                state->Pending = false;
+                if (!state->Alive)
+                    return;
+                const int64_t t = state->Time;
+                state->Pass(t);
+                state->Shown = t;
+            },
+            Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,122 @@
+// The pictures page: the catalogue's categories and pictures, stickers added by double click,
+// Enter and drops, each one undo step.
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
+#include "tests/src/mainwindow/media/TitleTemplates.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/project/ProjectVideoEditor.h"
+
+#include <QDir>
+
+using testsupport::FindNamed;
+using testsupport::LayerPagesTest;
+using testsupport::TempDir;
+
+namespace
+{
+class PicturesPageTest : public LayerPagesTest
+{
+protected:
+    // A catalogue of two categories, one picture hidden by the exclusions, read by the page.
+    TMainForm &StartWithCatalogue()
+    {
+        TMainForm &f = Start();
+        const QString root = Program.path() + QStringLiteral("/Data/Pictures/");
+        QDir().mkpath(root + QStringLiteral("animals"));
+        testsupport::WriteFileBytes(root + QStringLiteral("PicturesCtgNames.dat"),
+                                    "[english]\nall=All\nanimals=Animals\n");
+        testsupport::WriteFileBytes(root + QStringLiteral("ExcludePictures.dat"), "Animals\\Cat.png\n");
+        QImage picture(10, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        for (const char *name : {"a.png", "Cat.PNG", "big.png"})
+            picture.save(root + QStringLiteral("animals/") + QLatin1String(name), "PNG");
+        QImage big(2000, 1000, QImage::Format_ARGB32);
+        big.fill(Qt::red);
+        big.save(root + QStringLiteral("animals/big.png"), "PNG");
+        testsupport::WriteFileBytes(root + QStringLiteral("animals/empty.gif"), "GIF89a");
+        Folder = std::make_unique<testsupport::TProgramFolderAt>(Program.path() + QLatin1Char('/'));
+        f.LayerOptions().ListCtgPicturesInit(true);
+        return f;
+    }
+    static TImageEnMView *Browser(TMainForm &F) { return FindNamed<TImageEnMView>(F, "BrowserPictures"); }
+    static int32_t Stickers(TMainForm &F)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < testsupport::PreviewPage(F)->Layers()->Count(); ++i)
+            if (auto *p = dynamic_cast<TVyqLayerPicture *>(testsupport::PreviewPage(F)->Layers()->Items(i)))
+                n += p->Sticker() ? 1 : 0;
+        return n;
+    }
+    TempDir Program;
+    std::unique_ptr<testsupport::TProgramFolderAt> Folder;
+};
+} // namespace
+
+TEST_F(PicturesPageTest, CategoriesAndPicturesFromTheCatalogue)
+{
+    TMainForm &f = StartWithCatalogue();
+    auto *list = FindNamed<TListBox>(f, "ListCtgPictures");
+    ASSERT_EQ(list->Items().Count(), 2);
+    EXPECT_EQ(list->Items().Strings(1), QStringLiteral("Animals"));
+    // The add tile, then the pictures: the excluded one and the frameless GIF left out.
+    TImageEnMView *b = Browser(f);
+    ASSERT_EQ(b->ImageCount(), 3);
+    EXPECT_TRUE(b->ImageBottomText(0).isEmpty());
+    EXPECT_TRUE(b->ImageBottomText(1).endsWith(QStringLiteral("animals/a.png")));
+    EXPECT_TRUE(b->ImageBottomText(2).endsWith(QStringLiteral("animals/big.png")));
+    // The wide picture fills the tile's width less 14 pixels, centred.
+    const QImage tile = b->GetImage(2);
+    EXPECT_EQ(tile.pixelColor(b->ThumbWidth() / 2, 2), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_NE(tile.pixelColor(8, b->ThumbHeight() / 2), QColor(0xEE, 0xEE, 0xEE));
+}
+
+TEST_F(PicturesPageTest, OneStickerTwiceGivesTwoAndEnterOnTheAddTileNone)
+{
+    TMainForm &f = StartWithCatalogue();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    f.ClearHistory();
+    Browser(f)->SetSelectedImage(1);
+    p.BrowserPicturesDblClick(Browser(f));
+    Browser(f)->SetSelectedImage(1);
+    p.BrowserPicturesKeyPress(Browser(f));
+    EXPECT_EQ(Stickers(f), 2);
+    EXPECT_EQ(f.History()->Count(), 2);
+    EXPECT_EQ(f.ProjectEditor()->StickerCurIndex, 1);
+    EXPECT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), 2);
+
+    // After a category change nothing is chosen: Enter adds nothing.
+    Browser(f)->SetSelectedImage(0);
+    p.BrowserPicturesKeyPress(Browser(f));
+    EXPECT_EQ(Stickers(f), 2);
+    EXPECT_EQ(f.History()->Count(), 2);
+
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(Stickers(f), 1);
+}
+
+TEST_F(PicturesPageTest, DropsLandOnThePageOrTheTimelineOrNowhere)
+{
+    TMainForm &f = StartWithCatalogue();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    Browser(f)->SetSelectedImage(1);
+    f.ClearHistory();
+    // Wholly outside the page: nothing, no step.
+    p.DropPictureOnPreview({-5000, 10}, {80, 80});
+    EXPECT_EQ(Stickers(f), 0);
+    EXPECT_EQ(f.History()->Count(), 0);
+    // Partly left of the page: added and kept reachable.
+    p.DropPictureOnPreview({-60, 10}, {80, 80});
+    ASSERT_EQ(Stickers(f), 1);
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(f.LayerView()->GetActiveLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_GE(layer->Position().Right, 1.0f);
+    EXPECT_EQ(f.History()->Count(), 1);
+    // Before the project's start on the timeline: at 0.
+    p.DropPictureOnTimeline(-400);
+    EXPECT_EQ(Stickers(f), 2);
+    EXPECT_EQ(TrackOf(f, f.TimeLineControl()->Model()->LayersList()->Count() - 1)->CutBegin, 0);
+}
