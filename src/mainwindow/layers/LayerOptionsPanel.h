@@ -326,6 +326,27 @@ public:
     // runs it): the track's layer becomes the active one.
     void TimeLineSelectLayer(TObject *Item);
 
+    // ---- Image filters of the picture page and the image sub-page's reset
+    //      (layers/ClipartFilters.cpp) ----
+    // Binds the filter controls and the reset button (called from the constructor, after the image
+    // sub-page and the sound section are built).
+    void WireClipartFilters();
+    // The filter controls into the active picture track's filters; nothing before a filter was
+    // first chosen for that track.
+    void ApplyLayerFilters();
+    // A choice while the box has the focus makes the track's filters and one undo step.
+    void SharpnessBoxChange(TObject *Sender);
+    void NoiseBoxChange(TObject *Sender);
+    // A level bar's drag is one undo step.
+    void SharpnessBarChangePosBegin(TObject *Sender);
+    void SharpnessBarChangePosEnd(TObject *Sender);
+    // A typed level, from the first change to leaving the edit, is one undo step.
+    void SharpnessLevelEditChange(TObject *Sender);
+    void NoiseLevelEditChange(TObject *Sender);
+    // The graphics card's filters turned off after it failed to run them.
+    void FiltersReset();
+    // The image sub-page back to no correction, one undo step.
+    void MoreClearButtonClick(TObject *Sender);
     // ---- Text page controls: colours, font and size, sliders and style buttons
     //      (layers/TextPageControls.cpp) ----
     // The font and size lists and the transparency's percent label (called at the end of
@@ -507,6 +528,10 @@ private:
     void ImproveDataToClipartPanel(const TLayerImproveData &Data);
     void AudioToClipartPanel(const TVideoLayerTrack *Track);
     void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
+    // The active picture layer's track, none without one.
+    TLayerTrack *ActivePictureTrack() const;
+    void FilterBoxChange(TsComboBox *Box, TObject *Sender, bool Sharpness);
+    void FilterLevelEditChange(TsWzDecimalSpinEdit *Edit, TPosbar *Bar);
     // The image sub-page's bars and edits with Data's value for each.
     std::array<std::tuple<TPosbar *, TsWzDecimalSpinEdit *, int32_t>, 4>
     QualityControls(const TLayerImproveData &Data) const;
@@ -712,6 +737,9 @@ private:
     TPosbar *NoiseBar = nullptr;
     TsWzDecimalSpinEdit *SharpnessLevelEdit = nullptr;
     TsWzDecimalSpinEdit *NoiseLevelEdit = nullptr;
+    // The open undo steps of a level bar's drag and of a typed level.
+    std::unique_ptr<TEditTransaction> FFilterDrag;
+    std::unique_ptr<TEditTransaction> FFilterEdit;
     // The improvements panel's height with every section shown.
     int32_t FPanelImprovementMainHeight = 0;
     // Set only while ShowAfterAddTextLayer runs the dialog.

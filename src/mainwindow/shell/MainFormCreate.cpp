@@ -123,6 +123,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextLayerProperties();
     FLayerOptions->WireClipartQuality();
     FLayerOptions->WireClipartAudio();
+    FLayerOptions->WireClipartFilters();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();

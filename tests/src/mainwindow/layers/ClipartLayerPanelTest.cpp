@@ -9,6 +9,7 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
@@ -156,4 +157,72 @@ TEST_F(ClipartLayerPanelTest, AContourColourIsOneStepThatTurnsTheContourOn)
     EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxClipartConture")->Checked());
     EXPECT_EQ(FindNamed<TShape>(f, "ShapeClipartConture")->Brush().Color,
               WinColor(Color32(0x12, 0x34, 0x56)));
+}
+
+TEST_F(ClipartLayerPanelTest, FilterChoicesAndLevelsReachTheTrackOneStepEach)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TLayerTrack *track = TrackOf(f, 0);
+    TLayerOptionsPanel &p = f.LayerOptions();
+    auto *sharpness = FindNamed<TsComboBox>(f, "SharpnessBox");
+    auto *noise = FindNamed<TsComboBox>(f, "NoiseBox");
+    const int32_t records = f.History()->Count();
+    const auto choose = [&](TsComboBox *Box, std::initializer_list<int32_t> Indexes) {
+        Box->OnEnter(Box);
+        for (int32_t i : Indexes) {
+            Box->SetItemIndex(i);
+            Box->OnChange(Box);
+        }
+        Box->OnExit(Box);
+    };
+    const auto drag = [&](const char *Name, int32_t To) {
+        auto *bar = FindNamed<TPosbar>(f, Name);
+        bar->OnChangePosBegin(bar, msProgress, bar->Position());
+        bar->SetPosition(To);
+        bar->OnChangePosMoving(bar, msProgress, To);
+        bar->OnChangePosEnd(bar, msNone, To);
+    };
+
+    // Sharp focus runs on the processor; the vivid contour asks for the graphics card's check.
+    choose(sharpness, {1});
+    ASSERT_NE(track->LayerImproveData.Filters, nullptr);
+    EXPECT_FALSE(f.LayerPreviews().GpuFilterCheckPending());
+    choose(sharpness, {2, 2});
+    EXPECT_TRUE(f.LayerPreviews().GpuFilterCheckPending());
+    EXPECT_EQ(f.History()->Count(), records + 2);
+    EXPECT_TRUE(FindNamed<TPosbar>(f, "SharpnessBar")->Enabled());
+
+    drag("SharpnessBar", 3);
+    const TSharpnessFilter &s = track->LayerImproveData.Filters->FSharpnessFilter;
+    EXPECT_EQ(s.FilterType, sftConvolution);
+    EXPECT_FLOAT_EQ(s.alpha, 4);
+    EXPECT_EQ(s.TypeCoreConvolution, 2);
+    EXPECT_EQ(s.Radius, 3);
+    EXPECT_EQ(f.History()->Count(), records + 3);
+    EXPECT_TRUE(track->ImproveIconVisible());
+
+    choose(noise, {1});
+    drag("NoiseBar", 3);
+    EXPECT_EQ(track->LayerImproveData.Filters->FNoiseReductionFilter.MaxWindowSize, 7);
+    EXPECT_EQ(f.History()->Count(), records + 5);
+
+    // A typed 9 is the edit's maximum, 5, from the first change to leaving the edit one step.
+    auto *level = FindNamed<TsWzDecimalSpinEdit>(f, "NoiseLevelEdit");
+    level->OnEnter(level);
+    level->SetText(QStringLiteral("9"));
+    level->OnChange(level);
+    level->OnExit(level);
+    EXPECT_EQ(FindNamed<TPosbar>(f, "NoiseBar")->Position(), 5);
+    EXPECT_EQ(track->LayerImproveData.Filters->FNoiseReductionFilter.Radius, 5);
+    EXPECT_EQ(f.History()->Count(), records + 6);
+
+    // The graphics card failed: its sharpening and any noise removal are turned off.
+    p.FiltersReset();
+    EXPECT_EQ(sharpness->ItemIndex(), 0);
+    EXPECT_EQ(noise->ItemIndex(), 0);
+    EXPECT_EQ(track->LayerImproveData.Filters->FSharpnessFilter.FilterType, sftNone);
+    EXPECT_FALSE(FindNamed<TPosbar>(f, "SharpnessBar")->Enabled());
+    EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "SharpnessLevelEdit")->Enabled());
 }
