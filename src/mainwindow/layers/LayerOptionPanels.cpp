@@ -643,6 +643,7 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     FillAnimationCombos();
     CreateClipartPageComponents();
     CreateTextPageControls();
+    CreateLayerMenu();
 }
 
 void TLayerOptionsPanel::WireLayerOptionEvents()
@@ -688,6 +689,7 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     WireClipartPage();
     WireTextPageControls();
     WireTextAnimationControls();
+    WireLayerMenu();
 }
 
 // ---- Enabling, showing and sizing ----

@@ -33,6 +33,7 @@ class TLayerTrack;
 class TListBox;
 class TMemo;
 class TPanel;
+class TPopupMenu;
 class TPosbar;
 class TScrollBox;
 class TShape;
@@ -326,6 +327,28 @@ public:
     // runs it): the track's layer becomes the active one.
     void TimeLineSelectLayer(TObject *Item);
 
+    // ---- The preview's layer menu: restacking, cut, copy and paste of layer tracks
+    //      (layers/LayerClipboardCommands.cpp) ----
+    // Builds the menu (called at the end of CreateLayerOptionComponents) and opens it on a right
+    // click in the preview (called from WireLayerOptionEvents).
+    void CreateLayerMenu();
+    void WireLayerMenu();
+    void PopupMenuVYQPopup(TObject *Sender);
+    void PopupMenuVYQLayerEditClick(TObject *Sender);
+    // The active layer one place up or down, or to the top or bottom of the page, one undo step.
+    void PopupMenuVYQLevelUpClick(TObject *Sender);
+    void PopupMenuVYQLevelDownClick(TObject *Sender);
+    void PopupMenuVYQLevelForegroundClick(TObject *Sender);
+    void PopupMenuVYQLevelBackgroundClick(TObject *Sender);
+    // The selected layer and video-layer tracks onto the clipboard; a cut deletes them only once
+    // they are there.
+    void PopupMenuVYQItemCutLayerClick(TObject *Sender);
+    void PopupMenuVYQItemCopyLayerClick(TObject *Sender);
+    // The clipboard's layer tracks at the time cursor, the active layer's corner at the right-click
+    // point (a title's layers move alike), one undo step; nothing without slides.
+    void PopupMenuVYQItemPasteLayerClick(TObject *Sender);
+    // The preview point the layer menu was opened at (client pixels).
+    void SetLayerMenuPoint(const TPoint &Point) { FVYQCursorPos = Point; }
     // ---- Image filters of the picture page and the image sub-page's reset
     //      (layers/ClipartFilters.cpp) ----
     // Binds the filter controls and the reset button (called from the constructor, after the image
@@ -528,6 +551,10 @@ private:
     void ImproveDataToClipartPanel(const TLayerImproveData &Data);
     void AudioToClipartPanel(const TVideoLayerTrack *Track);
     void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
+    // The active layer moved in its page to the index To gives (from its index and the count).
+    void MoveActiveLayer(const std::function<int32_t(int32_t Index, int32_t Count)> &To);
+    // Whether the selected tracks reached the clipboard.
+    bool CopySelectedLayerTracks();
     // The active picture layer's track, none without one.
     TLayerTrack *ActivePictureTrack() const;
     void FilterBoxChange(TsComboBox *Box, TObject *Sender, bool Sharpness);
@@ -727,6 +754,8 @@ private:
     TPanel *PanelCurves = nullptr;
     // Image filters: the kind of each and its level (bar and edit, 0..5).
     TPanel *PanelFilters = nullptr;
+    TPopupMenu *PopupMenuVYQ = nullptr;
+    TPoint FVYQCursorPos{0, 0};
     // Sound of a video layer: mute and unplug, beside the volume bar.
     TSpeedButton *SpeedButtonClipartMute = nullptr;
     TSpeedButton *SpeedButtonAudioUnplug = nullptr;
