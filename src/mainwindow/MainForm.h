@@ -634,6 +634,12 @@ public:
     void UpdateTextAlphaLabel();
     void TextTypeInDirectionChange(TObject *Sender);
     void TextTypeOutDirectionChange(TObject *Sender);
+    // The picture page of the selected video layer, the pictures page, the titles page from the
+    // video menu, a video layer's sound switch.
+    void MenuItemVideoUpdateClick(TObject *Sender);
+    void ButtonLayersClick(TObject *Sender);
+    void MenuItemVideoVYQClick(TObject *Sender);
+    void SpeedButtonClipartMuteClick(TObject *Sender);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);

@@ -349,6 +349,19 @@ public:
     void PopupMenuVYQItemPasteLayerClick(TObject *Sender);
     // The preview point the layer menu was opened at (client pixels).
     void SetLayerMenuPoint(const TPoint &Point) { FVYQCursorPos = Point; }
+    // ---- A video layer's sound, and the menu and side-button entries to the layer pages
+    //      (layers/LayerMenuCommands.cpp) ----
+    // Binds the mute button and the volume bar's reset and drag end (called from the constructor,
+    // after the sound section is built).
+    void WireVideoLayerSound();
+    // The active video layer's sound switched off or on, its player following, one undo step.
+    void SpeedButtonClipartMuteClick(TObject *Sender);
+    // The volume back to the video's own level, one undo step.
+    void PosBarClipartAudioVolumeDblClick(TObject *Sender);
+    // The picture page of the selected video layer; a clip's improvements wait for the clip options.
+    void MenuItemVideoUpdateClick(TObject *Sender);
+    // The side button: the pictures page shown.
+    void ButtonLayersClick(TObject *Sender);
     // ---- Image filters of the picture page and the image sub-page's reset
     //      (layers/ClipartFilters.cpp) ----
     // Binds the filter controls and the reset button (called from the constructor, after the image
@@ -555,6 +568,8 @@ private:
     void MoveActiveLayer(const std::function<int32_t(int32_t Index, int32_t Count)> &To);
     // Whether the selected tracks reached the clipboard.
     bool CopySelectedLayerTracks();
+    // The track of the active picture layer showing a video, none otherwise.
+    TVideoLayerTrack *ActiveVideoLayerTrack() const;
     // The active picture layer's track, none without one.
     TLayerTrack *ActivePictureTrack() const;
     void FilterBoxChange(TsComboBox *Box, TObject *Sender, bool Sharpness);

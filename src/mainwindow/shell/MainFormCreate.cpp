@@ -124,6 +124,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireClipartQuality();
     FLayerOptions->WireClipartAudio();
     FLayerOptions->WireClipartFilters();
+    FLayerOptions->WireVideoLayerSound();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();
