@@ -113,10 +113,9 @@ void TLayerOptionsPanel::FilterBoxChange(TsComboBox *Box, TObject *Sender, bool 
     TLayerTrack *track = ActivePictureTrack();
     if (FHisState == 1 && track != nullptr) {
         auto &filters = track->LayerImproveData.Filters;
-        if (filters == nullptr)
-            filters = std::make_shared<TLayerFilters>();
-        const int32_t stored = Sharpness ? int32_t(filters->FSharpnessFilter.FilterType)
-                                         : int32_t(filters->FNoiseReductionFilter.FilterType);
+        const int32_t stored = filters == nullptr ? 0
+                               : Sharpness        ? int32_t(filters->FSharpnessFilter.FilterType)
+                                                  : int32_t(filters->FNoiseReductionFilter.FilterType);
         if (index != stored) {
             if (index > 0 && TrackingAPI) {
                 const bool video = dynamic_cast<TVideoLayerTrack *>(track) != nullptr;
@@ -125,8 +124,11 @@ void TLayerOptionsPanel::FilterBoxChange(TsComboBox *Box, TObject *Sender, bool 
                     Sharpness ? (video ? QStringLiteral("SharpVideo") : QStringLiteral("SharpPhoto"))
                               : (video ? QStringLiteral("NoiseVideo") : QStringLiteral("NoisePhoto")));
             }
+            // The step's snapshot is taken before the track gets its filters: undo takes them away.
             edit.emplace(FForm.History(), hssrtOnlyLayers);
             FHisState = 2;
+            if (filters == nullptr)
+                filters = std::make_shared<TLayerFilters>();
         }
     }
     // Filters that run on the graphics card are checked at the next frame.
