@@ -684,7 +684,7 @@ public:
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
-    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    bool IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const;
     void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
     // The "new" badge over a preset the new-item marks list.
     void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,

@@ -253,9 +253,9 @@ void TMainForm::ClearTextStylesCatalogue()
     FLayerOptions->ClearTextStylesCatalogue();
 }
 
-bool TMainForm::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
+bool TMainForm::IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const
 {
-    return FLayerOptions->IsTextInCategory(CategoryIndex, Name);
+    return FLayerOptions->IsTextPresetInCategory(CategoryIndex, Name);
 }
 
 void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect,

@@ -193,7 +193,7 @@ public:
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
-    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    bool IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const;
     // The key of the category chosen in List (a text category list); empty when none is chosen.
     QString SelectedTextCategoryKey(const TListBox *List) const;
     // Refills the add-text browser with the chosen category, keeping the preset chosen by name.

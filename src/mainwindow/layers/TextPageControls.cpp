@@ -126,6 +126,15 @@ void TLayerOptionsPanel::WireTextPageControls()
             bar, [this] { AngleTextShadowChange(nullptr); }, false);
     slider(
         TrackBarTextAlpha, [this] { TrackBarTextAlphaChange(TrackBarTextAlpha); }, true);
+    // A press on a section's header folds or unfolds it, as its button does.
+    PanelTitleTextBg->OnMouseDown = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
+        ButtonMinimizeTitleTextBgClick(Sender);
+    };
+    PanelTitleTextShadow->OnMouseDown = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
+        ButtonMinimizeTitleTextShadowClick(Sender);
+    };
+    PanelTitleTextConture->OnMouseDown = [this](TObject *Sender, TMouseButton, TShiftState, int32_t,
+                                                int32_t) { ButtonMinimizeTitleTextContureClick(Sender); };
     // The style buttons and the proportions box go through the text's change handler, written at
     // once.
     for (TSpeedButton *b :

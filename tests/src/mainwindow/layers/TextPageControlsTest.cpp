@@ -142,3 +142,16 @@ TEST_F(TextPageControlsTest, AnimationCombosStoreTheirTablesValuesOncePerChange)
     EXPECT_EQ(FindNamed<TsComboBox>(f, "TextTypeInDirection")->ItemIndex(), 6);
     EXPECT_EQ(FindNamed<TsComboBox>(f, "TextTypeDrawDirection")->ItemIndex(), 4);
 }
+
+TEST_F(TextPageControlsTest, APressOnASectionHeaderFoldsItAsItsButtonDoes)
+{
+    TMainForm &f = Start();
+    Open(f, AddText(f));
+    auto *header = FindNamed<TPanel>(f, "PanelTitleTextShadow");
+    auto *section = FindNamed<TPanel>(f, "PanelTextShadow");
+    ASSERT_FALSE(section->Visible());
+    header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
+    EXPECT_TRUE(section->Visible());
+    header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
+    EXPECT_FALSE(section->Visible());
+}
