@@ -671,6 +671,32 @@ public:
     void ButtonDeleteTextClick(TObject *Sender);
     void ButtonDeleteClipartClick(TObject *Sender);
     void PanelBottomClipartPropDblClick(TObject *Sender);
+    // The picture page into the active picture layer and the improvements into its track.
+    void SettingsPanelToClipart();
+    void PanelToLayerImproveData();
+    void TrackBarClipartAlphaChange(TObject *Sender);
+    void ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                      int32_t Y);
+    // The text page's single controls and both pages' animation combos.
+    void ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                   int32_t Y);
+    void ComboBoxFontsChange(TObject *Sender);
+    void ComboBoxFontSizeChange(TObject *Sender);
+    void ThickTextContureChange(TObject *Sender);
+    void TrackBarTextAlphaChange(TObject *Sender);
+    void UpdateTextAlphaLabel();
+    void TextTypeInDirectionChange(TObject *Sender);
+    void TextTypeOutDirectionChange(TObject *Sender);
+    // The picture page of the selected video layer, the pictures page, the titles page from the
+    // video menu, a video layer's sound switch.
+    void MenuItemVideoUpdateClick(TObject *Sender);
+    void ButtonLayersClick(TObject *Sender);
+    void MenuItemVideoVYQClick(TObject *Sender);
+    void SpeedButtonClipartMuteClick(TObject *Sender);
     // The text page's memo edited: the layer, its track's title and the template follow, one undo
     // step each.
     void MemoTextChange(TObject *Sender);
@@ -715,7 +741,7 @@ public:
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
-    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    bool IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const;
     void ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect, bool Selected);
     // The "new" badge over a preset the new-item marks list.
     void BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top,

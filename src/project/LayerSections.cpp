@@ -525,7 +525,11 @@ void ReadImprove(const TDataXML &XML, TElementDocXML *Item, TLayerTrack *Layer)
         d.AutoLevels = XML.ReadBoolean(e, QStringLiteral("AutoLevels"), false);
         d.AutoContrastAndSatur = XML.ReadBoolean(e, QStringLiteral("AutoContrastAndSatur"), false);
     }
-    if (TElementDocXML *f = XML.GetElementXML(QStringLiteral("FiltersData"), Item)) {
+    // A track read back in place (an undo) had no filters when none were written.
+    TElementDocXML *f = XML.GetElementXML(QStringLiteral("FiltersData"), Item);
+    if (f == nullptr) {
+        d.Filters.reset();
+    } else {
         if (!d.Filters)
             d.Filters = std::make_shared<TLayerFilters>();
         if (TElementDocXML *e = XML.GetElementXML(QStringLiteral("SharpnessFilter"), f)) {

@@ -272,14 +272,14 @@ void MakeCommands(TMainForm *Form, TWinControl *Parent, const char *Prefix, TSpe
 }
 
 // The transparency row: its caption and slider.
-void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, TLabel *&Label,
-                      TsTrackBar *&Bar)
+template <class TBar>
+void MakeTransparency(TMainForm *Form, TWinControl *Parent, const char *Prefix, TLabel *&Label, TBar *&Bar)
 {
     const QString prefix = QString::fromLatin1(Prefix);
     TPanel *row = MakeRow(Form, Parent, QStringLiteral("Panel%1Transparent").arg(prefix), 30);
     Label = MakeLeft<TLabel>(Form, row, QStringLiteral("Label%1Transparent").arg(prefix), 110);
     Label->SetCaption(QString::fromUtf16(u"Прозрачность:"));
-    Bar = Make<TsTrackBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
+    Bar = Make<TBar>(Form, row, QStringLiteral("TrackBar%1Alpha").arg(prefix));
     Bar->SetAlign(alClient);
     Bar->SetMax(100);
 }
@@ -627,29 +627,23 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
         browser(p.In);
         *p.RunLineSlot = slot(name("RunLineDirection"), 28);
         *p.Horiz = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineHorizDirection"));
-        FillItems(*p.Horiz, {u"Справа налево", u"Слева направо"});
         *p.Vert = combo(*p.RunLineSlot, prefix + QStringLiteral("RunLineVertDirection"));
-        FillItems(*p.Vert, {u"Снизу вверх", u"Сверху вниз"});
         *p.Draw = combo(*p.RunLineSlot, prefix + QStringLiteral("TypeDrawDirection"));
-        FillItems(*p.Draw, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
         *p.Corner = combo(*p.RunLineSlot, prefix + QStringLiteral("StartCornerDirection"));
-        FillItems(*p.Corner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
         *p.InEasing = combo(slot(name("TypeInDirection"), 28), prefix + QStringLiteral("TypeInDirection"));
-        FillItems(*p.InEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
-                                u"Плавный старт и плавная остановка"});
         time(p.TimeIn, slot(name("AnimationTimeIn"), 30));
         browser(p.Out);
         *p.EraseSlot = slot(name("TypeEraseDirection"), 28);
         *p.Erase = combo(*p.EraseSlot, prefix + QStringLiteral("TypeEraseDirection"));
-        FillItems(*p.Erase, {u"Слева направо", u"Справа налево", u"Сверху вниз", u"Снизу вверх"});
         *p.MoveToCorner = combo(*p.EraseSlot, prefix + QStringLiteral("MoveToCornerDirection"));
-        FillItems(*p.MoveToCorner, {u"Левый верхний", u"Правый верхний", u"Левый нижний", u"Правый нижний"});
         *p.OutEasing = combo(slot(name("TypeOutDirection"), 28), prefix + QStringLiteral("TypeOutDirection"));
-        FillItems(*p.OutEasing, {u"Линейно", u"Замедление в конце движения", u"Ускорение в начале движения",
-                                 u"Плавный старт и плавная остановка"});
         *p.TimeOutSlot = slot(name("AnimationTimeOut"), 30);
         time(p.TimeOut, *p.TimeOutSlot);
     }
+    FillAnimationCombos();
+    CreateClipartPageComponents();
+    CreateTextPageControls();
+    CreateLayerMenu();
 }
 
 void TLayerOptionsPanel::WireLayerOptionEvents()
@@ -676,7 +670,8 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
         ComboBoxTextGradientStyleDropDown(Sender);
     };
     // The hooks belong to the combos' widgets and go with them.
-    for (TsComboBox *box : {ClipartTypeInDirection, ClipartTypeOutDirection, ComboBoxTextGradientStyle})
+    for (TsComboBox *box : {ClipartTypeInDirection, ClipartTypeOutDirection, ComboBoxTextGradientStyle,
+                            TextTypeInDirection, TextTypeOutDirection})
         new TLayerOptionsPopupHook(static_cast<QComboBox *>(box->Widget()));
 
     // The pages follow the preview's active layer and the timeline's layer selection.
@@ -691,6 +686,10 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     FForm.TimeLineControl()->OnDblClickVideoLayer = [this](TObject *, int32_t) { OpenLayerOptions(); };
     WireGalleryCommands();
     WireLayerPageLayout();
+    WireClipartPage();
+    WireTextPageControls();
+    WireTextAnimationControls();
+    WireLayerMenu();
 }
 
 // ---- Enabling, showing and sizing ----
@@ -1052,64 +1051,6 @@ void TLayerOptionsPanel::ComboBoxTextGradientStyleDropDown(TObject *)
 {
     const int32_t scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     AdjustComboDropDownWidth(ComboBoxTextGradientStyle, 6 + scrollBar, 0);
-}
-
-// ---- Filling the pages from the layer ----
-
-namespace
-{
-
-// The record of Layer in its track, none when it has no track.
-TVyqRec *LayerRecord(TTimeLineModel *Model, TVyqLayer *Layer)
-{
-    TLayerTrack *track = FindTimeLineLayerTrackByID(Model, Layer->ID());
-    if (track == nullptr)
-        return nullptr;
-    const int64_t index = track->GetVyqLayerIndexFromID(Layer->ID());
-    return index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr;
-}
-
-void RecordToAnimationControls(const TVyqRec &Rec, bool Text, TImageEnMView *In, TImageEnMView *Out,
-                               TsWzDecimalSpinEdit *TimeIn, TsWzDecimalSpinEdit *TimeOut)
-{
-    if (const int32_t item = AnimationInItem(Rec.AnimationIn, Text); item >= 0)
-        In->SetSelectedImage(item);
-    if (const int32_t item = AnimationOutItem(Rec.AnimationOut); item >= 0)
-        Out->SetSelectedImage(item);
-    TimeIn->SetValue(double(Rec.AnimTimeIn) / 1000.0);
-    TimeOut->SetValue(double(Rec.AnimTimeOut) / 1000.0);
-}
-
-int32_t TransparencyPosition(const TVyqLayer &Layer)
-{
-    return int32_t(std::nearbyint(double(Layer.Transparent()) * 100.0));
-}
-
-} // namespace
-
-void TLayerOptionsPanel::LayerToClipartPanel()
-{
-    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
-    if (layer != nullptr) {
-        TFlagRaise raised(FUpdatingLayerComponents);
-        TrackBarClipartAlpha->SetPosition(TransparencyPosition(*layer));
-        CheckBoxClipartProp->SetChecked(layer->Prop());
-        if (const TVyqImage *image = layer->Image()) {
-            EditClipartMask->SetText(image->MaskFileName());
-            CheckBoxClipartMask->SetChecked(image->MaskApply());
-        }
-        if (const TVyqRec *rec = LayerRecord(FForm.TimeLineControl()->Model(), layer))
-            RecordToAnimationControls(*rec, false, BrowserClipartAnimationIn, BrowserClipartAnimationOut,
-                                      DecimalSpinEditClipartAnimTimeIn, DecimalSpinEditClipartAnimTimeOut);
-    }
-    // Colour correction is offered for pictures only; a hidden tab gives way to the general one.
-    ButtonCtgImprovement->SetVisible(layer != nullptr);
-    ButtonCtgQuality->SetVisible(layer != nullptr);
-    if ((ButtonCtgImprovement->Down() && !ButtonCtgImprovement->Visible()) ||
-        (ButtonCtgQuality->Down() && !ButtonCtgQuality->Visible()))
-        ImageButtonClipartOptionClick(ImageButtonClipartOption);
-    FForm.SpeedPageFromLayer();
-    UpdateLayerOptionsPanels();
 }
 
 // ---- Opening, closing and following ----

@@ -65,6 +65,80 @@ void TMainForm::PanelBottomClipartPropDblClick(TObject *Sender)
     FLayerOptions->PanelBottomClipartPropDblClick(Sender);
 }
 
+void TMainForm::SettingsPanelToClipart()
+{
+    FLayerOptions->SettingsPanelToClipart();
+}
+
+void TMainForm::PanelToLayerImproveData()
+{
+    FLayerOptions->PanelToLayerImproveData();
+}
+
+void TMainForm::TrackBarClipartAlphaChange(TObject *Sender)
+{
+    FLayerOptions->TrackBarClipartAlphaChange(Sender);
+}
+
+void TMainForm::ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift,
+                                             int32_t X, int32_t Y)
+{
+    FLayerOptions->ShapeClipartContureMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                        int32_t Y)
+{
+    FLayerOptions->ShapeTextSolidMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                         int32_t Y)
+{
+    FLayerOptions->ShapeTextShadowMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                          int32_t Y)
+{
+    FLayerOptions->ShapeTextContureMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TMainForm::ComboBoxFontsChange(TObject *Sender)
+{
+    FLayerOptions->ComboBoxFontsChange(Sender);
+}
+
+void TMainForm::ComboBoxFontSizeChange(TObject *Sender)
+{
+    FLayerOptions->ComboBoxFontSizeChange(Sender);
+}
+
+void TMainForm::ThickTextContureChange(TObject *Sender)
+{
+    FLayerOptions->ThickTextContureChange(Sender);
+}
+
+void TMainForm::TrackBarTextAlphaChange(TObject *Sender)
+{
+    FLayerOptions->TrackBarTextAlphaChange(Sender);
+}
+
+void TMainForm::UpdateTextAlphaLabel()
+{
+    FLayerOptions->UpdateTextAlphaLabel();
+}
+
+void TMainForm::TextTypeInDirectionChange(TObject *Sender)
+{
+    FLayerOptions->TextTypeInDirectionChange(Sender);
+}
+
+void TMainForm::TextTypeOutDirectionChange(TObject *Sender)
+{
+    FLayerOptions->TextTypeOutDirectionChange(Sender);
+}
+
 void TMainForm::MemoTextChange(TObject *Sender)
 {
     FLayerOptions->MemoTextChange(Sender);
@@ -179,9 +253,9 @@ void TMainForm::ClearTextStylesCatalogue()
     FLayerOptions->ClearTextStylesCatalogue();
 }
 
-bool TMainForm::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
+bool TMainForm::IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const
 {
-    return FLayerOptions->IsTextInCategory(CategoryIndex, Name);
+    return FLayerOptions->IsTextPresetInCategory(CategoryIndex, Name);
 }
 
 void TMainForm::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int32_t Index, const TRect &Rect,

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@ class TLayerTrack;
 class TListBox;
 class TMemo;
 class TPanel;
+class TPopupMenu;
 class TPosbar;
 class TScrollBox;
 class TShape;
@@ -38,9 +41,12 @@ class TSpeedButton;
 class TTabSheet;
 class TTimer;
 class TVyqLayer;
-class TVyqLayerText;
 class TVyqLayerPicture;
+class TVyqLayerText;
+class TVideoLayerTrack;
+struct TClipartButtons;
 struct TVyqRec;
+struct TLayerImproveData;
 class TsCheckBox;
 class TsComboBox;
 class TsListBox;
@@ -187,7 +193,7 @@ public:
     void LoadTextStylesCatalogue();
     void ClearTextStylesCatalogue();
     // Whether the preset Name belongs to category CategoryIndex; false outside the categories.
-    bool IsTextInCategory(int32_t CategoryIndex, const QString &Name) const;
+    bool IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const;
     // The key of the category chosen in List (a text category list); empty when none is chosen.
     QString SelectedTextCategoryKey(const TListBox *List) const;
     // Refills the add-text browser with the chosen category, keeping the preset chosen by name.
@@ -215,6 +221,26 @@ public:
     // The active text or picture layer into its page, then UpdateLayerOptionsPanels.
     void LayerToTextPanel();
     void LayerToClipartPanel();
+    // ---- Picture page bound to the active picture layer (layers/ClipartLayerPanel.cpp) ----
+    // The image filters' controls and the transparency's percent label (called at the end of
+    // CreateLayerOptionComponents).
+    void CreateClipartPageComponents();
+    // Binds the transparency slider and the contour swatch (called from WireLayerOptionEvents).
+    void WireClipartPage();
+    // The page into the active picture layer; unless the page is being filled the project is
+    // modified, the template stored and the improvements written.
+    void SettingsPanelToClipart();
+    // The improvement and image controls into the active picture layer's track.
+    void PanelToLayerImproveData();
+    // The slider into the layer, its track's record and thumbnail and the template; a drag from
+    // its begin to its end is one undo step (none when it ends where it began).
+    void TrackBarClipartAlphaChange(TObject *Sender);
+    void TrackBarClipartAlphaChangePosBegin(TObject *Sender);
+    void TrackBarClipartAlphaChangePosEnd(TObject *Sender);
+    // The colour dialog for the contour of the active picture layer; a choice turns the contour on
+    // in one undo step.
+    void ShapeClipartContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                      int32_t Y);
     // The tab of Sender's Tag (a picture page call with another sender opens the general tab).
     void ImageButtonTextOptionClick(TObject *Sender);
     void ImageButtonClipartOptionClick(TObject *Sender);
@@ -300,6 +326,107 @@ public:
     // The canvas's side of a layer track selected on the timeline (the window's TimeLineSelectLayer
     // runs it): the track's layer becomes the active one.
     void TimeLineSelectLayer(TObject *Item);
+
+    // ---- The preview's layer menu: restacking, cut, copy and paste of layer tracks
+    //      (layers/LayerClipboardCommands.cpp) ----
+    // Builds the menu (called at the end of CreateLayerOptionComponents) and opens it on a right
+    // click in the preview (called from WireLayerOptionEvents).
+    void CreateLayerMenu();
+    void WireLayerMenu();
+    void PopupMenuVYQPopup(TObject *Sender);
+    void PopupMenuVYQLayerEditClick(TObject *Sender);
+    // The active layer one place up or down, or to the top or bottom of the page, one undo step.
+    void PopupMenuVYQLevelUpClick(TObject *Sender);
+    void PopupMenuVYQLevelDownClick(TObject *Sender);
+    void PopupMenuVYQLevelForegroundClick(TObject *Sender);
+    void PopupMenuVYQLevelBackgroundClick(TObject *Sender);
+    // The selected layer and video-layer tracks onto the clipboard; a cut deletes them only once
+    // they are there.
+    void PopupMenuVYQItemCutLayerClick(TObject *Sender);
+    void PopupMenuVYQItemCopyLayerClick(TObject *Sender);
+    // The clipboard's layer tracks at the time cursor, the active layer's corner at the right-click
+    // point (a title's layers move alike), one undo step; nothing without slides.
+    void PopupMenuVYQItemPasteLayerClick(TObject *Sender);
+    // The preview point the layer menu was opened at (client pixels).
+    void SetLayerMenuPoint(const TPoint &Point) { FVYQCursorPos = Point; }
+    // ---- A video layer's sound, and the menu and side-button entries to the layer pages
+    //      (layers/LayerMenuCommands.cpp) ----
+    // Binds the mute button and the volume bar's reset and drag end (called from the constructor,
+    // after the sound section is built).
+    void WireVideoLayerSound();
+    // The active video layer's sound switched off or on, its player following, one undo step.
+    void SpeedButtonClipartMuteClick(TObject *Sender);
+    // The volume back to the video's own level, one undo step.
+    void PosBarClipartAudioVolumeDblClick(TObject *Sender);
+    // The picture page of the selected video layer; a clip's improvements wait for the clip options.
+    void MenuItemVideoUpdateClick(TObject *Sender);
+    // The side button: the pictures page shown.
+    void ButtonLayersClick(TObject *Sender);
+    // ---- Image filters of the picture page and the image sub-page's reset
+    //      (layers/ClipartFilters.cpp) ----
+    // Binds the filter controls and the reset button (called from the constructor, after the image
+    // sub-page and the sound section are built).
+    void WireClipartFilters();
+    // The filter controls into the active picture track's filters; nothing before a filter was
+    // first chosen for that track.
+    void ApplyLayerFilters();
+    // A choice while the box has the focus makes the track's filters and one undo step.
+    void SharpnessBoxChange(TObject *Sender);
+    void NoiseBoxChange(TObject *Sender);
+    // A level bar's drag is one undo step.
+    void SharpnessBarChangePosBegin(TObject *Sender);
+    void SharpnessBarChangePosEnd(TObject *Sender);
+    // A typed level, from the first change to leaving the edit, is one undo step.
+    void SharpnessLevelEditChange(TObject *Sender);
+    void NoiseLevelEditChange(TObject *Sender);
+    // The graphics card's filters turned off after it failed to run them.
+    void FiltersReset();
+    // The image sub-page back to no correction, one undo step.
+    void MoreClearButtonClick(TObject *Sender);
+    // ---- Text page controls: colours, font and size, sliders and style buttons
+    //      (layers/TextPageControls.cpp) ----
+    // The font and size lists and the transparency's percent label (called at the end of
+    // CreateLayerOptionComponents).
+    void CreateTextPageControls();
+    void WireTextPageControls();
+    // The colour dialog for a fill swatch (Sender), the shadow or the stroke of the active text
+    // layer; a new colour is one undo step (a shadow or stroke colour turns it on).
+    void ShapeTextSolidMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y);
+    void ShapeTextShadowMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y);
+    void ShapeTextContureMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                   int32_t Y);
+    // Changes while the box keeps the focus make one undo step.
+    void ComboBoxFontsChange(TObject *Sender);
+    void ComboBoxFontSizeChange(TObject *Sender);
+    // The sliders into the active text layer (a drag's undo step is the wiring's).
+    void ThickTextContureChange(TObject *Sender);
+    void TrackBarTextAlphaChange(TObject *Sender);
+    void UpdateTextAlphaLabel();
+    // A style button or check box clicked: the text's change handler and the layer written now.
+    void TextControlClick(TObject *Sender);
+    // ---- Animation combos of both pages (layers/TextAnimationControls.cpp) ----
+    // Each combo's items in the order of the values it stores.
+    void FillAnimationCombos();
+    void WireTextAnimationControls();
+    void TextRunLineHorizDirectionChange(TObject *Sender);
+    void TextRunLineVertDirectionChange(TObject *Sender);
+    void TextTypeDrawDirectionChange(TObject *Sender);
+    void TextStartCornerDirectionChange(TObject *Sender);
+    void TextTypeEraseDirectionChange(TObject *Sender);
+    void TextMoveToCornerDirectionChange(TObject *Sender);
+    // Sender is the text or the picture page's easing combo.
+    void TextTypeInDirectionChange(TObject *Sender);
+    void TextTypeOutDirectionChange(TObject *Sender);
+    // One value of a track record, read and written as the combo's item index.
+    struct TAnimationValue {
+        int32_t (*Get)(const TVyqRec &);
+        void (*Set)(TVyqRec &, int32_t);
+    };
+    // How a change reports the "EdText" usage event: not at all, once per change, or once per run
+    // of changes in one control.
+    enum class TEdTextRule : uint8_t { None, Send, Remember };
 
     // ---- Layer animations: the four animation browsers filled and chosen, the picture page's
     //      direction lists and the duration edits of both pages (layers/LayerAnimations.cpp) ----
@@ -423,6 +550,34 @@ public:
 private:
     TMainForm &FForm;
 
+    // The combo's index into the record of the active layer in its track (the selected track
+    // first), as one undo step; nothing without a record or when the value is already there.
+    void AnimationComboChange(TsComboBox *Box, TObject *Sender, TAnimationValue Value, TEdTextRule Rule);
+    // The "EdText" usage event, unless the last one came from Sender in this run; Remember keeps
+    // Sender as that control.
+    void SendEdText(TObject *Sender, const QString &Value, bool Remember);
+
+    // Picture page (layers/ClipartLayerPanel.cpp): the category buttons shown, the track's
+    // improvements and a video layer's sound (none: no sound) into the controls, and the track's
+    // row after its first layer changed.
+    void ShowClipartButtons(const TClipartButtons &Shown);
+    void ImproveDataToClipartPanel(const TLayerImproveData &Data);
+    void AudioToClipartPanel(const TVideoLayerTrack *Track);
+    void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
+    // The active layer moved in its page to the index To gives (from its index and the count).
+    void MoveActiveLayer(const std::function<int32_t(int32_t Index, int32_t Count)> &To);
+    // Whether the selected tracks reached the clipboard.
+    bool CopySelectedLayerTracks();
+    // The track of the active picture layer showing a video, none otherwise.
+    TVideoLayerTrack *ActiveVideoLayerTrack() const;
+    // The active picture layer's track, none without one.
+    TLayerTrack *ActivePictureTrack() const;
+    void FilterBoxChange(TsComboBox *Box, TObject *Sender, bool Sharpness);
+    void FilterLevelEditChange(TsWzDecimalSpinEdit *Edit, TPosbar *Bar);
+    // The image sub-page's bars and edits with Data's value for each.
+    std::array<std::tuple<TPosbar *, TsWzDecimalSpinEdit *, int32_t>, 4>
+    QualityControls(const TLayerImproveData &Data) const;
+
     void LayoutTextOptionsPage();
     // The text layer's own values into the text page's controls.
     void TextLayerToControls(TVyqLayerText &Layer);
@@ -514,7 +669,10 @@ private:
     TSpeedButton *ButtonFontAlign2 = nullptr;
     TSpeedButton *ButtonFontAlign3 = nullptr;
     TLabel *LabelTextTransparent = nullptr;
-    TsTrackBar *TrackBarTextAlpha = nullptr;
+    TPosbar *TrackBarTextAlpha = nullptr;
+    TLabel *LabelTextAlpha = nullptr;
+    // The open undo step of a text page slider's drag.
+    std::unique_ptr<TEditTransaction> FTextSliderEdit;
     TSpeedButton *ButtonDeleteText = nullptr;
     TSpeedButton *ButtonCopyText = nullptr;
     TPanel *PanelTitleTextBg = nullptr;
@@ -587,7 +745,11 @@ private:
     TSpeedButton *ButtonDeleteClipart = nullptr;
     TSpeedButton *ButtonCopyClipart = nullptr;
     TLabel *LabelClipartTransparent = nullptr;
-    TsTrackBar *TrackBarClipartAlpha = nullptr;
+    TPosbar *TrackBarClipartAlpha = nullptr;
+    TLabel *LabelClipartAlpha = nullptr;
+    // The transparency drag's undo step and the layers as they were at its begin.
+    std::unique_ptr<TEditTransaction> FClipartAlphaEdit;
+    QString FClipartAlphaBefore;
     TsCheckBox *CheckBoxClipartShadow = nullptr;
     TsCheckBox *CheckBoxClipartConture = nullptr;
     TSpeedButton *ButtonPipetteClipartConture = nullptr;
@@ -605,6 +767,23 @@ private:
     TsCheckBox *AutoContrastAndSaturBox = nullptr;
     TsCheckBox *VideoStabFilterBox = nullptr;
     TPanel *PanelCurves = nullptr;
+    // Image filters: the kind of each and its level (bar and edit, 0..5).
+    TPanel *PanelFilters = nullptr;
+    TPopupMenu *PopupMenuVYQ = nullptr;
+    TPoint FVYQCursorPos{0, 0};
+    // Sound of a video layer: mute and unplug, beside the volume bar.
+    TSpeedButton *SpeedButtonClipartMute = nullptr;
+    TSpeedButton *SpeedButtonAudioUnplug = nullptr;
+    TPanel *PanelSharpnessBox = nullptr;
+    TsComboBox *SharpnessBox = nullptr;
+    TsComboBox *NoiseBox = nullptr;
+    TPosbar *SharpnessBar = nullptr;
+    TPosbar *NoiseBar = nullptr;
+    TsWzDecimalSpinEdit *SharpnessLevelEdit = nullptr;
+    TsWzDecimalSpinEdit *NoiseLevelEdit = nullptr;
+    // The open undo steps of a level bar's drag and of a typed level.
+    std::unique_ptr<TEditTransaction> FFilterDrag;
+    std::unique_ptr<TEditTransaction> FFilterEdit;
     // The improvements panel's height with every section shown.
     int32_t FPanelImprovementMainHeight = 0;
     // Set only while ShowAfterAddTextLayer runs the dialog.

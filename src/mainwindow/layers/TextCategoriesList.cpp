@@ -114,9 +114,9 @@ void TLayerOptionsPanel::LoadTextStylesCatalogue()
                                               ProgramFolder + QStringLiteral("Data/LabelStyles/"));
 }
 
-bool TLayerOptionsPanel::IsTextInCategory(int32_t CategoryIndex, const QString &Name) const
+bool TLayerOptionsPanel::IsTextPresetInCategory(int32_t CategoryIndex, const QString &Name) const
 {
-    return ::IsTextInCategory(TextPresetsLst, CategoryIndex, Name);
+    return ::IsTextPresetInCategory(TextPresetsLst, CategoryIndex, Name);
 }
 
 QString TLayerOptionsPanel::SelectedTextCategoryKey(const TListBox *List) const

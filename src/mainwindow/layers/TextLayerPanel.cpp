@@ -191,6 +191,7 @@ void TLayerOptionsPanel::TextLayerToControls(TVyqLayerText &Layer)
             stroke->Width(), stroke->Persent(), int32_t(ThickTextConture->Max()), ThickTextConture->Tag()));
     }
     TrackBarTextAlpha->SetPosition(RoundPos(double(Layer.Transparent()) * 100.0));
+    UpdateTextAlphaLabel();
     if (PanelTextOptions->Visible())
         for (TsRadioButton *r : {RadioButtonTextSolid, RadioButtonTextGradient, RadioButtonTextTexture}) {
             r->SetEnabled(false);
@@ -234,9 +235,10 @@ void TLayerOptionsPanel::WriteTextControls(TVyqLayerText &Layer, bool Prop, bool
         TVyqText *text = layer->Text();
         if (text->Text() != MemoText->Text())
             text->SetText(MemoText->Text());
-        // A font this machine lacks shows as the list's first; it stays until the user picks one.
+        // A font this machine lacks shows as the list's first; it stays until the user picks one
+        // (the box's Tag is set while the user works in it).
         if (!ComboBoxFonts->Text().isEmpty() && text->Font() != ComboBoxFonts->Text() &&
-            ComboBoxFonts->Items().IndexOf(text->Font()) >= 0)
+            (ComboBoxFonts->Tag() > 0 || ComboBoxFonts->Items().IndexOf(text->Font()) >= 0))
             text->SetFont(ComboBoxFonts->Text());
         if (PanelFontSize->Visible() && ComboBoxFontSize->Tag() > 0) {
             bool ok = true;

@@ -213,7 +213,7 @@ void TLayerOptionsPanel::CopyTexts(TImageEnMView *Src, TImageEnMView *Dest, bool
         const int32_t category = list ? list->ItemIndex() : -1;
         const bool all = TextCategoryShowsAll(SelectedTextCategoryKey(list));
         for (int32_t i = 0; i < Src->ImageCount(); ++i) {
-            if (!all && !IsTextInCategory(category, Src->ImageBottomText(i)))
+            if (!all && !IsTextPresetInCategory(category, Src->ImageBottomText(i)))
                 continue;
             const int32_t index = Dest->AppendImage(Src->GetImage(i));
             Dest->SetImageFileName(index, Src->ImageFileName(i));
@@ -248,6 +248,8 @@ void TLayerOptionsPanel::ApplyTextStyleToActiveLayer(const QString &StylePath)
         throw;
     }
     FForm.VYQUpdated();
+    // The page shows the styled layer: a later write of the page must not bring the old look back.
+    LayerToTextPanel();
     FForm.SaveTemplate();
 }
 

@@ -127,6 +127,8 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireTextLayerProperties();
     FLayerOptions->WireClipartQuality();
     FLayerOptions->WireClipartAudio();
+    FLayerOptions->WireClipartFilters();
+    FLayerOptions->WireVideoLayerSound();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
     WireTimelineDoubleClicks();

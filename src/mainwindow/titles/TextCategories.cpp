@@ -68,7 +68,7 @@ std::vector<QStringList> LoadTextPresetsCatalogue(const QString &FileName, int32
     return catalogue;
 }
 
-bool IsTextInCategory(const std::vector<QStringList> &Catalogue, int32_t Index, const QString &Name)
+bool IsTextPresetInCategory(const std::vector<QStringList> &Catalogue, int32_t Index, const QString &Name)
 {
     if (Index < 0 || static_cast<size_t>(Index) >= Catalogue.size())
         return false;

@@ -33,7 +33,7 @@ std::vector<QStringList> LoadTextPresetsCatalogue(const QString &FileName, int32
                                                   const QString &PresetsFolder);
 
 // Whether Name + ".png" is listed under category Index; false for an index outside the catalogue.
-bool IsTextInCategory(const std::vector<QStringList> &Catalogue, int32_t Index, const QString &Name);
+bool IsTextPresetInCategory(const std::vector<QStringList> &Catalogue, int32_t Index, const QString &Name);
 
 // Whether the chosen category key shows every preset: none chosen, or the all-texts key.
 bool TextCategoryShowsAll(const QString &Key);

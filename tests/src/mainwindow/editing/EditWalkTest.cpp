@@ -458,6 +458,85 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
     WalkEdits(f, cases);
 }
 
+// The layer pages' own controls and the preview's layer menu, each one step walked exactly.
+TEST_F(EditWalkTest, EveryLayerPageAndLayerMenuEditIsOneUndoStepThatUndoAndRedoWalkExactly)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    AddTextLayer(f);
+    auto *picture = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
+    picture->Bitmap()->SetSize(64, 48);
+    f.AddVyqObjectToTimeLineAt(picture, 0, 1000, TLayerAnimation(), TLayerAnimation(), 1000, 1000);
+    // Looked up each time: an undo brings the layers back as new objects.
+    const auto layerOf = [&](int32_t Track) {
+        return m.LayersList()->GetLayer(Track)->GetVyqLayerFromIndex(0);
+    };
+    const auto open = [&](int32_t Track) {
+        return [&f, &m, layerOf, Track] {
+            m.SelectLayer(Track);
+            f.LayerView()->View()->UnSelectLayer(false);
+            f.LayerView()->View()->SelectLayer(layerOf(Track), false);
+            f.LayerOptions().OpenLayerOptions();
+        };
+    };
+    const auto drag = [&f](const char *Name, int64_t To) {
+        return [&f, Name, To] {
+            auto *bar = FindNamed<TPosbar>(f, Name);
+            bar->OnChangePosBegin(bar, msProgress, bar->Position());
+            bar->SetPosition(To);
+            bar->OnChangePosMoving(bar, msProgress, To);
+            bar->OnChangePosEnd(bar, msNone, To);
+            return true;
+        };
+    };
+    const auto choose = [&f](const char *Name, int32_t Index, std::function<void(TObject *)> Change) {
+        return [&f, Name, Index, Change] {
+            auto *box = FindNamed<TsComboBox>(f, Name);
+            if (box->OnEnter)
+                box->OnEnter(box);
+            box->SetItemIndex(Index);
+            Change(box);
+            if (box->OnExit)
+                box->OnExit(box);
+            return true;
+        };
+    };
+    TLayerOptionsPanel &p = f.LayerOptions();
+    const std::vector<TEditCase> cases = {
+        {"Picture page, transparency drag", open(1), drag("TrackBarClipartAlpha", 40)},
+        {"Picture page, bottom bar double click turns", open(1),
+         [&] {
+             f.PanelBottomClipartPropDblClick(nullptr);
+             return true;
+         }},
+        {"Picture page, delete", open(1),
+         [&] {
+             f.ButtonDeleteClipartClick(nullptr);
+             return m.LayersList()->Count() == 1;
+         }},
+        {"Picture page, sharpening", open(1),
+         choose("SharpnessBox", 1, [&](TObject *S) { p.SharpnessBoxChange(S); })},
+        {"Text page, stroke thickness drag", open(0), drag("ThickTextConture", 30)},
+        {"Text page, transparency drag", open(0), drag("TrackBarTextAlpha", 25)},
+        {"Text page, easing", open(0),
+         choose("TextTypeInDirection", 5, [&](TObject *S) { p.TextTypeInDirectionChange(S); })},
+        {"Text page, bold", open(0),
+         [&] {
+             auto *bold = FindNamed<TSpeedButton>(f, "ButtonFontStyle1");
+             bold->SetDown(true);
+             bold->OnClick(bold);
+             return true;
+         }},
+        {"Layer menu, send to back", open(1),
+         [&] {
+             p.PopupMenuVYQLevelBackgroundClick(nullptr);
+             return PreviewPage(f)->Layers()->IndexOf(layerOf(1)) == 0;
+         }},
+    };
+    f.ClearHistory();
+    WalkEdits(f, cases);
+}
+
 // The preview fades a layer outside its span to invisible on its own time; the saved project keeps
 // the layer's resting transparency either way, and the preview keeps showing its fade.
 TEST_F(EditWalkTest, TheSavedProjectDoesNotDependOnWhenThePreviewFadedALayer)

@@ -78,7 +78,7 @@ TEST_F(LayerOptionPanelsTest, WithoutALayerOrTrackTheTextPageIsNeutralAndDisable
     EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeIn")->Enabled());
     EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditTextAnimTimeOut")->Enabled());
     EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonDeleteText")->Enabled());
-    EXPECT_FALSE(FindNamed<TsTrackBar>(f, "TrackBarTextAlpha")->Enabled());
+    EXPECT_FALSE(FindNamed<TPosbar>(f, "TrackBarTextAlpha")->Enabled());
 }
 
 TEST_F(LayerOptionPanelsTest, TheChosenAppearanceEnablesTheTimesAndTheDisappearance)

@@ -20,8 +20,11 @@
 #include "src/timeline/control/TimeLineEx.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -120,6 +123,22 @@ inline void PressAndMove(TMainForm &F, int32_t Index, int32_t Dx, int32_t Dy)
     const int32_t x = b->ImageX(Index) + 50, y = b->ImageY(Index) + 20;
     F.BrowserAddTextMouseDown(b, mbLeft, TShiftState{ssLeft}, x, y);
     F.BrowserAddTextMouseMove(b, TShiftState{ssLeft}, x + Dx, y + Dy);
+}
+
+// The next colour dialog gets Colour and is accepted, or cancelled.
+inline void AnswerColourDialog(const QColor &Colour, bool Accept)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Colour, Accept] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QColorDialog *>(w); dialog != nullptr && dialog->isVisible()) {
+                dialog->setCurrentColor(Colour);
+                Accept ? dialog->accept() : dialog->reject();
+                timer->deleteLater();
+                return;
+            }
+    });
+    timer->start(10);
 }
 
 } // namespace testsupport

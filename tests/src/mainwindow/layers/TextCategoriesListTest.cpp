@@ -91,9 +91,9 @@ TEST_F(TextCategoriesListTest, ListHoldsTheKeysWithTheirCaptionsAndStartsOnTheFi
     EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("warm")), QStringLiteral("Warm"));
     EXPECT_EQ(F().GetTitleCategoryName(QStringLiteral("cold")), QStringLiteral("cold"));
     ASSERT_EQ(F().LayerOptions().TextCategoryPresets().size(), 3u);
-    EXPECT_TRUE(F().IsTextInCategory(1, QStringLiteral("B 2")));
-    EXPECT_FALSE(F().IsTextInCategory(2, QStringLiteral("zeta")));
-    EXPECT_FALSE(F().IsTextInCategory(3, QStringLiteral("alpha")));
+    EXPECT_TRUE(F().IsTextPresetInCategory(1, QStringLiteral("B 2")));
+    EXPECT_FALSE(F().IsTextPresetInCategory(2, QStringLiteral("zeta")));
+    EXPECT_FALSE(F().IsTextPresetInCategory(3, QStringLiteral("alpha")));
 
     // Refilled, as after a change of the UI language: the chosen category stays, no caption twice.
     list->SetItemIndex(1);

@@ -96,7 +96,7 @@ TEST(TextCategoryMembership, NameWithPictureExtensionInTheIndexedCategoryOnly)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.Index << ' ' << c.Name);
-        EXPECT_EQ(IsTextInCategory(catalogue, c.Index, QString::fromUtf8(c.Name)), c.In);
+        EXPECT_EQ(IsTextPresetInCategory(catalogue, c.Index, QString::fromUtf8(c.Name)), c.In);
     }
     EXPECT_TRUE(TextCategoryShowsAll(QString()));
     EXPECT_TRUE(TextCategoryShowsAll(QStringLiteral("All_Text")));
@@ -121,7 +121,7 @@ TEST(TextCategoryNames, ShippedCatalogueFilesEveryShippedPresetUnderACategory)
     for (const QFileInfo &style : styles) {
         bool listed = false;
         for (size_t i = 1; i < catalogue.size(); ++i)
-            listed = listed || IsTextInCategory(catalogue, int32_t(i), style.completeBaseName());
+            listed = listed || IsTextPresetInCategory(catalogue, int32_t(i), style.completeBaseName());
         EXPECT_TRUE(listed) << style.fileName().toStdString();
     }
 }

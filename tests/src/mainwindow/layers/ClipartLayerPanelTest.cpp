@@ -1,0 +1,228 @@
+// The picture page bound to the active picture layer: its category buttons, the transparency
+// slider's drag, the track's improvements and filters, and the contour colour.
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
+
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerPreviews.h"
+#include "src/mainwindow/titles/TextLayerRules.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/layers/LayerFilters.h"
+
+#include <memory>
+
+using testsupport::FindNamed;
+using testsupport::LayerPagesTest;
+using testsupport::PreviewPage;
+
+namespace
+{
+
+using ClipartLayerPanelTest = LayerPagesTest;
+
+QStringList ShownButtons(TMainForm &F)
+{
+    QStringList shown;
+    for (const char *name : {"ImageButtonClipartOption", "ImageButtonClipartSpeed",
+                             "ImageButtonClipartAnimation", "ButtonCtgImprovement", "ButtonCtgQuality"})
+        if (FindNamed<TImageButton>(F, name)->Visible())
+            shown << QString::fromLatin1(name);
+    return shown;
+}
+
+// Drags the transparency slider from its begin through Positions to its end.
+void DragAlpha(TMainForm &F, std::initializer_list<int32_t> Positions)
+{
+    auto *bar = FindNamed<TPosbar>(F, "TrackBarClipartAlpha");
+    F.LayerOptions().TrackBarClipartAlphaChangePosBegin(bar);
+    for (int32_t p : Positions) {
+        bar->SetPosition(p);
+        F.LayerOptions().TrackBarClipartAlphaChange(bar);
+    }
+    F.LayerOptions().TrackBarClipartAlphaChangePosEnd(bar);
+}
+
+} // namespace
+
+TEST_F(ClipartLayerPanelTest, TheCategoryButtonsFollowTheLayer)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    f.LayerOptions().ImageButtonClipartOptionClick(FindNamed<TImageButton>(f, "ButtonCtgQuality"));
+    EXPECT_EQ(ShownButtons(f), (QStringList{"ImageButtonClipartOption", "ImageButtonClipartAnimation",
+                                            "ButtonCtgImprovement", "ButtonCtgQuality"}));
+
+    // Nothing active and no track chosen: two buttons, the general tab, zero times, icon 0.
+    f.LayerView()->View()->UnSelectLayer(false);
+    f.TimeLineControl()->Model()->LayersDeselect(-1);
+    f.LayerOptions().LayerToClipartPanel();
+    EXPECT_EQ(ShownButtons(f), (QStringList{"ImageButtonClipartOption", "ImageButtonClipartAnimation"}));
+    EXPECT_TRUE(FindNamed<TImageButton>(f, "ImageButtonClipartOption")->Down());
+    EXPECT_EQ(FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn")->SelectedImage(), 0);
+    // Zero as far as the edit goes down.
+    auto *timeIn = FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn");
+    EXPECT_EQ(timeIn->Value(), timeIn->MinValue());
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
+}
+
+TEST_F(ClipartLayerPanelTest, ATransparencyDragIsOneStepIntoLayerRecordAndTemplate)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TLayerTrack *track = TrackOf(f, 0);
+    const int32_t records = f.History()->Count();
+
+    DragAlpha(f, {10, 25, 40});
+
+    EXPECT_FLOAT_EQ(picture->Transparent(), 0.4f);
+    EXPECT_DOUBLE_EQ(track->FirtsVyqRec()->Transparent, double(0.4f));
+    EXPECT_EQ(FindNamed<TLabel>(f, "LabelClipartAlpha")->Caption(), QStringLiteral("40 %"));
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(f.ProjectEditor()->Modified());
+    const QString stored = f.ProjectEditor()->LayersData();
+    f.SaveTemplate();
+    EXPECT_EQ(f.ProjectEditor()->LayersData(), stored);
+
+    // A drag back to where it began leaves no step.
+    DragAlpha(f, {70, 40});
+    EXPECT_EQ(f.History()->Count(), records + 1);
+
+    f.SpeedButtonUndoClick();
+    auto *back = dynamic_cast<TVyqLayerPicture *>(PreviewPage(f)->Layers()->Items(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->Transparent(), 0);
+}
+
+TEST_F(ClipartLayerPanelTest, TheTracksImprovementsAndFiltersFillThePageAndAreWrittenBack)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    TLayerTrack *track = TrackOf(f, 0);
+    auto *sharpness = FindNamed<TsComboBox>(f, "SharpnessBox");
+    auto *sharpnessBar = FindNamed<TPosbar>(f, "SharpnessBar");
+    auto *noiseBar = FindNamed<TPosbar>(f, "NoiseBar");
+
+    // Without filters: none chosen, levels 2 and 3, the bars off.
+    Open(f, picture);
+    EXPECT_EQ(sharpness->ItemIndex(), 0);
+    EXPECT_EQ(sharpnessBar->Position(), 2);
+    EXPECT_EQ(noiseBar->Position(), 3);
+    EXPECT_FALSE(sharpnessBar->Enabled());
+    EXPECT_EQ(FindNamed<TsWzDecimalSpinEdit>(f, "NoiseLevelEdit")->Value(), 3);
+
+    track->LayerImproveData.Filters = std::make_shared<TLayerFilters>();
+    track->LayerImproveData.Filters->FSharpnessFilter.FilterType = sftConvolution;
+    track->LayerImproveData.Filters->FSharpnessFilter.Radius = 4;
+    track->LayerImproveData.AutoContrastAndSatur = true;
+    f.LayerToClipartPanel();
+    EXPECT_EQ(sharpness->ItemIndex(), 2);
+    EXPECT_EQ(sharpnessBar->Position(), 4);
+    EXPECT_TRUE(sharpnessBar->Enabled());
+    EXPECT_FALSE(noiseBar->Enabled());
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "AutoContrastAndSaturBox")->Checked());
+
+    // The page back into the track: the improve icon follows.
+    FindNamed<TsCheckBox>(f, "AutoLevelsBox")->SetChecked(true);
+    f.SettingsPanelToClipart();
+    EXPECT_TRUE(track->LayerImproveData.AutoLevels);
+    EXPECT_TRUE(track->ImproveIconVisible());
+}
+
+TEST_F(ClipartLayerPanelTest, AContourColourIsOneStepThatTurnsTheContourOn)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TVyqEffectConture *conture = FirstConture(*picture);
+    ASSERT_NE(conture, nullptr);
+    conture->SetEnable(false);
+    const int32_t records = f.History()->Count();
+    testsupport::AnswerColourDialog(QColor(0x12, 0x34, 0x56), false);
+    f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records);
+    EXPECT_FALSE(conture->Enable());
+
+    testsupport::AnswerColourDialog(QColor(0x12, 0x34, 0x56), true);
+    f.ShapeClipartContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(conture->Enable());
+    EXPECT_EQ(conture->Color(), Color32(0x12, 0x34, 0x56));
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxClipartConture")->Checked());
+    EXPECT_EQ(FindNamed<TShape>(f, "ShapeClipartConture")->Brush().Color,
+              WinColor(Color32(0x12, 0x34, 0x56)));
+}
+
+TEST_F(ClipartLayerPanelTest, FilterChoicesAndLevelsReachTheTrackOneStepEach)
+{
+    TMainForm &f = Start();
+    TVyqLayerPicture *picture = AddPicture(f);
+    Open(f, picture);
+    TLayerTrack *track = TrackOf(f, 0);
+    TLayerOptionsPanel &p = f.LayerOptions();
+    auto *sharpness = FindNamed<TsComboBox>(f, "SharpnessBox");
+    auto *noise = FindNamed<TsComboBox>(f, "NoiseBox");
+    const int32_t records = f.History()->Count();
+    const auto choose = [&](TsComboBox *Box, std::initializer_list<int32_t> Indexes) {
+        Box->OnEnter(Box);
+        for (int32_t i : Indexes) {
+            Box->SetItemIndex(i);
+            Box->OnChange(Box);
+        }
+        Box->OnExit(Box);
+    };
+    const auto drag = [&](const char *Name, int32_t To) {
+        auto *bar = FindNamed<TPosbar>(f, Name);
+        bar->OnChangePosBegin(bar, msProgress, bar->Position());
+        bar->SetPosition(To);
+        bar->OnChangePosMoving(bar, msProgress, To);
+        bar->OnChangePosEnd(bar, msNone, To);
+    };
+
+    // Sharp focus runs on the processor; the vivid contour asks for the graphics card's check.
+    choose(sharpness, {1});
+    ASSERT_NE(track->LayerImproveData.Filters, nullptr);
+    EXPECT_FALSE(f.LayerPreviews().GpuFilterCheckPending());
+    choose(sharpness, {2, 2});
+    EXPECT_TRUE(f.LayerPreviews().GpuFilterCheckPending());
+    EXPECT_EQ(f.History()->Count(), records + 2);
+    EXPECT_TRUE(FindNamed<TPosbar>(f, "SharpnessBar")->Enabled());
+
+    drag("SharpnessBar", 3);
+    const TSharpnessFilter &s = track->LayerImproveData.Filters->FSharpnessFilter;
+    EXPECT_EQ(s.FilterType, sftConvolution);
+    EXPECT_FLOAT_EQ(s.alpha, 4);
+    EXPECT_EQ(s.TypeCoreConvolution, 2);
+    EXPECT_EQ(s.Radius, 3);
+    EXPECT_EQ(f.History()->Count(), records + 3);
+    EXPECT_TRUE(track->ImproveIconVisible());
+
+    choose(noise, {1});
+    drag("NoiseBar", 3);
+    EXPECT_EQ(track->LayerImproveData.Filters->FNoiseReductionFilter.MaxWindowSize, 7);
+    EXPECT_EQ(f.History()->Count(), records + 5);
+
+    // A typed 9 is the edit's maximum, 5, from the first change to leaving the edit one step.
+    auto *level = FindNamed<TsWzDecimalSpinEdit>(f, "NoiseLevelEdit");
+    level->OnEnter(level);
+    level->SetText(QStringLiteral("9"));
+    level->OnChange(level);
+    level->OnExit(level);
+    EXPECT_EQ(FindNamed<TPosbar>(f, "NoiseBar")->Position(), 5);
+    EXPECT_EQ(track->LayerImproveData.Filters->FNoiseReductionFilter.Radius, 5);
+    EXPECT_EQ(f.History()->Count(), records + 6);
+
+    // The graphics card failed: its sharpening and any noise removal are turned off.
+    p.FiltersReset();
+    EXPECT_EQ(sharpness->ItemIndex(), 0);
+    EXPECT_EQ(noise->ItemIndex(), 0);
+    EXPECT_EQ(track->LayerImproveData.Filters->FSharpnessFilter.FilterType, sftNone);
+    EXPECT_FALSE(FindNamed<TPosbar>(f, "SharpnessBar")->Enabled());
+    EXPECT_FALSE(FindNamed<TsWzDecimalSpinEdit>(f, "SharpnessLevelEdit")->Enabled());
+}

@@ -1,0 +1,157 @@
+// The text page's single controls and both pages' animation combos: each gesture one undo step,
+// the combos storing their tables' values.
+#include "tests/src/mainwindow/layers/LayerTestSupport.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/Posbar.h"
+#include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/titles/TextLayerRules.h"
+#include "src/project/ProjectVideoEditor.h"
+
+using testsupport::AnswerColourDialog;
+using testsupport::FindNamed;
+using testsupport::LayerPagesTest;
+
+namespace
+{
+using TextPageControlsTest = LayerPagesTest;
+} // namespace
+
+TEST_F(TextPageControlsTest, AShadowDragIsOneStepThatShowsTheShadow)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    TVyqEffectShadow *shadow = FirstShadow(*layer);
+    ASSERT_NE(shadow, nullptr);
+    shadow->SetEnable(false);
+    const float angle = shadow->Angle();
+    const int32_t records = f.History()->Count();
+    auto *bar = FindNamed<TPosbar>(f, "AngleTextShadow");
+
+    bar->OnChangePosBegin(bar, msProgress, bar->Position());
+    for (int64_t p : {40, 80, 90}) {
+        bar->SetPosition(p);
+        bar->OnChangePosMoving(bar, msProgress, p);
+    }
+    bar->OnChangePosEnd(bar, msNone, 90);
+
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(shadow->Enable());
+    EXPECT_NE(shadow->Angle(), angle);
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxTextShadow")->Checked());
+    EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
+}
+
+TEST_F(TextPageControlsTest, AFillColourIsOneStepAndTheSameColourRecordsNothing)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    auto *swatch = FindNamed<TShape>(f, "ShapeTextSolid");
+    const int32_t records = f.History()->Count();
+
+    AnswerColourDialog(QColor(0x20, 0x40, 0x60), true);
+    f.LayerOptions().ShapeTextSolidMouseDown(swatch, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_EQ(layer->Fill()->Solid(), Color32(0x20, 0x40, 0x60));
+
+    AnswerColourDialog(QColor(0x20, 0x40, 0x60), true);
+    f.LayerOptions().ShapeTextSolidMouseDown(swatch, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+
+    // A stroke colour turns the stroke on.
+    layer->Stroke()->SetEnable(false);
+    AnswerColourDialog(QColor(0xFF, 0, 0), true);
+    f.LayerOptions().ShapeTextContureMouseDown(nullptr, mbLeft, TShiftState{}, 1, 1);
+    EXPECT_EQ(f.History()->Count(), records + 2);
+    EXPECT_TRUE(layer->Stroke()->Enable());
+    EXPECT_EQ(layer->Stroke()->Solid(), Color32(0xFF, 0, 0));
+}
+
+TEST_F(TextPageControlsTest, TwoFontChangesWhileTheBoxKeepsTheFocusAreOneStep)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    auto *fonts = FindNamed<TsComboBox>(f, "ComboBoxFonts");
+    ASSERT_GE(fonts->Items().Count(), 2);
+    const int32_t records = f.History()->Count();
+    fonts->OnEnter(fonts);
+    for (int32_t i : {0, 1}) {
+        fonts->SetItemIndex(i);
+        f.LayerOptions().ComboBoxFontsChange(fonts);
+    }
+    fonts->OnExit(fonts);
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_EQ(layer->Text()->Font(), fonts->Items()[1]);
+}
+
+TEST_F(TextPageControlsTest, AnimationCombosStoreTheirTablesValuesOncePerChange)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    TVyqRec *rec = TrackOf(f, 0)->FirtsVyqRec();
+    ASSERT_NE(rec, nullptr);
+    const int32_t records = f.History()->Count();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    struct TCase {
+        const char *Combo;
+        int32_t Items, Index;
+        std::function<void(TObject *)> Change;
+        std::function<int32_t()> Stored;
+    };
+    const TCase cases[] = {
+        {"TextTypeInDirection", 7, 6, [&](TObject *S) { p.TextTypeInDirectionChange(S); },
+         [&] { return int32_t(rec->TypeAnimationIn); }},
+        {"ClipartTypeOutDirection", 7, 2, [&](TObject *S) { p.TextTypeOutDirectionChange(S); },
+         [&] { return int32_t(rec->TypeAnimationOut); }},
+        {"TextTypeDrawDirection", 5, 4, [&](TObject *S) { p.TextTypeDrawDirectionChange(S); },
+         [&] { return int32_t(rec->TypeDirectionIn); }},
+        {"TextStartCornerDirection", 4, 1, [&](TObject *S) { p.TextStartCornerDirectionChange(S); },
+         [&] { return int32_t(rec->CornerDirectionIn); }},
+        {"TextRunLineHorizDirection", 2, 0, [&](TObject *S) { p.TextRunLineHorizDirectionChange(S); },
+         [&] { return int32_t(rec->RunLineHorizDirection); }},
+        {"TextMoveToCornerDirection", 4, 3, [&](TObject *S) { p.TextMoveToCornerDirectionChange(S); },
+         [&] { return int32_t(rec->CornerDirectionOut); }},
+    };
+    int32_t expected = records;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Combo);
+        auto *box = FindNamed<TsComboBox>(f, c.Combo);
+        EXPECT_EQ(box->Items().Count(), c.Items);
+        box->SetItemIndex(c.Index);
+        c.Change(box);
+        EXPECT_EQ(c.Stored(), c.Index);
+        EXPECT_EQ(f.History()->Count(), ++expected);
+        // The same item again records nothing.
+        c.Change(box);
+        EXPECT_EQ(f.History()->Count(), expected);
+    }
+    EXPECT_EQ(rec->TypeAnimationIn, tadCubicInOut);
+    EXPECT_EQ(rec->TypeDirectionIn, tdFromCenter);
+    EXPECT_EQ(rec->RunLineHorizDirection, hLeftToRight);
+    // The page filled again shows what was stored.
+    f.LayerToTextPanel();
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "TextTypeInDirection")->ItemIndex(), 6);
+    EXPECT_EQ(FindNamed<TsComboBox>(f, "TextTypeDrawDirection")->ItemIndex(), 4);
+}
+
+TEST_F(TextPageControlsTest, APressOnASectionHeaderFoldsItAsItsButtonDoes)
+{
+    TMainForm &f = Start();
+    Open(f, AddText(f));
+    auto *header = FindNamed<TPanel>(f, "PanelTitleTextShadow");
+    auto *section = FindNamed<TPanel>(f, "PanelTextShadow");
+    ASSERT_FALSE(section->Visible());
+    header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
+    EXPECT_TRUE(section->Visible());
+    header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
+    EXPECT_FALSE(section->Visible());
+}
