@@ -166,7 +166,7 @@ TEST_F(MenuBarTest, EachMenuRefreshesItsItemsForTheProjectAsItOpens)
             EXPECT_EQ(m->Enabled(), c.Clips > 0) << m->Name().toStdString();
         EXPECT_EQ(f.MenuBar().Item("MenuItemEditCopyClpbrd")->Enabled(), c.Delete);
         EXPECT_EQ(f.MenuBar().Item("MenuItemEditCut")->Enabled(), c.Delete);
-        EXPECT_FALSE(f.MenuBar().Item("MenuItemVideoZUZ")->Enabled());
+        EXPECT_FALSE(f.MenuBar().Item("MenuItemCensor")->Enabled());
         EXPECT_TRUE(f.MenuBar().Item("MenuItemUndo")->Enabled());
         EXPECT_FALSE(f.MenuBar().Item("MenuItemRedo")->Enabled());
     }
