@@ -126,6 +126,9 @@ TItemRefreshIcons RefreshItemThumbnail(TVideoItem &Item, const TItemRefreshSizes
     CutPreviewPicture(Paint, S, FlipH, FlipV, Angle, Video ? Video->VideoSize : PictureSize,
                       Video != nullptr);
     if (Video) {
+        // A decoded frame is opaque; the cut leaves its alpha behind.
+        if (!Paint.Empty() && (Item.PanZoomInfo.Apply || Item.CropInfo.FApply))
+            Paint.ResetAlpha(0xFF);
         const TPoint V = Video->VideoSize;
         if ((V.X > 0 && Paint.Width() > V.X) || (V.Y > 0 && Paint.Height() > V.Y))
             Video->VideoSize = {Paint.Width(), Paint.Height()};

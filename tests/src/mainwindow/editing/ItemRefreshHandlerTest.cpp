@@ -118,8 +118,8 @@ TEST_F(ItemRefreshWindowTest, FromAWorkerItDrawsTheThumbnailAndLeavesTheSlide)
     Worker.join();
     EXPECT_FALSE(Slide->MuteIconVisible());
     EXPECT_EQ(Preview.Width(), 64);
-    // The clip's frame, not the cleared bitmap.
-    EXPECT_NE(Preview.Pixel(32, 18), 0u);
+    // The clip's frame, not the cleared bitmap nor the black around a picture.
+    EXPECT_NE(Preview.Pixel(32, 18) & 0xFFFFFFu, 0u);
 
     // The same on the main thread with -1 names no slide either.
     Raise(-1, Preview);
