@@ -38,6 +38,7 @@ class TItemPreviewRefresher;
 class TLabel;
 class TListBox;
 class TLayerCensorsIO;
+class TItemRefreshHandler;
 class TMenuBarPart;
 class TMenuItem;
 class TOpenDialog;
@@ -1025,6 +1026,8 @@ private:
     std::unique_ptr<TMainFormRatioHost> FRatioHost;
     std::unique_ptr<TRecentMenu> FRecentMenu;
     std::unique_ptr<TLayerCensorsIO> FLayerCensors;
+    // Shared with the project's after-update event, which a worker may still hold.
+    std::shared_ptr<TItemRefreshHandler> FItemRefresh;
     // The settings as loaded; what the window does not change is written back as it came.
     TMainSettings FSettings;
     // The window's bounds in the normal state, kept while it is maximized.

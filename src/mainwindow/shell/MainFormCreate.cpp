@@ -29,6 +29,7 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/ItemRefreshHandler.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -53,6 +54,8 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/sharedforms/FormHintHistory.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -225,6 +228,21 @@ void TMainForm::CreatePhase3()
     Editor->StoryBoard = TimeLine->Model();
     FLayerCensors = std::make_unique<TEffectsLayerCensors>();
     Editor->LayerCensors = FLayerCensors.get();
+    FItemRefresh = std::make_shared<TItemRefreshHandler>(
+        [this](int32_t Index) { return TimeLine->Model()->FrameList()->GetFrame(Index); },
+        [this] {
+            TItemRefreshSizes Sizes;
+            Sizes.ProjectRatio = Editor->Ratio();
+            Sizes.VideoFrame = ProjectRatio ? TPoint{ProjectRatio->VideoWidth, ProjectRatio->VideoHeigth}
+                                            : TPoint{Editor->VideoWidth, Editor->VideoHeigth};
+            Sizes.StoryBoardRatio = Editor->StoryBoardRatio;
+            return Sizes;
+        });
+    FItemRefresh->KeepSizes();
+    Editor->OnAfterUpdateItem = [Handler = FItemRefresh](int32_t Index, TVideoItemFile *Video,
+                                                         TBitmap32 *Preview) {
+        (*Handler)(Index, Video, Preview);
+    };
     // The items read the project's picture ratio from the open project.
     InstallVideoItemServices([this] {
         const TPoint r = Editor ? Editor->StoryBoardRatio : TPoint{16, 9};

@@ -1,0 +1,145 @@
+// A clip's slide icons and thumbnail made again after its settings change, also when the project asks
+// from a worker thread or the clip's file has gone.
+#include "src/mainwindow/editing/ItemRefreshHandler.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Timer.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
+#include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using testsupport::FindNamed;
+using testsupport::MainWindowTest;
+using testsupport::Model;
+using testsupport::WaitFor;
+
+namespace
+{
+
+constexpr TColor Red = 0x0000FF; // as the items store colours: blue, green, red from the top byte
+
+bool Reddish(TColor32 C)
+{
+    const int32_t R = (C >> 16) & 0xFF, G = (C >> 8) & 0xFF, B = C & 0xFF;
+    return R > 200 && G < 60 && B < 60;
+}
+
+class ItemRefreshWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Media = mediatest::MediaFiles();
+        if (Media == nullptr)
+            GTEST_SKIP() << "ffmpeg could not make the media files";
+        TMainForm &f = Make();
+        f.FormShow(nullptr);
+        f.AddFilesQueue()->AddFiles({Media->Clip}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
+        Slide = Model(f).FrameList()->GetFrame(0);
+        Clip = dynamic_cast<TVideoItemFile *>(Slide->DataPointer());
+        ASSERT_NE(Clip, nullptr);
+    }
+
+    void Raise(int32_t Index, TBitmap32 &Preview)
+    {
+        Form->ProjectEditor()->OnAfterUpdateItem(Index, Clip, &Preview);
+    }
+
+    const mediatest::TMediaFiles *Media = nullptr;
+    TFrame *Slide = nullptr;
+    TVideoItemFile *Clip = nullptr;
+};
+
+TEST_F(ItemRefreshWindowTest, AnUpdatedClipGetsItsSlideIconsAndThumbnail)
+{
+    TMainForm &f = *Form;
+    Model(f).SetFrameIndex(0);
+    // The left half of the 16:9 clip, fitted on red into the 16:9 frame: red bars either side.
+    Clip->Mute = true;
+    Clip->CropInfo.FApply = true;
+    Clip->CropInfo.SrcSize = Clip->VideoSize;
+    Clip->CropInfo.X = 0;
+    Clip->CropInfo.Y = 0;
+    Clip->CropInfo.W = Clip->VideoSize.X / 2;
+    Clip->CropInfo.H = Clip->VideoSize.Y;
+    Clip->PositionInfo.Tp = 1;
+    Clip->SetUseBackgroundColor(true);
+    Clip->SetBackgroundColor(Red);
+    f.ProjectEditor()->UpdateItem(f.LayerView(), {});
+
+    EXPECT_TRUE(Slide->MuteIconVisible());
+    EXPECT_TRUE(Slide->CropIconVisible());
+    EXPECT_FALSE(Slide->CutIconVisible());
+    const TBitmap32 *Thumb = Slide->Bitmap32();
+    ASSERT_NE(Thumb, nullptr);
+    ASSERT_FALSE(Thumb->Empty());
+    const int32_t Mid = Thumb->Height() / 2;
+    EXPECT_TRUE(Reddish(Thumb->Pixel(1, Mid)));
+    EXPECT_TRUE(Reddish(Thumb->Pixel(Thumb->Width() - 2, Mid)));
+    EXPECT_FALSE(Reddish(Thumb->Pixel(Thumb->Width() / 2, Mid)));
+}
+
+TEST_F(ItemRefreshWindowTest, TheCutIconFollowsTheCutAgainstTheFile)
+{
+    const int64_t End = Clip->CutEnd;
+    const struct {
+        int64_t Begin, End;
+        bool Cut;
+    } Cases[] = {{0, End, false}, {0, End - 1, true}, {1, End, true}};
+    for (const auto &c : Cases) {
+        Clip->CutBegin = c.Begin;
+        Clip->CutEnd = c.End;
+        TBitmap32 Preview(64, 36);
+        Raise(0, Preview);
+        EXPECT_EQ(Slide->CutIconVisible(), c.Cut) << c.Begin << ".." << c.End;
+    }
+}
+
+TEST_F(ItemRefreshWindowTest, FromAWorkerItDrawsTheThumbnailAndLeavesTheSlide)
+{
+    Clip->Mute = true;
+    Slide->SetMuteIconVisible(false);
+    TBitmap32 Preview(64, 36);
+    Preview.Clear(0);
+    std::thread Worker([&] { Raise(-1, Preview); });
+    Worker.join();
+    EXPECT_FALSE(Slide->MuteIconVisible());
+    EXPECT_EQ(Preview.Width(), 64);
+    // The clip's frame, not the cleared bitmap nor the black around a picture.
+    EXPECT_NE(Preview.Pixel(32, 18) & 0xFFFFFFu, 0u);
+
+    // The same on the main thread with -1 names no slide either.
+    Raise(-1, Preview);
+    EXPECT_FALSE(Slide->MuteIconVisible());
+}
+
+TEST_F(ItemRefreshWindowTest, AClipWhoseFileWentKeepsItsIcons)
+{
+    Clip->VideoFile = Media->Folder + QStringLiteral("/gone.mp4");
+    Clip->CutBegin = 0;
+    Slide->SetCutIconVisible(true);
+    TBitmap32 Preview(64, 36);
+    Raise(0, Preview);
+    EXPECT_TRUE(Slide->CutIconVisible());
+
+    TItemRefreshSizes Sizes;
+    Sizes.StoryBoardRatio = {64, 36};
+    TBitmap32 Own;
+    const TItemRefreshIcons Icons = RefreshItemThumbnail(*Clip, Sizes, Own);
+    EXPECT_FALSE(Icons.CutKnown);
+}
+
+} // namespace
