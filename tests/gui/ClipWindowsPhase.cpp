@@ -1,19 +1,40 @@
 // The trim and crop dialogs as a user reaches them from the timeline's tool strip: two frame steps and
 // a new cut start, then Undo and Redo, checked in the project's length the status bar shows and in the
-// saved project; then the crop.
+// saved project; then a crop to the clip's red left half, checked on the preview (the blue right half
+// goes), through Undo and Redo and in the saved project's crop record; last a photo's duration set
+// in its own window.
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Controls.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineSlides.h"
 
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+#include <utility>
 
 namespace
 {
 
-const QString KClip = QStringLiteral("counter.mp4");
+const QString KClip = QStringLiteral("halves.mp4");
 const QString KProject = QStringLiteral("trimmed.zerazo");
+const QString KCrop = QStringLiteral("crop.txt");
+const QString KPhoto = QStringLiteral("still.png");
+// The clip's two halves, 160 pixels wide each.
+const QColor KLeft(0xC8, 0x32, 0x32);
+const QColor KRight(0x32, 0x50, 0xC8);
+constexpr int KHalf = 160;
 
 void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
 {
@@ -28,6 +49,81 @@ void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
 QString Length(gui::TGuiDriver &D)
 {
     return D.ControlText(QStringLiteral("LabelPrjDuration"));
+}
+
+// The share of the preview showing Colour.
+double PreviewShare(gui::TGuiDriver &D, const QColor &Colour)
+{
+    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+    return gui::ShareNear(shot, shot.rect(), Colour, 40);
+}
+
+// The preview shows the red half and, as Right asks, the blue one or none of it, on two looks apart
+// (a frame drawn while the view changes shape may match for a moment).
+bool PreviewShows(gui::TGuiDriver &D, bool Right, int TimeoutMs = 10000)
+{
+    const auto shows = [&] {
+        const double right = PreviewShare(D, KRight);
+        return PreviewShare(D, KLeft) > 0.1 && (Right ? right > 0.1 : right < 0.005);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shows()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (shows())
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return false;
+}
+
+void ExpectPreview(gui::TGuiDriver &D, bool Right, const QString &What)
+{
+    D.Expect(PreviewShows(D, Right), QStringLiteral("the preview does not show ") + What);
+}
+
+// The clip's box on the timeline's slide row, on the screen.
+QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
+{
+    const QRect r = D.OnMain([Index] {
+        TTimeLineEx &t = *MainForm->TimeLineControl();
+        for (const TSlideDrawInfo &s : t.TimeLineBlock()->LayerSlides->VisibleSlides)
+            if (s.Index == Index) {
+                const QPoint at = t.Widget()->mapToGlobal(QPoint(s.Rect.Left, s.Rect.Top));
+                return QRect(at, QSize(s.Rect.Right - s.Rect.Left, s.Rect.Bottom - s.Rect.Top));
+            }
+        return QRect();
+    });
+    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
+    return r;
+}
+
+// The first clip's crop record as "apply x y w h".
+QString ClipCrop(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        const TTimeLineModel &m = *MainForm->TimeLineControl()->Model();
+        const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
+        const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+        if (!item)
+            return QString();
+        const TCropInfo &c = item->CropInfo;
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(int(c.FApply)).arg(c.X).arg(c.Y).arg(c.W).arg(c.H);
+    });
+}
+
+// Once the tool strip's button applies to the selected clip.
+void WaitToolEnabled(gui::TGuiDriver &D, const QString &Button)
+{
+    D.WaitFor(QStringLiteral("the tool %1 to apply to the clip").arg(Button), [&] {
+        return D.OnMain([Button] {
+            auto *b = dynamic_cast<TControl *>(MainForm->FindComponent(Button));
+            if (b && !b->Enabled())
+                MainForm->SpeedButtonsToolsTestEnable();
+            return b && b->Enabled();
+        });
+    });
 }
 
 } // namespace
@@ -48,15 +144,7 @@ GUI_PHASE(ClipWindows)
     });
 
     D.Run(QStringLiteral("the trim tool opens the trim window, two frame steps set the cut start"), [&] {
-        D.WaitFor(QStringLiteral("the trim tool to apply to the clip"), [&] {
-            return D.OnMain([] {
-                auto *b =
-                    dynamic_cast<TControl *>(MainForm->FindComponent(QStringLiteral("SpeedButtonToolsCut")));
-                if (b && !b->Enabled())
-                    MainForm->SpeedButtonsToolsTestEnable();
-                return b && b->Enabled();
-            });
-        });
+        WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCut"));
         D.Click(QStringLiteral("SpeedButtonToolsCut"));
         D.WaitWindow(QStringLiteral("FormCutVideo"));
         D.Settle(1500);
@@ -84,16 +172,93 @@ GUI_PHASE(ClipWindows)
         D.Shot(QStringLiteral("redone"));
     });
 
+    QString cropped;
+    D.Run(QStringLiteral("the crop tool opens the crop window, a narrower frame keeps the red half"), [&] {
+        ExpectPreview(D, true, QStringLiteral("both halves"));
+        D.Expect(ClipCrop(D).startsWith(QLatin1Char('0')), QStringLiteral("the clip is cropped already"));
+        WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCrop"));
+        D.Click(QStringLiteral("SpeedButtonToolsCrop"));
+        D.WaitWindow(QStringLiteral("FormCrop"));
+        D.Settle(1000);
+        const std::pair<const char *, int> fields[] = {{"FormCrop.CropWEdit", KHalf},
+                                                       {"FormCrop.CropXEdit", 0}};
+        for (const auto &[edit, value] : fields) {
+            D.Click(QString::fromLatin1(edit));
+            D.Keys(QStringLiteral("Ctrl+A"));
+            D.Type(QString::number(value));
+            D.Keys(QStringLiteral("Tab"));
+            D.Settle(300);
+        }
+        D.Expect(D.ControlText(QStringLiteral("FormCrop.CropWEdit")) == QString::number(KHalf),
+                 QStringLiteral("the width field shows ") +
+                     D.ControlText(QStringLiteral("FormCrop.CropWEdit")));
+        D.Shot(QStringLiteral("crop-window"));
+        D.Click(QStringLiteral("FormCrop.ButtonApply"));
+        D.WaitFor(QStringLiteral("the crop window to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormCrop")); });
+        cropped = ClipCrop(D);
+        D.Expect(cropped.startsWith(QStringLiteral("1 0 ")) &&
+                     cropped.section(QLatin1Char(' '), 3, 3) == QString::number(KHalf),
+                 QStringLiteral("the clip's crop is ") + cropped);
+        ExpectPreview(D, false, QStringLiteral("the red half alone"));
+        D.Shot(QStringLiteral("cropped"));
+    });
+
+    bool undoneShown = false, redoneShown = false;
+    D.Run(QStringLiteral("Undo gives the whole picture back, Redo the crop"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("Undo to take the crop away"),
+                  [&] { return ClipCrop(D).startsWith(QLatin1Char('0')); });
+        D.Expect(Length(D) == trimmed, QStringLiteral("Undo of the crop changed the length"));
+        undoneShown = PreviewShows(D, true);
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        D.WaitFor(QStringLiteral("Redo to give the crop ") + cropped, [&] { return ClipCrop(D) == cropped; });
+        redoneShown = PreviewShows(D, false);
+        D.Shot(QStringLiteral("crop-redone"));
+    });
     D.Run(
-        QStringLiteral("the crop tool opens the crop window"),
+        QStringLiteral("the preview follows the crop's Undo and Redo"),
         [&] {
-            D.Click(QStringLiteral("SpeedButtonToolsCrop"));
-            D.WaitWindow(QStringLiteral("FormCrop"), 5000);
-            D.Keys(QStringLiteral("Escape"));
-            D.WaitFor(QStringLiteral("the crop window to close"),
-                      [&] { return !D.WindowShown(QStringLiteral("FormCrop")); });
+            D.Expect(undoneShown, QStringLiteral("the preview kept the crop after Undo"));
+            D.Expect(redoneShown, QStringLiteral("the preview lost the crop after Redo"));
         },
-        QStringLiteral("the crop command on the tool strip"));
+        QStringLiteral("the preview opening a clip again when Undo or Redo changed its picture"));
+
+    QString saved;
+    D.Run(QStringLiteral("a photo's trim opens the duration window, a longer duration lengthens the project"),
+          [&] {
+              D.Click(QStringLiteral("ButtonAddFiles"));
+              AddFileThroughDialog(D, C.File(KPhoto));
+              D.WaitFor(QStringLiteral("the status to count two clips"), [&] {
+                  return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2'));
+              });
+              D.Settle(800);
+              const QString before = Length(D);
+              const QRect photo = SlideBox(D, 1);
+              D.Display().Click(photo.center());
+              D.Settle(300);
+              WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCut"));
+              D.Click(QStringLiteral("SpeedButtonToolsCut"));
+              D.WaitWindow(QStringLiteral("FormCutPhoto"));
+              D.Settle(500);
+              D.Click(QStringLiteral("FormCutPhoto.EditDuration"));
+              D.Keys(QStringLiteral("Ctrl+A"));
+              D.Type(QStringLiteral("30"));
+              D.Keys(QStringLiteral("Tab"));
+              D.Shot(QStringLiteral("photo-window"));
+              D.Click(QStringLiteral("FormCutPhoto.ButtonSave"));
+              D.WaitFor(QStringLiteral("the duration window to close"),
+                        [&] { return !D.WindowShown(QStringLiteral("FormCutPhoto")); });
+              D.WaitFor(QStringLiteral("a longer project than ") + before,
+                        [&] { return Length(D) != before; });
+              const QString longer = Length(D);
+              D.Click(QStringLiteral("SpeedButtonUndo"));
+              D.WaitFor(QStringLiteral("the length back at ") + before, [&] { return Length(D) == before; });
+              D.Click(QStringLiteral("SpeedButtonRedo"));
+              D.WaitFor(QStringLiteral("the length again at ") + longer, [&] { return Length(D) == longer; });
+              saved = longer;
+              D.Shot(QStringLiteral("photo-longer"));
+          });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
         const QString path = C.File(KProject);
@@ -104,7 +269,8 @@ GUI_PHASE(ClipWindows)
         D.Keys(QStringLiteral("Return"));
         D.WaitGone(QStringLiteral("fileNameEdit"));
         D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        testsupport::WriteFileBytes(C.File(QStringLiteral("lengths.txt")), (full + '\n' + trimmed).toUtf8());
+        testsupport::WriteFileBytes(C.File(QStringLiteral("lengths.txt")), (full + '\n' + saved).toUtf8());
+        testsupport::WriteFileBytes(C.File(KCrop), cropped.toUtf8());
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);
     });
@@ -112,13 +278,17 @@ GUI_PHASE(ClipWindows)
 
 GUI_PHASE(ClipWindowsReopen)
 {
-    D.Run(QStringLiteral("the saved project keeps the trimmed length"), [&] {
+    D.Run(QStringLiteral("the saved project keeps the trimmed lengths and the crop"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
         const QStringList lengths =
             QString::fromUtf8(testsupport::ReadFileBytes(C.File(QStringLiteral("lengths.txt")))).split('\n');
         D.Expect(lengths.size() == 2, QStringLiteral("no lengths written by the first start"));
         D.WaitFor(QStringLiteral("the length ") + lengths.value(1),
                   [&] { return Length(D) == lengths.value(1); });
+        const QString cropped = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KCrop)));
+        D.Expect(ClipCrop(D) == cropped,
+                 QStringLiteral("reopened with the crop %1, saved with %2").arg(ClipCrop(D), cropped));
+        ExpectPreview(D, false, QStringLiteral("the red half alone on reopening"));
         // The opened project settles before the menu is used.
         D.Settle(1500);
         D.Shot(QStringLiteral("reopened"));
@@ -134,27 +304,34 @@ TEST(GuiStory, TrimAndCropAClipFromTheTimeline)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("clip-windows"));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"),
-                                        QStringLiteral("-v"),
-                                        QStringLiteral("error"),
-                                        QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"),
-                                        QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x180:r=25:d=4"),
-                                        QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"),
-                                        QStringLiteral("-i"),
-                                        QStringLiteral("sine=frequency=440:duration=4"),
-                                        QStringLiteral("-shortest"),
-                                        QStringLiteral("-c:v"),
-                                        QStringLiteral("libx264"),
-                                        QStringLiteral("-preset"),
-                                        QStringLiteral("ultrafast"),
-                                        QStringLiteral("-pix_fmt"),
-                                        QStringLiteral("yuv420p"),
-                                        QStringLiteral("-c:a"),
-                                        QStringLiteral("aac")},
-                                       run.File(KClip)));
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({QStringLiteral("-y"),
+                                QStringLiteral("-v"),
+                                QStringLiteral("error"),
+                                QStringLiteral("-f"),
+                                QStringLiteral("lavfi"),
+                                QStringLiteral("-i"),
+                                QStringLiteral("color=c=0xC83232:s=160x180:r=25:d=4[l];"
+                                               "color=c=0x3250C8:s=160x180:r=25:d=4[r];[l][r]hstack[out0]"),
+                                QStringLiteral("-f"),
+                                QStringLiteral("lavfi"),
+                                QStringLiteral("-i"),
+                                QStringLiteral("sine=frequency=440:duration=4"),
+                                QStringLiteral("-shortest"),
+                                QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"),
+                                QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast"),
+                                QStringLiteral("-pix_fmt"),
+                                QStringLiteral("yuv420p"),
+                                QStringLiteral("-c:a"),
+                                QStringLiteral("aac")},
+                               run.File(KClip)));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("color=c=0x32B446:s=320x180"),
+                                        QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                       run.File(KPhoto)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipWindows")));
     const QString project = run.File(KProject);
     ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";

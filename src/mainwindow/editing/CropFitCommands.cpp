@@ -14,6 +14,7 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/preview/PlayerVideoLayers.h"
+#include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -190,6 +191,10 @@ void TMainForm::ItemCropClick(TObject *)
         Ratio()->SetAutoRatio();
         AddCurSynchrToArray(true);
         Editor->FModified = true;
+        // The players keep a clip's picture settings while it stays open: it is opened again cropped.
+        if (Preview().Players())
+            Preview().Players()->PlayersStop(true);
+        FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, true);
         Preview().InvalidateFrame();
         return;
     }
