@@ -13,6 +13,7 @@
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemKinds.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/project/storage/ProjectFile.h"
@@ -56,22 +57,6 @@ std::vector<TElementDocXML *> ItemElements(TElementDocXML *Root)
     return Found;
 }
 
-std::unique_ptr<TVideoItem> MakeItem(int64_t Kind)
-{
-    switch (Kind) {
-    case 1:
-        return std::make_unique<TVideoItemFile>();
-    case 2:
-        return std::make_unique<TVideoItemPhoto>();
-    case 3:
-        return std::make_unique<TVideoItemSlide>();
-    case 4:
-        return std::make_unique<TVideoItemTitles>();
-    default:
-        return nullptr;
-    }
-}
-
 // A slide with sound, whose envelope the item's "VolumeMapControl" fills.
 struct TSoundSlide {
     TSoundSlide() { Slide.WavePaintData()->FileName = QStringLiteral("sound.wav"); }
@@ -85,7 +70,7 @@ void ReadItems(TTypedXML &XML, const TItemRead &Read)
     const std::vector<TElementDocXML *> Elements = ItemElements(XML.GetRoot());
     for (size_t i = 0; i < Elements.size(); ++i) {
         std::unique_ptr<TVideoItem> Item =
-            MakeItem(XML.ReadInteger(Elements[i], QStringLiteral("TypeItem"), 0));
+            NewVideoItemOfType(XML.ReadInteger(Elements[i], QStringLiteral("TypeItem"), 0));
         if (!Item)
             continue;
         const QString Folder = Item->VyqTempDir();
