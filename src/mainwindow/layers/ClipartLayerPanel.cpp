@@ -22,6 +22,7 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/AnimationControls.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/ClipartPageRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -69,12 +70,6 @@ public:
 private:
     TControl *FControl;
 };
-
-void SetIndex(TsComboBox *Box, int32_t Index)
-{
-    if (Box != nullptr)
-        Box->SetItemIndex(Index >= 0 && Index < Box->Items().Count() ? Index : -1);
-}
 
 bool AnyQuality(const TLayerImproveData &D)
 {
@@ -215,21 +210,14 @@ void TLayerOptionsPanel::LayerToClipartPanel()
         TFlagRaise raised(FUpdatingLayerComponents);
         const TTagQuiet quietIn(DecimalSpinEditClipartAnimTimeIn),
             quietOut(DecimalSpinEditClipartAnimTimeOut);
-        BrowserClipartAnimationIn->SetSelectedImage(0);
-        BrowserClipartAnimationOut->SetSelectedImage(0);
-        DecimalSpinEditClipartAnimTimeIn->SetValue(0);
-        DecimalSpinEditClipartAnimTimeOut->SetValue(0);
-        const auto recordToAnimation = [this](const TVyqRec &Rec) {
-            DecimalSpinEditClipartAnimTimeIn->SetValue(double(Rec.AnimTimeIn) / 1000.0);
-            DecimalSpinEditClipartAnimTimeOut->SetValue(double(Rec.AnimTimeOut) / 1000.0);
-            // A set that names no icon leaves icon 0.
-            if (const int32_t item = AnimationInItem(Rec.AnimationIn, false); item >= 0)
-                BrowserClipartAnimationIn->SetSelectedImage(item);
-            if (const int32_t item = AnimationOutItem(Rec.AnimationOut); item >= 0)
-                BrowserClipartAnimationOut->SetSelectedImage(item);
-            SetIndex(ClipartTypeInDirection, Rec.TypeAnimationIn);
-            SetIndex(ClipartTypeOutDirection, Rec.TypeAnimationOut);
-        };
+        const TAnimationControls animation{BrowserClipartAnimationIn,
+                                           BrowserClipartAnimationOut,
+                                           DecimalSpinEditClipartAnimTimeIn,
+                                           DecimalSpinEditClipartAnimTimeOut,
+                                           ClipartTypeInDirection,
+                                           ClipartTypeOutDirection,
+                                           false};
+        ResetAnimationControls(animation);
         TLayerTrack *track = nullptr;
         const TVyqRec *rec = nullptr;
         if (active == nullptr) {
@@ -238,7 +226,7 @@ void TLayerOptionsPanel::LayerToClipartPanel()
                 kind = TClipartPageKind::VideoLayer;
             rec = track != nullptr ? track->FirtsVyqRec() : nullptr;
             if (rec != nullptr)
-                recordToAnimation(*rec);
+                ShowAnimationRecord(animation, *rec);
             AudioToClipartPanel(nullptr);
         } else if (layer != nullptr) {
             track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
@@ -252,9 +240,9 @@ void TLayerOptionsPanel::LayerToClipartPanel()
                 const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
                 rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr;
                 if (rec != nullptr) {
-                    recordToAnimation(*rec);
-                    SetIndex(ClipartTypeEraseDirection, rec->TypeDirectionOut);
-                    SetIndex(ClipartMoveToCornerDirection, rec->CornerDirectionOut);
+                    ShowAnimationRecord(animation, *rec);
+                    SetComboIndex(ClipartTypeEraseDirection, rec->TypeDirectionOut);
+                    SetComboIndex(ClipartMoveToCornerDirection, rec->CornerDirectionOut);
                 }
                 ImproveDataToClipartPanel(track->LayerImproveData);
                 AudioToClipartPanel(dynamic_cast<TVideoLayerTrack *>(track));
@@ -293,10 +281,10 @@ void TLayerOptionsPanel::LayerToClipartPanel()
             DecimalSpinEditClipartAnimTimeIn->SetMaxValue(length);
             DecimalSpinEditClipartAnimTimeOut->SetMaxValue(length);
             if (rec != nullptr) {
-                SetIndex(ClipartRunLineHorizDirection, rec->RunLineHorizDirection);
-                SetIndex(ClipartRunLineVertDirection, rec->RunLineVertDirection);
-                SetIndex(ClipartTypeDrawDirection, rec->TypeDirectionIn);
-                SetIndex(ClipartStartCornerDirection, rec->CornerDirectionIn);
+                SetComboIndex(ClipartRunLineHorizDirection, rec->RunLineHorizDirection);
+                SetComboIndex(ClipartRunLineVertDirection, rec->RunLineVertDirection);
+                SetComboIndex(ClipartTypeDrawDirection, rec->TypeDirectionIn);
+                SetComboIndex(ClipartStartCornerDirection, rec->CornerDirectionIn);
             }
         }
         ShowClipartButtons(ClipartButtonsFor(kind));
@@ -341,8 +329,8 @@ void TLayerOptionsPanel::ImproveDataToClipartPanel(const TLayerImproveData &Data
     }
     MoreClearButton->SetEnabled(AnyQuality(Data));
     const TFilterLevels levels = FilterLevelsOf(Data.Filters.get());
-    SetIndex(SharpnessBox, levels.SharpnessType);
-    SetIndex(NoiseBox, levels.NoiseType);
+    SetComboIndex(SharpnessBox, levels.SharpnessType);
+    SetComboIndex(NoiseBox, levels.NoiseType);
     for (const auto &[bar, edit, level] : {std::tuple{SharpnessBar, SharpnessLevelEdit, levels.Sharpness},
                                            std::tuple{NoiseBar, NoiseLevelEdit, levels.Noise}}) {
         bar->SetPosition(level);

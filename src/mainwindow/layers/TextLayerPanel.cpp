@@ -22,6 +22,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/layers/AnimationControls.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/LayerOptionRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
@@ -55,12 +56,6 @@ private:
     TControl *FControl;
 };
 
-void SetIndex(TsComboBox *Box, int32_t Index)
-{
-    if (Box != nullptr)
-        Box->SetItemIndex(Index >= 0 && Index < Box->Items().Count() ? Index : -1);
-}
-
 TVyqPage *FirstPage(TVyqView *View)
 {
     if (View == nullptr || View->Pages() == nullptr || View->Pages()->Count() == 0)
@@ -79,38 +74,28 @@ void TLayerOptionsPanel::LayerToTextPanel()
     {
         TFlagRaise raised(FUpdatingLayerComponents);
         const TTagQuiet quietIn(DecimalSpinEditTextAnimTimeIn), quietOut(DecimalSpinEditTextAnimTimeOut);
-        const auto resetAnimation = [this] {
-            BrowserTextAnimationIn->SetSelectedImage(0);
-            BrowserTextAnimationOut->SetSelectedImage(0);
-            DecimalSpinEditTextAnimTimeIn->SetValue(0);
-            DecimalSpinEditTextAnimTimeOut->SetValue(0);
-        };
-        const auto recordToAnimation = [this](const TVyqRec &Rec) {
-            DecimalSpinEditTextAnimTimeIn->SetValue(double(Rec.AnimTimeIn) / 1000.0);
-            DecimalSpinEditTextAnimTimeOut->SetValue(double(Rec.AnimTimeOut) / 1000.0);
-            // A set that names no icon leaves icon 0.
-            if (const int32_t item = AnimationInItem(Rec.AnimationIn, true); item >= 0)
-                BrowserTextAnimationIn->SetSelectedImage(item);
-            if (const int32_t item = AnimationOutItem(Rec.AnimationOut); item >= 0)
-                BrowserTextAnimationOut->SetSelectedImage(item);
-            SetIndex(TextTypeInDirection, Rec.TypeAnimationIn);
-            SetIndex(TextTypeOutDirection, Rec.TypeAnimationOut);
-        };
-        resetAnimation();
+        const TAnimationControls animation{BrowserTextAnimationIn,
+                                           BrowserTextAnimationOut,
+                                           DecimalSpinEditTextAnimTimeIn,
+                                           DecimalSpinEditTextAnimTimeOut,
+                                           TextTypeInDirection,
+                                           TextTypeOutDirection,
+                                           true};
+        ResetAnimationControls(animation);
         TLayerTrack *track = nullptr;
         const TVyqRec *rec = nullptr;
         if (active == nullptr) {
             track = model->FirstSelectLayer();
             rec = track != nullptr ? track->FirtsVyqRec() : nullptr;
             if (rec != nullptr)
-                recordToAnimation(*rec);
+                ShowAnimationRecord(animation, *rec);
         } else if (layer != nullptr) {
             track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
             if (track != nullptr) {
                 const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
                 rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr;
                 if (rec != nullptr)
-                    recordToAnimation(*rec);
+                    ShowAnimationRecord(animation, *rec);
             }
             TextLayerToControls(*layer);
         } else {
@@ -133,12 +118,12 @@ void TLayerOptionsPanel::LayerToTextPanel()
             DecimalSpinEditTextAnimTimeIn->SetMaxValue(length);
             DecimalSpinEditTextAnimTimeOut->SetMaxValue(length);
             if (rec != nullptr) {
-                SetIndex(TextRunLineHorizDirection, rec->RunLineHorizDirection);
-                SetIndex(TextRunLineVertDirection, rec->RunLineVertDirection);
-                SetIndex(TextTypeDrawDirection, rec->TypeDirectionIn);
-                SetIndex(TextStartCornerDirection, rec->CornerDirectionIn);
-                SetIndex(TextTypeEraseDirection, rec->TypeDirectionOut);
-                SetIndex(TextMoveToCornerDirection, rec->CornerDirectionOut);
+                SetComboIndex(TextRunLineHorizDirection, rec->RunLineHorizDirection);
+                SetComboIndex(TextRunLineVertDirection, rec->RunLineVertDirection);
+                SetComboIndex(TextTypeDrawDirection, rec->TypeDirectionIn);
+                SetComboIndex(TextStartCornerDirection, rec->CornerDirectionIn);
+                SetComboIndex(TextTypeEraseDirection, rec->TypeDirectionOut);
+                SetComboIndex(TextMoveToCornerDirection, rec->CornerDirectionOut);
             }
         }
     }
