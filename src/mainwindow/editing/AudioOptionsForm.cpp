@@ -19,6 +19,7 @@
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/MusicTrack.h"
@@ -198,6 +199,10 @@ void TFormAudioOptions::Build()
     TPanel *volume = PanelAudioVolumeCntrl;
     SpeedButtonMute = MakeButton(this, volume, "SpeedButtonMute", u"", {Margin, 4, 26, 26});
     SpeedButtonMute->OnClick = [this](TObject *Sender) { SpeedButtonMuteClick(Sender); };
+    // The speaker the preview's sound button shows; crossed while the track is muted (Tag 1).
+    SetPlayerButtonIcon(SpeedButtonMute, [this] {
+        return SpeedButtonMute->Tag() != 0 ? TPlayerIcon::SoundOff : TPlayerIcon::SoundOn;
+    });
     PosBarAudioVolume = Make<TPosbar>(this, volume, "PosBarAudioVolume");
     PosBarAudioVolume->SetBounds(Margin + 32, 8, 300, 18);
     PosBarAudioVolume->SetMin(0);
@@ -606,7 +611,7 @@ void TFormAudioOptions::ShowMute(const TMusicTrack *Track)
 {
     const bool muted = Track && Track->Mute;
     SpeedButtonMute->SetTag(muted ? 1 : 0);
-    SpeedButtonMute->SetCaption(muted ? QStringLiteral("x") : QStringLiteral("♪"));
+    SpeedButtonMute->Invalidate();
     SpeedButtonMute->SetHint(muted ? CAPTION_HINT_SOUND_ON : CAPTION_HINT_SOUND_OFF);
     SpeedButtonMute->SetShowHint(true);
     PosBarAudioVolume->SetEnabled(Track && !muted);

@@ -106,9 +106,15 @@ void TFormAudioOptions::BuildSpeedPage()
     PanelMarker->SetBevelOuter(bvNone);
     PanelMarker->SetBounds(PageMargin, 58, 400, 36);
     PanelMarker->OnResize = [this](TObject *Sender) { PanelMarkerResize(Sender); };
+    // A mark is a tick under the bar's place for its speed, drawn in code as the bar is.
+    QImage tick(3, 8, QImage::Format_ARGB32_Premultiplied);
+    tick.fill(Qt::transparent);
+    for (int32_t y = 0; y < tick.height(); ++y)
+        tick.setPixel(1, y, 0xFF707070);
     for (int32_t i = 0; i < SpeedScale::MarkCount; ++i) {
         TImage *mark = MakeOn<TImage>(this, PanelMarker, QStringLiteral("Image_MarkerBand%1").arg(i));
         mark->SetBounds(BarThumb / 2 - 1, 0, 3, 8);
+        mark->SetPicture(tick);
         mark->SetTag(i);
         mark->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         Image_MarkerBand[size_t(i)] = mark;
