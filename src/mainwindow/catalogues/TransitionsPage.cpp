@@ -139,7 +139,10 @@ void TTransitionsPage::CreateComponents()
     };
     ImageEnMViewTransitions->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t,
                                                 int32_t) { ImageEnMViewTransitionsMouseUp(Sender); };
+    // The timeline's marks show their icons from the start, before the page is ever opened.
     FForm.TimeLineControl()->OnGetTransitionBitmap32 = [this](TObject *, int32_t, int32_t Index) {
+        if (!FPicturesLoaded)
+            LoadPictures();
         return TransitionIcon(Index);
     };
 }
@@ -170,7 +173,17 @@ void TTransitionsPage::LoadCatalogue()
             FMembers[size_t(c)] << line.mid(line.indexOf(u'=') + 1);
     }
     FSortList = LoadTransitionSortList(folder + QStringLiteral("SortAllTransitions.dat"));
+    if (!FPicturesLoaded)
+        LoadPictures();
+    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
+    ListBoxTransitionCtg->SetTag(-1);
+    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
+}
 
+void TTransitionsPage::LoadPictures()
+{
+    FPicturesLoaded = true;
+    const QString folder = ProgramFolder + QStringLiteral("Transitions/");
     // Pictures on disk, each with its own index: a missing one shifts nothing.
     FPictures.clear();
     Bitmap32ListEffects1.clear();
@@ -193,10 +206,6 @@ void TTransitionsPage::LoadCatalogue()
                 Bitmap32ListEffects1[size_t(icon)] =
                     BitmapOf(Fitted(image, kIconWidth, kIconHeight, Qt::transparent, false));
         }
-    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
-    ListBoxTransitionCtg->SetTag(-1);
-    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
-    FForm.TimeLineControl()->Invalidate();
 }
 
 void TTransitionsPage::ButtonTransitionsClick(TObject *)

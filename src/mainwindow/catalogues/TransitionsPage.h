@@ -58,6 +58,8 @@ public:
 private:
     struct TPicture;
     void AfterEdit(bool Changed);
+    // The pictures and the timeline's icons, read once.
+    void LoadPictures();
 
     TMainForm &FForm;
     QStringList FCategoryKeys;
@@ -68,4 +70,5 @@ private:
     std::vector<std::unique_ptr<TBitmap32>> Bitmap32ListEffects1;
     std::unique_ptr<TCatalogueDrag> FDrag;
     bool FLoaded = false;
+    bool FPicturesLoaded = false;
 };
