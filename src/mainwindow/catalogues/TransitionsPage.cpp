@@ -15,6 +15,7 @@
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -76,6 +77,17 @@ TTransitionsPage::TTransitionsPage(TMainForm &Form) : FForm(Form) {}
 
 TTransitionsPage::~TTransitionsPage() = default;
 
+bool TTransitionsPage::PreviewShown() const
+{
+    return FPreview && FPreview->Shown();
+}
+
+void TTransitionsPage::HidePreview()
+{
+    if (FPreview)
+        FPreview->Hide();
+}
+
 void TTransitionsPage::CreateComponents()
 {
     PageTransitions = new TTabSheet(&FForm);
@@ -127,6 +139,15 @@ void TTransitionsPage::CreateComponents()
         ImageEnMViewTransitionsDblClick(Sender);
     };
     ImageEnMViewTransitions->OnClick = [this](TObject *) { TransitionButtonsTestEnable(); };
+    ImageEnMViewTransitions->OnImageSelect = [this](TObject *, int32_t Idx) {
+        if (FForm.SidePages()->ActivePage() != PageTransitions || Idx < 0 ||
+            Idx >= ImageEnMViewTransitions->ImageCount())
+            return;
+        TransitionButtonsTestEnable();
+        FPreview->ShowTransition(int32_t(ImageEnMViewTransitions->ImageTag(Idx)));
+    };
+    FPreview = std::make_unique<TTransitionPreview>(FForm);
+    FPreview->CreateComponents();
     BitBtnSelectTransitionAll->OnClick = [this](TObject *Sender) { BitBtnSelectTransitionAllClick(Sender); };
     BitBtnRandomTransitions->OnClick = [this](TObject *Sender) { BitBtnRandomTransitionsClick(Sender); };
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *ImageEnMViewTransitions, mmEffect);
