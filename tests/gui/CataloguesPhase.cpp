@@ -288,26 +288,28 @@ GUI_PHASE(Catalogues)
         D.Expect(ColourCount(after) >= 6, QStringLiteral("the new mark shows no icon"));
     });
 
-    D.Run(QStringLiteral("the chosen transition plays between the sample pictures in place of the player"),
-          [&] {
-              D.WaitShown(QStringLiteral("PicShowPreview"));
-              D.Expect(!D.IsShown(QStringLiteral("VyqProjectView")),
-                       QStringLiteral("the project player still shows"));
-              D.Click(QStringLiteral("ButtonTransitionPlay"));
-              D.Settle(100);
-              D.Click(QStringLiteral("ButtonTransitionPlay"));
-              const QRect box = D.ControlRect(QStringLiteral("PicShowPreview"));
-              QImage a, b;
-              D.WaitFor(QStringLiteral("the transition to move"), [&] {
-                  a = D.Grab(box);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                  b = D.Grab(box);
-                  return Difference(a, b) > 100;
-              });
-              D.Shot(QStringLiteral("transition-preview"));
-              D.Expect(gui::ShareNotDark(b, b.rect()) > 0.5,
-                       QStringLiteral("the transition preview is dark"));
-          });
+    D.Run(
+        QStringLiteral("the chosen transition plays between the sample pictures in place of the player"),
+        [&] {
+            D.WaitShown(QStringLiteral("PicShowPreview"));
+            D.Expect(!D.IsShown(QStringLiteral("VyqProjectView")),
+                     QStringLiteral("the project player still shows"));
+            // Once the first run is over, play runs it again the other way round.
+            D.WaitFor(QStringLiteral("the first run to end"), [&] {
+                return D.ControlText(QStringLiteral("LabelTransitionTime")).endsWith(QLatin1String("02.000"));
+            });
+            D.Click(QStringLiteral("ButtonTransitionPlay"));
+            const QRect box = D.ControlRect(QStringLiteral("PicShowPreview"));
+            QImage a, b;
+            D.WaitFor(QStringLiteral("the transition to move"), [&] {
+                a = D.Grab(box);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                b = D.Grab(box);
+                return Difference(a, b) > 100;
+            });
+            D.Shot(QStringLiteral("transition-preview"));
+            D.Expect(gui::ShareNotDark(b, b.rect()) > 0.5, QStringLiteral("the transition preview is dark"));
+        });
 
     D.Run(QStringLiteral("Video > Apply effects and a black-and-white preset turn the clip grey"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoEffect")});
