@@ -291,10 +291,10 @@ void TTransitionPreview::ShowTransition(int32_t Index)
     if (!LoadSamples())
         return;
     PicShowPreview->Stop();
-    const int32_t style = TransitionNumberOf(Index);
-    // Video-based transitions play their video through the project player.
+    int32_t style = TransitionNumberOf(Index);
+    // A video-based transition shows its picture transition; its video is not laid over it here.
     if (style >= 1000)
-        return;
+        style = style == 1000 ? 179 : 119;
     PicShowPreview->SetStyle(style);
     if (const QString mask = TransitionMaskFile(style); !mask.isEmpty()) {
         // A missing mask picture keeps the previous one.
