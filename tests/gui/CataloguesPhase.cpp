@@ -155,12 +155,12 @@ void ExpectPreview(gui::TGuiDriver &D, bool Grey, const QString &Shot)
              QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), Grey ? "grey" : "red"));
 }
 
-// The icon area of the transition mark (the mark draws its icon in its top-left corner).
+// The transition mark after the first clip (its icon and length).
 QImage MarkIcon(gui::TGuiDriver &D)
 {
     const QRect mark = SlideBox(D, 0, true);
     D.Expect(mark.width() > 32, QStringLiteral("the transition mark is only %1 px wide").arg(mark.width()));
-    return D.Grab(QRect(mark.topLeft() + QPoint(4, 4), QSize(38, 25)));
+    return D.Grab(mark);
 }
 
 // Distinct colours in a picture, counted roughly: an icon has many, a blank mark a few.
