@@ -8,6 +8,9 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
@@ -118,9 +121,18 @@ void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
     FForm.UndoRedoTestEnable();
 }
 
-void TMainFormEditingHost::StopPreviews(bool)
+void TMainFormEditingHost::StopPreviews(bool TransitionToo)
 {
     StopPlayers();
+    FForm.EffectsPage().ResetEfectPreview();
+    if (TransitionToo && FForm.TransitionsPage().Preview().Playing())
+        FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);
+}
+
+void TMainFormEditingHost::RefreshEffectsPreview()
+{
+    if (FForm.SidePages()->ActivePage() == FForm.EffectsPage().PageEffects)
+        FForm.EffectsPage().LoadManagerEffect();
 }
 
 int64_t TMainFormEditingHost::TimePosition() const
