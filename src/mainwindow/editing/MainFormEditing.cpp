@@ -129,11 +129,6 @@ void TMainFormEditingHost::StopPreviews(bool TransitionToo)
         FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);
 }
 
-void TMainFormEditingHost::RefreshEffectsPreview()
-{
-    if (FForm.SidePages()->ActivePage() == FForm.EffectsPage().PageEffects)
-        FForm.EffectsPage().LoadManagerEffect();
-}
 
 int64_t TMainFormEditingHost::TimePosition() const
 {
