@@ -192,6 +192,14 @@ int Difference(const QImage &A, const QImage &B)
 void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+    // On a busy machine the window settles its layout a while after it shows.
+    D.WaitFor(
+        QStringLiteral("the add button to take a click"),
+        [&] {
+            const QRect r = D.ControlRect(QStringLiteral("ButtonAddFiles"));
+            return D.WidgetAtPoint(QStringLiteral("ButtonAddFiles"), r.center()).isEmpty();
+        },
+        30000);
     D.Click(QStringLiteral("ButtonAddFiles"));
     D.WaitShown(QStringLiteral("fileNameEdit"));
     D.Settle(500);
@@ -259,7 +267,8 @@ GUI_PHASE(Catalogues)
     D.Run(QStringLiteral(
               "the transitions button opens the transitions and a double click gives one to the clip"),
           [&] {
-              D.Click(QStringLiteral("ButtonTransitions"));
+              // The caption under the icon.
+              D.Click(QStringLiteral("ButtonTransitions"), 0.5, 0.85);
               D.WaitShown(QStringLiteral("ImageEnMViewTransitions"));
               const int32_t before = State(D).Transition;
               // A transition other than the clip's, a few thumbnails in.

@@ -129,7 +129,6 @@ void TMainFormEditingHost::StopPreviews(bool TransitionToo)
         FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);
 }
 
-
 int64_t TMainFormEditingHost::TimePosition() const
 {
     return FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
@@ -206,13 +205,15 @@ void TMainForm::CreateHistory()
 
 void TMainForm::SpeedButtonUndoClick()
 {
-    FUndoCommands->SpeedButtonUndoClick();
+    if (FUndoCommands->SpeedButtonUndoClick())
+        FEffectsPage->RefreshAfterHistory();
     UndoRedoTestEnable();
 }
 
 void TMainForm::SpeedButtonRedoClick()
 {
-    FUndoCommands->SpeedButtonRedoClick();
+    if (FUndoCommands->SpeedButtonRedoClick())
+        FEffectsPage->RefreshAfterHistory();
     UndoRedoTestEnable();
 }
 
