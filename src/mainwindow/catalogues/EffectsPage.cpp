@@ -170,6 +170,28 @@ void TEffectsPage::LoadManagerEffect()
     FFilling = false;
 }
 
+void TEffectsPage::RefreshAfterHistory()
+{
+    ResetEfectPreview();
+    LoadManagerEffect();
+    // The player shows the clip with the stack it holds now.
+    TPlayers *players = FForm.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    if (context != nullptr && context->EffectsManager() != nullptr &&
+        context->IndexVideo() == FForm.TimeLineModel()->FrameIndex()) {
+        const int32_t angle = FForm.ManagerEffects().GetAngleRotate();
+        context->EffectsManager()->CopyFrom(&FForm.ManagerEffects());
+        context->EffectsManager()->SetAngleRotate(angle);
+        context->ResetProcessedFlags();
+    }
+    FForm.Preview().InvalidateFrame();
+    FForm.AddCurSynchrToArray(false);
+    if (!FForm.Preview().PlayDown()) {
+        FForm.Preview().SetPositionUpdatePending(true);
+        FForm.TimerViewTimer(nullptr);
+    }
+}
+
 void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
 {
     const int32_t row = ListBoxPresetCategoryesList->ItemIndex();

@@ -48,6 +48,8 @@ public:
     TCatalogueDrag &Drag() { return *FDrag; }
     // The working copy follows the current clip; the strength bar shows its strength.
     void LoadManagerEffect();
+    // After an undo or redo: the working copy, the strength bar and the players follow the clip.
+    void RefreshAfterHistory();
     // A chosen preset shows on the current frame for one redraw; the project is not changed.
     void BrowserImagesImageSelect(TObject *Sender, int32_t Idx);
     void TimerEffectPreviewTimer(TObject *Sender);

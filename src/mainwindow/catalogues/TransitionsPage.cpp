@@ -15,6 +15,7 @@
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -76,6 +77,17 @@ TTransitionsPage::TTransitionsPage(TMainForm &Form) : FForm(Form) {}
 
 TTransitionsPage::~TTransitionsPage() = default;
 
+bool TTransitionsPage::PreviewShown() const
+{
+    return FPreview && FPreview->Shown();
+}
+
+void TTransitionsPage::HidePreview()
+{
+    if (FPreview)
+        FPreview->Hide();
+}
+
 void TTransitionsPage::CreateComponents()
 {
     PageTransitions = new TTabSheet(&FForm);
@@ -127,6 +139,15 @@ void TTransitionsPage::CreateComponents()
         ImageEnMViewTransitionsDblClick(Sender);
     };
     ImageEnMViewTransitions->OnClick = [this](TObject *) { TransitionButtonsTestEnable(); };
+    ImageEnMViewTransitions->OnImageSelect = [this](TObject *, int32_t Idx) {
+        if (FForm.SidePages()->ActivePage() != PageTransitions || Idx < 0 ||
+            Idx >= ImageEnMViewTransitions->ImageCount())
+            return;
+        TransitionButtonsTestEnable();
+        FPreview->ShowTransition(int32_t(ImageEnMViewTransitions->ImageTag(Idx)));
+    };
+    FPreview = std::make_unique<TTransitionPreview>(FForm);
+    FPreview->CreateComponents();
     BitBtnSelectTransitionAll->OnClick = [this](TObject *Sender) { BitBtnSelectTransitionAllClick(Sender); };
     BitBtnRandomTransitions->OnClick = [this](TObject *Sender) { BitBtnRandomTransitionsClick(Sender); };
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *ImageEnMViewTransitions, mmEffect);
@@ -139,7 +160,10 @@ void TTransitionsPage::CreateComponents()
     };
     ImageEnMViewTransitions->OnMouseUp = [this](TObject *Sender, TMouseButton, TShiftState, int32_t,
                                                 int32_t) { ImageEnMViewTransitionsMouseUp(Sender); };
+    // The timeline's marks show their icons from the start, before the page is ever opened.
     FForm.TimeLineControl()->OnGetTransitionBitmap32 = [this](TObject *, int32_t, int32_t Index) {
+        if (!FPicturesLoaded)
+            LoadPictures();
         return TransitionIcon(Index);
     };
 }
@@ -170,7 +194,17 @@ void TTransitionsPage::LoadCatalogue()
             FMembers[size_t(c)] << line.mid(line.indexOf(u'=') + 1);
     }
     FSortList = LoadTransitionSortList(folder + QStringLiteral("SortAllTransitions.dat"));
+    if (!FPicturesLoaded)
+        LoadPictures();
+    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
+    ListBoxTransitionCtg->SetTag(-1);
+    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
+}
 
+void TTransitionsPage::LoadPictures()
+{
+    FPicturesLoaded = true;
+    const QString folder = ProgramFolder + QStringLiteral("Transitions/");
     // Pictures on disk, each with its own index: a missing one shifts nothing.
     FPictures.clear();
     Bitmap32ListEffects1.clear();
@@ -193,10 +227,6 @@ void TTransitionsPage::LoadCatalogue()
                 Bitmap32ListEffects1[size_t(icon)] =
                     BitmapOf(Fitted(image, kIconWidth, kIconHeight, Qt::transparent, false));
         }
-    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
-    ListBoxTransitionCtg->SetTag(-1);
-    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
-    FForm.TimeLineControl()->Invalidate();
 }
 
 void TTransitionsPage::ButtonTransitionsClick(TObject *)

@@ -17,6 +17,7 @@ class TMainForm;
 class TObject;
 class TPanel;
 class TTabSheet;
+class TTransitionPreview;
 
 class TTransitionsPage
 {
@@ -41,6 +42,10 @@ public:
     // The release of a drag from the browser: the dragged transition on the clip under it.
     void ImageEnMViewTransitionsMouseUp(TObject *Sender);
     TCatalogueDrag &Drag() { return *FDrag; }
+    // The selected transition playing in place of the project player.
+    TTransitionPreview &Preview() { return *FPreview; }
+    bool PreviewShown() const;
+    void HidePreview();
 
     // The timeline's icon of a clip's transition; none for video-based ones and unknown numbers.
     TBitmap32 *TransitionIcon(int32_t Index) const;
@@ -58,6 +63,8 @@ public:
 private:
     struct TPicture;
     void AfterEdit(bool Changed);
+    // The pictures and the timeline's icons, read once.
+    void LoadPictures();
 
     TMainForm &FForm;
     QStringList FCategoryKeys;
@@ -67,5 +74,7 @@ private:
     // Icons by transition index: main and gradient ones, then the first video-based one.
     std::vector<std::unique_ptr<TBitmap32>> Bitmap32ListEffects1;
     std::unique_ptr<TCatalogueDrag> FDrag;
+    std::unique_ptr<TTransitionPreview> FPreview;
     bool FLoaded = false;
+    bool FPicturesLoaded = false;
 };

@@ -8,6 +8,9 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
@@ -118,9 +121,12 @@ void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
     FForm.UndoRedoTestEnable();
 }
 
-void TMainFormEditingHost::StopPreviews(bool)
+void TMainFormEditingHost::StopPreviews(bool TransitionToo)
 {
     StopPlayers();
+    FForm.EffectsPage().ResetEfectPreview();
+    if (TransitionToo && FForm.TransitionsPage().Preview().Playing())
+        FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);
 }
 
 int64_t TMainFormEditingHost::TimePosition() const
@@ -199,13 +205,15 @@ void TMainForm::CreateHistory()
 
 void TMainForm::SpeedButtonUndoClick()
 {
-    FUndoCommands->SpeedButtonUndoClick();
+    if (FUndoCommands->SpeedButtonUndoClick())
+        FEffectsPage->RefreshAfterHistory();
     UndoRedoTestEnable();
 }
 
 void TMainForm::SpeedButtonRedoClick()
 {
-    FUndoCommands->SpeedButtonRedoClick();
+    if (FUndoCommands->SpeedButtonRedoClick())
+        FEffectsPage->RefreshAfterHistory();
     UndoRedoTestEnable();
 }
 

@@ -8,6 +8,7 @@
 #include "src/foundation/ImagePanel.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -168,6 +169,9 @@ void TMainForm::PanelToolsRefrButtons(int32_t ActiveButtonIndex)
             buttons[size_t(i)]->SetDown(active);
             icons[size_t(i)]->SetImageIndex(2 * i + (active ? 1 : 0));
         }
+    // Only the transitions page shows the transition preview.
+    if (ActiveButtonIndex != 3 && FTransitionsPage && FTransitionsPage->PreviewShown())
+        PlayerShow();
     if (ActiveButtonIndex != 4 && fEffectFlag) {
         if (TrackingAPI)
             TrackingAPI->SendEvent(QStringLiteral("AddEffect"), QString::number(fCtgEffect),

@@ -1,5 +1,6 @@
 // The window's preview commands, each done by its preview part.
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/media/PreviewPart.h"
 
 void TMainForm::ButtonPlayClick(TObject *Sender)
@@ -181,6 +182,9 @@ void TMainForm::TimerVyqProjectViewRealignTimer(TObject *Sender)
 }
 void TMainForm::PlayerShow()
 {
+    // The project player takes its place back from the transition preview.
+    if (FTransitionsPage)
+        FTransitionsPage->HidePreview();
     FPreview->PlayerShow();
 }
 void TMainForm::ButtonPlayFullScreenClick(TObject *Sender)

@@ -12,6 +12,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -240,4 +241,55 @@ TEST_F(CataloguePagesTest, PreviewingAPresetNeverChangesTheProject)
     page.TimerEffectPreviewTimer(nullptr);
     EXPECT_FALSE(page.EffectPreviewShown());
     EXPECT_EQ(view.SelectedImage(), -1);
+}
+
+TEST(TransitionPreview, BoxTimeTextAndSteps)
+{
+    // 16:9 as high as the panel, centred; as wide as the panel when that is narrower.
+    const TRect wide = TransitionPreviewBox(800, 300);
+    EXPECT_EQ(wide.Left, 133);
+    EXPECT_EQ(wide.Right - wide.Left, 533);
+    EXPECT_EQ(wide.Bottom - wide.Top, 300);
+    const TRect tall = TransitionPreviewBox(320, 400);
+    EXPECT_EQ(tall.Left, 0);
+    EXPECT_EQ(tall.Bottom - tall.Top, 180);
+    EXPECT_EQ(tall.Top, 110);
+    EXPECT_EQ(TransitionTimeText(1250).toStdString(), "00:00:01.250");
+    EXPECT_EQ(TransitionTimeText(0).toStdString(), "00:00:00.000");
+}
+
+TEST_F(CataloguePagesTest, ASelectedTransitionPlaysInPlaceOfThePlayerUntilAnotherPageOpens)
+{
+    TMainForm &f = *Form;
+    TTransitionsPage &page = f.TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    const int32_t gradient = IndexOfTag(view, 59);
+    ASSERT_GE(gradient, 0);
+    view.OnImageSelect(&view, gradient);
+    TTransitionPreview &preview = page.Preview();
+    ASSERT_TRUE(preview.Shown());
+    EXPECT_FALSE(f.PlayerPanel()->Visible());
+    // Gradient 1 draws through its mask.
+    EXPECT_EQ(preview.PicShowPreview->Style(), 181);
+    EXPECT_TRUE(preview.Playing());
+    const QImage start = preview.PicShowPreview->Frame();
+    ASSERT_TRUE(WaitFor([&] { return !preview.Playing(); }));
+    EXPECT_EQ(preview.ProgressBarTransition->Position(), 2000);
+    EXPECT_FALSE(preview.ButtonNextTransitionStep->Enabled());
+    EXPECT_NE(preview.PicShowPreview->Frame(), start);
+    // A step past the end stays there; back steps down.
+    preview.Step(1);
+    EXPECT_EQ(preview.PicShowPreview->Progress(), 100);
+    preview.Step(-1);
+    EXPECT_EQ(preview.ProgressBarTransition->Position(), 1980);
+    EXPECT_TRUE(preview.ButtonNextTransitionStep->Enabled());
+    // Play at the end starts again from 0.
+    preview.ProgressBarTransition->SetPosition(2000);
+    preview.ButtonTransitionPlayClick(nullptr);
+    EXPECT_LT(preview.PicShowPreview->Progress(), 50);
+    // Another page brings the project player back.
+    Click("ButtonEffects");
+    EXPECT_FALSE(preview.Shown());
+    EXPECT_TRUE(f.PlayerPanel()->Visible());
 }
