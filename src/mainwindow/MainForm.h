@@ -887,7 +887,6 @@ public:
     void ButtonImportFilesClick(TObject *Sender);
     // The titles page from its side button.
     void ButtonTitlesClick(TObject *Sender);
-    void MenuItemProjectAddTitleClick(TObject *Sender);
     // An effect was applied on the effects page and is reported when the page is left.
     void SetPendingEffectEvent(int32_t Category, const QString &PresetName);
 

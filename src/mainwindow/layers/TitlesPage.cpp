@@ -189,11 +189,3 @@ void TMainForm::ButtonTitlesClick(TObject *Sender)
 {
     FLayerOptions->ButtonTitlesClick(Sender);
 }
-
-void TMainForm::MenuItemProjectAddTitleClick(TObject *Sender)
-{
-    // The titles page is where a text is chosen; the start screen would cover it.
-    if (sPanelStart->Visible())
-        sPanelStart->SetVisible(false);
-    ButtonTitlesClick(Sender);
-}
