@@ -186,6 +186,7 @@ TFrameTitleTemplatePlayer::TFrameTitleTemplatePlayer(TComponent *AOwner, TTitleP
     FPlayerTitle->SetOnFileOpen([](TObject *, int64_t, int32_t, int32_t, int32_t, int32_t) {});
     FPlayerTitle->SetOnOpenFailed([](TObject *) {});
     FPlayerTitle->SetVideoHook(true);
+    PreviewRealign();
     FThreadLoaderTitleTemplate = std::make_unique<TThreadLoaderTitleTemplate>(*this);
 }
 
@@ -323,7 +324,8 @@ bool TFrameTitleTemplatePlayer::PlayerStopped() const
 void TFrameTitleTemplatePlayer::PreviewRealign()
 {
     LockWindowUpdateNested(Handle());
-    const int32_t panelW = PanelFrame->ClientWidth(), panelH = PanelFrame->ClientHeight();
+    // The panel fills the frame without a bevel: its client area is the frame's.
+    const int32_t panelW = ClientWidth(), panelH = ClientHeight();
     int32_t w = int32_t(std::lround(panelH * 16.0 / 9.0)), h = panelH;
     if (panelW < w) {
         w = panelW;

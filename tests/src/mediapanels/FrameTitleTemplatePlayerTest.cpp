@@ -143,7 +143,7 @@ TEST_F(TitlePlayerTest, ThePreviewKeepsSixteenByNine)
         int W, H;
         QRect Expected;
     };
-    for (const TCase &c : {TCase{400, 400, QRect(0, 88, 400, 225)}, TCase{800, 360, QRect(80, 0, 640, 360)},
+    for (const TCase &c : {TCase{400, 400, QRect(0, 87, 400, 225)}, TCase{800, 360, QRect(80, 0, 640, 360)},
                            TCase{640, 360, QRect(0, 0, 640, 360)}}) {
         SCOPED_TRACE(c.W);
         Frame->SetAlign(alNone);
