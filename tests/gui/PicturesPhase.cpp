@@ -12,8 +12,6 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/titles/LayerTracks.h"
-#include "src/project/TemplateText.h"
-#include "src/project/storage/ProjectFile.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -84,16 +82,8 @@ double StickerShare(gui::TGuiDriver &D)
 // The saved project's layers document holds a picture layer.
 bool SavedPicture(const QString &Project)
 {
-    TProjectFile file;
-    file.SetFileName(Project);
-    file.OpenFile(true);
-    TElementDocXML *root = file.GetRoot();
-    if (root == nullptr)
-        return false;
-    const QString stored = file.ReadString(root, QStringLiteral("LayersData"), QString());
     TVyqProjectView view(nullptr);
-    if (stored.isEmpty() || view.View() == nullptr ||
-        !view.View()->LoadFromString(UnescapeTemplateText(stored)))
+    if (!gui::LoadSavedLayers(Project, view))
         return false;
     for (int32_t p = 0; p < view.View()->Pages()->Count(); ++p) {
         auto *page = dynamic_cast<TVyqPage *>(view.View()->Pages()->Items(p));

@@ -15,8 +15,6 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
-#include "src/project/TemplateText.h"
-#include "src/project/storage/ProjectFile.h"
 
 #include <QApplication>
 #include <QColor>
@@ -132,16 +130,8 @@ void SaveAndExit(gui::TGuiDriver &D, const QString &Path)
 // The first text layer of the saved project's layers document.
 std::optional<TTextState> SavedText(const QString &Project)
 {
-    TProjectFile file;
-    file.SetFileName(Project);
-    file.OpenFile(true);
-    TElementDocXML *root = file.GetRoot();
-    if (root == nullptr)
-        return std::nullopt;
-    const QString stored = file.ReadString(root, QStringLiteral("LayersData"), QString());
     TVyqProjectView view(nullptr);
-    if (stored.isEmpty() || view.View() == nullptr ||
-        !view.View()->LoadFromString(UnescapeTemplateText(stored)))
+    if (!gui::LoadSavedLayers(Project, view))
         return std::nullopt;
     for (int32_t p = 0; p < view.View()->Pages()->Count(); ++p) {
         auto *page = dynamic_cast<TVyqPage *>(view.View()->Pages()->Items(p));
