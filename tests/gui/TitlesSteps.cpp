@@ -102,8 +102,9 @@ bool LoadSavedLayers(const QString &Project, TVyqProjectView &View)
         if (file.ReadStream(layers, QStringLiteral("StreamLayersData"), &bytes) > 0)
             stored = Utf16BytesToText(QByteArray(bytes.Memory(), qsizetype(bytes.Size())));
     }
+    bool loaded = false;
     return !stored.isEmpty() && View.View() != nullptr &&
-           View.View()->LoadFromString(UnescapeTemplateText(stored));
+           LoadTemplateIntoDocument(View.View(), UnescapeTemplateText(stored), QString(), &loaded) && loaded;
 }
 
 } // namespace gui
