@@ -99,7 +99,11 @@ bool SavedPicture(const QString &Project)
 GUI_PHASE(Pictures)
 {
     D.Run(QStringLiteral("a clip is added"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The window lays itself out after it shows: the button is pressed once it stays uncovered.
+        D.WaitFor(
+            QStringLiteral("the add button shown whole"),
+            [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); }, 30000);
+        D.Settle(500);
         D.Click(QStringLiteral("ButtonAddFiles"));
         D.WaitShown(QStringLiteral("fileNameEdit"));
         D.Settle(500);

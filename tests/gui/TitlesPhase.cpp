@@ -101,12 +101,16 @@ QRect ColourDialogField(gui::TGuiDriver &D)
     return field;
 }
 
-// Wheels the text page down until Name shows whole.
-void ScrollTextPageTo(gui::TGuiDriver &D, const QString &Name)
+// Unfolds the text page's section under Fold and wheels the page down until Name shows whole.
+void RevealOnTextPage(gui::TGuiDriver &D, const QString &Fold, const QString &Name)
 {
-    const QRect page = D.ControlRect(QStringLiteral("ScrollBoxPageText"));
+    if (!D.IsShown(Name)) {
+        D.Click(Fold);
+        D.Settle(300);
+    }
+    const QRect memo = D.ControlRect(QStringLiteral("MemoText"));
     for (int i = 0; i < 40 && !D.IsFullyShown(Name); ++i) {
-        D.Display().MoveTo(QPoint(page.center().x(), page.bottom() - 20));
+        D.Display().MoveTo(QPoint(memo.center().x(), memo.bottom() + 60));
         D.Display().ButtonDown(5);
         D.Display().ButtonUp(5);
         D.Settle(80);
@@ -154,7 +158,11 @@ std::optional<TTextState> SavedText(const QString &Project)
 GUI_PHASE(Titles)
 {
     D.Run(QStringLiteral("a clip is added"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The window lays itself out after it shows: the button is pressed once it stays uncovered.
+        D.WaitFor(
+            QStringLiteral("the add button shown whole"),
+            [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); }, 30000);
+        D.Settle(500);
         D.Click(QStringLiteral("ButtonAddFiles"));
         D.WaitShown(QStringLiteral("fileNameEdit"));
         D.Settle(500);
@@ -182,7 +190,6 @@ GUI_PHASE(Titles)
         D.Click(QStringLiteral("MemoText"));
         D.Keys(QStringLiteral("Ctrl+A"));
         D.Type(KText);
-        D.Keys(QStringLiteral("Tab"));
         D.WaitFor(QStringLiteral("the layer to take the typed text"),
                   [&] { return ActiveText(D).Text == KText; });
     });
@@ -190,7 +197,7 @@ GUI_PHASE(Titles)
     D.Run(QStringLiteral("a fill colour typed into the colour dialog shows on the preview"), [&] {
         D.Expect(FillShare(D) < 0.0005,
                  QStringLiteral("the preview shows the fill colour before it was chosen"));
-        ScrollTextPageTo(D, QStringLiteral("ShapeTextSolid"));
+        RevealOnTextPage(D, QStringLiteral("ButtonMinimizeTitleTextBg"), QStringLiteral("ShapeTextSolid"));
         D.Click(QStringLiteral("ShapeTextSolid"));
         const QRect field = ColourDialogField(D);
         D.Display().Click(field.center());
@@ -214,7 +221,8 @@ GUI_PHASE(Titles)
 
     D.Run(QStringLiteral("the shadow is switched on its page"), [&] {
         const bool before = ActiveText(D).Shadow;
-        ScrollTextPageTo(D, QStringLiteral("CheckBoxTextShadow"));
+        RevealOnTextPage(D, QStringLiteral("ButtonMinimizeTitleTextShadow"),
+                         QStringLiteral("CheckBoxTextShadow"));
         D.Click(QStringLiteral("CheckBoxTextShadow"));
         D.WaitFor(QStringLiteral("the shadow switched"), [&] { return ActiveText(D).Shadow != before; });
         testsupport::WriteFileBytes(C.File(KShadowFile), before ? "off" : "on");
