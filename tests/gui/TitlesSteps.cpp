@@ -1,13 +1,7 @@
 #include "TitlesSteps.h"
 
-#include "platform/rtl/Streams.h"
 #include "platform/vcl/Controls.h"
 #include "platform/views/ImageEnMView.h"
-#include "src/graphics/VyqProjectView.h"
-#include "src/graphics/VyqView.h"
-#include "src/project/ProjectVideoEditor.h"
-#include "src/project/TemplateText.h"
-#include "src/project/storage/ProjectFile.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -83,28 +77,6 @@ void AddTextThroughTitlesPage(TGuiDriver &D)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     D.Settle(300);
-}
-
-bool LoadSavedLayers(const QString &Project, TVyqProjectView &View)
-{
-    TProjectFile file;
-    file.SetFileName(Project);
-    file.OpenFile(true);
-    TElementDocXML *root = file.GetRoot();
-    TElementDocXML *layers = root != nullptr ? file.GetElementXML(QStringLiteral("Layers"), root) : nullptr;
-    if (layers == nullptr)
-        return false;
-    QString stored;
-    if (file.GetElementXML(QStringLiteral("LayersData"), layers) != nullptr) {
-        stored = file.ReadString(layers, QStringLiteral("LayersData"), QString());
-    } else {
-        TMemoryStream bytes;
-        if (file.ReadStream(layers, QStringLiteral("StreamLayersData"), &bytes) > 0)
-            stored = Utf16BytesToText(QByteArray(bytes.Memory(), qsizetype(bytes.Size())));
-    }
-    bool loaded = false;
-    return !stored.isEmpty() && View.View() != nullptr &&
-           LoadTemplateIntoDocument(View.View(), UnescapeTemplateText(stored), QString(), &loaded) && loaded;
 }
 
 } // namespace gui

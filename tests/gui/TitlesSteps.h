@@ -5,8 +5,6 @@
 #include <QPoint>
 #include <QString>
 
-class TVyqProjectView;
-
 namespace gui
 {
 
@@ -16,8 +14,5 @@ QPoint BrowserCellCentre(TGuiDriver &D, const QString &Browser, int Index);
 // Project > Add text opens the titles page; a double click on the first text style adds the text, and
 // the dialog that follows a new text (when it comes) is answered with its Apply button.
 void AddTextThroughTitlesPage(TGuiDriver &D);
-
-// Loads the layers document of a saved project into View; false when it has none or it does not load.
-bool LoadSavedLayers(const QString &Project, TVyqProjectView &View);
 
 } // namespace gui
