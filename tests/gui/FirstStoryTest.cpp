@@ -5,6 +5,7 @@
 #include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
+#include "TitlesSteps.h"
 
 #include "platform/rtl/Streams.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -152,8 +153,7 @@ int CaptionPixels(gui::TGuiDriver &D)
 
 void AddCaption(gui::TGuiDriver &D)
 {
-    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
-    D.Settle(300);
+    gui::AddTextThroughTitlesPage(D);
 }
 
 void SaveProjectAs(gui::TGuiDriver &D, const QString &Path)

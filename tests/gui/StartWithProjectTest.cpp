@@ -5,6 +5,7 @@
 #include "ExportVariant.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
+#include "TitlesSteps.h"
 
 #include "platform/vcl/Forms.h"
 
@@ -158,7 +159,7 @@ GUI_PHASE(MakeProject)
     });
 
     D.Run(QStringLiteral("a caption is added at the start"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+        gui::AddTextThroughTitlesPage(D);
         // Its box on the timeline, selected, opens the text panel on a double click.
         QRect box;
         D.WaitFor(QStringLiteral("a caption box on the timeline"), [&] {

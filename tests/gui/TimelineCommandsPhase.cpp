@@ -3,6 +3,7 @@
 // and a 3 s transition from the right-click menus; the saved project opened again holds them all.
 #include "GuiPhase.h"
 #include "TestSupport.h"
+#include "TitlesSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "src/mainwindow/MainForm.h"
@@ -287,7 +288,7 @@ GUI_PHASE(TimelineCommands)
     });
 
     D.Run(QStringLiteral("a caption dragged along its row; Undo and Redo"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+        gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).CaptionStart >= 0; });
         CloseUndoHint(D);
         D.Settle(300);

@@ -64,6 +64,14 @@ bool ProjectOpen(TMainForm &F)
     return !F.StartPanel()->Visible();
 }
 
+// Project > Add text: the titles page is where the text is chosen; the start screen would cover it.
+void MenuItemProjectAddTitleClick(TMainForm &F, TObject *Sender)
+{
+    if (F.StartPanel()->Visible())
+        F.StartPanel()->SetVisible(false);
+    F.ButtonTitlesClick(Sender);
+}
+
 bool HasClips(TMainForm &F)
 {
     return F.TimeLineModel()->FrameList()->Count() > 0;
@@ -181,7 +189,7 @@ const TCommand Commands[] = {
     {"MainMenuProject", nullptr, u"Проект", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectAddVideo", "MainMenuProject", u"Добавить видео и фото", 0, 0, 0, [](TMainForm &F, TObject *) { F.AddVideoAndPhotoClick(int32_t(TAddClipSource::ProjectMenu)); }, ProjectOpen},
     {"MenuItemProjectAddVideoLayer", "MainMenuProject", u"Наложить видео поверх видео", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
-    {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, QV_CLICK(ButtonAddTextClick), ProjectOpen},
+    {"MenuItemProjectAddTitle", "MainMenuProject", u"Добавить текст", 0, 3, 0, MenuItemProjectAddTitleClick, ProjectOpen},
     {"MenuItemProjectAddFootage", "MainMenuProject", u"Добавить видеофон", 0, 1, 0, nullptr, ProjectOpen},
     {Sep, "MainMenuProject", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemProjectSelectEffect", "MainMenuProject", u"Выбрать переходы между видео", 0, 4, 0, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, CurrentClip},

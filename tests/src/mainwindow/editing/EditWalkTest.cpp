@@ -431,7 +431,11 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         return shown()->Fill()->Mode() == fm_Gradient;
     };
     const std::vector<TEditCase> cases = {
-        {"Project > Add text", [] {}, menu("MenuItemProjectAddTitle")},
+        {"Titles page, add text", [] {},
+         [&f] {
+             f.ButtonAddTextClick(nullptr);
+             return true;
+         }},
         {"Edit > Delete, the shown text layer", [&] { m.SelectLayer(0); }, menu("MenuItemEditDelete")},
         {"Edit > Delete, the hidden text layer", [&] { m.SelectLayer(1); }, menu("MenuItemEditDelete")},
         {"Delete key, the shown text layer", [&] { m.SelectLayer(0); }, key},

@@ -128,9 +128,7 @@ TEST_F(MainWindowTest, AddTextMakesASelectedTextOnASevenSecondTrackAsOneUndoStep
     });
     const int32_t records = f.History()->Count();
     const int32_t layers = PreviewPage(f)->Layers()->Count();
-    ASSERT_TRUE(f.MenuBar().Item("MenuItemProjectAddTitle")->Enabled());
-
-    f.MenuBar().Item("MenuItemProjectAddTitle")->Click();
+    f.ButtonAddTextClick(nullptr);
 
     ASSERT_EQ(PreviewPage(f)->Layers()->Count(), layers + 1);
     auto *layer = dynamic_cast<TVyqLayerText *>(f.LayerView()->GetActiveLayer());

@@ -82,7 +82,7 @@ TEST_F(TextLayerPanelTest, ANewTextHasTheDefaultsAndTheTemplateFollows)
     TMainForm &f = Start();
     // No style over the defaults.
     f.LayerOptions().SetAddTextStyleHook({});
-    f.MenuBar().Item("MenuItemProjectAddTitle")->Click();
+    f.ButtonAddTextClick(nullptr);
     auto *layer = dynamic_cast<TVyqLayerText *>(f.LayerView()->GetActiveLayer());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Text()->HAlign(), tah_Center);

@@ -4,8 +4,12 @@
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 
 #include <QDir>
 
@@ -62,4 +66,22 @@ TEST_F(LayerPagesTest, TitlesAreListedByCategoryAndQueuedByDoubleClick)
     ASSERT_EQ(f.AddFilesQueue()->NewFiles.size(), queued + 1);
     EXPECT_EQ(f.AddFilesQueue()->NewFiles.back().FileName, standard + QStringLiteral("t10"));
     f.AddFilesQueue()->NewFiles.clear();
+}
+
+// The project menu's add-text opens the titles page, where the text is chosen; it adds nothing.
+TEST_F(LayerPagesTest, ProjectAddTextOpensTheTitlesPageAndAddsNothing)
+{
+    TMainForm &f = Start();
+    auto *options = FindNamed<TPanel>(f, "PanelContainerOptions");
+    options->SetVisible(true);
+    const int32_t records = f.History()->Count();
+    const int32_t layers = f.TimeLineControl()->Model()->LayersList()->Count();
+    TMenuItem *item = f.MenuBar().Item("MenuItemProjectAddTitle");
+    ASSERT_TRUE(item->Enabled());
+    item->Click();
+    EXPECT_EQ(f.SidePages()->ActivePage(), FindNamed<TTabSheet>(f, "PageTitles"));
+    EXPECT_TRUE(f.SidePages()->Visible());
+    EXPECT_FALSE(options->Visible());
+    EXPECT_EQ(f.History()->Count(), records);
+    EXPECT_EQ(f.TimeLineControl()->Model()->LayersList()->Count(), layers);
 }

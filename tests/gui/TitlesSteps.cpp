@@ -1,0 +1,82 @@
+#include "TitlesSteps.h"
+
+#include "platform/vcl/Controls.h"
+#include "platform/views/ImageEnMView.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace gui
+{
+
+namespace
+{
+
+TImageEnMView *ShownBrowser(const QString &Name)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *view = dynamic_cast<TImageEnMView *>(TControl::FromWidget(w));
+            view != nullptr && view->Widget() == w && w->isVisible() &&
+            view->Name().compare(Name, Qt::CaseInsensitive) == 0)
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+QPoint BrowserCellCentre(TGuiDriver &D, const QString &Browser, int Index)
+{
+    QPoint at;
+    D.WaitFor(QStringLiteral("thumbnail %1 of %2 shown").arg(Index).arg(Browser), [&] {
+        const auto found = D.OnMain([&]() -> std::optional<QPoint> {
+            TImageEnMView *view = ShownBrowser(Browser);
+            if (view == nullptr || Index >= view->ImageCount())
+                return std::nullopt;
+            // The cell's extent along each axis, scanned on a fine grid of the visible part.
+            int left = -1, right = -1, top = -1, bottom = -1;
+            const int w = view->Widget()->width(), h = view->Widget()->height();
+            for (int y = 1; y < h; y += 2)
+                for (int x = 1; x < w; x += 2)
+                    if (view->ImageAtPos(x, y) == Index) {
+                        left = left < 0 ? x : std::min(left, x);
+                        right = std::max(right, x);
+                        top = top < 0 ? y : std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            if (left < 0)
+                return std::nullopt;
+            return view->Widget()->mapToGlobal(QPoint((left + right) / 2, (top + bottom) / 2));
+        });
+        if (found)
+            at = *found;
+        return found.has_value();
+    });
+    return at;
+}
+
+void AddTextThroughTitlesPage(TGuiDriver &D)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+    D.WaitShown(QStringLiteral("BrowserAddText"));
+    D.Settle(300);
+    D.Display().DoubleClick(BrowserCellCentre(D, QStringLiteral("BrowserAddText"), 0));
+    // The dialog is modal: it shows at once when it comes at all.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (D.IsShown(QStringLiteral("FormAfterAddTextLayer.ButtonApply"))) {
+            D.Settle(300);
+            D.Click(QStringLiteral("FormAfterAddTextLayer.ButtonApply"));
+            D.WaitGone(QStringLiteral("FormAfterAddTextLayer.ButtonApply"));
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    D.Settle(300);
+}
+
+} // namespace gui
