@@ -10,6 +10,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QImage>
