@@ -160,6 +160,8 @@ public:
     std::recursive_mutex &TemplateLock() { return LockTemplate; }
     const QString &ProgramTempFolder() const { return ProgramTemp; }
     TItemPreviewRefresher *Refresher() const { return PreviewRefresher.get(); }
+    // The project's after-update handler of storyboard items; null before the window is made.
+    TItemRefreshHandler *ItemRefresh() const { return FItemRefresh.get(); }
     // The add queue's timer: disabled once the queue has no entry left.
     TTimer *AddFilesTimer() const { return TimerAddNewFiles; }
     TPanel *StartPanel() const { return sPanelStart; }
@@ -805,6 +807,10 @@ public:
     void ItemStretchInFrameClick(TObject *Sender);
     // Fits or stretches, as the first selected video or photo clip does not show now.
     void SpeedButtonToolsStretchInFrameClick(TObject *Sender);
+    // A preview player holds Item opened with other picture settings (an undo or redo changed them).
+    bool PreviewHoldsOlderPicture(const TVideoItem &Item) const;
+    // The preview's clips opened again at the preview position, showing their settings as they are.
+    void ReopenPreviewClips();
     // ---- Detach and restore of a clip's or video layer's sound (editing/AudioDetach.cpp) ----
     void PopupMenuTimeLineUnplugAudioClick(TObject *Sender);
     void ItemVideoLayerUnplugAudioClick(TObject *Sender);

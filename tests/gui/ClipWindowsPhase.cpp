@@ -99,6 +99,24 @@ QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
     return r;
 }
 
+// The first clip's thumbnail on the timeline shows the red half and, as Right asks, the blue one or
+// none of it.
+bool ThumbnailShows(gui::TGuiDriver &D, bool Right, int TimeoutMs = 10000)
+{
+    const auto shows = [&] {
+        const QImage shot = D.Grab(SlideBox(D, 0));
+        const double right = gui::ShareNear(shot, shot.rect(), KRight, 40);
+        return gui::ShareNear(shot, shot.rect(), KLeft, 40) > 0.05 && (Right ? right > 0.05 : right < 0.005);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shows())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
 // The first clip's crop record as "apply x y w h".
 QString ClipCrop(gui::TGuiDriver &D)
 {
@@ -133,6 +151,9 @@ GUI_PHASE(ClipWindows)
     QString full;
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The window lays itself out after it shows: the button is clicked once nothing covers it.
+        D.WaitFor(QStringLiteral("the add button uncovered"),
+                  [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); });
         D.Click(QStringLiteral("ButtonAddFiles"));
         AddFileThroughDialog(D, C.File(KClip));
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
@@ -201,6 +222,7 @@ GUI_PHASE(ClipWindows)
                      cropped.section(QLatin1Char(' '), 3, 3) == QString::number(KHalf),
                  QStringLiteral("the clip's crop is ") + cropped);
         ExpectPreview(D, false, QStringLiteral("the red half alone"));
+        D.Expect(ThumbnailShows(D, false), QStringLiteral("the clip's thumbnail is not cropped"));
         D.Shot(QStringLiteral("cropped"));
     });
 
@@ -216,13 +238,10 @@ GUI_PHASE(ClipWindows)
         redoneShown = PreviewShows(D, false);
         D.Shot(QStringLiteral("crop-redone"));
     });
-    D.Run(
-        QStringLiteral("the preview follows the crop's Undo and Redo"),
-        [&] {
-            D.Expect(undoneShown, QStringLiteral("the preview kept the crop after Undo"));
-            D.Expect(redoneShown, QStringLiteral("the preview lost the crop after Redo"));
-        },
-        QStringLiteral("the preview opening a clip again when Undo or Redo changed its picture"));
+    D.Run(QStringLiteral("the preview follows the crop's Undo and Redo"), [&] {
+        D.Expect(undoneShown, QStringLiteral("the preview kept the crop after Undo"));
+        D.Expect(redoneShown, QStringLiteral("the preview lost the crop after Redo"));
+    });
 
     QString saved;
     D.Run(QStringLiteral("a photo's trim opens the duration window, a longer duration lengthens the project"),
@@ -289,6 +308,7 @@ GUI_PHASE(ClipWindowsReopen)
         D.Expect(ClipCrop(D) == cropped,
                  QStringLiteral("reopened with the crop %1, saved with %2").arg(ClipCrop(D), cropped));
         ExpectPreview(D, false, QStringLiteral("the red half alone on reopening"));
+        D.Expect(ThumbnailShows(D, false), QStringLiteral("the reopened clip's thumbnail is not cropped"));
         // The opened project settles before the menu is used.
         D.Settle(1500);
         D.Shot(QStringLiteral("reopened"));

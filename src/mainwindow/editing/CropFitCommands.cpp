@@ -2,6 +2,7 @@
 #include "src/mainwindow/editing/CropFitCommands.h"
 
 #include "platform/vcl/Controls.h"
+#include "src/compose/FrameCompose.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -13,6 +14,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -25,6 +27,7 @@
 #include "src/tracking/TrackingAPI.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace CropFit
 {
@@ -44,6 +47,22 @@ void NormalizeLayerCrop(TVLCropInfo &Crop)
         Crop.Y = sy - Crop.H;
     if (Crop.Y < 0)
         Crop.Y = 0;
+}
+
+bool PreviewPictureDiffers(const TComposeItem &Opened, const TComposeItem &Now)
+{
+    const auto crop = [](const TCropInfo &C) {
+        return std::tuple(C.FApply, C.X, C.Y, C.W, C.H, C.AngleRotate);
+    };
+    const auto place = [](const TPositionInfo &P) { return std::tuple(P.Tp, P.X, P.Y, P.Width, P.Height); };
+    const auto blur = [](const TBlurInfo &B) {
+        return std::tuple(B.UseBackgroundBlur, B.BlurRadius, B.BlurScale, B.BlurFlip, B.BlurTransparent);
+    };
+    return crop(Opened.CropInfo) != crop(Now.CropInfo) ||
+           place(Opened.PositionInfo) != place(Now.PositionInfo) || Opened.PanZoom != Now.PanZoom ||
+           blur(Opened.BlurInfo) != blur(Now.BlurInfo) ||
+           Opened.UseBackgroundColor != Now.UseBackgroundColor ||
+           (Now.UseBackgroundColor && Opened.BackgroundColor != Now.BackgroundColor);
 }
 
 TFloatRect LayerLocationAfterCrop(const TFloatRect &Location, const TVLCropInfo &Old, const TVLCropInfo &New)
@@ -165,6 +184,30 @@ void PlaceCroppedLayer(TVyqLayerPicture &Layer, const TVLCropInfo &Old, const TV
 
 } // namespace
 
+bool TMainForm::PreviewHoldsOlderPicture(const TVideoItem &Item) const
+{
+    TPlayers *players = FPreview ? Preview().Players() : nullptr;
+    if (!players)
+        return false;
+    const TComposeItem now = ComposeItemOf(Item);
+    for (int32_t i = 0; i < 3; ++i) {
+        const TPlayerContext *context = players->GetPlayerContext(i);
+        const auto opened = context ? context->Item() : nullptr;
+        if (opened && opened->FID == Item.ID() && CropFit::PreviewPictureDiffers(opened->Compose, now))
+            return true;
+    }
+    return false;
+}
+
+void TMainForm::ReopenPreviewClips()
+{
+    // The players keep a clip's picture settings while it stays open: it is opened again as it is now.
+    if (Preview().Players())
+        Preview().Players()->PlayersStop(true);
+    FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, true);
+    Preview().InvalidateFrame();
+}
+
 void TMainForm::ItemCropClick(TObject *)
 {
     TTimeLineModel &m = *TimeLine->Model();
@@ -191,11 +234,7 @@ void TMainForm::ItemCropClick(TObject *)
         Ratio()->SetAutoRatio();
         AddCurSynchrToArray(true);
         Editor->FModified = true;
-        // The players keep a clip's picture settings while it stays open: it is opened again cropped.
-        if (Preview().Players())
-            Preview().Players()->PlayersStop(true);
-        FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, true);
-        Preview().InvalidateFrame();
+        ReopenPreviewClips();
         return;
     }
     if (m.IsVideoLayersSelect() > 0) {

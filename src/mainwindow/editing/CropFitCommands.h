@@ -9,6 +9,7 @@
 
 class THistoryVEManager;
 class TProjectVideoEditor;
+struct TComposeItem;
 struct TVLCropInfo;
 
 namespace CropFit
@@ -39,5 +40,9 @@ struct TPlacementResult {
 // record.
 TPlacementResult SetSelectedClipsPlacement(TProjectVideoEditor &Editor, THistoryVEManager *History,
                                            int32_t Tp);
+
+// True when a player that opened a clip with Opened shows it otherwise than Now asks: its crop,
+// placement, pan-zoom, blurred background or background colour changed since.
+bool PreviewPictureDiffers(const TComposeItem &Opened, const TComposeItem &Now);
 
 } // namespace CropFit

@@ -24,6 +24,8 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <utility>
+
 void TMainFormEditingHost::UndoRedoEnabled(bool, bool)
 {
     FForm.UndoRedoTestEnable();
@@ -113,8 +115,16 @@ void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
     FForm.SetRowsOn({Record.LayersOn, Record.VideoLayersOn, !Record.MusicMute, !Record.RecordsMute});
 }
 
+void TMainFormEditingHost::ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &)
+{
+    if (FForm.PreviewHoldsOlderPicture(Item))
+        FReopenPreview = true;
+}
+
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 {
+    if (std::exchange(FReopenPreview, false))
+        FForm.ReopenPreviewClips();
     FForm.ButtonsLinkInvalidate();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();

@@ -39,7 +39,10 @@ public:
     void SpeedButtonsToolsTestEnable() override;
     void UsageEvent(const QString &Name, const QStringList &Values) override;
     void CutVideoLayersToInterval(int64_t Start, int64_t End) override;
+    // A restored clip that a preview player holds with other picture settings has it opened again.
+    void ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &Filters) override;
 
 private:
     TMainForm &FForm;
+    bool FReopenPreview = false;
 };

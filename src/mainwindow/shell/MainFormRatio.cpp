@@ -3,6 +3,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/ItemRefreshHandler.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -48,10 +49,27 @@ void TMainFormRatioHost::SetPreviewViewBounds(const TViewBounds &B)
 namespace
 {
 
+void QueueAllThumbnails(TMainForm &Form)
+{
+    if (!Form.Refresher())
+        return;
+    const int32_t count = Form.TimeLineControl()->Model()->FrameList()->Count();
+    for (int32_t i = 0; i < count; ++i)
+        Form.Refresher()->Queue().Add(i);
+}
+
 // The preview takes the new proportion: its frame size, its page (made when the project had none)
-// and a fresh picture of the current frame.
+// and a fresh picture of the current frame. The item refresh's copy of the window's sizes follows at
+// once, as a refresh raised off the main thread reads only that copy; when the storyboard took
+// another shape than the copy had, every thumbnail is made again.
 void RefreshPreview(TMainForm &Form)
 {
+    if (TItemRefreshHandler *refresh = Form.ItemRefresh()) {
+        const TPoint before = refresh->KeptSizes().StoryBoardRatio;
+        refresh->KeepSizes();
+        if (refresh->KeptSizes().StoryBoardRatio != before)
+            QueueAllThumbnails(Form);
+    }
     Form.Preview().InvalidateFrame();
     Form.VyqProjectViewRealign();
     Form.UpdateStatusBar();
@@ -68,11 +86,8 @@ void TMainFormRatioHost::RefreshAfterChoice()
 {
     FForm.FitPanZoomToRatio(true);
     // The storyboard took the new proportion: every thumbnail is made again for it.
-    if (StoryBoardRatio() != FStoryBoardBefore && FForm.Refresher()) {
-        const int32_t count = FForm.TimeLineControl()->Model()->FrameList()->Count();
-        for (int32_t i = 0; i < count; ++i)
-            FForm.Refresher()->Queue().Add(i);
-    }
+    if (StoryBoardRatio() != FStoryBoardBefore)
+        QueueAllThumbnails(FForm);
     RefreshPreview(FForm);
 }
 

@@ -258,12 +258,13 @@ void TMainForm::ProjectOpen(const QString &FileName)
 
     TakeFrameSizeFromFirstSlide();
 
-    // Pictures of the slides that are no video files are made again in the background.
+    // Pictures of the slides that are no video files are made again in the background, and those of
+    // cropped or pan-zoomed clips: the load drew their whole frame.
     TFrameList *frames = TimeLine->Model()->FrameList();
     if (PreviewRefresher) {
         for (int32_t i = 0; i < frames->Count(); ++i) {
             const TVideoItem *item = frames->GetFrame(i)->DataPointer();
-            if (item && item->TypeItem != 1)
+            if (item && (item->TypeItem != 1 || item->CropInfo.FApply || item->PanZoomInfo.Apply))
                 PreviewRefresher->Queue().Add(i);
         }
     }

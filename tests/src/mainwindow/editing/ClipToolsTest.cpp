@@ -3,6 +3,7 @@
 #include "tests/src/mainwindow/editing/EditingFixture.h"
 
 #include "src/audio/ActionsMusic.h"
+#include "src/compose/FrameCompose.h"
 #include "src/mainwindow/editing/AudioDetach.h"
 #include "src/mainwindow/editing/CropFitCommands.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -14,6 +15,7 @@
 #include "src/timeline/VolumeMapControl.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using editingtest::TProject;
@@ -161,6 +163,36 @@ TEST(CropFitTest, ALayerTakesTheShapeOfItsNewCrop)
         EXPECT_FLOAT_EQ(r.Top, c.Expected.Top);
         EXPECT_FLOAT_EQ(r.Right, c.Expected.Right);
         EXPECT_FLOAT_EQ(r.Bottom, c.Expected.Bottom);
+    }
+}
+
+TEST(CropFitTest, APlayerOpensAClipAgainOnlyWhenItsPictureSettingsChanged)
+{
+    TComposeItem opened;
+    opened.CropInfo.FApply = true;
+    opened.CropInfo.SrcSize = {320, 180};
+    opened.CropInfo.W = 160;
+    opened.CropInfo.H = 180;
+    const struct {
+        const char *Name;
+        std::function<void(TComposeItem &)> Change;
+        bool Differs;
+    } cases[] = {
+        {"nothing", [](TComposeItem &) {}, false},
+        {"crop off", [](TComposeItem &C) { C.CropInfo.FApply = false; }, true},
+        {"crop moved", [](TComposeItem &C) { C.CropInfo.X = 10; }, true},
+        {"crop narrower", [](TComposeItem &C) { C.CropInfo.W = 100; }, true},
+        {"only the dialog's proportion", [](TComposeItem &C) { C.CropInfo.ProportionsIndex = 3; }, false},
+        {"stretched", [](TComposeItem &C) { C.PositionInfo.Tp = 0; }, true},
+        {"pan-zoom on", [](TComposeItem &C) { C.PanZoom = true; }, true},
+        {"blurred background", [](TComposeItem &C) { C.BlurInfo.UseBackgroundBlur = true; }, true},
+        {"colour of an unused background", [](TComposeItem &C) { C.BackgroundColor = 0xFF; }, false},
+        {"background colour on", [](TComposeItem &C) { C.UseBackgroundColor = true; }, true},
+    };
+    for (const auto &c : cases) {
+        TComposeItem now = opened;
+        c.Change(now);
+        EXPECT_EQ(CropFit::PreviewPictureDiffers(opened, now), c.Differs) << c.Name;
     }
 }
 

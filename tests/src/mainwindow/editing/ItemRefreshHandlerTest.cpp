@@ -6,6 +6,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
@@ -124,6 +125,25 @@ TEST_F(ItemRefreshWindowTest, FromAWorkerItDrawsTheThumbnailAndLeavesTheSlide)
     // The same on the main thread with -1 names no slide either.
     Raise(-1, Preview);
     EXPECT_FALSE(Slide->MuteIconVisible());
+}
+
+TEST_F(ItemRefreshWindowTest, AfterARatioChangeAWorkersRefreshTakesTheNewShape)
+{
+    TMainForm &f = *Form;
+    f.Ratio()->ChoiceClick(rc9x16);
+    ASSERT_EQ(f.ProjectEditor()->Ratio(), (TPoint{9, 16}));
+    const TPoint board = f.ProjectEditor()->StoryBoardRatio;
+    ASSERT_LT(board.X, board.Y);
+    // No refresh ran on the main thread since: the copy came with the ratio change.
+    const TItemRefreshSizes kept = f.ItemRefresh()->KeptSizes();
+    EXPECT_EQ(kept.ProjectRatio, (TPoint{9, 16}));
+    EXPECT_EQ(kept.StoryBoardRatio, board);
+    TBitmap32 Preview;
+    std::thread Worker([&] { Raise(-1, Preview); });
+    Worker.join();
+    ASSERT_FALSE(Preview.Empty());
+    EXPECT_EQ(Preview.Width(), board.X);
+    EXPECT_EQ(Preview.Height(), board.Y);
 }
 
 TEST_F(ItemRefreshWindowTest, AClipWhoseFileWentKeepsItsIcons)

@@ -1,0 +1,369 @@
+// The clip tools from the menus: a clip red for 2 s and blue after is divided at the cursor from its
+// right-click menu, undone and redone from the Edit menu (two boxes on the timeline, red then blue);
+// Edit > Select all takes both; the same file as a video layer gets speed 2 through Video > Change
+// video speed (its box on the timeline half as long), undone and redone; the saved project opened
+// again holds the two clips and the layer's speed.
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/Forms.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/LayerSpeedPage.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/project/SpeedScale.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+
+const QString KClip = QStringLiteral("redblue.mp4");
+const QString KProject = QStringLiteral("divided.zerazo");
+const QString KState = QStringLiteral("divided.txt");
+const QColor KRed(0xC8, 0x32, 0x32);
+const QColor KBlue(0x32, 0x50, 0xC8);
+
+TMainForm *Main()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
+            return form;
+    return nullptr;
+}
+
+QRect ToScreen(TMainForm &F, const TRect &R)
+{
+    const QPoint at = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
+    return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
+}
+
+// The clip's box on the slide row, on the screen; empty when it is not shown.
+QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
+{
+    return D.OnMain([Index] {
+        TMainForm *f = Main();
+        if (!f)
+            return QRect();
+        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
+            if (s.Index == Index)
+                return ToScreen(*f, s.Rect);
+        return QRect();
+    });
+}
+
+// The first video layer's box on its row, on the screen; empty when none is shown.
+QRect VideoLayerBox(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        if (!f || f->TimeLineControl()->TimeLineBlock()->LayerVideoLayers->VisibleLayers.empty())
+            return QRect();
+        return ToScreen(*f,
+                        f->TimeLineControl()->TimeLineBlock()->LayerVideoLayers->VisibleLayers.front().Rect);
+    });
+}
+
+// What the project holds: the clips' cuts (ms) and the first video layer's speed and length.
+struct TProjectState {
+    QStringList Cuts;
+    int32_t Selected = 0;
+    float LayerSpeed = 0;
+    int64_t LayerLength = 0;
+    // What the saved project has to give back.
+    QString Text() const
+    {
+        return QStringLiteral("%1|%2|%3")
+            .arg(Cuts.join(QLatin1Char(',')))
+            .arg(double(LayerSpeed))
+            .arg(LayerLength);
+    }
+};
+
+TProjectState State(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TProjectState s;
+        TMainForm *f = Main();
+        if (!f)
+            return s;
+        TTimeLineModel &m = *f->TimeLineControl()->Model();
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i) {
+            const auto *clip =
+                dynamic_cast<const TVideoItemFile *>(m.FrameList()->GetFrame(i)->DataPointer());
+            s.Cuts << (clip ? QStringLiteral("%1-%2").arg(clip->CutBegin).arg(clip->CutEnd) : QString());
+        }
+        s.Selected = m.IsSelect();
+        if (m.VideoLayersList()->Count() > 0) {
+            const auto *layer = dynamic_cast<const TVideoLayerTrack *>(m.VideoLayersList()->GetLayer(0));
+            if (layer) {
+                s.LayerSpeed = layer->Speed();
+                s.LayerLength = layer->CutEnd - layer->CutBegin;
+            }
+        }
+        return s;
+    });
+}
+
+double Share(gui::TGuiDriver &D, const QRect &Box, const QColor &Colour)
+{
+    if (Box.isEmpty())
+        return 0;
+    const QImage shot = D.Grab(Box);
+    return gui::ShareNear(shot, shot.rect(), Colour, 40);
+}
+
+// Waits until the slide row shows Count boxes, the first with red in it and, with two, the second
+// with blue in it.
+void ExpectSlides(gui::TGuiDriver &D, int Count, const QString &Shot)
+{
+    const auto shows = [&] {
+        if (SlideBox(D, 0).isEmpty() || SlideBox(D, Count - 1).isEmpty() || !SlideBox(D, Count).isEmpty())
+            return false;
+        if (Share(D, SlideBox(D, 0), KRed) < 0.1)
+            return false;
+        return Count < 2 || Share(D, SlideBox(D, 1), KBlue) > 0.1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ok = shows();
+    while (!ok && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ok = shows();
+    }
+    D.Shot(Shot);
+    D.Expect(ok, QStringLiteral("the timeline does not show %1 clip box(es), red then blue").arg(Count));
+}
+
+// Waits until the video layer's box is Width pixels wide, give or take a few.
+void ExpectLayerWidth(gui::TGuiDriver &D, int Width, const QString &Shot)
+{
+    int got = VideoLayerBox(D).width();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::abs(got - Width) > 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        got = VideoLayerBox(D).width();
+    }
+    D.Shot(Shot);
+    D.Expect(std::abs(got - Width) <= 3,
+             QStringLiteral("the video layer's box is %1 pixels wide, not %2").arg(got).arg(Width));
+}
+
+void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
+{
+    D.WaitShown(QStringLiteral("fileNameEdit"));
+    D.Settle(500);
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Path);
+    D.Keys(QStringLiteral("Return"));
+    D.WaitGone(QStringLiteral("fileNameEdit"));
+}
+
+// The first edit offers the undo hint; it is closed so that it covers nothing.
+void CloseUndoHint(gui::TGuiDriver &D)
+{
+    D.Settle(600);
+    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
+        D.Click(QStringLiteral("ButtonCloseHint"));
+        D.WaitGone(QStringLiteral("ButtonCloseHint"));
+    }
+}
+
+void EditMenu(gui::TGuiDriver &D, const char *Item)
+{
+    // The menu closed by the last command has to be gone before the bar opens it again.
+    D.Settle(500);
+    D.ClickMenu({QStringLiteral("MenuBarLabel1"), QString::fromLatin1(Item)});
+}
+
+int64_t CursorMs(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        return f ? int64_t(f->Preview().Position()) : int64_t(-1);
+    });
+}
+
+} // namespace
+
+GUI_PHASE(ClipTools)
+{
+    TProjectState whole;
+    D.Run(QStringLiteral("a clip is added"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The window lays itself out after it shows: the button is clicked once nothing covers it.
+        D.WaitFor(QStringLiteral("the add button uncovered"),
+                  [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); });
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        AddFileThroughDialog(D, C.File(KClip));
+        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
+        });
+        D.Settle(800);
+        whole = State(D);
+        ExpectSlides(D, 1, QStringLiteral("added"));
+    });
+
+    D.Run(QStringLiteral("the clip divided at the cursor from its right-click menu"), [&] {
+        // The cursor goes a little past the middle, into the blue part.
+        const QRect box = SlideBox(D, 0);
+        const QPoint at(box.left() + box.width() * 6 / 10, box.center().y());
+        D.Display().Click(at);
+        D.Settle(500);
+        D.WaitFor(QStringLiteral("the cursor inside the clip's blue part"), [&] {
+            const int64_t t = CursorMs(D);
+            return t > 2100 && t < 3800;
+        });
+        D.ContextMenu(at, {QStringLiteral("PopupMenuTimeLineDivide")});
+        D.WaitFor(QStringLiteral("the status to count two clips"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2'));
+        });
+        CloseUndoHint(D);
+        ExpectSlides(D, 2, QStringLiteral("divided"));
+        const QStringList cuts = State(D).Cuts;
+        D.Expect(cuts.size() == 2 &&
+                     cuts[0].section(QLatin1Char('-'), 1) == cuts[1].section(QLatin1Char('-'), 0, 0) &&
+                     cuts[0].startsWith(QStringLiteral("0-")) &&
+                     cuts[1].endsWith(whole.Cuts.value(0).section(QLatin1Char('-'), 1)),
+                 QStringLiteral("the clips' cuts are ") + cuts.join(QStringLiteral(", ")));
+    });
+
+    TProjectState divided;
+    D.Run(QStringLiteral("Edit > Undo gives the whole clip back, Redo the two parts"), [&] {
+        divided = State(D);
+        EditMenu(D, "MenuItemUndo");
+        D.WaitFor(QStringLiteral("one clip again"), [&] { return State(D).Cuts == whole.Cuts; });
+        ExpectSlides(D, 1, QStringLiteral("divide-undone"));
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        D.WaitFor(QStringLiteral("the two parts again"), [&] { return State(D).Cuts == divided.Cuts; });
+        ExpectSlides(D, 2, QStringLiteral("divide-redone"));
+    });
+
+    D.Run(QStringLiteral("Edit > Select all selects both clips"), [&] {
+        EditMenu(D, "MenuItemEditSelectAll");
+        D.WaitFor(QStringLiteral("both clips selected"), [&] { return State(D).Selected == 2; });
+        D.Settle(300);
+        D.Shot(QStringLiteral("all-selected"));
+    });
+
+    int fullWidth = 0;
+    D.Run(QStringLiteral("the clip is laid over as a video layer and selected"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoAddVideoLayer")});
+        AddFileThroughDialog(D, C.File(KClip));
+        D.WaitFor(
+            QStringLiteral("the video layer on the timeline"), [&] { return !VideoLayerBox(D).isEmpty(); },
+            20000);
+        D.Settle(800);
+        const TProjectState s = State(D);
+        D.Expect(s.LayerSpeed == 1.0f && s.LayerLength > 3000,
+                 QStringLiteral("the layer came with speed %1 and %2 ms")
+                     .arg(double(s.LayerSpeed))
+                     .arg(s.LayerLength));
+        D.Display().Click(VideoLayerBox(D).center());
+        D.Settle(500);
+        fullWidth = VideoLayerBox(D).width();
+        D.Expect(fullWidth > 20, QStringLiteral("the video layer's box is too narrow to measure"));
+        D.Shot(QStringLiteral("layer-added"));
+    });
+
+    TProjectState faster;
+    D.Run(QStringLiteral("Video > Change video speed; a press on the bar's 2x doubles the layer's speed"),
+          [&] {
+              const int64_t length = State(D).LayerLength;
+              D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemSpeed")});
+              D.WaitShown(QStringLiteral("SpeedBar"));
+              D.Settle(500);
+              const QRect bar = D.ControlRect(QStringLiteral("SpeedBar"));
+              // The point of the bar a press takes to 2x.
+              const int32_t want = SpeedScale::PositionOfSpeed(2.0);
+              int x = -1;
+              for (int i = 0; i < bar.width() && x < 0; ++i)
+                  if (LayerSpeed::PositionOfPress(SpeedScale::BarMin, SpeedScale::BarMax, bar.width(), i,
+                                                  0) == want)
+                      x = i;
+              D.Expect(x >= 0, QStringLiteral("no point of the bar gives 2x"));
+              D.Display().Click(QPoint(bar.left() + x, bar.center().y()));
+              D.WaitFor(QStringLiteral("the layer at speed 2"), [&] { return State(D).LayerSpeed == 2.0f; });
+              faster = State(D);
+              D.Expect(std::abs(faster.LayerLength * 2 - length) <= 2,
+                       QStringLiteral("the layer lasts %1 ms at speed 2, %2 ms before")
+                           .arg(faster.LayerLength)
+                           .arg(length));
+              ExpectLayerWidth(D, fullWidth / 2, QStringLiteral("layer-faster"));
+          });
+
+    D.Run(QStringLiteral("Edit > Undo gives the layer its speed 1 back, Redo speed 2"), [&] {
+        EditMenu(D, "MenuItemUndo");
+        D.WaitFor(QStringLiteral("the layer at speed 1"), [&] { return State(D).LayerSpeed == 1.0f; });
+        ExpectLayerWidth(D, fullWidth, QStringLiteral("speed-undone"));
+        D.Expect(State(D).Cuts == divided.Cuts, QStringLiteral("Undo of the speed changed the clips"));
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        D.WaitFor(QStringLiteral("the layer at speed 2 again"), [&] { return State(D).LayerSpeed == 2.0f; });
+        ExpectLayerWidth(D, fullWidth / 2, QStringLiteral("speed-redone"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        const QString path = C.File(KProject);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+GUI_PHASE(ClipToolsReopen)
+{
+    D.Run(QStringLiteral("the saved project holds the two parts and the layer at speed 2"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        D.WaitFor(
+            QStringLiteral("the two clips"), [&] { return State(D).Cuts.size() == 2; }, 30000);
+        const QString now = State(D).Text();
+        D.Expect(now == saved, QStringLiteral("reopened as %1, saved as %2").arg(now, saved));
+        ExpectSlides(D, 2, QStringLiteral("reopened"));
+    });
+    D.Run(QStringLiteral("Exit"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+TEST(GuiStory, DivideSpeedAndSelectAllFromTheMenus)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("clip-tools"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=320x180:r=25:d=2[a];color=c=%2:s=320x180:r=25:d=2[b];"
+                        "[a][b]concat=n=2:v=1:a=0[out0]")
+             .arg(KRed.name(), KBlue.name()),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipTools")));
+    const QString project = run.File(KProject);
+    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipToolsReopen"), {project}));
+}
