@@ -112,8 +112,8 @@ void RunSlideIcon(TMainForm &F, int32_t Icon)
     case btnSound:
     case btnImprove:
     case btnSpeed:
-        // The clip options say for now that they are still to come.
-        OpenOptionsOfSelection(F, false);
+        // The clip options are still to come: the icon opens what there is, without a word.
+        OpenOptionsOfSelection(F, true);
         break;
     case btnCut:
         F.SpeedButtonToolsCutClick(&F);
