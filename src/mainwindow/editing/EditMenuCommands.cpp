@@ -7,14 +7,18 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipRotation.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/preview/Players.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -34,6 +38,19 @@ void TMainForm::HintPanelsUpdate()
 void TMainForm::RotateClips(int32_t Degrees)
 {
     StopForClipboardCommand(true);
+    // Selected video layers turn in place of the clips; a picture layer turns clockwise only.
+    const TTimeLineModel &m = *TimeLine->Model();
+    TVyqLayer *active = VyqProjectView ? VyqProjectView->GetActiveLayer() : nullptr;
+    if ((m.IsVideoLayersSelect() > 0 && m.FirstSelectVideoLayer()) ||
+        (Degrees > 0 && m.IsLayersSelect() > 0 && m.FirstSelectLayer() &&
+         dynamic_cast<TVyqLayerPicture *>(active))) {
+        RotateActiveLayer(*this, Degrees);
+        if (FEditingHost) {
+            FEditingHost->RefreshOptionsPanel();
+            FEditingHost->SpeedButtonsToolsTestEnable();
+        }
+        return;
+    }
     try {
         if (TimeLine->Model()->FrameIndex() >= 0) {
             if (!fEdRotateEndFlag && TrackingAPI) {
@@ -50,6 +67,10 @@ void TMainForm::RotateClips(int32_t Degrees)
             if (!turned.empty() && ((ratio.X == 0 && ratio.Y == 0) || Editor->AutoRatio()) && Ratio())
                 Ratio()->SetAutoRatio();
             if (!turned.empty()) {
+                // The players keep a clip's effects while it stays open: it is opened again turned.
+                if (Preview().Players())
+                    Preview().Players()->PlayersStop(true);
+                FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, true);
                 Preview().InvalidateFrame();
                 AddCurSynchrToArray(false);
             }
@@ -90,6 +111,9 @@ void TMainForm::ResetFrameRotation(int32_t Index)
             AddPreviewQueueItem(Index, true);
             if (Editor->AutoRatio() && Ratio())
                 Ratio()->SetAutoRatio();
+            if (Preview().Players())
+                Preview().Players()->PlayersStop(true);
+            FFPlayersSeekThread(int64_t(Preview().Position()) * 1000, false, true);
             Preview().InvalidateFrame();
         }
     } catch (const std::exception &E) {

@@ -7,6 +7,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/TimelineDelete.h"
 #include "src/mainwindow/media/ImportCommands.h"
@@ -33,6 +34,7 @@ void LogWarning(const char *Text)
 void TMainForm::WireTimelineCommands()
 {
     TimeLine->OnDeleteDown = [this](TObject *Sender) { TimeLineDeleteDown(Sender); };
+    TimeLine->SelectedSlidesIsVideo = [this] { return SelectedSlidesAreVideos(*TimeLine->Model()); };
     TimeLine->OnClick = [this](TObject *Sender) { TimeLineClick(Sender); };
     TimeLine->OnEnter = [this](TObject *Sender) { TimeLineEnter(Sender); };
     TimeLine->OnMoveChangeTime = [this](TObject *Sender) { TimeLineMoveChangeTime(Sender); };
@@ -80,10 +82,9 @@ void TMainForm::TimeLineClick(TObject *)
         TTimeLineModel &m = *TimeLine->Model();
         PlayerShow();
         FEditingHost->SpeedButtonsToolsTestEnable();
-        // Only the first row whose last hit was on one of its icons acts. The icons' commands open
-        // pages and dialogs of their own; here the click selects what it names.
+        // Only the first row whose last hit was on one of its icons acts.
         TTimeLineLayerSlides &slides = *block->LayerSlides;
-        if (slides.FLastHitTestInfo.IsBtnEffect != btnNone) {
+        if (const TBtnEffect icon = slides.FLastHitTestInfo.IsBtnEffect; icon != btnNone) {
             FEditingHost->StopPreviews(true);
             TimeLine->SetEnabled(false);
             struct TEnable {
@@ -101,27 +102,33 @@ void TMainForm::TimeLineClick(TObject *)
             slides.ResetLastHitTestInfo();
             TimeLine->Resize();
             TimeLine->InvalidateComponent(false);
+            RunSlideIcon(*this, icon);
             return;
         }
-        if (block->LayerLayers->LastHitTestInfo().IsBtnEffect != btnNone) {
+        TTimeLineLayerLayers &layerRow = *block->LayerLayers;
+        if (const uint8_t icon = layerRow.LastHitTestInfo().IsBtnEffect; icon != btnNone) {
             FEditingHost->StopPreviews(true);
-            block->LayerLayers->ResetLastHitTestInfo();
+            layerRow.ResetLastHitTestInfo();
+            RunLayerIcon(*this, icon, false);
             return;
         }
-        if (block->LayerVideoLayers->LastHitTestInfo().IsBtnEffect != btnNone) {
+        TTimeLineLayerLayers &videoRow = *block->LayerVideoLayers;
+        if (const uint8_t icon = videoRow.LastHitTestInfo().IsBtnEffect; icon != btnNone) {
             FEditingHost->StopPreviews(true);
             if (m.VideoLayersList()->LastSelectIndex() < 0) {
-                const int32_t hit = block->LayerVideoLayers->LastHitTestInfo().LayerIndex;
+                const int32_t hit = videoRow.LastHitTestInfo().LayerIndex;
                 if (hit >= 0)
                     m.SelectVideoLayer(hit);
             }
-            block->LayerVideoLayers->ResetLastHitTestInfo();
+            videoRow.ResetLastHitTestInfo();
+            RunLayerIcon(*this, icon, true);
             return;
         }
         for (TTimeLineLayerTracks *row : {block->LayerMusic.get(), block->LayerRecords.get()}) {
-            if (row->LastHitTestInfo().IsBtnEffect != btnNone) {
+            if (const uint8_t icon = row->LastHitTestInfo().IsBtnEffect; icon != btnNone) {
                 FEditingHost->StopPreviews(true);
                 row->ResetLastHitTestInfo();
+                RunTrackIcon(*this, icon);
                 return;
             }
         }

@@ -203,7 +203,6 @@ void TMainForm::CreateRowButtons()
         {"ButtonVideoLayersLink", ButtonVideoLayersLink, true, &TMainForm::ButtonVideoLayersLinkClick},
         {"ButtonMusicOn", ButtonMusicOn, false, &TMainForm::ButtonMusicOnClick},
         {"ButtonMusicLink", ButtonMusicLink, true, &TMainForm::ButtonMusicLinkClick},
-        // The voice pair's clicks come with the voice recording.
         {"ButtonRecordsOn", ButtonRecordsOn, false, nullptr},
         {"ButtonRecordsLink", ButtonRecordsLink, true, nullptr},
     };
@@ -230,6 +229,28 @@ void TMainForm::CreateRowButtons()
         }
         b.Field = button;
     }
+    // The voice pair records its step as the others do, so that a failure cannot leave the history
+    // locked for every later edit.
+    ButtonRecordsOn->OnClick = [this](TObject *) {
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyTracks);
+        ButtonRecordsOn->SetDown(!ButtonRecordsOn->Down());
+        TrackOnHint(ButtonRecordsOn);
+        FRowsOn.Records = ButtonRecordsOn->Down();
+        if (FActionsMusic)
+            FActionsMusic->SetRecordsMute(!ButtonRecordsOn->Down());
+        edit.Commit();
+    };
+    ButtonRecordsLink->OnClick = [this](TObject *) {
+        TEditTransaction edit(HistoryManager.get(), hssrtOnlyTracks);
+        ButtonRecordsLink->SetDown(!ButtonRecordsLink->Down());
+        TrackLinkHint(ButtonRecordsLink);
+        Editor->Links.Records = ButtonRecordsLink->Down();
+        TimeLine->TimeLineBlock()->LayerRecords->SetLink(Editor->Links.Records);
+        TimeLine->InvalidateComponent(false);
+        edit.Commit();
+    };
+    for (TImageButton *b : {ButtonRecordsOn, ButtonRecordsLink})
+        b->OnDblClick = b->OnClick;
     LayersOnHint(ButtonLayersOn);
     VideoLayersOnHint(ButtonVideoLayersOn);
     LayersLinkHint(ButtonLayersLink);
@@ -417,4 +438,11 @@ void TMainForm::TimeLineAddTrackClick(TObject *, TTrackList *Tracks)
     // The voice row's recording comes with the voice tools.
     if (Tracks == TimeLine->Model()->TrackList() && AddQueue && FImportHost)
         AddMusicCommand(*AddQueue, *FImportHost, true);
+}
+
+void ResetTimeLineButtons(TMainForm &F)
+{
+    F.ProjectEditor()->Links = TRowLinks{};
+    F.SetRowsOn(TRowsOn{});
+    F.ButtonsLinkInvalidate();
 }

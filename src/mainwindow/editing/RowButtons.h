@@ -7,3 +7,8 @@ class TTimeLineModel;
 // Cursor in ms. The first selected kind decides: slides, music, voice, then video layers. A cut
 // closer than one frame to a video clip's ends, or 100 ms to a video layer's, would leave a sliver.
 bool SplitAllowedAt(const TTimeLineModel &Model, int64_t Cursor);
+
+class TMainForm;
+
+// A new project's row switches: every row plays, layers follow the clips, tracks do not.
+void ResetTimeLineButtons(TMainForm &F);

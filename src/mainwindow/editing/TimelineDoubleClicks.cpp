@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/AddClipRules.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/ImportCommands.h"
@@ -90,10 +91,7 @@ void TMainForm::TimerShowOptionsTimer(TObject *)
     TimerShowOptions->SetTag(1);
     TimerShowOptions->SetEnabled(false);
     try {
-        // The layer options are the ones built; those of clips, transitions and tracks come with
-        // their panels.
-        if (VyqProjectView->GetActiveLayer() != nullptr)
-            LayerOptions().OpenLayerOptions();
+        OpenOptionsOfSelection(*this, true);
     } catch (...) {
         LogSwallowedException("TimerShowOptionsTimer");
     }

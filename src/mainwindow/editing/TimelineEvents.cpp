@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/AppLog.h"
@@ -37,6 +38,9 @@
 #include "src/timeline/control/TimeLineSlides.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -213,6 +217,26 @@ void TMainForm::WireTimelineEvents()
         TimerTimelineHideHint->SetInterval(400);
         TimerTimelineHideHint->SetEnabled(false);
     }
+    TimerTimelineShowHint->SetOnTimer([this](TObject *) {
+        TimerTimelineShowHint->SetEnabled(false);
+        TCustomHint &balloon = TimeLine->BallonHint();
+        if (balloon.Title().isEmpty())
+            return;
+        // Below the pointer's picture, the balloon's tip at the middle of its title.
+        TPoint at = Mouse->CursorPos();
+        at.Y += Cursor() == crHandPoint ? 32 : 24;
+        QFont font = TimeLine->Widget()->font();
+        font.setBold(true);
+        const QRect text = QFontMetrics(font).boundingRect(QRect(), Qt::AlignLeft, balloon.Title());
+        at.X += (text.width() + 8) / 2 - 5;
+        at.Y += text.height() + 5;
+        balloon.ShowHint(at);
+    });
+    TimerTimelineHideHint->SetOnTimer([this](TObject *) {
+        TimerTimelineHideHint->SetEnabled(false);
+        if (TimeLine->BallonHint().Showing())
+            TimeLine->BallonHint().HideHint();
+    });
     if (HistoryManager && Editor && FEditingHost)
         FTimelineBrackets.reset(new TTimelineBrackets(*HistoryManager, *Editor, *FEditingHost));
 

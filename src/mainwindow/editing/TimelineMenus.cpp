@@ -9,6 +9,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
 #include "src/mainwindow/shell/CommandTable.h"
@@ -85,7 +86,7 @@ const TCommand Rows[] = {
     {Sep, "PopupMenuTimeLine", u"-", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineUnplugAudio", "PopupMenuTimeLine", u"Отделить звук", 0, 0, 0, QV_CLICK(PopupMenuTimeLineUnplugAudioClick), nullptr},
     {"PopupMenuTimeLineRecoverAudio", "PopupMenuTimeLine", u"Вернуть звук", 0, 0, 0, QV_CLICK(PopupMenuTimeLineRecoverAudioClick), nullptr},
-    {"PopupMenuTimeLineSound", "PopupMenuTimeLine", u"Выключить звук", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineSound", "PopupMenuTimeLine", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { ToggleClipSound(F); }, nullptr},
     {"PopupMenuTimeLineVolume", "PopupMenuTimeLine", u"Громкость", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuRemovingPauses", "PopupMenuTimeLine", u"Удалить паузы", 0, 0, 0, nullptr, nullptr},
     {"MI_AddSoundMarker", "PopupMenuTimeLine", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
@@ -134,7 +135,7 @@ const TCommand Rows[] = {
     {"ItemAudioSetGroupToReplace", "PopupMenuTimeLineMusic", u"Группа для замены", 0, 0, H, nullptr, nullptr},
 
     {"ItemCopyLayer", "PopupMenuTimeLineLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
-    {"ItemAnimLayer", "PopupMenuTimeLineLayer", u"Анимация", 0, 0, 0, nullptr, nullptr},
+    {"ItemAnimLayer", "PopupMenuTimeLineLayer", u"Анимация", 0, 0, 0, [](TMainForm &F, TObject *) { OpenLayerAnimation(F); }, nullptr},
     {Sep, "PopupMenuTimeLineLayer", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemCutLayer", "PopupMenuTimeLineLayer", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
     {"ItemCopyClpbrdLayer", "PopupMenuTimeLineLayer", u"Копировать", 0, 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), nullptr},
@@ -143,15 +144,15 @@ const TCommand Rows[] = {
     {"ItemLayerSetGroupToReplace", "PopupMenuTimeLineLayer", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"ItemLayerSetAutoCrop", "PopupMenuTimeLineLayer", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
-    {"ItemVideoLayerEdit", "PopupMenuTimeLineVideoLayer", u"Редактировать", 0, 0, 0, nullptr, nullptr},
+    {"ItemVideoLayerEdit", "PopupMenuTimeLineVideoLayer", u"Редактировать", 0, 0, 0, [](TMainForm &F, TObject *) { EditVideoLayer(F); }, nullptr},
     {"ItemVideoLayerCut", "PopupMenuTimeLineVideoLayer", u"Обрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"ItemVideoLayerDivide", "PopupMenuTimeLineVideoLayer", u"Разделить", 0, 0, 0, QV_CLICK(SpeedButtonToolsDivideClick), nullptr},
-    {"ItemAnimVideoLayer", "PopupMenuTimeLineVideoLayer", u"Анимация", 0, 0, 0, nullptr, nullptr},
-    {"ItemVideoLayerRotateRight", "PopupMenuTimeLineVideoLayer", u"Повернуть на 90 градусов", 0, 0, 0, nullptr, nullptr},
+    {"ItemAnimVideoLayer", "PopupMenuTimeLineVideoLayer", u"Анимация", 0, 0, 0, [](TMainForm &F, TObject *) { OpenLayerAnimation(F); }, nullptr},
+    {"ItemVideoLayerRotateRight", "PopupMenuTimeLineVideoLayer", u"Повернуть на 90 градусов", 0, 0, 0, [](TMainForm &F, TObject *) { RotateActiveLayer(F, 90); }, nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerUnplugAudio", "PopupMenuTimeLineVideoLayer", u"Отделить звук", 0, 0, 0, QV_CLICK(ItemVideoLayerUnplugAudioClick), nullptr},
     {"ItemVideoLayerRecoverAudio", "PopupMenuTimeLineVideoLayer", u"Вернуть звук", 0, 0, 0, QV_CLICK(ItemVideoLayerRecoverAudioClick), nullptr},
-    {"ItemVideoLayerMute", "PopupMenuTimeLineVideoLayer", u"Выключить звук", 0, 0, 0, nullptr, nullptr},
+    {"ItemVideoLayerMute", "PopupMenuTimeLineVideoLayer", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { F.SpeedButtonClipartMuteClick(&F); }, nullptr},
     {"ItemVideoLayerChangeVolume", "PopupMenuTimeLineVideoLayer", u"Громкость", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerAddPoint", "PopupMenuTimeLineVideoLayer", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},

@@ -6,9 +6,12 @@
 #include "platform/vcl/Menus.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/ToolButtons.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -95,6 +98,14 @@ bool Rotatable(TMainForm &F)
     return (s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2)) || s.VideoLayerSelected;
 }
 
+// Clockwise also turns the active picture layer of selected text and picture layers.
+bool RotatableRight(TMainForm &F)
+{
+    const TSelectionState s = Sel(F);
+    return Rotatable(F) || (s.LayerSelected && F.LayerView() &&
+                            dynamic_cast<TVyqLayerPicture *>(F.LayerView()->GetActiveLayer()));
+}
+
 bool RecentProjects(TMainForm &F)
 {
     TMenuItem *recent = F.MenuBar().Item("MenuItemFileOpenRecentFiles");
@@ -169,7 +180,7 @@ const TCommand Commands[] = {
     {"MenuItemUndo", "MainMenuEdit", u"Отменить", Ctrl('Z'), 0, cfDisabled | cfOwnState, [](TMainForm &F, TObject *) { F.SpeedButtonUndoClick(); }, [](TMainForm &F) { return F.CanUndo(); }, "SpeedButtonUndo"},
     {"MenuItemRedo", "MainMenuEdit", u"Повторить", Ctrl('R'), 0, cfDisabled | cfOwnState, [](TMainForm &F, TObject *) { F.SpeedButtonRedoClick(); }, [](TMainForm &F) { return F.CanRedo(); }, "SpeedButtonRedo"},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemEditRotateRight", "MainMenuEdit", u"Повернуть на 90 градусов по часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), Rotatable},
+    {"MenuItemEditRotateRight", "MainMenuEdit", u"Повернуть на 90 градусов по часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), RotatableRight},
     {"MenuItemEditRotateLeft", "MainMenuEdit", u"Повернуть на 90 градусов против часовой", 0, 0, 0, QV_CLICK(MenuItemEditRotateLeftClick), Rotatable},
     {Sep, "MainMenuEdit", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemEditCut", "MainMenuEdit", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), ClipCommand},
@@ -272,15 +283,15 @@ const TCommand Commands[] = {
     {"SpeedButtonToolsDivide", nullptr, u"Разделить", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsDivideClick), [](TMainForm &F) { return F.ButtonDivideTestEnable(); }},
     {"SpeedButtonToolsCut", nullptr, u"Обрезать", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsCutClick), ToolRule<&TToolButtonsState::Cut>},
     {"SpeedButtonToolsDel", nullptr, u"Удалить", 0, 0, cfToolButton, QV_CLICK(TimeLineDeleteDown), ToolRule<&TToolButtonsState::Del>},
-    {"SpeedButtonToolsRotate", nullptr, u"Повернуть", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Rotate>},
-    {"SpeedButtonToolsPanZoom", nullptr, u"Панорама", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::PanZoom>},
+    {"SpeedButtonToolsRotate", nullptr, u"Повернуть", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.MenuItemEditRotateRightClick(&F); }, ToolRule<&TToolButtonsState::Rotate>},
+    {"SpeedButtonToolsPanZoom", nullptr, u"Панорама", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { PanZoomEntry(F, Sender); }, ToolRule<&TToolButtonsState::PanZoom>},
     {"SpeedButtonToolsCrop", nullptr, u"Кадрировать", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.ItemCropClick(Sender); }, ToolRule<&TToolButtonsState::Crop>},
     {"SpeedButtonSpeed", nullptr, u"Скорость", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonSpeedClick(Sender); }, ToolRule<&TToolButtonsState::Speed>},
-    {"SpeedButtonQuality", nullptr, u"Качество", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Quality>},
+    {"SpeedButtonQuality", nullptr, u"Качество", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.MenuItemVideoUpdateClick(&F); }, ToolRule<&TToolButtonsState::Quality>},
     {"SpeedButtonAddVideoLayer", nullptr, u"Видео поверх", 0, 0, cfToolButton, QV_CLICK(SpeedButtonAddVideoLayerClick), ToolRule<&TToolButtonsState::AddVideoLayer>},
     {"SpeedButtonCensorship", nullptr, u"Цензура", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Censorship>},
     {"SpeedButtonToolsStretchInFrame", nullptr, u"Растянуть", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonToolsStretchInFrameClick(Sender); }, ToolRule<&TToolButtonsState::StretchInFrame>},
-    {"SpeedButtonOptions", nullptr, u"Свойства", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Options>},
+    {"SpeedButtonOptions", nullptr, u"Свойства", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { OpenOptionsOfSelection(F, false); }, ToolRule<&TToolButtonsState::Options>},
 };
 
 // What is still missing: these commands show "Not available yet" and stay disabled.

@@ -12,6 +12,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/editing/RowButtons.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/preview/Players.h"
@@ -97,6 +98,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
         UndoRedoTestEnable();
 
         Editor->NewProject();
+        ResetTimeLineButtons(*this);
         TimerPrjBakup->SetEnabled(false);
         TimerPrjBakup->SetEnabled(true);
         TimeLine->InvalidateComponent(false);

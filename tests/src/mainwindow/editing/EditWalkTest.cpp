@@ -305,6 +305,8 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Row switch, video layers link", [] {}, rowSwitch("ButtonVideoLayersLink")},
         {"Row switch, music playback", [] {}, rowSwitch("ButtonMusicOn")},
         {"Row switch, music link", [] {}, rowSwitch("ButtonMusicLink")},
+        {"Row switch, voice playback", [] {}, rowSwitch("ButtonRecordsOn")},
+        {"Row switch, voice link", [] {}, rowSwitch("ButtonRecordsLink")},
         {"A clip window's save, a crop", [] {},
          [&] {
              // What the crop dialog stores on OK, through the window's host.
@@ -1112,6 +1114,27 @@ TEST_F(EditWalkTest, CutsDuplicatesAndPastesAreOneUndoStepEach)
         {"Edit > Rotate clockwise", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditRotateRight")},
         {"Edit > Rotate counter-clockwise", [&] { m.SelectFrame(2, false, false); },
          menu("MenuItemEditRotateLeft")},
+    };
+    WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, LayerTurnsAndTheClipSoundAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToLayers({Media->Jpeg}, 300);
+    ASSERT_EQ(m.LayersList()->Count(), 1);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    // The picture layer selected on its row and active in the preview.
+    const auto picture = [&] {
+        m.LayersList()->GetLayer(0)->SetSelect(true);
+        f.LayerView()->View()->SelectLayer(m.LayersList()->GetLayer(0)->GetVyqLayerFromIndex(0), false);
+    };
+    const std::vector<TEditCase> cases = {
+        {"Edit > Rotate clockwise, a picture layer", picture, menu("MenuItemEditRotateRight")},
+        {"Clip menu > Sound off", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineSound")},
     };
     WalkEdits(f, cases);
 }

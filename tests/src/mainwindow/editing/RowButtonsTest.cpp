@@ -55,7 +55,8 @@ TEST_F(RowButtonsTest, ALinkClickIsOneUndoStepOnTheRowAndTheButton)
         TTimeLineLayer *Row;
     } rows[] = {{"ButtonLayersLink", &TRowLinks::Layers, block.LayerLayers.get()},
                 {"ButtonVideoLayersLink", &TRowLinks::VideoLayers, block.LayerVideoLayers.get()},
-                {"ButtonMusicLink", &TRowLinks::Musics, block.LayerMusic.get()}};
+                {"ButtonMusicLink", &TRowLinks::Musics, block.LayerMusic.get()},
+                {"ButtonRecordsLink", &TRowLinks::Records, block.LayerRecords.get()}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.Name);
         f.ClearHistory();
@@ -84,13 +85,18 @@ TEST_F(RowButtonsTest, APlaybackClickIsOneUndoStepAndReachesWhatPlays)
     EXPECT_FALSE(f.VideoLayersRowOn());
     Click("ButtonMusicOn");
     EXPECT_FALSE(f.RowsOn().Music);
-    EXPECT_EQ(f.History()->Count(), 3);
-    for (int i = 0; i < 3; ++i)
+    Click("ButtonRecordsOn");
+    EXPECT_FALSE(f.RowsOn().Records);
+    EXPECT_TRUE(f.ActionsMusic()->RecordsMute());
+    EXPECT_EQ(f.History()->Count(), 4);
+    for (int i = 0; i < 4; ++i)
         f.SpeedButtonUndoClick();
     EXPECT_TRUE(f.LayersRowOn());
     EXPECT_TRUE(f.VideoLayersRowOn());
     EXPECT_TRUE(f.RowsOn().Music);
-    for (const char *name : {"ButtonLayersOn", "ButtonVideoLayersOn", "ButtonMusicOn"})
+    EXPECT_TRUE(f.RowsOn().Records);
+    EXPECT_FALSE(f.ActionsMusic()->RecordsMute());
+    for (const char *name : {"ButtonLayersOn", "ButtonVideoLayersOn", "ButtonMusicOn", "ButtonRecordsOn"})
         EXPECT_TRUE(Button(name)->Down()) << name;
 }
 

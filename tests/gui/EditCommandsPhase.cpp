@@ -1,0 +1,428 @@
+// The Edit menu as a user runs it: a clip and a caption are copied, pasted and duplicated, the clip
+// turned a quarter clockwise (the preview shows it on its side), the clip list cleared and the
+// clearing undone; the saved project opened again holds what the timeline showed.
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/Forms.h"
+#include "src/graphics/VyqLayer.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/shell/CommandTable.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace
+{
+
+// The clip: its left half red, its right half blue, so that a quarter turn shows as red above blue.
+const QString KClip = QStringLiteral("halves.mp4");
+const QColor KLeft(0xC8, 0x32, 0x32);
+const QColor KRight(0x32, 0x50, 0xC8);
+const QString KProject = QStringLiteral("edit-menu.zerazo");
+const QString KAfterUndo = QStringLiteral("edit-menu-undone.zerazo");
+const QString KState = QStringLiteral("edit-menu.txt");
+
+TMainForm *Main()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
+            return form;
+    return nullptr;
+}
+
+QRect ToScreen(TMainForm &F, const TRect &R)
+{
+    const QPoint at = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
+    return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
+}
+
+// The clip's box on the slide row, on the screen; empty when it is not shown.
+QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
+{
+    return D.OnMain([Index] {
+        TMainForm *f = Main();
+        if (!f)
+            return QRect();
+        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
+            if (s.Index == Index)
+                return ToScreen(*f, s.Rect);
+        return QRect();
+    });
+}
+
+QRect CaptionBox(gui::TGuiDriver &D, size_t Index)
+{
+    const QRect r = D.OnMain([Index] {
+        TMainForm *f = Main();
+        if (!f || f->TimeLineControl()->TimeLineBlock()->LayerLayers->VisibleLayers.size() <= Index)
+            return QRect();
+        return ToScreen(*f, f->TimeLineControl()->TimeLineBlock()->LayerLayers->VisibleLayers[Index].Rect);
+    });
+    D.Expect(!r.isEmpty(), QStringLiteral("caption %1 is not on the layer row").arg(Index));
+    return r;
+}
+
+// What the project holds: each clip's file and turn, the captions on the layer row.
+struct TProjectState {
+    QStringList Clips;
+    int32_t Captions = 0;
+    QString Text() const { return Clips.join(QLatin1Char(',')) + QStringLiteral("|%1").arg(Captions); }
+};
+
+TProjectState State(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TProjectState s;
+        TMainForm *f = Main();
+        if (!f)
+            return s;
+        const TTimeLineModel &m = *f->TimeLineControl()->Model();
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i) {
+            const TVideoItem *item = m.FrameList()->GetFrame(i)->DataPointer();
+            const auto *clip = dynamic_cast<const TVideoItemFile *>(item);
+            s.Clips << QStringLiteral("%1@%2")
+                           .arg(clip ? QFileInfo(clip->VideoFile).fileName() : QString())
+                           .arg(item ? item->GetAngleRotate() : -1);
+        }
+        s.Captions = m.LayersList()->Count();
+        return s;
+    });
+}
+
+QStringList Clips(int Count, int TurnedAt = -1)
+{
+    QStringList l;
+    for (int i = 0; i < Count; ++i)
+        l << KClip + (i == TurnedAt ? QStringLiteral("@90") : QStringLiteral("@0"));
+    return l;
+}
+
+void ExpectClips(gui::TGuiDriver &D, const QStringList &Want, const QString &What)
+{
+    D.WaitFor(What, [&] { return State(D).Clips == Want; });
+}
+
+// Where the clip's two colours sit on the preview: the centres of their boxes (null when absent).
+struct THalves {
+    QPoint Left, Right;
+    // The clip shows turned by Angle (clockwise, a quarter at a time): its red half then lies left
+    // (0), above (90), right (180) or below (-90) its blue half.
+    bool Shows(int32_t Angle) const
+    {
+        if (Left.isNull() || Right.isNull())
+            return false;
+        const QPoint d = Right - Left;
+        switch ((Angle % 360 + 360) % 360) {
+        case 0:
+            return d.x() > 20 && std::abs(d.y()) < 10;
+        case 90:
+            return d.y() > 20 && std::abs(d.x()) < 10;
+        case 180:
+            return d.x() < -20 && std::abs(d.y()) < 10;
+        default:
+            return d.y() < -20 && std::abs(d.x()) < 10;
+        }
+    }
+};
+
+THalves PreviewHalves(gui::TGuiDriver &D)
+{
+    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+    const QRect left = gui::ColourBox(shot, shot.rect(), KLeft, 40, 400);
+    const QRect right = gui::ColourBox(shot, shot.rect(), KRight, 40, 400);
+    THalves h;
+    if (!left.isEmpty())
+        h.Left = left.center();
+    if (!right.isEmpty())
+        h.Right = right.center();
+    return h;
+}
+
+void ExpectPreview(gui::TGuiDriver &D, int32_t Angle, const QString &Shot)
+{
+    THalves h;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(h = PreviewHalves(D)).Shows(Angle) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    D.Shot(Shot);
+    D.Expect(h.Shows(Angle),
+             QStringLiteral("the preview shows red at (%1,%2) and blue at (%3,%4), not the clip "
+                            "turned by %5")
+                 .arg(h.Left.x())
+                 .arg(h.Left.y())
+                 .arg(h.Right.x())
+                 .arg(h.Right.y())
+                 .arg(Angle));
+}
+
+// The first clip's turn.
+int32_t FirstTurn(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        const TFrame *frame = f ? f->TimeLineControl()->Model()->FrameList()->GetFrame(0) : nullptr;
+        return frame && frame->DataPointer() ? frame->DataPointer()->GetAngleRotate() : -1;
+    });
+}
+
+// The clip's thumbnail on the slide row shows the clip's colours.
+void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
+{
+    QRect box;
+    D.WaitFor(QStringLiteral("clip %1 on the slide row").arg(Index), [&] {
+        box = SlideBox(D, Index);
+        return !box.isEmpty();
+    });
+    D.WaitFor(QStringLiteral("clip %1's thumbnail in the clip's colours").arg(Index), [&] {
+        const QImage shot = D.Grab(box);
+        return gui::ShareNear(shot, shot.rect(), KLeft, 40) + gui::ShareNear(shot, shot.rect(), KRight, 40) >
+               0.2;
+    });
+}
+
+void CloseUndoHint(gui::TGuiDriver &D)
+{
+    D.Settle(600);
+    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
+        D.Click(QStringLiteral("ButtonCloseHint"));
+        D.WaitGone(QStringLiteral("ButtonCloseHint"));
+    }
+}
+
+void EditMenu(gui::TGuiDriver &D, const QString &Item)
+{
+    D.ClickMenu({QStringLiteral("MenuBarLabel1"), Item});
+}
+
+// A click on the clip makes it the current and only selected one.
+void SelectClip(gui::TGuiDriver &D, int32_t Index)
+{
+    D.Display().Click(SlideBox(D, Index).center());
+    D.WaitForMain(QStringLiteral("clip %1 current").arg(Index), [Index] {
+        TMainForm *f = Main();
+        return f && f->TimeLineControl()->Model()->FrameIndex() == Index;
+    });
+    D.Settle(300);
+}
+
+void SaveProject(gui::TGuiDriver &D, const QString &Path)
+{
+    QFile::remove(Path);
+    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+    if (D.IsShown(QStringLiteral("fileNameEdit")) ||
+        (D.Settle(800), D.IsShown(QStringLiteral("fileNameEdit")))) {
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(Path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+    }
+    D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(Path).size() > 0; });
+}
+
+} // namespace
+
+GUI_PHASE(EditCommands)
+{
+    D.Run(QStringLiteral("a clip and a caption are added"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        // The start page settles before the preview leaves its place.
+        D.WaitFor(
+            QStringLiteral("the add button uncovered"),
+            [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); }, 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Settle(500);
+        D.Type(C.File(KClip));
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        ExpectClips(D, Clips(1), QStringLiteral("the clip on the timeline"));
+        ExpectThumbnail(D, 0);
+        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+        D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).Captions == 1; });
+        CloseUndoHint(D);
+    });
+
+    D.Run(QStringLiteral("Edit > Copy and Paste on the clip, then Duplicate"), [&] {
+        SelectClip(D, 0);
+        EditMenu(D, QStringLiteral("MenuItemEditCopyClpbrd"));
+        D.Settle(300);
+        EditMenu(D, QStringLiteral("MenuItemEditPaste"));
+        ExpectClips(D, Clips(2), QStringLiteral("the pasted clip"));
+        ExpectThumbnail(D, 1);
+        D.Shot(QStringLiteral("clip-pasted"));
+        SelectClip(D, 1);
+        EditMenu(D, QStringLiteral("MenuItemEditDouble"));
+        ExpectClips(D, Clips(3), QStringLiteral("the duplicated clip"));
+        ExpectThumbnail(D, 2);
+        D.WaitFor(QStringLiteral("the status to count three clips"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('3'));
+        });
+        D.Shot(QStringLiteral("clip-duplicated"));
+    });
+
+    D.Run(QStringLiteral("Edit > Rotate 90 degrees clockwise turns the clip on the preview"), [&] {
+        SelectClip(D, 0);
+        ExpectPreview(D, 0, QStringLiteral("clip-upright"));
+        EditMenu(D, QStringLiteral("MenuItemEditRotateRight"));
+        ExpectClips(D, Clips(3, 0), QStringLiteral("the first clip turned by 90"));
+        ExpectPreview(D, 90, QStringLiteral("clip-turned"));
+    });
+
+    D.Run(QStringLiteral("Edit > Copy and Paste on the caption, then Duplicate"), [&] {
+        D.Display().Click(CaptionBox(D, 0).center());
+        D.WaitForMain(QStringLiteral("the caption selected"), [] {
+            TMainForm *f = Main();
+            return f && f->TimeLineControl()->Model()->IsLayersSelect() > 0;
+        });
+        D.Settle(300);
+        EditMenu(D, QStringLiteral("MenuItemEditCopyClpbrd"));
+        D.Settle(300);
+        EditMenu(D, QStringLiteral("MenuItemEditPaste"));
+        D.WaitFor(QStringLiteral("the pasted caption"), [&] { return State(D).Captions == 2; });
+        D.Display().Click(CaptionBox(D, 0).center());
+        D.Settle(300);
+        EditMenu(D, QStringLiteral("MenuItemEditDouble"));
+        D.WaitFor(QStringLiteral("the duplicated caption"), [&] { return State(D).Captions == 3; });
+        // Three boxes on the layer row, each shown.
+        for (size_t i = 0; i < 3; ++i)
+            CaptionBox(D, i);
+        D.Shot(QStringLiteral("captions"));
+        D.Expect(State(D).Clips == Clips(3, 0), QStringLiteral("the caption commands changed the clips"));
+    });
+
+    D.Run(QStringLiteral("Edit > Rotate 90 degrees clockwise with a caption selected turns no caption"), [&] {
+        D.Display().Click(CaptionBox(D, 0).center());
+        D.Settle(300);
+        const auto captionAngle = [&] {
+            return D.OnMain([] {
+                TMainForm *f = Main();
+                TLayerTrack *track = f ? f->TimeLineControl()->Model()->LayersList()->GetLayer(0) : nullptr;
+                TVyqLayer *layer = track ? track->GetVyqLayerFromIndex(0) : nullptr;
+                return layer ? double(layer->Angle()) : -1.0;
+            });
+        };
+        D.Expect(captionAngle() == 0, QStringLiteral("the caption starts turned"));
+        // A text layer is no picture: the command turns the clips still selected, if any.
+        const bool offered = D.OnMain([] {
+            TMainForm *f = Main();
+            const TCommand *c = FindCommand("MenuItemEditRotateRight");
+            return f && c && c->Enabled && c->Enabled(*f);
+        });
+        const int32_t before = FirstTurn(D);
+        if (offered) {
+            EditMenu(D, QStringLiteral("MenuItemEditRotateRight"));
+            D.Settle(800);
+        }
+        D.Expect(captionAngle() == 0, QStringLiteral("the caption turned"));
+        D.Expect(State(D).Captions == 3, QStringLiteral("the captions changed"));
+        D.Shot(QStringLiteral("caption-rotate"));
+        std::fprintf(stderr, "[gui] rotate with a caption selected: offered %d, first clip %d -> %d\n",
+                     int(offered), before, FirstTurn(D));
+    });
+
+    D.Run(QStringLiteral("the project is saved"), [&] {
+        SaveProject(D, C.File(KProject));
+        testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
+    });
+
+    D.Run(QStringLiteral("Edit > Clear the video list, answered Yes, and Undo"), [&] {
+        EditMenu(D, QStringLiteral("MenuItemEditClear"));
+        D.ClickButton(QStringLiteral("Yes"));
+        ExpectClips(D, {}, QStringLiteral("the clip list empty"));
+        D.Settle(500);
+        if (D.IsShown(QStringLiteral("fileNameEdit"))) {
+            D.Keys(QStringLiteral("Escape"));
+            D.WaitGone(QStringLiteral("fileNameEdit"));
+        }
+        D.Expect(SlideBox(D, 0).isEmpty(), QStringLiteral("a clip still shows on the slide row"));
+        D.Shot(QStringLiteral("cleared"));
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        D.WaitFor(QStringLiteral("Undo to bring back the project as saved"),
+                  [&] { return State(D).Text() == saved; });
+    });
+    // After three caption levels the slide row sits low on the timeline.
+    D.Run(
+        QStringLiteral("the clips' thumbnails and the turned clip come back with Undo"),
+        [&] {
+            for (int32_t i = 0; i < 3; ++i)
+                ExpectThumbnail(D, i);
+            SelectClip(D, 0);
+            ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone"));
+        },
+        QStringLiteral("the slide row shown whole after an undone clearing"));
+
+    D.Run(QStringLiteral("Exit"), [&] {
+        // Saved again under a new name: the project Undo gave back is the one opened next.
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProjectAs")});
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(C.File(KAfterUndo));
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the project file"),
+                  [&] { return QFileInfo(C.File(KAfterUndo)).size() > 0; });
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+GUI_PHASE(EditCommandsReopen)
+{
+    D.Run(QStringLiteral("the saved project holds the three clips, the turn and the captions"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        D.WaitFor(
+            QStringLiteral("the saved project"), [&] { return State(D).Text() == saved; }, 30000);
+    });
+    D.Run(
+        QStringLiteral("the reopened clips show their thumbnails and the turn"),
+        [&] {
+            for (int32_t i = 0; i < 3; ++i)
+                ExpectThumbnail(D, i);
+            SelectClip(D, 0);
+            ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
+        },
+        QStringLiteral("the slide row shown whole under three caption levels"));
+    D.Run(QStringLiteral("Exit"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+TEST(GuiStory, EditMenuCopiesTurnsClearsAndUndoes)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("edit-commands"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=160x180:r=25:d=6").arg(KLeft.name()), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=160x180:r=25:d=6").arg(KRight.name()),
+         QStringLiteral("-filter_complex"), QStringLiteral("[0:v][1:v]hstack=inputs=2"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("EditCommands")));
+    ASSERT_GT(QFileInfo(run.File(KProject)).size(), 0) << "no saved project";
+    const QString project = run.File(KAfterUndo);
+    ASSERT_GT(QFileInfo(project).size(), 0) << "no project saved after Undo";
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("EditCommandsReopen"), {project}));
+}
