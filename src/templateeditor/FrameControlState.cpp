@@ -66,6 +66,12 @@ void TFrameTitleTemplate::UpdateComponents()
         ButtonDeleteText->SetEnabled(s.Text);
         ButtonDeleteImage->SetEnabled(s.Picture);
         ButtonDeleteShape->SetEnabled(s.Shape);
+        const bool any = s.Text || s.Picture || s.Shape;
+        for (const char *name : {"ItemDelete", "ItemCut", "ItemCopy"})
+            if (TMenuItem *item = MenuItem(QString::fromLatin1(name)))
+                item->SetEnabled(any);
+        if (TMenuItem *paste = MenuItem(QStringLiteral("ItemPaste")))
+            paste->SetEnabled(ProjectViewMenu->View()->IsPaste({vcm_ActiveLayer}));
         if (s.ResetText) {
             FCutEditMuted = true;
             MemoText->SetText(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_TEXT_DEF"),

@@ -17,6 +17,7 @@
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqGraphicEx.h"
+#include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -29,6 +30,9 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -281,4 +285,131 @@ void TFrameTitleTemplate::MemoTextChange(TObject *)
         text->Text()->SetText(MemoText->Text());
     }
     ProjectViewMenu->Invalidate();
+}
+
+void TFrameTitleTemplate::BuildViewMenu()
+{
+    MenuProjectView = new TPopupMenu(this);
+    MenuProjectView->SetName(QStringLiteral("MenuProjectView"));
+    struct TItem {
+        const char *Name;
+        const char16_t *Caption;
+        std::function<void()> Click;
+    };
+    const TItem items[] = {
+        {"ItemCut", u"Вырезать", [this] { ItemCutClick(nullptr); }},
+        {"ItemCopy", u"Копировать", [this] { ItemCopyClick(nullptr); }},
+        {"ItemPaste", u"Вставить", [this] { ItemPasteClick(nullptr); }},
+        {"N1", u"-", nullptr},
+        {"ItemDelete", u"Удалить", [this] { ButtonDeleteTextClick(nullptr); }},
+        {"N2", u"-", nullptr},
+        {"ItemAddText", u"Добавить текст", [this] { ButtonAddTextClick(nullptr); }},
+        {"ItemAddImage", u"Добавить картинку", [this] { ButtonAddImageClick(nullptr); }},
+        {"N3", u"-", nullptr},
+        {"PopupMenuVYQLevelUp", u"Переместить на уровень выше", [this] { MoveActiveLayer(1, 0); }},
+        {"PopupMenuVYQLevelDown", u"Переместить на уровень ниже", [this] { MoveActiveLayer(-1, 0); }},
+        {"PopupMenuVYQLevelForeground", u"На передний план", [this] { MoveActiveLayer(0, 1); }},
+        {"PopupMenuVYQLevelBackground", u"На задний план", [this] { MoveActiveLayer(0, -1); }},
+        {"N4", u"-", nullptr},
+        {"ItemGrid", u"Привязка к сетке", [this] { ItemGridClick(nullptr); }},
+    };
+    for (const TItem &i : items) {
+        auto *item = new TMenuItem(this);
+        item->SetName(QString::fromLatin1(i.Name));
+        item->SetCaption(QString::fromUtf16(i.Caption));
+        if (i.Click)
+            item->OnClick = [click = i.Click](TObject *) { click(); };
+        MenuProjectView->Items()->Add(item);
+    }
+    MenuProjectView->OnPopup = [this](TObject *Sender) { MenuProjectViewPopup(Sender); };
+    ProjectViewMenu->SetPopupMenu(MenuProjectView);
+}
+
+TMenuItem *TFrameTitleTemplate::MenuItem(const QString &Name) const
+{
+    return dynamic_cast<TMenuItem *>(FindComponent(Name));
+}
+
+void TFrameTitleTemplate::ItemCutClick(TObject *)
+{
+    TVyqView *view = ProjectViewMenu->View();
+    if (view->GetActiveLayerCount() > 0 && view->Cut(vcm_ActiveLayer))
+        ButtonDeleteTextClick(nullptr);
+    UpdateComponents();
+}
+
+void TFrameTitleTemplate::ItemCopyClick(TObject *)
+{
+    if (MemoText->Focused() && !MemoText->SelText().isEmpty()) {
+        MemoText->CopyToClipboard();
+        return;
+    }
+    TVyqView *view = ProjectViewMenu->View();
+    if (view->GetActiveLayerCount() > 0)
+        view->Copy(vcm_ActiveLayer);
+    UpdateComponents();
+}
+
+void TFrameTitleTemplate::ItemPasteClick(TObject *)
+{
+    if (MemoText->Focused()) {
+        MemoText->PasteFromClipboard();
+        return;
+    }
+    TVyqView *view = ProjectViewMenu->View();
+    if (view->IsPaste({vcm_ActiveLayer}) && view->Paste(10.0f))
+        ProjectViewMenuChangeActiveLayer();
+    UpdateComponents();
+}
+
+void TFrameTitleTemplate::ItemGridClick(TObject *)
+{
+    if (FUpdatingComponents)
+        return;
+    TVyqView *view = ProjectViewMenu->View();
+    if (view->Pages() == nullptr)
+        return;
+    for (int32_t p = 0; p < view->Pages()->Count(); ++p) {
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(p));
+        TVyqGridRect *grid = page != nullptr ? page->GridRect() : nullptr;
+        if (grid == nullptr)
+            continue;
+        grid->SetEnable(!grid->Enable());
+        grid->SetCenter(true);
+        grid->SetSize({32, 32});
+        grid->SetMagnet(8.0f);
+    }
+    ProjectViewMenu->Invalidate();
+}
+
+void TFrameTitleTemplate::MoveActiveLayer(int32_t Delta, int32_t Place)
+{
+    TVyqView *view = ProjectViewMenu->View();
+    TVyqPage *page = FirstPage(view);
+    TVyqObject *layer = view->GetActiveLayer();
+    if (page != nullptr && layer != nullptr && page->Layers() != nullptr) {
+        TVyqUpdateBracket bracket(*view);
+        const int32_t count = page->Layers()->Count();
+        const int32_t index = page->Layers()->IndexOf(layer);
+        int32_t target = Place > 0 ? count - 1 : Place < 0 ? 0 : index + Delta;
+        target = std::clamp(target, 0, count - 1);
+        if (index >= 0 && target != index)
+            page->Layers()->Move(layer, target);
+    }
+    UpdateComponents();
+    ProjectViewMenu->Invalidate();
+}
+
+void TFrameTitleTemplate::MenuProjectViewPopup(TObject *)
+{
+    TVyqView *view = ProjectViewMenu->View();
+    TVyqPage *page = FirstPage(view);
+    TVyqObject *layer = view->GetActiveLayer();
+    const int32_t index = page != nullptr && layer != nullptr ? page->Layers()->IndexOf(layer) : -1;
+    const int32_t count = page != nullptr && page->Layers() != nullptr ? page->Layers()->Count() : 0;
+    MenuItem(QStringLiteral("PopupMenuVYQLevelBackground"))->SetEnabled(index > 0);
+    MenuItem(QStringLiteral("PopupMenuVYQLevelDown"))->SetEnabled(index > 0);
+    MenuItem(QStringLiteral("PopupMenuVYQLevelForeground"))->SetEnabled(index >= 0 && index < count - 1);
+    MenuItem(QStringLiteral("PopupMenuVYQLevelUp"))->SetEnabled(index >= 0 && index < count - 1);
+    UpdateComponents();
 }

@@ -97,6 +97,7 @@ void TFrameTitleTemplate::AfterLoad()
     UpdateVisibleLayersAt(ProgressBar->Position());
     ProjectViewMenuChangeActiveLayer();
     PageControlEditor->SetActivePage(TabSheetBackground);
+    SettingsBkgndToPanel();
     FocusView();
 }
 
@@ -290,26 +291,26 @@ void TFrameTitleTemplate::TitleSaveTemplate()
 
 void TFrameTitleTemplate::ApplyTitleTemplate()
 {
+    if (FTempFolder.isEmpty())
+        SetupFolders();
     const QString folder = PictureFolder();
     ForceFolderPath(folder);
+    // The page's picture goes first: a different file of its name there makes it take a free one.
+    if (TVyqPage *page = FirstPage(ProjectViewMenu->View());
+        page != nullptr && page->Fill() != nullptr && page->Fill()->Picture() != nullptr) {
+        const QString picture = page->Fill()->Picture()->FileName();
+        if (!picture.isEmpty()) {
+            const QString copy = CopyPictureIntoFolder(picture, folder);
+            if (copy != picture)
+                page->Fill()->Picture()->SetFileName(copy);
+        }
+    }
     CopyLayerImagesToFolder(ProjectViewMenu, IncludeTrailingPathDelimiter(folder));
     CorrectVyqPathLayers(ProjectViewMenu, IncludeTrailingPathDelimiter(folder), true);
     QString text;
     if (!SaveVyqTemplateToString(ProjectViewMenu, text, false)) {
         ModalResult = 0;
         return;
-    }
-    if (TVyqPage *page = FirstPage(ProjectViewMenu->View());
-        page != nullptr && page->Fill() != nullptr && page->Fill()->Picture() != nullptr) {
-        const QString picture = page->Fill()->Picture()->FileName();
-        if (!picture.isEmpty()) {
-            const QString copy = CopyPictureIntoFolder(picture, folder);
-            if (copy != picture) {
-                // The page points at the copy, which may have taken a free name.
-                page->Fill()->Picture()->SetFileName(copy);
-                SaveVyqTemplateToString(ProjectViewMenu, text, false);
-            }
-        }
     }
     TemplateData = text;
     ModalResult = mrYes;

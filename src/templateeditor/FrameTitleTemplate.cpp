@@ -4,6 +4,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -136,6 +137,15 @@ TFrameTitleTemplate::~TFrameTitleTemplate()
         ProjectViewMenu->View()->OnChangeActiveLayer = nullptr;
         FreeLayerAnimationRecs(ProjectViewMenu->View());
     }
+    if (FHostFolders) {
+        TVyqManagerFolder *folders = FolderManager();
+        TStringList *lists[] = {folders->mFolderBase, folders->mFolderAdvance, folders->mFolderTemp};
+        for (size_t i = 0; i < FHostFolders->size(); ++i) {
+            lists[i]->Clear();
+            for (const QString &folder : (*FHostFolders)[i])
+                lists[i]->Add(folder);
+        }
+    }
     if (!FTempFolder.isEmpty())
         DeleteFolderTree(FTempFolder);
 }
@@ -159,6 +169,8 @@ void TFrameTitleTemplate::BuildControls()
         TimerVyqProjectViewRealign->SetEnabled(true);
     };
     BuildTabs();
+    BuildViewMenu();
+    BuildBackground();
 
     TimerView = MakeTimer(this, "TimerView", 100);
     TimerView->SetOnTimer([this](TObject *) {
@@ -372,6 +384,14 @@ void TFrameTitleTemplate::SetupFolders()
     FTemplateFolder = AppDataFolder + folder;
     ForceFolderPath(FTemplateFolder);
     TVyqManagerFolder *folders = FolderManager();
+    if (!FHostFolders) {
+        std::array<QStringList, 3> kept;
+        const TStringList *lists[] = {folders->mFolderBase, folders->mFolderAdvance, folders->mFolderTemp};
+        for (size_t i = 0; i < kept.size(); ++i)
+            for (int32_t n = 0; n < lists[i]->Count(); ++n)
+                kept[i] << lists[i]->Strings(n);
+        FHostFolders = kept;
+    }
     folders->mFolderBase->Clear();
     folders->mFolderBase->Add(ProgramFolder + folder);
     folders->mFolderAdvance->Clear();

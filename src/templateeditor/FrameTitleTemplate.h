@@ -6,6 +6,9 @@
 #include "src/templateeditor/TemplateUserData.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +18,8 @@
 
 class TBitmap32;
 class TButton;
+class TColorDialog;
+class TRadioButton;
 class TCheckBox;
 class TLabel;
 class TMaskEdit;
@@ -102,6 +107,11 @@ public:
     TButton *ButtonDeleteImage = nullptr;
     TButton *ButtonAddShape = nullptr;
     TButton *ButtonDeleteShape = nullptr;
+    TRadioButton *ButtonBgSolid = nullptr;
+    TRadioButton *ButtonBgPicture = nullptr;
+    TPanel *ShapeBgSolid = nullptr;
+    TButton *ButtonBgSelectPicture = nullptr;
+    TColorDialog *ColorDialog = nullptr;
     TPopupMenu *PopupMenuShape = nullptr;
     TPopupMenu *MenuProjectView = nullptr;
     TOpenDialog *OpenDialog = nullptr;
@@ -155,12 +165,27 @@ public:
     // Kind: the tag of the shape menu's item (0 arrow … 8 arc).
     void AddShapeLayer(int32_t Kind);
     void ButtonDeleteTextClick(TObject *Sender);
+    // The page's context menu.
+    void ItemCutClick(TObject *Sender);
+    void ItemCopyClick(TObject *Sender);
+    void ItemPasteClick(TObject *Sender);
+    void ItemGridClick(TObject *Sender);
+    // Delta: +1 up, -1 down; Place: 1 to the front, -1 to the back, 0 by Delta.
+    void MoveActiveLayer(int32_t Delta, int32_t Place);
+    void MenuProjectViewPopup(TObject *Sender);
+    TMenuItem *MenuItem(const QString &Name) const;
     void ProjectViewMenuChangeActiveLayer();
     void ProjectViewMenuSelectFirstLayer();
     void PageControlEditorChange(TObject *Sender);
     void MemoTextChange(TObject *Sender);
     void SettingsTextToPanel();
     void UpdateComponents();
+    // The page's fill on the background tab: a solid colour or a picture file.
+    void SettingsBkgndToPanel();
+    void SettingsPanelToBkgnd();
+    void ShapeBgSolidMouseDown(TObject *Sender);
+    // Chooses the page's picture; empty asks the user.
+    void ButtonBgSelectPictureClick(const QString &File);
 
     // Layer records and ids.
     void AddLayerAnimationRec(TVyqLayer *Layer);
@@ -173,6 +198,8 @@ private:
     void AfterLoad();
     void BuildTimeBar();
     void BuildTabs();
+    void BuildViewMenu();
+    void BuildBackground();
     void SetupFolders();
     void PaintEffects(TBitmap32 &Picture);
     void ShowFailure(const QString &Key);
@@ -193,6 +220,8 @@ private:
     bool FCutEditMuted = false;
     TLayerIdCounter FIds;
     QString FTempFolder;
+    // The folder manager's lists as the host had them; given back when the frame goes.
+    std::optional<std::array<QStringList, 3>> FHostFolders;
     QString FTemplateFolder;
     // The folder of the loaded template file, where its pictures live; empty for a template text.
     QString FTemplateFileFolder;

@@ -3,8 +3,11 @@
 // preview's thread gone with the window.
 #include "src/templateeditor/FormTemplateWizard.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/Posbar.h"
@@ -248,4 +251,95 @@ TEST_F(TemplateWizardTest, TheWindowGoesWhilePlayingAndLeavesNoThread)
     }
     EXPECT_LT(threads(), during);
     EXPECT_EQ(FormTEMPLATEWizard, nullptr);
+}
+
+TEST_F(TemplateWizardTest, StackingItemsFollowTheActiveLayersPlace)
+{
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(4000);
+    f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+    f.ButtonAddTextClick(nullptr);
+    f.AddShapeLayer(1);
+    auto *shape = f.ProjectViewMenu->GetActiveLayer();
+    TVyqLayerCollection *layers = FirstPage(f)->Layers();
+    const auto enabled = [&](const char *Name) { return f.MenuItem(QString::fromLatin1(Name))->Enabled(); };
+    f.MenuProjectViewPopup(nullptr);
+    EXPECT_FALSE(enabled("PopupMenuVYQLevelUp"));
+    EXPECT_TRUE(enabled("PopupMenuVYQLevelDown"));
+    EXPECT_TRUE(enabled("ItemDelete"));
+    f.MoveActiveLayer(1, 0); // already on top
+    EXPECT_EQ(layers->IndexOf(shape), 1);
+    f.MoveActiveLayer(0, -1);
+    EXPECT_EQ(layers->IndexOf(shape), 0);
+    f.MenuProjectViewPopup(nullptr);
+    EXPECT_TRUE(enabled("PopupMenuVYQLevelUp"));
+    EXPECT_FALSE(enabled("PopupMenuVYQLevelBackground"));
+    f.ButtonDeleteTextClick(nullptr);
+    EXPECT_EQ(layers->Count(), 1);
+    f.MenuProjectViewPopup(nullptr);
+    EXPECT_FALSE(enabled("PopupMenuVYQLevelUp"));
+    EXPECT_FALSE(enabled("PopupMenuVYQLevelDown"));
+    EXPECT_FALSE(enabled("ItemDelete"));
+}
+
+TEST_F(TemplateWizardTest, FrameStepsSnapToTheStepAndStayInside)
+{
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(1000);
+    f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+    struct TCase {
+        int64_t From;
+        bool Next;
+        int64_t To;
+    };
+    for (const TCase c :
+         {TCase{30, false, 0}, TCase{130, true, 150}, TCase{980, true, 1000}, TCase{0, false, 0}}) {
+        f.ProgressBar->SetPosition(c.From);
+        c.Next ? f.ButtonNextStepClick(nullptr) : f.ButtonBackStepClick(nullptr);
+        EXPECT_EQ(f.ProgressBar->Position(), c.To) << c.From;
+    }
+}
+
+TEST_F(TemplateWizardTest, APictureOfThePageIsMade)
+{
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(1000);
+    f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+    f.AddShapeLayer(1);
+    TBitmap32 picture;
+    EXPECT_TRUE(f.SaveAsImage(f.ProjectViewMenu->View(), FirstPage(f), picture));
+    EXPECT_EQ(picture.Width(), 720);
+    EXPECT_EQ(picture.Height(), 405);
+    EXPECT_FALSE(f.SaveAsImage(f.ProjectViewMenu->View(), nullptr, picture));
+}
+
+TEST_F(TemplateWizardTest, TheBackgroundIsAColourOrAPictureCopiedUnderAFreeName)
+{
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(2000);
+    f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+    f.ShapeBgSolid->SetColor(TColor(0x00FF00)); // green
+    f.ButtonBgSolid->SetChecked(true);
+    f.SettingsPanelToBkgnd();
+    TBitmap32 picture;
+    ASSERT_TRUE(f.SaveAsImage(f.ProjectViewMenu->View(), FirstPage(f), picture));
+    EXPECT_EQ(picture.Pixel(10, 10) & 0xFFFFFF, 0x00FF00u);
+
+    // A different picture of the same name is already in the title's folder.
+    const QString titleFolder = FDir.path() + QStringLiteral("/title");
+    ASSERT_TRUE(QDir().mkpath(titleFolder));
+    QImage other(8, 8, QImage::Format_RGB32);
+    other.fill(Qt::white);
+    ASSERT_TRUE(other.save(titleFolder + QStringLiteral("/bg.png")));
+    QImage mine(8, 8, QImage::Format_RGB32);
+    mine.fill(Qt::red);
+    ASSERT_TRUE(mine.save(FDir.file(QStringLiteral("bg.png"))));
+    f.ButtonBgSelectPictureClick(FDir.file(QStringLiteral("bg.png")));
+    EXPECT_TRUE(f.ButtonBgPicture->Checked());
+    f.PicturesFolder = titleFolder;
+    f.ApplyTitleTemplate();
+    ASSERT_EQ(f.ModalResult, mrYes);
+    EXPECT_TRUE(f.TemplateData.contains(QStringLiteral("bg_1.png")));
+    EXPECT_EQ(QImage(titleFolder + QStringLiteral("/bg.png")).pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(QImage(titleFolder + QStringLiteral("/bg_1.png")).pixelColor(0, 0), QColor(Qt::red));
 }
