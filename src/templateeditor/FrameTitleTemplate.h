@@ -8,13 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <optional>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TBitmap32;
 class TButton;

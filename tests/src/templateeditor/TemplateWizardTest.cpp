@@ -13,6 +13,7 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -21,8 +22,10 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/project/layers/LayerAnimationRec.h"
+#include "src/project/layers/TemplateHelpers.h"
 #include "src/sharedforms/EditForm.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/templateeditor/TemplateFile.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -342,4 +345,54 @@ TEST_F(TemplateWizardTest, TheBackgroundIsAColourOrAPictureCopiedUnderAFreeName)
     EXPECT_TRUE(f.TemplateData.contains(QStringLiteral("bg_1.png")));
     EXPECT_EQ(QImage(titleFolder + QStringLiteral("/bg.png")).pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(QImage(titleFolder + QStringLiteral("/bg_1.png")).pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(TemplateWizardTest, ATitleMadeFromATemplateFileTakesLayers)
+{
+    const QString file = FDir.file(QStringLiteral("blank.brtz"));
+    {
+        TVyqProjectView view(nullptr);
+        view.View()->Format()->SetSize({720, 405});
+        view.View()->Empty();
+        ASSERT_TRUE(QDir().mkpath(FDir.file(QStringLiteral("doc"))));
+        ASSERT_TRUE(
+            SaveTemplateFile(view.View(), file, FDir.file(QStringLiteral("doc")), false, {}).isEmpty());
+    }
+    QString text;
+    {
+        TVyqProjectView view(nullptr);
+        QString key;
+        ASSERT_TRUE(QDir().mkpath(FDir.file(QStringLiteral("unpacked"))));
+        LoadPackedTemplateToView(key, &view, file, FDir.file(QStringLiteral("unpacked/")));
+        EXPECT_TRUE(key.isEmpty()) << key.toStdString();
+        ASSERT_TRUE(view.View()->SaveToString(text));
+    }
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(5000);
+    f.TypeItem = 2;
+    f.TemplateData = text;
+    f.FormShow();
+    f.ButtonAddText->Click();
+    ASSERT_NE(f.ProjectViewMenu->View()->Pages()->Count(), 0);
+    EXPECT_EQ(FirstPage(f)->Layers()->Count(), 1);
+    EXPECT_NE(dynamic_cast<TVyqLayerText *>(f.ProjectViewMenu->GetActiveLayer()), nullptr);
+    EXPECT_TRUE(f.MemoText->Enabled());
+    EXPECT_FALSE(f.CutEdit->Text().trimmed().startsWith(QLatin1Char(':')));
+}
+
+TEST_F(TemplateWizardTest, ADocumentWithoutAPageGetsTheBlankPage)
+{
+    QString text;
+    {
+        TVyqProjectView empty(nullptr);
+        if (empty.View()->Pages()->Count() > 0)
+            empty.View()->Pages()->Clear(true);
+        ASSERT_TRUE(empty.View()->SaveToString(text));
+    }
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(3000);
+    ASSERT_TRUE(f.LoadVyqTemplateFromString(f.ProjectViewMenu, text));
+    ASSERT_EQ(f.ProjectViewMenu->View()->Pages()->Count(), 1);
+    f.ButtonAddTextClick(nullptr);
+    EXPECT_EQ(FirstPage(f)->Layers()->Count(), 1);
 }
