@@ -94,6 +94,9 @@ bool LoadTemplateText(TVyqProjectView *View, const QString &Text)
         view->Format()->SetUnits(u_Px);
         view->Format()->SetDpi(96);
     }
+    // A document without a page has nothing to edit on: it gets the blank page.
+    if (loaded && (view->Pages() == nullptr || view->Pages()->Count() == 0))
+        BlankPage(view, 720, 405);
     return loaded;
 }
 

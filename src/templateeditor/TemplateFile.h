@@ -17,7 +17,8 @@ using TPaintEffects = std::function<void(TBitmap32 &Picture)>;
 // blank 720 x 408 page; a container that does not unpack "MSG_ERR_FILE_NOT_READ_2", a document that
 // does not load "MSG_ERR_FILE_NOT_READ_1".
 QString LoadTemplateFile(TVyqProjectView *View, const QString &FileName, const QString &TempFolder);
-// Loads template text; an empty text gives a blank 720 x 405 page and true. A text that does not
+// Loads template text; an empty text, or one of a document without pages, gives a blank 720 x 405
+// page and true. A text that does not
 // load leaves the document empty (or its first page without layers) and answers false.
 bool LoadTemplateText(TVyqProjectView *View, const QString &Text);
 

@@ -21,6 +21,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/TitleEditorHost.h"
 #include "src/preview/Players.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
@@ -101,8 +102,9 @@ void TMainForm::TimerShowOptionsTimer(TObject *)
 void TMainForm::TimeLineDblClickFrame(TObject *, int32_t FrameIndex)
 {
     TFrame *frame = FrameIndex >= 0 ? TimeLineModel()->FrameList()->GetFrame(FrameIndex) : nullptr;
-    // A title clip's template editor is not built yet: a title opens its options as any clip does.
-    // The row marks a transition it was double-clicked on as selected.
+    // The row marks a transition it was double-clicked on as selected; a title clip opens its editor.
+    if (frame != nullptr && !frame->SelectEffect() && OpenTitleEditor(*this, FrameIndex))
+        return;
     if (frame != nullptr && frame->SelectEffect()) {
         Log("TimeLineDblClickFrame (EffectIndex) Begin");
         if (Preview().Players() && Preview().Players()->Playing())

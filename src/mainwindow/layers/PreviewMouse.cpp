@@ -18,6 +18,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/TitleEditorHost.h"
 #include "src/mainwindow/titles/LayerDragRules.h"
 #include "src/media/PlayerImage.h"
 #include "src/preview/PlayerContext.h"
@@ -317,9 +318,12 @@ void TPreviewMouse::VyqProjectViewDblClick(TObject *)
         TryFocus(FPanel.ScrollBoxPageText);
         return;
     }
-    // The title editor over an empty part of a title slide comes with that editor.
-    if (active != nullptr)
+    if (active != nullptr) {
         FPanel.OpenLayerOptions();
+        return;
+    }
+    // An empty part of a title slide opens the title's editor.
+    OpenTitleEditor(FForm, FForm.TimeLineControl()->Model()->FrameIndex());
 }
 
 void TPreviewMouse::TitleEditorAccepted(int32_t Index, const QString &TemplateData,

@@ -31,8 +31,10 @@
 #include "src/presets/FramePresets.h"
 #include "src/project/DlgFileNotFound.h"
 #include "src/render/FrmMain.h"
+#include "src/sharedforms/EditForm.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/sharedforms/FormGallery.h"
+#include "src/templateeditor/FormTemplateWizard.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineMoving.h"
 #include "tests/common/ProgramFolderScope.h"
@@ -234,6 +236,8 @@ TEST_F(EnglishWindowsTest, NoDialogShowsARussianText)
         {"shadow", [] { return std::make_unique<TFormShadow>(nullptr); }},
         {"gallery", [] { return std::make_unique<TFormGallery>(nullptr); }},
         {"drag", [] { return std::make_unique<TFormDrag>(nullptr); }},
+        {"text input", [] { return std::make_unique<TEditForm>(nullptr); }},
+        {"template editor", [] { return std::make_unique<TFormTEMPLATEWizard>(nullptr, nullptr); }},
         {"timeline moving", [] { return std::make_unique<TFormTimeLineMoving>(nullptr); }},
         {"volume point", [] { return std::make_unique<TFormHintPointVolume>(nullptr); }},
         {"file not found", [] { return std::make_unique<TFormFileNotFound>(nullptr); }},

@@ -1,0 +1,86 @@
+// Brings the frame's controls into the state that fits the active layer.
+#include "src/templateeditor/FrameTitleTemplate.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/Posbar.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqShape.h"
+#include "src/graphics/VyqView.h"
+#include "src/templateeditor/ControlStateRules.h"
+
+namespace
+{
+
+TEditShapeKind ShapeKindOf(const TVyqLayer *Layer)
+{
+    if (dynamic_cast<const TVyqLayerShapeArrow *>(Layer) != nullptr)
+        return TEditShapeKind::Arrow;
+    if (dynamic_cast<const TVyqLayerShapeRect *>(Layer) != nullptr)
+        return TEditShapeKind::Rect;
+    if (dynamic_cast<const TVyqLayerShapeStar *>(Layer) != nullptr)
+        return TEditShapeKind::Star;
+    if (dynamic_cast<const TVyqLayerShapeParallelogram *>(Layer) != nullptr)
+        return TEditShapeKind::Parallelogram;
+    if (dynamic_cast<const TVyqLayerShapeTrapeze *>(Layer) != nullptr)
+        return TEditShapeKind::Trapeze;
+    if (dynamic_cast<const TVyqLayerShapeArc *>(Layer) != nullptr)
+        return TEditShapeKind::Arc;
+    return TEditShapeKind::Other;
+}
+
+} // namespace
+
+void TFrameTitleTemplate::UpdateComponents()
+{
+    if (FUpdatingComponents)
+        return;
+    FUpdatingComponents = true;
+    try {
+        const TVyqLayer *layer = ProjectViewMenu->GetActiveLayer();
+        TControlChoices c;
+        if (dynamic_cast<const TVyqLayerText *>(layer) != nullptr)
+            c.Kind = TEditLayerKind::Text;
+        else if (dynamic_cast<const TVyqLayerPicture *>(layer) != nullptr)
+            c.Kind = TEditLayerKind::Picture;
+        else if (dynamic_cast<const TVyqLayerShape *>(layer) != nullptr)
+            c.Kind = TEditLayerKind::Shape;
+        c.Shape = ShapeKindOf(layer);
+        c.HasRecord = layer != nullptr && layer->UserData() != nullptr;
+        c.MemoFocused = MemoText->Focused();
+        const TControlState s = ControlStateFor(c);
+
+        const bool span = layer != nullptr;
+        for (TControl *control : std::initializer_list<TControl *>{
+                 CutEdit, CutBeginButton, CutEndButton, ButtonUpLeft, ButtonDownLeft, ButtonUpRight,
+                 ButtonDownRight, LabelCutCaption})
+            control->SetEnabled(span);
+        ProgressBar->SetCutMode(span);
+        MemoText->SetEnabled(s.Text);
+        ButtonDeleteText->SetEnabled(s.Text);
+        ButtonDeleteImage->SetEnabled(s.Picture);
+        ButtonDeleteShape->SetEnabled(s.Shape);
+        const bool any = s.Text || s.Picture || s.Shape;
+        for (const char *name : {"ItemDelete", "ItemCut", "ItemCopy"})
+            if (TMenuItem *item = MenuItem(QString::fromLatin1(name)))
+                item->SetEnabled(any);
+        if (TMenuItem *paste = MenuItem(QStringLiteral("ItemPaste")))
+            paste->SetEnabled(ProjectViewMenu->View()->IsPaste({vcm_ActiveLayer}));
+        if (s.ResetText) {
+            FCutEditMuted = true;
+            MemoText->SetText(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_TEXT_DEF"),
+                                             QString::fromUtf16(u"Текст")));
+            FCutEditMuted = false;
+        }
+    } catch (...) {
+        FUpdatingComponents = false;
+        throw;
+    }
+    FUpdatingComponents = false;
+}

@@ -1,0 +1,231 @@
+#pragma once
+// The template editor frame: one title or slide page with text, picture and shape layers over a
+// background, each shown during a span of the template and previewed playing. The host window sets
+// Duration, TemplateName, TemplateData and TypeItem, calls FormShow, and FrameClose before freeing.
+#include "platform/vcl/Forms.h"
+#include "src/templateeditor/TemplateUserData.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TBitmap32;
+class TButton;
+class TColorDialog;
+class TRadioButton;
+class TCheckBox;
+class TLabel;
+class TMaskEdit;
+class TMemo;
+class TMenuItem;
+class TPageControl;
+class TPanel;
+class TPopupMenu;
+class TPosbar;
+class TSpeedButton;
+class TTabSheet;
+class TTemplateEditorHost;
+class TTimer;
+class TOpenDialog;
+class TVideoEffectsManager;
+class TVisibleLayerWorker;
+class TVyqLayer;
+class TVyqPage;
+class TVyqProjectView;
+class TVyqView;
+
+class TFrameTitleTemplate : public vcl::TFrame
+{
+public:
+    // Host may be null: 16:9, no title browser, edits applied without an undo step.
+    TFrameTitleTemplate(TComponent *AOwner, TTemplateEditorHost *Host);
+    ~TFrameTitleTemplate() override;
+    TFrameTitleTemplate(const TFrameTitleTemplate &) = delete;
+    TFrameTitleTemplate &operator=(const TFrameTitleTemplate &) = delete;
+
+    TComponent *FOwner = nullptr;
+    // 6 after a successful apply or save as template, 0 after a failed apply.
+    int32_t ModalResult = 0;
+    // The template file; after a file load the file's name without folder and extension.
+    QString TemplateName;
+    QString TemplateData;
+    // 0 slide file, 1 title file, 2 and 3 title text (see the window's buttons).
+    int32_t TypeItem = -1;
+    QString FEffectsData;
+    // Where an apply puts the pictures the title uses (the title clip's own folder); empty: the
+    // folder of TemplateName, else that of the loaded file, else this session's temporary folder.
+    QString PicturesFolder;
+    QString PictureFolder() const;
+    // Shows a saved template in the file manager.
+    std::function<void(const QString &Path)> OnShowFile;
+    std::unique_ptr<TVideoEffectsManager> ManagerEffects;
+
+    int64_t Duration() const { return FDuration; }
+    void SetDuration(int64_t Value);
+
+    // Controls (the names the language file and the tests use).
+    TPanel *PanelFrame = nullptr;
+    TPageControl *PageControlEditor = nullptr;
+    TTabSheet *TabSheetBackground = nullptr;
+    TTabSheet *TabSheetText = nullptr;
+    TTabSheet *TabSheetImage = nullptr;
+    TTabSheet *TabSheetShape = nullptr;
+    TTabSheet *PageEffects = nullptr;
+    TPanel *PanelView = nullptr;
+    TPanel *PanelVyqView = nullptr;
+    TVyqProjectView *ProjectViewMenu = nullptr;
+    TPanel *PanelCut1 = nullptr;
+    TPanel *PanelCut2 = nullptr;
+    TPanel *PanelCut3 = nullptr;
+    TLabel *LabelTime = nullptr;
+    TLabel *LabelDuration = nullptr;
+    TPosbar *ProgressBar = nullptr;
+    TButton *ButtonBackStep = nullptr;
+    TSpeedButton *ButtonPlay = nullptr;
+    TButton *ButtonNextStep = nullptr;
+    TButton *CutBeginButton = nullptr;
+    TButton *CutEndButton = nullptr;
+    TLabel *LabelCutCaption = nullptr;
+    TMaskEdit *CutEdit = nullptr;
+    TButton *ButtonUpLeft = nullptr;
+    TButton *ButtonDownLeft = nullptr;
+    TButton *ButtonUpRight = nullptr;
+    TButton *ButtonDownRight = nullptr;
+    TCheckBox *CheckBoxLayersAnimation = nullptr;
+    // Layer commands on the tabs.
+    TButton *ButtonAddText = nullptr;
+    TButton *ButtonDeleteText = nullptr;
+    TMemo *MemoText = nullptr;
+    TButton *ButtonAddImage = nullptr;
+    TButton *ButtonDeleteImage = nullptr;
+    TButton *ButtonAddShape = nullptr;
+    TButton *ButtonDeleteShape = nullptr;
+    TRadioButton *ButtonBgSolid = nullptr;
+    TRadioButton *ButtonBgPicture = nullptr;
+    TPanel *ShapeBgSolid = nullptr;
+    TButton *ButtonBgSelectPicture = nullptr;
+    TColorDialog *ColorDialog = nullptr;
+    TPopupMenu *PopupMenuShape = nullptr;
+    TPopupMenu *MenuProjectView = nullptr;
+    TOpenDialog *OpenDialog = nullptr;
+    TTimer *TimerView = nullptr;
+    TTimer *TimerPosition = nullptr;
+    TTimer *TimerVyqProjectViewRealign = nullptr;
+    TTimer *TimerUpDown = nullptr;
+
+    // Life cycle.
+    void FormShow();
+    void FrameClose();
+    void VyqProjectViewRealign();
+
+    // Template file and text.
+    QString LoadTemplate(const QString &FileName, const QString &TempPath);
+    bool LoadVyqTemplateFromString(TVyqProjectView *VyqView, const QString &TemplateValue);
+    QString SaveTemplate(const QString &Name);
+    QString RewriteTemplate(const QString &FileName);
+    bool SaveVyqTemplateToString(TVyqProjectView *VyqView, QString &TemplateValue, bool SaveEffects);
+    bool SaveAsImage(TVyqView *View, TVyqPage *Page, TBitmap32 &ResultBMP);
+    bool SavePageAsImage(TVyqView *View, TVyqPage *Page, const QString &FileName, bool Thumbnail);
+    void TitleSaveTemplate();
+    void ApplyTitleTemplate();
+    void ResetLayersToRest();
+    // The first folder templates are saved into; the temporary folder of this session.
+    QString TemplateFolder() const;
+    QString TempFolder() const { return FTempFolder; }
+
+    // Visible layers and the preview.
+    void UpdateVisibleLayersAt(int64_t Time);
+    bool Playing() const;
+    void ButtonPlayClick(TObject *Sender);
+    void ButtonBackStepClick(TObject *Sender);
+    void ButtonNextStepClick(TObject *Sender);
+    void CutBeginButtonClick(TObject *Sender);
+    void CutEndButtonClick(TObject *Sender);
+    void CutToEdit();
+    void CutEditChange(TObject *Sender);
+    void SettingsTimesToPanel();
+    void SettingsPanelToTimes();
+    void ButtonUpLeftMouseDown(TObject *Sender);
+    void ButtonUpLeftMouseUp(TObject *Sender);
+    void TimerUpDownTimer(TObject *Sender);
+
+    // Layer commands.
+    void ButtonAddTextClick(TObject *Sender);
+    void ButtonAddImageClick(TObject *Sender);
+    // Adds the pictures as layers in the given order; the last one is selected.
+    void AddPictureLayers(const QStringList &Files);
+    void ButtonAddShapeClick(TObject *Sender);
+    // Kind: the tag of the shape menu's item (0 arrow … 8 arc).
+    void AddShapeLayer(int32_t Kind);
+    void ButtonDeleteTextClick(TObject *Sender);
+    // The page's context menu.
+    void ItemCutClick(TObject *Sender);
+    void ItemCopyClick(TObject *Sender);
+    void ItemPasteClick(TObject *Sender);
+    void ItemGridClick(TObject *Sender);
+    // Delta: +1 up, -1 down; Place: 1 to the front, -1 to the back, 0 by Delta.
+    void MoveActiveLayer(int32_t Delta, int32_t Place);
+    void MenuProjectViewPopup(TObject *Sender);
+    TMenuItem *MenuItem(const QString &Name) const;
+    void ProjectViewMenuChangeActiveLayer();
+    void ProjectViewMenuSelectFirstLayer();
+    void PageControlEditorChange(TObject *Sender);
+    void MemoTextChange(TObject *Sender);
+    void SettingsTextToPanel();
+    void UpdateComponents();
+    // The page's fill on the background tab: a solid colour or a picture file.
+    void SettingsBkgndToPanel();
+    void SettingsPanelToBkgnd();
+    void ShapeBgSolidMouseDown(TObject *Sender);
+    // Chooses the page's picture; empty asks the user.
+    void ButtonBgSelectPictureClick(const QString &File);
+
+    // Layer records and ids.
+    void AddLayerAnimationRec(TVyqLayer *Layer);
+    void DeleteEmptyTextLayers();
+    TLayerIdCounter &LayerIds() { return FIds; }
+
+private:
+    void BuildControls();
+    // After a file or text is loaded: ids, the stored spans, the first page selected.
+    void AfterLoad();
+    void BuildTimeBar();
+    void BuildTabs();
+    void BuildViewMenu();
+    void BuildBackground();
+    void SetupFolders();
+    void PaintEffects(TBitmap32 &Picture);
+    void ShowFailure(const QString &Key);
+    void FocusView();
+
+    TTemplateEditorHost *FHost = nullptr;
+    bool FClose = false;
+    int64_t FDuration = 0;
+    double FFrameDuration = 50;
+    bool FCutFlag = false;
+    int64_t FOldPosition = 0;
+    int64_t FVyqPrevTime = -1;
+    int64_t FVyqNextTime = -1;
+    std::atomic<bool> FVyqUpdateVisibleLayerLock{false};
+    std::mutex CS_UpdateLayer;
+    std::unique_ptr<TVisibleLayerWorker> VyqUpdateVisibleLayerTherad;
+    bool FUpdatingComponents = false;
+    bool FCutEditMuted = false;
+    TLayerIdCounter FIds;
+    QString FTempFolder;
+    // The folder manager's lists as the host had them; given back when the frame goes.
+    std::optional<std::array<QStringList, 3>> FHostFolders;
+    QString FTemplateFolder;
+    // The folder of the loaded template file, where its pictures live; empty for a template text.
+    QString FTemplateFileFolder;
+    // The preview's clock: the position at the last start and when it was.
+    int64_t FPlayFrom = 0;
+    std::chrono::steady_clock::time_point FPlayStart;
+};

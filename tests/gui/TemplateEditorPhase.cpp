@@ -1,0 +1,227 @@
+// The title editor as a user reaches it: a double click on a title clip on the timeline opens it; a
+// text shown from 1 s to 3 s and a red rectangle are added, the page is saved as a template and then
+// applied to the clip, which the preview then shows with the red rectangle.
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/project/VideoItem.h"
+#include "src/templateeditor/FormTemplateWizard.h"
+#include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/templateeditor/TemplateFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineSlides.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTabBar>
+#include <QWidget>
+
+namespace
+{
+
+const QColor KRed(0xFF, 0x00, 0x00);
+const QString KTemplate = QStringLiteral("My title");
+const QString KProject = QStringLiteral("titled.zerazo");
+
+// The clip's box on the timeline's slide row, on the screen.
+QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
+{
+    const QRect r = D.OnMain([Index] {
+        TTimeLineEx &t = *MainForm->TimeLineControl();
+        for (const TSlideDrawInfo &s : t.TimeLineBlock()->LayerSlides->VisibleSlides)
+            if (s.Index == Index) {
+                const QPoint at = t.Widget()->mapToGlobal(QPoint(s.Rect.Left, s.Rect.Top));
+                return QRect(at, QSize(s.Rect.Right - s.Rect.Left, s.Rect.Bottom - s.Rect.Top));
+            }
+        return QRect();
+    });
+    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
+    return r;
+}
+
+// The centre of a tab of the editor's page control, on the screen.
+QPoint EditorTab(gui::TGuiDriver &D, int Index)
+{
+    QString seen;
+    const QPoint at = D.OnMain([&seen, Index] {
+        auto *pages =
+            FormTEMPLATEWizard != nullptr
+                ? dynamic_cast<TControl *>(FormTEMPLATEWizard->FrameTitleTemplate->PageControlEditor)
+                : nullptr;
+        if (pages == nullptr)
+            return QPoint();
+        for (QTabBar *bar : pages->Widget()->findChildren<QTabBar *>()) {
+            seen += QStringLiteral(" bar %1 visible %2").arg(bar->count()).arg(bar->isVisible());
+            if (bar->isVisible() && Index < bar->count())
+                return bar->mapToGlobal(bar->tabRect(Index).center());
+        }
+        return QPoint();
+    });
+    D.Expect(!at.isNull(), QStringLiteral("tab %1 of the editor is not shown:").arg(Index) + seen);
+    return at;
+}
+
+double ShareOf(gui::TGuiDriver &D, const QString &Control, const QColor &Colour)
+{
+    const QImage shot = D.Grab(D.ControlRect(Control));
+    return gui::ShareNear(shot, shot.rect(), Colour, 40);
+}
+
+QString TitleLayers(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        const TTimeLineModel &m = *MainForm->TimeLineControl()->Model();
+        const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
+        const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+        return item ? item->LayersData : QString();
+    });
+}
+
+} // namespace
+
+GUI_PHASE(TemplateEditor)
+{
+    D.Run(QStringLiteral("a title clip is on the timeline"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Settle(500);
+        // A blank title template, queued as a double click in the titles browser queues one.
+        const QString blank = C.File(QStringLiteral("blank-title.brtz"));
+        const bool made = D.OnMain([&] {
+            TVyqProjectView view(nullptr);
+            view.View()->Format()->SetSize({720, 405});
+            view.View()->Empty();
+            const QString folder = C.File(QStringLiteral("blank-doc"));
+            QDir().mkpath(folder);
+            return SaveTemplateFile(view.View(), blank, folder, false, {}).isEmpty();
+        });
+        D.Expect(made, QStringLiteral("the blank title template was not written"));
+        D.OnMain([&] {
+            MainForm->AddFilesQueue()->NewFiles.push_back(TNewFileRec{nfkTitle, 0, blank});
+            MainForm->AddFilesTimer()->SetEnabled(true);
+            return true;
+        });
+        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
+        });
+        D.Settle(800);
+    });
+
+    D.Run(QStringLiteral("a double click on the title opens its editor"), [&] {
+        const QRect box = SlideBox(D, 0);
+        const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+        const QPoint at = box.center() - line.topLeft();
+        D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
+                      double(at.y()) / line.height());
+        D.WaitWindow(QStringLiteral("FormTEMPLATEWizard"));
+        D.Settle(800);
+        D.Shot(QStringLiteral("editor-open"));
+    });
+
+    D.Run(QStringLiteral("a text shown from 1 s to 3 s and a red rectangle are added"), [&] {
+        D.Display().Click(EditorTab(D, 1), 1);
+        D.Settle(300);
+        D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonAddText"));
+        D.Settle(500);
+        D.Shot(QStringLiteral("text-added"));
+        const QString state = D.OnMain([] {
+            TFrameTitleTemplate *f = FormTEMPLATEWizard ? FormTEMPLATEWizard->FrameTitleTemplate : nullptr;
+            if (!f)
+                return QStringLiteral("no editor");
+            TVyqView *v = f->ProjectViewMenu->View();
+            return QStringLiteral("pages %1 active %2 data %3")
+                .arg(v->Pages() ? v->Pages()->Count() : -1)
+                .arg(v->GetActiveLayerCount())
+                .arg(f->TemplateData.left(300));
+        });
+        D.Expect(state.contains(QStringLiteral("active 1")), state);
+        D.Click(QStringLiteral("FormTEMPLATEWizard.MemoText"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(QStringLiteral("Hello"));
+        D.Settle(300);
+        D.Shot(QStringLiteral("text-typed"));
+        // The span field takes digits only, its separators stay in place.
+        D.Click(QStringLiteral("FormTEMPLATEWizard.CutEdit"), 0.02, 0.5);
+        D.Keys(QStringLiteral("Home"));
+        D.Type(QStringLiteral("000001000000003000"));
+        D.Keys(QStringLiteral("Tab"));
+        D.Settle(300);
+        const QString span = D.ControlText(QStringLiteral("FormTEMPLATEWizard.CutEdit"));
+        D.Expect(span == QStringLiteral("00:00:01.000 - 00:00:03.000"),
+                 QStringLiteral("the span reads ") + span);
+        D.Display().Click(EditorTab(D, 3), 1);
+        D.Settle(300);
+        D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonAddShape"));
+        D.ClickShownMenuItem(QStringLiteral("PMS_AddRectangle"));
+        D.WaitFor(QStringLiteral("a red rectangle on the editor's page"), [&] {
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KRed) > 0.02;
+        });
+        D.Shot(QStringLiteral("editor-layers"));
+    });
+
+    D.Run(QStringLiteral("the page is saved as a template under a typed name"), [&] {
+        D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonSaveTemplate"));
+        D.WaitWindow(QStringLiteral("EditForm"));
+        D.Settle(300);
+        D.Click(QStringLiteral("EditForm.TextEdit"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(KTemplate);
+        D.Click(QStringLiteral("EditForm.OKButton"));
+        D.WaitFor(QStringLiteral("the input box to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("EditForm")); });
+        const QString found = D.OnMain([] { return AppDataFolder; }) + QStringLiteral("Templates/TITLE/") +
+                              KTemplate + QStringLiteral(".brtz");
+        D.WaitFor(QStringLiteral("the template file ") + found, [&] { return QFileInfo(found).size() > 0; });
+    });
+
+    D.Run(QStringLiteral("apply closes the editor and the preview shows the rectangle"), [&] {
+        D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonApply"));
+        D.WaitFor(QStringLiteral("the editor to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormTEMPLATEWizard")); });
+        D.WaitFor(QStringLiteral("the title's layers in the project"), [&] {
+            const QString layers = TitleLayers(D);
+            return layers.contains(QStringLiteral("Hello")) &&
+                   layers.contains(QStringLiteral("TVyqLayerShapeRect"));
+        });
+        D.WaitFor(QStringLiteral("the red rectangle on the preview"),
+                  [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KRed) > 0.01; });
+        D.Shot(QStringLiteral("applied"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        const QString path = C.File(KProject);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Settle(500);
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+TEST(GuiStory, ATitleIsEditedFromTheTimelineSavedAsATemplateAndApplied)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("template-editor"));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TemplateEditor")));
+    EXPECT_GT(QFileInfo(run.File(KProject)).size(), 0) << "no saved project";
+}
