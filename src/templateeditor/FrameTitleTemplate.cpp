@@ -535,7 +535,21 @@ void TFrameTitleTemplate::DeleteEmptyTextLayers()
 
 void TFrameTitleTemplate::ShowFailure(const QString &Key)
 {
-    ShowMessageBox(ReadLangString(QStringLiteral("VERSION935"), Key, Key), MB_ICONWARNING);
+    // The reads are spelt out so that every key a user can meet is known to have its text.
+    QString text;
+    if (Key == QLatin1String("MSG_INF_FILE_NOT_FOUND"))
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_INF_FILE_NOT_FOUND"), Key);
+    else if (Key == QLatin1String("MSG_ERR_FILE_NOT_READ_1"))
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_FILE_NOT_READ_1"), Key);
+    else if (Key == QLatin1String("MSG_ERR_FILE_NOT_READ_2"))
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_FILE_NOT_READ_2"), Key);
+    else if (Key == QLatin1String("MSG_ERR_TEMPLATE_WRITE_1"))
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_TEMPLATE_WRITE_1"), Key);
+    else if (Key == QLatin1String("MSG_ERR_TEMPLATE_WRITE_2"))
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_TEMPLATE_WRITE_2"), Key);
+    else
+        text = ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_TEMPLATE_WRITE_3"), Key);
+    ShowMessageBox(text, MB_ICONWARNING);
 }
 
 void TFrameTitleTemplate::FocusView()

@@ -192,14 +192,6 @@ int Difference(const QImage &A, const QImage &B)
 void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-    // On a busy machine the window settles its layout a while after it shows.
-    D.WaitFor(
-        QStringLiteral("the add button to take a click"),
-        [&] {
-            const QRect r = D.ControlRect(QStringLiteral("ButtonAddFiles"));
-            return D.WidgetAtPoint(QStringLiteral("ButtonAddFiles"), r.center()).isEmpty();
-        },
-        30000);
     D.Click(QStringLiteral("ButtonAddFiles"));
     D.WaitShown(QStringLiteral("fileNameEdit"));
     D.Settle(500);

@@ -205,9 +205,6 @@ GUI_PHASE(ClipTools)
     TProjectState whole;
     D.Run(QStringLiteral("a clip is added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        // The window lays itself out after it shows: the button is clicked once nothing covers it.
-        D.WaitFor(QStringLiteral("the add button uncovered"),
-                  [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); });
         D.Click(QStringLiteral("ButtonAddFiles"));
         AddFileThroughDialog(D, C.File(KClip));
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {

@@ -151,9 +151,6 @@ GUI_PHASE(ClipWindows)
     QString full;
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        // The window lays itself out after it shows: the button is clicked once nothing covers it.
-        D.WaitFor(QStringLiteral("the add button uncovered"),
-                  [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); });
         D.Click(QStringLiteral("ButtonAddFiles"));
         AddFileThroughDialog(D, C.File(KClip));
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {

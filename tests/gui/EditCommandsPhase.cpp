@@ -3,6 +3,7 @@
 // clearing undone; the saved project opened again holds what the timeline showed.
 #include "GuiPhase.h"
 #include "TestSupport.h"
+#include "TitlesSteps.h"
 
 #include "platform/vcl/Forms.h"
 #include "src/graphics/VyqLayer.h"
@@ -240,10 +241,6 @@ GUI_PHASE(EditCommands)
 {
     D.Run(QStringLiteral("a clip and a caption are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        // The start page settles before the preview leaves its place.
-        D.WaitFor(
-            QStringLiteral("the add button uncovered"),
-            [&] { return D.IsFullyShown(QStringLiteral("ButtonAddFiles")); }, 30000);
         D.Click(QStringLiteral("ButtonAddFiles"));
         D.WaitShown(QStringLiteral("fileNameEdit"));
         D.Settle(500);
@@ -252,7 +249,7 @@ GUI_PHASE(EditCommands)
         D.WaitGone(QStringLiteral("fileNameEdit"));
         ExpectClips(D, Clips(1), QStringLiteral("the clip on the timeline"));
         ExpectThumbnail(D, 0);
-        D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddTitle")});
+        gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).Captions == 1; });
         CloseUndoHint(D);
     });

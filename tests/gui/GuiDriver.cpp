@@ -368,13 +368,19 @@ bool TGuiDriver::IsFullyShown(const QString &Name)
 
 QPoint TGuiDriver::PointOn(const QString &Name, double X, double Y)
 {
-    const QRect r = ControlRect(Name);
-    const QPoint at(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1)));
-    // A click on a covered control would land on whatever covers it and test that instead.
-    const QString cover = WidgetAtPoint(Name, at);
-    if (!cover.isEmpty())
-        Fail(QStringLiteral("%1 is covered by %2 at %3,%4").arg(Name, cover).arg(at.x()).arg(at.y()));
-    return at;
+    // A click on a covered control would land on whatever covers it and test that instead. A window
+    // still laying itself out (a busy machine) may cover it for a while: the point gets that while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        const QRect r = ControlRect(Name);
+        const QPoint at(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1)));
+        const QString cover = WidgetAtPoint(Name, at);
+        if (cover.isEmpty())
+            return at;
+        if (std::chrono::steady_clock::now() >= deadline)
+            Fail(QStringLiteral("%1 is covered by %2 at %3,%4").arg(Name, cover).arg(at.x()).arg(at.y()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 void TGuiDriver::Click(const QString &Name, double X, double Y, int Button)
