@@ -3,6 +3,7 @@
 // new icon), then Video > Apply effects and a black-and-white preset double-clicked onto the clip, which
 // turns the preview grey. The saved project opened again holds both.
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Forms.h"
@@ -30,6 +31,8 @@
 namespace
 {
 
+using gui::Main;
+
 struct TClip {
     const char *File;
     QColor Colour;
@@ -39,14 +42,6 @@ const QString KProject = QStringLiteral("catalogues.zerazo");
 const QString KState = QStringLiteral("catalogues.txt");
 // The shipped black-and-white preset.
 const QString KGreyPreset = QStringLiteral("83002952530127531");
-
-TMainForm *Main()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
 
 QRect ToScreen(const QWidget *W, const TRect &R)
 {

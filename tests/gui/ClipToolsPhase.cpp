@@ -4,6 +4,7 @@
 // video speed (its box on the timeline half as long), undone and redone; the saved project opened
 // again holds the two clips and the layer's speed.
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Forms.h"
@@ -33,39 +34,14 @@
 namespace
 {
 
+using gui::Main;
+using gui::ToScreen;
+
 const QString KClip = QStringLiteral("redblue.mp4");
 const QString KProject = QStringLiteral("divided.zerazo");
 const QString KState = QStringLiteral("divided.txt");
 const QColor KRed(0xC8, 0x32, 0x32);
 const QColor KBlue(0x32, 0x50, 0xC8);
-
-TMainForm *Main()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
-
-QRect ToScreen(TMainForm &F, const TRect &R)
-{
-    const QPoint at = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
-    return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
-}
-
-// The clip's box on the slide row, on the screen; empty when it is not shown.
-QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
-{
-    return D.OnMain([Index] {
-        TMainForm *f = Main();
-        if (!f)
-            return QRect();
-        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index)
-                return ToScreen(*f, s.Rect);
-        return QRect();
-    });
-}
 
 // The first video layer's box on its row, on the screen; empty when none is shown.
 QRect VideoLayerBox(gui::TGuiDriver &D)
@@ -133,11 +109,12 @@ double Share(gui::TGuiDriver &D, const QRect &Box, const QColor &Colour)
 void ExpectSlides(gui::TGuiDriver &D, int Count, const QString &Shot)
 {
     const auto shows = [&] {
-        if (SlideBox(D, 0).isEmpty() || SlideBox(D, Count - 1).isEmpty() || !SlideBox(D, Count).isEmpty())
+        if (gui::SlideRowBox(D, 0).isEmpty() || gui::SlideRowBox(D, Count - 1).isEmpty() ||
+            !gui::SlideRowBox(D, Count).isEmpty())
             return false;
-        if (Share(D, SlideBox(D, 0), KRed) < 0.1)
+        if (Share(D, gui::SlideRowBox(D, 0), KRed) < 0.1)
             return false;
-        return Count < 2 || Share(D, SlideBox(D, 1), KBlue) > 0.1;
+        return Count < 2 || Share(D, gui::SlideRowBox(D, 1), KBlue) > 0.1;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool ok = shows();
@@ -217,7 +194,7 @@ GUI_PHASE(ClipTools)
 
     D.Run(QStringLiteral("the clip divided at the cursor from its right-click menu"), [&] {
         // The cursor goes a little past the middle, into the blue part.
-        const QRect box = SlideBox(D, 0);
+        const QRect box = gui::SlideRowBox(D, 0);
         const QPoint at(box.left() + box.width() * 6 / 10, box.center().y());
         D.Display().Click(at);
         D.Settle(500);

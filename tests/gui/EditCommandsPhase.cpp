@@ -2,6 +2,7 @@
 // turned a quarter clockwise (the preview shows it on its side), the clip list cleared and the
 // clearing undone; the saved project opened again holds what the timeline showed.
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
 
@@ -30,6 +31,9 @@
 namespace
 {
 
+using gui::Main;
+using gui::ToScreen;
+
 // The clip: its left half red, its right half blue, so that a quarter turn shows as red above blue.
 const QString KClip = QStringLiteral("halves.mp4");
 const QColor KLeft(0xC8, 0x32, 0x32);
@@ -37,34 +41,6 @@ const QColor KRight(0x32, 0x50, 0xC8);
 const QString KProject = QStringLiteral("edit-menu.zerazo");
 const QString KAfterUndo = QStringLiteral("edit-menu-undone.zerazo");
 const QString KState = QStringLiteral("edit-menu.txt");
-
-TMainForm *Main()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
-
-QRect ToScreen(TMainForm &F, const TRect &R)
-{
-    const QPoint at = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
-    return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
-}
-
-// The clip's box on the slide row, on the screen; empty when it is not shown.
-QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
-{
-    return D.OnMain([Index] {
-        TMainForm *f = Main();
-        if (!f)
-            return QRect();
-        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index)
-                return ToScreen(*f, s.Rect);
-        return QRect();
-    });
-}
 
 QRect CaptionBox(gui::TGuiDriver &D, size_t Index)
 {
@@ -186,7 +162,7 @@ void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
 {
     QRect box;
     D.WaitFor(QStringLiteral("clip %1 on the slide row").arg(Index), [&] {
-        box = SlideBox(D, Index);
+        box = gui::SlideRowBox(D, Index);
         return !box.isEmpty();
     });
     D.WaitFor(QStringLiteral("clip %1's thumbnail in the clip's colours").arg(Index), [&] {
@@ -213,7 +189,7 @@ void EditMenu(gui::TGuiDriver &D, const QString &Item)
 // A click on the clip makes it the current and only selected one.
 void SelectClip(gui::TGuiDriver &D, int32_t Index)
 {
-    D.Display().Click(SlideBox(D, Index).center());
+    D.Display().Click(gui::SlideRowBox(D, Index).center());
     D.WaitForMain(QStringLiteral("clip %1 current").arg(Index), [Index] {
         TMainForm *f = Main();
         return f && f->TimeLineControl()->Model()->FrameIndex() == Index;
@@ -346,7 +322,7 @@ GUI_PHASE(EditCommands)
             D.Keys(QStringLiteral("Escape"));
             D.WaitGone(QStringLiteral("fileNameEdit"));
         }
-        D.Expect(SlideBox(D, 0).isEmpty(), QStringLiteral("a clip still shows on the slide row"));
+        D.Expect(gui::SlideRowBox(D, 0).isEmpty(), QStringLiteral("a clip still shows on the slide row"));
         D.Shot(QStringLiteral("cleared"));
         D.Click(QStringLiteral("SpeedButtonUndo"));
         const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));

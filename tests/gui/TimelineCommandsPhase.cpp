@@ -2,6 +2,7 @@
 // clip trimmed by its edge and a caption dragged along its row (each undone and redone), a duplicate
 // and a 3 s transition from the right-click menus; the saved project opened again holds them all.
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
 
@@ -28,6 +29,9 @@
 namespace
 {
 
+using gui::Main;
+using gui::ToScreen;
+
 struct TClip {
     const char *File;
     QColor Colour;
@@ -40,20 +44,6 @@ const QString KState = QStringLiteral("edited.txt");
 // How far the hand drags, in screen pixels.
 constexpr int KTrimBy = 40;
 constexpr int KLayerBy = 60;
-
-TMainForm *Main()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
-            return form;
-    return nullptr;
-}
-
-QRect ToScreen(TMainForm &F, const TRect &R)
-{
-    const QPoint at = F.TimeLineControl()->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
-    return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
-}
 
 // The clip's box on the slide row (TransitionBox: the transition box after it), on the screen.
 QRect SlideBox(gui::TGuiDriver &D, int32_t Index, bool TransitionBox = false)

@@ -529,6 +529,17 @@ TEST_F(FFPlayerTest, StepModeEndOfStreamAndScreenRedraws)
     P.Seek(1000000, {}, true);
     EXPECT_FALSE(P.FrameStepMode()) << "a seek leaves frame-step mode";
 
+    // The seek's own frame reaches the surface from the player's thread: count once it has.
+    int Last = -1;
+    auto Still = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto Now = std::chrono::steady_clock::now();
+        if (Surface.Shown != Last) {
+            Last = Surface.Shown;
+            Still = Now;
+        }
+        return Now - Still >= std::chrono::milliseconds(300);
+    }));
     const int Shown = Surface.Shown, Cleared = Surface.Cleared;
     P.UploadScreen();
     EXPECT_EQ(Surface.Shown, Shown + 1);

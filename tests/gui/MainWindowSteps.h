@@ -1,0 +1,24 @@
+#pragma once
+// The main window as the stories look at it: the form itself and the timeline's boxes on the screen.
+#include "GuiDriver.h"
+
+#include <QRect>
+
+#include <cstdint>
+
+class TMainForm;
+struct TRect;
+
+namespace gui
+{
+
+// The program's main window; null before it is made. Main thread only.
+TMainForm *Main();
+
+// A rectangle of the timeline control, on the screen. Main thread only.
+QRect ToScreen(TMainForm &F, const TRect &R);
+
+// The clip's box on the slide row, on the screen; empty when it is not shown.
+QRect SlideRowBox(TGuiDriver &D, int32_t Index);
+
+} // namespace gui
