@@ -328,6 +328,7 @@ void TFormCrop::FormDestroy(TObject *)
     PreviewTimer->SetEnabled(false);
     TimerGifPlay->SetEnabled(false);
     Gif.reset();
+    FPlayerGoing = true;
     Player.reset();
     BitMapPhoto.reset();
 }

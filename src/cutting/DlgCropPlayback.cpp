@@ -223,6 +223,8 @@ void TFormCrop::ButtonStopClick(TObject *)
 
 void TFormCrop::OnPlayerPosition(TObject *, int64_t Position)
 {
+    if (FPlayerGoing || !Player)
+        return;
     if (!Player->Seeking()) {
         const int64_t duration = Player->Duration();
         ShowTimeSeconds(Position / 1000000, duration / 1000000);
