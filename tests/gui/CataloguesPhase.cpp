@@ -143,11 +143,14 @@ void ExpectPreview(gui::TGuiDriver &D, bool Grey, const QString &Shot)
                           60;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fits() && std::chrono::steady_clock::now() < deadline)
+    // One read decides, so the message names the colour that was judged.
+    bool ok = fits();
+    while (!ok && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ok = fits();
+    }
     D.Shot(Shot);
-    D.Expect(fits(),
-             QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), Grey ? "grey" : "red"));
+    D.Expect(ok, QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), Grey ? "grey" : "red"));
 }
 
 // The transition mark after the first clip (its icon and length).
