@@ -12,7 +12,6 @@
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
-#include "src/project/storage/SnapshotPictures.h"
 #include "src/timeline/TimeLineModel.h"
 
 #include <QImage>
@@ -59,13 +58,10 @@ TBigProject &Project(bool BlankLayers)
 void BM_HistorySnapshot1000(benchmark::State &State)
 {
     TBigProject &P = Project(State.range(0) != 0);
-    // As in the history: the pictures of the previous snapshot are shared, not copied again.
-    auto Pool = std::make_shared<TSnapshotPicturePool>();
-    THistoryVERecord Previous;
-    Previous.FillFromVideoEditor(&P.Doc, &P.Host, Pool);
+    // As in the history: the pictures are shared with the slides and clips, not copied.
     for (auto _ : State) {
         THistoryVERecord Record;
-        Record.FillFromVideoEditor(&P.Doc, &P.Host, Pool);
+        Record.FillFromVideoEditor(&P.Doc, &P.Host);
         State.counters["MB"] = double(Record.XMLData()->Size()) / 1e6;
     }
 }

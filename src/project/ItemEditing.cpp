@@ -37,9 +37,9 @@ void TakePictures(TFrame &Slide, TVideoItem &Item, const TBitmap32 &Picture, con
                   bool MiniFromPicture)
 {
     Slide.SetBitmap32(&Picture);
-    if (TBitmap32 *B = Slide.Bitmap32()) {
+    if (TBitmap32 *B = Slide.EditBitmap32()) {
         FitInto(*B, Sizes.Thumbnail);
-        if (TBitmap32 *Mini = Item.PreviewMini()) {
+        if (TBitmap32 *Mini = Item.EditPreviewMini()) {
             Mini->Assign(MiniFromPicture ? Picture : *B);
             FitInto(*Mini, {MiniPreviewBound, MiniPreviewBound});
         }
@@ -76,7 +76,7 @@ void KeepSlidePicture(TFrame &Slide, const TBitmap32 &Picture, TPoint Thumbnail)
 {
     Slide.SetBitmap32(&Picture);
     // A handler may have seen the full picture; the slide keeps no more than its thumbnail.
-    TBitmap32 *Kept = Slide.Bitmap32();
+    TBitmap32 *Kept = Slide.EditBitmap32();
     if (Kept && !Kept->Empty() && Thumbnail.X > 0 && Thumbnail.Y > 0 &&
         (Kept->Width() > Thumbnail.X || Kept->Height() > Thumbnail.Y))
         ResizeBitmap32(Kept, Thumbnail.X, Thumbnail.Y, true);

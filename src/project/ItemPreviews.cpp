@@ -194,7 +194,7 @@ void TItemPreviews::RemakeSlide(int32_t Index, bool FromSource, TPreviewEffectSt
     }
 
     FitInto(*Picture, S.Thumbnail);
-    if (TBitmap32 *Mini = Item->PreviewMini())
+    if (TBitmap32 *Mini = Item->EditPreviewMini())
         Mini->Assign(*MiniCopy(*Picture));
 
     const int32_t H = Picture->Height();
@@ -208,7 +208,7 @@ void TItemPreviews::RemakeSlide(int32_t Index, bool FromSource, TPreviewEffectSt
                                                              : Angle != 0);
     Frame->SetBitmap32(&Slide);
     if (Frame->Bitmap32())
-        FitInto(*Frame->Bitmap32(), S.Thumbnail);
+        FitInto(*Frame->EditBitmap32(), S.Thumbnail);
 }
 
 std::unique_ptr<TBitmap32> ItemPictureAtSize(TVideoItem &Item, TVyqProjectView *PaintVYQ, TPoint Size,
@@ -244,7 +244,7 @@ void UpdatePreviewVideoItem(TVideoItem *VideoItem, int32_t AWidth, int32_t AHeig
         if (OnAfterUpdateItem)
             if (auto *Video = dynamic_cast<TVideoItemFile *>(VideoItem))
                 OnAfterUpdateItem(-1, Video, Picture.get());
-        if (TBitmap32 *Mini = VideoItem->PreviewMini())
+        if (TBitmap32 *Mini = VideoItem->EditPreviewMini())
             Mini->Assign(*Picture);
     } catch (...) {
         // A preview that cannot be made leaves the old one.

@@ -274,7 +274,7 @@ void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)
     if (Result.Made && Slide->Bitmap32() && Slide->Bitmap32()->Empty()) {
         Item.TakePictureChanges(*Job.Copy);
         Slide->SetBitmap32(Result.Slide->Bitmap32());
-        if (TBitmap32 *Mini = Item.PreviewMini(); Mini && Job.Copy->PreviewMini())
+        if (TBitmap32 *Mini = Item.EditPreviewMini(); Mini && Job.Copy->PreviewMini())
             Mini->Assign(*Job.Copy->PreviewMini());
         if (Job.RefreshToHandler) {
             if (OnAfterUpdateItem)

@@ -310,9 +310,8 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPi
             WriteVolumeMap(ps, root, frame);
             TElementDocXML *tl = ps.AddElementXML(QStringLiteral("TimeLine_") + QString::number(i), root);
             try {
-                if (TBitmap32 *bmp = frame->Bitmap32(); bmp && bmp->Width() > 0 && Pictures) {
-                    Pictures->Write(ps, tl, QStringLiteral("Preview"), *bmp,
-                                    item->ID() >= 0 ? int64_t(item->ID()) * 2 : -1);
+                if (const TBitmap32 *bmp = frame->Bitmap32(); bmp && bmp->Width() > 0 && Pictures) {
+                    Pictures->Write(ps, tl, QStringLiteral("Preview"), frame->SharedBitmap32());
                 } else if (bmp && bmp->Width() > 0) {
                     TMemoryStream pic;
                     bmp->SaveToStream(&pic, false);

@@ -69,9 +69,19 @@ QString DecodeLayersText(const QByteArray &Bytes)
 
 TVideoItem::TVideoItem()
 {
-    FPreviewMini = std::make_unique<TBitmap32>();
+    FPreviewMini = std::make_shared<TBitmap32>();
     AudioList = std::make_unique<TAudioList>();
     InitTemplateFolder();
+}
+
+TBitmap32 *TVideoItem::EditPreviewMini()
+{
+    if (FPreviewMini.use_count() > 1) {
+        auto Own = std::make_shared<TBitmap32>();
+        Own->Assign(*FPreviewMini);
+        FPreviewMini = std::move(Own);
+    }
+    return FPreviewMini.get();
 }
 
 TVideoItem::~TVideoItem()
@@ -103,7 +113,7 @@ TVideoItem::TVideoItem(TPictureCopyTag, const TVideoItem &From)
       LayersData(From.LayersData), Volume(From.Volume), GainVolume(From.GainVolume), Mute(From.Mute),
       NumberToReplace(From.NumberToReplace), AutoCrop(From.AutoCrop), AudioUnplugged(From.AudioUnplugged),
       time_offset_abs(From.time_offset_abs), time_offset_us(From.time_offset_us), FID(From.FID),
-      FPreviewMini(std::make_unique<TBitmap32>()), FBackgroundColor(From.FBackgroundColor),
+      FPreviewMini(std::make_shared<TBitmap32>()), FBackgroundColor(From.FBackgroundColor),
       FUseBackgroundColor(From.FUseBackgroundColor), FVyqTempDir(From.FVyqTempDir), FOwnsVyqTempDir(false)
 {
 }

@@ -122,7 +122,10 @@ public:
 
     int32_t ID() const { return FID; }
     void SetID(int32_t Value) { FID = Value; }
-    TBitmap32 *PreviewMini() const { return FPreviewMini.get(); }
+    const TBitmap32 *PreviewMini() const { return FPreviewMini.get(); }
+    // The mini preview to change in place; an undo snapshot still holding it keeps its own copy.
+    TBitmap32 *EditPreviewMini();
+    std::shared_ptr<const TBitmap32> SharedPreviewMini() const { return FPreviewMini; }
     const QString &VyqTempDir() const { return FVyqTempDir; }
     int64_t CutDuration() const { return GetCutDuration(); }
     TColor BackgroundColor() const { return FBackgroundColor; }
@@ -243,7 +246,7 @@ protected:
     void PackLayers(const QString &WorkFolder, bool RepointAll);
 
     int32_t FID = -1;
-    std::unique_ptr<TBitmap32> FPreviewMini;
+    std::shared_ptr<TBitmap32> FPreviewMini;
     TColor FBackgroundColor = 0;
     bool FUseBackgroundColor = false;
     TCensors *FCensors = nullptr;

@@ -277,8 +277,7 @@ void TVideoItem::WriteBase(TContainerXML &XML, TElementDocXML *Element, bool Str
         try {
             if (Pictures) {
                 // Odd keys: the slide pictures of the same clips take the even ones.
-                Pictures->Write(XML, PM, QStringLiteral("Bitmap32"), *FPreviewMini,
-                                FID >= 0 ? int64_t(FID) * 2 + 1 : -1);
+                Pictures->Write(XML, PM, QStringLiteral("Bitmap32"), SharedPreviewMini());
             } else {
                 TMemoryStream Bmp;
                 FPreviewMini->SaveToStream(&Bmp, true);
@@ -456,12 +455,12 @@ void TVideoItem::ReadBase(TContainerXML &XML, TElementDocXML *Item, TReader Read
             TMemoryStream Bmp;
             if (const TBitmap32 *Kept =
                     Pictures ? Pictures->Read(XML, PM, QStringLiteral("Bitmap32")) : nullptr) {
-                FPreviewMini->Assign(*Kept);
+                EditPreviewMini()->Assign(*Kept);
             } else if (XML.ReadStream(PM, QStringLiteral("Bitmap32"), &Bmp) > 0) {
                 Bmp.SetPosition(0);
                 auto Loaded = std::make_unique<TBitmap32>();
                 Loaded->LoadFromStream(&Bmp);
-                FPreviewMini->Assign(*Loaded);
+                EditPreviewMini()->Assign(*Loaded);
             }
         } catch (const std::exception &) {
             LogSwallowedException("TVideoItem.ReadBase");

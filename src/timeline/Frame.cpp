@@ -10,7 +10,7 @@
 
 TFrame::TFrame(TFrameList *Parent)
     : FParent(Parent), FWavePaintData(std::make_unique<TWavePaintData>()),
-      FVolumeMapControl(std::make_unique<TVolumeMapControl>()), FBitmap32(std::make_unique<TBitmap32>())
+      FVolumeMapControl(std::make_unique<TVolumeMapControl>()), FBitmap32(std::make_shared<TBitmap32>())
 {
 }
 
@@ -100,8 +100,21 @@ void TFrame::SetSpeed(float v)
     SetSpeedIconVisible(double(v) != 1.0);
 }
 
+TBitmap32 *TFrame::EditBitmap32()
+{
+    if (FBitmap32.use_count() > 1) {
+        auto Own = std::make_shared<TBitmap32>();
+        Own->Assign(*FBitmap32);
+        Own->SetResampler(std::make_unique<TDraftResampler>());
+        FBitmap32 = std::move(Own);
+    }
+    return FBitmap32.get();
+}
+
 void TFrame::SetBitmap32(const TBitmap32 *v)
 {
+    if (FBitmap32.use_count() > 1)
+        FBitmap32 = std::make_shared<TBitmap32>();
     if (v) {
         FBitmap32->Assign(*v);
         // A thumbnail is shown as a plain picture. The pictures composed for slides (a frame fitted

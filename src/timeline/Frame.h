@@ -84,7 +84,11 @@ public:
     void SetTextEnabled(bool v) { FTextEnabled = v; }
     bool EffectIconShow() const { return FEffectIconShow; }
     void SetEffectIconShow(bool v) { FEffectIconShow = v; }
-    TBitmap32 *Bitmap32() const { return FBitmap32.get(); }
+    const TBitmap32 *Bitmap32() const { return FBitmap32.get(); }
+    // The thumbnail to change in place; an undo snapshot still holding it keeps its own copy.
+    TBitmap32 *EditBitmap32();
+    // The thumbnail as undo snapshots keep it: shared until the slide changes it.
+    std::shared_ptr<const TBitmap32> SharedBitmap32() const { return FBitmap32; }
     // Copies the picture into the slide's own thumbnail.
     void SetBitmap32(const TBitmap32 *v);
     int32_t EffectGroup() const { return FEffectGroup; }
@@ -152,7 +156,7 @@ private:
     bool FStarEnabled = false;
     bool FTextEnabled = false;
     bool FEffectIconShow = false;
-    std::unique_ptr<TBitmap32> FBitmap32;
+    std::shared_ptr<TBitmap32> FBitmap32;
     int32_t FEffectGroup = -1;
     int32_t FEffectIndex = -1;
     TIconsVisible FIconsVisible{};

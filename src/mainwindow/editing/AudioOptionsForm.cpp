@@ -9,9 +9,11 @@
 #include "src/audio/BassPlayer.h"
 #include "src/audio/BassPlaylist.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ControlScaling.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
@@ -152,8 +154,30 @@ TFormAudioOptions::TFormAudioOptions(TMainForm &Main) : TForm(&Main), FMain(Main
             TrackingAPI->SendEvent(Name);
     };
     Build();
+    ScaleToScreen(double(ScreenScale));
     InitLangResource();
     ButtonCtgGeneralClick(ButtonCtgGeneral);
+}
+
+void TFormAudioOptions::ScaleToScreen(double Scale)
+{
+    // The layout is drawn for 96 dpi; other screens get the sizes the small texts and lists need.
+    if (Scale <= 0 || Scale == 1.0)
+        return;
+    for (TsLabel *label : SpeedLabel) {
+        label->Font().Size = 8;
+        label->FontChanged();
+    }
+    Image_MarkerBand[0]->SetLeft(24);
+    PanelCtgProp->SetWidth(int32_t(std::lround(167 * Scale)));
+    for (TImageButton *b : {ButtonCtgGeneral, ButtonCtgSpeed}) {
+        b->Font().Size = 10;
+        b->FontChanged();
+        ScaleImageButton(b, Scale, false);
+        b->SetWidth(PanelCtgProp->Width());
+    }
+    SpeedBox->SetHeight(int32_t(std::lround(28 * Scale)));
+    SpeedBox->SetItemHeight(int32_t(std::lround(SpeedBox->ItemHeight() * Scale)));
 }
 
 TFormAudioOptions::~TFormAudioOptions()

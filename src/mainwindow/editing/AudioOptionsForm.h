@@ -148,6 +148,7 @@ public:
 private:
     void Build();
     void BuildSpeedPage();
+    void ScaleToScreen(double Scale);
     // The general page's buttons and check box fitted to their captions and rows.
     void FitRowButtons();
     // Stores S in the targets: the selected tracks of the current track's row, else that track.

@@ -59,7 +59,7 @@ void CompleteCopy(TFrame &SourceSlide, TFrame &CopySlide)
         CopyVideo->PARInfo = SourceVideo->PARInfo;
         CopyVideo->AudioStreamIndex = SourceVideo->AudioStreamIndex;
         if (Source->PreviewMini() && Copy->PreviewMini())
-            Copy->PreviewMini()->Assign(*Source->PreviewMini());
+            Copy->EditPreviewMini()->Assign(*Source->PreviewMini());
         CopyVideo->AudioUnplugged = SourceVideo->AudioUnplugged;
         CopySlide.SetDuration(int32_t(CopyVideo->CutEnd - CopyVideo->CutBegin));
         CopySlide.SetSpeed(SourceSlide.Speed());

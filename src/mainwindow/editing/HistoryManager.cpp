@@ -86,8 +86,7 @@ TMemoryStream *THistoryVERecord::XMLData() const
     return Snapshot ? Snapshot->Stream() : nullptr;
 }
 
-void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
-                                           std::shared_ptr<TSnapshotPicturePool> Pool)
+void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form)
 {
     if (!VEContainer || !Form || !VEContainer->StoryBoard)
         return;
@@ -111,7 +110,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
             SaveFrameTrackSnapshot(XMLData, TimeLine);
             break;
         default:
-            Pictures = std::make_unique<TSnapshotPictures>(std::move(Pool));
+            Pictures = std::make_unique<TSnapshotPictures>();
             Snapshot->SetPictures(Pictures.get());
             VEContainer->SaveProjectToStream(&XMLData, Pictures.get());
             break;
@@ -140,7 +139,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     RecordTrackLink = VEContainer->Links.Records;
 }
 
-THistoryVEManager::THistoryVEManager() : Pictures(std::make_shared<TSnapshotPicturePool>())
+THistoryVEManager::THistoryVEManager()
 {
     Clear();
     FShowHintState = 0;
@@ -157,7 +156,6 @@ void THistoryVEManager::Clear()
     FHistoryIndex = -1;
     LastRedoFound = false;
     List.clear();
-    Pictures->Clear();
 }
 
 void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
@@ -173,7 +171,7 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
     // The new record holds the state before this edit: the part the previous edit may have
     // changed, or all of it before a full edit.
     Record->RecordType = LastRecordType;
-    Record->FillFromVideoEditor(FVEContainer, FOwnerForm, Pictures);
+    Record->FillFromVideoEditor(FVEContainer, FOwnerForm);
     LastRecordType = RecordType;
     List.push_back(std::move(Record));
     FHistoryIndex = Count();
@@ -181,7 +179,6 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
         List.erase(List.begin());
         --FHistoryIndex;
     }
-    Pictures->Prune();
     if (OnAfterAddRecord)
         OnAfterAddRecord(this);
 }

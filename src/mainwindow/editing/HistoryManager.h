@@ -13,7 +13,6 @@
 class TMemoryStream;
 class TProjectStream;
 class TProjectVideoEditor;
-class TSnapshotPicturePool;
 class TSnapshotPictures;
 class TVideoItem;
 class THistoryVERecord;
@@ -98,10 +97,9 @@ public:
     THistoryVERecord &operator=(const THistoryVERecord &) = delete;
 
     // Writes the snapshot of RecordType's part and reads the view state. Nothing without both.
-    // A full snapshot keeps the pictures of the slides and clips beside the stream, shared through
-    // Pool with earlier snapshots (copied without one).
-    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
-                             std::shared_ptr<TSnapshotPicturePool> Pool = {});
+    // A full snapshot keeps the pictures of the slides and clips beside the stream, shared with
+    // the slides and clips until they change them.
+    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form);
 
     // The snapshot's bytes; null before the first capture.
     TMemoryStream *XMLData() const;
@@ -183,8 +181,6 @@ private:
     void EndWalk();
 
     std::vector<std::unique_ptr<THistoryVERecord>> List;
-    // The records' pictures: each unchanged one is held once for all of them.
-    std::shared_ptr<TSnapshotPicturePool> Pictures;
     TProjectVideoEditor *FVEContainer = nullptr;
     THistoryHost *FOwnerForm = nullptr;
     int32_t LockCounter = 0;

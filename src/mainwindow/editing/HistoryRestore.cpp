@@ -130,7 +130,7 @@ public:
     }
 
 private:
-    TSnapshotPictures NoPictures{{}, TSnapshotPictures::ReferenceOnly};
+    TSnapshotPictures NoPictures{TSnapshotPictures::ReferenceOnly};
     TProjectStream Scratch;
 };
 

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -113,6 +114,13 @@ void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
 {
     FForm.SetRowsOn({Record.LayersOn, Record.VideoLayersOn, !Record.MusicMute, !Record.RecordsMute});
+}
+
+void TMainFormEditingHost::RatioRestored()
+{
+    if (TProjectRatio *ratio = FForm.Ratio())
+        ratio->PrjRatioInvalidate();
+    FForm.UpdateRatioMenus();
 }
 
 void TMainFormEditingHost::ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &)

@@ -41,6 +41,8 @@ public:
     void CutVideoLayersToInterval(int64_t Start, int64_t End) override;
     // A restored clip that a preview player holds with other picture settings has it opened again.
     void ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &Filters) override;
+    // The storyboard, the preview's view, the refresher's sizes and the menus follow the ratio.
+    void RatioRestored() override;
 
 private:
     TMainForm &FForm;

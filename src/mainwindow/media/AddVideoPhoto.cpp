@@ -140,7 +140,7 @@ TAddClipResult AddVideoFromQueue(TAddMediaContext &Context, const QString &FileN
         Rotation = Item->MetaInfo.AngleRotate;
         Item->EffectsData.clear();
         Item->SetAngleRotate(Rotation);
-        if (TBitmap32 *Mini = Item->PreviewMini()) {
+        if (TBitmap32 *Mini = Item->EditPreviewMini()) {
             if (Rotation == 90)
                 Mini->Rotate90();
             else if (Rotation == 180)

@@ -94,7 +94,7 @@ void TakeMiniPreview(TVideoItem &Item, const TBitmap32 &Picture)
     mini.Assign(Picture);
     ResizeBitmap32(&mini, int32_t(Round(1080.0 / mini.Height() * mini.Width())), 1080, false);
     ResizeBitmap32(&mini, 160, 160, true);
-    Item.PreviewMini()->Assign(mini);
+    Item.EditPreviewMini()->Assign(mini);
 }
 
 // The filtered picture becomes the slide's thumbnail and the clip's mini preview.
@@ -106,9 +106,9 @@ void TakeFilteredPictures(TMainForm &Form, TAddMediaHost &Host, int32_t Slide, T
         ShowOnPreview(Form, Picture);
     if (TFrame *frame = Form.TimeLineControl()->Model()->FrameList()->GetFrame(Slide);
         frame != nullptr && frame->Bitmap32() != nullptr) {
-        frame->Bitmap32()->Assign(Picture);
+        frame->EditBitmap32()->Assign(Picture);
         const TPoint thumb = Host.ThumbnailSize();
-        ResizeBitmap32(frame->Bitmap32(), thumb.X, thumb.Y, true);
+        ResizeBitmap32(frame->EditBitmap32(), thumb.X, thumb.Y, true);
     }
     TakeMiniPreview(Item, Picture);
 }

@@ -9,12 +9,6 @@
 namespace
 {
 
-bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)
-{
-    return A.Width() == B.Width() && A.Height() == B.Height() &&
-           std::memcmp(A.Bits(), B.Bits(), size_t(A.Width()) * size_t(A.Height()) * sizeof(TColor32)) == 0;
-}
-
 // Only the pixels, as a picture read back from a stream has them.
 std::shared_ptr<const TBitmap32> CopyPixels(const TBitmap32 &Picture)
 {
@@ -27,37 +21,25 @@ std::shared_ptr<const TBitmap32> CopyPixels(const TBitmap32 &Picture)
 
 } // namespace
 
-std::shared_ptr<const TBitmap32> TSnapshotPicturePool::Share(int64_t Key, const TBitmap32 &Picture)
-{
-    if (Key < 0)
-        return CopyPixels(Picture);
-    std::shared_ptr<const TBitmap32> &Kept = ByKey[Key];
-    if (!Kept || !SamePixels(*Kept, Picture))
-        Kept = CopyPixels(Picture);
-    return Kept;
-}
-
-void TSnapshotPicturePool::Prune()
-{
-    std::erase_if(ByKey, [](const auto &Entry) { return Entry.second.use_count() == 1; });
-}
-
-TSnapshotPictures::TSnapshotPictures(std::shared_ptr<TSnapshotPicturePool> Pool, TMode Mode)
-    : Pool(std::move(Pool)), Mode(Mode)
-{
-}
+TSnapshotPictures::TSnapshotPictures(TMode Mode) : Mode(Mode) {}
 
 TSnapshotPictures::~TSnapshotPictures() = default;
 
 void TSnapshotPictures::Write(TContainerXML &XML, TElementDocXML *Parent, const QString &Tag,
-                              const TBitmap32 &Picture, int64_t Key)
+                              const TBitmap32 &Picture)
+{
+    Write(XML, Parent, Tag, Mode == ReferenceOnly ? nullptr : CopyPixels(Picture));
+}
+
+void TSnapshotPictures::Write(TContainerXML &XML, TElementDocXML *Parent, const QString &Tag,
+                              std::shared_ptr<const TBitmap32> Picture)
 {
     TElementDocXML *E = XML.AddElementXML(Tag, Parent);
     XML.WriteInteger(E, QStringLiteral("BeginPos"), -1);
-    if (Mode == ReferenceOnly)
+    if (Mode == ReferenceOnly || !Picture)
         return;
     E->SetText(QString::number(List.size()));
-    List.push_back(Pool ? Pool->Share(Key, Picture) : CopyPixels(Picture));
+    List.push_back(std::move(Picture));
 }
 
 const TBitmap32 *TSnapshotPictures::Read(TContainerXML &XML, TElementDocXML *Parent, const QString &Tag) const

@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -256,4 +257,27 @@ TEST_F(AudioOptionsSpeedTest, ASpeedChangeRedrawsTheTracksBoxAtItsNewLength)
         ASSERT_EQ(r.Row->VisibleTracks.size(), 1u);
         EXPECT_NEAR(r.Row->VisibleTracks.front().Rect.Width() * 2, before, 4);
     }
+}
+
+// On a 144-dpi screen the category column, the list and its rows grow, and the mark texts shrink
+// so the fourteen of them still fit.
+TEST_F(AudioOptionsSpeedTest, AScreenOtherThan96DpiScalesTheColumnListAndTexts)
+{
+    const float saved = ScreenScale;
+    ScreenScale = 1.5f;
+    auto d = std::make_unique<TFormAudioOptions>(*Form);
+    ScreenScale = saved;
+    EXPECT_EQ(d->PanelCtgProp->Width(), 251);
+    EXPECT_EQ(d->ButtonCtgSpeed->Width(), 251);
+    EXPECT_EQ(d->ButtonCtgGeneral->Font().Size, 10);
+    EXPECT_EQ(d->SpeedBox->Height(), 42);
+    EXPECT_EQ(d->SpeedBox->ItemHeight(), 33);
+    EXPECT_EQ(d->Image_MarkerBand[0]->Left(), 24);
+    for (TsLabel *label : d->SpeedLabel)
+        EXPECT_EQ(label->Font().Size, 8);
+
+    // At 96 dpi the form keeps the sizes it is drawn with.
+    auto flat = std::make_unique<TFormAudioOptions>(*Form);
+    EXPECT_EQ(flat->PanelCtgProp->Width(), 167);
+    EXPECT_EQ(flat->SpeedBox->ItemHeight(), 22);
 }

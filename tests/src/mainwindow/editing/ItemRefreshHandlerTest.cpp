@@ -144,6 +144,21 @@ TEST_F(ItemRefreshWindowTest, AfterARatioChangeAWorkersRefreshTakesTheNewShape)
     ASSERT_FALSE(Preview.Empty());
     EXPECT_EQ(Preview.Width(), board.X);
     EXPECT_EQ(Preview.Height(), board.Y);
+
+    // Undo and Redo of the fixed ratio bring the storyboard, the copy and the menus along.
+    const TPoint before = f.ProjectEditor()->StoryBoardRatio;
+    f.SpeedButtonUndoClick();
+    ASSERT_NE(f.ProjectEditor()->Ratio(), (TPoint{9, 16}));
+    const TPoint undone = f.ProjectEditor()->StoryBoardRatio;
+    EXPECT_GT(undone.X, undone.Y);
+    EXPECT_EQ(f.ItemRefresh()->KeptSizes().StoryBoardRatio, undone);
+    EXPECT_NE(f.Ratio()->CheckedChoice, rc9x16);
+    f.SpeedButtonRedoClick();
+    EXPECT_EQ(f.ProjectEditor()->Ratio(), (TPoint{9, 16}));
+    EXPECT_EQ(f.ProjectEditor()->StoryBoardRatio, before);
+    EXPECT_EQ(f.ItemRefresh()->KeptSizes().StoryBoardRatio, before);
+    EXPECT_EQ(f.ItemRefresh()->KeptSizes().ProjectRatio, (TPoint{9, 16}));
+    EXPECT_EQ(f.Ratio()->CheckedChoice, rc9x16);
 }
 
 TEST_F(ItemRefreshWindowTest, AClipWhoseFileWentKeepsItsIcons)

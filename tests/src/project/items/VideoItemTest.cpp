@@ -408,8 +408,8 @@ void Fill(TVideoItem &I, const QString &Audio)
     I.UpdateVideo.NoiseReductionFilter = {nftBilateral, 5, 6, 40, 7};
     I.AudioList->EndFile = QStringLiteral("end.wav");
     I.AudioList->AudioFiles.push_back({Audio, QStringLiteral("tail.wav"), 250, 4000, QString(), false});
-    I.PreviewMini()->SetSize(4, 3);
-    I.PreviewMini()->Clear(0xFF102030);
+    I.EditPreviewMini()->SetSize(4, 3);
+    I.EditPreviewMini()->Clear(0xFF102030);
     if (TCensors *C = I.Censors()) {
         C->AngleRotate = 90;
         C->HFlip = true;

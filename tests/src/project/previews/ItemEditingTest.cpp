@@ -15,6 +15,9 @@
 #include "src/project/ItemPreviewsBinding.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SnapshotPictures.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/VolumeMapControl.h"
 #include "src/timeline/WavePaintData.h"
@@ -369,4 +372,45 @@ TEST_F(ItemEditingTest, UpdatedPictureOfTheSelectedItem)
     EXPECT_EQ(Clip.LastPosition, FirstFramePosition);
     EXPECT_FALSE(Clip.LastDisable);
     EXPECT_EQ(UpdatedItemPicture(Clip, nullptr, {0, 90}), nullptr);
+}
+
+// A slide's thumbnail and a clip's mini preview go into a snapshot without a copy; the slide or
+// clip copies when it changes the picture, so the snapshot keeps the picture as it was taken.
+TEST(SlidePicturesTest, SharedPicturesAreKeptByReferenceAndCopiedOnChange)
+{
+    TProjectStream XML;
+    TElementDocXML *Root = XML.AddElementXML(QStringLiteral("Root"), nullptr);
+    TFrame Slide(nullptr);
+    TBitmap32 Red(4, 3);
+    Red.Clear(0xFFFF0000);
+    Slide.SetBitmap32(&Red);
+    TVideoItemPhoto Clip;
+    Clip.EditPreviewMini()->SetSize(2, 2);
+    Clip.EditPreviewMini()->Clear(0xFF0000FF);
+
+    TSnapshotPictures Pictures;
+    Pictures.Write(XML, Root, QStringLiteral("Slide"), Slide.SharedBitmap32());
+    Pictures.Write(XML, Root, QStringLiteral("Mini"), Clip.SharedPreviewMini());
+    EXPECT_EQ(Pictures.Read(XML, Root, QStringLiteral("Slide")), Slide.Bitmap32());
+    EXPECT_EQ(Pictures.Read(XML, Root, QStringLiteral("Mini")), Clip.PreviewMini());
+
+    Slide.EditBitmap32()->Clear(0xFF00FF00);
+    Clip.EditPreviewMini()->Clear(0xFF00FF00);
+    TBitmap32 Grey(5, 5);
+    Grey.Clear(0xFF808080);
+    Slide.SetBitmap32(&Grey);
+    const TBitmap32 *KeptSlide = Pictures.Read(XML, Root, QStringLiteral("Slide"));
+    const TBitmap32 *KeptMini = Pictures.Read(XML, Root, QStringLiteral("Mini"));
+    ASSERT_TRUE(KeptSlide && KeptMini);
+    EXPECT_NE(KeptSlide, Slide.Bitmap32());
+    EXPECT_EQ(KeptSlide->Width(), 4);
+    EXPECT_EQ(KeptSlide->Bits()[0], 0xFFFF0000u);
+    EXPECT_EQ(KeptMini->Bits()[0], 0xFF0000FFu);
+    EXPECT_EQ(Slide.Bitmap32()->Width(), 5);
+    EXPECT_EQ(Clip.PreviewMini()->Bits()[0], 0xFF00FF00u);
+
+    // Once no snapshot holds it, a change is made in place.
+    Pictures.Clear();
+    const TBitmap32 *Own = Slide.Bitmap32();
+    EXPECT_EQ(Slide.EditBitmap32(), Own);
 }

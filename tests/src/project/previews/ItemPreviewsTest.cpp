@@ -116,8 +116,8 @@ TEST_F(ItemPreviewsTest, MiniPreviewOfASlide)
 {
     Sizes.Picture = {320, 180};
     auto *Photo = Add(std::make_unique<TFakePhoto>());
-    Photo->PreviewMini()->SetSize(10, 5);
-    Photo->PreviewMini()->Clear(0xFF0000FF);
+    Photo->EditPreviewMini()->SetSize(10, 5);
+    Photo->EditPreviewMini()->Clear(0xFF0000FF);
     auto *Title = Add(std::make_unique<TFakeTitle>());
     Title->EffectsData = Effects(0, true);
     auto *Video = Add(std::make_unique<TFakeVideo>());

@@ -557,7 +557,7 @@ TEST_F(TimeLineControl, AThumbnailChangedInPlaceShowsAtTheNextPaint)
     };
     const int32_t shown = count(0xFF6A8CAF);
     ASSERT_GT(shown, 1000);
-    f->Bitmap32()->Clear(0xFFC04020);
+    f->EditBitmap32()->Clear(0xFFC04020);
     EXPECT_EQ(count(0xFF6A8CAF), 0);
     EXPECT_EQ(count(0xFFC04020), shown);
     thumb.Clear(0xFF20A060);
