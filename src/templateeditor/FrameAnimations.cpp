@@ -78,7 +78,7 @@ constexpr int32_t BoxWidth = 180;
 
 } // namespace
 
-TAnimationControls &TFrameTitleTemplate::AnimControls(TEditLayerKind Kind)
+TEditorAnimControls &TFrameTitleTemplate::AnimControls(TEditLayerKind Kind)
 {
     switch (Kind) {
     case TEditLayerKind::Picture:
@@ -92,7 +92,7 @@ TAnimationControls &TFrameTitleTemplate::AnimControls(TEditLayerKind Kind)
 
 void TFrameTitleTemplate::BuildAnimationControls(TEditLayerKind Kind, TWinControl *Parent, int32_t Top)
 {
-    TAnimationControls &a = AnimControls(Kind);
+    TEditorAnimControls &a = AnimControls(Kind);
     const QString kind = QString::fromLatin1(KindWord(Kind));
     const auto named = [&](TComponent *C, const char *Before, const char *After) {
         C->SetName(QString::fromLatin1(Before) + kind + QString::fromLatin1(After));
@@ -217,7 +217,7 @@ TLayerAnimationRec *TFrameTitleTemplate::ActiveAnimationRec(TEditLayerKind Kind)
 
 void TFrameTitleTemplate::ComboBoxAnimationInChange(TEditLayerKind Kind)
 {
-    TAnimationControls &a = AnimControls(Kind);
+    TEditorAnimControls &a = AnimControls(Kind);
     const bool wasEnabled = a.AnimTimeIn->Enabled();
     if (TLayerAnimationRec *rec = ActiveAnimationRec(Kind)) {
         const int32_t item = a.AnimationIn->ItemIndex();
@@ -239,7 +239,7 @@ void TFrameTitleTemplate::ComboBoxAnimationInChange(TEditLayerKind Kind)
 
 void TFrameTitleTemplate::ComboBoxAnimationOutChange(TEditLayerKind Kind)
 {
-    TAnimationControls &a = AnimControls(Kind);
+    TEditorAnimControls &a = AnimControls(Kind);
     const bool wasEnabled = a.AnimTimeOut->Enabled();
     if (TLayerAnimationRec *rec = ActiveAnimationRec(Kind)) {
         const TLayerAnimation set = AnimationOutSet(a.AnimationOut->ItemIndex());
@@ -254,7 +254,7 @@ void TFrameTitleTemplate::ComboBoxAnimationOutChange(TEditLayerKind Kind)
 
 void TFrameTitleTemplate::DecimalSpinEditAnimTimeChange(TEditLayerKind Kind, TObject *Sender)
 {
-    TAnimationControls &a = AnimControls(Kind);
+    TEditorAnimControls &a = AnimControls(Kind);
     const bool in = Sender == a.AnimTimeIn;
     if (!in && Sender != a.AnimTimeOut)
         return;
@@ -327,7 +327,7 @@ void TFrameTitleTemplate::AnimationDirectionChange(TEditLayerKind Kind, TObject 
     if (rec == nullptr || box == nullptr || box->ItemIndex() < 0)
         return;
     const auto value = uint8_t(box->ItemIndex());
-    const TAnimationControls &a = AnimControls(Kind);
+    const TEditorAnimControls &a = AnimControls(Kind);
     if (box == a.RunLineHorizDirection)
         rec->RunLineHorizDirection = TRunLineHorizDirection(std::min<uint8_t>(value, hRightToLeft));
     else if (box == a.RunLineVertDirection)
@@ -387,7 +387,7 @@ void TFrameTitleTemplate::SettingsAnimationToPanel()
     const TLayerAnimationRec *rec = LayerAnimationRecOf(layer);
     if (kind == TEditLayerKind::None || rec == nullptr)
         return;
-    TAnimationControls &a = AnimControls(kind);
+    TEditorAnimControls &a = AnimControls(kind);
     const bool updating = FUpdatingComponents;
     FUpdatingComponents = true;
     try {
@@ -416,7 +416,7 @@ void TFrameTitleTemplate::SettingsAnimationToPanel()
 
 void TFrameTitleTemplate::UpdateAnimationControls(TEditLayerKind Kind, const TAnimationPanels &P)
 {
-    TAnimationControls &a = AnimControls(Kind);
+    TEditorAnimControls &a = AnimControls(Kind);
     a.AnimationIn->SetEnabled(P.InEnabled);
     a.AnimTimeIn->SetEnabled(P.InTimeEnabled);
     a.AnimationOut->SetEnabled(P.OutEnabled);

@@ -57,7 +57,7 @@ struct TLayerAnimationRec;
 
 // The animation controls of one kind of layer; their names carry the kind ("Text", "Image" or
 // "Shape"), e.g. ComboBoxTextAnimationIn, DecimalSpinEditImageAnimTimeOut, ShapeTypeDrawDirection.
-struct TAnimationControls {
+struct TEditorAnimControls {
     TPanel *PanelAnimation = nullptr;
     TPanel *PanelAnimationIn = nullptr;
     TPanel *PanelRunLineDirection = nullptr;
@@ -250,8 +250,8 @@ public:
     void ButtonBgSelectPictureClick(const QString &File);
 
     // Layer animations: the controls of each kind and their handlers (Kind: Text, Picture, Shape).
-    TAnimationControls TextAnim, ImageAnim, ShapeAnim;
-    TAnimationControls &AnimControls(TEditLayerKind Kind);
+    TEditorAnimControls TextAnim, ImageAnim, ShapeAnim;
+    TEditorAnimControls &AnimControls(TEditLayerKind Kind);
     void ComboBoxAnimationInChange(TEditLayerKind Kind);
     void ComboBoxAnimationOutChange(TEditLayerKind Kind);
     // Sender: the kind's in or out time edit.

@@ -84,7 +84,7 @@ protected:
 TEST_F(TemplateAnimationsTest, ATypedInTimeShortensTheOutTimeToTheSpan)
 {
     TLayerAnimationRec &rec = AddText();
-    TAnimationControls &a = F->TextAnim;
+    TEditorAnimControls &a = F->TextAnim;
     a.AnimationOut->SetItemIndex(1);
     F->ComboBoxAnimationOutChange(TEditLayerKind::Text);
     EXPECT_EQ(rec.AnimationOut, TLayerAnimation{atDeparture});
@@ -111,7 +111,7 @@ TEST_F(TemplateAnimationsTest, ATypedInTimeShortensTheOutTimeToTheSpan)
 TEST_F(TemplateAnimationsTest, SpinButtonsStepWithinTheEditsRange)
 {
     TLayerAnimationRec &rec = AddText();
-    TAnimationControls &a = F->TextAnim;
+    TEditorAnimControls &a = F->TextAnim;
     a.AnimationIn->SetItemIndex(3);
     F->ComboBoxAnimationInChange(TEditLayerKind::Text);
     EXPECT_EQ(rec.AnimationIn, TLayerAnimation{atRollInLeft});
@@ -126,7 +126,7 @@ TEST_F(TemplateAnimationsTest, SpinButtonsStepWithinTheEditsRange)
 TEST_F(TemplateAnimationsTest, ARunLineClearsTheOutAnimation)
 {
     TLayerAnimationRec &rec = AddText();
-    TAnimationControls &a = F->TextAnim;
+    TEditorAnimControls &a = F->TextAnim;
     a.AnimationOut->SetItemIndex(2);
     F->ComboBoxAnimationOutChange(TEditLayerKind::Text);
     EXPECT_EQ(rec.AnimationOut, TLayerAnimation{atRollOutRight});
@@ -145,7 +145,7 @@ TEST_F(TemplateAnimationsTest, ARunLineClearsTheOutAnimation)
 TEST_F(TemplateAnimationsTest, ChoosingAnInAnimationEnablesItsTimeAndRefitsTheOutTime)
 {
     TLayerAnimationRec &rec = AddText();
-    TAnimationControls &a = F->TextAnim;
+    TEditorAnimControls &a = F->TextAnim;
     a.AnimationOut->SetItemIndex(1);
     F->ComboBoxAnimationOutChange(TEditLayerKind::Text);
     EXPECT_FALSE(a.AnimTimeIn->Enabled());
@@ -163,7 +163,7 @@ TEST_F(TemplateAnimationsTest, ChoosingAnInAnimationEnablesItsTimeAndRefitsTheOu
 TEST_F(TemplateAnimationsTest, OutBoxesFollowTheOutAnimation)
 {
     AddText();
-    TAnimationControls &a = F->TextAnim;
+    TEditorAnimControls &a = F->TextAnim;
     struct TCase {
         int32_t Out;
         bool Erase;
@@ -213,7 +213,7 @@ TEST_F(TemplateAnimationsTest, APictureTimeWhoseTextWasErasedIgnoresEnter)
     view->SelectLayer(picture, false);
     F->ProjectViewMenuChangeActiveLayer();
     TLayerAnimationRec &rec = *LayerAnimationRecOf(picture);
-    TAnimationControls &a = F->ImageAnim;
+    TEditorAnimControls &a = F->ImageAnim;
     EXPECT_EQ(a.AnimationIn->Items().Count(), 14) << "the typewriter is for texts only";
     a.AnimationIn->SetItemIndex(1);
     F->ComboBoxAnimationInChange(TEditLayerKind::Picture);
