@@ -54,6 +54,9 @@ void TFrameTitleTemplate::UpdateComponents()
         c.Shape = ShapeKindOf(layer);
         c.HasRecord = layer != nullptr && layer->UserData() != nullptr;
         c.MemoFocused = MemoText->Focused();
+        c.TextAnim = {TextAnim.AnimationIn->ItemIndex(), TextAnim.AnimationOut->ItemIndex()};
+        c.PictureAnim = {ImageAnim.AnimationIn->ItemIndex(), ImageAnim.AnimationOut->ItemIndex()};
+        c.ShapeAnim = {ShapeAnim.AnimationIn->ItemIndex(), ShapeAnim.AnimationOut->ItemIndex()};
         const TControlState s = ControlStateFor(c);
 
         const bool span = layer != nullptr;
@@ -72,6 +75,9 @@ void TFrameTitleTemplate::UpdateComponents()
                 item->SetEnabled(any);
         if (TMenuItem *paste = MenuItem(QStringLiteral("ItemPaste")))
             paste->SetEnabled(ProjectViewMenu->View()->IsPaste({vcm_ActiveLayer}));
+        UpdateAnimationControls(TEditLayerKind::Text, s.TextAnim);
+        UpdateAnimationControls(TEditLayerKind::Picture, s.PictureAnim);
+        UpdateAnimationControls(TEditLayerKind::Shape, s.ShapeAnim);
         if (s.ResetText) {
             FCutEditMuted = true;
             MemoText->SetText(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_TEXT_DEF"),

@@ -9,6 +9,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
@@ -30,6 +31,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
+#include "src/templateeditor/TemplateEditorHost.h"
 
 #include <algorithm>
 #include <functional>
@@ -88,19 +90,16 @@ void TFrameTitleTemplate::ButtonAddTextClick(TObject *)
         {
             TVyqUpdateBracket layerBracket(*layer);
             layer->DefaultLocation(0.3f, 0.3f);
-            layer->Text()->SetHAlign(tah_Center);
-            layer->Text()->SetText(ReadLangString(QStringLiteral("VERSION935"),
-                                                  QStringLiteral("CAPTION_TEXT_DEF"),
-                                                  QString::fromUtf16(u"Текст")));
-            if (TVyqEffectShadow *shadow = FirstShadow(*layer))
-                SetSoftShadow(*shadow);
-            layer->Stroke()->SetPersent(true);
-            layer->Stroke()->SetWidth(NewStrokeWidth);
-            layer->SetHitAlpha(false);
-            layer->SetProp(true);
+            SetNewTextLayerLook(*layer);
         }
         view->UnSelectLayer(false);
         view->SelectLayer(layer, false);
+        // The new text takes the project's current style.
+        if (BrowserTextStyles->ImageCount() > 0) {
+            const int32_t style = FHost != nullptr ? FHost->TextStyleCurIndex() : 0;
+            BrowserTextStyles->SetSelectedImage(std::clamp(style, 0, BrowserTextStyles->ImageCount() - 1));
+            BrowserTextStylesClick(this);
+        }
     } catch (...) {
         LogSwallowedException("TFrameTitleTemplate.ButtonAddTextClick");
         ShowMessageBox(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("MSG_ERR_ADD_TEXT"),
@@ -108,6 +107,19 @@ void TFrameTitleTemplate::ButtonAddTextClick(TObject *)
                        MB_ICONINFORMATION);
     }
     ProjectViewMenuChangeActiveLayer();
+}
+
+void TFrameTitleTemplate::SetNewTextLayerLook(TVyqLayerText &Layer)
+{
+    Layer.Text()->SetHAlign(tah_Center);
+    Layer.Text()->SetText(ReadLangString(QStringLiteral("VERSION935"), QStringLiteral("CAPTION_TEXT_DEF"),
+                                         QString::fromUtf16(u"Текст")));
+    if (TVyqEffectShadow *shadow = FirstShadow(Layer))
+        SetSoftShadow(*shadow);
+    Layer.Stroke()->SetPersent(true);
+    Layer.Stroke()->SetWidth(NewStrokeWidth);
+    Layer.SetHitAlpha(false);
+    Layer.SetProp(true);
 }
 
 void TFrameTitleTemplate::ButtonAddImageClick(TObject *)
@@ -235,12 +247,14 @@ void TFrameTitleTemplate::ProjectViewMenuChangeActiveLayer()
         if (dynamic_cast<TVyqLayerText *>(layer) != nullptr) {
             SettingsTextToPanel();
             PageControlEditor->SetActivePage(TabSheetText);
+            PageControlText->SetActivePage(TabSheetTextOptions);
         } else if (dynamic_cast<TVyqLayerPicture *>(layer) != nullptr) {
             PageControlEditor->SetActivePage(TabSheetImage);
         } else if (dynamic_cast<TVyqLayerShape *>(layer) != nullptr) {
             PageControlEditor->SetActivePage(TabSheetShape);
         }
         SettingsTimesToPanel();
+        SettingsAnimationToPanel();
     }
     UpdateVisibleLayersAt(ProgressBar->Position());
     UpdateComponents();
@@ -261,30 +275,6 @@ void TFrameTitleTemplate::ProjectViewMenuSelectFirstLayer()
             return;
         }
     }
-}
-
-void TFrameTitleTemplate::SettingsTextToPanel()
-{
-    auto *text = dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer());
-    if (text == nullptr)
-        return;
-    FCutEditMuted = true;
-    MemoText->SetText(text->Text()->Text());
-    FCutEditMuted = false;
-}
-
-void TFrameTitleTemplate::MemoTextChange(TObject *)
-{
-    if (FUpdatingComponents || FCutEditMuted)
-        return;
-    auto *text = dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer());
-    if (text == nullptr)
-        return;
-    {
-        TVyqUpdateBracket bracket(*text);
-        text->Text()->SetText(MemoText->Text());
-    }
-    ProjectViewMenu->Invalidate();
 }
 
 void TFrameTitleTemplate::BuildViewMenu()

@@ -3,6 +3,7 @@
 #include "src/templateeditor/FrameTitleTemplate.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/FileRoutines.h"
 #include "src/foundation/FolderDialogs.h"
@@ -34,6 +36,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
+#include "src/sharedforms/FormDrag.h"
 #include "src/templateeditor/TemplateEditorHost.h"
 #include "src/templateeditor/VisibleLayerWorker.h"
 
@@ -123,6 +126,13 @@ TFrameTitleTemplate::TFrameTitleTemplate(TComponent *AOwner, TTemplateEditorHost
         std::make_unique<TVisibleLayerWorker>([this](int64_t T) { UpdateVisibleLayersAt(T); });
     ManagerEffects = std::make_unique<TVideoEffectsManager>();
     OnShowFile = [](const QString &Path) { ShowInExplorer(Path); };
+    FLastTab = TabSheetBackground;
+    FillTextStylesBrowser();
+    try {
+        LoadEffectCategories();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.LoadEffectCategories");
+    }
     UpdateComponents();
 }
 
@@ -224,6 +234,7 @@ void TFrameTitleTemplate::BuildTimeBar()
     CheckBoxLayersAnimation->SetCaption(QString::fromUtf16(u"Анимация слоёв"));
     CheckBoxLayersAnimation->SetBounds(8, 8, 300, 22);
     CheckBoxLayersAnimation->SetChecked(true);
+    CheckBoxLayersAnimation->OnClick = [this](TObject *Sender) { CheckBoxLayersAnimationClick(Sender); };
 
     PanelCut2 = MakePanel(this, PanelView, "PanelCut2", alBottom);
     PanelCut2->SetHeight(40);
@@ -327,13 +338,16 @@ void TFrameTitleTemplate::BuildTabs()
     TabSheetShape = MakeTab(this, PageControlEditor, "TabSheetShape", u"Фигуры");
     PageEffects = MakeTab(this, PageControlEditor, "PageEffects", u"Эффекты");
     PageControlEditor->OnChange = [this](TObject *Sender) { PageControlEditorChange(Sender); };
+    BuildEffectsTab();
 
     ButtonAddText =
         MakeButton(this, TabSheetText, "ButtonAddText", QString::fromUtf16(u"Добавить текст"), 8, 8, 200, 30);
     ButtonDeleteText =
         MakeButton(this, TabSheetText, "ButtonDeleteText", QString::fromUtf16(u"Удалить"), 216, 8, 120, 30);
-    MemoText = Make<TMemo>(this, TabSheetText, "MemoText");
-    MemoText->SetBounds(8, 48, 440, 120);
+    BuildTextStyles();
+    MemoText = Make<TMemo>(this, TabSheetTextOptions, "MemoText");
+    MemoText->SetBounds(8, 8, 440, 80);
+    BuildTextPanel();
     MemoText->OnChange = [this](TObject *Sender) { MemoTextChange(Sender); };
     ButtonAddText->OnClick = [this](TObject *Sender) { ButtonAddTextClick(Sender); };
     ButtonDeleteText->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
@@ -351,6 +365,9 @@ void TFrameTitleTemplate::BuildTabs()
         MakeButton(this, TabSheetShape, "ButtonDeleteShape", QString::fromUtf16(u"Удалить"), 216, 8, 120, 30);
     ButtonAddShape->OnClick = [this](TObject *Sender) { ButtonAddShapeClick(Sender); };
     ButtonDeleteShape->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
+    BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 192);
+    BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 48);
+    BuildAnimationControls(TEditLayerKind::Shape, TabSheetShape, 48);
 
     PopupMenuShape = new TPopupMenu(this);
     PopupMenuShape->SetName(QStringLiteral("PopupMenuShape"));
@@ -443,6 +460,9 @@ void TFrameTitleTemplate::FrameClose()
         TimerView->SetEnabled(false);
         TimerPosition->SetEnabled(false);
         TimerUpDown->SetEnabled(false);
+        TimerViewPreviewEffect->SetEnabled(false);
+        FormDrag.reset();
+        StopPresetPreviewUpdater();
         if (VyqUpdateVisibleLayerTherad) {
             VyqUpdateVisibleLayerTherad->Stop();
             VyqUpdateVisibleLayerTherad.reset();
@@ -507,11 +527,17 @@ void TFrameTitleTemplate::VyqProjectViewRealign()
 
 void TFrameTitleTemplate::PageControlEditorChange(TObject *)
 {
-    if (PageControlEditor->ActivePage() == PageEffects) {
-        if (Playing())
-            ButtonPlayClick(ButtonPlay);
-        ProjectViewMenu->View()->UnSelectLayer(true);
+    TTabSheet *page = PageControlEditor->ActivePage();
+    if (page == PageEffects) {
+        if (FLastTab != PageEffects)
+            EnterEffectsTab();
+    } else {
+        if (FLastTab == PageEffects)
+            LeaveEffectsTab();
+        if (page == TabSheetText && FLastTab != TabSheetText)
+            FillTextStylesBrowser();
     }
+    FLastTab = page;
     UpdateComponents();
 }
 

@@ -3,6 +3,7 @@
 // background, each shown during a span of the template and previewed playing. The host window sets
 // Duration, TemplateName, TemplateData and TypeItem, calls FormShow, and FrameClose before freeing.
 #include "platform/vcl/Forms.h"
+#include "src/templateeditor/ControlStateRules.h"
 #include "src/templateeditor/TemplateUserData.h"
 
 #include <QString>
@@ -17,10 +18,20 @@
 #include <optional>
 
 class TBitmap32;
+class TBitmap32List;
+class TFormDrag;
+class TImage;
+class TImageEnMView;
+class TListBox;
+class TTrackBar;
+class TUpdaterCurrPresetPage;
+class IPresetThumbnailHost;
 class TButton;
 class TColorDialog;
 class TRadioButton;
 class TCheckBox;
+class TComboBox;
+class TsWzDecimalSpinEdit;
 class TLabel;
 class TMaskEdit;
 class TMemo;
@@ -37,9 +48,36 @@ class TOpenDialog;
 class TVideoEffectsManager;
 class TVisibleLayerWorker;
 class TVyqLayer;
+class TVyqLayerText;
 class TVyqPage;
 class TVyqProjectView;
 class TVyqView;
+
+struct TLayerAnimationRec;
+
+// The animation controls of one kind of layer; their names carry the kind ("Text", "Image" or
+// "Shape"), e.g. ComboBoxTextAnimationIn, DecimalSpinEditImageAnimTimeOut, ShapeTypeDrawDirection.
+struct TEditorAnimControls {
+    TPanel *PanelAnimation = nullptr;
+    TPanel *PanelAnimationIn = nullptr;
+    TPanel *PanelRunLineDirection = nullptr;
+    TPanel *PanelTypeInDirection = nullptr;
+    TPanel *PanelAnimationOut = nullptr;
+    TPanel *PanelTypeEraseDirection = nullptr;
+    TPanel *PanelTypeOutDirection = nullptr;
+    TComboBox *AnimationIn = nullptr;
+    TComboBox *AnimationOut = nullptr;
+    TsWzDecimalSpinEdit *AnimTimeIn = nullptr;
+    TsWzDecimalSpinEdit *AnimTimeOut = nullptr;
+    TComboBox *RunLineHorizDirection = nullptr;
+    TComboBox *RunLineVertDirection = nullptr;
+    TComboBox *TypeDrawDirection = nullptr;
+    TComboBox *StartCornerDirection = nullptr;
+    TComboBox *TypeInDirection = nullptr;
+    TComboBox *TypeEraseDirection = nullptr;
+    TComboBox *MoveToCornerDirection = nullptr;
+    TComboBox *TypeOutDirection = nullptr;
+};
 
 class TFrameTitleTemplate : public vcl::TFrame
 {
@@ -178,7 +216,31 @@ public:
     void ProjectViewMenuSelectFirstLayer();
     void PageControlEditorChange(TObject *Sender);
     void MemoTextChange(TObject *Sender);
+    // The text options: the active text layer shown on the tab and the tab written back to it.
     void SettingsTextToPanel();
+    void SettingsPanelToText();
+    // Applies the tab when a text layer is being edited, or always when forced.
+    void TextChange(bool ForcedChange);
+    void TrackBarTextAlphaChange();
+    void ThickTextContureChange();
+    // The fill, shadow and contour swatches open the colour dialog.
+    void ShapeTextSolidMouseDown(TObject *Sender);
+    void UpdateTextAlphaLabel();
+    TComboBox *ComboBoxFonts = nullptr;
+    TSpeedButton *ButtonFontStyle1 = nullptr;
+    TSpeedButton *ButtonFontStyle2 = nullptr;
+    TSpeedButton *ButtonFontAlign1 = nullptr;
+    TSpeedButton *ButtonFontAlign2 = nullptr;
+    TSpeedButton *ButtonFontAlign3 = nullptr;
+    TCheckBox *CheckBoxProp1 = nullptr;
+    TPanel *ShapeTextSolid = nullptr;
+    TCheckBox *CheckBoxTextShadow = nullptr;
+    TPanel *ShapeTextShadow = nullptr;
+    TCheckBox *CheckBoxTextConture = nullptr;
+    TPanel *ShapeTextConture = nullptr;
+    TTrackBar *ThickTextConture = nullptr;
+    TTrackBar *TrackBarTextAlpha = nullptr;
+    TLabel *LabelTextAlpha = nullptr;
     void UpdateComponents();
     // The page's fill on the background tab: a solid colour or a picture file.
     void SettingsBkgndToPanel();
@@ -186,6 +248,87 @@ public:
     void ShapeBgSolidMouseDown(TObject *Sender);
     // Chooses the page's picture; empty asks the user.
     void ButtonBgSelectPictureClick(const QString &File);
+
+    // Layer animations: the controls of each kind and their handlers (Kind: Text, Picture, Shape).
+    TEditorAnimControls TextAnim, ImageAnim, ShapeAnim;
+    TEditorAnimControls &AnimControls(TEditLayerKind Kind);
+    void ComboBoxAnimationInChange(TEditLayerKind Kind);
+    void ComboBoxAnimationOutChange(TEditLayerKind Kind);
+    // Sender: the kind's in or out time edit.
+    void DecimalSpinEditAnimTimeChange(TEditLayerKind Kind, TObject *Sender);
+    void DecimalSpinEditAnimTimeDownClick(TEditLayerKind Kind, TObject *Sender);
+    void DecimalSpinEditAnimTimeUpClick(TEditLayerKind Kind, TObject *Sender);
+    void DecimalSpinEditAnimTimeExit(TEditLayerKind Kind, TObject *Sender);
+    void DecimalSpinEditAnimTimeKeyDown(TEditLayerKind Kind, TObject *Sender, uint16_t Key);
+    // Sender: one of the kind's run-line, draw, erase or corner boxes.
+    void AnimationDirectionChange(TEditLayerKind Kind, TObject *Sender);
+    // The motion type boxes of every kind; they store into the active layer whatever its kind.
+    void TextTypeInDirectionChange(TObject *Sender);
+    void TextTypeOutDirectionChange(TObject *Sender);
+    void CheckBoxLayersAnimationClick(TObject *Sender);
+    // The active layer's animations into its kind's controls.
+    void SettingsAnimationToPanel();
+
+    // Text styles: the browser of the program's styles on the text tab and the style dragged from it.
+    TPageControl *PageControlText = nullptr;
+    TTabSheet *TabSheetTextStyle = nullptr;
+    TTabSheet *TabSheetTextOptions = nullptr;
+    TLabel *LabelTextStyle = nullptr;
+    TLabel *LabelTextOption = nullptr;
+    TImageEnMView *BrowserTextStyles = nullptr;
+    // The folder of the style pictures and their ".tdat" files.
+    QString fPath;
+    void FillTextStylesBrowser();
+    // The style file of a browser item; empty for none.
+    QString TextStyleFile(int32_t Index) const;
+    void BrowserTextStylesClick(TObject *Sender);
+    void BrowserTextStylesDblClick(TObject *Sender);
+    void BrowserTextStylesMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                    int32_t Y);
+    void BrowserTextStylesMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    // Screen: the pointer on the screen at the release.
+    void BrowserTextStylesMouseUp(TObject *Sender, const TPoint &Screen);
+    void LabelTextStyleClick(TObject *Sender);
+    // Applies style Index to Layer; false when the file is missing or the look is the layer's.
+    bool ApplyTextStyleFile(TVyqLayerText *Layer, int32_t Index);
+    int32_t DragTextStyleIndex = -1;
+
+    // Effects tab: one preset on the whole title.
+    TListBox *ListBoxPresetCategoryesList = nullptr;
+    TPopupMenu *PopupMenuPresetCategoryes = nullptr;
+    TButton *BtnBackCategory = nullptr;
+    TButton *BtnCategoryList = nullptr;
+    TButton *BtnNextCategory = nullptr;
+    TPanel *PanelEffectPreview = nullptr;
+    TImageEnMView *BrowserEffects = nullptr;
+    TTrackBar *PosBarPresetVal = nullptr;
+    TLabel *LabelPresetVal = nullptr;
+    TButton *SpeedButtonEffectClear = nullptr;
+    TImage *ImageEffectPreview = nullptr;
+    TTimer *TimerViewPreviewEffect = nullptr;
+    QString FNameNoEffects;
+    int32_t FOldLoadIDx = -1;
+    void ListBoxPresetCategoryesListClick(TObject *Sender);
+    void PresetCategoryItemClick(int32_t Row);
+    void BrowserEffectsImageSelect(int32_t Index);
+    void BtnBackCategoryClick(TObject *Sender);
+    void BtnNextCategoryClick(TObject *Sender);
+    void BtnCategoryListClick(TObject *Sender);
+    void PosBarPresetValChangePosMoving(TObject *Sender);
+    void SpeedButtonEffectClearClick(TObject *Sender);
+    void TimerViewPreviewEffectTimer(TObject *Sender);
+    void LoadEffectsPage();
+    void MakeEffectsPreviewPicture();
+    void StartPresetPreviewUpdater();
+    void StopPresetPreviewUpdater();
+    // Asks the effect preview for one redraw.
+    void RequestEffectPreview();
+    // The preview picture the last redraw made.
+    const TBitmap32 &EffectPreviewPicture() const { return *FPaintBitMap; }
+    // Spreads the browser's thumbnails evenly across its width.
+    void AlignBrowserGrid(TImageEnMView *Browser);
+    // The display name of an effect category row.
+    QString CategoryName(int32_t Row) const;
 
     // Layer records and ids.
     void AddLayerAnimationRec(TVyqLayer *Layer);
@@ -200,6 +343,19 @@ private:
     void BuildTabs();
     void BuildViewMenu();
     void BuildBackground();
+    void BuildTextStyles();
+    void BuildTextPanel();
+    // The look every new text layer starts with.
+    void SetNewTextLayerLook(TVyqLayerText &Layer);
+    void BuildEffectsTab();
+    void LoadEffectCategories();
+    // Entering and leaving the effects tab.
+    void EnterEffectsTab();
+    void LeaveEffectsTab();
+    void BuildAnimationControls(TEditLayerKind Kind, TWinControl *Parent, int32_t Top);
+    void UpdateAnimationControls(TEditLayerKind Kind, const TAnimationPanels &Panels);
+    // The record of the active layer when it is of Kind (any kind for None) and may be written.
+    TLayerAnimationRec *ActiveAnimationRec(TEditLayerKind Kind);
     void SetupFolders();
     void PaintEffects(TBitmap32 &Picture);
     void ShowFailure(const QString &Key);
@@ -218,6 +374,26 @@ private:
     std::unique_ptr<TVisibleLayerWorker> VyqUpdateVisibleLayerTherad;
     bool FUpdatingComponents = false;
     bool FCutEditMuted = false;
+    // 1 while a switch of the animation box holds the preview paused.
+    int32_t FPlayerTag = 0;
+    // A style press that may start a drag, the drag running, and where it was pressed.
+    bool FNewPos = false;
+    bool FDragStart = false;
+    int32_t FDragIndex = -1;
+    TPoint OldPosition{0, 0};
+    TPoint FPosition{0, 0};
+    int32_t MouseDy = 0;
+    std::unique_ptr<TFormDrag> FormDrag;
+    // The effects tab's thumbnails, their thread and the page picture they are made from.
+    std::unique_ptr<TBitmap32List> PrewImageList;
+    std::unique_ptr<IPresetThumbnailHost> FThumbHost;
+    std::unique_ptr<TUpdaterCurrPresetPage> CurPrewUpdater;
+    std::mutex CS_CurPrewUpdater;
+    std::unique_ptr<TBitmap32> FVideoPreview;
+    std::unique_ptr<TBitmap32> FPaintBitMap;
+    bool FUpdatePosition = false;
+    bool FStartPaint = false;
+    TTabSheet *FLastTab = nullptr;
     TLayerIdCounter FIds;
     QString FTempFolder;
     // The folder manager's lists as the host had them; given back when the frame goes.

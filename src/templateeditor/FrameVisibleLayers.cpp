@@ -42,6 +42,12 @@ void TFrameTitleTemplate::SetDuration(int64_t Value)
 
 void TFrameTitleTemplate::UpdateVisibleLayersAt(int64_t Time)
 {
+    // With animations switched off the layers stay at rest.
+    if (!CheckBoxLayersAnimation->Checked()) {
+        if (!Playing())
+            ProjectViewMenu->Invalidate();
+        return;
+    }
     TLayersAtTime layers;
     layers.View = ProjectViewMenu->View();
     layers.Active = ProjectViewMenu->GetActiveLayer();
@@ -192,6 +198,8 @@ void TFrameTitleTemplate::SettingsPanelToTimes()
         return;
     rec->LayerCutBegin = ProgressBar->CutBegin();
     rec->LayerCutEnd = ProgressBar->CutEnd();
+    // The animation times are bounded by the new span.
+    SettingsAnimationToPanel();
 }
 
 void TFrameTitleTemplate::ButtonUpLeftMouseDown(TObject *Sender)

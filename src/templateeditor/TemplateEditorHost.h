@@ -1,12 +1,14 @@
 #pragma once
 // What the template editor reads of the main window and how it records its edits. The main window
 // implements it; the editor takes a pointer to it (null: 16:9, no title selected, no names for the
-// effect categories, edits applied without an undo step).
+// effect categories and presets, no text-style marks, edits applied without an undo step).
 #include "platform/rtl/Types.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class TActionsNewTextStyles;
 
 class TTemplateEditorHost
 {
@@ -20,9 +22,15 @@ public:
     virtual QString SelectedTitleName() const = 0;
     // The display name of an effect category.
     virtual QString EffectsCategoryName(const QString &Category) const = 0;
-    // The preset names and the user's names for them, in the same order.
-    virtual QStringList AssociateNames() const = 0;
-    virtual QStringList AssociateUserNames() const = 0;
+    // What an effect preset's thumbnail shows under itself (its base name without a display name).
+    virtual QString PresetCaption(const QString &BaseName) const = 0;
+    // The order of two preset files in the browser; Favourites in the first category.
+    virtual int32_t ComparePresets(const QString &FileA, const QString &FileB, bool Favourites) const = 0;
+    // The text styles' new marks and sort list; null when there are none.
+    virtual const TActionsNewTextStyles *NewTextStyles() const = 0;
+    // The project's last applied text style.
+    virtual int32_t TextStyleCurIndex() const = 0;
+    virtual void SetTextStyleCurIndex(int32_t Index) = 0;
     // Reports the first title edit of the session once ("EdTitle"); later calls do nothing.
     virtual void NoteTitleEdited() = 0;
     // Runs Edit as one undo step; the step is dropped when nothing changed.

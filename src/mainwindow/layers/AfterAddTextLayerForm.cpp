@@ -42,30 +42,6 @@ constexpr int32_t MemoMaxLength = 255;
 
 const char16_t *const NoAnimation = u"Без анимации";
 
-// The appear list: the one animation of each item (none for item 0).
-constexpr TLayerAnimationType AppearTypes[] = {
-    atArrival,     atArrival,         atRollInRight,        atRollInLeft,
-    atRollInTop,   atRollInBottom,    atRunLineHoriz,       atRunLineVert,
-    atZoomIn,      atDrawByDirection, atStretchByDirection, atUnwrappingRoll,
-    atRunLineDiag, atMoveFromCorner,  atCharByCharIn};
-constexpr TLayerAnimationType DisappearTypes[] = {
-    atDeparture, atDeparture,        atRollOutRight,        atRollOutLeft, atRollOutTop,  atRollOutBottom,
-    atZoomOut,   atEraseByDirection, atCompressByDirection, atFoldingRoll, atMoveToCorner};
-
-TLayerAnimation AppearSet(int32_t Item)
-{
-    if (Item <= 0 || Item >= int32_t(std::size(AppearTypes)))
-        return {};
-    return {AppearTypes[Item]};
-}
-
-TLayerAnimation DisappearSet(int32_t Item)
-{
-    if (Item <= 0 || Item >= int32_t(std::size(DisappearTypes)))
-        return {};
-    return {DisappearTypes[Item]};
-}
-
 // The moving lines fill the layer's whole time: no duration, no disappearing.
 bool MovingLine(int32_t Item)
 {
@@ -427,7 +403,7 @@ void TFormAfterAddTextLayer::ComboBoxTextAnimationInChange(TObject *)
     const bool wasEnabled = DecimalSpinEditTextAnimTimeIn->Enabled();
     UpdateAnimationControls();
     const int32_t item = ComboBoxTextAnimationIn->ItemIndex();
-    const TLayerAnimation set = AppearSet(item);
+    const TLayerAnimation set = AnimationInSet(item, true);
     if (MovingLine(item)) {
         ComboBoxTextAnimationOut->SetItemIndex(0);
         ComboBoxTextAnimationOutChange(ComboBoxTextAnimationOut);
@@ -451,7 +427,7 @@ void TFormAfterAddTextLayer::ComboBoxTextAnimationOutChange(TObject *)
     const bool wasEnabled = DecimalSpinEditTextAnimTimeOut->Enabled();
     UpdateAnimationControls();
     const int32_t item = ComboBoxTextAnimationOut->ItemIndex();
-    const TLayerAnimation set = DisappearSet(item);
+    const TLayerAnimation set = AnimationOutSet(item);
     if (set != a.Rec->AnimationOut) {
         a.Rec->AnimationOut = set;
         RestartTimer();

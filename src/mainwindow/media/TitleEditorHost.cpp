@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -41,7 +43,34 @@ QString TMainTemplateEditorHost::SelectedTitleName() const
 
 QString TMainTemplateEditorHost::EffectsCategoryName(const QString &Category) const
 {
-    return Category;
+    return FForm.EffectsPage().Names.CategoryName(Category);
+}
+
+QString TMainTemplateEditorHost::PresetCaption(const QString &BaseName) const
+{
+    return FForm.EffectsPage().Names.PresetCaption(BaseName);
+}
+
+int32_t TMainTemplateEditorHost::ComparePresets(const QString &FileA, const QString &FileB,
+                                                bool Favourites) const
+{
+    return ComparePresetFiles(FileA, FileB, Favourites, FForm.EffectsPage().Names);
+}
+
+const TActionsNewTextStyles *TMainTemplateEditorHost::NewTextStyles() const
+{
+    return FForm.LayerOptions().NewTextStyles();
+}
+
+int32_t TMainTemplateEditorHost::TextStyleCurIndex() const
+{
+    return FForm.ProjectEditor() != nullptr ? FForm.ProjectEditor()->TextStyleCurIndex : 0;
+}
+
+void TMainTemplateEditorHost::SetTextStyleCurIndex(int32_t Index)
+{
+    if (FForm.ProjectEditor() != nullptr)
+        FForm.ProjectEditor()->TextStyleCurIndex = Index;
 }
 
 void TMainTemplateEditorHost::NoteTitleEdited()
@@ -68,6 +97,8 @@ bool OpenTitleEditor(TMainForm &Form, int32_t Index)
     if (item == nullptr || item->TypeItem != 4)
         return false;
     TMainTemplateEditorHost host(Form);
+    // The effect categories and presets are shown by their names.
+    Form.EffectsPage().ReloadAssociateNamesList();
     auto window = std::make_unique<TFormTEMPLATEWizard>(&Form, &host);
     TFrameTitleTemplate &editor = *window->FrameTitleTemplate;
     editor.SetDuration(item->CutDuration());

@@ -14,8 +14,11 @@ public:
     TPoint VideoSize() const override;
     QString SelectedTitleName() const override;
     QString EffectsCategoryName(const QString &Category) const override;
-    QStringList AssociateNames() const override { return {}; }
-    QStringList AssociateUserNames() const override { return {}; }
+    QString PresetCaption(const QString &BaseName) const override;
+    int32_t ComparePresets(const QString &FileA, const QString &FileB, bool Favourites) const override;
+    const TActionsNewTextStyles *NewTextStyles() const override;
+    int32_t TextStyleCurIndex() const override;
+    void SetTextStyleCurIndex(int32_t Index) override;
     void NoteTitleEdited() override;
     void RunEdit(const std::function<void()> &Edit) override;
     void RunUnderPresetPreviewLock(const std::function<void()> &Work) override { Work(); }

@@ -12,6 +12,7 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -180,6 +181,29 @@ int32_t AnimationInItem(const TLayerAnimation &Set, bool Text)
     if (Text && Set == TLayerAnimation{atCharByCharIn})
         return 14;
     return -1;
+}
+
+TLayerAnimation AnimationInSet(int32_t Item, bool Text)
+{
+    static constexpr TLayerAnimationType Types[] = {
+        atArrival,     atArrival,         atRollInRight,        atRollInLeft,
+        atRollInTop,   atRollInBottom,    atRunLineHoriz,       atRunLineVert,
+        atZoomIn,      atDrawByDirection, atStretchByDirection, atUnwrappingRoll,
+        atRunLineDiag, atMoveFromCorner,  atCharByCharIn};
+    const int32_t count = Text ? int32_t(std::size(Types)) : int32_t(std::size(Types)) - 1;
+    if (Item <= 0 || Item >= count)
+        return {};
+    return {Types[Item]};
+}
+
+TLayerAnimation AnimationOutSet(int32_t Item)
+{
+    static constexpr TLayerAnimationType Types[] = {
+        atDeparture, atDeparture,        atRollOutRight,        atRollOutLeft, atRollOutTop,  atRollOutBottom,
+        atZoomOut,   atEraseByDirection, atCompressByDirection, atFoldingRoll, atMoveToCorner};
+    if (Item <= 0 || Item >= int32_t(std::size(Types)))
+        return {};
+    return {Types[Item]};
 }
 
 int32_t AnimationOutItem(const TLayerAnimation &Set)

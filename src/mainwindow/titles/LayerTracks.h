@@ -50,6 +50,10 @@ void UpdateTrackTitle(TLayerTrack &Track);
 int32_t AnimationInItem(const TLayerAnimation &Set, bool Text);
 // The item of the out-animation browser; -1 for a set no item stands for.
 int32_t AnimationOutItem(const TLayerAnimation &Set);
+// The animation set of an item of those browsers: empty for item 0 and for an item the browser
+// has not (the letter-by-letter item is the text browser's only).
+TLayerAnimation AnimationInSet(int32_t Item, bool Text);
+TLayerAnimation AnimationOutSet(int32_t Item);
 
 // The font-size box's number for a text TextHeight high on a page FormatHeight high shown at
 // vertical scale ScaleY: on the box's scale of 430, rounded half to even.

@@ -1,5 +1,6 @@
 // Which controls the template editor enables and shows for the edited layer and the choices made.
 #include "src/templateeditor/ControlStateRules.h"
+#include "src/templateeditor/BrowserGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -109,5 +110,20 @@ TEST(ControlStateRules, AnimationPanels)
         EXPECT_EQ(p.ErasePanel, c.Erase);
         EXPECT_EQ(p.MoveToCorner, c.ToCorner);
         EXPECT_EQ(p.OutTypePanel, c.OutType);
+    }
+}
+
+TEST(BrowserGridTest, ThumbnailsSpreadEvenlyAcrossTheWidth)
+{
+    struct TCase {
+        int32_t Width, Thumb, Border;
+        int32_t Gap, Columns;
+    };
+    // 400 px hold three 120 px thumbnails with 40 px to share among four gaps.
+    for (const TCase c : {TCase{400, 120, 0, 10, 0}, TCase{404, 120, 4, 10, 0}, TCase{100, 120, 0, 0, 1},
+                          TCase{120, 120, 0, 0, 0}}) {
+        const TBrowserGrid g = BrowserGridFor(c.Width, c.Thumb, c.Border);
+        EXPECT_EQ(g.HorizBorder, c.Gap) << c.Width;
+        EXPECT_EQ(g.Columns, c.Columns) << c.Width;
     }
 }

@@ -1,0 +1,548 @@
+// The effects tab: one effect preset on the whole title with a strength, chosen from thumbnails of
+// the page drawn by the preset thumbnail thread, category by category; the page shown with the
+// effect while the tab is open.
+#include "src/templateeditor/FrameTitleTemplate.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Thread.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/effects/UpdaterCurrPresetPage.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/templateeditor/BrowserGrid.h"
+#include "src/templateeditor/TemplateEditorHost.h"
+#include "src/templateeditor/TemplateFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+TVyqPage *FirstPage(TVyqView *View)
+{
+    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
+               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
+               : nullptr;
+}
+
+QString BaseName(const QString &File)
+{
+    return QFileInfo(File).completeBaseName();
+}
+
+// The thumbnail thread's questions, answered by the frame.
+class TFrameThumbnailHost : public IPresetThumbnailHost
+{
+public:
+    TFrameThumbnailHost(TButton *&Caption, TImageEnMView *&Browser, std::unique_ptr<TBitmap32List> &List)
+        : FCaption(Caption), FBrowser(Browser), FList(List)
+    {
+    }
+    QString PresetCategoryCaption() override { return FCaption != nullptr ? FCaption->Caption() : QString(); }
+    void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override
+    {
+        if (Index < FList->Count())
+            FList->Bitmap(Index).Assign(Thumbnail);
+        else
+            FList->Add(Thumbnail);
+        if (FBrowser != nullptr && Index < FBrowser->ImageCount())
+            FBrowser->SetImage(Index, Thumbnail.Image());
+    }
+    int32_t PresetFrameIndex() override { return -1; }
+
+private:
+    TButton *&FCaption;
+    TImageEnMView *&FBrowser;
+    std::unique_ptr<TBitmap32List> &FList;
+};
+
+constexpr int32_t ThumbWidth = 120;
+constexpr int32_t ThumbHeight = 90;
+
+} // namespace
+
+void TFrameTitleTemplate::BuildEffectsTab()
+{
+    FNameNoEffects = ProgramFolder + QStringLiteral("Data/Presets/No_Effects.eff");
+    PrewImageList = std::make_unique<TBitmap32List>();
+    FThumbHost = std::make_unique<TFrameThumbnailHost>(BtnCategoryList, BrowserEffects, PrewImageList);
+    FPaintBitMap = std::make_unique<TBitmap32>();
+
+    ListBoxPresetCategoryesList = new TListBox(this);
+    ListBoxPresetCategoryesList->SetName(QStringLiteral("ListBoxPresetCategoryesList"));
+    ListBoxPresetCategoryesList->SetParent(PageEffects);
+    ListBoxPresetCategoryesList->SetVisible(false);
+
+    auto *top = new TPanel(this);
+    top->SetName(QStringLiteral("PanelEffectCategory"));
+    top->SetParent(PageEffects);
+    top->SetShowCaption(false);
+    top->SetBevelOuter(bvNone);
+    top->SetAlign(alTop);
+    top->SetHeight(40);
+    const auto button = [&](const char *Name, const QString &Caption, int32_t Left, int32_t Width) {
+        auto *b = new TButton(this);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetParent(top);
+        b->SetCaption(Caption);
+        b->SetBounds(Left, 6, Width, 28);
+        return b;
+    };
+    BtnBackCategory = button("BtnBackCategory", QStringLiteral("<"), 8, 32);
+    BtnCategoryList = button("BtnCategoryList", QString::fromUtf16(u"Категория 1"), 44, 370);
+    BtnNextCategory = button("BtnNextCategory", QStringLiteral(">"), 418, 32);
+    BtnBackCategory->OnClick = [this](TObject *Sender) { BtnBackCategoryClick(Sender); };
+    BtnNextCategory->OnClick = [this](TObject *Sender) { BtnNextCategoryClick(Sender); };
+    BtnCategoryList->OnClick = [this](TObject *Sender) { BtnCategoryListClick(Sender); };
+    PopupMenuPresetCategoryes = new TPopupMenu(this);
+    PopupMenuPresetCategoryes->SetName(QStringLiteral("PopupMenuPresetCategoryes"));
+
+    auto *bottom = new TPanel(this);
+    bottom->SetName(QStringLiteral("PanelPresetVal"));
+    bottom->SetParent(PageEffects);
+    bottom->SetShowCaption(false);
+    bottom->SetBevelOuter(bvNone);
+    bottom->SetAlign(alBottom);
+    bottom->SetHeight(40);
+    PosBarPresetVal = new TTrackBar(this);
+    PosBarPresetVal->SetName(QStringLiteral("PosBarPresetVal"));
+    PosBarPresetVal->SetParent(bottom);
+    PosBarPresetVal->SetMax(100);
+    PosBarPresetVal->SetPosition(100);
+    PosBarPresetVal->SetBounds(8, 8, 200, 24);
+    PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChangePosMoving(Sender); };
+    LabelPresetVal = new TLabel(this);
+    LabelPresetVal->SetName(QStringLiteral("LabelPresetVal"));
+    LabelPresetVal->SetParent(bottom);
+    LabelPresetVal->SetCaption(QStringLiteral("100%"));
+    LabelPresetVal->SetBounds(214, 12, 44, 18);
+    SpeedButtonEffectClear = new TButton(this);
+    SpeedButtonEffectClear->SetName(QStringLiteral("SpeedButtonEffectClear"));
+    SpeedButtonEffectClear->SetParent(bottom);
+    SpeedButtonEffectClear->SetCaption(QString::fromUtf16(u"Очистить"));
+    SpeedButtonEffectClear->SetBounds(300, 6, 150, 28);
+    SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
+
+    PanelEffectPreview = new TPanel(this);
+    PanelEffectPreview->SetName(QStringLiteral("PanelEffectPreview"));
+    PanelEffectPreview->SetParent(PageEffects);
+    PanelEffectPreview->SetShowCaption(false);
+    PanelEffectPreview->SetBevelOuter(bvNone);
+    PanelEffectPreview->SetAlign(alClient);
+    BrowserEffects = new TImageEnMView(this);
+    BrowserEffects->SetName(QStringLiteral("BrowserEffects"));
+    BrowserEffects->SetParent(PanelEffectPreview);
+    BrowserEffects->SetAlign(alClient);
+    BrowserEffects->SetThumbWidth(ThumbWidth);
+    BrowserEffects->SetThumbHeight(ThumbHeight);
+    BrowserEffects->SetHorizBorder(8);
+    BrowserEffects->SetVertBorder(8);
+    BrowserEffects->SetSelectionWidth(2);
+    BrowserEffects->SetTextHeight(16);
+    BrowserEffects->OnImageSelect = [this](TObject *, int32_t Index) { BrowserEffectsImageSelect(Index); };
+    PanelEffectPreview->OnResize = [this](TObject *) { AlignBrowserGrid(BrowserEffects); };
+
+    ImageEffectPreview = new TImage(this);
+    ImageEffectPreview->SetName(QStringLiteral("ImageEffectPreview"));
+    ImageEffectPreview->SetParent(PanelVyqView);
+    ImageEffectPreview->SetVisible(false);
+    TimerViewPreviewEffect = new TTimer(this);
+    TimerViewPreviewEffect->SetName(QStringLiteral("TimerViewPreviewEffect"));
+    TimerViewPreviewEffect->SetEnabled(false);
+    TimerViewPreviewEffect->SetInterval(100);
+    TimerViewPreviewEffect->SetOnTimer([this](TObject *Sender) { TimerViewPreviewEffectTimer(Sender); });
+}
+
+void TFrameTitleTemplate::AlignBrowserGrid(TImageEnMView *Browser)
+{
+    // A browser taller than its view shows a scroll bar of the usual width.
+    constexpr int32_t ScrollBarWidth = 16;
+    const int32_t width = Browser->ClientWidth() - (Browser->MaxViewY() > 0 ? ScrollBarWidth : 0);
+    const TBrowserGrid grid =
+        BrowserGridFor(width, Browser->ThumbWidth(), Browser->SoftShadow.Enabled ? 4 : 0);
+    Browser->SetHorizBorder(grid.HorizBorder);
+    Browser->SetGridWidth(grid.Columns);
+}
+
+QString TFrameTitleTemplate::CategoryName(int32_t Row) const
+{
+    if (Row < 0 || Row >= ListBoxPresetCategoryesList->Items().Count())
+        return {};
+    const QString key = ListBoxPresetCategoryesList->Items().Strings(Row);
+    return FHost != nullptr ? FHost->EffectsCategoryName(key) : key;
+}
+
+void TFrameTitleTemplate::LoadEffectCategories()
+{
+    ListBoxPresetCategoryesList->Items().Clear();
+    PopupMenuPresetCategoryes->Items()->Clear();
+    ManagerEffects->LoadPresetCategoryes();
+    const TStringList *categories = ManagerEffects->CategoryesList.get();
+    for (int32_t i = 0; categories != nullptr && i < categories->Count(); ++i) {
+        ListBoxPresetCategoryesList->Items().Add(categories->Strings(i));
+        auto *item = new TMenuItem(this);
+        item->SetName(QStringLiteral("NewItem") + QString::number(i));
+        item->SetTag(i);
+        item->SetCaption(CategoryName(i));
+        item->OnClick = [this, i](TObject *) { PresetCategoryItemClick(i); };
+        PopupMenuPresetCategoryes->Items()->Add(item);
+    }
+    if (ListBoxPresetCategoryesList->Items().Count() > 0)
+        ListBoxPresetCategoryesList->SetItemIndex(0);
+    BtnCategoryList->SetCaption(CategoryName(ListBoxPresetCategoryesList->ItemIndex()));
+}
+
+void TFrameTitleTemplate::ListBoxPresetCategoryesListClick(TObject *)
+{
+    try {
+        const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
+        if (row < 0 || !FVideoPreview)
+            return;
+        if (row != FOldLoadIDx) {
+            FOldLoadIDx = row;
+            // The thread must not draw into items that are about to go.
+            StopPresetPreviewUpdater();
+            TStringList files;
+            ManagerEffects->LoadPresetListByIdx(row, files);
+            std::vector<QString> presets;
+            for (int32_t i = 0; i < files.Count(); ++i)
+                if (QFileInfo::exists(files.Strings(i)) && QFileInfo(files.Strings(i)).absoluteFilePath() !=
+                                                               QFileInfo(FNameNoEffects).absoluteFilePath())
+                    presets.push_back(files.Strings(i));
+            const bool favourites = row == 0;
+            if (FHost != nullptr)
+                std::stable_sort(presets.begin(), presets.end(), [&](const QString &A, const QString &B) {
+                    return FHost->ComparePresets(A, B, favourites) < 0;
+                });
+            // The no-effect item leads.
+            presets.insert(presets.begin(), FNameNoEffects);
+            BrowserEffects->Clear();
+            PrewImageList->Clear();
+            const QImage plain =
+                FVideoPreview->Image().scaled(ThumbWidth, ThumbHeight - 18, Qt::KeepAspectRatio);
+            for (const QString &file : presets) {
+                const int32_t i = BrowserEffects->AppendImage(plain);
+                BrowserEffects->SetImageFileName(i, file);
+                BrowserEffects->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+                const QString base = BaseName(file);
+                BrowserEffects->SetImageBottomText(i, FHost != nullptr ? FHost->PresetCaption(base) : base);
+            }
+            BrowserEffects->Deselect();
+            AlignBrowserGrid(BrowserEffects);
+        }
+        StartPresetPreviewUpdater();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.ListBoxPresetCategoryesListClick");
+    }
+}
+
+void TFrameTitleTemplate::BrowserEffectsImageSelect(int32_t Index)
+{
+    BrowserEffects->SetEnabled(false);
+    QString file;
+    try {
+        if (Index >= 0 && Index < BrowserEffects->ImageCount()) {
+            const QFileInfo info(BrowserEffects->ImageFileName(Index));
+            file = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".eff");
+        }
+        if (!file.isEmpty() &&
+            QFileInfo(file).absoluteFilePath() == QFileInfo(FNameNoEffects).absoluteFilePath()) {
+            ManagerEffects->ClearImageEffects();
+            ManagerEffects->CategoryIndex = ListBoxPresetCategoryesList->ItemIndex();
+            ManagerEffects->PresetIndex = -1;
+            FEffectsData.clear();
+        } else if (!file.isEmpty() && QFileInfo::exists(file)) {
+            ManagerEffects->LoadPresetFromFile(file);
+            ManagerEffects->CategoryIndex = ListBoxPresetCategoryesList->ItemIndex();
+            ManagerEffects->PresetIndex = BrowserEffects->SelectedImage() - 1;
+            ManagerEffects->SetAlpha(PosBarPresetVal->Position());
+            FEffectsData = ManagerEffects->SaveToString();
+        }
+        PosBarPresetVal->OnChange = nullptr;
+        PosBarPresetVal->SetPosition(ManagerEffects->FAlpha);
+        PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChangePosMoving(Sender); };
+        LabelPresetVal->SetCaption(QString::number(ManagerEffects->FAlpha) + u'%');
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.BrowserEffectsImageSelect");
+    }
+    BrowserEffects->SetEnabled(true);
+    SpeedButtonEffectClear->SetEnabled(QFileInfo(file).absoluteFilePath() !=
+                                       QFileInfo(FNameNoEffects).absoluteFilePath());
+    RequestEffectPreview();
+}
+
+void TFrameTitleTemplate::PresetCategoryItemClick(int32_t Row)
+{
+    if (Row < 0 || Row >= ListBoxPresetCategoryesList->Items().Count())
+        return;
+    ListBoxPresetCategoryesList->SetItemIndex(Row);
+    BtnCategoryList->SetCaption(CategoryName(Row));
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    if (Row == ManagerEffects->CategoryIndex) {
+        // The current preset's own category shows it chosen again.
+        const int32_t own = ManagerEffects->PresetIndex + 1;
+        if (BrowserEffects->SelectedImage() != own) {
+            BrowserEffects->SetSelectedImage(own);
+            BrowserEffectsImageSelect(own);
+        }
+    } else {
+        // Elsewhere nothing is chosen while a preset is current, else the no-effect item.
+        if (ManagerEffects->PresetIndex >= 0)
+            BrowserEffects->Deselect();
+        else
+            BrowserEffects->SetSelectedImage(0);
+        BrowserEffectsImageSelect(BrowserEffects->SelectedImage());
+    }
+    try {
+        if (BrowserEffects->Enabled() && BrowserEffects->CanFocus())
+            BrowserEffects->SetFocus();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.PresetCategoryItemClick");
+    }
+}
+
+void TFrameTitleTemplate::BtnBackCategoryClick(TObject *)
+{
+    const int32_t count = ListBoxPresetCategoryesList->Items().Count();
+    if (count == 0)
+        return;
+    const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
+    PresetCategoryItemClick(row <= 0 ? count - 1 : row - 1);
+}
+
+void TFrameTitleTemplate::BtnNextCategoryClick(TObject *)
+{
+    const int32_t count = ListBoxPresetCategoryesList->Items().Count();
+    if (count == 0)
+        return;
+    const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
+    PresetCategoryItemClick(row < 0 || row >= count - 1 ? 0 : row + 1);
+}
+
+void TFrameTitleTemplate::BtnCategoryListClick(TObject *)
+{
+    if (PopupMenuPresetCategoryes->Items()->Count() == 0)
+        return;
+    const TPoint at = BtnCategoryList->ClientToScreen({0, BtnCategoryList->Height()});
+    PopupMenuPresetCategoryes->Popup(at.X, at.Y);
+}
+
+void TFrameTitleTemplate::PosBarPresetValChangePosMoving(TObject *)
+{
+    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
+    ManagerEffects->SetAlpha(PosBarPresetVal->Position());
+    RequestEffectPreview();
+}
+
+void TFrameTitleTemplate::SpeedButtonEffectClearClick(TObject *)
+{
+    PosBarPresetVal->SetPosition(100);
+    if (BrowserEffects->ImageCount() > 0) {
+        BrowserEffects->SetSelectedImage(0);
+        BrowserEffectsImageSelect(0);
+    } else {
+        ManagerEffects->ClearImageEffects();
+        ManagerEffects->PresetIndex = -1;
+        FEffectsData.clear();
+        SpeedButtonEffectClear->SetEnabled(false);
+    }
+    RequestEffectPreview();
+}
+
+void TFrameTitleTemplate::RequestEffectPreview()
+{
+    FUpdatePosition = true;
+    TimerViewPreviewEffect->SetTag(std::max<intptr_t>(TimerViewPreviewEffect->Tag(), 1));
+    TimerViewPreviewEffect->SetEnabled(true);
+}
+
+void TFrameTitleTemplate::TimerViewPreviewEffectTimer(TObject *)
+{
+    if (FClose) {
+        TimerViewPreviewEffect->SetEnabled(false);
+        return;
+    }
+    const bool enabled = TimerViewPreviewEffect->Enabled();
+    TimerViewPreviewEffect->SetInterval(Playing() ? 20 : 100);
+    if (FStartPaint)
+        return;
+    FStartPaint = true;
+    try {
+        if (Playing() || FUpdatePosition || TimerViewPreviewEffect->Tag() > 0) {
+            FUpdatePosition = false;
+            ManagerEffects->FCurrentPTS = ProgressBar->Position();
+            TVyqView *view = ProjectViewMenu->View();
+            if (RenderPage(view, FirstPage(view), *FPaintBitMap,
+                           [this](TBitmap32 &Picture) { PaintEffects(Picture); })) {
+                const TSize size{ProjectViewMenu->Width(), ProjectViewMenu->Height()};
+                ImageEffectPreview->SetPicture(
+                    FPaintBitMap->Image().scaled(std::max(size.cx, 1), std::max(size.cy, 1),
+                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+        }
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.TimerViewPreviewEffectTimer");
+    }
+    TimerViewPreviewEffect->SetEnabled(enabled);
+    FStartPaint = false;
+    if (TimerViewPreviewEffect->Tag() > 0)
+        TimerViewPreviewEffect->SetTag(TimerViewPreviewEffect->Tag() - 1);
+}
+
+void TFrameTitleTemplate::LoadEffectsPage()
+{
+    if (PageControlEditor->ActivePage() != PageEffects)
+        return;
+    if (!FEffectsData.isEmpty())
+        ManagerEffects->LoadFromString(FEffectsData, true, false);
+    else
+        ManagerEffects->ClearEffects();
+    if (ManagerEffects->CategoryIndex >= 0 &&
+        ManagerEffects->CategoryIndex < ListBoxPresetCategoryesList->Items().Count()) {
+        ListBoxPresetCategoryesList->SetItemIndex(ManagerEffects->CategoryIndex);
+        BtnCategoryList->SetCaption(CategoryName(ManagerEffects->CategoryIndex));
+    }
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    PosBarPresetVal->OnChange = nullptr;
+    PosBarPresetVal->SetPosition(ManagerEffects->FAlpha);
+    PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChangePosMoving(Sender); };
+    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
+}
+
+void TFrameTitleTemplate::MakeEffectsPreviewPicture()
+{
+    if (!FVideoPreview)
+        FVideoPreview = std::make_unique<TBitmap32>();
+    // The thumbnails show the page at rest.
+    const bool animated = CheckBoxLayersAnimation->Checked();
+    if (animated)
+        CheckBoxLayersAnimation->SetChecked(false);
+    try {
+        TVyqView *view = ProjectViewMenu->View();
+        TBitmap32 page;
+        if (RenderPage(view, FirstPage(view), page, [](TBitmap32 &) {}) && page.Width() > 0 &&
+            page.Height() > 0) {
+            const double k = 160.0 / std::max(page.Width(), page.Height());
+            const int32_t w = std::max(1, int32_t(std::lround(page.Width() * k)));
+            const int32_t h = std::max(1, int32_t(std::lround(page.Height() * k)));
+            FVideoPreview->SetSize(w, h);
+            FVideoPreview->Image() =
+                page.Image().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            FVideoPreview->SetSize(160, 90);
+            FVideoPreview->Clear(0xFF808080);
+        }
+    } catch (...) {
+        if (animated)
+            CheckBoxLayersAnimation->SetChecked(true);
+        throw;
+    }
+    if (animated)
+        CheckBoxLayersAnimation->SetChecked(true);
+}
+
+void TFrameTitleTemplate::StartPresetPreviewUpdater()
+{
+    const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
+    try {
+        if (!FVideoPreview)
+            return;
+        if (CurPrewUpdater && !CurPrewUpdater->Finished()) {
+            CurPrewUpdater->FIndex = -1;
+            CurPrewUpdater->FPTS = 0;
+            CurPrewUpdater->SetCategoryStartName(BtnCategoryList->Caption());
+            CurPrewUpdater->NewUpdate(*FVideoPreview);
+            return;
+        }
+        if (CurPrewUpdater)
+            CurPrewUpdater->Stop();
+        for (int32_t i = 0; i < BrowserEffects->ImageCount(); ++i)
+            BrowserEffects->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        CurPrewUpdater = std::make_unique<TUpdaterCurrPresetPage>(true, BrowserEffects, FThumbHost.get());
+        CurPrewUpdater->SetOriginalBitmap(*FVideoPreview);
+        CurPrewUpdater->SetCategoryStartName(BtnCategoryList->Caption());
+        CurPrewUpdater->FIndex = -1;
+        CurPrewUpdater->FPTS = 0;
+        CurPrewUpdater->SetBackground(BrowserEffects->ThumbnailsBackground());
+        CurPrewUpdater->Start();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.StartPresetPreviewUpdater");
+    }
+}
+
+void TFrameTitleTemplate::StopPresetPreviewUpdater()
+{
+    std::unique_ptr<TUpdaterCurrPresetPage> old;
+    {
+        const std::lock_guard<std::mutex> lock(CS_CurPrewUpdater);
+        old = std::move(CurPrewUpdater);
+    }
+    // Outside the lock: the thread's last calls to the main thread are served while it ends.
+    try {
+        if (old)
+            old->Stop();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.StopPresetPreviewUpdater");
+    }
+}
+
+void TFrameTitleTemplate::EnterEffectsTab()
+{
+    if (Playing())
+        ButtonPlayClick(ButtonPlay);
+    ProjectViewMenu->View()->UnSelectLayer(true);
+    if (ListBoxPresetCategoryesList->Items().Count() == 0)
+        LoadEffectCategories();
+    FOldLoadIDx = -1;
+    MakeEffectsPreviewPicture();
+    LoadEffectsPage();
+    const int32_t select = ManagerEffects->PresetIndex < 0 ? 0 : ManagerEffects->PresetIndex + 1;
+    if (select < BrowserEffects->ImageCount()) {
+        BrowserEffects->SetSelectedImage(select);
+        BrowserEffectsImageSelect(select);
+    }
+    UpdateComponents();
+    FUpdatePosition = true;
+    TimerViewPreviewEffectTimer(TimerViewPreviewEffect);
+    ImageEffectPreview->SetBounds(ProjectViewMenu->Left(), ProjectViewMenu->Top(), ProjectViewMenu->Width(),
+                                  ProjectViewMenu->Height());
+    ImageEffectPreview->SetVisible(true);
+    ProjectViewMenu->SetVisible(false);
+    TimerViewPreviewEffect->SetEnabled(true);
+}
+
+void TFrameTitleTemplate::LeaveEffectsTab()
+{
+    const int32_t selected = BrowserEffects->SelectedImage();
+    if (selected > 0) {
+        ManagerEffects->CategoryIndex = ListBoxPresetCategoryesList->ItemIndex();
+        ManagerEffects->PresetIndex = selected - 1;
+        FEffectsData = ManagerEffects->SaveToString();
+    } else if (selected == 0) {
+        FEffectsData.clear();
+    } else if (ManagerEffects->PresetIndex >= 0) {
+        // Another category is shown: the current preset stays, with its strength.
+        FEffectsData = ManagerEffects->SaveToString();
+    }
+    ProjectViewMenu->SetVisible(true);
+    ImageEffectPreview->SetVisible(false);
+    TimerViewPreviewEffect->SetEnabled(false);
+}

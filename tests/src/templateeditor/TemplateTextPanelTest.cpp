@@ -1,0 +1,129 @@
+// The text options of the editor: a text box brought onto the page, and the options shown from
+// the active text layer and written back to it.
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/graphics/VyqText.h"
+#include "src/graphics/VyqView.h"
+#include "src/project/layers/LayerAnimationRec.h"
+#include "src/templateeditor/FrameTitleTemplate.h"
+#include "src/templateeditor/LayerPlacement.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TEST(LayerPlacementTest, ABoxOverThePageEdgeKeepsItsShape)
+{
+    const TFloatRect page{0, 0, 640, 360};
+    struct TCase {
+        TFloatRect Box;
+        TFloatRect Fitted;
+    };
+    for (const TCase &c :
+         {TCase{{-20, 100, 180, 200}, {0, 105, 180, 195}}, TCase{{100, 300, 300, 400}, {140, 300, 260, 360}},
+          TCase{{10, 10, 110, 60}, {10, 10, 110, 60}}, TCase{{-50, 10, 50, 10}, {-50, 10, 50, 10}}}) {
+        const TFloatRect r = FitLocationToPage(c.Box, page);
+        EXPECT_FLOAT_EQ(r.Left, c.Fitted.Left) << c.Box.Left << "," << c.Box.Top;
+        EXPECT_FLOAT_EQ(r.Top, c.Fitted.Top) << c.Box.Left << "," << c.Box.Top;
+        EXPECT_FLOAT_EQ(r.Right, c.Fitted.Right) << c.Box.Left << "," << c.Box.Top;
+        EXPECT_FLOAT_EQ(r.Bottom, c.Fitted.Bottom) << c.Box.Left << "," << c.Box.Top;
+    }
+}
+
+class TemplateTextPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = (RegisterVyqLibraryClasses(), true);
+        (void)registered;
+        if (!Application)
+            FApplication = std::make_unique<TApplication>();
+        F = std::make_unique<TFrameTitleTemplate>(nullptr, nullptr);
+        F->SetDuration(5000);
+        F->LoadVyqTemplateFromString(F->ProjectViewMenu, QString());
+        F->ButtonAddTextClick(nullptr);
+        Text = dynamic_cast<TVyqLayerText *>(F->ProjectViewMenu->GetActiveLayer());
+        ASSERT_NE(Text, nullptr);
+    }
+    void TearDown() override
+    {
+        F.reset();
+        FApplication.reset();
+    }
+    std::unique_ptr<TApplication> FApplication;
+    std::unique_ptr<TFrameTitleTemplate> F;
+    TVyqLayerText *Text = nullptr;
+};
+
+TEST_F(TemplateTextPanelTest, TheOptionsGoToTheLayerAndComeBack)
+{
+    ASSERT_GT(F->ComboBoxFonts->Items().Count(), 0);
+    const QString font = F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->Items().Count() - 1);
+    F->ComboBoxFonts->SetItemIndex(F->ComboBoxFonts->Items().Count() - 1);
+    F->ButtonFontStyle1->SetDown(true);
+    F->ButtonFontAlign3->SetDown(true);
+    F->CheckBoxTextConture->SetChecked(true);
+    F->MemoText->SetText(QStringLiteral("Title"));
+    EXPECT_EQ(Text->Text()->Text(), QStringLiteral("Title"));
+    EXPECT_EQ(Text->Text()->Font(), font);
+    EXPECT_TRUE(Text->Text()->Style().Contains(fsBold));
+    EXPECT_FALSE(Text->Text()->Style().Contains(fsItalic));
+    EXPECT_EQ(Text->Text()->HAlign(), tah_Right);
+    EXPECT_TRUE(Text->Stroke()->Enable());
+
+    // Another layer and back: the tab shows this layer again.
+    F->ButtonAddTextClick(nullptr);
+    EXPECT_FALSE(F->ButtonFontStyle1->Down());
+    F->ProjectViewMenu->View()->UnSelectLayer(false);
+    F->ProjectViewMenu->View()->SelectLayer(Text, false);
+    F->ProjectViewMenuChangeActiveLayer();
+    EXPECT_EQ(F->MemoText->Text(), QStringLiteral("Title"));
+    EXPECT_TRUE(F->ButtonFontStyle1->Down());
+    EXPECT_TRUE(F->ButtonFontAlign3->Down());
+    EXPECT_FALSE(F->ButtonFontAlign2->Down());
+    EXPECT_EQ(F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->ItemIndex()), font);
+}
+
+TEST_F(TemplateTextPanelTest, AnAbsoluteContourBecomesAShareOfTheTextHeight)
+{
+    Text->Text()->SetHeight(40);
+    Text->Stroke()->SetPersent(false);
+    Text->Stroke()->SetWidth(4);
+    F->SettingsTextToPanel();
+    EXPECT_EQ(F->ThickTextConture->Position(), 100);
+    EXPECT_TRUE(Text->Stroke()->Persent());
+    EXPECT_NEAR(Text->Stroke()->Width(), 0.1, 1e-6);
+}
+
+TEST_F(TemplateTextPanelTest, TheTransparencyBarSetsTheLayerAndItsRecord)
+{
+    F->TrackBarTextAlpha->SetPosition(30);
+    EXPECT_NEAR(Text->Transparent(), 0.3, 1e-6);
+    EXPECT_NEAR(LayerAnimationRecOf(Text)->Transparent, 0.3, 1e-6);
+    EXPECT_EQ(F->LabelTextAlpha->Caption(), QStringLiteral("30 %"));
+}
+
+TEST_F(TemplateTextPanelTest, TextTypedIntoABoxOfNoSizeGetsTheDefaultPlace)
+{
+    Text->SetLocation({50, 50, 50, 80});
+    F->MemoText->SetText(QStringLiteral("Again"));
+    const TFloatRect r = Text->Location();
+    EXPECT_GT(r.Right - r.Left, 0);
+    // Emptying the text leaves the box where it is (the library keeps it a unit wide).
+    Text->SetLocation({50, 50, 50, 80});
+    F->MemoText->SetText(QString());
+    EXPECT_LT(Text->Location().Right, 60);
+}
+
+} // namespace
