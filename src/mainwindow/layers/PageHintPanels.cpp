@@ -7,6 +7,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/MainForm.h"
@@ -58,13 +59,21 @@ THintStrip TLayerOptionsPanel::MakeHintStrip(TWinControl *Page, const QString &S
 
 void TLayerOptionsPanel::CreatePageHintPanels()
 {
+    // Made after the window's texts were read from the language file: each reads its own.
     FHintStrips = {
-        MakeHintStrip(PageTitles, QStringLiteral("TitlesText"),
-                      QString::fromUtf16(u"Перетащите текст на видео или дважды щёлкните по нему")),
-        MakeHintStrip(PageTitles, QStringLiteral("TitlesTitle"),
-                      QString::fromUtf16(u"Перетащите титры на нижнюю панель или дважды щёлкните по ним")),
-        MakeHintStrip(PageLayers, QStringLiteral("Pictures"),
-                      QString::fromUtf16(u"Перетащите картинку на видео или дважды щёлкните по ней")),
+        MakeHintStrip(
+            PageTitles, QStringLiteral("TitlesText"),
+            ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelHintTitlesText.Caption"),
+                           QString::fromUtf16(u"Перетащите текст на видео или дважды щёлкните по нему"))),
+        MakeHintStrip(
+            PageTitles, QStringLiteral("TitlesTitle"),
+            ReadLangString(
+                QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelHintTitlesTitle.Caption"),
+                QString::fromUtf16(u"Перетащите титры на нижнюю панель или дважды щёлкните по ним"))),
+        MakeHintStrip(
+            PageLayers, QStringLiteral("Pictures"),
+            ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.LabelHintPictures.Caption"),
+                           QString::fromUtf16(u"Перетащите картинку на видео или дважды щёлкните по ней"))),
     };
     // A missing value shows the strip; false means the user closed it.
     RegPnlHintPictures = true;
