@@ -1,6 +1,9 @@
 #include "GuiPhase.h"
 
 #include "app/ProgramMain.h"
+#include "platform/win/Registry.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/sharedforms/HintOverlays.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -281,6 +284,16 @@ int RunPhaseChildIfAsked(int argc, char **argv)
             fail(E.what());
         }
     });
+    {
+        // The first-use overlays would take a story's first clicks: marked as seen, unless a
+        // story about one removes its mark.
+        TRegistry reg;
+        if (OpenSettingsKey(&reg))
+            for (THintOverlayKind kind :
+                 {THintOverlayKind::Transition, THintOverlayKind::Cutting, THintOverlayKind::Effects,
+                  THintOverlayKind::Titles, THintOverlayKind::TextTitles})
+                reg.WriteBool(HintOverlayValueName(kind), true);
+    }
     const int status = ProgramMain(int(programArgv.size()) - 1, programArgv.data());
     main.SetEnded(status);
     driver.join();

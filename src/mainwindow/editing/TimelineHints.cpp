@@ -8,7 +8,10 @@
 #include "src/mainwindow/editing/TimelineHintRules.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/project/VideoItem.h"
 #include "src/sharedforms/FormHintHistory.h"
+#include "src/sharedforms/HintOverlays.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -88,9 +91,21 @@ void TMainForm::TimerCuttingHintTimer(TObject *)
     if (slide == nullptr)
         return;
     const TRect target = CuttingHintTarget(slide->Rect, slide->TransitionRect);
-    // The overlay (ShowCuttingHint) belongs to the first-use hint windows, which are not built yet;
-    // once it shows, the state becomes 2 unless it answered that it showed nothing.
-    (void)target;
+    THintOverlayRequest request;
+    const TVideoItem *first = TimeLineModel()->FrameList()->GetFrame(0)->DataPointer();
+    request.FirstClipKind = first != nullptr ? first->TypeItem : 0;
+    // The hint points at the first clip: a later one selected gives way to it.
+    request.Prepare = [this](std::vector<THintOverlay::TTarget> &Targets) {
+        if (TimeLine->FrameIndex() <= 0)
+            return;
+        TimeLineModel()->SelectFrame(0, false, true);
+        TimeLine->Repaint();
+        if (const TSlideDrawInfo *s = TimeLine->TimeLineBlock()->LayerSlides->GetFirstVisibleSlides())
+            Targets[0].Rect = CuttingHintTarget(s->Rect, s->TransitionRect);
+    };
+    // Anything but "nothing shown or closed by a key" has the batch select the first clip.
+    if (ShowCuttingHint(this, TimeLine, target, request) != mrCancel)
+        TimerCuttingHint->SetTag(2);
 }
 
 void TMainForm::TimerHintImproveTimer(TObject *)

@@ -50,27 +50,6 @@ int32_t Scaled(int32_t Value)
     return int32_t(std::lround(Value * double(ScreenScale)));
 }
 
-// A control's Tag at 1 while code sets it: its change handler then leaves the layer alone.
-class TTagQuiet
-{
-public:
-    explicit TTagQuiet(TControl *Control) : FControl(Control)
-    {
-        if (FControl != nullptr)
-            FControl->SetTag(1);
-    }
-    ~TTagQuiet()
-    {
-        if (FControl != nullptr)
-            FControl->SetTag(0);
-    }
-    TTagQuiet(const TTagQuiet &) = delete;
-    TTagQuiet &operator=(const TTagQuiet &) = delete;
-
-private:
-    TControl *FControl;
-};
-
 bool AnyQuality(const TLayerImproveData &D)
 {
     return D.Brightness != 0 || D.Contrast != 0 || D.Saturation != 0 || D.Hue != 0;
@@ -442,16 +421,9 @@ void TLayerOptionsPanel::TrackBarClipartAlphaChange(TObject *)
     SettingsPanelToClipart();
     FForm.ProjectEditor()->SetModified(true);
     auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
-    TLayerTrack *track =
-        layer != nullptr ? FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer) : nullptr;
-    if (track == nullptr)
-        return;
-    const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
-    if (TVyqRec *rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr)
-        rec->Transparent = double(layer->Transparent());
-    if (index == 0)
-        RefreshClipartTrack(*layer, *track);
-    FForm.SaveTemplate();
+    // A layer outside the tracks has no template to store.
+    if (layer != nullptr && FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer) != nullptr)
+        ClipartLayerToTrack(*layer);
 }
 
 void TLayerOptionsPanel::TrackBarClipartAlphaChangePosBegin(TObject *Sender)
@@ -483,31 +455,45 @@ void TLayerOptionsPanel::ShapeClipartContureMouseDown(TObject *, TMouseButton, T
     TVyqEffectConture *conture = FirstConture(*layer);
     TColorDialog dialog(&FForm);
     dialog.Color = conture != nullptr ? WinColor(conture->Color()) : ShapeClipartConture->Brush().Color;
-    FForm.ProjectEditor()->SetModified(true);
+    // A cancelled dialog changes nothing.
     if (!dialog.Execute() || conture == nullptr)
         return;
     {
         TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
-        {
-            const TTagQuiet quiet(CheckBoxClipartConture);
-            CheckBoxClipartConture->SetChecked(true);
-        }
-        conture->SetEnable(true);
-        conture->SetColor(Color32(dialog.Color));
-        ShapeClipartConture->Brush().Color = dialog.Color;
-        ShapeClipartConture->Invalidate();
-        TLayerTrack *track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
-        if (track != nullptr) {
-            const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
-            if (TVyqRec *rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr)
-                rec->Transparent = double(layer->Transparent());
-            if (index == 0)
-                RefreshClipartTrack(*layer, *track);
-        }
-        FForm.SaveTemplate();
+        SetClipartContureColour(dialog.Color);
+        ClipartLayerToTrack(*layer);
+        FForm.ProjectEditor()->SetModified(true);
         edit.Commit();
     }
     FForm.UndoRedoTestEnable();
+}
+
+void TLayerOptionsPanel::SetClipartContureColour(TColor Colour)
+{
+    {
+        const TTagQuiet quiet(CheckBoxClipartConture);
+        CheckBoxClipartConture->SetChecked(true);
+    }
+    ShapeClipartConture->Brush().Color = Colour;
+    ShapeClipartConture->Invalidate();
+    auto *layer = dynamic_cast<TVyqLayerPicture *>(FForm.LayerView()->GetActiveLayer());
+    if (TVyqEffectConture *conture = layer != nullptr ? FirstConture(*layer) : nullptr) {
+        conture->SetEnable(true);
+        conture->SetColor(Color32(Colour));
+    }
+}
+
+void TLayerOptionsPanel::ClipartLayerToTrack(TVyqLayerPicture &Layer)
+{
+    TLayerTrack *track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(&Layer);
+    if (track != nullptr) {
+        const int64_t index = track->GetVyqLayerIndexFromID(Layer.ID());
+        if (TVyqRec *rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr)
+            rec->Transparent = double(Layer.Transparent());
+        if (index == 0)
+            RefreshClipartTrack(Layer, *track);
+    }
+    FForm.SaveTemplate();
 }
 
 // ---- Sound of a video layer ----

@@ -688,6 +688,7 @@ void TLayerOptionsPanel::WireLayerOptionEvents()
     WireLayerPageLayout();
     WireClipartPage();
     WireTextPageControls();
+    WireColourPipettes();
     WireTextAnimationControls();
     WireLayerMenu();
 }

@@ -54,6 +54,17 @@ class TsRadioButton;
 class TsTrackBar;
 class TsWzDecimalSpinEdit;
 struct TFloatPoint;
+struct TMsg;
+
+// A hint strip over a catalogue: its panel, text and close button, the settings value that
+// remembers a close, and whether the user still wants it.
+struct THintStrip {
+    TPanel *Panel = nullptr;
+    TLabel *Label = nullptr;
+    TSpeedButton *Close = nullptr;
+    QString Value;
+    bool Wanted = true;
+};
 
 class TLayerOptionsPanel
 {
@@ -406,6 +417,14 @@ public:
     void UpdateTextAlphaLabel();
     // A style button or check box clicked: the text's change handler and the layer written now.
     void TextControlClick(TObject *Sender);
+    // ---- Colour pickers of the text and picture pages (layers/ColourPipettes.cpp) ----
+    // The four pipette buttons as one group of toggles (called from the constructor).
+    void WireColourPipettes();
+    bool PipetteArmed() const;
+    // A left click while a picker is armed disarms it; on the preview it also takes the pixel's
+    // colour into the armed swatch and the active layer, as one undo step. True when the click
+    // was used up.
+    bool PipetteClick(const TMsg &Msg);
     // ---- Animation combos of both pages (layers/TextAnimationControls.cpp) ----
     // Each combo's items in the order of the values it stores.
     void FillAnimationCombos();
@@ -536,6 +555,19 @@ public:
     // The side button: the titles page shown.
     void ButtonTitlesClick(TObject *Sender);
 
+    // ---- Hint strips over the text, title and picture catalogues (layers/PageHintPanels.cpp) ----
+    // Builds the three strips, shown unless the settings say the user closed them (called from the
+    // constructor, after the titles and pictures pages).
+    void CreatePageHintPanels();
+    // Each strip shows while it is wanted and its catalogue shows.
+    void UpdatePageHintPanels();
+    // A strip as tall as its wrapped text needs (40 pixels at least), its close button at the top
+    // right.
+    void HintStripResize(const QString &Stem);
+    // The strip hidden for good: the settings remember it.
+    void CloseHintStrip(const QString &Stem);
+    bool PictureHintWanted() const { return RegPnlHintPictures; }
+
     // ---- Picture sound: the volume bar and percentage of a picture made from a video
     //      (layers/ClipartAudio.cpp) ----
     // Builds the sound section's controls and binds them (called from the constructor).
@@ -564,6 +596,16 @@ private:
     void ImproveDataToClipartPanel(const TLayerImproveData &Data);
     void AudioToClipartPanel(const TVideoLayerTrack *Track);
     void RefreshClipartTrack(TVyqLayerPicture &Layer, TLayerTrack &Track);
+    // The layer's transparency into its track's record (its row when it is the first layer) and
+    // the template stored.
+    void ClipartLayerToTrack(TVyqLayerPicture &Layer);
+    // A colour into the swatch and the active layer's shadow, stroke or picture contour, its box
+    // ticked quietly: a colour turns the effect on.
+    void SetTextShadowColour(TColor Colour);
+    void SetTextContureColour(TColor Colour);
+    void SetClipartContureColour(TColor Colour);
+    // The preview shows the picker's cursor while one is armed.
+    void ShowPipetteCursor(bool Armed);
     // The active layer moved in its page to the index To gives (from its index and the count).
     void MoveActiveLayer(const std::function<int32_t(int32_t Index, int32_t Count)> &To);
     // Whether the selected tracks reached the clipboard.
@@ -883,6 +925,10 @@ private:
     std::unique_ptr<TEditTransaction> FVolumeEdit;
     // Duration edits: 1 entered with no undo step yet, 2 the step taken, 0 idle.
     int32_t FHisState = 0;
+    // Hint strips: text, title and picture catalogues, in that order; the picture strip's wish.
+    std::vector<THintStrip> FHintStrips;
+    bool RegPnlHintPictures = true;
+    THintStrip MakeHintStrip(TWinControl *Page, const QString &Stem, const QString &Text);
     // The preview's mouse handlers fill and focus the pages as the panel's own handlers do.
     friend class TPreviewMouse;
     std::unique_ptr<TPreviewMouse> FPreviewMouse;

@@ -43,19 +43,6 @@ int32_t RoundPos(double Value)
     return int32_t(std::nearbyint(Value));
 }
 
-// A control's Tag at 1 while code sets it: its change handler then leaves the layer alone.
-class TTagQuiet
-{
-public:
-    explicit TTagQuiet(TControl *Control) : FControl(Control) { FControl->SetTag(1); }
-    ~TTagQuiet() { FControl->SetTag(0); }
-    TTagQuiet(const TTagQuiet &) = delete;
-    TTagQuiet &operator=(const TTagQuiet &) = delete;
-
-private:
-    TControl *FControl;
-};
-
 TVyqPage *FirstPage(TVyqView *View)
 {
     if (View == nullptr || View->Pages() == nullptr || View->Pages()->Count() == 0)

@@ -204,15 +204,7 @@ void TLayerOptionsPanel::ShapeTextShadowMouseDown(TObject *Sender, TMouseButton,
         return;
     SendEdText(Sender, QStringLiteral("Design"), true);
     TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
-    shadow->SetColor(Color32(chosen));
-    ShapeTextShadow->Brush().Color = chosen;
-    ShapeTextShadow->Invalidate();
-    {
-        // Choosing a colour shows the shadow; the box's own handler stays quiet.
-        CheckBoxTextShadow->SetTag(1);
-        CheckBoxTextShadow->SetChecked(true);
-        CheckBoxTextShadow->SetTag(0);
-    }
+    SetTextShadowColour(chosen);
     TextChange(false, false);
     FForm.ProjectEditor()->SetModified(true);
     edit.Commit();
@@ -230,17 +222,33 @@ void TLayerOptionsPanel::ShapeTextContureMouseDown(TObject *Sender, TMouseButton
         return;
     SendEdText(Sender, QStringLiteral("Design"), true);
     TEditTransaction edit(FForm.History(), hssrtOnlyLayers);
-    stroke->SetSolid(Color32(chosen));
-    ShapeTextConture->Brush().Color = chosen;
-    ShapeTextConture->Invalidate();
-    {
-        CheckBoxTextConture->SetTag(1);
-        CheckBoxTextConture->SetChecked(true);
-        CheckBoxTextConture->SetTag(0);
-    }
+    SetTextContureColour(chosen);
     TextChange(false, false);
     FForm.ProjectEditor()->SetModified(true);
     edit.Commit();
+}
+
+void TLayerOptionsPanel::SetTextShadowColour(TColor Colour)
+{
+    ShapeTextShadow->Brush().Color = Colour;
+    ShapeTextShadow->Invalidate();
+    if (TVyqLayerText *layer = ActiveText(FForm))
+        if (TVyqEffectShadow *shadow = FirstShadow(*layer))
+            shadow->SetColor(Color32(Colour));
+    // A colour shows the shadow; the box's own handler stays quiet.
+    const TTagQuiet quiet(CheckBoxTextShadow);
+    CheckBoxTextShadow->SetChecked(true);
+}
+
+void TLayerOptionsPanel::SetTextContureColour(TColor Colour)
+{
+    ShapeTextConture->Brush().Color = Colour;
+    ShapeTextConture->Invalidate();
+    if (TVyqLayerText *layer = ActiveText(FForm))
+        if (TVyqStrokePolygon *stroke = layer->Stroke())
+            stroke->SetSolid(Color32(Colour));
+    const TTagQuiet quiet(CheckBoxTextConture);
+    CheckBoxTextConture->SetChecked(true);
 }
 
 // ---- Font and size ----

@@ -1,6 +1,6 @@
 // Input of every window of the process, before any control sees it: the menu bar's highlight, the
-// mouse wheel over a control without the focus, and the keys that act whatever control has the focus
-// (Alt+Enter, Esc in full screen, Space, Delete).
+// colour pickers, the mouse wheel over a control without the focus, and the keys that act whatever
+// control has the focus (Alt+Enter, Esc in full screen, Space, Delete).
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -11,6 +11,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/timeline/Frame.h"
@@ -61,6 +62,11 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
     }
     if (FFilePlacementActive)
         FilePlacementMessage(Msg);
+    // An armed colour picker takes the next left click.
+    if (Msg.message == WM_LBUTTONDOWN && FLayerOptions->PipetteClick(Msg)) {
+        Handled = true;
+        return;
+    }
 
     switch (Msg.message) {
     case WM_MOUSEWHEEL: {

@@ -134,6 +134,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireVideoLayerSound();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
+    FLayerOptions->CreatePageHintPanels();
     WireTimelineDoubleClicks();
 }
 

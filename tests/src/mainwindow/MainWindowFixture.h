@@ -9,6 +9,7 @@
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/shell/UpdateCheck.h"
+#include "src/sharedforms/HintOverlays.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/foundation/MessageBox.h"
@@ -129,8 +130,14 @@ protected:
         AppClosing = false;
         // The automatic update check is not due: no window test reaches the network.
         TRegistry reg;
-        if (OpenSettingsKey(&reg))
+        if (OpenSettingsKey(&reg)) {
             StoreUpdateCheck(reg, Now());
+            // The first-use overlays are modal: a test of one removes its mark.
+            for (THintOverlayKind kind :
+                 {THintOverlayKind::Transition, THintOverlayKind::Cutting, THintOverlayKind::Effects,
+                  THintOverlayKind::Titles, THintOverlayKind::TextTitles})
+                reg.WriteBool(HintOverlayValueName(kind), true);
+        }
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -27,6 +28,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
@@ -444,6 +446,15 @@ TEST_F(EditWalkTest, EveryTextLayerEditIsOneUndoStepThatUndoAndRedoWalkExactly)
         {"Delete key, the hidden text layer", [&] { m.SelectLayer(1); }, key},
         {"Text box, a new caption", open, type},
         {"Fill, gradient", open, gradient},
+        {"Stroke pipette, a colour taken from the preview", open,
+         [&] {
+             FindNamed<TSpeedButton>(f, "ButtonPipetteTextConture")->SetDown(true);
+             TMsg msg;
+             msg.hwnd = f.LayerView();
+             msg.message = WM_LBUTTONDOWN;
+             msg.lParam = LPARAM((3 << 16) | 4);
+             return f.LayerOptions().PipetteClick(msg) && shown()->Stroke()->Enable();
+         }},
         {"Animation, a running line to appear", open,
          [&] {
              auto *in = FindNamed<TImageEnMView>(f, "BrowserTextAnimationIn");

@@ -3,8 +3,11 @@
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ApplicationEvents.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/foundation/ControlScaling.h"
 #include "src/foundation/Posbar.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
@@ -154,4 +157,48 @@ TEST_F(TextPageControlsTest, APressOnASectionHeaderFoldsItAsItsButtonDoes)
     EXPECT_TRUE(section->Visible());
     header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
     EXPECT_FALSE(section->Visible());
+}
+
+TEST_F(TextPageControlsTest, APipetteTakesThePreviewsColourInOneStepAndAClickElsewhereOnlyDisarms)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    layer->Stroke()->SetEnable(false);
+    auto *pipette = FindNamed<TSpeedButton>(f, "ButtonPipetteTextConture");
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TVyqProjectView *view = f.LayerView();
+    const int32_t records = f.History()->Count();
+    TMsg msg;
+    msg.message = WM_LBUTTONDOWN;
+    msg.lParam = LPARAM((3 << 16) | 4);
+
+    // Armed, then a click on another control: disarmed, the click goes on, nothing recorded.
+    pipette->SetDown(true);
+    ASSERT_TRUE(p.PipetteArmed());
+    msg.hwnd = FindNamed<TShape>(f, "ShapeTextSolid");
+    EXPECT_FALSE(p.PipetteClick(msg));
+    EXPECT_FALSE(p.PipetteArmed());
+    EXPECT_EQ(f.History()->Count(), records);
+    // Not armed: the picker leaves the click alone.
+    msg.hwnd = view;
+    EXPECT_FALSE(p.PipetteClick(msg));
+
+    const TColor pixel = GetWindowPixel(view, 4, 3);
+    if (pixel == CLR_INVALID)
+        GTEST_SKIP() << "the preview has no picture here";
+    pipette->SetDown(true);
+    EXPECT_TRUE(p.PipetteClick(msg));
+    EXPECT_FALSE(p.PipetteArmed());
+    EXPECT_EQ(f.History()->Count(), records + 1);
+    EXPECT_TRUE(layer->Stroke()->Enable());
+    EXPECT_EQ(layer->Stroke()->Solid(), Color32(pixel));
+    EXPECT_TRUE(FindNamed<TsCheckBox>(f, "CheckBoxTextConture")->Checked());
+    EXPECT_EQ(FindNamed<TShape>(f, "ShapeTextConture")->Brush().Color, pixel);
+    // Undone, the stroke is off again.
+    f.SpeedButtonUndoClick();
+    auto *undone = dynamic_cast<TVyqLayerText *>(
+        f.TimeLineControl()->Model()->LayersList()->GetLayer(0)->GetVyqLayerFromIndex(0));
+    ASSERT_NE(undone, nullptr);
+    EXPECT_FALSE(undone->Stroke()->Enable());
 }

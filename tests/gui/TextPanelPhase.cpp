@@ -1,0 +1,231 @@
+// A text's look changed on its page: a clip, a text added from the titles page, its fill and stroke
+// coloured through the colour dialog, both checked in the preview's pixels; Undo takes the stroke
+// colour back, and the project saved and opened again shows the coloured text without it.
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+#include "TitlesSteps.h"
+
+#include "platform/gr32/GR32.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqLayer.h"
+#include "src/graphics/VyqLayerPolygon.h"
+#include "src/graphics/VyqStroke.h"
+#include "src/graphics/VyqText.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <optional>
+
+namespace
+{
+
+const QColor KClipColour(0x14, 0x14, 0x50);
+const QColor KFill(0xE6, 0x1E, 0x1E);
+const QColor KStroke(0x1E, 0xE6, 0x1E);
+const QString KClip = QStringLiteral("ground.mp4");
+const QString KProject = QStringLiteral("text-look.zerazo");
+
+using gui::Main;
+
+// The first text layer's fill and its stroke's colour when it shows, as the window holds them.
+struct TTextLook {
+    bool Found = false;
+    QColor Fill;
+    bool Stroke = false;
+    QColor StrokeColour;
+};
+
+TTextLook Look(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TTextLook look;
+        TMainForm *f = Main();
+        if (f == nullptr)
+            return look;
+        const TTimeLineModel &m = *f->TimeLineControl()->Model();
+        if (m.LayersList()->Count() == 0)
+            return look;
+        const auto *text =
+            dynamic_cast<TVyqLayerText *>(m.LayersList()->GetLayer(0)->GetVyqLayerFromIndex(0));
+        if (text == nullptr || text->Fill() == nullptr)
+            return look;
+        look.Found = true;
+        const TColor32 c = text->Fill()->Solid();
+        look.Fill = QColor(int(RedComponent(c)), int(GreenComponent(c)), int(BlueComponent(c)));
+        look.Stroke = text->Stroke() != nullptr && text->Stroke()->Enable();
+        if (look.Stroke) {
+            const TColor32 s = text->Stroke()->Solid();
+            look.StrokeColour = QColor(int(RedComponent(s)), int(GreenComponent(s)), int(BlueComponent(s)));
+        }
+        return look;
+    });
+}
+
+// How many preview pixels show Colour.
+int PreviewPixels(gui::TGuiDriver &D, const QColor &Colour)
+{
+    const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+    const QImage shot = D.Grab(page);
+    return int(gui::ShareNear(shot, QRect(QPoint(), page.size()), Colour, 40) * page.width() * page.height());
+}
+
+void WaitPreviewPixels(gui::TGuiDriver &D, const QColor &Colour, bool Shown, const QString &What)
+{
+    D.WaitFor(What, [&] { return (PreviewPixels(D, Colour) >= 20) == Shown; });
+}
+
+// The swatch opens the colour dialog; the colour is typed into its HTML box and taken with OK.
+void ChooseColour(gui::TGuiDriver &D, const QString &Swatch, const QColor &Colour)
+{
+    D.Click(Swatch);
+    QRect box;
+    D.WaitFor(QStringLiteral("the colour dialog"), [&] {
+        const auto found = D.OnMain([]() -> std::optional<QRect> {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return std::nullopt;
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                if (edit->isVisible() && edit->text().startsWith(QLatin1Char('#')))
+                    return QRect(edit->mapToGlobal(QPoint()), edit->size());
+            return std::nullopt;
+        });
+        if (found)
+            box = *found;
+        return found.has_value();
+    });
+    D.Settle(300);
+    D.Display().Click(box.center());
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Colour.name());
+    D.Settle(200);
+    D.ClickButton(QStringLiteral("OK"));
+    D.WaitFor(QStringLiteral("the colour dialog to close"),
+              [&] { return D.OnMain([] { return QApplication::activeModalWidget() == nullptr; }); });
+}
+
+} // namespace
+
+GUI_PHASE(TextPanel)
+{
+    D.Run(QStringLiteral("a clip and a text from the titles page"), [&] {
+        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
+        D.Click(QStringLiteral("ButtonAddFiles"));
+        // The first file dialog of a run can be slow to come on a busy machine.
+        D.WaitShown(QStringLiteral("fileNameEdit"), 60000);
+        D.Settle(500);
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(C.File(KClip));
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
+        });
+        gui::AddTextThroughTitlesPage(D);
+        D.WaitFor(QStringLiteral("the text layer"), [&] { return Look(D).Found; });
+        D.Settle(600);
+        if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
+            D.Click(QStringLiteral("ButtonCloseHint"));
+            D.WaitGone(QStringLiteral("ButtonCloseHint"));
+        }
+        D.Shot(QStringLiteral("text-added"));
+    });
+
+    D.Run(QStringLiteral("the text page's fill colour paints the text"), [&] {
+        // The Edit button opens the page of the text just added.
+        if (!D.IsShown(QStringLiteral("MemoText")))
+            D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("MemoText"));
+        // The fill section opens from its folded header.
+        if (!D.IsShown(QStringLiteral("ShapeTextSolid"))) {
+            D.Click(QStringLiteral("PanelTitleTextBg"));
+            D.WaitShown(QStringLiteral("ShapeTextSolid"));
+        }
+        D.Settle(300);
+        ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
+        D.WaitFor(QStringLiteral("the layer's fill"), [&] { return Look(D).Fill == KFill; });
+        WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));
+        D.Shot(QStringLiteral("filled"));
+    });
+
+    D.Run(QStringLiteral("a stroke colour shows the stroke"), [&] {
+        if (!D.IsShown(QStringLiteral("ShapeTextConture"))) {
+            D.Click(QStringLiteral("PanelTitleTextConture"));
+            D.WaitShown(QStringLiteral("ShapeTextConture"));
+        }
+        D.Settle(300);
+        ChooseColour(D, QStringLiteral("ShapeTextConture"), KStroke);
+        D.WaitFor(QStringLiteral("the layer's stroke"),
+                  [&] { return Look(D).Stroke && Look(D).StrokeColour == KStroke; });
+        WaitPreviewPixels(D, KStroke, true, QStringLiteral("the stroke on the preview"));
+        D.Shot(QStringLiteral("stroked"));
+    });
+
+    D.Run(QStringLiteral("Undo gives the stroke its style's look back and keeps the fill"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the stroke undone"),
+                  [&] { return Look(D).StrokeColour != KStroke && Look(D).Fill == KFill; });
+        WaitPreviewPixels(D, KStroke, false, QStringLiteral("no stroke on the preview"));
+        WaitPreviewPixels(D, KFill, true, QStringLiteral("the fill still on the preview"));
+        D.Shot(QStringLiteral("undone"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        const QString path = C.File(KProject);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+GUI_PHASE(TextPanelReopen)
+{
+    D.Run(QStringLiteral("the saved project shows the filled text without its stroke"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        D.WaitFor(
+            QStringLiteral("the text layer"), [&] { return Look(D).Found; }, 30000);
+        const TTextLook look = Look(D);
+        D.Expect(look.Fill == KFill, QStringLiteral("the reopened text's fill is %1").arg(look.Fill.name()));
+        D.Expect(look.StrokeColour != KStroke, QStringLiteral("the reopened text keeps the undone stroke"));
+        WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));
+        D.Shot(QStringLiteral("reopened"));
+    });
+    D.Run(QStringLiteral("Exit"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+TEST(GuiStory, ATextsFillAndStrokeAreSetOnItsPageUndoneSavedAndReopened)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("text-panel"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=320x180:r=25:d=8").arg(KClipColour.name()), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TextPanel")));
+    const QString project = run.File(KProject);
+    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TextPanelReopen"), {project}));
+}

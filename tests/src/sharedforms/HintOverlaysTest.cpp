@@ -1,0 +1,186 @@
+// The first-use overlays: shown once per user, what ends them with which answer, the picture's
+// holes and frames, and the news check held while one is up.
+#include "src/sharedforms/HintOverlays.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Registry.h"
+#include "src/foundation/SettingsKey.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+class HintOverlaysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Application)
+            FApplication = std::make_unique<TApplication>();
+        Main = std::make_unique<TForm>(nullptr);
+        Main->SetBorderStyle(bsNone);
+        Main->SetBounds(0, 0, 800, 600);
+        Target = new TPanel(Main.get());
+        Target->SetParent(Main.get());
+        Target->SetBounds(100, 80, 120, 90);
+        News = new TTimer(Main.get());
+        News->SetName(QStringLiteral("TimerStartNews"));
+        News->SetEnabled(true);
+        Main->Show();
+        for (THintOverlayKind kind :
+             {THintOverlayKind::Transition, THintOverlayKind::Cutting, THintOverlayKind::Effects,
+              THintOverlayKind::Titles, THintOverlayKind::TextTitles})
+            Forget(kind);
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        FApplication.reset();
+    }
+    static void Forget(THintOverlayKind Kind)
+    {
+        TRegistry reg;
+        if (OpenSettingsKey(&reg))
+            reg.DeleteValue(HintOverlayValueName(Kind));
+    }
+    static bool Seen(THintOverlayKind Kind)
+    {
+        TRegistry reg;
+        return OpenSettingsKey(&reg) && reg.ValueExists(HintOverlayValueName(Kind));
+    }
+    // Act runs on the open overlay of Kind once its modal loop runs (a failed check closes it).
+    static void WhenOpen(THintOverlayKind Kind, std::function<void(THintOverlay &)> Act)
+    {
+        QTimer::singleShot(0, [Kind, Act] {
+            THintOverlay *f = OpenHintOverlay(Kind);
+            ASSERT_NE(f, nullptr);
+            Act(*f);
+            if (f->ModalResult() == mrNone)
+                f->SetModalResult(mrAbort);
+        });
+    }
+    static void Click(THintOverlay &F, int32_t X, int32_t Y)
+    {
+        F.OnMouseDown(&F, mbLeft, TShiftState{}, X, Y);
+    }
+
+    std::unique_ptr<TForm> Main;
+    TPanel *Target = nullptr;
+    TTimer *News = nullptr;
+
+private:
+    std::unique_ptr<TApplication> FApplication;
+};
+
+TEST_F(HintOverlaysTest, OpensOnceCutsAHoleAndAClickInsideAnswersOk)
+{
+    bool checked = false;
+    WhenOpen(THintOverlayKind::Transition, [&](THintOverlay &F) {
+        EXPECT_TRUE(IsTransitionHintVisible());
+        EXPECT_TRUE(IsAnyHintOverlayVisible());
+        // Seen from the moment it opens; the news check waits meanwhile.
+        EXPECT_TRUE(Seen(THintOverlayKind::Transition));
+        EXPECT_FALSE(News->Enabled());
+        EXPECT_EQ(News->Tag(), 1);
+        ASSERT_EQ(F.Targets.size(), 1u);
+        EXPECT_EQ(F.Targets[0].Rect.Left, 100);
+        EXPECT_EQ(F.Targets[0].Rect.Bottom, 170);
+        const QImage &p = F.Picture();
+        ASSERT_EQ(p.size(), QSize(800, 600));
+        // Dim outside, nearly clear inside, an amber frame on the edge.
+        EXPECT_GT(qAlpha(p.pixel(20, 580)), 150);
+        EXPECT_LE(qAlpha(p.pixel(160, 120)), 0x32);
+        EXPECT_EQ(p.pixel(100, 120), qRgb(0xFF, 0xC6, 0x6F));
+        checked = true;
+        Click(F, 150, 100);
+    });
+    EXPECT_EQ(ShowTransitionHint(Main.get(), Target), mrOk);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(OpenHintOverlay(THintOverlayKind::Transition), nullptr);
+    EXPECT_FALSE(IsTransitionHintVisible());
+    EXPECT_TRUE(News->Enabled());
+    EXPECT_EQ(News->Tag(), 0);
+    // Never again.
+    EXPECT_EQ(ShowTransitionHint(Main.get(), Target), mrCancel);
+}
+
+TEST_F(HintOverlaysTest, AStoredFalseStillCountsAsSeenAndAMinimisedWindowShowsNothing)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.WriteBool(HintOverlayValueName(THintOverlayKind::Effects), false);
+    }
+    EXPECT_EQ(ShowEffectsHint(Main.get(), Target, nullptr), mrCancel);
+
+    Main->SetWindowState(wsMinimized);
+    EXPECT_EQ(ShowTitlesHint(Main.get(), Target, TRect{91, 400, 300, 450}, TRect{520, 460, 670, 500}),
+              mrCancel);
+    // Refused, not seen: it comes again later.
+    EXPECT_FALSE(Seen(THintOverlayKind::Titles));
+}
+
+TEST_F(HintOverlaysTest, WhatEndsEachKindAndWithWhichAnswer)
+{
+    struct TCase {
+        THintOverlayKind Kind;
+        std::function<int32_t()> Show;
+        std::function<void(THintOverlay &)> Act;
+        int32_t Result;
+    };
+    const TRect layers{520, 460, 670, 500};
+    const TCase cases[] = {
+        {THintOverlayKind::Transition, [&] { return ShowTransitionHint(Main.get(), Target); },
+         [](THintOverlay &F) {
+             uint16_t key = 13;
+             F.OnKeyDown(&F, key, TShiftState{});
+         },
+         mrCancel},
+        {THintOverlayKind::Titles,
+         [&] {
+             return ShowTitlesHint(Main.get(), Target, TRect{91, 400, 300, 450}, layers);
+         },
+         [](THintOverlay &F) { Click(F, 600, 480); }, mrOk},
+        // The text hint answers only on its catalogue place.
+        {THintOverlayKind::TextTitles, [&] { return ShowTextTitlesHint(Main.get(), Target, layers); },
+         [](THintOverlay &F) { Click(F, 600, 480); }, mrCancel},
+        {THintOverlayKind::Effects, [&] { return ShowEffectsHint(Main.get(), nullptr, Target); },
+         [](THintOverlay &F) { Click(F, 5, 5); }, mrCancel},
+    };
+    for (const TCase &c : cases) {
+        Forget(c.Kind);
+        WhenOpen(c.Kind, c.Act);
+        EXPECT_EQ(c.Show(), c.Result) << int(c.Kind);
+    }
+}
+
+TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)
+{
+    Main->Widget()->activateWindow();
+    QCoreApplication::processEvents();
+    if (Screen->ActiveForm() != Main.get())
+        GTEST_SKIP() << "the platform gives the test window no activation";
+    THintOverlayRequest request;
+    request.FirstClipKind = 2;
+    QString first;
+    WhenOpen(THintOverlayKind::Cutting, [&](THintOverlay &F) {
+        first = F.Label(QStringLiteral("LabelHint0"))->Caption();
+        // The square is given in the timeline's co-ordinates.
+        EXPECT_EQ(F.Targets[0].Rect.Left, 110);
+        Click(F, 700, 500);
+    });
+    EXPECT_EQ(ShowCuttingHint(Main.get(), Target, TRect{10, 10, 77, 77}, request), mrNo);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_NE(first, QString::fromUtf16(u"Нужно обрезать видео?"));
+}
+
+} // namespace
