@@ -1,6 +1,6 @@
 // The titles page from its side button: with nothing on the storyboard it opens on the title
 // categories; a category chosen in the column, a title added by double click shows in the preview;
-// a lower third dragged onto the preview lies over it, Undo and Redo take it off and back; the
+// a caption dragged onto the preview lies over it, Undo and Redo take it off and back; the
 // project saved and opened again shows both.
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -22,15 +22,16 @@
 namespace
 {
 
-// The shipped titles the story uses: "1" (an opening on a deep blue page with a golden rule) and
-// "18" (a lower third on a red band).
-const QColor KOpeningPage(0x1B, 0x2A, 0x49);
-const QColor KOpeningRule(0xF2, 0xB1, 0x34);
-const QColor KLowerThirdBand(0xE6, 0x39, 0x46);
+// The shipped titles the story uses, neither animated (so whole from their first frame): "3" (an
+// opening on a yellow page with a pink rule) and "22" (a caption in bright yellow letters; over the
+// video only its texts are laid).
+const QColor KOpeningPage(0xFF, 0xD1, 0x66);
+const QColor KOpeningRule(0xEF, 0x47, 0x6F);
+const QColor KCaptionInk(0xFF, 0xFF, 0x00);
 const QString KProject = QStringLiteral("titled.zerazo");
-// Rows of the title categories: all titles, openings, endings, celebrations, lower thirds.
+// Rows of the title categories: all titles, openings, endings, celebrations, lower thirds, captions.
 constexpr int KOpenings = 1;
-constexpr int KLowerThirds = 4;
+constexpr int KCaptions = 5;
 
 // The preview's pixels hold Colour over at least MinPixels.
 bool PreviewShows(gui::TGuiDriver &D, const QColor &Colour, int MinPixels)
@@ -86,7 +87,8 @@ GUI_PHASE(TitlesPage)
 {
     D.Run(QStringLiteral("the side button opens the titles page on the title categories"), [&] {
         D.WaitShown(QStringLiteral("ButtonTitles"), 30000);
-        D.Click(QStringLiteral("ButtonTitles"));
+        // The caption under the icon.
+        D.Click(QStringLiteral("ButtonTitles"), 0.5, 0.85);
         D.WaitShown(QStringLiteral("ImageEnTitles"));
         D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
         D.Expect(!D.IsShown(QStringLiteral("BrowserAddText")), QStringLiteral("the text presets still show"));
@@ -100,35 +102,35 @@ GUI_PHASE(TitlesPage)
         D.Shot(QStringLiteral("openings"));
     });
 
-    D.Run(QStringLiteral("a double click adds the first opening to the storyboard"), [&] {
-        D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 0));
+    D.Run(QStringLiteral("a double click adds the third opening to the storyboard"), [&] {
+        D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 2));
         ApplyTitleTexts(D);
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
         });
         ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening's page in the preview"));
-        ExpectPreview(D, KOpeningRule, 40, true, QStringLiteral("the opening's golden rule in the preview"));
+        ExpectPreview(D, KOpeningRule, 40, true, QStringLiteral("the opening's pink rule in the preview"));
         D.Shot(QStringLiteral("opening-added"));
     });
 
-    D.Run(QStringLiteral("a lower third dragged onto the preview lies over the opening"), [&] {
-        ChooseTitleCategory(D, KLowerThirds);
-        D.WaitFor(QStringLiteral("five lower thirds"), [&] { return TitlesShown(D) == 5; });
-        ExpectPreview(D, KLowerThirdBand, 200, false, QStringLiteral("no red band before the drop"));
-        const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 2);
+    D.Run(QStringLiteral("a caption dragged onto the preview lies over the opening"), [&] {
+        ChooseTitleCategory(D, KCaptions);
+        D.WaitFor(QStringLiteral("four captions"), [&] { return TitlesShown(D) == 4; });
+        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
+        const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1);
         const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
         D.Drag(from, preview.center(), 16);
         ApplyTitleTexts(D);
-        ExpectPreview(D, KLowerThirdBand, 200, true, QStringLiteral("the red band in the preview"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
         ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening still under it"));
-        D.Shot(QStringLiteral("lower-third-dropped"));
+        D.Shot(QStringLiteral("caption-dropped"));
     });
 
-    D.Run(QStringLiteral("Undo takes the lower third off, Redo lays it again"), [&] {
+    D.Run(QStringLiteral("Undo takes the caption off, Redo lays it again"), [&] {
         D.Click(QStringLiteral("SpeedButtonUndo"));
-        ExpectPreview(D, KLowerThirdBand, 200, false, QStringLiteral("the red band gone after Undo"));
+        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("the yellow letters gone after Undo"));
         D.Click(QStringLiteral("SpeedButtonRedo"));
-        ExpectPreview(D, KLowerThirdBand, 200, true, QStringLiteral("the red band back after Redo"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters back after Redo"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
@@ -147,10 +149,10 @@ GUI_PHASE(TitlesPage)
 
 GUI_PHASE(TitlesPageReopen)
 {
-    D.Run(QStringLiteral("the saved project shows the opening with the lower third over it"), [&] {
+    D.Run(QStringLiteral("the saved project shows the opening with the caption over it"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
         ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening's page in the preview"));
-        ExpectPreview(D, KLowerThirdBand, 200, true, QStringLiteral("the red band in the preview"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
         D.Shot(QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] {

@@ -84,7 +84,10 @@ const TTitleSpec kPackTitles[] = {
     {"Summer", TKind::Opening, "Summer", "", 0xFFFFE29A, 0xFF8A3B12, 0xFFFF9F1C, false},
 };
 
-constexpr float kW = 1280, kH = 720;
+// The page size layer templates are drawn at: a title laid over the video keeps its layers' places.
+constexpr float kW = 720, kH = 405;
+// Sizes below are given for a 1280 wide page.
+constexpr float kU = kW / 1280;
 
 TVyqLayerText *AddText(TVyqPage *Page, const QString &Text, const TFloatRect &Box, uint32_t Ink)
 {
@@ -117,28 +120,29 @@ void Compose(TVyqPage *Page, const TTitleSpec &T)
     switch (T.Kind) {
     case TKind::Opening:
         AddShape<TVyqLayerShapeRect>(Page, {kW * 0.2f, kH * 0.62f, kW * 0.8f, kH * 0.64f}, T.Accent);
-        AddText(Page, heading, TextBox(heading, kH * 0.47f, 130), T.Ink);
+        AddText(Page, heading, TextBox(heading, kH * 0.47f, 130 * kU), T.Ink);
         if (!line.isEmpty())
-            AddText(Page, line, TextBox(line, kH * 0.74f, 56), T.Ink);
+            AddText(Page, line, TextBox(line, kH * 0.74f, 56 * kU), T.Ink);
         break;
     case TKind::Ending:
-        AddText(Page, heading, TextBox(heading, kH * 0.5f, 140), T.Ink);
+        AddText(Page, heading, TextBox(heading, kH * 0.5f, 140 * kU), T.Ink);
         if (!line.isEmpty())
-            AddText(Page, line, TextBox(line, kH * 0.7f, 52), T.Accent);
+            AddText(Page, line, TextBox(line, kH * 0.7f, 52 * kU), T.Accent);
         break;
     case TKind::Celebration:
         for (int32_t i = 0; i < 6; ++i) {
             const float x = kW * (0.1f + 0.16f * float(i)), y = (i % 2 == 0) ? kH * 0.15f : kH * 0.8f;
-            AddShape<TVyqLayerShapeStar>(Page, {x - 40, y - 40, x + 40, y + 40}, T.Accent);
+            AddShape<TVyqLayerShapeStar>(Page, {x - 40 * kU, y - 40 * kU, x + 40 * kU, y + 40 * kU},
+                                         T.Accent);
         }
-        AddText(Page, heading, TextBox(heading, kH * 0.5f, 130), T.Ink);
+        AddText(Page, heading, TextBox(heading, kH * 0.5f, 130 * kU), T.Ink);
         break;
     case TKind::LowerThird: {
         AddShape<TVyqLayerShapeRect>(Page, {kW * 0.06f, kH * 0.72f, kW * 0.62f, kH * 0.9f}, T.Accent);
-        const TFloatRect name = TextBox(heading, kH * 0.77f, 56);
+        const TFloatRect name = TextBox(heading, kH * 0.77f, 56 * kU);
         AddText(Page, heading, {kW * 0.08f, name.Top, kW * 0.08f + name.Width(), name.Bottom}, T.Ink);
         if (!line.isEmpty()) {
-            const TFloatRect role = TextBox(line, kH * 0.85f, 36);
+            const TFloatRect role = TextBox(line, kH * 0.85f, 36 * kU);
             AddText(Page, line, {kW * 0.08f, role.Top, kW * 0.08f + role.Width(), role.Bottom}, T.Ink);
         }
         break;
@@ -146,7 +150,7 @@ void Compose(TVyqPage *Page, const TTitleSpec &T)
     case TKind::Caption:
         AddShape<TVyqLayerShapeRect>(Page, {0, kH * 0.82f, kW, kH * 0.96f},
                                      0xA0000000 | (T.Accent & 0xFFFFFF));
-        AddText(Page, heading, TextBox(heading, kH * 0.89f, 60), T.Ink);
+        AddText(Page, heading, TextBox(heading, kH * 0.89f, 60 * kU), T.Ink);
         break;
     }
 }
