@@ -1,11 +1,14 @@
 // Draws the pictures page's catalogue pictures and the layer animation icons: for each sticker
 // category of Data/Pictures/PicturesCtgNames.dat a folder of simple coloured shapes and a 21 x 21
 // icon (icons are named so that their name order is the categories' order), and the 71 x 59 icons
-// of the four animation browsers under Data/AnimLayer.
+// of the four animation browsers under Data/AnimLayer. The last category holds animated stickers:
+// looping GIFs, each with its still preview (a PNG named ".spng") beside it.
 //
 // Usage: make-picture-data OUTPUT_FOLDER (the folder the program ships from)
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -162,6 +166,165 @@ QImage Sticker(const QString &Category, int32_t Variant, int32_t Size)
     return image;
 }
 
+// A looping GIF of Frames (all of one size, indexed over Palette, index 0 transparent), Delay
+// hundredths of a second each. The codes are written without compression: a clear code every four
+// pixels keeps them four bits wide, which any reader takes.
+QByteArray EncodeGif(const std::vector<QImage> &Frames, const QList<QRgb> &Palette, int32_t Delay,
+                     bool Transparent)
+{
+    const auto le16 = [](QByteArray &B, int32_t V) {
+        B += char(V & 0xFF);
+        B += char((V >> 8) & 0xFF);
+    };
+    const int32_t w = Frames.front().width(), h = Frames.front().height();
+    QByteArray g("GIF89a");
+    le16(g, w);
+    le16(g, h);
+    g += char(0xF2); // a global palette of eight entries
+    g += char(0);
+    g += char(0);
+    for (int32_t i = 0; i < 8; ++i) {
+        const QRgb c = i < Palette.size() ? Palette[i] : 0;
+        g += char(qRed(c));
+        g += char(qGreen(c));
+        g += char(qBlue(c));
+    }
+    g += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    for (const QImage &frame : Frames) {
+        // Restored to the background after each frame; with Transparent index 0 shows nothing.
+        g += QByteArray("\x21\xF9\x04", 3);
+        g += char(Transparent ? 0x09 : 0x08);
+        le16(g, Delay);
+        g += char(0);
+        g += char(0);
+        g += char(0x2C);
+        le16(g, 0);
+        le16(g, 0);
+        le16(g, w);
+        le16(g, h);
+        g += char(0);
+        QByteArray codes;
+        uint32_t bits = 0;
+        int32_t count = 0;
+        const auto put = [&](uint32_t Code) {
+            bits |= Code << count;
+            count += 4;
+            while (count >= 8) {
+                codes += char(bits & 0xFF);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int32_t y = 0, n = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x, ++n) {
+                if (n % 4 == 0)
+                    put(8);
+                put(uint32_t(frame.pixelIndex(x, y)) & 7);
+            }
+        put(9);
+        if (count > 0)
+            codes += char(bits & 0xFF);
+        g += char(3);
+        for (qsizetype i = 0; i < codes.size(); i += 255) {
+            const QByteArray part = codes.mid(i, 255);
+            g += char(part.size());
+            g += part;
+        }
+        g += char(0);
+    }
+    g += char(0x3B);
+    return g;
+}
+
+// The animated stickers: a shape that pulses, spins, bounces or blinks over eight frames.
+QImage AnimatedFrame(int32_t Variant, int32_t Frame, int32_t Size)
+{
+    QImage image(Size, Size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const QColor colour = kColours[Variant % 4];
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const double t = Frame / 8.0;
+    const double m = Size * 0.1;
+    QRectF r(m, m, Size - 2 * m, Size - 2 * m);
+    switch (Variant) {
+    case 0: { // a heart that beats
+        const double k = 0.8 + 0.2 * std::sin(2 * std::numbers::pi * t);
+        const QPointF c = r.center();
+        p.drawPath(Heart(
+            QRectF(c.x() - r.width() * k / 2, c.y() - r.height() * k / 2, r.width() * k, r.height() * k)));
+        break;
+    }
+    case 1: // a star that turns
+        p.translate(Size / 2.0, Size / 2.0);
+        p.rotate(360.0 / 5 * t);
+        p.translate(-Size / 2.0, -Size / 2.0);
+        p.drawPath(Star(r, 5, 0.45));
+        break;
+    case 2: { // a ball that bounces
+        const double d = Size * 0.35;
+        const double y = m + (Size - 2 * m - d) * std::abs(std::cos(std::numbers::pi * t));
+        p.drawEllipse(QRectF((Size - d) / 2, y, d, d));
+        break;
+    }
+    default: // an arrow that blinks
+        if (Frame % 4 < 2)
+            p.drawPath(Arrow(r));
+        break;
+    }
+    return image;
+}
+
+// The frame as palette indices: the nearest palette colour, or index 0 for a see-through pixel
+// when Transparent.
+QImage Indexed(const QImage &Frame, const QList<QRgb> &Palette, bool Transparent)
+{
+    QImage out(Frame.size(), QImage::Format_Indexed8);
+    out.setColorTable(Palette);
+    for (int32_t y = 0; y < Frame.height(); ++y)
+        for (int32_t x = 0; x < Frame.width(); ++x) {
+            const QRgb c = Frame.pixel(x, y);
+            int32_t best = 0;
+            if (!Transparent || qAlpha(c) >= 128) {
+                int32_t bestDistance = INT32_MAX;
+                for (int32_t i = Transparent ? 1 : 0; i < Palette.size(); ++i) {
+                    const int32_t d = std::abs(qRed(c) - qRed(Palette[i])) +
+                                      std::abs(qGreen(c) - qGreen(Palette[i])) +
+                                      std::abs(qBlue(c) - qBlue(Palette[i]));
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+            }
+            out.setPixel(x, y, uint32_t(best));
+        }
+    return out;
+}
+
+bool SaveAnimatedSticker(int32_t Variant, const QString &Path)
+{
+    QList<QRgb> palette{qRgba(0, 0, 0, 0)};
+    for (const QColor &c : kColours)
+        palette << c.rgb();
+    while (palette.size() < 8)
+        palette << qRgb(255, 255, 255);
+    std::vector<QImage> frames;
+    for (int32_t f = 0; f < 8; ++f)
+        frames.push_back(Indexed(AnimatedFrame(Variant, f, 128), palette, true));
+    QFile file(Path);
+    if (!QDir().mkpath(QFileInfo(Path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(EncodeGif(frames, palette, 10, true)) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
+        return false;
+    }
+    // The still preview beside it: the first frame.
+    const QString still = Path.left(Path.size() - 4) + QStringLiteral(".spng");
+    return AnimatedFrame(Variant, 0, 128).save(still, "PNG") ||
+           (std::fprintf(stderr, "cannot write %s\n", qPrintable(still)), false);
+}
+
 // The animation icons: a letter "A" in a box, with an arrow showing where it comes from or goes.
 QImage AnimationIcon(int32_t Number, bool In)
 {
@@ -192,6 +355,45 @@ QImage AnimationIcon(int32_t Number, bool In)
 }
 } // namespace
 
+// The demo of an animation: the letter tile of its icon sliding in from (or out towards) the
+// icon's arrow, over a light page, looping.
+bool SaveAnimationDemo(int32_t Number, bool In, const QString &Path)
+{
+    const QList<QRgb> palette{qRgb(245, 245, 245), qRgb(250, 250, 250),
+                              qRgb(120, 120, 120), In ? qRgb(0, 128, 192) : qRgb(192, 64, 0),
+                              qRgb(200, 200, 200), qRgb(90, 90, 90),
+                              qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    const double a = 2 * std::numbers::pi * Number / 15.0;
+    std::vector<QImage> frames;
+    for (int32_t f = 0; f < 12; ++f) {
+        // In: from far along the arrow to the middle, then held; out: the reverse.
+        const double t = std::min(1.0, f / 8.0);
+        const double away = In ? 1.0 - t : t;
+        QImage frame(120, 80, QImage::Format_ARGB32);
+        frame.fill(QColor::fromRgb(palette[0]));
+        QPainter p(&frame);
+        p.setPen(QPen(QColor::fromRgb(palette[2]), 1));
+        p.setBrush(QColor::fromRgb(palette[1]));
+        const QPointF c(60 + 70 * away * std::cos(a), 40 + 50 * away * std::sin(a));
+        p.drawRect(QRectF(c.x() - 20, c.y() - 15, 40, 30));
+        QFont font;
+        font.setPixelSize(20);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(palette[3]));
+        p.drawText(QRectF(c.x() - 20, c.y() - 15, 40, 30), Qt::AlignCenter, QStringLiteral("A"));
+        p.end();
+        frames.push_back(Indexed(frame, palette, false));
+    }
+    QFile file(Path);
+    if (!QDir().mkpath(QFileInfo(Path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(EncodeGif(frames, palette, 8, false)) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -204,7 +406,7 @@ int main(int argc, char **argv)
     const QString pictures = root + QStringLiteral("Data/Pictures/");
     // Categories in the names file's order; "all" has an icon but no folder.
     const char *categories[] = {"all",     "shapes", "hearts",  "stars", "arrows",
-                                "bubbles", "frames", "weather", "party"};
+                                "bubbles", "frames", "weather", "party", "animated"};
     int32_t row = 0;
     for (const char *category : categories) {
         const QString name = QString::fromLatin1(category);
@@ -214,6 +416,13 @@ int main(int argc, char **argv)
         ++row;
         if (name == QLatin1String("all"))
             continue;
+        if (name == QLatin1String("animated")) {
+            for (int32_t v = 0; v < 4; ++v)
+                if (!SaveAnimatedSticker(v,
+                                         pictures + name + QStringLiteral("/%1 %2.gif").arg(name).arg(v + 1)))
+                    return 1;
+            continue;
+        }
         for (int32_t v = 0; v < 4; ++v)
             if (!Save(Sticker(name, v, 256),
                       pictures + name + QStringLiteral("/%1 %2.png").arg(name).arg(v + 1)))
@@ -226,9 +435,14 @@ int main(int argc, char **argv)
     } browsers[] = {
         {"TextIn", 15, true}, {"TextOut", 11, false}, {"ClipartIn", 14, true}, {"ClipartOut", 11, false}};
     for (const auto &b : browsers)
-        for (int32_t i = 0; i < b.Count; ++i)
-            if (!Save(AnimationIcon(i, b.In),
-                      root + QStringLiteral("Data/AnimLayer/%1/%2.png").arg(QLatin1String(b.Folder)).arg(i)))
+        for (int32_t i = 0; i < b.Count; ++i) {
+            const QString base =
+                root + QStringLiteral("Data/AnimLayer/%1/%2").arg(QLatin1String(b.Folder)).arg(i);
+            if (!Save(AnimationIcon(i, b.In), base + QStringLiteral(".png")))
                 return 1;
+            // Animation 0 is "none": it has no demo.
+            if (i > 0 && !SaveAnimationDemo(i, b.In, base + QStringLiteral(".gif")))
+                return 1;
+        }
     return 0;
 }

@@ -19,6 +19,7 @@
 class TMainForm;
 class TActionsNewTextStyles;
 class TActionsNewTitles;
+class TActionsNewCtgTitles;
 class TPreviewMouse;
 class TBitmap32;
 class TEdit;
@@ -554,6 +555,24 @@ public:
     void ImageEnTitlesDblClick(TObject *Sender);
     // The side button: the titles page shown.
     void ButtonTitlesClick(TObject *Sender);
+    // ---- Titles page: the category column with its icons, the page type switch and the title
+    //      browser's drag (layers/TitlesPageBrowsers.cpp) ----
+    void ImageListCtgTitlesLoad();
+    void LoadTitlePresetsCatalogue();
+    // Shows the texts (1) or the titles (2) of the chosen category; a category of the shown type
+    // refreshes its browser, keeping a title or text of the same name chosen.
+    void ButtonsTitleClick(int32_t PageType);
+    int32_t TitlesPageType() const;
+    // Key hops between the text and the title categories (Down or End past the last text
+    // category, Up or Home before the first title category).
+    void ListBoxCtgKeyUp(TListBox *List, uint16_t Key);
+    void ImageEnTitlesMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                int32_t Y);
+    void ImageEnTitlesMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void ImageEnTitlesMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    // A dragged title let go at Cursor (screen): onto the storyboard, the layers at the time there,
+    // the preview, or nowhere; Remembered is chosen again after it.
+    void DropTitle(const TPoint &Cursor, int32_t Remembered);
 
     // ---- Hint strips over the text, title and picture catalogues (layers/PageHintPanels.cpp) ----
     // Builds the three strips, shown unless the settings say the user closed them (called from the
@@ -913,6 +932,23 @@ private:
     TVyqLayerPicture *MakeSticker(const QString &File, const TFloatPoint *TopLeft);
     // Titles page: the title categories, the titles' new marks and sort list.
     TListBox *ListBoxTitleCtg = nullptr;
+    // The column holding both category lists; the category icons, three entries per category
+    // (text categories first), of which the first is drawn.
+    TPanel *PanelTitleCtg = nullptr;
+    std::vector<QImage> Bitmap32ListCtgTitles;
+    std::unique_ptr<TActionsNewCtgTitles> ActionsNewCtgTitles;
+    int32_t FListTitleCtgIndexMouse = -1;
+    // Each list's chosen row at the last key press.
+    int32_t ListBoxSimpleTextCtgItemIndex = -1;
+    int32_t ListBoxTitleCtgItemIndex = -1;
+    // 1 after the side button turned an empty project to the title categories.
+    int32_t FDefTitlesTypeTag = 0;
+    // A title press and drag: where it began, whether it may start a drag, the grip in the tile.
+    TPoint FTitlePress;
+    bool FTitleNewPos = false;
+    bool FAddingTitle = false;
+    int32_t FTitleMouseDx = 0;
+    int32_t FTitleMouseDy = 0;
     std::unique_ptr<TActionsNewTitles> ActionsNewTitles;
     // The category of a title, -1 when none lists it or the lookup fails.
     int32_t TitleCategoryOf(const QString &Name) const;

@@ -29,11 +29,71 @@
 
 void TLayerOptionsPanel::WireTitlesPage()
 {
+    // One column: the text categories over the title categories, acting as one list.
+    PanelTitleCtg = new TPanel(&FForm);
+    PanelTitleCtg->SetName(QStringLiteral("PanelTitleCtg"));
+    PanelTitleCtg->SetParent(PageTitles);
+    PanelTitleCtg->SetAlign(alLeft);
+    PanelTitleCtg->SetWidth(ListBoxSimpleTextCtg->Width());
+    PanelTitleCtg->SetColor(ListBoxSimpleTextCtg->Color());
+    ListBoxSimpleTextCtg->SetParent(PanelTitleCtg);
+    ListBoxSimpleTextCtg->SetAlign(alTop);
     ListBoxTitleCtg = new TListBox(&FForm);
     ListBoxTitleCtg->SetName(QStringLiteral("ListBoxTitleCtg"));
-    ListBoxTitleCtg->SetParent(PageTitles);
-    ListBoxTitleCtg->SetVisible(false);
+    ListBoxTitleCtg->SetParent(PanelTitleCtg);
+    ListBoxTitleCtg->SetAlign(alClient);
+    ListBoxTitleCtg->SetStyle(lbOwnerDrawFixed);
+    ListBoxTitleCtg->SetItemHeight(ListBoxSimpleTextCtg->ItemHeight());
+    ListBoxTitleCtg->SetColor(ListBoxSimpleTextCtg->Color());
     ListBoxTitleCtg->OnClick = [this](TObject *S) { ListBoxTitleCtgClick(S); };
+    ListBoxSimpleTextCtg->OnClick = [this](TObject *) { ButtonsTitleClick(1); };
+    ListBoxTitleCtg->OnDrawItem = [this](TWinControl *Control, int32_t Index, const TRect &Rect,
+                                         TOwnerDrawState State) {
+        ListBoxSimpleTextCtgDrawItem(Control, Index, Rect, State.Contains(odSelected));
+    };
+    ListBoxTitleCtg->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        const int32_t hot = ListBoxTitleCtg->ItemAtPos({X, Y}, true);
+        if (hot == FListTitleCtgIndexMouse)
+            return;
+        FListTitleCtgIndexMouse = hot;
+        ListBoxTitleCtg->SetCursor(hot >= 0 ? crHandPoint : crDefault);
+        // A caption the column cuts short shows whole as the hint.
+        QString hint;
+        if (hot >= 0) {
+            const QString caption = GetTitleCategoryName(ListBoxTitleCtg->Items().Get(hot));
+            if (ListBoxTitleCtg->Canvas()->TextWidth(caption) + 43 > ListBoxTitleCtg->Width())
+                hint = caption;
+        }
+        ListBoxTitleCtg->SetHint(hint);
+        ListBoxTitleCtg->SetShowHint(!hint.isEmpty());
+        ListBoxTitleCtg->Invalidate();
+    };
+    ListBoxTitleCtg->OnMouseLeave = [this](TObject *) {
+        ListBoxTitleCtg->SetCursor(crDefault);
+        FListTitleCtgIndexMouse = -1;
+        ListBoxTitleCtg->Invalidate();
+    };
+    // A press in one list takes the choice from the other.
+    ListBoxSimpleTextCtg->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ListBoxTitleCtg->SetItemIndex(-1);
+        ListBoxTitleCtg->Invalidate();
+    };
+    ListBoxTitleCtg->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ListBoxSimpleTextCtg->SetItemIndex(-1);
+        ListBoxSimpleTextCtg->Invalidate();
+    };
+    ListBoxSimpleTextCtg->OnKeyDown = [this](TObject *, uint16_t &, TShiftState) {
+        ListBoxSimpleTextCtgItemIndex = ListBoxSimpleTextCtg->ItemIndex();
+    };
+    ListBoxTitleCtg->OnKeyDown = [this](TObject *, uint16_t &, TShiftState) {
+        ListBoxTitleCtgItemIndex = ListBoxTitleCtg->ItemIndex();
+    };
+    ListBoxSimpleTextCtg->OnKeyUp = [this](TObject *, uint16_t &Key, TShiftState) {
+        ListBoxCtgKeyUp(ListBoxSimpleTextCtg, Key);
+    };
+    ListBoxTitleCtg->OnKeyUp = [this](TObject *, uint16_t &Key, TShiftState) {
+        ListBoxCtgKeyUp(ListBoxTitleCtg, Key);
+    };
     for (TImageEnMView *b : {FImageEnTitles, FImageEnTitlesComplex}) {
         b->SetThumbWidth(140);
         b->SetThumbHeight(b == FImageEnTitles ? 90 : 110);
@@ -43,9 +103,22 @@ void TLayerOptionsPanel::WireTitlesPage()
     }
     FImageEnTitles->SetAlign(alClient);
     FImageEnTitles->OnDblClick = [this](TObject *S) { ImageEnTitlesDblClick(S); };
+    FImageEnTitles->OnMouseDown = [this](TObject *S, TMouseButton B, TShiftState Shift, int32_t X,
+                                         int32_t Y) { ImageEnTitlesMouseDown(S, B, Shift, X, Y); };
+    FImageEnTitles->OnMouseMove = [this](TObject *S, TShiftState Shift, int32_t X, int32_t Y) {
+        ImageEnTitlesMouseMove(S, Shift, X, Y);
+    };
+    FImageEnTitles->OnMouseUp = [this](TObject *S, TMouseButton B, TShiftState Shift, int32_t X, int32_t Y) {
+        ImageEnTitlesMouseUp(S, B, Shift, X, Y);
+    };
     ActionsNewTitles = std::make_unique<TActionsNewTitles>();
     ActionsNewTitles->LoadNewTitlesFromFile(ProgramFolder + QStringLiteral("Templates/NewTitles.dat"), true);
+    ActionsNewCtgTitles = std::make_unique<TActionsNewCtgTitles>();
+    ActionsNewCtgTitles->LoadNewCtgTitlesFromFile(
+        ProgramFolder + QStringLiteral("Data/TitleImageCtg/NewTitleCtg.dat"), true);
+    ImageListCtgTitlesLoad();
     ListCtgTitlesInit();
+    LoadTitlePresetsCatalogue();
     LoadTitlesBrowser(FImageEnTitlesComplex, 1);
     FImageEnTitlesComplex->Deselect();
 }
@@ -54,13 +127,22 @@ void TLayerOptionsPanel::ListCtgTitlesInit()
 {
     const TTitleCategories c = LoadTitleCategories(ProgramFolder + QStringLiteral("Data/TitleImageCtg/"),
                                                    GetTitlesTemplatesPath(2), GetLanguageName());
+    const int32_t chosen = ListBoxTitleCtg->ItemIndex();
     ListBoxTitleCtg->Items().Clear();
     for (const QString &key : c.TitleKeys)
         ListBoxTitleCtg->Items().Add(key);
+    if (chosen >= 0 && chosen < ListBoxTitleCtg->Count())
+        ListBoxTitleCtg->SetItemIndex(chosen);
     FInternalTitleCtg = c.InternalCount;
+    for (const QString &key : c.TitleKeys)
+        AssociateTitleCtgNames.removeIf([&](const QString &Line) {
+            return Line.startsWith(key + QLatin1Char('='), Qt::CaseInsensitive);
+        });
     for (const QString &line : c.Captions)
         if (!AssociateTitleCtgNames.contains(line))
             AssociateTitleCtgNames << line;
+    // The text categories stand at their full height over the title ones.
+    ListBoxSimpleTextCtg->SetHeight(ListBoxSimpleTextCtg->Count() * ListBoxSimpleTextCtg->ItemHeight() + 4);
 }
 
 void TLayerOptionsPanel::LoadTitlesBrowser(TImageEnMView *View, int32_t Kind)
@@ -132,12 +214,7 @@ void TLayerOptionsPanel::CopyTitles(TImageEnMView *Src, TImageEnMView *Dest, boo
 
 void TLayerOptionsPanel::ListBoxTitleCtgClick(TObject *)
 {
-    if (ListBoxSimpleTextCtg != nullptr)
-        ListBoxSimpleTextCtg->SetItemIndex(-1);
-    PanelTitlesType->SetTag(2);
-    CopyTitles(FImageEnTitlesComplex, FImageEnTitles, true, {});
-    FImageEnTitles->SetVisible(true);
-    BrowserAddText->SetVisible(false);
+    ButtonsTitleClick(2);
 }
 
 void TLayerOptionsPanel::ImageEnTitlesDblClick(TObject *Sender)
@@ -183,6 +260,27 @@ void TLayerOptionsPanel::ButtonTitlesClick(TObject *)
     FForm.SidePages()->SetVisible(true);
     FForm.SidePages()->SetActivePage(PageTitles);
     FForm.PanelToolsRefrButtons(1);
+    // With nothing on the storyboard a title is what can be added first; once there is, the next
+    // opening goes back to the texts.
+    if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0 && TitlesPageType() == 1) {
+        if (ListBoxTitleCtg->Count() == 0)
+            return;
+        FDefTitlesTypeTag = 1;
+        if (ListBoxTitleCtg->CanFocus())
+            ListBoxTitleCtg->SetFocus();
+        ListBoxSimpleTextCtg->SetItemIndex(-1);
+        ListBoxTitleCtg->SetItemIndex(0);
+        ButtonsTitleClick(2);
+    } else if (FDefTitlesTypeTag == 1) {
+        FDefTitlesTypeTag = 0;
+        if (ListBoxSimpleTextCtg->Count() == 0)
+            return;
+        if (ListBoxSimpleTextCtg->CanFocus())
+            ListBoxSimpleTextCtg->SetFocus();
+        ListBoxTitleCtg->SetItemIndex(-1);
+        ListBoxSimpleTextCtg->SetItemIndex(0);
+        ButtonsTitleClick(1);
+    }
 }
 
 void TMainForm::ButtonTitlesClick(TObject *Sender)

@@ -6,7 +6,9 @@
 #include "src/project/layers/EditorUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 
@@ -66,6 +68,66 @@ TTitleCategories LoadTitleCategories(const QString &CategoryFolder, const QStrin
             result.IconFiles << icon << icon << icon;
     }
     return result;
+}
+
+std::vector<QStringList> LoadTitlePresetsCatalogue(const QString &CatalogueFile,
+                                                   const QString &StandardFolder,
+                                                   const QString &AdditionsFolder, int32_t CategoryCount,
+                                                   int32_t InternalCount)
+{
+    std::vector<QStringList> presets;
+    if (CategoryCount <= 0)
+        return presets;
+    presets.resize(size_t(CategoryCount));
+    // The catalogue names its files in any case.
+    QSet<QString> shipped;
+    for (const QString &name : QDir(StandardFolder).entryList(QDir::Files))
+        shipped.insert(name.toLower());
+    QFile file(CatalogueFile);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            const qsizetype blank = line.indexOf(QLatin1Char(' '));
+            if (blank <= 0)
+                continue;
+            const QString name = line.mid(blank + 1).trimmed().toLower();
+            bool number = false;
+            const int32_t index = line.left(blank).trimmed().toInt(&number);
+            // A name with a folder in it would look outside the templates' folder.
+            if (!number || !IsSafeCatalogueName(name) || index < 0 || index >= CategoryCount ||
+                !shipped.contains(name))
+                continue;
+            presets[size_t(index)] << name;
+        }
+    }
+    const QStringList packs = SortedPacks(AdditionsFolder);
+    for (qsizetype j = 0; j < packs.size(); ++j) {
+        const size_t index = size_t(InternalCount + j);
+        if (presets.size() < index + 1)
+            presets.resize(index + 1);
+        QFile list(AdditionsFolder + packs[j].toLower() + QStringLiteral("/Info/TitlePresets.dat"));
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QString &raw : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n')))
+            if (const QString name = raw.trimmed(); !name.isEmpty())
+                presets[index] << name;
+    }
+    return presets;
+}
+
+std::vector<QImage> LoadCategoryIcons(const QStringList &Files)
+{
+    std::vector<QImage> icons;
+    for (const QString &f : Files) {
+        QImage icon(f);
+        if (icon.isNull())
+            break;
+        icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (icon.width() > 21 || icon.height() > 21)
+            icon = icon.scaled(21, 21, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icons.push_back(std::move(icon));
+    }
+    return icons;
 }
 
 std::vector<TTitleEntry> ListTitleTemplates(const QString &Folder, const QString &AdditionsFolder)

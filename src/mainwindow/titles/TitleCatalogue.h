@@ -4,6 +4,7 @@
 // drag, the row a dragged title goes to and its new mark.
 #include "platform/rtl/Types.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,6 +32,20 @@ struct TTitleCategories {
 // "english" section.
 TTitleCategories LoadTitleCategories(const QString &CategoryFolder, const QString &AdditionsFolder,
                                      const QString &Language);
+
+// Per title category (CategoryCount of them, grown for packs past them), the preview file names it
+// holds. CatalogueFile lines are "<category index> <preview file name>": names lower-cased and kept
+// only when StandardFolder holds that file. Pack j of AdditionsFolder (name order, as the
+// categories) is category InternalCount + j and lists its names in "Info/TitlePresets.dat", one a
+// line, as written. Bad lines are skipped; a missing file adds nothing.
+std::vector<QStringList> LoadTitlePresetsCatalogue(const QString &CatalogueFile,
+                                                   const QString &StandardFolder,
+                                                   const QString &AdditionsFolder, int32_t CategoryCount,
+                                                   int32_t InternalCount);
+
+// The category icons read and cut down to fit 21 x 21 (aspect kept); reading stops at the first
+// file that does not load, as later entries would pair with the wrong rows anyway.
+std::vector<QImage> LoadCategoryIcons(const QStringList &Files);
 
 struct TTitleEntry {
     // The preview picture's full path.

@@ -1,9 +1,12 @@
 // The pictures and titles pages' catalogues without a window: categories and icons with their
 // packs, exclusions, thumbnails, title order, drags and drops.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/GifReader.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/PictureCatalogue.h"
 #include "src/mainwindow/titles/TextPresets.h"
 #include "src/mainwindow/titles/TitleCatalogue.h"
+#include "src/mainwindow/titles/TitleRendering.h"
 
 #include "tests/common/TestSupport.h"
 
@@ -20,6 +23,25 @@ void Touch(const QString &Path)
 {
     QDir().mkpath(QFileInfo(Path).path());
     WriteFileBytes(Path, "x");
+}
+
+// How many frames of a GIF decode, each with something drawn; 0 when it does not load.
+int32_t DecodedFrames(const QString &Path)
+{
+    TGifReader gif;
+    if (!gif.LoadFromFile(Path))
+        return 0;
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < gif.ImageCount(); ++i) {
+        TBitmap32 frame;
+        gif.RenderFrame(i, frame);
+        bool seen = false;
+        for (int32_t y = 0; y < frame.Height() && !seen; ++y)
+            for (int32_t x = 0; x < frame.Width() && !seen; ++x)
+                seen = (frame.Pixel(x, y) >> 24) != 0;
+        drawn += seen ? 1 : 0;
+    }
+    return drawn;
 }
 
 QStringList FileNames(const QStringList &Paths)
@@ -158,6 +180,53 @@ TEST(TitleCategories, BuiltInThenPacksWithThreeIconsEach)
     EXPECT_TRUE(c.IconFiles.last().endsWith("Icon_ctg.png"));
 }
 
+TEST(TitlePresets, BuiltInLinesCheckedAndPacksAfterTheBuiltInCategories)
+{
+    TempDir dir;
+    const QString standard = dir.file(QStringLiteral("STANDART/"));
+    const QString additions = dir.file(QStringLiteral("ADDITIONS/"));
+    for (const char *f : {"1.jpg", "2.jpg", "Big.jpg"})
+        Touch(standard + f);
+    Touch(dir.file(QStringLiteral("secret.jpg")));
+    const QString list = dir.file(QStringLiteral("TitlePresetsCtg.dat"));
+    // Kept: 1.jpg, 2.jpg, big.jpg (lower-cased, found in any case). Skipped: no blank, a missing file, an
+    // index out of range, a negative or non-numeric index, a name reaching out of the folder, blank lines.
+    WriteFileBytes(list, "1 1.jpg\n  2   2.jpg  \n1 BIG.JPG\nnoblank\n1 missing.jpg\n3 1.jpg\n"
+                         "-1 1.jpg\nx 1.jpg\n1 ../secret.jpg\n\n");
+    WriteFileBytes(additions + "b/Info/TitlePresets.dat", "b\\Two.jpg\n\n  b\\One.jpg \n");
+    WriteFileBytes(additions + "a/Info/TitlePresets.dat", "a\\x.jpg\n");
+
+    const std::vector<QStringList> p = LoadTitlePresetsCatalogue(list, standard, additions, 3, 3);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(p[0].isEmpty());
+    EXPECT_EQ(p[1], QStringList({"1.jpg", "big.jpg"}));
+    EXPECT_EQ(p[2], QStringList({"2.jpg"}));
+    EXPECT_EQ(p[3], QStringList({"a\\x.jpg"}));
+    EXPECT_EQ(p[4], QStringList({"b\\Two.jpg", "b\\One.jpg"}));
+    // No categories: nothing; a missing list: empty categories.
+    EXPECT_TRUE(LoadTitlePresetsCatalogue(list, standard, QString(), 0, 0).empty());
+    EXPECT_EQ(LoadTitlePresetsCatalogue(dir.file("none.dat"), standard, QString(), 2, 2),
+              std::vector<QStringList>(2));
+}
+
+TEST(TitleCategories, IconsFitTheirCellAndStopAtABrokenFile)
+{
+    TempDir dir;
+    QImage wide(42, 10, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    wide.save(dir.file("0.png"));
+    QImage small(12, 12, QImage::Format_ARGB32);
+    small.fill(Qt::blue);
+    small.save(dir.file("1.png"));
+    WriteFileBytes(dir.file("2.png"), "not a picture");
+    small.save(dir.file("3.png"));
+    const std::vector<QImage> icons =
+        LoadCategoryIcons({dir.file("0.png"), dir.file("1.png"), dir.file("2.png"), dir.file("3.png")});
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].size(), QSize(21, 5));
+    EXPECT_EQ(icons[1].size(), QSize(12, 12));
+}
+
 TEST(TitleTemplates, OnlyPicturesWithATemplateInNameOrder)
 {
     TempDir dir;
@@ -225,11 +294,49 @@ TEST(ShippedCatalogues, PicturesAndAnimationIconsAreComplete)
         LoadTitleCategories(data + QStringLiteral("TitleImageCtg/"), QString(), QStringLiteral("english"));
     ASSERT_FALSE(t.TitleKeys.isEmpty());
     EXPECT_EQ(t.TitleKeys.first(), QStringLiteral("all_title"));
+    // Every category row has its icons, every built-in title its preview, and every title the
+    // catalogue lists is shipped.
+    const QString titles = testsupport::BinDir() + QStringLiteral("/Templates/TITLES/");
+    const TTitleCategories all =
+        LoadTitleCategories(data + QStringLiteral("TitleImageCtg/"), titles + QStringLiteral("ADDITIONS/"),
+                            QStringLiteral("english"));
+    EXPECT_EQ(all.IconFiles.size(), 3 * (all.TextKeys.size() + all.TitleKeys.size()));
+    EXPECT_EQ(LoadCategoryIcons(all.IconFiles).size(), size_t(all.IconFiles.size()));
+    const std::vector<TTitleEntry> shipped =
+        ListTitleTemplates(titles + QStringLiteral("STANDART/"), titles + QStringLiteral("ADDITIONS/"));
+    EXPECT_GE(shipped.size(), 24u);
+    const std::vector<QStringList> presets = LoadTitlePresetsCatalogue(
+        data + QStringLiteral("TitleImageCtg/TitlePresetsCtg.dat"), titles + QStringLiteral("STANDART/"),
+        titles + QStringLiteral("ADDITIONS/"), int32_t(all.TitleKeys.size()), all.InternalCount);
+    ASSERT_EQ(presets.size(), size_t(all.TitleKeys.size()));
+    qsizetype listed = 0;
+    for (size_t i = 1; i < presets.size(); ++i) {
+        EXPECT_FALSE(presets[i].isEmpty()) << all.TitleKeys[qsizetype(i)].toStdString();
+        listed += presets[i].size();
+    }
+    EXPECT_EQ(listed, qsizetype(shipped.size()));
+    for (const TTitleEntry &t : shipped) {
+        EXPECT_FALSE(QImage(t.Picture).isNull()) << t.Name.toStdString();
+        EXPECT_GE(TitleCategoryIndex(presets, t.Name), 1) << t.Name.toStdString();
+    }
     for (const auto &[folder, count] :
          {std::pair{"TextIn", 15}, {"TextOut", 11}, {"ClipartIn", 14}, {"ClipartOut", 11}})
-        for (int32_t i = 0; i < count; ++i)
-            EXPECT_FALSE(
-                QImage(data + QStringLiteral("AnimLayer/%1/%2.png").arg(QLatin1String(folder)).arg(i))
-                    .isNull())
-                << folder << ' ' << i;
+        for (int32_t i = 0; i < count; ++i) {
+            const QString base = data + QStringLiteral("AnimLayer/%1/%2").arg(QLatin1String(folder)).arg(i);
+            EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull()) << folder << ' ' << i;
+            // Every animation but "none" has a demo that plays.
+            if (i > 0) {
+                EXPECT_GT(DecodedFrames(base + QStringLiteral(".gif")), 1) << folder << ' ' << i;
+            }
+        }
+    // The last category holds the animated stickers, each with its still preview.
+    const QString animated = data + QStringLiteral("Pictures/") + c.Keys.last() + QLatin1Char('/');
+    const QStringList gifs = CategoryPictureFiles(animated);
+    ASSERT_FALSE(gifs.isEmpty());
+    for (const QString &name : gifs) {
+        const QString gif = animated + name;
+        EXPECT_TRUE(gif.endsWith(QStringLiteral(".gif"))) << gif.toStdString();
+        EXPECT_GT(DecodedFrames(gif), 1) << gif.toStdString();
+        EXPECT_FALSE(QImage(PicturePreviewFile(gif), "PNG").isNull()) << gif.toStdString();
+    }
 }

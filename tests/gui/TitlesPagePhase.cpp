@@ -1,0 +1,173 @@
+// The titles page from its side button: with nothing on the storyboard it opens on the title
+// categories; a category chosen in the column, a title added by double click shows in the preview;
+// a caption dragged onto the preview lies over it, Undo and Redo take it off and back; the
+// project saved and opened again shows both.
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+#include "TitlesSteps.h"
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+// The shipped titles the story uses, neither animated (so whole from their first frame): "3" (an
+// opening on a yellow page with a pink rule) and "22" (a caption in bright yellow letters; over the
+// video only its texts are laid).
+const QColor KOpeningPage(0xFF, 0xD1, 0x66);
+const QColor KOpeningRule(0xEF, 0x47, 0x6F);
+const QColor KCaptionInk(0xFF, 0xFF, 0x00);
+const QString KProject = QStringLiteral("titled.zerazo");
+// Rows of the title categories: all titles, openings, endings, celebrations, lower thirds, captions.
+constexpr int KOpenings = 1;
+constexpr int KCaptions = 5;
+
+// The preview's pixels hold Colour over at least MinPixels.
+bool PreviewShows(gui::TGuiDriver &D, const QColor &Colour, int MinPixels)
+{
+    const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
+    return !gui::ColourBox(D.Grab(page), QRect(QPoint(), page.size()), Colour, 30, MinPixels).isEmpty();
+}
+
+void ExpectPreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels, bool Shown, const QString &What)
+{
+    D.WaitFor(
+        What, [&] { return PreviewShows(D, Colour, MinPixels) == Shown; }, 20000);
+}
+
+void ChooseTitleCategory(gui::TGuiDriver &D, int Row)
+{
+    const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
+    constexpr int itemHeight = 32;
+    D.Display().Click(QPoint(list.left() + 60, list.top() + Row * itemHeight + itemHeight / 2));
+    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row), [&] {
+        return D.OnMain([Row] {
+            auto *list =
+                dynamic_cast<TListBox *>(gui::Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
+            return list != nullptr && list->ItemIndex() == Row;
+        });
+    });
+    D.Settle(300);
+}
+
+// The dialog that offers a new title's texts comes (when it does) at once: it is applied as it is.
+void ApplyTitleTexts(gui::TGuiDriver &D)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (D.IsShown(QStringLiteral("FormAfterTitles.ButtonApply"))) {
+            D.Settle(300);
+            D.Click(QStringLiteral("FormAfterTitles.ButtonApply"));
+            D.WaitGone(QStringLiteral("FormAfterTitles.ButtonApply"));
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+int TitlesShown(gui::TGuiDriver &D)
+{
+    return D.OnMain([] { return gui::Main()->LayerOptions().ImageEnTitles()->ImageCount(); });
+}
+
+} // namespace
+
+GUI_PHASE(TitlesPage)
+{
+    D.Run(QStringLiteral("the side button opens the titles page on the title categories"), [&] {
+        D.WaitShown(QStringLiteral("ButtonTitles"), 30000);
+        // The caption under the icon.
+        D.Click(QStringLiteral("ButtonTitles"), 0.5, 0.85);
+        D.WaitShown(QStringLiteral("ImageEnTitles"));
+        D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
+        D.Expect(!D.IsShown(QStringLiteral("BrowserAddText")), QStringLiteral("the text presets still show"));
+        D.WaitFor(QStringLiteral("every title listed"), [&] { return TitlesShown(D) >= 24; });
+        D.Shot(QStringLiteral("titles-page"));
+    });
+
+    D.Run(QStringLiteral("the openings category shows its five titles"), [&] {
+        ChooseTitleCategory(D, KOpenings);
+        D.WaitFor(QStringLiteral("five openings"), [&] { return TitlesShown(D) == 5; });
+        D.Shot(QStringLiteral("openings"));
+    });
+
+    D.Run(QStringLiteral("a double click adds the third opening to the storyboard"), [&] {
+        D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 2));
+        ApplyTitleTexts(D);
+        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
+            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
+        });
+        ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening's page in the preview"));
+        ExpectPreview(D, KOpeningRule, 40, true, QStringLiteral("the opening's pink rule in the preview"));
+        D.Shot(QStringLiteral("opening-added"));
+    });
+
+    D.Run(QStringLiteral("a caption dragged onto the preview lies over the opening"), [&] {
+        ChooseTitleCategory(D, KCaptions);
+        D.WaitFor(QStringLiteral("four captions"), [&] { return TitlesShown(D) == 4; });
+        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
+        const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1);
+        const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
+        D.Drag(from, preview.center(), 16);
+        ApplyTitleTexts(D);
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
+        ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening still under it"));
+        D.Shot(QStringLiteral("caption-dropped"));
+    });
+
+    D.Run(QStringLiteral("Undo takes the caption off, Redo lays it again"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("the yellow letters gone after Undo"));
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters back after Redo"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        const QString path = C.File(KProject);
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
+        D.WaitShown(QStringLiteral("fileNameEdit"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(path);
+        D.Keys(QStringLiteral("Return"));
+        D.WaitGone(QStringLiteral("fileNameEdit"));
+        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+GUI_PHASE(TitlesPageReopen)
+{
+    D.Run(QStringLiteral("the saved project shows the opening with the caption over it"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening's page in the preview"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
+        D.Shot(QStringLiteral("reopened"));
+    });
+    D.Run(QStringLiteral("Exit"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
+        D.WaitProgramEnd(20000);
+    });
+}
+
+TEST(GuiStory, TitlesFromTheTitlesPageAreAddedByDoubleClickAndDragAndSaved)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("titles-page"));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TitlesPage")));
+    const QString project = run.File(KProject);
+    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("TitlesPageReopen"), {project}));
+}
