@@ -172,6 +172,21 @@ void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
     });
 }
 
+// The slide row lies whole inside the timeline, above its bottom scroll strip.
+void ExpectSlideRowWhole(gui::TGuiDriver &D)
+{
+    D.WaitFor(QStringLiteral("the slide row whole on the timeline"), [&] {
+        return D.OnMain([] {
+            TMainForm *f = Main();
+            if (!f)
+                return false;
+            const TTimeLineEx &t = *f->TimeLineControl();
+            const TTimeLineLayer &slides = *t.TimeLineBlock()->LayerSlides;
+            return slides.Top() >= 0 && slides.Top() + slides.Height() <= t.Height() - 12;
+        });
+    });
+}
+
 void CloseUndoHint(gui::TGuiDriver &D)
 {
     D.Settle(600);
@@ -329,16 +344,14 @@ GUI_PHASE(EditCommands)
         D.WaitFor(QStringLiteral("Undo to bring back the project as saved"),
                   [&] { return State(D).Text() == saved; });
     });
-    // After three caption levels the slide row sits low on the timeline.
-    D.Run(
-        QStringLiteral("the clips' thumbnails and the turned clip come back with Undo"),
-        [&] {
-            for (int32_t i = 0; i < 3; ++i)
-                ExpectThumbnail(D, i);
-            SelectClip(D, 0);
-            ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone"));
-        },
-        QStringLiteral("the slide row shown whole after an undone clearing"));
+    // Under three caption levels the timeline has grown, so that the slide row shows whole.
+    D.Run(QStringLiteral("the clips' thumbnails and the turned clip come back with Undo"), [&] {
+        ExpectSlideRowWhole(D);
+        for (int32_t i = 0; i < 3; ++i)
+            ExpectThumbnail(D, i);
+        SelectClip(D, 0);
+        ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone"));
+    });
 
     D.Run(QStringLiteral("Exit"), [&] {
         // Saved again under a new name: the project Undo gave back is the one opened next.
@@ -363,15 +376,13 @@ GUI_PHASE(EditCommandsReopen)
         D.WaitFor(
             QStringLiteral("the saved project"), [&] { return State(D).Text() == saved; }, 30000);
     });
-    D.Run(
-        QStringLiteral("the reopened clips show their thumbnails and the turn"),
-        [&] {
-            for (int32_t i = 0; i < 3; ++i)
-                ExpectThumbnail(D, i);
-            SelectClip(D, 0);
-            ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
-        },
-        QStringLiteral("the slide row shown whole under three caption levels"));
+    D.Run(QStringLiteral("the reopened clips show their thumbnails and the turn"), [&] {
+        ExpectSlideRowWhole(D);
+        for (int32_t i = 0; i < 3; ++i)
+            ExpectThumbnail(D, i);
+        SelectClip(D, 0);
+        ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
+    });
     D.Run(QStringLiteral("Exit"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);

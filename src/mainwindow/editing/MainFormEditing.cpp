@@ -4,9 +4,12 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
@@ -19,11 +22,14 @@
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
+#include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 void TMainFormEditingHost::UndoRedoEnabled(bool, bool)
@@ -100,18 +106,90 @@ void TMainFormEditingHost::TimelineRestored()
     FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
+namespace
+{
+
+// The section button of each side page, in the order of the buttons.
+constexpr const char *SectionPages[] = {"PageFiles",       "PageTitles",  "PageLayers",
+                                        "PageTransitions", "PageEffects", "PageTools"};
+
+// A scroll bar given back: in proportion when its range changed since the record.
+void RestoreScroll(TImageScrollBar *Bar, int32_t Position, int32_t Max)
+{
+    if (!Bar)
+        return;
+    if (Bar->Max() != Max && Max != 0)
+        Bar->SetPosition(int32_t(std::lround(double(Position) / Max * Bar->Max())));
+    else
+        Bar->SetPosition(Position);
+}
+
+} // namespace
+
+void PageControlChange(TMainForm &F)
+{
+    TPageControl *pages = F.SidePages();
+    const TTabSheet *page = pages ? pages->ActivePage() : nullptr;
+    if (!page)
+        return;
+    const QString name = page->Name();
+    F.HintPanelsUpdate();
+    for (size_t i = 0; i < std::size(SectionPages); ++i)
+        if (name == QLatin1String(SectionPages[i]))
+            F.PanelToolsRefrButtons(int32_t(i));
+    if (name != QLatin1String("PageTransitions"))
+        F.PlayerShow();
+    if (name == QLatin1String("PageLayers"))
+        F.UpdateLayerOptionsPanels();
+    if (name == QLatin1String("PageEffects"))
+        F.EffectsPage().LoadManagerEffect();
+    else
+        F.EffectsPage().ResetEfectPreview();
+}
+
 void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 {
-    Record.TimePosition = FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
+    TTimeLineEx &timeline = *FForm.TimeLineControl();
+    Record.TimePosition = timeline.TimeLineBlock()->TimePosition();
     const TRowsOn on = FForm.RowsOn();
     Record.LayersOn = on.Layers;
     Record.VideoLayersOn = on.VideoLayers;
     Record.MusicMute = !on.Music;
     Record.RecordsMute = !on.Records;
+    if (FForm.SidePages())
+        Record.ActivePageIndex = FForm.SidePages()->ActivePageIndex();
+    if (const TImageScrollBar *bar = timeline.ScrollBar()) {
+        Record.TimeLineHScrollPos = bar->Position();
+        Record.TimeLineHScrollMax = bar->Max();
+    }
+    if (const TImageScrollBar *bar = timeline.VertScrollBar()) {
+        Record.TimeLineVScrollPos = bar->Position();
+        Record.TimeLineVScrollMax = bar->Max();
+    }
+    const TVyqLayer *active = FForm.LayerView() ? FForm.LayerView()->GetActiveLayer() : nullptr;
+    Record.VyqLayerSelID = active ? int32_t(active->ID()) : -1;
 }
 
 void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
 {
+    TPageControl *pages = FForm.SidePages();
+    if (pages && pages->ActivePageIndex() != Record.ActivePageIndex && Record.ActivePageIndex >= 0 &&
+        Record.ActivePageIndex < pages->PageCount()) {
+        try {
+            pages->SetActivePageIndex(Record.ActivePageIndex);
+            PageControlChange(FForm);
+        } catch (const std::exception &E) {
+            // The page switch is a courtesy of the undo step; the data are back already.
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ApplyViewState page: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    if (Record.VyqLayerSelID != -1 && FForm.LayerView())
+        if (TVyqLayer *layer = FindProjectViewLayerByID(FForm.LayerView(), Record.VyqLayerSelID))
+            FForm.LayerView()->View()->SelectLayer(layer, false);
+    TTimeLineEx &timeline = *FForm.TimeLineControl();
+    RestoreScroll(timeline.ScrollBar(), Record.TimeLineHScrollPos, Record.TimeLineHScrollMax);
+    RestoreScroll(timeline.VertScrollBar(), Record.TimeLineVScrollPos, Record.TimeLineVScrollMax);
     FForm.SetRowsOn({Record.LayersOn, Record.VideoLayersOn, !Record.MusicMute, !Record.RecordsMute});
 }
 
