@@ -157,7 +157,8 @@ int32_t FirstTurn(gui::TGuiDriver &D)
     });
 }
 
-// The clip's thumbnail on the slide row shows the clip's colours.
+// The clip's thumbnail on the slide row shows both of the clip's colours (a turned clip's upright
+// thumbnail fills less of its box).
 void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
 {
     QRect box;
@@ -165,11 +166,20 @@ void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
         box = gui::SlideRowBox(D, Index);
         return !box.isEmpty();
     });
-    D.WaitFor(QStringLiteral("clip %1's thumbnail in the clip's colours").arg(Index), [&] {
+    double left = 0, right = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
         const QImage shot = D.Grab(box);
-        return gui::ShareNear(shot, shot.rect(), KLeft, 40) + gui::ShareNear(shot, shot.rect(), KRight, 40) >
-               0.2;
-    });
+        left = gui::ShareNear(shot, shot.rect(), KLeft, 40);
+        right = gui::ShareNear(shot, shot.rect(), KRight, 40);
+        if (left > 0.02 && right > 0.02 && left + right > 0.06)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    } while (std::chrono::steady_clock::now() < deadline);
+    D.Expect(false, QStringLiteral("clip %1's thumbnail shows red on %2 and blue on %3 of its box")
+                        .arg(Index)
+                        .arg(left, 0, 'f', 3)
+                        .arg(right, 0, 'f', 3));
 }
 
 // The slide row lies whole inside the timeline, above its bottom scroll strip.
