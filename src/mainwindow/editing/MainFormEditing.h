@@ -54,6 +54,8 @@ public:
     // The timeline rows' least height when last laid out (0: not yet), and the guard of the
     // panel's growth against the layout it starts.
     int32_t TimeLineRowsHeight = 0;
+    // The work area's height when the rows last grew the panel without room for all of them.
+    int32_t TimeLineFitClient = 0;
     bool FittingTimeLine = false;
 
 private:

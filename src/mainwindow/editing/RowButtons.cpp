@@ -445,13 +445,24 @@ void FitTimeLineToRows(TMainForm &F)
                          (block.LayerVideoLayers->GetMaxLevel() + 1) * 74 + fixed;
     // Only a row level that came grows the panel (the first time, one past a single level of
     // each): a height the user chose stays until then.
-    int32_t before = std::exchange(host.TimeLineRowsHeight, rows);
-    if (before == 0)
-        before = 40 + 35 + 74 + fixed;
-    if (rows <= before)
+    const int32_t before = host.TimeLineRowsHeight > 0 ? host.TimeLineRowsHeight : 40 + 35 + 74 + fixed;
+    if (rows <= before) {
+        host.TimeLineRowsHeight = rows;
         return;
-    // The work area and the preview keep their 410 pixels above the timeline.
-    const int32_t height = std::min(rows + panel->Height() - timeline.Height(), form->ClientHeight() - 410);
+    }
+    // The work area and the preview keep their 410 pixels above the timeline. Where that leaves
+    // too little (a window still low, as when a project opens before the first show), a later
+    // layout grows the panel further.
+    const int32_t wanted = rows + panel->Height() - timeline.Height();
+    const int32_t client = form->ClientHeight();
+    const bool whole = wanted <= client - 410;
+    // Grown as far as this window allows already: a height the user chose since stays.
+    if (!whole && client <= host.TimeLineFitClient)
+        return;
+    host.TimeLineFitClient = whole ? 0 : client;
+    if (whole)
+        host.TimeLineRowsHeight = rows;
+    const int32_t height = std::min(wanted, client - 410);
     if (height <= panel->Height())
         return;
     const TFlagRaise fitting(host.FittingTimeLine);

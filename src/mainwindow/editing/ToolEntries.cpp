@@ -10,6 +10,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
@@ -34,6 +35,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
+#include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
 #include <utility>
@@ -347,10 +349,24 @@ void DeleteSelectedLayersClick(TMainForm &F)
     F.UndoRedoTestEnable();
 }
 
-void QueueFramePreview(TMainForm &F, int32_t Index)
+void KeepLayerInView(TMainForm &F, bool Video, const TLayerTrack &Track)
 {
-    if (Index >= 0 && Index < F.TimeLineModel()->FrameList()->Count())
-        F.AddPreviewQueueItem(Index, true);
+    TTimeLineEx &t = *F.TimeLineControl();
+    TImageScrollBar *bar = t.VertScrollBar();
+    if (!bar || !bar->Visible())
+        return;
+    const TTimeLineBlock &b = *t.TimeLineBlock();
+    const TTimeLineLayer &row = Video ? static_cast<const TTimeLineLayer &>(*b.LayerVideoLayers)
+                                      : static_cast<const TTimeLineLayer &>(*b.LayerLayers);
+    const int32_t levelHeight = Video ? 74 : 35;
+    const int32_t y = Track.Level() * levelHeight;
+    const int32_t ruler = b.LayerTime->Bottom();
+    // The 12 pixels at the bottom belong to the horizontal scroll strip.
+    if (row.Top() + y < ruler)
+        bar->SetPosition(bar->Position() - (ruler - row.Top() - y));
+    else if (row.Top() + y + levelHeight > t.Height() - 12)
+        bar->SetPosition(Video ? b.LayerTime->Height() + b.LayerLayers->Height() + y - t.Height() + 88
+                               : b.LayerTime->Height() + y - t.Height() + 48);
 }
 
 void WireToolEntries(TMainForm &F)

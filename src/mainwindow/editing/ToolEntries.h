@@ -65,8 +65,9 @@ void SpeedResetClick(TMainForm &F);
 void StartToolsTestTimer(TMainForm &F);
 // The layers of the selected rows deleted from the layer menu, as one undo step.
 void DeleteSelectedLayersClick(TMainForm &F);
-// The thumbnail of clip Index queued for a refresh; nothing outside the clips.
-void QueueFramePreview(TMainForm &F, int32_t Index);
+// A layer moved or trimmed on its row (Video: the video-layer row) stays in view: the rows
+// scroll to it.
+void KeepLayerInView(TMainForm &F, bool Video, const TLayerTrack &Track);
 
 // Binds the above and the timeline's frame and scale change events (from the window's wiring).
 void WireToolEntries(TMainForm &F);
