@@ -66,7 +66,3 @@ private:
 // A row level that came grows the timeline panel until every row shows, as far as the work area
 // above keeps its height; beyond that the rows scroll.
 void FitTimeLineToRows(TMainForm &F);
-
-// The side page just shown: its section button down, its panels refreshed, the effect preview of
-// another page reset.
-void PageControlChange(TMainForm &F);

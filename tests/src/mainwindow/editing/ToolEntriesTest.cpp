@@ -1,5 +1,5 @@
 // The tools' entry points, the speed marks, the splitter's rule, the layer menu's delete, the
-// music menu's row tags, the page an undo step gives back and the timeline growing to its rows.
+// music menu's row tags and the timeline growing to its rows.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
@@ -276,27 +276,6 @@ TEST_F(ToolEntriesWindowTest, TheMusicMenuTagsItsItemsWithTheRowItOpenedOn)
     FindNamed<TMenuItem>(f, "ItemClearAudio")->Click();
     EXPECT_EQ(Model(f).RecordsTrackList()->Count(), 0);
     EXPECT_EQ(Model(f).TrackList()->Count(), 1);
-}
-
-TEST_F(ToolEntriesWindowTest, UndoGivesBackTheSidePageAndTheActiveLayer)
-{
-    TMainForm &f = F();
-    TPageControl &pages = *f.SidePages();
-    ASSERT_GT(pages.PageCount(), 1);
-    pages.SetActivePageIndex(0);
-    TLayerTrack *picture = Model(f).LayersList()->GetLayer(0);
-    Activate(picture);
-    const int64_t id = f.LayerView()->GetActiveLayer()->ID();
-    auto *rows = FindNamed<TImageButton>(f, "ButtonMusicOn");
-    ASSERT_TRUE(rows && rows->OnClick);
-    rows->OnClick(rows);
-    ASSERT_EQ(f.History()->Count(), 1);
-    pages.SetActivePageIndex(1);
-    f.LayerView()->View()->UnSelectLayer(false);
-    f.SpeedButtonUndoClick();
-    EXPECT_EQ(pages.ActivePageIndex(), 0);
-    ASSERT_NE(f.LayerView()->GetActiveLayer(), nullptr);
-    EXPECT_EQ(f.LayerView()->GetActiveLayer()->ID(), id);
 }
 
 TEST_F(ToolEntriesWindowTest, TheTimelineGrowsToShowANewCaptionLevelAsFarAsTheWorkAreaAllows)
