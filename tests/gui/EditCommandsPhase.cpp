@@ -157,7 +157,7 @@ int32_t FirstTurn(gui::TGuiDriver &D)
     });
 }
 
-// The clip's thumbnail on the slide row shows the clip's colours.
+// The clip's thumbnail on the slide row shows both of the clip's colours.
 void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
 {
     QRect box;
@@ -165,10 +165,36 @@ void ExpectThumbnail(gui::TGuiDriver &D, int32_t Index)
         box = gui::SlideRowBox(D, Index);
         return !box.isEmpty();
     });
-    D.WaitFor(QStringLiteral("clip %1's thumbnail in the clip's colours").arg(Index), [&] {
+    double left = 0, right = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
         const QImage shot = D.Grab(box);
-        return gui::ShareNear(shot, shot.rect(), KLeft, 40) + gui::ShareNear(shot, shot.rect(), KRight, 40) >
-               0.2;
+        left = gui::ShareNear(shot, shot.rect(), KLeft, 40);
+        right = gui::ShareNear(shot, shot.rect(), KRight, 40);
+        // A clip whose shape differs from the project's frame shows as a band between black bars.
+        const double area = double(shot.width()) * shot.height();
+        if (left * area >= 40 && right * area >= 40)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    } while (std::chrono::steady_clock::now() < deadline);
+    D.Expect(false, QStringLiteral("clip %1's thumbnail shows red on %2 and blue on %3 of its box")
+                        .arg(Index)
+                        .arg(left, 0, 'f', 3)
+                        .arg(right, 0, 'f', 3));
+}
+
+// The slide row lies whole inside the timeline, above its bottom scroll strip.
+void ExpectSlideRowWhole(gui::TGuiDriver &D)
+{
+    D.WaitFor(QStringLiteral("the slide row whole on the timeline"), [&] {
+        return D.OnMain([] {
+            TMainForm *f = Main();
+            if (!f)
+                return false;
+            const TTimeLineEx &t = *f->TimeLineControl();
+            const TTimeLineLayer &slides = *t.TimeLineBlock()->LayerSlides;
+            return slides.Top() >= 0 && slides.Top() + slides.Height() <= t.Height() - 12;
+        });
     });
 }
 
@@ -218,7 +244,8 @@ GUI_PHASE(EditCommands)
     D.Run(QStringLiteral("a clip and a caption are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         D.Click(QStringLiteral("ButtonAddFiles"));
-        D.WaitShown(QStringLiteral("fileNameEdit"));
+        // The first file dialog of a run can be slow to come on a loaded machine.
+        D.WaitShown(QStringLiteral("fileNameEdit"), 45000);
         D.Settle(500);
         D.Type(C.File(KClip));
         D.Keys(QStringLiteral("Return"));
@@ -329,16 +356,28 @@ GUI_PHASE(EditCommands)
         D.WaitFor(QStringLiteral("Undo to bring back the project as saved"),
                   [&] { return State(D).Text() == saved; });
     });
-    // After three caption levels the slide row sits low on the timeline.
+    // Under three caption levels the timeline has grown, so that the slide row shows whole.
+    D.Run(QStringLiteral("the clips' thumbnails come back with Undo"), [&] {
+        ExpectSlideRowWhole(D);
+        for (int32_t i = 0; i < 3; ++i)
+            ExpectThumbnail(D, i);
+        D.Shot(QStringLiteral("clear-undone"));
+    });
+    // Picked through the timeline with the cursor inside it: under the test's X server the first
+    // click on the timeline after this Undo is taken as another click on Undo.
     D.Run(
-        QStringLiteral("the clips' thumbnails and the turned clip come back with Undo"),
+        QStringLiteral("the turned clip shows turned once picked after Undo"),
         [&] {
-            for (int32_t i = 0; i < 3; ++i)
-                ExpectThumbnail(D, i);
-            SelectClip(D, 0);
-            ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone"));
+            D.OnMain([] {
+                TMainForm &f = *Main();
+                f.TimeLineControl()->Model()->SelectFrame(0, true, true);
+                f.TimeLineControl()->TimeLineBlock()->SetTimePosition(1000);
+                f.TimeLineMoveChangeTime(f.TimeLineControl());
+                return 0;
+            });
+            ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone-picked"));
         },
-        QStringLiteral("the slide row shown whole after an undone clearing"));
+        QStringLiteral("a click on the timeline after Undo that is not taken as another Undo"));
 
     D.Run(QStringLiteral("Exit"), [&] {
         // Saved again under a new name: the project Undo gave back is the one opened next.
@@ -363,15 +402,13 @@ GUI_PHASE(EditCommandsReopen)
         D.WaitFor(
             QStringLiteral("the saved project"), [&] { return State(D).Text() == saved; }, 30000);
     });
-    D.Run(
-        QStringLiteral("the reopened clips show their thumbnails and the turn"),
-        [&] {
-            for (int32_t i = 0; i < 3; ++i)
-                ExpectThumbnail(D, i);
-            SelectClip(D, 0);
-            ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
-        },
-        QStringLiteral("the slide row shown whole under three caption levels"));
+    D.Run(QStringLiteral("the reopened clips show their thumbnails and the turn"), [&] {
+        ExpectSlideRowWhole(D);
+        for (int32_t i = 0; i < 3; ++i)
+            ExpectThumbnail(D, i);
+        SelectClip(D, 0);
+        ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
+    });
     D.Run(QStringLiteral("Exit"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
         D.WaitProgramEnd(20000);

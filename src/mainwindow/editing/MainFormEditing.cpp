@@ -4,9 +4,12 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
@@ -20,6 +23,7 @@
 #include "src/mainwindow/titles/LayersParams.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
+#include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -103,12 +107,25 @@ void TMainFormEditingHost::TimelineRestored()
 
 void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 {
-    Record.TimePosition = FForm.TimeLineControl()->TimeLineBlock()->TimePosition();
+    TTimeLineEx &timeline = *FForm.TimeLineControl();
+    Record.TimePosition = timeline.TimeLineBlock()->TimePosition();
     const TRowsOn on = FForm.RowsOn();
     Record.LayersOn = on.Layers;
     Record.VideoLayersOn = on.VideoLayers;
     Record.MusicMute = !on.Music;
     Record.RecordsMute = !on.Records;
+    if (FForm.SidePages())
+        Record.ActivePageIndex = FForm.SidePages()->ActivePageIndex();
+    if (const TImageScrollBar *bar = timeline.ScrollBar()) {
+        Record.TimeLineHScrollPos = bar->Position();
+        Record.TimeLineHScrollMax = bar->Max();
+    }
+    if (const TImageScrollBar *bar = timeline.VertScrollBar()) {
+        Record.TimeLineVScrollPos = bar->Position();
+        Record.TimeLineVScrollMax = bar->Max();
+    }
+    const TVyqLayer *active = FForm.LayerView() ? FForm.LayerView()->GetActiveLayer() : nullptr;
+    Record.VyqLayerSelID = active ? int32_t(active->ID()) : -1;
 }
 
 void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)

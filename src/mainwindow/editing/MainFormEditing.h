@@ -2,6 +2,10 @@
 // The window's side of the undo history and the timeline editing.
 #include "src/mainwindow/editing/ClipTiming.h"
 
+#include <functional>
+#include <memory>
+
+class TCensorshipTool;
 class TMainForm;
 
 class TMainFormEditingHost : public TEditingHost
@@ -44,7 +48,23 @@ public:
     // The storyboard, the preview's view, the refresher's sizes and the menus follow the ratio.
     void RatioRestored() override;
 
+    // The tools the entry points open; unset while their windows are still to come.
+    std::shared_ptr<TCensorshipTool> Censorship;
+    std::function<void()> RemovePauses;
+    // The scale's usage event went out in this run.
+    bool OptScaleSent = false;
+    // The timeline rows' least height when last laid out (0: not yet), and the guard of the
+    // panel's growth against the layout it starts.
+    int32_t TimeLineRowsHeight = 0;
+    // The work area's height when the rows last grew the panel without room for all of them.
+    int32_t TimeLineFitClient = 0;
+    bool FittingTimeLine = false;
+
 private:
     TMainForm &FForm;
     bool FReopenPreview = false;
 };
+
+// A row level that came grows the timeline panel until every row shows, as far as the work area
+// above keeps its height; beyond that the rows scroll.
+void FitTimeLineToRows(TMainForm &F);

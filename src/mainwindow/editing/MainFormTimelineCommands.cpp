@@ -10,6 +10,7 @@
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/TimelineDelete.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -41,6 +42,7 @@ void TMainForm::WireTimelineCommands()
     TimeLine->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                  int32_t Y) { TimeLineMouseUp(Sender, Button, Shift, X, Y); };
     WireTimelineEvents();
+    WireToolEntries(*this);
 }
 
 bool TMainForm::TimeLineRowMoving() const

@@ -3,13 +3,16 @@
 #include "src/mainwindow/editing/RowButtons.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -22,11 +25,13 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 #include "src/tracking/TrackingAPI.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -418,6 +423,51 @@ void TMainForm::TimeLineVertScrollBarOnChange(TObject *)
     place(*block.LayerVideoLayers, ButtonVideoLayersOn, ButtonVideoLayersLink);
     place(*block.LayerMusic, ButtonMusicOn, ButtonMusicLink);
     place(*block.LayerRecords, ButtonRecordsOn, ButtonRecordsLink);
+    if (FEditingHost)
+        FitTimeLineToRows(*this);
+}
+
+void FitTimeLineToRows(TMainForm &F)
+{
+    TTimeLineEx &timeline = *F.TimeLineControl();
+    TMainFormEditingHost &host = F.EditingHost();
+    auto *panel = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("PanelTimeLine")));
+    auto *form = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("PanelForm")));
+    auto *splitter = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("SplitterTimeLine")));
+    if (host.FittingTimeLine || !panel || !form || !splitter || timeline.Mode() != tlmTimeLine ||
+        !panel->Visible())
+        return;
+    const TTimeLineBlock &block = *timeline.TimeLineBlock();
+    // What the rows need at their least, as the block lays them out.
+    const int32_t fixed = block.LayerSlides->Height() + block.LayerTime->Height() + 59;
+    const int32_t rows = (block.LayerMusic->GetMaxLevel() + 1) * 40 +
+                         (block.LayerLayers->GetMaxLevel() + 1) * 35 +
+                         (block.LayerVideoLayers->GetMaxLevel() + 1) * 74 + fixed;
+    // Only a row level that came grows the panel (the first time, one past a single level of
+    // each): a height the user chose stays until then.
+    const int32_t before = host.TimeLineRowsHeight > 0 ? host.TimeLineRowsHeight : 40 + 35 + 74 + fixed;
+    if (rows <= before) {
+        host.TimeLineRowsHeight = rows;
+        return;
+    }
+    // The work area and the preview keep their 410 pixels above the timeline. Where that leaves
+    // too little (a window still low, as when a project opens before the first show), a later
+    // layout grows the panel further.
+    const int32_t wanted = rows + panel->Height() - timeline.Height();
+    const int32_t client = form->ClientHeight();
+    const bool whole = wanted <= client - 410;
+    // Grown as far as this window allows already: a height the user chose since stays.
+    if (!whole && client <= host.TimeLineFitClient)
+        return;
+    host.TimeLineFitClient = whole ? 0 : client;
+    if (whole)
+        host.TimeLineRowsHeight = rows;
+    const int32_t height = std::min(wanted, client - 410);
+    if (height <= panel->Height())
+        return;
+    const TFlagRaise fitting(host.FittingTimeLine);
+    panel->SetHeight(height);
+    splitter->SetTop(panel->Top() - splitter->Height() - splitter->Margins().Bottom());
 }
 
 void TMainForm::TimeLineAddLayerClick(TObject *, TlayersList *)

@@ -20,6 +20,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/RowMoves.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -275,6 +276,9 @@ void TMainForm::WireTimelineEvents()
         const bool Video = Sender == static_cast<TObject *>(B->LayerVideoLayers.get());
         FTimelineBrackets->TimeLineChangeLayers(Video,
                                                 LayerHitOf(Video ? *B->LayerVideoLayers : *B->LayerLayers));
+        TlayersList *row = Video ? TimeLine->Model()->VideoLayersList() : TimeLine->Model()->LayersList();
+        if (const TLayerTrack *track = row->GetLayer(row->LastSelectIndex()))
+            KeepLayerInView(*this, Video, *track);
     };
     T->OnBeforeChangeTracks = [this, B](TObject *) {
         if (!FTimelineBrackets)

@@ -11,6 +11,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/editing/TransitionCommands.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/project/LayerClipboard.h"
@@ -140,7 +141,7 @@ const TCommand Rows[] = {
     {"ItemCutLayer", "PopupMenuTimeLineLayer", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
     {"ItemCopyClpbrdLayer", "PopupMenuTimeLineLayer", u"Копировать", 0, 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), nullptr},
     {"ItemPasteLayer", "PopupMenuTimeLineLayer", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteLayerClick), nullptr},
-    {"ItemDeleteLayer", "PopupMenuTimeLineLayer", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
+    {"ItemDeleteLayer", "PopupMenuTimeLineLayer", u"Удалить", 0, 0, 0, [](TMainForm &F, TObject *) { DeleteSelectedLayersClick(F); }, nullptr},
     {"ItemLayerSetGroupToReplace", "PopupMenuTimeLineLayer", u"Группа для замены", 0, 0, H, nullptr, nullptr},
     {"ItemLayerSetAutoCrop", "PopupMenuTimeLineLayer", u"Автокадрирование", 0, 0, H, nullptr, nullptr},
 
@@ -160,7 +161,7 @@ const TCommand Rows[] = {
     {"ItemCopyClpbrdVideoLayer", "PopupMenuTimeLineVideoLayer", u"Копировать", 0, 0, 0, QV_CLICK(MenuItemEditCopyClpbrdClick), nullptr},
     {"ItemPasteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вставить", 0, 0, 0, QV_CLICK(ItemPasteVideoLayerClick), nullptr},
     {"ItemCopyVideoLayer", "PopupMenuTimeLineVideoLayer", u"Дублировать", 0, 0, 0, QV_CLICK(ItemCopyLayerClick), nullptr},
-    {"ItemDeleteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
+    {"ItemDeleteVideoLayer", "PopupMenuTimeLineVideoLayer", u"Удалить", 0, 0, 0, [](TMainForm &F, TObject *) { DeleteSelectedLayersClick(F); }, nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerInfo", "PopupMenuTimeLineVideoLayer", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
     {"ItemVideoLayerSetGroupToReplace", "PopupMenuTimeLineVideoLayer", u"Группа для замены", 0, 0, H, nullptr, nullptr},
@@ -488,8 +489,10 @@ void TMainForm::PopupMenuTimeLineMusicPopup(TObject *)
         MenuEnable(*this, name, selected);
     MenuEnable(*this, "ItemClearAudio", list->Count() > 0);
     MenuEnable(*this, "ItemAddMusic", m.FrameList()->Count() > 0);
-    // Which row the clear and delete items act on.
-    for (const char *name : {"ItemClearAudio", "ItemDeleteAudio"})
+    // Which row the row's items act on: 1 the music row, 0 the voice row.
+    for (const char *name :
+         {"ItemAddMusic", "ItemClearAudio", "ItemDeleteAudio", "ItemAddSoundMarker", "ItemDelSoundMarker",
+          "ItemInfoAudioFile", "ItemCutAudio", "ItemCopyClpbrdAudio", "ItemPasteAudio", "ItemCopyAudio"})
         if (TMenuItem *row = Item(*this, name))
             row->SetTag(records ? 0 : 1);
     MenuEnable(*this, "ItemPasteAudio", Clipboard()->HasFormat(LayersClipboardFormat));

@@ -13,6 +13,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -314,8 +315,11 @@ void TPreviewPart::PlayerStateEvent(TObject *Sender, int32_t AState)
     }
     if (!FFPlayers->Playing() && AState != psStop)
         ButtonPlay->SetDown(false);
-    if (FFPlayers->Playing())
+    if (FFPlayers->Playing()) {
         ButtonPlay->SetDown(true);
+        // The tool buttons follow the clip under the play head.
+        StartToolsTestTimer(FForm);
+    }
 }
 
 void TPreviewPart::ButtonMuteClick(TObject *)

@@ -13,6 +13,7 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/ToolButtons.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -221,7 +222,7 @@ const TCommand Commands[] = {
     {"MenuItemVideoZUZ", "MainMenuVideo", u"Добавить надпись", 0, 2, 0, QV_CLICK(MenuItemVideoVYQClick), CurrentClip},
     {"MenuItemVideoUpdate", "MainMenuVideo", u"Улучшить картинку", 0, 3, 0, QV_CLICK(MenuItemVideoUpdateClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.ClipSelected || s.VideoLayerSelected; }},
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
-    {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, nullptr, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
+    {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
     {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) {
@@ -238,7 +239,7 @@ const TCommand Commands[] = {
     {"MI_VideoCard", "MI_Tools", u"Создание видеооткрытки", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCardNew", "MI_VideoCard", u"Новые видеооткрытки", 0, 0, 0, nullptr, nullptr},
     {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, nullptr, nullptr},
-    {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, cfHidden, nullptr, nullptr},
+    {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, cfHidden, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
     {Sep, "MI_Tools", u"-", 0, 0, 0, nullptr, nullptr},
     {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, nullptr, nullptr},
     {"MI_ScreenCam", "MI_Tools", u"Захват видео с экрана", 0, 0, 0, nullptr, nullptr},
@@ -289,7 +290,7 @@ const TCommand Commands[] = {
     {"SpeedButtonSpeed", nullptr, u"Скорость", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonSpeedClick(Sender); }, ToolRule<&TToolButtonsState::Speed>},
     {"SpeedButtonQuality", nullptr, u"Качество", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { F.MenuItemVideoUpdateClick(&F); }, ToolRule<&TToolButtonsState::Quality>},
     {"SpeedButtonAddVideoLayer", nullptr, u"Видео поверх", 0, 0, cfToolButton, QV_CLICK(SpeedButtonAddVideoLayerClick), ToolRule<&TToolButtonsState::AddVideoLayer>},
-    {"SpeedButtonCensorship", nullptr, u"Цензура", 0, 0, cfToolButton, nullptr, ToolRule<&TToolButtonsState::Censorship>},
+    {"SpeedButtonCensorship", nullptr, u"Цензура", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, ToolRule<&TToolButtonsState::Censorship>},
     {"SpeedButtonToolsStretchInFrame", nullptr, u"Растянуть", 0, 0, cfToolButton, [](TMainForm &F, TObject *Sender) { F.SpeedButtonToolsStretchInFrameClick(Sender); }, ToolRule<&TToolButtonsState::StretchInFrame>},
     {"SpeedButtonOptions", nullptr, u"Свойства", 0, 0, cfToolButton, [](TMainForm &F, TObject *) { OpenOptionsOfSelection(F, false); }, ToolRule<&TToolButtonsState::Options>},
 };

@@ -122,7 +122,8 @@ bool ClickMenuItem(TMainForm &F, const QString &Name)
             popup->OnPopup(popup);
     }
     // The timeline's context menus, opened on the timeline.
-    for (const char *name : {"PopupMenuTimeLine", "PopupMenuTimeLineVideoLayer", "PopupMenuPanZoom"}) {
+    for (const char *name :
+         {"PopupMenuTimeLine", "PopupMenuTimeLineLayer", "PopupMenuTimeLineVideoLayer", "PopupMenuPanZoom"}) {
         auto *popup = dynamic_cast<TPopupMenu *>(F.FindComponent(QString::fromLatin1(name)));
         if (popup && popup->Items() == root && popup->OnPopup)
             popup->OnPopup(popup);
@@ -1146,6 +1147,48 @@ TEST_F(EditWalkTest, LayerTurnsAndTheClipSoundAreOneUndoStepEach)
     const std::vector<TEditCase> cases = {
         {"Edit > Rotate clockwise, a picture layer", picture, menu("MenuItemEditRotateRight")},
         {"Clip menu > Sound off", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineSound")},
+    };
+    WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, TheLayerMenusDeleteAndTheSpeedMarksAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToLayers({Media->Jpeg}, 300);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.LayersList()->Count(), 1);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    const auto videoLayer = [&] { m.VideoLayersList()->GetLayer(0)->SetSelect(true); };
+    const auto click = [&](TControl *Control) {
+        return [Control] {
+            if (!Control || !Control->OnClick)
+                return false;
+            Control->OnClick(Control);
+            return true;
+        };
+    };
+    TLayerSpeedPage &speed = f.LayerSpeedPage();
+    const std::vector<TEditCase> cases = {
+        {"Layer menu > Delete, a picture layer beside a selected clip",
+         [&] {
+             m.SelectFrame(0, false, false);
+             m.LayersList()->GetLayer(0)->SetSelect(true);
+         },
+         menu("ItemDeleteLayer")},
+        {"Video layer menu > Delete", videoLayer, menu("ItemDeleteVideoLayer")},
+        {"Speed mark 2.0, a video layer", videoLayer, click(speed.MarkLabels[5])},
+        {"Speed reset, a video layer at 0.5",
+         [&] {
+             videoLayer();
+             TVideoLayerTrack *layer = m.VideoLayersList()->GetVideoLayer(0);
+             layer->SetSpeed(0.5f);
+             layer->CutEnd = layer->GetSpeedCutEnd();
+         },
+         click(speed.SpeedResetButton)},
     };
     WalkEdits(f, cases);
 }

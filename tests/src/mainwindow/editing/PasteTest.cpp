@@ -13,6 +13,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
@@ -23,7 +24,9 @@
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <functional>
 
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
@@ -147,6 +150,78 @@ TEST_F(PasteTest, AnEmptyProjectTakes720PixelsAndAnEvenHeightFromAPastedPhoto)
     EXPECT_EQ(f.ProjectEditor()->VideoWidth, 720);
     EXPECT_EQ(f.ProjectEditor()->VideoHeigth % 2, 0);
     EXPECT_GT(f.ProjectEditor()->VideoHeigth, 0);
+}
+
+// What a paste makes of each clip it is given: a file that is gone is passed over, a title card's
+// name keeps its folder whatever the folder is called, a cut stays inside its file.
+TEST_F(PasteTest, PastedClipsAreCheckedAgainstTheirFiles)
+{
+    TMainForm &f = F();
+    AddClips({Media->Png});
+    const QString folder = Media->Folder + QStringLiteral("/a.jpg");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString card = folder + QStringLiteral("/card.jpg");
+    QFile::remove(card);
+    ASSERT_TRUE(QFile::copy(Media->Jpeg, card));
+    const QString gone = folder + QStringLiteral("/gone.jpg");
+    const auto video = [&](TProjectStream &Stream, TElementDocXML *Root) {
+        TVideoItemFile clip;
+        clip.VideoFile = Media->Clip;
+        clip.CutBegin = 500;
+        clip.CutEnd = 999999;
+        clip.SaveToStream(Root, &Stream);
+    };
+    const auto pastedVideo = [&]() -> const TVideoItemFile * {
+        for (int32_t i = 0; i < M().FrameList()->Count(); ++i)
+            if (auto *v = dynamic_cast<const TVideoItemFile *>(M().FrameList()->GetFrame(i)->DataPointer()))
+                return v;
+        return nullptr;
+    };
+    const struct {
+        const char *Name;
+        std::function<void(TProjectStream &, TElementDocXML *)> Write;
+        int32_t Pasted;
+        std::function<bool()> Check;
+    } cases[] = {
+        {"a photo whose file is gone",
+         [&](TProjectStream &S, TElementDocXML *R) { AddPhotoItem(S, R, gone, 2000); }, 0,
+         [] { return true; }},
+        {"a photo between two that are gone",
+         [&](TProjectStream &S, TElementDocXML *R) {
+             AddPhotoItem(S, R, gone, 2000);
+             AddPhotoItem(S, R, Media->Jpeg, 2000);
+             AddPhotoItem(S, R, gone, 2000);
+         },
+         1, [] { return true; }},
+        {"a title card in a folder named a.jpg",
+         [&](TProjectStream &S, TElementDocXML *R) {
+             TVideoItemTitles title;
+             title.TitleFile = card;
+             title.TitleSize = {400, 300};
+             title.Duration = 2000;
+             title.SaveToStream(R, &S);
+         },
+         1, [] { return true; }},
+        {"a video cut past the end of its file", video, 1,
+         [&] {
+             const TVideoItemFile *v = pastedVideo();
+             return v && v->CutBegin == 500 && v->CutEnd > v->CutBegin && v->CutEnd <= 2100;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProjectStream stream;
+        c.Write(stream, stream.AddElementXML(QStringLiteral("Cut"), nullptr));
+        PutOnClipboard(stream);
+        f.ClearHistory();
+        Click(f, "MenuItemEditPaste");
+        EXPECT_EQ(M().FrameList()->Count(), 1 + c.Pasted);
+        EXPECT_TRUE(c.Check());
+        EXPECT_EQ(f.History()->Count(), c.Pasted > 0 ? 1 : 0);
+        if (f.History()->Count() > 0)
+            f.SpeedButtonUndoClick();
+        ASSERT_EQ(M().FrameList()->Count(), 1);
+    }
 }
 
 // Whatever another program put under our format pastes nothing and leaves no undo step.

@@ -1,0 +1,138 @@
+// 500 clips over 20 distinct 1080p files pasted from the clipboard's stream into an empty project,
+// against opening a saved project of the same clips. A figure to compare (goal: the paste takes at
+// most 1.5 times as long as the open).
+#include "platform/rtl/FileUtils.h"
+#include "src/foundation/TempManager.h"
+#include "src/mainwindow/editing/ClipPaste.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/AddMediaHost.h"
+#include "src/project/FrameVolumeMap.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/project/storage/ProjectStream.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int Files = 20;
+constexpr int Clips = 500;
+
+class TQuietHost : public TAddMediaHost
+{
+public:
+    void SetAddTimerEnabled(bool Value) override { TimerEnabled = Value; }
+    void ShowMessage(const QString &, uint32_t) override {}
+    void SendEvent(const QString &, const QStringList &) override {}
+    bool TimerEnabled = false;
+};
+
+// The 20 clips, the stream a copy of 500 clips over them writes, and the saved project of the same.
+struct TPasteData {
+    QTemporaryDir Dir;
+    std::unique_ptr<TProjectStream> Stream;
+    QString Project;
+    bool Made = false;
+};
+
+bool MakeClip(const QString &Name, int Index)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=s=1920x1080:r=25:d=1,hue=h=%1").arg(Index * 18), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), Name});
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+const TPasteData &Data()
+{
+    static TPasteData D = [] {
+        TPasteData R;
+        TempManagerInitialization();
+        InstallVideoItemServices();
+        QStringList names;
+        for (int i = 0; i < Files; ++i) {
+            names << R.Dir.filePath(QStringLiteral("clip%1.mp4").arg(i));
+            if (!MakeClip(names.back(), i))
+                return R;
+        }
+        TTimeLineModel timeline;
+        TProjectVideoEditor source;
+        source.StoryBoard = &timeline;
+        TQuietHost host;
+        TAddFilesQueue queue(source, host);
+        queue.AddFiles(names, false);
+        while (host.TimerEnabled)
+            queue.TimerAddNewFilesTimer();
+        if (timeline.FrameList()->Count() != Files)
+            return R;
+        // What a copy of 500 selected clips puts on the clipboard.
+        R.Stream = std::make_unique<TProjectStream>();
+        TElementDocXML *root = R.Stream->AddElementXML(QStringLiteral("Cut"), nullptr);
+        for (int i = 0; i < Clips; ++i) {
+            TFrame *slide = timeline.FrameList()->GetFrame(i % Files);
+            slide->DataPointer()->SaveToStream(root, R.Stream.get());
+            SaveFrameVolumeMapToStream(slide, root, R.Stream.get());
+        }
+        R.Stream->FlushXML();
+        // The same 500 clips as a saved project.
+        TTimeLineModel pastedTimeline;
+        TProjectVideoEditor pasted;
+        pasted.StoryBoard = &pastedTimeline;
+        TClipPasteHost quiet;
+        if (PasteClipsFromStream(*R.Stream, pasted, -1, quiet).Inserted != Clips)
+            return R;
+        R.Project = R.Dir.filePath(QStringLiteral("clips.zerazo"));
+        pasted.SaveProject(R.Project, false, false);
+        R.Made = FileExists(R.Project);
+        return R;
+    }();
+    return D;
+}
+
+void BM_Paste500ClipsOf20Files(benchmark::State &State)
+{
+    const TPasteData &D = Data();
+    if (!D.Made) {
+        State.SkipWithError("the clips or the project could not be made");
+        return;
+    }
+    for (auto _ : State) {
+        TTimeLineModel timeline;
+        TProjectVideoEditor editor;
+        editor.StoryBoard = &timeline;
+        TClipPasteHost host;
+        if (PasteClipsFromStream(*D.Stream, editor, -1, host).Inserted != Clips)
+            State.SkipWithError("not every clip was pasted");
+    }
+}
+BENCHMARK(BM_Paste500ClipsOf20Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_Open500ClipsOf20Files(benchmark::State &State)
+{
+    const TPasteData &D = Data();
+    if (!D.Made) {
+        State.SkipWithError("the clips or the project could not be made");
+        return;
+    }
+    for (auto _ : State) {
+        TTimeLineModel timeline;
+        TProjectVideoEditor editor;
+        editor.StoryBoard = &timeline;
+        if (!editor.LoadProject(D.Project) || timeline.FrameList()->Count() != Clips)
+            State.SkipWithError("the project did not open whole");
+    }
+}
+BENCHMARK(BM_Open500ClipsOf20Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace
