@@ -175,6 +175,7 @@ void TEffectsPage::LoadManagerEffect()
     const int32_t clip = FForm.TimeLineModel()->FrameIndex();
     LoadClipEffects(*FForm.ProjectEditor(), clip, FForm.ManagerEffects());
     FLoadedItem = ItemOfClip(clip);
+    FLoadedText = FForm.ManagerEffects().SaveToString();
     FFilling = true;
     PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
     LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
@@ -216,6 +217,9 @@ void TEffectsPage::SaveManagerEffect()
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.
     if (clip < 0 || FLoadedItem == nullptr || ItemOfClip(clip) != FLoadedItem)
+        return;
+    // An unchanged copy leaves the clip's text as it is (an empty text stays empty).
+    if (stack.SaveToString() == FLoadedText)
         return;
     if (StoreClipEffects(*FForm.ProjectEditor(), FForm.History(), clip, stack)) {
         FForm.TimeLineControl()->InvalidateComponent(true);
@@ -340,6 +344,7 @@ void TEffectsPage::AfterEdit(bool Changed)
         TTimeLineModel &model = *FForm.TimeLineModel();
         LoadClipEffects(*FForm.ProjectEditor(), model.FrameIndex(), FForm.ManagerEffects());
         FLoadedItem = ItemOfClip(model.FrameIndex());
+        FLoadedText = FForm.ManagerEffects().SaveToString();
         FForm.Preview().InvalidateFrame();
         FForm.AddCurSynchrToArray(false);
         FForm.TimeLineControl()->InvalidateComponent(true);

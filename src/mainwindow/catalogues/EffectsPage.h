@@ -123,4 +123,6 @@ private:
     bool FEfectPreview = false;
     // The clip item the working copy was read from.
     const void *FLoadedItem = nullptr;
+    // The copy as it was read, to tell a changed copy.
+    QString FLoadedText;
 };
