@@ -508,6 +508,20 @@ TAVRational TFFPlayer::VideoFrameRate() const
     return Info.FrameRate;
 }
 
+double TFFPlayer::FrameDelay() const
+{
+    const std::shared_ptr<TState> S = State();
+    // Set by Open before any of the file's threads starts; read only afterwards.
+    return S && S->VIdx >= 0 ? double(S->FrameDur) / 1000000.0 : 0.0;
+}
+
+int64_t TFFPlayer::MediaDuration() const
+{
+    if (!HasPlayState())
+        return 0;
+    return std::max<int64_t>(FDecoder->GetFileStreamInfo().Duration, 0);
+}
+
 int32_t TFFPlayer::FrameWidth() const
 {
     TVideoStreamInfo Info;

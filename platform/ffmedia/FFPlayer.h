@@ -124,6 +124,10 @@ public:
     TAVRational VideoFrameRate() const;
     int32_t FrameWidth() const;
     int32_t FrameHeight() const;
+    // The length of one picture in seconds, from the open file's frame rate; 0 while none is open.
+    double FrameDelay() const;
+    // The open file's length in microseconds; 0 while none is open.
+    int64_t MediaDuration() const;
 
     // Filter-graph text for the pictures; a change applies from the next picture.
     QString VideoFilters() const;

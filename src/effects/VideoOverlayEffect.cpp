@@ -188,6 +188,12 @@ void TVideoOverlayEffect::SetTimeLength(int64_t Value)
     SetUseDecoder(true);
 }
 
+void TVideoOverlayEffect::StopEncode()
+{
+    FTimeLength = 0;
+    FEncoderFlag = false;
+}
+
 void TVideoOverlayEffect::CopyFrom(const TImageEffect *Effect)
 {
     TImageEffect::CopyFrom(Effect);

@@ -38,6 +38,9 @@ public:
     // The length (microseconds) a transcoded overlay would have to cover. Our decoders are always
     // available, so export decodes by time and this only checks its inputs.
     void SetTimeLength(int64_t Value);
+    // Ends the overlay's own encoding for an output that was cancelled. No transcoder runs here:
+    // the decoder stops with the painting that drives it, so only the length is given up.
+    void StopEncode();
 
     void CopyFrom(const TImageEffect *Effect) override;
     void Init(const TPoint &) override {}

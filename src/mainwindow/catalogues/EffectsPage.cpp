@@ -92,6 +92,14 @@ void TEffectsPage::CreateComponents()
     SpeedButtonEffectClear->SetParent(PanelPresetVal);
     SpeedButtonEffectClear->SetCaption(QStringLiteral("Сбросить эффект"));
     SpeedButtonEffectClear->SetBounds(262, 4, 160, 28);
+    // Hidden, as the page is designed: nothing shows it.
+    SpeedButtonEffectPreview = new TButton(&FForm);
+    SpeedButtonEffectPreview->SetName(QStringLiteral("SpeedButtonEffectPreview"));
+    SpeedButtonEffectPreview->SetParent(PanelPresetVal);
+    SpeedButtonEffectPreview->SetCaption(QStringLiteral("Посмотреть эффект"));
+    SpeedButtonEffectPreview->SetBounds(430, 4, 160, 28);
+    SpeedButtonEffectPreview->SetVisible(false);
+    CreateCategoryStepper();
     BrowserImages = new TImageEnMView(&FForm);
     BrowserImages->SetName(QStringLiteral("BrowserImages"));
     BrowserImages->SetParent(PageEffects);
@@ -129,6 +137,7 @@ void TEffectsPage::CreateComponents()
     BrowserImages->OnDblClick = [this](TObject *Sender) { BrowserImagesDblClick(Sender); };
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
+    SpeedButtonEffectPreview->OnClick = [this](TObject *Sender) { SpeedButtonEffectPreviewClick(Sender); };
 }
 
 void TEffectsPage::ReloadAssociateNamesList()
@@ -153,6 +162,7 @@ void TEffectsPage::ButtonEffectsClick(TObject *)
             ListBoxPresetCategoryesList->Items().Add(
                 Names.CategoryName(FCatalogue->CategoryesList->Strings(i)));
         ListBoxPresetCategoryesList->SetItemIndex(FCatalogue->CategoryesList->Count() > 1 ? 1 : 0);
+        FillCategoryMenu();
     }
     FForm.SidePages()->SetActivePage(PageEffects);
     FForm.PanelToolsRefrButtons(4);
@@ -164,6 +174,8 @@ void TEffectsPage::LoadManagerEffect()
 {
     const int32_t clip = FForm.TimeLineModel()->FrameIndex();
     LoadClipEffects(*FForm.ProjectEditor(), clip, FForm.ManagerEffects());
+    FLoadedItem = ItemOfClip(clip);
+    FLoadedText = FForm.ManagerEffects().SaveToString();
     FFilling = true;
     PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
     LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
@@ -192,9 +204,43 @@ void TEffectsPage::RefreshAfterHistory()
     }
 }
 
+const void *TEffectsPage::ItemOfClip(int32_t Clip) const
+{
+    const TFrameList &clips = *FForm.TimeLineModel()->FrameList();
+    return Clip >= 0 && Clip < clips.Count() ? clips.GetFrame(Clip)->DataPointer() : nullptr;
+}
+
+void TEffectsPage::SaveManagerEffect()
+{
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    // The copy belongs to the clip it was read from, whatever is selected now.
+    const int32_t clip = stack.fFrameIndex;
+    // A clip deleted or moved since the copy was read is not given another clip's effects.
+    if (clip < 0 || FLoadedItem == nullptr || ItemOfClip(clip) != FLoadedItem)
+        return;
+    // An unchanged copy leaves the clip's text as it is (an empty text stays empty).
+    if (stack.SaveToString() == FLoadedText)
+        return;
+    if (StoreClipEffects(*FForm.ProjectEditor(), FForm.History(), clip, stack)) {
+        FForm.TimeLineControl()->InvalidateComponent(true);
+        FForm.UndoRedoTestEnable();
+    }
+}
+
+void TEffectsPage::RefreshEffectsPreview()
+{
+    if (FForm.SidePages()->ActivePage() != PageEffects)
+        return;
+    ResetEfectPreview();
+    LoadManagerEffect();
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+}
+
 void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
 {
     const int32_t row = ListBoxPresetCategoryesList->ItemIndex();
+    if (row >= 0 && row < ListBoxPresetCategoryesList->Items().Count())
+        BtnCategoryList->SetCaption(ListBoxPresetCategoryesList->Items().Strings(row));
     TTimeLineModel &model = *FForm.TimeLineModel();
     const int32_t clip = std::max(0, model.FrameIndex());
     if (row < 0 || clip >= model.FrameList()->Count())
@@ -297,6 +343,8 @@ void TEffectsPage::AfterEdit(bool Changed)
     if (Changed) {
         TTimeLineModel &model = *FForm.TimeLineModel();
         LoadClipEffects(*FForm.ProjectEditor(), model.FrameIndex(), FForm.ManagerEffects());
+        FLoadedItem = ItemOfClip(model.FrameIndex());
+        FLoadedText = FForm.ManagerEffects().SaveToString();
         FForm.Preview().InvalidateFrame();
         FForm.AddCurSynchrToArray(false);
         FForm.TimeLineControl()->InvalidateComponent(true);

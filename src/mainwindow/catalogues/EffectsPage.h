@@ -20,6 +20,7 @@ class TListBox;
 class TMainForm;
 class TObject;
 class TPanel;
+class TPopupMenu;
 class TTabSheet;
 class TTimer;
 class TTrackBar;
@@ -50,6 +51,11 @@ public:
     void LoadManagerEffect();
     // After an undo or redo: the working copy, the strength bar and the players follow the clip.
     void RefreshAfterHistory();
+    // The working copy goes back into the clip it was read from, as one undo step when it
+    // changed; nothing when that clip is gone.
+    void SaveManagerEffect();
+    // While the page shows: the working copy and the thumbnails follow the present selection.
+    void RefreshEffectsPreview();
     // A chosen preset shows on the current frame for one redraw; the project is not changed.
     void BrowserImagesImageSelect(TObject *Sender, int32_t Idx);
     void TimerEffectPreviewTimer(TObject *Sender);
@@ -57,6 +63,20 @@ public:
     bool EffectPreviewShown() const { return FEfectPreview; }
     // Stops the thumbnail thread and waits for it.
     void CurPrewUpdaterBreak();
+    // Up to 15 s of the current clip with the working stack, made into a temporary file while a
+    // progress window offers Cancel; empty without a clip, when it cannot be set up or when
+    // cancelled. An encoder error is raised with its message.
+    QString MakeEffectPreviewVideo();
+    // The hidden preview button: the video made, played in the player window and deleted.
+    void SpeedButtonEffectPreviewClick(TObject *Sender);
+
+    // The category stepper over the browser: back and forward wrap round; the middle button names
+    // the category and opens the category menu.
+    void BtnBackCategoryClick(TObject *Sender);
+    void BtnNextCategoryClick(TObject *Sender);
+    void BtnCategoryListClick(TObject *Sender);
+    // The category menu's items follow the category list.
+    void FillCategoryMenu();
 
     // IPresetThumbnailHost
     QString PresetCategoryCaption() override { return FCategoryCaption; }
@@ -67,15 +87,27 @@ public:
     TPanel *PanelEffectCtg = nullptr;
     TListBox *ListBoxPresetCategoryesList = nullptr;
     TImageEnMView *BrowserImages = nullptr;
+    TPanel *ImageCategorySelect = nullptr;
+    TButton *BtnBackCategory = nullptr;
+    TButton *BtnCategoryList = nullptr;
+    TButton *BtnNextCategory = nullptr;
+    TPopupMenu *PopupMenuPresetCategoryes = nullptr;
     TPanel *PanelPresetVal = nullptr;
     TTrackBar *PosBarPresetVal = nullptr;
     TLabel *LabelPresetVal = nullptr;
     TButton *SpeedButtonEffectClear = nullptr;
+    TButton *SpeedButtonEffectPreview = nullptr;
     TTimer *TimerEffectPreview = nullptr;
     TPresetNameLists Names;
 
 private:
     void AfterEdit(bool Changed);
+    void CreateCategoryStepper();
+    // Selects category Row, names it on the stepper, refills the browser and shows the clip's
+    // preset when the row is its category.
+    void StepToCategory(int32_t Row);
+    // The item of clip Clip, null when there is none.
+    const void *ItemOfClip(int32_t Clip) const;
     void UpdateAllPreviewEffects(const TBitmap32 &Source);
 
     TMainForm &FForm;
@@ -89,4 +121,8 @@ private:
     bool FLoaded = false;
     bool FFilling = false;
     bool FEfectPreview = false;
+    // The clip item the working copy was read from.
+    const void *FLoadedItem = nullptr;
+    // The copy as it was read, to tell a changed copy.
+    QString FLoadedText;
 };

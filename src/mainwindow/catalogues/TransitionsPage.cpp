@@ -240,6 +240,10 @@ void TTransitionsPage::ButtonTransitionsClick(TObject *)
         LoadCatalogue();
     FForm.SidePages()->SetActivePage(PageTransitions);
     FForm.PanelToolsRefrButtons(3);
+    // Back on the page, the selected transition plays again in place of the player.
+    if (const int32_t selected = ImageEnMViewTransitions->SelectedImage();
+        selected >= 0 && selected < ImageEnMViewTransitions->ImageCount())
+        FPreview->ShowTransition(int32_t(ImageEnMViewTransitions->ImageTag(selected)));
     TransitionButtonsTestEnable();
 }
 

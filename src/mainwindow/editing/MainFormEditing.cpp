@@ -164,6 +164,11 @@ void TMainFormEditingHost::StopPreviews(bool TransitionToo)
         FForm.TransitionsPage().Preview().ButtonTransitionPlayClick(nullptr);
 }
 
+void TMainFormEditingHost::RefreshEffectsPreview()
+{
+    FForm.EffectsPage().RefreshEffectsPreview();
+}
+
 int64_t TMainFormEditingHost::TimePosition() const
 {
     return FForm.TimeLineControl()->TimeLineBlock()->TimePosition();

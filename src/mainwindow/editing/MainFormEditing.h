@@ -27,6 +27,7 @@ public:
     void ReadViewState(THistoryVERecord &Record) override;
     void ApplyViewState(const THistoryVERecord &Record) override;
     void StopPreviews(bool TransitionToo) override;
+    void RefreshEffectsPreview() override;
     int64_t TimePosition() const override;
     void SetTimePosition(int64_t Value) override;
     void SaveTemplate() override;

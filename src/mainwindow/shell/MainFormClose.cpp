@@ -9,6 +9,8 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -93,6 +95,9 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
         Preview().Players()->TimerSeekDisable();
     }
     StopWorkerThreads();
+    // The effect thumbnails stop being drawn.
+    if (FEffectsPage)
+        FEffectsPage->CurPrewUpdaterBreak();
     Preview().SetViewTimerEnabled(false);
     Preview().SetLoadVideoTimerEnabled(false);
     if (Preview().Players()) {
@@ -151,6 +156,8 @@ void TMainForm::EndSession()
 void TMainForm::UndoRedoTestEnable()
 {
     MenuBar().RefreshCommands({"MenuItemUndo", "MenuItemRedo"});
+    if (FTransitionsPage)
+        FTransitionsPage->TransitionButtonsTestEnable();
 }
 
 void TMainForm::StopWorkerThreads()

@@ -26,6 +26,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -311,6 +312,11 @@ void TMainForm::TearDown()
         if (t)
             t->SetEnabled(false);
     Preview().StopTimers();
+    // The transition preview's clip player and the thumbnail thread end before what they use.
+    if (FTransitionsPage)
+        FTransitionsPage->Preview().Close();
+    if (FEffectsPage)
+        FEffectsPage->CurPrewUpdaterBreak();
     EventWaitThread.reset();
     Mailslot.reset();
     if (PreviewRefresher) {

@@ -19,6 +19,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/AboutForm.h"
 #include "src/mainwindow/shell/ProgramOptionsForm.h"
@@ -46,6 +47,7 @@ class TExportProgressHost : public TProjectExportHost
 public:
     TExportProgressHost(TMainForm &Form, TProgressForm &Progress) : FForm(Form), FProgress(Progress) {}
     void SaveTemplate() override { FForm.SaveTemplate(); }
+    void SaveManagerEffect() override { FForm.EffectsPage().SaveManagerEffect(); }
     void Progress(int32_t Position, int32_t Max) override
     {
         FProgress.ProgressBar->SetMax(Max);

@@ -1,5 +1,6 @@
 // The transitions and effects pages in the window: opened from their buttons and menu items,
 // filled from the shipped catalogue, and giving a clip a transition, a preset and a strength.
+#include "platform/ffmedia/FFPlayer.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -7,8 +8,11 @@
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/MessageBox.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
@@ -23,12 +27,15 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineSlides.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -292,4 +299,188 @@ TEST_F(CataloguePagesTest, ASelectedTransitionPlaysInPlaceOfThePlayerUntilAnothe
     Click("ButtonEffects");
     EXPECT_FALSE(preview.Shown());
     EXPECT_TRUE(f.PlayerPanel()->Visible());
+}
+
+namespace
+{
+
+// Answers the first message box shown while Action runs, keeping its text.
+QString AnswerMessage(const std::function<void()> &Action)
+{
+    QString text;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box =
+                    w->isVisible() ? dynamic_cast<TMessageForm *>(TControl::FromWidget(w)) : nullptr) {
+                text = box->Message->Caption();
+                box->SetModalResult(IDOK);
+            }
+    });
+    poll.start();
+    Action();
+    poll.stop();
+    return text;
+}
+
+} // namespace
+
+TEST_F(CataloguePagesTest, AVideoTransitionPlaysItsClipOverThePicturesAndOpensItOnce)
+{
+    TTransitionsPage &page = Form->TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    TTransitionPreview &preview = page.Preview();
+    const int32_t swirl = IndexOfTag(view, 1000);
+    const int32_t sparkles = IndexOfTag(view, 1001);
+    const int32_t gradient = IndexOfTag(view, 59);
+    ASSERT_GE(swirl, 0);
+    ASSERT_GE(sparkles, 0);
+    view.OnImageSelect(&view, swirl);
+    EXPECT_EQ(preview.PicShowPreview->Style(), 179);
+    EXPECT_EQ(preview.TransitionVideoFile().toStdString(), "Particle Swirl 1.flv");
+    // The clip's first picture starts the play; two seconds of clip play at speed 1.
+    EXPECT_FALSE(preview.Playing());
+    ASSERT_TRUE(WaitFor([&] { return preview.Playing(); }));
+    EXPECT_TRUE(preview.PicShowPreview->Manual());
+    EXPECT_NEAR(preview.VideoPlayer().FrameDelay(), 0.04, 1e-9);
+    EXPECT_NEAR(double(preview.VideoPlayer().MediaDuration()), 2000000.0, 50000.0);
+    EXPECT_DOUBLE_EQ(preview.VideoPlayer().PlaybackSpeed(), 1.0);
+    ASSERT_TRUE(WaitFor([&] { return preview.ProgressBarTransition->Position() > 400; }));
+    // The clip's picture lies over the step.
+    preview.ButtonTransitionPlayClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return preview.VideoFrameSize().width() > 0; }));
+    const QImage over = preview.PicShowPreview->Frame();
+    const auto blend = std::exchange(preview.PicShowPreview->OnAfterNewFrame, nullptr);
+    const QImage plain = preview.PicShowPreview->Frame();
+    preview.PicShowPreview->OnAfterNewFrame = blend;
+    EXPECT_NE(over, plain);
+    // The clip's end ends the transition.
+    preview.ButtonTransitionPlayClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !preview.Playing(); }));
+    EXPECT_EQ(preview.ProgressBarTransition->Position(), 2000);
+    EXPECT_EQ(preview.PicShowPreview->Progress(), 100);
+    // A step back seeks the clip; its picture then sets the progress.
+    preview.Step(-1);
+    EXPECT_EQ(preview.ProgressBarTransition->Position(), 1980);
+    EXPECT_EQ(preview.TimerUpdateVideoTransitionTag, 2);
+    ASSERT_TRUE(WaitFor([&] { return !preview.TimerUpdateVideoTransition->Enabled(); }));
+    EXPECT_EQ(preview.PicShowPreview->Progress(), 99);
+
+    // The same transition again: no new opening, it starts over at once.
+    view.OnImageSelect(&view, swirl);
+    EXPECT_TRUE(preview.Playing());
+    // A picture transition stops the clip; a video one after it opens its clip again.
+    view.OnImageSelect(&view, gradient);
+    EXPECT_TRUE(preview.TransitionVideoFile().isEmpty());
+    EXPECT_FALSE(preview.VideoPlayer().HasPlayState());
+    view.OnImageSelect(&view, sparkles);
+    EXPECT_EQ(preview.PicShowPreview->Style(), 119);
+    EXPECT_FALSE(preview.Playing());
+    ASSERT_TRUE(WaitFor([&] { return preview.Playing(); }));
+    EXPECT_TRUE(preview.VideoPlayer().FileName().endsWith(QStringLiteral("transition1.mov")));
+    // Another page stops it.
+    Click("ButtonEffects");
+    EXPECT_FALSE(preview.Playing());
+}
+
+TEST_F(CataloguePagesTest, AVideoTransitionWhoseClipCannotOpenSaysSoAndPlaysThePicturesAlone)
+{
+    TTransitionsPage &page = Form->TransitionsPage();
+    Click("ButtonTransitions");
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    TTransitionPreview &preview = page.Preview();
+    const int32_t swirl = IndexOfTag(view, 1000);
+    ASSERT_GE(swirl, 0);
+    // The sample pictures are read once, from the program's folder.
+    view.OnImageSelect(&view, IndexOfTag(view, 59));
+    testsupport::TempDir dir;
+    testsupport::WriteFileBytes(dir.file(QStringLiteral("Transitions/WithVideo/Particle Swirl 1.flv")),
+                                QByteArray(4096, 'x'));
+    const testsupport::ProgramFolderScope folder(dir.path() + u'/');
+    const QString said = AnswerMessage([&] { view.OnImageSelect(&view, swirl); });
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot be opened"))) << said.toStdString();
+    EXPECT_TRUE(preview.TransitionVideoFile().isEmpty());
+    EXPECT_TRUE(preview.Playing());
+    EXPECT_FALSE(preview.PicShowPreview->Manual());
+    ASSERT_TRUE(WaitFor([&] { return !preview.Playing(); }));
+    EXPECT_EQ(preview.ProgressBarTransition->Position(), 2000);
+}
+
+TEST_F(CataloguePagesTest, TheWorkingCopyGoesBackOnlyIntoTheClipItWasReadFrom)
+{
+    TMainForm &f = *Form;
+    Click("ButtonEffects");
+    TEffectsPage &page = f.EffectsPage();
+    TVideoEffectsManager &stack = f.ManagerEffects();
+    const int32_t clip = stack.fFrameIndex;
+    ASSERT_GE(clip, 0);
+    const auto text = [&](int32_t Index) {
+        return Model(f).FrameList()->GetFrame(Index)->DataPointer()->EffectsData;
+    };
+    const int32_t records = f.History()->Count();
+    // Unchanged: nothing recorded.
+    page.SaveManagerEffect();
+    EXPECT_EQ(f.History()->Count(), records);
+    stack.AddImageEffect(new TGrayScaleEffect());
+    stack.GetImageEffect(stack.ImageEffectsCount() - 1)->Enabled = true;
+    // A copy claiming another clip than the one it was read from stores nothing.
+    const int32_t other = clip == 0 ? 1 : 0;
+    const QString before = text(other);
+    stack.fFrameIndex = other;
+    page.SaveManagerEffect();
+    EXPECT_EQ(text(other), before);
+    EXPECT_EQ(f.History()->Count(), records);
+    // Into its own clip: one undo step.
+    stack.fFrameIndex = clip;
+    page.SaveManagerEffect();
+    EXPECT_TRUE(text(clip).contains(QStringLiteral("TGrayScaleEffect")));
+    EXPECT_EQ(f.History()->Count(), records + 1);
+}
+
+TEST_F(CataloguePagesTest, TheCategoryStepperWrapsRoundAndShowsTheClipsPresetInItsOwnCategory)
+{
+    TMainForm &f = *Form;
+    Click("ButtonEffects");
+    TEffectsPage &page = f.EffectsPage();
+    TListBox &list = *page.ListBoxPresetCategoryesList;
+    const int32_t count = list.Items().Count();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(page.PopupMenuPresetCategoryes->Items()->Count(), count);
+    // The clip takes the second preset of the category on show.
+    const int32_t category = list.ItemIndex();
+    ASSERT_GE(page.BrowserImages->ImageCount(), 2);
+    page.BrowserImages->SetSelectedImage(1);
+    page.BrowserImagesDblClick(page.BrowserImages);
+    ASSERT_EQ(f.ManagerEffects().CategoryIndex, category);
+    list.SetItemIndex(count - 1);
+    page.BtnNextCategoryClick(nullptr);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(page.BtnCategoryList->Caption(), list.Items().Strings(0));
+    page.BtnBackCategoryClick(nullptr);
+    EXPECT_EQ(list.ItemIndex(), count - 1);
+    EXPECT_LT(page.BrowserImages->SelectedImage(), 0);
+    list.SetItemIndex(category == 0 ? count - 1 : category - 1);
+    page.BtnNextCategoryClick(nullptr);
+    EXPECT_EQ(list.ItemIndex(), category);
+    EXPECT_EQ(page.BrowserImages->SelectedImage(), 1);
+}
+
+TEST_F(CataloguePagesTest, AMaskTransitionHalfwayLooksAsStored)
+{
+    Click("ButtonTransitions");
+    TTransitionsPage &page = Form->TransitionsPage();
+    TImageEnMView &view = *page.ImageEnMViewTransitions;
+    TTransitionPreview &preview = page.Preview();
+    view.OnImageSelect(&view, IndexOfTag(view, 59));
+    preview.ButtonTransitionPlayClick(nullptr);
+    ASSERT_FALSE(preview.Playing());
+    preview.PicShowPreview->SetBounds(0, 0, 320, 180);
+    preview.PicShowPreview->SetManual(true);
+    preview.PicShowPreview->SetProgress(40);
+    EXPECT_EQ(preview.LabelTransitionTime->Caption().toStdString(), "00:00:00.800");
+    EXPECT_TRUE(testsupport::MatchesReferencePicture(
+        preview.PicShowPreview->Frame(), QStringLiteral(QV_CATALOGUES_TEST_DATA "/gradient1-at-40.png"), 8,
+        0.01));
 }

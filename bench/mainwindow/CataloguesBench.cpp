@@ -1,0 +1,159 @@
+// The catalogue pages' figures:
+// - the effect preview video of a 1080p clip (empty stack) against the ffmpeg program doing the
+//   same job in the same run (goal: at most 1.3 times its time);
+// - the thumbnails of 40 shipped presets drawn from a 1080p frame by the thumbnail thread, with the
+//   longest pause of the window's thread meanwhile (goal: none over 16 ms).
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Thread.h"
+#include "platform/views/ImageEnMView.h"
+#include "platform/win/Windows.h"
+#include "src/effects/UpdaterCurrPresetPage.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/FolderHelpers.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/catalogues/EffectPreviewVideo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+
+QString Scratch(const QString &Name)
+{
+    return IncludeTrailingPathDelimiter(GetTempPath()) + NewGuidString() + Name;
+}
+
+// 20 s of 1080p30 H.264 with a sine track, made once.
+const QString &Clip1080()
+{
+    static const QString clip = [] {
+        const QString file = Scratch(QStringLiteral("-1080.mp4"));
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"),
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=20", "-f", "lavfi",
+                 "-i", "sine=d=20", "-c:v", "libx264", "-preset", "veryfast", "-c:a", "aac", "-shortest",
+                 file});
+        p.waitForFinished(300000);
+        return p.exitCode() == 0 && QFile::exists(file) ? file : QString();
+    }();
+    return clip;
+}
+
+void BM_EffectPreviewVideo1080pAgainstFfmpeg(benchmark::State &State)
+{
+    const QString clip = Clip1080();
+    if (clip.isEmpty()) {
+        State.SkipWithError("ffmpeg could not make the clip");
+        return;
+    }
+    TVideoEffectsManager stack;
+    TEffectPreviewSource source;
+    source.File = clip;
+    source.Width = 1920;
+    source.Height = 1080;
+    source.CutBeginMs = 2000;
+    source.CutEndMs = 20000;
+    double ours = 0, theirs = 0;
+    for (auto _ : State) {
+        const QString out = Scratch(QStringLiteral(".mkv"));
+        QElapsedTimer t;
+        t.start();
+        {
+            TEffectPreviewVideo video(source, stack, out);
+            if (!video.Start()) {
+                State.SkipWithError("the preview video could not start");
+                return;
+            }
+            while (!video.Ended())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ours = double(t.nsecsElapsed()) / 1e9;
+        State.SetIterationTime(ours);
+        QFile::remove(out);
+
+        const QString ref = Scratch(QStringLiteral(".mkv"));
+        t.restart();
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"),
+                {"-v",         "error",          "-y",   "-ss",   "2",     "-t", "15", "-i", clip,
+                 "-vf",        "scale=1280:720", "-c:v", "mpeg4", "-q:v",  "7",  "-r", "30", "-c:a",
+                 "libmp3lame", "-b:a",           "256k", "-ar",   "44100", ref});
+        p.waitForFinished(300000);
+        theirs = double(t.nsecsElapsed()) / 1e9;
+        QFile::remove(ref);
+    }
+    State.counters["ours_s"] = ours;
+    State.counters["ffmpeg_s"] = theirs;
+    State.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_EffectPreviewVideo1080pAgainstFfmpeg)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+class TThumbHost : public IPresetThumbnailHost
+{
+public:
+    QString PresetCategoryCaption() override { return QStringLiteral("bench"); }
+    void StorePresetThumbnail(int32_t, const TBitmap32 &) override { ++Stored; }
+    int32_t PresetFrameIndex() override { return 0; }
+    int32_t Stored = 0;
+};
+
+void BM_ThumbnailsOf40PresetsFrom1080p(benchmark::State &State)
+{
+    // The shipped catalogue lies beside the program.
+    ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
+    QStringList presets;
+    const QDir root(ProgramFolder + QStringLiteral("Data/Presets/"));
+    for (const QFileInfo &f : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QFileInfo &p : QDir(f.filePath()).entryInfoList({"*.eff"}, QDir::Files, QDir::Name))
+            presets << p.filePath();
+    if (presets.size() < 40) {
+        State.SkipWithError("fewer than 40 shipped presets found");
+        return;
+    }
+    presets = presets.mid(0, 40);
+    TBitmap32 frame;
+    frame.SetSize(1920, 1080);
+    for (int32_t y = 0; y < 1080; ++y)
+        for (int32_t x = 0; x < 1920; ++x)
+            frame.ScanLine(y)[x] = Color32(uint8_t(x), uint8_t(y), uint8_t(x ^ y));
+    double longestStallMs = 0;
+    for (auto _ : State) {
+        TImageEnMView browser(nullptr);
+        for (const QString &p : presets) {
+            const int32_t i = browser.AppendImage(QImage(160, 90, QImage::Format_ARGB32));
+            browser.SetImageFileName(i, p);
+            browser.SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        }
+        TThumbHost host;
+        QElapsedTimer t;
+        t.start();
+        TUpdaterCurrPresetPage updater(true, &browser, &host);
+        updater.SetOriginalBitmap(frame);
+        updater.Start();
+        QElapsedTimer slice;
+        while (host.Stored < int32_t(presets.size()) && t.elapsed() < 120000) {
+            slice.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            CheckSynchronize(0);
+            longestStallMs = std::max(longestStallMs, double(slice.nsecsElapsed()) / 1e6);
+        }
+        State.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        updater.Stop();
+        if (host.Stored < int32_t(presets.size()))
+            State.SkipWithError("not every thumbnail was drawn");
+    }
+    State.counters["thumbnails"] = double(presets.size());
+    State.counters["longest_stall_ms"] = longestStallMs;
+}
+BENCHMARK(BM_ThumbnailsOf40PresetsFrom1080p)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
