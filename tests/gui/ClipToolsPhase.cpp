@@ -222,6 +222,9 @@ GUI_PHASE(ClipTools)
         EditMenu(D, "MenuItemUndo");
         D.WaitFor(QStringLiteral("one clip again"), [&] { return State(D).Cuts == whole.Cuts; });
         ExpectSlides(D, 1, QStringLiteral("divide-undone"));
+        // The tool bar's Redo takes clicks once the window has finished the undo and enabled it.
+        D.WaitForMain(QStringLiteral("Redo enabled"), [] { return Main() && Main()->CanRedo(); });
+        D.Settle(300);
         D.Click(QStringLiteral("SpeedButtonRedo"));
         D.WaitFor(QStringLiteral("the two parts again"), [&] { return State(D).Cuts == divided.Cuts; });
         ExpectSlides(D, 2, QStringLiteral("divide-redone"));
