@@ -5,6 +5,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqProjectView.h"
@@ -52,6 +53,8 @@ protected:
         F = std::make_unique<TFrameTitleTemplate>(nullptr, nullptr);
         F->SetDuration(5000);
         F->LoadVyqTemplateFromString(F->ProjectViewMenu, QString());
+        // No style on new texts: the panel shows what the test sets, whatever styles ship.
+        F->BrowserTextStyles->Clear();
         F->ButtonAddTextClick(nullptr);
         Text = dynamic_cast<TVyqLayerText *>(F->ProjectViewMenu->GetActiveLayer());
         ASSERT_NE(Text, nullptr);
