@@ -179,7 +179,9 @@ TEST_F(PlayerVideoLayersTest, LayersTakeTurnsAndShowTheirFrames)
         ASSERT_TRUE(WaitUntil([&] { return ImageCounter(P.Image(A), LayerLock) > 30; }));
         TVideoLayerContext *First = L0->CurrentContext();
         E.UpdateStatePlayers(1000);
-        EXPECT_TRUE(First->Player()->Paused());
+        // Paused, or already stopped by the loader that reuses the slot.
+        const auto Halted = [](TFFPlayer *P) { return !P->HasPlayState() || P->Paused(); };
+        EXPECT_TRUE(WaitUntil([&] { return Halted(First->Player()); }));
         EXPECT_EQ(L0->CurrentContext()->VyqLayer(), B->GetVyqLayerFromIndex(0));
         E.UpdateStatePlayers(1000);
         EXPECT_FALSE(L0->CurrentContext()->Player()->Paused());
@@ -190,7 +192,7 @@ TEST_F(PlayerVideoLayersTest, LayersTakeTurnsAndShowTheirFrames)
         EXPECT_EQ(First->Player()->Tag, 1);
         EXPECT_EQ(E.GetContextForLayer(Missing->GetVyqLayerFromIndex(0)), nullptr);
         E.UpdateStatePlayers(2500);
-        EXPECT_FALSE(First->Player()->HasPlayState() && !First->Player()->Paused());
+        EXPECT_TRUE(Halted(First->Player()));
         E.PlayersStop(true);
     }
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= Before; }, 5000)) << ThreadCount() << " " << Before;
