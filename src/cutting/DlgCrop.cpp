@@ -328,7 +328,7 @@ void TFormCrop::FormDestroy(TObject *)
     PreviewTimer->SetEnabled(false);
     TimerGifPlay->SetEnabled(false);
     Gif.reset();
-    FPlayerGoing = true;
+    // reset() clears the pointer before freeing it, so the player's last queued calls see none.
     Player.reset();
     BitMapPhoto.reset();
 }

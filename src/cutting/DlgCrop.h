@@ -149,8 +149,6 @@ public:
     TPoint FPrjRatio{0, 0};
     bool UpdatingCropControls = false;
     bool FHourOut = false;
-    // Set while the player is freed: its last queued calls must not reach it.
-    bool FPlayerGoing = false;
     std::unique_ptr<TGifReader> Gif;
     bool GifVarDelays = false; // the frames' delays differ
     TPoint GifSrcSize{0, 0};

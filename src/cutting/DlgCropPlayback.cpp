@@ -223,7 +223,7 @@ void TFormCrop::ButtonStopClick(TObject *)
 
 void TFormCrop::OnPlayerPosition(TObject *, int64_t Position)
 {
-    if (FPlayerGoing || !Player)
+    if (!Player)
         return;
     if (!Player->Seeking()) {
         const int64_t duration = Player->Duration();

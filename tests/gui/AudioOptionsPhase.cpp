@@ -2,6 +2,7 @@
 // the Video menu opens the docked options of the selected track, a typed volume of 200 % (undone and
 // redone) and the speed mark 2.0 are set, checked on the dialog and the timeline in pixels, and the
 // saved project carries both.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -89,16 +89,6 @@ QPoint MusicRowPoint(gui::TGuiDriver &D, int X)
     return line.topLeft() + QPoint(X, y);
 }
 
-void ChooseFile(gui::TGuiDriver &D, const QString &Path)
-{
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-}
-
 // How many pixels of the picture differ from the other (both of one size).
 int DifferentPixels(const QImage &A, const QImage &B)
 {
@@ -135,19 +125,12 @@ std::pair<double, double> SavedMusic(const QString &Name)
 
 GUI_PHASE(AudioOptions)
 {
-    D.Run(QStringLiteral("a clip is added"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        ChooseFile(D, C.File(KClip));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
-    });
+    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
 
     D.Run(QStringLiteral("the music row's menu adds the tone"), [&] {
         D.Display().Click(MusicRowPoint(D, 300), 3);
         D.ClickShownMenuItem(QStringLiteral("ItemAddMusic"));
-        ChooseFile(D, C.File(KTone));
+        gui::ChooseFile(D, C.File(KTone));
         D.WaitFor(QStringLiteral("the tone on the music row"), [&] { return !FirstMusic(D).Box.isEmpty(); });
         D.Shot(QStringLiteral("tone-added"));
     });
@@ -228,12 +211,8 @@ GUI_PHASE(AudioOptions)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        ChooseFile(D, path);
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::ExitThroughMenu(D);
     });
 }
 

@@ -2,6 +2,7 @@
 // side button and a transition double-clicked onto the first clip (its mark on the timeline takes the
 // new icon), then Video > Apply effects and a black-and-white preset double-clicked onto the clip, which
 // turns the preview grey. The saved project opened again holds both.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -189,19 +190,10 @@ int Difference(const QImage &A, const QImage &B)
 
 void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
-    D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-    D.Click(QStringLiteral("ButtonAddFiles"));
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Type(C.Work + QStringLiteral("/"));
-    D.Keys(QStringLiteral("Return"));
-    D.Settle(300);
     QStringList names;
     for (const TClip &c : KClips)
-        names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.File));
-    D.Type(names.join(QLatin1Char(' ')));
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
+        names << QString::fromLatin1(c.File);
+    gui::AddFilesThroughButton(D, C.Work, names);
     D.WaitFor(QStringLiteral("the status to count two clips"),
               [&] { return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2')); });
 }
@@ -222,17 +214,9 @@ void ZoomTimelineIn(gui::TGuiDriver &D)
 
 void SaveAndExit(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
-    const QString path = C.File(KProject);
-    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-    D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+    gui::SaveProjectThroughMenu(D, C.File(KProject));
     testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
-    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-    D.WaitProgramEnd(20000);
+    gui::ExitThroughMenu(D);
 }
 
 } // namespace
@@ -362,10 +346,7 @@ GUI_PHASE(CataloguesReopen)
         D.WaitFor(QStringLiteral("an icon on the transition mark"),
                   [&] { return ColourCount(MarkIcon(D)) >= 6; });
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, ATransitionAndAGreyPresetAreGivenFromTheirPagesAndSaved)

@@ -3,6 +3,7 @@
 // Edit > Select all takes both; the same file as a video layer gets speed 2 through Video > Change
 // video speed (its box on the timeline half as long), undone and redone; the saved project opened
 // again holds the two clips and the layer's speed.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -140,16 +141,6 @@ void ExpectLayerWidth(gui::TGuiDriver &D, int Width, const QString &Shot)
              QStringLiteral("the video layer's box is %1 pixels wide, not %2").arg(got).arg(Width));
 }
 
-void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
-{
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-}
-
 // The first edit offers the undo hint; it is closed so that it covers nothing.
 void CloseUndoHint(gui::TGuiDriver &D)
 {
@@ -181,12 +172,7 @@ GUI_PHASE(ClipTools)
 {
     TProjectState whole;
     D.Run(QStringLiteral("a clip is added"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        AddFileThroughDialog(D, C.File(KClip));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
+        gui::AddFileThroughButton(D, C.File(KClip), 1);
         D.Settle(800);
         whole = State(D);
         ExpectSlides(D, 1, QStringLiteral("added"));
@@ -240,7 +226,7 @@ GUI_PHASE(ClipTools)
     int fullWidth = 0;
     D.Run(QStringLiteral("the clip is laid over as a video layer and selected"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoAddVideoLayer")});
-        AddFileThroughDialog(D, C.File(KClip));
+        gui::ChooseFile(D, C.File(KClip));
         D.WaitFor(
             QStringLiteral("the video layer on the timeline"), [&] { return !VideoLayerBox(D).isEmpty(); },
             20000);
@@ -294,17 +280,9 @@ GUI_PHASE(ClipTools)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
         testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -319,10 +297,7 @@ GUI_PHASE(ClipToolsReopen)
         D.Expect(now == saved, QStringLiteral("reopened as %1, saved as %2").arg(now, saved));
         ExpectSlides(D, 2, QStringLiteral("reopened"));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, DivideSpeedAndSelectAllFromTheMenus)

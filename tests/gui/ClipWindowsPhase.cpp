@@ -3,6 +3,7 @@
 // saved project; then a crop to the clip's red left half, checked on the preview (the blue right half
 // goes), through Undo and Redo and in the saved project's crop record; last a photo's duration set
 // in its own window.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -35,16 +36,6 @@ const QString KPhoto = QStringLiteral("still.png");
 const QColor KLeft(0xC8, 0x32, 0x32);
 const QColor KRight(0x32, 0x50, 0xC8);
 constexpr int KHalf = 160;
-
-void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
-{
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-}
 
 QString Length(gui::TGuiDriver &D)
 {
@@ -150,12 +141,7 @@ GUI_PHASE(ClipWindows)
 {
     QString full;
     D.Run(QStringLiteral("a clip is added and selected"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        AddFileThroughDialog(D, C.File(KClip));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
+        gui::AddFileThroughButton(D, C.File(KClip), 1);
         D.Settle(800);
         full = Length(D);
         D.Shot(QStringLiteral("added"));
@@ -243,11 +229,7 @@ GUI_PHASE(ClipWindows)
     QString saved;
     D.Run(QStringLiteral("a photo's trim opens the duration window, a longer duration lengthens the project"),
           [&] {
-              D.Click(QStringLiteral("ButtonAddFiles"));
-              AddFileThroughDialog(D, C.File(KPhoto));
-              D.WaitFor(QStringLiteral("the status to count two clips"), [&] {
-                  return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2'));
-              });
+              gui::AddFileThroughButton(D, C.File(KPhoto), 2);
               D.Settle(800);
               const QString before = Length(D);
               const QRect photo = SlideBox(D, 1);
@@ -277,18 +259,10 @@ GUI_PHASE(ClipWindows)
           });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
         testsupport::WriteFileBytes(C.File(QStringLiteral("lengths.txt")), (full + '\n' + saved).toUtf8());
         testsupport::WriteFileBytes(C.File(KCrop), cropped.toUtf8());
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -310,10 +284,7 @@ GUI_PHASE(ClipWindowsReopen)
         D.Settle(1500);
         D.Shot(QStringLiteral("reopened"));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, TrimAndCropAClipFromTheTimeline)

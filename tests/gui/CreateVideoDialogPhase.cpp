@@ -2,6 +2,7 @@
 // dialog adds a clip, picks File › Save HD video, confirms the quality page and the file name, and
 // follows the export to the end page; the file is checked with ffprobe.
 #include "ExportVariant.h"
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -50,8 +51,7 @@ GUI_PHASE(ChooseOlderDialog)
     D.Run(QStringLiteral("the stored variant is the older dialog"), [&] {
         D.WaitShown(QStringLiteral("MainForm"), 30000);
         gui::StoreExportDialogVariant(D, true);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -63,17 +63,7 @@ GUI_PHASE(SaveHdThroughOlderDialog)
                  QStringLiteral("the variant is not the older dialog's"));
     });
 
-    D.Run(QStringLiteral("a clip is added"), [&] {
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Settle(500);
-        D.Type(C.File(KClip));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
-    });
+    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
 
     D.Run(QStringLiteral("File › Save HD video opens the dialog on its quality page"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileCreateHD")});
@@ -88,12 +78,7 @@ GUI_PHASE(SaveHdThroughOlderDialog)
 
     D.Run(QStringLiteral("Next asks for the file and the export runs to the end page"), [&] {
         D.Click(QStringLiteral("SpeedButtonNext"));
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Settle(500);
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(C.File(KOutput));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
+        gui::ChooseFile(D, C.File(KOutput));
         D.WaitShown(QStringLiteral("GaugeVideo"), 20000);
         D.Shot(QStringLiteral("progress-page"));
         // The end is told in a box over the end page.

@@ -1,6 +1,7 @@
 // The Edit menu as a user runs it: a clip and a caption are copied, pasted and duplicated, the clip
 // turned a quarter clockwise (the preview shows it on its side), the clip list cleared and the
 // clearing undone; the saved project opened again holds what the timeline showed.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -244,12 +245,7 @@ GUI_PHASE(EditCommands)
     D.Run(QStringLiteral("a clip and a caption are added"), [&] {
         D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
         D.Click(QStringLiteral("ButtonAddFiles"));
-        // The first file dialog of a run can be slow to come on a loaded machine.
-        D.WaitShown(QStringLiteral("fileNameEdit"), 45000);
-        D.Settle(500);
-        D.Type(C.File(KClip));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
+        gui::ChooseFile(D, C.File(KClip));
         ExpectClips(D, Clips(1), QStringLiteral("the clip on the timeline"));
         ExpectThumbnail(D, 0);
         gui::AddTextThroughTitlesPage(D);
@@ -382,15 +378,10 @@ GUI_PHASE(EditCommands)
     D.Run(QStringLiteral("Exit"), [&] {
         // Saved again under a new name: the project Undo gave back is the one opened next.
         D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProjectAs")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(C.File(KAfterUndo));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
+        gui::ChooseFile(D, C.File(KAfterUndo));
         D.WaitFor(QStringLiteral("the project file"),
                   [&] { return QFileInfo(C.File(KAfterUndo)).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -409,10 +400,7 @@ GUI_PHASE(EditCommandsReopen)
         SelectClip(D, 0);
         ExpectPreview(D, FirstTurn(D), QStringLiteral("reopened"));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, EditMenuCopiesTurnsClearsAndUndoes)

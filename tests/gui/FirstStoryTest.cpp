@@ -3,6 +3,7 @@
 // caption typed, an undo, a save, a quit that drops a second change, a second start with the project
 // and an export through the wizard, checked with ffprobe.
 #include "ExportVariant.h"
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
@@ -156,17 +157,6 @@ void AddCaption(gui::TGuiDriver &D)
     gui::AddTextThroughTitlesPage(D);
 }
 
-void SaveProjectAs(gui::TGuiDriver &D, const QString &Path)
-{
-    D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-    D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(Path).size() > 0; });
-}
-
 } // namespace
 
 // ---- the first start ----
@@ -307,7 +297,7 @@ GUI_PHASE(FirstStart)
         D.Shot(QStringLiteral("undone"));
     });
 
-    D.Run(QStringLiteral("the project is saved"), [&] { SaveProjectAs(D, C.File(KProject)); });
+    D.Run(QStringLiteral("the project is saved"), [&] { gui::SaveProjectThroughMenu(D, C.File(KProject)); });
 
     D.Run(QStringLiteral("a second change, then Exit, and No to saving it"), [&] {
         AddCaption(D);
@@ -366,10 +356,8 @@ GUI_PHASE(Reopen)
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
     });
 
-    D.Run(QStringLiteral("Exit closes the unchanged project without a question"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit closes the unchanged project without a question"),
+          [&] { gui::ExitThroughMenu(D); });
 }
 
 namespace

@@ -2,6 +2,7 @@
 // the layer dragged on the preview, Undo and Redo, checked in the preview's pixels, a frame step and a
 // saved frame, then the project saved and opened again, where the layer shows at its new place and
 // size.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -84,33 +85,16 @@ void ExpectLayerAt(gui::TGuiDriver &D, QPoint At, const QString &Shot, QSize Siz
                          .arg(Size.height()));
 }
 
-void AddFileThroughDialog(gui::TGuiDriver &D, const QString &Path)
-{
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Path);
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
-}
-
 } // namespace
 
 GUI_PHASE(LayerDrag)
 {
-    D.Run(QStringLiteral("a clip is added"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        AddFileThroughDialog(D, C.File(KClip));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
-    });
+    D.Run(QStringLiteral("a clip is added"), [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
 
     QRect start;
     D.Run(QStringLiteral("Project > Overlay video on video lays the overlay over the clip"), [&] {
         D.ClickMenu({QStringLiteral("MenuBarLabel2"), QStringLiteral("MenuItemProjectAddVideoLayer")});
-        AddFileThroughDialog(D, C.File(KOverlay));
+        gui::ChooseFile(D, C.File(KOverlay));
         start = WaitLayerBox(D, QStringLiteral("the overlay on the preview"));
         D.Shot(QStringLiteral("layer-added"));
     });
@@ -143,12 +127,7 @@ GUI_PHASE(LayerDrag)
     D.Run(QStringLiteral("the frame is saved with the layer"), [&] {
         const QString path = C.File(KFrame);
         D.Click(QStringLiteral("ButtonFrameSave"));
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Settle(500);
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
+        gui::ChooseFile(D, path);
         D.WaitWindow(QStringLiteral("FormFinalSave"));
         D.Shot(QStringLiteral("frame-saved"));
         // No window manager draws a title bar here: the window is closed as its close button would.
@@ -184,14 +163,7 @@ GUI_PHASE(LayerDrag)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
         // Where it was dragged to and its size, for the next start.
         const QPoint at = start.center() + KBy;
         testsupport::WriteFileBytes(C.File(QStringLiteral("dragged-at.txt")), QStringLiteral("%1 %2 %3 %4")
@@ -200,8 +172,7 @@ GUI_PHASE(LayerDrag)
                                                                                   .arg(start.width())
                                                                                   .arg(start.height())
                                                                                   .toUtf8());
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -216,10 +187,7 @@ GUI_PHASE(LayerDragReopen)
         ExpectLayerAt(D, QPoint(at[0].toInt(), at[1].toInt()), QStringLiteral("reopened"),
                       QSize(at[2].toInt(), at[3].toInt()));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved)

@@ -3,6 +3,7 @@
 // whole picture at once, after seeks and after the window's size changes; Escape closes the program
 // settings and the save-video wizard as their Cancel does.
 #include "ExportVariant.h"
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 #include "TitlesSteps.h"
@@ -140,19 +141,11 @@ GUI_PHASE(MakeProject)
         // The next start saves through the wizard, whatever the clock chose at this one.
         gui::StoreExportDialogVariant(D, false);
         D.Click(QStringLiteral("ButtonAddFiles"));
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        // The dialog's name field takes the keys once it has the focus.
-        D.Settle(500);
-        D.Type(C.Work + QStringLiteral("/"));
-        D.Keys(QStringLiteral("Return"));
-        D.Settle(300);
         QStringList names;
         for (const TClip &c : KClips)
-            names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.File));
-        names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(KPhoto.File));
-        D.Type(names.join(QLatin1Char(' ')));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
+            names << QString::fromLatin1(c.File);
+        names << QString::fromLatin1(KPhoto.File);
+        gui::ChooseFiles(D, C.Work, names);
         D.WaitFor(QStringLiteral("the status to count five clips"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('5'));
         });
@@ -179,16 +172,8 @@ GUI_PHASE(MakeProject)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -246,10 +231,7 @@ GUI_PHASE(StartWithProject)
                      QStringLiteral("FormVideoWizard"));
     });
 
-    D.Run(QStringLiteral("Exit closes the unchanged project"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit closes the unchanged project"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, StartWithProjectShowsWholePicture)

@@ -1,6 +1,7 @@
 // The title editor as a user reaches it: a double click on a title clip on the timeline opens it; a
 // text shown from 1 s to 3 s and a red rectangle are added, the page is saved as a template and then
 // applied to the clip, which the preview then shows with the red rectangle.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
 
@@ -203,17 +204,8 @@ GUI_PHASE(TemplateEditor)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Settle(500);
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::ExitThroughMenu(D);
     });
 }
 

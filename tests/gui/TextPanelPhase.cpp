@@ -1,6 +1,7 @@
 // A text's look changed on its page: a clip, a text added from the titles page, its fill and stroke
 // coloured through the colour dialog, both checked in the preview's pixels; Undo takes the stroke
 // colour back, and the project saved and opened again shows the coloured text without it.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -119,18 +120,7 @@ void ChooseColour(gui::TGuiDriver &D, const QString &Swatch, const QColor &Colou
 GUI_PHASE(TextPanel)
 {
     D.Run(QStringLiteral("a clip and a text from the titles page"), [&] {
-        D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-        D.Click(QStringLiteral("ButtonAddFiles"));
-        // The first file dialog of a run can be slow to come on a busy machine.
-        D.WaitShown(QStringLiteral("fileNameEdit"), 60000);
-        D.Settle(500);
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(C.File(KClip));
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
-            return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
-        });
+        gui::AddFileThroughButton(D, C.File(KClip), 1);
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the text layer"), [&] { return Look(D).Found; });
         D.Settle(600);
@@ -181,16 +171,8 @@ GUI_PHASE(TextPanel)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -206,10 +188,7 @@ GUI_PHASE(TextPanelReopen)
         WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));
         D.Shot(QStringLiteral("reopened"));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, ATextsFillAndStrokeAreSetOnItsPageUndoneSavedAndReopened)

@@ -1,6 +1,7 @@
 // The timeline as a user edits on it: three clips, a click on one shows it in the preview, the last
 // clip trimmed by its edge and a caption dragged along its row (each undone and redone), a duplicate
 // and a 3 s transition from the right-click menus; the saved project opened again holds them all.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -206,19 +207,10 @@ void CloseUndoHint(gui::TGuiDriver &D)
 
 void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
-    D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
-    D.Click(QStringLiteral("ButtonAddFiles"));
-    D.WaitShown(QStringLiteral("fileNameEdit"));
-    D.Settle(500);
-    D.Type(C.Work + QStringLiteral("/"));
-    D.Keys(QStringLiteral("Return"));
-    D.Settle(300);
     QStringList names;
     for (const TClip &c : KClips)
-        names << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.File));
-    D.Type(names.join(QLatin1Char(' ')));
-    D.Keys(QStringLiteral("Return"));
-    D.WaitGone(QStringLiteral("fileNameEdit"));
+        names << QString::fromLatin1(c.File);
+    gui::AddFilesThroughButton(D, C.Work, names);
     D.WaitFor(QStringLiteral("the status to count three clips"),
               [&] { return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('3')); });
 }
@@ -332,17 +324,9 @@ GUI_PHASE(TimelineCommands)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
         testsupport::WriteFileBytes(C.File(KState), State(D).Text().toUtf8());
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -358,10 +342,7 @@ GUI_PHASE(TimelineCommandsReopen)
               D.Expect(now == saved, QStringLiteral("reopened as %1, saved as %2").arg(now, saved));
               ExpectPreviewShows(D, KClips[0], QStringLiteral("reopened"));
           });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, TimelineEditsAreUndoneRedoneAndSaved)

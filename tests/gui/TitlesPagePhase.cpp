@@ -2,6 +2,7 @@
 // categories; a category chosen in the column, a title added by double click shows in the preview;
 // a caption dragged onto the preview lies over it, Undo and Redo take it off and back; the
 // project saved and opened again shows both.
+#include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -134,16 +135,8 @@ GUI_PHASE(TitlesPage)
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        const QString path = C.File(KProject);
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileSaveProject")});
-        D.WaitShown(QStringLiteral("fileNameEdit"));
-        D.Keys(QStringLiteral("Ctrl+A"));
-        D.Type(path);
-        D.Keys(QStringLiteral("Return"));
-        D.WaitGone(QStringLiteral("fileNameEdit"));
-        D.WaitFor(QStringLiteral("the project file"), [&] { return QFileInfo(path).size() > 0; });
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        gui::ExitThroughMenu(D);
     });
 }
 
@@ -155,10 +148,7 @@ GUI_PHASE(TitlesPageReopen)
         ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
         D.Shot(QStringLiteral("reopened"));
     });
-    D.Run(QStringLiteral("Exit"), [&] {
-        D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
-        D.WaitProgramEnd(20000);
-    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
 }
 
 TEST(GuiStory, TitlesFromTheTitlesPageAreAddedByDoubleClickAndDragAndSaved)

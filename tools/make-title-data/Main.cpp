@@ -37,7 +37,7 @@ constexpr int64_t kTitleDuration = 5000;
 
 enum class TKind { Opening, Ending, Celebration, LowerThird, Caption };
 
-struct TTitleSpec {
+struct TTitleDef {
     const char *Name;
     TKind Kind;
     const char *Heading;
@@ -49,7 +49,7 @@ struct TTitleSpec {
 };
 
 // The built-in titles; the category each belongs to is in Data/TitleImageCtg/TitlePresetsCtg.dat.
-const TTitleSpec kStandard[] = {
+const TTitleDef kStandard[] = {
     {"1", TKind::Opening, "Our Story", "Chapter one", 0xFF1B2A49, 0xFFFFFFFF, 0xFFF2B134, true},
     {"2", TKind::Opening, "A New Beginning", "", 0xFF0F4C5C, 0xFFF6F1E9, 0xFFE36414, true},
     {"3", TKind::Opening, "Summer Days", "Holiday film", 0xFFFFD166, 0xFF3D2C1E, 0xFFEF476F, false},
@@ -78,7 +78,7 @@ const TTitleSpec kStandard[] = {
 
 // The addition pack's titles and its folder name; its names files are committed beside them.
 const char *const kPack = "seasons";
-const TTitleSpec kPackTitles[] = {
+const TTitleDef kPackTitles[] = {
     {"Winter", TKind::Opening, "Winter", "", 0xFFDCEBF5, 0xFF1B3B5A, 0xFFFFFFFF, false},
     {"Spring", TKind::Opening, "Spring", "", 0xFFC7E9B0, 0xFF2D5016, 0xFFF7A1C4, false},
     {"Summer", TKind::Opening, "Summer", "", 0xFFFFE29A, 0xFF8A3B12, 0xFFFF9F1C, false},
@@ -114,7 +114,7 @@ TFloatRect TextBox(const QString &Text, float CentreY, float Height)
     return {(kW - width) / 2, CentreY - Height / 2, (kW + width) / 2, CentreY + Height / 2};
 }
 
-void Compose(TVyqPage *Page, const TTitleSpec &T)
+void Compose(TVyqPage *Page, const TTitleDef &T)
 {
     const QString heading = QString::fromUtf8(T.Heading), line = QString::fromUtf8(T.Line);
     switch (T.Kind) {
@@ -155,7 +155,7 @@ void Compose(TVyqPage *Page, const TTitleSpec &T)
     }
 }
 
-QString WriteTitle(const TTitleSpec &T, const QString &Folder)
+QString WriteTitle(const TTitleDef &T, const QString &Folder)
 {
     const TVyqPtr<TVyqView> view = VyqMake<TVyqView>();
     view->Empty();
@@ -247,14 +247,14 @@ QString Run(const QString &Root)
     const QString standard = Root + QStringLiteral("Templates/TITLES/STANDART/");
     if (!QDir().mkpath(standard))
         return QStringLiteral("cannot make ") + standard;
-    for (const TTitleSpec &t : kStandard)
+    for (const TTitleDef &t : kStandard)
         if (const QString e = WriteTitle(t, standard); !e.isEmpty())
             return e;
     const QString pack =
         Root + QStringLiteral("Templates/TITLES/ADDITIONS/") + QString::fromUtf8(kPack) + QLatin1Char('/');
     if (!QDir().mkpath(pack))
         return QStringLiteral("cannot make ") + pack;
-    for (const TTitleSpec &t : kPackTitles)
+    for (const TTitleDef &t : kPackTitles)
         if (const QString e = WriteTitle(t, pack); !e.isEmpty())
             return e;
     if (!Save(CategoryIcon(0, false, QColor(70, 160, 220)), pack + QStringLiteral("Info/Icon_ctg.png")))
