@@ -152,6 +152,8 @@ QString TEffectPreviewVideo::LastError() const
 
 bool TEffectPreviewVideo::Start()
 {
+    FHookWidth = FFrameWidth;
+    FHookHeight = FFrameHeight;
     FEncoder = std::make_unique<TFFEncoder>();
     TFFEncoder &encoder = *FEncoder;
     // Progress and the end reach the window's thread; the frames are made on the encoder's.
@@ -240,12 +242,17 @@ int32_t TEffectPreviewVideo::ReadStillFrame(TBitmap32 &Canvas, int64_t TimeStamp
 void TEffectPreviewVideo::FinishFrame(TBitmap32 &Frame, int64_t PTS)
 {
     try {
-        if (Frame.Width() != FFrameWidth || Frame.Height() != FFrameHeight) {
-            // The filters gave another size: the effects are laid on the picture as it came.
-            FStack->Prepare(TPoint{Frame.Width(), Frame.Height()});
-            FStack->SetEffectRect(TRect{0, 0, Frame.Width(), Frame.Height()});
-            FFrameWidth = Frame.Width();
-            FFrameHeight = Frame.Height();
+        if (Frame.Width() != FHookWidth || Frame.Height() != FHookHeight) {
+            // The filters gave another size: the effects and layers are laid on the picture as it came.
+            FHookWidth = Frame.Width();
+            FHookHeight = Frame.Height();
+            FStack->Prepare(TPoint{FHookWidth, FHookHeight});
+            FStack->SetEffectRect(TRect{0, 0, FHookWidth, FHookHeight});
+            if (!FSource.Layers.isNull())
+                FLayersScaled =
+                    FSource.Layers
+                        .scaled(FHookWidth, FHookHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
         }
         FStack->SetCurrentPTS(PTS);
         FStack->OnOutputPaint(Frame, false);

@@ -79,6 +79,8 @@ private:
     int32_t FAngle = 0;
     bool FFlipH = false, FFlipV = false;
     int32_t FFrameWidth = 0, FFrameHeight = 0;
+    // The size the effects are prepared for; only the encoder's thread changes it once running.
+    int32_t FHookWidth = 0, FHookHeight = 0;
     std::unique_ptr<TBitmap32> FStill;
     std::unique_ptr<TBitmap32> FWork;
     QImage FLayersScaled;

@@ -92,7 +92,7 @@ void TEffectsPage::CreateComponents()
     SpeedButtonEffectClear->SetParent(PanelPresetVal);
     SpeedButtonEffectClear->SetCaption(QStringLiteral("Сбросить эффект"));
     SpeedButtonEffectClear->SetBounds(262, 4, 160, 28);
-    // Hidden, as the page is designed: nothing shows it.
+    // Kept hidden: this page does not offer the preview video.
     SpeedButtonEffectPreview = new TButton(&FForm);
     SpeedButtonEffectPreview->SetName(QStringLiteral("SpeedButtonEffectPreview"));
     SpeedButtonEffectPreview->SetParent(PanelPresetVal);
@@ -204,10 +204,12 @@ void TEffectsPage::RefreshAfterHistory()
     }
 }
 
-const void *TEffectsPage::ItemOfClip(int32_t Clip) const
+std::pair<const void *, int32_t> TEffectsPage::ItemOfClip(int32_t Clip) const
 {
     const TFrameList &clips = *FForm.TimeLineModel()->FrameList();
-    return Clip >= 0 && Clip < clips.Count() ? clips.GetFrame(Clip)->DataPointer() : nullptr;
+    const TVideoItem *item =
+        Clip >= 0 && Clip < clips.Count() ? clips.GetFrame(Clip)->DataPointer() : nullptr;
+    return {item, item ? item->ID() : -1};
 }
 
 void TEffectsPage::SaveManagerEffect()
@@ -216,7 +218,7 @@ void TEffectsPage::SaveManagerEffect()
     // The copy belongs to the clip it was read from, whatever is selected now.
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.
-    if (clip < 0 || FLoadedItem == nullptr || ItemOfClip(clip) != FLoadedItem)
+    if (clip < 0 || FLoadedItem.first == nullptr || ItemOfClip(clip) != FLoadedItem)
         return;
     // An unchanged copy leaves the clip's text as it is (an empty text stays empty).
     if (stack.SaveToString() == FLoadedText)

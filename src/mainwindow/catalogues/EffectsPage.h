@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class TBitmap32;
 class TBitmap32List;
@@ -107,7 +108,8 @@ private:
     // preset when the row is its category.
     void StepToCategory(int32_t Row);
     // The item of clip Clip, null when there is none.
-    const void *ItemOfClip(int32_t Clip) const;
+    // The clip's item and its number: an address alone could be a new item where a freed one was.
+    std::pair<const void *, int32_t> ItemOfClip(int32_t Clip) const;
     void UpdateAllPreviewEffects(const TBitmap32 &Source);
 
     TMainForm &FForm;
@@ -122,7 +124,7 @@ private:
     bool FFilling = false;
     bool FEfectPreview = false;
     // The clip item the working copy was read from.
-    const void *FLoadedItem = nullptr;
+    std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
 };

@@ -10,6 +10,7 @@
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgressForm.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/TempManager.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectPreviewVideo.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
@@ -21,9 +22,9 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace
@@ -76,15 +77,16 @@ QString TEffectsPage::MakeEffectPreviewVideo()
     FForm.GetVYQImage(&layers);
     if (!layers.Empty())
         source.Layers = layers.Image().copy();
-    QString folder = FForm.ProjectEditor()->ProgramTemp();
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + u'/';
-    const QString output =
-        folder + NewGuidString().remove(u'{').remove(u'}').replace(u'-', u'_') + QStringLiteral(".mkv");
+    // In the private temporary folder, so a file left by a crash goes with it.
+    const QString output = TempManager ? TempManager->AddFile(QStringLiteral(".mkv"))
+                                       : GetTempPath() +
+                                             NewGuidString().remove(u'{').remove(u'}').replace(u'-', u'_') +
+                                             QStringLiteral(".mkv");
     TEffectPreviewVideo video(source, FForm.ManagerEffects(), output);
 
     auto progress = std::make_unique<TProgressForm>(&FForm);
     ProgressForm = progress.get();
+    const auto forgetProgress = qScopeGuard([] { ProgressForm = nullptr; });
     progress->ProgressBar->SetMax(100);
     progress->ProgressBar->SetPosition(0);
     progress->SetSettingsDlg(&FForm, true);
@@ -144,6 +146,7 @@ void TEffectsPage::SpeedButtonEffectPreviewClick(TObject *)
     }
     if (file.isEmpty())
         return;
+    const auto removeFile = qScopeGuard([&file] { QFile::remove(file); });
     if (!QFileInfo::exists(file)) {
         ShowMessageBoxStyled(MSG_FILE_NOT_FOUND, MB_ICONINFORMATION, QString(), nullptr);
         return;
@@ -156,5 +159,4 @@ void TEffectsPage::SpeedButtonEffectPreviewClick(TObject *)
         player.SetCaption(CAPTION_PLAY_PREVIEW_EFFECT);
         player.ShowModal();
     }
-    QFile::remove(file);
 }
