@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegion>
+#include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 #include <climits>
@@ -372,6 +373,18 @@ QPoint TGuiDriver::PointOn(const QString &Name, double X, double Y)
     // still laying itself out (a busy machine) may cover it for a while: the point gets that while.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     for (;;) {
+        // Without a window manager a maximized window fills its screen itself, a moment after it
+        // shows: a point taken before that would land where the window no longer is.
+        const bool placing = OnMain([Name] {
+            QWidget *w = FindShownWidget(Name);
+            QWidget *top = w ? w->window() : nullptr;
+            return top && (top->windowState() & Qt::WindowMaximized) && top->screen() &&
+                   top->geometry() != top->screen()->availableGeometry();
+        });
+        if (placing && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         const QRect r = ControlRect(Name);
         const QPoint at(r.x() + int(X * (r.width() - 1)), r.y() + int(Y * (r.height() - 1)));
         const QString cover = WidgetAtPoint(Name, at);

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ImagePanel.h"
@@ -65,6 +66,36 @@ QImage CategoryIcon(int32_t Category, bool Active)
         break;
     }
     return icon;
+}
+
+// The active button's light caption and icon lie on a dark plate of the button's size; the normal
+// state's clear picture of the same size keeps the plate in place.
+void SetButtonPlates(TImageButton &Button, int32_t Width, int32_t Height)
+{
+    if (Width <= 0 || Height <= 0 ||
+        (Button.NormalImage().Width() == Width && Button.NormalImage().Height() == Height))
+        return;
+    QImage clear(Width, Height, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QImage plate = clear;
+    {
+        QPainter p(&plate);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x33, 0x3D, 0x61));
+        p.drawRoundedRect(QRectF(1, 1, Width - 2, Height - 2), 4, 4);
+    }
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    TPicture normal, active;
+    picture.AssignImage(clear);
+    normal.SetGraphic(&picture);
+    picture.AssignImage(plate);
+    active.SetGraphic(&picture);
+    Button.SetNormalImage(normal);
+    Button.SetNormalImage2(active);
+    Button.SetMoveImage2(active);
+    Button.SetDownImage2(active);
 }
 
 } // namespace
@@ -210,6 +241,7 @@ void TMainForm::PanelToolsResize(TObject *)
         if (auto *b = dynamic_cast<TImageButton *>(PanelTools_->Controls(i))) {
             b->SetHeight(l.ButtonHeight);
             b->SetOffsetTextY(l.IconTop + 1);
+            SetButtonPlates(*b, b->Width(), l.ButtonHeight);
         }
     // The icons keep the button pitch even when some buttons are hidden.
     const std::array<TImageView *, 6> icons{ImageViewImportFiles, ImageViewTitles,  ImageViewLayers,
