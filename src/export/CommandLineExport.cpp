@@ -176,7 +176,7 @@ void ReadHardwareSwitches()
     ProgramOptions.GPU_Intel = false;
     ProgramOptions.GPU_Amd = false;
     TRegistry reg;
-    if (!reg.OpenKeyReadOnly(SettingsKeyPath() + QStringLiteral("\\Settings")))
+    if (!reg.OpenKeyReadOnly(SettingsValuesKeyPath()))
         return;
     const THardwareCodecSupport &s = HardwareCodecSupport;
     auto read = [&reg](const char *Name) {

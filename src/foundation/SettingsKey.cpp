@@ -11,6 +11,11 @@ QString SettingsKeyPath()
     return QStringLiteral("\\Software\\") + CompanyName + QLatin1Char('\\') + ProductName;
 }
 
+QString SettingsValuesKeyPath()
+{
+    return SettingsKeyPath() + QStringLiteral("\\Settings");
+}
+
 bool OpenSettingsKey(TRegistry *Reg)
 {
     if (Reg == nullptr)

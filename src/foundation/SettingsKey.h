@@ -10,6 +10,9 @@ class TRegistry;
 // Path of the settings key under HKEY_CURRENT_USER: "\Software\<company>\<product>".
 QString SettingsKeyPath();
 
+// The key under it that holds the program's stored settings values: SettingsKeyPath() + "\Settings".
+QString SettingsValuesKeyPath();
+
 // Sets Reg's root to HKEY_CURRENT_USER and opens the settings key, creating it when missing.
 // Never raises: a null Reg or a failure while opening gives false. The caller owns Reg.
 bool OpenSettingsKey(TRegistry *Reg);

@@ -168,7 +168,7 @@ void TMainForm::FormActivate(TObject *)
     FWelcome = false;
     try {
         TRegistry reg;
-        if (reg.OpenKey(SettingsKeyPath() + QStringLiteral("\\Settings"), true)) {
+        if (reg.OpenKey(SettingsValuesKeyPath(), true)) {
             reg.WriteBool(QStringLiteral("Welcome"), true);
             reg.WriteBool(QStringLiteral("Welcome") + ProgramVersion, true);
         }

@@ -70,11 +70,6 @@ private:
     TRegistry &FReg;
 };
 
-QString SettingsSubkeyPath()
-{
-    return SettingsKeyPath() + QStringLiteral("\\Settings");
-}
-
 // The window place of the stored values, or the first-run place.
 void LoadPlace(TSettingsReader &R, TMainSettings &S, const TSettingsScreen &Screen)
 {
@@ -189,7 +184,7 @@ void LoadMainSettings(TMainSettings &S, TProgramOptions &O, const TSettingsScree
     try {
         TRegistry reg;
         reg.SetRootKey(HKEY_CURRENT_USER);
-        reg.OpenKey(SettingsSubkeyPath(), true);
+        reg.OpenKey(SettingsValuesKeyPath(), true);
         TSettingsReader r(reg);
 
         LoadPlace(r, S, Screen);
@@ -238,7 +233,7 @@ void SaveMainSettings(const TMainSettings &S, const TProgramOptions &O)
 {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
-    reg.OpenKey(SettingsSubkeyPath(), true);
+    reg.OpenKey(SettingsValuesKeyPath(), true);
     auto folder = [&reg](const char *Name, const QString &Path) {
         if (!Path.isEmpty())
             reg.WriteString(QString::fromLatin1(Name), Path);
