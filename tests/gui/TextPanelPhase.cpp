@@ -1,6 +1,7 @@
-// A text's look changed on its page: a clip, a text added from the titles page, its fill and stroke
-// coloured through the colour dialog, both checked in the preview's pixels; Undo takes the stroke
-// colour back, and the project saved and opened again shows the coloured text without it.
+// A text's look changed on its page: a clip, a text added from the titles page, its section headers
+// titled and its colour picker drawn, its fill and stroke coloured through the colour dialog, both
+// checked in the preview's pixels; Undo takes the stroke colour back, and the project saved and
+// opened again shows the coloured text without it.
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
@@ -33,6 +34,8 @@ namespace
 const QColor KClipColour(0x14, 0x14, 0x50);
 const QColor KFill(0xE6, 0x1E, 0x1E);
 const QColor KStroke(0x1E, 0xE6, 0x1E);
+// The small buttons' pictures are drawn in this colour.
+const QColor KIconColour(0x33, 0x3D, 0x61);
 const QString KClip = QStringLiteral("ground.mp4");
 const QString KProject = QStringLiteral("text-look.zerazo");
 
@@ -152,6 +155,18 @@ GUI_PHASE(TextPanel)
             D.WaitShown(QStringLiteral("ShapeTextSolid"));
         }
         D.Settle(300);
+        // Each section's header names it, and the colour picker shows its dropper.
+        for (const char *title : {"LabelTitleTextBg", "LabelTitleTextShadow", "LabelTitleTextConture"}) {
+            const QString name = QString::fromLatin1(title);
+            const QRect area = D.ControlRect(name);
+            const QImage shot = D.Grab(area);
+            D.Expect(gui::ShareNear(shot, QRect(QPoint(), area.size()), Qt::black, 90) > 0.01,
+                     QStringLiteral("%1 shows its title").arg(name));
+        }
+        const QRect picker = D.ControlRect(QStringLiteral("ButtonPipetteTextSolid"));
+        D.Expect(gui::ShareNear(D.Grab(picker), QRect(QPoint(), picker.size()), KIconColour, 50) > 0.03,
+                 QStringLiteral("the colour picker shows its dropper"));
+        D.Shot(QStringLiteral("fill-section"));
         ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
         D.WaitFor(QStringLiteral("the layer's fill"), [&] { return Look(D).Fill == KFill; });
         WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));
