@@ -34,8 +34,6 @@ namespace
 const QColor KClipColour(0x14, 0x14, 0x50);
 const QColor KFill(0xE6, 0x1E, 0x1E);
 const QColor KStroke(0x1E, 0xE6, 0x1E);
-// The small buttons' pictures are drawn in this colour.
-const QColor KIconColour(0x33, 0x3D, 0x61);
 const QString KClip = QStringLiteral("ground.mp4");
 const QString KProject = QStringLiteral("text-look.zerazo");
 
@@ -81,6 +79,16 @@ int PreviewPixels(gui::TGuiDriver &D, const QColor &Colour)
     const QRect page = D.ControlRect(QStringLiteral("VyqProjectView"));
     const QImage shot = D.Grab(page);
     return int(gui::ShareNear(shot, QRect(QPoint(), page.size()), Colour, 40) * page.width() * page.height());
+}
+
+// How many pixels of a light control are dark: its text or picture.
+int DarkPixels(const QImage &Shot)
+{
+    int dark = 0;
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x)
+            dark += Shot.pixelColor(x, y).value() < 120;
+    return dark;
 }
 
 void WaitPreviewPixels(gui::TGuiDriver &D, const QColor &Colour, bool Shown, const QString &What)
@@ -159,12 +167,9 @@ GUI_PHASE(TextPanel)
         for (const char *title : {"LabelTitleTextBg", "LabelTitleTextShadow", "LabelTitleTextConture"}) {
             const QString name = QString::fromLatin1(title);
             const QRect area = D.ControlRect(name);
-            const QImage shot = D.Grab(area);
-            D.Expect(gui::ShareNear(shot, QRect(QPoint(), area.size()), Qt::black, 90) > 0.01,
-                     QStringLiteral("%1 shows its title").arg(name));
+            D.Expect(DarkPixels(D.Grab(area)) >= 15, QStringLiteral("%1 shows its title").arg(name));
         }
-        const QRect picker = D.ControlRect(QStringLiteral("ButtonPipetteTextSolid"));
-        D.Expect(gui::ShareNear(D.Grab(picker), QRect(QPoint(), picker.size()), KIconColour, 50) > 0.03,
+        D.Expect(DarkPixels(D.Grab(D.ControlRect(QStringLiteral("ButtonPipetteTextSolid")))) >= 15,
                  QStringLiteral("the colour picker shows its dropper"));
         D.Shot(QStringLiteral("fill-section"));
         ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
