@@ -1,6 +1,7 @@
-// A text's look changed on its page: a clip, a text added from the titles page, its fill and stroke
-// coloured through the colour dialog, both checked in the preview's pixels; Undo takes the stroke
-// colour back, and the project saved and opened again shows the coloured text without it.
+// A text's look changed on its page: a clip, a text added from the titles page, its section headers
+// titled and its colour picker drawn, its fill and stroke coloured through the colour dialog, both
+// checked in the preview's pixels; Undo takes the stroke colour back, and the project saved and
+// opened again shows the coloured text without it.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -81,6 +82,16 @@ int PreviewPixels(gui::TGuiDriver &D, const QColor &Colour)
     return int(gui::ShareNear(shot, QRect(QPoint(), page.size()), Colour, 40) * page.width() * page.height());
 }
 
+// How many pixels of a light control are dark: its text or picture.
+int DarkPixels(const QImage &Shot)
+{
+    int dark = 0;
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x)
+            dark += Shot.pixelColor(x, y).value() < 120;
+    return dark;
+}
+
 void WaitPreviewPixels(gui::TGuiDriver &D, const QColor &Colour, bool Shown, const QString &What)
 {
     D.WaitFor(What, [&] { return (PreviewPixels(D, Colour) >= 20) == Shown; });
@@ -142,6 +153,15 @@ GUI_PHASE(TextPanel)
             D.WaitShown(QStringLiteral("ShapeTextSolid"));
         }
         D.Settle(300);
+        // Each section's header names it, and the colour picker shows its dropper.
+        for (const char *title : {"LabelTitleTextBg", "LabelTitleTextShadow", "LabelTitleTextConture"}) {
+            const QString name = QString::fromLatin1(title);
+            const QRect area = D.ControlRect(name);
+            D.Expect(DarkPixels(D.Grab(area)) >= 15, QStringLiteral("%1 shows its title").arg(name));
+        }
+        D.Expect(DarkPixels(D.Grab(D.ControlRect(QStringLiteral("ButtonPipetteTextSolid")))) >= 15,
+                 QStringLiteral("the colour picker shows its dropper"));
+        D.Shot(QStringLiteral("fill-section"));
         ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
         D.WaitFor(QStringLiteral("the layer's fill"), [&] { return Look(D).Fill == KFill; });
         WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));

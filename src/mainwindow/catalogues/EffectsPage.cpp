@@ -21,6 +21,7 @@
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/CatalogueHints.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
@@ -168,6 +169,7 @@ void TEffectsPage::ButtonEffectsClick(TObject *)
     FForm.PanelToolsRefrButtons(4);
     LoadManagerEffect();
     ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    ArmEffectsHint(FForm);
 }
 
 void TEffectsPage::LoadManagerEffect()

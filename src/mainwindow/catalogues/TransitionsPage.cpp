@@ -16,6 +16,7 @@
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
+#include "src/mainwindow/shell/CatalogueHints.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
@@ -245,6 +246,7 @@ void TTransitionsPage::ButtonTransitionsClick(TObject *)
         selected >= 0 && selected < ImageEnMViewTransitions->ImageCount())
         FPreview->ShowTransition(int32_t(ImageEnMViewTransitions->ImageTag(selected)));
     TransitionButtonsTestEnable();
+    ArmTransitionHint(FForm);
 }
 
 void TTransitionsPage::ListBoxTransitionCtgClick(TObject *)

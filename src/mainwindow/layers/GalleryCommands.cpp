@@ -25,6 +25,7 @@
 #include "src/tracking/TrackingAPI.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -151,6 +152,11 @@ void TLayerOptionsPanel::RadioButtonTextSolidClick(TObject *Sender)
     ComboBoxTextGradientStyle->SetVisible(gradient);
     ButtonTextTexture->SetVisible(texture);
     ButtonSaveTextPreset->SetVisible(false);
+    // The gradient's style list takes a second line in its row.
+    const double scale = double(ScreenScale);
+    PanelBgAnimText2->SetHeight(int32_t(std::lround((gradient ? 55 : 28) * scale)));
+    PanelAnimTextBg->SetHeight(int32_t(std::lround((gradient ? 119 : 92) * scale)));
+    FitTextOptionPage();
     if (updating || dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer()) == nullptr)
         return;
     if (texture && EditTextTexture->Text().isEmpty()) {

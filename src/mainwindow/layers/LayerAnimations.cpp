@@ -129,6 +129,7 @@ void TLayerOptionsPanel::WireLayerAnimations()
                 AnimTimeChange(S);
         };
     }
+    WireAnimationDemos();
 }
 
 void TLayerOptionsPanel::LoadAnimationBrowser(TImageEnMView *Browser, const QString &Folder,

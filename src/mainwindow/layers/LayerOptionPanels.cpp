@@ -218,6 +218,28 @@ TImageButton *MakeFold(TMainForm *Form, TPanel *TitleBar, const char *Name)
     return b;
 }
 
+// A section's title over the header's free width; a press on it folds the section as the header
+// does.
+TLabel *MakeSectionTitle(TMainForm *Form, TPanel *TitleBar, const char *Name, const char16_t *Caption)
+{
+    auto *label = Make<TLabel>(Form, TitleBar, Name);
+    label->SetAutoSize(false);
+    label->SetAlign(alClient);
+    label->SetLayout(tlCenter);
+    label->SetCaption(QString::fromUtf16(Caption));
+    label->Font().Style.Include(fsBold);
+    label->FontChanged();
+    return label;
+}
+
+// A colour picker's button with its dropper picture.
+TSpeedButton *MakePipette(TMainForm *Form, TWinControl *Parent, const QString &Name)
+{
+    auto *b = MakeButton(Form, Parent, Name, QString(), 28);
+    SetWindowButtonIcon(b, [] { return TWindowIcon::Pipette; });
+    return b;
+}
+
 TPosbar *MakeBar(TMainForm *Form, TWinControl *Parent, const char *Name, int64_t Max)
 {
     auto *b = Make<TPosbar>(Form, Parent, Name);
@@ -303,7 +325,12 @@ void MakeColourRow(TMainForm *Form, TWinControl *Parent, const char *RowName, co
     Check = MakeLeft<TsCheckBox>(Form, row, QStringLiteral("CheckBox%1").arg(stem), 110);
     Check->SetCaption(QString::fromUtf16(Caption));
     Swatch = MakeSwatch(Form, row, QStringLiteral("Shape%1").arg(stem));
-    Pipette = MakeButton(Form, row, QStringLiteral("ButtonPipette%1").arg(stem), QString(), 28);
+    Pipette = MakePipette(Form, row, QStringLiteral("ButtonPipette%1").arg(stem));
+    // Where the fill row puts its swatch and picker.
+    Swatch->SetAlign(alNone);
+    Swatch->SetBounds(Scaled(110), Scaled(3), Scaled(150), Scaled(24));
+    Pipette->SetAlign(alNone);
+    Pipette->SetBounds(Scaled(110 + 150 + 8), Scaled(1), Scaled(28), Scaled(28));
 }
 
 // The animation sub-page, hidden, and the panel the animation controls go in.
@@ -421,19 +448,23 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
 
     PanelTitleTextBg = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextBg", 28);
     ButtonMinimizeTitleTextBg = MakeFold(&FForm, PanelTitleTextBg, "ButtonMinimizeTitleTextBg");
-    PanelAnimTextBg = MakeRow(&FForm, PanelPageTextOption, "PanelAnimTextBg", 96);
-    row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextSolid", 30);
-    RadioButtonTextSolid = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextSolid", 110);
+    LabelTitleTextBg = MakeSectionTitle(&FForm, PanelTitleTextBg, "LabelTitleTextBg", u"Заливка");
+    PanelAnimTextBg = MakeRow(&FForm, PanelPageTextOption, "PanelAnimTextBg", 92);
+    // The colour controls stand right of the choices, placed by the solid row's resize.
+    PanelBgAnimText1 = MakeRow(&FForm, PanelAnimTextBg, "PanelBgAnimText1", 30);
+    RadioButtonTextSolid = MakeLeft<TsRadioButton>(&FForm, PanelBgAnimText1, "RadioButtonTextSolid", 110);
     RadioButtonTextSolid->SetCaption(QString::fromUtf16(u"Цвет"));
-    ShapeTextSolid = MakeSwatch(&FForm, row, "ShapeTextSolid");
-    ButtonPipetteTextSolid = MakeButton(&FForm, row, "ButtonPipetteTextSolid", QString(), 28);
-    row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextGradient", 30);
-    RadioButtonTextGradient = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextGradient", 110);
+    ShapeTextSolid = MakeSwatch(&FForm, PanelBgAnimText1, "ShapeTextSolid");
+    ButtonPipetteTextSolid = MakePipette(&FForm, PanelBgAnimText1, QStringLiteral("ButtonPipetteTextSolid"));
+    // The gradient row grows by a line for its style list while the gradient is chosen.
+    PanelBgAnimText2 = MakeRow(&FForm, PanelAnimTextBg, "PanelBgAnimText2", 28);
+    RadioButtonTextGradient = Make<TsRadioButton>(&FForm, PanelBgAnimText2, "RadioButtonTextGradient");
+    RadioButtonTextGradient->SetBounds(0, 0, Scaled(110), Scaled(28));
     RadioButtonTextGradient->SetCaption(QString::fromUtf16(u"Градиент"));
-    ShapeTextGradient1 = MakeSwatch(&FForm, row, "ShapeTextGradient1");
-    ShapeTextGradient2 = MakeSwatch(&FForm, row, "ShapeTextGradient2");
-    ComboBoxTextGradientStyle = MakeList(&FForm, row, "ComboBoxTextGradientStyle", alLeft);
-    ComboBoxTextGradientStyle->SetWidth(Scaled(90));
+    ShapeTextGradient1 = MakeSwatch(&FForm, PanelBgAnimText2, "ShapeTextGradient1");
+    ShapeTextGradient2 = MakeSwatch(&FForm, PanelBgAnimText2, "ShapeTextGradient2");
+    ComboBoxTextGradientStyle = MakeList(&FForm, PanelBgAnimText2, "ComboBoxTextGradientStyle", alNone);
+    ComboBoxTextGradientStyle->SetBounds(Scaled(110), Scaled(28), Scaled(150), Scaled(24));
     // One item per gradient style, in the styles' order: the item index is the style.
     FillItems(ComboBoxTextGradientStyle, {u"Радиальный центральный",
                                           u"Радиальный верхний",
@@ -461,12 +492,25 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     row = MakeRow(&FForm, PanelAnimTextBg, "PanelTextTexture", 30);
     RadioButtonTextTexture = MakeLeft<TsRadioButton>(&FForm, row, "RadioButtonTextTexture", 110);
     RadioButtonTextTexture->SetCaption(QString::fromUtf16(u"Текстура"));
-    ButtonTextTexture = MakeButton(&FForm, row, "ButtonTextTexture", QStringLiteral("..."), 40);
+    ButtonTextTexture = MakeButton(&FForm, row, "ButtonTextTexture", QStringLiteral("..."), 150);
     EditTextTexture = MakeLeft<TEdit>(&FForm, row, "EditTextTexture", 150);
     EditTextTexture->SetVisible(false);
+    // Design places: a swatch of 150 and the picker 8 pixels after it.
+    for (TShape *swatch : {ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2})
+        swatch->SetAlign(alNone);
+    ShapeTextSolid->SetBounds(Scaled(110), Scaled(3), Scaled(150), Scaled(24));
+    ButtonPipetteTextSolid_DefLeft = Scaled(110 + 150 + 8);
+    ButtonPipetteTextSolid->SetAlign(alNone);
+    ButtonPipetteTextSolid->SetBounds(ButtonPipetteTextSolid_DefLeft, Scaled(1), Scaled(28), Scaled(28));
+    ShapeTextGradient1->SetBounds(Scaled(110), Scaled(2), Scaled(84), Scaled(24));
+    ShapeTextGradient2->SetBounds(Scaled(110 + 84 + 10), Scaled(2), Scaled(84), Scaled(24));
+    ButtonTextTexture->SetAlign(alNone);
+    ButtonTextTexture->SetBounds(Scaled(110), Scaled(1), Scaled(150), Scaled(28));
+    PanelBgAnimText1->OnResize = [this](TObject *Sender) { PanelBgAnimText1Resize(Sender); };
 
     PanelTitleTextShadow = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextShadow", 28);
     ButtonMinimizeTitleTextShadow = MakeFold(&FForm, PanelTitleTextShadow, "ButtonMinimizeTitleTextShadow");
+    LabelTitleTextShadow = MakeSectionTitle(&FForm, PanelTitleTextShadow, "LabelTitleTextShadow", u"Тень");
     PanelTextShadow = MakeRow(&FForm, PanelPageTextOption, "PanelTextShadow", 0);
     MakeColourRow(&FForm, PanelTextShadow, "PanelTextShadowColor", "TextShadow", u"Тень", CheckBoxTextShadow,
                   ShapeTextShadow, ButtonPipetteTextShadow);
@@ -479,6 +523,8 @@ void TLayerOptionsPanel::CreateLayerOptionComponents()
     PanelTitleTextConture = MakeRow(&FForm, PanelPageTextOption, "PanelTitleTextConture", 28);
     ButtonMinimizeTitleTextConture =
         MakeFold(&FForm, PanelTitleTextConture, "ButtonMinimizeTitleTextConture");
+    LabelTitleTextConture =
+        MakeSectionTitle(&FForm, PanelTitleTextConture, "LabelTitleTextConture", u"Контур");
     PanelTextConture = MakeRow(&FForm, PanelPageTextOption, "PanelTextConture", 0);
     MakeColourRow(&FForm, PanelTextConture, "PanelTextContureColor", "TextConture", u"Контур",
                   CheckBoxTextConture, ShapeTextConture, ButtonPipetteTextConture);
@@ -829,15 +875,7 @@ void TLayerOptionsPanel::LayoutTextOptionsPage()
     ButtonCopyText->SetEnabled(ButtonDeleteText->Enabled());
     TrackBarTextAlpha->SetEnabled(ButtonDeleteText->Enabled());
 
-    // The settings sub-page ends at its lowest shown content.
-    SetHeightIfNew(PanelPageTextOption, MeasureRoom);
-    PanelPageTextOption->Realign();
-    if (ButtonSaveTextPreset->Visible())
-        PanelPageTextOption->SetHeight(Bottom(ButtonSaveTextPreset) + 3);
-    else if (PanelTextConture->Visible())
-        PanelPageTextOption->SetHeight(Bottom(PanelTextConture) + 3);
-    else
-        PanelPageTextOption->SetHeight(Bottom(PanelTitleTextConture) + 8);
+    FitTextOptionPage();
 
     if (ImageButtonTextStyle->Down()) {
         PanelPageTextOption->SetVisible(false);
@@ -1021,6 +1059,40 @@ void TLayerOptionsPanel::FoldTextSection(TImageButton *Button, TPanel *Section, 
         }
     }
     UpdateLayerOptionsPanels();
+}
+
+void TLayerOptionsPanel::FitTextOptionPage()
+{
+    // The settings sub-page ends at its lowest shown content.
+    SetHeightIfNew(PanelPageTextOption, MeasureRoom);
+    PanelPageTextOption->Realign();
+    if (ButtonSaveTextPreset->Visible())
+        PanelPageTextOption->SetHeight(Bottom(ButtonSaveTextPreset) + 3);
+    else if (PanelTextConture->Visible())
+        PanelPageTextOption->SetHeight(Bottom(PanelTextConture) + 3);
+    else
+        PanelPageTextOption->SetHeight(Bottom(PanelTitleTextConture) + 8);
+}
+
+void TLayerOptionsPanel::PanelBgAnimText1Resize(TObject *)
+{
+    // The picker keeps its design place unless the row is narrower; then it ends a pixel inside.
+    const int32_t pipetteWidth = ButtonPipetteTextSolid->Width();
+    const int32_t left =
+        std::min(ButtonPipetteTextSolid_DefLeft, PanelBgAnimText1->Width() - 1 - pipetteWidth);
+    ButtonPipetteTextSolid->SetLeft(left);
+    const int32_t right = left + pipetteWidth;
+    ShapeTextSolid->SetWidth(std::max(1, left - 8 - ShapeTextSolid->Left()));
+    const int32_t half = std::max(1, (right - ShapeTextGradient1->Left() - 10) / 2);
+    ShapeTextGradient1->SetWidth(half);
+    ShapeTextGradient2->SetBounds(right - half, ShapeTextGradient2->Top(), half,
+                                  ShapeTextGradient2->Height());
+    ComboBoxTextGradientStyle->SetWidth(std::max(1, right - ComboBoxTextGradientStyle->Left()));
+    ButtonTextTexture->SetWidth(ComboBoxTextGradientStyle->Width());
+    for (TSpeedButton *b : {ButtonPipetteTextShadow, ButtonPipetteTextConture})
+        b->SetLeft(left);
+    for (TShape *swatch : {ShapeTextShadow, ShapeTextConture})
+        swatch->SetWidth(ShapeTextSolid->Width());
 }
 
 void TLayerOptionsPanel::ButtonMinimizeTitleTextBgClick(TObject *)

@@ -1,6 +1,7 @@
 // The panel's life, and the window's commands that the panel carries out.
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 
+#include "platform/imageio/GifReader.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"

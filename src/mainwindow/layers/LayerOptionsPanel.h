@@ -26,6 +26,7 @@ class TEdit;
 class TEditTransaction;
 class TFormAfterAddTextLayer;
 class TFormDrag;
+class TGifReader;
 class TImage32;
 class TImageButton;
 class TImageEnMView;
@@ -563,6 +564,13 @@ public:
     // refreshes its browser, keeping a title or text of the same name chosen.
     void ButtonsTitleClick(int32_t PageType);
     int32_t TitlesPageType() const;
+    // ---- Titles page: the type bar (layers/TitlesTypeBar.cpp) ----
+    void CreateTitlesTypeBar();
+    // The bar's buttons share its width, the shown type's in bold over the stripe; the shown
+    // browser takes the focus unless a category list has it.
+    void PanelTitlesTypeRefr();
+    // The bar's button of a type (0 all, 1 texts, 2 titles), none for another.
+    TSpeedButton *TitleTypeButton(int32_t Type) const;
     // Key hops between the text and the title categories (Down or End past the last text
     // category, Up or Home before the first title category).
     void ListBoxCtgKeyUp(TListBox *List, uint16_t Key);
@@ -573,6 +581,42 @@ public:
     // A dragged title let go at Cursor (screen): onto the storyboard, the layers at the time there,
     // the preview, or nowhere; Remembered is chosen again after it.
     void DropTitle(const TPoint &Cursor, int32_t Remembered);
+
+    // ---- Animation demos over the animation browsers' icons (layers/AnimationDemos.cpp) ----
+    // Builds the four demo pictures and their timer and binds the browsers' mouse.
+    void WireAnimationDemos();
+    // The demo of icon Index (1 and up) played over it; a missing demo file stops the demos.
+    void ShowTextInDemo(int32_t Index);
+    void ShowTextOutDemo(int32_t Index);
+    void ShowClipartInDemo(int32_t Index);
+    void ShowClipartOutDemo(int32_t Index);
+    // Every demo stopped and hidden, none pending.
+    void StopGifAnimDemos();
+    void TimerGifAnimTimer(TObject *Sender);
+    // The icon under the point's demo made pending (a moment later it plays); over icon 0 or none
+    // the demos stop.
+    void AnimationBrowserMouseMove(TImageEnMView *Browser, int32_t X, int32_t Y);
+    // Leaving a browser stops the demos unless one is about to start or the pointer went onto it.
+    void AnimationBrowserMouseLeave(TImageEnMView *Browser);
+    // The demo picture of a browser, none for another control.
+    TImage32 *DemoImage(const TObject *Browser) const;
+    // The demo playing or last played, none before the first.
+    const TGifReader *DemoGif() const { return Gif.get(); }
+    TTimer *DemoTimer() const { return TimerGifAnim; }
+
+    // ---- First-use overlays of the titles page (layers/TitlesPageHints.cpp) ----
+    void CreateTitlesHintTimers();
+    // Arms the hint of the shown type once per run: the titles hint for the titles, the texts hint
+    // for the texts while the storyboard has clips and no text layer.
+    void ArmTitlesPageHint();
+    void TimerTitlesHintTimer(TObject *Sender);
+    void TimerTextTitlesHintTimer(TObject *Sender);
+    TTimer *TitlesHintTimer() const { return TimerTitlesHint; }
+    TTimer *TextTitlesHintTimer() const { return TimerTextTitlesHint; }
+
+    // The fill section's colour controls placed for its width: the pickers as far right as their
+    // design place allows, the swatches and lists ending before them.
+    void PanelBgAnimText1Resize(TObject *Sender);
 
     // ---- Hint strips over the text, title and picture catalogues (layers/PageHintPanels.cpp) ----
     // Builds the three strips, shown unless the settings say the user closed them (called from the
@@ -649,6 +693,8 @@ private:
     void KeepTextInPage(TVyqLayerText &Layer, bool KeepInPage);
     void LayoutClipartOptionsPage();
     void FoldTextSection(TImageButton *Button, TPanel *Section, TPanel *TitleBar);
+    // The settings sub-page as tall as its lowest shown row.
+    void FitTextOptionPage();
     // The page of the active layer while the container is open, and its track selected on the
     // timeline.
     void ActiveLayerChanged();
@@ -670,6 +716,32 @@ private:
     bool FUpdatingLayerComponents = false;
     // Its Tag: the titles folder of the titles page (1 single titles, 2 standard titles).
     TPanel *PanelTitlesType = nullptr;
+    TSpeedButton *ButtonTitleAll = nullptr;
+    TSpeedButton *ButtonTitleSingle = nullptr;
+    TSpeedButton *ButtonTitleComplex = nullptr;
+    TShape *ImageShapeTitle1 = nullptr;
+    TShape *ImageShapeTitle2 = nullptr;
+    TShape *ImageSelectTitles = nullptr;
+    // The animation demos: a picture over each browser, the timer that starts the pending one
+    // (its Tag 1..4 the browser's Tag + 1) and the playing animation.
+    TImage32 *GifTextDemoIn = nullptr;
+    TImage32 *GifTextDemoOut = nullptr;
+    TImage32 *GifClipartDemoIn = nullptr;
+    TImage32 *GifClipartDemoOut = nullptr;
+    TTimer *TimerGifAnim = nullptr;
+    std::unique_ptr<TGifReader> Gif;
+    void ShowAnimDemo(TImage32 *Image, const QString &File);
+    void GifAnimDemoPaint();
+    // The titles page's first-use overlays, their timers' Tag 1 once tried, and the invisible
+    // markers placed over the thumbnail they point at.
+    TTimer *TimerTitlesHint = nullptr;
+    TTimer *TimerTextTitlesHint = nullptr;
+    TShape *ImageTitlesHint = nullptr;
+    TShape *ImageTextTitlesHint = nullptr;
+    // The fill section's solid and gradient rows, and the solid picker's design left.
+    TPanel *PanelBgAnimText1 = nullptr;
+    TPanel *PanelBgAnimText2 = nullptr;
+    int32_t ButtonPipetteTextSolid_DefLeft = 0;
     TImageEnMView *BrowserTextAnimationIn = nullptr;
     TImageEnMView *BrowserTextAnimationOut = nullptr;
     TImageEnMView *BrowserClipartAnimationIn = nullptr;
@@ -738,6 +810,7 @@ private:
     TSpeedButton *ButtonCopyText = nullptr;
     TPanel *PanelTitleTextBg = nullptr;
     TImageButton *ButtonMinimizeTitleTextBg = nullptr;
+    TLabel *LabelTitleTextBg = nullptr;
     TPanel *PanelAnimTextBg = nullptr;
     TsRadioButton *RadioButtonTextSolid = nullptr;
     TsRadioButton *RadioButtonTextGradient = nullptr;
@@ -750,6 +823,7 @@ private:
     TsComboBox *ComboBoxTextGradientStyle = nullptr;
     TPanel *PanelTitleTextShadow = nullptr;
     TImageButton *ButtonMinimizeTitleTextShadow = nullptr;
+    TLabel *LabelTitleTextShadow = nullptr;
     TPanel *PanelTextShadow = nullptr;
     TsCheckBox *CheckBoxTextShadow = nullptr;
     TSpeedButton *ButtonPipetteTextShadow = nullptr;
@@ -760,6 +834,7 @@ private:
     TPosbar *SizeTextShadow = nullptr;
     TPanel *PanelTitleTextConture = nullptr;
     TImageButton *ButtonMinimizeTitleTextConture = nullptr;
+    TLabel *LabelTitleTextConture = nullptr;
     TPanel *PanelTextConture = nullptr;
     TsCheckBox *CheckBoxTextConture = nullptr;
     TSpeedButton *ButtonPipetteTextConture = nullptr;

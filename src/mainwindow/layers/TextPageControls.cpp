@@ -126,7 +126,8 @@ void TLayerOptionsPanel::WireTextPageControls()
             bar, [this] { AngleTextShadowChange(nullptr); }, false);
     slider(
         TrackBarTextAlpha, [this] { TrackBarTextAlphaChange(TrackBarTextAlpha); }, true);
-    // A press on a section's header folds or unfolds it, as its button does.
+    // A press on a section's header folds or unfolds it, as its button does; a press on its title
+    // goes on to the header.
     PanelTitleTextBg->OnMouseDown = [this](TObject *Sender, TMouseButton, TShiftState, int32_t, int32_t) {
         ButtonMinimizeTitleTextBgClick(Sender);
     };

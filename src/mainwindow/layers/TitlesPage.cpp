@@ -121,6 +121,8 @@ void TLayerOptionsPanel::WireTitlesPage()
     LoadTitlePresetsCatalogue();
     LoadTitlesBrowser(FImageEnTitlesComplex, 1);
     FImageEnTitlesComplex->Deselect();
+    CreateTitlesTypeBar();
+    CreateTitlesHintTimers();
 }
 
 void TLayerOptionsPanel::ListCtgTitlesInit()
@@ -281,6 +283,7 @@ void TLayerOptionsPanel::ButtonTitlesClick(TObject *)
         ListBoxSimpleTextCtg->SetItemIndex(0);
         ButtonsTitleClick(1);
     }
+    ArmTitlesPageHint();
 }
 
 void TMainForm::ButtonTitlesClick(TObject *Sender)

@@ -92,6 +92,8 @@ void TLayerOptionsPanel::ButtonsTitleClick(int32_t PageType)
         FImageEnTitles->SetVisible(false);
         BrowserAddText->SetVisible(true);
         FForm.PlayerShow();
+        PanelTitlesTypeRefr();
+        ArmTitlesPageHint();
         return;
     }
     if (ListBoxSimpleTextCtg->ItemIndex() >= 0) {
@@ -107,6 +109,8 @@ void TLayerOptionsPanel::ButtonsTitleClick(int32_t PageType)
     BrowserAddText->SetVisible(false);
     FImageEnTitles->SetVisible(true);
     ListBoxTitleCtg->Invalidate();
+    PanelTitlesTypeRefr();
+    ArmTitlesPageHint();
 }
 
 void TLayerOptionsPanel::ListBoxCtgKeyUp(TListBox *List, uint16_t Key)

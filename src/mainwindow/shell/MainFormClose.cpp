@@ -11,6 +11,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -107,6 +108,7 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
     }
     if (Preview().VideoLayers())
         Preview().VideoLayers()->PlayersStop(true);
+    FLayerOptions->StopGifAnimDemos();
     Preview().SetPositionTimerEnabled(false);
     try {
         SaveSettings();

@@ -60,6 +60,29 @@ void Chevron(QPainter &P, double S, bool Up)
     P.drawPath(path);
 }
 
+// A dropper lying from top right to bottom left: the bulb, its collar, the glass tube and a drop at
+// the tip.
+void Pipette(QPainter &P, double S, const QColor &C, double Line)
+{
+    P.save();
+    P.translate(S / 2, S / 2);
+    P.rotate(45);
+    // Drawn upright around the middle, bulb on top.
+    P.setPen(Qt::NoPen);
+    P.setBrush(C);
+    P.drawRoundedRect(QRectF(-0.13 * S, -0.5 * S, 0.26 * S, 0.26 * S), 0.1 * S, 0.1 * S);
+    P.drawRect(QRectF(-0.19 * S, -0.26 * S, 0.38 * S, std::max(2.0, 0.08 * S)));
+    P.setBrush(Qt::NoBrush);
+    P.setPen(QPen(C, std::max(1.5, Line * 0.7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tube(QPointF(-0.08 * S, -0.16 * S));
+    tube.lineTo(-0.08 * S, 0.22 * S);
+    tube.lineTo(0, 0.4 * S);
+    tube.lineTo(0.08 * S, 0.22 * S);
+    tube.lineTo(0.08 * S, -0.16 * S);
+    P.drawPath(tube);
+    P.restore();
+}
+
 template <class TButton> void PaintIcon(TButton *Button, const std::function<TWindowIcon()> &Which)
 {
     const int32_t size = std::max(8, std::min(Button->Width(), Button->Height()) - 8);
@@ -128,6 +151,9 @@ QImage WindowIconImage(TWindowIcon Icon, int32_t Size, uint32_t Color)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(c, line * 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         Chevron(p, s, Icon == TWindowIcon::Fold);
+        break;
+    case TWindowIcon::Pipette:
+        Pipette(p, s, c, line);
         break;
     }
     return image;

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures of the title bar's and the text panel's small buttons, drawn in code like the player's.
+// Pictures of the title bar's and the layer pages' small buttons, drawn in code like the player's.
 #include <QImage>
 
 #include <cstdint>
@@ -19,7 +19,8 @@ enum class TWindowIcon : uint8_t {
     AlignCenter,
     AlignRight,
     Unfold,
-    Fold
+    Fold,
+    Pipette
 };
 
 // The icon in a Size x Size picture on a transparent background, drawn in Color (0xRRGGBB).

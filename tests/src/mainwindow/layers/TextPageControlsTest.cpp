@@ -16,6 +16,13 @@
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
 using testsupport::AnswerColourDialog;
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -146,17 +153,126 @@ TEST_F(TextPageControlsTest, AnimationCombosStoreTheirTablesValuesOncePerChange)
     EXPECT_EQ(FindNamed<TsComboBox>(f, "TextTypeDrawDirection")->ItemIndex(), 4);
 }
 
-TEST_F(TextPageControlsTest, APressOnASectionHeaderFoldsItAsItsButtonDoes)
+TEST_F(TextPageControlsTest, EachSectionHeaderShowsItsTitleAndAPressOnEitherFoldsIt)
 {
     TMainForm &f = Start();
     Open(f, AddText(f));
-    auto *header = FindNamed<TPanel>(f, "PanelTitleTextShadow");
-    auto *section = FindNamed<TPanel>(f, "PanelTextShadow");
-    ASSERT_FALSE(section->Visible());
+    const struct {
+        const char *Header, *Title, *Section;
+    } cases[] = {{"PanelTitleTextBg", "LabelTitleTextBg", "PanelAnimTextBg"},
+                 {"PanelTitleTextShadow", "LabelTitleTextShadow", "PanelTextShadow"},
+                 {"PanelTitleTextConture", "LabelTitleTextConture", "PanelTextConture"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Header);
+        auto *header = FindNamed<TPanel>(f, c.Header);
+        auto *title = FindNamed<TLabel>(f, c.Title);
+        auto *section = FindNamed<TPanel>(f, c.Section);
+        EXPECT_EQ(title->Parent(), header);
+        EXPECT_FALSE(title->Caption().trimmed().isEmpty());
+        EXPECT_TRUE(title->Visible());
+        EXPECT_GT(title->Width(), header->Width() / 2);
+        ASSERT_FALSE(section->Visible());
+        header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
+        EXPECT_TRUE(section->Visible());
+        // A press on the title folds it once.
+        QWidget *w = title->Widget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        EXPECT_FALSE(section->Visible());
+    }
+}
+
+TEST_F(TextPageControlsTest, EveryPipetteButtonShowsItsDropper)
+{
+    TMainForm &f = Start();
+    Open(f, AddText(f));
+    for (const char *name : {"ButtonPipetteTextSolid", "ButtonPipetteTextShadow", "ButtonPipetteTextConture",
+                             "ButtonPipetteClipartConture"}) {
+        SCOPED_TRACE(name);
+        auto *b = FindNamed<TSpeedButton>(f, name);
+        EXPECT_TRUE(b->Caption().isEmpty());
+        b->SetBounds(0, 0, 28, 28);
+        const QImage shot = b->Widget()->grab().toImage();
+        // The picture's dark blue against the light face, from the top right to the bottom left.
+        int32_t ink = 0, topRight = 0, bottomLeft = 0;
+        for (int32_t y = 0; y < shot.height(); ++y)
+            for (int32_t x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() - c.red() < 30 || c.value() > 200)
+                    continue;
+                ++ink;
+                topRight += x >= shot.width() / 2 && y < shot.height() / 2;
+                bottomLeft += x < shot.width() / 2 && y >= shot.height() / 2;
+            }
+        EXPECT_GT(ink, 30);
+        EXPECT_GT(topRight, 5);
+        EXPECT_GT(bottomLeft, 5);
+    }
+}
+
+TEST_F(TextPageControlsTest, TheFillRowsColourControlsEndAtThePickerThatKeepsItsPlaceUnlessTheRowIsNarrower)
+{
+    TMainForm &f = Start();
+    Open(f, AddText(f));
+    auto *row = FindNamed<TPanel>(f, "PanelBgAnimText1");
+    auto *pipette = FindNamed<TSpeedButton>(f, "ButtonPipetteTextSolid");
+    auto *solid = FindNamed<TShape>(f, "ShapeTextSolid");
+    auto *gradient1 = FindNamed<TShape>(f, "ShapeTextGradient1");
+    auto *gradient2 = FindNamed<TShape>(f, "ShapeTextGradient2");
+    auto *style = FindNamed<TsComboBox>(f, "ComboBoxTextGradientStyle");
+    auto *texture = FindNamed<TSpeedButton>(f, "ButtonTextTexture");
+    const int32_t designLeft = int32_t(std::lround((110 + 150 + 8) * double(ScreenScale)));
+    const int32_t w = pipette->Width();
+    auto *values = FindNamed<TPanel>(f, "PanelTextOptionValues");
+    // The fill section unfolded.
+    auto *header = FindNamed<TPanel>(f, "PanelTitleTextBg");
     header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
-    EXPECT_TRUE(section->Visible());
-    header->OnMouseDown(header, mbLeft, TShiftState{ssLeft}, 3, 3);
-    EXPECT_FALSE(section->Visible());
+    ASSERT_TRUE(FindNamed<TPanel>(f, "PanelAnimTextBg")->Visible());
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow);
+        // The row follows the page's width.
+        values->SetWidth(values->Width() + (narrow ? designLeft + w - 40 : designLeft + w + 60) -
+                         row->Width());
+        const int32_t width = row->Width();
+        ASSERT_EQ(width < designLeft + w + 1, narrow) << width << " " << values->Width();
+        f.LayerOptions().PanelBgAnimText1Resize(row);
+        // At its design place while it fits, else ending one pixel inside the row.
+        const int32_t left = std::min(designLeft, width - 1 - w), right = left + w;
+        EXPECT_EQ(pipette->Left(), left);
+        EXPECT_EQ(solid->Left() + solid->Width(), left - 8);
+        EXPECT_EQ(gradient2->Left() + gradient2->Width(), right);
+        EXPECT_EQ(gradient1->Width(), gradient2->Width());
+        EXPECT_LE(gradient1->Left() + gradient1->Width() + 10, gradient2->Left());
+        EXPECT_EQ(style->Left() + style->Width(), right);
+        EXPECT_EQ(texture->Width(), style->Width());
+        for (const char *name : {"ButtonPipetteTextShadow", "ButtonPipetteTextConture"})
+            EXPECT_EQ(FindNamed<TSpeedButton>(f, name)->Left(), left) << name;
+        for (const char *name : {"ShapeTextShadow", "ShapeTextConture"})
+            EXPECT_EQ(FindNamed<TShape>(f, name)->Width(), solid->Width()) << name;
+    }
+}
+
+TEST_F(TextPageControlsTest, TheGradientTakesASecondLineForItsStyleList)
+{
+    TMainForm &f = Start();
+    Open(f, AddText(f));
+    auto *row = FindNamed<TPanel>(f, "PanelBgAnimText2");
+    auto *section = FindNamed<TPanel>(f, "PanelAnimTextBg");
+    const auto scaled = [](int32_t V) { return int32_t(std::lround(V * double(ScreenScale))); };
+    const struct {
+        const char *Radio;
+        int32_t Row, Section;
+    } cases[] = {{"RadioButtonTextGradient", 55, 119}, {"RadioButtonTextSolid", 28, 92}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Radio);
+        f.LayerOptions().RadioButtonTextSolidClick(FindNamed<TsRadioButton>(f, c.Radio));
+        EXPECT_EQ(row->Height(), scaled(c.Row));
+        EXPECT_EQ(section->Height(), scaled(c.Section));
+    }
 }
 
 TEST_F(TextPageControlsTest, APipetteTakesThePreviewsColourInOneStepAndAClickElsewhereOnlyDisarms)

@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -217,4 +218,37 @@ TEST_F(LayerPagesTest, ADroppedTitleGoesToTheStoryboardThePreviewOrNowhere)
     EXPECT_GT(f.TimeLineControl()->Model()->LayersList()->Count(), layers);
     EXPECT_EQ(frames->Count(), 1);
     EXPECT_EQ(f.History()->Count(), 2);
+}
+
+TEST_F(LayerPagesTest, TheTypeBarSharesItsWidthAndMarksTheShownTypeInBold)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    auto *bar = FindNamed<TPanel>(f, "PanelTitlesType");
+    auto *single = FindNamed<TSpeedButton>(f, "ButtonTitleSingle");
+    auto *complex = FindNamed<TSpeedButton>(f, "ButtonTitleComplex");
+    auto *separator = FindNamed<TShape>(f, "ImageShapeTitle2");
+    auto *stripe = FindNamed<TShape>(f, "ImageSelectTitles");
+    // The category column switches the type: the bar stays hidden, the all type's button too.
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_FALSE(FindNamed<TSpeedButton>(f, "ButtonTitleAll")->Visible());
+    EXPECT_EQ(single->Tag(), 1);
+    EXPECT_EQ(complex->Tag(), 2);
+    bar->SetWidth(302);
+    const int32_t width = (302 - FindNamed<TShape>(f, "ImageShapeTitle1")->Width()) / 2;
+    for (int32_t type : {2, 1}) {
+        SCOPED_TRACE(type);
+        TSpeedButton *shown = type == 1 ? single : complex;
+        TSpeedButton *other = type == 1 ? complex : single;
+        (type == 1 ? single : complex)->Click();
+        ASSERT_EQ(p.TitlesPageType(), type);
+        EXPECT_EQ(single->Left(), 0);
+        EXPECT_EQ(single->Width(), width);
+        EXPECT_EQ(separator->Left(), width - 1);
+        EXPECT_EQ(complex->Left(), separator->Left() + separator->Width());
+        EXPECT_EQ(complex->Width(), width);
+        EXPECT_TRUE(shown->Font().Style.Contains(fsBold));
+        EXPECT_FALSE(other->Font().Style.Contains(fsBold));
+        EXPECT_EQ(stripe->Left(), shown->Left() + (shown->Width() - stripe->Width()) / 2);
+    }
 }
