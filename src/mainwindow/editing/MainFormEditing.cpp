@@ -7,6 +7,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -21,6 +22,7 @@
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/mainwindow/titles/LayersParams.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/PreviewDocHelpers.h"
@@ -29,7 +31,17 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <cmath>
+#include <iterator>
 #include <utility>
+
+TMainFormEditingHost::TMainFormEditingHost(TMainForm &Form) : FForm(Form)
+{
+    NewControls = std::make_unique<TActionsNewControls>();
+    NewControls->LoadNewControlsFromFile(ProgramFolder + QStringLiteral("Resources/NewControls.dat"), true);
+}
+
+TMainFormEditingHost::~TMainFormEditingHost() = default;
 
 void TMainFormEditingHost::UndoRedoEnabled(bool, bool)
 {
@@ -105,6 +117,47 @@ void TMainFormEditingHost::TimelineRestored()
     FForm.TimeLineControl()->InvalidateComponent(false);
 }
 
+namespace
+{
+
+// The section button of each side page, in the order of the buttons.
+constexpr const char *SectionPages[] = {"PageFiles",       "PageTitles",  "PageLayers",
+                                        "PageTransitions", "PageEffects", "PageTools"};
+
+// A scroll bar given back: in proportion when its range changed since the record.
+void RestoreScroll(TImageScrollBar *Bar, int32_t Position, int32_t Max)
+{
+    if (!Bar)
+        return;
+    if (Bar->Max() != Max && Max != 0)
+        Bar->SetPosition(int32_t(std::lround(double(Position) / Max * Bar->Max())));
+    else
+        Bar->SetPosition(Position);
+}
+
+} // namespace
+
+void PageControlChange(TMainForm &F)
+{
+    TPageControl *pages = F.SidePages();
+    const TTabSheet *page = pages ? pages->ActivePage() : nullptr;
+    if (!page)
+        return;
+    const QString name = page->Name();
+    F.HintPanelsUpdate();
+    for (size_t i = 0; i < std::size(SectionPages); ++i)
+        if (name == QLatin1String(SectionPages[i]))
+            F.PanelToolsRefrButtons(int32_t(i));
+    if (name != QLatin1String("PageTransitions"))
+        F.PlayerShow();
+    if (name == QLatin1String("PageLayers"))
+        F.UpdateLayerOptionsPanels();
+    if (name == QLatin1String("PageEffects"))
+        F.EffectsPage().LoadManagerEffect();
+    else
+        F.EffectsPage().ResetEfectPreview();
+}
+
 void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 {
     TTimeLineEx &timeline = *FForm.TimeLineControl();
@@ -130,7 +183,44 @@ void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 
 void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
 {
+    TPageControl *pages = FForm.SidePages();
+    if (pages && pages->ActivePageIndex() != Record.ActivePageIndex && Record.ActivePageIndex >= 0 &&
+        Record.ActivePageIndex < pages->PageCount()) {
+        try {
+            pages->SetActivePageIndex(Record.ActivePageIndex);
+            PageControlChange(FForm);
+        } catch (const std::exception &E) {
+            // The page switch is a courtesy of the undo step; the data are back already.
+            if (AppLog)
+                AppLog->LogW(QStringLiteral("ApplyViewState page: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    TVyqProjectView *view = FForm.LayerView();
+    if (Record.VyqLayerSelID != -1 && view) {
+        if (TVyqLayer *layer = FindProjectViewLayerByID(view, Record.VyqLayerSelID)) {
+            // The timeline's selection is back already: the canvas's own follow-up would choose
+            // tracks and open pages over it.
+            {
+                const TQuietCanvasSelection quiet(*view->View());
+                view->View()->SelectLayer(layer, false);
+            }
+            LayerPanelsFollow();
+        }
+    }
+    TTimeLineEx &timeline = *FForm.TimeLineControl();
+    RestoreScroll(timeline.ScrollBar(), Record.TimeLineHScrollPos, Record.TimeLineHScrollMax);
+    RestoreScroll(timeline.VertScrollBar(), Record.TimeLineVScrollPos, Record.TimeLineVScrollMax);
     FForm.SetRowsOn({Record.LayersOn, Record.VideoLayersOn, !Record.MusicMute, !Record.RecordsMute});
+}
+
+TQuietCanvasSelection::TQuietCanvasSelection(TVyqView &View)
+    : FView(View), FHandler(std::exchange(View.OnChangeActiveLayer, nullptr))
+{
+}
+
+TQuietCanvasSelection::~TQuietCanvasSelection()
+{
+    FView.OnChangeActiveLayer = std::move(FHandler);
 }
 
 void TMainFormEditingHost::RatioRestored()

@@ -5,13 +5,17 @@
 #include <functional>
 #include <memory>
 
+class TActionsNewControls;
 class TCensorshipTool;
 class TMainForm;
+class TObject;
+class TVyqView;
 
 class TMainFormEditingHost : public TEditingHost
 {
 public:
-    explicit TMainFormEditingHost(TMainForm &Form) : FForm(Form) {}
+    explicit TMainFormEditingHost(TMainForm &Form);
+    ~TMainFormEditingHost() override;
     void UndoRedoEnabled(bool Undo, bool Redo) override;
     void StopPlayers() override;
     void ResetVideoLayerLevels() override;
@@ -52,6 +56,8 @@ public:
     // The tools the entry points open; unset while their windows are still to come.
     std::shared_ptr<TCensorshipTool> Censorship;
     std::function<void()> RemovePauses;
+    // The controls that wear the "new" badge, read from the program's list when the window is made.
+    std::unique_ptr<TActionsNewControls> NewControls;
     // The scale's usage event went out in this run.
     bool OptScaleSent = false;
     // The timeline rows' least height when last laid out (0: not yet), and the guard of the
@@ -66,6 +72,28 @@ private:
     bool FReopenPreview = false;
 };
 
+// While it lives, the preview canvas changes its active layers without its change handler: for the
+// program's own changes, after which the layer pages are made to follow once.
+class TQuietCanvasSelection
+{
+public:
+    explicit TQuietCanvasSelection(TVyqView &View);
+    ~TQuietCanvasSelection();
+    TQuietCanvasSelection(const TQuietCanvasSelection &) = delete;
+    TQuietCanvasSelection &operator=(const TQuietCanvasSelection &) = delete;
+
+private:
+    TVyqView &FView;
+    std::function<void(TObject *)> FHandler;
+};
+
 // A row level that came grows the timeline panel until every row shows, as far as the work area
 // above keeps its height; beyond that the rows scroll.
 void FitTimeLineToRows(TMainForm &F);
+
+// The side page just shown: its section button down, its panels refreshed, the effect preview of
+// another page reset.
+void PageControlChange(TMainForm &F);
+
+// After a selection change: the effects page follows the current clip.
+void SelectTimeLineFrame(TMainForm &F);

@@ -239,8 +239,10 @@ void TMainForm::PopupMenuTimeLinePasteClick(TObject *Sender)
         Editor->UpdateFromTimeLine();
     }
     const int32_t select = current >= 0 ? current : TimeLine->Model()->FrameList()->Count() - 1;
-    if (pasted.Inserted > 0 && select >= 0)
+    if (pasted.Inserted > 0 && select >= 0) {
         TimeLine->Model()->SelectFrame(select, false, true);
+        SelectTimeLineFrame(*this);
+    }
     TimeLine->Invalidate();
     UpdateStatusBar();
     if (TProgressForm *progress = host.ProgressWindow())

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/Timer.h"
@@ -16,6 +17,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -393,18 +395,37 @@ void UnselectCanvasQuietly(TMainForm &Form)
     TVyqView *View = Form.LayerView()->View();
     if (View->GetActiveLayerCount() == 0)
         return;
-    auto Handler = std::move(View->OnChangeActiveLayer);
-    View->OnChangeActiveLayer = nullptr;
-    struct TRestore {
-        TVyqView *View;
-        decltype(Handler) &H;
-        ~TRestore() { View->OnChangeActiveLayer = std::move(H); }
-    } Restore{View, Handler};
-    View->UnSelectLayer(false);
+    {
+        const TQuietCanvasSelection Quiet(*View);
+        View->UnSelectLayer(false);
+    }
     Form.LayerOptions().UpdateLayerOptionsPanels();
 }
 
 } // namespace
+
+void SelectTimeLineFrame(TMainForm &F)
+{
+    const TTimeLineModel &m = *F.TimeLineModel();
+    if (m.FrameList()->Count() == 0)
+        return;
+    const int32_t frame = m.FrameIndex();
+    try {
+        // The effects page shows the thumbnails of the clip now current, and its working copy
+        // holds that clip's effects.
+        TEffectsPage &effects = F.EffectsPage();
+        const TTabSheet *page = F.SidePages() ? F.SidePages()->ActivePage() : nullptr;
+        if (page && page->Name() == QLatin1String("PageEffects") &&
+            !F.LayerOptions().OptionsContainerVisible())
+            effects.ListBoxPresetCategoryesListClick(nullptr);
+        effects.LoadManagerEffect();
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("SelectTimeLineFrame: ") + QString::fromUtf8(E.what()));
+    }
+    if (frame == -1 && AppLog)
+        AppLog->LogI(QStringLiteral("SelectTimeLineFrame {FIndex=-1 -> Exit}"));
+}
 
 void TMainForm::TimeLineSelectFrame(TObject *)
 {

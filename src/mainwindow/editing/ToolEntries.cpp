@@ -2,7 +2,9 @@
 // layers, the timeline's splitter and the tool strip's timer.
 #include "src/mainwindow/editing/ToolEntries.h"
 
+#include "platform/gr32/Canvas.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
@@ -24,6 +26,8 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -155,6 +159,11 @@ bool TimeLineHeightFits(int32_t NewHeight, int32_t MinHeight, int32_t FormClient
     return NewHeight >= MinHeight && FormClientHeight - NewHeight >= WorkAreaMinHeight;
 }
 
+TPoint MenuBadgeAt(const TRect &ItemRect, int32_t CaptionWidth)
+{
+    return {ItemRect.Left + CaptionWidth + 47, ItemRect.Top + 2};
+}
+
 } // namespace ToolEntries
 
 void CensorshipClick(TMainForm &F, TObject *Sender)
@@ -264,6 +273,17 @@ void RemovePausesClick(TMainForm &F)
             AppLog->LogW(QStringLiteral("MI_RemovingPausesClick: ") + QString::fromUtf8(E.what()));
     }
     F.SetEnabled(true);
+}
+
+void RemovePausesDrawItem(TMainForm &F, TObject *Sender, TCanvas *Canvas, const TRect &Rect)
+{
+    const auto *item = dynamic_cast<const TMenuItem *>(Sender);
+    const TActionsNewControls *marks = F.EditingHost().NewControls.get();
+    if (!item || !Canvas || !marks || !marks->IsNewControls(item->Name()))
+        return;
+    const QImage badge = NewItemBadgeImage();
+    const TPoint at = ToolEntries::MenuBadgeAt(Rect, Canvas->TextWidth(item->Caption()));
+    Canvas->Draw(at.X, at.Y, badge);
 }
 
 void AudioUnplugClick(TMainForm &F)
@@ -381,6 +401,8 @@ void WireToolEntries(TMainForm &F)
         p.SpeedResetButton->OnClick = [&F](TObject *) { SpeedResetClick(F); };
     if (auto *unplug = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("SpeedButtonAudioUnplug"))))
         unplug->OnClick = [&F](TObject *) { AudioUnplugClick(F); };
+    if (TPageControl *pages = F.SidePages())
+        pages->OnChange = [&F](TObject *) { PageControlChange(F); };
     if (auto *splitter = dynamic_cast<TSplitter *>(F.FindComponent(QStringLiteral("SplitterTimeLine"))))
         splitter->OnCanResize = [&F](TObject *, int32_t &NewSize, bool &Accept) {
             auto *panel = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("PanelTimeLine")));

@@ -2,10 +2,13 @@
 // Where the tools start from the timeline's selection (censorship, the sound of a video layer, the
 // remove-pauses tool), the video layers' speed marks and reset, the timeline's splitter and the
 // timers and change handlers around the tool strip.
+#include "platform/rtl/Types.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
+class TCanvas;
 class TLayerTrack;
 class THistoryVEManager;
 class TMainForm;
@@ -48,6 +51,9 @@ QStringList CensorshipEventValues(const QString &Source, const QString &Kind,
 // The timeline panel may take NewHeight: at least its own minimum, and 410 pixels left above it.
 bool TimeLineHeightFits(int32_t NewHeight, int32_t MinHeight, int32_t FormClientHeight);
 
+// Where a menu item's "new" badge goes: 47 px past the end of its caption, 2 px below its top.
+TPoint MenuBadgeAt(const TRect &ItemRect, int32_t CaptionWidth);
+
 } // namespace ToolEntries
 
 // The censorship tool for the current clip, the selected video layer or the selected picture
@@ -55,6 +61,8 @@ bool TimeLineHeightFits(int32_t NewHeight, int32_t MinHeight, int32_t FormClient
 void CensorshipClick(TMainForm &F, TObject *Sender);
 // The remove-pauses tool, modal, with the main window disabled meanwhile.
 void RemovePausesClick(TMainForm &F);
+// Draws the "new" badge over the remove-pauses menu item while the new controls list names it.
+void RemovePausesDrawItem(TMainForm &F, TObject *Sender, TCanvas *Canvas, const TRect &Rect);
 // The selected video layer's sound detached, or given back when it was.
 void AudioUnplugClick(TMainForm &F);
 // A speed mark's label: the speed list's row of its Tag, as one undo step.

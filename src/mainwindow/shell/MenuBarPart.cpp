@@ -2,6 +2,7 @@
 // top-level item of the menu tree; the tree itself made from the command table; the refresh of each
 // menu as it opens; the navigation between the bar's menus while one is open; the menu keys.
 #include "src/mainwindow/shell/MenuBarPart.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -13,6 +14,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -602,6 +604,10 @@ int32_t TMainForm::GetSystemMenuFontSize()
 void TMainForm::BuildMenuBar()
 {
     FMenuBar->BuildMenuBar();
+    if (TMenuItem *item = FMenuBar->Item("MI_RemovingPauses"))
+        item->OnDrawItem = [this](TObject *Sender, TCanvas *Canvas, const TRect &Rect, bool) {
+            RemovePausesDrawItem(*this, Sender, Canvas, Rect);
+        };
 }
 
 void TMainForm::MenuBarLabelMouseEnter(TObject *Sender)

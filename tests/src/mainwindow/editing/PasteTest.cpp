@@ -6,8 +6,10 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqText.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/ClipboardRows.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -136,6 +138,32 @@ TEST_F(PasteTest, ClipsLandTogetherInFrontOfTheCurrentClip)
     ASSERT_EQ(M().FrameList()->Count(), 5);
     EXPECT_EQ(M().FrameList()->GetFrame(3)->DataPointer()->Duration, 4000);
     EXPECT_EQ(M().FrameList()->GetFrame(4)->DataPointer()->Duration, 6000);
+}
+
+// After a paste the effects page's working copy is that of the pasted clip now current, not of the
+// clip that was current before.
+TEST_F(PasteTest, TheEffectsWorkingCopyFollowsThePastedClip)
+{
+    TMainForm &f = F();
+    AddClips({Media->Jpeg, Media->Png});
+    TVideoEffectsManager &stack = f.ManagerEffects();
+    stack.ClearEffects();
+    stack.SetAlpha(40);
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
+    TVideoItemPhoto photo;
+    photo.PhotoFile = Media->Jpeg;
+    photo.Duration = 2000;
+    photo.EffectsData = stack.SaveToString();
+    photo.SaveToStream(root, &stream);
+    PutOnClipboard(stream);
+    M().SelectFrame(1, false, false);
+    f.EffectsPage().LoadManagerEffect();
+    ASSERT_NE(stack.Alpha(), 40);
+    Click(f, "PopupMenuTimeLinePaste");
+    ASSERT_EQ(M().FrameList()->Count(), 3);
+    ASSERT_EQ(M().FrameIndex(), 1);
+    EXPECT_EQ(stack.Alpha(), 40);
 }
 
 TEST_F(PasteTest, AnEmptyProjectTakes720PixelsAndAnEvenHeightFromAPastedPhoto)

@@ -1,8 +1,10 @@
 // The tools' entry points, the speed marks, the splitter's rule, the layer menu's delete, the
-// music menu's row tags and the timeline growing to its rows.
+// music menu's row tags, the page an undo step gives back and the timeline growing to its rows.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -22,6 +24,7 @@
 #include "src/mainwindow/editing/ToolEntries.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -31,6 +34,8 @@
 #include "src/timeline/control/TimeLineSlides.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QImage>
+#include <QPainter>
 #include <vector>
 
 using testsupport::DeselectEverything;
@@ -276,6 +281,65 @@ TEST_F(ToolEntriesWindowTest, TheMusicMenuTagsItsItemsWithTheRowItOpenedOn)
     FindNamed<TMenuItem>(f, "ItemClearAudio")->Click();
     EXPECT_EQ(Model(f).RecordsTrackList()->Count(), 0);
     EXPECT_EQ(Model(f).TrackList()->Count(), 1);
+}
+
+TEST_F(ToolEntriesWindowTest, UndoGivesBackTheSidePageAndTheActiveLayer)
+{
+    TMainForm &f = F();
+    TPageControl &pages = *f.SidePages();
+    ASSERT_GT(pages.PageCount(), 1);
+    pages.SetActivePageIndex(0);
+    TLayerTrack *picture = Model(f).LayersList()->GetLayer(0);
+    Activate(picture);
+    const int64_t id = f.LayerView()->GetActiveLayer()->ID();
+    auto *rows = FindNamed<TImageButton>(f, "ButtonMusicOn");
+    ASSERT_TRUE(rows && rows->OnClick);
+    rows->OnClick(rows);
+    ASSERT_EQ(f.History()->Count(), 1);
+    pages.SetActivePageIndex(1);
+    f.LayerView()->View()->UnSelectLayer(false);
+    f.SpeedButtonUndoClick();
+    EXPECT_EQ(pages.ActivePageIndex(), 0);
+    ASSERT_NE(f.LayerView()->GetActiveLayer(), nullptr);
+    EXPECT_EQ(f.LayerView()->GetActiveLayer()->ID(), id);
+}
+
+TEST_F(ToolEntriesWindowTest, TheRemovePausesItemWearsTheNewBadgeWhileTheListNamesIt)
+{
+    TMainForm &f = F();
+    auto *item = dynamic_cast<TMenuItem *>(f.FindComponent(QStringLiteral("MI_RemovingPauses")));
+    ASSERT_TRUE(item && item->OnDrawItem);
+    ASSERT_NE(f.EditingHost().NewControls, nullptr);
+    testsupport::TempDir dir;
+    const struct {
+        const char *List;
+        bool Badge;
+    } cases[] = {{"[1.0]\nName1=MI_RemovingPauses\n", true}, {"[1.0]\nName1=MI_Cutting\n", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.List);
+        const QString file = dir.file(QStringLiteral("NewControls.dat"));
+        testsupport::WriteFileBytes(file, c.List);
+        TActionsNewControls &marks = *f.EditingHost().NewControls;
+        marks.MinVersion = 1;
+        marks.MaxVersion = 26;
+        marks.DateOutNewControls = Now() + 1;
+        marks.LoadNewControlsFromFile(file, true);
+        QImage row(400, 24, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::white);
+        int32_t captionWidth = 0;
+        {
+            QPainter painter(&row);
+            TCanvas canvas(&painter);
+            captionWidth = canvas.TextWidth(item->Caption());
+            item->OnDrawItem(item, &canvas, TRect{0, 0, 400, 24}, false);
+        }
+        // The badge is red (its star white), just past the caption, 47 px on.
+        const QColor at = row.pixelColor(captionWidth + 47 + 2, 2 + 5);
+        EXPECT_EQ(at.red() > 180 && at.green() < 100, c.Badge) << at.name().toStdString();
+        if (!c.Badge) {
+            EXPECT_EQ(row.pixelColor(captionWidth + 47 + 2, 7), QColor(Qt::white));
+        }
+    }
 }
 
 TEST_F(ToolEntriesWindowTest, TheTimelineGrowsToShowANewCaptionLevelAsFarAsTheWorkAreaAllows)
