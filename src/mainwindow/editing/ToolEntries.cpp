@@ -3,6 +3,7 @@
 #include "src/mainwindow/editing/ToolEntries.h"
 
 #include "platform/gr32/Canvas.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -42,6 +43,7 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QScopeGuard>
 #include <utility>
 #include <vector>
 
@@ -265,14 +267,16 @@ void RemovePausesClick(TMainForm &F)
     }
     host.StopPreviews(false);
     F.SetEnabled(false);
+    const auto enable = qScopeGuard([&F] { F.SetEnabled(true); });
     try {
         host.UsageEvent(QStringLiteral("CallRemPause"), {QStringLiteral("MainMenu")});
         host.RemovePauses();
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("MI_RemovingPausesClick: ") + QString::fromUtf8(E.what()));
+    } catch (...) {
+        LogSwallowedException("MI_RemovingPausesClick");
     }
-    F.SetEnabled(true);
 }
 
 void RemovePausesDrawItem(TMainForm &F, TObject *Sender, TCanvas *Canvas, const TRect &Rect)
@@ -332,6 +336,7 @@ void DeleteSelectedLayersClick(TMainForm &F)
     TEditTransaction edit(F.History(), hssrtOnlyLayers);
     bool deleted = false;
     control->SetEnabled(false);
+    const auto enable = qScopeGuard([control] { control->SetEnabled(true); });
     {
         TTimelineBrackets *brackets = F.TimelineBrackets();
         F.PrepareVYQUpdate();
@@ -339,6 +344,7 @@ void DeleteSelectedLayersClick(TMainForm &F)
             TMainForm &F;
             TVyqView *View;
             TTimelineBrackets *Brackets;
+            const bool &Deleted;
             ~TClose()
             {
                 View->EndUpdate(0);
@@ -346,9 +352,10 @@ void DeleteSelectedLayersClick(TMainForm &F)
                 F.UpdateLayerOptionsPanels();
                 if (Brackets)
                     Brackets->FDeletingLayer = false;
-                F.ProjectEditor()->SetModified(true);
+                if (Deleted)
+                    F.ProjectEditor()->SetModified(true);
             }
-        } close{F, view, brackets};
+        } close{F, view, brackets, deleted};
         if (brackets)
             brackets->FDeletingLayer = true;
         view->BeginUpdate();
@@ -360,7 +367,6 @@ void DeleteSelectedLayersClick(TMainForm &F)
     view->UnSelectLayer(true);
     control->Invalidate();
     F.TextChange(true, false);
-    control->SetEnabled(true);
     if (deleted)
         F.SaveTemplate();
     F.UpdateLayerOptionsPanels();
