@@ -3,6 +3,8 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -53,6 +55,10 @@ void TFrameTitleTemplate::UpdateComponents()
             c.Kind = TEditLayerKind::Shape;
         c.Shape = ShapeKindOf(layer);
         c.HasRecord = layer != nullptr && layer->UserData() != nullptr;
+        c.ShapeFill = RadioButtonShapeGradient->Checked()  ? TEditFill::Gradient
+                      : RadioButtonShapeTexture->Checked() ? TEditFill::Texture
+                                                           : TEditFill::Solid;
+        c.TrapezeIsosceles = CheckBoxTrapezeIsosceles->Checked();
         c.MemoFocused = MemoText->Focused();
         c.TextAnim = {TextAnim.AnimationIn->ItemIndex(), TextAnim.AnimationOut->ItemIndex()};
         c.PictureAnim = {ImageAnim.AnimationIn->ItemIndex(), ImageAnim.AnimationOut->ItemIndex()};
@@ -69,6 +75,23 @@ void TFrameTitleTemplate::UpdateComponents()
         ButtonDeleteText->SetEnabled(s.Text);
         ButtonDeleteImage->SetEnabled(s.Picture);
         ButtonDeleteShape->SetEnabled(s.Shape);
+        for (TControl *control : std::initializer_list<TControl *>{
+                 TrackBarImageAlpha, CheckBoxImageShadow, CheckBoxImageConture, ShapeImageConture,
+                 CheckBoxProp2, CheckBoxClipartMask, ButtonClipartMask})
+            control->SetEnabled(s.Picture);
+        for (TControl *control : std::initializer_list<TControl *>{
+                 TrackBarShapeAlpha, CheckBoxShapeShadow, ShapeShapeShadow, CheckBoxShapeConture,
+                 SmoothShapeShadow, TransparentShapeShadow, AngleShapeShadow, SizeShapeShadow,
+                 ShapeShapeConture, CheckBoxProp3, RadioButtonShapeSolid, RadioButtonShapeGradient,
+                 RadioButtonShapeTexture, ThickShapeConture, ShapeShapeGradient1, ShapeShapeGradient2,
+                 ButtonShapeTexture, ComboBoxShapeGradientStyle})
+            control->SetEnabled(s.Shape);
+        ShapeShapeSolid->SetEnabled(s.ShapeSolid);
+        for (TControl *control : std::initializer_list<TControl *>{ShapeShapeGradient1, ShapeShapeGradient2,
+                                                                   ComboBoxShapeGradientStyle})
+            control->SetVisible(s.ShapeGradientVisible);
+        ButtonShapeTexture->SetVisible(s.ShapeTextureVisible);
+        UpdateShapeOptionsLayout(s.ShapeOptions, s.TrapezeSlopeRight);
         const bool any = s.Text || s.Picture || s.Shape;
         for (const char *name : {"ItemDelete", "ItemCut", "ItemCopy"})
             if (TMenuItem *item = MenuItem(QString::fromLatin1(name)))

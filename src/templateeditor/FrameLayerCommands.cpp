@@ -249,8 +249,10 @@ void TFrameTitleTemplate::ProjectViewMenuChangeActiveLayer()
             PageControlEditor->SetActivePage(TabSheetText);
             PageControlText->SetActivePage(TabSheetTextOptions);
         } else if (dynamic_cast<TVyqLayerPicture *>(layer) != nullptr) {
+            SettingsImageToPanel();
             PageControlEditor->SetActivePage(TabSheetImage);
         } else if (dynamic_cast<TVyqLayerShape *>(layer) != nullptr) {
+            SettingsShapeToPanel();
             PageControlEditor->SetActivePage(TabSheetShape);
         }
         SettingsTimesToPanel();

@@ -366,8 +366,11 @@ void TFrameTitleTemplate::BuildTabs()
     ButtonAddShape->OnClick = [this](TObject *Sender) { ButtonAddShapeClick(Sender); };
     ButtonDeleteShape->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
     BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 192);
-    BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 48);
-    BuildAnimationControls(TEditLayerKind::Shape, TabSheetShape, 48);
+    BuildPicturePanel();
+    BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 184);
+    BuildShapePanel();
+    // Under the shape's options.
+    BuildAnimationControls(TEditLayerKind::Shape, PanelPageShape, 388);
 
     PopupMenuShape = new TPopupMenu(this);
     PopupMenuShape->SetName(QStringLiteral("PopupMenuShape"));
