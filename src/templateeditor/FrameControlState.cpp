@@ -59,6 +59,9 @@ void TFrameTitleTemplate::UpdateComponents()
                       : RadioButtonShapeTexture->Checked() ? TEditFill::Texture
                                                            : TEditFill::Solid;
         c.TrapezeIsosceles = CheckBoxTrapezeIsosceles->Checked();
+        c.TextFill = RadioButtonTextGradient->Checked()  ? TEditFill::Gradient
+                     : RadioButtonTextTexture->Checked() ? TEditFill::Texture
+                                                         : TEditFill::Solid;
         c.MemoFocused = MemoText->Focused();
         c.TextAnim = {TextAnim.AnimationIn->ItemIndex(), TextAnim.AnimationOut->ItemIndex()};
         c.PictureAnim = {ImageAnim.AnimationIn->ItemIndex(), ImageAnim.AnimationOut->ItemIndex()};
@@ -73,6 +76,11 @@ void TFrameTitleTemplate::UpdateComponents()
         ProgressBar->SetCutMode(span);
         MemoText->SetEnabled(s.Text);
         ButtonDeleteText->SetEnabled(s.Text);
+        ShapeTextSolid->SetEnabled(s.TextSolid);
+        for (TControl *control : std::initializer_list<TControl *>{ShapeTextGradient1, ShapeTextGradient2,
+                                                                   ComboBoxTextGradientStyle})
+            control->SetVisible(s.TextGradientVisible);
+        ButtonTextTexture->SetVisible(s.TextTextureVisible);
         ButtonDeleteImage->SetEnabled(s.Picture);
         ButtonDeleteShape->SetEnabled(s.Shape);
         for (TControl *control : std::initializer_list<TControl *>{

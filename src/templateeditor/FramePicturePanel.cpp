@@ -6,16 +6,13 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
-#include "src/sharedforms/FormGallery.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 void TFrameTitleTemplate::BuildPicturePanel()
@@ -180,16 +177,10 @@ void TFrameTitleTemplate::ButtonClipartMaskClick()
 {
     if (FUpdatingComponents || dynamic_cast<TVyqLayerPicture *>(ProjectViewMenu->GetActiveLayer()) == nullptr)
         return;
-    TFormGallery gallery(FOwner);
-    gallery.SetMode(gmMasks);
-    QString start = EditClipartMask->Text();
-    if (!start.isEmpty() && !QFileInfo::exists(start) && QFileInfo::exists(ProgramFolder + start))
-        start = ProgramFolder + start;
-    gallery.GalleryFile = start;
-    if (gallery.ShowModal() != mrOk || gallery.GalleryFile.isEmpty() ||
-        gallery.GalleryFile == EditClipartMask->Text())
+    const QString file = ChooseFromGallery(EditClipartMask->Text(), true);
+    if (file.isEmpty() || file == EditClipartMask->Text())
         return;
-    EditClipartMask->SetText(gallery.GalleryFile);
+    EditClipartMask->SetText(file);
     const int32_t tag = int32_t(CheckBoxClipartMask->Tag());
     CheckBoxClipartMask->SetTag(1);
     CheckBoxClipartMask->SetChecked(true);

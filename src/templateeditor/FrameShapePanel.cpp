@@ -128,30 +128,8 @@ void TFrameTitleTemplate::BuildShapePanel()
     ComboBoxShapeGradientStyle = named(new TComboBox(this), "ComboBoxShapeGradientStyle", fill);
     ComboBoxShapeGradientStyle->SetStyle(csDropDownList);
     ComboBoxShapeGradientStyle->SetBounds(146, 34, 220, 24);
-    for (const char16_t *style : {u"Радиальный из центра",
-                                  u"Радиальный сверху",
-                                  u"Радиальный снизу",
-                                  u"Радиальный слева",
-                                  u"Радиальный справа",
-                                  u"Из левого верхнего угла",
-                                  u"Из правого верхнего угла",
-                                  u"Из левого нижнего угла",
-                                  u"Из правого нижнего угла",
-                                  u"Линейный горизонтальный",
-                                  u"Линейный вертикальный",
-                                  u"Отражённый горизонтальный",
-                                  u"Отражённый вертикальный",
-                                  u"Диагональ слева вперёд",
-                                  u"Диагональ слева назад",
-                                  u"Диагональ справа вперёд",
-                                  u"Диагональ справа назад",
-                                  u"Стрелка влево",
-                                  u"Стрелка вправо",
-                                  u"Стрелка вверх",
-                                  u"Стрелка вниз",
-                                  u"Ромб",
-                                  u"Бабочка"})
-        ComboBoxShapeGradientStyle->Items().Add(QString::fromUtf16(style));
+    for (const QString &style : GradientStyleNames())
+        ComboBoxShapeGradientStyle->Items().Add(style);
     ComboBoxShapeGradientStyle->SetItemIndex(int32_t(gsLinearH));
     ButtonShapeTexture = named(new TButton(this), "ButtonShapeTexture", fill);
     ButtonShapeTexture->SetCaption(QString::fromUtf16(u"Выбрать текстуру..."));
@@ -275,8 +253,12 @@ void TFrameTitleTemplate::BuildShapePanel()
     ThickShapeConture->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
         SettingsPanelToShape();
     };
-    for (TTrackBar *b : {AngleShapeShadow, SmoothShapeShadow, SizeShapeShadow, TransparentShapeShadow})
+    for (TTrackBar *b : {AngleShapeShadow, SmoothShapeShadow, SizeShapeShadow, TransparentShapeShadow}) {
         b->OnChange = [this](TObject *) { AngleShapeShadowChange(); };
+        b->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+            TransparentTextShadowMouseUp();
+        };
+    }
     const auto geometry = [this](TEditShapeKind Kind) {
         return [this, Kind](TObject *) { ShapeGeometryChange(Kind); };
     };
@@ -569,14 +551,10 @@ void TFrameTitleTemplate::ButtonShapeTextureClick()
 {
     if (FUpdatingComponents || dynamic_cast<TVyqLayerShape *>(ProjectViewMenu->GetActiveLayer()) == nullptr)
         return;
-    TFormGallery gallery(FOwner);
-    QString start = EditShapeTexture->Text();
-    if (!start.isEmpty() && !QFileInfo::exists(start) && QFileInfo::exists(ProgramFolder + start))
-        start = ProgramFolder + start;
-    gallery.GalleryFile = start;
-    if (gallery.ShowModal() != mrOk || gallery.GalleryFile.isEmpty())
+    const QString file = ChooseFromGallery(EditShapeTexture->Text(), false);
+    if (file.isEmpty())
         return;
-    EditShapeTexture->SetText(gallery.GalleryFile);
+    EditShapeTexture->SetText(file);
     SettingsPanelToShape();
 }
 
@@ -682,4 +660,48 @@ void TFrameTitleTemplate::AngleShapeShadowChange()
         FUpdatingComponents = false;
     }
     ProjectViewMenu->Invalidate();
+}
+
+QStringList TFrameTitleTemplate::GradientStyleNames()
+{
+    QStringList names;
+    for (const char16_t *style : {u"Радиальный из центра",
+                                  u"Радиальный сверху",
+                                  u"Радиальный снизу",
+                                  u"Радиальный слева",
+                                  u"Радиальный справа",
+                                  u"Из левого верхнего угла",
+                                  u"Из правого верхнего угла",
+                                  u"Из левого нижнего угла",
+                                  u"Из правого нижнего угла",
+                                  u"Линейный горизонтальный",
+                                  u"Линейный вертикальный",
+                                  u"Отражённый горизонтальный",
+                                  u"Отражённый вертикальный",
+                                  u"Диагональ слева вперёд",
+                                  u"Диагональ слева назад",
+                                  u"Диагональ справа вперёд",
+                                  u"Диагональ справа назад",
+                                  u"Стрелка влево",
+                                  u"Стрелка вправо",
+                                  u"Стрелка вверх",
+                                  u"Стрелка вниз",
+                                  u"Ромб",
+                                  u"Бабочка"})
+        names.append(QString::fromUtf16(style));
+    return names;
+}
+
+QString TFrameTitleTemplate::ChooseFromGallery(const QString &Current, bool Masks)
+{
+    TFormGallery gallery(FOwner);
+    if (Masks)
+        gallery.SetMode(gmMasks);
+    QString start = Current;
+    if (!start.isEmpty() && !QFileInfo::exists(start) && QFileInfo::exists(ProgramFolder + start))
+        start = ProgramFolder + start;
+    gallery.GalleryFile = start;
+    if (gallery.ShowModal() != mrOk)
+        return QString();
+    return gallery.GalleryFile;
 }

@@ -365,7 +365,7 @@ void TFrameTitleTemplate::BuildTabs()
         MakeButton(this, TabSheetShape, "ButtonDeleteShape", QString::fromUtf16(u"Удалить"), 216, 8, 120, 30);
     ButtonAddShape->OnClick = [this](TObject *Sender) { ButtonAddShapeClick(Sender); };
     ButtonDeleteShape->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
-    BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 192);
+    BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 312);
     BuildPicturePanel();
     BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 184);
     BuildShapePanel();

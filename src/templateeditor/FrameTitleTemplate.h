@@ -228,6 +228,25 @@ public:
     // The fill, shadow and contour swatches open the colour dialog.
     void ShapeTextSolidMouseDown(TObject *Sender);
     void UpdateTextAlphaLabel();
+    // The fill radio buttons; a texture without a picture asks for one or falls back.
+    void RadioButtonTextSolidClick(TObject *Sender);
+    void ComboBoxTextGradientStyleChange();
+    void ButtonTextTextureClick();
+    // Live while a shadow bar moves; the release applies the whole tab.
+    void AngleTextShadowChange();
+    void TransparentTextShadowMouseUp();
+    TRadioButton *RadioButtonTextSolid = nullptr;
+    TRadioButton *RadioButtonTextGradient = nullptr;
+    TRadioButton *RadioButtonTextTexture = nullptr;
+    TPanel *ShapeTextGradient1 = nullptr;
+    TPanel *ShapeTextGradient2 = nullptr;
+    TComboBox *ComboBoxTextGradientStyle = nullptr;
+    TButton *ButtonTextTexture = nullptr;
+    TEdit *EditTextTexture = nullptr;
+    TTrackBar *AngleTextShadow = nullptr;
+    TTrackBar *SmoothTextShadow = nullptr;
+    TTrackBar *SizeTextShadow = nullptr;
+    TTrackBar *TransparentTextShadow = nullptr;
     TComboBox *ComboBoxFonts = nullptr;
     TSpeedButton *ButtonFontStyle1 = nullptr;
     TSpeedButton *ButtonFontStyle2 = nullptr;
@@ -432,6 +451,11 @@ private:
     void BuildTextPanel();
     void BuildShapePanel();
     void BuildPicturePanel();
+    // The gradient styles in the graphics library's order.
+    static QStringList GradientStyleNames();
+    // The gallery of textures or masks opened on Current (also under the program folder); the
+    // chosen file, empty when cancelled.
+    QString ChooseFromGallery(const QString &Current, bool Masks);
     // The applied shape's options panel under the caption, the trapeze's right slope by its box.
     void UpdateShapeOptionsLayout(TEditShapeKind Shown, bool SlopeRight);
     // The look every new text layer starts with.

@@ -234,6 +234,9 @@ TEST_F(TemplateShapePanelTest, ACircleTakesFillContourShadowAndTransparency)
 TEST_F(TemplateShapePanelTest, AnAbsoluteContourBecomesRelativeUnconverted)
 {
     TVyqLayerShape *rect = Add(Rect);
+    // A new shape's contour: 2 on the bar.
+    EXPECT_EQ(F->ThickShapeConture->Position(), 2);
+    EXPECT_NEAR(rect->Stroke()->Width(), 0.002, 1e-6);
     rect->Stroke()->SetPersent(false);
     rect->Stroke()->SetWidth(3);
     F->SettingsShapeToPanel();
