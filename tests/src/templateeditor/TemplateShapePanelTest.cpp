@@ -246,6 +246,15 @@ TEST_F(TemplateShapePanelTest, AnAbsoluteContourBecomesRelativeUnconverted)
     EXPECT_FLOAT_EQ(rect->Stroke()->Width(), 1);
 }
 
+TEST_F(TemplateShapePanelTest, ReleasingAShadowBarLeavesTheRestOfTheTabAlone)
+{
+    TVyqLayerShape *arc = Add(Arc);
+    ASSERT_FALSE(F->CheckBoxProp3->Checked());
+    arc->SetProp(true);
+    F->TransparentTextShadowMouseUp();
+    EXPECT_TRUE(arc->Prop());
+}
+
 TEST_F(TemplateShapePanelTest, TheSwatchesTakeTheDialogsColour)
 {
     TVyqLayerShape *star = Add(Star);
