@@ -201,8 +201,10 @@ void TFrameTitleTemplate::AddShapeLayer(int32_t Kind)
         layer->Fill()->SetSolid(0xFFFF0000);
         if (TVyqEffectShadow *shadow = FirstShadow(*layer))
             SetSoftShadow(*shadow);
-        layer->Stroke()->SetPersent(false);
+        // Stored as it is, below the smallest absolute width the library would accept: the shape
+        // tab shows it on its bar as 2.
         layer->Stroke()->SetWidth(NewStrokeWidth);
+        layer->Stroke()->SetPersent(false);
         layer->SetHitAlpha(false);
         layer->SetProp(Kind == 3 || Kind == 4);
     }
@@ -249,8 +251,10 @@ void TFrameTitleTemplate::ProjectViewMenuChangeActiveLayer()
             PageControlEditor->SetActivePage(TabSheetText);
             PageControlText->SetActivePage(TabSheetTextOptions);
         } else if (dynamic_cast<TVyqLayerPicture *>(layer) != nullptr) {
+            SettingsImageToPanel();
             PageControlEditor->SetActivePage(TabSheetImage);
         } else if (dynamic_cast<TVyqLayerShape *>(layer) != nullptr) {
+            SettingsShapeToPanel();
             PageControlEditor->SetActivePage(TabSheetShape);
         }
         SettingsTimesToPanel();

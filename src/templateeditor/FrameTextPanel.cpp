@@ -12,11 +12,13 @@
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
+#include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
@@ -97,35 +99,95 @@ void TFrameTitleTemplate::BuildTextPanel()
     CheckBoxProp1 = check("CheckBoxProp1", u"Пропорции", 370, 97, 90);
     CheckBoxProp1->SetChecked(true);
 
-    auto *colour = new TLabel(this);
-    colour->SetName(QStringLiteral("LabelTextSolid"));
-    colour->SetParent(TabSheetTextOptions);
-    colour->SetCaption(QString::fromUtf16(u"Цвет:"));
-    colour->SetBounds(8, 132, 60, 18);
-    ShapeTextSolid = swatch("ShapeTextSolid", 70, 128);
-    LabelTextAlpha = new TLabel(this);
-    LabelTextAlpha->SetName(QStringLiteral("LabelTextAlpha"));
-    LabelTextAlpha->SetParent(TabSheetTextOptions);
-    LabelTextAlpha->SetBounds(400, 132, 50, 18);
-    TrackBarTextAlpha = new TTrackBar(this);
-    TrackBarTextAlpha->SetName(QStringLiteral("TrackBarTextAlpha"));
-    TrackBarTextAlpha->SetParent(TabSheetTextOptions);
-    TrackBarTextAlpha->SetMax(100);
-    TrackBarTextAlpha->SetPosition(50);
-    TrackBarTextAlpha->SetBounds(210, 128, 186, 24);
-    TrackBarTextAlpha->OnChange = [this](TObject *) { TrackBarTextAlphaChange(); };
+    const auto label = [&](const char *Name, const char16_t *Caption, int32_t Left, int32_t Top,
+                           int32_t Width) {
+        auto *l = new TLabel(this);
+        l->SetName(QString::fromLatin1(Name));
+        l->SetParent(TabSheetTextOptions);
+        l->SetCaption(QString::fromUtf16(Caption));
+        l->SetBounds(Left, Top + 3, Width, 18);
+        return l;
+    };
+    const auto bar = [&](const char *Name, int32_t Max, int32_t Position, int32_t Left, int32_t Top,
+                         int32_t Width) {
+        auto *b = new TTrackBar(this);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetParent(TabSheetTextOptions);
+        b->SetMax(Max);
+        b->SetPosition(Position);
+        b->SetTickStyle(tsNone);
+        b->SetBounds(Left, Top, Width, 24);
+        return b;
+    };
 
-    CheckBoxTextShadow = check("CheckBoxTextShadow", u"Тень", 8, 160, 70);
-    ShapeTextShadow = swatch("ShapeTextShadow", 80, 160);
-    CheckBoxTextConture = check("CheckBoxTextConture", u"Контур", 130, 160, 80);
-    ShapeTextConture = swatch("ShapeTextConture", 212, 160);
-    ThickTextConture = new TTrackBar(this);
-    ThickTextConture->SetName(QStringLiteral("ThickTextConture"));
-    ThickTextConture->SetParent(TabSheetTextOptions);
-    ThickTextConture->SetMax(100);
+    // Fill: a colour, a two-colour gradient or a texture.
+    const auto radio = [&](const char *Name, const char16_t *Caption, int32_t Left) {
+        auto *r = new TRadioButton(this);
+        r->SetName(QString::fromLatin1(Name));
+        r->SetParent(TabSheetTextOptions);
+        r->SetCaption(QString::fromUtf16(Caption));
+        r->SetBounds(Left, 128, 104, 24);
+        r->OnClick = [this](TObject *Sender) { RadioButtonTextSolidClick(Sender); };
+        return r;
+    };
+    RadioButtonTextSolid = radio("RadioButtonTextSolid", u"Цвет", 8);
+    RadioButtonTextGradient = radio("RadioButtonTextGradient", u"Градиент", 116);
+    RadioButtonTextTexture = radio("RadioButtonTextTexture", u"Текстура", 224);
+    ShapeTextSolid = swatch("ShapeTextSolid", 8, 156);
+    ShapeTextGradient1 = swatch("ShapeTextGradient1", 56, 156);
+    ShapeTextGradient2 = swatch("ShapeTextGradient2", 100, 156);
+    ShapeTextGradient2->SetColor(clWhite);
+    ComboBoxTextGradientStyle = new TComboBox(this);
+    ComboBoxTextGradientStyle->SetName(QStringLiteral("ComboBoxTextGradientStyle"));
+    ComboBoxTextGradientStyle->SetParent(TabSheetTextOptions);
+    ComboBoxTextGradientStyle->SetStyle(csDropDownList);
+    ComboBoxTextGradientStyle->SetBounds(146, 156, 220, 24);
+    for (const QString &style : GradientStyleNames())
+        ComboBoxTextGradientStyle->Items().Add(style);
+    ComboBoxTextGradientStyle->SetItemIndex(int32_t(gsLinearH));
+    ComboBoxTextGradientStyle->OnChange = [this](TObject *) { ComboBoxTextGradientStyleChange(); };
+    ButtonTextTexture = new TButton(this);
+    ButtonTextTexture->SetName(QStringLiteral("ButtonTextTexture"));
+    ButtonTextTexture->SetParent(TabSheetTextOptions);
+    ButtonTextTexture->SetCaption(QString::fromUtf16(u"Выбрать текстуру..."));
+    ButtonTextTexture->SetBounds(56, 155, 180, 26);
+    ButtonTextTexture->OnClick = [this](TObject *) { ButtonTextTextureClick(); };
+    EditTextTexture = new TEdit(this);
+    EditTextTexture->SetName(QStringLiteral("EditTextTexture"));
+    EditTextTexture->SetParent(TabSheetTextOptions);
+    EditTextTexture->SetVisible(false);
+    RadioButtonTextSolid->SetChecked(true);
+
+    label("LabelTextTransparent", u"Прозрачность:", 8, 188, 90);
+    TrackBarTextAlpha = bar("TrackBarTextAlpha", 100, 50, 100, 188, 250);
+    TrackBarTextAlpha->OnChange = [this](TObject *) { TrackBarTextAlphaChange(); };
+    LabelTextAlpha = label("LabelTextAlpha", u"", 356, 188, 60);
+
+    CheckBoxTextShadow = check("CheckBoxTextShadow", u"Тень", 8, 220, 70);
+    ShapeTextShadow = swatch("ShapeTextShadow", 80, 220);
+    CheckBoxTextConture = check("CheckBoxTextConture", u"Контур", 130, 220, 80);
+    ShapeTextConture = swatch("ShapeTextConture", 212, 220);
+    ThickTextConture = bar("ThickTextConture", 100, 0, 258, 220, 190);
     ThickTextConture->SetTag(10);
-    ThickTextConture->SetBounds(258, 160, 190, 24);
     ThickTextConture->OnChange = [this](TObject *) { ThickTextContureChange(); };
+    ThickTextConture->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        TextChange(true);
+    };
+
+    label("LabelTextShadowAngle", u"Угол", 8, 250, 70);
+    AngleTextShadow = bar("AngleTextShadow", 360, 45, 80, 250, 130);
+    label("LabelTextShadowSmooth", u"Размытие", 220, 250, 70);
+    SmoothTextShadow = bar("SmoothTextShadow", 100, 40, 290, 250, 150);
+    label("LabelTextShadowSize", u"Смещение", 8, 280, 70);
+    SizeTextShadow = bar("SizeTextShadow", 200, 70, 80, 280, 130);
+    label("LabelTextShadowTransparent", u"Сила", 220, 280, 70);
+    TransparentTextShadow = bar("TransparentTextShadow", 100, 50, 290, 280, 150);
+    for (TTrackBar *b : {AngleTextShadow, SmoothTextShadow, SizeTextShadow, TransparentTextShadow}) {
+        b->OnChange = [this](TObject *) { AngleTextShadowChange(); };
+        b->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+            TransparentTextShadowMouseUp();
+        };
+    }
 }
 
 void TFrameTitleTemplate::UpdateTextAlphaLabel()
@@ -153,10 +215,28 @@ void TFrameTitleTemplate::SettingsTextToPanel()
             ButtonFontAlign1->SetDown(text->Text()->HAlign() == tah_Left);
             ButtonFontAlign2->SetDown(text->Text()->HAlign() == tah_Center);
             ButtonFontAlign3->SetDown(text->Text()->HAlign() == tah_Right);
-            ShapeTextSolid->SetColor(WinColor(text->Fill()->Solid()));
+            TVyqFill *fill = text->Fill();
+            RadioButtonTextSolid->SetChecked(fill->Mode() == fm_Solid);
+            RadioButtonTextGradient->SetChecked(fill->Mode() == fm_Gradient);
+            RadioButtonTextTexture->SetChecked(fill->Mode() == fm_Texture);
+            ShapeTextSolid->SetColor(WinColor(fill->Solid()));
+            EditTextTexture->SetText(fill->Texture() != nullptr ? fill->Texture()->FileName() : QString());
+            if (TVyqGradient *gradient = fill->Gradient()) {
+                ComboBoxTextGradientStyle->SetItemIndex(int32_t(gradient->Style()));
+                const TArrayOfColor32 &colors = gradient->Colors();
+                ShapeTextGradient1->SetColor(colors.size() > 0 ? WinColor(colors[0]) : clBlack);
+                ShapeTextGradient2->SetColor(colors.size() > 1 ? WinColor(colors[1]) : clWhite);
+            }
             if (TVyqEffectShadow *shadow = FirstShadow(*text)) {
                 CheckBoxTextShadow->SetChecked(shadow->Enable());
                 ShapeTextShadow->SetColor(WinColor(shadow->Color()));
+                const TShadowPositions p = ShadowPositions(*shadow, SmoothTextShadow->Max());
+                SmoothTextShadow->SetPosition(p.Smooth);
+                AngleTextShadow->SetPosition(p.Angle);
+                // An absolute offset has no place on the bar.
+                if (shadow->Persent())
+                    SizeTextShadow->SetPosition(p.Size);
+                TransparentTextShadow->SetPosition(p.Transparent);
             }
             TVyqStrokePolygon *stroke = text->Stroke();
             CheckBoxTextConture->SetChecked(stroke->Enable());
@@ -196,6 +276,7 @@ void TFrameTitleTemplate::SettingsPanelToText()
     auto *text = dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer());
     if (text == nullptr)
         return;
+    UpdateComponents();
     const bool prop = CheckBoxProp1->Checked();
     {
         TVyqUpdateBracket bracket(*text);
@@ -203,7 +284,23 @@ void TFrameTitleTemplate::SettingsPanelToText()
         text->Text()->SetText(MemoText->Text());
         if (ComboBoxFonts->ItemIndex() >= 0)
             text->Text()->SetFont(ComboBoxFonts->Items().Strings(ComboBoxFonts->ItemIndex()));
-        text->Fill()->SetSolid(Color32(ShapeTextSolid->Color()));
+        TVyqFill *fill = text->Fill();
+        if (RadioButtonTextSolid->Checked()) {
+            fill->SetMode(fm_Solid);
+            fill->SetSolid(Color32(ShapeTextSolid->Color()));
+        } else if (RadioButtonTextTexture->Checked()) {
+            fill->SetMode(fm_Texture);
+            if (fill->Texture() != nullptr)
+                fill->Texture()->SetFileName(EditTextTexture->Text());
+        } else if (RadioButtonTextGradient->Checked()) {
+            fill->SetMode(fm_Gradient);
+            if (TVyqGradient *gradient = fill->Gradient()) {
+                gradient->SetStyle(TVyqGradientStyle(
+                    std::clamp(ComboBoxTextGradientStyle->ItemIndex(), 0, kVyqGradientStyleCount - 1)));
+                gradient->SetColors(
+                    {Color32(ShapeTextGradient1->Color()), Color32(ShapeTextGradient2->Color())});
+            }
+        }
         TFontStyles style;
         if (ButtonFontStyle1->Down())
             style.Include(fsBold);
@@ -237,6 +334,16 @@ void TFrameTitleTemplate::SettingsPanelToText()
             if (!(fitted.Left == r.Left && fitted.Top == r.Top && fitted.Right == r.Right &&
                   fitted.Bottom == r.Bottom))
                 text->SetLocation(fitted);
+        }
+        TVyqEffectShadow *shadow = FirstShadow(*text);
+        if (shadow != nullptr && CheckBoxTextShadow->Checked() && CheckBoxTextShadow->Enabled()) {
+            // The text renders again with its shadow.
+            const TColor32 solid = fill->Solid();
+            fill->SetSolid(0);
+            fill->SetSolid(solid);
+            PositionsToShadow({SmoothTextShadow->Position(), AngleTextShadow->Position(),
+                               SizeTextShadow->Position(), TransparentTextShadow->Position()},
+                              SmoothTextShadow->Max(), *shadow);
         }
     }
     text->SetProp(prop);
@@ -305,12 +412,10 @@ void TFrameTitleTemplate::ShapeTextSolidMouseDown(TObject *Sender)
     if (!ColorDialog->Execute())
         return;
     const TColor chosen = ColorDialog->Color;
-    if (swatch == ShapeTextSolid) {
-        if (chosen == swatch->Color() && text->Fill()->Solid() == Color32(chosen))
-            return;
-        TVyqUpdateBracket bracket(*text);
-        text->Fill()->SetMode(fm_Solid);
-    }
+    const bool fillSwatch =
+        swatch == ShapeTextSolid || swatch == ShapeTextGradient1 || swatch == ShapeTextGradient2;
+    if (fillSwatch && chosen == swatch->Color() && text->Fill()->Solid() == Color32(chosen))
+        return;
     swatch->SetColor(chosen);
     // Picking a shadow or contour colour shows it.
     FUpdatingComponents = true;
@@ -320,4 +425,68 @@ void TFrameTitleTemplate::ShapeTextSolidMouseDown(TObject *Sender)
         CheckBoxTextConture->SetChecked(true);
     FUpdatingComponents = false;
     TextChange(false);
+}
+
+void TFrameTitleTemplate::RadioButtonTextSolidClick(TObject *Sender)
+{
+    auto *text = dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer());
+    if (FUpdatingComponents || text == nullptr)
+        return;
+    if (Sender != RadioButtonTextTexture || !EditTextTexture->Text().isEmpty()) {
+        SettingsPanelToText();
+        return;
+    }
+    // A texture fill needs a picture: without one the previous fill comes back.
+    const TVyqFillMode previous = text->Fill()->Mode();
+    ButtonTextTextureClick();
+    if (!EditTextTexture->Text().isEmpty())
+        return;
+    FUpdatingComponents = true;
+    RadioButtonTextTexture->SetChecked(false);
+    FUpdatingComponents = false;
+    (previous == fm_Gradient ? RadioButtonTextGradient : RadioButtonTextSolid)->SetChecked(true);
+}
+
+void TFrameTitleTemplate::ComboBoxTextGradientStyleChange()
+{
+    if (!FUpdatingComponents && dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer()) != nullptr)
+        TextChange(false);
+}
+
+void TFrameTitleTemplate::ButtonTextTextureClick()
+{
+    if (FUpdatingComponents || dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer()) == nullptr)
+        return;
+    const QString file = ChooseFromGallery(EditTextTexture->Text(), false);
+    if (file.isEmpty())
+        return;
+    EditTextTexture->SetText(file);
+    SettingsPanelToText();
+}
+
+void TFrameTitleTemplate::AngleTextShadowChange()
+{
+    auto *text = dynamic_cast<TVyqLayerText *>(ProjectViewMenu->GetActiveLayer());
+    TVyqEffectShadow *shadow = text != nullptr ? FirstShadow(*text) : nullptr;
+    if (FUpdatingComponents || shadow == nullptr)
+        return;
+    {
+        TVyqUpdateBracket bracket(*text);
+        PositionsToShadow({SmoothTextShadow->Position(), AngleTextShadow->Position(),
+                           SizeTextShadow->Position(), TransparentTextShadow->Position()},
+                          SmoothTextShadow->Max(), *shadow);
+        shadow->SetEnable(true);
+        shadow->SetMode(esm_Soft);
+    }
+    if (!CheckBoxTextShadow->Checked()) {
+        FUpdatingComponents = true;
+        CheckBoxTextShadow->SetChecked(true);
+        FUpdatingComponents = false;
+    }
+    ProjectViewMenu->Invalidate();
+}
+
+void TFrameTitleTemplate::TransparentTextShadowMouseUp()
+{
+    TextChange(true);
 }

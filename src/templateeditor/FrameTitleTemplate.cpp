@@ -365,9 +365,12 @@ void TFrameTitleTemplate::BuildTabs()
         MakeButton(this, TabSheetShape, "ButtonDeleteShape", QString::fromUtf16(u"Удалить"), 216, 8, 120, 30);
     ButtonAddShape->OnClick = [this](TObject *Sender) { ButtonAddShapeClick(Sender); };
     ButtonDeleteShape->OnClick = [this](TObject *Sender) { ButtonDeleteTextClick(Sender); };
-    BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 192);
-    BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 48);
-    BuildAnimationControls(TEditLayerKind::Shape, TabSheetShape, 48);
+    BuildAnimationControls(TEditLayerKind::Text, TabSheetTextOptions, 312);
+    BuildPicturePanel();
+    BuildAnimationControls(TEditLayerKind::Picture, TabSheetImage, 184);
+    BuildShapePanel();
+    // Under the shape's options.
+    BuildAnimationControls(TEditLayerKind::Shape, PanelPageShape, 388);
 
     PopupMenuShape = new TPopupMenu(this);
     PopupMenuShape->SetName(QStringLiteral("PopupMenuShape"));

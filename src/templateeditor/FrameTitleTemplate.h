@@ -40,7 +40,9 @@ class TPageControl;
 class TPanel;
 class TPopupMenu;
 class TPosbar;
+class TScrollBox;
 class TSpeedButton;
+class TEdit;
 class TTabSheet;
 class TTemplateEditorHost;
 class TTimer;
@@ -226,6 +228,25 @@ public:
     // The fill, shadow and contour swatches open the colour dialog.
     void ShapeTextSolidMouseDown(TObject *Sender);
     void UpdateTextAlphaLabel();
+    // The fill radio buttons; a texture without a picture asks for one or falls back.
+    void RadioButtonTextSolidClick(TObject *Sender);
+    void ComboBoxTextGradientStyleChange();
+    void ButtonTextTextureClick();
+    // Live while a shadow bar moves; the release applies the whole tab.
+    void AngleTextShadowChange();
+    void TransparentTextShadowMouseUp();
+    TRadioButton *RadioButtonTextSolid = nullptr;
+    TRadioButton *RadioButtonTextGradient = nullptr;
+    TRadioButton *RadioButtonTextTexture = nullptr;
+    TPanel *ShapeTextGradient1 = nullptr;
+    TPanel *ShapeTextGradient2 = nullptr;
+    TComboBox *ComboBoxTextGradientStyle = nullptr;
+    TButton *ButtonTextTexture = nullptr;
+    TEdit *EditTextTexture = nullptr;
+    TTrackBar *AngleTextShadow = nullptr;
+    TTrackBar *SmoothTextShadow = nullptr;
+    TTrackBar *SizeTextShadow = nullptr;
+    TTrackBar *TransparentTextShadow = nullptr;
     TComboBox *ComboBoxFonts = nullptr;
     TSpeedButton *ButtonFontStyle1 = nullptr;
     TSpeedButton *ButtonFontStyle2 = nullptr;
@@ -241,6 +262,89 @@ public:
     TTrackBar *ThickTextConture = nullptr;
     TTrackBar *TrackBarTextAlpha = nullptr;
     TLabel *LabelTextAlpha = nullptr;
+    // Shape options: the active shape layer's fill, contour, shadow, transparency and the geometry
+    // of its kind, shown from the layer and written back to it.
+    void SettingsShapeToPanel();
+    void SettingsPanelToShape();
+    // The transparency bar, the proportions, shadow and contour boxes.
+    void TrackBarShapeAlphaChange();
+    // A geometry control of Kind moved; nothing unless the active shape is of that kind.
+    void ShapeGeometryChange(TEditShapeKind Kind);
+    void RadioButtonShapeSolidClick(TObject *Sender);
+    void ComboBoxShapeGradientStyleChange();
+    void ButtonShapeTextureClick();
+    // The solid and the two gradient swatches.
+    void ShapeShapeSolidMouseDown(TObject *Sender);
+    void ShapeShapeShadowMouseDown();
+    void ShapeShapeContureMouseDown();
+    // Live while the bar moves; the release applies the whole tab.
+    void ThickShapeContureChange();
+    void AngleShapeShadowChange();
+    void UpdateShapeAlphaLabel();
+    void UpdateShapeGeometryLabels();
+    TScrollBox *ScrollBoxShape = nullptr;
+    TPanel *PanelPageShape = nullptr;
+    TRadioButton *RadioButtonShapeSolid = nullptr;
+    TRadioButton *RadioButtonShapeGradient = nullptr;
+    TRadioButton *RadioButtonShapeTexture = nullptr;
+    TPanel *ShapeShapeSolid = nullptr;
+    TPanel *ShapeShapeGradient1 = nullptr;
+    TPanel *ShapeShapeGradient2 = nullptr;
+    TComboBox *ComboBoxShapeGradientStyle = nullptr;
+    TButton *ButtonShapeTexture = nullptr;
+    TEdit *EditShapeTexture = nullptr;
+    TCheckBox *CheckBoxShapeConture = nullptr;
+    TPanel *ShapeShapeConture = nullptr;
+    TTrackBar *ThickShapeConture = nullptr;
+    TCheckBox *CheckBoxShapeShadow = nullptr;
+    TPanel *ShapeShapeShadow = nullptr;
+    TTrackBar *AngleShapeShadow = nullptr;
+    TTrackBar *SmoothShapeShadow = nullptr;
+    TTrackBar *SizeShapeShadow = nullptr;
+    TTrackBar *TransparentShapeShadow = nullptr;
+    TTrackBar *TrackBarShapeAlpha = nullptr;
+    TLabel *LabelShapeAlpha = nullptr;
+    TCheckBox *CheckBoxProp3 = nullptr;
+    TPanel *PanelShapeParamsCaption = nullptr;
+    TPanel *PanelLayerArrowOptions = nullptr;
+    TPanel *PanelLayerRectOptions = nullptr;
+    TPanel *PanelLayerStarOptions = nullptr;
+    TPanel *PanelLayerParallelogramOptions = nullptr;
+    TPanel *PanelLayerTrapezeOptions = nullptr;
+    TPanel *PanelLayerArcOptions = nullptr;
+    TTrackBar *TrackBarLayerArrowSize = nullptr;
+    TTrackBar *TrackBarLayerArrowSlope = nullptr;
+    TCheckBox *CheckBoxRectRounded = nullptr;
+    TTrackBar *TrackBarLayerRectRadius = nullptr;
+    TsWzDecimalSpinEdit *EditLayerStarBeamCount = nullptr;
+    TTrackBar *TrackBarlLayerStarBeamSize = nullptr;
+    TTrackBar *TrackBarLayerParallelogramSlope = nullptr;
+    TCheckBox *CheckBoxTrapezeIsosceles = nullptr;
+    TLabel *LabelLayerTrapezeSlopeLeft = nullptr;
+    TTrackBar *TrackBarLayerTrapezeSlopeLeft = nullptr;
+    TPanel *PanelLayerTrapezeSlopeRight = nullptr;
+    TTrackBar *TrackBarLayerTrapezeSlopeRight = nullptr;
+    TTrackBar *TrackBarLayerArcThickness = nullptr;
+    // Picture options: transparency, shadow, contour, proportions and the mask of the active
+    // picture layer.
+    void SettingsImageToPanel();
+    void SettingsPanelToImage();
+    // The transparency bar and the shadow, contour and proportions boxes.
+    void TrackBarImageAlphaChange();
+    // Ticking the mask without one named opens the mask gallery.
+    void CheckBoxClipartMaskClick();
+    void ButtonClipartMaskClick();
+    void ShapeImageContureMouseDown();
+    void UpdateImageAlphaLabel();
+    TTrackBar *TrackBarImageAlpha = nullptr;
+    TLabel *LabelImageAlpha = nullptr;
+    TCheckBox *CheckBoxImageShadow = nullptr;
+    TCheckBox *CheckBoxImageConture = nullptr;
+    TPanel *ShapeImageConture = nullptr;
+    TCheckBox *CheckBoxProp2 = nullptr;
+    TCheckBox *CheckBoxClipartMask = nullptr;
+    TButton *ButtonClipartMask = nullptr;
+    TEdit *EditClipartMask = nullptr;
     void UpdateComponents();
     // The page's fill on the background tab: a solid colour or a picture file.
     void SettingsBkgndToPanel();
@@ -345,6 +449,15 @@ private:
     void BuildBackground();
     void BuildTextStyles();
     void BuildTextPanel();
+    void BuildShapePanel();
+    void BuildPicturePanel();
+    // The gradient styles in the graphics library's order.
+    static QStringList GradientStyleNames();
+    // The gallery of textures or masks opened on Current (also under the program folder); the
+    // chosen file, empty when cancelled.
+    QString ChooseFromGallery(const QString &Current, bool Masks);
+    // The applied shape's options panel under the caption, the trapeze's right slope by its box.
+    void UpdateShapeOptionsLayout(TEditShapeKind Shown, bool SlopeRight);
     // The look every new text layer starts with.
     void SetNewTextLayerLook(TVyqLayerText &Layer);
     void BuildEffectsTab();

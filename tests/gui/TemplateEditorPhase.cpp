@@ -1,6 +1,7 @@
 // The title editor as a user reaches it: a double click on a title clip on the timeline opens it; a
-// text shown from 1 s to 3 s and a red rectangle are added, the page is saved as a template and then
-// applied to the clip, which the preview then shows with the red rectangle.
+// text shown from 1 s to 3 s and a red rectangle are added, the rectangle is coloured blue on the shape
+// tab, the page is saved as a template and then applied to the clip, which the preview then shows with
+// the blue rectangle; the saved project holds both layers.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
@@ -26,16 +27,21 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QWidget>
+#include <optional>
 
 namespace
 {
 
 const QColor KRed(0xFF, 0x00, 0x00);
+const QColor KBlue(0x00, 0x00, 0xFF);
 const QString KTemplate = QStringLiteral("My title");
 const QString KProject = QStringLiteral("titled.zerazo");
 
@@ -90,6 +96,42 @@ QString TitleLayers(gui::TGuiDriver &D)
         const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
         const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
         return item ? item->LayersData : QString();
+    });
+}
+
+// The swatch opens the colour dialog; the colour is typed into its HTML box and taken with OK.
+void ChooseColour(gui::TGuiDriver &D, const QString &Swatch, const QColor &Colour)
+{
+    D.Click(Swatch);
+    QRect box;
+    D.WaitFor(QStringLiteral("the colour dialog"), [&] {
+        const auto found = D.OnMain([]() -> std::optional<QRect> {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return std::nullopt;
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                if (edit->isVisible() && edit->text().startsWith(QLatin1Char('#')))
+                    return QRect(edit->mapToGlobal(QPoint()), edit->size());
+            return std::nullopt;
+        });
+        if (found)
+            box = *found;
+        return found.has_value();
+    });
+    D.Settle(300);
+    D.Display().Click(box.center());
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Colour.name());
+    D.Settle(200);
+    D.ClickButton(QStringLiteral("OK"));
+    // The editor is modal itself: the dialog's own window is what must go.
+    D.WaitFor(QStringLiteral("the colour dialog to close"), [&] {
+        return D.OnMain([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QColorDialog *>(w) != nullptr && w->isVisible())
+                    return false;
+            return true;
+        });
     });
 }
 
@@ -174,6 +216,15 @@ GUI_PHASE(TemplateEditor)
         D.Shot(QStringLiteral("editor-layers"));
     });
 
+    D.Run(QStringLiteral("the rectangle is coloured blue on the shape tab"), [&] {
+        ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeShapeSolid"), KBlue);
+        D.WaitFor(QStringLiteral("a blue rectangle on the editor's page"), [&] {
+            return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02 &&
+                   ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KRed) < 0.002;
+        });
+        D.Shot(QStringLiteral("shape-blue"));
+    });
+
     D.Run(QStringLiteral("the page is saved as a template under a typed name"), [&] {
         D.Click(QStringLiteral("FormTEMPLATEWizard.ButtonSaveTemplate"));
         D.WaitWindow(QStringLiteral("EditForm"));
@@ -198,8 +249,8 @@ GUI_PHASE(TemplateEditor)
             return layers.contains(QStringLiteral("Hello")) &&
                    layers.contains(QStringLiteral("TVyqLayerShapeRect"));
         });
-        D.WaitFor(QStringLiteral("the red rectangle on the preview"),
-                  [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KRed) > 0.01; });
+        D.WaitFor(QStringLiteral("the blue rectangle on the preview"),
+                  [&] { return ShareOf(D, QStringLiteral("VyqProjectView"), KBlue) > 0.01; });
         D.Shot(QStringLiteral("applied"));
     });
 
@@ -215,5 +266,10 @@ TEST(GuiStory, ATitleIsEditedFromTheTimelineSavedAsATemplateAndApplied)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("template-editor"));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("TemplateEditor")));
-    EXPECT_GT(QFileInfo(run.File(KProject)).size(), 0) << "no saved project";
+    QFile project(run.File(KProject));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << "no saved project";
+    const QByteArray saved = project.readAll();
+    EXPECT_TRUE(saved.contains("TVyqLayerShapeRect")) << "the rectangle is not in the saved project";
+    EXPECT_TRUE(saved.contains("TVyqLayerText") && saved.contains("Hello"))
+        << "the text is not in the saved project";
 }

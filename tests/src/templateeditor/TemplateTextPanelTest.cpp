@@ -4,18 +4,24 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqStroke.h"
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/layers/LayerAnimationRec.h"
+#include "src/sharedforms/FormGallery.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
 #include "src/templateeditor/LayerPlacement.h"
+#include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -127,6 +133,72 @@ TEST_F(TemplateTextPanelTest, TextTypedIntoABoxOfNoSizeGetsTheDefaultPlace)
     Text->SetLocation({50, 50, 50, 80});
     F->MemoText->SetText(QString());
     EXPECT_LT(Text->Location().Right, 60);
+}
+
+TEST_F(TemplateTextPanelTest, AGradientFillGoesToTheLayerAndComesBack)
+{
+    F->RadioButtonTextGradient->SetChecked(true);
+    EXPECT_TRUE(F->ComboBoxTextGradientStyle->Visible());
+    EXPECT_FALSE(F->ButtonTextTexture->Visible());
+    EXPECT_FALSE(F->ShapeTextSolid->Enabled());
+    F->ShapeTextGradient2->SetColor(TColor(0x00FF00));
+    F->ComboBoxTextGradientStyle->SetItemIndex(int32_t(gsButterfly));
+    F->ComboBoxTextGradientStyleChange();
+    EXPECT_EQ(Text->Fill()->Mode(), fm_Gradient);
+    EXPECT_EQ(Text->Fill()->Gradient()->Style(), gsButterfly);
+    ASSERT_EQ(Text->Fill()->Gradient()->Colors().size(), 2u);
+    EXPECT_EQ(Text->Fill()->Gradient()->Colors()[1], Color32(TColor(0x00FF00)));
+
+    F->ButtonAddTextClick(nullptr);
+    EXPECT_TRUE(F->RadioButtonTextSolid->Checked());
+    F->ProjectViewMenu->View()->UnSelectLayer(false);
+    F->ProjectViewMenu->View()->SelectLayer(Text, false);
+    F->ProjectViewMenuChangeActiveLayer();
+    EXPECT_TRUE(F->RadioButtonTextGradient->Checked());
+    EXPECT_EQ(F->ComboBoxTextGradientStyle->ItemIndex(), int32_t(gsButterfly));
+    EXPECT_EQ(F->ShapeTextGradient2->Color(), TColor(0x00FF00));
+}
+
+TEST_F(TemplateTextPanelTest, ATextureFillWithoutAPictureFallsBack)
+{
+    for (const bool gradient : {false, true}) {
+        if (gradient)
+            F->RadioButtonTextGradient->SetChecked(true);
+        testsupport::TFormAnswer<TFormGallery> cancel([](TFormGallery &G) { G.SetModalResult(mrCancel); });
+        F->RadioButtonTextTexture->SetChecked(true);
+        EXPECT_EQ(cancel.Shown, 1);
+        EXPECT_FALSE(F->RadioButtonTextTexture->Checked());
+        EXPECT_EQ(F->RadioButtonTextGradient->Checked(), gradient);
+        EXPECT_EQ(Text->Fill()->Mode(), gradient ? fm_Gradient : fm_Solid);
+    }
+    // A chosen picture makes the fill a texture.
+    const QString texture = QStringLiteral("/textures/stone.jpg");
+    testsupport::TFormAnswer<TFormGallery> choose([&](TFormGallery &G) {
+        G.GalleryFile = texture;
+        G.SetModalResult(mrOk);
+    });
+    F->RadioButtonTextTexture->SetChecked(true);
+    EXPECT_EQ(Text->Fill()->Mode(), fm_Texture);
+    EXPECT_EQ(F->EditTextTexture->Text(), texture);
+}
+
+TEST_F(TemplateTextPanelTest, TheShadowBarsMoveTheShadow)
+{
+    F->CheckBoxTextShadow->SetChecked(false);
+    EXPECT_FALSE(FirstShadow(*Text)->Enable());
+    F->AngleTextShadow->SetPosition(180);
+    F->TransparentTextShadow->SetPosition(80);
+    EXPECT_TRUE(F->CheckBoxTextShadow->Checked());
+    EXPECT_TRUE(FirstShadow(*Text)->Enable());
+    EXPECT_NEAR(FirstShadow(*Text)->Angle(), 3.1415927, 1e-5);
+    EXPECT_NEAR(FirstShadow(*Text)->Transparent(), 0.2, 1e-6);
+
+    // An absolute shadow leaves the offset bar where it was.
+    F->SizeTextShadow->SetPosition(33);
+    FirstShadow(*Text)->SetPersent(false);
+    F->SettingsTextToPanel();
+    EXPECT_EQ(F->SizeTextShadow->Position(), 33);
+    EXPECT_EQ(F->AngleTextShadow->Position(), 180);
 }
 
 } // namespace
