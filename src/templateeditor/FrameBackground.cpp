@@ -9,23 +9,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqObjectEx.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqTexture.h"
 #include "src/graphics/VyqView.h"
-
-namespace
-{
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
-}
-
-} // namespace
 
 void TFrameTitleTemplate::BuildBackground()
 {

@@ -21,6 +21,7 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -35,13 +36,6 @@
 
 namespace
 {
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
-}
 
 QString BaseName(const QString &File)
 {

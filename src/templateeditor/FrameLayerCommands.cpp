@@ -17,6 +17,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqGraphicEx.h"
 #include "src/graphics/VyqGrid.h"
 #include "src/graphics/VyqImage.h"
@@ -38,13 +39,6 @@
 
 namespace
 {
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
-}
 
 // The stroke width of a new text or shape: 2 of the thickness slider's 100 steps at tag 10.
 constexpr float NewStrokeWidth = 0.002f;

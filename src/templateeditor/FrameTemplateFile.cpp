@@ -18,6 +18,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqDataManager.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqObjectEx.h"
@@ -43,13 +44,6 @@ QString Lang(const char *Key, const char16_t *Default)
 {
     return ReadLangString(QStringLiteral("VERSION935"), QString::fromLatin1(Key),
                           QString::fromUtf16(Default));
-}
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -30,13 +31,6 @@
 
 namespace
 {
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
-}
 
 // The contour bar's scale: its position is a thousandth of the text height.
 int32_t ContourScale(const TTrackBar &Bar)

@@ -13,6 +13,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqPage.h"
@@ -35,13 +36,6 @@
 
 namespace
 {
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View != nullptr && View->Pages() != nullptr && View->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0))
-               : nullptr;
-}
 
 // Where the new text box starts against the pointer of a drop on free space.
 constexpr TPoint DropOffset{55, 20};

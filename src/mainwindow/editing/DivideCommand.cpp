@@ -2,6 +2,7 @@
 #include "platform/vcl/Buttons.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
@@ -41,10 +42,7 @@ TItemList StoryboardItems(const TTimeLineModel &Model)
 
 TVyqPage *FirstPage(TVyqProjectView &View)
 {
-    TVyqView *view = View.View();
-    if (!view || !view->Pages() || view->Pages()->Count() == 0)
-        return nullptr;
-    return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    return ::FirstPage(View.View());
 }
 
 // A copy of Source on Page for the part of a video layer after Position; Source then ends there.

@@ -8,6 +8,7 @@
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqGradient.h"
 #include "src/graphics/VyqImage.h"
@@ -38,13 +39,6 @@ void LogSwallowed(const char *Routine, const std::exception &E)
 {
     if (AppLog)
         AppLog->LogW(QString::fromLatin1(Routine) + QStringLiteral(": ") + QString::fromUtf8(E.what()));
-}
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    if (View == nullptr || View->Pages() == nullptr || View->Pages()->Count() == 0)
-        return nullptr;
-    return dynamic_cast<TVyqPage *>(View->Pages()->Items(0));
 }
 
 TVyqEffectShadow *ShadowOf(TVyqLayer *Layer)

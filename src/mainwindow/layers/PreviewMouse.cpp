@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
@@ -88,10 +89,7 @@ void TPreviewMouse::Wire()
 
 TVyqPage *TPreviewMouse::FirstPage() const
 {
-    TVyqView *view = FForm.LayerView()->View();
-    return view != nullptr && view->Pages() != nullptr && view->Pages()->Count() > 0
-               ? dynamic_cast<TVyqPage *>(view->Pages()->Items(0))
-               : nullptr;
+    return ::FirstPage(FForm.LayerView()->View());
 }
 
 void TPreviewMouse::TakeReference(const TVyqLayer &Layer)

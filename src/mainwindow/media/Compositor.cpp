@@ -11,6 +11,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
@@ -32,8 +33,7 @@ namespace
 
 TVyqPage *FirstPage(TVyqProjectView *View)
 {
-    TVyqView *v = View->View();
-    return v->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(v->Pages()->Items(0)) : nullptr;
+    return ::FirstPage(View->View());
 }
 
 void CopyToBitmap(const TBitmap32 &Source, TBitmap &Target)

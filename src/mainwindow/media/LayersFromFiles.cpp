@@ -18,6 +18,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqPage.h"
@@ -47,13 +48,6 @@ namespace
 {
 
 constexpr int64_t PictureLayerSpan = 7000;
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    if (View == nullptr || View->Pages() == nullptr || View->Pages()->Count() == 0)
-        return nullptr;
-    return dynamic_cast<TVyqPage *>(View->Pages()->Items(0));
-}
 
 // What an add holds still for its run and gives back on every way out: the visible-layer thread,
 // and the media bin that learns every file of the call.

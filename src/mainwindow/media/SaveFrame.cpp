@@ -21,6 +21,7 @@
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -44,8 +45,7 @@ namespace
 
 TVyqPage *FirstPage(TVyqProjectView *View)
 {
-    TVyqView *v = View ? View->View() : nullptr;
-    return v && v->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(v->Pages()->Items(0)) : nullptr;
+    return View ? ::FirstPage(View->View()) : nullptr;
 }
 
 // The player controls are off while the command runs and on again on every way out.

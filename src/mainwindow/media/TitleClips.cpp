@@ -18,6 +18,7 @@
 #include "src/foundation/PictureLoading.h"
 #include "src/foundation/ProgressForm.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
@@ -57,10 +58,7 @@ void LogI(const QString &Text)
 
 TVyqPage *PreviewPage(TMainForm &Form)
 {
-    TVyqView *view = Form.LayerView() ? Form.LayerView()->View() : nullptr;
-    if (view == nullptr || view->Pages() == nullptr || view->Pages()->Count() == 0)
-        return nullptr;
-    return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    return Form.LayerView() ? FirstPage(Form.LayerView()->View()) : nullptr;
 }
 
 int32_t SlideCount(TMainForm &Form)

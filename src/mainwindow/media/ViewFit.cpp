@@ -9,6 +9,7 @@
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFirstPage.h"
 #include "src/graphics/VyqFormat.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
@@ -32,11 +33,6 @@ namespace
 int32_t RoundHalfEven(double Value)
 {
     return int32_t(std::nearbyint(Value));
-}
-
-TVyqPage *FirstPage(TVyqView *View)
-{
-    return View->Pages()->Count() > 0 ? dynamic_cast<TVyqPage *>(View->Pages()->Items(0)) : nullptr;
 }
 
 // The page takes the preview frame's size and the view the scale that maps it onto the control.
