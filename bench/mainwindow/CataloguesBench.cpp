@@ -2,7 +2,9 @@
 // - the effect preview video of a 1080p clip (empty stack) against the ffmpeg program doing the
 //   same job in the same run (goal: at most 1.3 times its time);
 // - the thumbnails of 40 shipped presets drawn from a 1080p frame by the thumbnail thread, with the
-//   longest pause of the window's thread meanwhile (goal: none over 16 ms).
+//   longest pause of the window's thread meanwhile (goal: none over 16 ms), and of that pause the
+//   longest the thread was itself at work (its own processor time: a busy machine adds waits for a
+//   processor to the first figure, never to this one).
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
@@ -23,9 +25,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace
 {
+
+// The calling thread's processor time, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 QString Scratch(const QString &Name)
 {
@@ -126,6 +137,7 @@ void BM_ThumbnailsOf40PresetsFrom1080p(benchmark::State &State)
         for (int32_t x = 0; x < 1920; ++x)
             frame.ScanLine(y)[x] = Color32(uint8_t(x), uint8_t(y), uint8_t(x ^ y));
     double longestStallMs = 0;
+    double longestBusyMs = 0;
     for (auto _ : State) {
         TImageEnMView browser(nullptr);
         for (const QString &p : presets) {
@@ -142,9 +154,11 @@ void BM_ThumbnailsOf40PresetsFrom1080p(benchmark::State &State)
         QElapsedTimer slice;
         while (host.Stored < int32_t(presets.size()) && t.elapsed() < 120000) {
             slice.start();
+            const double cpu = ThreadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             CheckSynchronize(0);
             longestStallMs = std::max(longestStallMs, double(slice.nsecsElapsed()) / 1e6);
+            longestBusyMs = std::max(longestBusyMs, ThreadCpuMs() - cpu);
         }
         State.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         updater.Stop();
@@ -153,6 +167,7 @@ void BM_ThumbnailsOf40PresetsFrom1080p(benchmark::State &State)
     }
     State.counters["thumbnails"] = double(presets.size());
     State.counters["longest_stall_ms"] = longestStallMs;
+    State.counters["longest_busy_ms"] = longestBusyMs;
 }
 BENCHMARK(BM_ThumbnailsOf40PresetsFrom1080p)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -24,21 +24,13 @@ namespace
 constexpr auto kPollSleep = std::chrono::milliseconds(30);
 constexpr int32_t kPollsPerLook = 10;
 
-// Effects that must run on the main thread.
-TEffsType MainThreadEffects()
-{
-    TEffsType set;
-    for (const TEffTypes t : {eftHSLCorrectEffect, eftToningEffect, eftNewCoolLightEffect, eftVignetteEffect})
-        set.set(t);
-    return set;
-}
-
 } // namespace
 
 TUpdaterCurrPresetPage::TUpdaterCurrPresetPage(bool CreateSuspended, TImageEnMView *ABrowser,
                                                IPresetThumbnailHost *AHost)
     : TThread(CreateSuspended), FBrowser(ABrowser), FHost(AHost), PreviewIMG(std::make_unique<TBitmap32>()),
-      OriginalBitmap(std::make_unique<TBitmap32>()), Effects(std::make_unique<TVideoEffectsManager>())
+      OriginalBitmap(std::make_unique<TBitmap32>()), Effects(std::make_unique<TVideoEffectsManager>()),
+      WorkBitmap(std::make_unique<TBitmap32>())
 {
     Effects->VideoOverlayEffectPlayerFlag = false;
 }
@@ -80,6 +72,7 @@ void TUpdaterCurrPresetPage::SetOriginalBitmap(const TBitmap32 &Bitmap)
     OriginalBitmap->Assign(Bitmap);
     W = Bitmap.Width();
     H = Bitmap.Height();
+    ++FFrameGeneration;
 }
 
 void TUpdaterCurrPresetPage::SetCategoryStartName(const QString &Value)
@@ -213,20 +206,20 @@ void TUpdaterCurrPresetPage::RunPass()
             });
             if (NeedExit)
                 return;
+            // Everything heavy happens here, on this thread; the main thread only stores the result.
+            const uint64_t generation = TakeSourceFrame();
             try {
                 Effects->LoadPresetFromFile(file);
                 if (NeedExit)
                     return;
-                if (Effects->UsedDinamicEffects() || Effects->UsedEffects(MainThreadEffects()))
-                    Synchronize([this] { EffectsGetPreview(); });
-                else
-                    EffectsGetPreview();
+                EffectsGetPreview();
             } catch (const EThread &) {
                 throw;
             } catch (const std::exception &) {
                 LogSwallowedException("TUpdaterCurrPresetPage.LoadPreset", file);
             }
-            Synchronize([this, i] { SyncStoreThumbnail(i); });
+            const std::unique_ptr<TBitmap32> thumb = MakeThumbnail();
+            Synchronize([&] { SyncStoreThumbnail(i, *thumb, generation); });
         } catch (const EThread &) {
             throw;
         } catch (const std::exception &) {
@@ -235,40 +228,65 @@ void TUpdaterCurrPresetPage::RunPass()
     }
 }
 
+uint64_t TUpdaterCurrPresetPage::TakeSourceFrame()
+{
+    // Only the copy is made under the lock, so a new frame never waits for a rendering.
+    const std::lock_guard<std::mutex> lock(LockOriginalBitmap);
+    if (WorkGeneration != FFrameGeneration) {
+        WorkBitmap->Assign(*OriginalBitmap);
+        WorkW = W;
+        WorkH = H;
+        WorkGeneration = FFrameGeneration;
+    }
+    return WorkGeneration;
+}
+
 void TUpdaterCurrPresetPage::EffectsGetPreview()
 {
-    const std::lock_guard<std::mutex> lock(LockOriginalBitmap);
     try {
-        Effects->GetPreview(*OriginalBitmap, *PreviewIMG, W, H);
+        Effects->GetPreview(*WorkBitmap, *PreviewIMG, WorkW, WorkH);
     } catch (const std::exception &) {
         if (AppLog != nullptr)
             AppLog->LogI(QStringLiteral("TUpdaterCurrPresetPage.EffectsGetPreview Exception"));
     }
 }
 
-void TUpdaterCurrPresetPage::SyncStoreThumbnail(int32_t Index)
+std::unique_ptr<TBitmap32> TUpdaterCurrPresetPage::MakeThumbnail()
+{
+    auto thumb = std::make_unique<TBitmap32>();
+    thumb->SetSize(PresetThumbWidth, PresetThumbHeight);
+    thumb->Clear(Color32(FBackground.load()));
+    try {
+        if (!PreviewIMG->Empty()) {
+            ResizeBitmap32(PreviewIMG.get(), PresetThumbWidth, PresetThumbHeight, true);
+            const TRect r = FitAspectInRectAligned(TRect{0, 0, PresetThumbWidth, PresetThumbHeight},
+                                                   PreviewIMG->Width(), PreviewIMG->Height(), 2, 2);
+            thumb->Draw(r, PreviewIMG->BoundsRect(), *PreviewIMG);
+        }
+    } catch (const std::exception &) {
+        LogSwallowedException("TUpdaterCurrPresetPage.MakeThumbnail");
+    }
+    return thumb;
+}
+
+void TUpdaterCurrPresetPage::SyncStoreThumbnail(int32_t Index, const TBitmap32 &Thumbnail,
+                                                uint64_t Generation)
 {
     const QString caption = FHost != nullptr ? FHost->PresetCategoryCaption() : QString();
     {
         const std::lock_guard<std::mutex> lock(FTextLock);
         FCurrentCategoryName = caption;
-        if (caption != FCategoryStartName || !PreviewIMG)
+        if (caption != FCategoryStartName)
             return;
     }
+    // A frame given while this one was drawn has set the item back to be drawn again.
+    if (Generation != FFrameGeneration)
+        return;
     if (FBrowser == nullptr || Index >= FBrowser->ImageCount())
         return;
     try {
-        TBitmap32 thumb;
-        thumb.SetSize(PresetThumbWidth, PresetThumbHeight);
-        thumb.Clear(Color32(FBackground.load()));
-        if (!PreviewIMG->Empty()) {
-            ResizeBitmap32(PreviewIMG.get(), PresetThumbWidth, PresetThumbHeight, true);
-            const TRect r = FitAspectInRectAligned(TRect{0, 0, PresetThumbWidth, PresetThumbHeight},
-                                                   PreviewIMG->Width(), PreviewIMG->Height(), 2, 2);
-            thumb.Draw(r, PreviewIMG->BoundsRect(), *PreviewIMG);
-        }
         if (FHost != nullptr)
-            FHost->StorePresetThumbnail(Index, thumb);
+            FHost->StorePresetThumbnail(Index, Thumbnail);
     } catch (const std::exception &) {
         LogSwallowedException("TUpdaterCurrPresetPage.SyncStoreThumbnail");
     }

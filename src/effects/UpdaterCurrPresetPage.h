@@ -1,7 +1,9 @@
 #pragma once
 // The thread that draws an effect-preset browser's thumbnails: each item's ".eff" preset applied
-// to one source frame. The browser and the owner's thumbnail list are touched on the main thread
-// only (through Synchronize); the shared texts are kept under a lock and the flags are atomic.
+// to one source frame. Every thumbnail is drawn on this thread from a private copy of the frame;
+// the browser and the owner's thumbnail list are touched on the main thread only (through
+// Synchronize), which receives just the finished picture. The shared texts are kept under a lock
+// and the flags are atomic.
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/Thread.h"
 
@@ -84,17 +86,28 @@ private:
     void SetAllTags(intptr_t Tag);
     bool AnyTagToDraw(int32_t Count);
     void RunPass();
+    // Refreshes the private copy of the source frame when a new one came; returns its generation.
+    uint64_t TakeSourceFrame();
+    // Renders the loaded preset over the private copy into PreviewIMG.
     void EffectsGetPreview();
-    void SyncStoreThumbnail(int32_t Index);
+    std::unique_ptr<TBitmap32> MakeThumbnail();
+    void SyncStoreThumbnail(int32_t Index, const TBitmap32 &Thumbnail, uint64_t Generation);
 
     TImageEnMView *FBrowser;
     IPresetThumbnailHost *FHost;
     std::unique_ptr<TBitmap32> PreviewIMG;
     std::unique_ptr<TBitmap32> OriginalBitmap;
     std::unique_ptr<TVideoEffectsManager> Effects;
-    std::mutex LockOriginalBitmap; // OriginalBitmap, W, H
+    std::mutex LockOriginalBitmap; // OriginalBitmap, W, H, FFrameGeneration
     int32_t W = -1;
     int32_t H = -1;
+    // Counts the source frames given; a thumbnail drawn from an older one is not stored.
+    std::atomic<uint64_t> FFrameGeneration{0};
+    // The thread's own copy of the source frame, taken when the generation moved on.
+    std::unique_ptr<TBitmap32> WorkBitmap;
+    int32_t WorkW = -1;
+    int32_t WorkH = -1;
+    uint64_t WorkGeneration = 0;
     mutable std::mutex FTextLock; // CategoryStartName, CurrentCategoryName
     QString FCategoryStartName;
     QString FCurrentCategoryName;

@@ -39,14 +39,14 @@ bool CreateFileOnce(const QString &path)
     return true;
 }
 
-// The generator's state, shared by the whole process.
+// The generator's state; each thread has its own, as effects are drawn on several at once.
 struct TKissState {
     uint32_t x = 123456789;
     uint32_t y = 362436000;
     uint32_t z = 521288629;
     uint32_t c = 7654321;
 };
-TKissState gKiss;
+thread_local TKissState gKiss;
 } // namespace
 
 QString GetTempFolderPath()

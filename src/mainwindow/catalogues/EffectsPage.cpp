@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
+#include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
@@ -19,14 +20,20 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
+#include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
 #include "src/mainwindow/media/PreviewPart.h"
-#include "src/mainwindow/shell/CatalogueHints.h"
+#include "src/mainwindow/shell/FileLists.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -118,6 +125,25 @@ void TEffectsPage::CreateComponents()
     TimerEffectPreview->SetInterval(100);
     TimerEffectPreview->SetEnabled(false);
     TimerEffectPreview->SetOnTimer([this](TObject *Sender) { TimerEffectPreviewTimer(Sender); });
+    TimerEffectsHint = new TTimer(&FForm);
+    TimerEffectsHint->SetName(QStringLiteral("TimerEffectsHint"));
+    TimerEffectsHint->SetInterval(100);
+    TimerEffectsHint->SetEnabled(false);
+    TimerEffectsHint->SetOnTimer([this](TObject *Sender) { TimerEffectsHintTimer(Sender); });
+    // Never shown: the hint draws its own frame where this lies.
+    ImageEffectsHint = new TPanel(&FForm);
+    ImageEffectsHint->SetName(QStringLiteral("ImageEffectsHint"));
+    ImageEffectsHint->SetParent(BrowserImages);
+    ImageEffectsHint->SetVisible(false);
+    // A video layer whose player was not ready yet is asked for again.
+    TimerEffectPreviewUpdate = new TTimer(&FForm);
+    TimerEffectPreviewUpdate->SetName(QStringLiteral("TimerEffectPreviewUpdate"));
+    TimerEffectPreviewUpdate->SetInterval(50);
+    TimerEffectPreviewUpdate->SetEnabled(false);
+    TimerEffectPreviewUpdate->SetOnTimer([this](TObject *) {
+        TimerEffectPreviewUpdate->SetEnabled(false);
+        RefreshEffectsPreview();
+    });
     BrowserImages->OnImageSelect = [this](TObject *Sender, int32_t Idx) {
         BrowserImagesImageSelect(Sender, Idx);
     };
@@ -139,6 +165,35 @@ void TEffectsPage::CreateComponents()
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
     SpeedButtonEffectPreview->OnClick = [this](TObject *Sender) { SpeedButtonEffectPreviewClick(Sender); };
+    BrowserImages->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t, const TRect &ImageRect,
+                                         TCanvas *Canvas) {
+        BrowserImagesImageDraw2(Idx, ImageRect, Canvas);
+    };
+
+    FNewBadge = NewItemBadgeImage();
+    ActionsNewEffects = std::make_unique<TActionsNewEffects>();
+    ActionsNewEffects->LoadNewEffectsFromFile(ProgramFolder + QStringLiteral("Data/Presets/NewEffects.dat"),
+                                              true);
+    ActionsNewCtgEffects = std::make_unique<TActionsNewCtgEffects>();
+    ActionsNewCtgEffects->LoadNewCtgEffectsFromFile(
+        ProgramFolder + QStringLiteral("Data/Presets/NewEffectCtg.dat"), true);
+    ExistsNewExtraEffects(*ActionsNewCtgEffects, *ActionsNewEffects);
+}
+
+void TEffectsPage::BrowserImagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas)
+{
+    // A badge that cannot be drawn is left out: the browser draws on.
+    try {
+        if (Canvas == nullptr || ActionsNewEffects == nullptr || FNewBadge.isNull() ||
+            ImageRect.Width() <= 0 || Idx < 0 || Idx >= BrowserImages->ImageCount())
+            return;
+        if (!ActionsNewEffects->IsNewEffects(QFileInfo(BrowserImages->ImageFileName(Idx)).completeBaseName()))
+            return;
+        const TPoint at = NewItemBadgePosition(ImageRect, FNewBadge.width());
+        Canvas->Draw(at.X, at.Y, FNewBadge);
+    } catch (const std::exception &) {
+        LogSwallowedException("TEffectsPage.BrowserImagesImageDraw2");
+    }
 }
 
 void TEffectsPage::ReloadAssociateNamesList()
@@ -158,18 +213,54 @@ void TEffectsPage::ButtonEffectsClick(TObject *)
         FLoaded = true;
         ReloadAssociateNamesList();
         FCatalogue->LoadPresetCategoryes();
-        ListBoxPresetCategoryesList->Items().Clear();
-        for (int32_t i = 0; i < FCatalogue->CategoryesList->Count(); ++i)
-            ListBoxPresetCategoryesList->Items().Add(
-                Names.CategoryName(FCatalogue->CategoryesList->Strings(i)));
+        FillCategoryList();
         ListBoxPresetCategoryesList->SetItemIndex(FCatalogue->CategoryesList->Count() > 1 ? 1 : 0);
         FillCategoryMenu();
     }
     FForm.SidePages()->SetActivePage(PageEffects);
     FForm.PanelToolsRefrButtons(4);
+    if (TimerEffectsHint->Tag() == 0)
+        TimerEffectsHint->SetEnabled(true);
     LoadManagerEffect();
     ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
-    ArmEffectsHint(FForm);
+}
+
+void TEffectsPage::FillCategoryList()
+{
+    ListBoxPresetCategoryesList->Items().Clear();
+    for (int32_t i = 0; i < FCatalogue->CategoryesList->Count(); ++i)
+        ListBoxPresetCategoryesList->Items().Add(Names.CategoryName(FCatalogue->CategoryesList->Strings(i)));
+}
+
+void TEffectsPage::InitLangResource()
+{
+    ReloadAssociateNamesList();
+    if (!FLoaded)
+        return;
+    FillCategoryList();
+    FillCategoryMenu();
+    // Whatever was chosen before, the first category shows, named in the new language.
+    StepToCategory(0);
+    AlignImageEnThumbnailsWithBorder(BrowserImages);
+}
+
+void TEffectsPage::TimerEffectsHintTimer(TObject *)
+{
+    TimerEffectsHint->SetEnabled(false);
+    if (FForm.SidePages()->ActivePage() != PageEffects)
+        return;
+    if (BrowserImages->ImageCount() == 0) {
+        // The thumbnails are not there yet.
+        TimerEffectsHint->SetEnabled(true);
+        return;
+    }
+    if (BrowserImages->ImageAtGridPos(0, 1) < 0)
+        return;
+    TimerEffectsHint->SetTag(1);
+    ImageEffectsHint->SetBounds(BrowserImages->HorizBorder() - 1,
+                                2 * BrowserImages->VertBorder() + BrowserImages->ThumbHeight(),
+                                BrowserImages->ThumbWidth() + 4, BrowserImages->ThumbHeight() + 4);
+    ShowEffectsHint(&FForm, ListBoxPresetCategoryesList, ImageEffectsHint);
 }
 
 void TEffectsPage::LoadManagerEffect()
@@ -247,17 +338,36 @@ void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
         BtnCategoryList->SetCaption(ListBoxPresetCategoryesList->Items().Strings(row));
     TTimeLineModel &model = *FForm.TimeLineModel();
     const int32_t clip = std::max(0, model.FrameIndex());
-    if (row < 0 || clip >= model.FrameList()->Count())
+    TVideoLayerTrack *layer = model.IsVideoLayersSelect() > 0 ? model.FirstSelectVideoLayer() : nullptr;
+    if (row < 0 || (layer == nullptr && clip >= model.FrameList()->Count()))
         return;
     CurPrewUpdaterBreak();
-    // The clip's own picture is the thumbnails' source: a video from the middle of its cut.
-    int64_t time = 0;
-    if (const auto *video =
-            dynamic_cast<const TVideoItemFile *>(model.FrameList()->GetFrame(clip)->DataPointer());
-        video && video->TypeItem == 1)
-        time = (video->CutBegin + (video->CutEnd - video->CutBegin) / 2) * 1000;
     TPreviewCurFrameRec rec;
-    FForm.UpdatePreviewCurFrame(rec, clip, time);
+    if (layer != nullptr) {
+        // The layer's own picture, from the middle of its cut.
+        const int32_t index = model.VideoLayersList()->IndexOf(layer);
+        const int64_t time = layer->VideoCutBgn + (layer->VideoCutEnd - layer->VideoCutBgn) / 2;
+        TVideoLayerFrameSources sources;
+        sources.TimeLine = &model;
+        sources.Players = FForm.Preview().VideoLayers();
+        sources.RetryLater = [this] {
+            TimerEffectPreviewUpdate->SetEnabled(false);
+            TimerEffectPreviewUpdate->SetEnabled(true);
+        };
+        UpdatePreviewCurFrameOfVideoLayer(sources, rec, index, time);
+        PreviewEffectsParams.Index = index;
+        PreviewEffectsParams.TypeFramePreview = tfpVideoLayer;
+    } else {
+        // The clip's own picture is the thumbnails' source: a video from the middle of its cut.
+        int64_t time = 0;
+        if (const auto *video =
+                dynamic_cast<const TVideoItemFile *>(model.FrameList()->GetFrame(clip)->DataPointer());
+            video && video->TypeItem == 1)
+            time = (video->CutBegin + (video->CutEnd - video->CutBegin) / 2) * 1000;
+        FForm.UpdatePreviewCurFrame(rec, clip, time);
+        PreviewEffectsParams.Index = clip;
+        PreviewEffectsParams.TypeFramePreview = tfpSlide;
+    }
     TBitmap32 source;
     if (rec.FPreview && !rec.FPreview->Empty())
         source.Assign(*rec.FPreview);
@@ -290,8 +400,6 @@ void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
     if (row == stack.CategoryIndex && stack.PresetIndex >= 0 &&
         stack.PresetIndex < BrowserImages->ImageCount())
         BrowserImages->SetSelectedImage(stack.PresetIndex);
-    PreviewEffectsParams.Index = clip;
-    PreviewEffectsParams.TypeFramePreview = tfpSlide;
     UpdateAllPreviewEffects(source);
 }
 

@@ -5,14 +5,18 @@
 #include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/mainwindow/catalogues/EffectPresetNames.h"
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+class TActionsNewCtgEffects;
+class TActionsNewEffects;
 class TBitmap32;
 class TBitmap32List;
+class TCanvas;
 class TButton;
 class TCatalogueDrag;
 class TImageEnMView;
@@ -78,6 +82,13 @@ public:
     void BtnCategoryListClick(TObject *Sender);
     // The category menu's items follow the category list.
     void FillCategoryMenu();
+    // After a language switch: the names of the new language, the first category shown.
+    void InitLangResource();
+    // The first-use hint, once per run and only while the page shows.
+    void TimerEffectsHintTimer(TObject *Sender);
+
+    // The "new" badge over a preset whose base name the new-item marks list.
+    void BrowserImagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
 
     // IPresetThumbnailHost
     QString PresetCategoryCaption() override { return FCategoryCaption; }
@@ -99,7 +110,14 @@ public:
     TButton *SpeedButtonEffectClear = nullptr;
     TButton *SpeedButtonEffectPreview = nullptr;
     TTimer *TimerEffectPreview = nullptr;
+    TTimer *TimerEffectPreviewUpdate = nullptr;
+    TTimer *TimerEffectsHint = nullptr;
+    // The frame the first-use hint points at: the first thumbnail of the browser's second row.
+    TPanel *ImageEffectsHint = nullptr;
     TPresetNameLists Names;
+    // The new-item marks of presets and categories: the shipped lists, then the user's extra ones.
+    std::unique_ptr<TActionsNewEffects> ActionsNewEffects;
+    std::unique_ptr<TActionsNewCtgEffects> ActionsNewCtgEffects;
 
 private:
     void AfterEdit(bool Changed);
@@ -111,6 +129,8 @@ private:
     // The clip's item and its number: an address alone could be a new item where a freed one was.
     std::pair<const void *, int32_t> ItemOfClip(int32_t Clip) const;
     void UpdateAllPreviewEffects(const TBitmap32 &Source);
+    // The category rows in the user's language, in catalogue order.
+    void FillCategoryList();
 
     TMainForm &FForm;
     std::unique_ptr<TVideoEffectsManager> FCatalogue; // the category list
@@ -125,6 +145,7 @@ private:
     bool FEfectPreview = false;
     // The clip item the working copy was read from.
     std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
+    QImage FNewBadge;
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
 };

@@ -4,6 +4,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/win/Registry.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 
@@ -25,6 +27,24 @@ void RestartPeriod(const QString &Stem, const QString &Version, TDateTime Now)
         return;
     reg.WriteFloat(Stem + QStringLiteral("MaxVer"), VersionTextToFloat(Version));
     reg.WriteDateTime(Stem + QStringLiteral("MaxDate"), Now + kExtraListMarkDays);
+}
+
+template <typename TCtg, typename TItems>
+void LoadUserExtraLists(const QString &FolderName, const QString &Kind, TCtg &Categories, TItems &Items,
+                        void (TCtg::*LoadCategories)(const QString &, bool),
+                        void (TItems::*LoadItems)(const QString &, bool))
+{
+    if (AppDataFolder.isEmpty())
+        return;
+    QString folder = AppDataFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    TExtraNewListKinds kinds;
+    kinds.CategoryStem = QStringLiteral("NewCtg") + Kind;
+    kinds.ItemStem = QStringLiteral("New") + Kind;
+    kinds.LoadCategories = [&](const QString &File) { (Categories.*LoadCategories)(File, false); };
+    kinds.LoadItems = [&](const QString &File) { (Items.*LoadItems)(File, false); };
+    LoadExtraNewLists(folder + FolderName, ProgramVersion, Now(), kinds);
 }
 
 } // namespace
@@ -63,4 +83,25 @@ void LoadExtraNewLists(const QString &Folder, const QString &Version, TDateTime 
             LogSwallowedException("LoadExtraNewLists", entry.filePath());
         }
     }
+}
+
+void ExistsNewExtraTitles(TActionsNewCtgTitles &Categories, TActionsNewTitles &Items)
+{
+    LoadUserExtraLists(QStringLiteral("NewTitles"), QStringLiteral("Titles"), Categories, Items,
+                       &TActionsNewCtgTitles::LoadNewCtgTitlesFromFile,
+                       &TActionsNewTitles::LoadNewTitlesFromFile);
+}
+
+void ExistsNewExtraPictures(TActionsNewCtgPictures &Categories, TActionsNewPictures &Items)
+{
+    LoadUserExtraLists(QStringLiteral("NewPictures"), QStringLiteral("Pictures"), Categories, Items,
+                       &TActionsNewCtgPictures::LoadNewCtgPicturesFromFile,
+                       &TActionsNewPictures::LoadNewPicturesFromFile);
+}
+
+void ExistsNewExtraEffects(TActionsNewCtgEffects &Categories, TActionsNewEffects &Items)
+{
+    LoadUserExtraLists(QStringLiteral("NewEff"), QStringLiteral("Effects"), Categories, Items,
+                       &TActionsNewCtgEffects::LoadNewCtgEffectsFromFile,
+                       &TActionsNewEffects::LoadNewEffectsFromFile);
 }

@@ -7,6 +7,13 @@
 #include <QString>
 #include <functional>
 
+class TActionsNewTitles;
+class TActionsNewCtgTitles;
+class TActionsNewPictures;
+class TActionsNewCtgPictures;
+class TActionsNewEffects;
+class TActionsNewCtgEffects;
+
 struct TExtraNewListKinds {
     // Registry name stems of the two kinds, such as "NewCtgEffects" and "NewEffects": the
     // values written are stem + "MaxVer" and stem + "MaxDate".
@@ -28,3 +35,9 @@ inline constexpr double kExtraListMarkDays = 20;
 // fails is skipped and logged.
 void LoadExtraNewLists(const QString &Folder, const QString &Version, TDateTime Now,
                        const TExtraNewListKinds &Kinds);
+
+// The user's extra lists of each catalogue, appended to marks already loaded from the shipped
+// files: "NewTitles/", "NewPictures/" and "NewEff/" under the user's data folder.
+void ExistsNewExtraTitles(TActionsNewCtgTitles &Categories, TActionsNewTitles &Items);
+void ExistsNewExtraPictures(TActionsNewCtgPictures &Categories, TActionsNewPictures &Items);
+void ExistsNewExtraEffects(TActionsNewCtgEffects &Categories, TActionsNewEffects &Items);

@@ -5,6 +5,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/Languages.h"
@@ -16,9 +17,10 @@
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
-#include "src/mainwindow/shell/CatalogueHints.h"
+#include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -149,6 +151,16 @@ void TTransitionsPage::CreateComponents()
     };
     FPreview = std::make_unique<TTransitionPreview>(FForm);
     FPreview->CreateComponents();
+    TimerTransitionHint = new TTimer(&FForm);
+    TimerTransitionHint->SetName(QStringLiteral("TimerTransitionHint"));
+    TimerTransitionHint->SetInterval(100);
+    TimerTransitionHint->SetEnabled(false);
+    TimerTransitionHint->SetOnTimer([this](TObject *Sender) { TimerTransitionHintTimer(Sender); });
+    // Never shown: the hint draws its own frame where this lies.
+    ImageTransitionsHint = new TPanel(&FForm);
+    ImageTransitionsHint->SetName(QStringLiteral("ImageTransitionsHint"));
+    ImageTransitionsHint->SetParent(ImageEnMViewTransitions);
+    ImageTransitionsHint->SetVisible(false);
     BitBtnSelectTransitionAll->OnClick = [this](TObject *Sender) { BitBtnSelectTransitionAllClick(Sender); };
     BitBtnRandomTransitions->OnClick = [this](TObject *Sender) { BitBtnRandomTransitionsClick(Sender); };
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *ImageEnMViewTransitions, mmEffect);
@@ -172,6 +184,19 @@ void TTransitionsPage::CreateComponents()
 void TTransitionsPage::LoadCatalogue()
 {
     FLoaded = true;
+    ListCtgTransitionsInit();
+    const QString folder = ProgramFolder + QStringLiteral("Transitions/");
+    FSortList = LoadTransitionSortList(folder + QStringLiteral("SortAllTransitions.dat"));
+    if (!FPicturesLoaded)
+        LoadPictures();
+    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
+    ListBoxTransitionCtg->SetTag(-1);
+    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
+}
+
+void TTransitionsPage::ListCtgTransitionsInit()
+{
+    const int32_t chosen = ListBoxTransitionCtg->ItemIndex();
     const QString folder = ProgramFolder + QStringLiteral("Transitions/");
     // Categories: keys in file order, captions of the user's language.
     const TTextCategoryNames names =
@@ -194,12 +219,35 @@ void TTransitionsPage::LoadCatalogue()
         for (const QString &line : members.Captions)
             FMembers[size_t(c)] << line.mid(line.indexOf(u'=') + 1);
     }
-    FSortList = LoadTransitionSortList(folder + QStringLiteral("SortAllTransitions.dat"));
-    if (!FPicturesLoaded)
-        LoadPictures();
-    ListBoxTransitionCtg->SetItemIndex(FCategoryKeys.isEmpty() ? -1 : 0);
-    ListBoxTransitionCtg->SetTag(-1);
-    ListBoxTransitionCtgClick(ListBoxTransitionCtg);
+    // The rows are the same keys in any language: the browser's category stays chosen.
+    if (chosen >= 0 && chosen < ListBoxTransitionCtg->Items().Count())
+        ListBoxTransitionCtg->SetItemIndex(chosen);
+    else if (ListBoxTransitionCtg->Items().Count() > 0)
+        ListBoxTransitionCtg->SetItemIndex(0);
+}
+
+void TTransitionsPage::InitLangResource()
+{
+    if (!FLoaded)
+        return;
+    ListCtgTransitionsInit();
+    AlignImageEnThumbnailsWithBorder(ImageEnMViewTransitions);
+}
+
+void TTransitionsPage::TimerTransitionHintTimer(TObject *)
+{
+    TimerTransitionHint->SetEnabled(false);
+    if (FForm.SidePages()->ActivePage() != PageTransitions)
+        return;
+    TimerTransitionHint->SetTag(1);
+    TImageEnMView &view = *ImageEnMViewTransitions;
+    const int32_t thumb = view.ThumbWidth(), border = view.HorizBorder();
+    const int32_t columns = std::max(1, view.ClientWidth() / std::max(1, thumb + border));
+    const int32_t margin =
+        columns == 1 ? -thumb : (view.ClientWidth() - columns * thumb - (columns - 1) * border) / 2;
+    ImageTransitionsHint->SetBounds(thumb + border + margin - 1, 2 * view.VertBorder() + view.ThumbHeight(),
+                                    thumb + 4, view.ThumbHeight() + 4);
+    ShowTransitionHint(&FForm, ImageTransitionsHint);
 }
 
 void TTransitionsPage::LoadPictures()
@@ -241,12 +289,13 @@ void TTransitionsPage::ButtonTransitionsClick(TObject *)
         LoadCatalogue();
     FForm.SidePages()->SetActivePage(PageTransitions);
     FForm.PanelToolsRefrButtons(3);
+    if (TimerTransitionHint->Tag() == 0)
+        TimerTransitionHint->SetEnabled(true);
     // Back on the page, the selected transition plays again in place of the player.
     if (const int32_t selected = ImageEnMViewTransitions->SelectedImage();
         selected >= 0 && selected < ImageEnMViewTransitions->ImageCount())
         FPreview->ShowTransition(int32_t(ImageEnMViewTransitions->ImageTag(selected)));
     TransitionButtonsTestEnable();
-    ArmTransitionHint(FForm);
 }
 
 void TTransitionsPage::ListBoxTransitionCtgClick(TObject *)

@@ -17,6 +17,7 @@ class TMainForm;
 class TObject;
 class TPanel;
 class TTabSheet;
+class TTimer;
 class TTransitionPreview;
 
 class TTransitionsPage
@@ -32,6 +33,13 @@ public:
     void LoadCatalogue();
     // The tool button: the page, or the add-clips message when the project has no clip.
     void ButtonTransitionsClick(TObject *Sender);
+
+    // The categories and their members in the user's language; the chosen row stays.
+    void ListCtgTransitionsInit();
+    // After a language switch: the category names of the new language.
+    void InitLangResource();
+    // The first-use hint, once per run and only while the page shows.
+    void TimerTransitionHintTimer(TObject *Sender);
 
     void ListBoxTransitionCtgClick(TObject *Sender);
     void LoadTransitionsToCtg(int32_t IndexCtg);
@@ -59,6 +67,9 @@ public:
     TPanel *PanelTransitionButtons = nullptr;
     TButton *BitBtnSelectTransitionAll = nullptr;
     TButton *BitBtnRandomTransitions = nullptr;
+    TTimer *TimerTransitionHint = nullptr;
+    // The frame the first-use hint points at: the second thumbnail of the browser's second row.
+    TPanel *ImageTransitionsHint = nullptr;
 
 private:
     struct TPicture;

@@ -13,6 +13,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
@@ -116,6 +117,7 @@ void TLayerOptionsPanel::WireTitlesPage()
     ActionsNewCtgTitles = std::make_unique<TActionsNewCtgTitles>();
     ActionsNewCtgTitles->LoadNewCtgTitlesFromFile(
         ProgramFolder + QStringLiteral("Data/TitleImageCtg/NewTitleCtg.dat"), true);
+    ExistsNewExtraTitles(*ActionsNewCtgTitles, *ActionsNewTitles);
     ImageListCtgTitlesLoad();
     ListCtgTitlesInit();
     LoadTitlePresetsCatalogue();

@@ -11,6 +11,8 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -57,6 +59,8 @@ void TMainForm::InitLangResource()
     UpdateStatusBar();
     RefreshMenuBarCaptions();
     FLayerOptions->ListCtgTextsInit();
+    FEffectsPage->InitLangResource();
+    FTransitionsPage->InitLangResource();
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;
     TimeLine->FHintCutMusic = TimeLineHintCutMusic;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -63,7 +64,7 @@ struct TPage {
 
     TPage()
     {
-        // A grey preset runs on the worker, a vignette on the main thread.
+        // A plain preset and one whose kind once had to be drawn on the main thread.
         auto save = [&](const QString &name, TImageEffect *e) {
             TVideoEffectsManager m;
             e->Enabled = true;
@@ -135,6 +136,21 @@ TEST(PresetThumbnailThread, ACategorySwitchMidRunStoresNothingForTheOldOne)
     EXPECT_EQ(page.Host.Stored.size(), 4u);
 
     EXPECT_EQ(page.Host.StoreCount, 4); // the first thumbnail for the old caption was dropped
+}
+
+TEST(PresetThumbnailThread, AFrameGivenWhileAThumbnailIsDrawnReplacesIt)
+{
+    TPage page;
+    auto t = page.Start(nullptr);
+    // Item 0 is busy: the thread draws it from the red frame while the user picks another clip.
+    ASSERT_TRUE(PumpUntil([&] { return page.View.ImageTag(0) == TUpdaterCurrPresetPage::TagBusy; }));
+    // Unserved, the thread finishes the red thumbnail and waits to hand it over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t->NewUpdate(*SolidFrame(64, 36, Color32(10, 10, 240)));
+    ASSERT_TRUE(PumpUntil([&] { return AllTags(page.View, TUpdaterCurrPresetPage::TagDone); }));
+    // Both grey items show the blue frame; the red thumbnail of item 0 was never stored as done.
+    EXPECT_EQ(page.Host.Pixels[0], page.Host.Pixels[3]);
+    EXPECT_LT(RedComponent(page.Host.Pixels[0]), 60);
 }
 
 TEST(PresetThumbnailThread, EmptyBrowserPausesAndDestroyJoins)

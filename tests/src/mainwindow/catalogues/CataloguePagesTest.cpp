@@ -1,8 +1,10 @@
 // The transitions and effects pages in the window: opened from their buttons and menu items,
 // filled from the shipped catalogue, and giving a clip a transition, a preset and a strength.
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Thread.h"
@@ -13,6 +15,7 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
@@ -34,10 +37,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -483,4 +489,90 @@ TEST_F(CataloguePagesTest, AMaskTransitionHalfwayLooksAsStored)
     EXPECT_TRUE(testsupport::MatchesReferencePicture(
         preview.PicShowPreview->Frame(), QStringLiteral(QV_CATALOGUES_TEST_DATA "/gradient1-at-40.png"), 8,
         0.01));
+}
+
+TEST_F(CataloguePagesTest, ALanguageSwitchNamesTheCategoriesAnewAndShowsTheFirstEffectCategory)
+{
+    TMainForm &f = *Form;
+    Click("ButtonTransitions");
+    TTransitionsPage &transitions = f.TransitionsPage();
+    TListBox &transitionRows = *transitions.ListBoxTransitionCtg;
+    ASSERT_GE(transitionRows.Items().Count(), 3);
+    transitionRows.SetItemIndex(2);
+    transitionRows.OnClick(&transitionRows);
+    const int32_t transitionCount = transitions.ImageEnMViewTransitions->ImageCount();
+
+    Click("ButtonEffects");
+    TEffectsPage &page = f.EffectsPage();
+    TListBox &list = *page.ListBoxPresetCategoryesList;
+    ASSERT_GE(list.Items().Count(), 3);
+    page.BtnBackCategoryClick(nullptr);
+    page.BtnBackCategoryClick(nullptr);
+    ASSERT_NE(list.ItemIndex(), 0);
+    // The user's names file now names the first category otherwise, as another language would.
+    const QStringList keys =
+        QDir(ProgramFolder + "Data/Presets/").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_FALSE(keys.isEmpty());
+    const QString names = IncludeTrailingPathDelimiter(AppDataFolder) + "CtgNames.dat";
+    QList<QByteArray> lines = testsupport::ReadFileBytes(names).split('\n');
+    const QByteArray key = keys[0].toUtf8() + '=';
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return l.startsWith(key); });
+    ASSERT_NE(line, lines.end());
+    *line = key + "Renamed first\r";
+    const QByteArray text = lines.join('\n');
+    testsupport::WriteFileBytes(names, text);
+
+    f.InitLangResource();
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(list.Items().Strings(0), "Renamed first");
+    EXPECT_EQ(page.BtnCategoryList->Caption(), "Renamed first");
+    EXPECT_EQ(page.PopupMenuPresetCategoryes->Items()->Items(0)->Caption(), "Renamed first");
+    EXPECT_GT(page.BrowserImages->ImageCount(), 0);
+    // The transitions keep the category on show.
+    EXPECT_EQ(transitionRows.ItemIndex(), 2);
+    EXPECT_EQ(transitions.ImageEnMViewTransitions->ImageCount(), transitionCount);
+    EXPECT_FALSE(transitionRows.Items().Strings(2).isEmpty());
+}
+
+TEST_F(CataloguePagesTest, TheFirstUseHintsPointAtTheSecondRowOncePerRunAndOnlyOnTheirPage)
+{
+    TMainForm &f = *Form;
+    TEffectsPage &effects = f.EffectsPage();
+    TTransitionsPage &transitions = f.TransitionsPage();
+    struct TCase {
+        const char *Opener;
+        TTimer *Timer;
+        TPanel *Frame;
+        TImageEnMView *View;
+        std::function<void()> Fire;
+    };
+    const std::vector<TCase> cases = {
+        {"ButtonEffects", effects.TimerEffectsHint, effects.ImageEffectsHint, effects.BrowserImages,
+         [&] { effects.TimerEffectsHintTimer(nullptr); }},
+        {"ButtonTransitions", transitions.TimerTransitionHint, transitions.ImageTransitionsHint,
+         transitions.ImageEnMViewTransitions, [&] { transitions.TimerTransitionHintTimer(nullptr); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Opener);
+        Click(c.Opener);
+        ASSERT_TRUE(c.Timer->Enabled());
+        // Away from the page the tick places nothing and the hint waits for the next opening.
+        f.SidePages()->SetActivePageIndex(0);
+        c.Fire();
+        EXPECT_FALSE(c.Timer->Enabled());
+        EXPECT_EQ(c.Timer->Tag(), 0);
+
+        Click(c.Opener);
+        ASSERT_TRUE(c.Timer->Enabled());
+        c.Fire();
+        EXPECT_EQ(c.Timer->Tag(), 1);
+        EXPECT_EQ(c.Frame->Width(), c.View->ThumbWidth() + 4);
+        EXPECT_EQ(c.Frame->Height(), c.View->ThumbHeight() + 4);
+        EXPECT_EQ(c.Frame->Top(), 2 * c.View->VertBorder() + c.View->ThumbHeight());
+        // Placed once while the program runs.
+        f.SidePages()->SetActivePageIndex(0);
+        Click(c.Opener);
+        EXPECT_FALSE(c.Timer->Enabled());
+    }
 }

@@ -1,18 +1,32 @@
 #include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/win/Registry.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqImage.h"
+#include "src/graphics/VyqLayerBitmap.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqRegistry.h"
+#include "src/graphics/VyqView.h"
 #include "src/mainwindow/catalogues/EffectEditorRules.h"
 #include "src/mainwindow/catalogues/EffectPresetNames.h"
 #include "src/mainwindow/catalogues/EffectPreviewVideoRules.h"
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
+#include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
 #include "src/mainwindow/catalogues/TransitionApplyRules.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/VideoTransitionRules.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +36,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -328,6 +345,149 @@ TEST(ExtraNewLists, StampedOnceAndFreshFilesRestartTheirPeriod)
     EXPECT_DOUBLE_EQ(ReadSetting("NewTitlesMaxVer"), 26.0);
 
     LoadExtraNewLists(dir.file("missing"), "26.0", now, again.Kinds("Titles")); // nothing, no error
+}
+
+TEST(ExtraNewLists, EachCatalogueReadsItsOwnUserFolderIntoItsMarks)
+{
+    struct TCase {
+        const char *Folder;
+        const char *Kind;
+        // Loads the user's lists into fresh marks; whether the item and the category are new.
+        std::function<std::pair<bool, bool>()> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"NewTitles", "Titles",
+         [] {
+             TActionsNewCtgTitles ctg;
+             TActionsNewTitles items;
+             ExistsNewExtraTitles(ctg, items);
+             return std::pair{items.IsNewTitle("GLOW") && items.GetIndexInSortStrings("glow") == 0,
+                              ctg.IsNewCtg("Nature")};
+         }},
+        {"NewPictures", "Pictures",
+         [] {
+             TActionsNewCtgPictures ctg;
+             TActionsNewPictures items;
+             ExistsNewExtraPictures(ctg, items);
+             return std::pair{items.IsNewPicture("Glow"), ctg.IsNewCtg("nature")};
+         }},
+        {"NewEff", "Effects",
+         [] {
+             TActionsNewCtgEffects ctg;
+             TActionsNewEffects items;
+             ExistsNewExtraEffects(ctg, items);
+             return std::pair{items.IsNewEffects("glow"), ctg.IsNewCtg("Nature")};
+         }},
+    };
+    const QString savedFolder = AppDataFolder;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString kind = c.Kind;
+        DeleteSettings({"New" + kind + "MaxVer", "New" + kind + "MaxDate", "New" + kind + "MinVer",
+                        "NewCtg" + kind + "MaxVer", "NewCtg" + kind + "MaxDate", "NewCtg" + kind + "MinVer"});
+        TempDir user;
+        AppDataFolder = user.path();
+        QDir().mkpath(user.file(c.Folder));
+        WriteFileBytes(user.file(QString(c.Folder) + "/extra.Dat"), "Name1=Glow\r\n");
+        WriteFileBytes(user.file(QString(c.Folder) + "/extra.ctg"), "Name1=Nature\r\n");
+        // Another catalogue's folder is not read.
+        WriteFileBytes(user.file("elsewhere.dat"), "Name1=Glow\r\n");
+        const auto [item, category] = c.Run();
+        EXPECT_TRUE(item);
+        EXPECT_TRUE(category);
+        EXPECT_EQ(ReadFileBytes(user.file(QString(c.Folder) + "/extra.Dat")),
+                  "[" + ProgramVersion.toUtf8() + "]\r\nName1=Glow\r\n");
+        EXPECT_DOUBLE_EQ(ReadSetting("New" + kind + "MaxVer"), VersionTextToFloat(ProgramVersion));
+        EXPECT_DOUBLE_EQ(ReadSetting("NewCtg" + kind + "MaxVer"), VersionTextToFloat(ProgramVersion));
+        EXPECT_EQ(ReadFileBytes(user.file("elsewhere.dat")), "Name1=Glow\r\n");
+    }
+    AppDataFolder = savedFolder;
+}
+
+// --- the thumbnails' source picture of a video layer ------------------------------------------
+
+TEST(PreviewCurFrameOfVideoLayer, TurnsAPictureUprightByItsRotationTag)
+{
+    // A 4 x 2 picture with a marked top-left corner.
+    const auto make = [] {
+        auto b = std::make_unique<TBitmap32>(4, 2);
+        b->Clear(Color32(0, 0, 0));
+        b->SetPixel(0, 0, Color32(255, 0, 0));
+        return b;
+    };
+    struct TCase {
+        int32_t Angle;
+        int32_t W, H;
+        TPoint Corner; // where the marked corner ends up
+    };
+    for (const TCase &c : std::vector<TCase>{{0, 4, 2, {0, 0}},
+                                             {45, 4, 2, {0, 0}},
+                                             {180, 4, 2, {3, 1}},
+                                             {90, 2, 4, {-1, -1}},
+                                             {270, 2, 4, {-1, -1}}}) {
+        SCOPED_TRACE(c.Angle);
+        const auto b = make();
+        TurnByMetaAngle(*b, c.Angle);
+        EXPECT_EQ(b->Width(), c.W);
+        EXPECT_EQ(b->Height(), c.H);
+        if (c.Corner.X >= 0) {
+            EXPECT_EQ(b->Pixel(c.Corner.X, c.Corner.Y), Color32(255, 0, 0));
+        }
+    }
+    // A quarter turn each way ends in opposite corners; -90 is 270.
+    const auto q = make(), t = make(), m = make();
+    TurnByMetaAngle(*q, 90);
+    TurnByMetaAngle(*t, 270);
+    TurnByMetaAngle(*m, -90);
+    EXPECT_NE(q->Image(), t->Image());
+    EXPECT_EQ(t->Image(), m->Image());
+}
+
+TEST(PreviewCurFrameOfVideoLayer, WaitsForTheLayersPlayerAndKeepsAPictureItHasAlready)
+{
+    static const bool registered = (RegisterVyqLibraryClasses(), true);
+    (void)registered;
+    TVyqPtr<TVyqView> view(VyqCreate<TVyqView>(nullptr));
+    view->Format()->SetSize({640, 360});
+    view->Empty();
+    auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+    ASSERT_NE(page, nullptr);
+    TTimeLineModel model;
+    auto *track = new TVideoLayerTrack(model.VideoLayersList());
+    track->CutEnd = 4000;
+    model.VideoLayersList()->AddLayer(track, true);
+    auto *picture = VyqCreate<TVyqLayerPicture>(page->Layers());
+    track->AddVyqLayer(picture->ID(), picture);
+
+    int32_t retries = 0;
+    TVideoLayerFrameSources sources;
+    sources.TimeLine = &model;
+    sources.RetryLater = [&] { ++retries; };
+    TPreviewCurFrameRec rec;
+
+    // A layer without its picture yet gives nothing and asks nothing.
+    UpdatePreviewCurFrameOfVideoLayer(sources, rec, 0, 2000);
+    EXPECT_EQ(rec.FPreview, nullptr);
+    EXPECT_EQ(retries, 0);
+
+    // With its picture but no player showing it: tried again later, the old picture gone.
+    ASSERT_TRUE(picture->Image() != nullptr && picture->Image()->Bitmap() != nullptr);
+    picture->Image()->Bitmap()->SetSize(64, 48);
+    rec.FPreview = std::make_unique<TBitmap32>(8, 8);
+    rec.IsSlide = true;
+    UpdatePreviewCurFrameOfVideoLayer(sources, rec, 0, 2000);
+    EXPECT_EQ(rec.FPreview, nullptr);
+    EXPECT_EQ(retries, 1);
+
+    // A record that holds this layer at this time already is kept as it is.
+    rec.FPreview = std::make_unique<TBitmap32>(8, 8);
+    const TBitmap32 *kept = rec.FPreview.get();
+    rec.IsSlide = false;
+    rec.FIndex = 0;
+    rec.FPTS = 2000;
+    UpdatePreviewCurFrameOfVideoLayer(sources, rec, 0, 2000);
+    EXPECT_EQ(rec.FPreview.get(), kept);
+    EXPECT_EQ(retries, 1);
 }
 
 // --- effect preview video -------------------------------------------------------------------
