@@ -121,6 +121,7 @@ void TLayerOptionsPanel::WireTitlesPage()
     LoadTitlePresetsCatalogue();
     LoadTitlesBrowser(FImageEnTitlesComplex, 1);
     FImageEnTitlesComplex->Deselect();
+    WireTitlesPreview();
 }
 
 void TLayerOptionsPanel::ListCtgTitlesInit()
