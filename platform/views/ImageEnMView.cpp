@@ -373,6 +373,18 @@ void TImageEnMView::SetEnableMultiSelect(bool Value)
         SetSelectedImage(FSelected);
 }
 
+void TImageEnMView::SelectImages(const std::vector<int32_t> &Items)
+{
+    FMultiSelected.clear();
+    for (int32_t i : Items)
+        if (ValidIndex(i) && !IsSelected(i))
+            FMultiSelected.push_back(i);
+    if (!FMultiSelect && FMultiSelected.size() > 1)
+        FMultiSelected.erase(FMultiSelected.begin(), FMultiSelected.end() - 1);
+    FSelected = FMultiSelected.empty() ? -1 : FMultiSelected.back();
+    Changed();
+}
+
 bool TImageEnMView::IsSelected(int32_t Idx) const
 {
     return std::find(FMultiSelected.begin(), FMultiSelected.end(), Idx) != FMultiSelected.end();

@@ -95,6 +95,9 @@ public:
     const std::vector<int32_t> &MultiSelectedImages() const { return FMultiSelected; }
     int32_t MultiSelectedImagesCount() const { return static_cast<int32_t>(FMultiSelected.size()); }
     bool IsSelected(int32_t Idx) const;
+    // Selects these items at once (the last one becomes SelectedImage; no OnImageSelect); without
+    // multi-select only the last one. Indexes out of range are left out.
+    void SelectImages(const std::vector<int32_t> &Items);
 
     // Geometry. ImageX/ImageY are the cell's corner in client coordinates (scroll included).
     int32_t ImageX(int32_t Idx) const;

@@ -12,6 +12,9 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -77,6 +81,34 @@ void ApplyTitleTexts(gui::TGuiDriver &D)
     }
 }
 
+// The frame the timeline draws round the row a dragged item is meant for.
+const QColor KRowLit(0x33, 0xB2, 0xCD);
+constexpr uint32_t KShift = 0xffe1;
+
+int TitlesChosen(gui::TGuiDriver &D)
+{
+    return D.OnMain([] { return gui::Main()->LayerOptions().ImageEnTitles()->MultiSelectedImagesCount(); });
+}
+
+// The colour just left of each of the first cells of the titles browser, where the selection frame
+// is drawn.
+std::vector<QColor> CellEdges(gui::TGuiDriver &D, int Count)
+{
+    const QRect area = D.ControlRect(QStringLiteral("ImageEnTitles"));
+    const QImage shot = D.Grab(area);
+    const std::vector<QPoint> points = D.OnMain([Count] {
+        TImageEnMView *b = gui::Main()->LayerOptions().ImageEnTitles();
+        std::vector<QPoint> at;
+        for (int i = 0; i < Count && i < b->ImageCount(); ++i)
+            at.emplace_back(b->ImageX(i) - 2, b->ImageY(i) + b->ThumbHeight() / 2);
+        return at;
+    });
+    std::vector<QColor> edges;
+    for (const QPoint &p : points)
+        edges.push_back(shot.rect().contains(p) ? shot.pixelColor(p) : QColor());
+    return edges;
+}
+
 int TitlesShown(gui::TGuiDriver &D)
 {
     return D.OnMain([] { return gui::Main()->LayerOptions().ImageEnTitles()->ImageCount(); });
@@ -101,6 +133,53 @@ GUI_PHASE(TitlesPage)
         ChooseTitleCategory(D, KOpenings);
         D.WaitFor(QStringLiteral("five openings"), [&] { return TitlesShown(D) == 5; });
         D.Shot(QStringLiteral("openings"));
+    });
+
+    D.Run(QStringLiteral("a shift click chooses a run of openings"), [&] {
+        D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 0));
+        D.WaitFor(QStringLiteral("the first opening chosen"), [&] { return TitlesChosen(D) == 1; });
+        D.Settle(200);
+        const std::vector<QColor> one = CellEdges(D, 5);
+        D.Expect(one.size() == 5 && one[0] != one[4], QStringLiteral("no frame round the first opening"));
+        D.Display().KeyDown(KShift);
+        D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 3));
+        D.Display().KeyUp(KShift);
+        D.WaitFor(QStringLiteral("four openings chosen"), [&] { return TitlesChosen(D) == 4; });
+        D.Settle(200);
+        const std::vector<QColor> run = CellEdges(D, 5);
+        for (int i = 0; i < 5; ++i)
+            D.Expect((run[size_t(i)] == one[0]) == (i < 4), QStringLiteral("the frame of opening %1").arg(i));
+        D.Shot(QStringLiteral("openings-run"));
+    });
+
+    D.Run(QStringLiteral("an opening dragged over the timeline lights the clips row"), [&] {
+        const QRect timeline = D.ControlRect(QStringLiteral("TimeLine"));
+        D.Expect(
+            gui::ColourBox(D.Grab(timeline), QRect(QPoint(), timeline.size()), KRowLit, 12, 60).isEmpty(),
+            QStringLiteral("a row lit before the drag"));
+        const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1);
+        D.Display().MoveTo(from);
+        D.Display().ButtonDown(1);
+        for (int i = 1; i <= 12; ++i) {
+            D.Display().MoveTo(from + (timeline.center() - from) * i / 12);
+            D.Settle(40);
+        }
+        D.WaitFor(QStringLiteral("the clips row lit"), [&] {
+            return !gui::ColourBox(D.Grab(timeline), QRect(QPoint(), timeline.size()), KRowLit, 12, 60)
+                        .isEmpty();
+        });
+        D.Shot(QStringLiteral("opening-dragged"));
+        // Let go back over the browser: nothing is added and the row goes dark.
+        D.Display().MoveTo(from);
+        D.Settle(100);
+        D.Display().ButtonUp(1);
+        D.WaitFor(QStringLiteral("the row dark again"), [&] {
+            return gui::ColourBox(D.Grab(timeline), QRect(QPoint(), timeline.size()), KRowLit, 12, 60)
+                .isEmpty();
+        });
+        D.Settle(500);
+        D.Expect(D.OnMain([] { return gui::Main()->TimeLineControl()->Model()->FrameList()->Count(); }) == 0,
+                 QStringLiteral("a clip added by a drop outside"));
     });
 
     D.Run(QStringLiteral("a double click adds the third opening to the storyboard"), [&] {

@@ -568,7 +568,7 @@ public:
     void CreateTitlesTypeBar();
     // The bar's buttons share its width, the shown type's in bold over the stripe; the shown
     // browser takes the focus unless a category list has it.
-    void PanelTitlesTypeRefr();
+    void LayoutTitlesTypeBar();
     // The bar's button of a type (0 all, 1 texts, 2 titles), none for another.
     TSpeedButton *TitleTypeButton(int32_t Type) const;
     // Key hops between the text and the title categories (Down or End past the last text
@@ -581,6 +581,26 @@ public:
     // A dragged title let go at Cursor (screen): onto the storyboard, the layers at the time there,
     // the preview, or nowhere; Remembered is chosen again after it.
     void DropTitle(const TPoint &Cursor, int32_t Remembered);
+    // ---- Titles page: the chosen title's picture, the page type's layout, the new marks, a shift
+    //      range, the drop row lit while dragging and the drag hints (layers/TitlesPagePreview.cpp) ----
+    // The picture of Browser's title Index (-1: the chosen one) at 1080 rows in the title preview;
+    // one that does not load is named in a message. ShowTitlePicture does the same for the shown
+    // titles, pressed with the mouse.
+    void ShowTitlePreview(TImageEnMView *Browser, int32_t Index);
+    void ShowTitlePicture(int32_t Index);
+    void ImageEnTitlesImageSelect(TObject *Sender, int32_t Idx);
+    void ImageEnTitlesImageDraw2(TObject *Sender, int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
+    // Shows the browser of the page type and refills it; without SaveSelectedIndex its first item
+    // is chosen (and a title previewed).
+    void PanelTitlesTypeRefr(bool SaveSelectedIndex);
+    // While a title is dragged the row it would go to is lit, when the options ask for it.
+    void SelectTitleTargetRow();
+    void UnselectTitleTargetRows();
+    // A shift release selects from the anchor to the item under the mouse; a plain one moves the
+    // anchor there.
+    void ImageEnTitlesSelectOnRelease(TShiftState Shift, int32_t X, int32_t Y);
+    int32_t TitlesStartIndex() const { return ImageEnTitlesStartIndex; }
+    TActionsNewTitles *NewTitleMarks() const { return ActionsNewTitles.get(); }
 
     // ---- Animation demos over the animation browsers' icons (layers/AnimationDemos.cpp) ----
     // Builds the four demo pictures and their timer and binds the browsers' mouse.
@@ -1027,6 +1047,9 @@ private:
     std::unique_ptr<TActionsNewTitles> ActionsNewTitles;
     // The category of a title, -1 when none lists it or the lookup fails.
     int32_t TitleCategoryOf(const QString &Name) const;
+    // Anchor of a shift range in the title browser.
+    int32_t ImageEnTitlesStartIndex = -1;
+    void WireTitlesPreview();
     // Picture sound: the bar, its edit, the bar's position when the edit was entered and the open
     // steps of a drag and a typed value.
     TPosbar *PosBarClipartAudioVolume = nullptr;

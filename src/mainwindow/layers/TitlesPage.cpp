@@ -125,6 +125,7 @@ void TLayerOptionsPanel::WireTitlesPage()
     FImageEnTitlesComplex->Deselect();
     CreateTitlesTypeBar();
     CreateTitlesHintTimers();
+    WireTitlesPreview();
 }
 
 void TLayerOptionsPanel::ListCtgTitlesInit()

@@ -82,34 +82,30 @@ void TLayerOptionsPanel::ButtonsTitleClick(int32_t PageType)
 {
     const int32_t old = PanelTitlesType->Tag();
     PanelTitlesType->SetTag(PageType);
-    if (PageType == 1) {
-        if (ListBoxTitleCtg->ItemIndex() >= 0) {
-            ListBoxTitleCtg->SetItemIndex(-1);
-            ListBoxTitleCtg->Invalidate();
-        }
+    TListBox *other = PageType == 1 ? ListBoxTitleCtg : ListBoxSimpleTextCtg;
+    if (other->ItemIndex() >= 0) {
+        other->SetItemIndex(-1);
+        other->Invalidate();
+    }
+    if (old != PageType) {
+        PanelTitlesTypeRefr(true);
+    } else if (PageType == 1) {
         // The text browser keeps its own choice through a category change.
         ListBoxSimpleTextCtgClick(ListBoxSimpleTextCtg);
-        FImageEnTitles->SetVisible(false);
-        BrowserAddText->SetVisible(true);
         FForm.PlayerShow();
-        PanelTitlesTypeRefr();
-        ArmTitlesPageHint();
-        return;
-    }
-    if (ListBoxSimpleTextCtg->ItemIndex() >= 0) {
-        ListBoxSimpleTextCtg->SetItemIndex(-1);
-        ListBoxSimpleTextCtg->Invalidate();
-    }
-    const int32_t oldIndex = FImageEnTitles->SelectedImage();
-    const QString oldName = oldIndex >= 0 ? FImageEnTitles->ImageBottomText(oldIndex) : QString();
-    const int32_t oldViewY = FImageEnTitles->ViewY();
-    CopyTitles(FImageEnTitlesComplex, FImageEnTitles, true, {});
-    if (old == PageType)
+    } else {
+        const int32_t oldIndex = FImageEnTitles->SelectedImage();
+        const QString oldName = oldIndex >= 0 ? FImageEnTitles->ImageBottomText(oldIndex) : QString();
+        const int32_t oldViewY = FImageEnTitles->ViewY();
+        CopyTitles(FImageEnTitlesComplex, FImageEnTitles, true, {});
         KeepChoice(FImageEnTitles, oldName, oldIndex, oldViewY);
-    BrowserAddText->SetVisible(false);
-    FImageEnTitles->SetVisible(true);
+        if (FImageEnTitles->SelectedImage() >= 0)
+            ShowTitlePreview(FImageEnTitles, -1);
+        else
+            FForm.PlayerShow();
+    }
     ListBoxTitleCtg->Invalidate();
-    PanelTitlesTypeRefr();
+    LayoutTitlesTypeBar();
     ArmTitlesPageHint();
 }
 
@@ -151,6 +147,7 @@ void TLayerOptionsPanel::ImageEnTitlesMouseDown(TObject *, TMouseButton Button, 
             FImageEnTitles->ScrollToImage(CatalogueDragIndex);
             if (!FImageEnTitles->IsSelected(CatalogueDragIndex))
                 FImageEnTitles->SetSelectedImage(CatalogueDragIndex);
+            ShowTitlePicture(CatalogueDragIndex);
             FTitleNewPos = true;
             if (Button == mbLeft) {
                 FTitleMouseDx = X - FImageEnTitles->ImageX(CatalogueDragIndex);
@@ -185,18 +182,34 @@ void TLayerOptionsPanel::ImageEnTitlesMouseMove(TObject *, TShiftState Shift, in
     if (FImageEnTitles->SelectedImage() < 0)
         FImageEnTitles->SetSelectedImage(CatalogueDragIndex);
     CatalogueDragging = true;
+    SelectTitleTargetRow();
     FormDrag = std::make_unique<TFormDrag>(&FForm);
     FormDrag->SetClientWidth(FImageEnTitles->ThumbWidth());
     FormDrag->SetClientHeight(FImageEnTitles->ThumbHeight());
-    FormDrag->Image1->SetPicture(FImageEnTitles->GetImage(CatalogueDragIndex));
+    if (FImageEnTitles->MultiSelectedImagesCount() < 2) {
+        FormDrag->Image1->SetPicture(FImageEnTitles->GetImage(CatalogueDragIndex));
+        FormDrag->Image2->SetVisible(false);
+    } else {
+        // The pressed title in front of the others chosen with it.
+        std::vector<QImage> thumbs{FImageEnTitles->GetImage(CatalogueDragIndex)};
+        for (int32_t i : FImageEnTitles->MultiSelectedImages())
+            if (i != CatalogueDragIndex)
+                thumbs.push_back(FImageEnTitles->GetImage(i));
+        FormDrag->Image1->SetVisible(false);
+        FormDrag->Image2->SetPicture(
+            StackedDragPicture(thumbs, FImageEnTitles->ThumbWidth(), FImageEnTitles->ThumbHeight()));
+        FormDrag->Image2->SetVisible(true);
+    }
     FormDrag->SetBounds(cursor.X - FTitleMouseDx, cursor.Y - FTitleMouseDy, FormDrag->Width(),
                         FormDrag->Height());
     FormDrag->Show();
     FImageEnTitles->SetCursor(crDrag);
 }
 
-void TLayerOptionsPanel::ImageEnTitlesMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)
+void TLayerOptionsPanel::ImageEnTitlesMouseUp(TObject *, TMouseButton, TShiftState Shift, int32_t X,
+                                              int32_t Y)
 {
+    UnselectTitleTargetRows();
     struct TEnd {
         TLayerOptionsPanel &Panel;
         ~TEnd()
@@ -206,8 +219,10 @@ void TLayerOptionsPanel::ImageEnTitlesMouseUp(TObject *, TMouseButton, TShiftSta
             Panel.FForm.TimeLineControl()->StopMoving();
         }
     } end{*this};
-    if (!CatalogueDragging)
+    if (!CatalogueDragging) {
+        ImageEnTitlesSelectOnRelease(Shift, X, Y);
         return;
+    }
     FImageEnTitles->SetCursor(crDefault);
     TPoint cursor{0, 0};
     if (FormDrag) {

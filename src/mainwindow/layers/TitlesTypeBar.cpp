@@ -78,9 +78,9 @@ void TLayerOptionsPanel::CreateTitlesTypeBar()
     ImageSelectTitles->SetWidth(Scaled(60));
     ImageSelectTitles->Brush().Color = TColor(0x613D33);
     ImageSelectTitles->Pen().Color = TColor(0x613D33);
-    PanelTitlesType->OnResize = [this](TObject *) { PanelTitlesTypeRefr(); };
+    PanelTitlesType->OnResize = [this](TObject *) { LayoutTitlesTypeBar(); };
     PanelTitlesType->SetVisible(false);
-    PanelTitlesTypeRefr();
+    LayoutTitlesTypeBar();
 }
 
 TSpeedButton *TLayerOptionsPanel::TitleTypeButton(int32_t Type) const
@@ -97,7 +97,7 @@ TSpeedButton *TLayerOptionsPanel::TitleTypeButton(int32_t Type) const
     }
 }
 
-void TLayerOptionsPanel::PanelTitlesTypeRefr()
+void TLayerOptionsPanel::LayoutTitlesTypeBar()
 {
     if (ButtonTitleAll == nullptr)
         return;

@@ -1,5 +1,9 @@
 #include "src/mainwindow/titles/TitleCatalogue.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resamplers.h"
+#include "src/foundation/BitmapOps.h"
+#include "src/foundation/PictureLoading.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/PictureCatalogue.h"
 #include "src/mainwindow/titles/TextCategories.h"
@@ -8,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -190,4 +196,66 @@ QString TitleNewItemKey(const QString &PicturePath, const QString &BottomText)
     if (dot > 0)
         name = name.left(dot);
     return prefix + name;
+}
+
+bool LoadTitlePreviewPicture(TBitmap32 &Target, const QString &FileName)
+{
+    constexpr int32_t kHeight = 1080;
+    Target.SetSize(0, 0);
+    if (FileName.isEmpty() || !LoadPictureToBitmap32(&Target, FileName, -1, -1).isEmpty() ||
+        Target.Width() <= 0 || Target.Height() <= 0) {
+        Target.SetSize(0, 0);
+        return false;
+    }
+    const auto width = static_cast<int32_t>(std::lround(double(kHeight) / Target.Height() * Target.Width()));
+    Target.SetResampler(std::make_unique<TDraftResampler>());
+    if (!ResizeBitmap32(&Target, std::max(width, 1), kHeight, false)) {
+        Target.SetSize(0, 0);
+        return false;
+    }
+    return true;
+}
+
+std::vector<int32_t> TitleShiftRange(int32_t Anchor, int32_t FirstChosen, int32_t Hit)
+{
+    const int32_t from = Anchor >= 0 ? Anchor : FirstChosen;
+    std::vector<int32_t> range;
+    if (from < 0 || Hit < 0)
+        return range;
+    const int32_t step = Hit >= from ? 1 : -1;
+    for (int32_t i = from;; i += step) {
+        range.push_back(i);
+        if (i == Hit)
+            break;
+    }
+    return range;
+}
+
+QImage StackedDragPicture(const std::vector<QImage> &Thumbs, int32_t Width, int32_t Height)
+{
+    constexpr int32_t kStep = 8;
+    QImage picture(std::max(Width, 1), std::max(Height, 1), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const int32_t count = std::min<int32_t>(static_cast<int32_t>(Thumbs.size()), 3);
+    if (count == 0)
+        return picture;
+    const int32_t spread = (count - 1) * kStep;
+    const QSize card(std::max(picture.width() - spread, 1), std::max(picture.height() - spread, 1));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int32_t i = 0; i < count; ++i) {
+        const QRect place(QPoint(i * kStep, i * kStep), card);
+        painter.fillRect(place, Qt::white);
+        const QImage &thumb = Thumbs[static_cast<size_t>(count - 1 - i)];
+        if (!thumb.isNull()) {
+            const QSize fitted = thumb.size().scaled(card - QSize(2, 2), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(place.topLeft() + QPoint((card.width() - fitted.width()) / 2,
+                                                             (card.height() - fitted.height()) / 2),
+                                    fitted),
+                              thumb);
+        }
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(place.adjusted(0, 0, -1, -1));
+    }
+    return picture;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TActionsNewTitles;
+class TBitmap32;
 
 // The key of the category that shows every title.
 inline constexpr const char *kAllTitleCategory = "all_title";
@@ -80,3 +81,15 @@ int32_t StoryboardDropX(int32_t X);
 // The new-item key of a title: its picture's folder from the pack name on ("pack\"; empty
 // outside the additions) and the name from its bottom text without folder and extension.
 QString TitleNewItemKey(const QString &PicturePath, const QString &BottomText);
+
+// A title's preview picture, scaled to 1080 rows with its aspect kept; false (Target emptied)
+// when the file does not load or holds no pixels.
+bool LoadTitlePreviewPicture(TBitmap32 &Target, const QString &FileName);
+
+// The items a shift click selects: from the anchor (when negative, the first chosen item) to the
+// item under the mouse, either way round; empty when there is no anchor or no item.
+std::vector<int32_t> TitleShiftRange(int32_t Anchor, int32_t FirstChosen, int32_t Hit);
+
+// The drag picture of several items: up to three of Thumbs stacked from the top left, each card
+// drawn over the one before, in a Width x Height picture.
+QImage StackedDragPicture(const std::vector<QImage> &Thumbs, int32_t Width, int32_t Height);

@@ -145,6 +145,17 @@ TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
     EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{1, 3}));
     Press(View.Widget(), 135, 65, Qt::ShiftModifier);
     EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{3, 4, 5}));
+    // A range given at once, backwards and past the end: the valid ones, the last one chosen, and
+    // no select event.
+    selected.clear();
+    View.SelectImages({4, 3, 2, 9});
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{4, 3, 2}));
+    EXPECT_EQ(View.SelectedImage(), 2);
+    EXPECT_TRUE(selected.empty());
+    View.SetEnableMultiSelect(false);
+    View.SelectImages({0, 1});
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{1}));
+    View.SetEnableMultiSelect(true);
     View.Deselect();
     EXPECT_EQ(View.SelectedImage(), -1);
     EXPECT_EQ(View.MultiSelectedImagesCount(), 0);

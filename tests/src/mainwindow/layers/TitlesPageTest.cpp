@@ -3,16 +3,28 @@
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
+#include "src/sharedforms/FormDrag.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineRows.h"
+#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <algorithm>
 
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -251,4 +263,179 @@ TEST_F(LayerPagesTest, TheTypeBarSharesItsWidthAndMarksTheShownTypeInBold)
         EXPECT_FALSE(other->Font().Style.Contains(fsBold));
         EXPECT_EQ(stripe->Left(), shown->Left() + (shown->Width() - stripe->Width()) / 2);
     }
+}
+
+namespace
+{
+// The titles page open on the title categories of an empty project, the given category chosen.
+TImageEnMView *OpenTitles(TMainForm &F, int32_t Category)
+{
+    F.ButtonTitlesClick(nullptr);
+    auto *titles = FindNamed<TListBox>(F, "ListBoxTitleCtg");
+    titles->SetItemIndex(Category);
+    F.LayerOptions().ListBoxTitleCtgClick(titles);
+    return F.LayerOptions().ImageEnTitles();
+}
+
+QSize PreviewSize(TLayerOptionsPanel &P)
+{
+    return {P.PreviewTitleSlideImage()->Bitmap().Width(), P.PreviewTitleSlideImage()->Bitmap().Height()};
+}
+
+TPoint CellCentre(TImageEnMView *View, int32_t Index)
+{
+    return {View->ImageX(Index) + View->ThumbWidth() / 2, View->ImageY(Index) + View->ThumbHeight() / 2};
+}
+} // namespace
+
+TEST_F(LayerPagesTest, AChosenTitleShowsItsPictureAndAMissingOneSaysSo)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TImageEnMView *b = OpenTitles(f, 1);
+    const int32_t three = FindTitle(b, QStringLiteral("3"));
+    ASSERT_GE(three, 0);
+    b->SetSelectedImage(three);
+    p.ImageEnTitlesImageSelect(b, three);
+    const QSize stored =
+        QImageReader(testsupport::BinDir() + QStringLiteral("/Templates/TITLES/STANDART/3.jpg")).size();
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_EQ(PreviewSize(p), QSize(qRound(1080.0 / stored.height() * stored.width()), 1080));
+
+    // A title whose picture went away: the message, and the picture shown before stays.
+    b->SetImageBottomText(three, QStringLiteral("gone"));
+    testsupport::TModalAnswers answers;
+    answers.Box(mrOk);
+    p.ImageEnTitlesImageSelect(b, three);
+    ASSERT_EQ(answers.BoxTexts.size(), 1);
+    EXPECT_EQ(answers.BoxTexts[0], MSG_ERR_OPEN_PREVIEW);
+    EXPECT_EQ(PreviewSize(p).height(), 1080);
+}
+
+TEST_F(LayerPagesTest, ThePageTypeShowsOneBrowserAndArmsItsDragHintOnce)
+{
+    TMainForm &f = Start();
+    f.SetShowDlgAfterTitles(false);
+    TLayerOptionsPanel &p = f.LayerOptions();
+    auto *texts = FindNamed<TImageEnMView>(f, "BrowserAddText");
+    // The titles: their browser alone, the first one chosen and shown when asked.
+    TImageEnMView *b = OpenTitles(f, 1);
+    EXPECT_TRUE(b->Visible());
+    EXPECT_FALSE(texts->Visible());
+    b->Deselect();
+    p.PanelTitlesTypeRefr(false);
+    EXPECT_EQ(b->SelectedImage(), 0);
+    EXPECT_EQ(PreviewSize(p).height(), 1080);
+    b->SetSelectedImage(3);
+    p.PanelTitlesTypeRefr(true);
+    EXPECT_EQ(b->SelectedImage(), 3);
+
+    // The titles hint is tried once a run.
+    ASSERT_TRUE(p.TitlesHintTimer()->Enabled());
+    p.TimerTitlesHintTimer(p.TitlesHintTimer());
+    EXPECT_FALSE(p.TitlesHintTimer()->Enabled());
+    EXPECT_EQ(p.TitlesHintTimer()->Tag(), 1);
+    p.ButtonsTitleClick(2);
+    EXPECT_FALSE(p.TitlesHintTimer()->Enabled());
+
+    // The texts' hint waits for a clip on the storyboard and no layer yet.
+    p.ButtonsTitleClick(1);
+    EXPECT_TRUE(texts->Visible());
+    EXPECT_FALSE(b->Visible());
+    EXPECT_FALSE(p.TextTitlesHintTimer()->Enabled());
+    p.ButtonsTitleClick(2);
+    b->SetSelectedImage(0);
+    p.DropTitle(f.TimeLineControl()->ClientToScreen({40, 5}), 0);
+    ASSERT_EQ(f.TimeLineControl()->Model()->FrameList()->Count(), 1);
+    p.ButtonsTitleClick(1);
+    ASSERT_TRUE(p.TextTitlesHintTimer()->Enabled());
+    p.TimerTextTitlesHintTimer(p.TextTitlesHintTimer());
+    EXPECT_EQ(p.TextTitlesHintTimer()->Tag(), 1);
+    p.ButtonsTitleClick(1);
+    EXPECT_FALSE(p.TextTitlesHintTimer()->Enabled());
+}
+
+TEST_F(LayerPagesTest, ShiftReleaseSelectsARangeAndADragLightsTheRowItIsFor)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    const bool savedSelectTrack = ProgramOptions.TimelineSelectTrack;
+    ProgramOptions.TimelineSelectTrack = true;
+    TImageEnMView *b = OpenTitles(f, 0);
+    ASSERT_GT(b->Width(), b->ThumbWidth());
+    ASSERT_GE(b->ImageCount(), 6);
+
+    // A plain release sets the anchor; a shift release selects from it, either way.
+    const TPoint one = CellCentre(b, 1), four = CellCentre(b, 4);
+    p.ImageEnTitlesMouseDown(b, mbLeft, TShiftState{ssLeft}, one.X, one.Y);
+    p.ImageEnTitlesMouseUp(b, mbLeft, {}, one.X, one.Y);
+    EXPECT_EQ(p.TitlesStartIndex(), 1);
+    p.ImageEnTitlesMouseUp(b, mbLeft, TShiftState{ssShift}, four.X, four.Y);
+    std::vector<int32_t> chosen = b->MultiSelectedImages();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<int32_t>{1, 2, 3, 4}));
+    const TPoint zero = CellCentre(b, 0);
+    p.ImageEnTitlesMouseUp(b, mbLeft, TShiftState{ssShift}, zero.X, zero.Y);
+    chosen = b->MultiSelectedImages();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<int32_t>{0, 1}));
+
+    TTimeLineBlock &block = *f.TimeLineControl()->TimeLineBlock();
+    auto *titles = FindNamed<TListBox>(f, "ListBoxTitleCtg");
+    struct Case {
+        int32_t Category;
+        bool Several;
+        bool Layers;
+    };
+    // Openings go to the storyboard, lower thirds over the video.
+    for (const Case c : {Case{1, false, false}, Case{4, true, true}}) {
+        titles->SetItemIndex(c.Category);
+        p.ListBoxTitleCtgClick(titles);
+        if (c.Several)
+            b->SelectImages({0, 1});
+        if (Mouse != nullptr)
+            Mouse->SetCursorPos(f.TimeLineControl()->ClientToScreen({10, -50}));
+        const TPoint at = CellCentre(b, 0);
+        p.ImageEnTitlesMouseDown(b, mbLeft, TShiftState{ssLeft}, at.X, at.Y);
+        p.ImageEnTitlesMouseMove(b, TShiftState{ssLeft}, at.X + 10, at.Y);
+        ASSERT_TRUE(p.IsCatalogueDragging()) << c.Category;
+        EXPECT_EQ(block.LayerLayers->Selected(), c.Layers) << c.Category;
+        EXPECT_EQ(block.LayerSlides->Selected(), !c.Layers) << c.Category;
+        ASSERT_NE(p.DragForm(), nullptr);
+        EXPECT_EQ(p.DragForm()->Image2->Visible(), c.Several) << c.Category;
+        EXPECT_EQ(p.DragForm()->Image1->Visible(), !c.Several) << c.Category;
+        if (c.Several) {
+            EXPECT_FALSE(p.DragForm()->Image2->Picture().isNull());
+        }
+        p.ImageEnTitlesMouseUp(b, mbLeft, {}, at.X + 10, at.Y);
+        EXPECT_FALSE(block.LayerLayers->Selected());
+        EXPECT_FALSE(block.LayerSlides->Selected());
+    }
+    ProgramOptions.TimelineSelectTrack = savedSelectTrack;
+}
+
+TEST_F(LayerPagesTest, ANewTitleWearsTheBadgeAtItsTopRight)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TImageEnMView *b = OpenTitles(f, 1);
+    b->Deselect();
+    const int32_t three = FindTitle(b, QStringLiteral("3"));
+    const int32_t other = three == 0 ? 1 : 0;
+    ASSERT_GE(three, 0);
+    p.NewTitleMarks()->StringsNames.clear();
+    const QImage before = b->Widget()->grab().toImage();
+    p.NewTitleMarks()->StringsNames = {QStringLiteral("3")};
+    const QImage after = b->Widget()->grab().toImage();
+    // Pixels changed in the top right quarter of a cell.
+    const auto changed = [&](int32_t Index) {
+        int32_t n = 0;
+        for (int32_t y = b->ImageY(Index); y < b->ImageY(Index) + b->ThumbHeight() / 2; ++y)
+            for (int32_t x = b->ImageX(Index) + b->ThumbWidth() / 2; x < b->ImageX(Index) + b->ThumbWidth();
+                 ++x)
+                n += before.pixel(x, y) != after.pixel(x, y);
+        return n;
+    };
+    EXPECT_GT(changed(three), 20);
+    EXPECT_EQ(changed(other), 0);
 }

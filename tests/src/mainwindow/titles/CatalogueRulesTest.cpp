@@ -279,6 +279,68 @@ TEST(TitleRows, TargetRowAndNewItemKey)
     EXPECT_EQ(TitleNewItemKey("/p/Templates/TITLES/STANDART/Love.jpg", "Love"), "Love");
 }
 
+TEST(TitlePreview, PicturesAreScaledTo1080RowsAndBadFilesRefused)
+{
+    TempDir dir;
+    struct Case {
+        const char *File;
+        QSize Stored; // 0 x 0: bytes that are no picture; invalid: no file
+        QSize Shown;  // empty: refused
+    };
+    const Case cases[] = {
+        {"wide.jpg", {64, 36}, {1920, 1080}},    {"tall.png", {100, 300}, {360, 1080}},
+        {"big.png", {4000, 2000}, {2160, 1080}}, {"broken.jpg", {0, 0}, {}},
+        {"missing.jpg", {-1, -1}, {}},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.file(QLatin1String(c.File));
+        if (c.Stored == QSize(0, 0)) {
+            WriteFileBytes(path, "not a picture");
+        } else if (c.Stored.isValid()) {
+            QImage picture(c.Stored, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            ASSERT_TRUE(picture.save(path));
+        }
+        TBitmap32 shown;
+        shown.SetSize(5, 5);
+        EXPECT_EQ(LoadTitlePreviewPicture(shown, path), c.Shown.isValid()) << c.File;
+        EXPECT_EQ(QSize(shown.Width(), shown.Height()), c.Shown.isValid() ? c.Shown : QSize(0, 0)) << c.File;
+    }
+    TBitmap32 none;
+    EXPECT_FALSE(LoadTitlePreviewPicture(none, QString()));
+}
+
+TEST(TitleBrowser, ShiftRangesAndTheDragPictureOfSeveralTitles)
+{
+    struct Case {
+        int32_t Anchor, First, Hit;
+        std::vector<int32_t> Range;
+    };
+    const Case cases[] = {
+        {2, 0, 5, {2, 3, 4, 5}}, {5, 0, 3, {5, 4, 3}}, {-1, 1, 3, {1, 2, 3}},
+        {4, 0, 4, {4}},          {-1, -1, 3, {}},      {2, 0, -1, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TitleShiftRange(c.Anchor, c.First, c.Hit), c.Range) << c.Anchor << " " << c.Hit;
+
+    // The first title in front (bottom right), the others showing at the top left behind it.
+    const auto filled = [](Qt::GlobalColor Colour) {
+        QImage thumb(140, 90, QImage::Format_RGB32);
+        thumb.fill(Colour);
+        return thumb;
+    };
+    const QImage picture =
+        StackedDragPicture({filled(Qt::red), filled(Qt::blue), filled(Qt::green)}, 140, 90);
+    ASSERT_EQ(picture.size(), QSize(140, 90));
+    EXPECT_EQ(picture.pixelColor(130, 80), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(10, 4), QColor(Qt::green));
+    EXPECT_EQ(picture.pixelColor(18, 12), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(139, 0).alpha(), 0);
+    // One title fills the picture; none leaves it clear.
+    EXPECT_EQ(StackedDragPicture({filled(Qt::red)}, 140, 90).pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(StackedDragPicture({}, 140, 90).pixelColor(70, 45).alpha(), 0);
+}
+
 TEST(ShippedCatalogues, PicturesAndAnimationIconsAreComplete)
 {
     const QString data = testsupport::BinDir() + QStringLiteral("/Data/");
