@@ -48,24 +48,6 @@ void DrawLetterboxed(const TBitmap32 &Source, TBitmap32 &Target)
     Target.Draw(R, Source.BoundsRect(), Source);
 }
 
-void TurnBy(TBitmap32 &Picture, int32_t Angle)
-{
-    switch (Angle) {
-    case 90:
-        Picture.Rotate90();
-        break;
-    case 180:
-        Picture.Rotate180();
-        break;
-    case 270:
-    case -90:
-        Picture.Rotate270();
-        break;
-    default:
-        break;
-    }
-}
-
 bool SaneSize(int32_t W, int32_t H)
 {
     return W > 0 && H > 0 && W <= MaxItemPreviewSide && H <= MaxItemPreviewSide;
@@ -184,7 +166,7 @@ void TItemPreviews::RemakeSlide(int32_t Index, bool FromSource, TPreviewEffectSt
     } else {
         Stack.EnableColourValues();
         Angle = Stack.AngleRotate();
-        TurnBy(*Picture, Angle);
+        TurnByMetaAngle(*Picture, Angle);
         Stack.IgnoreRotateAndFlips();
         Stack.Paint(*Picture);
         if (Stack.FlipH())
@@ -249,5 +231,23 @@ void UpdatePreviewVideoItem(TVideoItem *VideoItem, int32_t AWidth, int32_t AHeig
     } catch (...) {
         // A preview that cannot be made leaves the old one.
         LogSwallowedException("UpdatePreviewVideoItem");
+    }
+}
+
+void TurnByMetaAngle(TBitmap32 &Picture, int32_t Angle)
+{
+    switch (Angle) {
+    case 90:
+        Picture.Rotate90();
+        break;
+    case 180:
+        Picture.Rotate180();
+        break;
+    case 270:
+    case -90:
+        Picture.Rotate270();
+        break;
+    default:
+        break;
     }
 }

@@ -81,6 +81,9 @@ private:
 // layer view, a still item takes the view's current picture. Raises OnAfterUpdateItem (index -1)
 // for a video item. Swallows every failure. May run on a worker thread: it touches only the item,
 // the view given and the handler.
+// Turns a picture upright by its file's rotation tag: 90, 180, 270 (or -90); any other leaves it.
+void TurnByMetaAngle(TBitmap32 &Picture, int32_t Angle);
+
 void UpdatePreviewVideoItem(TVideoItem *VideoItem, int32_t AWidth, int32_t AHeight, TVyqProjectView *PaintVYQ,
                             int64_t Position, const TAfterUpdateItemEvent &OnAfterUpdateItem);
 

@@ -2,6 +2,7 @@
 // text shown from 1 s to 3 s and a red rectangle are added, the rectangle is coloured blue on the shape
 // tab, the page is saved as a template and then applied to the clip, which the preview then shows with
 // the blue rectangle; the saved project holds both layers.
+#include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
@@ -27,15 +28,12 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QWidget>
-#include <optional>
 
 namespace
 {
@@ -96,42 +94,6 @@ QString TitleLayers(gui::TGuiDriver &D)
         const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
         const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
         return item ? item->LayersData : QString();
-    });
-}
-
-// The swatch opens the colour dialog; the colour is typed into its HTML box and taken with OK.
-void ChooseColour(gui::TGuiDriver &D, const QString &Swatch, const QColor &Colour)
-{
-    D.Click(Swatch);
-    QRect box;
-    D.WaitFor(QStringLiteral("the colour dialog"), [&] {
-        const auto found = D.OnMain([]() -> std::optional<QRect> {
-            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return std::nullopt;
-            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
-                if (edit->isVisible() && edit->text().startsWith(QLatin1Char('#')))
-                    return QRect(edit->mapToGlobal(QPoint()), edit->size());
-            return std::nullopt;
-        });
-        if (found)
-            box = *found;
-        return found.has_value();
-    });
-    D.Settle(300);
-    D.Display().Click(box.center());
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Colour.name());
-    D.Settle(200);
-    D.ClickButton(QStringLiteral("OK"));
-    // The editor is modal itself: the dialog's own window is what must go.
-    D.WaitFor(QStringLiteral("the colour dialog to close"), [&] {
-        return D.OnMain([] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (qobject_cast<QColorDialog *>(w) != nullptr && w->isVisible())
-                    return false;
-            return true;
-        });
     });
 }
 
@@ -217,7 +179,7 @@ GUI_PHASE(TemplateEditor)
     });
 
     D.Run(QStringLiteral("the rectangle is coloured blue on the shape tab"), [&] {
-        ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeShapeSolid"), KBlue);
+        gui::ChooseColour(D, QStringLiteral("FormTEMPLATEWizard.ShapeShapeSolid"), KBlue);
         D.WaitFor(QStringLiteral("a blue rectangle on the editor's page"), [&] {
             return ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KBlue) > 0.02 &&
                    ShareOf(D, QStringLiteral("FormTEMPLATEWizard.ProjectViewMenu"), KRed) < 0.002;

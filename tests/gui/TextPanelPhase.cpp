@@ -2,6 +2,7 @@
 // titled and its colour picker drawn, its fill and stroke coloured through the colour dialog, both
 // checked in the preview's pixels; Undo takes the stroke colour back, and the project saved and
 // opened again shows the coloured text without it.
+#include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -21,13 +22,9 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QColorDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineEdit>
 #include <QWidget>
-
-#include <optional>
 
 namespace
 {
@@ -97,35 +94,6 @@ void WaitPreviewPixels(gui::TGuiDriver &D, const QColor &Colour, bool Shown, con
     D.WaitFor(What, [&] { return (PreviewPixels(D, Colour) >= 20) == Shown; });
 }
 
-// The swatch opens the colour dialog; the colour is typed into its HTML box and taken with OK.
-void ChooseColour(gui::TGuiDriver &D, const QString &Swatch, const QColor &Colour)
-{
-    D.Click(Swatch);
-    QRect box;
-    D.WaitFor(QStringLiteral("the colour dialog"), [&] {
-        const auto found = D.OnMain([]() -> std::optional<QRect> {
-            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return std::nullopt;
-            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
-                if (edit->isVisible() && edit->text().startsWith(QLatin1Char('#')))
-                    return QRect(edit->mapToGlobal(QPoint()), edit->size());
-            return std::nullopt;
-        });
-        if (found)
-            box = *found;
-        return found.has_value();
-    });
-    D.Settle(300);
-    D.Display().Click(box.center());
-    D.Keys(QStringLiteral("Ctrl+A"));
-    D.Type(Colour.name());
-    D.Settle(200);
-    D.ClickButton(QStringLiteral("OK"));
-    D.WaitFor(QStringLiteral("the colour dialog to close"),
-              [&] { return D.OnMain([] { return QApplication::activeModalWidget() == nullptr; }); });
-}
-
 } // namespace
 
 GUI_PHASE(TextPanel)
@@ -162,7 +130,7 @@ GUI_PHASE(TextPanel)
         D.Expect(DarkPixels(D.Grab(D.ControlRect(QStringLiteral("ButtonPipetteTextSolid")))) >= 15,
                  QStringLiteral("the colour picker shows its dropper"));
         D.Shot(QStringLiteral("fill-section"));
-        ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
+        gui::ChooseColour(D, QStringLiteral("ShapeTextSolid"), KFill);
         D.WaitFor(QStringLiteral("the layer's fill"), [&] { return Look(D).Fill == KFill; });
         WaitPreviewPixels(D, KFill, true, QStringLiteral("the text's fill on the preview"));
         D.Shot(QStringLiteral("filled"));
@@ -174,7 +142,7 @@ GUI_PHASE(TextPanel)
             D.WaitShown(QStringLiteral("ShapeTextConture"));
         }
         D.Settle(300);
-        ChooseColour(D, QStringLiteral("ShapeTextConture"), KStroke);
+        gui::ChooseColour(D, QStringLiteral("ShapeTextConture"), KStroke);
         D.WaitFor(QStringLiteral("the layer's stroke"),
                   [&] { return Look(D).Stroke && Look(D).StrokeColour == KStroke; });
         WaitPreviewPixels(D, KStroke, true, QStringLiteral("the stroke on the preview"));

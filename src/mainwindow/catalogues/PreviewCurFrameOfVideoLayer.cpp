@@ -26,24 +26,6 @@ std::unique_ptr<TBitmap32> LayerMiniPreview(TTimeLineModel &TimeLine, int32_t In
 
 } // namespace
 
-void TurnByMetaAngle(TBitmap32 &Picture, int32_t Angle)
-{
-    switch (Angle) {
-    case 90:
-        Picture.Rotate90();
-        break;
-    case 180:
-        Picture.Rotate180();
-        break;
-    case 270:
-    case -90:
-        Picture.Rotate270();
-        break;
-    default:
-        break;
-    }
-}
-
 void UpdatePreviewCurFrameOfVideoLayer(const TVideoLayerFrameSources &Sources, TPreviewCurFrameRec &Rec,
                                        int32_t Index, int64_t Position)
 {

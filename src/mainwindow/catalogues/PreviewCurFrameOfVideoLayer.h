@@ -9,9 +9,6 @@ class TPlayerVideoLayers;
 class TTimeLineModel;
 struct TPreviewCurFrameRec;
 
-// Turns a picture upright by its file's rotation tag: 90, 180, 270 (or -90); any other leaves it.
-void TurnByMetaAngle(TBitmap32 &Picture, int32_t Angle);
-
 struct TVideoLayerFrameSources {
     TTimeLineModel *TimeLine = nullptr;
     // The preview's video layer players; null when there are none.

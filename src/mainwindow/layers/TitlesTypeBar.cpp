@@ -47,13 +47,11 @@ void TLayerOptionsPanel::CreateTitlesTypeBar()
     PanelTitlesType->SetShowCaption(false);
     PanelTitlesType->SetAlign(alTop);
     PanelTitlesType->SetHeight(Scaled(36));
-    const auto button = [this](const char *Name, int32_t Tag, const char16_t *Caption) {
+    // Made after the window's texts were translated: each button's own text is read here.
+    const auto button = [this](const char *Name, int32_t Tag, const QString &Caption) {
         auto *b = MakeOnBar<TSpeedButton>(&FForm, PanelTitlesType, Name, Tag);
         b->SetFlat(true);
-        // Made after the window's texts were translated: its own text is read here.
-        b->SetCaption(ReadLangString(QStringLiteral("MainForm"),
-                                     QStringLiteral("MainForm.%1.Caption").arg(QLatin1String(Name)),
-                                     QString::fromUtf16(Caption)));
+        b->SetCaption(Caption);
         b->OnClick = [this, b](TObject *) { ButtonsTitleClick(int32_t(b->Tag())); };
         return b;
     };
@@ -64,11 +62,20 @@ void TLayerOptionsPanel::CreateTitlesTypeBar()
         s->Pen().Color = TColor(0xDFDEDE);
         return s;
     };
-    ButtonTitleAll = button("ButtonTitleAll", 0, u"Все");
+    ButtonTitleAll =
+        button("ButtonTitleAll", 0,
+               ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MainForm.ButtonTitleAll.Caption"),
+                              QString::fromUtf16(u"Все")));
     ImageShapeTitle1 = separator("ImageShapeTitle1");
-    ButtonTitleSingle = button("ButtonTitleSingle", 1, u"Текст");
+    ButtonTitleSingle = button("ButtonTitleSingle", 1,
+                               ReadLangString(QStringLiteral("MainForm"),
+                                              QStringLiteral("MainForm.ButtonTitleSingle.Caption"),
+                                              QString::fromUtf16(u"Текст")));
     ImageShapeTitle2 = separator("ImageShapeTitle2");
-    ButtonTitleComplex = button("ButtonTitleComplex", 2, u"Титры");
+    ButtonTitleComplex = button("ButtonTitleComplex", 2,
+                                ReadLangString(QStringLiteral("MainForm"),
+                                               QStringLiteral("MainForm.ButtonTitleComplex.Caption"),
+                                               QString::fromUtf16(u"Титры")));
     // The all type's page is never offered.
     ButtonTitleAll->SetVisible(false);
     ImageShapeTitle1->SetVisible(false);

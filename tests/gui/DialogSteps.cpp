@@ -1,0 +1,48 @@
+#include "DialogSteps.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <optional>
+
+namespace gui
+{
+
+void ChooseColour(TGuiDriver &D, const QString &Swatch, const QColor &Colour)
+{
+    D.Click(Swatch);
+    QRect box;
+    D.WaitFor(QStringLiteral("the colour dialog"), [&] {
+        const auto found = D.OnMain([]() -> std::optional<QRect> {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return std::nullopt;
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                if (edit->isVisible() && edit->text().startsWith(QLatin1Char('#')))
+                    return QRect(edit->mapToGlobal(QPoint()), edit->size());
+            return std::nullopt;
+        });
+        if (found)
+            box = *found;
+        return found.has_value();
+    });
+    D.Settle(300);
+    D.Display().Click(box.center());
+    D.Keys(QStringLiteral("Ctrl+A"));
+    D.Type(Colour.name());
+    D.Settle(200);
+    D.ClickButton(QStringLiteral("OK"));
+    // The window that opened it may be modal itself: the dialog's own window is what must go.
+    D.WaitFor(QStringLiteral("the colour dialog to close"), [&] {
+        return D.OnMain([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QColorDialog *>(w) != nullptr && w->isVisible())
+                    return false;
+            return true;
+        });
+    });
+}
+
+} // namespace gui
