@@ -7,6 +7,37 @@ if(QUORVEL_WERROR)
   list(APPEND QV_WARNINGS -Werror)
 endif()
 
+# GCC writes a precompiled header of about a hundred megabytes per target, and seventy targets of
+# them filled the build machine's disk. With GCC every library shares one, and every test another.
+# GCC accepts a header when each define it was built with is set alike and no define it read
+# differs, so the donor has the fewest defines (the libraries' links only Qt Core); _REENTRANT (SDL's
+# flags) is read by glibc, which ignores it, so every target sets it. Clang rejects a header built
+# with other defines, so it keeps one per target.
+set(QV_SHARED_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QV_SHARED_PCH ON)
+endif()
+
+function(quorvel_precompile target)
+  cmake_parse_arguments(ARG "" "DONOR" "HEADERS" ${ARGN})
+  if(QV_SHARED_PCH)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    if(NOT target STREQUAL ARG_DONOR)
+      target_precompile_headers(${target} REUSE_FROM ${ARG_DONOR})
+      return()
+    endif()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+set(QV_LIBRARY_PCH <QString> <QByteArray> <QList> <memory> <vector> <functional>)
+if(QV_SHARED_PCH)
+  add_library(qv_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/SharedPch.cpp)
+  target_compile_options(qv_pch PRIVATE ${QV_WARNINGS})
+  target_link_libraries(qv_pch PRIVATE Qt6::Core)
+  quorvel_precompile(qv_pch DONOR qv_pch HEADERS ${QV_LIBRARY_PCH})
+endif()
+
 # One static library per folder; sources are picked up from the folder itself.
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -23,8 +54,10 @@ function(quorvel_library name)
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE <QString> <QByteArray> <QList> <memory> <vector> <functional>)
+  quorvel_precompile(${name} DONOR qv_pch HEADERS ${QV_LIBRARY_PCH})
 endfunction()
+
+set(QV_TEST_PCH <gtest/gtest.h> <QString>)
 
 # One GoogleTest executable per library; every *.cpp in the folder (and in the SUBDIRS named) is a
 # test source.
@@ -51,7 +84,7 @@ function(quorvel_test name)
   add_executable(${name} ${_src})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString>)
+  quorvel_precompile(${name} DONOR qv_testmain HEADERS ${QV_TEST_PCH})
   add_dependencies(${name} qv_data)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

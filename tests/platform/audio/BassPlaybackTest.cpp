@@ -285,8 +285,8 @@ TEST_F(BassPlayback, AQuietSpellIsHeardAsSilenceAndTheNextStartPlaysWhole)
     ASSERT_TRUE(Rec.Wait([&] { return Log.Fired.size() == 2; }));
     EXPECT_NEAR(double(Sounding(Rec.Left(From))), 44100.0, 600.0) << "the second sound is heard whole";
     // A start that waited for the quiet spell would come a second late; a busy machine may delay
-    // the mixer by a fraction of that.
-    EXPECT_LT(Log.HeardAt[1] - AtPlay, size_t(44100 + 11025)) << "and at once";
+    // the mixer by up to half of that (seen: a third, under heavy load with the heap checked).
+    EXPECT_LT(Log.HeardAt[1] - AtPlay, size_t(44100 + 22050)) << "and at once";
     EXPECT_NEAR(double(Sounding(Rec.Left())), 88200.0, 1200.0);
     EXPECT_TRUE(BASS_StreamFree(First));
     EXPECT_TRUE(BASS_StreamFree(Second));
