@@ -33,8 +33,8 @@ void TFrameTitleTemplate::BuildColourPickers()
         auto *b = new TSpeedButton(this);
         b->SetName(QString::fromLatin1(Name));
         b->SetParent(Parent);
-        // The cross the armed picker shows over the page.
-        b->SetCaption(QString::fromUtf16(u"\u2316"));
+        // A target mark: where the click lands is the colour taken.
+        b->SetCaption(QString::fromUtf16(u"\u25CE"));
         b->SetBounds(Left, Top, 24, 24);
         b->SetGroupIndex(1000);
         b->SetAllowAllUp(true);
