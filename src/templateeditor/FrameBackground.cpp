@@ -85,9 +85,13 @@ void TFrameTitleTemplate::SettingsPanelToBkgnd()
 void TFrameTitleTemplate::ShapeBgSolidMouseDown(TObject *)
 {
     ColorDialog->Color = ShapeBgSolid->Color();
-    if (!ColorDialog->Execute())
-        return;
-    ShapeBgSolid->SetColor(ColorDialog->Color);
+    if (ColorDialog->Execute())
+        SetBgSolidColour(ColorDialog->Color);
+}
+
+void TFrameTitleTemplate::SetBgSolidColour(TColor Colour)
+{
+    ShapeBgSolid->SetColor(Colour);
     FUpdatingComponents = true;
     ButtonBgSolid->SetChecked(true);
     FUpdatingComponents = false;

@@ -122,7 +122,9 @@ void TFrameTitleTemplate::UpdateComponents()
                 ButtonTextTexture,
                 ComboBoxTextGradientStyle,
                 CheckBoxTextShadow,
+                ButtonPipetteTextShadow,
                 CheckBoxTextConture,
+                ButtonPipetteTextConture,
                 CheckBoxProp1,
                 ShapeTextConture,
                 ShapeTextShadow,
@@ -134,21 +136,38 @@ void TFrameTitleTemplate::UpdateComponents()
                 ButtonDeleteText,
                 TrackBarTextAlpha},
                s.Text);
-        ShapeTextSolid->SetEnabled(s.TextSolid);
+        enable({ShapeTextSolid, ButtonPipetteTextSolid}, s.TextSolid);
         show({ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradientStyle}, s.TextGradientVisible);
         ButtonTextTexture->SetVisible(s.TextTextureVisible);
 
         enable({ButtonDeleteImage, TrackBarImageAlpha, CheckBoxImageShadow, CheckBoxImageConture,
-                ShapeImageConture, CheckBoxProp2, CheckBoxClipartMask, ButtonClipartMask},
+                ButtonPipetteImageSolid, ShapeImageConture, CheckBoxProp2, CheckBoxClipartMask,
+                ButtonClipartMask},
                s.Picture);
 
-        enable({ButtonDeleteShape, TrackBarShapeAlpha, CheckBoxShapeShadow, ShapeShapeShadow,
-                CheckBoxShapeConture, SmoothShapeShadow, TransparentShapeShadow, AngleShapeShadow,
-                SizeShapeShadow, ShapeShapeConture, CheckBoxProp3, RadioButtonShapeSolid,
-                RadioButtonShapeGradient, RadioButtonShapeTexture, ThickShapeConture, ShapeShapeGradient1,
-                ShapeShapeGradient2, ButtonShapeTexture, ComboBoxShapeGradientStyle},
+        enable({ButtonDeleteShape,
+                TrackBarShapeAlpha,
+                CheckBoxShapeShadow,
+                ButtonPipetteShapeShadow,
+                ShapeShapeShadow,
+                CheckBoxShapeConture,
+                ButtonPipetteShapeConture,
+                SmoothShapeShadow,
+                TransparentShapeShadow,
+                AngleShapeShadow,
+                SizeShapeShadow,
+                ShapeShapeConture,
+                CheckBoxProp3,
+                RadioButtonShapeSolid,
+                RadioButtonShapeGradient,
+                RadioButtonShapeTexture,
+                ThickShapeConture,
+                ShapeShapeGradient1,
+                ShapeShapeGradient2,
+                ButtonShapeTexture,
+                ComboBoxShapeGradientStyle},
                s.Shape);
-        ShapeShapeSolid->SetEnabled(s.ShapeSolid);
+        enable({ShapeShapeSolid, ButtonPipetteShapeSolid}, s.ShapeSolid);
         show({ShapeShapeGradient1, ShapeShapeGradient2, ComboBoxShapeGradientStyle}, s.ShapeGradientVisible);
         ButtonShapeTexture->SetVisible(s.ShapeTextureVisible);
         UpdateShapeOptionsLayout(s.ShapeOptions, s.TrapezeSlopeRight);

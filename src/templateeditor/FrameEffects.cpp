@@ -419,6 +419,12 @@ void TFrameTitleTemplate::LoadEffectsPage()
     PosBarPresetVal->SetPosition(ManagerEffects->FAlpha);
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChangePosMoving(Sender); };
     LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
+    try {
+        if (BrowserEffects->Enabled() && BrowserEffects->CanFocus())
+            BrowserEffects->SetFocus();
+    } catch (...) {
+        LogSwallowedException("TFrameTitleTemplate.LoadEffectsPage");
+    }
 }
 
 void TFrameTitleTemplate::MakeEffectsPreviewPicture()
@@ -434,7 +440,8 @@ void TFrameTitleTemplate::MakeEffectsPreviewPicture()
         TBitmap32 page;
         if (RenderPage(view, FirstPage(view), page, [](TBitmap32 &) {}) && page.Width() > 0 &&
             page.Height() > 0) {
-            const double k = 160.0 / std::max(page.Width(), page.Height());
+            const double side = std::max(1.0, std::round(160.0 * double(ScreenScale)));
+            const double k = side / std::max(page.Width(), page.Height());
             const int32_t w = std::max(1, int32_t(std::lround(page.Width() * k)));
             const int32_t h = std::max(1, int32_t(std::lround(page.Height() * k)));
             FVideoPreview->SetSize(w, h);

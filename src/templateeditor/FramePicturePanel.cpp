@@ -195,13 +195,21 @@ void TFrameTitleTemplate::ShapeImageContureMouseDown()
     if (FUpdatingComponents || conture == nullptr)
         return;
     ColorDialog->Color = WinColor(conture->Color());
-    if (!ColorDialog->Execute())
+    if (ColorDialog->Execute())
+        SetImageContureColour(ColorDialog->Color);
+}
+
+void TFrameTitleTemplate::SetImageContureColour(TColor Colour)
+{
+    auto *picture = dynamic_cast<TVyqLayerPicture *>(ProjectViewMenu->GetActiveLayer());
+    TVyqEffectConture *conture = picture != nullptr ? FirstConture(*picture) : nullptr;
+    if (conture == nullptr)
         return;
     {
         TVyqUpdateBracket bracket(*picture);
-        conture->SetColor(Color32(ColorDialog->Color));
+        conture->SetColor(Color32(Colour));
     }
-    ShapeImageConture->SetColor(ColorDialog->Color);
+    ShapeImageConture->SetColor(Colour);
     // A colour picked for a hidden contour shows it; the box's click applies the tab.
     if (!CheckBoxImageConture->Checked())
         CheckBoxImageConture->SetChecked(true);

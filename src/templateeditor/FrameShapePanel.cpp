@@ -140,7 +140,7 @@ void TFrameTitleTemplate::BuildShapePanel()
     // Contour and shadow.
     CheckBoxShapeConture = check("CheckBoxShapeConture", PanelPageShape, u"Контур", 8, 70, 90);
     ShapeShapeConture = swatch("ShapeShapeConture", PanelPageShape, 100, 70);
-    ThickShapeConture = bar("ThickShapeConture", PanelPageShape, 0, 100, 2, 150, 70, 230);
+    ThickShapeConture = bar("ThickShapeConture", PanelPageShape, 0, 100, 2, 172, 70, 208);
     ThickShapeConture->SetTag(10);
     CheckBoxShapeShadow = check("CheckBoxShapeShadow", PanelPageShape, u"Тень", 8, 102, 90);
     ShapeShapeShadow = swatch("ShapeShapeShadow", PanelPageShape, 100, 102);
@@ -581,13 +581,21 @@ void TFrameTitleTemplate::ShapeShapeShadowMouseDown()
     if (FUpdatingComponents || shadow == nullptr)
         return;
     ColorDialog->Color = WinColor(shadow->Color());
-    if (!ColorDialog->Execute())
+    if (ColorDialog->Execute())
+        SetShapeShadowColour(ColorDialog->Color);
+}
+
+void TFrameTitleTemplate::SetShapeShadowColour(TColor Colour)
+{
+    auto *shape = dynamic_cast<TVyqLayerShape *>(ProjectViewMenu->GetActiveLayer());
+    TVyqEffectShadow *shadow = shape != nullptr ? FirstShadow(*shape) : nullptr;
+    if (shadow == nullptr)
         return;
     {
         TVyqUpdateBracket bracket(*shape);
-        shadow->SetColor(Color32(ColorDialog->Color));
+        shadow->SetColor(Color32(Colour));
     }
-    ShapeShapeShadow->SetColor(ColorDialog->Color);
+    ShapeShapeShadow->SetColor(Colour);
     // Picking a shadow colour shows the shadow.
     FUpdatingComponents = true;
     CheckBoxShapeShadow->SetChecked(true);
@@ -601,13 +609,20 @@ void TFrameTitleTemplate::ShapeShapeContureMouseDown()
     if (FUpdatingComponents || shape == nullptr)
         return;
     ColorDialog->Color = WinColor(shape->Stroke()->Solid());
-    if (!ColorDialog->Execute())
+    if (ColorDialog->Execute())
+        SetShapeContureColour(ColorDialog->Color);
+}
+
+void TFrameTitleTemplate::SetShapeContureColour(TColor Colour)
+{
+    auto *shape = dynamic_cast<TVyqLayerShape *>(ProjectViewMenu->GetActiveLayer());
+    if (shape == nullptr)
         return;
     {
         TVyqUpdateBracket bracket(*shape);
-        shape->Stroke()->SetSolid(Color32(ColorDialog->Color));
+        shape->Stroke()->SetSolid(Color32(Colour));
     }
-    ShapeShapeConture->SetColor(ColorDialog->Color);
+    ShapeShapeConture->SetColor(Colour);
     FUpdatingComponents = true;
     CheckBoxShapeConture->SetChecked(true);
     FUpdatingComponents = false;

@@ -159,9 +159,9 @@ void TFrameTitleTemplate::BuildTextPanel()
 
     CheckBoxTextShadow = check("CheckBoxTextShadow", u"Тень", 8, 220, 70);
     ShapeTextShadow = swatch("ShapeTextShadow", 80, 220);
-    CheckBoxTextConture = check("CheckBoxTextConture", u"Контур", 130, 220, 80);
-    ShapeTextConture = swatch("ShapeTextConture", 212, 220);
-    ThickTextConture = bar("ThickTextConture", 100, 0, 258, 220, 190);
+    CheckBoxTextConture = check("CheckBoxTextConture", u"Контур", 152, 220, 80);
+    ShapeTextConture = swatch("ShapeTextConture", 234, 220);
+    ThickTextConture = bar("ThickTextConture", 100, 0, 306, 220, 142);
     ThickTextConture->SetTag(10);
     ThickTextConture->OnChange = [this](TObject *) { ThickTextContureChange(); };
     ThickTextConture->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
@@ -410,12 +410,17 @@ void TFrameTitleTemplate::ShapeTextSolidMouseDown(TObject *Sender)
         swatch == ShapeTextSolid || swatch == ShapeTextGradient1 || swatch == ShapeTextGradient2;
     if (fillSwatch && chosen == swatch->Color() && text->Fill()->Solid() == Color32(chosen))
         return;
-    swatch->SetColor(chosen);
+    SetTextSwatchColour(swatch, chosen);
+}
+
+void TFrameTitleTemplate::SetTextSwatchColour(TPanel *Swatch, TColor Colour)
+{
+    Swatch->SetColor(Colour);
     // Picking a shadow or contour colour shows it.
     FUpdatingComponents = true;
-    if (swatch == ShapeTextShadow)
+    if (Swatch == ShapeTextShadow)
         CheckBoxTextShadow->SetChecked(true);
-    if (swatch == ShapeTextConture)
+    if (Swatch == ShapeTextConture)
         CheckBoxTextConture->SetChecked(true);
     FUpdatingComponents = false;
     TextChange(false);

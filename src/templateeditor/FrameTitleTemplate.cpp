@@ -181,6 +181,7 @@ void TFrameTitleTemplate::BuildControls()
     BuildTabs();
     BuildViewMenu();
     BuildBackground();
+    BuildColourPickers();
 
     TimerView = MakeTimer(this, "TimerView", 100);
     TimerView->SetOnTimer([this](TObject *) {
@@ -458,6 +459,7 @@ void TFrameTitleTemplate::FrameClose()
 {
     FClose = true;
     try {
+        ReleasePipettes();
         if (Playing())
             ButtonPlayClick(ButtonPlay);
         TimerView->SetEnabled(false);

@@ -25,6 +25,7 @@ class TImageEnMView;
 class TListBox;
 class TTrackBar;
 class TUpdaterCurrPresetPage;
+class TApplicationEvents;
 class IPresetThumbnailHost;
 class TButton;
 class TColorDialog;
@@ -56,6 +57,7 @@ class TVyqProjectView;
 class TVyqView;
 
 struct TLayerAnimationRec;
+struct TMsg;
 
 // The animation controls of one kind of layer; their names carry the kind ("Text", "Image" or
 // "Shape"), e.g. ComboBoxTextAnimationIn, DecimalSpinEditImageAnimTimeOut, ShapeTypeDrawDirection.
@@ -434,6 +436,21 @@ public:
     // The display name of an effect category row.
     QString CategoryName(int32_t Row) const;
 
+    // Eyedroppers: while one of these is down, the next left click on the page takes the colour
+    // of the page's own picture under it into the button's swatch and applies it; a click anywhere
+    // else only releases them. At most one is down.
+    TSpeedButton *ButtonPipetteTextSolid = nullptr;
+    TSpeedButton *ButtonPipetteTextShadow = nullptr;
+    TSpeedButton *ButtonPipetteTextConture = nullptr;
+    TSpeedButton *ButtonPipetteImageSolid = nullptr;
+    TSpeedButton *ButtonPipetteShapeSolid = nullptr;
+    TSpeedButton *ButtonPipetteShapeShadow = nullptr;
+    TSpeedButton *ButtonPipetteShapeConture = nullptr;
+    TSpeedButton *ButtonPipetteBgSolid = nullptr;
+    bool PipetteArmed() const;
+    // A left click of the application; true when it picked a colour (the click is then used up).
+    bool PipetteClick(const TMsg &Msg);
+
     // Layer records and ids.
     void AddLayerAnimationRec(TVyqLayer *Layer);
     void DeleteEmptyTextLayers();
@@ -470,11 +487,20 @@ private:
     // The record of the active layer when it is of Kind (any kind for None) and may be written.
     TLayerAnimationRec *ActiveAnimationRec(TEditLayerKind Kind);
     void SetupFolders();
+    void BuildColourPickers();
+    void ReleasePipettes();
+    // What a swatch's colour dialog does with the chosen colour; the eyedroppers do the same.
+    void SetTextSwatchColour(TPanel *Swatch, TColor Colour);
+    void SetShapeShadowColour(TColor Colour);
+    void SetShapeContureColour(TColor Colour);
+    void SetImageContureColour(TColor Colour);
+    void SetBgSolidColour(TColor Colour);
     void PaintEffects(TBitmap32 &Picture);
     void ShowFailure(const QString &Key);
     void FocusView();
 
     TTemplateEditorHost *FHost = nullptr;
+    TApplicationEvents *FPickerEvents = nullptr;
     bool FClose = false;
     int64_t FDuration = 0;
     double FFrameDuration = 50;

@@ -1,11 +1,12 @@
 #include "src/templateeditor/VisibleLayerWorker.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QObject>
 
 #include <chrono>
 
-// Shared with the calls posted to the main thread, which may outlive the worker.
+// Shared by the thread and the receiver of its requests.
 struct TVisibleLayerWorker::TState {
     std::function<void(int64_t)> Pass;
     std::atomic<bool> Alive{true}; // read and cleared on the main thread only
@@ -17,10 +18,35 @@ struct TVisibleLayerWorker::TState {
     std::atomic<int64_t> Shown{-1};
 };
 
+// Runs the passes the worker asks for. The request is a bare event, so nothing of ours is made on
+// the worker's side and handed over through the queue.
+class TVisibleLayerWorker::TReceiver : public QObject
+{
+public:
+    explicit TReceiver(std::shared_ptr<TState> State) : FState(std::move(State)) {}
+
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        FState->Pending = false;
+        if (FState->Alive) {
+            const int64_t t = FState->Time;
+            FState->Pass(t);
+            FState->Shown = t;
+        }
+        return true;
+    }
+
+private:
+    const std::shared_ptr<TState> FState;
+};
+
 TVisibleLayerWorker::TVisibleLayerWorker(std::function<void(int64_t)> Pass)
     : FState(std::make_shared<TState>())
 {
     FState->Pass = std::move(Pass);
+    FReceiver = std::make_unique<TReceiver>(FState);
     FThread = std::thread([this] { Execute(); });
 }
 
@@ -71,6 +97,7 @@ void TVisibleLayerWorker::Stop()
     FWake.notify_all();
     if (FThread.joinable())
         FThread.join();
+    FReceiver.reset();
 }
 
 void TVisibleLayerWorker::Execute()
@@ -83,21 +110,10 @@ void TVisibleLayerWorker::Execute()
         FWake.wait_for(lock, idle ? 50ms : 1ms, [&] { return state->Stop.load(); });
         if (state->Stop || idle || state->Time == state->Shown || state->Pending.exchange(true))
             continue;
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app == nullptr) {
+        if (QCoreApplication::instance() == nullptr) {
             state->Pending = false;
             continue;
         }
-        QMetaObject::invokeMethod(
-            app,
-            [state] {
-                state->Pending = false;
-                if (!state->Alive)
-                    return;
-                const int64_t t = state->Time;
-                state->Pass(t);
-                state->Shown = t;
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(FReceiver.get(), new QEvent(QEvent::User));
     }
 }

@@ -32,9 +32,12 @@ public:
 
 private:
     struct TState;
+    class TReceiver;
     void Execute();
 
     std::shared_ptr<TState> FState;
+    // Lives on the main thread; goes after the thread, taking any request still queued with it.
+    std::unique_ptr<TReceiver> FReceiver;
     std::mutex FLock;
     std::condition_variable FWake;
     std::thread FThread;

@@ -73,13 +73,16 @@ TEST_F(TemplateControlStateTest, EachKindEnablesOnlyItsOwnControls)
         EXPECT_EQ(F->MenuItem(QStringLiteral("ItemCopy"))->Enabled(), any) << c.Name;
         for (TControl *text : std::initializer_list<TControl *>{
                  F->MemoText, F->ComboBoxFonts, F->ButtonFontStyle1, F->CheckBoxTextShadow,
-                 F->AngleTextShadow, F->TrackBarTextAlpha, F->ButtonDeleteText})
+                 F->AngleTextShadow, F->TrackBarTextAlpha, F->ButtonDeleteText, F->ButtonPipetteTextSolid,
+                 F->ButtonPipetteTextConture})
             EXPECT_EQ(text->Enabled(), c.Text) << c.Name << " " << text->Name().toStdString();
-        for (TControl *image : std::initializer_list<TControl *>{
-                 F->TrackBarImageAlpha, F->CheckBoxClipartMask, F->ButtonDeleteImage})
+        for (TControl *image :
+             std::initializer_list<TControl *>{F->TrackBarImageAlpha, F->CheckBoxClipartMask,
+                                               F->ButtonDeleteImage, F->ButtonPipetteImageSolid})
             EXPECT_EQ(image->Enabled(), c.Picture) << c.Name << " " << image->Name().toStdString();
         for (TControl *shape : std::initializer_list<TControl *>{
-                 F->TrackBarShapeAlpha, F->RadioButtonShapeSolid, F->CheckBoxProp3, F->ButtonDeleteShape})
+                 F->TrackBarShapeAlpha, F->RadioButtonShapeSolid, F->CheckBoxProp3, F->ButtonDeleteShape,
+                 F->ButtonPipetteShapeSolid, F->ButtonPipetteShapeShadow})
             EXPECT_EQ(shape->Enabled(), c.Shape) << c.Name << " " << shape->Name().toStdString();
         // The kind being edited has its transparency label in the dark colour.
         EXPECT_EQ(F->LabelTextAlpha->Font().Color == TColor(0x212121), c.Text) << c.Name;
