@@ -19,6 +19,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
@@ -37,8 +38,11 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -77,6 +81,9 @@ void TEffectsPage::CreateComponents()
     ListBoxPresetCategoryesList->SetName(QStringLiteral("ListBoxPresetCategoryesList"));
     ListBoxPresetCategoryesList->SetParent(PanelEffectCtg);
     ListBoxPresetCategoryesList->SetAlign(alClient);
+    ListBoxPresetCategoryesList->SetStyle(lbOwnerDrawFixed);
+    ListBoxPresetCategoryesList->SetItemHeight(30);
+    ListBoxPresetCategoryesList->SetColor(TColor(0xF4F4F4));
     PanelPresetVal = new TPanel(&FForm);
     PanelPresetVal->SetName(QStringLiteral("PanelPresetVal"));
     PanelPresetVal->SetParent(PageEffects);
@@ -161,6 +168,16 @@ void TEffectsPage::CreateComponents()
     ListBoxPresetCategoryesList->OnClick = [this](TObject *Sender) {
         ListBoxPresetCategoryesListClick(Sender);
     };
+    ListBoxPresetCategoryesList->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
+                                                     TOwnerDrawState State) {
+        ListBoxPresetCategoryesListDrawItem(Index, Rect, State.Contains(odSelected));
+    };
+    ListBoxPresetCategoryesList->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        ListBoxPresetCategoryesListMouseMove(X, Y);
+    };
+    ListBoxPresetCategoryesList->OnMouseLeave = [this](TObject *) {
+        ListBoxPresetCategoryesListMouseLeave();
+    };
     BrowserImages->OnDblClick = [this](TObject *Sender) { BrowserImagesDblClick(Sender); };
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
@@ -178,6 +195,83 @@ void TEffectsPage::CreateComponents()
     ActionsNewCtgEffects->LoadNewCtgEffectsFromFile(
         ProgramFolder + QStringLiteral("Data/Presets/NewEffectCtg.dat"), true);
     ExistsNewExtraEffects(*ActionsNewCtgEffects, *ActionsNewEffects);
+    ImageListCtgEffectsLoad();
+}
+
+void TEffectsPage::ImageListCtgEffectsLoad()
+{
+    Bitmap32ListCtgEffects.clear();
+    const QDir folder(ProgramFolder + QStringLiteral("Data/EffectImageCtg/"));
+    for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        QImage icon(folder.filePath(file));
+        if (icon.isNull())
+            continue;
+        if (icon.width() > 21 || icon.height() > 21)
+            icon = icon.scaled(21, 21, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Bitmap32ListCtgEffects.push_back(icon);
+    }
+}
+
+bool TEffectsPage::IsNewCategory(int32_t Row) const
+{
+    if (ActionsNewCtgEffects == nullptr || !FCatalogue || Row < 0 ||
+        Row >= FCatalogue->CategoryesList->Count())
+        return false;
+    const QString folder = FCatalogue->CategoryesList->Strings(Row);
+    return ActionsNewCtgEffects->IsNewCtg(folder) ||
+           ActionsNewCtgEffects->IsNewCtg(Names.CategoryName(folder));
+}
+
+void TEffectsPage::ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRect &Rect, bool Selected)
+{
+    TListBox &list = *ListBoxPresetCategoryesList;
+    if (Index < 0 || Index >= list.Count())
+        return;
+    TCategoryRowLook row;
+    row.Selected = Selected && Index == list.ItemIndex();
+    row.Hot = Index == FListCtgEffectsIndexMouse;
+    if (size_t(3 * Index) < Bitmap32ListCtgEffects.size())
+        row.Icon = &Bitmap32ListCtgEffects[size_t(3 * Index)];
+    row.Caption = list.Items().Strings(Index);
+    if (IsNewCategory(Index))
+        row.Badge = &FNewBadge;
+    TCanvas &canvas = *list.Canvas();
+    canvas.Font() = list.Font();
+    DrawCategoryRow(canvas, Rect, list.Color(), row);
+}
+
+void TEffectsPage::ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y)
+{
+    TListBox &list = *ListBoxPresetCategoryesList;
+    const int32_t hot = list.ItemAtPos({X, Y}, true);
+    if (hot >= 0)
+        UpdateCategoryRowHint(list, list.Items().Strings(hot), IsNewCategory(hot) ? FNewBadge.width() : 0);
+    if (hot == FListCtgEffectsIndexMouse)
+        return;
+    FListCtgEffectsIndexMouse = hot;
+    list.SetCursor(hot >= 0 ? crHandPoint : crDefault);
+    list.Invalidate();
+}
+
+void TEffectsPage::ListBoxPresetCategoryesListMouseLeave()
+{
+    ListBoxPresetCategoryesList->SetCursor(crDefault);
+    if (FListCtgEffectsIndexMouse == -1)
+        return;
+    FListCtgEffectsIndexMouse = -1;
+    ListBoxPresetCategoryesList->Invalidate();
+}
+
+void TEffectsPage::PanelEffectCtgCalcWidth()
+{
+    TListBox &list = *ListBoxPresetCategoryesList;
+    std::vector<TCategoryName> names;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        names.push_back({list.Items().Strings(i), IsNewCategory(i)});
+    const int32_t extra = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          list.Margins().Left() + list.Margins().Right();
+    PanelEffectCtg->SetWidth(CategoryColumnWidth(WidestCategoryName(list.Font(), names, FNewBadge.width()),
+                                                 extra, double(ScreenScale)));
 }
 
 void TEffectsPage::BrowserImagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas)
@@ -230,6 +324,8 @@ void TEffectsPage::FillCategoryList()
     ListBoxPresetCategoryesList->Items().Clear();
     for (int32_t i = 0; i < FCatalogue->CategoryesList->Count(); ++i)
         ListBoxPresetCategoryesList->Items().Add(Names.CategoryName(FCatalogue->CategoryesList->Strings(i)));
+    PanelEffectCtgCalcWidth();
+    AlignWidthPanelsCtg(FForm);
 }
 
 void TEffectsPage::InitLangResource()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class TActionsNewCtgEffects;
 class TActionsNewEffects;
@@ -90,6 +91,14 @@ public:
     // The "new" badge over a preset whose base name the new-item marks list.
     void BrowserImagesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
 
+    // The category rows: icon, name and the "new" badge; a name cut short shows as the hint.
+    void ImageListCtgEffectsLoad();
+    void ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRect &Rect, bool Selected);
+    void ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y);
+    void ListBoxPresetCategoryesListMouseLeave();
+    // The category column as wide as its widest name.
+    void PanelEffectCtgCalcWidth();
+
     // IPresetThumbnailHost
     QString PresetCategoryCaption() override { return FCategoryCaption; }
     void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override;
@@ -146,6 +155,11 @@ private:
     // The clip item the working copy was read from.
     std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
     QImage FNewBadge;
+    // Three icons per category row (normal, hover, chosen), in file name order.
+    std::vector<QImage> Bitmap32ListCtgEffects;
+    int32_t FListCtgEffectsIndexMouse = -1;
+    // Whether the category of Row is marked new, by its folder or its shown name.
+    bool IsNewCategory(int32_t Row) const;
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
 };

@@ -1,6 +1,8 @@
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -14,10 +16,12 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/shell/FileLists.h"
+#include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/sharedforms/HintOverlays.h"
@@ -108,6 +112,33 @@ void TTransitionsPage::CreateComponents()
     ListBoxTransitionCtg->SetParent(PanelCtgTransitions);
     ListBoxTransitionCtg->SetAlign(alClient);
     ListBoxTransitionCtg->SetTag(-1);
+    ListBoxTransitionCtg->SetStyle(lbOwnerDrawFixed);
+    ListBoxTransitionCtg->SetItemHeight(30);
+    ListBoxTransitionCtg->SetColor(TColor(0xF4F4F4));
+    ListBoxTransitionCtg->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
+                                              TOwnerDrawState State) {
+        ListBoxTransitionCtgDrawItem(Index, Rect, State.Contains(odSelected));
+    };
+    ListBoxTransitionCtg->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        ListBoxTransitionCtgMouseMove(X, Y);
+    };
+    ListBoxTransitionCtg->OnMouseLeave = [this](TObject *) { ListBoxTransitionCtgMouseLeave(); };
+    FNewBadge = NewItemBadgeImage();
+    const QString folder = ProgramFolder + QStringLiteral("Transitions/");
+    ActionsNewTransitions = std::make_unique<TActionsNewTransitions>();
+    ActionsNewTransitions->LoadNewTransitionsFromFile(folder + QStringLiteral("NewTransitions.dat"), true);
+    ActionsNewCtgTransitions = std::make_unique<TActionsNewCtgTransitions>();
+    ActionsNewCtgTransitions->LoadNewCtgTransitionsFromFile(folder + QStringLiteral("NewTransitionCtg.dat"),
+                                                            true);
+    for (int32_t i = 0; i < 5; ++i) {
+        const QImage icon(ProgramFolder + QStringLiteral("Transitions/CtgIcons/%1.png").arg(i));
+        if (icon.isNull())
+            break;
+        ImageListCtgTransition.push_back(
+            icon.width() > 21 || icon.height() > 21
+                ? icon.scaled(21, 21, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : icon);
+    }
     PanelTransitionButtons = new TPanel(&FForm);
     PanelTransitionButtons->SetName(QStringLiteral("PanelTransitionButtons"));
     PanelTransitionButtons->SetParent(PageTransitions);
@@ -140,6 +171,10 @@ void TTransitionsPage::CreateComponents()
     ListBoxTransitionCtg->OnClick = [this](TObject *Sender) { ListBoxTransitionCtgClick(Sender); };
     ImageEnMViewTransitions->OnDblClick = [this](TObject *Sender) {
         ImageEnMViewTransitionsDblClick(Sender);
+    };
+    ImageEnMViewTransitions->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t,
+                                                   const TRect &ImageRect, TCanvas *Canvas) {
+        ImageEnMViewTransitionsImageDraw2(Idx, ImageRect, Canvas);
     };
     ImageEnMViewTransitions->OnClick = [this](TObject *) { TransitionButtonsTestEnable(); };
     ImageEnMViewTransitions->OnImageSelect = [this](TObject *, int32_t Idx) {
@@ -224,6 +259,87 @@ void TTransitionsPage::ListCtgTransitionsInit()
         ListBoxTransitionCtg->SetItemIndex(chosen);
     else if (ListBoxTransitionCtg->Items().Count() > 0)
         ListBoxTransitionCtg->SetItemIndex(0);
+    PanelCtgTransitionsCalcWidth();
+    AlignWidthPanelsCtg(FForm);
+}
+
+bool TTransitionsPage::IsNewCategory(int32_t Row) const
+{
+    return ActionsNewCtgTransitions != nullptr && Row >= 0 && Row < FCategoryKeys.size() &&
+           ActionsNewCtgTransitions->IsNewCtg(FCategoryKeys[Row]);
+}
+
+bool TTransitionsPage::IsNewTransition(const QString &Name, int32_t Tag) const
+{
+    return ActionsNewTransitions != nullptr &&
+           (ActionsNewTransitions->IsNewTransitions(Name) || ActionsNewTransitions->IsNewTransitions(Tag));
+}
+
+void TTransitionsPage::ImageEnMViewTransitionsImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas)
+{
+    // A badge that cannot be drawn is left out: the browser draws on.
+    try {
+        TImageEnMView &view = *ImageEnMViewTransitions;
+        if (Canvas == nullptr || FNewBadge.isNull() || Idx < 0 || Idx >= view.ImageCount() ||
+            !IsNewTransition(view.ImageBottomText(Idx), int32_t(view.ImageTag(Idx))))
+            return;
+        Canvas->Draw(ImageRect.Right - FNewBadge.width(), ImageRect.Top + 2, FNewBadge);
+    } catch (const std::exception &) {
+        LogSwallowedException("TTransitionsPage.ImageEnMViewTransitionsImageDraw2");
+    }
+}
+
+void TTransitionsPage::ListBoxTransitionCtgDrawItem(int32_t Index, const TRect &Rect, bool Selected)
+{
+    TListBox &list = *ListBoxTransitionCtg;
+    if (Index < 0 || Index >= list.Count())
+        return;
+    TCategoryRowLook row;
+    row.Selected = Selected && Index == list.ItemIndex();
+    row.Hot = Index == FListBoxTransitionCtgIndexMouse;
+    if (size_t(Index) < ImageListCtgTransition.size())
+        row.Icon = &ImageListCtgTransition[size_t(Index)];
+    row.IconLeft = 6;
+    row.Caption = list.Items().Strings(Index);
+    if (IsNewCategory(Index))
+        row.Badge = &FNewBadge;
+    TCanvas &canvas = *list.Canvas();
+    canvas.Font() = list.Font();
+    DrawCategoryRow(canvas, Rect, list.Color(), row);
+}
+
+void TTransitionsPage::ListBoxTransitionCtgMouseMove(int32_t X, int32_t Y)
+{
+    TListBox &list = *ListBoxTransitionCtg;
+    const int32_t hot = list.ItemAtPos({X, Y}, true);
+    if (hot >= 0)
+        UpdateCategoryRowHint(list, list.Items().Strings(hot), IsNewCategory(hot) ? FNewBadge.width() : 0);
+    if (hot == FListBoxTransitionCtgIndexMouse)
+        return;
+    FListBoxTransitionCtgIndexMouse = hot;
+    list.SetCursor(hot >= 0 ? crHandPoint : crDefault);
+    list.Invalidate();
+}
+
+void TTransitionsPage::ListBoxTransitionCtgMouseLeave()
+{
+    ListBoxTransitionCtg->SetCursor(crDefault);
+    if (FListBoxTransitionCtgIndexMouse == -1)
+        return;
+    FListBoxTransitionCtgIndexMouse = -1;
+    ListBoxTransitionCtg->Invalidate();
+}
+
+void TTransitionsPage::PanelCtgTransitionsCalcWidth()
+{
+    // Measured by the names the rows show, so that none is cut short.
+    TListBox &list = *ListBoxTransitionCtg;
+    std::vector<TCategoryName> names;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        names.push_back({list.Items().Strings(i), IsNewCategory(i)});
+    PanelCtgTransitions->SetWidth(
+        CategoryColumnWidth(WidestCategoryName(list.Font(), names, FNewBadge.width()),
+                            list.Margins().Left() + list.Margins().Right(), double(ScreenScale)));
 }
 
 void TTransitionsPage::InitLangResource()
@@ -315,7 +431,8 @@ void TTransitionsPage::LoadTransitionsToCtg(int32_t IndexCtg)
         for (const TPicture &p : FPictures)
             shown.push_back(&p);
         std::stable_sort(shown.begin(), shown.end(), [this](const TPicture *a, const TPicture *b) {
-            return CompareTransitionThumbs(a->Name, false, b->Name, false, FSortList) < 0;
+            return CompareTransitionThumbs(a->Name, IsNewTransition(a->Name, a->Index), b->Name,
+                                           IsNewTransition(b->Name, b->Index), FSortList) < 0;
         });
     } else if (size_t(IndexCtg) < FMembers.size()) {
         // Members outside the table are skipped; the rest keep the file's order.

@@ -2,13 +2,19 @@
 // The transitions page of the side pages: the categories, the browser of every transition, the
 // icons the timeline draws for a clip's transition, and the gestures that give transitions to
 // clips (double click, to all clips, at random).
+#include "platform/gr32/GR32.h"
+
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class TActionsNewCtgTransitions;
+class TActionsNewTransitions;
 class TBitmap32;
+class TCanvas;
 class TCatalogueDrag;
 class TButton;
 class TImageEnMView;
@@ -42,6 +48,14 @@ public:
     void TimerTransitionHintTimer(TObject *Sender);
 
     void ListBoxTransitionCtgClick(TObject *Sender);
+    // The "new" badge over a transition the new-item marks list.
+    void ImageEnMViewTransitionsImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
+    // The category rows: icon, name and the "new" badge; a name cut short shows as the hint.
+    void ListBoxTransitionCtgDrawItem(int32_t Index, const TRect &Rect, bool Selected);
+    void ListBoxTransitionCtgMouseMove(int32_t X, int32_t Y);
+    void ListBoxTransitionCtgMouseLeave();
+    // The category column as wide as its widest name.
+    void PanelCtgTransitionsCalcWidth();
     void LoadTransitionsToCtg(int32_t IndexCtg);
     void ImageEnMViewTransitionsDblClick(TObject *Sender);
     void BitBtnSelectTransitionAllClick(TObject *Sender);
@@ -68,11 +82,16 @@ public:
     TButton *BitBtnSelectTransitionAll = nullptr;
     TButton *BitBtnRandomTransitions = nullptr;
     TTimer *TimerTransitionHint = nullptr;
+    // The new-item marks of transitions and of their categories.
+    std::unique_ptr<TActionsNewTransitions> ActionsNewTransitions;
+    std::unique_ptr<TActionsNewCtgTransitions> ActionsNewCtgTransitions;
     // The frame the first-use hint points at: the second thumbnail of the browser's second row.
     TPanel *ImageTransitionsHint = nullptr;
 
 private:
     struct TPicture;
+    bool IsNewCategory(int32_t Row) const;
+    bool IsNewTransition(const QString &Name, int32_t Tag) const;
     void AfterEdit(bool Changed);
     // The pictures and the timeline's icons, read once.
     void LoadPictures();
@@ -88,4 +107,8 @@ private:
     std::unique_ptr<TTransitionPreview> FPreview;
     bool FLoaded = false;
     bool FPicturesLoaded = false;
+    // Icons of the first category rows.
+    std::vector<QImage> ImageListCtgTransition;
+    QImage FNewBadge;
+    int32_t FListBoxTransitionCtgIndexMouse = -1;
 };

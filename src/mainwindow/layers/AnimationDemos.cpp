@@ -1,14 +1,12 @@
 // The animation demos: a pointer resting on an icon of the text or picture page's animation
 // browsers plays, over that icon, a short looping picture of what the animation does.
-#include "platform/gr32/Bitmap32.h"
-#include "platform/imageio/GifReader.h"
-#include "platform/rtl/SwallowedException.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/layers/GifDemo.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 
 #include <QFileInfo>
@@ -164,41 +162,15 @@ void TLayerOptionsPanel::ShowClipartOutDemo(int32_t Index)
 
 void TLayerOptionsPanel::ShowAnimDemo(TImage32 *Image, const QString &File)
 {
-    if (!Gif) {
-        Gif = std::make_unique<TGifReader>();
-        Gif->OnChange = [this] { GifAnimDemoPaint(); };
-    }
-    Gif->SetAnimate(false);
-    if (!QFileInfo(File).isFile() || !Gif->LoadFromFile(File)) {
+    if (!AnimDemo)
+        AnimDemo = std::make_unique<TGifDemo>();
+    if (!AnimDemo->Play(*Image, File))
         StopGifAnimDemos();
-        return;
-    }
-    Image->SetVisible(false);
-    Gif->Loop = true;
-    Gif->SetCurrentIndex(0);
-    Image->SetVisible(true);
-    Image->BringToFront();
-    GifAnimDemoPaint();
-    Gif->SetAnimate(true);
 }
 
-void TLayerOptionsPanel::GifAnimDemoPaint()
+const TGifReader *TLayerOptionsPanel::DemoGif() const
 {
-    try {
-        TBitmap32 frame;
-        bool drawn = false;
-        for (TImage32 *image : {GifTextDemoIn, GifTextDemoOut, GifClipartDemoIn, GifClipartDemoOut}) {
-            if (!image->Visible())
-                continue;
-            if (!drawn) {
-                Gif->RenderCurrent(frame);
-                drawn = true;
-            }
-            image->SetBitmap(frame);
-        }
-    } catch (...) {
-        LogSwallowedException("TMainForm.GifAnimDemoPaint", QString());
-    }
+    return AnimDemo ? AnimDemo->Reader() : nullptr;
 }
 
 void TLayerOptionsPanel::StopGifAnimDemos()
@@ -207,8 +179,8 @@ void TLayerOptionsPanel::StopGifAnimDemos()
         return;
     TimerGifAnim->SetEnabled(false);
     TimerGifAnim->SetTag(0);
-    if (Gif)
-        Gif->SetAnimate(false);
+    if (AnimDemo)
+        AnimDemo->Stop();
     for (TImage32 *image : {GifTextDemoIn, GifTextDemoOut, GifClipartDemoIn, GifClipartDemoOut}) {
         image->SetVisible(false);
         image->SetTag(0);

@@ -5,6 +5,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/layers/GifDemo.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/sharedforms/FormDrag.h"

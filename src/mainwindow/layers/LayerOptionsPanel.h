@@ -20,6 +20,9 @@ class TMainForm;
 class TActionsNewTextStyles;
 class TActionsNewTitles;
 class TActionsNewCtgTitles;
+class TActionsNewPictures;
+class TGifDemo;
+class TActionsNewCtgPictures;
 class TPreviewMouse;
 class TBitmap32;
 class TEdit;
@@ -517,6 +520,31 @@ public:
     void ListCtgPicturesClick(TObject *Sender);
     void LoadPicturesBrowserAll();
     void LoadPicturesBrowser(int32_t Row);
+    // The category rows, the badges and the thumbnails' moving previews
+    // (layers/PicturesPageView.cpp): a row shows its icon, name and "new" badge, a name cut short
+    // shows as the hint.
+    void WirePicturesPageView();
+    void ImageListCtgPicturesLoad();
+    void ListCtgPicturesDrawItem(int32_t Index, const TRect &Rect, bool Selected);
+    void ListCtgPicturesMouseMove(int32_t X, int32_t Y);
+    void ListCtgPicturesMouseLeave();
+    // The "new" badge over a picture the new-item marks list.
+    void BrowserPicturesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
+    // The category columns of the pictures and titles pages as wide as their widest names.
+    void PanelCtgPicturesCalcWidth();
+    void PanelCtgTitlesCalcWidth();
+    TPanel *PictureCategoryColumn() const { return PanelCtgPictures; }
+    TPanel *TitleCategoryColumn() const { return PanelTitleCtg; }
+    // The moving preview of a GIF picture: resting the pointer on its thumbnail plays it there a
+    // moment later; another thumbnail, the add tile, a drag or leaving the browser stops it.
+    void BrowserPicturesHover(int32_t X, int32_t Y);
+    void BrowserPicturesMouseLeave();
+    void TimerGifClipartAnimTimer(TObject *Sender);
+    void ShowPictureGifDemo(int32_t Index);
+    void StopPictureGifDemo();
+    TImage32 *PictureGifDemoImage() const { return GifClipartDemo; }
+    TTimer *PictureGifDemoTimer() const { return TimerGifClipartAnim; }
+    const TGifReader *PictureGif() const;
     // The chosen picture a sticker at the page's centre on a 7 s track at the cursor, one undo step.
     void ButtonAddStickerClick(TObject *Sender);
     // The chosen picture into the active sticker, one undo step.
@@ -621,7 +649,7 @@ public:
     // The demo picture of a browser, none for another control.
     TImage32 *DemoImage(const TObject *Browser) const;
     // The demo playing or last played, none before the first.
-    const TGifReader *DemoGif() const { return Gif.get(); }
+    const TGifReader *DemoGif() const;
     TTimer *DemoTimer() const { return TimerGifAnim; }
 
     // ---- First-use overlays of the titles page (layers/TitlesPageHints.cpp) ----
@@ -629,6 +657,8 @@ public:
     // Arms the hint of the shown type once per run: the titles hint for the titles, the texts hint
     // for the texts while the storyboard has clips and no text layer.
     void ArmTitlesPageHint();
+    // The texts hint alone, on the same conditions: also armed once clips have been added.
+    void ArmTextTitlesHint();
     void TimerTitlesHintTimer(TObject *Sender);
     void TimerTextTitlesHintTimer(TObject *Sender);
     TTimer *TitlesHintTimer() const { return TimerTitlesHint; }
@@ -749,9 +779,8 @@ private:
     TImage32 *GifClipartDemoIn = nullptr;
     TImage32 *GifClipartDemoOut = nullptr;
     TTimer *TimerGifAnim = nullptr;
-    std::unique_ptr<TGifReader> Gif;
+    std::unique_ptr<TGifDemo> AnimDemo;
     void ShowAnimDemo(TImage32 *Image, const QString &File);
-    void GifAnimDemoPaint();
     // The titles page's first-use overlays, their timers' Tag 1 once tried, and the invisible
     // markers placed over the thumbnail they point at.
     TTimer *TimerTitlesHint = nullptr;
@@ -1014,6 +1043,19 @@ private:
     TImageEnMView *BrowserPictures = nullptr;
     QStringList PictureCategoryKeys;
     QStringList AssociatePicturesCtgNames;
+    // Category icons, row n's at n; the new-item marks of pictures and of their categories.
+    std::vector<QImage> Bitmap32ListCtgPictures;
+    std::unique_ptr<TActionsNewPictures> ActionsNewPictures;
+    std::unique_ptr<TActionsNewCtgPictures> ActionsNewCtgPictures;
+    int32_t FListCtgPicturesIndexMouse = -1;
+    bool IsNewPictureCategory(int32_t Row) const;
+    // The GIF preview over a thumbnail (its Tag the thumbnail, 0 none), the timer that starts a
+    // pending one (Tag 1), the thumbnail the pointer last rested on (-1 none).
+    TImage32 *GifClipartDemo = nullptr;
+    TTimer *TimerGifClipartAnim = nullptr;
+    std::unique_ptr<TGifDemo> GifClipart;
+    int32_t FPictureHoverIndex = -1;
+    bool IsGifPicture(int32_t Index) const;
     QStringList ExcludePictures;
     // The thumbnail pressed (-2 none), a drag armed, the press point and the grab offset.
     int32_t FDragPictureIndex = -1;
@@ -1033,6 +1075,8 @@ private:
     std::vector<QImage> Bitmap32ListCtgTitles;
     std::unique_ptr<TActionsNewCtgTitles> ActionsNewCtgTitles;
     int32_t FListTitleCtgIndexMouse = -1;
+    // Whether a title category is marked new, by its key or its shown name.
+    bool IsNewTitleCategory(const QString &Key) const;
     // Each list's chosen row at the last key press.
     int32_t ListBoxSimpleTextCtgItemIndex = -1;
     int32_t ListBoxTitleCtgItemIndex = -1;

@@ -131,6 +131,7 @@ void TLayerOptionsPanel::WirePicturesPage()
     BrowserPictures->SetVertBorder(12);
     BrowserPictures->SetSelectionWidth(3);
     BrowserPictures->SetTextHeight(0);
+    BrowserPictures->SetThumbnailsBackground(TColor(0xEEEEEE));
 
     ListCtgPictures->OnClick = [this](TObject *S) { ListCtgPicturesClick(S); };
     BrowserPictures->OnDblClick = [this](TObject *S) { BrowserPicturesDblClick(S); };
@@ -148,6 +149,7 @@ void TLayerOptionsPanel::WirePicturesPage()
         if (Key == QChar(13))
             BrowserPicturesKeyPress(S);
     };
+    WirePicturesPageView();
     ListCtgPicturesInit(true);
 }
 
@@ -392,6 +394,7 @@ void TLayerOptionsPanel::BrowserPicturesMouseDown(TObject *, TMouseButton Button
 void TLayerOptionsPanel::BrowserPicturesMouseMove(TObject *Sender, TShiftState Shift, int32_t X, int32_t Y)
 {
     BrowserPictures->SetCursor(BrowserPictures->ImageAtPos(X, Y) >= 0 ? crHandPoint : crDefault);
+    BrowserPicturesHover(X, Y);
     if (Sender != BrowserPictures || !Shift.Contains(ssLeft))
         return;
     const TPoint cursor = Mouse != nullptr ? Mouse->CursorPos() : BrowserPictures->ClientToScreen({X, Y});

@@ -10,6 +10,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
@@ -160,50 +161,29 @@ void TLayerOptionsPanel::ListBoxSimpleTextCtgDrawItem(TWinControl *Control, int3
         list = ListBoxTitleCtg;
     if (Index < 0 || Index >= list->Count())
         return;
-    TCanvas &canvas = *list->Canvas();
-    const bool selected = Selected && Index == list->ItemIndex();
     const int32_t hotIndex = list == ListBoxCtgTextStyle ? FListCtgTextStyleIndexMouse
                              : list == ListBoxTitleCtg   ? FListTitleCtgIndexMouse
                                                          : FListSimpleTextCtgIndexMouse;
-    const bool hot = Index == hotIndex;
-    const TColor back = selected ? TColor(202 | (235 << 8) | (242 << 16))
-                        : hot    ? TColor(230 | (245 << 8) | (250 << 16))
-                                 : list->Color();
-    canvas.Brush().Style = bsSolid;
-    canvas.Brush().Color = back;
-    canvas.FillRect(Rect);
-    if (selected || hot) {
-        canvas.Brush().Color = TColor(239 | (239 << 8) | (239 << 16));
-        canvas.FillRect({Rect.Left, Rect.Top, Rect.Right, Rect.Top + 1});
-        canvas.FillRect({Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom});
-    }
+    TCategoryRowLook row;
+    row.Selected = Selected && Index == list->ItemIndex();
+    row.Hot = Index == hotIndex;
     // Three icon entries per category, text categories first; the first of the three is drawn.
     const size_t icon = 3 * size_t(list == ListBoxTitleCtg ? Index + ListBoxSimpleTextCtg->Count() : Index);
-    if (icon < Bitmap32ListCtgTitles.size()) {
-        const QImage &picture = Bitmap32ListCtgTitles[icon];
-        QImage cell(21, 21, QImage::Format_ARGB32_Premultiplied);
-        cell.fill(QColor(int(back) & 0xFF, (int(back) >> 8) & 0xFF, (int(back) >> 16) & 0xFF));
-        {
-            QPainter p(&cell);
-            p.drawImage((21 - picture.width()) / 2, (21 - picture.height()) / 2, picture);
-        }
-        canvas.Draw(Rect.Left + 11, Rect.Top + (Rect.Height() - 21) / 2, cell);
-    }
-    canvas.Font() = list->Font();
-    canvas.Font().Color = clBlack;
-    canvas.Brush().Style = bsClear;
+    if (icon < Bitmap32ListCtgTitles.size())
+        row.Icon = &Bitmap32ListCtgTitles[icon];
     const QString key = list->Items().Get(Index);
-    const QString caption = GetTitleCategoryName(key);
-    TRect text{Rect.Left + 39 + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2};
-    if (list == ListBoxTitleCtg && ActionsNewCtgTitles != nullptr && !ImageNewIcon.isNull() &&
-        (ActionsNewCtgTitles->IsNewCtg(caption) || ActionsNewCtgTitles->IsNewCtg(key))) {
-        text.Right -= ImageNewIcon.width();
-        canvas.Draw(text.Right, Rect.Top + (Rect.Height() - ImageNewIcon.height()) / 2 + 1, ImageNewIcon);
-    }
-    QString shown = caption;
-    while (shown.size() > 1 && canvas.TextWidth(shown) > text.Width())
-        shown = shown.left(shown.size() - 2) + QStringLiteral("…");
-    canvas.TextRect(text, text.Left, text.Top + (text.Height() - canvas.TextHeight(shown)) / 2, shown);
+    row.Caption = GetTitleCategoryName(key);
+    if (list == ListBoxTitleCtg && IsNewTitleCategory(key))
+        row.Badge = &ImageNewIcon;
+    TCanvas &canvas = *list->Canvas();
+    canvas.Font() = list->Font();
+    DrawCategoryRow(canvas, Rect, list->Color(), row);
+}
+
+bool TLayerOptionsPanel::IsNewTitleCategory(const QString &Key) const
+{
+    return ActionsNewCtgTitles != nullptr &&
+           (ActionsNewCtgTitles->IsNewCtg(GetTitleCategoryName(Key)) || ActionsNewCtgTitles->IsNewCtg(Key));
 }
 
 void TLayerOptionsPanel::BrowserAddTextImageDraw2(TObject *Sender, int32_t Idx, int32_t, int32_t,

@@ -115,15 +115,24 @@ void TLayerOptionsPanel::ArmTitlesPageHint()
 {
     if (TimerTitlesHint == nullptr || FForm.SidePages()->ActivePage() != PageTitles)
         return;
-    const TTimeLineModel &model = *FForm.TimeLineControl()->Model();
     if (TitlesPageType() == 2 && TimerTitlesHint->Tag() == 0) {
         TimerTitlesHint->SetEnabled(false);
         TimerTitlesHint->SetEnabled(true);
-    } else if (TitlesPageType() == 1 && TimerTextTitlesHint->Tag() == 0 && model.FrameList()->Count() > 0 &&
-               model.LayersList()->Count() == 0) {
-        TimerTextTitlesHint->SetEnabled(false);
-        TimerTextTitlesHint->SetEnabled(true);
+    } else {
+        ArmTextTitlesHint();
     }
+}
+
+void TLayerOptionsPanel::ArmTextTitlesHint()
+{
+    if (TimerTextTitlesHint == nullptr || FForm.SidePages()->ActivePage() != PageTitles ||
+        TitlesPageType() != 1 || TimerTextTitlesHint->Tag() != 0)
+        return;
+    const TTimeLineModel &model = *FForm.TimeLineControl()->Model();
+    if (model.FrameList()->Count() == 0 || model.LayersList()->Count() > 0)
+        return;
+    TimerTextTitlesHint->SetEnabled(false);
+    TimerTextTitlesHint->SetEnabled(true);
 }
 
 void TLayerOptionsPanel::TimerTitlesHintTimer(TObject *)

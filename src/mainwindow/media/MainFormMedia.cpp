@@ -16,6 +16,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
@@ -140,9 +141,16 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 {
     TTimeLineModel *model = FForm.TimeLineControl()->Model();
     const int32_t clips = model->FrameList()->Count();
-    // The first-use hints: the cutting hint is tried before the selection, which it may move.
-    if (clips > 0)
-        FForm.StartCuttingHintNow();
+    // The first-use hints: the cutting hint is tried before the selection, which it may move; once
+    // it has been tried, the texts hint of a titles page showing texts is.
+    if (clips > 0) {
+        const auto *cutting =
+            dynamic_cast<const TTimer *>(FForm.FindComponent(QStringLiteral("TimerCuttingHint")));
+        if (cutting == nullptr || cutting->Tag() == 0)
+            FForm.StartCuttingHintNow();
+        else
+            FForm.LayerOptions().ArmTextTitlesHint();
+    }
     SelectIndex = FForm.SelectAfterBatch(FForm.AddFilesQueue()->FFirstAddFrameIndex, clips);
     FForm.ArmBatchHints();
     if (SelectIndex >= 0)

@@ -11,6 +11,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -59,8 +60,12 @@ void TMainForm::InitLangResource()
     UpdateStatusBar();
     RefreshMenuBarCaptions();
     FLayerOptions->ListCtgTextsInit();
+    FLayerOptions->ListCtgPicturesInit(false);
+    FLayerOptions->PanelCtgPicturesCalcWidth();
+    FLayerOptions->PanelCtgTitlesCalcWidth();
     FEffectsPage->InitLangResource();
     FTransitionsPage->InitLangResource();
+    AlignWidthPanelsCtg(*this);
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;
     TimeLine->FHintCutMusic = TimeLineHintCutMusic;

@@ -25,6 +25,7 @@
 #include "src/graphics/ViewMarkers.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
@@ -135,6 +136,9 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions->WireVideoLayerSound();
     FLayerOptions->WirePicturesPage();
     FLayerOptions->WireTitlesPage();
+    FLayerOptions->PanelCtgPicturesCalcWidth();
+    FLayerOptions->PanelCtgTitlesCalcWidth();
+    AlignWidthPanelsCtg(*this);
     FLayerOptions->CreatePageHintPanels();
     WireTimelineDoubleClicks();
 }

@@ -22,6 +22,7 @@
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/VideoItem.h"
 #include "src/sharedforms/FormDrag.h"
@@ -39,8 +40,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -575,4 +578,51 @@ TEST_F(CataloguePagesTest, TheFirstUseHintsPointAtTheSecondRowOncePerRunAndOnlyO
         Click(c.Opener);
         EXPECT_FALSE(c.Timer->Enabled());
     }
+}
+
+TEST_F(CataloguePagesTest, EveryCategoryColumnTakesTheWidestNamesWidthAndACutNameShowsAsTheHint)
+{
+    TMainForm &f = *Form;
+    Click("ButtonEffects");
+    TEffectsPage &page = f.EffectsPage();
+    TListBox &list = *page.ListBoxPresetCategoryesList;
+    ASSERT_GE(list.Items().Count(), 2);
+    const auto widths = [&] {
+        return std::vector<int32_t>{page.PanelEffectCtg->Width(),
+                                    f.TransitionsPage().PanelCtgTransitions->Width(),
+                                    f.LayerOptions().TitleCategoryColumn()->Width(),
+                                    f.LayerOptions().PictureCategoryColumn()->Width()};
+    };
+    const int32_t before = page.PanelEffectCtg->Width();
+    EXPECT_GE(before, int32_t(std::lround(155 * ScreenScale)));
+    EXPECT_EQ(widths(), std::vector<int32_t>(4, before));
+
+    // A long name in the user's names file, read at the next language switch, widens them all.
+    const QStringList keys =
+        QDir(ProgramFolder + "Data/Presets/").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_FALSE(keys.isEmpty());
+    const QString names = IncludeTrailingPathDelimiter(AppDataFolder) + "CtgNames.dat";
+    QList<QByteArray> lines = testsupport::ReadFileBytes(names).split('\n');
+    const QByteArray key = keys[0].toUtf8() + '=';
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return l.startsWith(key); });
+    ASSERT_NE(line, lines.end());
+    const QString longName = "Effects of every season, colour and light of the world";
+    *line = key + longName.toUtf8() + '\r';
+    testsupport::WriteFileBytes(names, lines.join('\n'));
+    f.InitLangResource();
+    ASSERT_EQ(list.Items().Strings(0), longName);
+    const int32_t after = page.PanelEffectCtg->Width();
+    EXPECT_GT(after, QFontMetrics(list.Font().ToQFont()).horizontalAdvance(longName) + 40);
+    EXPECT_EQ(widths(), std::vector<int32_t>(4, after));
+
+    // Narrowed, the list shows the long name as its hint over its row, and none over a short one.
+    page.PanelEffectCtg->SetWidth(160);
+    list.SetWidth(160);
+    page.ListBoxPresetCategoryesListMouseMove(5, list.ItemHeight() / 2);
+    EXPECT_EQ(list.Hint(), longName);
+    EXPECT_TRUE(list.ShowHint());
+    page.ListBoxPresetCategoryesListMouseMove(5, list.ItemHeight() + list.ItemHeight() / 2);
+    EXPECT_TRUE(list.Hint().isEmpty());
+    EXPECT_FALSE(list.ShowHint());
 }

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Canvas.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/win/Registry.h"
@@ -14,6 +15,7 @@
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqRegistry.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectEditorRules.h"
 #include "src/mainwindow/catalogues/EffectPresetNames.h"
 #include "src/mainwindow/catalogues/EffectPreviewVideoRules.h"
@@ -32,7 +34,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -571,4 +575,63 @@ TEST(ShippedEffectCatalogue, CategoriesPairWithThreeIconsEachAndNamesForEveryPre
          {"Data/Rendering.png", "Resources/OldPhoto/5.jpg", "Transitions/CtgIcons/4.png"})
         EXPECT_FALSE(QImage(ProgramFolder + picture).isNull()) << picture;
     ProgramFolder = saved;
+}
+
+TEST(CategoryColumns, TheWidestNameSetsTheWidthNeverUnder155PixelsAt96Dpi)
+{
+    const struct {
+        int32_t Widest, Extra;
+        double Scale;
+        int32_t Width;
+    } cases[] = {
+        {0, 0, 1.0, 155},                        // no names
+        {60, 20, 1.0, 155},                      // short names
+        {200, 20, 1.0, 260}, {100, 0, 1.5, 233}, // 155 x 1.5 rounded
+        {200, 30, 1.5, 270},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Widest);
+        EXPECT_EQ(CategoryColumnWidth(c.Widest, c.Extra, c.Scale), c.Width);
+    }
+
+    // Names are measured one point larger than the list shows them; a new one makes room for its
+    // badge; blank ones count for nothing.
+    TFont font;
+    TFont larger = font;
+    ++larger.Size;
+    const int32_t nature = QFontMetrics(larger.ToQFont()).horizontalAdvance("Nature") + 4;
+    EXPECT_EQ(WidestCategoryName(font, {{"Nature", false}}, 16), nature);
+    EXPECT_EQ(WidestCategoryName(font, {{"Nature", true}}, 16), nature + 16);
+    EXPECT_EQ(WidestCategoryName(font, {{"Nature", true}, {"Nature and animals", false}}, 16),
+              QFontMetrics(larger.ToQFont()).horizontalAdvance("Nature and animals") + 4);
+    EXPECT_EQ(WidestCategoryName(font, {{"  ", true}, {QString(), true}}, 16), 0);
+}
+
+TEST(CategoryColumns, ARowShowsItsStateAndTheBadgeOfANewCategoryAtItsRightEnd)
+{
+    QImage badge(16, 11, QImage::Format_ARGB32_Premultiplied);
+    badge.fill(QColor(226, 38, 38));
+    const TRect rect{0, 0, 200, 30};
+    const auto draw = [&](bool Selected, bool Hot, bool New) {
+        QImage row(200, 30, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::black);
+        QPainter painter(&row);
+        TCanvas canvas(&painter);
+        TCategoryRowLook look;
+        look.Selected = Selected;
+        look.Hot = Hot;
+        look.Caption = "Nature";
+        look.Badge = New ? &badge : nullptr;
+        DrawCategoryRow(canvas, rect, TColor(0xF4F4F4), look);
+        painter.end();
+        return row;
+    };
+    // Chosen, under the pointer, or neither: each its own colour.
+    EXPECT_EQ(draw(true, false, false).pixelColor(190, 15), QColor(202, 235, 242));
+    EXPECT_EQ(draw(false, true, false).pixelColor(190, 15), QColor(230, 245, 250));
+    EXPECT_EQ(draw(false, false, false).pixelColor(190, 15), QColor(0xF4, 0xF4, 0xF4));
+    // The badge sits at the right end, two pixels in, vertically centred.
+    const QImage marked = draw(false, false, true);
+    EXPECT_EQ(marked.pixelColor(198 - 8, 15), QColor(226, 38, 38));
+    EXPECT_EQ(marked.pixelColor(198 - 17, 15), QColor(0xF4, 0xF4, 0xF4));
 }

@@ -7,13 +7,16 @@
 #include "src/foundation/BitmapOps.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using testsupport::FindNamed;
@@ -185,3 +188,35 @@ TEST_F(TimelineThumbnailsTest, UndoRemakesThePictureRowsThumbnailsAndLeavesTheVi
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, ClipsAddedUnderTheTextsArmTheirHintOnceTheCuttingHintWasTried)
+{
+    testsupport::TempDir dir;
+    QImage photo(160, 90, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(dir.file(QStringLiteral("photo.png"))));
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TTimer *texts = p.TextTitlesHintTimer();
+    const auto add = [&](int32_t Clips) {
+        f.AddFilesQueue()->AddFiles({dir.file(QStringLiteral("photo.png"))}, false);
+        ASSERT_TRUE(WaitFor([&] {
+            return Model(f).FrameList()->Count() == Clips &&
+                   !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+        }));
+    };
+    // The titles page shows the texts of an empty project: nothing to drag them onto yet.
+    f.ButtonTitlesClick(nullptr);
+    p.ButtonsTitleClick(1);
+    ASSERT_EQ(p.TitlesPageType(), 1);
+    ASSERT_FALSE(texts->Enabled());
+    FindNamed<TTimer>(f, "TimerCuttingHint")->SetTag(1);
+    add(1);
+    EXPECT_TRUE(texts->Enabled());
+
+    // Tried once: more clips arm nothing.
+    p.TimerTextTitlesHintTimer(texts);
+    add(2);
+    EXPECT_FALSE(texts->Enabled());
+}

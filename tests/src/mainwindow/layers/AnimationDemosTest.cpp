@@ -17,27 +17,6 @@ using testsupport::TempDir;
 
 namespace
 {
-// A 1 x 1 GIF of three frames (red, green, blue), 0.1 s each.
-void WriteGif(const QString &Path)
-{
-    QByteArray d("GIF89a");
-    d.append("\x01\x00\x01\x00\x81\x00\x00", 7);
-    d.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
-    const char codes[3] = {'\x44', '\x4C', '\x54'};
-    for (char code : codes) {
-        d.append("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
-        d.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
-        d.append("\x02\x02", 2);
-        d.append(code);
-        d.append("\x01\x00", 2);
-    }
-    d.append('\x3B');
-    QDir().mkpath(Path.left(Path.lastIndexOf(QLatin1Char('/'))));
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(d);
-}
-
 class AnimationDemosTest : public LayerPagesTest
 {
 protected:
@@ -75,11 +54,11 @@ TEST_F(AnimationDemosTest, AnIconsDemoPlaysOverItAMomentAfterThePointerRestsOnIt
         {"BrowserClipartAnimationOut", "GifClipartDemoOut", "Data/AnimLayer/ClipartOut/3.gif", 4},
     };
     TMainForm &f = StartWithDemos();
-    WriteGif(Icons.file(QStringLiteral("3.gif")));
+    testsupport::WriteThreeFrameGif(Icons.file(QStringLiteral("3.gif")));
     const QString root = Program.path() + QLatin1Char('/');
     for (const auto &c : cases)
         if (c.Demo != nullptr)
-            WriteGif(root + QLatin1String(c.Demo));
+            testsupport::WriteThreeFrameGif(root + QLatin1String(c.Demo));
     testsupport::TProgramFolderAt at(root);
     TLayerOptionsPanel &p = f.LayerOptions();
     for (const auto &c : cases) {
@@ -116,7 +95,7 @@ TEST_F(AnimationDemosTest, AMissingDemoAPressOrLeavingTheBrowserStopsTheDemos)
 {
     TMainForm &f = StartWithDemos();
     const QString root = Program.path() + QLatin1Char('/');
-    WriteGif(root + QStringLiteral("Data/AnimLayer/ClipartIn/2.gif"));
+    testsupport::WriteThreeFrameGif(root + QStringLiteral("Data/AnimLayer/ClipartIn/2.gif"));
     testsupport::TProgramFolderAt at(root);
     TLayerOptionsPanel &p = f.LayerOptions();
     auto *b = FindNamed<TImageEnMView>(f, "BrowserClipartAnimationIn");

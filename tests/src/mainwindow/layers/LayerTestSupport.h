@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
@@ -30,6 +31,27 @@
 
 namespace testsupport
 {
+
+// A 1 x 1 GIF of three frames (red, green, blue), 0.1 s each.
+inline void WriteThreeFrameGif(const QString &Path)
+{
+    QByteArray d("GIF89a");
+    d.append("\x01\x00\x01\x00\x81\x00\x00", 7);
+    d.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
+    const char codes[3] = {'\x44', '\x4C', '\x54'};
+    for (char code : codes) {
+        d.append("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
+        d.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        d.append("\x02\x02", 2);
+        d.append(code);
+        d.append("\x01\x00", 2);
+    }
+    d.append('\x3B');
+    QDir().mkpath(Path.left(Path.lastIndexOf(QLatin1Char('/'))));
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d);
+}
 
 // The preview's first page; null before the first show loads the empty template.
 inline TVyqPage *PreviewPage(TMainForm &F)

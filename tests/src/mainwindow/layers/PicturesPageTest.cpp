@@ -3,8 +3,11 @@
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 #include "tests/src/mainwindow/media/TitleTemplates.h"
 
+#include "platform/imageio/GifReader.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/mainwindow/editing/HistoryManager.h"
@@ -119,4 +122,74 @@ TEST_F(PicturesPageTest, DropsLandOnThePageOrTheTimelineOrNowhere)
     p.DropPictureOnTimeline(-400);
     EXPECT_EQ(Stickers(f), 2);
     EXPECT_EQ(TrackOf(f, f.TimeLineControl()->Model()->LayersList()->Count() - 1)->CutBegin, 0);
+}
+
+TEST_F(PicturesPageTest, AGifPicturePlaysOverItsThumbnailWhileThePointerRestsOnIt)
+{
+    TMainForm &f = StartWithCatalogue();
+    const QString animals = Program.path() + QStringLiteral("/Data/Pictures/animals/");
+    testsupport::WriteThreeFrameGif(animals + QStringLiteral("moving.gif"));
+    testsupport::WriteThreeFrameGif(animals + QStringLiteral("Spin.GIF"));
+    TLayerOptionsPanel &p = f.LayerOptions();
+    p.ListCtgPicturesInit(false);
+    TImageEnMView *b = Browser(f);
+    const auto indexOf = [b](const char *Name) {
+        for (int32_t i = 0; i < b->ImageCount(); ++i)
+            if (b->ImageBottomText(i).endsWith(QLatin1String(Name)))
+                return i;
+        return -1;
+    };
+    const int32_t moving = indexOf("moving.gif"), spin = indexOf("Spin.GIF"), still = indexOf("a.png");
+    ASSERT_GT(moving, 0);
+    ASSERT_GT(spin, 0);
+    ASSERT_GT(still, 0);
+    TImage32 *image = p.PictureGifDemoImage();
+    TTimer *timer = p.PictureGifDemoTimer();
+    const auto hover = [&](int32_t Index) {
+        p.BrowserPicturesMouseMove(b, TShiftState{}, b->ImageX(Index) + 5, b->ImageY(Index) + 5);
+    };
+
+    // Pending first, playing a moment later, over its own thumbnail.
+    hover(moving);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(image->Tag(), moving);
+    EXPECT_FALSE(image->Visible());
+    p.TimerGifClipartAnimTimer(timer);
+    ASSERT_TRUE(image->Visible());
+    ASSERT_NE(p.PictureGif(), nullptr);
+    EXPECT_EQ(p.PictureGif()->ImageCount(), 3);
+    EXPECT_TRUE(p.PictureGif()->Animate());
+    EXPECT_TRUE(p.PictureGif()->Loop);
+    EXPECT_EQ(image->Left(), b->Left() + b->ImageX(moving));
+    EXPECT_EQ(image->Top(), b->Top() + b->ImageY(moving));
+
+    // Onto the next GIF (its extension in capitals): the preview moves there a moment later.
+    hover(spin);
+    EXPECT_FALSE(image->Visible());
+    EXPECT_TRUE(timer->Enabled());
+    p.TimerGifClipartAnimTimer(timer);
+    ASSERT_TRUE(image->Visible());
+    EXPECT_EQ(image->Tag(), spin);
+    EXPECT_EQ(image->Left(), b->Left() + b->ImageX(spin));
+
+    // A still picture, the add tile or leaving the browser stops it, a pending one too.
+    for (const int32_t stop : {still, 0, -1}) {
+        SCOPED_TRACE(stop);
+        hover(moving);
+        p.TimerGifClipartAnimTimer(timer);
+        ASSERT_TRUE(image->Visible());
+        if (stop >= 0)
+            hover(stop);
+        else
+            p.BrowserPicturesMouseLeave();
+        EXPECT_FALSE(image->Visible());
+        EXPECT_EQ(image->Tag(), 0);
+        EXPECT_FALSE(timer->Enabled());
+        EXPECT_FALSE(p.PictureGif()->Animate());
+    }
+    hover(moving);
+    p.BrowserPicturesMouseLeave();
+    EXPECT_FALSE(timer->Enabled());
+    p.TimerGifClipartAnimTimer(timer);
+    EXPECT_FALSE(image->Visible());
 }
