@@ -58,11 +58,13 @@ TBigProject &Project(bool BlankLayers)
 void BM_HistorySnapshot1000(benchmark::State &State)
 {
     TBigProject &P = Project(State.range(0) != 0);
-    // As in the history: the pictures are shared with the slides and clips, not copied.
+    // As in the history: the pictures are shared with the slides and clips, not copied, and each
+    // snapshot is written into the same scratch stream before it is packed.
+    TMemoryStream Scratch;
     for (auto _ : State) {
         THistoryVERecord Record;
-        Record.FillFromVideoEditor(&P.Doc, &P.Host);
-        State.counters["MB"] = double(Record.XMLData()->Size()) / 1e6;
+        Record.FillFromVideoEditor(&P.Doc, &P.Host, &Scratch);
+        State.counters["MB"] = double(Scratch.Size()) / 1e6;
     }
 }
 BENCHMARK(BM_HistorySnapshot1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -85,7 +87,7 @@ void BM_HistoryFirstRestoreUnchanged1000(benchmark::State &State)
     Record.FillFromVideoEditor(&P.Doc, &P.Host);
     for (auto _ : State) {
         State.PauseTiming();
-        Record.Snapshot->SimploXML()->Clear();
+        Record.SnapshotStream()->SimploXML()->Clear();
         State.ResumeTiming();
         benchmark::DoNotOptimize(PasteToVideoEditor(Record, &P.Doc, &P.Host, true, true));
     }

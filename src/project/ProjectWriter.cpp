@@ -263,6 +263,10 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPi
         AppLog->LogW(
             QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
     TProjectStream ps;
+    // The project is written into Stream's own memory: its old bytes go anyway, and the history
+    // hands the same stream to every snapshot so that none of them fills fresh pages.
+    ps.Stream()->Swap(*Stream);
+    ps.Stream()->SetSize(0);
     ps.SetPictures(Pictures);
     bool ok = false;
     try {

@@ -22,6 +22,8 @@
 #include "src/timeline/VolumeMapControl.h"
 
 #include <set>
+#include <utility>
+#include <zlib.h>
 
 namespace
 {
@@ -76,28 +78,76 @@ void SaveFrameTrackSnapshot(TMemoryStream &Stream, TTimeLineModel &TimeLine)
     });
 }
 
+// Deflated fast: the text repeats itself clip after clip, so even the quickest level packs it to a
+// few per cent. Of the buffer only the pages the packed bytes fill are ever touched, and the rest
+// is given back. False when zlib fails.
+bool Deflate(TMemoryStream &Data, QByteArray &Packed)
+{
+    const auto Size = uLong(Data.Size());
+    uLongf Length = compressBound(Size);
+    Packed = QByteArray(qsizetype(Length), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(Packed.data()), &Length,
+                  reinterpret_cast<const Bytef *>(Data.Memory()), Size, Z_BEST_SPEED) != Z_OK) {
+        Packed.clear();
+        return false;
+    }
+    Packed.resize(qsizetype(Length));
+    Packed.squeeze();
+    return true;
+}
+
 } // namespace
 
 THistoryVERecord::THistoryVERecord() = default;
 THistoryVERecord::~THistoryVERecord() = default;
 
-TMemoryStream *THistoryVERecord::XMLData() const
+TProjectStream *THistoryVERecord::SnapshotStream() const
 {
-    return Snapshot ? Snapshot->Stream() : nullptr;
+    if (FSnapshot && !FPacked.isEmpty()) {
+        const QByteArray Packed = std::exchange(FPacked, QByteArray());
+        TMemoryStream &Stream = *FSnapshot->Stream();
+        try {
+            Stream.SetSize(FUnpackedSize);
+            auto Length = uLongf(FUnpackedSize);
+            if (uncompress(reinterpret_cast<Bytef *>(Stream.Memory()), &Length,
+                           reinterpret_cast<const Bytef *>(Packed.constData()),
+                           uLong(Packed.size())) != Z_OK ||
+                int64_t(Length) != FUnpackedSize)
+                throw EReadError(QStringLiteral("The undo snapshot could not be unpacked"));
+            Stream.SetPosition(FUnpackedSize);
+        } catch (...) {
+            // An empty snapshot is refused by the restore, which says so.
+            Stream.Clear();
+            LogSwallowedException("THistoryVERecord.SnapshotStream");
+        }
+    }
+    return FSnapshot.get();
 }
 
-void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form)
+TMemoryStream *THistoryVERecord::XMLData() const
+{
+    TProjectStream *Stream = SnapshotStream();
+    return Stream ? Stream->Stream() : nullptr;
+}
+
+void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
+                                           TMemoryStream *Scratch)
 {
     if (!VEContainer || !Form || !VEContainer->StoryBoard)
         return;
     TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
-    if (!Snapshot)
-        Snapshot = std::make_unique<TProjectStream>();
-    TMemoryStream &XMLData = *Snapshot->Stream();
+    if (!FSnapshot)
+        FSnapshot = std::make_unique<TProjectStream>();
+    TMemoryStream Own;
+    TMemoryStream &XMLData = Scratch ? *Scratch : Own;
+    FSnapshot->Stream()->Clear();
+    FPacked.clear();
+    FUnpackedSize = 0;
     try {
-        XMLData.Clear();
-        Snapshot->SimploXML()->Clear();
-        Snapshot->SetPictures(nullptr);
+        // Emptied, its memory kept for this snapshot.
+        XMLData.SetSize(0);
+        FSnapshot->SimploXML()->Clear();
+        FSnapshot->SetPictures(nullptr);
         Pictures.reset();
         switch (RecordType) {
         case hssrtOnlyTracks:
@@ -111,13 +161,22 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
             break;
         default:
             Pictures = std::make_unique<TSnapshotPictures>();
-            Snapshot->SetPictures(Pictures.get());
+            FSnapshot->SetPictures(Pictures.get());
             VEContainer->SaveProjectToStream(&XMLData, Pictures.get());
             break;
         }
+        if (XMLData.Size() == 0) {
+            // Nothing written: the snapshot stays empty.
+        } else if (Deflate(XMLData, FPacked)) {
+            FUnpackedSize = XMLData.Size();
+        } else {
+            Log(QStringLiteral("THistoryVERecord.FillFromVideoEditor: the snapshot is kept unpacked"));
+            FSnapshot->Stream()->WriteBuffer(XMLData.Memory(), XMLData.Size());
+        }
     } catch (...) {
         // An empty snapshot pastes as nothing; the view state is still worth keeping.
-        XMLData.Clear();
+        FPacked.clear();
+        FSnapshot->Stream()->Clear();
         LogSwallowedException("THistoryVERecord.FillFromVideoEditor");
     }
     Form->ReadViewState(*this);
@@ -139,7 +198,7 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     RecordTrackLink = VEContainer->Links.Records;
 }
 
-THistoryVEManager::THistoryVEManager()
+THistoryVEManager::THistoryVEManager() : FScratch(std::make_unique<TMemoryStream>())
 {
     Clear();
     FShowHintState = 0;
@@ -171,7 +230,7 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
     // The new record holds the state before this edit: the part the previous edit may have
     // changed, or all of it before a full edit.
     Record->RecordType = LastRecordType;
-    Record->FillFromVideoEditor(FVEContainer, FOwnerForm);
+    Record->FillFromVideoEditor(FVEContainer, FOwnerForm, FScratch.get());
     LastRecordType = RecordType;
     List.push_back(std::move(Record));
     FHistoryIndex = Count();
@@ -238,14 +297,15 @@ bool THistoryVEManager::Paste(THistoryVERecord *Record, bool ASeekFlag, bool ATr
 
 void THistoryVEManager::RestoreTracksFrom(THistoryVERecord *Record)
 {
-    if (Record && Record->Snapshot && FVEContainer)
-        PasteTracksFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer);
+    if (TProjectStream *Snapshot = Record ? Record->SnapshotStream() : nullptr; Snapshot && FVEContainer)
+        PasteTracksFromProjectSnapshot(Snapshot, *FVEContainer);
 }
 
 void THistoryVEManager::RestoreLayersFrom(THistoryVERecord *Record)
 {
-    if (Record && Record->Snapshot && FVEContainer && FOwnerForm)
-        PasteLayersFromProjectSnapshot(Record->Snapshot.get(), *FVEContainer, *FOwnerForm);
+    TProjectStream *Snapshot = Record ? Record->SnapshotStream() : nullptr;
+    if (Snapshot && FVEContainer && FOwnerForm)
+        PasteLayersFromProjectSnapshot(Snapshot, *FVEContainer, *FOwnerForm);
 }
 
 void THistoryVEManager::EndWalk()

@@ -4,6 +4,7 @@
 // through THistoryHost, so the history works (and is tested) without one.
 #include "platform/rtl/Types.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -98,15 +99,19 @@ public:
 
     // Writes the snapshot of RecordType's part and reads the view state. Nothing without both.
     // A full snapshot keeps the pictures of the slides and clips beside the stream, shared with
-    // the slides and clips until they change them.
-    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form);
+    // the slides and clips until they change them. The snapshot is written into Scratch (a stream
+    // of its own when null) and kept packed: a big project's text is megabytes, and memory the
+    // process has not used before is slow to fill, while a packed copy is a few per cent of it.
+    void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
+                             TMemoryStream *Scratch = nullptr);
 
-    // The snapshot's bytes; null before the first capture.
+    // The snapshot, unpacked at the first call and kept in a project stream so that a restore
+    // reads it where it lies; null before the first capture.
+    TProjectStream *SnapshotStream() const;
+    // The snapshot's bytes (SnapshotStream's); null before the first capture.
     TMemoryStream *XMLData() const;
 
     THistoryVERecordType RecordType = thssrtStandard;
-    // The snapshot, kept in a project stream so that a restore reads it where it lies.
-    std::unique_ptr<TProjectStream> Snapshot;
     // The pictures the full snapshot refers to; the snapshot's stream reads them from here.
     std::unique_ptr<TSnapshotPictures> Pictures;
     TPoint PrjRatio{0, 0};
@@ -135,6 +140,12 @@ public:
     int32_t TimeLineHScrollMax = 0;
     int32_t TimeLineVScrollPos = 0;
     int32_t TimeLineVScrollMax = 0;
+
+private:
+    std::unique_ptr<TProjectStream> FSnapshot;
+    // The snapshot's bytes deflated, until SnapshotStream unpacks them into FSnapshot.
+    mutable QByteArray FPacked;
+    int64_t FUnpackedSize = 0;
 };
 
 class THistoryVEManager
@@ -181,6 +192,9 @@ private:
     void EndWalk();
 
     std::vector<std::unique_ptr<THistoryVERecord>> List;
+    // Where each capture writes its snapshot before packing it: it keeps the memory of the last
+    // one, so the next is written into pages already in use.
+    std::unique_ptr<TMemoryStream> FScratch;
     TProjectVideoEditor *FVEContainer = nullptr;
     THistoryHost *FOwnerForm = nullptr;
     int32_t LockCounter = 0;

@@ -582,7 +582,7 @@ bool PasteToVideoEditor(const THistoryVERecord &Record, TProjectVideoEditor *VEC
             PasteFrameTrackSnapshot(Stream, *VEContainer, *Form);
             break;
         default:
-            Done = PasteRecordToVEContainer(Record.Snapshot.get(), *VEContainer, *Form, Record, ATracks,
+            Done = PasteRecordToVEContainer(Record.SnapshotStream(), *VEContainer, *Form, Record, ATracks,
                                             ASeekFlag);
             break;
         }
