@@ -16,6 +16,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
@@ -156,6 +157,8 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 
 void TMainFormAddMediaHost::StepEnded(bool VideoLayersHint)
 {
+    // What was added shows in the project player, wherever a preview had taken its place.
+    FForm.PlayerShow();
     if (FForm.TimeLineControl()->Model()->FrameList()->Count() > 0)
         FForm.ArmVideoLayersHint(VideoLayersHint);
     FForm.UpdateStatusBar();
@@ -262,6 +265,29 @@ void TMainFormImportHost::SetTimelineEnabled(bool Value)
 void TMainFormImportHost::StartPlacingDrag()
 {
     FForm.StartFilePlacement();
+}
+
+void TMainFormImportHost::ShowWorkArea()
+{
+    if (auto *options =
+            dynamic_cast<TControl *>(FForm.FindComponent(QStringLiteral("PanelContainerOptions"))))
+        options->SetVisible(false);
+    FForm.SidePages()->SetVisible(true);
+}
+
+bool TMainFormImportHost::FilesPageActive() const
+{
+    const TTabSheet *page = FForm.SidePages()->ActivePage();
+    return page != nullptr && page->Name() == QLatin1String("PageFiles");
+}
+
+void TMainFormImportHost::ActivateFilesPage()
+{
+    auto *files = dynamic_cast<TTabSheet *>(FForm.FindComponent(QStringLiteral("PageFiles")));
+    if (files == nullptr)
+        return;
+    FForm.SidePages()->SetActivePage(files);
+    PageControlChange(FForm);
 }
 
 bool TMainFormDropHost::WindowEnabled() const

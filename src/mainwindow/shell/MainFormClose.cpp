@@ -109,6 +109,7 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
     if (Preview().VideoLayers())
         Preview().VideoLayers()->PlayersStop(true);
     FLayerOptions->StopGifAnimDemos();
+    FLayerOptions->StopPlayTytle();
     Preview().SetPositionTimerEnabled(false);
     try {
         SaveSettings();
