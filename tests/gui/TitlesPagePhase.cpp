@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,19 @@ void ExpectPreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels, bool
 {
     D.WaitFor(
         What, [&] { return PreviewShows(D, Colour, MinPixels) == Shown; }, 20000);
+}
+
+// The title preview's still picture stands in the player's place, showing Colour over at least
+// MinPixels.
+void ExpectTitlePreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels, const QString &What)
+{
+    D.WaitFor(What, [&] {
+        if (D.IsShown(QStringLiteral("VyqProjectView")))
+            return false;
+        const std::optional<QRect> area = D.FindControl(QStringLiteral("PreviewTitleSlideImage"));
+        return area.has_value() &&
+               !gui::ColourBox(D.Grab(*area), QRect(QPoint(), area->size()), Colour, 30, MinPixels).isEmpty();
+    });
 }
 
 void ChooseTitleCategory(gui::TGuiDriver &D, int Row)
@@ -135,6 +149,17 @@ GUI_PHASE(TitlesPage)
         D.Shot(QStringLiteral("openings"));
     });
 
+    D.Run(QStringLiteral("a chosen opening shows its picture in the player's place"), [&] {
+        D.Expect(D.IsShown(QStringLiteral("VyqProjectView")),
+                 QStringLiteral("the player hidden before a choice"));
+        D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 2));
+        ExpectTitlePreview(D, KOpeningPage, 20000,
+                           QStringLiteral("the opening's page in the player's place"));
+        ExpectTitlePreview(D, KOpeningRule, 200,
+                           QStringLiteral("the opening's pink rule in the player's place"));
+        D.Shot(QStringLiteral("opening-chosen"));
+    });
+
     D.Run(QStringLiteral("a shift click chooses a run of openings"), [&] {
         D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 0));
         D.WaitFor(QStringLiteral("the first opening chosen"), [&] { return TitlesChosen(D) == 1; });
@@ -194,11 +219,13 @@ GUI_PHASE(TitlesPage)
     });
 
     D.Run(QStringLiteral("a caption dragged onto the preview lies over the opening"), [&] {
+        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
+        const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
         ChooseTitleCategory(D, KCaptions);
         D.WaitFor(QStringLiteral("four captions"), [&] { return TitlesShown(D) == 4; });
-        ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
+        // The chosen caption's picture stands in the player's place until the drop.
+        D.WaitGone(QStringLiteral("VyqProjectView"));
         const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1);
-        const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
         D.Drag(from, preview.center(), 16);
         ApplyTitleTexts(D);
         ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
@@ -211,6 +238,17 @@ GUI_PHASE(TitlesPage)
         ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("the yellow letters gone after Undo"));
         D.Click(QStringLiteral("SpeedButtonRedo"));
         ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters back after Redo"));
+    });
+
+    D.Run(QStringLiteral("the files page gives the player its place back"), [&] {
+        D.Display().Click(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1));
+        ExpectTitlePreview(D, KCaptionInk, 150, QStringLiteral("the chosen caption in the player's place"));
+        D.Click(QStringLiteral("ButtonImportFiles"), 0.5, 0.85);
+        D.WaitGone(QStringLiteral("PreviewTitleSlideImage"));
+        ExpectPreview(D, KOpeningPage, 2000, true,
+                      QStringLiteral("the project's opening back in the player"));
+        ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the project's caption back in the player"));
+        D.Shot(QStringLiteral("files-page"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {

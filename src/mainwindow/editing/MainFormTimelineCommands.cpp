@@ -63,7 +63,10 @@ void TMainForm::TimeLineDeleteDown(TObject *Sender)
         return;
     const TTimeLineModel &m = *TimeLine->Model();
     FEditingHost->SpeedButtonsToolsTestEnable();
-    if (m.FrameList()->Count() == 0 && PageControl->ActivePage() != PageFiles && FImportHost)
+    // The last clip gone, the files page comes, unless it or the titles page shows.
+    const TTabSheet *page = PageControl->ActivePage();
+    const bool titles = page != nullptr && page->Name() == QLatin1String("PageTitles");
+    if (m.FrameList()->Count() == 0 && page != PageFiles && !titles && FImportHost)
         ::ButtonImportFilesClick(*FImportHost, int32_t(Editor->ProjectFiles().size()));
 }
 

@@ -10,6 +10,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -200,8 +201,9 @@ void TMainForm::PanelToolsRefrButtons(int32_t ActiveButtonIndex)
             buttons[size_t(i)]->SetDown(active);
             icons[size_t(i)]->SetImageIndex(2 * i + (active ? 1 : 0));
         }
-    // Only the transitions page shows the transition preview.
-    if (ActiveButtonIndex != 3 && FTransitionsPage && FTransitionsPage->PreviewShown())
+    // Only the transitions page shows the transition preview, only the titles page the title one.
+    if ((ActiveButtonIndex != 3 && FTransitionsPage && FTransitionsPage->PreviewShown()) ||
+        (ActiveButtonIndex != 1 && FLayerOptions && FLayerOptions->TitleSlidePreviewShown()))
         PlayerShow();
     if (ActiveButtonIndex != 4 && fEffectFlag) {
         if (TrackingAPI)

@@ -8,6 +8,7 @@
 #include "src/mainwindow/layers/GifDemo.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
+#include "src/mediapanels/FrameTitleTemplatePlayer.h"
 #include "src/sharedforms/FormDrag.h"
 
 TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form)
@@ -15,7 +16,11 @@ TLayerOptionsPanel::TLayerOptionsPanel(TMainForm &Form)
 {
 }
 
-TLayerOptionsPanel::~TLayerOptionsPanel() = default;
+TLayerOptionsPanel::~TLayerOptionsPanel()
+{
+    // The title player goes before the host it calls.
+    delete FrameTitleTemplatePlayer;
+}
 
 TLayerTrack *TMainForm::AddVyqObjectToTimeLine(TVyqLayer *Layer, int64_t Duration)
 {

@@ -29,6 +29,7 @@ class TEdit;
 class TEditTransaction;
 class TFormAfterAddTextLayer;
 class TFormDrag;
+class TFrameTitleTemplatePlayer;
 class TGifReader;
 class TImage32;
 class TImageButton;
@@ -45,6 +46,7 @@ class TShape;
 class TSpeedButton;
 class TTabSheet;
 class TTimer;
+class TTitlePlayerHost;
 class TVyqLayer;
 class TVyqLayerPicture;
 class TVyqLayerText;
@@ -630,6 +632,37 @@ public:
     int32_t TitlesStartIndex() const { return ImageEnTitlesStartIndex; }
     TActionsNewTitles *NewTitleMarks() const { return ActionsNewTitles.get(); }
 
+    // ---- The title preview in the player's place: the chosen title's still picture or its
+    //      animation (layers/TitlePreviewArea.cpp) ----
+    // Builds the area over the player's place, hidden, with the still picture in it.
+    void CreateTitlePreviewArea();
+    // Brings the area in place of the project, transition and sound players, stopping what plays
+    // there; nothing when it shows already.
+    void PreviewTitleSlideShow();
+    // The project player takes the place back: the animation stops on its frame and the area hides.
+    void HideTitleSlidePreview();
+    bool TitleSlidePreviewShown() const;
+    // Plays the animation of the title whose picture is FileName when the title has one (".anim"
+    // beside it); otherwise the still picture shows. Nothing while a catalogue item is dragged.
+    void StartPlayTitlePreview(const QString &FileName);
+    // A playing animation stops and its frame stays as the still picture.
+    void StopPlayTytle();
+    // Plays the chosen title again.
+    void ButtonPlayFootageClick(TObject *Sender);
+    void PreviewTitleSlideImageResize(TObject *Sender);
+    void PanelPlayerTitleBottomResize(TObject *Sender);
+    // Null until a title's animation was first asked for.
+    TFrameTitleTemplatePlayer *TitleTemplatePlayer() const { return FrameTitleTemplatePlayer; }
+    TPanel *PanelTitleSlidePreview = nullptr;
+    TSpeedButton *ButtonPlayFootage = nullptr;
+    TPanel *PanelPlayerTitleBottom = nullptr;
+    TPanel *PanelPlayerTitleBottomBtns = nullptr;
+    TLabel *LabelTitleTime = nullptr;
+    TSpeedButton *ButtonBackTitleStep = nullptr;
+    TSpeedButton *ButtonTitlePlay = nullptr;
+    TSpeedButton *ButtonNextTitleStep = nullptr;
+    TSpeedButton *ButtonPrjRatioTitle = nullptr;
+
     // ---- Animation demos over the animation browsers' icons (layers/AnimationDemos.cpp) ----
     // Builds the four demo pictures and their timer and binds the browsers' mouse.
     void WireAnimationDemos();
@@ -808,6 +841,15 @@ private:
     TImageEnMView *FImageEnTitlesSingle = nullptr;
     TImageEnMView *FImageEnTitlesComplex = nullptr;
     TImage32 *FPreviewTitleSlideImage = nullptr;
+    // Made with its host at the first animation; owned by the preview area.
+    TFrameTitleTemplatePlayer *FrameTitleTemplatePlayer = nullptr;
+    std::unique_ptr<TTitlePlayerHost> FTitlePlayerHost;
+    // The animation's last frame as the still picture, the animation hidden.
+    void TitleFrameToStill();
+    // The picture file of Browser's title Index (-1: the chosen one); empty without one.
+    QString TitlePicturePath(TImageEnMView *Browser, int32_t Index) const;
+    // The picture at 1080 rows as the still; a picture that does not load is named in a message.
+    bool ShowTitleStill(const QString &Path);
     std::unique_ptr<TActionsNewTextStyles> ActionsNewTextStyles;
     // The drag state the catalogue browsers share: a drag runs, the thumbnail dragged, its window.
     bool CatalogueDragging = false;

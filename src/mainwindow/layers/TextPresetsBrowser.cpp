@@ -104,10 +104,7 @@ void TLayerOptionsPanel::CreateTextPresetsComponents()
     FImageEnTitles = makeTitles("ImageEnTitles", 0);
     FImageEnTitlesSingle = makeTitles("ImageEnTitlesSingle", 0);
     FImageEnTitlesComplex = makeTitles("ImageEnTitlesComplex", 1);
-    FPreviewTitleSlideImage = new TImage32(&FForm);
-    FPreviewTitleSlideImage->SetName(QStringLiteral("PreviewTitleSlideImage"));
-    FPreviewTitleSlideImage->SetVisible(false);
-    FPreviewTitleSlideImage->SetParent(PageTitles);
+    CreateTitlePreviewArea();
 }
 
 void TLayerOptionsPanel::WireTextPresetsBrowser()

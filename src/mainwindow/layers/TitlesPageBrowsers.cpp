@@ -13,6 +13,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
@@ -99,10 +100,12 @@ void TLayerOptionsPanel::ButtonsTitleClick(int32_t PageType)
         const int32_t oldViewY = FImageEnTitles->ViewY();
         CopyTitles(FImageEnTitlesComplex, FImageEnTitles, true, {});
         KeepChoice(FImageEnTitles, oldName, oldIndex, oldViewY);
-        if (FImageEnTitles->SelectedImage() >= 0)
+        if (FImageEnTitles->SelectedImage() >= 0) {
             ShowTitlePreview(FImageEnTitles, -1);
-        else
+            PreviewTitleSlideShow();
+        } else {
             FForm.PlayerShow();
+        }
     }
     ListBoxTitleCtg->Invalidate();
     LayoutTitlesTypeBar();
@@ -147,7 +150,10 @@ void TLayerOptionsPanel::ImageEnTitlesMouseDown(TObject *, TMouseButton Button, 
             FImageEnTitles->ScrollToImage(CatalogueDragIndex);
             if (!FImageEnTitles->IsSelected(CatalogueDragIndex))
                 FImageEnTitles->SetSelectedImage(CatalogueDragIndex);
+            TUpdateLock lock(FForm.Handle());
+            PreviewTitleSlideShow();
             ShowTitlePicture(CatalogueDragIndex);
+            ImageEnTitlesImageSelect(FImageEnTitles, CatalogueDragIndex);
             FTitleNewPos = true;
             if (Button == mbLeft) {
                 FTitleMouseDx = X - FImageEnTitles->ImageX(CatalogueDragIndex);

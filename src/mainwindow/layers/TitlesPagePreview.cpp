@@ -3,6 +3,7 @@
 // is dragged and the one-time drag hints of the titles and the texts.
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -45,28 +46,58 @@ void TLayerOptionsPanel::WireTitlesPreview()
 
 // ---- The chosen title's picture ----
 
-void TLayerOptionsPanel::ShowTitlePreview(TImageEnMView *Browser, int32_t Index)
+namespace
+{
+// The browser's item Index (-1: its chosen one), or -1 when there is no such item.
+int32_t TitleIndex(const TImageEnMView *Browser, int32_t Index)
 {
     if (Browser == nullptr)
-        return;
+        return -1;
     if (Index < 0)
         Index = Browser->SelectedImage();
-    if (Index < 0 || Index >= Browser->ImageCount())
+    return Index >= 0 && Index < Browser->ImageCount() ? Index : -1;
+}
+} // namespace
+
+void TLayerOptionsPanel::ShowTitlePreview(TImageEnMView *Browser, int32_t Index)
+{
+    if (TitleIndex(Browser, Index) < 0)
         return;
-    const QString folder = GetTitlesTemplatesPathByNumber(PanelTitlesType->Tag());
-    const QString path = GetTitleFileName(Browser->ImageBottomText(Index), folder);
-    TBitmap32 picture;
-    if (!LoadTitlePreviewPicture(picture, path)) {
-        FForm.ShowMessage(MSG_ERR_OPEN_PREVIEW, MB_ICONINFORMATION);
-        return;
-    }
-    FPreviewTitleSlideImage->SetScaleMode(smOptimal);
-    FPreviewTitleSlideImage->SetBitmap(picture);
+    const QString path = TitlePicturePath(Browser, Index);
+    StartPlayTitlePreview(path);
+    ShowTitleStill(path);
 }
 
 void TLayerOptionsPanel::ShowTitlePicture(int32_t Index)
 {
-    ShowTitlePreview(FImageEnTitles, Index);
+    if (TitleIndex(FImageEnTitles, Index) < 0)
+        return;
+    const QString path = TitlePicturePath(FImageEnTitles, Index);
+    StopPlayTytle();
+    if (ShowTitleStill(path) && !path.isEmpty())
+        ButtonPlayFootage->SetEnabled(true);
+}
+
+QString TLayerOptionsPanel::TitlePicturePath(TImageEnMView *Browser, int32_t Index) const
+{
+    Index = TitleIndex(Browser, Index);
+    if (Index < 0)
+        return {};
+    const QString folder = GetTitlesTemplatesPathByNumber(PanelTitlesType->Tag());
+    return GetTitleFileName(Browser->ImageBottomText(Index), folder);
+}
+
+bool TLayerOptionsPanel::ShowTitleStill(const QString &Path)
+{
+    TBitmap32 picture;
+    if (!LoadTitlePreviewPicture(picture, Path)) {
+        FForm.ShowMessage(MSG_ERR_OPEN_PREVIEW, MB_ICONINFORMATION);
+        ButtonPlayFootage->SetVisible(false);
+        return false;
+    }
+    FPreviewTitleSlideImage->SetScaleMode(smOptimal);
+    FPreviewTitleSlideImage->SetBitmap(picture);
+    return true;
 }
 
 void TLayerOptionsPanel::ImageEnTitlesImageSelect(TObject *Sender, int32_t)
@@ -76,6 +107,7 @@ void TLayerOptionsPanel::ImageEnTitlesImageSelect(TObject *Sender, int32_t)
         return;
     auto *browser = dynamic_cast<TImageEnMView *>(Sender);
     ShowTitlePreview(browser != nullptr ? browser : FImageEnTitles, -1);
+    PreviewTitleSlideShow();
 }
 
 void TLayerOptionsPanel::ImageEnTitlesImageDraw2(TObject *Sender, int32_t Idx, const TRect &ImageRect,
@@ -109,17 +141,23 @@ void TLayerOptionsPanel::PanelTitlesTypeRefr(bool SaveSelectedIndex)
     const int32_t remembered = browser->SelectedImage();
     FImageEnTitles->SetVisible(type == 2);
     BrowserAddText->SetVisible(type == 1);
+    if (type == 2 && FImageEnTitles->SelectedImage() >= 0)
+        PreviewTitleSlideShow();
     if (type == 1) {
         FForm.PlayerShow();
         CopyTexts(BrowserTextPresets, BrowserAddText, true);
     } else {
+        ButtonPlayFootage->SetVisible(false);
+        FPreviewTitleSlideImage->Repaint();
         CopyTitles(FImageEnTitlesComplex, FImageEnTitles, true, {});
     }
     if (!SaveSelectedIndex && browser->ImageCount() > 0) {
         browser->SetSelectedImage(0);
         browser->SetViewY(0);
-        if (type == 2)
+        if (type == 2) {
             ShowTitlePreview(FImageEnTitles, 0);
+            PreviewTitleSlideShow();
+        }
     } else if (remembered < 0 || remembered >= browser->ImageCount()) {
         browser->Deselect();
         browser->SetViewY(0);

@@ -16,7 +16,11 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+<<<<<<< HEAD
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+=======
+#include "src/mainwindow/editing/MainFormEditing.h"
+>>>>>>> wt-titles
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"
@@ -164,6 +168,8 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
 
 void TMainFormAddMediaHost::StepEnded(bool VideoLayersHint)
 {
+    // What was added shows in the project player, wherever a preview had taken its place.
+    FForm.PlayerShow();
     if (FForm.TimeLineControl()->Model()->FrameList()->Count() > 0)
         FForm.ArmVideoLayersHint(VideoLayersHint);
     FForm.UpdateStatusBar();
@@ -270,6 +276,29 @@ void TMainFormImportHost::SetTimelineEnabled(bool Value)
 void TMainFormImportHost::StartPlacingDrag()
 {
     FForm.StartFilePlacement();
+}
+
+void TMainFormImportHost::ShowWorkArea()
+{
+    if (auto *options =
+            dynamic_cast<TControl *>(FForm.FindComponent(QStringLiteral("PanelContainerOptions"))))
+        options->SetVisible(false);
+    FForm.SidePages()->SetVisible(true);
+}
+
+bool TMainFormImportHost::FilesPageActive() const
+{
+    const TTabSheet *page = FForm.SidePages()->ActivePage();
+    return page != nullptr && page->Name() == QLatin1String("PageFiles");
+}
+
+void TMainFormImportHost::ActivateFilesPage()
+{
+    auto *files = dynamic_cast<TTabSheet *>(FForm.FindComponent(QStringLiteral("PageFiles")));
+    if (files == nullptr)
+        return;
+    FForm.SidePages()->SetActivePage(files);
+    PageControlChange(FForm);
 }
 
 bool TMainFormDropHost::WindowEnabled() const

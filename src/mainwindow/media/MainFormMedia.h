@@ -55,6 +55,9 @@ public:
     void StopPlaying() override;
     void SetTimelineEnabled(bool Value) override;
     void StartPlacingDrag() override;
+    void ShowWorkArea() override;
+    bool FilesPageActive() const override;
+    void ActivateFilesPage() override;
 
 private:
     TMainForm &FForm;

@@ -1,6 +1,7 @@
 // The window's preview commands, each done by its preview part.
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 
 void TMainForm::ButtonPlayClick(TObject *Sender)
@@ -182,9 +183,11 @@ void TMainForm::TimerVyqProjectViewRealignTimer(TObject *Sender)
 }
 void TMainForm::PlayerShow()
 {
-    // The project player takes its place back from the transition preview.
+    // The project player takes its place back from the transition and title previews.
     if (FTransitionsPage)
         FTransitionsPage->HidePreview();
+    if (FLayerOptions)
+        FLayerOptions->HideTitleSlidePreview();
     FPreview->PlayerShow();
 }
 void TMainForm::ButtonPlayFullScreenClick(TObject *Sender)

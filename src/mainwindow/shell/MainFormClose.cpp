@@ -110,6 +110,7 @@ void TMainForm::FormClose(TObject *, TCloseAction &)
         Preview().VideoLayers()->PlayersStop(true);
     FLayerOptions->StopGifAnimDemos();
     FLayerOptions->StopPictureGifDemo();
+    FLayerOptions->StopPlayTytle();
     Preview().SetPositionTimerEnabled(false);
     try {
         SaveSettings();

@@ -198,18 +198,25 @@ QString TitleNewItemKey(const QString &PicturePath, const QString &BottomText)
     return prefix + name;
 }
 
-bool LoadTitlePreviewPicture(TBitmap32 &Target, const QString &FileName)
+bool ScaleToTitleStill(TBitmap32 &Picture)
 {
     constexpr int32_t kHeight = 1080;
+    if (Picture.Width() <= 0 || Picture.Height() <= 0)
+        return false;
+    const auto width =
+        static_cast<int32_t>(std::lround(double(kHeight) / Picture.Height() * Picture.Width()));
+    return ResizeBitmap32(&Picture, std::max(width, 1), kHeight, false);
+}
+
+bool LoadTitlePreviewPicture(TBitmap32 &Target, const QString &FileName)
+{
     Target.SetSize(0, 0);
-    if (FileName.isEmpty() || !LoadPictureToBitmap32(&Target, FileName, -1, -1).isEmpty() ||
-        Target.Width() <= 0 || Target.Height() <= 0) {
+    if (FileName.isEmpty() || !LoadPictureToBitmap32(&Target, FileName, -1, -1).isEmpty()) {
         Target.SetSize(0, 0);
         return false;
     }
-    const auto width = static_cast<int32_t>(std::lround(double(kHeight) / Target.Height() * Target.Width()));
     Target.SetResampler(std::make_unique<TDraftResampler>());
-    if (!ResizeBitmap32(&Target, std::max(width, 1), kHeight, false)) {
+    if (!ScaleToTitleStill(Target)) {
         Target.SetSize(0, 0);
         return false;
     }

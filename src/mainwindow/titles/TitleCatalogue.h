@@ -85,6 +85,9 @@ QString TitleNewItemKey(const QString &PicturePath, const QString &BottomText);
 // A title's preview picture, scaled to 1080 rows with its aspect kept; false (Target emptied)
 // when the file does not load or holds no pixels.
 bool LoadTitlePreviewPicture(TBitmap32 &Target, const QString &FileName);
+// The picture scaled to 1080 rows with its aspect kept; false, leaving it as it was, when it
+// holds no pixels.
+bool ScaleToTitleStill(TBitmap32 &Picture);
 
 // The items a shift click selects: from the anchor (when negative, the first chosen item) to the
 // item under the mouse, either way round; empty when there is no anchor or no item.

@@ -308,6 +308,9 @@ TEST(TitlePreview, PicturesAreScaledTo1080RowsAndBadFilesRefused)
     }
     TBitmap32 none;
     EXPECT_FALSE(LoadTitlePreviewPicture(none, QString()));
+    // A player that drew nothing gives no still.
+    EXPECT_FALSE(ScaleToTitleStill(none));
+    EXPECT_TRUE(none.Empty());
 }
 
 TEST(TitleBrowser, ShiftRangesAndTheDragPictureOfSeveralTitles)

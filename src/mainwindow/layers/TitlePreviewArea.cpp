@@ -1,0 +1,257 @@
+// The title preview area: while the titles page shows a chosen title it takes the player's place,
+// with the title's still picture or, for a title that has one, its animation.
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/views/Image32.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/audio/BassPlayer.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/PlayerIcons.h"
+#include "src/mainwindow/shell/ProgramFolders.h"
+#include "src/mainwindow/titles/TitleCatalogue.h"
+#include "src/mediapanels/FrameTitleTemplatePlayer.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+
+namespace
+{
+
+int32_t Scaled(int32_t Value)
+{
+    return int32_t(std::lround(Value * double(ScreenScale)));
+}
+
+void LogWarning(const char *Where, const std::exception &E)
+{
+    if (AppLog)
+        AppLog->LogW(QString::fromLatin1(Where) + QStringLiteral(": ") + QString::fromUtf8(E.what()));
+}
+
+} // namespace
+
+// What the title player asks of the window: the still picture it alternates with, and the play
+// button once an animation paused or ended.
+class TTitlePreviewHost : public TTitlePlayerHost
+{
+public:
+    TTitlePreviewHost(TImage32 *Still, TSpeedButton *PlayButton) : FStill(Still), FPlayButton(PlayButton) {}
+    TControl *StillPicture() override { return FStill; }
+    void ShowPlayButton() override
+    {
+        FPlayButton->SetEnabled(true);
+        FPlayButton->SetVisible(true);
+        FPlayButton->BringToFront();
+    }
+
+private:
+    TImage32 *FStill;
+    TSpeedButton *FPlayButton;
+};
+
+void TLayerOptionsPanel::CreateTitlePreviewArea()
+{
+    const auto panel = [this](TWinControl *Parent, const char *Name, TAlign Align) {
+        auto *p = new TPanel(&FForm);
+        p->SetName(QString::fromLatin1(Name));
+        p->SetParent(Parent);
+        p->SetBevelOuter(bvNone);
+        p->SetShowCaption(false);
+        p->SetAlign(Align);
+        return p;
+    };
+    const auto button = [this](TWinControl *Parent, const char *Name, int32_t Width) {
+        auto *b = new TSpeedButton(&FForm);
+        b->SetName(QString::fromLatin1(Name));
+        b->SetParent(Parent);
+        b->SetFlat(true);
+        b->SetWidth(Scaled(Width));
+        return b;
+    };
+    PanelTitleSlidePreview = panel(FForm.MainPanel(), "PanelTitleSlidePreview", alClient);
+    PanelTitleSlidePreview->SetVisible(false);
+    PanelTitleSlidePreview->SetColor(clBlack);
+
+    // The bar under a played clip; the titles need none.
+    PanelPlayerTitleBottom = panel(PanelTitleSlidePreview, "PanelPlayerTitleBottom", alBottom);
+    PanelPlayerTitleBottom->SetHeight(Scaled(54));
+    PanelPlayerTitleBottom->SetVisible(false);
+    LabelTitleTime = new TLabel(&FForm);
+    LabelTitleTime->SetName(QStringLiteral("LabelTitleTime"));
+    LabelTitleTime->SetParent(PanelPlayerTitleBottom);
+    LabelTitleTime->SetAutoSize(true);
+    LabelTitleTime->SetCaption(QStringLiteral("00:00:00.000"));
+    LabelTitleTime->SetBounds(Scaled(8), Scaled(24), Scaled(90), Scaled(17));
+    ButtonPrjRatioTitle = button(PanelPlayerTitleBottom, "ButtonPrjRatioTitle", 50);
+    ButtonPrjRatioTitle->SetAlign(alRight);
+    ButtonPrjRatioTitle->SetEnabled(false);
+    PanelPlayerTitleBottomBtns = panel(PanelPlayerTitleBottom, "PanelPlayerTitleBottomBtns", alNone);
+    PanelPlayerTitleBottomBtns->SetBounds(0, Scaled(20), Scaled(110), Scaled(29));
+    ButtonBackTitleStep = button(PanelPlayerTitleBottomBtns, "ButtonBackTitleStep", 34);
+    ButtonTitlePlay = button(PanelPlayerTitleBottomBtns, "ButtonTitlePlay", 42);
+    ButtonNextTitleStep = button(PanelPlayerTitleBottomBtns, "ButtonNextTitleStep", 34);
+    for (TSpeedButton *b : {ButtonBackTitleStep, ButtonTitlePlay, ButtonNextTitleStep})
+        b->SetAlign(alLeft);
+    ButtonTitlePlay->SetGroupIndex(1);
+    ButtonTitlePlay->SetAllowAllUp(true);
+    SetPlayerButtonIcon(ButtonBackTitleStep, [] { return TPlayerIcon::StepBack; });
+    SetPlayerButtonIcon(ButtonNextTitleStep, [] { return TPlayerIcon::StepForward; });
+    SetPlayerButtonIcon(ButtonTitlePlay,
+                        [this] { return ButtonTitlePlay->Down() ? TPlayerIcon::Pause : TPlayerIcon::Play; });
+    PanelPlayerTitleBottom->OnResize = [this](TObject *Sender) { PanelPlayerTitleBottomResize(Sender); };
+
+    FPreviewTitleSlideImage = new TImage32(&FForm);
+    FPreviewTitleSlideImage->SetName(QStringLiteral("PreviewTitleSlideImage"));
+    FPreviewTitleSlideImage->SetParent(PanelTitleSlidePreview);
+    FPreviewTitleSlideImage->SetAlign(alClient);
+    FPreviewTitleSlideImage->SetBitmapAlign(baCenter);
+    FPreviewTitleSlideImage->SetScaleMode(smOptimal);
+    FPreviewTitleSlideImage->OnResize = [this](TObject *Sender) { PreviewTitleSlideImageResize(Sender); };
+
+    ButtonPlayFootage = button(PanelTitleSlidePreview, "ButtonPlayFootage", 64);
+    ButtonPlayFootage->SetHeight(Scaled(64));
+    ButtonPlayFootage->SetVisible(false);
+    SetPlayerButtonIcon(ButtonPlayFootage, [] { return TPlayerIcon::Play; });
+    ButtonPlayFootage->OnClick = [this](TObject *Sender) { ButtonPlayFootageClick(Sender); };
+    FTitlePlayerHost = std::make_unique<TTitlePreviewHost>(FPreviewTitleSlideImage, ButtonPlayFootage);
+}
+
+bool TLayerOptionsPanel::TitleSlidePreviewShown() const
+{
+    return PanelTitleSlidePreview != nullptr && PanelTitleSlidePreview->Visible();
+}
+
+void TLayerOptionsPanel::PreviewTitleSlideShow()
+{
+    try {
+        if (TitleSlidePreviewShown())
+            return;
+        if (TBassPlayer *music = FForm.Preview().BassPlayer(); music != nullptr && music->Mode() == bsmPlay)
+            music->Pause();
+        PanelPlayerTitleBottom->SetVisible(false);
+        PanelTitleSlidePreview->SetAlign(alClient);
+        // No media bin lies beside the area here: it keeps its margins and a spaced edge.
+        PanelTitleSlidePreview->SetAlignWithMargins(true);
+        PanelTitleSlidePreview->SetBevelOuter(bvSpace);
+        PanelTitleSlidePreview->SetVisible(true);
+        FForm.PlayerPanel()->SetVisible(false);
+        // Hiding the transition preview stops it too.
+        FForm.TransitionsPage().HidePreview();
+        if (FForm.Preview().PlayDown())
+            FForm.Preview().TogglePlay();
+        FForm.HintPanelsUpdate();
+    } catch (const std::exception &E) {
+        LogWarning("PreviewTitleSlideShow", E);
+    }
+}
+
+void TLayerOptionsPanel::HideTitleSlidePreview()
+{
+    if (!TitleSlidePreviewShown())
+        return;
+    StopPlayTytle();
+    PanelTitleSlidePreview->SetVisible(false);
+}
+
+void TLayerOptionsPanel::StartPlayTitlePreview(const QString &FileName)
+{
+    if (CatalogueDragging)
+        return;
+    const QFileInfo info(FileName);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const QString templateFile = base + QStringLiteral(".brtz");
+    if (!QFileInfo::exists(base + QStringLiteral(".anim"))) {
+        if (FrameTitleTemplatePlayer != nullptr) {
+            FrameTitleTemplatePlayer->PlayerStop();
+            FrameTitleTemplatePlayer->SetVisible(false);
+        }
+        ButtonPlayFootage->SetVisible(false);
+        FPreviewTitleSlideImage->SetVisible(true);
+        return;
+    }
+    ButtonPlayFootage->SetVisible(false);
+    if (FrameTitleTemplatePlayer == nullptr) {
+        FrameTitleTemplatePlayer = new TFrameTitleTemplatePlayer(PanelTitleSlidePreview, *FTitlePlayerHost);
+        FrameTitleTemplatePlayer->SetVisible(false);
+        FrameTitleTemplatePlayer->SetParent(PanelTitleSlidePreview);
+    }
+    TFrameTitleTemplatePlayer &player = *FrameTitleTemplatePlayer;
+    if (FPreviewTitleSlideImage->Visible()) {
+        player.SetAlign(alNone);
+        player.SetBounds(FPreviewTitleSlideImage->Left(), FPreviewTitleSlideImage->Top(),
+                         FPreviewTitleSlideImage->Width(), FPreviewTitleSlideImage->Height());
+    }
+    if (player.IsPlayng() && player.FileName() != templateFile) {
+        player.PlayerStop();
+        TitleFrameToStill();
+    }
+    player.PreviewRealign();
+    if (player.FileName() != templateFile || player.Loading() || player.PlayerStopped()) {
+        player.PlayerStop();
+        player.ThreadPlayTemplate(templateFile);
+        return;
+    }
+    // The same title again: from its start.
+    player.PlayerSeek(0, TSeekFlags{sfBackward}, true);
+    player.SetVisible(true);
+    FPreviewTitleSlideImage->SetVisible(false);
+    player.SetAlign(alClient);
+    player.BringToFront();
+    player.PlayerResume();
+}
+
+void TLayerOptionsPanel::StopPlayTytle()
+{
+    if (FrameTitleTemplatePlayer == nullptr || !FrameTitleTemplatePlayer->IsPlayng())
+        return;
+    FrameTitleTemplatePlayer->PlayerStop();
+    TitleFrameToStill();
+}
+
+void TLayerOptionsPanel::TitleFrameToStill()
+{
+    TBitmap32 still;
+    still.Assign(FrameTitleTemplatePlayer->ImagePreview->Bitmap());
+    // A player that drew nothing yet leaves the picture shown before.
+    if (ScaleToTitleStill(still)) {
+        FPreviewTitleSlideImage->SetScaleMode(smOptimal);
+        FPreviewTitleSlideImage->SetBitmap(still);
+    }
+    FPreviewTitleSlideImage->SetVisible(true);
+    FrameTitleTemplatePlayer->SetVisible(false);
+}
+
+void TLayerOptionsPanel::ButtonPlayFootageClick(TObject *)
+{
+    if (FForm.SidePages()->ActivePage() != PageTitles)
+        return;
+    const int32_t index = FImageEnTitles->SelectedImage();
+    if (index < 0 || index >= FImageEnTitles->ImageCount())
+        return;
+    const QString folder = GetTitlesTemplatesPathByNumber(PanelTitlesType->Tag());
+    StartPlayTitlePreview(GetTitleFileName(FImageEnTitles->ImageBottomText(index), folder));
+}
+
+void TLayerOptionsPanel::PreviewTitleSlideImageResize(TObject *)
+{
+    const TImage32 &still = *FPreviewTitleSlideImage;
+    ButtonPlayFootage->SetLeft(still.Left() + (still.Width() - ButtonPlayFootage->Width()) / 2);
+    ButtonPlayFootage->SetTop(still.Top() + (still.Height() - ButtonPlayFootage->Height()) / 2);
+}
+
+void TLayerOptionsPanel::PanelPlayerTitleBottomResize(TObject *)
+{
+    const int32_t left = LabelTitleTime->Left() + LabelTitleTime->Width();
+    PanelPlayerTitleBottomBtns->SetLeft(
+        left + (ButtonPrjRatioTitle->Left() - left - PanelPlayerTitleBottomBtns->Width()) / 2);
+}
