@@ -3,6 +3,12 @@
 #include "platform/rtl/Exceptions.h"
 #include "src/foundation/AppLog.h"
 
+#include "platform/rtl/FileUtils.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/project/storage/TypedXML.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -29,16 +35,19 @@ void LogFailure(const QString &Source, const std::exception *E)
 
 QString TClipProbes::Key(const QString &Source, bool Dvd)
 {
-    return (Dvd ? QLatin1Char('d') : QLatin1Char('f')) + Source;
+    if (Dvd)
+        return QLatin1Char('d') + Source;
+    const QFileInfo Info(Source);
+    return QStringLiteral("f%1|%2|").arg(Info.size()).arg(Info.lastModified().toMSecsSinceEpoch()) + Source;
 }
 
-TClipProbes::TEntry TClipProbes::ProbeOne(const QString &Source, bool Dvd)
+TClipProbes::TEntry TClipProbes::ProbeOne(const QString &Source, bool Dvd) const
 {
     TEntry Entry;
     const TVideoItemServices &S = VideoItemServices();
     if (!S.ProbeVideo)
         return Entry;
-    Entry.Probe.WantInterlace = false;
+    Entry.Probe.WantInterlace = FInterlace;
     try {
         Entry.Opened = S.ProbeVideo(Source, Dvd, Entry.Probe);
     } catch (const std::exception &E) {
@@ -53,13 +62,17 @@ TClipProbes::TEntry TClipProbes::ProbeOne(const QString &Source, bool Dvd)
 
 void TClipProbes::ProbeAll(const QStringList &Files, int32_t Threads)
 {
-    QStringList Todo;
+    QStringList Todo, Keys;
     QSet<QString> Seen;
     for (const QString &File : Files) {
-        if (File.isEmpty() || FProbes.contains(Key(File, false)) || Seen.contains(File))
+        if (File.isEmpty() || Seen.contains(File))
             continue;
         Seen.insert(File);
+        QString K = Key(File, false);
+        if (FProbes.contains(K))
+            continue;
         Todo.append(File);
+        Keys.append(std::move(K));
     }
     if (Todo.isEmpty())
         return;
@@ -99,7 +112,7 @@ void TClipProbes::ProbeAll(const QStringList &Files, int32_t Threads)
         Work();
     }
     for (qsizetype i = 0; i < Todo.size(); ++i)
-        FProbes.insert(Key(Todo[i], false), Results[size_t(i)]);
+        FProbes.insert(Keys[i], Results[size_t(i)]);
 }
 
 const TVideoProbe *TClipProbes::Find(const QString &Source, bool Dvd)
@@ -109,4 +122,35 @@ const TVideoProbe *TClipProbes::Find(const QString &Source, bool Dvd)
     if (It == FProbes.end())
         It = FProbes.insert(K, ProbeOne(Source, Dvd));
     return It->Opened ? &It->Probe : nullptr;
+}
+
+QStringList NamedClipFiles(const TTypedXML &File, TElementDocXML *Root, const QStringList &Folders)
+{
+    QStringList Files;
+    if (!Root)
+        return Files;
+    QSet<QString> Seen;
+    for (const auto &Child : Root->Elements()) {
+        TElementDocXML *E = Child.get();
+        if (E->Name() != QStringLiteral("Item") || File.ReadInteger(E, QStringLiteral("TypeItem"), 0) != 1 ||
+            File.ReadBoolean(E, QStringLiteral("isDVD"), false))
+            continue;
+        const QString Stored = File.ReadString(E, QStringLiteral("FileName"), QString());
+        if (Stored.isEmpty() || Seen.contains(Stored))
+            continue;
+        Seen.insert(Stored);
+        if (FileExists(Stored)) {
+            Files.append(Stored);
+            continue;
+        }
+        const QString Bare = ExtractFileName(QString(Stored).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        for (const QString &Folder : Folders) {
+            const QString Moved = IncludeTrailingPathDelimiter(Folder) + Bare;
+            if (FileExists(Moved)) {
+                Files.append(Moved);
+                break;
+            }
+        }
+    }
+    return Files;
 }

@@ -183,37 +183,6 @@ void ProbeLoadedVideo(TVideoItemFile &Item, TClipProbes &Probes)
                                           1000);
 }
 
-// The clip files the items name, where the load will look for them first (the stored path, else
-// the search folders); DVD titles and files found nowhere are left out.
-QStringList NamedClipFiles(TProjectFile &File, TElementDocXML *Root, const QStringList &Folders)
-{
-    QStringList Files;
-    QSet<QString> Seen;
-    for (const auto &Child : Root->Elements()) {
-        TElementDocXML *E = Child.get();
-        if (E->Name() != QStringLiteral("Item") || File.ReadInteger(E, QStringLiteral("TypeItem"), 0) != 1 ||
-            File.ReadBoolean(E, QStringLiteral("isDVD"), false))
-            continue;
-        const QString Stored = File.ReadString(E, QStringLiteral("FileName"), QString());
-        if (Stored.isEmpty() || Seen.contains(Stored))
-            continue;
-        Seen.insert(Stored);
-        if (FileExists(Stored)) {
-            Files.append(Stored);
-            continue;
-        }
-        const QString Bare = ExtractFileName(QString(Stored).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        for (const QString &Folder : Folders) {
-            const QString Moved = IncludeTrailingPathDelimiter(Folder) + Bare;
-            if (FileExists(Moved)) {
-                Files.append(Moved);
-                break;
-            }
-        }
-    }
-    return Files;
-}
-
 // The window's waveform extraction is paused for as long as this lives.
 class TWavesPaused
 {

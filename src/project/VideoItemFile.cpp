@@ -62,6 +62,19 @@ bool TVideoItemFile::LoadFromFileVideo(const QString &FileName)
     return Probe(FileName, false);
 }
 
+bool TVideoItemFile::LoadFromFileVideo(const QString &FileName, const TVideoProbe *Known)
+{
+    if (FileName == VideoFile)
+        return false;
+    if (!Known) {
+        FInterlaced = -1;
+        FAudioStreamCount = 0;
+        FVideoStreamCount = 0;
+        return false;
+    }
+    return TakeProbe(FileName, false, *Known);
+}
+
 bool TVideoItemFile::LoadFromDVDFileVideo(const QString &FileName)
 {
     return Probe(FileName, true);
@@ -74,12 +87,22 @@ bool TVideoItemFile::Probe(const QString &FileName, bool Dvd)
     const TVideoItemServices &S = VideoItemServices();
     TVideoProbe P;
     const bool Opened = S.ProbeVideo && S.ProbeVideo(FileName, Dvd, P);
+    if (!Opened) {
+        if (!Dvd)
+            FInterlaced = P.InterlacedAnswer;
+        FAudioStreamCount = 0;
+        FVideoStreamCount = 0;
+        return false;
+    }
+    return TakeProbe(FileName, Dvd, P);
+}
+
+bool TVideoItemFile::TakeProbe(const QString &FileName, bool Dvd, const TVideoProbe &P)
+{
     if (!Dvd)
         FInterlaced = P.InterlacedAnswer;
     FAudioStreamCount = 0;
     FVideoStreamCount = 0;
-    if (!Opened)
-        return false;
 
     isDVD = Dvd;
     DARInfo = {1, 1};

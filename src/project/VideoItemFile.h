@@ -3,6 +3,8 @@
 // the source finds.
 #include "src/project/VideoItem.h"
 
+struct TVideoProbe;
+
 struct TItemFrameRate {
     int32_t num = 0;
     int32_t den = 0;
@@ -32,6 +34,8 @@ public:
 
     // Probes a media file; false (nothing changed) for the current file or one that does not open.
     bool LoadFromFileVideo(const QString &FileName);
+    // As LoadFromFileVideo, from what an earlier probe of the file found (null: it did not open).
+    bool LoadFromFileVideo(const QString &FileName, const TVideoProbe *Known);
     bool LoadFromDVDFileVideo(const QString &FileName);
     // Position in microseconds of the source.
     void GetPreviewPosition(TBitmap32 *BitMap, int64_t Position, const QString &VideoFilters);
@@ -79,6 +83,7 @@ protected:
 private:
     TVideoItemFile(TPictureCopyTag, const TVideoItemFile &From);
     bool Probe(const QString &FileName, bool Dvd);
+    bool TakeProbe(const QString &FileName, bool Dvd, const TVideoProbe &P);
     void WriteKind(TContainerXML &XML, bool StreamLayout);
     void ReadKind(TContainerXML &XML, TElementDocXML *Item, TReader Reader, PStringArray Paths,
                   const QString &NewFileName);

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "src/project/ClipProbes.h"
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -14,6 +15,8 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,8 +41,40 @@ void TakeFrameSize(TProjectVideoEditor &Editor, int32_t Width, TPoint Size)
         ++Editor.VideoHeigth;
 }
 
+// The clip files a paste names, probed a few at a time on helper threads as the paste reaches them,
+// each once: many clips often share a few files, and Cancel is heard between two batches.
+class TPasteProbes
+{
+public:
+    TPasteProbes(TProjectStream &Stream, TElementDocXML *Root) : FFiles(NamedClipFiles(Stream, Root, {}))
+    {
+        for (qsizetype i = 0; i < FFiles.size(); ++i)
+            FOrder.insert(FFiles[i], i);
+    }
+    // What File holds; null when it does not open.
+    const TVideoProbe *Find(const QString &File)
+    {
+        const qsizetype at = FOrder.value(File, -1);
+        if (at >= FProbed) {
+            const qsizetype batch = 2 * std::max(QThread::idealThreadCount(), 1);
+            const qsizetype end = std::min(std::max(at + 1, FProbed + batch), FFiles.size());
+            FProbes.ProbeAll(FFiles.mid(FProbed, end - FProbed));
+            FProbed = end;
+        }
+        return FProbes.Find(File, false);
+    }
+
+private:
+    // Interlacing is asked as adding the file asks it.
+    TClipProbes FProbes{true};
+    const QStringList FFiles;
+    QHash<QString, qsizetype> FOrder;
+    qsizetype FProbed = 0;
+};
+
 // Media checks and the sizes a load takes again from the files; false when the media are missing.
-bool Prepare(TVideoItem &Item, TProjectVideoEditor &Editor, bool First, TClipPasteHost &Host)
+bool Prepare(TVideoItem &Item, TProjectVideoEditor &Editor, bool First, TClipPasteHost &Host,
+             TPasteProbes &Probes)
 {
     if (auto *video = dynamic_cast<TVideoItemFile *>(&Item)) {
         if (!video->isDVD && !FileExists(video->VideoFile))
@@ -47,7 +82,7 @@ bool Prepare(TVideoItem &Item, TProjectVideoEditor &Editor, bool First, TClipPas
         const QString file = video->VideoFile;
         const int64_t begin = video->CutBegin, end = video->CutEnd;
         video->VideoFile.clear();
-        if (!video->LoadFromFileVideo(file))
+        if (!video->LoadFromFileVideo(file, Probes.Find(file)))
             return false;
         // The cut stays inside the file as it is now, as a load keeps it.
         const int64_t own = video->FileDuration() > 0 ? (video->FileDuration() + 999) / 1000 : INT64_MAX;
@@ -120,6 +155,7 @@ TClipPaste PasteClipsFromStream(TProjectStream &Stream, TProjectVideoEditor &Edi
     const auto &children = root->Elements();
     const int32_t count = int32_t(std::min<size_t>(children.size(), INT32_MAX));
     try {
+        TPasteProbes probes(Stream, root);
         for (int32_t i = 0; i < count; ++i) {
             if (!Host.Progress(i, count)) {
                 result.Cancelled = true;
@@ -138,7 +174,7 @@ TClipPaste PasteClipsFromStream(TProjectStream &Stream, TProjectVideoEditor &Edi
                 continue;
             item->LoadFromStream(child, &Stream);
             const bool first = board->FrameList()->Count() == 0;
-            if (!Prepare(*item, Editor, first, Host))
+            if (!Prepare(*item, Editor, first, Host, probes))
                 continue;
             TVideoItem *placed = item.get();
             int32_t index = -1;

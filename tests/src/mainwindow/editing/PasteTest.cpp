@@ -10,6 +10,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/editing/ClipPaste.h"
 #include "src/mainwindow/editing/ClipboardRows.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -17,6 +18,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServices.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/LayerTrack.h"
@@ -27,8 +29,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <functional>
+#include <mutex>
 
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
@@ -354,6 +358,78 @@ TEST_F(PasteTest, LayersPasteAtTheCursorWithNewIds)
     Click(f, "MenuItemEditPaste");
     ASSERT_EQ(M().TrackList()->Count(), 2);
     EXPECT_EQ(M().TrackList()->GetTrack(1)->TimeStart(), 400);
+}
+
+// Many clips over a few files: one paste opens each file once, and each clip takes what it would
+// have found opening its file by itself. A file that does not open is passed over.
+TEST(ClipPasteProbes, EachFileIsProbedOncePerPaste)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    TVideoItemServices &services = VideoItemServices();
+    const auto real = services.ProbeVideo;
+    ASSERT_TRUE(real);
+    std::mutex lock;
+    QHash<QString, int> probes;
+    services.ProbeVideo = [&](const QString &Source, bool Dvd, TVideoProbe &P) {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++probes[Source];
+        }
+        return real(Source, Dvd, P);
+    };
+    struct TRestore {
+        TVideoItemServices &S;
+        std::function<bool(const QString &, bool, TVideoProbe &)> Probe;
+        ~TRestore() { S.ProbeVideo = Probe; }
+    } restore{services, real};
+
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
+    const QStringList files = {media->Clip, media->Clip2,  media->Clip, media->Truncated,
+                               media->Clip, media->Turned, media->Clip2};
+    for (const QString &file : files) {
+        TVideoItemFile clip;
+        clip.VideoFile = file;
+        clip.CutEnd = 1500;
+        clip.SaveToStream(root, &stream);
+    }
+    stream.FlushXML();
+    const auto paste = [&](TTimeLineModel &Timeline) {
+        TProjectVideoEditor editor;
+        editor.StoryBoard = &Timeline;
+        TClipPasteHost host;
+        return PasteClipsFromStream(stream, editor, -1, host).Inserted;
+    };
+    TTimeLineModel timeline;
+    ASSERT_EQ(paste(timeline), 6);
+    EXPECT_EQ(probes.value(media->Clip), 1);
+    EXPECT_EQ(probes.value(media->Clip2), 1);
+    EXPECT_EQ(probes.value(media->Turned), 1);
+    EXPECT_EQ(probes.value(media->Truncated), 1);
+    for (int32_t i = 0; i < timeline.FrameList()->Count(); ++i) {
+        const auto *pasted =
+            dynamic_cast<const TVideoItemFile *>(timeline.FrameList()->GetFrame(i)->DataPointer());
+        ASSERT_NE(pasted, nullptr);
+        SCOPED_TRACE(pasted->VideoFile.toStdString());
+        TVideoItemFile alone;
+        ASSERT_TRUE(alone.LoadFromFileVideo(pasted->VideoFile));
+        EXPECT_EQ(pasted->VideoSize, alone.VideoSize);
+        EXPECT_EQ(pasted->FileDuration(), alone.FileDuration());
+        EXPECT_EQ(pasted->FrameRate.num, alone.FrameRate.num);
+        EXPECT_EQ(pasted->FrameRate.den, alone.FrameRate.den);
+        EXPECT_EQ(pasted->AudioStreamCount(), alone.AudioStreamCount());
+        EXPECT_EQ(pasted->DARInfo, alone.DARInfo);
+        EXPECT_EQ(pasted->MetaInfo.AngleRotate, alone.MetaInfo.AngleRotate);
+        EXPECT_EQ(pasted->Interlaced(), alone.Interlaced());
+        EXPECT_EQ(pasted->CutEnd, 1500);
+    }
+    // The next paste looks again: the files may have changed in between.
+    probes.clear();
+    TTimeLineModel again;
+    ASSERT_EQ(paste(again), 6);
+    EXPECT_EQ(probes.value(media->Clip), 1);
 }
 
 TEST(TimeUnderRowX, HeadersAndTheRightEdgeAreKept)

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -319,6 +320,27 @@ TEST_F(ProjectLoadPicturesTest, ProbesRunOnSeveralThreadsAndAFailingProbeIsNotOp
     EXPECT_EQ(probes.Find(QStringLiteral("ddd"), false)->AudioStreamCount, 3);
     EXPECT_NE(probes.Find(QStringLiteral("a"), true), nullptr);
     EXPECT_EQ(calls, 7);
+}
+
+// A file rewritten between two looks (another size or time) is probed again; an unchanged one is not.
+TEST_F(ProjectLoadPicturesTest, AChangedFileIsProbedAgain)
+{
+    int calls = 0;
+    VideoItemServices().ProbeVideo = [&](const QString &Source, bool, TVideoProbe &P) {
+        ++calls;
+        P.Width = int32_t(QFileInfo(Source).size());
+        return true;
+    };
+    const QString file = Dir.file(QStringLiteral("changing.mp4"));
+    testsupport::WriteFileBytes(file, QByteArray(10, 'a'));
+    TClipProbes probes;
+    probes.ProbeAll({file, file});
+    EXPECT_EQ(probes.Find(file, false)->Width, 10);
+    EXPECT_EQ(calls, 1);
+    testsupport::WriteFileBytes(file, QByteArray(20, 'b'));
+    EXPECT_EQ(probes.Find(file, false)->Width, 20);
+    probes.ProbeAll({file});
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(ProjectLoadPicturesTest, SlidePicturesComeAfterTheLoadAndEqualTheOnesMadeDuringIt)
