@@ -10,6 +10,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/foundation/WindowIcons.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 
@@ -33,9 +34,8 @@ void TFrameTitleTemplate::BuildColourPickers()
         auto *b = new TSpeedButton(this);
         b->SetName(QString::fromLatin1(Name));
         b->SetParent(Parent);
-        // A target mark: where the click lands is the colour taken.
-        b->SetCaption(QString::fromUtf16(u"\u25CE"));
         b->SetBounds(Left, Top, 24, 24);
+        SetWindowButtonIcon(b, [] { return TWindowIcon::Pipette; });
         b->SetGroupIndex(1000);
         b->SetAllowAllUp(true);
         return b;

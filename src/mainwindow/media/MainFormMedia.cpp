@@ -16,11 +16,8 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
-<<<<<<< HEAD
-#include "src/mainwindow/layers/LayerOptionsPanel.h"
-=======
 #include "src/mainwindow/editing/MainFormEditing.h"
->>>>>>> wt-titles
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/DropTarget.h"

@@ -8,6 +8,7 @@
 #include "platform/vcl/Timer.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/WindowIcons.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
@@ -15,7 +16,6 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
-#include "src/mainwindow/shell/WindowIcons.h"
 #include "src/timeline/control/TimeLineBitmaps.h"
 #include "src/timeline/control/TimeLineEx.h"
 

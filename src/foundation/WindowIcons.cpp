@@ -1,4 +1,4 @@
-#include "src/mainwindow/shell/WindowIcons.h"
+#include "src/foundation/WindowIcons.h"
 
 #include "platform/gr32/Canvas.h"
 #include "platform/vcl/Buttons.h"
