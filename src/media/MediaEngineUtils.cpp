@@ -25,7 +25,7 @@ bool OnMainThread()
 }
 } // namespace
 
-void ProcessSynchronizeQueue()
+void ProcessSynchronizeQueue(bool AUserInput)
 {
     if (!OnMainThread())
         return;
@@ -41,7 +41,8 @@ void ProcessSynchronizeQueue()
         CheckSynchronize(0);
         // Qt keeps a quit request of an event loop handled here: that loop ends once control gets
         // back to it.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(AUserInput ? QEventLoop::AllEvents
+                                                   : QEventLoop::ExcludeUserInputEvents);
     } catch (...) {
         LogSwallowedException("ProcessSynchronizeQueue");
     }

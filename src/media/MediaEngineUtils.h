@@ -15,7 +15,8 @@ class TImageEnIO;
 // Lets a main-thread loop that waits for a worker run the calls workers queued for the main thread
 // and the pending window events. Does nothing off the main thread and inside another call of its
 // own. A quit request that arrives meanwhile is kept: the loop it ends ends after the wait.
-void ProcessSynchronizeQueue();
+// Without AUserInput, clicks and keys stay queued until the caller has finished.
+void ProcessSynchronizeQueue(bool AUserInput = true);
 
 struct TGifParams {
     int32_t Width = 0;

@@ -39,10 +39,12 @@ bool OnMainThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Keeps the main thread's queue and events moving while it waits; bounded by the callers.
+// Keeps the main thread's queue and events moving while it waits; bounded by the callers. A seek
+// often runs inside an edit (Undo restores the position): a click taken here would act on the
+// half-restored project and be overwritten by the rest of the edit, so input waits for the end.
 void Pump()
 {
-    ProcessSynchronizeQueue();
+    ProcessSynchronizeQueue(false);
 }
 
 int64_t P_FrameDuration(TPlayerContext *Ctx)

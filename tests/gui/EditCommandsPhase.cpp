@@ -359,21 +359,15 @@ GUI_PHASE(EditCommands)
             ExpectThumbnail(D, i);
         D.Shot(QStringLiteral("clear-undone"));
     });
-    // Picked through the timeline with the cursor inside it: under the test's X server the first
-    // click on the timeline after this Undo is taken as another click on Undo.
-    D.Run(
-        QStringLiteral("the turned clip shows turned once picked after Undo"),
-        [&] {
-            D.OnMain([] {
-                TMainForm &f = *Main();
-                f.TimeLineControl()->Model()->SelectFrame(0, true, true);
-                f.TimeLineControl()->TimeLineBlock()->SetTimePosition(1000);
-                f.TimeLineMoveChangeTime(f.TimeLineControl());
-                return 0;
-            });
-            ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone-picked"));
-        },
-        QStringLiteral("a click on the timeline after Undo that is not taken as another Undo"));
+    // Undo gave back the captions selected: the click must end up selecting the clip in their place.
+    D.Run(QStringLiteral("the turned clip shows turned once picked after Undo"), [&] {
+        SelectClip(D, 0);
+        D.WaitForMain(QStringLiteral("the clip picked in place of the captions"), [] {
+            const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+            return m.IsLayersSelect() == 0 && m.FrameList()->GetFrame(0)->Select();
+        });
+        ExpectPreview(D, FirstTurn(D), QStringLiteral("clear-undone-picked"));
+    });
 
     D.Run(QStringLiteral("Exit"), [&] {
         // Saved again under a new name: the project Undo gave back is the one opened next.

@@ -59,6 +59,8 @@ public:
     virtual void BeforeFullRestore() {}
     // Players, timeline cursor and position bar to TimeMs.
     virtual void SeekPreview(int64_t, bool) {}
+    // The clip the players have open, -1 for none.
+    virtual int32_t FilePlayIndex() const { return -1; }
     virtual void StopPlayers() {}
     // The visible layers at the present position, from scratch.
     virtual void RefreshVisibleLayers() {}

@@ -466,7 +466,7 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
     }
     if (ASeekFlag) {
         if (Frames->Count() > 0)
-            Form.SeekPreview(Record.TimePosition, true);
+            Form.SeekPreview(Record.TimePosition, Form.FilePlayIndex() == -1);
         else
             Form.StopPlayers();
     }

@@ -70,6 +70,11 @@ void TMainFormEditingHost::SeekPreview(int64_t Position, bool Wait)
     FForm.Preview().SetPosition(int32_t(block.TimePosition()));
 }
 
+int32_t TMainFormEditingHost::FilePlayIndex() const
+{
+    return FForm.Preview().Players() ? FForm.Preview().Players()->FilePlayIndex() : -1;
+}
+
 bool TMainFormEditingHost::GetVYQParamsLayers(QString &Text)
 {
     const TRestingTransparency resting(*FForm.TimeLineControl()->Model(), FForm.Preview().LayerLock());

@@ -20,6 +20,7 @@ public:
     void StopPlayers() override;
     void ResetVideoLayerLevels() override;
     void SeekPreview(int64_t Position, bool Wait) override;
+    int32_t FilePlayIndex() const override;
     bool GetVYQParamsLayers(QString &Text) override;
     // The preview's layers made to match the restored layer rows.
     void LayersRestored(const QString &Params, bool Full) override;
