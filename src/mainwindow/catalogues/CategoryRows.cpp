@@ -1,6 +1,7 @@
 #include "src/mainwindow/catalogues/CategoryRows.h"
 
 #include "platform/gr32/Canvas.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QFontMetrics>
@@ -84,4 +85,34 @@ int32_t WidestCategoryName(const TFont &Font, const std::vector<TCategoryName> &
 int32_t CategoryColumnWidth(int32_t WidestName, int32_t Extra, double ScreenScale)
 {
     return std::max(WidestName + Extra + 40, int32_t(std::lround(155 * ScreenScale)));
+}
+
+void CategoryRowMouseMove(TListBox &List, int32_t X, int32_t Y, int32_t &Hot,
+                          const std::function<bool(int32_t)> &IsNew, int32_t BadgeWidth)
+{
+    const int32_t hot = List.ItemAtPos({X, Y}, true);
+    if (hot >= 0)
+        UpdateCategoryRowHint(List, List.Items().Strings(hot), IsNew(hot) ? BadgeWidth : 0);
+    if (hot == Hot)
+        return;
+    Hot = hot;
+    List.SetCursor(hot >= 0 ? crHandPoint : crDefault);
+    List.Invalidate();
+}
+
+void CategoryRowMouseLeave(TListBox &List, int32_t &Hot)
+{
+    List.SetCursor(crDefault);
+    if (Hot == -1)
+        return;
+    Hot = -1;
+    List.Invalidate();
+}
+
+std::vector<TCategoryName> CategoryNames(TListBox &List, const std::function<bool(int32_t)> &IsNew)
+{
+    std::vector<TCategoryName> names;
+    for (int32_t i = 0; i < List.Count(); ++i)
+        names.push_back({List.Items().Strings(i), IsNew(i)});
+    return names;
 }

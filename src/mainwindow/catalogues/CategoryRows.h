@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TCanvas;
@@ -32,10 +33,20 @@ void DrawCategoryRow(TCanvas &Canvas, const TRect &Rect, TColor Normal, const TC
 // (and the badge, BadgeWidth 0 for none); otherwise the list shows no hint.
 void UpdateCategoryRowHint(TListBox &List, const QString &Caption, int32_t BadgeWidth);
 
+// The pointer moved over List: its hint follows the row under it, and the row under it (Hot, -1 for
+// none) is lit with a hand cursor. IsNew tells a row carrying the badge of BadgeWidth.
+void CategoryRowMouseMove(TListBox &List, int32_t X, int32_t Y, int32_t &Hot,
+                          const std::function<bool(int32_t)> &IsNew, int32_t BadgeWidth);
+// The pointer left List: no row is lit.
+void CategoryRowMouseLeave(TListBox &List, int32_t &Hot);
+
 struct TCategoryName {
     QString Text;
     bool New = false;
 };
+
+// The names List shows, each with whether IsNew gives it the badge.
+std::vector<TCategoryName> CategoryNames(TListBox &List, const std::function<bool(int32_t)> &IsNew);
 
 // The widest of Names drawn in Font one point larger: its text width + 4, plus BadgeWidth for a
 // new one; blank names are left out; 0 when none is left.

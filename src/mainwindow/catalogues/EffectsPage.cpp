@@ -242,32 +242,21 @@ void TEffectsPage::ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRec
 
 void TEffectsPage::ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y)
 {
-    TListBox &list = *ListBoxPresetCategoryesList;
-    const int32_t hot = list.ItemAtPos({X, Y}, true);
-    if (hot >= 0)
-        UpdateCategoryRowHint(list, list.Items().Strings(hot), IsNewCategory(hot) ? FNewBadge.width() : 0);
-    if (hot == FListCtgEffectsIndexMouse)
-        return;
-    FListCtgEffectsIndexMouse = hot;
-    list.SetCursor(hot >= 0 ? crHandPoint : crDefault);
-    list.Invalidate();
+    CategoryRowMouseMove(
+        *ListBoxPresetCategoryesList, X, Y, FListCtgEffectsIndexMouse,
+        [this](int32_t I) { return IsNewCategory(I); }, FNewBadge.width());
 }
 
 void TEffectsPage::ListBoxPresetCategoryesListMouseLeave()
 {
-    ListBoxPresetCategoryesList->SetCursor(crDefault);
-    if (FListCtgEffectsIndexMouse == -1)
-        return;
-    FListCtgEffectsIndexMouse = -1;
-    ListBoxPresetCategoryesList->Invalidate();
+    CategoryRowMouseLeave(*ListBoxPresetCategoryesList, FListCtgEffectsIndexMouse);
 }
 
 void TEffectsPage::PanelEffectCtgCalcWidth()
 {
     TListBox &list = *ListBoxPresetCategoryesList;
-    std::vector<TCategoryName> names;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        names.push_back({list.Items().Strings(i), IsNewCategory(i)});
+    const std::vector<TCategoryName> names =
+        CategoryNames(list, [this](int32_t I) { return IsNewCategory(I); });
     const int32_t extra = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                           list.Margins().Left() + list.Margins().Right();
     PanelEffectCtg->SetWidth(CategoryColumnWidth(WidestCategoryName(list.Font(), names, FNewBadge.width()),

@@ -310,33 +310,22 @@ void TTransitionsPage::ListBoxTransitionCtgDrawItem(int32_t Index, const TRect &
 
 void TTransitionsPage::ListBoxTransitionCtgMouseMove(int32_t X, int32_t Y)
 {
-    TListBox &list = *ListBoxTransitionCtg;
-    const int32_t hot = list.ItemAtPos({X, Y}, true);
-    if (hot >= 0)
-        UpdateCategoryRowHint(list, list.Items().Strings(hot), IsNewCategory(hot) ? FNewBadge.width() : 0);
-    if (hot == FListBoxTransitionCtgIndexMouse)
-        return;
-    FListBoxTransitionCtgIndexMouse = hot;
-    list.SetCursor(hot >= 0 ? crHandPoint : crDefault);
-    list.Invalidate();
+    CategoryRowMouseMove(
+        *ListBoxTransitionCtg, X, Y, FListBoxTransitionCtgIndexMouse,
+        [this](int32_t I) { return IsNewCategory(I); }, FNewBadge.width());
 }
 
 void TTransitionsPage::ListBoxTransitionCtgMouseLeave()
 {
-    ListBoxTransitionCtg->SetCursor(crDefault);
-    if (FListBoxTransitionCtgIndexMouse == -1)
-        return;
-    FListBoxTransitionCtgIndexMouse = -1;
-    ListBoxTransitionCtg->Invalidate();
+    CategoryRowMouseLeave(*ListBoxTransitionCtg, FListBoxTransitionCtgIndexMouse);
 }
 
 void TTransitionsPage::PanelCtgTransitionsCalcWidth()
 {
     // Measured by the names the rows show, so that none is cut short.
     TListBox &list = *ListBoxTransitionCtg;
-    std::vector<TCategoryName> names;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        names.push_back({list.Items().Strings(i), IsNewCategory(i)});
+    const std::vector<TCategoryName> names =
+        CategoryNames(list, [this](int32_t I) { return IsNewCategory(I); });
     PanelCtgTransitions->SetWidth(
         CategoryColumnWidth(WidestCategoryName(list.Font(), names, FNewBadge.width()),
                             list.Margins().Left() + list.Margins().Right(), double(ScreenScale)));

@@ -121,25 +121,14 @@ void TLayerOptionsPanel::ListCtgPicturesDrawItem(int32_t Index, const TRect &Rec
 
 void TLayerOptionsPanel::ListCtgPicturesMouseMove(int32_t X, int32_t Y)
 {
-    TListBox &list = *ListCtgPictures;
-    const int32_t hot = list.ItemAtPos({X, Y}, true);
-    if (hot >= 0)
-        UpdateCategoryRowHint(list, list.Items().Strings(hot),
-                              IsNewPictureCategory(hot) ? ImageNewIcon.width() : 0);
-    if (hot == FListCtgPicturesIndexMouse)
-        return;
-    FListCtgPicturesIndexMouse = hot;
-    list.SetCursor(hot >= 0 ? crHandPoint : crDefault);
-    list.Invalidate();
+    CategoryRowMouseMove(
+        *ListCtgPictures, X, Y, FListCtgPicturesIndexMouse,
+        [this](int32_t I) { return IsNewPictureCategory(I); }, ImageNewIcon.width());
 }
 
 void TLayerOptionsPanel::ListCtgPicturesMouseLeave()
 {
-    ListCtgPictures->SetCursor(crDefault);
-    if (FListCtgPicturesIndexMouse == -1)
-        return;
-    FListCtgPicturesIndexMouse = -1;
-    ListCtgPictures->Invalidate();
+    CategoryRowMouseLeave(*ListCtgPictures, FListCtgPicturesIndexMouse);
 }
 
 void TLayerOptionsPanel::BrowserPicturesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas)
@@ -166,9 +155,8 @@ void TLayerOptionsPanel::BrowserPicturesImageDraw2(int32_t Idx, const TRect &Ima
 void TLayerOptionsPanel::PanelCtgPicturesCalcWidth()
 {
     TListBox &list = *ListCtgPictures;
-    std::vector<TCategoryName> names;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        names.push_back({list.Items().Strings(i), IsNewPictureCategory(i)});
+    const std::vector<TCategoryName> names =
+        CategoryNames(list, [this](int32_t I) { return IsNewPictureCategory(I); });
     PanelCtgPictures->SetWidth(
         CategoryColumnWidth(WidestCategoryName(list.Font(), names, ImageNewIcon.width()),
                             list.Margins().Left() + list.Margins().Right(), double(ScreenScale)));
