@@ -19,6 +19,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/LayerTrack.h"
@@ -367,6 +368,8 @@ TEST(ClipPasteProbes, EachFileIsProbedOncePerPaste)
     const mediatest::TMediaFiles *media = mediatest::MediaFiles();
     if (media == nullptr)
         GTEST_SKIP() << "ffmpeg could not make the media files";
+    // Run alone, no window has filled the services yet.
+    InstallVideoItemServices();
     TVideoItemServices &services = VideoItemServices();
     const auto real = services.ProbeVideo;
     ASSERT_TRUE(real);
