@@ -1,5 +1,6 @@
 #include "platform/views/ImageEnMView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -7,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // Loads thumbnails of files on one worker thread. Each result goes to the main thread, where it is
 // dropped when the view is gone or the item was removed meanwhile.
@@ -552,12 +555,39 @@ void TImageEnMView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X,
 {
     if (CanFocus() && !Focused())
         SetFocus();
+    FPressedInSelection = -1;
     if (Button == mbLeft) {
         const int32_t idx = ImageAtPos(X, Y);
-        if (idx >= 0)
+        if (idx >= 0 && FMultiSelect && FMultiSelected.size() > 1 && IsSelected(idx) &&
+            !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
+            // The pressed one becomes current; the others stay chosen with it.
+            FSelected = idx;
+            FPressedInSelection = idx;
+            FPressX = X;
+            FPressY = Y;
+        } else if (idx >= 0) {
             ClickImage(idx, Shift);
+        }
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TImageEnMView::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+    const int32_t far = QApplication::startDragDistance();
+    if (FPressedInSelection >= 0 && (std::abs(X - FPressX) >= far || std::abs(Y - FPressY) >= far))
+        FPressedInSelection = -1;
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TImageEnMView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (Button == mbLeft && FPressedInSelection >= 0) {
+        const int32_t idx = std::exchange(FPressedInSelection, -1);
+        if (ImageAtPos(X, Y) == idx)
+            ClickImage(idx, Shift);
+    }
+    TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 bool TImageEnMView::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TPoint &MousePos)

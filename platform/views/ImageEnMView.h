@@ -127,6 +127,8 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TPoint &MousePos) override;
     void Resize() override;
 
@@ -159,6 +161,11 @@ private:
     int32_t FTextHeight = 16;
     int32_t FSelected = -1;
     bool FMultiSelect = false;
+    // A plain press on one of several chosen images; it chooses that image alone on release unless
+    // the mouse went away first (a drag of them all).
+    int32_t FPressedInSelection = -1;
+    int32_t FPressX = 0;
+    int32_t FPressY = 0;
     std::vector<int32_t> FMultiSelected;
     int32_t FViewY = 0;
     int32_t FLockCount = 0;

@@ -30,11 +30,17 @@ QString SavePicture(const testsupport::TempDir &Dir, const QString &Name, QSize 
     return path;
 }
 
+void SendMouse(QWidget *W, QEvent::Type Type, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(Type, QPointF(X, Y), W->mapToGlobal(QPointF(X, Y)), button, held, Mods);
+    QApplication::sendEvent(W, &e);
+}
+
 void Press(QWidget *W, int X, int Y, Qt::KeyboardModifiers Mods = Qt::NoModifier)
 {
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(X, Y), W->mapToGlobal(QPointF(X, Y)), Qt::LeftButton,
-                  Qt::LeftButton, Mods);
-    QApplication::sendEvent(W, &e);
+    SendMouse(W, QEvent::MouseButtonPress, X, Y, Mods);
 }
 
 // 3 columns of 50×40 cells with 10-pixel borders in a 200×120 view.
@@ -152,6 +158,16 @@ TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
     EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{4, 3, 2}));
     EXPECT_EQ(View.SelectedImage(), 2);
     EXPECT_TRUE(selected.empty());
+    // A plain press on one of them keeps all three for a drag; a release in place chooses it alone.
+    Press(View.Widget(), 75, 65);
+    EXPECT_EQ(View.MultiSelectedImagesCount(), 3);
+    SendMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
+    EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{4}));
+    View.SelectImages({4, 3, 2});
+    Press(View.Widget(), 75, 65);
+    SendMouse(View.Widget(), QEvent::MouseMove, 75 + QApplication::startDragDistance(), 65);
+    SendMouse(View.Widget(), QEvent::MouseButtonRelease, 75, 65);
+    EXPECT_EQ(View.MultiSelectedImagesCount(), 3);
     View.SetEnableMultiSelect(false);
     View.SelectImages({0, 1});
     EXPECT_EQ(View.MultiSelectedImages(), (std::vector<int32_t>{1}));

@@ -22,8 +22,10 @@
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <algorithm>
 
 using testsupport::FindNamed;
@@ -412,6 +414,38 @@ TEST_F(LayerPagesTest, ShiftReleaseSelectsARangeAndADragLightsTheRowItIsFor)
         EXPECT_FALSE(block.LayerSlides->Selected());
     }
     ProgramOptions.TimelineSelectTrack = savedSelectTrack;
+}
+
+TEST_F(LayerPagesTest, SeveralChosenTitlesDragTogetherFromAPressOnOneOfThem)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TImageEnMView *b = OpenTitles(f, 0);
+    ASSERT_GE(b->ImageCount(), 3);
+    QWidget *w = b->Widget();
+    const auto send = [w](QEvent::Type Type, const TPoint &At) {
+        const QPointF at(At.X, At.Y);
+        const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(Type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // Dropped above the timeline, so nothing is added.
+    if (Mouse != nullptr)
+        Mouse->SetCursorPos(f.TimeLineControl()->ClientToScreen({10, -50}));
+    b->SelectImages({0, 1, 2});
+    const TPoint at = CellCentre(b, 1);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseMove, {at.X + 12, at.Y});
+    ASSERT_TRUE(p.IsCatalogueDragging());
+    ASSERT_NE(p.DragForm(), nullptr);
+    EXPECT_TRUE(p.DragForm()->Image2->Visible());
+    send(QEvent::MouseButtonRelease, {at.X + 12, at.Y});
+    EXPECT_EQ(b->MultiSelectedImagesCount(), 3);
+    // A click without a drag chooses that title alone.
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(b->MultiSelectedImages(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(LayerPagesTest, ANewTitleWearsTheBadgeAtItsTopRight)
