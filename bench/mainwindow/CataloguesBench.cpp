@@ -1,6 +1,6 @@
 // The catalogue pages' figures:
 // - the effect preview video of a 1080p clip (empty stack) against the ffmpeg program doing the
-//   same job in the same run (goal: at most 1.3 times its time);
+//   same job in the same run (goal: at most 1.3 times its time), with the processor time of each;
 // - the thumbnails of 40 shipped presets drawn from a 1080p frame by the thumbnail thread, with the
 //   longest pause of the window's thread meanwhile (goal: none over 16 ms), and of that pause the
 //   longest the thread was itself at work (its own processor time: a busy machine adds waits for a
@@ -22,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -36,6 +39,15 @@ double ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor time, in seconds, of this process (all its threads) or of its ended child processes.
+double ProcessCpuS(int Who)
+{
+    rusage u{};
+    getrusage(Who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 QString Scratch(const QString &Name)
@@ -73,26 +85,37 @@ void BM_EffectPreviewVideo1080pAgainstFfmpeg(benchmark::State &State)
     source.Height = 1080;
     source.CutBeginMs = 2000;
     source.CutEndMs = 20000;
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
     for (auto _ : State) {
         const QString out = Scratch(QStringLiteral(".mkv"));
         QElapsedTimer t;
         t.start();
+        const double cpu = ProcessCpuS(RUSAGE_SELF);
         {
             TEffectPreviewVideo video(source, stack, out);
+            // The window's thread sleeps between the encoder's events, as the program's event loop does.
+            QEventLoop loop;
+            video.OnEnded = [&loop] { loop.quit(); };
+            QTimer::singleShot(300000, &loop, &QEventLoop::quit);
             if (!video.Start()) {
                 State.SkipWithError("the preview video could not start");
                 return;
             }
-            while (!video.Ended())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!video.Ended())
+                loop.exec();
+            if (!video.Ended()) {
+                State.SkipWithError("the preview video did not end within 5 minutes");
+                return;
+            }
         }
         ours = double(t.nsecsElapsed()) / 1e9;
+        oursCpu = ProcessCpuS(RUSAGE_SELF) - cpu;
         State.SetIterationTime(ours);
         QFile::remove(out);
 
         const QString ref = Scratch(QStringLiteral(".mkv"));
         t.restart();
+        const double childCpu = ProcessCpuS(RUSAGE_CHILDREN);
         QProcess p;
         p.start(QStringLiteral("ffmpeg"),
                 {"-v",         "error",          "-y",   "-ss",   "2",     "-t", "15", "-i", clip,
@@ -100,10 +123,13 @@ void BM_EffectPreviewVideo1080pAgainstFfmpeg(benchmark::State &State)
                  "libmp3lame", "-b:a",           "256k", "-ar",   "44100", ref});
         p.waitForFinished(300000);
         theirs = double(t.nsecsElapsed()) / 1e9;
+        theirsCpu = ProcessCpuS(RUSAGE_CHILDREN) - childCpu;
         QFile::remove(ref);
     }
     State.counters["ours_s"] = ours;
     State.counters["ffmpeg_s"] = theirs;
+    State.counters["ours_cpu_s"] = oursCpu;
+    State.counters["ffmpeg_cpu_s"] = theirsCpu;
     State.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 BENCHMARK(BM_EffectPreviewVideo1080pAgainstFfmpeg)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

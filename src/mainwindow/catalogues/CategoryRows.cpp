@@ -55,6 +55,26 @@ void DrawCategoryRow(TCanvas &Canvas, const TRect &Rect, TColor Normal, const TC
     Canvas.TextRect(text, text.Left, text.Top + (text.Height() - Canvas.TextHeight(shown)) / 2, shown);
 }
 
+void DrawCategoryListRow(TListBox &List, int32_t Index, const TRect &Rect, bool Selected, int32_t Hot,
+                         const std::vector<QImage> &Icons, int32_t IconStride, bool New, const QImage &Badge,
+                         int32_t IconLeft)
+{
+    if (Index < 0 || Index >= List.Count())
+        return;
+    TCategoryRowLook row;
+    row.Selected = Selected && Index == List.ItemIndex();
+    row.Hot = Index == Hot;
+    if (const size_t icon = size_t(IconStride) * size_t(Index); icon < Icons.size())
+        row.Icon = &Icons[icon];
+    row.IconLeft = IconLeft;
+    row.Caption = List.Items().Strings(Index);
+    if (New)
+        row.Badge = &Badge;
+    TCanvas &canvas = *List.Canvas();
+    canvas.Font() = List.Font();
+    DrawCategoryRow(canvas, Rect, List.Color(), row);
+}
+
 void UpdateCategoryRowHint(TListBox &List, const QString &Caption, int32_t BadgeWidth)
 {
     const int32_t text = QFontMetrics(List.Font().ToQFont()).horizontalAdvance(Caption);

@@ -29,6 +29,13 @@ struct TCategoryRowLook {
 // One row of a category list; Normal is the colour of a row neither chosen nor under the pointer.
 void DrawCategoryRow(TCanvas &Canvas, const TRect &Rect, TColor Normal, const TCategoryRowLook &Row);
 
+// Row Index of List as DrawCategoryRow draws it, on the list's own colour and font: chosen when
+// Selected and the list's current row, lit when it is Hot, its icon Icons[IconStride * Index] (none
+// past the list's end) IconLeft pixels in, and Badge when New. Nothing for a row outside the list.
+void DrawCategoryListRow(TListBox &List, int32_t Index, const TRect &Rect, bool Selected, int32_t Hot,
+                         const std::vector<QImage> &Icons, int32_t IconStride, bool New, const QImage &Badge,
+                         int32_t IconLeft = TCategoryRowLook{}.IconLeft);
+
 // The list's hint becomes Caption when the list is too narrow to show it whole next to the icon
 // (and the badge, BadgeWidth 0 for none); otherwise the list shows no hint.
 void UpdateCategoryRowHint(TListBox &List, const QString &Caption, int32_t BadgeWidth);

@@ -161,7 +161,12 @@ bool TEffectPreviewVideo::Start()
     const int64_t lengthUs =
         FSource.Still ? kPreviewLengthUs : PreviewLengthUs(FSource.CutBeginMs, FSource.CutEndMs);
     const int64_t clipMs = FSource.Still ? 0 : lengthUs / 1000;
+    // A stack that changes nothing, with no layers to draw, needs no hook: the frames then stay in the
+    // encoder's own colours instead of going to 32-bit pictures and back.
+    FHooked = !FSource.Still && (FStack->IsActive().any() || !FSource.Layers.isNull());
     encoder.OnProgress = [this, clipMs](TFFEncoder *, const TProgressInfo &Info) {
+        if (!FSource.Still && !FHooked)
+            FFrames = int32_t(Info.FrameNumber);
         if (OnProgress)
             OnProgress(
                 PreviewProgressPercent(Info.CurrentDuration, FSource.Still ? 0 : Info.TotalDuration, clipMs));
@@ -193,11 +198,13 @@ bool TEffectPreviewVideo::Start()
         };
         task = encoder.AddTask(FInput->Name(), in);
     } else {
-        out.VideoOutputHook = true;
-        encoder.OnVideoOutputHook = [this](TFFEncoder *, THookInfo *Info) {
-            if (Info && Info->Bitmap)
-                FinishFrame(*Info->Bitmap, Info->PTS);
-        };
+        if (FHooked) {
+            out.VideoOutputHook = true;
+            encoder.OnVideoOutputHook = [this](TFFEncoder *, THookInfo *Info) {
+                if (Info && Info->Bitmap)
+                    FinishFrame(*Info->Bitmap, Info->PTS);
+            };
+        }
         task = encoder.AddTask(FSource.File, in);
     }
     if (task < 0 || encoder.SetOutput(task, FOutputFile, out) < 0) {

@@ -64,7 +64,7 @@ public:
     QString LastError() const;
     // Stops the encoder (joined) and removes the partial file.
     void Cancel();
-    // Frames painted or finished so far.
+    // Frames painted or finished so far (without a hook, as the encoder last reported them).
     int32_t Frames() const { return FFrames; }
     const QString &OutputFile() const { return FOutputFile; }
 
@@ -81,6 +81,8 @@ private:
     int32_t FFrameWidth = 0, FFrameHeight = 0;
     // The size the effects are prepared for; only the encoder's thread changes it once running.
     int32_t FHookWidth = 0, FHookHeight = 0;
+    // Whether the encoder's frames pass through FinishFrame; set before the encoder starts.
+    bool FHooked = false;
     std::unique_ptr<TBitmap32> FStill;
     std::unique_ptr<TBitmap32> FWork;
     QImage FLayersScaled;

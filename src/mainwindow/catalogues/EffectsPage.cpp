@@ -224,20 +224,9 @@ bool TEffectsPage::IsNewCategory(int32_t Row) const
 
 void TEffectsPage::ListBoxPresetCategoryesListDrawItem(int32_t Index, const TRect &Rect, bool Selected)
 {
-    TListBox &list = *ListBoxPresetCategoryesList;
-    if (Index < 0 || Index >= list.Count())
-        return;
-    TCategoryRowLook row;
-    row.Selected = Selected && Index == list.ItemIndex();
-    row.Hot = Index == FListCtgEffectsIndexMouse;
-    if (size_t(3 * Index) < Bitmap32ListCtgEffects.size())
-        row.Icon = &Bitmap32ListCtgEffects[size_t(3 * Index)];
-    row.Caption = list.Items().Strings(Index);
-    if (IsNewCategory(Index))
-        row.Badge = &FNewBadge;
-    TCanvas &canvas = *list.Canvas();
-    canvas.Font() = list.Font();
-    DrawCategoryRow(canvas, Rect, list.Color(), row);
+    // Three icons a category: the first is the list's.
+    DrawCategoryListRow(*ListBoxPresetCategoryesList, Index, Rect, Selected, FListCtgEffectsIndexMouse,
+                        Bitmap32ListCtgEffects, 3, IsNewCategory(Index), FNewBadge);
 }
 
 void TEffectsPage::ListBoxPresetCategoryesListMouseMove(int32_t X, int32_t Y)

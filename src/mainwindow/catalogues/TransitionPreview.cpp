@@ -15,6 +15,7 @@
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/PlainPanel.h"
 #include "src/mainwindow/catalogues/TransitionCatalogueRules.h"
 #include "src/mainwindow/catalogues/VideoTransitionRules.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -211,20 +212,13 @@ void TTransitionPreview::Close()
 
 void TTransitionPreview::CreateComponents()
 {
-    const auto panel = [this](TWinControl *Parent, const char *Name, TAlign Align) {
-        auto *p = new TPanel(&FForm);
-        p->SetName(QString::fromLatin1(Name));
-        p->SetParent(Parent);
-        p->SetBevelOuter(bvNone);
-        p->SetShowCaption(false);
-        p->SetAlign(Align);
-        return p;
-    };
-    PanelPlayerTransition = panel(FForm.MainPanel(), "PanelPlayerTransition", alClient);
+    PanelPlayerTransition = NewPlainPanel(FForm, FForm.MainPanel(), "PanelPlayerTransition", alClient);
     PanelPlayerTransition->SetVisible(false);
-    PanelPlayerTransitionBottom = panel(PanelPlayerTransition, "PanelPlayerTransitionBottom", alBottom);
+    PanelPlayerTransitionBottom =
+        NewPlainPanel(FForm, PanelPlayerTransition, "PanelPlayerTransitionBottom", alBottom);
     PanelPlayerTransitionBottom->SetHeight(36);
-    PanelPreviewTransitions = panel(PanelPlayerTransition, "PanelPreviewTransitions", alClient);
+    PanelPreviewTransitions =
+        NewPlainPanel(FForm, PanelPlayerTransition, "PanelPreviewTransitions", alClient);
     PanelPreviewTransitions->SetColor(TColor(0));
     PicShowPreview = new TPicShowControl(&FForm);
     PicShowPreview->SetName(QStringLiteral("PicShowPreview"));

@@ -291,21 +291,8 @@ void TTransitionsPage::ImageEnMViewTransitionsImageDraw2(int32_t Idx, const TRec
 
 void TTransitionsPage::ListBoxTransitionCtgDrawItem(int32_t Index, const TRect &Rect, bool Selected)
 {
-    TListBox &list = *ListBoxTransitionCtg;
-    if (Index < 0 || Index >= list.Count())
-        return;
-    TCategoryRowLook row;
-    row.Selected = Selected && Index == list.ItemIndex();
-    row.Hot = Index == FListBoxTransitionCtgIndexMouse;
-    if (size_t(Index) < ImageListCtgTransition.size())
-        row.Icon = &ImageListCtgTransition[size_t(Index)];
-    row.IconLeft = 6;
-    row.Caption = list.Items().Strings(Index);
-    if (IsNewCategory(Index))
-        row.Badge = &FNewBadge;
-    TCanvas &canvas = *list.Canvas();
-    canvas.Font() = list.Font();
-    DrawCategoryRow(canvas, Rect, list.Color(), row);
+    DrawCategoryListRow(*ListBoxTransitionCtg, Index, Rect, Selected, FListBoxTransitionCtgIndexMouse,
+                        ImageListCtgTransition, 1, IsNewCategory(Index), FNewBadge, 6);
 }
 
 void TTransitionsPage::ListBoxTransitionCtgMouseMove(int32_t X, int32_t Y)

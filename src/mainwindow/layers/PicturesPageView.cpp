@@ -103,20 +103,8 @@ bool TLayerOptionsPanel::IsNewPictureCategory(int32_t Row) const
 
 void TLayerOptionsPanel::ListCtgPicturesDrawItem(int32_t Index, const TRect &Rect, bool Selected)
 {
-    TListBox &list = *ListCtgPictures;
-    if (Index < 0 || Index >= list.Count())
-        return;
-    TCategoryRowLook row;
-    row.Selected = Selected && Index == list.ItemIndex();
-    row.Hot = Index == FListCtgPicturesIndexMouse;
-    if (size_t(Index) < Bitmap32ListCtgPictures.size())
-        row.Icon = &Bitmap32ListCtgPictures[size_t(Index)];
-    row.Caption = list.Items().Strings(Index);
-    if (IsNewPictureCategory(Index))
-        row.Badge = &ImageNewIcon;
-    TCanvas &canvas = *list.Canvas();
-    canvas.Font() = list.Font();
-    DrawCategoryRow(canvas, Rect, list.Color(), row);
+    DrawCategoryListRow(*ListCtgPictures, Index, Rect, Selected, FListCtgPicturesIndexMouse,
+                        Bitmap32ListCtgPictures, 1, IsNewPictureCategory(Index), ImageNewIcon);
 }
 
 void TLayerOptionsPanel::ListCtgPicturesMouseMove(int32_t X, int32_t Y)

@@ -11,6 +11,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/PlainPanel.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -61,15 +62,6 @@ private:
 
 void TLayerOptionsPanel::CreateTitlePreviewArea()
 {
-    const auto panel = [this](TWinControl *Parent, const char *Name, TAlign Align) {
-        auto *p = new TPanel(&FForm);
-        p->SetName(QString::fromLatin1(Name));
-        p->SetParent(Parent);
-        p->SetBevelOuter(bvNone);
-        p->SetShowCaption(false);
-        p->SetAlign(Align);
-        return p;
-    };
     const auto button = [this](TWinControl *Parent, const char *Name, int32_t Width) {
         auto *b = new TSpeedButton(&FForm);
         b->SetName(QString::fromLatin1(Name));
@@ -78,12 +70,12 @@ void TLayerOptionsPanel::CreateTitlePreviewArea()
         b->SetWidth(Scaled(Width));
         return b;
     };
-    PanelTitleSlidePreview = panel(FForm.MainPanel(), "PanelTitleSlidePreview", alClient);
+    PanelTitleSlidePreview = NewPlainPanel(FForm, FForm.MainPanel(), "PanelTitleSlidePreview", alClient);
     PanelTitleSlidePreview->SetVisible(false);
     PanelTitleSlidePreview->SetColor(clBlack);
 
     // The bar under a played clip; the titles need none.
-    PanelPlayerTitleBottom = panel(PanelTitleSlidePreview, "PanelPlayerTitleBottom", alBottom);
+    PanelPlayerTitleBottom = NewPlainPanel(FForm, PanelTitleSlidePreview, "PanelPlayerTitleBottom", alBottom);
     PanelPlayerTitleBottom->SetHeight(Scaled(54));
     PanelPlayerTitleBottom->SetVisible(false);
     LabelTitleTime = new TLabel(&FForm);
@@ -95,7 +87,8 @@ void TLayerOptionsPanel::CreateTitlePreviewArea()
     ButtonPrjRatioTitle = button(PanelPlayerTitleBottom, "ButtonPrjRatioTitle", 50);
     ButtonPrjRatioTitle->SetAlign(alRight);
     ButtonPrjRatioTitle->SetEnabled(false);
-    PanelPlayerTitleBottomBtns = panel(PanelPlayerTitleBottom, "PanelPlayerTitleBottomBtns", alNone);
+    PanelPlayerTitleBottomBtns =
+        NewPlainPanel(FForm, PanelPlayerTitleBottom, "PanelPlayerTitleBottomBtns", alNone);
     PanelPlayerTitleBottomBtns->SetBounds(0, Scaled(20), Scaled(110), Scaled(29));
     ButtonBackTitleStep = button(PanelPlayerTitleBottomBtns, "ButtonBackTitleStep", 34);
     ButtonTitlePlay = button(PanelPlayerTitleBottomBtns, "ButtonTitlePlay", 42);

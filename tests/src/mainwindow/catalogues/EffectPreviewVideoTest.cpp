@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,65 @@ TEST(EffectPreviewVideoRender, AVideoShowsItsCutAtMost15Seconds)
     TEffectPreviewVideo longer(whole, stack, dir.file(QStringLiteral("long.mkv")));
     EXPECT_TRUE(longer.OutputOptions().contains(QStringLiteral("  -t 00:00:15.000 ")));
     EXPECT_TRUE(longer.InputOptions().isEmpty());
+}
+
+// An empty stack skips the encoder's hook; a hook that draws a clear layer changes nothing either, so
+// both files must hold the same frames, size and sound.
+TEST(EffectPreviewVideoRender, AnEmptyStackGivesTheFramesOfAHookThatChangesNothing)
+{
+    TempDir dir;
+    const QString clip = dir.file(QStringLiteral("bars.mp4"));
+    if (!RunFfmpeg(QStringLiteral("-f lavfi -i testsrc2=s=640x360:r=30:d=5 -f lavfi -i sine=d=5 "
+                                  "-c:v mpeg4 -q:v 2 -c:a aac -shortest")
+                       .split(u' '),
+                   clip))
+        GTEST_SKIP() << "ffmpeg could not make the clip";
+    if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+        GTEST_SKIP() << "no ffprobe";
+    TVideoEffectsManager stack;
+    TEffectPreviewSource source;
+    source.File = clip;
+    source.Width = 640;
+    source.Height = 360;
+    source.CutBeginMs = 1000;
+    source.CutEndMs = 4000;
+    TEffectPreviewSource hooked = source;
+    hooked.Layers = QImage(64, 36, QImage::Format_ARGB32);
+    hooked.Layers.fill(Qt::transparent);
+    QStringList outs;
+    std::vector<int32_t> counts;
+    for (const TEffectPreviewSource &s : {source, hooked}) {
+        outs << dir.file(QStringLiteral("out%1.mkv").arg(outs.size()));
+        TEffectPreviewVideo video(s, stack, outs.back());
+        ASSERT_TRUE(video.Start()) << video.LastError().toStdString();
+        ASSERT_TRUE(WaitEnded(video));
+        EXPECT_FALSE(video.Failed()) << video.LastError().toStdString();
+        counts.push_back(video.Frames());
+    }
+    EXPECT_NEAR(counts[0], 90, 2);
+    EXPECT_EQ(counts[0], counts[1]);
+    for (const QStringList &entries :
+         {QStringList{"-count_frames", "-select_streams", "v:0", "-show_entries",
+                      "stream=codec_name,width,height,nb_read_frames"},
+          QStringList{"-count_packets", "-select_streams", "a:0", "-show_entries",
+                      "stream=codec_name,sample_rate,channels,nb_read_packets"}}) {
+        const QString plain = Probe(outs[0], entries);
+        EXPECT_FALSE(plain.isEmpty());
+        EXPECT_EQ(plain, Probe(outs[1], entries)) << entries.last().toStdString();
+    }
+    const QImage a = FirstFrame(dir, outs[0]);
+    const QImage b = FirstFrame(dir, outs[1]);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    double diff = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            diff +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    diff /= 3.0 * a.width() * a.height();
+    EXPECT_LT(diff, 3.0);
 }
 
 TEST(EffectPreviewVideoRender, CancelLeavesNoFile)
