@@ -50,11 +50,10 @@ protected:
     void TearDown() override
     {
         MainWindowTest::TearDown();
-        // Back to the built-in texts the other tests see: English chosen, no file found for it.
-        ProgramFolder = FFolder->path() + QStringLiteral("/none/");
+        // Back to the texts the other tests see: English, read from the program's own folder.
+        ProgramFolder = FOldProgramFolder;
         SetLanguage(LANG_ENGLISH, true);
         LanguageIndex = FOldLanguageIndex;
-        ProgramFolder = FOldProgramFolder;
         DeleteStoredLanguage();
     }
 
