@@ -13,29 +13,12 @@
 #include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QFileInfo>
-#include <QSet>
-
-namespace
-{
-
-QString RatioCaption(const TProjectVideoEditor &Editor)
-{
-    if (Editor.AutoRatio())
-        return CAPTION_RATIO_AUTO;
-    const TPoint r = Editor.Ratio();
-    const QString text = QStringLiteral("%1:%2").arg(r.X).arg(r.Y);
-    static const QSet<QString> Known{QStringLiteral("16:9"), QStringLiteral("5:4"), QStringLiteral("4:3"),
-                                     QStringLiteral("9:16"), QStringLiteral("4:5"), QStringLiteral("3:4"),
-                                     QStringLiteral("1:1")};
-    return Known.contains(text) ? text : CAPTION_RATIO_OTHER;
-}
-
-} // namespace
 
 void TMainForm::UpdateStatusBar()
 {
@@ -61,7 +44,7 @@ void TMainForm::UpdateStatusBar()
             LabelPrjClipCount->SetVisible(false);
             LabelFPS->SetVisible(false);
         }
-        ButtonPrjRatio->SetCaption(RatioCaption(*Editor));
+        ButtonPrjRatio->SetCaption(RatioCaption(Editor->AutoRatio(), Editor->Ratio()));
         OutVideoPosition(TimeLine->TimeLineBlock()->TimePosition());
     } catch (const std::exception &E) {
         if (AppLog)
