@@ -144,8 +144,11 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     FPacked.clear();
     FUnpackedSize = 0;
     try {
-        // Emptied, its memory kept for this snapshot.
-        XMLData.SetSize(0);
+        // Emptied, its memory kept for this snapshot; a whole project is written over the old
+        // bytes and cuts them off itself.
+        if (RecordType == hssrtOnlyTracks || RecordType == hssrtOnlyLayers ||
+            RecordType == hssrtOnlyFrameTrack)
+            XMLData.SetSize(0);
         FSnapshot->SimploXML()->Clear();
         FSnapshot->SetPictures(nullptr);
         Pictures.reset();
