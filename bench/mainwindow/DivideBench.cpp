@@ -52,16 +52,17 @@ struct TDivideProject {
 void BM_DivideWithRecord1000(benchmark::State &State)
 {
     static TDivideProject P;
-    // Each round halves the middle clip again, so the project grows by one clip a round.
-    int64_t Length = 60000;
+    // Each round halves a clip not divided before, so the project grows by one clip a round and
+    // repeated runs time the same edit.
+    static int32_t Target = 300;
     for (auto _ : State) {
-        Length /= 2;
-        if (Length < 2) {
-            State.SkipWithError("the clip became too short to divide");
+        if (Target >= P.TimeLine.FrameList()->Count()) {
+            State.SkipWithError("no undivided clip is left");
             break;
         }
         TEditTransaction Edit(&P.History, thssrtStandard);
-        const bool Done = DivideClip(P.Doc, 500, Length);
+        const bool Done = DivideClip(P.Doc, Target, 30000);
+        Target += 2;
         Edit.Commit(Done);
         if (!Done) {
             State.SkipWithError("the divide was refused");

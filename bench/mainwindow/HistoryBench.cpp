@@ -64,6 +64,8 @@ void BM_HistorySnapshot1000(benchmark::State &State)
     for (auto _ : State) {
         THistoryVERecord Record;
         Record.FillFromVideoEditor(&P.Doc, &P.Host, &Scratch);
+        // The pack runs on a worker; the history waits for it before the next capture.
+        Record.ReleaseScratch();
         State.counters["MB"] = double(Scratch.Size()) / 1e6;
     }
 }

@@ -263,10 +263,11 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPi
         AppLog->LogW(
             QStringLiteral("TProjectVideoEditor.SaveProjectToStream: slide pictures not made in time"));
     TProjectStream ps;
-    // The project is written into Stream's own memory: its old bytes go anyway, and the history
-    // hands the same stream to every snapshot so that none of them fills fresh pages.
+    // The project is written over Stream's own memory, and its size is cut to the end only when
+    // written: the history hands the same stream to every snapshot, and growing it again from
+    // nothing would zero megabytes that are overwritten at once.
     ps.Stream()->Swap(*Stream);
-    ps.Stream()->SetSize(0);
+    ps.Stream()->SetPosition(0);
     ps.SetPictures(Pictures);
     bool ok = false;
     try {
@@ -334,6 +335,7 @@ bool TProjectVideoEditor::SaveProjectToStream(TMemoryStream *Stream, TSnapshotPi
         }
         WriteAudioAndFiles(ps, root, *AudioList, FProjectFiles, !FProjectFiles.isEmpty());
         ps.FlushXML();
+        ps.Stream()->SetSize(ps.Stream()->Position());
         ok = true;
     } catch (...) {
         TakeStream(*Stream, *ps.Stream());

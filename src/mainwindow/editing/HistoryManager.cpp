@@ -21,7 +21,13 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <zlib.h>
 
@@ -98,11 +104,119 @@ bool Deflate(TMemoryStream &Data, QByteArray &Packed)
 
 } // namespace
 
+// Deflates bytes on a worker thread while the edit goes on. The bytes must stay unchanged until
+// Finish returns.
+class TSnapshotPacker
+{
+public:
+    TSnapshotPacker(const char *Data, int64_t Size) : FData(Data), FSize(Size), FThread([this] { Run(); }) {}
+    ~TSnapshotPacker() { Finish(0); }
+    TSnapshotPacker(const TSnapshotPacker &) = delete;
+    TSnapshotPacker &operator=(const TSnapshotPacker &) = delete;
+
+    // Waits up to TimeoutMs for the pack, then stops it between blocks and joins. The packed
+    // bytes; empty when stopped or failed.
+    QByteArray Finish(int32_t TimeoutMs)
+    {
+        {
+            std::unique_lock Lock(FMutex);
+            if (!FDone.wait_for(Lock, std::chrono::milliseconds(TimeoutMs), [this] { return FFinished; }))
+                FStop = true;
+        }
+        if (FThread.joinable())
+            FThread.join();
+        return std::move(FPacked);
+    }
+
+private:
+    void Run()
+    {
+        bool ok = false;
+        try {
+            ok = Pack();
+        } catch (...) {
+            // Out of memory for the packed copy: the snapshot is kept unpacked.
+            LogSwallowedException("TSnapshotPacker.Run");
+        }
+        std::lock_guard Lock(FMutex);
+        if (!ok)
+            FPacked.clear();
+        FFinished = true;
+        FDone.notify_all();
+    }
+
+    // As Deflate, a block of the input at a time so that a stop is seen soon.
+    bool Pack()
+    {
+        constexpr int64_t Block = 1 << 20;
+        z_stream Z{};
+        if (deflateInit(&Z, Z_BEST_SPEED) != Z_OK)
+            return false;
+        FPacked = QByteArray(qsizetype(deflateBound(&Z, uLong(FSize))), Qt::Uninitialized);
+        Z.next_out = reinterpret_cast<Bytef *>(FPacked.data());
+        Z.avail_out = uInt(FPacked.size());
+        int64_t done = 0;
+        int result = Z_OK;
+        while (result == Z_OK && !FStop) {
+            const int64_t piece = std::min(Block, FSize - done);
+            Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(FData + done));
+            Z.avail_in = uInt(piece);
+            done += piece;
+            result = deflate(&Z, done == FSize ? Z_FINISH : Z_NO_FLUSH);
+        }
+        const auto length = qsizetype(Z.total_out);
+        deflateEnd(&Z);
+        if (result != Z_STREAM_END)
+            return false;
+        FPacked.resize(length);
+        FPacked.squeeze();
+        return true;
+    }
+
+    const char *const FData;
+    const int64_t FSize;
+    QByteArray FPacked;
+    std::atomic<bool> FStop{false};
+    std::mutex FMutex;
+    std::condition_variable FDone;
+    bool FFinished = false;
+    // Last, so that the thread starts with every other member made.
+    std::thread FThread;
+};
+
 THistoryVERecord::THistoryVERecord() = default;
 THistoryVERecord::~THistoryVERecord() = default;
 
+void THistoryVERecord::FinishPack(int32_t TimeoutMs) const
+{
+    if (!FPacker)
+        return;
+    FPacked = FPacker->Finish(TimeoutMs);
+    FPacker.reset();
+    if (FPacked.isEmpty() && FPackSource) {
+        // Stopped or failed: the bytes are still in the scratch stream.
+        try {
+            FSnapshot->Stream()->WriteBuffer(FPackSource->Memory(), FUnpackedSize);
+        } catch (...) {
+            // An empty snapshot is refused by the restore, which says so.
+            FSnapshot->Stream()->Clear();
+            LogSwallowedException("THistoryVERecord.FinishPack");
+        }
+    }
+    FPackSource = nullptr;
+}
+
+void THistoryVERecord::ReleaseScratch() const
+{
+    // The pack of even a big project takes a fraction of this.
+    constexpr int32_t PackWaitMs = 5000;
+    FinishPack(PackWaitMs);
+}
+
 TProjectStream *THistoryVERecord::SnapshotStream() const
 {
+    // An undo right after the edit copies the bytes rather than wait for their pack.
+    FinishPack(0);
     if (FSnapshot && !FPacked.isEmpty()) {
         const QByteArray Packed = std::exchange(FPacked, QByteArray());
         TMemoryStream &Stream = *FSnapshot->Stream();
@@ -138,14 +252,20 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
     TTimeLineModel &TimeLine = *VEContainer->StoryBoard;
     if (!FSnapshot)
         FSnapshot = std::make_unique<TProjectStream>();
+    // A capture again drops the old one, its pack too.
+    FPacker.reset();
+    FPackSource = nullptr;
     TMemoryStream Own;
     TMemoryStream &XMLData = Scratch ? *Scratch : Own;
     FSnapshot->Stream()->Clear();
     FPacked.clear();
     FUnpackedSize = 0;
     try {
-        // Emptied, its memory kept for this snapshot.
-        XMLData.SetSize(0);
+        // Emptied, its memory kept for this snapshot; a whole project is written over the old
+        // bytes and cuts them off itself.
+        if (RecordType == hssrtOnlyTracks || RecordType == hssrtOnlyLayers ||
+            RecordType == hssrtOnlyFrameTrack)
+            XMLData.SetSize(0);
         FSnapshot->SimploXML()->Clear();
         FSnapshot->SetPictures(nullptr);
         Pictures.reset();
@@ -167,6 +287,10 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
         }
         if (XMLData.Size() == 0) {
             // Nothing written: the snapshot stays empty.
+        } else if (Scratch) {
+            FUnpackedSize = XMLData.Size();
+            FPackSource = Scratch;
+            FPacker = std::make_unique<TSnapshotPacker>(Scratch->Memory(), FUnpackedSize);
         } else if (Deflate(XMLData, FPacked)) {
             FUnpackedSize = XMLData.Size();
         } else {
@@ -175,6 +299,8 @@ void THistoryVERecord::FillFromVideoEditor(TProjectVideoEditor *VEContainer, THi
         }
     } catch (...) {
         // An empty snapshot pastes as nothing; the view state is still worth keeping.
+        FPacker.reset();
+        FPackSource = nullptr;
         FPacked.clear();
         FSnapshot->Stream()->Clear();
         LogSwallowedException("THistoryVERecord.FillFromVideoEditor");
@@ -230,6 +356,8 @@ void THistoryVEManager::AddRecord(THistoryVERecordType RecordType)
     // The new record holds the state before this edit: the part the previous edit may have
     // changed, or all of it before a full edit.
     Record->RecordType = LastRecordType;
+    for (const auto &Older : List)
+        Older->ReleaseScratch();
     Record->FillFromVideoEditor(FVEContainer, FOwnerForm, FScratch.get());
     LastRecordType = RecordType;
     List.push_back(std::move(Record));

@@ -14,6 +14,7 @@
 class TMemoryStream;
 class TProjectStream;
 class TProjectVideoEditor;
+class TSnapshotPacker;
 class TSnapshotPictures;
 class TVideoItem;
 class THistoryVERecord;
@@ -104,11 +105,17 @@ public:
     // the slides and clips until they change them. The snapshot is written into Scratch (a stream
     // of its own when null) and kept packed: a big project's text is megabytes, and memory the
     // process has not used before is slow to fill, while a packed copy is a few per cent of it.
+    // Written into Scratch, it is packed on a worker thread, and Scratch must not change until
+    // ReleaseScratch (or the record's end).
     void FillFromVideoEditor(TProjectVideoEditor *VEContainer, THistoryHost *Form,
                              TMemoryStream *Scratch = nullptr);
+    // Waits for the pack of the bytes in Scratch (a few seconds at most; after that they are
+    // copied unpacked), so that Scratch may be written again.
+    void ReleaseScratch() const;
 
     // The snapshot, unpacked at the first call and kept in a project stream so that a restore
-    // reads it where it lies; null before the first capture.
+    // reads it where it lies; null before the first capture. A pack still running is stopped and
+    // the bytes are taken from the scratch stream as they are.
     TProjectStream *SnapshotStream() const;
     // The snapshot's bytes (SnapshotStream's); null before the first capture.
     TMemoryStream *XMLData() const;
@@ -144,10 +151,17 @@ public:
     int32_t TimeLineVScrollMax = 0;
 
 private:
+    // Joins the pack; TimeoutMs: how long it may still run before it is stopped. Its bytes go to
+    // FPacked, or, stopped or failed, the scratch bytes are copied into FSnapshot.
+    void FinishPack(int32_t TimeoutMs) const;
+
     std::unique_ptr<TProjectStream> FSnapshot;
     // The snapshot's bytes deflated, until SnapshotStream unpacks them into FSnapshot.
     mutable QByteArray FPacked;
     int64_t FUnpackedSize = 0;
+    // The pack running on the scratch stream's bytes, and that stream.
+    mutable std::unique_ptr<TSnapshotPacker> FPacker;
+    mutable const TMemoryStream *FPackSource = nullptr;
 };
 
 class THistoryVEManager

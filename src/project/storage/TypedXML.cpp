@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/project/storage/SimploXML.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -13,15 +14,36 @@ TElementDocXML *Scan(TElementDocXML *Parent, const QString &ElementName, bool La
 {
     if (!Parent || ElementName.isEmpty())
         return nullptr;
-    TElementDocXML *found = nullptr;
-    for (const auto &e : Parent->Elements()) {
-        if (e->FName == ElementName) {
-            found = e.get();
-            if (!Last)
-                break;
-        }
+    const auto &elements = Parent->Elements();
+    // The last one is looked for from the end: a project's root holds thousands of children, and
+    // writing looks up the item just added once per clip.
+    if (Last) {
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e)
+            if ((*e)->FName == ElementName)
+                return e->get();
+        return nullptr;
     }
-    return found;
+    for (const auto &e : elements)
+        if (e->FName == ElementName)
+            return e.get();
+    return nullptr;
+}
+
+// Small whole numbers, most of what a project holds, share one text each instead of every
+// element formatting and allocating its own.
+QString IntText(int64_t Value)
+{
+    constexpr int64_t First = -1;
+    constexpr int64_t Last = 255;
+    static const std::array<QString, size_t(Last - First + 1)> Texts = [] {
+        std::array<QString, size_t(Last - First + 1)> texts;
+        for (int64_t i = First; i <= Last; ++i)
+            texts[size_t(i - First)] = IntToStr(i);
+        return texts;
+    }();
+    if (Value >= First && Value <= Last)
+        return Texts[size_t(Value - First)];
+    return IntToStr(Value);
 }
 
 } // namespace
@@ -83,7 +105,7 @@ void TTypedXML::WriteString(TElementDocXML *ElementDocXML, const QString &TagNam
 
 void TTypedXML::WriteInteger(TElementDocXML *ElementDocXML, const QString &TagName, int64_t TagValue)
 {
-    Parent(ElementDocXML)->AddElement(TagName)->FText = IntToStr(TagValue);
+    Parent(ElementDocXML)->AddElement(TagName)->FText = IntText(TagValue);
 }
 
 void TTypedXML::WriteDouble(TElementDocXML *ElementDocXML, const QString &TagName, double TagValue)
@@ -93,7 +115,7 @@ void TTypedXML::WriteDouble(TElementDocXML *ElementDocXML, const QString &TagNam
     constexpr double WholeLimit = 1e15;
     const bool whole = std::fabs(TagValue) < WholeLimit && std::trunc(TagValue) == TagValue;
     Parent(ElementDocXML)->AddElement(TagName)->FText =
-        whole ? IntToStr(int64_t(TagValue)) : FloatToStr(TagValue, InvariantFormatSettings());
+        whole ? IntText(int64_t(TagValue)) : FloatToStr(TagValue, InvariantFormatSettings());
 }
 
 void TTypedXML::WriteBoolean(TElementDocXML *ElementDocXML, const QString &TagName, bool TagValue)

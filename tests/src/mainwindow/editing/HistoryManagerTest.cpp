@@ -1,3 +1,5 @@
+#include "src/mainwindow/editing/HistoryManager.h"
+#include "platform/rtl/Streams.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/VolumeMapControl.h"
@@ -175,4 +177,46 @@ TEST(HistoryManagerTest, EnvelopeSnapshotsOfSlidesWithSound)
         EXPECT_EQ(Envelope->Count(), Expected);
     }
     EXPECT_EQ(Envelope->GetPoint(1).Volume, 60);
+}
+
+// A capture into the history's scratch stream is packed on a worker while the edit goes on. Read
+// at once (its pack stopped or ended), read after the scratch stream was written again, or dropped
+// unread, a record behaves as one packed on the spot.
+TEST(HistoryManagerTest, SnapshotPackedOnAWorkerReadsAsOnePackedAtOnce)
+{
+    TProject P;
+    for (int i = 0; i < 300; ++i)
+        P.AddPhoto();
+    auto Bytes = [](const THistoryVERecord &Record) {
+        return QByteArray(Record.XMLData()->Memory(), qsizetype(Record.XMLData()->Size()));
+    };
+    THistoryVERecord Plain;
+    Plain.FillFromVideoEditor(&P.Doc, &P.Host);
+    const QByteArray Expected = Bytes(Plain);
+    ASSERT_GT(Expected.size(), 100000);
+
+    TMemoryStream Scratch;
+    {
+        THistoryVERecord Record;
+        Record.FillFromVideoEditor(&P.Doc, &P.Host, &Scratch);
+        EXPECT_EQ(Bytes(Record), Expected);
+    }
+    {
+        THistoryVERecord Record;
+        Record.FillFromVideoEditor(&P.Doc, &P.Host, &Scratch);
+        Record.ReleaseScratch();
+        Scratch.SetSize(0);
+        Scratch.WriteBuffer("written again", 13);
+        EXPECT_EQ(Bytes(Record), Expected);
+    }
+    {
+        THistoryVERecord Dropped;
+        Dropped.FillFromVideoEditor(&P.Doc, &P.Host, &Scratch);
+    }
+
+    // Through the history: an undo right after the edit.
+    const QString Before = P.Saved();
+    P.Edit(thssrtStandard, [&] { P.AddPhoto(); });
+    ASSERT_TRUE(P.History.Undo());
+    EXPECT_EQ(P.Saved(), Before);
 }
