@@ -482,6 +482,7 @@ void TImageEnMView::SetViewY(int32_t Value)
     if (Value == FViewY)
         return;
     FViewY = Value;
+    PreferVisible();
     Changed();
     if (OnViewChange)
         OnViewChange(this);
