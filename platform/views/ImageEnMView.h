@@ -67,8 +67,8 @@ public:
     int32_t ColumnCount() const;
 
     // Content. Appending from a file shows an empty cell until the thumbnail is loaded; a file that
-    // cannot be read stays empty and fires OnImageLoadFailed. Indexes out of range are ignored by setters and
-    // give empty values.
+    // cannot be read stays empty and fires OnImageLoadFailed. Indexes out of range are ignored by
+    // setters and give empty values.
     int32_t ImageCount() const { return static_cast<int32_t>(FItems.size()); }
     int32_t AppendImage(const QString &FileName);
     int32_t AppendImage(const QImage &Image);
