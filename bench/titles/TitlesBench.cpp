@@ -126,6 +126,9 @@ void BM_Step(benchmark::State &State)
 BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 } // namespace
 
+// The pages benchmarks' window, freed while the application lives.
+void FreeTitlesPagesWindow();
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -136,5 +139,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    FreeTitlesPagesWindow();
     return 0;
 }

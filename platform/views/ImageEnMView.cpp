@@ -1,5 +1,7 @@
 #include "platform/views/ImageEnMView.h"
 
+#include "platform/rtl/SwallowedException.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -33,13 +35,21 @@ public:
         FWake.notify_all();
         FThread.join();
     }
-    void Add(uint64_t Id, const QString &FileName, QSize Size)
+    void Add(uint64_t Id, const QString &FileName, QSize Size, std::shared_ptr<const TThumbnailMaker> Maker)
     {
         {
             std::lock_guard lock(FMutex);
-            FJobs.push_back({Id, FileName, Size});
+            FJobs.push_back({Id, FileName, Size, std::move(Maker)});
         }
         FWake.notify_one();
+    }
+    // These items' jobs go first, in their order; the rest keep theirs.
+    void Prefer(const std::vector<uint64_t> &Ids)
+    {
+        std::lock_guard lock(FMutex);
+        std::stable_partition(FJobs.begin(), FJobs.end(), [&Ids](const TJob &j) {
+            return std::find(Ids.begin(), Ids.end(), j.Id) != Ids.end();
+        });
     }
     void Forget(uint64_t Id)
     {
@@ -57,7 +67,20 @@ private:
         uint64_t Id;
         QString FileName;
         QSize Size;
+        std::shared_ptr<const TThumbnailMaker> Maker;
     };
+    static QImage FittedThumbnail(const QString &FileName, QSize Size)
+    {
+        QImageReader reader(FileName);
+        reader.setAutoTransform(true);
+        const QSize full = reader.size();
+        if (full.isValid() && (full.width() > Size.width() || full.height() > Size.height()))
+            reader.setScaledSize(full.scaled(Size, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (!image.isNull() && (image.width() > Size.width() || image.height() > Size.height()))
+            image = image.scaled(Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
     void Run()
     {
         for (;;) {
@@ -72,14 +95,14 @@ private:
                 job = FJobs.front();
                 FJobs.pop_front();
             }
-            QImageReader reader(job.FileName);
-            reader.setAutoTransform(true);
-            const QSize full = reader.size();
-            if (full.isValid() && (full.width() > job.Size.width() || full.height() > job.Size.height()))
-                reader.setScaledSize(full.scaled(job.Size, Qt::KeepAspectRatio));
-            QImage image = reader.read();
-            if (!image.isNull() && (image.width() > job.Size.width() || image.height() > job.Size.height()))
-                image = image.scaled(job.Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QImage image;
+            // A maker that throws leaves the cell empty, as an unreadable file does.
+            try {
+                image = job.Maker && *job.Maker ? (*job.Maker)(job.FileName, job.Size)
+                                                : FittedThumbnail(job.FileName, job.Size);
+            } catch (...) {
+                LogSwallowedException("TThumbnailLoader.Run", job.FileName);
+            }
             std::weak_ptr<bool> alive = FAlive;
             TImageEnMView *view = FView;
             QMetaObject::invokeMethod(
@@ -219,10 +242,15 @@ int32_t TImageEnMView::AppendImage(const QString &FileName)
     item.Loading = true;
     if (!FLoader)
         FLoader = std::make_unique<TThumbnailLoader>(this, FAlive);
-    FLoader->Add(item.Id, FileName, QSize(std::max(1, FThumbWidth), std::max(1, FThumbHeight)));
+    FLoader->Add(item.Id, FileName, QSize(std::max(1, FThumbWidth), std::max(1, FThumbHeight)), FMaker);
     FItems.push_back(std::move(item));
     Changed();
     return ImageCount() - 1;
+}
+
+void TImageEnMView::SetThumbnailMaker(TThumbnailMaker Value)
+{
+    FMaker = Value ? std::make_shared<const TThumbnailMaker>(std::move(Value)) : nullptr;
 }
 
 int32_t TImageEnMView::AppendImage(const QImage &Image)
@@ -291,16 +319,34 @@ void TImageEnMView::Clear()
 
 void TImageEnMView::ThumbnailLoaded(uint64_t Id, const QImage &Image)
 {
-    for (TItem &item : FItems) {
-        if (item.Id == Id) {
-            if (!item.Loading)
-                return;
-            item.Loading = false;
-            item.Thumb = FitThumb(Image);
-            Changed();
+    // An item cleared or deleted meanwhile is not found: its result is dropped.
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        TItem &item = FItems[i];
+        if (item.Id != Id)
+            continue;
+        if (!item.Loading)
             return;
-        }
+        item.Loading = false;
+        item.Thumb = FitThumb(Image);
+        Changed();
+        if (Image.isNull() && OnImageLoadFailed)
+            OnImageLoadFailed(this, static_cast<int32_t>(i));
+        return;
     }
+}
+
+void TImageEnMView::PreferVisible()
+{
+    if (!FLoader)
+        return;
+    std::vector<uint64_t> ids;
+    const int32_t cols = ColumnCount();
+    const int32_t firstRow = std::max(0, (FViewY - FVertBorder) / std::max(1, CellHeight()));
+    for (int32_t idx = firstRow * cols; idx < ImageCount() && ImageY(idx) < Height(); ++idx)
+        if (FItems[static_cast<size_t>(idx)].Loading)
+            ids.push_back(FItems[static_cast<size_t>(idx)].Id);
+    if (!ids.empty())
+        FLoader->Prefer(ids);
 }
 
 QImage TImageEnMView::GetImage(int32_t Idx) const
@@ -439,6 +485,7 @@ void TImageEnMView::SetViewY(int32_t Value)
     if (Value == FViewY)
         return;
     FViewY = Value;
+    PreferVisible();
     Changed();
     if (OnViewChange)
         OnViewChange(this);
@@ -463,6 +510,8 @@ void TImageEnMView::Resize()
 
 void TImageEnMView::Paint()
 {
+    // The cells on screen are loaded before those scrolled away.
+    PreferVisible();
     TCanvas &canvas = *Canvas();
     canvas.Brush().Style = bsSolid;
     canvas.Brush().Color = ColorToRGB(Color());

@@ -2,8 +2,9 @@
 // TImageEnMView: a thumbnail browser. Cells of ThumbWidth × ThumbHeight are laid out in rows
 // (GridWidth columns, or as many as fit when it is 0) with HorizBorder/VertBorder gaps, scrolled
 // vertically by ViewY. Pictures appended from files are loaded into thumbnails by one background
-// thread (stopped and joined when the view goes); a cell shows its caption below the picture and
-// the selection as a frame of SelectionWidth. Main thread only, except the loader.
+// thread (stopped and joined when the view goes), the cells on screen first; a cell shows its
+// caption below the picture and the selection as a frame of SelectionWidth. Main thread only,
+// except the loader and the thumbnail maker it runs.
 #include "platform/vcl/Controls.h"
 
 #include <QImage>
@@ -17,6 +18,9 @@
 class TThumbnailLoader;
 
 using TImageSelectEvent = std::function<void(TObject *Sender, int32_t Idx)>;
+// Makes a file's thumbnail no larger than Size; a null image when the file cannot be read. Runs on
+// the loader thread: it must not touch widgets or unguarded shared data.
+using TThumbnailMaker = std::function<QImage(const QString &FileName, QSize Size)>;
 // Drawn after the cell's default look: Left/Top is the cell's corner in client coordinates.
 using TImageDrawEvent =
     std::function<void(TObject *Sender, int32_t Idx, int32_t Left, int32_t Top, TCanvas *Canvas)>;
@@ -63,7 +67,8 @@ public:
     int32_t ColumnCount() const;
 
     // Content. Appending from a file shows an empty cell until the thumbnail is loaded; a file that
-    // cannot be read stays empty. Indexes out of range are ignored by setters and give empty values.
+    // cannot be read stays empty and fires OnImageLoadFailed. Indexes out of range are ignored by
+    // setters and give empty values.
     int32_t ImageCount() const { return static_cast<int32_t>(FItems.size()); }
     int32_t AppendImage(const QString &FileName);
     int32_t AppendImage(const QImage &Image);
@@ -71,6 +76,8 @@ public:
     void SetImage(int32_t Idx, const QImage &Image);
     void DeleteImage(int32_t Idx);
     void Clear();
+    // How files appended from now on become thumbnails; empty: read and fitted to the cell.
+    void SetThumbnailMaker(TThumbnailMaker Value);
     // The thumbnail (null while loading or after a failed load).
     QImage GetImage(int32_t Idx) const;
     // Whether a file's thumbnail is still being loaded.
@@ -123,6 +130,7 @@ public:
     TImageDrawEvent OnImageDraw;
     TImageDraw2Event OnImageDraw2;
     TNotifyEvent OnViewChange;
+    TImageSelectEvent OnImageLoadFailed;
 
 protected:
     void Paint() override;
@@ -149,6 +157,7 @@ private:
     int32_t CellHeight() const { return FThumbHeight + FVertBorder; }
     QImage FitThumb(const QImage &Image) const;
     void ClickImage(int32_t Idx, TShiftState Shift);
+    void PreferVisible();
 
     std::vector<TItem> FItems;
     uint64_t FNextId = 1;
@@ -171,4 +180,5 @@ private:
     int32_t FLockCount = 0;
     std::shared_ptr<bool> FAlive;
     std::unique_ptr<TThumbnailLoader> FLoader;
+    std::shared_ptr<const TThumbnailMaker> FMaker;
 };

@@ -532,6 +532,8 @@ public:
     void ListCtgPicturesMouseLeave();
     // The "new" badge over a picture the new-item marks list.
     void BrowserPicturesImageDraw2(int32_t Idx, const TRect &ImageRect, TCanvas *Canvas);
+    // A picture the browser's loader could not read is taken out of the browser.
+    void BrowserPicturesLoadFailed(int32_t Idx);
     // The category columns of the pictures and titles pages as wide as their widest names.
     void PanelCtgPicturesCalcWidth();
     void PanelCtgTitlesCalcWidth();

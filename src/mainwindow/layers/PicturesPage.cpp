@@ -64,11 +64,17 @@ QImage ReadPicture(const QString &Path, int32_t ThumbWidth, int32_t ThumbHeight)
     return reader.read();
 }
 
-QImage PictureTile(const QString &Path, int32_t ThumbWidth, int32_t ThumbHeight)
+// The file a picture's thumbnail is read from: its still preview when it has one.
+QString PictureTileSource(const QString &Path)
 {
     const QString preview = PicturePreviewFile(Path);
-    const QString source = QFileInfo(preview).isFile() ? preview : Path;
-    const QImage picture = ReadPicture(source, ThumbWidth, ThumbHeight);
+    return QFileInfo(preview).isFile() ? preview : Path;
+}
+
+// Runs on the browser's loader thread.
+QImage PictureTile(const QString &Path, int32_t ThumbWidth, int32_t ThumbHeight)
+{
+    const QImage picture = ReadPicture(PictureTileSource(Path), ThumbWidth, ThumbHeight);
     if (picture.isNull())
         return {};
     QImage tile(ThumbWidth, ThumbHeight, QImage::Format_ARGB32);
@@ -132,6 +138,8 @@ void TLayerOptionsPanel::WirePicturesPage()
     BrowserPictures->SetSelectionWidth(3);
     BrowserPictures->SetTextHeight(0);
     BrowserPictures->SetThumbnailsBackground(TColor(0xEEEEEE));
+    BrowserPictures->SetThumbnailMaker(
+        [](const QString &File, QSize Size) { return PictureTile(File, Size.width(), Size.height()); });
 
     ListCtgPictures->OnClick = [this](TObject *S) { ListCtgPicturesClick(S); };
     BrowserPictures->OnDblClick = [this](TObject *S) { BrowserPicturesDblClick(S); };
@@ -222,10 +230,11 @@ void TLayerOptionsPanel::FillPicturesBrowser(const QStringList &Categories)
             for (const QString &file : CategoryPictureFiles(folder)) {
                 if (IsPictureExcluded(ExcludePictures, category, file))
                     continue;
-                const QImage tile = PictureTile(folder + file, b->ThumbWidth(), b->ThumbHeight());
-                if (tile.isNull())
+                // Only the header is read here: the category shows at once and the loader draws
+                // the tiles, those on screen first. A tile that fails later is taken out then.
+                if (!QImageReader(PictureTileSource(folder + file)).size().isValid())
                     continue;
-                b->SetImageBottomText(b->AppendImage(tile), folder + file);
+                b->SetImageBottomText(b->AppendImage(folder + file), folder + file);
             }
         }
     }

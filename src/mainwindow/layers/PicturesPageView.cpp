@@ -55,6 +55,7 @@ void TLayerOptionsPanel::WirePicturesPageView()
         BrowserPicturesImageDraw2(Idx, ImageRect, Canvas);
     };
     BrowserPictures->OnMouseLeave = [this](TObject *) { BrowserPicturesMouseLeave(); };
+    BrowserPictures->OnImageLoadFailed = [this](TObject *, int32_t Idx) { BrowserPicturesLoadFailed(Idx); };
     ActionsNewPictures = std::make_unique<TActionsNewPictures>();
     ActionsNewPictures->LoadNewPicturesFromFile(PicturesFolder() + QStringLiteral("NewPictures.dat"), true);
     ActionsNewCtgPictures = std::make_unique<TActionsNewCtgPictures>();
@@ -136,6 +137,17 @@ void TLayerOptionsPanel::BrowserPicturesImageDraw2(int32_t Idx, const TRect &Ima
     } catch (...) {
         LogSwallowedException("TMainForm.BrowserPicturesImageDraw2", QString());
     }
+}
+
+void TLayerOptionsPanel::BrowserPicturesLoadFailed(int32_t Idx)
+{
+    // A picture whose header read but whose data did not is left out, as one that does not read at
+    // all; while a picture is dragged the indexes stay put.
+    if (CatalogueDragging || Idx <= 0)
+        return;
+    if (GifClipartDemo != nullptr && GifClipartDemo->Tag() >= Idx)
+        StopPictureGifDemo();
+    BrowserPictures->DeleteImage(Idx);
 }
 
 // ---- Column widths ----

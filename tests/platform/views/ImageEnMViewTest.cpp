@@ -5,10 +5,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -67,6 +73,8 @@ TEST_F(TMViewFixture, FilesLoadInTheBackgroundIntoFittedThumbnails)
     f.write("not a picture");
     f.close();
 
+    std::vector<int32_t> failed;
+    View.OnImageLoadFailed = [&failed](TObject *, int32_t Idx) { failed.push_back(Idx); };
     EXPECT_EQ(View.AppendImage(wide), 0);
     EXPECT_EQ(View.AppendImage(bad), 1);
     View.SetImageBottomText(0, QStringLiteral("wide.png"));
@@ -78,6 +86,7 @@ TEST_F(TMViewFixture, FilesLoadInTheBackgroundIntoFittedThumbnails)
     EXPECT_EQ(View.GetImage(0).size(), QSize(50, 12)); // fitted in proportion
     EXPECT_EQ(View.GetImage(0).pixelColor(25, 6), QColor(Qt::red));
     EXPECT_TRUE(View.GetImage(1).isNull());
+    EXPECT_EQ(failed, std::vector<int32_t>{1});
     EXPECT_TRUE(View.GetImage(7).isNull());
     EXPECT_EQ(View.ImageTag(7), 0);
 }
@@ -103,6 +112,50 @@ TEST_F(TMViewFixture, ClearAndDeleteWhileLoadingDropTheLateThumbnails)
         other->AppendImage(file);
     other.reset();
     PumpUntil([] { return false; }, 100);
+}
+
+TEST_F(TMViewFixture, AMakerDrawsTheThumbnailsThoseOnScreenFirst)
+{
+    testsupport::TempDir dir;
+    // The maker holds its first file until the view has been scrolled and drawn.
+    std::mutex lock;
+    std::vector<QString> order;
+    std::atomic<bool> open{false};
+    View.SetThumbnailMaker([&](const QString &File, QSize Size) {
+        {
+            std::lock_guard guard(lock);
+            order.push_back(QFileInfo(File).baseName());
+        }
+        for (int i = 0; i < 1000 && !open; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QImage tile(Size, QImage::Format_RGB32);
+        tile.fill(Qt::green);
+        return tile;
+    });
+    for (int i = 0; i < 20; ++i)
+        View.AppendImage(SavePicture(dir, QStringLiteral("%1.png").arg(i), QSize(8, 8), Qt::blue));
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard guard(lock);
+        return !order.empty();
+    }));
+    // Rows 4 to 6 (cells 12 to 19) on screen.
+    View.SetViewY(View.MaxViewY());
+    (void)View.Widget()->grab();
+    open = true;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int32_t i = 0; i < View.ImageCount(); ++i)
+            if (View.ImageLoading(i))
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(View.GetImage(5).size(), QSize(50, 40));
+    EXPECT_EQ(View.GetImage(5).pixelColor(1, 1), QColor(Qt::green));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(order.size(), 20u);
+    QStringList expected{QStringLiteral("0")};
+    for (int i : {12, 13, 14, 15, 16, 17, 18, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        expected << QString::number(i);
+    EXPECT_EQ(QStringList(order.begin(), order.end()), expected);
 }
 
 TEST_F(TMViewFixture, GridGeometryHitTestsAndScrolling)

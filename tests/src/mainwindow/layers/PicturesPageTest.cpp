@@ -13,7 +13,11 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/ProjectVideoEditor.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
 
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -41,11 +45,34 @@ protected:
         big.fill(Qt::red);
         big.save(root + QStringLiteral("animals/big.png"), "PNG");
         testsupport::WriteFileBytes(root + QStringLiteral("animals/empty.gif"), "GIF89a");
+        // Its header reads, its pixels do not.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const qsizetype data = png.indexOf("IDAT") + 4;
+        png.replace(data, 4, QByteArray(4, '\xFF'));
+        testsupport::WriteFileBytes(root + QStringLiteral("animals/broken.png"), png);
         Folder = std::make_unique<testsupport::TProgramFolderAt>(Program.path() + QLatin1Char('/'));
         f.LayerOptions().ListCtgPicturesInit(true);
         return f;
     }
     static TImageEnMView *Browser(TMainForm &F) { return FindNamed<TImageEnMView>(F, "BrowserPictures"); }
+    // The browser's loader has drawn every thumbnail and the window has taken them.
+    static bool AllDrawn(TImageEnMView *B)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto loading = [B] {
+            for (int32_t i = 0; i < B->ImageCount(); ++i)
+                if (B->ImageLoading(i))
+                    return true;
+            return false;
+        };
+        while (loading() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !loading();
+    }
     static int32_t Stickers(TMainForm &F)
     {
         int32_t n = 0;
@@ -65,8 +92,12 @@ TEST_F(PicturesPageTest, CategoriesAndPicturesFromTheCatalogue)
     auto *list = FindNamed<TListBox>(f, "ListCtgPictures");
     ASSERT_EQ(list->Items().Count(), 2);
     EXPECT_EQ(list->Items().Strings(1), QStringLiteral("Animals"));
-    // The add tile, then the pictures: the excluded one and the frameless GIF left out.
+    // The add tile, then the pictures: the excluded one and the frameless GIF left out, the one
+    // whose pixels do not read too once the loader has tried it.
     TImageEnMView *b = Browser(f);
+    ASSERT_TRUE(
+        QImageReader(Program.path() + QStringLiteral("/Data/Pictures/animals/broken.png")).size().isValid());
+    ASSERT_TRUE(AllDrawn(b));
     ASSERT_EQ(b->ImageCount(), 3);
     EXPECT_TRUE(b->ImageBottomText(0).isEmpty());
     EXPECT_TRUE(b->ImageBottomText(1).endsWith(QStringLiteral("animals/a.png")));
@@ -75,6 +106,55 @@ TEST_F(PicturesPageTest, CategoriesAndPicturesFromTheCatalogue)
     const QImage tile = b->GetImage(2);
     EXPECT_EQ(tile.pixelColor(b->ThumbWidth() / 2, 2), QColor(0xEE, 0xEE, 0xEE));
     EXPECT_NE(tile.pixelColor(8, b->ThumbHeight() / 2), QColor(0xEE, 0xEE, 0xEE));
+}
+
+TEST_F(PicturesPageTest, ACategoryShowsAtOnceDrawsEveryThumbnailAndASwitchMidwayKeepsNoneOfTheOld)
+{
+    TMainForm &f = StartWithCatalogue();
+    const QString root = Program.path() + QStringLiteral("/Data/Pictures/");
+    QDir().mkpath(root + QStringLiteral("plants"));
+    QImage green(300, 300, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    for (int i = 0; i < 40; ++i)
+        green.save(root + QStringLiteral("plants/%1.png").arg(i, 2, 10, QLatin1Char('0')), "PNG");
+    testsupport::WriteFileBytes(root + QStringLiteral("PicturesCtgNames.dat"),
+                                "[english]\nall=All\nanimals=Animals\nplants=Plants\n");
+    TLayerOptionsPanel &p = f.LayerOptions();
+    p.ListCtgPicturesInit(false);
+    auto *list = FindNamed<TListBox>(f, "ListCtgPictures");
+    TImageEnMView *b = Browser(f);
+    ASSERT_TRUE(AllDrawn(b));
+    const auto choose = [&](int32_t Row) {
+        list->SetItemIndex(Row);
+        p.ListCtgPicturesClick(list);
+    };
+    const auto centre = [b](int32_t I) {
+        return b->GetImage(I).pixelColor(b->ThumbWidth() / 2, b->ThumbHeight() / 2);
+    };
+
+    // Every cell is there at once; the tiles follow, each drawn once.
+    choose(2);
+    ASSERT_EQ(b->ImageCount(), 41);
+    ASSERT_TRUE(AllDrawn(b));
+    ASSERT_EQ(b->ImageCount(), 41);
+    for (int32_t i = 1; i < b->ImageCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(centre(i), QColor(Qt::green));
+    }
+
+    // Back and forth before the loader is done: only the last category's tiles are stored.
+    choose(1);
+    choose(2);
+    choose(1);
+    ASSERT_TRUE(AllDrawn(b));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(b->ImageCount(), 3);
+    EXPECT_TRUE(b->ImageBottomText(1).endsWith(QStringLiteral("animals/a.png")));
+    EXPECT_EQ(centre(1), QColor(Qt::blue));
+    EXPECT_EQ(centre(2), QColor(Qt::red));
 }
 
 TEST_F(PicturesPageTest, OneStickerTwiceGivesTwoAndEnterOnTheAddTileNone)
