@@ -1,7 +1,8 @@
 // 500 clips over 20 distinct 1080p files pasted from the clipboard's stream into an empty project,
 // against opening a saved project of the same clips. A figure to compare (goal: the paste takes at
-// most 1.5 times as long as the open). Then 300 text tracks copied onto the clipboard, and
-// pasted from it at the cursor.
+// most 1.5 times as long as the open). Both leave the slide pictures to a worker: /0 stops when the
+// clips are in the project (the worker is stopped with the document), /1 when every slide has its
+// picture. Then 300 text tracks copied onto the clipboard, and pasted from it at the cursor.
 #include "platform/rtl/FileUtils.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
@@ -127,9 +128,16 @@ void BM_Paste500ClipsOf20Files(benchmark::State &State)
         TClipPasteHost host;
         if (PasteClipsFromStream(*D.Stream, editor, -1, host).Inserted != Clips)
             State.SkipWithError("not every clip was pasted");
+        if (State.range(0) != 0 && !editor.WaitForSlidePictures(600000))
+            State.SkipWithError("the slide pictures did not come");
     }
 }
-BENCHMARK(BM_Paste500ClipsOf20Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Paste500ClipsOf20Files)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_Open500ClipsOf20Files(benchmark::State &State)
 {
@@ -144,9 +152,16 @@ void BM_Open500ClipsOf20Files(benchmark::State &State)
         editor.StoryBoard = &timeline;
         if (!editor.LoadProject(D.Project) || timeline.FrameList()->Count() != Clips)
             State.SkipWithError("the project did not open whole");
+        if (State.range(0) != 0 && !editor.WaitForSlidePictures(600000))
+            State.SkipWithError("the slide pictures did not come");
     }
 }
-BENCHMARK(BM_Open500ClipsOf20Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Open500ClipsOf20Files)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 constexpr int LayerTracks = 300;
 

@@ -64,14 +64,16 @@ std::unique_ptr<TFrame> TProjectVideoEditor::MakeSlide(TVideoItem &Item, bool Ge
     TStoryBoardSizes Sizes;
     Sizes.Picture = StoryBoardRatio;
     Sizes.Thumbnail = SlideThumbnailSize;
-    // A load leaves the pictures it would make from the item itself to the worker.
-    if (FLaterPictures && Adding && (!PreviewItem || PreviewItem->Empty())) {
+    // A load or paste leaves the pictures it would make from the item itself to the worker.
+    if (FLaterPictures && (!PreviewItem || PreviewItem->Empty())) {
         if (std::unique_ptr<TVideoItem> Copy = Item.NewPictureCopy()) {
             TSlidePictureJob Job;
             Job.Item = &Item;
             Job.ItemID = Item.ID();
             Job.Copy = std::move(Copy);
             Job.Sizes = Sizes;
+            Job.Letterbox = Adding;
+            Job.ClipAtCutBegin = Adding;
             FLaterPictures->push_back(std::move(Job));
             return Slide;
         }

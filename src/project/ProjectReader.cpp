@@ -81,32 +81,6 @@ struct TProjectVideoEditor::TLoadState {
     QHash<QString, QSize> PictureSizes;
 };
 
-// The slide pictures a load leaves for later: gathered while it runs, made from when it returns.
-struct TProjectVideoEditor::TLaterPictures {
-    explicit TLaterPictures(TProjectVideoEditor &Doc) : FDoc(Doc)
-    {
-        if (FDoc.SlidePicturesAfterLoad)
-            FDoc.FLaterPictures = &FJobs;
-    }
-    ~TLaterPictures()
-    {
-        FDoc.FLaterPictures = nullptr;
-        try {
-            FDoc.StartSlidePictures(std::move(FJobs));
-        } catch (const std::exception &E) {
-            if (AppLog)
-                AppLog->LogE(QStringLiteral("TProjectVideoEditor.LoadProject: slide pictures: ") +
-                             QString::fromLocal8Bit(E.what()));
-        }
-    }
-    TLaterPictures(const TLaterPictures &) = delete;
-    TLaterPictures &operator=(const TLaterPictures &) = delete;
-
-private:
-    TProjectVideoEditor &FDoc;
-    std::vector<TSlidePictureJob> FJobs;
-};
-
 namespace
 {
 

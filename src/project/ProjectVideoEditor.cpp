@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/ProductInfo.h"
 #include "src/foundation/StringTable.h"
 #include "src/project/ItemEditing.h"
@@ -21,6 +22,7 @@
 #include "src/timeline/WavePaintData.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_set>
 
@@ -86,7 +88,7 @@ void TProjectVideoEditor::ClearTimeline()
 void TProjectVideoEditor::Clear()
 {
     // Pictures still to come are for the items going now.
-    FSlidePictures.reset();
+    FSlidePictures.clear();
     if (FLaterPictures)
         FLaterPictures->clear();
     // The slides point at the items: they go first.
@@ -225,21 +227,48 @@ int64_t TProjectVideoEditor::GetProjectDuration()
     return sum;
 }
 
+TProjectVideoEditor::TLaterPictures::TLaterPictures(TProjectVideoEditor &Doc) : FDoc(Doc)
+{
+    FNested = FDoc.FLaterPictures != nullptr;
+    if (FDoc.SlidePicturesAfterLoad && !FNested)
+        FDoc.FLaterPictures = &FJobs;
+}
+
+TProjectVideoEditor::TLaterPictures::~TLaterPictures()
+{
+    if (FNested)
+        return;
+    FDoc.FLaterPictures = nullptr;
+    try {
+        FDoc.StartSlidePictures(std::move(FJobs));
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TProjectVideoEditor.TLaterPictures: slide pictures: ") +
+                         QString::fromLocal8Bit(E.what()));
+    }
+}
+
 bool TProjectVideoEditor::WaitForSlidePictures(int32_t TimeoutMs)
 {
-    TSlidePictureWorker *Worker = FSlidePictures.get();
-    if (!Worker)
-        return true;
-    const bool Done = Worker->Wait(TimeoutMs);
-    // A handler may have started another load meanwhile: only this worker is let go.
-    if (Done && FSlidePictures.get() == Worker)
-        FSlidePictures.reset();
-    return Done;
+    const auto Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
+    while (!FSlidePictures.empty()) {
+        TSlidePictureWorker *Worker = FSlidePictures.front().get();
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Deadline - std::chrono::steady_clock::now());
+        if (!Worker->Wait(int32_t(std::clamp<int64_t>(Left.count(), 0, INT32_MAX))))
+            return false;
+        // A handler may have started another load meanwhile: only this worker is let go.
+        if (!FSlidePictures.empty() && FSlidePictures.front().get() == Worker)
+            FSlidePictures.erase(FSlidePictures.begin());
+    }
+    return true;
 }
 
 void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
 {
-    FSlidePictures.reset();
+    // Workers that delivered everything have nothing left to do.
+    std::erase_if(FSlidePictures, [](const auto &Worker) { return Worker->Delivered(); });
     std::unordered_set<const TVideoItem *> Held;
     for (const auto &Item : List)
         Held.insert(Item.get());
@@ -250,9 +279,9 @@ void TProjectVideoEditor::StartSlidePictures(std::vector<TSlidePictureJob> Jobs)
                Jobs.end());
     if (Jobs.empty())
         return;
-    FSlidePictures = std::make_unique<TSlidePictureWorker>(
+    FSlidePictures.push_back(std::make_unique<TSlidePictureWorker>(
         std::move(Jobs), [this](TSlidePictureResult &Result) { TakeSlidePictures(Result); },
-        Host().SlidePictureThread());
+        Host().SlidePictureThread()));
 }
 
 void TProjectVideoEditor::TakeSlidePictures(TSlidePictureResult &Result)

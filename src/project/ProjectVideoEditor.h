@@ -149,6 +149,23 @@ public:
     // TimeoutMs. True when none is left to make. Saving waits here first. A new load or freeing the
     // document stops the worker; a slide that got a picture meanwhile keeps it.
     bool WaitForSlidePictures(int32_t TimeoutMs);
+    // While one lives (SlidePicturesAfterLoad on), the pictures of the slides the document adds are
+    // left for later as a load leaves them: a worker starts on them when it goes. A paste of many
+    // clips holds one too. Earlier pictures still to come keep coming.
+    class TLaterPictures
+    {
+    public:
+        explicit TLaterPictures(TProjectVideoEditor &Doc);
+        ~TLaterPictures();
+        TLaterPictures(const TLaterPictures &) = delete;
+        TLaterPictures &operator=(const TLaterPictures &) = delete;
+
+    private:
+        TProjectVideoEditor &FDoc;
+        std::vector<TSlidePictureJob> FJobs;
+        // Another one was already gathering (a nested hold): it starts the worker.
+        bool FNested = false;
+    };
 
     // Layer and track rows from an element of an open container ("Layers", "Musics",
     // "MusicsData", "Records", "RecordsData"). Paths: folders searched for missing track files.
@@ -216,7 +233,6 @@ public:
 
 private:
     struct TLoadState;
-    struct TLaterPictures;
 
     TProjectHost &Host() const;
     void UpdateCaption();
@@ -246,7 +262,8 @@ private:
     // UpdateItem; without Picture the slide's picture is left to the pictures made after a load.
     void RefreshSelectedSlide(TVyqProjectView *PaintVYQ, const TItemEffectIconsReader &ManagerEffectItem,
                               bool Picture);
-    // Starts the worker on the jobs whose items the document still holds.
+    // Starts a worker on the jobs whose items the document still holds; the workers started before go
+    // on.
     void StartSlidePictures(std::vector<TSlidePictureJob> Jobs);
     void TakeSlidePictures(TSlidePictureResult &Result);
 
@@ -274,7 +291,8 @@ private:
     std::vector<std::unique_ptr<TVideoItem>> FUnlisted;
     // While a load runs with SlidePicturesAfterLoad: the slide pictures it leaves for later.
     std::vector<TSlidePictureJob> *FLaterPictures = nullptr;
-    std::unique_ptr<TSlidePictureWorker> FSlidePictures;
+    // Oldest first; a new load or Clear stops them all.
+    std::vector<std::unique_ptr<TSlidePictureWorker>> FSlidePictures;
 };
 
 // The UTF-16 little-endian code units of a text, without mark or terminator, and back (an odd

@@ -20,6 +20,8 @@ namespace
 // Pictures made and not delivered yet: the worker waits beyond this, so that a main thread busy
 // elsewhere does not pile up full-size refresh pictures.
 constexpr size_t MaxReady = 4;
+// How often a wait on a lent thread serves the main thread's calls.
+constexpr std::chrono::milliseconds ServeInterval{10};
 
 void LogFailure(const QString &Routine, const std::exception *E)
 {
@@ -33,12 +35,12 @@ void LogFailure(const QString &Routine, const std::exception *E)
     AppLog->LogE(Text);
 }
 
-// The same steps as a slide added during a load: its pictures, then for a clip the refresh.
+// The same steps as a slide added or inserted directly: its pictures, then for a clip the refresh.
 void MakePictures(TSlidePictureResult &R)
 {
     TSlidePictureJob &Job = R.Job;
     R.Slide = std::make_unique<TFrame>(nullptr);
-    MakeSlidePictures(*R.Slide, *Job.Copy, nullptr, true, true, Job.Sizes);
+    MakeSlidePictures(*R.Slide, *Job.Copy, nullptr, Job.Letterbox, Job.ClipAtCutBegin, Job.Sizes);
     if (Job.Refresh) {
         std::unique_ptr<TBitmap32> Picture = UpdatedItemPicture(*Job.Copy, nullptr, Job.RefreshSize);
         if (Job.RefreshToHandler)
@@ -209,20 +211,43 @@ bool TSlidePictureWorker::DeliverReady()
     return S->Delivered == S->Total;
 }
 
+bool TSlidePictureWorker::Delivered() const
+{
+    return FShared->Delivered == FShared->Total;
+}
+
 bool TSlidePictureWorker::Wait(int32_t TimeoutMs)
 {
     const std::shared_ptr<TShared> S = FShared;
     const auto Deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
+    // On a lent thread the pictures wait behind the thread's own passes, which call the main thread:
+    // those calls are served meanwhile, else both would wait out the time-out.
+    const bool Lent = !FThread.joinable();
     for (;;) {
         if (DeliverReady() || S->Owner != this)
             return true;
-        std::unique_lock<std::mutex> L(S->Lock);
-        if (S->Ready.empty() && S->Finished)
-            return false; // stopped before the end
-        if (!S->Changed.wait_until(L, Deadline, [&] { return !S->Ready.empty() || S->Finished; })) {
-            L.unlock();
+        bool TimedOut = false;
+        {
+            std::unique_lock<std::mutex> L(S->Lock);
+            if (S->Ready.empty() && S->Finished)
+                return false; // stopped before the end
+            const auto Until =
+                Lent ? std::min(Deadline, std::chrono::steady_clock::now() + ServeInterval) : Deadline;
+            TimedOut = !S->Changed.wait_until(L, Until, [&] { return !S->Ready.empty() || S->Finished; }) &&
+                       Until >= Deadline;
+        }
+        if (TimedOut)
             return DeliverReady();
+        if (Lent) {
+            try {
+                CheckSynchronize(0);
+            } catch (const std::exception &E) {
+                LogFailure(QStringLiteral("TSlidePictureWorker.Wait"), &E);
+            }
+            // A call served may have freed the worker (a new load).
+            if (S->Owner != this)
+                return true;
         }
     }
 }

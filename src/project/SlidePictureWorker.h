@@ -23,8 +23,10 @@ struct TSlidePictureJob {
     int32_t ItemID = -1;
     // The worker's own copy of the item.
     std::unique_ptr<TVideoItem> Copy;
-    // The pictures of the slide as it is added (MakeSlidePictures).
+    // The pictures of the slide as it is added or inserted (MakeSlidePictures).
     TStoryBoardSizes Sizes;
+    bool Letterbox = true;
+    bool ClipAtCutBegin = true;
     // Then the refresh a clip's slide gets right after (UpdateItem), at RefreshSize.
     bool Refresh = false;
     TPoint RefreshSize{0, 0};
@@ -61,9 +63,11 @@ public:
 
     // Main thread: delivers what is ready; true once every job was delivered.
     bool DeliverReady();
-    // Main thread: delivers as pictures come, for up to TimeoutMs; true once every job was
-    // delivered.
+    // Main thread: delivers as pictures come, for up to TimeoutMs, serving the main thread's calls
+    // meanwhile when on a lent thread; true once every job was delivered.
     bool Wait(int32_t TimeoutMs);
+    // Main thread: every job was delivered.
+    bool Delivered() const;
 
 private:
     struct TShared;

@@ -155,6 +155,8 @@ TClipPaste PasteClipsFromStream(TProjectStream &Stream, TProjectVideoEditor &Edi
     const auto &children = root->Elements();
     const int32_t count = int32_t(std::min<size_t>(children.size(), INT32_MAX));
     try {
+        // The thumbnails come afterwards, as a load's do: the paste ends once the clips are in.
+        const TProjectVideoEditor::TLaterPictures later(Editor);
         TPasteProbes probes(Stream, root);
         for (int32_t i = 0; i < count; ++i) {
             if (!Host.Progress(i, count)) {

@@ -32,6 +32,7 @@ struct TClipPaste {
 };
 
 // Pastes the children of the stream's root in order: in front of the clip at Current (the pasted
-// clips stay together there, whatever was passed over), or appended when Current is -1.
+// clips stay together there, whatever was passed over), or appended when Current is -1. The clips'
+// pictures follow from a worker as after a load (the editor's SlidePicturesAfterLoad).
 TClipPaste PasteClipsFromStream(TProjectStream &Stream, TProjectVideoEditor &Editor, int32_t Current,
                                 TClipPasteHost &Host);

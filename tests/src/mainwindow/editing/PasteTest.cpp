@@ -2,6 +2,7 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -433,6 +435,70 @@ TEST(ClipPasteProbes, EachFileIsProbedOncePerPaste)
     TTimeLineModel again;
     ASSERT_EQ(paste(again), 6);
     EXPECT_EQ(probes.value(media->Clip), 1);
+}
+
+// The pasted clips' pictures come after the paste has returned, as a load's do, and equal the ones
+// drawn during it, appended or inserted; a second paste while the first one's are still coming
+// loses none of them.
+TEST(ClipPastePictures, ComeAfterThePasteAndEqualTheOnesDrawnDuringIt)
+{
+    const mediatest::TMediaFiles *media = mediatest::MediaFiles();
+    if (media == nullptr)
+        GTEST_SKIP() << "ffmpeg could not make the media files";
+    InstallVideoItemServices();
+    TProjectStream stream;
+    TElementDocXML *root = stream.AddElementXML(QStringLiteral("Cut"), nullptr);
+    TVideoItemFile clip;
+    clip.VideoFile = media->Clip;
+    clip.CutBegin = 700;
+    clip.CutEnd = 1500;
+    clip.SaveToStream(root, &stream);
+    AddPhotoItem(stream, root, media->Jpeg, 2000);
+    clip.VideoFile = media->Clip2;
+    clip.CutBegin = 0;
+    clip.SaveToStream(root, &stream);
+    stream.FlushXML();
+
+    struct TDoc {
+        TTimeLineModel TimeLine;
+        TProjectVideoEditor Editor;
+        explicit TDoc(bool Later)
+        {
+            Editor.StoryBoard = &TimeLine;
+            Editor.SlidePicturesAfterLoad = Later;
+        }
+        const TBitmap32 &Picture(int32_t Index) { return *TimeLine.FrameList()->GetFrame(Index)->Bitmap32(); }
+    };
+    const auto same = [](const TBitmap32 &A, const TBitmap32 &B) {
+        return A.Width() == B.Width() && A.Height() == B.Height() &&
+               std::equal(A.Bits(), A.Bits() + size_t(A.Width()) * size_t(A.Height()), B.Bits());
+    };
+    // Appended to an empty project, then the same in front of the second clip.
+    const auto pasteTwice = [&](TDoc &D) {
+        TClipPasteHost host;
+        ASSERT_EQ(PasteClipsFromStream(stream, D.Editor, -1, host).Inserted, 3);
+        ASSERT_EQ(PasteClipsFromStream(stream, D.Editor, 1, host).Inserted, 3);
+        ASSERT_EQ(D.TimeLine.FrameList()->Count(), 6);
+    };
+    TDoc during(false);
+    pasteTwice(during);
+    TDoc after(true);
+    pasteTwice(after);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(after.Picture(i).Empty()) << i;
+    ASSERT_TRUE(after.Editor.WaitForSlidePictures(60000));
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(during.Picture(i).Empty());
+        EXPECT_TRUE(same(during.Picture(i), after.Picture(i)));
+        const TVideoItem *a = during.TimeLine.FrameList()->GetFrame(i)->DataPointer();
+        const TVideoItem *b = after.TimeLine.FrameList()->GetFrame(i)->DataPointer();
+        ASSERT_NE(a->PreviewMini(), nullptr);
+        ASSERT_NE(b->PreviewMini(), nullptr);
+        EXPECT_TRUE(same(*a->PreviewMini(), *b->PreviewMini()));
+    }
+    // Both ways were taken: an inserted clip is drawn at its first frame, unframed.
+    EXPECT_FALSE(same(after.Picture(0), after.Picture(1)));
 }
 
 TEST(TimeUnderRowX, HeadersAndTheRightEdgeAreKept)

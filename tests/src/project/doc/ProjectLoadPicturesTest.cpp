@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Thread.h"
 #include "src/foundation/TempManager.h"
 #include "src/project/ClipProbes.h"
 #include "src/project/ProjectHost.h"
@@ -508,6 +509,8 @@ public:
                   TPictureWork Work = std::move(FWork.front());
                   FWork.erase(FWork.begin());
                   L.unlock();
+                  if (BeforeWork)
+                      BeforeWork();
                   Work([this] {
                       std::unique_lock<std::mutex> G(FLock);
                       FChanged.wait(G, [this] { return FStop || !FPaused; });
@@ -559,6 +562,8 @@ public:
         std::unique_lock<std::mutex> L(FLock);
         return FChanged.wait_for(L, std::chrono::seconds(30), [&] { return FRan >= Count; });
     }
+    // The lender's own pass before each piece of work (set before any is posted).
+    std::function<void()> BeforeWork;
 
 private:
     std::mutex FLock;
@@ -605,6 +610,21 @@ TEST_F(ProjectLoadPicturesTest, ALoadsPicturesAreMadeOnTheThreadTheWindowLends)
     }
     host.Thread.SetPaused(false);
     EXPECT_TRUE(host.Thread.WaitRan(3));
+}
+
+// The lender's own passes call the main thread before the pictures' turn comes: a wait for the
+// pictures serves those calls rather than waiting out its time-out with the thread.
+TEST_F(ProjectLoadPicturesTest, AWaitServesTheLentThreadsCallsToTheMainThread)
+{
+    const QString file = SaveProject({ClipItem(Clip(QStringLiteral("plain.mkv")))});
+    TLendingHost host;
+    std::atomic<int> served{0};
+    host.Thread.BeforeWork = [&] { TThread::Synchronize(nullptr, [&] { ++served; }); };
+    TDoc d(&host);
+    ASSERT_TRUE(d.Doc.LoadProject(file));
+    ASSERT_TRUE(d.Doc.WaitForSlidePictures(PicturesTimeoutMs));
+    EXPECT_EQ(served, 1);
+    EXPECT_FALSE(Slide(d, 0)->Bitmap32()->Empty());
 }
 
 } // namespace
