@@ -273,7 +273,13 @@ void StripZeros(TDecimal &d)
 void ExactDigits(double v, int count, QByteArray &digits, int &exp10)
 {
     char buf[1100];
-    std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
+    // The standard conversion is exact at any precision and much faster than printf's.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, count - 1);
+    if (r.ec == std::errc())
+        *r.ptr = '\0';
+    else
+        std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
     digits.clear();
     const char *p = buf;
     for (; *p && *p != 'e'; ++p)
