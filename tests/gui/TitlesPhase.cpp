@@ -215,8 +215,8 @@ GUI_PHASE(TitlesReopen)
         D.WaitFor(
             QStringLiteral("the text layer"), [&] { return TextState(D).Found; }, 30000);
         ExpectSaved(D, TextState(D));
+        // At the start only the text is due: the caption's track begins later.
         WaitPreview(D, KFill, 20, QStringLiteral("the text's fill on the preview"));
-        WaitPreview(D, KCaptionInk, 150, QStringLiteral("the caption's letters on the preview"));
         D.Shot(QStringLiteral("reopened"));
     });
     D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
