@@ -206,6 +206,13 @@ struct TEngine {
     std::mutex SinkLock;
     TBassOutputSink Sink;
     std::atomic<int> Threads{0};
+
+    TEngine() = default;
+    TEngine(const TEngine &) = delete;
+    TEngine &operator=(const TEngine &) = delete;
+    // A program that ends without freeing the output still stops and joins its threads: the wake
+    // condition they wait on goes with the engine.
+    ~TEngine();
 };
 
 TEngine &Engine()
@@ -753,6 +760,12 @@ void CloseOutput(TEngine &E)
     E.Read = 0;
     std::lock_guard<std::mutex> L(E.FireLock);
     E.EventThreadId = {};
+}
+
+TEngine::~TEngine()
+{
+    if (Dev || Mixer.joinable() || Events.joinable() || Clock.joinable())
+        CloseOutput(*this);
 }
 
 void ResetPlayback(TStream &S)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -272,7 +273,13 @@ void StripZeros(TDecimal &d)
 void ExactDigits(double v, int count, QByteArray &digits, int &exp10)
 {
     char buf[1100];
-    std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
+    // The standard conversion is exact at any precision and much faster than printf's.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, count - 1);
+    if (r.ec == std::errc())
+        *r.ptr = '\0';
+    else
+        std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
     digits.clear();
     const char *p = buf;
     for (; *p && *p != 'e'; ++p)
@@ -289,6 +296,28 @@ TDecimal ToDecimal(double v, int Precision)
     d.Negative = std::signbit(v);
     if (v == 0)
         return d;
+    // The shortest text that reads back as v lies within half a unit in the last place of it; at
+    // up to 15 digits that is less than half a unit of the rounding, so when it is that short it is
+    // the rounded value, and the slow exact expansion is not needed.
+    if (Precision <= 15 && std::isnormal(v)) {
+        char buf[40];
+        const std::to_chars_result r =
+            std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific);
+        const char *e = r.ec == std::errc() ? std::find(buf, r.ptr, 'e') : buf;
+        if (e != buf && e != r.ptr) {
+            *r.ptr = '\0';
+            QByteArray shortest;
+            for (const char *p = buf; p != e; ++p)
+                if (*p != '.')
+                    shortest.append(*p);
+            if (shortest.size() <= Precision) {
+                d.Digits = shortest;
+                d.Exponent = std::atoi(e + 1) + 1;
+                StripZeros(d);
+                return d;
+            }
+        }
+    }
     QByteArray digits;
     int exp10;
     ExactDigits(v, Precision + 8, digits, exp10);

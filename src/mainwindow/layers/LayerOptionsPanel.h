@@ -773,6 +773,8 @@ private:
     void TextLayerToControls(TVyqLayerText &Layer);
     // The controls into the layer inside its update bracket; its proportions end as Prop.
     void WriteTextControls(TVyqLayerText &Layer, bool Prop, bool KeepInPage);
+    // SettingsPanelToText without storing the template; false when nothing was written.
+    bool PanelToActiveText(bool KeepInPage);
     // A box of no size goes back to its default place; with KeepInPage one crossing the page is
     // pulled inside.
     void KeepTextInPage(TVyqLayerText &Layer, bool KeepInPage);

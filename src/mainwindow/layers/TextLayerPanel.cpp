@@ -173,18 +173,24 @@ void TLayerOptionsPanel::TextLayerToControls(TVyqLayerText &Layer)
 
 void TLayerOptionsPanel::SettingsPanelToText(bool KeepInPage)
 {
+    if (PanelToActiveText(KeepInPage))
+        FForm.SaveTemplate();
+}
+
+bool TLayerOptionsPanel::PanelToActiveText(bool KeepInPage)
+{
     auto *layer = dynamic_cast<TVyqLayerText *>(FForm.LayerView()->GetActiveLayer());
     if (layer == nullptr || (FUpdatingLayerComponents && !IsAfterAddTextLayerVisible()))
-        return;
+        return false;
     // A page still showing another layer would overwrite this one with that layer's settings.
     if (layer != FTextPanelLayer && FormAfterAddTextLayer == nullptr)
-        return;
+        return false;
     FForm.ProjectEditor()->SetModified(true);
     UpdateLayerOptionsPanels();
     FForm.PrepareVYQUpdate();
     const bool prop = CheckBoxProp1->Checked();
     WriteTextControls(*layer, prop, KeepInPage);
-    FForm.SaveTemplate();
+    return true;
 }
 
 void TLayerOptionsPanel::WriteTextControls(TVyqLayerText &Layer, bool Prop, bool KeepInPage)

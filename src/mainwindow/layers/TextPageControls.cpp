@@ -331,12 +331,15 @@ void TLayerOptionsPanel::TrackBarTextAlphaChange(TObject *)
     TVyqLayerText *layer = ActiveText(FForm);
     if (layer == nullptr || FUpdatingLayerComponents)
         return;
-    SettingsPanelToText(false);
+    // The layer's resting value goes with it before the one store: the store writes resting values.
+    const bool written = PanelToActiveText(false);
     FForm.ProjectEditor()->SetModified(true);
-    if (TLayerTrack *track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer)) {
+    TLayerTrack *track = FForm.TimeLineControl()->TimeLineBlock()->FindLayerTrack(layer);
+    if (track != nullptr) {
         const int64_t index = track->GetVyqLayerIndexFromID(layer->ID());
         if (TVyqRec *rec = index >= 0 ? track->GetVyqRecFromIndex(index) : nullptr)
             rec->Transparent = double(layer->Transparent());
-        FForm.SaveTemplate();
     }
+    if (written || track != nullptr)
+        FForm.SaveTemplate();
 }

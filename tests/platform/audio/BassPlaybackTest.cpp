@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -321,6 +322,20 @@ TEST(BassOutput, HoldsOpenAndCloseTheOutput)
     ASSERT_TRUE(BASS_ChannelPlay(D, false));
     EXPECT_TRUE(BASS_Free());
     EXPECT_EQ(BassOutputThreadCount(), 0);
+}
+
+// A program that ends with the output still held (its modules never freed) still ends: the
+// engine stops and joins its threads as it goes.
+TEST(BassOutput, AProgramEndsWithTheOutputStillHeld)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!BASS_Init(0, 44100, 0, nullptr, nullptr) || BassOutputThreadCount() == 0)
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BassOutput, TheSoundCardClosesWhileNothingPlaysAndAStartOpensItAgain)

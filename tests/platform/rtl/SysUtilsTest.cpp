@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -140,6 +142,35 @@ TEST(SysUtilsFloat, FloatToStrGeneralFormat)
     for (const Case &c : cases)
         EXPECT_EQ(FloatToStr(c.Value, Dot()), c.Want) << c.Want;
     EXPECT_EQ(FloatToStr(-1234.5, Comma()), "-1234,5");
+}
+
+// Away from exact halves, rounding to 15 digits on the exact value is what printf does: short and
+// long digit runs over the whole range agree with it, digit for digit.
+TEST(SysUtilsFloat, FifteenDigitsAgreeWithTheExactRounding)
+{
+    std::mt19937_64 random(64);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int i = 0; i < 20000; ++i) {
+        double v = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 2 == 0)
+            v = std::round(v * 1000.0) / 1000.0; // short decimals such as the layers' values
+        if (i % 3 == 0)
+            v = -v;
+        if (v == 0 || !std::isnormal(v))
+            continue;
+        // An exact half goes up here and to even in printf: not compared.
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.30E", std::fabs(v));
+        if (QByteArray(exact).mid(16, 15) == "500000000000000")
+            continue;
+        char want[64];
+        std::snprintf(want, sizeof want, "%.14E", v);
+        const QString got = FloatToStrF(v, ffExponent, 15, 0, Dot());
+        const QString w = QString::fromLatin1(want);
+        ASSERT_EQ(got.section(QLatin1Char('E'), 0, 0), w.section(QLatin1Char('E'), 0, 0)) << want;
+        ASSERT_EQ(got.section(QLatin1Char('E'), 1).toInt(), w.section(QLatin1Char('E'), 1).toInt()) << want;
+    }
 }
 
 TEST(SysUtilsFloat, FloatToStrFFormats)

@@ -13,6 +13,9 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/tracking/TrackingAPI.h"
+
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -160,4 +163,39 @@ TEST_F(TextLayerPanelTest, FourDoubleClicksTurnSixtyDegreesInFourSteps)
     auto *back = dynamic_cast<TVyqLayerPicture *>(PreviewPage(f)->Layers()->Items(0));
     ASSERT_NE(back, nullptr);
     EXPECT_FLOAT_EQ(back->Angle(), start + 45);
+}
+
+TEST_F(TextLayerPanelTest, TypingARunOfTextSendsOneUsageEvent)
+{
+    QTemporaryDir dir;
+    TTrackingAPI::EnableAPIInRegistry();
+    TTrackingAPI tracking;
+    const QString logs = dir.filePath(QStringLiteral("logs/"));
+    ASSERT_TRUE(
+        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
+    struct TTracking {
+        TTrackingAPI *Saved = TrackingAPI;
+        ~TTracking() { TrackingAPI = Saved; }
+    } tracked;
+    TrackingAPI = &tracking;
+    TMainForm &f = Start();
+    TVyqLayerText *layer = AddText(f);
+    Open(f, layer);
+    auto *memo = FindNamed<TMemo>(f, "MemoText");
+
+    for (const char *typed : {"H", "He", "Hel", "Hello there"})
+        memo->SetText(QString::fromLatin1(typed));
+
+    EXPECT_EQ(layer->Text()->Text(), QStringLiteral("Hello there"));
+    ASSERT_TRUE(tracking.FinalSDK());
+    QString log;
+    for (const QString &name : QDir(logs).entryList(QDir::Files)) {
+        QFile file(logs + name);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            log +=
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+        }
+    }
+    EXPECT_EQ(log.count(QStringLiteral("EdText")), 1) << log.toStdString();
 }
