@@ -22,6 +22,7 @@
 #include "src/render/HeadlessRenderHost.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/tracking/TrackingAPI.h"
+#include "tests/common/RunTracking.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -519,16 +520,9 @@ TEST_F(FormCreateVideoTest, ARenderFailureShowsNoEndPageAndReportsNothing)
     ASSERT_FALSE(clip.isEmpty());
     AddClip(clip, 1000);
     // The usage events go to a log of this run only.
-    TTrackingAPI::EnableAPIInRegistry();
-    TTrackingAPI tracking;
     const QString logs = Dir.file(QStringLiteral("logs/"));
-    ASSERT_TRUE(
-        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
-    struct TTracking {
-        TTrackingAPI *Saved = TrackingAPI;
-        ~TTracking() { TrackingAPI = Saved; }
-    } tracked;
-    TrackingAPI = &tracking;
+    testsupport::RunTracking tracking(logs);
+    ASSERT_TRUE(tracking.Started());
 
     TBoxAnswers boxes;
     TFormCreateVideo &f = Open();

@@ -41,6 +41,7 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/tracking/TrackingAPI.h"
 #include "tests/common/ProgramFolderScope.h"
+#include "tests/common/RunTracking.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -596,16 +597,9 @@ TEST_F(VideoPassTest, HardwareEncoderFailuresFallBackToSoftwareOnceTheUserAgrees
     ProgramOptions.GPU_Amd = false;
     ProgramOptions.GPU_Intel = false;
     // The usage events go to a log of this run only; the user has switched tracking on.
-    TTrackingAPI::EnableAPIInRegistry();
-    TTrackingAPI tracking;
     const QString logs = Dir.file(QStringLiteral("logs/"));
-    ASSERT_TRUE(
-        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
-    struct TTracking {
-        TTrackingAPI *Saved = TrackingAPI;
-        ~TTracking() { TrackingAPI = Saved; }
-    } tracked;
-    TrackingAPI = &tracking;
+    testsupport::RunTracking tracking(logs);
+    ASSERT_TRUE(tracking.Started());
     auto form = NewForm(QStringLiteral("320x180"));
     form->ConvertOO.VideoCodec = QStringLiteral("libx264");
     ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, {}));
@@ -655,16 +649,9 @@ TEST_F(VideoPassTest, FailuresWithTwoCardsAreChargedInVendorOrderThenAskedOnceTh
     ProgramOptions.GPU_Nvidia = true;
     ProgramOptions.GPU_Amd = false;
     ProgramOptions.GPU_Intel = true;
-    TTrackingAPI::EnableAPIInRegistry();
-    TTrackingAPI tracking;
     const QString logs = Dir.file(QStringLiteral("logs/"));
-    ASSERT_TRUE(
-        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
-    struct TTracking {
-        TTrackingAPI *Saved = TrackingAPI;
-        ~TTracking() { TrackingAPI = Saved; }
-    } tracked;
-    TrackingAPI = &tracking;
+    testsupport::RunTracking tracking(logs);
+    ASSERT_TRUE(tracking.Started());
     auto form = NewForm(QStringLiteral("320x180"));
     form->FTrackingVideoCodec = QStringLiteral("h264_qsv");
     TTerminateInfo failed;

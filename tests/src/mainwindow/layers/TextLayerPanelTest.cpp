@@ -14,6 +14,7 @@
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/tracking/TrackingAPI.h"
+#include "tests/common/RunTracking.h"
 
 #include <QTemporaryDir>
 
@@ -168,16 +169,9 @@ TEST_F(TextLayerPanelTest, FourDoubleClicksTurnSixtyDegreesInFourSteps)
 TEST_F(TextLayerPanelTest, TypingARunOfTextSendsOneUsageEvent)
 {
     QTemporaryDir dir;
-    TTrackingAPI::EnableAPIInRegistry();
-    TTrackingAPI tracking;
     const QString logs = dir.filePath(QStringLiteral("logs/"));
-    ASSERT_TRUE(
-        tracking.InitSDK(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), logs, QString()));
-    struct TTracking {
-        TTrackingAPI *Saved = TrackingAPI;
-        ~TTracking() { TrackingAPI = Saved; }
-    } tracked;
-    TrackingAPI = &tracking;
+    testsupport::RunTracking tracking(logs);
+    ASSERT_TRUE(tracking.Started());
     TMainForm &f = Start();
     TVyqLayerText *layer = AddText(f);
     Open(f, layer);
