@@ -435,7 +435,7 @@ bool TFFDecoder::OpenVideo(int Index)
     if (S.Video && S.Video->StreamIndex() == Index)
         return true;
     auto D = std::make_unique<TCodecDecoder>();
-    QString Err = D->Open(S.Demux.Context()->streams[Index]);
+    QString Err = D->Open(S.Demux.Context()->streams[Index], std::max(VideoThreads, 0));
     if (!Err.isEmpty()) {
         FLastErrMsg = Err;
         return false;
@@ -629,6 +629,10 @@ int TFFDecoder::NextVideoFrame()
             if (F->width <= 0 || F->height <= 0 || !Pick(F, St->time_base))
                 continue;
             S.PendingFiltered = false;
+            if (!PicturesWanted) {
+                Shown = F;
+                break;
+            }
             S.Pixels.resize(size_t(F->width) * size_t(F->height) * 4);
             if (!S.Scaler.Convert(F, S.Pixels.data(), F->width * 4)) {
                 FLastErrMsg = QStringLiteral("Cannot convert the picture");
@@ -672,6 +676,9 @@ int TFFDecoder::NextVideoFrame()
         I.Picture.data[P] = Shown->data[P];
         I.Picture.linesize[P] = Shown->linesize[P];
     }
+    FBitmapDesc = TBitmapDesc();
+    if (!UseGraph && !PicturesWanted)
+        return 1;
     uint8_t *Bits;
     int Stride;
     if (Shown == S.OutFrame.get() && Shown->linesize[0] >= Shown->width * 4) {
@@ -691,7 +698,6 @@ int TFFDecoder::NextVideoFrame()
     I.Buffer = Bits;
     I.Size = Stride * Shown->height;
     I.Ready = true;
-    FBitmapDesc = TBitmapDesc();
     FBitmapDesc.bmWidth = Shown->width;
     FBitmapDesc.bmHeight = Shown->height;
     FBitmapDesc.bmWidthBytes = Stride;

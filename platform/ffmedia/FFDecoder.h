@@ -72,6 +72,11 @@ public:
     // Set before LoadFile: the file is read for its sound alone. The demuxer skips the other streams'
     // packets unread and none are held for a later Decode, which then answers false.
     bool AudioOnly = false;
+    // False: Decode (without video filters) fills FrameInfo's facts alone, no picture buffer; for a
+    // caller that only looks at the frames' flags.
+    bool PicturesWanted = true;
+    // Threads of the video decoder, set before the first Decode (0: as many as the codec likes).
+    int32_t VideoThreads = 0;
 
     // Decodes the next picture of a video stream (-1: the first video stream) into FrameInfo and the
     // picture buffer. False at the end of the stream or on error.

@@ -503,23 +503,57 @@ bool UnloadFFLibUtils()
     return true;
 }
 
+namespace
+{
+
+// Counts over the first Count frames of the file D has open.
+int32_t InterlacedOfOpenFile(TFFDecoder &D, int32_t Count)
+{
+    if (D.FirstVideoStreamIndex() < 0)
+        return -1;
+    // Only the frames' flags are read: no picture is converted. The probes run side by side, a file
+    // to a thread, so each decoder takes one thread, not one per core.
+    const bool Wanted = D.PicturesWanted;
+    D.PicturesWanted = false;
+    const int32_t Threads = D.VideoThreads;
+    D.VideoThreads = 1;
+    int32_t Frames = 0, Interlaced = 0;
+    while (Frames < std::max(Count, 1) && D.Decode(-1)) {
+        ++Frames;
+        if (D.FrameInfo().IsInterlaced)
+            ++Interlaced;
+    }
+    D.PicturesWanted = Wanted;
+    D.VideoThreads = Threads;
+    if (Frames == 0)
+        return -1;
+    return Interlaced * 2 > Frames ? 1 : 0;
+}
+
+} // namespace
+
 int32_t FFLibIsInterlaced(const QString &FileName, int32_t Count)
 {
     try {
         TFFDecoder D;
-        if (!D.LoadFile(FileName) || D.FirstVideoStreamIndex() < 0)
+        if (!D.LoadFile(FileName))
             return -1;
-        int32_t Frames = 0, Interlaced = 0;
-        while (Frames < std::max(Count, 1) && D.Decode(-1)) {
-            ++Frames;
-            if (D.FrameInfo().IsInterlaced)
-                ++Interlaced;
-        }
-        if (Frames == 0)
-            return -1;
-        return Interlaced * 2 > Frames ? 1 : 0;
+        return InterlacedOfOpenFile(D, Count);
     } catch (...) {
         LogSwallowedException("FFLibIsInterlaced", FileName);
+        return -1;
+    }
+}
+
+int32_t DecoderIsInterlaced(TDecoderCustom *Decoder, const QString &FileName, int32_t Count)
+{
+    auto *New = dynamic_cast<TDecoderNew *>(Decoder);
+    if (!New || !New->FFDecoder() || New->FFDecoder()->FileName() != FileName)
+        return FFLibIsInterlaced(FileName, Count);
+    try {
+        return InterlacedOfOpenFile(*New->FFDecoder(), Count);
+    } catch (...) {
+        LogSwallowedException("DecoderIsInterlaced", FileName);
         return -1;
     }
 }

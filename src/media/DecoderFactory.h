@@ -58,3 +58,6 @@ void LoadFFLibUtils(const QString &Path);
 bool UnloadFFLibUtils();
 // 1 when most of the first Count frames are interlaced, 0 when not, -1 when the file gives no video.
 int32_t FFLibIsInterlaced(const QString &FileName, int32_t Count);
+// The same answer from a decoder that has FileName open and has decoded nothing yet, without opening
+// the file again; it decodes from there, so read the stream facts first.
+int32_t DecoderIsInterlaced(TDecoderCustom *Decoder, const QString &FileName, int32_t Count);

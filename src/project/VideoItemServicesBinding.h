@@ -72,11 +72,12 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
     S.AssignCensors = [](TCensors &To, const TCensors &From) { To.Assign(From); };
 
     S.ProbeVideo = [](const QString &Source, bool Dvd, TVideoProbe &P) {
-        if (!Dvd && P.WantInterlace)
-            P.InterlacedAnswer = FFLibIsInterlaced(Source, 20);
         std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(Source);
-        if (!D)
+        if (!D) {
+            if (!Dvd && P.WantInterlace)
+                P.InterlacedAnswer = FFLibIsInterlaced(Source, 20);
             return false;
+        }
         const bool Opened = DecoderLoadFile(Source, D.get());
         if (Opened) {
             int32_t Rotate = 0;
@@ -108,6 +109,10 @@ inline void InstallVideoItemServices(std::function<double()> ProjectAspect = {})
             if (P.HasDAR)
                 P.DAR = DAR;
         }
+        // The check decodes from the decoder already open, after the facts above are read.
+        if (!Dvd && P.WantInterlace)
+            P.InterlacedAnswer =
+                Opened ? DecoderIsInterlaced(D.get(), Source, 20) : FFLibIsInterlaced(Source, 20);
         D->CloseFile();
         return Opened;
     };

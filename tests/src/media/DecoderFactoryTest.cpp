@@ -400,6 +400,15 @@ TEST(InterlaceProbe, ProgressiveAndMissing)
     ASSERT_FALSE(Interlaced.isEmpty());
     EXPECT_EQ(FFLibIsInterlaced(Interlaced, 20), 1);
     EXPECT_EQ(FFLibIsInterlaced(TextFileNamedMp4(), 20), -1);
+    // From a decoder that has the file open: the same answers, and its pictures come afterwards.
+    for (const QString &File : {CounterClip(), Interlaced}) {
+        std::unique_ptr<TDecoderCustom> D = CreateDecoderForFile(File);
+        ASSERT_TRUE(D && DecoderLoadFile(File, D.get())) << File.toStdString();
+        EXPECT_EQ(DecoderIsInterlaced(D.get(), File, 20), FFLibIsInterlaced(File, 20)) << File.toStdString();
+        ASSERT_TRUE(D->Decode(-1));
+        EXPECT_NE(D->FrameInfo().Buffer, nullptr);
+    }
+    EXPECT_EQ(DecoderIsInterlaced(nullptr, Interlaced, 20), 1);
     LoadFFLibUtils(QStringLiteral("/nowhere/FFLibUtils.dll"));
     EXPECT_TRUE(UnloadFFLibUtils());
 }
