@@ -286,7 +286,10 @@ void TLayerOptionsPanel::ShowClipartButtons(const TClipartButtons &Shown)
             ImageButtonClipartOptionClick(ImageButtonClipartOption);
             break;
         }
-    // Top to bottom in the table's order: top-aligned buttons keep the order of their tops.
+    // Top to bottom in the table's order: top-aligned buttons keep the order of their tops, so the
+    // column aligns once all have their new ones (one by one, a tie keeps the creation order).
+    TWinControl *column = ImageButtonClipartOption->Parent();
+    column->DisableAlign();
     int32_t top = 0;
     for (const auto &[button, shown] : buttons) {
         button->SetVisible(shown);
@@ -295,6 +298,7 @@ void TLayerOptionsPanel::ShowClipartButtons(const TClipartButtons &Shown)
             top += button->Height();
         }
     }
+    column->EnableAlign();
 }
 
 void TLayerOptionsPanel::ImproveDataToClipartPanel(const TLayerImproveData &Data)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -265,4 +266,25 @@ QImage StackedDragPicture(const std::vector<QImage> &Thumbs, int32_t Width, int3
         painter.drawRect(place.adjusted(0, 0, -1, -1));
     }
     return picture;
+}
+
+TTitleCategoryColumn LayoutTitleCategoryColumn(int32_t FreeHeight, int32_t TextCount, int32_t TitleCount,
+                                               double ScreenScale, int32_t ListTopMargins)
+{
+    TTitleCategoryColumn c;
+    const int32_t most = int32_t(std::lround(30 * ScreenScale));
+    const int64_t total = int64_t(std::max(TextCount, 0)) + std::max(TitleCount, 0);
+    // Items never shrink below 23 to fit: the column scrolls instead.
+    c.ItemHeight =
+        total == 0 ? std::min(most, 23) : std::min<int64_t>(most, std::max<int64_t>(FreeHeight / total, 23));
+    const int32_t padding = int32_t(std::lround(10 * ScreenScale));
+    const auto listHeight = [&](int32_t Count) {
+        return int32_t(std::clamp<int64_t>(int64_t(c.ItemHeight) * std::max(Count, 0) + padding, 25,
+                                           std::numeric_limits<int32_t>::max()));
+    };
+    c.TextListHeight = listHeight(TextCount);
+    c.TitleListHeight = listHeight(TitleCount);
+    const int64_t rest = int64_t(FreeHeight) + ListTopMargins - c.TextListHeight - c.TitleListHeight;
+    c.Gap = int32_t(std::clamp<int64_t>(rest / 2, 1, 7));
+    return c;
 }

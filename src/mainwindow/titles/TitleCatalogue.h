@@ -96,3 +96,14 @@ std::vector<int32_t> TitleShiftRange(int32_t Anchor, int32_t FirstChosen, int32_
 // The drag picture of several items: up to three of Thumbs stacked from the top left, each card
 // drawn over the one before, in a Width x Height picture.
 QImage StackedDragPicture(const std::vector<QImage> &Thumbs, int32_t Width, int32_t Height);
+
+// The titles page's category column: the text and title lists share FreeHeight with one item
+// height, each list as high as its items (at least 25), and a gap of 1 to 7 above each list.
+struct TTitleCategoryColumn {
+    int32_t ItemHeight = 0;
+    int32_t TextListHeight = 0;
+    int32_t TitleListHeight = 0;
+    int32_t Gap = 0;
+};
+TTitleCategoryColumn LayoutTitleCategoryColumn(int32_t FreeHeight, int32_t TextCount, int32_t TitleCount,
+                                               double ScreenScale, int32_t ListTopMargins);

@@ -8,12 +8,17 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqEffect.h"
+#include "src/graphics/VyqImage.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
 #include "src/mainwindow/titles/TextLayerRules.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/layers/LayerFilters.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
 
 using testsupport::FindNamed;
@@ -69,6 +74,68 @@ TEST_F(ClipartLayerPanelTest, TheCategoryButtonsFollowTheLayer)
     auto *timeIn = FindNamed<TsWzDecimalSpinEdit>(f, "DecimalSpinEditClipartAnimTimeIn");
     EXPECT_EQ(timeIn->Value(), timeIn->MinValue());
     EXPECT_FALSE(f.LayerOptions().UpdatingLayerComponents());
+}
+
+TEST_F(ClipartLayerPanelTest, TheButtonColumnStacksFiveFourTwoAndTwoButtons)
+{
+    TMainForm &f = Start();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString gif = QDir(temp.path()).filePath(QStringLiteral("moving.gif"));
+    testsupport::WriteThreeFrameGif(gif);
+    struct TCase {
+        const char *Name;
+        std::function<void()> Show;
+        QStringList Column;
+    };
+    const TCase cases[] = {
+        {"video layer",
+         [&] {
+             auto *layer = VyqCreate<TVyqLayerPicture>(PreviewPage(f)->Layers());
+             layer->Bitmap()->SetSize(160, 90);
+             layer->Image()->SetIsVideo(true);
+             f.AddVyqObjectToTimeLine(layer, 7000);
+             Open(f, layer);
+         },
+         {"ImageButtonClipartOption", "ImageButtonClipartSpeed", "ImageButtonClipartAnimation",
+          "ButtonCtgImprovement", "ButtonCtgQuality"}},
+        {"still picture",
+         [&] { Open(f, AddPicture(f)); },
+         {"ImageButtonClipartOption", "ImageButtonClipartAnimation", "ButtonCtgImprovement",
+          "ButtonCtgQuality"}},
+        {"animated gif",
+         [&] {
+             TVyqLayerPicture *layer = AddPicture(f);
+             ASSERT_TRUE(layer->Image()->LoadImageEn(gif, false));
+             ASSERT_TRUE(layer->Image()->AnimatedGIF());
+             Open(f, layer);
+         },
+         {"ImageButtonClipartOption", "ImageButtonClipartAnimation"}},
+        {"nothing",
+         [&] {
+             f.LayerView()->View()->UnSelectLayer(false);
+             f.TimeLineControl()->Model()->LayersDeselect(-1);
+             f.TimeLineControl()->Model()->DeselectVideoLayers(-1);
+             f.LayerOptions().LayerToClipartPanel();
+         },
+         {"ImageButtonClipartOption", "ImageButtonClipartAnimation"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Show();
+        ASSERT_EQ(ShownButtons(f), c.Column);
+        // Top to bottom without gaps: the column is as many buttons high as it shows.
+        int32_t top = 0;
+        for (const QString &name : c.Column) {
+            SCOPED_TRACE(name.toStdString());
+            const auto *b = FindNamed<TImageButton>(f, name.toLatin1().constData());
+            EXPECT_TRUE(b->Visible());
+            EXPECT_EQ(b->Top(), top);
+            top += b->Height();
+        }
+        EXPECT_EQ(top, int32_t(c.Column.size()) *
+                           FindNamed<TImageButton>(f, "ImageButtonClipartOption")->Height());
+    }
 }
 
 TEST_F(ClipartLayerPanelTest, ATransparencyDragIsOneStepIntoLayerRecordAndTemplate)

@@ -1,13 +1,21 @@
 // The preview's layer menu: restacking the active layer, and cut, copy and paste of the selected
-// layer tracks through the clipboard.
+// layer tracks through the clipboard, pasted where the menu was opened.
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
+#include "src/graphics/VyqObjectEx.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/project/LayerClipboard.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/control/TimeLineBlock.h"
+
+#include <memory>
+#include <vector>
 
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -27,6 +35,26 @@ void Activate(TMainForm &F, TVyqLayer *Layer)
 {
     F.LayerView()->View()->UnSelectLayer(false);
     F.LayerView()->View()->SelectLayer(Layer, false);
+}
+
+// A photo slide: paste needs storyboard items.
+void AddSlide(TMainForm &F)
+{
+    auto item = std::make_unique<TVideoItemPhoto>();
+    item->Duration = 5000;
+    TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
+    auto *frame = new TFrame(frames);
+    frame->SetDataPointer(item.get());
+    frame->SetDuration(5000);
+    frames->AddFrame(frame);
+    F.ProjectEditor()->List.push_back(std::move(item));
+}
+
+void Place(TVyqLayer *L, float X, float Y)
+{
+    const TFloatRect p = L->Position();
+    TVyqUpdateBracket b(*L);
+    L->SetPosition({X, Y, X + p.Width(), Y + p.Height()});
 }
 
 } // namespace
@@ -131,4 +159,69 @@ TEST_F(LayerClipboardCommandsTest, PastingIntoAProjectWithoutSlidesDoesNothing)
 
     EXPECT_EQ(model->LayersList()->Count(), 1);
     EXPECT_EQ(f.History()->Count(), records);
+}
+
+TEST_F(LayerClipboardCommandsTest, APastedTrackLandsWithItsActiveLayersCornerAtTheRightClickPoint)
+{
+    struct TCase {
+        const char *Name;
+        int32_t Layers;
+    };
+    for (const TCase &c : {TCase{"one layer", 1}, TCase{"a title of three", 3}}) {
+        SCOPED_TRACE(c.Name);
+        TMainForm &f = Start();
+        AddSlide(f);
+        TVyqLayerText *first = AddText(f, QStringLiteral("one"));
+        Place(first, 40, 30);
+        for (int32_t i = 1; i < c.Layers; ++i) {
+            auto *more = VyqCreate<TVyqLayerText>(PreviewPage(f)->Layers());
+            more->Text()->SetText(QStringLiteral("more"));
+            f.AddVyqLayerToTrack(TrackOf(f, 0), more);
+            Place(more, 40 + 25.0f * i, 30 + 60.0f * i);
+        }
+        ASSERT_EQ(TrackOf(f, 0)->IsComplex(), c.Layers > 1);
+        TTimeLineModel *model = f.TimeLineControl()->Model();
+        model->LayersDeselect(-1);
+        TrackOf(f, 0)->SetSelect(true);
+        f.LayerOptions().PopupMenuVYQItemCopyLayerClick(nullptr);
+        ASSERT_TRUE(ClipboardHasLayers());
+        const auto corners = [](TLayerTrack *T) {
+            std::vector<TFloatRect> r;
+            for (int64_t i = 0; i < T->VyqCount(); ++i)
+                r.push_back(T->GetVyqLayerFromIndex(i)->Position());
+            return r;
+        };
+        TLayerTrack *original = TrackOf(f, 0);
+        const std::vector<TFloatRect> before = corners(original);
+
+        const TPoint click{210, 150};
+        f.LayerOptions().SetLayerMenuPoint(click);
+        const int32_t records = f.History()->Count();
+        f.LayerOptions().PopupMenuVYQItemPasteLayerClick(nullptr);
+
+        ASSERT_EQ(model->LayersList()->Count(), 2);
+        EXPECT_EQ(f.History()->Count(), records + 1);
+        TVyqLayer *active = f.LayerView()->GetActiveLayer();
+        ASSERT_NE(active, nullptr);
+        TLayerTrack *pasted = f.TimeLineControl()->TimeLineBlock()->FindLayerTrack(active);
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_NE(pasted, original);
+        const TFloatPoint scale = f.LayerView()->ViewScale();
+        EXPECT_NEAR(active->Position().Left, click.X / scale.X, 0.01);
+        EXPECT_NEAR(active->Position().Top, click.Y / scale.Y, 0.01);
+        // Every layer moved alike: the placement within the title and the sizes are kept.
+        const std::vector<TFloatRect> after = corners(pasted);
+        ASSERT_EQ(after.size(), before.size());
+        const float dx = after[0].Left - before[0].Left, dy = after[0].Top - before[0].Top;
+        for (size_t i = 0; i < after.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(after[i].Left - before[i].Left, dx, 0.01);
+            EXPECT_NEAR(after[i].Top - before[i].Top, dy, 0.01);
+            EXPECT_NEAR(after[i].Width(), before[i].Width(), 0.01);
+            EXPECT_NEAR(after[i].Height(), before[i].Height(), 0.01);
+        }
+        // The original stays where it was.
+        EXPECT_NEAR(corners(original)[0].Left, before[0].Left, 0.01);
+        Form.reset();
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
+#include "src/media/PlayerImage.h"
 #include "src/mediapanels/FrameTitleTemplatePlayer.h"
 
 #include <QFileInfo>
@@ -152,4 +153,51 @@ TEST_F(LayerPagesTest, AnAnimatedTitlePlaysInPlaceOfItsStillAndStopsOnItsFrame)
     EXPECT_FALSE(player->IsPlayng());
     EXPECT_FALSE(p.PanelTitleSlidePreview->Visible());
     EXPECT_TRUE(still->Visible());
+}
+
+TEST_F(LayerPagesTest, TheSameTitleAgainWhilePausedStartsFromItsBeginningAndOneWithoutAnimationShowsItsStill)
+{
+    TMainForm &f = Start();
+    TLayerOptionsPanel &p = f.LayerOptions();
+    TImage32 *still = p.PreviewTitleSlideImage();
+    ChooseTitle(f, 1, QStringLiteral("1"));
+    TFrameTitleTemplatePlayer *player = p.TitleTemplatePlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return player->IsPlayng() && player->Player()->CurrentPTS() > 300000; }));
+
+    // Paused well into it: the same title again resumes from 0 on the loaded template.
+    player->Player()->Pause();
+    ASSERT_TRUE(WaitUntil([&] { return !player->IsPlayng(); }));
+    const int64_t paused = player->Player()->CurrentPTS();
+    const QString loaded = player->FileName();
+    p.StartPlayTitlePreview(TitlePicture(QStringLiteral("1")));
+    EXPECT_FALSE(player->Loading());
+    EXPECT_EQ(player->FileName(), loaded);
+    EXPECT_LT(player->Player()->CurrentPTS(), paused);
+    EXPECT_TRUE(player->IsPlayng());
+    EXPECT_TRUE(player->Visible());
+    EXPECT_FALSE(still->Visible());
+
+    // Titles without a ".anim" beside them, asked for while the player is paused or playing: the
+    // still alone, the player stopped and hidden, nothing loaded.
+    struct TCase {
+        const char *Name;
+        bool Pause;
+    };
+    for (const TCase &c : {TCase{"3", true}, TCase{"4", false}}) {
+        SCOPED_TRACE(c.Name);
+        ChooseTitle(f, 1, QStringLiteral("1"));
+        ASSERT_TRUE(WaitUntil([&] { return player->IsPlayng(); }));
+        if (c.Pause) {
+            player->Player()->Pause();
+            ASSERT_TRUE(WaitUntil([&] { return !player->IsPlayng(); }));
+        }
+        ASSERT_FALSE(QFileInfo::exists(GetTitlesTemplatesPathByNumber(2) + c.Name + QStringLiteral(".anim")));
+        ChooseTitle(f, 1, QString::fromLatin1(c.Name));
+        EXPECT_TRUE(still->Visible());
+        EXPECT_FALSE(player->Visible());
+        EXPECT_FALSE(player->IsPlayng());
+        EXPECT_FALSE(player->Loading());
+        EXPECT_FALSE(p.ButtonPlayFootage->Visible());
+    }
 }

@@ -405,3 +405,32 @@ TEST(ShippedCatalogues, PicturesAndAnimationIconsAreComplete)
         EXPECT_FALSE(QImage(PicturePreviewFile(gif), "PNG").isNull()) << gif.toStdString();
     }
 }
+
+TEST(TitleCategoryColumn, BothListsShareTheHeightWithinTheirLimits)
+{
+    struct Case {
+        const char *Name;
+        int32_t Free, Texts, Titles;
+        double Scale;
+        int32_t Margins;
+        int32_t Item, TextList, TitleList, Gap;
+    };
+    const Case cases[] = {
+        {"both empty", 500, 0, 0, 1.0, 0, 23, 25, 25, 7},
+        {"both empty, large screen", 500, 0, 0, 1.5, 0, 23, 25, 25, 7},
+        {"room to spare: 30 at most", 450, 5, 4, 1.0, 10, 30, 160, 130, 7},
+        {"crowded: never below 23", 100, 10, 10, 1.0, 0, 23, 240, 240, 1},
+        {"shared height", 270, 5, 5, 1.0, 30, 27, 145, 145, 5},
+        {"large screen", 1000, 2, 2, 2.0, 0, 60, 140, 140, 7},
+        {"no free height", -40, 1, 0, 1.0, 0, 23, 33, 25, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTitleCategoryColumn l =
+            LayoutTitleCategoryColumn(c.Free, c.Texts, c.Titles, c.Scale, c.Margins);
+        EXPECT_EQ(l.ItemHeight, c.Item);
+        EXPECT_EQ(l.TextListHeight, c.TextList);
+        EXPECT_EQ(l.TitleListHeight, c.TitleList);
+        EXPECT_EQ(l.Gap, c.Gap);
+    }
+}
