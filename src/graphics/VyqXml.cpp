@@ -75,8 +75,13 @@ QString EscapeText(const QString &s)
     return r;
 }
 
-void WriteNote(const TVyqXmlNote &note, int depth, QString &out)
+// The bytes are always UTF-8, so the declaration says so whatever Encoding holds.
+constexpr QLatin1String Declaration("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n");
+
+void WriteNote(const TVyqXmlNote &note, int depth, QString &out,
+               const TVyqXml::TNoteWritten *written = nullptr)
 {
+    const qsizetype start = out.size();
     const QString indent(depth * 2, QLatin1Char(' '));
     out += indent + QLatin1Char('<') + note.Name();
     for (int32_t i = 0; i < note.PropertyCount(); ++i)
@@ -88,12 +93,14 @@ void WriteNote(const TVyqXmlNote &note, int depth, QString &out)
         else
             out += QLatin1Char('>') + EscapeText(note.Value()) + QLatin1String("</") + note.Name() +
                    QLatin1String(">\r\n");
-        return;
+    } else {
+        out += QLatin1Char('>') + EscapeText(note.Value()) + QLatin1String("\r\n");
+        for (int32_t i = 0; i < note.NoteCount(); ++i)
+            WriteNote(*note.Notes(i), depth + 1, out, written);
+        out += indent + QLatin1String("</") + note.Name() + QLatin1String(">\r\n");
     }
-    out += QLatin1Char('>') + EscapeText(note.Value()) + QLatin1String("\r\n");
-    for (int32_t i = 0; i < note.NoteCount(); ++i)
-        WriteNote(*note.Notes(i), depth + 1, out);
-    out += indent + QLatin1String("</") + note.Name() + QLatin1String(">\r\n");
+    if (written != nullptr)
+        (*written)(note, start, out.size(), depth);
 }
 
 // The element tree of a reader; false on malformed input, too deep nesting or no root.
@@ -369,8 +376,7 @@ bool TVyqXml::LoadFromString(const QString &Text)
 
 QString TVyqXml::Text() const
 {
-    // The bytes are always UTF-8, so the declaration says so whatever Encoding holds.
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n");
+    QString out = Declaration;
     WriteNote(*mRoot, 0, out);
     return out;
 }
@@ -395,4 +401,18 @@ void TVyqXml::SaveToStream(TStream *Stream) const
 QString TVyqXml::SaveToString() const
 {
     return QChar(0xFEFF) + Text();
+}
+
+QString TVyqXml::SaveToString(const TNoteWritten &Written) const
+{
+    QString out = QString(QChar(0xFEFF)) + Declaration;
+    WriteNote(*mRoot, 0, out, &Written);
+    return out;
+}
+
+QString TVyqXml::NoteText(const TVyqXmlNote &Note, int32_t Depth)
+{
+    QString out;
+    WriteNote(Note, Depth, out);
+    return out;
 }

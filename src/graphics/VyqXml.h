@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -111,6 +112,14 @@ public:
     void SaveToStream(TStream *Stream) const;
     // The same text as a string, starting with U+FEFF.
     QString SaveToString() const;
+    // SaveToString's text; Written is told of each element once it is written: the note, where its
+    // text starts and ends in the string, and its depth (0 for the root).
+    using TNoteWritten =
+        std::function<void(const TVyqXmlNote &Note, qsizetype Start, qsizetype End, int32_t Depth)>;
+    QString SaveToString(const TNoteWritten &Written) const;
+    // One element's text as SaveToString writes it at Depth, so that a changed element can replace its
+    // old text in place.
+    static QString NoteText(const TVyqXmlNote &Note, int32_t Depth);
 
 private:
     QString Text() const;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class TActionsMusic;
+class TLayersTemplateStore;
 struct TVolumePointTarget;
 class TFormAudioOptions;
 class TBevel;
@@ -216,6 +217,8 @@ public:
     QString SaveTemplate() override;
     // The same without the lock, for commands that already run in the main thread.
     void SaveTemplateToString();
+    // While it is set, the stores rewrite only Layer's part of the stored texts: see TTemplateChangeOf.
+    void SetTemplateChangeLayer(TVyqLayer *Layer) { FTemplateChangeLayer = Layer; }
     void LoadEmptyTemplate();
     // VideoWidth and VideoHeigth from the first slide and the project's ratio.
     void TakeFrameSizeFromFirstSlide();
@@ -1084,6 +1087,8 @@ private:
     std::unique_ptr<TInstanceMailslot> Mailslot;
     std::unique_ptr<TEventWaitThread> EventWaitThread;
     std::recursive_mutex LockTemplate;
+    std::unique_ptr<TLayersTemplateStore> FTemplateStore;
+    TVyqLayer *FTemplateChangeLayer = nullptr;
     QString AppDataPath;
     QString ProgramTemp;
     QStringList Params;
@@ -1252,4 +1257,21 @@ private:
     bool fEdRotateEndFlag = false;
     // After tracks went: the options window closed when nothing is selected, the rows laid out.
     void AfterTracksRemoved();
+};
+
+// For its lifetime only Layer changes in the preview document (a step of a slider drag), so the
+// template stores made meanwhile rewrite only that layer's part of the project's texts.
+class TTemplateChangeOf
+{
+public:
+    TTemplateChangeOf(TMainForm &Form, TVyqLayer *Layer) : FForm(Form)
+    {
+        FForm.SetTemplateChangeLayer(Layer);
+    }
+    ~TTemplateChangeOf() { FForm.SetTemplateChangeLayer(nullptr); }
+    TTemplateChangeOf(const TTemplateChangeOf &) = delete;
+    TTemplateChangeOf &operator=(const TTemplateChangeOf &) = delete;
+
+private:
+    TMainForm &FForm;
 };

@@ -110,7 +110,12 @@ void TLayerOptionsPanel::WireTextPageControls()
                 FTextSliderEdit = std::make_unique<TEditTransaction>(FForm.History(), hssrtOnlyLayers);
             Apply();
         };
-        Bar->OnChangePosMoving = [Apply](TObject *, TMovingState, int64_t) { Apply(); };
+        // A step between the press and the release changes this layer only: it rewrites only its
+        // part of the stored texts. The press and the release store the whole document.
+        Bar->OnChangePosMoving = [this, Apply](TObject *, TMovingState, int64_t) {
+            const TTemplateChangeOf only(FForm, ActiveText(FForm));
+            Apply();
+        };
         Bar->OnChangePosEnd = [this, Bar, Apply](TObject *, TMovingState, int64_t) {
             Apply();
             const std::unique_ptr<TEditTransaction> edit = std::move(FTextSliderEdit);

@@ -46,6 +46,7 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProgramFolders.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/mainwindow/titles/LayersTemplate.h"
 #include "src/mainwindow/titles/NewTextStyles.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"

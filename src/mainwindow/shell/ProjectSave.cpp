@@ -129,5 +129,10 @@ QString TMainForm::SaveTemplate()
 void TMainForm::SaveTemplateToString()
 {
     const TRestingTransparency resting(*TimeLine->Model(), Preview().LayerLock());
-    StoreLayersTemplateText(*VyqProjectView, *TimeLine->Model(), *Editor);
+    if (!FTemplateStore)
+        FTemplateStore = std::make_unique<TLayersTemplateStore>();
+    if (FTemplateChangeLayer != nullptr)
+        FTemplateStore->StoreLayer(*VyqProjectView, *TimeLine->Model(), *Editor, *FTemplateChangeLayer);
+    else
+        FTemplateStore->Store(*VyqProjectView, *TimeLine->Model(), *Editor);
 }

@@ -499,11 +499,27 @@ QString GetVYQParamsLayers(TVyqProjectView &View, const TTimeLineModel &TimeLine
             if (layer == nullptr)
                 continue;
             ++n;
-            w.Layer(root->AddElement(LayerPrefix + QString::number(n)), layer, size);
+            w.Layer(root->AddElement(VYQParamsLayerName(n)), layer, size);
         }
     }
     w.XML.WriteInteger(root, K("LayersCount"), n);
     return w.XML.SimploXML()->AsString(true);
+}
+
+QString VYQParamsLayerName(int64_t Number)
+{
+    return LayerPrefix + QString::number(Number);
+}
+
+QString VYQParamsLayerText(TVyqLayer &Layer, int64_t Number, const TVyqPage &Page)
+{
+    // The element alone as the document's root: an element writes the same wherever it stands.
+    TWriter w;
+    const QString name = VYQParamsLayerName(Number);
+    w.Layer(w.XML.AddElementXML(name, nullptr), &Layer, InnerSize(&Page));
+    const QString text = w.XML.SimploXML()->AsString(true);
+    const qsizetype start = text.indexOf(QLatin1Char('<') + name + QLatin1Char('>'));
+    return start < 0 ? QString() : text.mid(start);
 }
 
 bool LoadVyqParamsLayersFromString(TVyqProjectView &View, TTimeLineModel &TimeLine, const QString &Text,

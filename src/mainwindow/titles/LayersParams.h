@@ -9,6 +9,8 @@
 class TTimeLineModel;
 class TVideoLayerTrack;
 class TVyqImage;
+class TVyqLayer;
+class TVyqPage;
 class TVyqProjectView;
 
 // Decodes the frame at the image's current video time into the image's bitmap, with the track's
@@ -21,6 +23,12 @@ using TVideoLayerFrameDecoder = std::function<void(TVyqImage &Image, TVideoLayer
 // separator of the user's locale (FormatSettings); readers take "." and ",". Locations (and outline
 // sizes not in percent) are fractions of the page inside its border, written and read alike.
 QString GetVYQParamsLayers(TVyqProjectView &View, const TTimeLineModel &TimeLine);
+
+// The element of one layer in GetVYQParamsLayers' text, as it is written there: Number counts the
+// document's layers from 1, pages in order; Page holds the layer.
+QString VYQParamsLayerText(TVyqLayer &Layer, int64_t Number, const TVyqPage &Page);
+// The name of that element.
+QString VYQParamsLayerName(int64_t Number);
 
 // Makes View match the snapshot: layers found by ID are updated, missing ones are created on the
 // first page, layers whose ID the snapshot lacks are deleted, and the first page's order follows the

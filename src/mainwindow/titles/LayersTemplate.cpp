@@ -10,6 +10,7 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqXml.h"
@@ -238,13 +239,200 @@ QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName,
     return result;
 }
 
-bool StoreLayersTemplateText(TVyqProjectView &View, const TTimeLineModel &TimeLine,
-                             TProjectVideoEditor &Project)
+namespace
 {
+// The pages' layers in document order with their notes in the written tree; false when the tree is
+// not laid out as the document (a list that was not written whole), so that nothing is kept.
+bool LayerNotes(TVyqView &View, const TVyqXmlNote &Root, std::vector<const TVyqXmlNote *> &Notes,
+                std::vector<const TVyqObject *> &Items, std::vector<int32_t> &Pages)
+{
+    const int32_t pageCount = View.Pages()->Count();
+    if (pageCount == 0)
+        return true;
+    const TVyqXmlNote *pages = Root.FindNote(View.Pages()->ClassName());
+    if (pages == nullptr || pages->NoteCount() != pageCount)
+        return false;
+    for (int32_t p = 0; p < pageCount; ++p) {
+        auto *page = dynamic_cast<TVyqPage *>(View.Pages()->Items(p));
+        if (page == nullptr)
+            return false;
+        const int32_t count = page->Layers()->Count();
+        if (count == 0)
+            continue;
+        const TVyqXmlNote *list = pages->Notes(p)->FindNote(page->Layers()->ClassName());
+        if (list == nullptr || list->NoteCount() != count)
+            return false;
+        for (int32_t i = 0; i < count; ++i) {
+            const TVyqObject *item = page->Layers()->Items(i);
+            if (item == nullptr || list->Notes(i)->Name() != item->ClassName())
+                return false;
+            Notes.push_back(list->Notes(i));
+            Items.push_back(item);
+            Pages.push_back(p);
+        }
+    }
+    return true;
+}
+
+// The start and length of the element Name in Text, looked for from From; false when it is missing.
+bool FindElement(const QString &Text, const QString &Name, qsizetype From, qsizetype &Start,
+                 qsizetype &Length)
+{
+    Start = Text.indexOf(QLatin1Char('<') + Name + QLatin1Char('>'), From);
+    const QString close = QStringLiteral("</") + Name + QLatin1Char('>');
+    const qsizetype end = Start < 0 ? -1 : Text.indexOf(close, Start);
+    if (end < 0)
+        return false;
+    Length = end + close.size() - Start;
+    return true;
+}
+
+bool HasLayerTracks(const TTimeLineModel &TimeLine)
+{
+    return TimeLine.LayersList()->Count() > 0 || TimeLine.VideoLayersList()->Count() > 0;
+}
+} // namespace
+
+bool TLayersTemplateStore::Store(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                                 TProjectVideoEditor &Project)
+{
+    FValid = false;
+    FParts.clear();
+    FText.clear();
+    FParams.clear();
+    TVyqView *view = View.View();
+    std::vector<const TVyqXmlNote *> notes;
+    std::vector<const TVyqObject *> items;
+    std::vector<int32_t> pages;
+    std::vector<TPart> parts;
+    QString raw;
+    bool written = false;
+    bool mapped = false;
+    try {
+        TVyqXml xml;
+        if (view->Save(&xml, nullptr)) {
+            mapped = LayerNotes(*view, *xml.Root(), notes, items, pages);
+            if (!mapped)
+                notes.clear();
+            parts.resize(notes.size());
+            size_t next = 0;
+            raw =
+                xml.SaveToString([&](const TVyqXmlNote &Note, qsizetype Start, qsizetype End, int32_t Depth) {
+                    // Elements are told children first, so the layers come in document order.
+                    if (next < notes.size() && &Note == notes[next]) {
+                        parts[next].TextStart = Start;
+                        parts[next].TextLength = End - Start;
+                        parts[next].Depth = Depth;
+                        ++next;
+                    }
+                });
+            mapped = mapped && next == notes.size();
+            written = true;
+        }
+    } catch (...) {
+        LogSwallowedException("TLayersTemplateStore.Store");
+        written = false;
+    }
+    if (!written) {
+        Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
+        return false;
+    }
+    if (!mapped) {
+        Project.SetLayersData(EscapeTemplateText(raw));
+        Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
+        return true;
+    }
+    // The text escaped piece by piece (escaping goes character by character), so that each layer's
+    // place is known in the stored text too.
     QString text;
-    const bool written = SaveVyqTemplateToString(&View, text);
-    if (written)
-        Project.SetLayersData(EscapeTemplateText(text));
+    text.reserve(raw.size() + raw.size() / 8 + 16);
+    qsizetype done = 0;
+    for (TPart &part : parts) {
+        text += EscapeTemplateText(raw.mid(done, part.TextStart - done));
+        const QString element = EscapeTemplateText(raw.mid(part.TextStart, part.TextLength));
+        done = part.TextStart + part.TextLength;
+        part.TextStart = text.size();
+        part.TextLength = element.size();
+        text += element;
+    }
+    text += EscapeTemplateText(raw.mid(done));
+    Project.SetLayersData(text);
     Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
-    return written;
+    const QString &params = Project.VyqParamsLayers;
+    int64_t number = 0;
+    qsizetype from = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        TPart &part = parts[k];
+        part.Item = items[k];
+        part.Page = pages[k];
+        if (dynamic_cast<const TVyqLayer *>(part.Item) == nullptr || params.isEmpty())
+            continue;
+        part.Number = ++number;
+        if (!FindElement(params, VYQParamsLayerName(part.Number), from, part.ParamsStart, part.ParamsLength))
+            return true;
+        from = part.ParamsStart + part.ParamsLength;
+    }
+    FValid = true;
+    FView = &View;
+    FProject = &Project;
+    FParts = std::move(parts);
+    FText = Project.LayersData();
+    FParams = params;
+    return true;
+}
+
+bool TLayersTemplateStore::Matches(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                                   const TProjectVideoEditor &Project) const
+{
+    if (!FValid || FView != &View || FProject != &Project || !Project.LayersData().isSharedWith(FText) ||
+        !Project.VyqParamsLayers.isSharedWith(FParams) || HasLayerTracks(TimeLine) == FParams.isEmpty())
+        return false;
+    TVyqView *view = View.View();
+    size_t k = 0;
+    for (int32_t p = 0; p < view->Pages()->Count(); ++p) {
+        auto *page = dynamic_cast<TVyqPage *>(view->Pages()->Items(p));
+        if (page == nullptr)
+            return false;
+        for (int32_t i = 0; i < page->Layers()->Count(); ++i, ++k)
+            if (k >= FParts.size() || FParts[k].Item != page->Layers()->Items(i) || FParts[k].Page != p)
+                return false;
+    }
+    return k == FParts.size();
+}
+
+bool TLayersTemplateStore::StoreLayer(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                                      TProjectVideoEditor &Project, TVyqLayer &Layer)
+{
+    if (!Matches(View, TimeLine, Project))
+        return Store(View, TimeLine, Project);
+    const auto it =
+        std::find_if(FParts.begin(), FParts.end(), [&](const TPart &P) { return P.Item == &Layer; });
+    if (it == FParts.end())
+        return Store(View, TimeLine, Project);
+    TVyqXmlNote note;
+    if (!Layer.SaveNote(&note, nullptr))
+        return Store(View, TimeLine, Project);
+    auto *page = dynamic_cast<TVyqPage *>(View.View()->Pages()->Items(it->Page));
+    const QString element = EscapeTemplateText(TVyqXml::NoteText(note, it->Depth));
+    const QString params = it->Number > 0 ? VYQParamsLayerText(Layer, it->Number, *page) : QString();
+    if (it->Number > 0 && params.isEmpty())
+        return Store(View, TimeLine, Project);
+    // Let the project's copies go first, so the texts are changed in place.
+    Project.SetLayersData(QString());
+    Project.VyqParamsLayers.clear();
+    const qsizetype textShift = element.size() - it->TextLength;
+    FText.replace(it->TextStart, it->TextLength, element);
+    it->TextLength = element.size();
+    const qsizetype paramsShift = it->Number > 0 ? params.size() - it->ParamsLength : 0;
+    if (it->Number > 0) {
+        FParams.replace(it->ParamsStart, it->ParamsLength, params);
+        it->ParamsLength = params.size();
+    }
+    for (auto later = it + 1; later != FParts.end(); ++later) {
+        later->TextStart += textShift;
+        later->ParamsStart += paramsShift;
+    }
+    Project.SetLayersData(FText);
+    Project.VyqParamsLayers = FParams;
+    return true;
 }

@@ -5,10 +5,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class TProjectVideoEditor;
 class TTimeLineModel;
 class TVideoItem;
+class TVyqLayer;
+class TVyqObject;
 class TVyqProjectView;
 
 // What the loads work on: the preview document, the timeline (current slide, layer tracks), the
@@ -53,6 +56,38 @@ QString LoadTemplateFileIntoView(TVyqProjectView &View, const QString &FileName,
 
 // The document into the project: its text, escaped, as the stored layers template (kept as it was
 // when the document does not write) and, in either case, the layers parameters of View and TimeLine.
-// False when the document did not write.
-bool StoreLayersTemplateText(TVyqProjectView &View, const TTimeLineModel &TimeLine,
-                             TProjectVideoEditor &Project);
+// Store answers false when the document did not write. It keeps where each layer's element lies in
+// both texts, so that while one layer alone changes (a slider drag) StoreLayer rewrites only that
+// layer's elements in place, which gives the same texts.
+class TLayersTemplateStore
+{
+public:
+    bool Store(TVyqProjectView &View, const TTimeLineModel &TimeLine, TProjectVideoEditor &Project);
+    // Only Layer changed since the last store. A store of the whole document is made instead when
+    // the document's layers are not those of the last store or the project's texts were replaced.
+    bool StoreLayer(TVyqProjectView &View, const TTimeLineModel &TimeLine, TProjectVideoEditor &Project,
+                    TVyqLayer &Layer);
+
+private:
+    struct TPart {
+        const TVyqObject *Item = nullptr;
+        int32_t Page = 0;
+        int32_t Depth = 0;
+        // Its number among the layers of GetVYQParamsLayers; 0 when it is no layer there.
+        int64_t Number = 0;
+        qsizetype TextStart = 0;
+        qsizetype TextLength = 0;
+        qsizetype ParamsStart = 0;
+        qsizetype ParamsLength = 0;
+    };
+    bool Matches(TVyqProjectView &View, const TTimeLineModel &TimeLine,
+                 const TProjectVideoEditor &Project) const;
+    bool Remember(TVyqProjectView &View, const QString &Text, const QString &Params);
+
+    bool FValid = false;
+    const TVyqProjectView *FView = nullptr;
+    const TProjectVideoEditor *FProject = nullptr;
+    std::vector<TPart> FParts;
+    QString FText;
+    QString FParams;
+};

@@ -318,3 +318,29 @@ TEST_F(TextPageControlsTest, APipetteTakesThePreviewsColourInOneStepAndAClickEls
     ASSERT_NE(undone, nullptr);
     EXPECT_FALSE(undone->Stroke()->Enable());
 }
+
+// The steps of a drag rewrite only the dragged layer's part of the stored texts; each step leaves
+// the texts a store of the whole document writes.
+TEST_F(TextPageControlsTest, TheStepsOfATransparencyDragStoreWhatAWholeStoreWrites)
+{
+    TMainForm &f = Start();
+    TVyqLayerText *first = AddText(f);
+    first->Text()->SetText(QStringLiteral("\u043F\u00BB\u0457 <b> & more"));
+    TVyqLayerText *layer = AddText(f);
+    AddText(f);
+    Open(f, layer);
+    auto *bar = FindNamed<TPosbar>(f, "TrackBarTextAlpha");
+    bar->OnChangePosBegin(bar, msProgress, bar->Position());
+    for (int64_t p : {90, 55, 100, 70}) {
+        bar->SetPosition(p);
+        bar->OnChangePosMoving(bar, msProgress, p);
+        EXPECT_FLOAT_EQ(layer->Transparent(), float(p) / 100);
+        const QString text = f.ProjectEditor()->LayersData();
+        const QString params = f.ProjectEditor()->VyqParamsLayers;
+        EXPECT_TRUE(params.contains(QLatin1String("VyqLayer_3")));
+        f.SaveTemplate();
+        EXPECT_EQ(text, f.ProjectEditor()->LayersData()) << p;
+        EXPECT_EQ(params, f.ProjectEditor()->VyqParamsLayers) << p;
+    }
+    bar->OnChangePosEnd(bar, msNone, 70);
+}

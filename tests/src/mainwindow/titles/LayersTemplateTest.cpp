@@ -5,6 +5,7 @@
 #include "TitlesFixture.h"
 
 #include "src/effects/ImageFilters.h"
+#include "src/graphics/VyqImage.h"
 #include "src/graphics/VyqText.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/TemplateText.h"
@@ -13,6 +14,9 @@
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using titlesfixture::TPreview;
 
@@ -71,7 +75,7 @@ TEST(LayersTemplate, TheStoreWritesTheEscapedTextAndTheParameters)
     const QString cyrillic = QStringLiteral("\u043F\u00BB\u0457 <b>");
     doc.Add<TVyqLayerText>(5)->Text()->SetText(cyrillic);
     doc.AddTrack({5});
-    ASSERT_TRUE(StoreLayersTemplateText(*doc.Control, doc.TimeLine, doc.Project));
+    ASSERT_TRUE(TLayersTemplateStore().Store(*doc.Control, doc.TimeLine, doc.Project));
     const QString stored = doc.Project.LayersData();
     EXPECT_FALSE(stored.contains(QLatin1Char('<')));
     EXPECT_FALSE(stored.contains(QLatin1Char('>')));
@@ -83,9 +87,78 @@ TEST(LayersTemplate, TheStoreWritesTheEscapedTextAndTheParameters)
     EXPECT_EQ(dynamic_cast<TVyqLayerText *>(doc.Find(5))->Text()->Text(), cyrillic);
     // Without tracks the parameters are empty; the text is still stored.
     doc.TimeLine.LayersList()->Clear();
-    ASSERT_TRUE(StoreLayersTemplateText(*doc.Control, doc.TimeLine, doc.Project));
+    ASSERT_TRUE(TLayersTemplateStore().Store(*doc.Control, doc.TimeLine, doc.Project));
     EXPECT_TRUE(doc.Project.VyqParamsLayers.isEmpty());
     EXPECT_FALSE(doc.Project.LayersData().isEmpty());
+}
+
+// A drag changes one layer a step at a time: each step rewrites only that layer's elements and the
+// stored texts are those of a whole store, with the layers around it, other pages and characters the
+// stored text escapes.
+TEST(LayersTemplate, AStoreOfOneLayerGivesTheTextsOfAWholeStore)
+{
+    TTemplateDoc doc;
+    doc.AddPage();
+    auto *first = doc.Add<TVyqLayerText>(5);
+    first->Text()->SetText(QStringLiteral("\u043F\u00BB\u0457 <b> & \"q\""));
+    auto *dragged = doc.Add<TVyqLayerText>(6);
+    dragged->Text()->SetText(QStringLiteral("short"));
+    doc.Add<TVyqLayerPicture>(7)->Image()->SetFileName(QStringLiteral("/missing/photo.jpg"));
+    doc.Add<TVyqLayerText>(8, 1)->Text()->SetText(QStringLiteral("second page"));
+    doc.AddTrack({5, 6, 8});
+    doc.AddTrack({7}, true);
+    TLayersTemplateStore store;
+    ASSERT_TRUE(store.Store(*doc.Control, doc.TimeLine, doc.Project));
+    TProjectVideoEditor whole;
+    const auto sameAsWhole = [&](const char *Step) {
+        ASSERT_TRUE(TLayersTemplateStore().Store(*doc.Control, doc.TimeLine, whole));
+        EXPECT_EQ(doc.Project.LayersData(), whole.LayersData()) << Step;
+        EXPECT_EQ(doc.Project.VyqParamsLayers, whole.VyqParamsLayers) << Step;
+    };
+    // Steps that make the element longer and shorter, and a later layer's step after them.
+    for (const float alpha : {0.5f, 0.125f, 1.0f}) {
+        dragged->SetTransparent(alpha);
+        dragged->Text()->SetText(alpha < 1 ? QStringLiteral("a much longer text \u00BB<>")
+                                           : QStringLiteral("s"));
+        ASSERT_TRUE(store.StoreLayer(*doc.Control, doc.TimeLine, doc.Project, *dragged));
+        sameAsWhole("a step");
+    }
+    auto *later = dynamic_cast<TVyqLayerText *>(doc.Find(8));
+    later->SetAngle(30);
+    ASSERT_TRUE(store.StoreLayer(*doc.Control, doc.TimeLine, doc.Project, *later));
+    sameAsWhole("a layer of the second page");
+}
+
+// What a store of one layer cannot see makes it a whole store: layers added, removed or restacked,
+// the project's texts replaced elsewhere, the first layer track added.
+TEST(LayersTemplate, AStoreOfOneLayerStoresTheWholeDocumentWhenMoreChanged)
+{
+    TTemplateDoc doc;
+    auto *a = doc.Add<TVyqLayerText>(5);
+    auto *b = doc.Add<TVyqLayerText>(6);
+    TLayersTemplateStore store;
+    ASSERT_TRUE(store.Store(*doc.Control, doc.TimeLine, doc.Project));
+    EXPECT_TRUE(doc.Project.VyqParamsLayers.isEmpty());
+    TProjectVideoEditor whole;
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"the first track",
+         [&] {
+             doc.AddTrack({5, 6});
+         }},
+        {"a layer added", [&] { doc.Add<TVyqLayerText>(7)->SetAngle(10); }},
+        {"restacked", [&] { doc.Page()->Layers()->Move(doc.Find(7), 0); }},
+        {"replaced elsewhere", [&] { doc.Project.SetLayersData(QStringLiteral("old")); }},
+        {"a layer removed", [&] { doc.Find(7)->Free(); }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        b->SetAngle(b->Angle() + 5);
+        a->SetAngle(a->Angle() + 1);
+        ASSERT_TRUE(store.StoreLayer(*doc.Control, doc.TimeLine, doc.Project, *b)) << what;
+        ASSERT_TRUE(TLayersTemplateStore().Store(*doc.Control, doc.TimeLine, whole));
+        EXPECT_EQ(doc.Project.LayersData(), whole.LayersData()) << what;
+        EXPECT_EQ(doc.Project.VyqParamsLayers, whole.VyqParamsLayers) << what;
+    }
 }
 
 TEST(LayersTemplate, AMissingLayerFailsAndLeavesNoStaleRecord)
