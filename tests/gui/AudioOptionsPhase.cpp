@@ -210,10 +210,7 @@ GUI_PHASE(AudioOptions)
         D.Shot(QStringLiteral("speed-2"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 TEST(GuiStory, AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
@@ -221,13 +218,7 @@ TEST(GuiStory, AMusicTracksVolumeAndSpeedAreSetInItsOptionsAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("audio-options"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x180:r=25:d=%2").arg(KClipColour.name()).arg(KToneSeconds),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, KToneSeconds));
     ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
                                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                         QStringLiteral("sine=f=440:d=%1").arg(KToneSeconds),

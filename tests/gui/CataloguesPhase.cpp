@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -193,9 +192,7 @@ void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
     QStringList names;
     for (const TClip &c : KClips)
         names << QString::fromLatin1(c.File);
-    gui::AddFilesThroughButton(D, C.Work, names);
-    D.WaitFor(QStringLiteral("the status to count two clips"),
-              [&] { return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2')); });
+    gui::AddFilesThroughButton(D, C.Work, names, int(names.size()));
 }
 
 // Ctrl and the wheel over the timeline, until each clip is wide enough to show its transition's icon.
@@ -355,15 +352,7 @@ TEST(GuiStory, ATransitionAndAGreyPresetAreGivenFromTheirPagesAndSaved)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("catalogues"));
     for (const TClip &c : KClips)
-        ASSERT_TRUE(testsupport::RunFfmpeg(
-            {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("color=c=%1:s=320x180:r=25:d=6").arg(c.Colour.name()), QStringLiteral("-c:v"),
-             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-            run.File(QString::fromLatin1(c.File))));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("Catalogues")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("CataloguesReopen"), {project}));
+        ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 6));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("Catalogues"), QStringLiteral("CataloguesReopen"), KProject));
 }

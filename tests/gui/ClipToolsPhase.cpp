@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -141,16 +140,6 @@ void ExpectLayerWidth(gui::TGuiDriver &D, int Width, const QString &Shot)
              QStringLiteral("the video layer's box is %1 pixels wide, not %2").arg(got).arg(Width));
 }
 
-// The first edit offers the undo hint; it is closed so that it covers nothing.
-void CloseUndoHint(gui::TGuiDriver &D)
-{
-    D.Settle(600);
-    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
-        D.Click(QStringLiteral("ButtonCloseHint"));
-        D.WaitGone(QStringLiteral("ButtonCloseHint"));
-    }
-}
-
 void EditMenu(gui::TGuiDriver &D, const char *Item)
 {
     // The menu closed by the last command has to be gone before the bar opens it again.
@@ -192,7 +181,7 @@ GUI_PHASE(ClipTools)
         D.WaitFor(QStringLiteral("the status to count two clips"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('2'));
         });
-        CloseUndoHint(D);
+        gui::CloseUndoHint(D);
         ExpectSlides(D, 2, QStringLiteral("divided"));
         const QStringList cuts = State(D).Cuts;
         D.Expect(cuts.size() == 2 &&
@@ -314,8 +303,6 @@ TEST(GuiStory, DivideSpeedAndSelectAllFromTheMenus)
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
         run.File(KClip)));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipTools")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipToolsReopen"), {project}));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("ClipTools"), QStringLiteral("ClipToolsReopen"), KProject));
 }

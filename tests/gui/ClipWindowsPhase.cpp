@@ -5,6 +5,7 @@
 // in its own window.
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/Controls.h"
@@ -12,12 +13,9 @@
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -74,28 +72,12 @@ void ExpectPreview(gui::TGuiDriver &D, bool Right, const QString &What)
     D.Expect(PreviewShows(D, Right), QStringLiteral("the preview does not show ") + What);
 }
 
-// The clip's box on the timeline's slide row, on the screen.
-QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
-{
-    const QRect r = D.OnMain([Index] {
-        TTimeLineEx &t = *MainForm->TimeLineControl();
-        for (const TSlideDrawInfo &s : t.TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index) {
-                const QPoint at = t.Widget()->mapToGlobal(QPoint(s.Rect.Left, s.Rect.Top));
-                return QRect(at, QSize(s.Rect.Right - s.Rect.Left, s.Rect.Bottom - s.Rect.Top));
-            }
-        return QRect();
-    });
-    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
-    return r;
-}
-
 // The first clip's thumbnail on the timeline shows the red half and, as Right asks, the blue one or
 // none of it.
 bool ThumbnailShows(gui::TGuiDriver &D, bool Right, int TimeoutMs = 10000)
 {
     const auto shows = [&] {
-        const QImage shot = D.Grab(SlideBox(D, 0));
+        const QImage shot = D.Grab(gui::ExpectedSlideRowBox(D, 0));
         const double right = gui::ShareNear(shot, shot.rect(), KRight, 40);
         return gui::ShareNear(shot, shot.rect(), KLeft, 40) > 0.05 && (Right ? right > 0.05 : right < 0.005);
     };
@@ -232,7 +214,7 @@ GUI_PHASE(ClipWindows)
               gui::AddFileThroughButton(D, C.File(KPhoto), 2);
               D.Settle(800);
               const QString before = Length(D);
-              const QRect photo = SlideBox(D, 1);
+              const QRect photo = gui::ExpectedSlideRowBox(D, 1);
               D.Display().Click(photo.center());
               D.Settle(300);
               WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsCut"));
@@ -320,8 +302,6 @@ TEST(GuiStory, TrimAndCropAClipFromTheTimeline)
                                         QStringLiteral("color=c=0x32B446:s=320x180"),
                                         QStringLiteral("-frames:v"), QStringLiteral("1")},
                                        run.File(KPhoto)));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipWindows")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipWindowsReopen"), {project}));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("ClipWindows"), QStringLiteral("ClipWindowsReopen"), KProject));
 }

@@ -199,15 +199,6 @@ void ExpectSlideRowWhole(gui::TGuiDriver &D)
     });
 }
 
-void CloseUndoHint(gui::TGuiDriver &D)
-{
-    D.Settle(600);
-    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
-        D.Click(QStringLiteral("ButtonCloseHint"));
-        D.WaitGone(QStringLiteral("ButtonCloseHint"));
-    }
-}
-
 void EditMenu(gui::TGuiDriver &D, const QString &Item)
 {
     D.ClickMenu({QStringLiteral("MenuBarLabel1"), Item});
@@ -250,7 +241,7 @@ GUI_PHASE(EditCommands)
         ExpectThumbnail(D, 0);
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).Captions == 1; });
-        CloseUndoHint(D);
+        gui::CloseUndoHint(D);
     });
 
     D.Run(QStringLiteral("Edit > Copy and Paste on the clip, then Duplicate"), [&] {

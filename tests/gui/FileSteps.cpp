@@ -1,5 +1,9 @@
 #include "FileSteps.h"
 
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include <QColor>
 #include <QFileInfo>
 
 namespace gui
@@ -10,7 +14,29 @@ namespace
 
 const QString KNameEdit = QStringLiteral("fileNameEdit");
 
+void WaitClipCount(TGuiDriver &D, int Clips)
+{
+    D.WaitFor(QStringLiteral("the status to count %1 clips").arg(Clips), [&] {
+        return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QString::number(Clips));
+    });
+}
+
 } // namespace
+
+bool MakeColourClip(const QString &Path, const QColor &Colour, int Seconds, QSize Size)
+{
+    return testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("color=c=%1:s=%2x%3:r=25:d=%4")
+                                       .arg(Colour.name())
+                                       .arg(Size.width())
+                                       .arg(Size.height())
+                                       .arg(Seconds),
+                                   QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                   QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                  Path);
+}
 
 void ChooseFile(TGuiDriver &D, const QString &Path, int ShowTimeoutMs)
 {
@@ -39,11 +65,12 @@ void ChooseFiles(TGuiDriver &D, const QString &Folder, const QStringList &Names,
     D.WaitGone(KNameEdit);
 }
 
-void AddFilesThroughButton(TGuiDriver &D, const QString &Folder, const QStringList &Names)
+void AddFilesThroughButton(TGuiDriver &D, const QString &Folder, const QStringList &Names, int Clips)
 {
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
     D.Click(QStringLiteral("ButtonAddFiles"));
     ChooseFiles(D, Folder, Names);
+    WaitClipCount(D, Clips);
 }
 
 void AddFileThroughButton(TGuiDriver &D, const QString &Path, int Clips)
@@ -51,9 +78,7 @@ void AddFileThroughButton(TGuiDriver &D, const QString &Path, int Clips)
     D.WaitShown(QStringLiteral("ButtonAddFiles"), 30000);
     D.Click(QStringLiteral("ButtonAddFiles"));
     ChooseFile(D, Path);
-    D.WaitFor(QStringLiteral("the status to count %1 clips").arg(Clips), [&] {
-        return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QString::number(Clips));
-    });
+    WaitClipCount(D, Clips);
 }
 
 void SaveProjectThroughMenu(TGuiDriver &D, const QString &Path)
@@ -67,6 +92,25 @@ void ExitThroughMenu(TGuiDriver &D)
 {
     D.ClickMenu({QStringLiteral("MenuBarLabel0"), QStringLiteral("MenuItemFileExit")});
     D.WaitProgramEnd(20000);
+}
+
+void SaveAndExitStep(TGuiDriver &D, const QString &Path)
+{
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        SaveProjectThroughMenu(D, Path);
+        ExitThroughMenu(D);
+    });
+}
+
+::testing::AssertionResult RunAndReopen(TGuiRun &Run, const QString &Phase, const QString &ReopenPhase,
+                                        const QString &Project)
+{
+    if (::testing::AssertionResult made = Run.RunPhase(Phase); !made)
+        return made;
+    const QString path = Run.File(Project);
+    if (QFileInfo(path).size() <= 0)
+        return ::testing::AssertionFailure() << "no saved project after " << Phase.toStdString();
+    return Run.RunPhase(ReopenPhase, {path});
 }
 
 } // namespace gui

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -195,25 +194,8 @@ TEST(GuiStory, ALayerDraggedOnThePreviewIsUndoneRedoneAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("layer-drag"));
-    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("color=c=%1:s=%2x%3:r=25:d=4")
-                                            .arg(KClipColour.name())
-                                            .arg(KClipSize.width())
-                                            .arg(KClipSize.height()),
-                                        QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                                        QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                       run.File(KClip)));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=160x90:r=25:d=4").arg(KOverlayColour.name()), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KOverlay)));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("LayerDrag")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("LayerDragReopen"), {project}));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, 4, KClipSize));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KOverlay), KOverlayColour, 4, QSize(160, 90)));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("LayerDrag"), QStringLiteral("LayerDragReopen"), KProject));
 }

@@ -39,4 +39,20 @@ QRect SlideRowBox(TGuiDriver &D, int32_t Index)
     });
 }
 
+QRect ExpectedSlideRowBox(TGuiDriver &D, int32_t Index)
+{
+    const QRect r = SlideRowBox(D, Index);
+    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
+    return r;
+}
+
+void CloseUndoHint(TGuiDriver &D)
+{
+    D.Settle(600);
+    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
+        D.Click(QStringLiteral("ButtonCloseHint"));
+        D.WaitGone(QStringLiteral("ButtonCloseHint"));
+    }
+}
+
 } // namespace gui

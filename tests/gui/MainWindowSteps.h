@@ -20,5 +20,10 @@ QRect ToScreen(TMainForm &F, const TRect &R);
 
 // The clip's box on the slide row, on the screen; empty when it is not shown.
 QRect SlideRowBox(TGuiDriver &D, int32_t Index);
+// The same, with a failed expectation when the clip is not shown.
+QRect ExpectedSlideRowBox(TGuiDriver &D, int32_t Index);
+
+// The first edit offers the undo hint; it is closed so that it covers nothing.
+void CloseUndoHint(TGuiDriver &D);
 
 } // namespace gui

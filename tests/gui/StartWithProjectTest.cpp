@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace
@@ -171,10 +170,7 @@ GUI_PHASE(MakeProject)
         D.Shot(QStringLiteral("caption-typed"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 // ---- the start with it ----
@@ -259,8 +255,6 @@ TEST(GuiStory, StartWithProjectShowsWholePicture)
                                         QStringLiteral("-frames:v"), QStringLiteral("1")},
                                        photo));
 
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("MakeProject")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("StartWithProject"), {project}));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("MakeProject"), QStringLiteral("StartWithProject"), KProject));
 }

@@ -5,6 +5,7 @@
 #include "DialogSteps.h"
 #include "FileSteps.h"
 #include "GuiPhase.h"
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 
 #include "platform/vcl/ComCtrls.h"
@@ -22,9 +23,7 @@
 #include "src/templateeditor/TemplateFile.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
-#include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
-#include "src/timeline/control/TimeLineSlides.h"
 
 #include <QApplication>
 #include <QColor>
@@ -42,22 +41,6 @@ const QColor KRed(0xFF, 0x00, 0x00);
 const QColor KBlue(0x00, 0x00, 0xFF);
 const QString KTemplate = QStringLiteral("My title");
 const QString KProject = QStringLiteral("titled.zerazo");
-
-// The clip's box on the timeline's slide row, on the screen.
-QRect SlideBox(gui::TGuiDriver &D, int32_t Index)
-{
-    const QRect r = D.OnMain([Index] {
-        TTimeLineEx &t = *MainForm->TimeLineControl();
-        for (const TSlideDrawInfo &s : t.TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index) {
-                const QPoint at = t.Widget()->mapToGlobal(QPoint(s.Rect.Left, s.Rect.Top));
-                return QRect(at, QSize(s.Rect.Right - s.Rect.Left, s.Rect.Bottom - s.Rect.Top));
-            }
-        return QRect();
-    });
-    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
-    return r;
-}
 
 // The centre of a tab of the editor's page control, on the screen.
 QPoint EditorTab(gui::TGuiDriver &D, int Index)
@@ -127,7 +110,7 @@ GUI_PHASE(TemplateEditor)
     });
 
     D.Run(QStringLiteral("a double click on the title opens its editor"), [&] {
-        const QRect box = SlideBox(D, 0);
+        const QRect box = gui::ExpectedSlideRowBox(D, 0);
         const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
         const QPoint at = box.center() - line.topLeft();
         D.DoubleClick(QStringLiteral("TimeLine"), double(at.x()) / line.width(),
@@ -216,10 +199,7 @@ GUI_PHASE(TemplateEditor)
         D.Shot(QStringLiteral("applied"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 TEST(GuiStory, ATitleIsEditedFromTheTimelineSavedAsATemplateAndApplied)

@@ -6,7 +6,6 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 #include "TitlesSteps.h"
 
 #include "platform/gr32/GR32.h"
@@ -22,7 +21,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -102,11 +100,7 @@ GUI_PHASE(TextPanel)
         gui::AddFileThroughButton(D, C.File(KClip), 1);
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the text layer"), [&] { return Look(D).Found; });
-        D.Settle(600);
-        if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
-            D.Click(QStringLiteral("ButtonCloseHint"));
-            D.WaitGone(QStringLiteral("ButtonCloseHint"));
-        }
+        gui::CloseUndoHint(D);
         D.Shot(QStringLiteral("text-added"));
     });
 
@@ -158,10 +152,7 @@ GUI_PHASE(TextPanel)
         D.Shot(QStringLiteral("undone"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 GUI_PHASE(TextPanelReopen)
@@ -184,15 +175,7 @@ TEST(GuiStory, ATextsFillAndStrokeAreSetOnItsPageUndoneSavedAndReopened)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("text-panel"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x180:r=25:d=8").arg(KClipColour.name()), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TextPanel")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TextPanelReopen"), {project}));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, 8));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("TextPanel"), QStringLiteral("TextPanelReopen"), KProject));
 }

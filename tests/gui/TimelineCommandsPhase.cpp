@@ -195,24 +195,12 @@ void ExpectNear(gui::TGuiDriver &D, const std::function<int()> &Value, int Want,
     D.Expect(std::abs(got - Want) <= 4, QStringLiteral("%1 is at %2, not %3").arg(What).arg(got).arg(Want));
 }
 
-// The first edit offers the undo hint; it is closed so that it covers nothing.
-void CloseUndoHint(gui::TGuiDriver &D)
-{
-    D.Settle(600);
-    if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
-        D.Click(QStringLiteral("ButtonCloseHint"));
-        D.WaitGone(QStringLiteral("ButtonCloseHint"));
-    }
-}
-
 void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
 {
     QStringList names;
     for (const TClip &c : KClips)
         names << QString::fromLatin1(c.File);
-    gui::AddFilesThroughButton(D, C.Work, names);
-    D.WaitFor(QStringLiteral("the status to count three clips"),
-              [&] { return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('3')); });
+    gui::AddFilesThroughButton(D, C.Work, names, int(names.size()));
 }
 
 // Ctrl and the wheel over the timeline, until each clip is wide enough to take a hand.
@@ -260,7 +248,7 @@ GUI_PHASE(TimelineCommands)
         const int64_t trimmed = State(D).LastLength;
         const auto edge = [&] { return RowEnd(D, row); };
         ExpectNear(D, edge, right - KTrimBy, QStringLiteral("the clips' end"), QStringLiteral("trimmed"));
-        CloseUndoHint(D);
+        gui::CloseUndoHint(D);
         D.Click(QStringLiteral("SpeedButtonUndo"));
         ExpectNear(D, edge, right, QStringLiteral("the clips' end"), QStringLiteral("trim-undone"));
         D.Expect(State(D).LastLength == before, QStringLiteral("Undo left the last clip trimmed"));
@@ -272,7 +260,7 @@ GUI_PHASE(TimelineCommands)
     D.Run(QStringLiteral("a caption dragged along its row; Undo and Redo"), [&] {
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the caption on the layer row"), [&] { return State(D).CaptionStart >= 0; });
-        CloseUndoHint(D);
+        gui::CloseUndoHint(D);
         D.Settle(300);
         const QRect box = CaptionBox(D);
         const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
@@ -351,15 +339,7 @@ TEST(GuiStory, TimelineEditsAreUndoneRedoneAndSaved)
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("timeline-commands"));
     for (const TClip &c : KClips)
-        ASSERT_TRUE(testsupport::RunFfmpeg(
-            {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("color=c=%1:s=320x180:r=25:d=8").arg(c.Colour.name()), QStringLiteral("-c:v"),
-             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-            run.File(QString::fromLatin1(c.File))));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TimelineCommands")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TimelineCommandsReopen"), {project}));
+        ASSERT_TRUE(gui::MakeColourClip(run.File(QString::fromLatin1(c.File)), c.Colour, 8));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("TimelineCommands"),
+                                  QStringLiteral("TimelineCommandsReopen"), KProject));
 }

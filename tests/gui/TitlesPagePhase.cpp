@@ -5,10 +5,8 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 #include "TitlesSteps.h"
 
-#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -17,12 +15,9 @@
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -63,36 +58,6 @@ void ExpectTitlePreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels,
         return area.has_value() &&
                !gui::ColourBox(D.Grab(*area), QRect(QPoint(), area->size()), Colour, 30, MinPixels).isEmpty();
     });
-}
-
-void ChooseTitleCategory(gui::TGuiDriver &D, int Row)
-{
-    const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
-    constexpr int itemHeight = 32;
-    D.Display().Click(QPoint(list.left() + 60, list.top() + Row * itemHeight + itemHeight / 2));
-    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row), [&] {
-        return D.OnMain([Row] {
-            auto *list =
-                dynamic_cast<TListBox *>(gui::Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
-            return list != nullptr && list->ItemIndex() == Row;
-        });
-    });
-    D.Settle(300);
-}
-
-// The dialog that offers a new title's texts comes (when it does) at once: it is applied as it is.
-void ApplyTitleTexts(gui::TGuiDriver &D)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (D.IsShown(QStringLiteral("FormAfterTitles.ButtonApply"))) {
-            D.Settle(300);
-            D.Click(QStringLiteral("FormAfterTitles.ButtonApply"));
-            D.WaitGone(QStringLiteral("FormAfterTitles.ButtonApply"));
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 }
 
 // The frame the timeline draws round the row a dragged item is meant for.
@@ -144,7 +109,7 @@ GUI_PHASE(TitlesPage)
     });
 
     D.Run(QStringLiteral("the openings category shows its five titles"), [&] {
-        ChooseTitleCategory(D, KOpenings);
+        gui::ChooseTitleCategory(D, KOpenings);
         D.WaitFor(QStringLiteral("five openings"), [&] { return TitlesShown(D) == 5; });
         D.Shot(QStringLiteral("openings"));
     });
@@ -209,7 +174,7 @@ GUI_PHASE(TitlesPage)
 
     D.Run(QStringLiteral("a double click adds the third opening to the storyboard"), [&] {
         D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 2));
-        ApplyTitleTexts(D);
+        gui::ApplyTitleTexts(D);
         D.WaitFor(QStringLiteral("the status to count one clip"), [&] {
             return D.ControlText(QStringLiteral("LabelPrjClipCount")).contains(QLatin1Char('1'));
         });
@@ -221,13 +186,13 @@ GUI_PHASE(TitlesPage)
     D.Run(QStringLiteral("a caption dragged onto the preview lies over the opening"), [&] {
         ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
         const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
-        ChooseTitleCategory(D, KCaptions);
+        gui::ChooseTitleCategory(D, KCaptions);
         D.WaitFor(QStringLiteral("four captions"), [&] { return TitlesShown(D) == 4; });
         // The chosen caption's picture stands in the player's place until the drop.
         D.WaitGone(QStringLiteral("VyqProjectView"));
         const QPoint from = gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1);
         D.Drag(from, preview.center(), 16);
-        ApplyTitleTexts(D);
+        gui::ApplyTitleTexts(D);
         ExpectPreview(D, KCaptionInk, 150, true, QStringLiteral("the yellow letters in the preview"));
         ExpectPreview(D, KOpeningPage, 2000, true, QStringLiteral("the opening still under it"));
         D.Shot(QStringLiteral("caption-dropped"));
@@ -251,10 +216,7 @@ GUI_PHASE(TitlesPage)
         D.Shot(QStringLiteral("files-page"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 GUI_PHASE(TitlesPageReopen)
@@ -273,8 +235,6 @@ TEST(GuiStory, TitlesFromTheTitlesPageAreAddedByDoubleClickAndDragAndSaved)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("titles-page"));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TitlesPage")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TitlesPageReopen"), {project}));
+    ASSERT_TRUE(
+        gui::RunAndReopen(run, QStringLiteral("TitlesPage"), QStringLiteral("TitlesPageReopen"), KProject));
 }

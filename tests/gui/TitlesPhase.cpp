@@ -6,11 +6,9 @@
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 #include "TitlesSteps.h"
 
 #include "platform/gr32/GR32.h"
-#include "platform/vcl/StdCtrls.h"
 #include "src/graphics/VyqEffect.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqLayer.h"
@@ -24,11 +22,7 @@
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QColor>
-#include <QFileInfo>
 #include <QImage>
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -102,21 +96,6 @@ void WaitPreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels, const 
         What, [&] { return PreviewShows(D, Colour, MinPixels); }, 20000);
 }
 
-// The dialog offering a new title's texts, when it comes, is applied as it is.
-void ApplyTitleTexts(gui::TGuiDriver &D)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (D.IsShown(QStringLiteral("FormAfterTitles.ButtonApply"))) {
-            D.Settle(300);
-            D.Click(QStringLiteral("FormAfterTitles.ButtonApply"));
-            D.WaitGone(QStringLiteral("FormAfterTitles.ButtonApply"));
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void ExpectSaved(gui::TGuiDriver &D, const TTextState &S)
 {
     D.Expect(S.Text == KTyped, QStringLiteral("the text reads \"%1\"").arg(S.Text));
@@ -134,11 +113,7 @@ GUI_PHASE(Titles)
         gui::AddFileThroughButton(D, C.File(KClip), 1);
         gui::AddTextThroughTitlesPage(D);
         D.WaitFor(QStringLiteral("the text layer"), [&] { return TextState(D).Found; });
-        D.Settle(600);
-        if (D.IsShown(QStringLiteral("ButtonCloseHint"))) {
-            D.Click(QStringLiteral("ButtonCloseHint"));
-            D.WaitGone(QStringLiteral("ButtonCloseHint"));
-        }
+        gui::CloseUndoHint(D);
         if (!D.IsShown(QStringLiteral("MemoText")))
             D.Click(QStringLiteral("SpeedButtonOptions"));
         D.WaitShown(QStringLiteral("MemoText"));
@@ -180,20 +155,9 @@ GUI_PHASE(Titles)
         D.Display().Click(gui::SlideRowBox(D, 0).center());
         D.Settle(300);
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoZUZ")});
-        D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
-        const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
-        constexpr int itemHeight = 32;
-        D.Display().Click(QPoint(list.left() + 60, list.top() + KCaptions * itemHeight + itemHeight / 2));
-        D.WaitFor(QStringLiteral("the captions chosen"), [&] {
-            return D.OnMain([] {
-                auto *box =
-                    dynamic_cast<TListBox *>(Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
-                return box != nullptr && box->ItemIndex() == KCaptions;
-            });
-        });
-        D.Settle(300);
+        gui::ChooseTitleCategory(D, KCaptions);
         D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1));
-        ApplyTitleTexts(D);
+        gui::ApplyTitleTexts(D);
         D.WaitFor(QStringLiteral("the title's tracks"), [&] { return TextState(D).Tracks >= 2; });
         // The player comes back to show the project.
         D.Click(QStringLiteral("ButtonImportFiles"), 0.5, 0.85);
@@ -202,10 +166,7 @@ GUI_PHASE(Titles)
         D.Shot(QStringLiteral("caption-added"));
     });
 
-    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
-        gui::SaveProjectThroughMenu(D, C.File(KProject));
-        gui::ExitThroughMenu(D);
-    });
+    gui::SaveAndExitStep(D, C.File(KProject));
 }
 
 GUI_PHASE(TitlesReopen)
@@ -227,15 +188,6 @@ TEST(GuiStory, ATextTypedColouredAndShadowedAndACaptionTitleAreSavedAndReopened)
     if (!gui::HaveDisplay())
         GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
     gui::TGuiRun run(QStringLiteral("titles"));
-    ASSERT_TRUE(testsupport::RunFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=320x180:r=25:d=8").arg(KClipColour.name()), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-        run.File(KClip)));
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("Titles")));
-    const QString project = run.File(KProject);
-    ASSERT_GT(QFileInfo(project).size(), 0) << "no saved project";
-    ASSERT_TRUE(run.RunPhase(QStringLiteral("TitlesReopen"), {project}));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(KClip), KClipColour, 8));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("Titles"), QStringLiteral("TitlesReopen"), KProject));
 }

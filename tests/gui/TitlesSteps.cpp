@@ -1,7 +1,11 @@
 #include "TitlesSteps.h"
 
+#include "MainWindowSteps.h"
+
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/mainwindow/MainForm.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -25,6 +29,21 @@ TImageEnMView *ShownBrowser(const QString &Name)
             view->Name().compare(Name, Qt::CaseInsensitive) == 0)
             return view;
     return nullptr;
+}
+
+// A dialog that comes, when it does, within Within of the step before: its Button applies it as it is.
+void ApplyWhenShown(TGuiDriver &D, const QString &Button, std::chrono::milliseconds Within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (D.IsShown(Button)) {
+            D.Settle(300);
+            D.Click(Button);
+            D.WaitGone(Button);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 } // namespace
@@ -66,16 +85,30 @@ void AddTextThroughTitlesPage(TGuiDriver &D)
     D.Settle(300);
     D.Display().DoubleClick(BrowserCellCentre(D, QStringLiteral("BrowserAddText"), 0));
     // The dialog is modal: it shows at once when it comes at all.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (D.IsShown(QStringLiteral("FormAfterAddTextLayer.ButtonApply"))) {
-            D.Settle(300);
-            D.Click(QStringLiteral("FormAfterAddTextLayer.ButtonApply"));
-            D.WaitGone(QStringLiteral("FormAfterAddTextLayer.ButtonApply"));
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    ApplyWhenShown(D, QStringLiteral("FormAfterAddTextLayer.ButtonApply"), std::chrono::seconds(3));
+    D.Settle(300);
+}
+
+void ApplyTitleTexts(TGuiDriver &D)
+{
+    ApplyWhenShown(D, QStringLiteral("FormAfterTitles.ButtonApply"), std::chrono::seconds(5));
+}
+
+void ChooseTitleCategory(TGuiDriver &D, int Row)
+{
+    D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
+    const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
+    constexpr int itemHeight = 32;
+    D.Display().Click(QPoint(list.left() + 60, list.top() + Row * itemHeight + itemHeight / 2));
+    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row), [&] {
+        return D.OnMain([Row] {
+            TMainForm *f = Main();
+            auto *box = f == nullptr
+                            ? nullptr
+                            : dynamic_cast<TListBox *>(f->FindComponent(QStringLiteral("ListBoxTitleCtg")));
+            return box != nullptr && box->ItemIndex() == Row;
+        });
+    });
     D.Settle(300);
 }
 

@@ -15,4 +15,10 @@ QPoint BrowserCellCentre(TGuiDriver &D, const QString &Browser, int Index);
 // the dialog that follows a new text (when it comes) is answered with its Apply button.
 void AddTextThroughTitlesPage(TGuiDriver &D);
 
+// The dialog that offers a new title's texts, when it comes, is applied as it is.
+void ApplyTitleTexts(TGuiDriver &D);
+
+// Row of the title categories column chosen by a click, once the column shows.
+void ChooseTitleCategory(TGuiDriver &D, int Row);
+
 } // namespace gui

@@ -32,6 +32,31 @@ bool WaitEnded(const TEffectPreviewVideo &Video)
     return Video.Ended();
 }
 
+// Starts the video and waits for its end; a failure says the video's own error.
+::testing::AssertionResult Made(TEffectPreviewVideo &Video)
+{
+    if (!Video.Start())
+        return ::testing::AssertionFailure() << "not started: " << Video.LastError().toStdString();
+    if (!WaitEnded(Video))
+        return ::testing::AssertionFailure() << "not ended within 2 minutes";
+    if (Video.Failed())
+        return ::testing::AssertionFailure() << "failed: " << Video.LastError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The cut from BeginMs to EndMs of a clip file Width x Height large.
+TEffectPreviewSource ClipCut(const QString &File, int32_t Width, int32_t Height, int64_t BeginMs,
+                             int64_t EndMs)
+{
+    TEffectPreviewSource source;
+    source.File = File;
+    source.Width = Width;
+    source.Height = Height;
+    source.CutBeginMs = BeginMs;
+    source.CutEndMs = EndMs;
+    return source;
+}
+
 // ffprobe's answer for one entry of the file's streams or format.
 QString Probe(const QString &File, const QStringList &Args)
 {
@@ -84,9 +109,7 @@ TEST(EffectPreviewVideoRender, APhotoGives450FramesWithoutSoundAndTheStackApplie
     TEffectPreviewVideo video(source, stack, out);
     EXPECT_EQ(video.InputOptions(), "-f frameinput -input_type canvas -pix_fmt bgr24 -r 30 -s 640x360");
     EXPECT_EQ(video.OutputOptions(), " -c:v mpeg4 -q:v 7 -r 30");
-    ASSERT_TRUE(video.Start()) << video.LastError().toStdString();
-    ASSERT_TRUE(WaitEnded(video));
-    EXPECT_FALSE(video.Failed()) << video.LastError().toStdString();
+    ASSERT_TRUE(Made(video));
     EXPECT_EQ(video.Frames(), 450);
     if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         GTEST_SKIP() << "no ffprobe";
@@ -108,20 +131,13 @@ TEST(EffectPreviewVideoRender, AVideoShowsItsCutAtMost15Seconds)
     if (clip.isEmpty())
         GTEST_SKIP() << "ffmpeg could not make the clip";
     TVideoEffectsManager stack;
-    TEffectPreviewSource source;
-    source.File = clip;
-    source.Width = 320;
-    source.Height = 180;
-    source.CutBeginMs = 4000;
-    source.CutEndMs = 10000;
+    const TEffectPreviewSource source = ClipCut(clip, 320, 180, 4000, 10000);
     const QString out = dir.file(QStringLiteral("cut.mkv"));
     TEffectPreviewVideo video(source, stack, out);
     EXPECT_EQ(video.InputOptions(), "-ss 4.000");
     EXPECT_EQ(video.OutputOptions(), " -c:v mpeg4 -q:v 7 -r 30 -c:a libmp3lame -b:a 256k -ar 44100"
                                      "  -t 00:00:06.000  -vf \" scale=320:180\"");
-    ASSERT_TRUE(video.Start()) << video.LastError().toStdString();
-    ASSERT_TRUE(WaitEnded(video));
-    EXPECT_FALSE(video.Failed()) << video.LastError().toStdString();
+    ASSERT_TRUE(Made(video));
     // Six seconds from 4 s: green from the first frame.
     EXPECT_NEAR(video.Frames(), 180, 3);
     const QImage first = FirstFrame(dir, out);
@@ -131,10 +147,8 @@ TEST(EffectPreviewVideoRender, AVideoShowsItsCutAtMost15Seconds)
     EXPECT_LT(c.red(), 60) << c.name().toStdString();
 
     // A long cut stops at 15 s.
-    TEffectPreviewSource whole = source;
-    whole.CutBeginMs = 0;
-    whole.CutEndMs = 30000;
-    TEffectPreviewVideo longer(whole, stack, dir.file(QStringLiteral("long.mkv")));
+    TEffectPreviewVideo longer(ClipCut(clip, 320, 180, 0, 30000), stack,
+                               dir.file(QStringLiteral("long.mkv")));
     EXPECT_TRUE(longer.OutputOptions().contains(QStringLiteral("  -t 00:00:15.000 ")));
     EXPECT_TRUE(longer.InputOptions().isEmpty());
 }
@@ -153,12 +167,7 @@ TEST(EffectPreviewVideoRender, AnEmptyStackGivesTheFramesOfAHookThatChangesNothi
     if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         GTEST_SKIP() << "no ffprobe";
     TVideoEffectsManager stack;
-    TEffectPreviewSource source;
-    source.File = clip;
-    source.Width = 640;
-    source.Height = 360;
-    source.CutBeginMs = 1000;
-    source.CutEndMs = 4000;
+    const TEffectPreviewSource source = ClipCut(clip, 640, 360, 1000, 4000);
     TEffectPreviewSource hooked = source;
     hooked.Layers = QImage(64, 36, QImage::Format_ARGB32);
     hooked.Layers.fill(Qt::transparent);
@@ -167,9 +176,7 @@ TEST(EffectPreviewVideoRender, AnEmptyStackGivesTheFramesOfAHookThatChangesNothi
     for (const TEffectPreviewSource &s : {source, hooked}) {
         outs << dir.file(QStringLiteral("out%1.mkv").arg(outs.size()));
         TEffectPreviewVideo video(s, stack, outs.back());
-        ASSERT_TRUE(video.Start()) << video.LastError().toStdString();
-        ASSERT_TRUE(WaitEnded(video));
-        EXPECT_FALSE(video.Failed()) << video.LastError().toStdString();
+        ASSERT_TRUE(Made(video));
         counts.push_back(video.Frames());
     }
     EXPECT_NEAR(counts[0], 90, 2);
@@ -205,11 +212,7 @@ TEST(EffectPreviewVideoRender, CancelLeavesNoFile)
     if (clip.isEmpty())
         GTEST_SKIP() << "ffmpeg could not make the clip";
     TVideoEffectsManager stack;
-    TEffectPreviewSource source;
-    source.File = clip;
-    source.Width = 320;
-    source.Height = 180;
-    source.CutEndMs = 30000;
+    const TEffectPreviewSource source = ClipCut(clip, 320, 180, 0, 30000);
     const QString out = dir.file(QStringLiteral("cancel.mkv"));
     TEffectPreviewVideo video(source, stack, out);
     ASSERT_TRUE(video.Start());
@@ -221,11 +224,7 @@ TEST(EffectPreviewVideoRender, AnUnreadableClipEndsWithoutAFile)
 {
     TempDir dir;
     TVideoEffectsManager stack;
-    TEffectPreviewSource source;
-    source.File = dir.file(QStringLiteral("missing.mp4"));
-    source.Width = 320;
-    source.Height = 180;
-    source.CutEndMs = 3000;
+    const TEffectPreviewSource source = ClipCut(dir.file(QStringLiteral("missing.mp4")), 320, 180, 0, 3000);
     const QString out = dir.file(QStringLiteral("none.mkv"));
     TEffectPreviewVideo video(source, stack, out);
     if (video.Start()) {

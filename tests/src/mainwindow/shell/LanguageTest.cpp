@@ -3,15 +3,23 @@
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/ProductInfo.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "tests/common/TestSupport.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -35,8 +43,90 @@ void DeleteStoredLanguage()
         reg.DeleteValue(QStringLiteral("Language"));
 }
 
-// A program folder of its own whose Lang folder holds a French file made here; the English file
-// and the program folder come back at the end.
+// Everything a language switch rewrites: the loaded file with its index and name, the pseudo mode,
+// the texts filled from the file, the identity and addresses that follow the language, and the stored
+// choice. Taken whole and put back whole, so that the tests after these see what they would have.
+class TLanguageSnapshot
+{
+public:
+    TLanguageSnapshot()
+        : FIni(std::move(LangIni)), FFileName(LangFileName), FIndex(LanguageIndex), FPseudo(PseudoLangMode),
+          FMassRender(MassRenderOperations), FDeviceGroups(DeviceGroupCaptions)
+    {
+        for (const TStringTableEntry &entry : StringTableEntries())
+            FTexts.push_back(*entry.Text);
+        for (const QString *text : IdentityTexts())
+            FIdentity.push_back(*text);
+        TRegistry reg;
+        if (OpenSettingsKey(&reg)) {
+            FStoredLanguage = StoredValue(reg, KLanguageValue);
+            FStoredPseudo = StoredValue(reg, KPseudoValue);
+        }
+    }
+    TLanguageSnapshot(const TLanguageSnapshot &) = delete;
+    TLanguageSnapshot &operator=(const TLanguageSnapshot &) = delete;
+
+    void Restore()
+    {
+        LangIni = std::move(FIni);
+        LangFileName = FFileName;
+        LanguageIndex = FIndex;
+        PseudoLangMode = FPseudo;
+        MassRenderOperations = FMassRender;
+        DeviceGroupCaptions = FDeviceGroups;
+        size_t i = 0;
+        for (const TStringTableEntry &entry : StringTableEntries())
+            *entry.Text = FTexts[i++];
+        i = 0;
+        for (QString *text : IdentityTexts())
+            *text = FIdentity[i++];
+        TRegistry reg;
+        if (OpenSettingsKey(&reg)) {
+            RestoreValue(reg, KLanguageValue, FStoredLanguage);
+            RestoreValue(reg, KPseudoValue, FStoredPseudo);
+        }
+    }
+
+private:
+    static inline const QString KLanguageValue = QStringLiteral("Language");
+    static inline const QString KPseudoValue = QStringLiteral("PseudoLangMode");
+
+    static std::vector<QString *> IdentityTexts()
+    {
+        return {&ProgramName,   &ProjectDefaultTitle, &ProjectsFolderName, &UnsupportedWindowsText,
+                &SiteHost,      &SiteRootUrl,         &SupportUrl,         &SurveyUrl,
+                &CodecsUrl,     &TutorialUrl,         &UpdatesListUrl,     &FeedbackFormUrl,
+                &ReviewPageUrl, &PostcardFilesUrl,    &FootageFilesUrl,    &VideoChannelUrl};
+    }
+    // Both values are integers as the program writes them.
+    static std::optional<int32_t> StoredValue(TRegistry &Reg, const QString &Name)
+    {
+        if (Reg.ValueExists(Name) && Reg.GetDataType(Name) == rdInteger)
+            return Reg.ReadInteger(Name);
+        return std::nullopt;
+    }
+    static void RestoreValue(TRegistry &Reg, const QString &Name, std::optional<int32_t> Value)
+    {
+        if (Value)
+            Reg.WriteInteger(Name, *Value);
+        else if (Reg.ValueExists(Name))
+            Reg.DeleteValue(Name);
+    }
+
+    std::unique_ptr<TMemIniFile> FIni;
+    QString FFileName;
+    int32_t FIndex;
+    bool FPseudo;
+    std::array<TMassRenderOperation, MassRenderCount> FMassRender;
+    std::array<QString, DeviceGroupCount> FDeviceGroups;
+    std::vector<QString> FTexts;
+    std::vector<QString> FIdentity;
+    std::optional<int32_t> FStoredLanguage;
+    std::optional<int32_t> FStoredPseudo;
+};
+
+// A program folder of its own whose Lang folder holds a French file made here. Each test starts with
+// no file loaded; the program folder and every text the switch rewrote come back at the end.
 class LanguageTest : public MainWindowTest
 {
 protected:
@@ -44,17 +134,14 @@ protected:
     {
         MainWindowTest::SetUp();
         FOldProgramFolder = ProgramFolder;
-        FOldLanguageIndex = LanguageIndex;
+        FSnapshot = std::make_unique<TLanguageSnapshot>();
         FFolder = std::make_unique<testsupport::TempDir>();
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
-        // Back to the texts the other tests see: English, read from the program's own folder.
         ProgramFolder = FOldProgramFolder;
-        SetLanguage(LANG_ENGLISH, true);
-        LanguageIndex = FOldLanguageIndex;
-        DeleteStoredLanguage();
+        FSnapshot->Restore();
     }
 
     void WriteFrenchFile(const QByteArray &Text)
@@ -64,7 +151,7 @@ protected:
     }
 
     QString FOldProgramFolder;
-    int32_t FOldLanguageIndex = 0;
+    std::unique_ptr<TLanguageSnapshot> FSnapshot;
     std::unique_ptr<testsupport::TempDir> FFolder;
 };
 
