@@ -65,21 +65,6 @@ void ExpectTitlePreview(gui::TGuiDriver &D, const QColor &Colour, int MinPixels,
     });
 }
 
-void ChooseTitleCategory(gui::TGuiDriver &D, int Row)
-{
-    const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
-    constexpr int itemHeight = 32;
-    D.Display().Click(QPoint(list.left() + 60, list.top() + Row * itemHeight + itemHeight / 2));
-    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row), [&] {
-        return D.OnMain([Row] {
-            auto *list =
-                dynamic_cast<TListBox *>(gui::Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
-            return list != nullptr && list->ItemIndex() == Row;
-        });
-    });
-    D.Settle(300);
-}
-
 // The dialog that offers a new title's texts comes (when it does) at once: it is applied as it is.
 void ApplyTitleTexts(gui::TGuiDriver &D)
 {
@@ -144,7 +129,7 @@ GUI_PHASE(TitlesPage)
     });
 
     D.Run(QStringLiteral("the openings category shows its five titles"), [&] {
-        ChooseTitleCategory(D, KOpenings);
+        gui::ChooseTitleCategory(D, KOpenings);
         D.WaitFor(QStringLiteral("five openings"), [&] { return TitlesShown(D) == 5; });
         D.Shot(QStringLiteral("openings"));
     });
@@ -221,7 +206,7 @@ GUI_PHASE(TitlesPage)
     D.Run(QStringLiteral("a caption dragged onto the preview lies over the opening"), [&] {
         ExpectPreview(D, KCaptionInk, 150, false, QStringLiteral("no yellow letters before the drop"));
         const QRect preview = D.ControlRect(QStringLiteral("VyqProjectView"));
-        ChooseTitleCategory(D, KCaptions);
+        gui::ChooseTitleCategory(D, KCaptions);
         D.WaitFor(QStringLiteral("four captions"), [&] { return TitlesShown(D) == 4; });
         // The chosen caption's picture stands in the player's place until the drop.
         D.WaitGone(QStringLiteral("VyqProjectView"));

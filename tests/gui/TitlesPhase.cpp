@@ -181,17 +181,7 @@ GUI_PHASE(Titles)
         D.Settle(300);
         D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoZUZ")});
         D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
-        const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
-        constexpr int itemHeight = 32;
-        D.Display().Click(QPoint(list.left() + 60, list.top() + KCaptions * itemHeight + itemHeight / 2));
-        D.WaitFor(QStringLiteral("the captions chosen"), [&] {
-            return D.OnMain([] {
-                auto *box =
-                    dynamic_cast<TListBox *>(Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
-                return box != nullptr && box->ItemIndex() == KCaptions;
-            });
-        });
-        D.Settle(300);
+        gui::ChooseTitleCategory(D, KCaptions);
         D.Display().DoubleClick(gui::BrowserCellCentre(D, QStringLiteral("ImageEnTitles"), 1));
         ApplyTitleTexts(D);
         D.WaitFor(QStringLiteral("the title's tracks"), [&] { return TextState(D).Tracks >= 2; });

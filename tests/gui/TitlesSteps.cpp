@@ -1,7 +1,11 @@
 #include "TitlesSteps.h"
 
+#include "MainWindowSteps.h"
+
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/mainwindow/MainForm.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -76,6 +80,20 @@ void AddTextThroughTitlesPage(TGuiDriver &D)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    D.Settle(300);
+}
+
+void ChooseTitleCategory(TGuiDriver &D, int Row)
+{
+    const auto list = [] {
+        return dynamic_cast<TListBox *>(Main()->FindComponent(QStringLiteral("ListBoxTitleCtg")));
+    };
+    // The rows are as high as the column's layout makes them.
+    const int itemHeight = D.OnMain([&] { return list() != nullptr ? list()->ItemHeight() : 0; });
+    const QRect rect = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
+    D.Display().Click(QPoint(rect.left() + 60, rect.top() + Row * itemHeight + itemHeight / 2));
+    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row),
+              [&] { return D.OnMain([&] { return list() != nullptr && list()->ItemIndex() == Row; }); });
     D.Settle(300);
 }
 

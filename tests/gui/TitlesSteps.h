@@ -15,4 +15,7 @@ QPoint BrowserCellCentre(TGuiDriver &D, const QString &Browser, int Index);
 // the dialog that follows a new text (when it comes) is answered with its Apply button.
 void AddTextThroughTitlesPage(TGuiDriver &D);
 
+// A click on row Row of the title categories, waiting until the row is chosen.
+void ChooseTitleCategory(TGuiDriver &D, int Row);
+
 } // namespace gui
