@@ -97,18 +97,17 @@ void ApplyTitleTexts(TGuiDriver &D)
 void ChooseTitleCategory(TGuiDriver &D, int Row)
 {
     D.WaitShown(QStringLiteral("ListBoxTitleCtg"));
-    const QRect list = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
-    constexpr int itemHeight = 32;
-    D.Display().Click(QPoint(list.left() + 60, list.top() + Row * itemHeight + itemHeight / 2));
-    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row), [&] {
-        return D.OnMain([Row] {
-            TMainForm *f = Main();
-            auto *box = f == nullptr
-                            ? nullptr
+    const auto list = []() -> TListBox * {
+        TMainForm *f = Main();
+        return f == nullptr ? nullptr
                             : dynamic_cast<TListBox *>(f->FindComponent(QStringLiteral("ListBoxTitleCtg")));
-            return box != nullptr && box->ItemIndex() == Row;
-        });
-    });
+    };
+    // The rows are as high as the column's layout makes them.
+    const int itemHeight = D.OnMain([&] { return list() != nullptr ? list()->ItemHeight() : 0; });
+    const QRect rect = D.ControlRect(QStringLiteral("ListBoxTitleCtg"));
+    D.Display().Click(QPoint(rect.left() + 60, rect.top() + Row * itemHeight + itemHeight / 2));
+    D.WaitFor(QStringLiteral("category %1 chosen").arg(Row),
+              [&] { return D.OnMain([&] { return list() != nullptr && list()->ItemIndex() == Row; }); });
     D.Settle(300);
 }
 

@@ -584,6 +584,9 @@ public:
     void CopyTitles(TImageEnMView *Src, TImageEnMView *Dest, bool Realign,
                     const std::vector<int32_t> &Except);
     void ListBoxTitleCtgClick(TObject *Sender);
+    // Both category lists share the column's height with one item height; the column scrolls
+    // when they do not fit. Runs on the column's resize and after either list is refilled.
+    void PanelTitleCtgResize(TObject *Sender);
     // The chosen title queued onto the storyboard; a layer category's title over the video.
     void ImageEnTitlesDblClick(TObject *Sender);
     // The side button: the titles page shown.
@@ -1118,6 +1121,7 @@ private:
     // The column holding both category lists; the category icons, three entries per category
     // (text categories first), of which the first is drawn.
     TPanel *PanelTitleCtg = nullptr;
+    TScrollBox *ScrollBoxTitleCtg = nullptr;
     std::vector<QImage> Bitmap32ListCtgTitles;
     std::unique_ptr<TActionsNewCtgTitles> ActionsNewCtgTitles;
     int32_t FListTitleCtgIndexMouse = -1;

@@ -102,6 +102,7 @@ void TLayerOptionsPanel::ListCtgTextsInit()
         if (styleChosen < ListBoxCtgTextStyle->Count())
             ListBoxCtgTextStyle->SetItemIndex(styleChosen);
     }
+    PanelTitleCtgResize(PanelTitleCtg);
 }
 
 void TLayerOptionsPanel::ClearTextStylesCatalogue()

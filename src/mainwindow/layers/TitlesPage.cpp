@@ -6,13 +6,16 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/WindowPlacement.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
@@ -37,15 +40,22 @@ void TLayerOptionsPanel::WireTitlesPage()
     PanelTitleCtg->SetAlign(alLeft);
     PanelTitleCtg->SetWidth(ListBoxSimpleTextCtg->Width());
     PanelTitleCtg->SetColor(ListBoxSimpleTextCtg->Color());
-    ListBoxSimpleTextCtg->SetParent(PanelTitleCtg);
-    ListBoxSimpleTextCtg->SetAlign(alTop);
+    // The lists are placed by PanelTitleCtgResize: aligned children would not scroll.
+    ScrollBoxTitleCtg = new TScrollBox(&FForm);
+    ScrollBoxTitleCtg->SetName(QStringLiteral("ScrollBoxTitleCtg"));
+    ScrollBoxTitleCtg->SetParent(PanelTitleCtg);
+    ScrollBoxTitleCtg->SetAlign(alClient);
+    ScrollBoxTitleCtg->SetColor(ListBoxSimpleTextCtg->Color());
+    ScrollBoxTitleCtg->HorzScrollBar().SetVisible(false);
+    ListBoxSimpleTextCtg->SetParent(ScrollBoxTitleCtg);
+    ListBoxSimpleTextCtg->SetAlign(alNone);
     ListBoxTitleCtg = new TListBox(&FForm);
     ListBoxTitleCtg->SetName(QStringLiteral("ListBoxTitleCtg"));
-    ListBoxTitleCtg->SetParent(PanelTitleCtg);
-    ListBoxTitleCtg->SetAlign(alClient);
+    ListBoxTitleCtg->SetParent(ScrollBoxTitleCtg);
     ListBoxTitleCtg->SetStyle(lbOwnerDrawFixed);
     ListBoxTitleCtg->SetItemHeight(ListBoxSimpleTextCtg->ItemHeight());
     ListBoxTitleCtg->SetColor(ListBoxSimpleTextCtg->Color());
+    PanelTitleCtg->OnResize = [this](TObject *Sender) { PanelTitleCtgResize(Sender); };
     ListBoxTitleCtg->OnClick = [this](TObject *S) { ListBoxTitleCtgClick(S); };
     ListBoxSimpleTextCtg->OnClick = [this](TObject *) { ButtonsTitleClick(1); };
     ListBoxTitleCtg->OnDrawItem = [this](TWinControl *Control, int32_t Index, const TRect &Rect,
@@ -146,8 +156,35 @@ void TLayerOptionsPanel::ListCtgTitlesInit()
     for (const QString &line : c.Captions)
         if (!AssociateTitleCtgNames.contains(line))
             AssociateTitleCtgNames << line;
-    // The text categories stand at their full height over the title ones.
-    ListBoxSimpleTextCtg->SetHeight(ListBoxSimpleTextCtg->Count() * ListBoxSimpleTextCtg->ItemHeight() + 4);
+    PanelTitleCtgResize(PanelTitleCtg);
+}
+
+void TLayerOptionsPanel::PanelTitleCtgResize(TObject *)
+{
+    if (ScrollBoxTitleCtg == nullptr)
+        return;
+    TUpdateLock lock(FForm.Handle());
+    TListBox *texts = ListBoxSimpleTextCtg;
+    TListBox *titles = ListBoxTitleCtg;
+    // The page has no caption panels over the lists and no video link under them: they take no room.
+    const int32_t free =
+        PanelTitleCtg->Height() - texts->Margins().Bottom() - titles->Margins().Bottom() - 34;
+    const TTitleCategoryColumn c =
+        LayoutTitleCategoryColumn(free, texts->Count(), titles->Count(), double(ScreenScale),
+                                  texts->Margins().Top() + titles->Margins().Top());
+    for (TListBox *list : {texts, titles}) {
+        list->SetItemHeight(c.ItemHeight);
+        list->Margins().SetTop(c.Gap);
+    }
+    const int32_t titlesTop = c.Gap + c.TextListHeight + texts->Margins().Bottom() + c.Gap;
+    const bool scrolls = titlesTop + c.TitleListHeight > ScrollBoxTitleCtg->Height();
+    ScrollBoxTitleCtg->VertScrollBar().SetVisible(scrolls);
+    const int32_t width = ScrollBoxTitleCtg->ClientWidth() - (scrolls ? SystemVScrollWidth() : 0);
+    texts->SetBounds(texts->Margins().Left(), c.Gap,
+                     width - texts->Margins().Left() - texts->Margins().Right(), c.TextListHeight);
+    titles->SetBounds(titles->Margins().Left(), titlesTop,
+                      width - titles->Margins().Left() - titles->Margins().Right(), c.TitleListHeight);
+    ScrollBoxTitleCtg->UpdateScrollRange();
 }
 
 void TLayerOptionsPanel::LoadTitlesBrowser(TImageEnMView *View, int32_t Kind)

@@ -7,12 +7,15 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "src/foundation/WindowPlacement.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -27,6 +30,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <algorithm>
+#include <optional>
 
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
@@ -472,4 +476,127 @@ TEST_F(LayerPagesTest, ANewTitleWearsTheBadgeAtItsTopRight)
     };
     EXPECT_GT(changed(three), 20);
     EXPECT_EQ(changed(other), 0);
+}
+
+namespace
+{
+struct TCategoryColumn {
+    TPanel *Panel;
+    TScrollBox *Box;
+    TListBox *Texts;
+    TListBox *Titles;
+};
+
+TCategoryColumn CategoryColumn(TMainForm &F)
+{
+    return {FindNamed<TPanel>(F, "PanelTitleCtg"), FindNamed<TScrollBox>(F, "ScrollBoxTitleCtg"),
+            FindNamed<TListBox>(F, "ListBoxSimpleTextCtg"), FindNamed<TListBox>(F, "ListBoxTitleCtg")};
+}
+
+// The titles page shown on a main window Height pixels tall.
+void ShowTitlesAt(TMainForm &F, int32_t Height)
+{
+    if (!F.Visible()) {
+        F.Show();
+        QApplication::processEvents();
+    }
+    F.SetBounds(0, 0, 1400, Height);
+    F.SidePages()->SetVisible(true);
+    F.SidePages()->SetActivePage(FindNamed<TTabSheet>(F, "PageTitles"));
+    QApplication::processEvents();
+}
+} // namespace
+
+// Both lists take one item height from the column's height, are as high as their rows, stand one
+// gap apart inside the column, and the column scrolls when they do not fit.
+TEST_F(LayerPagesTest, TheCategoryListsShareTheColumnAndScrollWhenTooLong)
+{
+    TMainForm &f = Start();
+    ASSERT_FLOAT_EQ(ScreenScale, 1.0f);
+    const TCategoryColumn c = CategoryColumn(f);
+    ASSERT_GE(c.Texts->Count(), 2);
+    ASSERT_EQ(c.Titles->Count(), 7);
+    // Twenty text categories, read from another program folder.
+    TempDir program;
+    const QString root = program.path() + QLatin1Char('/');
+    QDir().mkpath(root + QStringLiteral("Data/TitleImageCtg"));
+    QByteArray names = "[english]\n";
+    for (int i = 0; i < 20; ++i)
+        names += "ctg" + QByteArray::number(i) + "=Category " + QByteArray::number(i) + "\n";
+    testsupport::WriteFileBytes(root + QStringLiteral("Data/TitleImageCtg/TextCtgNames.dat"), names);
+    const int32_t shipped = c.Texts->Count();
+    const auto fillTexts = [&](bool Many) {
+        std::optional<testsupport::TProgramFolderAt> at;
+        if (Many)
+            at.emplace(root);
+        f.LayerOptions().ListCtgTextsInit();
+        ASSERT_EQ(c.Texts->Count(), Many ? 20 : shipped);
+    };
+    struct Case {
+        const char *Name;
+        int32_t WindowHeight;
+        bool ManyTexts;
+        bool Scrolls;
+    };
+    const Case cases[] = {{"tall: the largest rows", 1000, false, false},
+                          {"shorter: smaller rows that still fit", 760, false, false},
+                          {"too many: the smallest rows and a scroll bar", 760, true, true},
+                          {"tall but still too many", 1000, true, true},
+                          {"the shipped ones again", 1000, false, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Name);
+        fillTexts(k.ManyTexts);
+        ShowTitlesAt(f, k.WindowHeight);
+        const int32_t item = c.Texts->ItemHeight();
+        EXPECT_EQ(c.Titles->ItemHeight(), item);
+        EXPECT_EQ(c.Texts->Height(), item * c.Texts->Count() + 10);
+        EXPECT_EQ(c.Titles->Height(), item * c.Titles->Count() + 10);
+        const int32_t gap = c.Texts->Margins().Top();
+        EXPECT_EQ(c.Titles->Margins().Top(), gap);
+        EXPECT_EQ(c.Texts->Top(), gap);
+        EXPECT_EQ(c.Titles->Top(), c.Texts->Top() + c.Texts->Height() + c.Texts->Margins().Bottom() + gap);
+        const int32_t bottom = c.Titles->Top() + c.Titles->Height();
+        TControlScrollBar &bar = c.Box->VertScrollBar();
+        EXPECT_EQ(bar.Visible(), k.Scrolls);
+        EXPECT_EQ(bottom > c.Box->Height(), k.Scrolls);
+        // Beside a scroll bar the lists narrow so that the bar hides no part of them.
+        const int32_t room = c.Box->Width() - (k.Scrolls ? SystemVScrollWidth() : 0);
+        EXPECT_EQ(c.Texts->Left() + c.Texts->Width() + c.Texts->Margins().Right(), room);
+        EXPECT_EQ(c.Titles->Width(), c.Texts->Width());
+        if (k.Scrolls) {
+            EXPECT_EQ(item, 23);
+            EXPECT_EQ(gap, 1);
+            // The last title category can be scrolled into view.
+            bar.SetPosition(bottom);
+            EXPECT_EQ(bar.Position(), bottom - c.Box->Height());
+            bar.SetPosition(0);
+        } else if (k.WindowHeight == 1000) {
+            EXPECT_EQ(item, 30);
+            EXPECT_EQ(gap, 7);
+        } else {
+            EXPECT_GT(item, 23);
+            EXPECT_LT(item, 30);
+        }
+    }
+}
+
+// Refilled from a folder with no categories, both lists keep the smallest rows and height.
+TEST_F(LayerPagesTest, EmptyCategoryListsKeepTheSmallestRowsAndHeight)
+{
+    TMainForm &f = Start();
+    const TCategoryColumn c = CategoryColumn(f);
+    ShowTitlesAt(f, 1000);
+    ASSERT_EQ(c.Texts->ItemHeight(), 30);
+    TempDir program;
+    testsupport::TProgramFolderAt at(program.path() + QLatin1Char('/'));
+    TLayerOptionsPanel &p = f.LayerOptions();
+    p.ListCtgTextsInit();
+    p.ListCtgTitlesInit();
+    ASSERT_EQ(c.Texts->Count(), 0);
+    ASSERT_EQ(c.Titles->Count(), 0);
+    for (TListBox *list : {c.Texts, c.Titles}) {
+        EXPECT_EQ(list->ItemHeight(), 23);
+        EXPECT_EQ(list->Height(), 25);
+    }
+    EXPECT_FALSE(c.Box->VertScrollBar().Visible());
 }
