@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+using testsupport::AddSlide;
 using testsupport::FindNamed;
 using testsupport::LayerPagesTest;
 using testsupport::PreviewPage;
@@ -35,19 +36,6 @@ void Activate(TMainForm &F, TVyqLayer *Layer)
 {
     F.LayerView()->View()->UnSelectLayer(false);
     F.LayerView()->View()->SelectLayer(Layer, false);
-}
-
-// A photo slide: paste needs storyboard items.
-void AddSlide(TMainForm &F)
-{
-    auto item = std::make_unique<TVideoItemPhoto>();
-    item->Duration = 5000;
-    TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
-    auto *frame = new TFrame(frames);
-    frame->SetDataPointer(item.get());
-    frame->SetDuration(5000);
-    frames->AddFrame(frame);
-    F.ProjectEditor()->List.push_back(std::move(item));
 }
 
 void Place(TVyqLayer *L, float X, float Y)

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <memory>
 
+using testsupport::AddSlide;
 using testsupport::Bottom;
 using testsupport::FillAnimationBrowsers;
 using testsupport::FindNamed;
@@ -37,18 +38,6 @@ namespace
 class LayerPageLayoutTest : public testsupport::LayerPagesTest
 {
 protected:
-    // A photo slide: the timeline selects layer tracks only beside slides.
-    static void AddSlide(TMainForm &F)
-    {
-        auto item = std::make_unique<TVideoItemPhoto>();
-        item->Duration = 5000;
-        TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
-        auto *frame = new TFrame(frames);
-        frame->SetDataPointer(item.get());
-        frame->SetDuration(5000);
-        frames->AddFrame(frame);
-        F.ProjectEditor()->List.push_back(std::move(item));
-    }
     static void OpenText(TMainForm &F, TVyqLayer *Layer, TImageButton *Tab)
     {
         Open(F, Layer);

@@ -15,6 +15,9 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -27,6 +30,7 @@
 #include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace testsupport
@@ -161,6 +165,19 @@ inline void AnswerColourDialog(const QColor &Colour, bool Accept)
             }
     });
     timer->start(10);
+}
+
+// A five-second photo slide: pastes and the layer rows' selection need storyboard items.
+inline void AddSlide(TMainForm &F)
+{
+    auto item = std::make_unique<TVideoItemPhoto>();
+    item->Duration = 5000;
+    TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
+    auto *frame = new TFrame(frames);
+    frame->SetDataPointer(item.get());
+    frame->SetDuration(5000);
+    frames->AddFrame(frame);
+    F.ProjectEditor()->List.push_back(std::move(item));
 }
 
 } // namespace testsupport

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+using testsupport::AddSlide;
 using testsupport::LayerPagesTest;
 
 TEST(TitlesHintPlaces, TheMarkersCoverTheSecondColumnWhenThreeFitElseTheFirst)
@@ -62,21 +63,6 @@ TEST(TitlesHintPlaces, TheTimelineSpotsFollowTheFirstClipAndTheRulers)
         EXPECT_EQ(s.Layers, c.Layers);
     }
 }
-
-namespace
-{
-void AddSlide(TMainForm &F)
-{
-    auto item = std::make_unique<TVideoItemPhoto>();
-    item->Duration = 5000;
-    TFrameList *frames = F.TimeLineControl()->Model()->FrameList();
-    auto *frame = new TFrame(frames);
-    frame->SetDataPointer(item.get());
-    frame->SetDuration(5000);
-    frames->AddFrame(frame);
-    F.ProjectEditor()->List.push_back(std::move(item));
-}
-} // namespace
 
 TEST_F(LayerPagesTest, TheTitlesPageArmsTheHintOfTheShownTypeOncePerRun)
 {
