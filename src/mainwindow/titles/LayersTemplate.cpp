@@ -337,11 +337,8 @@ bool TLayersTemplateStore::Store(TVyqProjectView &View, const TTimeLineModel &Ti
         Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
         return false;
     }
-    if (!mapped) {
-        Project.SetLayersData(EscapeTemplateText(raw));
-        Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
-        return true;
-    }
+    if (!mapped)
+        parts.clear();
     // The text escaped piece by piece (escaping goes character by character), so that each layer's
     // place is known in the stored text too.
     QString text;
@@ -358,6 +355,8 @@ bool TLayersTemplateStore::Store(TVyqProjectView &View, const TTimeLineModel &Ti
     text += EscapeTemplateText(raw.mid(done));
     Project.SetLayersData(text);
     Project.VyqParamsLayers = GetVYQParamsLayers(View, TimeLine);
+    if (!mapped)
+        return true;
     const QString &params = Project.VyqParamsLayers;
     int64_t number = 0;
     qsizetype from = 0;
