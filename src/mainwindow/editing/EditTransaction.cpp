@@ -4,6 +4,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -28,8 +29,23 @@ void RefreshCommands(THistoryVEManager &History)
 
 } // namespace
 
+TLayerPassHold::TLayerPassHold(THistoryHost *Host) : FHost(Host)
+{
+    if (FHost)
+        FHost->HoldLayerPasses(true);
+}
+
+void TLayerPassHold::Release()
+{
+    if (!FHost)
+        return;
+    THistoryHost *host = std::exchange(FHost, nullptr);
+    host->HoldLayerPasses(false);
+}
+
 TEditTransaction::TEditTransaction(THistoryVEManager *History, THistoryVERecordType Kind, TEditStep Step)
-    : FHistory(History), FExceptions(std::uncaught_exceptions())
+    : FHistory(History), FHold(History ? History->OwnerForm() : nullptr),
+      FExceptions(std::uncaught_exceptions())
 {
     if (!FHistory)
         return;
@@ -65,6 +81,7 @@ void TEditTransaction::Close(bool Keep)
         DropNewestRecord(*FHistory);
     FHistory->Unlock();
     RefreshCommands(*FHistory);
+    FHold.Release();
 }
 
 void RunAsOwnStep(THistoryVEManager *History, const std::function<void()> &Edit)

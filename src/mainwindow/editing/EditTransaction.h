@@ -1,13 +1,32 @@
 #pragma once
 // One undo step around an edit: the snapshot taken before it, the history locked while it runs (the
-// routines it calls record nothing of their own), and on every way out the history unlocked and the
-// Undo and Redo commands refreshed. An edit that changed nothing leaves no record behind, so Undo
-// never steps over a state that looks like the present one.
+// routines it calls record nothing of their own), the layer documents held from the preview's
+// visible-layer thread, and on every way out the history unlocked and the Undo and Redo commands
+// refreshed. An edit that changed nothing leaves no record behind, so Undo never steps over a state
+// that looks like the present one.
 #include <cstdint>
 #include <functional>
 
+class THistoryHost;
 class THistoryVEManager;
 enum THistoryVERecordType : uint8_t;
+
+// While it lives the preview's visible-layer thread keeps off the layer documents, so that an
+// edit, a restore or a template store or load never works on a layer the thread is reading or
+// setting. Without a host it does nothing.
+class TLayerPassHold
+{
+public:
+    explicit TLayerPassHold(THistoryHost *Host);
+    ~TLayerPassHold() { Release(); }
+    TLayerPassHold(const TLayerPassHold &) = delete;
+    TLayerPassHold &operator=(const TLayerPassHold &) = delete;
+    // Ends the hold before the end of the scope.
+    void Release();
+
+private:
+    THistoryHost *FHost;
+};
 
 // New: the edit is a step of its own. JoinLast: it continues the step before it and records nothing.
 enum class TEditStep : uint8_t { New, JoinLast };
@@ -34,6 +53,8 @@ private:
     void Close(bool Keep);
 
     THistoryVEManager *FHistory;
+    // Taken before the snapshot, which reads the layers too.
+    TLayerPassHold FHold;
     int FExceptions;
     bool FOpen = false;
     bool FRecorded = false;

@@ -5,6 +5,7 @@
 #include "platform/vcl/Thread.h"
 #include "src/foundation/AppLog.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryRestore.h"
 #include "src/project/FrameVolumeMap.h"
 #include "src/project/LayerSections.h"
@@ -445,6 +446,8 @@ void THistoryVEManager::EndWalk()
 bool THistoryVEManager::Undo()
 {
     Log(QStringLiteral("THistoryVEManager.Undo bgn"));
+    // The walk replaces the layer rows and the preview's layers.
+    const TLayerPassHold hold(FOwnerForm);
     if (FOwnerForm)
         FOwnerForm->PauseItemPreviews();
     bool Done = true;
@@ -538,6 +541,8 @@ bool THistoryVEManager::Undo()
 bool THistoryVEManager::Redo()
 {
     Log(QStringLiteral("THistoryVEManager.Redo bgn"));
+    // The walk replaces the layer rows and the preview's layers.
+    const TLayerPassHold hold(FOwnerForm);
     if (FOwnerForm)
         FOwnerForm->PauseItemPreviews();
     bool Done = true;

@@ -65,6 +65,9 @@ public:
     virtual void StopPlayers() {}
     // The visible layers at the present position, from scratch.
     virtual void RefreshVisibleLayers() {}
+    // Held, the preview's visible-layer thread keeps off the layer documents until the matching
+    // release (holds nest); TLayerPassHold pairs them.
+    virtual void HoldLayerPasses(bool) {}
     // Redraw of the current frame (one compositor tick).
     virtual void RefreshPreviewFrame() {}
     // The selected slide did not survive the restore: the main player context starts anew at 0.

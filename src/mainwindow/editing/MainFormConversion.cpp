@@ -8,6 +8,8 @@
 #include "src/graphics/VyqLayer.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/OldProjectConversion.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
@@ -20,6 +22,7 @@ void TMainForm::MoveVideoItemLayersToLayersData()
 {
     if (!IsOlderProject(*Editor))
         return;
+    const TLayerPassHold passes(FEditingHost.get());
     const std::lock_guard lock(LockTemplate);
     MoveClipLayersToMainDocument(
         *Editor, *VyqProjectView, [this](TVyqLayer *Layer, int64_t Begin, int64_t End) {
@@ -50,6 +53,7 @@ void TMainForm::MoveMusicToTimeLine()
 
 void TMainForm::LoadTemplate(const QString &CorrectPath)
 {
+    const TLayerPassHold passes(FEditingHost.get());
     const std::lock_guard lock(LockTemplate);
     TLayersTemplateTarget target;
     target.View = VyqProjectView;

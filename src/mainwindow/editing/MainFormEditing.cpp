@@ -112,6 +112,11 @@ void TMainFormEditingHost::DeleteLayerGraphics(TLayerTrack &Track)
     FForm.VYQUpdated();
 }
 
+void TMainFormEditingHost::HoldLayerPasses(bool Held)
+{
+    FForm.Preview().HoldLayerPasses(Held);
+}
+
 void TMainFormEditingHost::ShowMessage(const QString &Text, uint32_t Flags)
 {
     ShowMessageBoxStyled(Text, Flags, QString(), nullptr);

@@ -25,6 +25,7 @@ public:
     // The preview's layers made to match the restored layer rows.
     void LayersRestored(const QString &Params, bool Full) override;
     void DeleteLayerGraphics(TLayerTrack &Track) override;
+    void HoldLayerPasses(bool Held) override;
     void ShowMessage(const QString &Text, uint32_t Flags) override;
     void TimelineRestored() override;
     void AfterRestore(THistoryVERecordType Type) override;

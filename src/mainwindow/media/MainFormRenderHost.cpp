@@ -10,6 +10,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/media/VideoWizardLink.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -100,6 +102,7 @@ void TMainFormRenderHost::ReloadLayerTemplate()
 {
     try {
         {
+            const TLayerPassHold passes(&FForm.EditingHost());
             const std::lock_guard lock(FForm.TemplateLock());
             TLayersTemplateTarget target;
             target.View = FForm.LayerView();

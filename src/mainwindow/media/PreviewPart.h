@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TBassPlayer;
 class TBitmap32;
@@ -89,6 +90,11 @@ public:
     void SetLoadingHold(bool Value);
     // The visible-layer thread idles while held; answers whether it was held before.
     bool HoldLayerThread(bool Held);
+    // Between a hold and its release (main thread, nested in any depth) the visible-layer thread
+    // keeps off the layer documents: the outermost hold waits for a running cycle to end, serving
+    // the calls it makes to the main thread meanwhile; the last release lets it run again at once.
+    // Off the main thread nothing happens.
+    void HoldLayerPasses(bool Held);
     // The current frame is drawn again on the next tick.
     void InvalidateFrame();
     // The music and voice players are made again shortly (the audio output was reset).
@@ -108,8 +114,9 @@ public:
     bool PositionUpdatePending() const { return FUpdatePosition; }
     bool SourceUpdatePending() const { return FSource32Update; }
     void SetPositionUpdatePending(bool Value) { FUpdatePosition = Value; }
-    // The visible-layer passes: the time asked for, the last time passed, the interval that holds.
-    void RequestLayerTime(int64_t Ms) { FVyqUpdateVisibleLayerTime = Ms; }
+    // The visible-layer passes: the time asked for (the thread wakes for it), the last time passed,
+    // the interval that holds.
+    void RequestLayerTime(int64_t Ms);
     int64_t LayerTimeDone() const { return FVyqUpdateVisibleLayerTimeOld; }
     int64_t LayerQuietFrom() const { return FVyqPrevTime; }
     int64_t LayerQuietTo() const { return FVyqNextTime; }
@@ -260,6 +267,13 @@ private:
     };
     std::unique_ptr<TPreviewParts, TPreviewPartsDeleter> FPreviewParts;
     std::atomic<bool> FVyqUpdateVisibleLayerLock{false};
+    // Taken by the visible-layer thread for each cycle that reads the layer documents, and by the
+    // main thread's holds (HoldLayerPasses); recursive, as an edit may begin inside another's hold.
+    std::recursive_timed_mutex FLayerPassLock;
+    // One entry per open hold, whether it took the lock (a hold that timed out did not); main thread.
+    std::vector<bool> FLayerPassHolds;
+    // A hold is open or about to be: the thread starts no new cycle.
+    std::atomic<bool> FLayerPassesHeld{false};
     bool fVyqUpdating = false;
     bool FTmrLoadVideo = false;
     bool FTmrResize = false;

@@ -54,6 +54,8 @@ private:
 
 struct TPreviewPart::TPreviewParts {
     std::unique_ptr<TVyqUpdateVisibleLayerTherad> Thread;
+    // A pass the thread handed to the main thread has not run yet.
+    std::atomic<bool> PassHandedOver{false};
     TBitmap Source;
     TBitmap Destination;
     TBitmap Mask;

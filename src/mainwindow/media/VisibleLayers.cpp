@@ -164,6 +164,19 @@ void TVyqUpdateVisibleLayerTherad::Execute()
             const bool playing = FPreview.FFPlayers && FPreview.FFPlayers->Playing();
             if (playing && FPreview.fPlayerVideoLayers)
                 FPreview.fPlayerVideoLayers->UpdateStatePlayers(FPreview.FProgressPosition);
+            // The main thread holds the layer documents (an edit): the pass asked for meanwhile is
+            // made there, between its events, and the release wakes the thread for what is left.
+            std::unique_lock documents(FPreview.FLayerPassLock, std::defer_lock);
+            if (FPreview.FLayerPassesHeld || !documents.try_lock()) {
+                if (FPreview.FVyqUpdateVisibleLayerTime != FPreview.FVyqUpdateVisibleLayerTimeOld &&
+                    !FPreview.FPreviewParts->PassHandedOver.exchange(true))
+                    HandToMainThread(FPreview.FPlayerAlive, [&Preview = FPreview] {
+                        Preview.FPreviewParts->PassHandedOver = false;
+                        Preview.TimerVyqUpdateVisibleLayerTimer(nullptr);
+                    });
+                Sleep(playing);
+                continue;
+            }
             const int64_t wanted = FPreview.FVyqUpdateVisibleLayerTime;
             if (wanted != FPreview.FVyqUpdateVisibleLayerTimeOld) {
                 // Marked before the pass: a time asked for meanwhile gets a pass of its own.
@@ -172,6 +185,7 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                 FPreview.VyqUpdateVisibleLayer(wanted, prev, next, true);
                 FPreview.FVyqPrevTime = prev;
                 FPreview.FVyqNextTime = next;
+                documents.unlock();
                 std::this_thread::sleep_for(1ms);
             } else if (int32_t idle = 0;
                        !playing && UpdateCurrentLevel && EffectPreviewTag.compare_exchange_strong(idle, 1)) {
@@ -181,8 +195,10 @@ void TVyqUpdateVisibleLayerTherad::Execute()
                     ~TRelease() { Tag = 0; }
                 } release{EffectPreviewTag};
                 RefreshSelectedVideoLayer();
+                documents.unlock();
                 std::this_thread::sleep_for(1ms);
             } else {
+                documents.unlock();
                 Sleep(playing);
             }
             failing = false;
@@ -335,6 +351,52 @@ bool TPreviewPart::HoldLayerThread(bool Held)
     else
         thread.Resume_();
     return was;
+}
+
+void TPreviewPart::HoldLayerPasses(bool Held)
+{
+    using namespace std::chrono;
+    if (!OnPreviewMainThread())
+        return;
+    if (!Held) {
+        if (FLayerPassHolds.empty())
+            return;
+        if (FLayerPassHolds.back())
+            FLayerPassLock.unlock();
+        FLayerPassHolds.pop_back();
+        if (FLayerPassHolds.empty()) {
+            FLayerPassesHeld = false;
+            if (FPreviewParts && FPreviewParts->Thread)
+                FPreviewParts->Thread->Wake();
+        }
+        return;
+    }
+    // Entered first: a hold begun by a call served below counts as nested and waits as well.
+    FLayerPassHolds.push_back(false);
+    FLayerPassesHeld = true;
+    const auto giveUp = steady_clock::now() + 3s;
+    while (!FLayerPassLock.try_lock()) {
+        // The running cycle may wait in Synchronize for this thread.
+        try {
+            CheckSynchronize(2);
+        } catch (...) {
+            LogSwallowedException("HoldLayerPasses");
+        }
+        if (steady_clock::now() > giveUp) {
+            if (AppLog)
+                AppLog->LogW(
+                    QStringLiteral("HoldLayerPasses: the visible-layer thread did not end its cycle"));
+            return;
+        }
+    }
+    FLayerPassHolds.back() = true;
+}
+
+void TPreviewPart::RequestLayerTime(int64_t Ms)
+{
+    FVyqUpdateVisibleLayerTime = Ms;
+    if (FPreviewParts && FPreviewParts->Thread)
+        FPreviewParts->Thread->Wake();
 }
 
 void TPreviewPart::StopVisibleLayerThread()

@@ -12,6 +12,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/RowButtons.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/titles/LayersTemplate.h"
@@ -90,6 +92,8 @@ void TMainForm::MI_NewProjectClick(TObject *)
     Editor->SetAutoRatio(false);
     UpdateRatioMenus();
 
+    // The rows and the preview's layers are cleared and loaded anew.
+    const TLayerPassHold passes(FEditingHost.get());
     SetEnabled(false);
     try {
         Preview().Players()->PlayersStop(true);
@@ -125,6 +129,7 @@ void TMainForm::MI_NewProjectClick(TObject *)
 
 void TMainForm::LoadEmptyTemplate()
 {
+    const TLayerPassHold passes(FEditingHost.get());
     const std::lock_guard lock(LockTemplate);
     LoadVyqTemplateFromString(VyqProjectView, QString());
     const QString empty = ProgramFolder + QStringLiteral("Data/ClearTemplate.brtz");

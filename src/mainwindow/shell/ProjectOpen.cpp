@@ -15,6 +15,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/ClipTiming.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -166,6 +168,8 @@ void TMainForm::ProjectOpen(const QString &FileName)
         PreviewRefresher->Pause();
     Preview().SetLoadingHold(true);
     Preview().SetPositionTimerEnabled(false);
+    // The rows and the preview's layers are cleared and loaded anew.
+    const TLayerPassHold passes(FEditingHost.get());
 
     // Whatever happens while loading, the window comes back usable.
     struct TFinish {

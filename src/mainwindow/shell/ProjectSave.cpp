@@ -13,6 +13,8 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -114,6 +116,7 @@ void TMainForm::MenuItemFileSaveProjectAsClick(TObject *)
 
 QString TMainForm::SaveTemplate()
 {
+    const TLayerPassHold passes(FEditingHost.get());
     const std::lock_guard lock(LockTemplate);
     try {
         SaveTemplateToString();
