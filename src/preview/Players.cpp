@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace
 {
@@ -187,6 +188,21 @@ void TPlayers::SetMute(bool Value)
         auto I = C->Item();
         C->FPlayer()->SetMute(FMute || (I && I->AudioUnplugged));
     }
+}
+
+bool TPlayers::HoldsOlderItems() const
+{
+    const TItemList L = Items();
+    for (const auto &C : FContexts) {
+        const auto Opened = C->Item();
+        if (!Opened)
+            continue;
+        const auto It =
+            std::find_if(L.begin(), L.end(), [&](const TVideoItem *I) { return I->ID() == Opened->FID; });
+        if (It == L.end() || ItemOpenStamp(**It) != Opened->Stamp)
+            return true;
+    }
+    return false;
 }
 
 void TPlayers::SetDeinterlace(bool Value)

@@ -93,6 +93,9 @@ public:
     void RecreateScreen();
     // Installs the engine's handlers on every slot's players again.
     void SetDefProcEvents();
+    // A slot holds a clip opened before an edit changed its settings, or a clip no longer in the
+    // project.
+    bool HoldsOlderItems() const;
 
     // Seeking.
     void Seek(int64_t APTS, bool AWaitForSeekEnd, bool APrepareNextPlayer);

@@ -531,6 +531,8 @@ bool THistoryVEManager::Undo()
         throw;
     }
     EndWalk();
+    if (FOwnerForm)
+        FOwnerForm->ProjectEdited();
     Log(QStringLiteral("THistoryVEManager.Undo end"));
     return Done;
 }
@@ -564,6 +566,8 @@ bool THistoryVEManager::Redo()
         throw;
     }
     EndWalk();
+    if (FOwnerForm)
+        FOwnerForm->ProjectEdited();
     Log(QStringLiteral("THistoryVEManager.Redo end"));
     return Done;
 }

@@ -235,16 +235,16 @@ void TMainFormEditingHost::RatioRestored()
     FForm.UpdateRatioMenus();
 }
 
-void TMainFormEditingHost::ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &)
+void TMainFormEditingHost::ProjectEdited()
 {
-    if (FForm.PreviewHoldsOlderPicture(Item))
-        FReopenPreview = true;
+    if (FForm.PreviewHoldsOlderClips())
+        FForm.ReopenPreviewClips();
+    else
+        FForm.Preview().InvalidateFrame();
 }
 
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 {
-    if (std::exchange(FReopenPreview, false))
-        FForm.ReopenPreviewClips();
     FForm.ButtonsLinkInvalidate();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
