@@ -212,8 +212,7 @@ QByteArray ItemOpenStamp(const TVideoItem &Item)
     const auto Point = [&S](const TPoint &P) { S << P.X << P.Y; };
     const auto Rect = [&S](const TFloatRect &R) { S << R.Left << R.Top << R.Right << R.Bottom; };
     S << Item.TypeItem << qint64(Item.Duration) << Item.EffectsData << Item.EffectsQtData << Item.LayersData
-      << Item.Transition.Index << Item.Mute << Item.AudioUnplugged << Item.Volume << Item.GainVolume
-      << Item.BackgroundColor() << Item.UseBackgroundColor();
+      << Item.Transition.Index << Item.BackgroundColor() << Item.UseBackgroundColor();
     Point(Item.Size);
     Point(Item.OrigSize);
     const TCropInfo &C = Item.CropInfo;

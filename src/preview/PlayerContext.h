@@ -80,8 +80,9 @@ struct TContextItem {
     QByteArray Stamp;                                  // ItemOpenStamp of the item at open
 };
 
-// The item's settings an open reads, packed to compare: a slot whose stamp differs from its
-// item's present one shows the item as it was before an edit.
+// The settings of the item that make its pictures, packed to compare: a slot whose stamp differs
+// from its item's present one shows the item as it was before an edit. The sound settings are left
+// out: a volume step does not reopen the clip.
 QByteArray ItemOpenStamp(const TVideoItem &Item);
 
 struct TTransitionData {
