@@ -190,19 +190,24 @@ void TPlayers::SetMute(bool Value)
     }
 }
 
-bool TPlayers::HoldsOlderItems() const
+bool TPlayers::DropOlderItems()
 {
     const TItemList L = Items();
+    bool Main = false;
     for (const auto &C : FContexts) {
         const auto Opened = C->Item();
         if (!Opened)
             continue;
         const auto It =
             std::find_if(L.begin(), L.end(), [&](const TVideoItem *I) { return I->ID() == Opened->FID; });
-        if (It == L.end() || ItemOpenStamp(**It) != Opened->Stamp)
-            return true;
+        if (It != L.end() && ItemOpenStamp(**It) == Opened->Stamp)
+            continue;
+        if (C.get() == MainContext())
+            Main = true;
+        else
+            C->Stop(true);
     }
-    return false;
+    return Main;
 }
 
 void TPlayers::SetDeinterlace(bool Value)

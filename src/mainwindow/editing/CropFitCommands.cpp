@@ -184,10 +184,10 @@ void PlaceCroppedLayer(TVyqLayerPicture &Layer, const TVLCropInfo &Old, const TV
 
 } // namespace
 
-bool TMainForm::PreviewHoldsOlderClips() const
+bool TMainForm::DropOlderPreviewClips()
 {
-    const TPlayers *players = FPreview ? Preview().Players() : nullptr;
-    return players && players->HoldsOlderItems();
+    TPlayers *players = FPreview ? Preview().Players() : nullptr;
+    return players && players->DropOlderItems();
 }
 
 void TMainForm::ReopenPreviewClips()

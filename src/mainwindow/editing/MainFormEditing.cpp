@@ -237,7 +237,7 @@ void TMainFormEditingHost::RatioRestored()
 
 void TMainFormEditingHost::ProjectEdited()
 {
-    if (FForm.PreviewHoldsOlderClips())
+    if (FForm.DropOlderPreviewClips())
         FForm.ReopenPreviewClips();
     else
         FForm.Preview().InvalidateFrame();
