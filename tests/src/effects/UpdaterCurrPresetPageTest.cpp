@@ -200,14 +200,14 @@ int32_t Colours(const QImage &Thumbnail)
 } // namespace
 
 // The whole shipped catalogue, every category, drawn by the thumbnail thread from a clip's frame as
-// the effects pages give it: each thumbnail shows a picture, none is one flat colour.
+// the effects pages give it: opaque, or composed onto a cleared picture, which leaves its alpha at 0.
+// Each thumbnail shows a picture; none is one flat colour.
 TEST(PresetThumbnailThread, EveryShippedPresetDrawsAPicture)
 {
     testsupport::ProgramFolderScope folder;
     TVideoEffectsManager catalogue;
     catalogue.LoadPresetCategoryes();
     ASSERT_GT(catalogue.CategoryesList->Count(), 1);
-    TImageEnMView view{nullptr};
     QStringList files;
     for (int32_t c = 0; c < catalogue.CategoryesList->Count(); ++c) {
         TStringList list;
@@ -217,22 +217,33 @@ TEST(PresetThumbnailThread, EveryShippedPresetDrawsAPicture)
                 files << list.Strings(i);
     }
     ASSERT_GE(files.size(), 40);
-    for (const QString &file : files) {
-        const int32_t i = view.AppendImage(QImage(4, 4, QImage::Format_ARGB32));
-        view.SetImageFileName(i, file);
-        view.SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+
+    const std::unique_ptr<TBitmap32> opaque = PatternFrame(160, 90);
+    TBitmap32 composed;
+    composed.Assign(*opaque);
+    for (int32_t y = 0; y < composed.Height(); ++y)
+        for (int32_t x = 0; x < composed.Width(); ++x)
+            composed.SetPixel(x, y, composed.Pixel(x, y) & 0x00FFFFFFu);
+    for (const auto &[name, frame] : {std::pair{"opaque", opaque.get()}, std::pair{"composed", &composed}}) {
+        SCOPED_TRACE(name);
+        TImageEnMView view{nullptr};
+        for (const QString &file : files) {
+            const int32_t i = view.AppendImage(QImage(4, 4, QImage::Format_ARGB32));
+            view.SetImageFileName(i, file);
+            view.SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        }
+        TKeepingHost host;
+        TUpdaterCurrPresetPage thread(true, &view, &host);
+        thread.SetOriginalBitmap(*frame);
+        thread.SetCategoryStartName(host.PresetCategoryCaption());
+        thread.SetBackground(0xEEEEEE);
+        thread.Start();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!AllTags(view, TUpdaterCurrPresetPage::TagDone) && std::chrono::steady_clock::now() < end)
+            CheckSynchronize(20);
+        thread.Stop();
+        ASSERT_EQ(int32_t(host.Thumbnails.size()), int32_t(files.size()));
+        for (const auto &[index, thumbnail] : host.Thumbnails)
+            EXPECT_GT(Colours(thumbnail), 16) << files[index].toStdString();
     }
-    TKeepingHost host;
-    TUpdaterCurrPresetPage thread(true, &view, &host);
-    thread.SetOriginalBitmap(*PatternFrame(160, 90));
-    thread.SetCategoryStartName(host.PresetCategoryCaption());
-    thread.SetBackground(0xEEEEEE);
-    thread.Start();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!AllTags(view, TUpdaterCurrPresetPage::TagDone) && std::chrono::steady_clock::now() < end)
-        CheckSynchronize(20);
-    thread.Stop();
-    ASSERT_EQ(int32_t(host.Thumbnails.size()), int32_t(files.size()));
-    for (const auto &[index, thumbnail] : host.Thumbnails)
-        EXPECT_GT(Colours(thumbnail), 16) << files[index].toStdString();
 }
