@@ -115,7 +115,14 @@ TEST_F(TemplateTextPanelTest, TheFontBoxNamesTheFontTheTextIsDrawnIn)
             << F->ComboBoxFonts->Items().Strings(i).toStdString();
     const auto drawn = [](const QString &Font) { return QFontInfo(QFont(Font)).family(); };
     const auto named = [&] { return F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->ItemIndex()); };
-    const QString installed = F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->Items().Count() / 2);
+    // An installed family drawn under its own name, other than the one drawn for unknown fonts.
+    const QString fallback = drawn(QStringLiteral("No Such Family Anywhere"));
+    QString installed;
+    for (int32_t i = F->ComboBoxFonts->Items().Count() - 1; i >= 0 && installed.isEmpty(); --i)
+        if (const QString family = F->ComboBoxFonts->Items().Strings(i);
+            family != fallback && drawn(family) == family)
+            installed = family;
+    ASSERT_FALSE(installed.isEmpty());
     for (const QString &font : {installed, QStringLiteral("No Such Family Anywhere")}) {
         SCOPED_TRACE(font.toStdString());
         Text->Text()->SetFont(font);
