@@ -4,6 +4,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Thread.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
@@ -237,10 +238,13 @@ void TMainFormEditingHost::RatioRestored()
 
 void TMainFormEditingHost::ProjectEdited()
 {
-    if (FForm.DropOlderPreviewClips())
-        FForm.ReopenPreviewClips();
-    else
-        FForm.Preview().InvalidateFrame();
+    // The players belong to the main thread: at once there, queued from anywhere else.
+    TThread::Queue(nullptr, [this] {
+        if (FForm.DropOlderPreviewClips())
+            FForm.ReopenPreviewClips();
+        else
+            FForm.Preview().InvalidateFrame();
+    });
 }
 
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
