@@ -234,6 +234,12 @@ uint64_t TUpdaterCurrPresetPage::TakeSourceFrame()
     const std::lock_guard<std::mutex> lock(LockOriginalBitmap);
     if (WorkGeneration != FFrameGeneration) {
         WorkBitmap->Assign(*OriginalBitmap);
+        // The source is a frame of the video, which has no transparency; a picture composed onto a
+        // cleared one comes with its alpha left at 0, and the colour effects keep that alpha, so
+        // the thumbnail would show nothing of it.
+        TColor32 *p = WorkBitmap->Bits();
+        for (size_t i = 0, n = size_t(WorkBitmap->Width()) * size_t(WorkBitmap->Height()); i < n; ++i)
+            p[i] |= 0xFF000000u;
         WorkW = W;
         WorkH = H;
         WorkGeneration = FFrameGeneration;

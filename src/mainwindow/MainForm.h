@@ -810,8 +810,9 @@ public:
     void ItemStretchInFrameClick(TObject *Sender);
     // Fits or stretches, as the first selected video or photo clip does not show now.
     void SpeedButtonToolsStretchInFrameClick(TObject *Sender);
-    // A preview player holds Item opened with other picture settings (an undo or redo changed them).
-    bool PreviewHoldsOlderPicture(const TVideoItem &Item) const;
+    // The preview's players let go of clips whose settings an edit, undo or redo has changed since
+    // they were opened; true when the clip on show is one of them.
+    bool DropOlderPreviewClips();
     // The preview's clips opened again at the preview position, showing their settings as they are.
     void ReopenPreviewClips();
     // ---- Detach and restore of a clip's or video layer's sound (editing/AudioDetach.cpp) ----

@@ -27,6 +27,7 @@
 #include "src/timeline/VolumeMapControl.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QThread>
 #include <chrono>
@@ -94,6 +95,7 @@ std::unique_ptr<TOpenRequest> MakeOpenRequest(const TVideoItem &Item, const TTim
     auto R = std::make_unique<TOpenRequest>();
     TContextItem &C = R->Item;
     C.FID = Item.ID();
+    C.Stamp = ItemOpenStamp(Item);
     C.Kind = Item.TypeItem;
     C.FileName = (Item.TypeItem >= 1 && Item.TypeItem <= 4) ? ItemFileName(Item) : QString();
     C.Compose = ComposeItemOf(Item);
@@ -202,6 +204,46 @@ std::unique_ptr<TOpenRequest> MakeOpenRequest(const TVideoItem &Item, const TTim
 }
 
 } // namespace
+
+QByteArray ItemOpenStamp(const TVideoItem &Item)
+{
+    QByteArray Bytes;
+    QDataStream S(&Bytes, QIODevice::WriteOnly);
+    const auto Point = [&S](const TPoint &P) { S << P.X << P.Y; };
+    const auto Rect = [&S](const TFloatRect &R) { S << R.Left << R.Top << R.Right << R.Bottom; };
+    S << Item.TypeItem << qint64(Item.Duration) << Item.EffectsData << Item.EffectsQtData << Item.LayersData
+      << Item.Transition.Index << Item.BackgroundColor() << Item.UseBackgroundColor();
+    Point(Item.Size);
+    Point(Item.OrigSize);
+    const TCropInfo &C = Item.CropInfo;
+    S << C.FApply << C.AngleRotate << C.X << C.Y << C.W << C.H;
+    Point(C.SrcSize);
+    const TPositionInfo &P = Item.PositionInfo;
+    S << P.Tp << P.X << P.Y << P.Width << P.Height;
+    const TPanZoomInfo &Z = Item.PanZoomInfo;
+    S << Z.Apply << int32_t(Z.TpMotion) << qint64(Z.TimeBgn) << qint64(Z.Duration) << int32_t(Z.FilterMode);
+    Rect(Z.RectBgn);
+    Rect(Z.RectEnd);
+    const TBlurInfo &B = Item.BlurInfo;
+    S << B.UseBackgroundBlur << B.BlurRadius << B.BlurScale << B.BlurFlip << B.BlurTransparent;
+    Point(B.OutRatio);
+    const TUpdateVideo &U = Item.UpdateVideo;
+    S << U.Brightness << U.Contrast << U.Saturation << U.Hue << U.AutoLevels << U.AutoContrastAndSatur
+      << U.VideoStabFilter << U.SpeedVideo;
+    const TSharpnessFilter &Sh = U.SharpnessFilter;
+    S << int32_t(Sh.FilterType) << Sh.alpha << Sh.TypeCoreConvolution << Sh.Radius << Sh.Threshold
+      << Sh.Strength;
+    const TNoiseReductionFilter &N = U.NoiseReductionFilter;
+    S << int32_t(N.FilterType) << N.Radius << N.SpatialSigma << N.ColorSigma << N.MaxWindowSize;
+    const TCensors *Censors = Item.Censors();
+    S << (Censors && Censors->Active()) << (Censors ? Censors->Count() : 0);
+    S << ItemFileName(Item);
+    if (const auto *File = dynamic_cast<const TVideoItemFile *>(&Item)) {
+        S << qint64(File->CutBegin) << qint64(File->CutEnd);
+        Point(File->DARUserInfo);
+    }
+    return Bytes;
+}
 
 // ---- ring
 

@@ -8,6 +8,7 @@
 #include "src/compose/FrameCompose.h"
 #include "src/preview/PreviewTiming.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -76,7 +77,13 @@ struct TContextItem {
     double Speed = 1.0;
     bool HasAudio = false;
     std::shared_ptr<const TVolumeMapControl> Envelope; // may be null
+    QByteArray Stamp;                                  // ItemOpenStamp of the item at open
 };
+
+// The settings of the item that make its pictures, packed to compare: a slot whose stamp differs
+// from its item's present one shows the item as it was before an edit. The sound settings are left
+// out: a volume step does not reopen the clip.
+QByteArray ItemOpenStamp(const TVideoItem &Item);
 
 struct TTransitionData {
     int32_t TransitionIndex = -1;

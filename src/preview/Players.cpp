@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace
 {
@@ -187,6 +188,26 @@ void TPlayers::SetMute(bool Value)
         auto I = C->Item();
         C->FPlayer()->SetMute(FMute || (I && I->AudioUnplugged));
     }
+}
+
+bool TPlayers::DropOlderItems()
+{
+    const TItemList L = Items();
+    bool Main = false;
+    for (const auto &C : FContexts) {
+        const auto Opened = C->Item();
+        if (!Opened)
+            continue;
+        const auto It =
+            std::find_if(L.begin(), L.end(), [&](const TVideoItem *I) { return I->ID() == Opened->FID; });
+        if (It != L.end() && ItemOpenStamp(**It) == Opened->Stamp)
+            continue;
+        if (C.get() == MainContext())
+            Main = true;
+        else
+            C->Stop(true);
+    }
+    return Main;
 }
 
 void TPlayers::SetDeinterlace(bool Value)

@@ -93,6 +93,10 @@ public:
     void RecreateScreen();
     // Installs the engine's handlers on every slot's players again.
     void SetDefProcEvents();
+    // Slots that hold a clip opened before an edit changed its settings, or a clip no longer in the
+    // project, let it go (they open it again when it is needed); the main slot is only asked about:
+    // true when it is one of them, and its picture must be opened again where it shows.
+    bool DropOlderItems();
 
     // Seeking.
     void Seek(int64_t APTS, bool AWaitForSeekEnd, bool APrepareNextPlayer);

@@ -18,6 +18,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/UpdaterCurrPresetPage.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
@@ -236,8 +237,8 @@ void TFrameTitleTemplate::ListBoxPresetCategoryesListClick(TObject *)
                 const int32_t i = BrowserEffects->AppendImage(plain);
                 BrowserEffects->SetImageFileName(i, file);
                 BrowserEffects->SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
-                const QString base = BaseName(file);
-                BrowserEffects->SetImageBottomText(i, FHost != nullptr ? FHost->PresetCaption(base) : base);
+                BrowserEffects->SetImageBottomText(i, file == FNameNoEffects ? NoEffectsCaption()
+                                                                             : PresetCaption(file));
             }
             BrowserEffects->Deselect();
             AlignBrowserGrid(BrowserEffects);
@@ -246,6 +247,19 @@ void TFrameTitleTemplate::ListBoxPresetCategoryesListClick(TObject *)
     } catch (...) {
         LogSwallowedException("TFrameTitleTemplate.ListBoxPresetCategoryesListClick");
     }
+}
+
+QString TFrameTitleTemplate::NoEffectsCaption()
+{
+    // The no-effect item's file name is internal: the user reads this text in its place.
+    return ReadLangString(QStringLiteral("FrameTitleTemplate"), QStringLiteral("CAPTION_NO_EFFECTS"),
+                          QString::fromUtf16(u"Без эффектов"));
+}
+
+QString TFrameTitleTemplate::PresetCaption(const QString &File) const
+{
+    const QString base = BaseName(File);
+    return FHost != nullptr ? FHost->PresetCaption(base) : base;
 }
 
 void TFrameTitleTemplate::BrowserEffectsImageSelect(int32_t Index)

@@ -25,7 +25,9 @@
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/LayerPlacement.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,20 @@ namespace
 int32_t ContourScale(const TTrackBar &Bar)
 {
     return Bar.Max() * std::max<int32_t>(1, int32_t(Bar.Tag()));
+}
+
+// The installed families as the user names them: a family several foundries make comes with the
+// foundry in brackets ("C059 [UKWN]"), which no text layer names; each family is listed once.
+QStringList FontFamilies()
+{
+    QStringList families;
+    for (QString family : QFontDatabase::families()) {
+        if (const qsizetype at = family.lastIndexOf(QLatin1String(" [")); at > 0 && family.endsWith(u']'))
+            family.truncate(at);
+        if (!families.contains(family))
+            families << family;
+    }
+    return families;
 }
 
 } // namespace
@@ -81,7 +97,7 @@ void TFrameTitleTemplate::BuildTextPanel()
     ComboBoxFonts->SetParent(TabSheetTextOptions);
     ComboBoxFonts->SetStyle(csDropDownList);
     ComboBoxFonts->SetBounds(8, 96, 196, 26);
-    for (const QString &family : QFontDatabase::families())
+    for (const QString &family : FontFamilies())
         ComboBoxFonts->Items().Add(family);
     ComboBoxFonts->OnChange = [this](TObject *Sender) { MemoTextChange(Sender); };
     ButtonFontStyle1 = speed("ButtonFontStyle1", QStringLiteral("B"), 210, 1);
@@ -203,7 +219,12 @@ void TFrameTitleTemplate::SettingsTextToPanel()
             UpdateTextAlphaLabel();
             MemoText->SetText(text->Text()->Text());
             CheckBoxProp1->SetChecked(text->Prop());
-            ComboBoxFonts->SetItemIndex(std::max(0, ComboBoxFonts->Items().IndexOf(text->Text()->Font())));
+            // A font that is not installed is drawn in the family it falls back to: the box names that
+            // one, and nothing rather than another family when even that is not listed.
+            int32_t font = ComboBoxFonts->Items().IndexOf(text->Text()->Font());
+            if (font < 0)
+                font = ComboBoxFonts->Items().IndexOf(QFontInfo(QFont(text->Text()->Font())).family());
+            ComboBoxFonts->SetItemIndex(font);
             ButtonFontStyle1->SetDown(text->Text()->Style().Contains(fsBold));
             ButtonFontStyle2->SetDown(text->Text()->Style().Contains(fsItalic));
             ButtonFontAlign1->SetDown(text->Text()->HAlign() == tah_Left);

@@ -5,6 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -36,6 +37,7 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/graphics/VyqView.h"
+#include "src/project/layers/TemplateHelpers.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/templateeditor/TemplateEditorHost.h"
 #include "src/templateeditor/VisibleLayerWorker.h"
@@ -443,6 +445,11 @@ void TFrameTitleTemplate::FormShow()
                 ShowFailure(failure);
         } else {
             LoadVyqTemplateFromString(ProjectViewMenu, TemplateData);
+            // The title's pictures, its background too, live in its own folder, which may not be
+            // the one they were stored from: each missing one is taken from there, as the main
+            // preview takes it.
+            if (!PicturesFolder.isEmpty())
+                CorrectVyqPathLayers(ProjectViewMenu, IncludeTrailingPathDelimiter(PicturesFolder), false);
         }
         if (TypeItem >= 2)
             ProjectViewMenuSelectFirstLayer();

@@ -435,6 +435,9 @@ public:
     void AlignBrowserGrid(TImageEnMView *Browser);
     // The display name of an effect category row.
     QString CategoryName(int32_t Row) const;
+    // The texts under the effect thumbnails: the no-effect item's, and a preset file's display name.
+    static QString NoEffectsCaption();
+    QString PresetCaption(const QString &File) const;
 
     // Eyedroppers: while one of these is down, the next left click on the page takes the colour
     // of the page's own picture under it into the button's swatch and applies it; a click anywhere

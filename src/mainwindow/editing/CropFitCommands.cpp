@@ -184,19 +184,10 @@ void PlaceCroppedLayer(TVyqLayerPicture &Layer, const TVLCropInfo &Old, const TV
 
 } // namespace
 
-bool TMainForm::PreviewHoldsOlderPicture(const TVideoItem &Item) const
+bool TMainForm::DropOlderPreviewClips()
 {
     TPlayers *players = FPreview ? Preview().Players() : nullptr;
-    if (!players)
-        return false;
-    const TComposeItem now = ComposeItemOf(Item);
-    for (int32_t i = 0; i < 3; ++i) {
-        const TPlayerContext *context = players->GetPlayerContext(i);
-        const auto opened = context ? context->Item() : nullptr;
-        if (opened && opened->FID == Item.ID() && CropFit::PreviewPictureDiffers(opened->Compose, now))
-            return true;
-    }
-    return false;
+    return players && players->DropOlderItems();
 }
 
 void TMainForm::ReopenPreviewClips()
@@ -234,7 +225,6 @@ void TMainForm::ItemCropClick(TObject *)
         Ratio()->SetAutoRatio();
         AddCurSynchrToArray(true);
         Editor->FModified = true;
-        ReopenPreviewClips();
         return;
     }
     if (m.IsVideoLayersSelect() > 0) {

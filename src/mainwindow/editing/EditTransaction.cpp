@@ -82,6 +82,10 @@ void TEditTransaction::Close(bool Keep)
     FHistory->Unlock();
     RefreshCommands(*FHistory);
     FHold.Release();
+    // Told once, by the outermost edit, and not while an exception leaves it.
+    THistoryHost *Host = FHistory->OwnerForm();
+    if (Keep && Host && !FHistory->Locked() && std::uncaught_exceptions() <= FExceptions)
+        Host->ProjectEdited();
 }
 
 void RunAsOwnStep(THistoryVEManager *History, const std::function<void()> &Edit)

@@ -534,6 +534,8 @@ bool THistoryVEManager::Undo()
         throw;
     }
     EndWalk();
+    if (FOwnerForm)
+        FOwnerForm->ProjectEdited();
     Log(QStringLiteral("THistoryVEManager.Undo end"));
     return Done;
 }
@@ -569,6 +571,8 @@ bool THistoryVEManager::Redo()
         throw;
     }
     EndWalk();
+    if (FOwnerForm)
+        FOwnerForm->ProjectEdited();
     Log(QStringLiteral("THistoryVEManager.Redo end"));
     return Done;
 }

@@ -88,6 +88,8 @@ public:
     virtual void TimelineRestored() {}
     // Closing steps of every restore (player effects, envelopes, timeline layout, tool buttons).
     virtual void AfterRestore(THistoryVERecordType) {}
+    // An edit was kept, or an undo or redo step was restored: the preview shows the project as it is.
+    virtual void ProjectEdited() {}
     // The layer view's parameters text, when the window has one.
     virtual bool GetVYQParamsLayers(QString &) { return false; }
     // A message box (flags as a message box takes them).

@@ -4,6 +4,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Thread.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/foundation/MessageBox.h"
@@ -240,16 +241,19 @@ void TMainFormEditingHost::RatioRestored()
     FForm.UpdateRatioMenus();
 }
 
-void TMainFormEditingHost::ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &)
+void TMainFormEditingHost::ProjectEdited()
 {
-    if (FForm.PreviewHoldsOlderPicture(Item))
-        FReopenPreview = true;
+    // The players belong to the main thread: at once there, queued from anywhere else.
+    TThread::Queue(nullptr, [this] {
+        if (FForm.DropOlderPreviewClips())
+            FForm.ReopenPreviewClips();
+        else
+            FForm.Preview().InvalidateFrame();
+    });
 }
 
 void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
 {
-    if (std::exchange(FReopenPreview, false))
-        FForm.ReopenPreviewClips();
     FForm.ButtonsLinkInvalidate();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();

@@ -50,8 +50,8 @@ public:
     void SpeedButtonsToolsTestEnable() override;
     void UsageEvent(const QString &Name, const QStringList &Values) override;
     void CutVideoLayersToInterval(int64_t Start, int64_t End) override;
-    // A restored clip that a preview player holds with other picture settings has it opened again.
-    void ItemRestoredInPreview(TVideoItem &Item, const std::vector<TVideoFilterCommand> &Filters) override;
+    // A clip that a preview player holds with other settings is opened again; the frame is redrawn.
+    void ProjectEdited() override;
     // The storyboard, the preview's view, the refresher's sizes and the menus follow the ratio.
     void RatioRestored() override;
 
@@ -71,7 +71,6 @@ public:
 
 private:
     TMainForm &FForm;
-    bool FReopenPreview = false;
 };
 
 // While it lives, the preview canvas changes its active layers without its change handler: for the

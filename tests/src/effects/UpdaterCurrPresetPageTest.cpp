@@ -1,14 +1,20 @@
 #include "src/effects/UpdaterCurrPresetPage.h"
 
 #include "EffectTestSupport.h"
+#include "common/ProgramFolderScope.h"
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/StringList.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/TextureEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ProgramConsts.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSet>
 
 #include <chrono>
 #include <functional>
@@ -161,4 +167,83 @@ TEST(PresetThumbnailThread, EmptyBrowserPausesAndDestroyJoins)
     ASSERT_TRUE(PumpUntil([&] { return t->ExecutePaused(); }));
     EXPECT_EQ(host.StoreCount, 0);
     t.reset(); // joins without hanging
+}
+
+namespace
+{
+
+// Keeps every thumbnail whole.
+class TKeepingHost : public IPresetThumbnailHost
+{
+public:
+    QString PresetCategoryCaption() override { return QStringLiteral("All"); }
+    void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override
+    {
+        Thumbnails[Index] = Thumbnail.Image().copy();
+    }
+    int32_t PresetFrameIndex() override { return 0; }
+    std::map<int32_t, QImage> Thumbnails;
+};
+
+// How many colours the thumbnail shows, its fully transparent pixels counted as one.
+int32_t Colours(const QImage &Thumbnail)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < Thumbnail.height(); ++y)
+        for (int x = 0; x < Thumbnail.width(); ++x) {
+            const QRgb c = Thumbnail.pixel(x, y);
+            seen.insert(qAlpha(c) == 0 ? 0 : c);
+        }
+    return int32_t(seen.size());
+}
+
+} // namespace
+
+// The whole shipped catalogue, every category, drawn by the thumbnail thread from a clip's frame as
+// the effects pages give it: opaque, or composed onto a cleared picture, which leaves its alpha at 0.
+// Each thumbnail shows a picture; none is one flat colour.
+TEST(PresetThumbnailThread, EveryShippedPresetDrawsAPicture)
+{
+    testsupport::ProgramFolderScope folder;
+    TVideoEffectsManager catalogue;
+    catalogue.LoadPresetCategoryes();
+    ASSERT_GT(catalogue.CategoryesList->Count(), 1);
+    QStringList files;
+    for (int32_t c = 0; c < catalogue.CategoryesList->Count(); ++c) {
+        TStringList list;
+        catalogue.LoadPresetListByIdx(c, list);
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (QFileInfo::exists(list.Strings(i)) && !files.contains(list.Strings(i)))
+                files << list.Strings(i);
+    }
+    ASSERT_GE(files.size(), 40);
+
+    const std::unique_ptr<TBitmap32> opaque = PatternFrame(160, 90);
+    TBitmap32 composed;
+    composed.Assign(*opaque);
+    for (int32_t y = 0; y < composed.Height(); ++y)
+        for (int32_t x = 0; x < composed.Width(); ++x)
+            composed.SetPixel(x, y, composed.Pixel(x, y) & 0x00FFFFFFu);
+    for (const auto &[name, frame] : {std::pair{"opaque", opaque.get()}, std::pair{"composed", &composed}}) {
+        SCOPED_TRACE(name);
+        TImageEnMView view{nullptr};
+        for (const QString &file : files) {
+            const int32_t i = view.AppendImage(QImage(4, 4, QImage::Format_ARGB32));
+            view.SetImageFileName(i, file);
+            view.SetImageTag(i, TUpdaterCurrPresetPage::TagToDraw);
+        }
+        TKeepingHost host;
+        TUpdaterCurrPresetPage thread(true, &view, &host);
+        thread.SetOriginalBitmap(*frame);
+        thread.SetCategoryStartName(host.PresetCategoryCaption());
+        thread.SetBackground(0xEEEEEE);
+        thread.Start();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!AllTags(view, TUpdaterCurrPresetPage::TagDone) && std::chrono::steady_clock::now() < end)
+            CheckSynchronize(20);
+        thread.Stop();
+        ASSERT_EQ(int32_t(host.Thumbnails.size()), int32_t(files.size()));
+        for (const auto &[index, thumbnail] : host.Thumbnails)
+            EXPECT_GT(Colours(thumbnail), 16) << files[index].toStdString();
+    }
 }

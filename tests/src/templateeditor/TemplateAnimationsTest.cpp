@@ -1,9 +1,11 @@
 // The animation controls of the editor's tabs: the times typed against the layer's span, the
 // boxes that follow the chosen animation, and the switch that plays animations in the editor.
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqLayer.h"
@@ -15,6 +17,7 @@
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/AnimationTimes.h"
 #include "src/templateeditor/FrameTitleTemplate.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,47 @@ protected:
     std::unique_ptr<TApplication> FApplication;
     std::unique_ptr<TFrameTitleTemplate> F;
 };
+
+// The animation boxes of every kind list the animations by their names, built in and in English:
+// 15 ways in for text (the typewriter is for text only), 14 for pictures and shapes, 11 ways out.
+TEST_F(TemplateAnimationsTest, TheAnimationBoxesListTheAnimationsByName)
+{
+    const int32_t language = LanguageIndex;
+    testsupport::ProgramFolderScope folder;
+    LoadLanguageFile(LANG_ENGLISH);
+    ASSERT_TRUE(LangIni) << "no English file in " << ProgramFolder.toStdString();
+    TFrameTitleTemplate english(nullptr, nullptr);
+    LangIni.reset();
+    LangFileName.clear();
+    LanguageIndex = language;
+    struct TCase {
+        TEditLayerKind Kind;
+        int32_t In;
+    };
+    for (const TCase c : {TCase{TEditLayerKind::Text, 15}, TCase{TEditLayerKind::Picture, 14},
+                          TCase{TEditLayerKind::Shape, 14}}) {
+        for (TFrameTitleTemplate *f : {F.get(), &english}) {
+            const TEditorAnimControls &a = c.Kind == TEditLayerKind::Text      ? f->TextAnim
+                                           : c.Kind == TEditLayerKind::Picture ? f->ImageAnim
+                                                                               : f->ShapeAnim;
+            ASSERT_EQ(a.AnimationIn->Items().Count(), c.In);
+            ASSERT_EQ(a.AnimationOut->Items().Count(), 11);
+            for (TComboBox *box : {a.AnimationIn, a.AnimationOut})
+                for (int32_t i = 0; i < box->Items().Count(); ++i) {
+                    const QString name = box->Items().Strings(i).trimmed();
+                    bool number = false;
+                    name.toInt(&number);
+                    EXPECT_TRUE(!name.isEmpty() && !number) << i << ": " << name.toStdString();
+                }
+        }
+        const TEditorAnimControls &a = c.Kind == TEditLayerKind::Text      ? english.TextAnim
+                                       : c.Kind == TEditLayerKind::Picture ? english.ImageAnim
+                                                                           : english.ShapeAnim;
+        EXPECT_EQ(a.AnimationIn->Items().Strings(0), QStringLiteral("No animation"));
+        EXPECT_EQ(a.AnimationIn->Items().Strings(1), QStringLiteral("Fade in"));
+        EXPECT_EQ(a.AnimationOut->Items().Strings(1), QStringLiteral("Fade out"));
+    }
+}
 
 TEST_F(TemplateAnimationsTest, ATypedInTimeShortensTheOutTimeToTheSpan)
 {

@@ -1,6 +1,7 @@
 // The text styles and the effect of the editor: styles applied by click, double click and drag
 // from their browser; a preset chosen for the whole title, the categories stepped through and the
 // strength set.
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
@@ -8,6 +9,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqEffect.h"
@@ -29,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -310,6 +313,44 @@ TEST_F(TemplateEffectsTest, LeavingTheTabKeepsTheEffectForTheTemplate)
     EXPECT_EQ(F->ListBoxPresetCategoryesList->ItemIndex(), 1);
     EXPECT_EQ(F->BrowserEffects->SelectedImage(), 1);
     EXPECT_EQ(F->PosBarPresetVal->Position(), 60);
+}
+
+// The no-effect item is captioned with the user's text, not with its internal file name, in the
+// built-in language and in English.
+TEST_F(TemplateEffectsTest, TheNoEffectItemShowsTheUsersText)
+{
+    F->PresetCategoryItemClick(1);
+    ASSERT_GE(F->BrowserEffects->ImageCount(), 2);
+    EXPECT_EQ(F->BrowserEffects->ImageBottomText(0), QString::fromUtf16(u"Без эффектов"));
+    EXPECT_EQ(F->BrowserEffects->ImageBottomText(1),
+              QFileInfo(F->BrowserEffects->ImageFileName(1)).completeBaseName());
+
+    const int32_t language = LanguageIndex;
+    LoadLanguageFile(LANG_ENGLISH);
+    ASSERT_TRUE(LangIni) << "no English file in " << ProgramFolder.toStdString();
+    F->FOldLoadIDx = -1;
+    F->PresetCategoryItemClick(1);
+    const QString english = F->BrowserEffects->ImageBottomText(0);
+    LangIni.reset();
+    LangFileName.clear();
+    LanguageIndex = language;
+    EXPECT_EQ(english, QStringLiteral("No effect"));
+}
+
+// The effect preview shows the whole title: its background under the layers.
+TEST_F(TemplateEffectsTest, TheEffectPreviewKeepsTheTitlesBackground)
+{
+    const TColor32 background = Color32(200, 30, 40);
+    Page()->Fill()->SetMode(fm_Solid);
+    Page()->Fill()->SetSolid(background);
+    F->PageControlEditor->SetActivePage(F->TabSheetBackground);
+    F->PageControlEditorChange(F->PageControlEditor);
+    F->PageControlEditor->SetActivePage(F->PageEffects);
+    F->PageControlEditorChange(F->PageControlEditor);
+    const TBitmap32 &shown = F->EffectPreviewPicture();
+    ASSERT_FALSE(shown.Empty());
+    for (const TPoint at : {TPoint{1, 1}, TPoint{shown.Width() - 2, shown.Height() - 2}})
+        EXPECT_EQ(shown.Pixel(at.X, at.Y) | 0xFF000000u, background) << at.X << "," << at.Y;
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include "src/templateeditor/LayerPlacement.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,6 +104,34 @@ TEST_F(TemplateTextPanelTest, TheOptionsGoToTheLayerAndComeBack)
     EXPECT_TRUE(F->ButtonFontAlign3->Down());
     EXPECT_FALSE(F->ButtonFontAlign2->Down());
     EXPECT_EQ(F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->ItemIndex()), font);
+}
+
+// The font box names the family the text is drawn in: installed families by their own names, and
+// for a font that is not installed the family drawn in its place, which typing keeps.
+TEST_F(TemplateTextPanelTest, TheFontBoxNamesTheFontTheTextIsDrawnIn)
+{
+    for (int32_t i = 0; i < F->ComboBoxFonts->Items().Count(); ++i)
+        EXPECT_FALSE(F->ComboBoxFonts->Items().Strings(i).contains(u'['))
+            << F->ComboBoxFonts->Items().Strings(i).toStdString();
+    const auto drawn = [](const QString &Font) { return QFontInfo(QFont(Font)).family(); };
+    const auto named = [&] { return F->ComboBoxFonts->Items().Strings(F->ComboBoxFonts->ItemIndex()); };
+    // An installed family drawn under its own name, other than the one drawn for unknown fonts.
+    const QString fallback = drawn(QStringLiteral("No Such Family Anywhere"));
+    QString installed;
+    for (int32_t i = F->ComboBoxFonts->Items().Count() - 1; i >= 0 && installed.isEmpty(); --i)
+        if (const QString family = F->ComboBoxFonts->Items().Strings(i);
+            family != fallback && drawn(family) == family)
+            installed = family;
+    ASSERT_FALSE(installed.isEmpty());
+    for (const QString &font : {installed, QStringLiteral("No Such Family Anywhere")}) {
+        SCOPED_TRACE(font.toStdString());
+        Text->Text()->SetFont(font);
+        F->SettingsTextToPanel();
+        ASSERT_GE(F->ComboBoxFonts->ItemIndex(), 0);
+        EXPECT_EQ(named(), drawn(font));
+        F->MemoText->SetText(QStringLiteral("Typed"));
+        EXPECT_EQ(drawn(Text->Text()->Font()), named());
+    }
 }
 
 TEST_F(TemplateTextPanelTest, AnAbsoluteContourBecomesAShareOfTheTextHeight)

@@ -347,6 +347,38 @@ TEST_F(TemplateWizardTest, TheBackgroundIsAColourOrAPictureCopiedUnderAFreeName)
     EXPECT_EQ(QImage(titleFolder + QStringLiteral("/bg_1.png")).pixelColor(0, 0), QColor(Qt::red));
 }
 
+// A title opened again in a later session: its pictures are in the title's folder of this session,
+// not where they were stored from. The editor finds its background there, as the main preview does.
+TEST_F(TemplateWizardTest, AnOpenedTitleShowsItsBackgroundPictureFromItsOwnFolder)
+{
+    const QString stored = FDir.file(QStringLiteral("stored"));
+    const QString folder = FDir.file(QStringLiteral("title"));
+    ASSERT_TRUE(QDir().mkpath(stored));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(stored + QStringLiteral("/bg.png")));
+    QString text;
+    {
+        TFrameTitleTemplate f(nullptr, nullptr);
+        f.SetDuration(3000);
+        f.LoadVyqTemplateFromString(f.ProjectViewMenu, QString());
+        f.ButtonBgSelectPictureClick(stored + QStringLiteral("/bg.png"));
+        ASSERT_TRUE(f.SaveVyqTemplateToString(f.ProjectViewMenu, text, false));
+    }
+    ASSERT_TRUE(QFile::rename(stored + QStringLiteral("/bg.png"), folder + QStringLiteral("/bg.png")));
+
+    TFrameTitleTemplate f(nullptr, nullptr);
+    f.SetDuration(3000);
+    f.TypeItem = 2;
+    f.TemplateData = text;
+    f.PicturesFolder = folder;
+    f.FormShow();
+    TBitmap32 picture;
+    ASSERT_TRUE(f.SaveAsImage(f.ProjectViewMenu->View(), FirstPage(f), picture));
+    EXPECT_EQ(picture.Pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(TemplateWizardTest, ATitleMadeFromATemplateFileTakesLayers)
 {
     const QString file = FDir.file(QStringLiteral("blank.brtz"));
