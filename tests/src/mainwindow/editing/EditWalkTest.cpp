@@ -71,6 +71,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -239,6 +240,29 @@ std::string TransitionKey(TTimeLineModel &M, int32_t Index)
     const TFrame *slide = M.FrameList()->GetFrame(Index);
     return slide && slide->DataPointer() ? "transition " + std::to_string(slide->DataPointer()->ID())
                                          : std::string();
+}
+
+// Clips Indices, as an edit's own besides the selection.
+std::function<TTargets()> ClipsAt(TTimeLineModel &M, std::vector<int32_t> Indices)
+{
+    return [&M, Indices] {
+        TTargets targets;
+        for (const int32_t i : Indices)
+            targets.insert(ClipKey(M, i));
+        return targets;
+    };
+}
+
+// The transitions after clips Indices; every transition without any.
+std::function<TTargets()> TransitionsAt(TTimeLineModel &M, std::vector<int32_t> Indices = {})
+{
+    return [&M, Indices] {
+        TTargets targets;
+        for (int32_t i = 0; i < M.FrameList()->Count(); ++i)
+            if (Indices.empty() || std::find(Indices.begin(), Indices.end(), i) != Indices.end())
+                targets.insert(TransitionKey(M, i));
+        return targets;
+    };
 }
 
 // By default an edit's own items are what is selected: a clip with the transitions on both sides,
@@ -506,27 +530,31 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                  item->CropInfo.H = 36;
              });
              return true;
-         }},
+         },
+         ClipsAt(m, {0})},
         {"Transitions page, a double click", [] {},
          [&] {
              return GiveTransitionToClips(*f.ProjectEditor(), f.History(), {0, 1}, 60);
-         }},
+         },
+         TransitionsAt(m, {0, 1})},
         {"Transitions page, to all clips", [] {},
-         [&] { return GiveTransitionToAllClips(*f.ProjectEditor(), f.History(), 1001); }},
+         [&] { return GiveTransitionToAllClips(*f.ProjectEditor(), f.History(), 1001); }, TransitionsAt(m)},
         {"Transitions page, at random", [] {},
          [&] {
              std::mt19937 rng(1);
              return GiveRandomTransitions(*f.ProjectEditor(), f.History(), {61, 62}, rng);
-         }},
+         },
+         TransitionsAt(m)},
         {"Transitions page, a drop on the last clip", [] {},
-         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), 2, 7); }},
+         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), 2, 7); }, TransitionsAt(m, {2})},
         {"Effects page, a preset", [] {},
          [&] {
              return ApplyPresetToClip(*f.ProjectEditor(), f.History(), 1,
                                       ProgramFolder + "Data/Presets/01_Retro/old_film.eff", 1, 0);
-         }},
+         },
+         ClipsAt(m, {1})},
         {"Effects page, strength 40", [] {},
-         [&] { return SetClipEffectsStrength(*f.ProjectEditor(), f.History(), 0, 40); }},
+         [&] { return SetClipEffectsStrength(*f.ProjectEditor(), f.History(), 0, 40); }, ClipsAt(m, {0})},
         {"Effects page, one drag of the strength bar",
          [&] {
              m.SelectFrame(0, false, false);
