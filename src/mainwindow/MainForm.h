@@ -1202,7 +1202,6 @@ private:
     bool CreateVideoProjectEmpty();
     void BackupBeforeExport();
     void StopPlayersForExport();
-    void CapTransitionsForExport();
     // Runs the wizard in Mode; its modal result.
     int32_t ShowCreateVideoDialog(int32_t Mode);
     // The older create-video dialog's source reads the window's state.

@@ -23,7 +23,8 @@ bool IsFrameEffect(const TImageEffect &E)
 
 // Runs Change on the clip's stack and stores it as one step.
 template <class F>
-bool EditClipStack(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip, F &&Change)
+bool EditClipStack(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip, F &&Change,
+                   TEditStep Step = TEditStep::New)
 {
     TFrame *slide = SlideAt(Editor, Clip);
     if (!slide || !slide->DataPointer())
@@ -31,7 +32,7 @@ bool EditClipStack(TProjectVideoEditor &Editor, THistoryVEManager *History, int3
     TVideoEffectsManager stack;
     LoadClipEffects(Editor, Clip, stack);
     Change(stack);
-    return StoreClipEffects(Editor, History, Clip, stack);
+    return StoreClipEffects(Editor, History, Clip, stack, Step);
 }
 
 } // namespace
@@ -67,7 +68,7 @@ void LoadClipEffects(const TProjectVideoEditor &Editor, int32_t Clip, TVideoEffe
 }
 
 bool StoreClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip,
-                      TVideoEffectsManager &Stack)
+                      TVideoEffectsManager &Stack, TEditStep Step)
 {
     TFrame *slide = SlideAt(Editor, Clip);
     if (!slide || !slide->DataPointer())
@@ -75,7 +76,7 @@ bool StoreClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, i
     TVideoItem &item = *slide->DataPointer();
     const QString text = Stack.SaveToString();
     const bool changed = text != item.EffectsData;
-    TEditTransaction edit(History, thssrtStandard);
+    TEditTransaction edit(History, thssrtStandard, Step);
     item.EffectsData = text;
     const TEffectMarks marks = EffectMarksOf(Stack);
     slide->SetEffectIconVisible(marks.Effect);
@@ -99,10 +100,10 @@ bool ApplyPresetToClip(TProjectVideoEditor &Editor, THistoryVEManager *History, 
 }
 
 bool SetClipEffectsStrength(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip,
-                            int32_t Strength)
+                            int32_t Strength, TEditStep Step)
 {
-    return EditClipStack(Editor, History, Clip,
-                         [&](TVideoEffectsManager &stack) { stack.SetAlpha(Strength); });
+    return EditClipStack(
+        Editor, History, Clip, [&](TVideoEffectsManager &stack) { stack.SetAlpha(Strength); }, Step);
 }
 
 bool ClearClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip)

@@ -24,6 +24,7 @@
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSlider>
 #include <QStyle>
 
 #include <algorithm>
@@ -180,6 +182,12 @@ void TEffectsPage::CreateComponents()
     };
     BrowserImages->OnDblClick = [this](TObject *Sender) { BrowserImagesDblClick(Sender); };
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
+    if (auto *slider = qobject_cast<QSlider *>(PosBarPresetVal->Widget())) {
+        FStrengthBarWatch = std::make_unique<QObject>();
+        const auto endDrag = [this] { FStrengthDrag = {}; };
+        QObject::connect(slider, &QSlider::sliderPressed, FStrengthBarWatch.get(), endDrag);
+        QObject::connect(slider, &QSlider::sliderReleased, FStrengthBarWatch.get(), endDrag);
+    }
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
     SpeedButtonEffectPreview->OnClick = [this](TObject *Sender) { SpeedButtonEffectPreviewClick(Sender); };
     BrowserImages->OnImageDraw2 = [this](TObject *, int32_t Idx, int32_t, int32_t, const TRect &ImageRect,
@@ -578,8 +586,19 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
     LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
     if (FFilling)
         return;
-    AfterEdit(SetClipEffectsStrength(*FForm.ProjectEditor(), FForm.History(),
-                                     FForm.TimeLineModel()->FrameIndex(), PosBarPresetVal->Position()));
+    // One drag is one undo step: its later writes join the step its first write took, while that
+    // step is still the newest.
+    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+    THistoryVEManager *history = FForm.History();
+    const auto *slider = qobject_cast<const QSlider *>(PosBarPresetVal->Widget());
+    const bool dragging = slider != nullptr && slider->isSliderDown() && history != nullptr;
+    const bool join = dragging && FStrengthDrag.Clip == clip && FStrengthDrag.Records == history->Count();
+    const bool changed =
+        SetClipEffectsStrength(*FForm.ProjectEditor(), history, clip, PosBarPresetVal->Position(),
+                               join ? TEditStep::JoinLast : TEditStep::New);
+    if (dragging && !join && changed)
+        FStrengthDrag = {clip, history->Count()};
+    AfterEdit(changed);
 }
 
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)

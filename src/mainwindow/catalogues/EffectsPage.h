@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class QObject;
 class TActionsNewCtgEffects;
 class TActionsNewEffects;
 class TBitmap32;
@@ -162,4 +163,12 @@ private:
     bool IsNewCategory(int32_t Row) const;
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
+    // The step a drag of the strength bar took with its first write: the clip and the history's
+    // count right after it. A press and a release of the bar end it.
+    struct TStrengthDrag {
+        int32_t Clip = -1;
+        int32_t Records = -1;
+    } FStrengthDrag;
+    // Holds the bar's press and release connections; they go with the page.
+    std::unique_ptr<QObject> FStrengthBarWatch;
 };

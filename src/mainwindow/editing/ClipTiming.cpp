@@ -13,7 +13,9 @@
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/VolumeMapControl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -93,7 +95,7 @@ void MoveLinkedRows(TProjectVideoEditor &Editor, int64_t TimeStart, int64_t Time
         T->MoveTracks(T->RecordsTrackList(), TimeStart, TimeMove);
 }
 
-void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex)
+void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex, bool ShortenPrevious)
 {
     TFrameList *Frames = Editor.StoryBoard ? Editor.StoryBoard->FrameList() : nullptr;
     if (!Frames || FIndex < 0 || FIndex > Frames->Count() - 1)
@@ -128,7 +130,7 @@ void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex)
     Item->Transition.Duration = E;
     if (Slide->EffectDuration() != E)
         Slide->SetEffectDuration(E);
-    if (FIndex > 0) {
+    if (ShortenPrevious && FIndex > 0) {
         TFrame *Prev = Frames->GetFrame(FIndex - 1);
         if (Prev->EffectDuration() > E && (E > 0 || Cleared)) {
             if (Prev->DataPointer())
@@ -136,6 +138,75 @@ void CorrectEffectDuration(TProjectVideoEditor &Editor, int32_t FIndex)
             Prev->SetEffectDuration(std::max(E, 0));
         }
     }
+}
+
+namespace
+{
+
+// Shortens the transition after slide Index to half of either clip it joins (none on a clip too
+// short for one frame of it); the linked rows move from the middle of the old transition.
+bool FitTransitionAfter(TProjectVideoEditor &Editor, int32_t Index)
+{
+    TFrameList &Frames = *Editor.StoryBoard->FrameList();
+    TFrame *Slide = Frames.GetFrame(Index);
+    TVideoItem *Item = Slide ? Slide->DataPointer() : nullptr;
+    if (!Item)
+        return false;
+    int32_t E = Slide->Duration() / 2;
+    if (const TFrame *Next = Frames.GetFrame(Index + 1))
+        E = std::min(E, Next->Duration() / 2);
+    if (IsVideoFile(*Item) && E > 0) {
+        const double Frame = static_cast<const TVideoItemFile *>(Item)->FrameDuration();
+        if (Frame > E || Frame * 2.3 >= Slide->Duration())
+            E = 0;
+    }
+    const int32_t Old = Item->Transition.Duration;
+    if (Old <= E)
+        return false;
+    const double Speed = Item->UpdateVideo.SpeedVideo > 0 ? Item->UpdateVideo.SpeedVideo : 1.0;
+    MoveLinkedRows(Editor,
+                   int64_t(std::trunc(double(Item->GetCutDuration()) / Speed)) + Item->time_offset_us / 1000 -
+                       Old / 2,
+                   Old - E);
+    Item->Transition.Duration = E;
+    Slide->SetEffectDuration(E);
+    return true;
+}
+
+} // namespace
+
+bool FitTransitionsAroundClip(TProjectVideoEditor &Editor, int32_t Index)
+{
+    if (!Editor.StoryBoard)
+        return false;
+    InitTimesOffset(Editor);
+    // The detached sounds that start with their clips, to start with them again afterwards.
+    struct TSynced {
+        TMusicTrack *Track;
+        const TVideoItem *Item;
+    };
+    std::vector<TSynced> Synced;
+    const int32_t Count = SlideCount(Editor);
+    for (TTrackList *Row : {Editor.StoryBoard->TrackList(), Editor.StoryBoard->RecordsTrackList()})
+        for (int32_t t = 0; Row && t < Row->Count(); ++t) {
+            TMusicTrack *Track = Row->GetTrack(t);
+            if (!Track->IsUnplugged || Track->FrameID < 0)
+                continue;
+            for (int32_t i = 0; i < Count; ++i)
+                if (const TVideoItem *Item = ItemAt(Editor, i);
+                    Item && Item->ID() == Track->FrameID && Item->time_offset_us / 1000 == Track->TimeStart())
+                    Synced.push_back({Track, Item});
+        }
+    bool Changed = false;
+    for (const int32_t i : {Index - 1, Index})
+        if (i >= 0 && FitTransitionAfter(Editor, i)) {
+            InitTimesOffset(Editor);
+            Changed = true;
+        }
+    if (Changed)
+        for (const TSynced &S : Synced)
+            S.Track->SetTimeStart(S.Item->time_offset_us / 1000);
+    return Changed;
 }
 
 void CorrectVideoLayersCutting(TProjectVideoEditor &Editor)

@@ -355,6 +355,9 @@ void TTimelineBrackets::TimeLineEndChangeFrame(int32_t Index)
         }
 
         InitTimesOffset(FEditor);
+        // The transition into the clip fits its new length too.
+        if (FitTransitionsAroundClip(FEditor, Index))
+            Changed = true;
         FHost.UpdateStatus();
         const int64_t Duration = FEditor.GetProjectDuration();
         if (Duration < FHost.TimePosition()) {

@@ -80,9 +80,10 @@ bool DivideClip(TProjectVideoEditor &Editor, int32_t Target, int64_t P)
     }
     if (first->VolumeMapControl() && first->VolumeMapControl()->Count() > 0 && second->VolumeMapControl())
         second->VolumeMapControl()->Assign(first->VolumeMapControl());
+    // The transition before the clip's left neighbour is not the divide's to change.
     for (int32_t i : {Target - 1, Target, Target + 1})
         if (i >= 0)
-            CorrectEffectDuration(Editor, i);
+            CorrectEffectDuration(Editor, i, i != Target - 1);
     copy->AudioUnplugged = item->AudioUnplugged;
     first->SetCutIconVisible(true);
     if (item->TypeItem != 1 && first->Bitmap32())

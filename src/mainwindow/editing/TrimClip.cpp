@@ -80,8 +80,7 @@ bool StillToDuration(TProjectVideoEditor &Editor, int32_t Index, int64_t Duratio
     slide->SetCutLeft(0);
     slide->SetCutRight(Clamp32(Duration));
     slide->SetDuration(Clamp32(Duration));
-    CorrectEffectDuration(Editor, Index);
-    InitTimesOffset(Editor);
+    FitTransitionsAroundClip(Editor, Index);
     return true;
 }
 
@@ -176,8 +175,7 @@ bool TrimVideoClip(TProjectVideoEditor &Editor, int32_t Index, int64_t BeginUs, 
     slide->SetCutLeft(Clamp32(b1));
     slide->SetCutRight(Clamp32(e1));
     slide->SetDuration(Clamp32(e1 - b1));
-    CorrectEffectDuration(Editor, Index);
-    InitTimesOffset(Editor);
+    FitTransitionsAroundClip(Editor, Index);
     if (double(Cursor) > double(off) + double(e1 - b1) / sp)
         Cursor = off + Trunc(double(e1 - b1) / sp);
     Editor.FModified = true;

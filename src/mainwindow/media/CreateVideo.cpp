@@ -1,7 +1,5 @@
 // The create-video commands: the convert button and the File menu's save-video items hand the
 // project to the save-video wizard, whose events run the export driver.
-#include "src/mainwindow/media/CreateVideo.h"
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -16,7 +14,6 @@
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
-#include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/media/CreateVideoDialog.h"
 #include "src/mainwindow/media/MainFormRenderHost.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -29,20 +26,6 @@
 
 namespace
 {
-
-int64_t ClipLength(const TVideoItem &Item)
-{
-    if (Item.TypeItem == 1)
-        if (const auto *video = dynamic_cast<const TVideoItemFile *>(&Item))
-            return video->CutEnd - video->CutBegin;
-    return Item.Duration;
-}
-
-void SetTransition(TFrame &Slide, TVideoItem &Item, int64_t Duration)
-{
-    Item.Transition.Duration = int32_t(Duration);
-    Slide.SetEffectDuration(int32_t(Duration));
-}
 
 // The x87 control word back to the one read at start: a library loaded by the export may have
 // changed it.
@@ -64,35 +47,6 @@ void ShowExportFailure(const char *Routine, const QString &Text)
 }
 
 } // namespace
-
-bool CapTransitionsToNeighbours(TFrameList &Frames)
-{
-    bool changed = false;
-    const int32_t count = Frames.Count();
-    for (int32_t i = 0; i < count; ++i) {
-        TFrame *slide = Frames.GetFrame(i);
-        TVideoItem *item = slide ? slide->DataPointer() : nullptr;
-        if (!item)
-            continue;
-        const int64_t own = ClipLength(*item) / 2;
-        if (own < item->Transition.Duration) {
-            SetTransition(*slide, *item, own);
-            changed = true;
-        }
-        if (i + 1 == count)
-            continue;
-        TFrame *nextSlide = Frames.GetFrame(i + 1);
-        const TVideoItem *next = nextSlide ? nextSlide->DataPointer() : nullptr;
-        if (!next)
-            continue;
-        const int64_t following = ClipLength(*next) / 2;
-        if (following < item->Transition.Duration) {
-            SetTransition(*slide, *item, following);
-            changed = true;
-        }
-    }
-    return changed;
-}
 
 void TMainForm::WireCreateVideoEvents()
 {
@@ -134,24 +88,6 @@ void TMainForm::StopPlayersForExport()
     // The transition preview, the media bin's player and the voice recorder join with their windows.
     if (Preview().PlayDown())
         Preview().TogglePlay();
-}
-
-void TMainForm::CapTransitionsForExport()
-{
-    if (!CapTransitionsToNeighbours(*TimeLine->Model()->FrameList()))
-        return;
-    TimeLine->SetWidth(TimeLine->Width() + 1);
-    Editor->SetModified(true);
-    TimeLine->TimeLineBlock()->Resize();
-    TimeLine->Repaint();
-    InitTimesOffset(*Editor);
-    UpdateStatusBar();
-    UpdateProgressBar();
-    const int64_t duration = Editor->GetProjectDuration();
-    if (TimeLine->TimeLineBlock()->TimePosition() > duration)
-        TimeLine->TimeLineBlock()->SetTimePosition(duration);
-    TimeLine->Resize();
-    TimeLine->InvalidateComponent(true);
 }
 
 int32_t TMainForm::ShowCreateVideoDialog(int32_t Mode)
@@ -204,7 +140,6 @@ void TMainForm::CreateVideo(TCreateVideoPreset CreateVideoPreset)
     TimerPrjBakup->SetEnabled(false);
     try {
         StopPlayersForExport();
-        CapTransitionsForExport();
         if (OlderExportDialogChosen()) {
             ShowOlderCreateVideoDialog(CreateVideoPreset, true);
         } else {
@@ -223,7 +158,6 @@ void TMainForm::ButtonConvertClick(TObject *)
         return;
     BackupBeforeExport();
     try {
-        CapTransitionsForExport();
         StopPlayersForExport();
         FSaveVideoDriver->FinalDuration = Editor->GetProjectDuration() * 1000;
         FSaveVideoDriver->ConvBtn.clear();

@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -21,6 +22,7 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
 #include "src/graphics/VyqImage.h"
@@ -32,8 +34,10 @@
 #include "src/graphics/VyqText.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -43,6 +47,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/project/storage/ContainerXML.h"
+#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -64,9 +69,13 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,27 +90,218 @@ using testsupport::WaitFor;
 namespace
 {
 
-// The project as the window's save writes it: the layer view's document taken in, then the
-// directory and a digest of the embedded bytes (an item's own template folder gets a new number
-// each time it is made, so its name is left out).
-std::string SavedText(TMainForm &F)
+// The project as the window's save writes it (the layer view's document taken in): the container's
+// bytes and its directory.
+struct TSavedProject {
+    QByteArray Bytes;
+    QString Directory;
+};
+
+TSavedProject SaveOf(TMainForm &F)
 {
     F.SaveTemplate();
     TMemoryStream stream;
     F.ProjectEditor()->SaveProject(&stream, false);
-    QString directory;
-    EXPECT_TRUE(TContainerXML::ReadDirectory(&stream, 0, directory));
-    directory.replace(QRegularExpression(QStringLiteral("template_[0-9]+")), QStringLiteral("template"));
-    const QByteArray bytes(stream.Memory(), qsizetype(stream.Size()));
+    TSavedProject saved;
+    EXPECT_TRUE(TContainerXML::ReadDirectory(&stream, 0, saved.Directory));
+    saved.Bytes = QByteArray(stream.Memory(), qsizetype(stream.Size()));
+    return saved;
+}
+
+// An item's own template folder gets a new number each time it is made, so its name is left out.
+QString WithoutTemplateNumbers(QString Text)
+{
+    return Text.replace(QRegularExpression(QStringLiteral("template_[0-9]+")), QStringLiteral("template"));
+}
+
+// The directory and a digest of the embedded bytes.
+std::string SavedText(TMainForm &F)
+{
+    const TSavedProject saved = SaveOf(F);
     int64_t directoryAt = 0;
-    if (bytes.size() >= 8)
-        memcpy(&directoryAt, bytes.constData() + bytes.size() - 8, 8);
-    directoryAt = std::clamp<int64_t>(directoryAt, 0, bytes.size());
+    if (saved.Bytes.size() >= 8)
+        memcpy(&directoryAt, saved.Bytes.constData() + saved.Bytes.size() - 8, 8);
+    directoryAt = std::clamp<int64_t>(directoryAt, 0, saved.Bytes.size());
     return (QString::fromLatin1(
-                QCryptographicHash::hash(bytes.left(qsizetype(directoryAt)), QCryptographicHash::Sha1)
+                QCryptographicHash::hash(saved.Bytes.left(qsizetype(directoryAt)), QCryptographicHash::Sha1)
                     .toHex()) +
-            QLatin1Char('\n') + directory)
+            QLatin1Char('\n') + WithoutTemplateNumbers(saved.Directory))
         .toStdString();
+}
+
+// The bytes an element of the directory holds embedded (its text the size, its child the position).
+QByteArray EmbeddedBytes(const TSavedProject &Saved, const TElementDocXML &E)
+{
+    const TBlockDocXML at = E.ElementsByName(QStringLiteral("BeginPos"));
+    if (at.empty())
+        return {};
+    return Saved.Bytes.mid(qsizetype(at.front()->Text().toLongLong()), qsizetype(E.Text().toLongLong()));
+}
+
+// An element's stored values as text, its own name left out: an embedded block counts by a digest
+// of its bytes, wherever the container put them.
+void Flatten(const TSavedProject &Saved, const TElementDocXML &E, QString &Out,
+             const QStringList &Skip = QStringList())
+{
+    const bool embedded = !E.ElementsByName(QStringLiteral("BeginPos")).empty();
+    Out += embedded ? QString::fromLatin1(
+                          QCryptographicHash::hash(EmbeddedBytes(Saved, E), QCryptographicHash::Sha1).toHex())
+                    : WithoutTemplateNumbers(E.Text());
+    for (const auto &child : E.Elements()) {
+        if (Skip.contains(child->Name()) || (embedded && child->Name() == QStringLiteral("BeginPos")))
+            continue;
+        Out += QLatin1Char('<') + child->Name() + QLatin1Char('>');
+        Flatten(Saved, *child, Out);
+        Out += QStringLiteral("</>");
+    }
+}
+
+QString ChildText(const TElementDocXML &E, const char *Name)
+{
+    const TBlockDocXML found = E.ElementsByName(QString::fromLatin1(Name));
+    return found.empty() ? QString() : found.front()->Text();
+}
+
+// Each stored clip, transition, layer and sound item by kind and ID, with its stored values.
+using TStoredItems = std::map<std::string, std::string>;
+
+// The items of a row's XML text: its root's children that carry an ID.
+void AddRowItems(const TSavedProject &Saved, const QString &Text, const char *Kind, TStoredItems &Items)
+{
+    if (Text.trimmed().isEmpty())
+        return;
+    TSimploXML xml;
+    ASSERT_TRUE(xml.LoadFromString(Text)) << Kind;
+    ASSERT_NE(xml.Root(), nullptr) << Kind;
+    for (const auto &item : xml.Root()->Elements()) {
+        const QString id = ChildText(*item, "ID");
+        if (id.isEmpty())
+            continue;
+        QString values;
+        Flatten(Saved, *item, values);
+        Items[std::string(Kind) + ' ' + id.toStdString()] = values.toStdString();
+    }
+}
+
+QString EmbeddedText(const TSavedProject &Saved, const TElementDocXML *Parent, const char *Name)
+{
+    const TBlockDocXML found = Parent ? Parent->ElementsByName(QString::fromLatin1(Name)) : TBlockDocXML();
+    if (found.empty())
+        return {};
+    const QByteArray bytes = EmbeddedBytes(Saved, *found.front());
+    QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+TStoredItems StoredItems(TMainForm &F)
+{
+    const TSavedProject saved = SaveOf(F);
+    TStoredItems items;
+    TSimploXML directory;
+    EXPECT_TRUE(directory.LoadFromString(saved.Directory));
+    const TElementDocXML *root = directory.Root();
+    if (!root) {
+        ADD_FAILURE() << "no project in the directory";
+        return items;
+    }
+    const QStringList transition = {QStringLiteral("TransitionIndex"), QStringLiteral("TransitionDuration")};
+    for (const TElementDocXML *clip : root->ElementsByName(QStringLiteral("Item"))) {
+        const std::string id = ChildText(*clip, "ID").toStdString();
+        QString values;
+        Flatten(saved, *clip, values, transition);
+        items["clip " + id] = values.toStdString();
+        items["transition " + id] =
+            (ChildText(*clip, "TransitionIndex") + QLatin1Char('/') + ChildText(*clip, "TransitionDuration"))
+                .toStdString();
+    }
+    const TBlockDocXML layers = root->ElementsByName(QStringLiteral("Layers"));
+    const TElementDocXML *layersAt = layers.empty() ? nullptr : layers.front();
+    AddRowItems(saved, EmbeddedText(saved, layersAt, "StreamLayersDataInfo"), "layer", items);
+    AddRowItems(saved, EmbeddedText(saved, layersAt, "StreamVideoLayersDataInfo"), "video layer", items);
+    AddRowItems(saved, ChildText(*root, "MusicsData"), "music", items);
+    AddRowItems(saved, ChildText(*root, "RecordsData"), "voice", items);
+    return items;
+}
+
+// What an edit names as its own, by the keys of StoredItems.
+using TTargets = std::set<std::string>;
+
+std::string ClipKey(TTimeLineModel &M, int32_t Index)
+{
+    const TFrame *slide = M.FrameList()->GetFrame(Index);
+    return slide && slide->DataPointer() ? "clip " + std::to_string(slide->DataPointer()->ID())
+                                         : std::string();
+}
+
+std::string TransitionKey(TTimeLineModel &M, int32_t Index)
+{
+    const TFrame *slide = M.FrameList()->GetFrame(Index);
+    return slide && slide->DataPointer() ? "transition " + std::to_string(slide->DataPointer()->ID())
+                                         : std::string();
+}
+
+// Clips Indices, as an edit's own besides the selection.
+std::function<TTargets()> ClipsAt(TTimeLineModel &M, std::vector<int32_t> Indices)
+{
+    return [&M, Indices] {
+        TTargets targets;
+        for (const int32_t i : Indices)
+            targets.insert(ClipKey(M, i));
+        return targets;
+    };
+}
+
+// The transitions after clips Indices; every transition without any.
+std::function<TTargets()> TransitionsAt(TTimeLineModel &M, std::vector<int32_t> Indices = {})
+{
+    return [&M, Indices] {
+        TTargets targets;
+        for (int32_t i = 0; i < M.FrameList()->Count(); ++i)
+            if (Indices.empty() || std::find(Indices.begin(), Indices.end(), i) != Indices.end())
+                targets.insert(TransitionKey(M, i));
+        return targets;
+    };
+}
+
+// By default an edit's own items are what is selected: a clip with the transitions on both sides,
+// a transition, a layer, a music or voice item.
+TTargets SelectedItems(TTimeLineModel &M)
+{
+    TTargets targets;
+    for (int32_t i = 0; i < M.FrameList()->Count(); ++i) {
+        const TFrame *slide = M.FrameList()->GetFrame(i);
+        if (slide->Select())
+            targets.insert({ClipKey(M, i), TransitionKey(M, i), TransitionKey(M, i - 1)});
+        if (slide->SelectEffect())
+            targets.insert(TransitionKey(M, i));
+    }
+    for (const auto &[row, kind] :
+         {std::pair{M.LayersList(), "layer "}, std::pair{M.VideoLayersList(), "video layer "}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            if (row->GetLayer(i)->Select())
+                targets.insert(kind + std::to_string(row->GetLayer(i)->ID()));
+    for (const auto &[row, kind] :
+         {std::pair{M.TrackList(), "music "}, std::pair{M.RecordsTrackList(), "voice "}})
+        for (int32_t i = 0; i < row->Count(); ++i)
+            if (row->GetTrack(i)->Select())
+                targets.insert(kind + std::to_string(row->GetTrack(i)->ID()));
+    return targets;
+}
+
+// Every stored item of Before that is not a target is in After with the same values.
+void ExpectUntouchedKept(const TStoredItems &Before, const TStoredItems &After, const TTargets &Targets)
+{
+    for (const auto &[key, values] : Before) {
+        if (Targets.count(key))
+            continue;
+        const auto now = After.find(key);
+        if (now == After.end())
+            ADD_FAILURE() << key << " went, though the edit was not about it";
+        else
+            EXPECT_EQ(now->second, values) << key << " changed, though the edit was not about it";
+    }
 }
 
 // Drops down the bar menu that holds the item, as a click on its label does (the menu sets its
@@ -152,10 +352,13 @@ struct TEditCase {
     const char *Name;
     std::function<void()> Select;
     std::function<bool()> Run;
+    // The items the edit may change besides the selected ones (read after Select).
+    std::function<TTargets()> Also = nullptr;
 };
 
-// Runs each edit from the project as it stands: one record, Undo and Redo through the tool strip give
-// back the saved project from before and after, and the menu's Undo returns to the start for the next.
+// Runs each edit from the project as it stands: one record, every stored item the edit is not about
+// keeps its values, Undo and Redo through the tool strip give back the saved project from before and
+// after, and the menu's Undo returns to the start for the next.
 void WalkEdits(TMainForm &F, const std::vector<TEditCase> &Cases)
 {
     auto *undo = dynamic_cast<TSpeedButton *>(F.FindComponent(QStringLiteral("SpeedButtonUndo")));
@@ -169,10 +372,15 @@ void WalkEdits(TMainForm &F, const std::vector<TEditCase> &Cases)
         DeselectEverything(F);
         c.Select();
         const std::string before = SavedText(F);
+        const TStoredItems itemsBefore = StoredItems(F);
+        TTargets targets = SelectedItems(Model(F));
+        if (c.Also)
+            targets.merge(c.Also());
         const int32_t records = F.History()->Count();
         ASSERT_TRUE(c.Run());
         const std::string after = SavedText(F);
         EXPECT_NE(after, before);
+        ExpectUntouchedKept(itemsBefore, StoredItems(F), targets);
         EXPECT_EQ(F.History()->Count(), records + 1);
         // The tool strip's Undo and Redo, as the user sees and presses them.
         ASSERT_TRUE(undo->Enabled());
@@ -322,27 +530,47 @@ TEST_F(EditWalkTest, EveryEditIsOneUndoStepThatUndoAndRedoWalkExactly)
                  item->CropInfo.H = 36;
              });
              return true;
-         }},
+         },
+         ClipsAt(m, {0})},
         {"Transitions page, a double click", [] {},
          [&] {
              return GiveTransitionToClips(*f.ProjectEditor(), f.History(), {0, 1}, 60);
-         }},
+         },
+         TransitionsAt(m, {0, 1})},
         {"Transitions page, to all clips", [] {},
-         [&] { return GiveTransitionToAllClips(*f.ProjectEditor(), f.History(), 1001); }},
+         [&] { return GiveTransitionToAllClips(*f.ProjectEditor(), f.History(), 1001); }, TransitionsAt(m)},
         {"Transitions page, at random", [] {},
          [&] {
              std::mt19937 rng(1);
              return GiveRandomTransitions(*f.ProjectEditor(), f.History(), {61, 62}, rng);
-         }},
+         },
+         TransitionsAt(m)},
         {"Transitions page, a drop on the last clip", [] {},
-         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), 2, 7); }},
+         [&] { return DropTransitionOnClip(*f.ProjectEditor(), f.History(), 2, 7); }, TransitionsAt(m, {2})},
         {"Effects page, a preset", [] {},
          [&] {
              return ApplyPresetToClip(*f.ProjectEditor(), f.History(), 1,
                                       ProgramFolder + "Data/Presets/01_Retro/old_film.eff", 1, 0);
-         }},
+         },
+         ClipsAt(m, {1})},
         {"Effects page, strength 40", [] {},
-         [&] { return SetClipEffectsStrength(*f.ProjectEditor(), f.History(), 0, 40); }},
+         [&] { return SetClipEffectsStrength(*f.ProjectEditor(), f.History(), 0, 40); }, ClipsAt(m, {0})},
+        {"Effects page, one drag of the strength bar",
+         [&] {
+             m.SelectFrame(0, false, false);
+             ClickMenuItem(f, QStringLiteral("MenuItemVideoEffect"));
+         },
+         [&] {
+             auto *bar = qobject_cast<QSlider *>(f.EffectsPage().PosBarPresetVal->Widget());
+             if (!bar)
+                 return false;
+             // What the mouse does to the bar: the handle pressed, moved, released.
+             bar->setSliderDown(true);
+             for (const int32_t at : {90, 75, 60, 40})
+                 bar->setSliderPosition(at);
+             bar->setSliderDown(false);
+             return bar->value() == 40;
+         }},
     };
     WalkEdits(f, cases);
 }
@@ -380,12 +608,24 @@ TEST_F(EditWalkTest, AddedTitlesAreOneUndoStepThatUndoAndRedoWalkExactly)
             queue.TimerAddNewFilesTimer();
         return m.FrameList()->Count() == clips + 1;
     };
+    // The status bar counts the clips there are, after an add and after its undo.
+    const auto counted = [&](const std::function<bool()> &Add) {
+        return [&f, &m, Add] {
+            const bool added = Add();
+            EXPECT_EQ(FindNamed<TLabel>(f, "LabelPrjClipCount")->Caption(),
+                      CAPTION_NUMBER_CLIP + QStringLiteral(": ") + QString::number(m.FrameList()->Count()));
+            return added;
+        };
+    };
     // The picture is drawn on the template's page brought to the project's shape, also where the
     // page's height comes out fractional (a 1280 wide page at 9:16).
     for (const TPoint ratio : {TPoint{0, 0}, TPoint{4, 3}, TPoint{9, 16}}) {
         SCOPED_TRACE(ratio.Y);
         f.ProjectEditor()->SetRatio(ratio);
-        WalkEdits(f, {{"A title dropped on the storyboard", [] {}, drop}, {"A queued title", [] {}, queued}});
+        WalkEdits(f, {{"A title dropped on the storyboard", [] {}, counted(drop)},
+                      {"A queued title", [] {}, counted(queued)}});
+        EXPECT_EQ(FindNamed<TLabel>(f, "LabelPrjClipCount")->Caption(),
+                  CAPTION_NUMBER_CLIP + QStringLiteral(": 3"));
     }
 }
 
@@ -915,6 +1155,23 @@ void PlaceCursor(TMainForm &F, int64_t Ms)
     F.TimeLineControl()->TimeLineBlock()->SetTimePosition(Ms);
 }
 
+// A still clip's length and the transition after a clip, as a loaded project may hold them.
+void SetLength(TTimeLineModel &M, int32_t Index, int32_t Ms)
+{
+    TFrame *slide = M.FrameList()->GetFrame(Index);
+    slide->DataPointer()->Duration = Ms;
+    slide->SetCutLeft(0);
+    slide->SetCutRight(Ms);
+    slide->SetDuration(Ms);
+}
+
+void SetTransition(TTimeLineModel &M, int32_t Index, int32_t Ms)
+{
+    TFrame *slide = M.FrameList()->GetFrame(Index);
+    slide->DataPointer()->Transition.Duration = Ms;
+    slide->SetEffectDuration(Ms);
+}
+
 // Runs Act on the trim dialog once it shows, then accepts it.
 void WhenTrimShown(const std::function<void(TFormCutVideo &)> &Act, int Tries = 500)
 {
@@ -1049,6 +1306,17 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
              WhenPhotoLengthShown(2.5);
              return ClickTool(f, "SpeedButtonToolsCut");
          }},
+        // Only the transitions beside the divided clip are the divide's to fit.
+        {"Divide, the last photo after two transitions",
+         [&] {
+             SetLength(m, 2, 4000);
+             SetTransition(m, 0, 1000);
+             SetTransition(m, 1, 500);
+             InitTimesOffset(*f.ProjectEditor());
+             m.SelectFrame(2, false, false);
+             PlaceCursor(f, m.FrameList()->GetFrame(2)->DataPointer()->time_offset_us / 1000 + 1000);
+         },
+         tool("SpeedButtonToolsDivide")},
         // Last: the video layer stays in the project.
         {"Divide, a video layer",
          [&] {
@@ -1063,6 +1331,84 @@ TEST_F(EditWalkTest, TheToolStripsDivideAndTrimAreOneUndoStepEach)
          }},
     };
     WalkEdits(f, cases);
+}
+
+// A trim that leaves a transition longer than half a clip shortens it within the trim's own undo
+// step, and the sound detached from the clip after it starts with its clip again; the transitions
+// not beside the clip stay.
+TEST_F(EditWalkTest, ATrimFitsTheTransitionsBesideTheClipInItsOwnStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    // The two photos, then the video with its sound detached.
+    m.SelectFrame(0, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemEditMoveEnd")));
+    ASSERT_TRUE(m.FrameList()->GetFrame(2)->DataPointer()->TypeItem == 1);
+    SetLength(m, 0, 4000);
+    SetLength(m, 1, 4000);
+    SetTransition(m, 0, 1000);
+    SetTransition(m, 1, 1000);
+    InitTimesOffset(*f.ProjectEditor());
+    DeselectEverything(f);
+    m.SelectFrame(2, false, false);
+    ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("PopupMenuTimeLineUnplugAudio")));
+    const auto sound = [&]() -> const TMusicTrack * {
+        for (int32_t i = 0; i < m.TrackList()->Count(); ++i)
+            if (m.TrackList()->GetTrack(i)->IsUnplugged)
+                return m.TrackList()->GetTrack(i);
+        return nullptr;
+    };
+    ASSERT_NE(sound(), nullptr);
+    const auto start = [&](int32_t Index) {
+        return m.FrameList()->GetFrame(Index)->DataPointer()->time_offset_us / 1000;
+    };
+    ASSERT_EQ(sound()->TimeStart(), start(2));
+
+    struct TRow {
+        const char *Name;
+        int32_t Clip;
+        std::function<bool()> Trim;
+        std::vector<int32_t> Transitions; // after the trim, clip by clip
+    };
+    const TRow rows[] = {
+        // 1.5 s of video leaves room for 0.75 s on each side.
+        {"the video's end in the trim window",
+         2,
+         [&] {
+             WhenTrimShown(
+                 [](TFormCutVideo &D) { D.ProgressBar->SetCutEnd(D.ProgressBar->CutEnd() - 500000); });
+             return ClickTool(f, "SpeedButtonToolsCut");
+         },
+         {1000, 750, 0}},
+        {"the second photo's length",
+         1,
+         [&] {
+             WhenPhotoLengthShown(1.5);
+             return ClickTool(f, "SpeedButtonToolsCut");
+         },
+         {750, 750, 0}},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        f.ClearHistory();
+        DeselectEverything(f);
+        m.SelectFrame(row.Clip, false, false);
+        const std::string before = SavedText(f);
+        ASSERT_TRUE(row.Trim());
+        EXPECT_EQ(f.History()->Count(), 1);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(m.FrameList()->GetFrame(i)->DataPointer()->Transition.Duration,
+                      row.Transitions[size_t(i)])
+                << i;
+            EXPECT_EQ(m.FrameList()->GetFrame(i)->EffectDuration(), row.Transitions[size_t(i)]) << i;
+        }
+        // The video's own trim keeps its sound in step (a photo before it moves the video alone).
+        if (row.Clip == 2) {
+            EXPECT_EQ(sound()->TimeStart(), start(2));
+        }
+        ASSERT_TRUE(ClickMenuItem(f, QStringLiteral("MenuItemUndo")));
+        EXPECT_EQ(SavedText(f), before);
+    }
 }
 
 TEST_F(EditWalkTest, ARefusedDivideLeavesNoRecordAndTheStarRestartsTheOptionsTimer)

@@ -1,12 +1,12 @@
-// The create-video commands: transitions capped before an export, the empty-project message, the
-// save-video items and button opening the wizard in their modes, and an export through the wizard
-// with the real driver.
-#include "src/mainwindow/media/CreateVideo.h"
+// The create-video commands: the empty-project message, the save-video items and button opening the
+// wizard in their modes and leaving the project as it was, and an export through the wizard with the
+// real driver.
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/dvd/DvdReader.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -44,41 +44,6 @@ using testsupport::TModalAnswers;
 
 namespace
 {
-
-struct TClipSpec {
-    int64_t Length; // ms: a video's cut or a still's duration
-    int32_t Transition;
-    bool Video = false;
-    float Speed = 1.0f;
-};
-
-// Slides over their items, as the storyboard holds them; the items are owned here.
-struct TSlides {
-    explicit TSlides(const std::vector<TClipSpec> &Specs)
-    {
-        for (const TClipSpec &s : Specs) {
-            std::unique_ptr<TVideoItem> item;
-            if (s.Video) {
-                auto video = std::make_unique<TVideoItemFile>();
-                video->CutBegin = 30000;
-                video->CutEnd = 30000 + s.Length;
-                video->UpdateVideo.SpeedVideo = s.Speed;
-                item = std::move(video);
-            } else {
-                item = std::make_unique<TVideoItemPhoto>();
-                item->Duration = s.Length;
-            }
-            item->Transition.Duration = s.Transition;
-            auto *frame = new TFrame(TimeLine.FrameList());
-            frame->SetDataPointer(item.get());
-            frame->SetEffectDuration(s.Transition);
-            TimeLine.FrameList()->AddFrame(frame);
-            Items.push_back(std::move(item));
-        }
-    }
-    TTimeLineModel TimeLine;
-    std::vector<std::unique_ptr<TVideoItem>> Items;
-};
 
 int32_t Slides(TMainForm &F)
 {
@@ -302,33 +267,6 @@ TWizardRun SaveThroughWizard(TMainForm &F, TMenuItem *Item,
 
 } // namespace
 
-TEST(CreateVideoRules, TransitionsAreCappedToHalfOfEitherNeighbour)
-{
-    struct TRow {
-        const char *Name;
-        std::vector<TClipSpec> Clips;
-        bool Changed;
-        std::vector<int32_t> Expect;
-    };
-    const TRow rows[] = {
-        {"own half, then the next clip's half", {{2000, 1500}, {600, 0}}, true, {300, 0}},
-        {"every transition fits", {{2000, 1000}, {2000, 1000}, {3000, 500}}, false, {1000, 1000, 500}},
-        {"a cut video counts its cut at any speed", {{800, 1000, true, 2.0f}, {5000, 0}}, true, {400, 0}},
-        {"the last clip has only its own half", {{3000, 500}, {900, 700}}, true, {450, 450}},
-        {"a long next clip leaves the own half", {{1000, 900}, {10000, 0}}, true, {500, 0}},
-        {"odd lengths are truncated", {{1001, 900}, {999, 900}}, true, {499, 499}},
-    };
-    for (const TRow &row : rows) {
-        TSlides slides(row.Clips);
-        EXPECT_EQ(CapTransitionsToNeighbours(*slides.TimeLine.FrameList()), row.Changed) << row.Name;
-        for (size_t i = 0; i < row.Expect.size(); ++i) {
-            EXPECT_EQ(slides.Items[i]->Transition.Duration, row.Expect[i]) << row.Name << " " << i;
-            EXPECT_EQ(slides.TimeLine.FrameList()->GetFrame(int32_t(i))->EffectDuration(), row.Expect[i])
-                << row.Name << " " << i;
-        }
-    }
-}
-
 TEST_F(MainWindowTest, AnEmptyProjectGetsTheMessageAndNoWizard)
 {
     TMainForm &f = Make();
@@ -418,7 +356,9 @@ TEST_F(MainWindowTest, EachSaveVideoCommandOpensTheWizardInItsMode)
     }
 }
 
-TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizardOpens)
+// Opening the wizard and closing it leaves the project as it was, byte for byte and unmodified,
+// even where a transition is longer than half a clip (the edits keep that from happening).
+TEST_F(MainWindowTest, OpeningAndClosingTheWizardLeavesTheProjectAsItWas)
 {
     testsupport::TempDir dir;
     TForgetBackups forget;
@@ -435,6 +375,12 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
         slide->SetEffectDuration(1500);
     }
     InitTimesOffset(*f.ProjectEditor());
+    const auto saved = [&] {
+        TMemoryStream stream;
+        f.ProjectEditor()->SaveProject(&stream, false);
+        return QByteArray(stream.Memory(), qsizetype(stream.Size()));
+    };
+    const QByteArray before = saved();
     f.ProjectEditor()->SetModified(false);
 
     int64_t shownDuration = -1;
@@ -445,20 +391,19 @@ TEST_F(MainWindowTest, TransitionsLongerThanHalfAClipAreShortenedBeforeTheWizard
             return true;
         },
         20000);
-    f.MenuBar().Item("MenuItemFileCreateAvi")->Click();
-    ASSERT_EQ(driver.Opened, 1);
-    EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 300);
-    EXPECT_EQ(frames->GetFrame(0)->EffectDuration(), 300);
-    EXPECT_EQ(frames->GetFrame(1)->DataPointer()->Transition.Duration, 300);
-    EXPECT_TRUE(f.ProjectEditor()->Modified());
-    // The wizard was handed the length after the change.
-    EXPECT_EQ(shownDuration, f.ProjectEditor()->GetProjectDuration());
-
-    // Nothing left to shorten: the project stays unchanged.
-    f.ProjectEditor()->SetModified(false);
-    f.MenuBar().Item("MenuItemFileCreateAvi")->Click();
-    EXPECT_EQ(driver.Opened, 2);
+    for (const char *item : {"MenuItemFileCreateAvi", "MenuItemFileCreateHD"}) {
+        SCOPED_TRACE(item);
+        f.MenuBar().Item(item)->Click();
+        EXPECT_EQ(frames->GetFrame(0)->DataPointer()->Transition.Duration, 1500);
+        EXPECT_EQ(frames->GetFrame(1)->EffectDuration(), 1500);
+        EXPECT_FALSE(f.ProjectEditor()->Modified());
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(shownDuration, f.ProjectEditor()->GetProjectDuration());
+    }
+    FindNamed<TSpeedButton>(f, "ButtonConvert")->Click();
+    EXPECT_EQ(driver.Opened, 3);
     EXPECT_FALSE(f.ProjectEditor()->Modified());
+    EXPECT_EQ(saved(), before);
 }
 
 TEST_F(MainWindowTest, TheProjectIsSavedAsAnMp4ThroughTheWizard)
