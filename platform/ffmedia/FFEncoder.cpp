@@ -1035,6 +1035,13 @@ QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
 // A frame out of the graph: hooks, then the encoder.
 QString TRunner::Filtered(TOutStream &O, AVFrame *F)
 {
+    // A frame at or past the output's length ends the stream; frames before it still in the graph go on.
+    if (const int64_t Limit = LimitUs();
+        Limit >= 0 && F->pts != AV_NOPTS_VALUE &&
+        av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), UsBase) >= Limit) {
+        O.Done = true;
+        return QString();
+    }
     if (!O.Video) {
         const int64_t Pts =
             av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), O.Enc.Context()->time_base);
@@ -1120,8 +1127,10 @@ QString TRunner::Filtered(TOutStream &O, AVFrame *F)
 QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TSource &Src)
 {
     const int64_t Start = std::max<int64_t>(Src.Desc->Start, 0) + StartUs();
-    int64_t Limit = LimitUs();
-    // The input's own length counts from its start, its end time from the beginning of the input.
+    // The output's length is measured on the output's clock, after filters that change the time
+    // (Filtered); here only the input's own length counts, from its start, and its end time from
+    // the beginning of the input.
+    int64_t Limit = -1;
     for (int64_t InLen :
          {Src.Desc->Duration, Src.Desc->To >= 0
                                   ? std::max<int64_t>(Src.Desc->To - std::max<int64_t>(Src.Desc->Start, 0), 0)

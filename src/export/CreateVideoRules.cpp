@@ -293,6 +293,13 @@ TPoint RotatedSize(TPoint Size, int32_t Angle)
     return a == 0 || a == 180 ? Size : TPoint{Size.Y, Size.X};
 }
 
+TPoint QualityWorkingSize(TPoint Shown, TPoint ProjectRatio)
+{
+    if (ProjectRatio.X > 0 && ProjectRatio.Y > 0)
+        return {Shown.X, int32_t(RoundE(double(Shown.X) / ProjectRatio.X * ProjectRatio.Y))};
+    return Shown;
+}
+
 TPoint FitTo1080(TPoint Ratio, TPoint Working)
 {
     const bool ratio = Ratio.X != 0 && Ratio.Y != 0;

@@ -107,6 +107,9 @@ QString CuttingProposedName(const QString &VideoFile, const QString &CutText, co
 // The working size the sources hand the quality page.
 // A video's size as the film shows it: the sides swapped unless it turns by 0 or 180 degrees.
 TPoint RotatedSize(TPoint Size, int32_t Angle);
+// The quality page's working size: the source as shown (Shown), at the project's ratio when it has
+// one. The height may be odd: evened here, it would tilt the ratio that the page's sizes take.
+TPoint QualityWorkingSize(TPoint Shown, TPoint ProjectRatio);
 // The largest size of the project's ratio within 1920 x 1080 (the working size's ratio when the
 // project's has a 0 term).
 TPoint FitTo1080(TPoint Ratio, TPoint Working);

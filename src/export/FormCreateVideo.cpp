@@ -273,6 +273,7 @@ void TFormCreateVideo::FormShow(TObject *)
         SpeedButtonBack->SetVisible(!hide);
     }
     Clock.Reset(GetTickCount());
+    Remaining.Reset();
     PanelButtonSite->SetLeft((PageSitePresets->Width() - PanelButtonSite->Width()) / 2);
     PanelButtonSite->SetTop((PageSitePresets->Height() - PanelButtonSite->Height()) / 2);
     if (SiteSelect) {

@@ -8,6 +8,7 @@
 // and FormCreateVideoProgress.cpp. Main thread only.
 #include "platform/vcl/Forms.h"
 #include "src/export/CreateVideoRules.h"
+#include "src/export/RemainingTime.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/media/FFmpegOptions.h"
 #include "src/render/RenderHost.h"
@@ -138,6 +139,8 @@ public:
     TOldOutputOptions VideoOO;
     QString EndFileName;
     createvideo::TProgressClock Clock;
+    // The time left as the finish label tells it.
+    TRemainingTime Remaining;
     QString fVCodec;
     QString fACodec;
     QString fFrameSizeResult;

@@ -253,14 +253,17 @@ void TFormCreateVideo::TimerCloseTimer(TObject *)
 void TFormCreateVideo::TimerVideoTimer(TObject *)
 {
     try {
-        Clock.Tick(GetTickCount(),
-                   GaugeVideo->Progress() + GaugeAudio->Progress() +
-                       (PanelLoadFiles->Visible() ? GaugePrepareFiles->Progress() : 0),
-                   PanelLoadFiles->Visible());
+        const uint32_t now = GetTickCount();
+        const bool prepare = PanelLoadFiles->Visible();
+        const int32_t progress =
+            GaugeVideo->Progress() + GaugeAudio->Progress() + (prepare ? GaugePrepareFiles->Progress() : 0);
+        Clock.Tick(now, progress, prepare);
         LabelTotalTime->SetCaption(CAPTION_TOTAL_TIME + QLatin1Char(' ') +
                                    SecToTimeStr(Clock.CountTime, true));
-        LabelFinishTime->SetCaption(CAPTION_FINISH_TIME + QLatin1Char(' ') +
-                                    SecToTimeStr(Clock.LastTime, true));
+        const std::optional<int64_t> left = Remaining.Estimate(now, double(progress) / (prepare ? 300 : 200));
+        LabelFinishTime->SetCaption(
+            CAPTION_FINISH_TIME + QLatin1Char(' ') +
+            (left ? SecToTimeStr((*left + 999) / 1000, true) : QStringLiteral("...")));
     } catch (const std::exception &E) {
         LogSwallowed("TFormCreateVideo.TimerVideoTimer", E);
     }

@@ -378,7 +378,7 @@ void TFrameQuality::LoadPresets(const wz::TDevicePresets *Device, TPoint Origina
     }
     if (preset->FrameRateMode == wz::frmOriginalRate) {
         preset->FrameRateMode = wz::frmRate;
-        preset->OO.FrameRate = QStringLiteral("29.97");
+        preset->OO.FrameRate = FilmFrameRate.isEmpty() ? QStringLiteral("25") : FilmFrameRate;
     }
     if (preset->VideoBitrateMode == wz::vbmAuto) {
         const TPoint size = ParseSize(preset->OO.FrameSize);

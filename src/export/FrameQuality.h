@@ -122,6 +122,8 @@ public:
     std::vector<TCodecInfo> FCodecs;
     int32_t MaxW = 1920;
     int32_t MaxH = 1080;
+    // The film's own rate, which a preset that leaves the rate open keeps ("25" when unknown).
+    QString FilmFrameRate;
 
     int64_t FDuration = 0;
     int32_t FVideoBitrate = 0;

@@ -524,7 +524,7 @@ void TFormVideoWizard::FormCreate(TObject *)
     FirstActive = true;
     ErrorLoad = false;
     StartProgressTime = 0;
-    StartVideoEncodeTime = 0;
+    VideoRemaining.Reset();
     UpdatingComponents = 0;
 
     PageControlMain->SetActivePage(PageParams);
@@ -983,7 +983,7 @@ void TFormVideoWizard::ButtonSaveClick(TObject *)
     PageControlMain->SetActivePage(PageProgress);
     PageControlMainChange(PageControlMain);
     StartProgressTime = GetTickCount();
-    StartVideoEncodeTime = 0;
+    VideoRemaining.Reset();
     TimerProgressUpdate->SetEnabled(true);
     TimerStartConvert->SetEnabled(false);
     TimerStartConvert->SetEnabled(true);

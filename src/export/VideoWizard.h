@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/export/ActionsVideoWizardDVD.h"
+#include "src/export/RemainingTime.h"
 #include "src/export/VideoWizardParams.h"
 
 #include <QString>
@@ -216,7 +217,8 @@ public:
     int32_t FinalFileMode = 0;
     QString FinalFileName;
     uint32_t StartProgressTime = 0;
-    uint32_t StartVideoEncodeTime = 0;
+    // The estimate of the video stage's time left.
+    TRemainingTime VideoRemaining;
     bool IsTitleMoving = false;
     TPoint TitleFirstPosForm;
     TPoint TitleFirstPointCursor;

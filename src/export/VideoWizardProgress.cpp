@@ -141,14 +141,14 @@ void TFormVideoWizard::TimerProgressUpdateTimer(TObject *)
         LabelTimeProgressRight->SetCaption(CAPTION_VW_RIGHT_TIME + QStringLiteral(" ..."));
         return;
     }
-    if (StartVideoEncodeTime == 0)
-        StartVideoEncodeTime = now;
+    const std::optional<int64_t> remaining = VideoRemaining.Estimate(now, double(position) / double(maximum));
+    if (!remaining) {
+        LabelTimeProgressRight->SetCaption(CAPTION_VW_RIGHT_TIME + QStringLiteral(" ..."));
+        return;
+    }
     if (TimerProgressUpdate->Tag() % 20 != 0)
         return;
-    const double done = double(position) / double(maximum);
-    const int64_t remaining =
-        std::max<int64_t>(0, Round((1.0 - done) / done * double(now - StartVideoEncodeTime)));
-    LabelTimeProgressRight->SetCaption(CAPTION_VW_RIGHT_TIME + QLatin1Char(' ') + TimeText(remaining));
+    LabelTimeProgressRight->SetCaption(CAPTION_VW_RIGHT_TIME + QLatin1Char(' ') + TimeText(*remaining));
     TimerProgressUpdate->SetTag(0);
 }
 

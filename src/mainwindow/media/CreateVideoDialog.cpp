@@ -21,6 +21,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
+#include "src/render/ExportQueries.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -136,6 +137,9 @@ void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
     quality.PanelHint->Margins().SetBottom(12);
     quality.PanelBaloon->Margins().SetTop(4);
 
+    // The film has the frame the preview shows: the project's ratio, or the editor frame's when the
+    // ratio follows the clips. A turned clip stands in that frame as it does in the preview.
+    const TPoint projectRatio = ratio.GetEditorRatio();
     const TVideoItem *first = slides.Count() > 0 ? slides.GetFrame(0)->DataPointer() : nullptr;
     const TPoint source =
         first != nullptr ? ItemSourceSize(*first) : TPoint{ratio.VideoWidth, ratio.VideoHeigth};
@@ -151,13 +155,11 @@ void TMainFormCreateVideo::ShowPageQuality(int32_t Mode)
         ratio.VideoWidth = source.X;
         ratio.VideoHeigth = source.Y;
     }
-    const TPoint projectRatio = FForm.Editor->Ratio();
-    if (projectRatio.X > 0 && projectRatio.Y > 0)
-        ratio.VideoHeigth = R(double(ratio.VideoWidth) / projectRatio.X * projectRatio.Y);
-    if (ratio.VideoHeigth % 2 != 0)
-        ++ratio.VideoHeigth;
+    SetWorkingSize(createvideo::QualityWorkingSize(WorkingSize(), projectRatio));
+    // The largest size an encoder takes has an even height; the working size keeps its ratio.
     quality.MaxW = ratio.VideoWidth;
-    quality.MaxH = ratio.VideoHeigth;
+    quality.MaxH = ratio.VideoHeigth + ratio.VideoHeigth % 2;
+    quality.FilmFrameRate = ProjectFrameRateText(FForm.TimeLine->Model());
     quality.HintsForButtons->Clear();
     quality.CaptionsForButtons->Clear();
 

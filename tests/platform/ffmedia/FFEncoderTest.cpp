@@ -473,6 +473,36 @@ TEST(FFEncoder, TranscodesACutOfAFile)
     }
 }
 
+// An output's length is the time of its own frames: a filter that speeds the picture up or slows it
+// down reads as much more or less of the input.
+TEST(FFEncoder, AnOutputLengthCountsTheFilteredTime)
+{
+    const QString Src = CounterClip();
+    ASSERT_FALSE(Src.isEmpty());
+    struct TCase {
+        const char *Out;
+        int Frames;
+    } Cases[] = {
+        {"-t 1 -vf setpts=0.5*PTS -r 25 -c:v mpeg4 -q:v 2 -f avi", 25},
+        {"-t 2 -vf setpts=0.5*PTS -r 25 -c:v mpeg4 -q:v 2 -f avi", 50},
+        {"-t 2 -vf setpts=2*PTS -r 25 -c:v mpeg4 -q:v 2 -f avi", 50},
+        {"-t 2 -vf setpts=PTS/1.5 -r 25 -c:v mpeg4 -q:v 2 -f avi", 50},
+    };
+    for (const TCase &C : Cases) {
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QStringLiteral("cut.avi"));
+        TFFEncoder E;
+        TRun Run(E);
+        ASSERT_EQ(E.AddTask(Src), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = C.Out;
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        EXPECT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        EXPECT_EQ(Probe(Out).Frames, C.Frames) << C.Out;
+    }
+}
+
 TEST(FFEncoder, JoinerAndStreamCopy)
 {
     const QString Src = ToneClip();

@@ -3,6 +3,7 @@
 #include "src/export/CreateVideoRules.h"
 #include "src/presets/QorvFrameQuality.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace createvideo;
@@ -117,6 +118,38 @@ TEST(CreateVideoQuality, FrameSizes)
     TFrameSizeInputs none;
     none.CodecSizes = {QStringLiteral("10x10")};
     EXPECT_EQ(BuildFrameSizes(none), (std::vector<TPoint>{{1920, 1080}}));
+}
+
+// The HD page's sizes for sources of every common shape: a source whose shown height is odd (a
+// 720-wide 16:9 clip shows 720 x 405) still gives the exact 16:9 sizes.
+TEST(CreateVideoQuality, TheHdPageOffersTheSizesOfTheSourcesRatio)
+{
+    struct TCase {
+        TPoint Shown;
+        TPoint ProjectRatio;
+        TPoint At720;
+    };
+    const TCase cases[] = {
+        {{720, 405}, {0, 0}, {1280, 720}},   {{720, 576}, {16, 9}, {1280, 720}},
+        {{1920, 1080}, {0, 0}, {1280, 720}}, {{854, 480}, {0, 0}, {1280, 720}},
+        {{320, 180}, {0, 0}, {1280, 720}},   {{1366, 768}, {16, 9}, {1280, 720}},
+        {{640, 480}, {0, 0}, {960, 720}},    {{720, 576}, {4, 3}, {960, 720}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Shown.X << "x" << c.Shown.Y << " at " << c.ProjectRatio.X << ":"
+                                        << c.ProjectRatio.Y);
+        const TPoint working = FitTo1080(c.ProjectRatio, QualityWorkingSize(c.Shown, c.ProjectRatio));
+        TFrameSizeInputs in;
+        in.CodecSizes = {QStringLiteral("320x240"), QStringLiteral("640x480"), QStringLiteral("1280x720"),
+                         QStringLiteral("1920x1080")};
+        in.OriginalSize = working;
+        in.PresetSize = QStringLiteral("1280x720");
+        in.VideoCodec = QStringLiteral("libx264");
+        const std::vector<TPoint> sizes = BuildFrameSizes(in);
+        const auto at720 = std::find_if(sizes.begin(), sizes.end(), [](TPoint S) { return S.Y == 720; });
+        ASSERT_NE(at720, sizes.end());
+        EXPECT_EQ(*at720, c.At720);
+    }
 }
 
 TEST(CreateVideoQuality, CodecAndContainerRules)

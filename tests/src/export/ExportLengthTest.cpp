@@ -127,6 +127,19 @@ TStreams Streams(const QString &File)
     return streams;
 }
 
+// How many frames of a film's picture are black (nearly every pixel dark).
+int64_t BlackFrames(const QString &File)
+{
+    const TOutput run =
+        Capture(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-hide_banner"), QStringLiteral("-i"), File, QStringLiteral("-an"),
+                 QStringLiteral("-vf"), QStringLiteral("blackframe=amount=98:threshold=32"),
+                 QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (run.Status != 0)
+        return -1;
+    return run.Text.count(QLatin1String(" pblack:"));
+}
+
 class ExportLengthTest : public ::testing::Test
 {
 protected:
@@ -161,7 +174,7 @@ protected:
     // last one too when LastToo, as the editor gives every clip its transition); its timeline length
     // in milliseconds goes to Length.
     QString Project(int Count, double Seconds, const QString &Rate, int64_t Dissolve, int64_t &Length,
-                    bool LastToo = false)
+                    bool LastToo = false, float Speed = 1.0f)
     {
         const QString clip = Clip(QStringLiteral("clip-%1-%2.mp4").arg(Rate).arg(Seconds), Seconds, Rate);
         if (clip.isEmpty())
@@ -179,6 +192,7 @@ protected:
             video->CutEnd = int64_t(Seconds * 1000);
             video->Transition.Index = Dissolve > 0 ? 1 : 0;
             video->Transition.Duration = i + 1 < Count || LastToo ? Dissolve : 0;
+            video->UpdateVideo.SpeedVideo = Speed;
             doc.AddItem(video, true);
         }
         Length = doc.GetProjectDuration();
@@ -390,5 +404,35 @@ TEST_F(ExportLengthTest, ClipsWithoutSoundExportWithASoundTrackOfTheTimelinesLen
             EXPECT_GT(streams.MaxVolume, -30) << streams.MaxVolume << " dB";
         else
             EXPECT_LT(streams.MaxVolume, -80) << streams.MaxVolume << " dB";
+    }
+}
+
+// A clip faster or slower than normal plays its whole cut: the film lasts the cut's length over the
+// speed (within a frame) and none of its frames is black; long clips at high speeds read to their end.
+TEST_F(ExportLengthTest, AClipAtAnotherSpeedPlaysItsWholeCut)
+{
+    struct TCase {
+        double Seconds;
+        float Speed;
+    };
+    const TCase cases[] = {
+        {2, 0.25f}, {2, 0.5f}, {2, 1.0f},   {2, 1.5f},   {2, 2.0f},
+        {2, 3.0f},  {2, 4.0f}, {7.5, 2.0f}, {7.5, 3.0f},
+    };
+    const QString preset = Preset(QStringLiteral("25"));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Seconds << " s at " << c.Speed << "x");
+        int64_t length = 0;
+        const QString project = Project(1, c.Seconds, QStringLiteral("25"), 0, length, false, c.Speed);
+        ASSERT_FALSE(project.isEmpty());
+        const double expected = c.Seconds / c.Speed;
+        EXPECT_NEAR(double(length) / 1000, expected, 0.001);
+        const QString out = ExportFile(project, preset);
+        if (out.isEmpty())
+            continue;
+        const TFilm film = Measure(out);
+        EXPECT_NEAR(double(film.Frames), expected * 25, 1.0);
+        EXPECT_NEAR(film.Seconds, expected, 1.0 / 25);
+        EXPECT_EQ(BlackFrames(out), 0);
     }
 }

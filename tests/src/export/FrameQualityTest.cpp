@@ -59,3 +59,34 @@ TEST(FrameQuality, EditsSliderAndPresetStayInStep)
     EXPECT_EQ(page.EditFrameSize->Text(), QStringLiteral("1280x720"));
     EXPECT_EQ(page.DefaultPreset()->OO.FrameSize, QStringLiteral("1280x720"));
 }
+
+// A preset that leaves the rate open takes the film's; one that fixes a rate keeps it.
+TEST(FrameQuality, AnOpenRateIsTheFilmsAndAFixedRateStays)
+{
+    struct TCase {
+        const char *Name;
+        bool Open;
+        const char *PresetRate;
+        const char *FilmRate;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"open, a 25 fps film", true, "25", "25", 25},
+        {"open, a 50 fps film", true, "25", "50", 50},
+        {"open, the film's rate unknown", true, "25", "", 25},
+        {"fixed at 29.97", false, "29.97", "25", 29.97},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameQuality page(nullptr);
+        page.FilmFrameRate = QLatin1String(c.FilmRate);
+        const auto device = HdDevice();
+        wz::TPreset &preset = *device->GetPreset(0);
+        preset.OO.FrameRate = QLatin1String(c.PresetRate);
+        preset.FrameRateMode = c.Open ? wz::frmOriginalRate : wz::frmRate;
+        page.LoadPresets(device.get(), {1920, 1080}, 60000, nullptr, false);
+        ASSERT_NE(page.DefaultPreset(), nullptr);
+        EXPECT_DOUBLE_EQ(page.DefaultPreset()->OO.FrameRate.toDouble(), c.Expected);
+        EXPECT_DOUBLE_EQ(page.ComboBoxFPS->Text().toDouble(), c.Expected);
+    }
+}

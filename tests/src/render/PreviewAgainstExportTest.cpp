@@ -12,6 +12,7 @@
 #include "src/compose/LayerState.h"
 #include "src/effects/Censors.h"
 #include "src/effects/ThreadRGBFilters.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/TempManager.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqFill.h"
@@ -229,6 +230,12 @@ protected:
         env.DARInfo = Dar;
         env.IsImage = Image;
         env.Paused = true;
+        // The player's effect stack of the clip: its turn among them.
+        TVideoEffectsManager effects;
+        if (!Item.EffectsData.isEmpty()) {
+            effects.LoadFromString(Item.EffectsData, true, false);
+            env.Effects = &effects;
+        }
         ComposeFrame(Source, Out, item, env);
     }
 
@@ -488,4 +495,48 @@ TEST_F(PreviewAgainstExportTest, ASharpenedPictureLayerWithACensorAreaLooksAsInT
         const TRect edges{PictureArea.Left, PictureArea.Top, PictureArea.Left + 32, PictureArea.Top + 24};
         EXPECT_GT(MeanDifference(shot, unfiltered, edges), Tolerance) << "sharpened edges at frame " << n;
     }
+}
+
+// Clips turned a quarter either way: the film shows each upright on the frame's middle between
+// black margins, as the preview does.
+TEST_F(PreviewAgainstExportTest, TurnedClipsStandBetweenMarginsAsInThePreview)
+{
+    const QString wide = PatternClip(QStringLiteral("wide.mkv"), 320, 180, 1);
+    ASSERT_FALSE(wide.isEmpty());
+    const TFrames frames = DecodeAll(wide);
+    ASSERT_GE(frames.size(), 25u);
+    const int angles[] = {90, 270};
+    std::vector<TVideoItemFile *> clips;
+    for (const int angle : angles) {
+        clips.push_back(AddClip(wide, {320, 180}, {16, 9}, 1000));
+        clips.back()->SetAngleRotate(angle);
+        ASSERT_EQ(clips.back()->GetAngleRotate(), angle);
+    }
+
+    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
+    form->ConvertOO.VideoBitrate = 8000000;
+    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+    form->StartVideoCreate();
+    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
+        << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    form.reset();
+
+    const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
+    ASSERT_GE(film.size(), 49u);
+    // The upright picture is 101 x 180: the margins at the sides stay black.
+    const TRect left{0, 0, 100, Fh}, right{220, 0, Fw, Fh};
+    TBitmap32 black(Fw, Fh);
+    black.Clear(0xFF000000u);
+    for (size_t c = 0; c < clips.size(); ++c)
+        for (const int n : {3, 12, 21}) {
+            SCOPED_TRACE(testing::Message() << "turned " << angles[c] << ", frame " << n);
+            TBitmap32 expected;
+            Preview(*clips[c], *frames[size_t(n)], {16, 9}, false, expected);
+            const TBitmap32 &shot = *film[c * 25 + size_t(n)];
+            EXPECT_LE(MeanDifference(shot, expected), Tolerance);
+            EXPECT_LE(MeanDifference(expected, black, left), 1.0) << "the preview's own margin";
+            EXPECT_LE(MeanDifference(shot, black, left), Tolerance);
+            EXPECT_LE(MeanDifference(shot, black, right), Tolerance);
+        }
 }

@@ -282,6 +282,34 @@ TEST_F(MainWindowTest, InTheOlderVariantEachSaveCommandOpensTheDialogAtItsKind)
     }
 }
 
+// The older dialog's HD page takes the frame the preview shows: a clip turned a quarter first on the
+// storyboard stands in a 16:9 film, as in the preview, instead of making the film upright.
+TEST_F(MainWindowTest, TheOlderDialogsHdPageKeepsThePreviewsFrameForATurnedClip)
+{
+    testsupport::TempDir dir;
+    TForgetBackups forget;
+    TOlderDialog older;
+    TMainForm &f = Make();
+    f.FormShow(nullptr);
+    const QString clip = MakeClip(dir, QStringLiteral("clip.mp4"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    AddClips(f, {clip});
+    f.TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->SetAngleRotate(90);
+
+    QString sizeText;
+    TDialogDriver driver(
+        [&](TFormCreateVideo &d) {
+            if (d.FrameQuality)
+                sizeText = d.FrameQuality->EditFrameSize->Text();
+            d.SpeedButtonExit->Click();
+            return true;
+        },
+        20000);
+    f.MenuBar().Item("MenuItemFileCreateHD")->Click();
+    EXPECT_EQ(driver.Opened, 1);
+    EXPECT_EQ(sizeText, QStringLiteral("1280x720"));
+}
+
 TEST_F(MainWindowTest, TheOlderDialogsDvdChoiceOpensTheWizardsDvdMode)
 {
     testsupport::TempDir dir;

@@ -1,0 +1,23 @@
+#include "src/export/RemainingTime.h"
+
+#include <cmath>
+
+std::optional<int64_t> TRemainingTime::Estimate(uint32_t NowMs, double Share)
+{
+    if (!(Share > 0))
+        return std::nullopt;
+    if (Share >= 1)
+        return 0;
+    // The pace counts from the first progress seen: the work before it took an unknown time.
+    if (!FStarted) {
+        FStarted = true;
+        FStartMs = NowMs;
+        FStartShare = Share;
+        return std::nullopt;
+    }
+    const uint32_t elapsed = NowMs - FStartMs;
+    const double moved = Share - FStartShare;
+    if (elapsed < MinElapsedMs || moved < MinShare)
+        return std::nullopt;
+    return int64_t(std::llround((1.0 - Share) * double(elapsed) / moved));
+}
