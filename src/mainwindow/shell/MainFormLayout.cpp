@@ -229,11 +229,15 @@ void TMainForm::ButtonsModeInvalidate()
     // The button that leads to the other view is the one in front.
     (timeline ? ButtonModeStoryboard : ButtonModeTimeLine)->BringToFront();
     // The row switches stand beside the timeline's rows; the storyboard's first cell lies there.
+    bool shown = false;
     for (TImageButton *b : {ButtonLayersOn, ButtonLayersLink, ButtonVideoLayersOn, ButtonVideoLayersLink,
                             ButtonMusicOn, ButtonMusicLink, ButtonRecordsOn, ButtonRecordsLink})
-        if (b)
+        if (b && b->Visible() != timeline) {
             b->SetVisible(timeline);
-    if (timeline)
+            shown = timeline;
+        }
+    // Back beside the rows as they are now.
+    if (shown)
         TimeLineVertScrollBarOnChange(TimeLine);
     SplitterTimeLine->SetVisible(PanelTimeLine->Visible() && timeline);
     PanelStatusBar->SetVisible(true);

@@ -1216,6 +1216,7 @@ TEST_F(EditWalkTest, TheClipMenusSoundProportionLanguageAndEffectRowsAreOneUndoS
     };
     const std::vector<TEditCase> cases = {
         {"Sound strip menu > Sound off, the clip", videoClip, menu("ItemSlideTrackSound")},
+        {"Clip menu > Mirror upside down", videoClip, menu("PopupMenuVFlip")},
         {"Video layer menu > Volume, a layer whose sound is off", mutedLayer,
          menu("ItemVideoLayerChangeVolume")},
         {"Clip menu > Proportions 4:3", videoClip, menu("PopupMenuTimeLineDAR4_3")},
