@@ -9,6 +9,9 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/editing/ClipMenuRows.h"
+#include "src/mainwindow/editing/ClipProportions.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/ToolEntries.h"
@@ -44,6 +47,11 @@ const char *const Menus[] = {"PopupMenuTimeLine",
                              "PopupMenuFrameRotate"};
 
 #define QV_CLICK(Method) [](TMainForm &F, TObject *Sender) { F.Method(Sender); }
+
+template <TClipProportion P> void DarClick(TMainForm &F, TObject *)
+{
+    ClipProportionClick(F, P);
+}
 
 constexpr const char *Sep = "";
 constexpr uint16_t H = cfHidden;
@@ -99,15 +107,15 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineCopyClpbrd", "PopupMenuTimeLine", u"Копировать", 0, 0, 0, QV_CLICK(PopupMenuTimeLineCopyClpbrdClick), nullptr},
     {"PopupMenuTimeLinePaste", "PopupMenuTimeLine", u"Вставить", 0, 0, 0, QV_CLICK(PopupMenuTimeLinePasteClick), nullptr},
     {"PopupMenuTimeLineDouble", "PopupMenuTimeLine", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), nullptr},
-    {"PopupMenuTimeLineClearEffect", "PopupMenuTimeLine", u"Удалить эффекты", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineClearEffect", "PopupMenuTimeLine", u"Удалить эффекты", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.EffectsPage().SpeedButtonEffectClearClick(Sender); }, nullptr},
     {"PopupMenuTimeLineDelete", "PopupMenuTimeLine", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
     {"PopupMenuTimeLineN4", "PopupMenuTimeLine", u"-", 0, 0, H, nullptr, nullptr},
     {"PopupMenuTimeLineDARItems", "PopupMenuTimeLine", u"Пропорции", 0, 0, H, nullptr, nullptr},
-    {"PopupMenuTimeLineDARAuto", "PopupMenuTimeLineDARItems", u"Автоматически", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineDAR4_3", "PopupMenuTimeLineDARItems", u"4:3", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineDAR5_4", "PopupMenuTimeLineDARItems", u"5:4", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineDAR16_9", "PopupMenuTimeLineDARItems", u"16:9", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineLanguage", "PopupMenuTimeLine", u"Язык видео: ", 0, 0, H, nullptr, nullptr},
+    {"PopupMenuTimeLineDARAuto", "PopupMenuTimeLineDARItems", u"Автоматически", 0, 0, 0, DarClick<TClipProportion::Auto>, nullptr},
+    {"PopupMenuTimeLineDAR4_3", "PopupMenuTimeLineDARItems", u"4:3", 0, 0, 0, DarClick<TClipProportion::R4x3>, nullptr},
+    {"PopupMenuTimeLineDAR5_4", "PopupMenuTimeLineDARItems", u"5:4", 0, 0, 0, DarClick<TClipProportion::R5x4>, nullptr},
+    {"PopupMenuTimeLineDAR16_9", "PopupMenuTimeLineDARItems", u"16:9", 0, 0, 0, DarClick<TClipProportion::R16x9>, nullptr},
+    {"PopupMenuTimeLineLanguage", "PopupMenuTimeLine", u"Язык видео: ", 0, 0, H, [](TMainForm &F, TObject *) { ClipAudioLanguageClick(F); }, nullptr},
     {"PopupMenuTimeLineN2", "PopupMenuTimeLine", u"-", 0, 0, H, nullptr, nullptr},
     {"PopupMenuTimeLineFileInfo", "PopupMenuTimeLine", u"Информация о файле", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeLineSetGroupToReplace", "PopupMenuTimeLine", u"Группа для замены", 0, 0, H, nullptr, nullptr},
@@ -154,7 +162,7 @@ const TCommand Rows[] = {
     {"ItemVideoLayerUnplugAudio", "PopupMenuTimeLineVideoLayer", u"Отделить звук", 0, 0, 0, QV_CLICK(ItemVideoLayerUnplugAudioClick), nullptr},
     {"ItemVideoLayerRecoverAudio", "PopupMenuTimeLineVideoLayer", u"Вернуть звук", 0, 0, 0, QV_CLICK(ItemVideoLayerRecoverAudioClick), nullptr},
     {"ItemVideoLayerMute", "PopupMenuTimeLineVideoLayer", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { F.SpeedButtonClipartMuteClick(&F); }, nullptr},
-    {"ItemVideoLayerChangeVolume", "PopupMenuTimeLineVideoLayer", u"Громкость", 0, 0, 0, nullptr, nullptr},
+    {"ItemVideoLayerChangeVolume", "PopupMenuTimeLineVideoLayer", u"Громкость", 0, 0, 0, [](TMainForm &F, TObject *) { VideoLayerVolumeClick(F); }, nullptr},
     {"ItemVideoLayerAddPoint", "PopupMenuTimeLineVideoLayer", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLineVideoLayer", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemCutVideoLayer", "PopupMenuTimeLineVideoLayer", u"Вырезать", 0, 0, 0, QV_CLICK(MenuItemEditCutClick), nullptr},
@@ -169,7 +177,7 @@ const TCommand Rows[] = {
 
     {"ItemSlideTrackUnplugAudio", "PopupMenuTimeLineSlideTrack", u"Отделить звук", 0, 0, 0, QV_CLICK(ItemSlideTrackUnplugAudioClick), nullptr},
     {"ItemSlideTrackRecoverAudio", "PopupMenuTimeLineSlideTrack", u"Вернуть звук", 0, 0, H, QV_CLICK(ItemSlideTrackRecoverAudioClick), nullptr},
-    {"ItemSlideTrackSound", "PopupMenuTimeLineSlideTrack", u"Выключить звук", 0, 0, 0, nullptr, nullptr},
+    {"ItemSlideTrackSound", "PopupMenuTimeLineSlideTrack", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { SlideTrackSoundClick(F); }, nullptr},
     {"ItemSlideTrackVolume", "PopupMenuTimeLineSlideTrack", u"Громкость", 0, 0, 0, nullptr, nullptr},
     {"ItemSlideTimeLineSNBL", "PopupMenuTimeLineSlideTrack", u"Разделить", 0, 0, H, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineSlideTrack", u"-", 0, 0, 0, nullptr, nullptr},
@@ -306,11 +314,11 @@ void TMainForm::CreateTimelineMenus()
             menu->Items()->Add(item);
         else if (auto *owner = dynamic_cast<TMenuItem *>(parent))
             owner->Add(item);
-        if (c.OnClick) {
+        if (!IsLine(c) && c.Name && IsNotAvailableYet(c.Name)) {
+            item->SetHint(MenuItemNotAvailableHint());
+        } else if (c.OnClick) {
             const TCommandHandler run = c.OnClick;
             item->OnClick = [this, run](TObject *Sender) { run(*this, Sender); };
-        } else if (!IsLine(c)) {
-            item->SetHint(MenuItemNotAvailableHint());
         }
     }
     // Sub-menus hold items; a sub-menu of later items only is a later item itself.
@@ -447,6 +455,7 @@ void TMainForm::PopupMenuTimeLinePopup(TObject *Sender)
             if (TMenuItem *d = Item(*this, name))
                 d->SetChecked(dar == r);
     }
+    MenuEnable(*this, "PopupMenuTimeLineLanguage", valid && video && video->AudioStreamCount() >= 2);
     const bool audio = valid && video && video->AudioStreamCount() >= 1;
     MenuEnable(*this, "PopupMenuTimeLineUnplugAudio", audio);
     MenuEnable(*this, "PopupMenuTimeLineRecoverAudio", audio);

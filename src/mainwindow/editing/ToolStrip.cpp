@@ -3,6 +3,7 @@
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Hints.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -60,6 +61,46 @@ TControl *Control(const TMainForm &F, const char *Name)
     return dynamic_cast<TControl *>(F.FindComponent(QString::fromLatin1(Name)));
 }
 
+// The buttons in their order while they fit on the strip; those after the first that does not fit
+// are hidden and the "»" button at the strip's end lists them.
+void FitToolButtons(TMainForm &F)
+{
+    TControl *strip = Control(F, "PanelClipTools");
+    TControl *more = Control(F, "SpeedButtonToolsMore");
+    if (!strip || !more)
+        return;
+    int32_t total = 0;
+    for (const TToolButton &t : ToolButtons)
+        if (TControl *b = Control(F, t.Name))
+            total += b->Width();
+    const bool overflow = total > strip->ClientWidth();
+    int32_t room = overflow ? strip->ClientWidth() - more->Width() : strip->ClientWidth();
+    for (const TToolButton &t : ToolButtons)
+        if (TControl *b = Control(F, t.Name)) {
+            const bool fits = b->Width() <= room;
+            room = fits ? room - b->Width() : 0;
+            b->SetVisible(fits);
+        }
+    more->SetVisible(overflow);
+}
+
+// The hidden buttons as items that act as the buttons would.
+void FillToolsMoreMenu(TMainForm &F, TPopupMenu &Menu)
+{
+    Menu.Items()->Clear();
+    for (const TToolButton &t : ToolButtons) {
+        auto *b = dynamic_cast<TSpeedButton *>(Control(F, t.Name));
+        if (!b || b->Visible())
+            continue;
+        auto *item = new TMenuItem(&F);
+        item->SetCaption(b->Caption());
+        item->SetHint(b->Hint());
+        item->SetEnabled(b->Enabled());
+        item->OnClick = [b](TObject *) { b->Click(); };
+        Menu.Items()->Add(item);
+    }
+}
+
 } // namespace
 
 void TMainForm::CreateToolButtons()
@@ -88,6 +129,23 @@ void TMainForm::CreateToolButtons()
         b->SetAlign(alLeft);
         b->SetEnabled(false);
     }
+    auto *more = new TSpeedButton(this);
+    more->SetName(QStringLiteral("SpeedButtonToolsMore"));
+    more->SetParent(strip);
+    more->SetCaption(QStringLiteral("»"));
+    more->SetFlat(true);
+    more->SetWidth(int32_t(std::lround(28 * double(ScreenScale))));
+    more->SetAlign(alRight);
+    more->SetVisible(false);
+    auto *moreMenu = new TPopupMenu(this);
+    moreMenu->SetName(QStringLiteral("PopupMenuToolsMore"));
+    moreMenu->OnPopup = [this, moreMenu](TObject *) { FillToolsMoreMenu(*this, *moreMenu); };
+    more->OnClick = [more, moreMenu](TObject *) {
+        const TPoint at = more->ClientToScreen(TPoint{0, more->Height()});
+        moreMenu->PopupComponent = more;
+        moreMenu->Popup(at.X, at.Y);
+    };
+    strip->OnResize = [this](TObject *) { FitToolButtons(*this); };
     if (auto *divide = Control(*this, "SpeedButtonToolsDivide"))
         divide->SetHint(ReadLangString(QStringLiteral("MainForm"),
                                        QStringLiteral("MainForm.SpeedButtonToolsDivide.Hint"),

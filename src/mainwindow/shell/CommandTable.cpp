@@ -19,7 +19,6 @@
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
-#include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 
@@ -224,11 +223,9 @@ const TCommand Commands[] = {
     {"MenuItemVideoAddVideoLayer", "MainMenuVideo", u"Эффект “Картинка в картинке”", 0, 0, 0, QV_CLICK(SpeedButtonAddVideoLayerClick), HasClips},
     {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
-    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return (s.ClipSelected && s.Kind() == 1) || s.VideoLayerSelected; }},
-    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) {
-         const TSelectionState s = Sel(F);
-         const auto *file = dynamic_cast<const TVideoItemFile *>(s.Item);
-         return (s.ClipSelected && s.Kind() == 1 && file && file->AudioStreamCount() > 0) || s.VideoLayerSelected || s.TrackSelected; }},
+    // A clip's speed and volume are on the clip panel: for a clip these two are not available yet.
+    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { return Sel(F).VideoLayerSelected; }},
+    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.TrackSelected; }},
     {Sep, "MainMenuVideo", u"-", 0, 0, cfHidden, nullptr, nullptr},
     {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, nullptr, HasClips},
     {"MenuItemFilePreview", "MainMenuVideo", u"Предпросмотр файлов при добавлении в проект", 0, 0, cfHidden | cfAutoCheck, nullptr, nullptr},
@@ -303,7 +300,16 @@ const char *const NotAvailableYet[] = {
     "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
+    "ButtonTools", "SpeedButtonSpeed",
+    // Rows of the timeline's menus.
+    "PopupMenuTimeLineEdit", "PopupMenuTimeSpeed", "PopupMenuTimeBrightness", "PopupMenuTimeImprovement",
+    "PopupMenuSharpness", "PopupMenuNoiseRemoval", "PopupMenuTimeLineVolume", "PopupMenuRemovingPauses",
+    "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",
+    "ItemSlideTrackVolume", "MI_PanZoomSetup",
 };
+
+// Commands that work for layers and tracks whose part for a clip comes with the clip panel.
+const char *const NotAvailableYetForClips[] = {"MenuItemSpeed", "MenuItemVolume"};
 // clang-format on
 
 #undef QV_CLICK
@@ -334,6 +340,20 @@ bool IsNotAvailableYet(std::string_view Name)
 {
     return std::any_of(std::begin(NotAvailableYet), std::end(NotAvailableYet),
                        [Name](const char *N) { return Name == N; });
+}
+
+std::span<const char *const> CommandsNotAvailableYetForClips()
+{
+    return NotAvailableYetForClips;
+}
+
+bool IsNotAvailableYetForClips(TMainForm &Form, std::string_view Name)
+{
+    if (std::none_of(std::begin(NotAvailableYetForClips), std::end(NotAvailableYetForClips),
+                     [Name](const char *N) { return Name == N; }))
+        return false;
+    const TSelectionState s = Sel(Form);
+    return s.ClipSelected && !s.LayerSelected && !s.VideoLayerSelected && !s.TrackSelected;
 }
 
 QString CommandLanguageKey(const char *ComponentName)

@@ -51,6 +51,10 @@ const TCommand *FindCommand(std::string_view Name);
 // Commands whose windows are not built yet: shown disabled with MenuItemNotAvailableHint.
 std::span<const char *const> CommandsNotAvailableYet();
 bool IsNotAvailableYet(std::string_view Name);
+std::span<const char *const> CommandsNotAvailableYetForClips();
+// True for a command that acts on layers and tracks but not yet on clips, while only clips are
+// selected: it is off then, with MenuItemNotAvailableHint.
+bool IsNotAvailableYetForClips(TMainForm &Form, std::string_view Name);
 // The entry of the language file that holds a component's caption.
 QString CommandLanguageKey(const char *ComponentName);
 // The hint of menu items whose windows are not built yet; such items stay disabled.

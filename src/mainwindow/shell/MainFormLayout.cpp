@@ -5,6 +5,7 @@
 #include "platform/vcl/Menus.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
@@ -227,6 +228,17 @@ void TMainForm::ButtonsModeInvalidate()
     ButtonModeStoryboard->SetDown(timeline);
     // The button that leads to the other view is the one in front.
     (timeline ? ButtonModeStoryboard : ButtonModeTimeLine)->BringToFront();
+    // The row switches stand beside the timeline's rows; the storyboard's first cell lies there.
+    bool shown = false;
+    for (TImageButton *b : {ButtonLayersOn, ButtonLayersLink, ButtonVideoLayersOn, ButtonVideoLayersLink,
+                            ButtonMusicOn, ButtonMusicLink, ButtonRecordsOn, ButtonRecordsLink})
+        if (b && b->Visible() != timeline) {
+            b->SetVisible(timeline);
+            shown = timeline;
+        }
+    // Back beside the rows as they are now.
+    if (shown)
+        TimeLineVertScrollBarOnChange(TimeLine);
     SplitterTimeLine->SetVisible(PanelTimeLine->Visible() && timeline);
     PanelStatusBar->SetVisible(true);
     PanelStatusBar->Repaint();

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -186,10 +187,19 @@ void TMenuBarPart::WireToolButtons()
 {
     for (const TCommand &c : MainWindowCommands()) {
         const char *name = (c.Flags & cfToolButton) ? c.Name : c.Button;
-        if (!name || !c.OnClick)
+        if (!name)
             continue;
         auto *button = dynamic_cast<TControl *>(FForm.FindComponent(QString::fromLatin1(name)));
         if (!button)
+            continue;
+        // A button of a window still to come stays off whatever the selection.
+        if ((c.Flags & cfToolButton) && IsNotAvailableYet(name)) {
+            button->SetHint(MenuItemNotAvailableHint());
+            button->SetShowHint(true);
+            button->SetEnabled(false);
+            continue;
+        }
+        if (!c.OnClick)
             continue;
         const TCommandHandler run = c.OnClick;
         button->OnClick = [this, run](TObject *Sender) { run(FForm, Sender); };
@@ -237,6 +247,13 @@ void TMenuBarPart::ApplyRule(const TCommand &Command)
     }
     // Items of windows that are not built yet stay disabled whatever the project's state.
     enabled = enabled && !IsNotAvailableYet(Command.Name);
+    // A command whose clip part is still to come says so while clips are what is selected.
+    const std::span<const char *const> forClips = CommandsNotAvailableYetForClips();
+    if (std::any_of(forClips.begin(), forClips.end(),
+                    [&Command](const char *N) { return std::string_view(N) == Command.Name; }))
+        if (TMenuItem *item = Item(Command.Name))
+            item->SetHint(IsNotAvailableYetForClips(FForm, Command.Name) ? MenuItemNotAvailableHint()
+                                                                         : QString());
     if (!(Command.Flags & cfToolButton))
         SetItemEnabled(Command.Name, enabled);
     const char *button = (Command.Flags & cfToolButton) ? Command.Name : Command.Button;

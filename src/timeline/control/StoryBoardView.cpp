@@ -379,37 +379,41 @@ void TStoryBoardBlock::Paint(TBitmap32 &Buffer)
         const int32_t x = CellLeft(i, pos);
         TFrameImageInfo &info = c.CurrentFrames[size_t(i - first)];
         info.Index = i;
-        // The transition: its frame, picture and panel with its length.
+        // The transition: its frame, picture and panel with its length. The last clip has nothing to
+        // pass into.
+        const bool transition = i < clips.Count() - 1;
         TRect er = FitRectToAspect(TRect{x + 2 * lr + thumbW, tm, x + W, tm + ch}, 65, 50, 2, 2);
         const int32_t raise = pic(P::EffectPanL).Height() / 2;
         er.Top -= raise;
         er.Bottom -= raise;
         const int32_t ex = er.Left - ob / 2 - 1, ey = er.Top - ob / 2 - 1;
-        if (f->SelectEffect() || (selected > 1 && f->Select())) {
+        if (transition && (f->SelectEffect() || (selected > 1 && f->Select()))) {
             Buffer.Draw(ex, ey, out(C::EffectSelect));
-        } else {
+        } else if (transition) {
             if (hovered(x + lr + thumbW + 1, tm, x + 2 * lr + thumbW + effW, tm + ch)) {
                 const int32_t g = RoundPx(ob * 1.5);
                 Buffer.Draw(er.Left - g, er.Top - g, out(C::EffectMove));
             }
             Buffer.Draw(ex, ey, out(C::EffectNormal));
         }
-        TBitmap32 *effect = c.GetEffectBitmap(f->EffectGroup(), f->EffectIndex());
-        if (effect && !effect->Empty())
-            Buffer.Draw(er, effect->BoundsRect(), *effect);
-        else
-            Buffer.FillRectS(er, 0xFF7F7F7F);
-        if (TBitmap32 &mark = pic(P::IconOnEffects); f->EffectIconShow() && !mark.Empty())
-            Buffer.Draw(er.Left + (er.Width() - mark.Width()) / 2, er.Top + (er.Height() - mark.Height()) / 2,
-                        mark);
-        ThumbFrame(Buffer, er, FrameColor);
-        TBitmap32 &ep = out(C::EffectPanel);
-        Buffer.Draw(er.Left, er.Bottom, ep);
-        SetFontStyle(Buffer, false);
-        info.EffectRect = er;
-        info.EffectTimeRect = TRect{er.Left, er.Bottom, er.Left + ep.Width(), er.Bottom + ep.Height()};
-        RenderAlignedText(&Buffer, info.EffectTimeRect,
-                          TsDurationSpinEdit::DurationToStr(f->EffectDuration()), 2, 0xFFFFFFFF);
+        if (transition) {
+            TBitmap32 *effect = c.GetEffectBitmap(f->EffectGroup(), f->EffectIndex());
+            if (effect && !effect->Empty())
+                Buffer.Draw(er, effect->BoundsRect(), *effect);
+            else
+                Buffer.FillRectS(er, 0xFF7F7F7F);
+            if (TBitmap32 &mark = pic(P::IconOnEffects); f->EffectIconShow() && !mark.Empty())
+                Buffer.Draw(er.Left + (er.Width() - mark.Width()) / 2,
+                            er.Top + (er.Height() - mark.Height()) / 2, mark);
+            ThumbFrame(Buffer, er, FrameColor);
+            TBitmap32 &ep = out(C::EffectPanel);
+            Buffer.Draw(er.Left, er.Bottom, ep);
+            SetFontStyle(Buffer, false);
+            info.EffectRect = er;
+            info.EffectTimeRect = TRect{er.Left, er.Bottom, er.Left + ep.Width(), er.Bottom + ep.Height()};
+            RenderAlignedText(&Buffer, info.EffectTimeRect,
+                              TsDurationSpinEdit::DurationToStr(f->EffectDuration()), 2, 0xFFFFFFFF);
+        }
         // The clip: frame, thumbnail, panel and state icons.
         if (f->Select() && !f->SelectEffect()) {
             Buffer.Draw(x + lr - ob, tm - ob, out(C::FrameSelect));
@@ -490,7 +494,7 @@ void TStoryBoardBlock::Paint(TBitmap32 &Buffer)
                 const TRect r{x + lr / 2, tm - tm / 3, x + lr + lr / 2 + thumbW, tm + ch + tm / 3};
                 Buffer.FrameRectS(r, 0xFFFFFFFF);
                 Buffer.FrameRectS(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1, 0xFFFFFFFF);
-            } else if (FMovingMode == mmEffect && x <= X && X < x + W) {
+            } else if (FMovingMode == mmEffect && transition && x <= X && X < x + W) {
                 const TRect r{er.Left - ob, er.Top - ob, er.Right + ob,
                               er.Bottom + pic(P::EffectPanL).Height() + ob};
                 Buffer.FrameRectS(r, 0xFFFFFFFF);
@@ -711,9 +715,16 @@ TStoryBoardMouseMode TStoryBoardBlock::GetHitInfo(int32_t X, int32_t Y, int32_t 
         for (int32_t i = first; i <= last; ++i) {
             const int32_t x = CellLeft(i, pos);
             if (x <= X && X <= x + W) {
-                Index = i;
                 Grab = TPoint{X - x - m.LeftRight, Y - m.Top};
-                return X <= x + m.LeftRight + ThumbWidth() ? sbmImage : sbmEffect;
+                if (X <= x + m.LeftRight + ThumbWidth()) {
+                    Index = i;
+                    return sbmImage;
+                }
+                // The last clip has no transition column.
+                if (i == count - 1)
+                    return sbmNone;
+                Index = i;
+                return sbmEffect;
             }
         }
         if (last >= count - 1)

@@ -18,6 +18,7 @@
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
@@ -46,6 +47,7 @@
 #include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
 #include "src/project/storage/ContainerXML.h"
 #include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
@@ -1535,6 +1537,63 @@ TEST_F(EditWalkTest, TheLayerMenusDeleteAndTheSpeedMarksAreOneUndoStepEach)
              layer->CutEnd = layer->GetSpeedCutEnd();
          },
          click(speed.SpeedResetButton)},
+    };
+    WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, TheClipMenusSoundProportionLanguageAndEffectRowsAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    const auto menu = [&](const char *Name) {
+        return [&f, Name] { return ClickMenuItem(f, QString::fromLatin1(Name)); };
+    };
+    auto *video = dynamic_cast<TVideoItemFile *>(m.FrameList()->GetFrame(0)->DataPointer());
+    ASSERT_NE(video, nullptr);
+    const auto videoClip = [&] { m.SelectFrame(0, false, false); };
+    // The video layer selected on its row and active in the preview, its sound off.
+    const auto mutedLayer = [&] {
+        TVideoLayerTrack *track = m.VideoLayersList()->GetVideoLayer(0);
+        track->SetSelect(true);
+        track->Mute = true;
+        f.LayerView()->View()->SelectLayer(track->GetVyqLayerFromIndex(0), false);
+    };
+    const std::vector<TEditCase> cases = {
+        {"Sound strip menu > Sound off, the clip", videoClip, menu("ItemSlideTrackSound")},
+        {"Clip menu > Mirror upside down", videoClip, menu("PopupMenuVFlip")},
+        {"Video layer menu > Volume, a layer whose sound is off", mutedLayer,
+         menu("ItemVideoLayerChangeVolume")},
+        {"Clip menu > Proportions 4:3", videoClip, menu("PopupMenuTimeLineDAR4_3")},
+        {"Clip menu > Proportions 5:4", videoClip, menu("PopupMenuTimeLineDAR5_4")},
+        {"Clip menu > Proportions 16:9",
+         [&] {
+             videoClip();
+             video->DARUserInfo = {4, 3};
+         },
+         menu("PopupMenuTimeLineDAR16_9")},
+        {"Clip menu > Proportions from the file",
+         [&] {
+             videoClip();
+             video->DARUserInfo = video->DARInfo = {4, 3};
+         },
+         menu("PopupMenuTimeLineDARAuto")},
+        {"Clip menu > Sound language",
+         [&] {
+             videoClip();
+             video->SetAudioStreamCount(2);
+         },
+         menu("PopupMenuTimeLineLanguage")},
+        {"Clip menu > Remove effects",
+         [&] {
+             ApplyPresetToClip(*f.ProjectEditor(), f.History(), 0,
+                               ProgramFolder + "Data/Presets/01_Retro/old_film.eff", 1, 0);
+             f.ClearHistory();
+             videoClip();
+             f.ManagerEffects().LoadFromString(video->EffectsData, true, false);
+         },
+         menu("PopupMenuTimeLineClearEffect")},
     };
     WalkEdits(f, cases);
 }

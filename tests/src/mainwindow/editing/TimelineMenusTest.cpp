@@ -4,17 +4,32 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/vcl/ApplicationEvents.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/mainwindow/editing/TimelineMenus.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/project/VideoItem.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/control/TimeLineBlock.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <set>
+#include <string>
 
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
+using testsupport::TModalAnswers;
 using testsupport::WaitFor;
 
 namespace
@@ -174,4 +189,125 @@ TEST_F(TimelineMenusTest, TheCropAndRotateButtonMenus)
     Open("PopupMenuFrameRotate");
     EXPECT_FALSE(Item("MenuItemEditRotateRight")->Enabled());
     EXPECT_FALSE(Item("MenuItemEditRotateLeft")->Enabled());
+}
+
+// The video layer's volume row opens the layer's options, its sound switched on first.
+TEST_F(TimelineMenusTest, TheVideoLayerVolumeRowOpensItsOptionsWithTheSoundOn)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    DeselectEverything(f);
+    TVideoLayerTrack *track = m.VideoLayersList()->GetVideoLayer(0);
+    track->SetSelect(true);
+    track->Mute = true;
+    Open("PopupMenuTimeLineVideoLayer");
+    ASSERT_TRUE(On("ItemVideoLayerChangeVolume"));
+    Item("ItemVideoLayerChangeVolume")->Click();
+    EXPECT_FALSE(track->Mute);
+    EXPECT_TRUE(f.LayerOptions().OptionsContainerVisible());
+}
+
+// With a video or a photo selected, every command of the Edit and Video menus, the clip tool strip,
+// the tools tab and the clip menu that is on does something the user sees: an undo step, a message
+// or dialog, another page or panel, the clipboard or the selection. Trim and crop open windows of
+// their own that EditWalkTest drives.
+TEST_F(TimelineMenusTest, EveryClipCommandThatIsOnDoesSomethingForTheClip)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    TModalAnswers answers;
+    QObject watch;
+    int32_t clipboard = 0;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &watch,
+                     [&clipboard] { ++clipboard; });
+    struct TSeen {
+        int32_t Records;
+        qsizetype Boxes;
+        int32_t Dialogs;
+        bool SidePages;
+        const void *Page;
+        bool Options;
+        int32_t Clips, Index, Selected, VideoLayers, Tracks, Clipboard;
+        bool operator==(const TSeen &) const = default;
+    };
+    const auto seen = [&] {
+        return TSeen{f.History()->Count(),
+                     answers.BoxTexts.size(),
+                     answers.FileDialogs,
+                     f.SidePages()->Visible(),
+                     f.SidePages()->ActivePage(),
+                     f.LayerOptions().OptionsContainerVisible(),
+                     m.FrameList()->Count(),
+                     m.FrameIndex(),
+                     m.IsSelect(),
+                     m.VideoLayersList()->Count(),
+                     m.TrackList()->Count(),
+                     clipboard};
+    };
+    const std::set<std::string> ownWindows = {"SpeedButtonToolsCut", "SpeedButtonToolsCrop",
+                                              "PopupMenuTimeCut"};
+    std::vector<const TCommand *> rows;
+    for (const TCommand &c : MainWindowCommands()) {
+        const std::string_view parent = c.Parent ? c.Parent : "";
+        if (!c.IsSeparator() && (parent == "MainMenuEdit" || parent == "MainMenuVideo" ||
+                                 ((c.Flags & cfToolButton) && (c.Enabled || IsNotAvailableYet(c.Name)))))
+            rows.push_back(&c);
+    }
+    const std::set<std::string_view> clipMenu = {"PopupMenuTimeLine", "PopupMenuTimeTools", "PopupMenuFlip",
+                                                 "PopupMenuTimeLineDARItems"};
+    for (const TCommand &c : TimelineMenuCommands())
+        if (c.Name && *c.Name && c.Parent && clipMenu.contains(c.Parent))
+            rows.push_back(&c);
+    TTabSheet *page = f.SidePages()->ActivePage();
+    int32_t clicked = 0;
+    for (const int32_t clip : {0, 1}) {
+        for (const TCommand *c : rows) {
+            if (ownWindows.contains(c->Name))
+                continue;
+            SCOPED_TRACE(testing::Message() << "clip " << clip << ", " << c->Name);
+            f.ClearHistory();
+            DeselectEverything(f);
+            m.SelectFrame(clip, false, false);
+            // The time cursor inside the clip, where a division can cut it.
+            const TVideoItem *item = m.FrameList()->GetFrame(clip)->DataPointer();
+            const int64_t inside = item->time_offset_us / 1000 + item->Duration / 2;
+            f.Preview().SetPosition(int32_t(inside));
+            f.TimeLineControl()->TimeLineBlock()->SetTimePosition(inside);
+            f.SpeedButtonsToolsTestEnable();
+            for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+                f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
+            Open("PopupMenuTimeLine");
+            auto *component = f.FindComponent(QString::fromLatin1(c->Name));
+            ASSERT_NE(component, nullptr);
+            const TSeen before = seen();
+            if (auto *entry = dynamic_cast<TMenuItem *>(component)) {
+                bool shown = true;
+                for (TMenuItem *i = entry; i && shown; i = i->Parent())
+                    shown = i->Visible();
+                if (!shown || !entry->Enabled() || entry->Count() > 0)
+                    continue;
+                entry->Click();
+            } else if (auto *button = dynamic_cast<TControl *>(component)) {
+                // A tool button the strip has no room for is reached through its "»" menu.
+                if (!button->Enabled())
+                    continue;
+                if (button->OnClick)
+                    button->OnClick(button);
+            }
+            ++clicked;
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(seen() == before);
+            // Back to the project as set up.
+            if (f.CanUndo())
+                f.SpeedButtonUndoClick();
+            if (f.LayerOptions().OptionsContainerVisible())
+                f.LayerOptions().ButtonOptionsCloseClick(nullptr);
+            f.SidePages()->SetVisible(true);
+            f.SidePages()->SetActivePage(page);
+            ASSERT_EQ(m.FrameList()->Count(), 3);
+        }
+    }
+    EXPECT_GT(clicked, 20);
 }

@@ -9,12 +9,19 @@
 #include "platform/vcl/SkinControls.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
+#include "src/mainwindow/editing/TimelineMenus.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/TestSupport.h"
 
 #include <QSet>
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 using testsupport::MainWindowTest;
 
@@ -52,7 +59,7 @@ TEST_F(CommandTableTest, EveryRowIsOneComponentWhereTheTableSaysWithItsTextKeyAn
         if (c.Flags & cfToolButton) {
             TControl *button = Button(f, c.Name);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(bool(button->OnClick), c.OnClick != nullptr);
+            EXPECT_EQ(bool(button->OnClick), c.OnClick && !IsNotAvailableYet(c.Name));
             continue;
         }
         TMenuItem *item = bar.Item(c.Name);
@@ -107,13 +114,13 @@ TEST_F(CommandTableTest, OnlyTheListedCommandsAreNotAvailableAndStayOffWhateverT
     for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
         f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
     for (const char *name : CommandsNotAvailableYet())
-        EXPECT_NE(FindCommand(name), nullptr) << name;
+        EXPECT_TRUE(FindCommand(name) || f.FindComponent(QString::fromLatin1(name))) << name;
     for (const TCommand &c : MainWindowCommands()) {
         if (c.IsSeparator() || (c.Flags & cfToolButton) || IsLanguageItem(c))
             continue;
         SCOPED_TRACE(c.Name);
         TMenuItem *item = f.MenuBar().Item(c.Name);
-        const bool later = IsNotAvailableYet(c.Name);
+        const bool later = IsNotAvailableYet(c.Name) || IsNotAvailableYetForClips(f, c.Name);
         EXPECT_EQ(item->Hint() == MenuItemNotAvailableHint(), later);
         if (later) {
             EXPECT_FALSE(item->Enabled());
@@ -123,6 +130,133 @@ TEST_F(CommandTableTest, OnlyTheListedCommandsAreNotAvailableAndStayOffWhateverT
     for (const char *name : {"MenuItemEditDelete", "MenuItemEditMoveBegin", "MenuItemEditMoveEnd",
                              "MenuItemFileCreateAvi", "MenuItemExportProject", "MenuItemProjectAddTitle"})
         EXPECT_TRUE(f.MenuBar().Item(name)->Enabled()) << name;
+}
+
+// Every row of the menu bar, the tool buttons and the timeline's menus: a row a user can see and
+// click has a handler, holds other rows, or is on the "Not available yet" list, and a listed row is
+// off with its hint whatever is selected.
+TEST_F(CommandTableTest, EveryRowAUserCanClickActsHoldsRowsOrIsListedAsNotAvailable)
+{
+    TMainForm &f = Make();
+    f.StartPanel()->SetVisible(false);
+    std::vector<const TCommand *> rows;
+    for (const std::span<const TCommand> table : {MainWindowCommands(), TimelineMenuCommands()})
+        for (const TCommand &c : table)
+            if (!c.IsSeparator() && std::u16string_view(c.Caption) != u"-")
+                rows.push_back(&c);
+    const auto find = [&rows](std::string_view Name) -> const TCommand * {
+        for (const TCommand *c : rows)
+            if (Name == c->Name)
+                return c;
+        return nullptr;
+    };
+    const auto holdsRows = [&rows](const TCommand &C) {
+        return std::any_of(rows.begin(), rows.end(), [&C](const TCommand *R) {
+            return R->Parent && std::string_view(R->Parent) == C.Name;
+        });
+    };
+    const auto hidden = [&find](const TCommand &C) {
+        for (const TCommand *r = &C; r; r = r->Parent ? find(r->Parent) : nullptr)
+            if (r->Flags & cfHidden)
+                return true;
+        return false;
+    };
+    // The recent projects' menu is filled as the list of projects changes.
+    const auto filledLater = [](const TCommand &C) {
+        return std::string_view(C.Name) == "MenuItemFileOpenRecentFiles";
+    };
+    for (const TCommand *c : rows) {
+        SCOPED_TRACE(c->Name);
+        if (!hidden(*c) && !holdsRows(*c) && !filledLater(*c)) {
+            EXPECT_TRUE(c->OnClick || IsNotAvailableYet(c->Name));
+        }
+    }
+    for (const char *name : CommandsNotAvailableYet())
+        EXPECT_NE(find(name), nullptr) << name;
+
+    // As the user finds them: nothing selected, a clip, a video layer, a music track.
+    TTimeLineModel &m = *f.TimeLineModel();
+    for (int i = 0; i < 3; ++i)
+        m.AddEmptyFrame();
+    auto *video = new TVideoLayerTrack(m.VideoLayersList());
+    video->CutEnd = 1000;
+    video->AudioStreamCount = 1;
+    m.VideoLayersList()->AddLayer(video, true);
+    const std::pair<const char *, std::function<void()>> selections[] = {
+        {"nothing", [] {}},
+        {"a clip", [&m] { m.SelectFrame(1, false, false); }},
+        {"a video layer", [&m] { m.SelectVideoLayer(0); }},
+    };
+    for (const auto &[what, select] : selections) {
+        SCOPED_TRACE(what);
+        m.DeselectAll(-1);
+        m.DeselectVideoLayers(-1);
+        select();
+        f.SpeedButtonsToolsTestEnable();
+        for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+            f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
+        for (const char *name : TimelineMenuNames())
+            if (auto *popup = dynamic_cast<TPopupMenu *>(f.FindComponent(QString::fromLatin1(name)));
+                popup && popup->OnPopup)
+                popup->OnPopup(popup);
+        for (const TCommand *c : rows) {
+            if (IsLanguageItem(*c))
+                continue;
+            SCOPED_TRACE(c->Name);
+            auto *component = f.FindComponent(QString::fromLatin1(c->Name));
+            ASSERT_NE(component, nullptr);
+            if (auto *item = dynamic_cast<TMenuItem *>(component)) {
+                bool shown = true;
+                for (TMenuItem *i = item; i && shown; i = i->Parent())
+                    shown = i->Visible();
+                if (IsNotAvailableYet(c->Name)) {
+                    EXPECT_FALSE(item->Enabled());
+                    EXPECT_EQ(item->Hint(), MenuItemNotAvailableHint());
+                } else if (shown && item->Enabled() && item->Count() == 0 && !holdsRows(*c)) {
+                    EXPECT_TRUE(bool(item->OnClick));
+                }
+            } else if (auto *button = dynamic_cast<TControl *>(component)) {
+                if (IsNotAvailableYet(c->Name)) {
+                    EXPECT_FALSE(button->Enabled());
+                    EXPECT_EQ(button->Hint(), MenuItemNotAvailableHint());
+                } else if (button->Enabled()) {
+                    EXPECT_TRUE(bool(button->OnClick));
+                }
+            }
+        }
+    }
+}
+
+// Speed and volume work for layers and tracks; for a clip they are off and say why.
+TEST_F(CommandTableTest, SpeedAndVolumeAreNotAvailableYetForAClipOnly)
+{
+    TMainForm &f = Make();
+    f.StartPanel()->SetVisible(false);
+    TTimeLineModel &m = *f.TimeLineModel();
+    m.AddEmptyFrame();
+    auto *video = new TVideoLayerTrack(m.VideoLayersList());
+    video->CutEnd = 1000;
+    m.VideoLayersList()->AddLayer(video, true);
+    TMenuItem *speed = f.MenuBar().Item("MenuItemSpeed");
+    TMenuItem *volume = f.MenuBar().Item("MenuItemVolume");
+    const auto openVideoMenu = [&f] {
+        for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+            if (f.MenuBar().MainMenu()->Items()->Items(i)->Name() == QLatin1String("MainMenuVideo"))
+                f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
+    };
+    m.SelectFrame(0, false, false);
+    openVideoMenu();
+    for (TMenuItem *item : {speed, volume}) {
+        EXPECT_FALSE(item->Enabled());
+        EXPECT_EQ(item->Hint(), MenuItemNotAvailableHint());
+    }
+    m.DeselectAll(-1);
+    m.SelectVideoLayer(0);
+    openVideoMenu();
+    for (TMenuItem *item : {speed, volume}) {
+        EXPECT_TRUE(item->Enabled());
+        EXPECT_TRUE(item->Hint().isEmpty());
+    }
 }
 
 TEST_F(CommandTableTest, UndoAndRedoFollowTheHistoryOnTheMenuAndTheToolButtonsAlike)

@@ -12,6 +12,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -20,6 +21,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineEx.h"
 
 #include <QApplication>
@@ -489,4 +491,96 @@ TEST_F(LayoutTest, TheViewSwitchLeadsToTheOtherViewAndIsKeptForTheNextStart)
     g.SaveSettings();
     Form.reset();
     EXPECT_EQ(MakeShown().TimeLineControl()->Mode(), tlmTimeLine);
+}
+
+// However narrow the window, every clip tool stays within reach: the buttons the strip has room for
+// show whole in their order, and the "»" button lists the rest, each acting as its button.
+TEST_F(LayoutTest, ClipToolsTheStripHasNoRoomForAreInItsMoreMenu)
+{
+    TMainForm &f = MakeShown();
+    f.SetWindowState(wsNormal);
+    const char *const names[] = {"SpeedButtonToolsDivide",
+                                 "SpeedButtonToolsCut",
+                                 "SpeedButtonToolsDel",
+                                 "SpeedButtonToolsRotate",
+                                 "SpeedButtonToolsPanZoom",
+                                 "SpeedButtonToolsCrop",
+                                 "SpeedButtonSpeed",
+                                 "SpeedButtonQuality",
+                                 "SpeedButtonAddVideoLayer",
+                                 "SpeedButtonCensorship",
+                                 "SpeedButtonToolsStretchInFrame",
+                                 "SpeedButtonOptions"};
+    auto *more = FindNamed<TSpeedButton>(f, "SpeedButtonToolsMore");
+    auto *menu = FindNamed<TPopupMenu>(f, "PopupMenuToolsMore");
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(menu, nullptr);
+    for (const int32_t width : {1920, 900}) {
+        SCOPED_TRACE(width);
+        f.SetBounds(0, 0, width, 720);
+        QApplication::processEvents();
+        const QWidget *window = f.Widget();
+        menu->OnPopup(menu);
+        int32_t listed = 0;
+        for (const char *name : names) {
+            SCOPED_TRACE(name);
+            auto *button = FindNamed<TSpeedButton>(f, name);
+            if (button->Visible()) {
+                // In order: nothing after a listed button shows on the strip.
+                EXPECT_EQ(listed, 0);
+                const QRect r = RectIn(*button, window);
+                EXPECT_TRUE(window->rect().contains(r));
+                if (more->Visible()) {
+                    EXPECT_FALSE(r.intersects(RectIn(*more, window)));
+                }
+                continue;
+            }
+            ASSERT_LT(listed, menu->Items()->Count());
+            TMenuItem *item = menu->Items()->Items(listed++);
+            EXPECT_EQ(item->Caption(), button->Caption());
+            EXPECT_EQ(item->Enabled(), button->Enabled());
+            int32_t clicks = 0;
+            const TNotifyEvent own = button->OnClick;
+            button->SetEnabled(true);
+            button->OnClick = [&clicks](TObject *) { ++clicks; };
+            item->SetEnabled(true);
+            item->Click();
+            EXPECT_EQ(clicks, 1);
+            button->OnClick = own;
+        }
+        EXPECT_EQ(listed, menu->Items()->Count());
+        EXPECT_EQ(more->Visible(), listed > 0);
+        if (more->Visible()) {
+            EXPECT_TRUE(window->rect().contains(RectIn(*more, window)));
+        }
+        EXPECT_EQ(listed > 0, width == 900);
+    }
+}
+
+// The timeline rows' switches stand beside the rows; in the storyboard, where the first clip's cell
+// lies, they go, and they come back with the timeline.
+TEST_F(LayoutTest, TheRowSwitchesShowOnlyBesideTheTimelineRows)
+{
+    TMainForm &f = MakeShown();
+    f.TimeLineModel()->AddEmptyFrame();
+    const char *const names[] = {"ButtonLayersOn",        "ButtonLayersLink", "ButtonVideoLayersOn",
+                                 "ButtonVideoLayersLink", "ButtonMusicOn",    "ButtonMusicLink",
+                                 "ButtonRecordsOn",       "ButtonRecordsLink"};
+    FindNamed<TSpeedButton>(f, "ButtonModeStoryboard")->Click();
+    QApplication::processEvents();
+    TStoryBoardBlock &board = *f.TimeLineControl()->StoryBoardBlock();
+    const TRect cell = board.ThumbRect(board.CellLeft(0, 0));
+    const QRect first(cell.Left, cell.Top, cell.Width(), cell.Height());
+    for (const char *name : names) {
+        auto *button = FindNamed<TImageButton>(f, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->Visible()) << name;
+        EXPECT_FALSE(
+            button->Visible() &&
+            QRect(button->Left(), button->Top(), button->Width(), button->Height()).intersects(first))
+            << name;
+    }
+    FindNamed<TSpeedButton>(f, "ButtonModeTimeLine")->Click();
+    for (const char *name : names)
+        EXPECT_TRUE(FindNamed<TImageButton>(f, name)->Visible()) << name;
 }

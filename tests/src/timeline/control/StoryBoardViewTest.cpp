@@ -280,19 +280,51 @@ TEST_F(TStoryBoard, PaintingRecordsEachVisibleCell)
     EXPECT_EQ(f.FrameTimeRect,
               (TRect{f.FrameRect.Right + 12 - 46, bottom, f.FrameRect.Right - 4, bottom + 21}));
     EXPECT_EQ(f.FrameIndexRect, (TRect{f.FrameRect.Left, bottom, x + 14 + 34, bottom + 21}));
-    // The transition: 65:50 in its column, raised by half its panel.
-    EXPECT_EQ(f.EffectRect.Width(), 56);
-    EXPECT_EQ(f.EffectRect.Height(), 43);
-    EXPECT_EQ(f.EffectRect.Top, 24 + (145 - 43) / 2 - 9);
-    EXPECT_EQ(f.EffectRect.Left, x + 2 * 14 + 220);
-    EXPECT_EQ(f.EffectTimeRect, (TRect{f.EffectRect.Left, f.EffectRect.Bottom, f.EffectRect.Left + 56,
-                                       f.EffectRect.Bottom + 18}));
+    // The transition into the next clip: 65:50 in its column, raised by half its panel.
+    const TFrameImageInfo &e = C->CurrentFrames[0];
+    EXPECT_EQ(e.EffectRect.Width(), 56);
+    EXPECT_EQ(e.EffectRect.Height(), 43);
+    EXPECT_EQ(e.EffectRect.Top, 24 + (145 - 43) / 2 - 9);
+    EXPECT_EQ(e.EffectRect.Left, S().CellLeft(0, 0) + 2 * 14 + 220);
+    EXPECT_EQ(e.EffectTimeRect, (TRect{e.EffectRect.Left, e.EffectRect.Bottom, e.EffectRect.Left + 56,
+                                       e.EffectRect.Bottom + 18}));
     // The first placeholder invites new files; scrolled away from the end, none is offered.
     EXPECT_EQ(C->AddFrameRect, (TRect{S().CellLeft(2, 0) + 14, 24, S().CellLeft(2, 0) + 14 + 220, 24 + 145}));
     Clips(10, 3000, 1000);
     C->ScrollBar()->SetPosition(0);
     C->PaintBuffer();
     EXPECT_EQ(C->AddFrameRect, (TRect{-1, -1, -1, -1}));
+}
+
+// The last clip passes into nothing: no box, no length under it, and a press there picks no
+// transition.
+TEST_F(TStoryBoard, TheLastClipHasNoTransitionBox)
+{
+    Clips(2, 3000, 2000);
+    C->PaintBuffer();
+    const TBitmap32 &b = C->TimeLineBuffer();
+    ASSERT_EQ(C->CurrentFrames.size(), 2u);
+    const TRect box = C->CurrentFrames[0].EffectRect, time = C->CurrentFrames[0].EffectTimeRect;
+    ASSERT_GT(box.Width(), 0);
+    EXPECT_EQ(C->CurrentFrames[1].EffectRect.Width(), 0);
+    const int32_t dx = S().CellLeft(1, 0) - S().CellLeft(0, 0);
+    const auto whitePixels = [&b](const TRect &R) {
+        int32_t n = 0;
+        for (int32_t y = R.Top; y < R.Bottom; ++y)
+            for (int32_t x = R.Left; x < R.Right; ++x)
+                n += b.Pixel(x, y) == 0xFFFFFFFFu ? 1 : 0;
+        return n;
+    };
+    // The first clip's length "2.0" is written in white; nothing is where the last one's would be.
+    EXPECT_GT(whitePixels(time), 0);
+    EXPECT_EQ(whitePixels(TRect{time.Left + dx, time.Top, time.Right + dx, time.Bottom}), 0);
+    int32_t index = -1;
+    TPoint grab;
+    const int32_t middle = (box.Top + box.Bottom) / 2;
+    EXPECT_EQ(S().GetHitInfo((box.Left + box.Right) / 2, middle, index, grab), sbmEffect);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(S().GetHitInfo((box.Left + box.Right) / 2 + dx, middle, index, grab), sbmNone);
+    EXPECT_EQ(index, -1);
 }
 
 TEST_F(TStoryBoard, StarAndTextButtonsNeedPressAndReleaseOnThem)
