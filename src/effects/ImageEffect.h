@@ -65,6 +65,8 @@ public:
     virtual void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement);
     virtual void LoadFromXML(TProjectFile &XML, TElementDocXML *RootElement);
     virtual void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element);
+    // The picture the effect draws with and draws nothing without; empty for an effect that needs none.
+    virtual QString TextureFile() const { return {}; }
 
     TVideoEffectsManager *FVideoEffectsManager = nullptr;
     int32_t FMasterAlpha = 255;

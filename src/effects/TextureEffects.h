@@ -40,6 +40,7 @@ class TNewCoolMaskEffect : public TImageEffect
     void OnPaint32(TBitmap32 &Bitmap) override;
     void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element) override;
+    QString TextureFile() const override { return FEffImage; }
 
     std::unique_ptr<TBitmap32> FEffectLayer;
     QString FEffImage;
@@ -76,6 +77,7 @@ class TNewCoolLightEffect : public TImageEffect
     void OnPaint32(TBitmap32 &Bitmap) override;
     void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element) override;
+    QString TextureFile() const override { return FEffImage; }
 
     // The zoomed rectangle of a W x H frame.
     TRect ZoomRect(int32_t W, int32_t H) const;
@@ -165,6 +167,7 @@ class TPhotoNoise_Effect : public TImageEffect
     void OnPaint32(TBitmap32 &Bitmap) override;
     void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element) override;
+    QString TextureFile() const override { return PHNType == phnMask ? FMaskFile : QString(); }
     void PixelCombine(TColor32 F, TColor32 &B, uint32_t M) const;
 
     QString FMaskFile;

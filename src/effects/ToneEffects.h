@@ -111,6 +111,7 @@ class TToningEffect : public TImageEffect
     void SaveToXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXML(TProjectFile &XML, TElementDocXML *RootElement) override;
     void LoadFromXMLElement(TProjectFile &XML, TElementDocXML *Element) override;
+    QString TextureFile() const override { return FEffType == tt_image ? FEffImage : QString(); }
 
     std::unique_ptr<TBitmap32> FToningBitmap;
 

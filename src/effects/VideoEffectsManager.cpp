@@ -10,6 +10,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/AnimatedEffects.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/SkippedEffects.h"
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VclBitmapFrame.h"
@@ -946,4 +947,55 @@ void TVideoEffectsManager::SetLayerImprovement(const TLayerImproveData &Data)
     }
     SysBCSHEffect()->SetValues(Values);
     AutoLevels()->Enabled = Data.AutoLevels;
+}
+
+QStringList SkippedEffects(const QString &EffectsData)
+{
+    QStringList skipped;
+    if (EffectsData.isEmpty())
+        return skipped;
+    // Classes the manager keeps as its own, never as user effects.
+    static const QStringList own{TRotate90RightEffect().ClassName(), TRotate90LeftEffect().ClassName(),
+                                 TRotate180Effect().ClassName(),     TFlipHEffect().ClassName(),
+                                 TFlipVEffect().ClassName(),         TAutoLevelsEffect().ClassName(),
+                                 TSysBCSHEffect().ClassName()};
+    try {
+        TProjectFile xml;
+        xml.SimploXML()->LoadFromString(Unescape(EffectsData));
+        TElementDocXML *root = xml.GetRoot();
+        if (!root)
+            return skipped;
+        // The element the load takes the effects from.
+        TElementDocXML *b = root;
+        if (root->FName == kSettings) {
+            b = root->FElements.empty() ? nullptr : root->FElements.front().get();
+            if (!b || xml.ReadInteger(b, QStringLiteral("ElCount"), 0) == 0) {
+                TElementDocXML *eff = xml.GetElementXML(kEffects, root);
+                b = eff ? eff : root;
+            }
+        }
+        // The old form names its effects by number.
+        if (b->FName == kSettings)
+            return skipped;
+        const QString enabledKey = QStringLiteral("E");
+        for (const auto &child : b->FElements) {
+            // Every stored effect carries its "E"; other children are settings.
+            if (!xml.TagExists(child.get(), enabledKey) || own.contains(child->FName))
+                continue;
+            const auto &table = EffectsByClassName();
+            const auto make = table.find(child->FName);
+            if (make == table.end()) {
+                skipped << child->FName;
+                continue;
+            }
+            const std::unique_ptr<TImageEffect> e = make->second();
+            e->LoadFromXMLElement(xml, child.get());
+            const QString texture = e->TextureFile();
+            if (!texture.isEmpty() && !QFileInfo(texture).isFile())
+                skipped << e->Name() + QStringLiteral(" (") + texture + QLatin1Char(')');
+        }
+    } catch (const std::exception &) {
+        LogSwallowedException("SkippedEffects");
+    }
+    return skipped;
 }

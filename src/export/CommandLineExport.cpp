@@ -13,6 +13,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/presets/QorvPresetFile.h"
 #include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectHost.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/render/ExportJob.h"
@@ -253,6 +254,17 @@ private:
     double FShare = 0;
 };
 
+// The project load's host on the command line: what the load tells the user goes to standard error.
+class TCommandLineProjectHost final : public TProjectHost
+{
+public:
+    explicit TCommandLineProjectHost(FILE *AErr) : FErr(AErr) {}
+    void ShowMessage(const QString &Text, uint32_t) override { Print(FErr, Text); }
+
+private:
+    FILE *FErr;
+};
+
 void PrintUnreadable(FILE *Err, const QString &Project, const QString &Reason)
 {
     Print(Err, Text("MSG_PROJECT_UNREADABLE", "The project cannot be read: %1").arg(Project));
@@ -360,7 +372,8 @@ int32_t ExportProject(const TArguments &args, const Qorv::TPreset &preset, const
     ReadHardwareSwitches();
 
     TTimeLineModel timeline;
-    TProjectVideoEditor editor;
+    TCommandLineProjectHost projectHost(Err);
+    TProjectVideoEditor editor(&projectHost);
     editor.StoryBoard = &timeline;
     // The items read the project's ratio while this run's project exists.
     InstallVideoItemServices([&editor] {

@@ -3,6 +3,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SwallowedException.h"
+#include "src/effects/SkippedEffects.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/FolderHelpers.h"
 #include "src/foundation/Languages.h"
@@ -12,6 +14,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqUtils.h"
 #include "src/project/ClipProbes.h"
+#include "src/project/DamagedProject.h"
 #include "src/project/DiscSources.h"
 #include "src/project/ItemEditing.h"
 #include "src/project/LayerSections.h"
@@ -169,6 +172,72 @@ public:
 private:
     TProjectHost &FHost;
 };
+
+// The refusal of a container whose directory text is not well formed: the loss of everything after
+// the fault would otherwise pass for the project. Names the item being read there by its file, or
+// by its place among the items when its file name is not whole.
+QString DamagedText(TProjectFile &File)
+{
+    const TXMLDamage &damage = File.SimploXML()->Damage();
+    const TElementDocXML *root = File.GetRoot();
+    const QString itemTag = QStringLiteral("Item");
+    const auto itemsBefore = [&](size_t End) {
+        int32_t n = 0;
+        for (size_t i = 0; root && i < End && i < root->Elements().size(); ++i)
+            n += root->Elements()[i]->Name() == itemTag ? 1 : 0;
+        return n;
+    };
+    QString name;
+    int32_t before = 0;
+    const bool inRoot = !damage.Open.empty() && damage.Open[0] == 0 && root;
+    if (inRoot && damage.Open.size() >= 2 && size_t(damage.Open[1]) < root->Elements().size()) {
+        TElementDocXML *e = root->Elements()[size_t(damage.Open[1])].get();
+        before = itemsBefore(size_t(damage.Open[1]));
+        if (e->Name() != itemTag) {
+            name = e->Name();
+        } else {
+            // The file name the item reader takes; one the fault cut into is no name.
+            const auto &fields = e->Elements();
+            const auto file = std::find_if(fields.begin(), fields.end(), [](const auto &f) {
+                return f->Name().compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0;
+            });
+            const bool cut =
+                damage.Open.size() >= 3 && size_t(damage.Open[2]) == size_t(file - fields.begin());
+            if (file != fields.end() && !cut)
+                name = (*file)->Text();
+        }
+    } else {
+        before = itemsBefore(inRoot ? size_t(damage.ChildrenRead) : root ? root->Elements().size() : 0);
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("No. %1").arg(before + 1);
+    return MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\n") +
+           ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_ITEM_UNREADABLE"),
+                          QStringLiteral("The item \"%S\" cannot be read."))
+               .replace(QLatin1String("%S"), name);
+}
+
+// One message for the effects the load leaves out, by item; empty when none is.
+QString SkippedEffectsMessage(const std::vector<std::unique_ptr<TVideoItem>> &Items)
+{
+    QStringList lines;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        if (!Items[i] || Items[i]->EffectsData.isEmpty())
+            continue;
+        const QStringList skipped = SkippedEffects(Items[i]->EffectsData);
+        if (skipped.isEmpty())
+            continue;
+        QString name = ItemFile(*Items[i]);
+        if (name.isEmpty())
+            name = QStringLiteral("No. %1").arg(i + 1);
+        lines << name + QStringLiteral(": ") + skipped.join(QStringLiteral(", "));
+    }
+    if (lines.isEmpty())
+        return QString();
+    return ReadLangString(QStringLiteral("ProjectReader"), QStringLiteral("MSG_EFFECTS_SKIPPED"),
+                          QStringLiteral("These effects cannot be shown and are left out:")) +
+           QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+}
 
 int64_t ItemLength(const TVideoItem *Item)
 {
@@ -566,6 +635,8 @@ bool TProjectVideoEditor::Load(TProjectFile &File, TLoadState &State)
     TElementDocXML *root = File.GetRoot();
     if (!root)
         return false;
+    if (File.SimploXML()->Damage().Found)
+        throw EReadError(DamagedText(File));
     if (!State.Template)
         FVideoPostCard = File.ReadBoolean(root, QStringLiteral("VideoPostCardFlag"), false);
     if (TElementDocXML *ratio = File.GetElementXML(QStringLiteral("Ratio"), root)) {
@@ -783,6 +854,20 @@ bool TProjectVideoEditor::IsProjectFile(const QString &FileName)
     return TProjectFile::HoldsContainer(FileName, QStringLiteral("Project"));
 }
 
+QString DamagedProjectFile(const QString &FileName)
+{
+    try {
+        TProjectFile file;
+        file.SetFileName(FileName);
+        file.OpenFile(true, 0, true);
+        if (file.GetRoot() && file.SimploXML()->Damage().Found)
+            return DamagedText(file);
+    } catch (const Exception &) {
+        LogSwallowedException("DamagedProjectFile", FileName);
+    }
+    return QString();
+}
+
 bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects)
 {
     if (!StoryBoard)
@@ -850,6 +935,8 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
         return false;
     if (!state.FoundElsewhere.isEmpty())
         Host().ShowMessage(FoundElsewhereMessage(state.FoundElsewhere), 64);
+    if (const QString skipped = SkippedEffectsMessage(List); !skipped.isEmpty())
+        Host().ShowMessage(skipped, 48);
     if (state.FoundInUserFolders > 0)
         Host().ShowMessage(
             ReadLangString(QStringLiteral("MissingFiles"), QStringLiteral("MSG_FOUND_IN_CHOSEN_FOLDER"),

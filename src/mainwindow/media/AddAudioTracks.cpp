@@ -7,6 +7,7 @@
 #include "platform/win/Windows.h"
 #include "src/audio/BassPlayer.h"
 #include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/editing/EditTransaction.h"
@@ -56,6 +57,20 @@ void CloseAudio(TAddMediaHost &Host)
                 AppLog->LogE(QStringLiteral("CloseAudio exception"));
         }
     }
+}
+
+// A file that opens but holds no sound would make a track of no length, which nobody sees and which
+// plays nothing: it is left out, and the user told so. True when it is.
+bool LeftOutSilent(TAddMediaHost &Host, const QString &FileName, int64_t Duration)
+{
+    if (Duration > 0)
+        return false;
+    CloseAudio(Host);
+    Host.ShowMessage(ReadLangString(QStringLiteral("MainForm"), QStringLiteral("MSG_AUDIO_NO_SOUND"),
+                                    QStringLiteral("The file \"%1\" holds no sound and is left out."))
+                         .arg(FileName),
+                     MB_ICONWARNING);
+    return true;
 }
 
 int64_t CutLength(const TMusicTrack &T)
@@ -145,6 +160,8 @@ bool AddAudioFromQueue(TAddFilesQueue &Queue, const TNewFileRec &Entry, int32_t 
         Host.ShowMessage(Format(MSG_ERR_OPEN_FILENAME_AUDIO, {F}), MB_ICONERROR);
         return false;
     }
+    if (LeftOutSilent(Host, F, Duration))
+        return false;
     Queue.fAddMusicFiles = true;
 
     const bool Voice = Entry.Tag == nfkVoiceRecord || Host.LastDragOnVoiceRow();
@@ -248,6 +265,8 @@ void AddMusic(TAddFilesQueue &Queue, const QStringList &Files, const QStringList
                              MB_ICONERROR);
             continue;
         }
+        if (LeftOutSilent(Host, F, Duration))
+            continue;
         std::unique_ptr<TMusicTrack> Owned(NewTrackFor(Row, F, Duration));
         TMusicTrack *N = Owned.get();
         if (Titles && K < Titles->size())
@@ -370,6 +389,8 @@ void AddMusicFiles(TAddFilesQueue &Queue, const QStringList &Chosen, bool IsMusi
                              MB_ICONERROR);
             break;
         }
+        if (LeftOutSilent(Host, F, Duration))
+            continue;
         Host.FilesPanelAddFiles(QStringList{F}, false);
         ProgramOptions.FAudioPath = ExtractFilePath(F);
         std::unique_ptr<TMusicTrack> Owned(NewTrackFor(Row, F, Duration));

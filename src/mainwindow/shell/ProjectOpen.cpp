@@ -23,6 +23,7 @@
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/preview/Refresher.h"
+#include "src/project/DamagedProject.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
@@ -42,6 +43,23 @@ namespace
 QString FolderOf(const QString &FileName)
 {
     return IncludeTrailingPathDelimiter(QFileInfo(FileName).absolutePath());
+}
+
+// A file that is no project, or one whose text is damaged, is refused with a message before the
+// open project is asked about or touched.
+bool RefusedProjectFile(const QString &FileName)
+{
+    QString refusal;
+    if (!TProjectVideoEditor::IsProjectFile(FileName))
+        refusal = MSG_ERR_PROJECT_LOAD;
+    else
+        refusal = DamagedProjectFile(FileName);
+    if (refusal.isEmpty())
+        return false;
+    if (AppLog)
+        AppLog->LogW(QStringLiteral("Project refused: ") + FileName + QStringLiteral(": ") + refusal);
+    ShowMessageBoxStyled(refusal, MB_OK | MB_ICONERROR, QString(), nullptr);
+    return true;
 }
 
 } // namespace
@@ -114,11 +132,8 @@ void TMainForm::MenuItemFileOpenProjectClick(TObject *)
 
 bool TMainForm::OpenProjectWithSavePrompt(const QString &FileName)
 {
-    // A file that is no project is refused before anything is asked or touched.
-    if (!TProjectVideoEditor::IsProjectFile(FileName)) {
-        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+    if (RefusedProjectFile(FileName))
         return false;
-    }
     if (!SavePromptBeforeOpen())
         return false;
     const QString oldPath = ProgramOptions.FPathPrj;
@@ -155,13 +170,9 @@ void TMainForm::MenuItemFileOpenRecentFilesLoadClick(TObject *Sender)
 
 void TMainForm::ProjectOpen(const QString &FileName)
 {
-    // The open project stays as it is when the file is no project at all.
-    if (!TProjectVideoEditor::IsProjectFile(FileName)) {
-        if (AppLog)
-            AppLog->LogW(QStringLiteral("ProjectOpen: not a project: ") + FileName);
-        ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
+    // The open project stays as it is when the file is no project or a damaged one.
+    if (RefusedProjectFile(FileName))
         return;
-    }
     TimerPrjBakup->SetEnabled(false);
     SetEnabled(false);
     if (PreviewRefresher)

@@ -241,6 +241,7 @@ TElementDocXML *TSimploXML::Root() const
 void TSimploXML::Clear()
 {
     FDoc->Clear();
+    FDamage = TXMLDamage();
 }
 
 void TSimploXML::CreateRoot(const QString &RootName)
@@ -295,36 +296,65 @@ bool TSimploXML::LoadFromString(const QString &XMLText)
     } catch (const std::bad_alloc &) {
         LogSwallowedException("TSimploXML.LoadFromString");
         tokens.clear();
+        FDamage.Found = true;
     }
+    std::vector<TElementDocXML *> stack{FDoc.get()};
+    // The index of each open element (stack[1] on) among its parent's children.
+    std::vector<int32_t> at;
+    const auto damaged = [&] {
+        if (FDamage.Found)
+            return;
+        FDamage.Found = true;
+        FDamage.Open = at;
+        FDamage.ChildrenRead = int32_t(stack.back()->FElements.size());
+    };
+    const auto push = [&](TElementDocXML *Parent, const QString &Name) {
+        TElementDocXML *e = Parent->AddElement(Name);
+        at.push_back(int32_t(Parent->FElements.size()) - 1);
+        stack.push_back(e);
+    };
     try {
-        std::vector<TElementDocXML *> stack{FDoc.get()};
         size_t k = 0;
         while (k < tokens.size() && !tokens[k].IsTag)
             ++k;
         for (; k < tokens.size(); ++k) {
             const TTagRecord &token = tokens[k];
             TElementDocXML *current = stack.back();
+            if (token.Stray)
+                damaged();
             if (stack.size() == 1) {
                 // Document level: only tags start elements, and never the last token.
                 if (!token.IsTag)
                     continue;
                 if (k + 1 == tokens.size())
                     break;
+                // One element holds the document; what follows it is not read as part of it.
+                if (!FDoc->FElements.empty())
+                    damaged();
             } else if (ClosesElement(token.Text, current)) {
                 stack.pop_back();
+                at.pop_back();
                 continue;
             }
             if (!token.IsTag) {
                 current->FText = DecodeTokenText(token.Text);
             } else if (token.Text.indexOf(QLatin1Char('/')) == token.Text.size() - 1) {
+                if (token.Text.size() == 1)
+                    damaged();
                 current->AddElement(token.Text.left(token.Text.size() - 1));
             } else {
-                stack.push_back(current->AddElement(token.Text));
+                // A close tag of an element that is not the open one.
+                if (token.Text.startsWith(QLatin1Char('/')))
+                    damaged();
+                push(current, token.Text);
             }
         }
+        if (stack.size() > 1)
+            damaged();
     } catch (...) {
-        // What was built stays.
+        // What was built stays, and is not the whole.
         LogSwallowedException("TSimploXML.LoadFromString");
+        damaged();
     }
     return true;
 }

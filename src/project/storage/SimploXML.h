@@ -43,6 +43,16 @@ public:
 
 enum class TUTFType { UTF8, UTF16 };
 
+// Where a loaded text stopped being well formed: a close tag that closes no open element, a stray
+// '<', or elements still open at the end.
+struct TXMLDamage {
+    bool Found = false;
+    // Child indexes of the elements open there, from the top-level element down.
+    std::vector<int32_t> Open;
+    // How many children the innermost of them (the document when none is open) had by then.
+    int32_t ChildrenRead = 0;
+};
+
 class TSimploXML : public TComponent
 {
 public:
@@ -63,8 +73,11 @@ public:
     // The units of AsString(OnlyRoot) in the machine's byte order, written to Out (any alignment),
     // which has room for TextLength(OnlyRoot) of them.
     void WriteText(bool OnlyRoot, void *Out) const;
-    // Replaces the tree. Only empty text fails (OnXMLError is raised, result false).
+    // Replaces the tree. Only empty text fails (OnXMLError is raised, result false). Text that is
+    // not well formed still builds the tree it always did; Damage() says where it went wrong, for a
+    // reader that must not take a part for the whole.
     bool LoadFromString(const QString &XMLText);
+    const TXMLDamage &Damage() const { return FDamage; }
     // Text file in the ANSI code page; false on any failure.
     bool SaveAsFile(const QString &FileName) const;
     // A byte-order mark selects UTF-8 or UTF-16, otherwise the ANSI code page.
@@ -79,5 +92,6 @@ private:
     void Fail();
 
     std::unique_ptr<TElementDocXML> FDoc;
+    TXMLDamage FDamage;
     TNotifyEvent FOnXMLError;
 };

@@ -32,9 +32,11 @@ qsizetype EscapeAt(QStringView Text, qsizetype At)
 void Emit(TTagList &List, QString &Pending, bool IsTag)
 {
     if (!IsBlank(Pending) && !Pending.startsWith(QLatin1String("?xml"))) {
+        // Looked for before unescaping: "&lt;" in a name is the writer's, a bare '<' is not.
+        const bool stray = IsTag && Pending.contains(QLatin1Char('<'));
         if (Pending.contains(QLatin1Char('&')))
             Pending = UnescapeXMLText(Pending);
-        List.push_back(TTagRecord{IsTag, std::move(Pending)});
+        List.push_back(TTagRecord{IsTag, stray, std::move(Pending)});
     }
     Pending = QString();
 }

@@ -5,6 +5,8 @@
 
 struct TTagRecord {
     bool IsTag = false; // the inside of a tag; false for text between tags
+    // A tag whose inside held a '<': a '<' before it opened nothing, so the text is not well formed.
+    bool Stray = false;
     QString Text;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/SkippedEffects.h"
+#include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/ProgramConsts.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -657,4 +660,44 @@ TEST(EffectStack, VclBitmapPaintsAsAFrame)
                 ASSERT_EQ(got, want) << format << " " << x << "," << y;
             }
     }
+}
+
+TEST(EffectStack, SkippedEffectsNameUnknownClassesAndMissingTextures)
+{
+    testsupport::TempDir dir;
+    const QString texture = dir.file("mask.png");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(texture));
+    const QString gone = dir.file("light.jpg");
+
+    TVideoEffectsManager m;
+    m.SetAngleRotate(90);
+    auto *mask = new TNewCoolMaskEffect;
+    mask->SetEffImage(texture);
+    mask->Enabled = true;
+    m.AddImageEffect(mask);
+    auto *light = new TNewCoolLightEffect;
+    light->FEffImage = gone;
+    light->Enabled = true;
+    m.AddImageEffect(light);
+    m.AddImageEffect(new TSepiaEffect);
+    QString text = m.SaveToString();
+    // An effect of a class this version does not know, and a setting it does not know.
+    const QString effects = QStringLiteral("&#60;Effects&#62;");
+    ASSERT_TRUE(text.contains(effects)) << text.toStdString();
+    text.insert(text.indexOf(effects) + effects.size(),
+                QStringLiteral("&#60;TSparkleEffect&#62;&#60;E&#62;True&#60;/E&#62;&#60;/TSparkleEffect&#62;"
+                               "&#60;FutureKey&#62;1&#60;/FutureKey&#62;"));
+
+    EXPECT_EQ(SkippedEffects(text), (QStringList{QStringLiteral("TSparkleEffect"),
+                                                 light->Name() + QStringLiteral(" (") + gone + ")"}));
+    // What stays is what the stack loads.
+    TVideoEffectsManager loaded;
+    loaded.LoadFromString(text, true, false);
+    EXPECT_EQ(loaded.ImageEffectsCount(), 3);
+    EXPECT_EQ(loaded.GetAngleRotate(), 90);
+
+    EXPECT_TRUE(SkippedEffects(QString()).isEmpty());
+    EXPECT_TRUE(SkippedEffects(TVideoEffectsManager().SaveToString()).isEmpty());
 }

@@ -446,6 +446,11 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
         // The photo would last 24 days.
         {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2147483647</Duration>"),
          QStringLiteral("the item \"%1\" lasts longer than a day").arg(photo)},
+        // The text is not well formed: a close tag misspelt, one dropped.
+        {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2000</Duraton>"),
+         QStringLiteral("The project file is damaged.\nThe item \"%1\" cannot be read.").arg(photo)},
+        {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2000"),
+         QStringLiteral("The project file is damaged.\nThe item \"%1\" cannot be read.").arg(photo)},
     };
     for (const auto &row : rows) {
         testsupport::WriteFileBytes(project, good);
@@ -464,6 +469,30 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
         EXPECT_FALSE(QFileInfo::exists(out));
         EXPECT_TRUE(Parts(Dir.path()).isEmpty());
     }
+}
+
+TEST_F(CommandLineExportTest, WhatTheLoadLeavesOutIsSaidOnStandardErrorAndTheRestIsExported)
+{
+    const QString project = Project(1);
+    ASSERT_FALSE(project.isEmpty());
+    const QString photo = Dir.file(QStringLiteral("photo.png"));
+    // The photo's effect stack holds an effect of a class this version does not know.
+    EditDirectory(project, [](QString &Text) {
+        const QString at = QStringLiteral("<Duration>2000</Duration>");
+        ASSERT_TRUE(Text.contains(at)) << Text.toStdString();
+        Text.insert(Text.indexOf(at),
+                    QStringLiteral("<Effects>&#60;Settings&#62;&#60;Effects&#62;&#60;TSparkleEffect"
+                                   "&#62;&#60;E&#62;True&#60;/E&#62;&#60;/TSparkleEffect&#62;&#60;"
+                                   "/Effects&#62;&#60;/Settings&#62;</Effects>"));
+    });
+    const QString out = Dir.file(QStringLiteral("film.mp4"));
+    const TRun run = RunQuorvel({QStringLiteral("--export"), project, QStringLiteral("--preset"),
+                                 PresetFile(), QStringLiteral("--out"), out});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(
+        QStringLiteral("These effects cannot be shown and are left out:\n%1: TSparkleEffect\n").arg(photo)))
+        << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(out).size() > 0);
 }
 
 TEST_F(CommandLineExportTest, AFailedRunKeepsTheFileThatWasThereSpeaksEnglishAndAsksNothing)

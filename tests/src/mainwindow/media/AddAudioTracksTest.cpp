@@ -68,6 +68,45 @@ TEST_F(AddAudioTracksTest, AddMusicSkipsFilesThatDoNotOpen)
     EXPECT_EQ(TimeLine.RecordsTrackList()->GetTrack(0)->TimeStart(), 2000);
 }
 
+TEST_F(AddAudioTracksTest, AFileWithoutSoundIsLeftOutNamingItAndTheRestIsAdded)
+{
+    // A WAV of 0 samples: a whole header, an empty data chunk.
+    QByteArray wav("RIFF");
+    const auto put32 = [&wav](uint32_t V) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((V >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&wav](uint16_t V) {
+        wav.append(char(V & 0xFF));
+        wav.append(char(V >> 8));
+    };
+    put32(36);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(44100);
+    put32(88200);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(0);
+    testsupport::TempDir dir;
+    const QString empty = dir.file(QStringLiteral("empty.wav"));
+    testsupport::WriteFileBytes(empty, wav);
+    const QString told = QStringLiteral("The file \"%1\" holds no sound and is left out.").arg(empty);
+
+    AddMusic(Queue, {empty, Files->Mp3}, nullptr, true, 2000);
+    EXPECT_EQ(Host.Messages, QStringList{told});
+    ASSERT_EQ(TimeLine.TrackList()->Count(), 1);
+    EXPECT_EQ(TimeLine.TrackList()->GetTrack(0)->FileName, Files->Mp3);
+
+    Host.Messages.clear();
+    AddMusicFiles(Queue, {empty, Files->Mp3}, false);
+    EXPECT_EQ(Host.Messages, QStringList{told});
+    EXPECT_EQ(TimeLine.RecordsTrackList()->Count(), 1);
+}
+
 TEST_F(AddAudioTracksTest, VoiceRecordingStartsAtThePlayerAndSelectsNoClip)
 {
     Host.Position = 3000;

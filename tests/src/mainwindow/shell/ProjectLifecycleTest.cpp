@@ -440,6 +440,59 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
     EXPECT_FALSE(f.Caption().contains(QStringLiteral("newer")));
 }
 
+TEST_F(ProjectLifecycle, ADamagedProjectIsRefusedByItsItemAndTheOpenProjectStays)
+{
+    const QString project = Dir.file(QStringLiteral("film.zerazo"));
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        writer.ProjectEditor()->SaveProject(project, false, false);
+        Form.reset();
+    }
+    TMainForm &f = Make();
+    ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
+    f.ProjectEditor()->SetModified(true);
+    const QStringList before = Summary(f);
+    const QString caption = f.Caption();
+
+    // Three photos; the second one's close tag is misspelt. A container with nothing embedded:
+    // the unit count, the directory text, the position of the count.
+    const QString photo =
+        QStringLiteral("<Item><TypeItem>2</TypeItem><FileName>%1</FileName><Duration>2000</%2>"
+                       "</Item>");
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Project>") +
+                         photo.arg(PhotoFile, QStringLiteral("Duration")) +
+                         photo.arg(ClipFile, QStringLiteral("Duraton")) +
+                         photo.arg(PhotoFile, QStringLiteral("Duration")) + QStringLiteral("</Project>");
+    QByteArray bytes;
+    const int32_t count = int32_t(text.size());
+    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const int64_t position = 0;
+    bytes.append(reinterpret_cast<const char *>(&position), sizeof(position));
+    const QString damaged = Dir.file(QStringLiteral("damaged.zerazo"));
+    testsupport::WriteFileBytes(damaged, bytes);
+
+    const QString refusal =
+        MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\nThe item \"%1\" cannot be read.").arg(ClipFile);
+    // Opened directly and as a path handed over: the one message, no question about the changed
+    // project, which stays whole under its own name.
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "opened");
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        if (handedOver)
+            EXPECT_FALSE(f.OpenProjectWithSavePrompt(damaged));
+        else
+            f.ProjectOpen(damaged);
+        EXPECT_EQ(answers.BoxTexts, QStringList{refusal});
+        EXPECT_EQ(Summary(f).join(u'|').toStdString(), before.join(u'|').toStdString());
+        EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
+        EXPECT_EQ(f.Caption(), caption);
+        EXPECT_TRUE(f.ProjectEditor()->Modified());
+    }
+}
+
 TEST_F(ProjectLifecycle, StatusBarShowsTheClipCountAndDurationOrTheEmptyText)
 {
     TMainForm &f = Make();

@@ -4,7 +4,8 @@
 // its "TypeItem" names, as the project reader does, with the volume envelope of its slide, and its
 // effect text is read as the storyboard reads it. The same bytes are then loaded whole, as the command
 // line and the window load a project: from a file beside a photo its items may name, and from memory.
-// Any failure must be an exception of the run-time layer, never a crash, a hang or a read out of bounds.
+// Any failure must be an exception of the run-time layer, never a crash, a hang or a read out of bounds,
+// and a load that reports success must have read every item the text holds.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipbrd.h"
@@ -19,6 +20,7 @@
 #include "src/project/storage/ProjectFile.h"
 #include "src/project/storage/ProjectStream.h"
 #include "src/project/storage/SimploXML.h"
+#include "src/project/storage/SimploXMLUtils.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/WavePaintData.h"
@@ -27,6 +29,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -139,15 +144,65 @@ QString ProjectFolder()
     return fuzzsupport::PrivateFolder() + QStringLiteral("project/");
 }
 
-// The whole load of the document, with the headless host that asks nothing.
-void LoadWhole(const std::function<void(TProjectVideoEditor &)> &Load)
+// The "Item" elements directly under the first element of the directory text in Bytes, counted from
+// its tags alone; -1 when Bytes hold no directory.
+int32_t ItemsInText(const QByteArray &Bytes)
+{
+    TBytesStream Stream(Bytes);
+    QString Text;
+    try {
+        if (!TContainerXML::ReadDirectory(&Stream, 0, Text))
+            return -1;
+    } catch (const Exception &) {
+        return -1;
+    }
+    int32_t Depth = 0;
+    int32_t Items = 0;
+    bool RootSeen = false;
+    for (const TTagRecord &Tag : SplitXMLTags(Text)) {
+        if (!Tag.IsTag)
+            continue;
+        if (Tag.Text.startsWith(QLatin1Char('/'))) {
+            if (--Depth == 0 && RootSeen)
+                break;
+            continue;
+        }
+        const bool Empty = Tag.Text.indexOf(QLatin1Char('/')) == Tag.Text.size() - 1;
+        if (Depth == 1 && (Tag.Text == QLatin1String("Item") || Tag.Text == QLatin1String("Item/")))
+            ++Items;
+        if (!Empty) {
+            RootSeen = RootSeen || Depth == 0;
+            ++Depth;
+        }
+    }
+    return Items;
+}
+
+// The "Item" children of the root the load read: it walks the root's children in order.
+int32_t ItemsRead(const QByteArray &Bytes)
+{
+    TBytesStream Stream(Bytes);
+    TProjectFile File;
+    try {
+        File.AttachStream(&Stream, true, 0, false);
+    } catch (const Exception &) {
+        return -1;
+    }
+    const TElementDocXML *Root = File.GetRoot();
+    return Root ? int32_t(Root->ElementsByName(QStringLiteral("Item")).size()) : -1;
+}
+
+// The whole load of the document, with the headless host that asks nothing. A load that reports
+// success with fewer items than the text holds has lost some without a word: the run aborts.
+void LoadWhole(const QByteArray &Bytes, const std::function<bool(TProjectVideoEditor &)> &Load)
 {
     TTimeLineModel Timeline;
     TProjectVideoEditor Editor;
     Editor.StoryBoard = &Timeline;
     std::vector<QString> Folders;
+    bool Loaded = false;
     try {
-        Load(Editor);
+        Loaded = Load(Editor);
     } catch (const Exception &) {
     }
     for (const auto &Item : Editor.List)
@@ -156,6 +211,15 @@ void LoadWhole(const std::function<void(TProjectVideoEditor &)> &Load)
     Editor.Clear();
     for (const QString &Folder : Folders)
         QDir(Folder).removeRecursively();
+    if (Loaded) {
+        const int32_t Held = ItemsInText(Bytes);
+        const int32_t Read = ItemsRead(Bytes);
+        if (Read < Held) {
+            std::fprintf(stderr, "The load reported success after reading %d of the %d items.\n", int(Read),
+                         int(Held));
+            std::abort();
+        }
+    }
 }
 
 void LoadAsProject(const QByteArray &Bytes)
@@ -166,16 +230,16 @@ void LoadAsProject(const QByteArray &Bytes)
         if (!Out.open(QIODevice::WriteOnly | QIODevice::Truncate) || Out.write(Bytes) != Bytes.size())
             return;
     }
-    LoadWhole([&File](TProjectVideoEditor &Editor) { Editor.LoadProject(File); });
+    LoadWhole(Bytes, [&File](TProjectVideoEditor &Editor) { return Editor.LoadProject(File); });
     QFile::remove(File);
 }
 
 void LoadAsProjectStream(const QByteArray &Bytes)
 {
-    LoadWhole([&Bytes](TProjectVideoEditor &Editor) {
+    LoadWhole(Bytes, [&Bytes](TProjectVideoEditor &Editor) {
         TMemoryStream Stream;
         Stream.WriteBuffer(Bytes.constData(), Bytes.size());
-        Editor.LoadProjectFromStream(&Stream);
+        return Editor.LoadProjectFromStream(&Stream);
     });
 }
 

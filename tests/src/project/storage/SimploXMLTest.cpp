@@ -66,6 +66,42 @@ TEST(SimploXML, ParsesTolerantly)
     }
 }
 
+TEST(SimploXML, SaysWhereTheTextStopsBeingWellFormed)
+{
+    struct Case {
+        const char *Text;
+        bool Damaged;
+        // Child indexes of the elements open at the fault, and the children the innermost had.
+        std::vector<int32_t> Open;
+        int32_t ChildrenRead;
+    } cases[] = {
+        {"<a>x<b>y</b><c/></a>", false, {}, 0},
+        {"<a&lt;b>v</a&lt;b>", false, {}, 0},
+        {"<a><![CDATA[<b>]]></a>", false, {}, 0},
+        {"<r><x>1 > 0</x></r>", false, {}, 0},
+        {"<r><a>1</a><b>2</r>", true, {0, 1}, 0},          // a close tag dropped
+        {"<r><a>1</a><b>2</bb></b></r>", true, {0, 1}, 0}, // a close tag misspelt
+        {"<r><a>1</a><b>2<</b></r>", true, {0, 1}, 0},     // a stray '<'
+        {"<r><a>1</a><<b>2</b></r>", true, {0}, 1},
+        {"<r><a>1</a></x><b>2</b></r>", true, {0}, 1}, // a close tag with nothing to close
+        {"<r><a>1</a><b>2</b><c>3", true, {0, 2}, 0},  // cut off
+        {"<r><a></a></r></r><b></b>", true, {}, 1},
+        {"<r></r><r2><a></a></r2>", true, {}, 1},
+        {"<r></>", true, {0}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TSimploXML xml(nullptr);
+        ASSERT_TRUE(xml.LoadFromString(QString::fromLatin1(c.Text)));
+        EXPECT_EQ(xml.Damage().Found, c.Damaged);
+        EXPECT_EQ(xml.Damage().Open, c.Open);
+        EXPECT_EQ(xml.Damage().ChildrenRead, c.ChildrenRead);
+        // The next load starts clean.
+        ASSERT_TRUE(xml.LoadFromString(QStringLiteral("<a></a>")));
+        EXPECT_FALSE(xml.Damage().Found);
+    }
+}
+
 TEST(SimploXML, WritesAndReadsBack)
 {
     TSimploXML xml(nullptr);

@@ -1,0 +1,9 @@
+#pragma once
+// A project file whose text is not well formed is refused whole: read on, it would pass a part of
+// the project for all of it.
+#include <QString>
+
+// The refusal of the project file FileName when its text is not well formed, naming the first item
+// that cannot be read whole; empty when the text is well formed or the file is no project. The load
+// (TProjectVideoEditor) raises EReadError with this text for such a file.
+QString DamagedProjectFile(const QString &FileName);

@@ -1,0 +1,177 @@
+// What a project load cannot read: a file whose text is not well formed is refused whole, naming the
+// item it cannot read; well-formed elements the reader does not know still load as before; effects
+// it cannot show are named, and the rest loads.
+#include "src/project/DamagedProject.h"
+#include "platform/rtl/Exceptions.h"
+#include "src/foundation/StringTable.h"
+#include "src/foundation/TempManager.h"
+#include "src/project/ProjectHost.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/project/doc/DocFixtures.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A project container with no embedded data: the directory text, its unit count before it and its
+// position after it.
+void WriteDirectory(const QString &File, const QString &Text)
+{
+    QByteArray bytes;
+    const int32_t count = qToLittleEndian(int32_t(Text.size()));
+    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
+    for (const QChar c : Text) {
+        const char16_t unit = qToLittleEndian(c.unicode());
+        bytes.append(reinterpret_cast<const char *>(&unit), sizeof(unit));
+    }
+    const int64_t position = 0;
+    bytes.append(reinterpret_cast<const char *>(&position), sizeof(position));
+    testsupport::WriteFileBytes(File, bytes);
+}
+
+QString PhotoItem(const QString &File,
+                  const QString &Rest = QStringLiteral("<Duration>2000</Duration></Item>"))
+{
+    return QStringLiteral("<Item><TypeItem>2</TypeItem><FileName>") + File + QStringLiteral("</FileName>") +
+           Rest;
+}
+
+QString ProjectText(const QStringList &Items)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Project><VersionInfo><MajNumber>26"
+                          "</MajNumber><MinNumber>0</MinNumber></VersionInfo>") +
+           Items.join(QString()) + QStringLiteral("</Project>");
+}
+
+class TMessagesHost : public TProjectHost
+{
+public:
+    void ShowMessage(const QString &Text, uint32_t) override { Messages << Text; }
+    QStringList Messages;
+};
+
+class DamagedProjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices();
+    }
+
+    void SetUp() override
+    {
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            Photos << docfixtures::SavePicture(Dir, QString::fromLatin1(name), 40, 30);
+    }
+
+    testsupport::TempDir Dir;
+    QStringList Photos;
+};
+
+} // namespace
+
+TEST_F(DamagedProjectTest, ATextThatIsNotWellFormedIsRefusedNamingTheItem)
+{
+    const QString b = Photos[1];
+    const struct {
+        const char *Fault;
+        QString Text;
+        // How the refusal names the item.
+        QString Named;
+    } rows[] = {
+        {"close tag dropped",
+         ProjectText({PhotoItem(Photos[0]), PhotoItem(b, QStringLiteral("<Duration>2000</Item>")),
+                      PhotoItem(Photos[2])}),
+         b},
+        {"close tag misspelt",
+         ProjectText({PhotoItem(Photos[0]), PhotoItem(b, QStringLiteral("<Duration>2000</Duraton></Item>")),
+                      PhotoItem(Photos[2])}),
+         b},
+        {"stray '<'",
+         ProjectText({PhotoItem(Photos[0]), PhotoItem(b, QStringLiteral("<Duration>2000<</Duration></Item>")),
+                      PhotoItem(Photos[2])}),
+         b},
+        {"truncated", ProjectText({PhotoItem(Photos[0]), PhotoItem(b, QStringLiteral("<Dura"))}).chopped(10),
+         b},
+        // The fault cuts into the file name, so the item goes by its place.
+        {"stray '<' in the file name",
+         ProjectText({PhotoItem(Photos[0]), PhotoItem(QStringLiteral("b<.png")), PhotoItem(Photos[2])}),
+         QStringLiteral("No. 2")},
+        {"close tag between items",
+         ProjectText({PhotoItem(Photos[0]) + QStringLiteral("</Item>"), PhotoItem(b), PhotoItem(Photos[2])}),
+         QStringLiteral("No. 2")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Fault);
+        const QString file = Dir.file(QStringLiteral("film.zerazo"));
+        WriteDirectory(file, row.Text);
+        ASSERT_TRUE(TProjectVideoEditor::IsProjectFile(file));
+        const QString expected =
+            MSG_ERR_PROJECT_LOAD + QStringLiteral("\r\nThe item \"%1\" cannot be read.").arg(row.Named);
+        EXPECT_EQ(DamagedProjectFile(file), expected);
+
+        docfixtures::TDoc d;
+        QString refusal;
+        bool loaded = false;
+        try {
+            loaded = d.Doc.LoadProject(file);
+        } catch (const EReadError &E) {
+            refusal = E.Message();
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(refusal, expected);
+    }
+}
+
+TEST_F(DamagedProjectTest, UnknownElementsInAWellFormedTextLoadEveryItem)
+{
+    const QString file = Dir.file(QStringLiteral("film.zerazo"));
+    WriteDirectory(file,
+                   ProjectText({PhotoItem(Photos[0]) + QStringLiteral("<Sparkle><Level>3</Level></Sparkle>"),
+                                PhotoItem(Photos[1], QStringLiteral("<Glow/><Duration>2000</Duration>"
+                                                                    "<Halo><Size>2</Size></Halo></Item>")),
+                                PhotoItem(Photos[2])}));
+    EXPECT_EQ(DamagedProjectFile(file), QString());
+    docfixtures::TDoc d;
+    ASSERT_TRUE(d.Doc.LoadProject(file));
+    ASSERT_EQ(d.Doc.Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<const TVideoItemPhoto *>(d.Doc.Item(i))->PhotoFile, Photos[i]);
+}
+
+TEST_F(DamagedProjectTest, EffectsTheLoadCannotShowAreNamedAndTheRestLoads)
+{
+    // The second photo's stack: an effect of a class this version does not know, a known one, and a
+    // texture effect whose picture is gone.
+    const QString gone = Dir.file(QStringLiteral("gone.png"));
+    const QString stack =
+        QStringLiteral(
+            "&#60;Settings&#62;&#60;Effects&#62;&#60;TSparkleEffect&#62;&#60;E&#62;True&#60;/E&#62;&#60;"
+            "/TSparkleEffect&#62;&#60;TSepiaEffect&#62;&#60;E&#62;True&#60;/E&#62;&#60;/TSepiaEffect&#62;"
+            "&#60;TNewCoolMaskEffect&#62;&#60;E&#62;True&#60;/E&#62;&#60;EffImage&#62;%1&#60;/EffImage"
+            "&#62;&#60;/TNewCoolMaskEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;")
+            .arg(gone);
+    const QString file = Dir.file(QStringLiteral("film.zerazo"));
+    WriteDirectory(file,
+                   ProjectText({PhotoItem(Photos[0]),
+                                PhotoItem(Photos[1], QStringLiteral("<Duration>2000</Duration><Effects>") +
+                                                         stack + QStringLiteral("</Effects></Item>")),
+                                PhotoItem(Photos[2])}));
+    TMessagesHost host;
+    docfixtures::TDoc d(&host);
+    ASSERT_TRUE(d.Doc.LoadProject(file));
+    EXPECT_EQ(d.Doc.Count(), 3);
+    ASSERT_EQ(host.Messages.size(), 1) << host.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(
+        host.Messages[0].startsWith(QStringLiteral("These effects cannot be shown and are left out:\r\n") +
+                                    Photos[1] + QStringLiteral(": TSparkleEffect, ")))
+        << host.Messages[0].toStdString();
+    EXPECT_TRUE(host.Messages[0].endsWith(QStringLiteral(" (") + gone + QLatin1Char(')')))
+        << host.Messages[0].toStdString();
+}
