@@ -243,8 +243,10 @@ void TMainFormEditingHost::RatioRestored()
 
 void TMainFormEditingHost::ProjectEdited()
 {
-    // The players belong to the main thread: at once there, queued from anywhere else.
+    // The players belong to the main thread: at once there, queued from anywhere else. The status
+    // bar's counts follow every edit, whichever command made it.
     TThread::Queue(nullptr, [this] {
+        FForm.UpdateStatusBar();
         if (FForm.DropOlderPreviewClips())
             FForm.ReopenPreviewClips();
         else
