@@ -309,12 +309,9 @@ void TCustomImage32::Paint()
 {
     if (!FBufferValid || FBuffer->Width() != ClientWidth() || FBuffer->Height() != ClientHeight()) {
         DoPaintBuffer();
-        // The window shows the buffer as the screen would: opaque, unless a form it sits on shows
-        // alpha (a translucent form may itself sit on another window).
-        FOpaqueBuffer = true;
-        for (const TControl *c = Parent(); c && FOpaqueBuffer; c = c->Parent())
-            if (const auto *form = dynamic_cast<const TCustomForm *>(c); form && form->Translucent())
-                FOpaqueBuffer = false;
+        // The window shows the buffer as the screen would: opaque, unless the form shows alpha.
+        const TCustomForm *form = ParentForm();
+        FOpaqueBuffer = !(form && form->Translucent());
         if (FOpaqueBuffer)
             FBuffer->ResetAlpha(0xFF);
         FBufferValid = true;

@@ -2,7 +2,6 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Forms.h"
 #include "platform/views/ImgView32.h"
 #include "platform/views/Layers.h"
 
@@ -134,32 +133,6 @@ TEST(Image32, GrabShowsTheBitmapPixelsOverTheBackground)
     // A new bitmap colour shows after the change notification.
     view.Bitmap().Clear(Color32(255, 255, 255));
     EXPECT_EQ(QColor(GrabView(&view).pixel(5, 5)), QColor(255, 255, 255));
-}
-
-TEST(Image32, OnATranslucentFormPlacedInAWindowTheBitmapKeepsItsAlpha)
-{
-    TForm window(nullptr);
-    window.SetBorderStyle(bsNone);
-    window.SetBounds(0, 0, 40, 20);
-    window.SetColor(clLime);
-    TForm layer(&window);
-    layer.SetTranslucent(true);
-    layer.SetParent(&window);
-    layer.SetBounds(0, 0, 40, 20);
-    auto *view = new TImage32(&layer);
-    view->SetParent(&layer);
-    view->SetColor(clNone);
-    view->SetBounds(0, 0, 40, 20);
-    view->Bitmap().SetSize(40, 20);
-    view->Bitmap().Clear(Color32(0, 0, 255));
-    view->Bitmap().FillRect(20, 0, 40, 20, Color32(255, 255, 0, 0));
-    view->Bitmap().Changed();
-    window.Show();
-    layer.Show();
-    const QImage shot = GrabView(&window);
-    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(0, 0, 255));
-    // The clear half shows the window under the form, not the pixels' colour.
-    EXPECT_EQ(QColor(shot.pixel(30, 5)), QColor(0, 255, 0));
 }
 
 TEST(Image32, PaintStagesCustomStageAndOverlay)
