@@ -787,6 +787,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
 {
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    FLoadCancelled = false;
     TLoadState state;
     state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     state.FromFile = true;
@@ -844,6 +845,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     if (state.Cancelled) {
         FModified = false;
         NewProject();
+        FLoadCancelled = true;
         return false;
     }
     if (!ok)
