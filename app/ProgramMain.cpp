@@ -15,6 +15,7 @@
 #include "src/mainwindow/EditorModules.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/MainFormGlobals.h"
+#include "src/mainwindow/media/DropTarget.h"
 #include "src/project/VideoItem.h"
 #include "src/project/layers/EditorUtils.h"
 #include "src/tracking/TrackingAPI.h"
@@ -44,13 +45,21 @@ QString FirstProjectArgument(const QStringList &Args)
     return {};
 }
 
+// Whether Arg names an existing media file the editor takes as a dropped one.
+bool IsMediaArgument(const QString &Arg)
+{
+    const QFileInfo info(Arg);
+    return info.isFile() && !ExpandDroppedNames({info.absoluteFilePath()}).isEmpty();
+}
+
 const char Usage[] =
-    "usage: quorvel [PROJECT]\n"
+    "usage: quorvel [PROJECT | MEDIA...]\n"
     "       quorvel --export PROJECT --preset NAME --out FILE\n"
     "       quorvel --help\n"
     "\n"
     "Without --export the editor starts and opens PROJECT (a .zerazo or .zuvor file) when one is\n"
-    "given; given to a second copy, the project opens in the copy already running.\n"
+    "given, or adds the MEDIA files (videos, pictures, sounds) to a new project; given to a second\n"
+    "copy, the project opens, or the media files are added, in the copy already running.\n"
     "--export writes a saved project to FILE without a screen; NAME is a device of the preset\n"
     "catalogue or a preset file.\n"
     "\n"
@@ -144,17 +153,27 @@ int ProgramMain(int argc, char *argv[])
         return 1;
     }
 
-    // A project given to a second copy goes to the copy already running, which opens it.
+    // A project given to a second copy goes to the copy already running, which opens it; without
+    // a project, the media files given go there and join its project. When no copy takes them,
+    // this copy runs the editor with them.
     if (!exportRun) {
-        // The editor opens projects only; anything else given is dropped, and the user hears of it.
-        const QStringList given = QCoreApplication::arguments().mid(1);
-        for (const QString &a : given)
-            if (!IsProjectName(a))
+        const QString project = FirstProjectArgument(args);
+        QStringList handed;
+        if (!project.isEmpty() && QFileInfo(project).isFile())
+            handed << QFileInfo(project).absoluteFilePath();
+        for (const QString &a : QCoreApplication::arguments().mid(1)) {
+            if (IsProjectName(a))
+                continue;
+            if (project.isEmpty() && IsMediaArgument(a))
+                handed << QFileInfo(a).absoluteFilePath();
+            else
                 std::fprintf(stderr, "quorvel: %s is not a project; it is ignored.\n",
                              a.toLocal8Bit().constData());
-        const QString project = FirstProjectArgument(args);
-        if (!project.isEmpty() && QFileInfo(project).isFile() &&
-            SendToRunningCopy(QFileInfo(project).absoluteFilePath()))
+        }
+        qsizetype taken = 0;
+        while (taken < handed.size() && SendToRunningCopy(handed.at(taken)))
+            ++taken;
+        if (taken > 0 && taken == handed.size())
             return 0;
     }
 

@@ -171,8 +171,11 @@ void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
         if (!Destroying())
             Realign();
     }
-    if (Operation == opRemove && AComponent == FPopupParent) {
-        FPopupParent = nullptr;
+    if (Operation == opRemove && (AComponent == FPopupParent || AComponent == FModalOwner)) {
+        if (AComponent == FPopupParent)
+            FPopupParent = nullptr;
+        if (AComponent == FModalOwner)
+            FModalOwner = nullptr;
         if (!Destroying())
             ApplyWindowFlags();
     }
@@ -284,8 +287,10 @@ TModalResult TCustomForm::ShowModal()
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     FModalResult = mrNone;
     // A form placed on a control blocks nothing: it takes what reaches it and leaves the rest.
-    if (!Parent())
+    if (!Parent()) {
+        BorrowModalOwner();
         FWidget->setWindowModality(Qt::WindowModal);
+    }
     QPointer<QWidget> alive = FWidget;
     QEventLoop loop;
     FModalLoop = &loop;
@@ -317,17 +322,43 @@ TModalResult TCustomForm::ShowModal()
         if (alive) {
             FModalLoop = nullptr;
             FWidget->setWindowModality(Qt::NonModal);
+            ReturnModalOwner();
         }
         throw;
     }
     FModalLoop = nullptr;
     SetVisible(false);
     FWidget->setWindowModality(Qt::NonModal);
+    ReturnModalOwner();
     const TModalResult result = FModalResult;
     if (action == caFree)
         QMetaObject::invokeMethod(
             FWidget, [this] { delete this; }, Qt::QueuedConnection);
     return result;
+}
+
+void TCustomForm::BorrowModalOwner()
+{
+    if (Parent() || PopupParent())
+        return;
+    // Without a window to stay over, a modal box blocks nothing and slips behind the editor.
+    TCustomForm *over = GScreen.ActiveForm();
+    if (!over || over == this || !over->Showing())
+        over = Application ? Application->MainForm() : nullptr;
+    if (!over || over == this || !over->Showing())
+        return;
+    FModalOwner = over;
+    over->FreeNotification(this);
+    ApplyWindowFlags();
+}
+
+void TCustomForm::ReturnModalOwner()
+{
+    if (!FModalOwner)
+        return;
+    FModalOwner->RemoveFreeNotification(this);
+    FModalOwner = nullptr;
+    ApplyWindowFlags();
 }
 
 void TCustomForm::SetModalResult(TModalResult Value)
@@ -591,7 +622,9 @@ TCustomForm *TCustomForm::PopupParent() const
 {
     if (FPopupParent)
         return FPopupParent;
-    return dynamic_cast<TCustomForm *>(Owner());
+    if (auto *owner = dynamic_cast<TCustomForm *>(Owner()))
+        return owner;
+    return FModalOwner;
 }
 
 void TCustomForm::SetPopupParent(TCustomForm *Value)

@@ -59,6 +59,8 @@ public:
     void Hide();
     // Raises EInvalidOperation when the form is visible already or another modal loop of this form
     // runs. Returns the ModalResult that ended the loop (mrCancel when the application quits).
+    // Escape that no control takes presses the Cancel button, or without one closes the form with
+    // mrCancel.
     TModalResult ShowModal();
     TModalResult ModalResult() const { return FModalResult; }
     // A non-zero value ends a running ShowModal (after OnCloseQuery and OnClose agree).
@@ -99,7 +101,8 @@ public:
     // Shown without taking the activation from the active window (drag pictures, hint windows).
     bool ShowWithoutActivation() const { return FShowWithoutActivation; }
     void SetShowWithoutActivation(bool Value);
-    // The form this one stays over and blocks while modal; by default the form that owns it.
+    // The form this one stays over and blocks while modal; by default the form that owns it. A
+    // modal form without either stays over the active form (else the main form) while it runs.
     TCustomForm *PopupParent() const;
     void SetPopupParent(TCustomForm *Value);
     bool Active() const;
@@ -148,6 +151,9 @@ private:
     void PlaceOnFirstShow();
     void WindowCloseRequested();
     void WindowActivationChanged(bool NowActive);
+    // The form a modal run stays over when none is set or owns this one; cleared after the run.
+    void BorrowModalOwner();
+    void ReturnModalOwner();
 
     TModalResult FModalResult = mrNone;
     QEventLoop *FModalLoop = nullptr;
@@ -164,6 +170,7 @@ private:
     bool FPlaced = false;
     bool FClosing = false;
     TCustomForm *FPopupParent = nullptr;
+    TCustomForm *FModalOwner = nullptr;
     TMainMenu *FMenu = nullptr;
     std::unique_ptr<TCanvas> FIdleCanvas;
     TCanvas *FPaintCanvas = nullptr;

@@ -234,9 +234,14 @@ bool vcl_std::PressCancelButton(TCustomForm &Form, uint16_t Key, TShiftState Shi
     if (Key != VK_ESCAPE || !Shift.Empty())
         return false;
     TButton *button = FindCancelButton(Form);
-    if (!button)
+    if (button) {
+        button->Click();
+        return true;
+    }
+    // A modal window without a Cancel button still takes Escape as Cancel.
+    if (!Form.Modal())
         return false;
-    button->Click();
+    Form.Close();
     return true;
 }
 

@@ -20,7 +20,8 @@ bool SameName(const QString &A, const char *B);
 // Sets the background of an edit-like widget (its text base) to Color.
 void SetBaseColor(QWidget *W, TColor Color);
 // A key the focused control and its form left unhandled: Escape alone presses the form's Cancel
-// button (a shown, enabled TButton with Cancel set), as a dialog's Cancel does. True when pressed.
+// button (a shown, enabled TButton with Cancel set), as a dialog's Cancel does; a modal form
+// without one closes with mrCancel. True when taken.
 bool PressCancelButton(TCustomForm &Form, uint16_t Key, TShiftState Shift);
 
 // Mouse and key events of an inner widget (a scroll area's viewport, a combo box's line edit) reach

@@ -1,5 +1,7 @@
 #include "platform/win/Mailslot.h"
 
+#include "platform/win/PrivateTemp.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,6 +52,24 @@ QString DecodeMessage(const QByteArray &Payload)
     return text;
 }
 
+// Why Folder may not hold the mailslot, empty when it may: it must be a real folder (no link) of
+// this user that nobody else can enter or write.
+QString RefusedFolder(const QString &Folder)
+{
+    struct stat st {
+    };
+    if (::lstat(QFile::encodeName(Folder).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("not a folder");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("owned by another user");
+    if ((st.st_mode & 077) != 0)
+        return QStringLiteral("open to other users (mode %1)")
+            .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return QString();
+}
+
 } // namespace
 
 void TInstanceEvent::SetEvent()
@@ -69,21 +90,47 @@ bool TInstanceEvent::WaitFor(uint32_t TimeoutMs)
     return true;
 }
 
-QString DefaultMailslotName()
+QString MailslotNameFor(const QString &RuntimeDir, const QString &TempDir, const QString &Display,
+                        QString *Refusal)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/quorvel-instance");
-    return QDir::tempPath() + QStringLiteral("/quorvel-instance-%1").arg(::getuid());
+    QString folder = RuntimeDir;
+    if (folder.isEmpty()) {
+        folder = PrivateTempParent(TempDir);
+        // EEXIST is judged below with the folder found there.
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    const QString why = RefusedFolder(folder);
+    if (!why.isEmpty()) {
+        if (Refusal)
+            *Refusal = folder + QStringLiteral(": ") + why;
+        return QString();
+    }
+    QString display = Display.isEmpty() ? QStringLiteral("none") : Display;
+    for (QChar &c : display)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_')
+            c = u'_';
+    return QDir::cleanPath(folder) + QStringLiteral("/quorvel-instance-") + display;
+}
+
+QString DefaultMailslotName(QString *Refusal)
+{
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    return MailslotNameFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), display, Refusal);
 }
 
 TInstanceMailslot::TInstanceMailslot(const QString &Name)
-    : FName(Name.isEmpty() ? DefaultMailslotName() : Name), FServer(std::make_unique<QLocalServer>())
+    : FName(Name.isEmpty() ? DefaultMailslotName(&FRefusal) : Name), FServer(std::make_unique<QLocalServer>())
 {
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     FServer->setMaxPendingConnections(MaxConnections);
     QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(),
                      [this] { TakeConnections(); });
+    if (FName.isEmpty()) {
+        qWarning("Hand-over of files from other copies is off: %s", qPrintable(FRefusal));
+        return;
+    }
     Listen();
 }
 
@@ -198,6 +245,8 @@ bool SendToRunningCopy(const QString &Path, const QString &Name, int32_t Timeout
     if (payload.size() > MaxMailslotMessage)
         return false;
     const QString name = Name.isEmpty() ? DefaultMailslotName() : Name;
+    if (name.isEmpty())
+        return false;
     // A socket another user made under the name must not receive this user's paths.
     const QFileInfo slotFile(name);
     if (!slotFile.exists() || slotFile.ownerId() != ::getuid())

@@ -36,7 +36,8 @@ class TInstanceMailslot
 public:
     // Listens on Name (a socket path; DefaultMailslotName() when empty). When a running copy holds
     // the name already (its lock file Name + ".lock" is locked) the mailslot stays closed; a socket
-    // file a crashed copy left is replaced.
+    // file a crashed copy left is replaced. When the default folder is refused the mailslot stays
+    // closed too, Refusal() says why and a warning is logged: the copy runs on its own.
     // Made and used on the main thread: messages arrive through its event loop.
     explicit TInstanceMailslot(const QString &Name = QString());
     ~TInstanceMailslot();
@@ -46,6 +47,8 @@ public:
     // False when another copy holds the name or the socket could not be made.
     bool IsOpen() const;
     const QString &Name() const { return FName; }
+    // Why the default name was refused; empty otherwise.
+    const QString &Refusal() const { return FRefusal; }
     // The next waiting message ("e" + path), empty when none waits.
     QString ReadMailslotMessage();
     // Signalled once for each accepted message.
@@ -56,6 +59,8 @@ private:
     void Listen();
     void TakeConnections();
 
+    // Before FName: the default name's refusal is written while FName is made.
+    QString FRefusal;
     QString FName;
     std::unique_ptr<QLocalServer> FServer;
     std::mutex FMutex;
@@ -65,11 +70,19 @@ private:
     int FLockFile = -1;
 };
 
-// This user's mailslot: in the runtime folder ($XDG_RUNTIME_DIR) when there is one, else in the
-// temporary folder under a name with the user id.
-QString DefaultMailslotName();
+// The mailslot of this user on Display: "<folder>/quorvel-instance-<display>", the display with
+// characters other than letters, digits, '.', '-' and '_' made '_' ("none" without a display). The
+// folder is RuntimeDir when not empty, else the per-user folder "<TempDir>/quorvel-<uid>", made
+// 0700 when missing. A folder that is a link, not this user's or open to others is refused: the
+// answer is empty and Refusal (when given) says why.
+QString MailslotNameFor(const QString &RuntimeDir, const QString &TempDir, const QString &Display,
+                        QString *Refusal = nullptr);
+
+// MailslotNameFor with $XDG_RUNTIME_DIR, the temporary folder and $DISPLAY ($WAYLAND_DISPLAY
+// when that is unset).
+QString DefaultMailslotName(QString *Refusal = nullptr);
 
 // Sends "e" + the absolute form of Path to the copy listening on Name (the default when empty).
-// True when that copy took the message within TimeoutMs; false when no copy runs, it refused, or
-// the socket under the name belongs to another user.
+// True when that copy took the message within TimeoutMs; false when no copy runs, it refused, the
+// default folder is refused, or the socket under the name belongs to another user.
 bool SendToRunningCopy(const QString &Path, const QString &Name = QString(), int32_t TimeoutMs = 3000);

@@ -71,6 +71,7 @@ TFormFileNotFound::TFormFileNotFound(TComponent *AOwner) : TForm(AOwner)
     PanelButtons->SetAlign(alBottom);
     // Created right to left: the first button lands at the right edge.
     ButtonCancel = MakeButton(this, PanelButtons, "ButtonCancel", u"Отменить", mrAbort);
+    ButtonCancel->SetCancel(true);
     ButtonIgnore = MakeButton(this, PanelButtons, "ButtonIgnore", u"Игнорировать", mrIgnore);
     ButtonFind = MakeButton(this, PanelButtons, "ButtonFind", u"Найти файл", mrNone);
     ButtonFind->Font().Style.Include(fsBold);

@@ -872,6 +872,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
 {
     if (!StoryBoard)
         throw EInvalidOperation(QStringLiteral("The document has no timeline"));
+    FLoadCancelled = false;
     TLoadState state;
     state.Effects = LoadEffectsReader(std::move(ManagerEffects));
     state.FromFile = true;
@@ -929,6 +930,7 @@ bool TProjectVideoEditor::LoadProject(const QString &FileName, TItemEffectIconsR
     if (state.Cancelled) {
         FModified = false;
         NewProject();
+        FLoadCancelled = true;
         return false;
     }
     if (!ok)

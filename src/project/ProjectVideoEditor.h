@@ -131,6 +131,8 @@ public:
     // ManagerEffects reads the items' effect stacks for their slide icons; empty takes one from the
     // item services for the load (none when not installed).
     bool LoadProject(const QString &FileName, TItemEffectIconsReader ManagerEffects = {});
+    // Whether the last LoadProject ended because the user cancelled it (at a missing file).
+    bool LoadCancelled() const { return FLoadCancelled; }
     // Whether FileName is a regular file that reads as a project (or its backup); a look that
     // leaves the document alone, does not wait on pipes or devices and never raises.
     static bool IsProjectFile(const QString &FileName);
@@ -232,6 +234,7 @@ public:
     TPoint SlideThumbnailSize{160, 160};
 
 private:
+    bool FLoadCancelled = false;
     struct TLoadState;
 
     TProjectHost &Host() const;

@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>

@@ -256,11 +256,25 @@ HRESULT TMainDropTarget::Drop(IDataObject *DataObj, uint32_t, TPoint Pt, uint32_
 void TMainDropTarget::WMDropFiles(HDROP Drop)
 {
     try {
-        QStringList List;
+        QStringList Names;
         const uint32_t Count = DragQueryFile(Drop, 0xFFFFFFFF, nullptr);
         for (uint32_t I = 0; I < Count; ++I) {
             QString Name;
             DragQueryFile(Drop, I, &Name);
+            Names << Name;
+        }
+        DropFileNames(Names);
+    } catch (const std::exception &) {
+        LogSwallowed("WMDropFiles");
+    }
+    DragFinish(Drop);
+}
+
+void TMainDropTarget::DropFileNames(const QStringList &Names)
+{
+    try {
+        QStringList List;
+        for (const QString &Name : Names) {
             if (FileExists(Name) && IsProjectName(Name)) {
                 List.clear();
                 FHost.OpenProjectWithSavePrompt(Name);
@@ -268,23 +282,22 @@ void TMainDropTarget::WMDropFiles(HDROP Drop)
             }
             List << ExpandDroppedNames({Name});
         }
-        if (!List.isEmpty()) {
-            const bool Busy = FHost.StartScreenUp();
-            if (Busy) {
-                FHost.CloseStartScreen();
-                FHost.SetDropBusy(true);
-            }
-            FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
-            try {
-                FQueue.AddFiles(List, false);
-            } catch (const std::exception &) {
-                LogSwallowed("WMDropFiles AddFiles");
-            }
-            if (Busy)
-                FHost.SetDropBusy(false);
+        if (List.isEmpty())
+            return;
+        const bool Busy = FHost.StartScreenUp();
+        if (Busy) {
+            FHost.CloseStartScreen();
+            FHost.SetDropBusy(true);
         }
+        FQueue.fAddFileMode = QStringLiteral("DragAndDrop");
+        try {
+            FQueue.AddFiles(List, false);
+        } catch (const std::exception &) {
+            LogSwallowed("DropFileNames AddFiles");
+        }
+        if (Busy)
+            FHost.SetDropBusy(false);
     } catch (const std::exception &) {
-        LogSwallowed("WMDropFiles");
+        LogSwallowed("DropFileNames");
     }
-    DragFinish(Drop);
 }

@@ -85,6 +85,9 @@ public:
     HRESULT Drop(IDataObject *DataObj, uint32_t KeyState, TPoint Pt, uint32_t &Effect) override;
     // The window's WM_DROPFILES: a project opens; files and folders go to the queue.
     void WMDropFiles(HDROP Drop);
+    // Names given from outside as if dropped: the first existing project opens; media files and
+    // folders go to the queue.
+    void DropFileNames(const QStringList &Names);
 
     bool IsDragOnlyVideos = false;
     bool IsDragOnlyPhotos = false;

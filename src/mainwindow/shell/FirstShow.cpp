@@ -15,6 +15,7 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/shell/EventWaitThread.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/ProjectBackups.h"
@@ -87,8 +88,11 @@ void TMainForm::FormShow(TObject *)
         TimerStart->SetEnabled(true);
     }
     try {
-        if (!Mailslot)
+        if (!Mailslot) {
             Mailslot = std::make_unique<TInstanceMailslot>();
+            if (!Mailslot->Refusal().isEmpty() && AppLog)
+                AppLog->LogW(QStringLiteral("FormShow hand-over off: ") + Mailslot->Refusal());
+        }
         if (!EventWaitThread && Mailslot->IsOpen())
             EventWaitThread = std::make_unique<TEventWaitThread>(Mailslot->Event(), this);
     } catch (const std::exception &E) {
@@ -133,12 +137,21 @@ void TMainForm::TimerStartTimer(TObject *)
     if (TimerStart->Tag() != 2)
         return;
     try {
+        bool project = false;
         for (const QString &param : std::as_const(Params)) {
             if (!IsProjectFileName(param))
                 continue;
             OpenProjectWithSavePrompt(QFileInfo(param).absoluteFilePath());
+            project = true;
             break;
         }
+        // Without a project, media files given join the new project as dropped ones do.
+        QStringList files;
+        for (const QString &param : std::as_const(Params))
+            if (!project && QFileInfo(param).isFile())
+                files << QFileInfo(param).absoluteFilePath();
+        if (FDropTarget && !files.isEmpty())
+            FDropTarget->DropFileNames(files);
     } catch (const std::exception &E) {
         if (AppLog)
             AppLog->LogW(QStringLiteral("TimerStartTimer: ") + QString::fromUtf8(E.what()));

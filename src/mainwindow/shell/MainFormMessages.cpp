@@ -12,6 +12,7 @@
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/DropTarget.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -96,6 +97,11 @@ void TMainForm::InstanceParams()
         if (!message.startsWith(u'e'))
             continue;
         const QString path = message.mid(1);
+        // A media file joins the project as a dropped one does.
+        if (FDropTarget && QFileInfo(path).isFile() && !ExpandDroppedNames({path}).isEmpty()) {
+            FDropTarget->DropFileNames({path});
+            continue;
+        }
         // Only a regular file that reads as a project is taken, and it is looked at before the
         // open project is touched. A pipe, device, folder or vanished path is skipped without a
         // word; a file that is no project is reported.

@@ -244,7 +244,8 @@ void TMainForm::ProjectOpen(const QString &FileName)
     bool loaded = false;
     try {
         loaded = Editor->LoadProject(name);
-        if (!loaded)
+        // A load the user cancelled is no damage to report.
+        if (!loaded && !Editor->LoadCancelled())
             ShowMessageBoxStyled(MSG_ERR_PROJECT_LOAD, MB_OK | MB_ICONERROR, QString(), nullptr);
     } catch (const std::exception &E) {
         if (AppLog)

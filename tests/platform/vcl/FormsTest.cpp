@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,50 @@ TEST(FormsModal, CloseQueryCanRefuseTheResultAndTheLoopGoesOn)
     EXPECT_EQ(dlg.ShowModal(), mrOk);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(closes, std::vector<TCloseAction>{caHide});
+}
+
+// A modal window stays over the form that owns it; one without an owning form (a message box is
+// owned by the application) stays over the active form while it runs, so it blocks that form and
+// cannot slip behind it.
+TEST(FormsModal, AModalStaysOverItsOwnerOrElseTheActiveForm)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    main.Show();
+    PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000);
+    TComponent notAForm(nullptr);
+    struct TCase {
+        const char *Name;
+        TComponent *Owner;
+        TCustomForm *Over;
+    };
+    const TCase cases[] = {
+        {"owned by the active form", &main, &main},
+        {"no owner", nullptr, &main},
+        {"owned by a component that is no form", &notAForm, &main},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        main.Widget()->activateWindow();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+        TDialog dlg(c.Owner, mrOk);
+        const QWindow *over = nullptr;
+        bool windowModal = false;
+        Later([&] {
+            over = dlg.Widget()->windowHandle() ? dlg.Widget()->windowHandle()->transientParent() : nullptr;
+            windowModal = dlg.Widget()->windowModality() == Qt::WindowModal;
+            dlg.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+        ASSERT_NE(over, nullptr);
+        EXPECT_EQ(over, c.Over->Widget()->windowHandle());
+        EXPECT_TRUE(windowModal);
+        // Borrowed for the run only.
+        if (c.Over != c.Owner) {
+            EXPECT_EQ(dlg.Widget()->parentWidget(), nullptr);
+        }
+    }
+    main.Hide();
 }
 
 TEST(FormsModal, ShowModalOfAVisibleFormIsRefused)

@@ -368,6 +368,63 @@ TEST(StdButtons, EscapePressesTheShownEnabledCancelButton)
     }
 }
 
+// Escape in a modal window is Cancel: its Cancel button when it has one, else the window closes
+// with mrCancel; a control that takes Escape itself keeps it.
+TEST(StdButtons, EscapeCancelsAModalWindow)
+{
+    struct TCase {
+        const char *Name;
+        bool Field, CancelButton, FieldTakes;
+        TModalResult Result;
+    };
+    const TCase cases[] = {
+        {"nothing focused", false, false, false, mrCancel},
+        {"a field focused, no cancel button", true, false, false, mrCancel},
+        {"a cancel button with its own result", true, true, false, mrAbort},
+        {"the field's own handler takes Escape", true, false, true, mrYes},
+    };
+    TShownForm owner;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm dialog(&owner.Form);
+        dialog.SetBounds(0, 0, 240, 120);
+        TEdit *edit = nullptr;
+        if (c.Field) {
+            edit = new TEdit(&dialog);
+            edit->SetParent(&dialog);
+            edit->SetBounds(10, 10, 100, 24);
+            edit->OnKeyDown = [&](TObject *, uint16_t &K, TShiftState) {
+                if (c.FieldTakes && K == VK_ESCAPE)
+                    K = 0;
+            };
+        }
+        if (c.CancelButton) {
+            auto *button = new TButton(&dialog);
+            button->SetParent(&dialog);
+            button->SetBounds(10, 50, 80, 28);
+            button->SetCancel(true);
+            button->SetModalResult(mrAbort);
+        }
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            if (edit) {
+                edit->SetFocus();
+                PumpUntil([&] { return edit->Focused(); }, 3000);
+            }
+            // Where the window system delivers a key: the focused widget, else the window.
+            QWidget *target = QApplication::focusWidget();
+            Key(target && target->window() == dialog.Widget() ? target : dialog.Widget(), Qt::Key_Escape,
+                QStringLiteral("\x1b"));
+            QTimer::singleShot(20, [&] {
+                stillOpen = dialog.Modal();
+                dialog.SetModalResult(mrYes);
+            });
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.Result);
+        EXPECT_EQ(stillOpen, c.Result == mrYes);
+    }
+}
+
 TEST(StdLabel, AutoSizeFollowsTheTextAndWordWrapKeepsTheWidth)
 {
     TLabel label(nullptr);

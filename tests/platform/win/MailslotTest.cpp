@@ -1,6 +1,7 @@
 // The hand-over mailslot: messages from another copy arrive and signal the event; oversized,
 // malformed and stalled ones are dropped; a second mailslot on a name in use stays closed; a
-// socket left by a crashed copy is taken over.
+// socket left by a crashed copy is taken over; the default name is private to the user and the
+// display, in a folder nobody else can reach.
 #include "platform/win/Mailslot.h"
 #include "tests/common/TestSupport.h"
 
@@ -187,6 +188,135 @@ TEST_F(Mailslot, ALockThatIsALinkOrAnotherUsersFileIsNotUsed)
     ASSERT_TRUE(QFile::remove(Name() + QStringLiteral(".lock")));
     TInstanceMailslot slot(Name());
     EXPECT_TRUE(slot.IsOpen());
+}
+
+// Sets an environment variable while the object lives.
+class EnvScope
+{
+public:
+    EnvScope(const char *Name, const QByteArray &Value)
+        : FName(Name), FOld(qgetenv(Name)), FHad(qEnvironmentVariableIsSet(Name))
+    {
+        qputenv(Name, Value);
+    }
+    ~EnvScope()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    EnvScope(const EnvScope &) = delete;
+    EnvScope &operator=(const EnvScope &) = delete;
+
+private:
+    const char *FName;
+    QByteArray FOld;
+    bool FHad;
+};
+
+int ModeOf(const QString &Path)
+{
+    struct stat st {
+    };
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+TEST(MailslotName, TheDisplayIsInTheNameAndTheFolderIsTheRuntimeOrAPrivateTemporaryOne)
+{
+    QTemporaryDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const struct {
+        const char *Display;
+        const char *Name;
+    } cases[] = {
+        {":0", "quorvel-instance-_0"},
+        {":1", "quorvel-instance-_1"},
+        {"localhost:10.0", "quorvel-instance-localhost_10.0"},
+        {"wayland-0", "quorvel-instance-wayland-0"},
+        {"../../x", "quorvel-instance-.._.._x"},
+        {"", "quorvel-instance-none"},
+    };
+    for (const auto &c : cases) {
+        QString refusal;
+        EXPECT_EQ(MailslotNameFor(runtime, QString(), QString::fromUtf8(c.Display), &refusal),
+                  runtime + QLatin1Char('/') + QString::fromUtf8(c.Name))
+            << c.Display;
+        EXPECT_EQ(refusal, QString());
+    }
+
+    // Without a runtime folder: a per-user folder in the temporary folder, made owner-only.
+    const QString temp = dir.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString folder =
+        QFileInfo(temp).canonicalFilePath() + QStringLiteral("/quorvel-%1").arg(::geteuid());
+    EXPECT_EQ(MailslotNameFor(QString(), temp, QStringLiteral(":1")),
+              folder + QStringLiteral("/quorvel-instance-_1"));
+    EXPECT_EQ(ModeOf(folder), 0700);
+    // The environment: the same folder from TMPDIR, the display from DISPLAY.
+    EnvScope noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    EnvScope tmp("TMPDIR", QFile::encodeName(temp));
+    EnvScope display("DISPLAY", ":7");
+    EXPECT_EQ(DefaultMailslotName(), folder + QStringLiteral("/quorvel-instance-_7"));
+}
+
+TEST(MailslotName, AFolderOthersCanReachOrOwnIsRefusedAndTheCopyRunsAlone)
+{
+    QTemporaryDir dir;
+    const auto folder = [&](const char *Name, int Mode) {
+        const QString path = dir.path() + QLatin1Char('/') + QString::fromUtf8(Name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(Mode)), 0);
+        return path;
+    };
+    const QString own = folder("own", 0700);
+    const QString link = dir.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(own, link));
+    // A temporary folder whose per-user folder is open to all.
+    const QString sharedTemp = folder("tmp", 0755);
+    folder(qPrintable(QStringLiteral("tmp/quorvel-%1").arg(::geteuid())), 0777);
+
+    const struct {
+        QString Runtime;
+        QString Temp;
+        const char *Why;
+    } cases[] = {
+        {folder("group", 0750), QString(), "open to other users"},
+        {folder("world", 0703), QString(), "open to other users"},
+        {link, QString(), "not a folder"},
+        {dir.path() + QStringLiteral("/missing"), QString(), "No such file"},
+        {QString(), sharedTemp, "open to other users"},
+    };
+    for (const auto &c : cases) {
+        QString refusal;
+        EXPECT_EQ(MailslotNameFor(c.Runtime, c.Temp, QStringLiteral(":0"), &refusal), QString()) << c.Why;
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.Why))) << refusal.toStdString();
+    }
+    // The refused per-user folder is left as it was found.
+    EXPECT_EQ(ModeOf(sharedTemp + QStringLiteral("/quorvel-%1").arg(::geteuid())), 0777);
+
+    // The mailslot on a refused default stays closed and says why; nothing is sent through it.
+    {
+        EnvScope runtime("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + QStringLiteral("/group")));
+        TInstanceMailslot slot;
+        EXPECT_FALSE(slot.IsOpen());
+        EXPECT_TRUE(slot.Refusal().contains(QStringLiteral("open to other users")));
+        EXPECT_FALSE(SendToRunningCopy(QStringLiteral("/a.zerazo"), QString(), 500));
+        EXPECT_EQ(
+            QDir(dir.path() + QStringLiteral("/group")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList());
+    }
+
+    // A folder of another user: only a superuser can make one to try it with.
+    if (::geteuid() != 0)
+        return;
+    const QString other = folder("other", 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+    QString refusal;
+    EXPECT_EQ(MailslotNameFor(other, QString(), QStringLiteral(":0"), &refusal), QString());
+    EXPECT_TRUE(refusal.contains(QStringLiteral("owned by another user"))) << refusal.toStdString();
 }
 
 TEST(InstanceEvent, TimedWaitReportsTheSignalOnce)

@@ -320,6 +320,45 @@ TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSk
     EXPECT_EQ(f.ProjectEditor()->PrjFileName(), project);
 }
 
+TEST_F(ProjectLifecycle, MediaGivenAtStartOrHandedOverJoinTheProjectAsDroppedFilesDo)
+{
+    const auto settled = [](TMainForm &F, int32_t Count) {
+        QElapsedTimer t;
+        t.start();
+        const auto done = [&] {
+            return Slides(F) == Count && !FindNamed<TTimer>(F, "TimerAddNewFiles")->Enabled();
+        };
+        while (!done() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    // Given at start without a project: a new project with the clip and the photo.
+    TMainForm &f = Make({ClipFile, PhotoFile});
+    const QString name = Dir.file(QStringLiteral("slot"));
+    f.SetMailslot(std::make_unique<TInstanceMailslot>(name));
+    ASSERT_TRUE(f.InstanceMailslot()->IsOpen());
+    f.FormShow(nullptr);
+    f.TimerStartTimer(nullptr);
+    ASSERT_TRUE(settled(f, 2));
+
+    // Handed over by another copy: the photo joins the open project.
+    std::atomic<bool> done{false};
+    bool sent = false;
+    std::thread other([&] {
+        sent = SendToRunningCopy(PhotoFile, name);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    ASSERT_TRUE(sent);
+    f.InstanceParams();
+    ASSERT_TRUE(settled(f, 3));
+    EXPECT_EQ(f.ProjectEditor()->PrjFileName(), QString());
+}
+
 TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDoesNotWait)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
