@@ -49,17 +49,7 @@ const QString KGreyPreset = QStringLiteral("83002952530127531");
 
 QRect SlideBox(gui::TGuiDriver &D, int32_t Index, bool TransitionBox = false)
 {
-    const QRect r = D.OnMain([Index, TransitionBox] {
-        TMainForm *f = Main();
-        if (!f)
-            return QRect();
-        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index)
-                return ToScreen(*f, TransitionBox ? s.TransitionRect : s.Rect);
-        return QRect();
-    });
-    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
-    return r;
+    return TransitionBox ? gui::ExpectedTransitionBox(D, Index) : gui::ExpectedSlideRowBox(D, Index);
 }
 
 // What the project holds: each clip's cut and the transition after it, whether the first clip's
@@ -142,20 +132,6 @@ void ExpectClipPreview(gui::TGuiDriver &D, int Index, const QString &Shot)
         QString::fromLatin1(KClips[Index].File), Shot);
 }
 
-// Ctrl and the wheel over the timeline, until each clip is wide enough to take a hand.
-void ZoomTimelineIn(gui::TGuiDriver &D)
-{
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    D.Display().MoveTo(line.center());
-    for (int i = 0; i < 8 && SlideBox(D, 0).width() < 120; ++i) {
-        D.Display().KeyDown(0xffe3);
-        D.Display().ButtonDown(4);
-        D.Display().ButtonUp(4);
-        D.Display().KeyUp(0xffe3);
-        D.Settle(200);
-    }
-}
-
 // Video > Apply effects, the favourites, and the black-and-white preset's thumbnail index.
 int32_t ShowGreyPreset(gui::TGuiDriver &D)
 {
@@ -199,7 +175,7 @@ GUI_PHASE(EditsStayPut)
         for (const TClip &c : KClips)
             names << QString::fromLatin1(c.File);
         gui::AddFilesThroughButton(D, C.Work, names, int(names.size()));
-        ZoomTimelineIn(D);
+        gui::ZoomTimelineIn(D, [&] { return SlideBox(D, 0).width() >= 120; });
         D.Display().Click(SlideBox(D, 0).center());
         ExpectClipPreview(D, 0, QStringLiteral("added"));
     });
@@ -223,7 +199,8 @@ GUI_PHASE(EditsStayPut)
     D.Run(QStringLiteral("a 3 s transition after the first clip from its right-click menu"), [&] {
         D.ContextMenu(SlideBox(D, 0, true).center(),
                       {QStringLiteral("MI_EffectsDurations"), QStringLiteral("MI_EffectsDur3")});
-        D.WaitFor(QStringLiteral("the first transition to last 3 s"), [&] { return FirstTransition(D) == 3000; });
+        D.WaitFor(QStringLiteral("the first transition to last 3 s"),
+                  [&] { return FirstTransition(D) == 3000; });
     });
 
     D.Run(QStringLiteral("the last clip divided keeps the first transition at 3 s"), [&] {
@@ -256,8 +233,9 @@ GUI_PHASE(EditsStayPut)
                   [&] { return !D.WindowShown(QStringLiteral("FormVideoWizard")); });
         D.Settle(300);
         const TProjectState after = State(D);
-        D.Expect(after.Text() == before.Text(),
-                 QStringLiteral("the wizard changed the project from %1 to %2").arg(before.Text(), after.Text()));
+        D.Expect(
+            after.Text() == before.Text(),
+            QStringLiteral("the wizard changed the project from %1 to %2").arg(before.Text(), after.Text()));
         D.Expect(!after.Modified, QStringLiteral("the wizard marked the project changed"));
     });
 

@@ -26,17 +26,47 @@ QRect ToScreen(TMainForm &F, const TRect &R)
     return QRect(at, QSize(R.Right - R.Left, R.Bottom - R.Top));
 }
 
-QRect SlideRowBox(TGuiDriver &D, int32_t Index)
+namespace
 {
-    return D.OnMain([Index] {
+
+QRect SlideRowPart(TGuiDriver &D, int32_t Index, bool Transition)
+{
+    return D.OnMain([Index, Transition] {
         TMainForm *f = Main();
         if (!f)
             return QRect();
         for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
             if (s.Index == Index)
-                return ToScreen(*f, s.Rect);
+                return ToScreen(*f, Transition ? s.TransitionRect : s.Rect);
         return QRect();
     });
+}
+
+} // namespace
+
+QRect SlideRowBox(TGuiDriver &D, int32_t Index)
+{
+    return SlideRowPart(D, Index, false);
+}
+
+QRect ExpectedTransitionBox(TGuiDriver &D, int32_t Index)
+{
+    const QRect r = SlideRowPart(D, Index, true);
+    D.Expect(!r.isEmpty(), QStringLiteral("the transition after clip %1 is not on the timeline").arg(Index));
+    return r;
+}
+
+void ZoomTimelineIn(TGuiDriver &D, const std::function<bool()> &WideEnough)
+{
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    D.Display().MoveTo(line.center());
+    for (int i = 0; i < 8 && !WideEnough(); ++i) {
+        D.Display().KeyDown(0xffe3);
+        D.Display().ButtonDown(4);
+        D.Display().ButtonUp(4);
+        D.Display().KeyUp(0xffe3);
+        D.Settle(200);
+    }
 }
 
 QRect ExpectedSlideRowBox(TGuiDriver &D, int32_t Index)

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 
 class TMainForm;
 struct TRect;
@@ -22,6 +23,13 @@ QRect ToScreen(TMainForm &F, const TRect &R);
 QRect SlideRowBox(TGuiDriver &D, int32_t Index);
 // The same, with a failed expectation when the clip is not shown.
 QRect ExpectedSlideRowBox(TGuiDriver &D, int32_t Index);
+
+// The transition box after the clip on the slide row, on the screen, with a failed expectation when it
+// is not shown.
+QRect ExpectedTransitionBox(TGuiDriver &D, int32_t Index);
+
+// Ctrl and the wheel over the timeline, a step at a time (eight at most), until WideEnough holds.
+void ZoomTimelineIn(TGuiDriver &D, const std::function<bool()> &WideEnough);
 
 // The first edit offers the undo hint; it is closed so that it covers nothing.
 void CloseUndoHint(TGuiDriver &D);

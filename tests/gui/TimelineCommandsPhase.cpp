@@ -46,20 +46,9 @@ const QString KState = QStringLiteral("edited.txt");
 constexpr int KTrimBy = 40;
 constexpr int KLayerBy = 60;
 
-// The clip's box on the slide row (TransitionBox: the transition box after it), on the screen.
 QRect SlideBox(gui::TGuiDriver &D, int32_t Index, bool TransitionBox = false)
 {
-    const QRect r = D.OnMain([Index, TransitionBox] {
-        TMainForm *f = Main();
-        if (!f)
-            return QRect();
-        for (const TSlideDrawInfo &s : f->TimeLineControl()->TimeLineBlock()->LayerSlides->VisibleSlides)
-            if (s.Index == Index)
-                return ToScreen(*f, TransitionBox ? s.TransitionRect : s.Rect);
-        return QRect();
-    });
-    D.Expect(!r.isEmpty(), QStringLiteral("clip %1 is not on the timeline").arg(Index));
-    return r;
+    return TransitionBox ? gui::ExpectedTransitionBox(D, Index) : gui::ExpectedSlideRowBox(D, Index);
 }
 
 QRect CaptionBox(gui::TGuiDriver &D)
@@ -203,18 +192,10 @@ void AddClips(gui::TGuiDriver &D, const gui::TPhaseContext &C)
     gui::AddFilesThroughButton(D, C.Work, names, int(names.size()));
 }
 
-// Ctrl and the wheel over the timeline, until each clip is wide enough to take a hand.
+// The timeline zoomed in until each clip is wide enough to take a hand.
 void ZoomTimelineIn(gui::TGuiDriver &D)
 {
-    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
-    D.Display().MoveTo(line.center());
-    for (int i = 0; i < 8 && SlideBox(D, 0).width() < 120; ++i) {
-        D.Display().KeyDown(0xffe3);
-        D.Display().ButtonDown(4);
-        D.Display().ButtonUp(4);
-        D.Display().KeyUp(0xffe3);
-        D.Settle(200);
-    }
+    gui::ZoomTimelineIn(D, [&] { return SlideBox(D, 0).width() >= 120; });
     D.Expect(SlideBox(D, 0).width() >= 120, QStringLiteral("the timeline does not zoom in"));
 }
 

@@ -675,13 +675,14 @@ TEST_F(VideoWizardTest, ProgressRowsAndTimes)
     EXPECT_TRUE(wizard.LabelProgress2->Font().Style.Contains(fsBold));
     EXPECT_FALSE(wizard.LabelProgress1->Font().Style.Contains(fsBold));
 
-    // Half of the video after 10 s: 10 s remain, shown on every 20th tick.
+    // A quarter of the video was first seen 10 s ago and half is done now: 20 s remain at that pace,
+    // shown on every 20th tick.
     wizard.GaugeProgress3->SetProgress(500);
-    wizard.StartVideoEncodeTime = GetTickCount() - 10000;
+    (void)wizard.VideoRemaining.Estimate(GetTickCount() - 10000, 0.25);
     wizard.TimerProgressUpdate->SetTag(19);
     wizard.TimerProgressUpdateTimer(wizard.TimerProgressUpdate);
     EXPECT_EQ(wizard.TimerProgressUpdate->Tag(), 0);
-    EXPECT_EQ(wizard.LabelTimeProgressRight->Caption(), CAPTION_VW_RIGHT_TIME + QStringLiteral(" 0:00:10"));
+    EXPECT_EQ(wizard.LabelTimeProgressRight->Caption(), CAPTION_VW_RIGHT_TIME + QStringLiteral(" 0:00:20"));
 
     // In DVD mode the fourth row shows, and a full video row keeps " ...".
     wizard.PageControlModes->SetActivePage(wizard.PageModeDVD);
