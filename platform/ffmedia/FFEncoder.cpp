@@ -1035,12 +1035,19 @@ QString TRunner::OpenAudio(TOutStream &O, const AVFrame *F)
 // A frame out of the graph: hooks, then the encoder.
 QString TRunner::Filtered(TOutStream &O, AVFrame *F)
 {
-    // A frame at or past the output's length ends the stream; frames before it still in the graph go on.
-    if (const int64_t Limit = LimitUs();
-        Limit >= 0 && F->pts != AV_NOPTS_VALUE &&
-        av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), UsBase) >= Limit) {
-        O.Done = true;
-        return QString();
+    // A frame at or past the output's length ends the stream; frames before it still in the graph go on,
+    // and sound that runs past the length is cut at its sample.
+    if (const int64_t Limit = LimitUs(); Limit >= 0 && F->pts != AV_NOPTS_VALUE) {
+        const int64_t AtUs = av_rescale_q(F->pts, av_buffersink_get_time_base(O.Graph.Sink()), UsBase);
+        if (AtUs >= Limit) {
+            O.Done = true;
+            return QString();
+        }
+        if (!O.Video && F->sample_rate > 0) {
+            const int64_t Keep = av_rescale(Limit - AtUs, F->sample_rate, 1000000);
+            if (Keep < F->nb_samples)
+                F->nb_samples = int(std::max<int64_t>(Keep, 1));
+        }
     }
     if (!O.Video) {
         const int64_t Pts =

@@ -11,6 +11,7 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
 #include "src/presets/QorvPresetFile.h"
 #include "src/presets/QorvVideoPresets.h"
 #include "src/project/ProjectHost.h"
@@ -312,8 +313,9 @@ void SavePresetFile(const QString &FileName, const Qorv::TPreset &Preset)
 
 int32_t RunCommandLineExport(const QStringList &Args, FILE *Out, FILE *Err)
 {
-    // Every text of the run, its own and the job's, is English.
+    // Every text of the run, its own, the job's and the project loader's, is English.
     LoadLanguageFile(LANG_ENGLISH);
+    FillStringTable();
     TArguments args;
     if (!ParseArguments(Args, args)) {
         Print(Err, Text("MSG_USAGE", "usage: quorvel --export PROJECT --preset NAME --out FILE"));

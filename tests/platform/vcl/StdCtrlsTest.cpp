@@ -415,10 +415,12 @@ TEST(StdButtons, EscapeCancelsAModalWindow)
             QWidget *target = QApplication::focusWidget();
             Key(target && target->window() == dialog.Widget() ? target : dialog.Widget(), Qt::Key_Escape,
                 QStringLiteral("\x1b"));
-            QTimer::singleShot(20, [&] {
-                stillOpen = dialog.Modal();
+            // A window that takes Escape as Cancel closes within the wait; one that does not stays.
+            const bool closing =
+                PumpUntil([&] { return dialog.ModalResult() != mrNone; }, c.Result == mrYes ? 300 : 3000);
+            stillOpen = !closing;
+            if (!closing)
                 dialog.SetModalResult(mrYes);
-            });
         });
         EXPECT_EQ(dialog.ShowModal(), c.Result);
         EXPECT_EQ(stillOpen, c.Result == mrYes);

@@ -162,7 +162,7 @@ TEST_F(CommandLineExportTest, HelpPrintsTheUsageAndStatusesWithOrWithoutADisplay
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const TRun run = RunQuorvel({QStringLiteral("--help")}, QString(), env);
         EXPECT_EQ(run.Status, 0) << display << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("usage: quorvel [PROJECT]\n")))
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("usage: quorvel [PROJECT | MEDIA...]\n")))
             << run.Out.toStdString();
         EXPECT_TRUE(run.Out.contains(QStringLiteral("quorvel --export PROJECT --preset NAME --out FILE")));
         EXPECT_TRUE(run.Out.contains(QStringLiteral("Status: 0 done; 1 the export failed")));
@@ -188,14 +188,17 @@ TEST_F(CommandLineExportTest, TheEditorEndsOnSigterm)
     p.setProcessEnvironment(env);
     p.start(testsupport::BinDir() + QStringLiteral("/quorvel"), {});
     ASSERT_TRUE(p.waitForStarted(10000));
-    // The window is up once its hand-over socket is there.
+    // The window is up once its hand-over socket is there (named after the display).
+    const auto socketMade = [&runtime] {
+        return !QDir(runtime)
+                    .entryList({QStringLiteral("quorvel-instance*")}, QDir::System | QDir::AllEntries)
+                    .isEmpty();
+    };
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")) && t.elapsed() < 90000 &&
-           p.state() == QProcess::Running)
+    while (!socketMade() && t.elapsed() < 90000 && p.state() == QProcess::Running)
         p.waitForFinished(100);
-    ASSERT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/quorvel-instance")))
-        << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(socketMade()) << p.readAllStandardError().toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);
     const bool ended = p.waitForFinished(30000);
     if (!ended) {
@@ -446,11 +449,12 @@ TEST_F(CommandLineExportTest, ADamagedProjectEndsTheRunWithStatus1AndTheReason)
         // The photo would last 24 days.
         {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2147483647</Duration>"),
          QStringLiteral("the item \"%1\" lasts longer than a day").arg(photo)},
-        // The text is not well formed: a close tag misspelt, one dropped.
+        // The text is not well formed: a close tag misspelt, one dropped. The photo's file name comes
+        // after the fault, so the item is named by its place.
         {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2000</Duraton>"),
-         QStringLiteral("The project file is damaged.\nThe item \"%1\" cannot be read.").arg(photo)},
+         QStringLiteral("The project file is damaged.\nThe item \"No. 3\" cannot be read.")},
         {QStringLiteral("<Duration>2000</Duration>"), QStringLiteral("<Duration>2000"),
-         QStringLiteral("The project file is damaged.\nThe item \"%1\" cannot be read.").arg(photo)},
+         QStringLiteral("The project file is damaged.\nThe item \"No. 3\" cannot be read.")},
     };
     for (const auto &row : rows) {
         testsupport::WriteFileBytes(project, good);

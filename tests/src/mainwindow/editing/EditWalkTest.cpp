@@ -208,7 +208,10 @@ TStoredItems StoredItems(TMainForm &F)
         ADD_FAILURE() << "no project in the directory";
         return items;
     }
-    const QStringList transition = {QStringLiteral("TransitionIndex"), QStringLiteral("TransitionDuration")};
+    // The blurred background's ratio is the project frame's, kept in every clip: it follows a ratio
+    // change wherever it comes from.
+    const QStringList transition = {QStringLiteral("TransitionIndex"), QStringLiteral("TransitionDuration"),
+                                    QStringLiteral("BlurRatio_X"), QStringLiteral("BlurRatio_Y")};
     for (const TElementDocXML *clip : root->ElementsByName(QStringLiteral("Item"))) {
         const std::string id = ChildText(*clip, "ID").toStdString();
         QString values;
@@ -242,6 +245,16 @@ std::string TransitionKey(TTimeLineModel &M, int32_t Index)
     const TFrame *slide = M.FrameList()->GetFrame(Index);
     return slide && slide->DataPointer() ? "transition " + std::to_string(slide->DataPointer()->ID())
                                          : std::string();
+}
+
+// Every layer of the caption and picture row: edits that shift the clips move the layers linked to
+// them along.
+TTargets AllLayers(TTimeLineModel &M)
+{
+    TTargets targets;
+    for (int32_t i = 0; i < M.LayersList()->Count(); ++i)
+        targets.insert("layer " + std::to_string(M.LayersList()->GetLayer(i)->ID()));
+    return targets;
 }
 
 // Clips Indices, as an edit's own besides the selection.
@@ -873,10 +886,17 @@ TEST_F(EditWalkTest, EachTimelineDragIsOneUndoStepAndADragBackToWhereItBeganIsNo
             return true;
         };
     };
+    // A drag works on what it grabs, which it does not select.
+    const int32_t last = m.FrameList()->Count() - 1;
     const std::vector<TEditCase> cases = {
-        {"Trim, the last clip a second shorter", [] {}, drag(&TDragStarts::Trim, -24, 0)},
-        {"Layer move, two seconds later", [] {}, drag(&TDragStarts::Layer, 48, 0)},
-        {"Volume point, dragged up", [] {}, drag(&TDragStarts::VolumePoint, 0, -9)},
+        {"Trim, the last clip a second shorter", [] {}, drag(&TDragStarts::Trim, -24, 0),
+         [&m, last] {
+             return TTargets{ClipKey(m, last), TransitionKey(m, last), TransitionKey(m, last - 1)};
+         }},
+        {"Layer move, two seconds later", [] {}, drag(&TDragStarts::Layer, 48, 0),
+         [&m] { return AllLayers(m); }},
+        {"Volume point, dragged up", [] {}, drag(&TDragStarts::VolumePoint, 0, -9),
+         [&m] { return TTargets{"music " + std::to_string(m.TrackList()->GetTrack(0)->ID())}; }},
     };
     WalkEdits(f, cases);
 
@@ -914,13 +934,15 @@ TEST_F(EditWalkTest, TheClipMenusDuplicateAndCutAndASlideDropAreOneUndoStepEach)
         };
     };
     AddTextLayer(f, 500, 1000);
-    const std::vector<TEditCase> cases = {
+    std::vector<TEditCase> cases = {
         {"Clip menu > Duplicate", [&] { m.SelectFrame(1, false, false); }, menu("PopupMenuTimeLineDouble")},
         {"Clip menu > Cut", [&] { m.SelectFrame(0, false, false); }, menu("PopupMenuTimeLineCut")},
         {"Edit menu > Cut", [&] { m.SelectFrame(1, false, false); }, menu("MenuItemEditCut")},
         {"The first slide dropped last", [&] { m.SelectFrame(0, false, false); }, drop(0, 2)},
         {"The last slide dropped first", [&] { m.SelectFrame(2, false, false); }, drop(2, 0)},
     };
+    for (TEditCase &c : cases)
+        c.Also = [&m] { return AllLayers(m); };
     WalkEdits(f, cases);
 }
 
@@ -944,7 +966,7 @@ TEST_F(EditWalkTest, APictureLayerDroppedOnTheSlideRowBecomesAClipInOneUndoStep)
             return true;
         };
     };
-    WalkEdits(f, {{"The picture layer onto the slide row", [] {}, drop(0)}});
+    WalkEdits(f, {{"The picture layer onto the slide row", [] {}, drop(0), [&m] { return AllLayers(m); }}});
 
     ASSERT_TRUE(drop(0)());
     ASSERT_EQ(m.FrameList()->Count(), clips + 1);
@@ -1398,7 +1420,8 @@ TEST_F(EditWalkTest, ATrimFitsTheTransitionsBesideTheClipInItsOwnStep)
         const std::string before = SavedText(f);
         ASSERT_TRUE(row.Trim());
         EXPECT_EQ(f.History()->Count(), 1);
-        for (int32_t i = 0; i < 3; ++i) {
+        // The last clip has no transition after it: its stored value plays no part.
+        for (int32_t i = 0; i < 2; ++i) {
             EXPECT_EQ(m.FrameList()->GetFrame(i)->DataPointer()->Transition.Duration,
                       row.Transitions[size_t(i)])
                 << i;

@@ -244,6 +244,8 @@ TEST_F(CommandTableTest, SpeedAndVolumeAreNotAvailableYetForAClipOnly)
             if (f.MenuBar().MainMenu()->Items()->Items(i)->Name() == QLatin1String("MainMenuVideo"))
                 f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
     };
+    // The new layer comes selected: the clip alone is chosen.
+    m.DeselectAll(-1);
     m.SelectFrame(0, false, false);
     openVideoMenu();
     for (TMenuItem *item : {speed, volume}) {
