@@ -505,7 +505,7 @@ TEST_F(PreviewAgainstExportTest, TurnedClipsStandBetweenMarginsAsInThePreview)
     ASSERT_FALSE(wide.isEmpty());
     const TFrames frames = DecodeAll(wide);
     ASSERT_GE(frames.size(), 25u);
-    const int angles[] = {90, 270};
+    const int angles[] = {90, -90};
     std::vector<TVideoItemFile *> clips;
     for (const int angle : angles) {
         clips.push_back(AddClip(wide, {320, 180}, {16, 9}, 1000));
