@@ -1,5 +1,7 @@
 #include "src/sharedforms/HintBalloon.h"
 
+#include "platform/vcl/Application.h"
+
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SkinControls.h"
@@ -128,6 +130,13 @@ THintBalloon::THintBalloon(TComponent *AOwner, const QString &Name, int32_t Pict
 
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
     OnDeactivate = [this](TObject *Sender) { FormDeactivate(Sender); };
+    // The hint takes the focus once it has faded in, but the keys are still the editor's: its
+    // shortcuts (Ctrl+S, Ctrl+Z …) go on to the main window.
+    OnShortCut = [this](TWMKey &Msg, bool &Handled) {
+        TForm *main = Application ? Application->MainForm() : nullptr;
+        if (!Handled && main && main != this && Msg.CharCode != 0)
+            Handled = main->IsShortCut(Msg.CharCode, Msg.Shift);
+    };
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
 
     FScale = ScreenScale;

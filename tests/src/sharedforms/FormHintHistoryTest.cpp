@@ -137,6 +137,27 @@ TEST_F(FormHintHistoryTest, FocusLossClosesOnlyAfterTheFadeInAndWithTheFadeOut)
     EXPECT_FALSE(IsFormHintHistoryVisible());
 }
 
+// The hint has the focus once faded in; the editor's shortcuts still reach the main window, and a
+// key the main window does not take stays with the hint.
+TEST_F(FormHintHistoryTest, TheMainWindowsShortcutsPassThroughTheHint)
+{
+    TForm main(nullptr);
+    int32_t saves = 0;
+    main.OnShortCut = [&saves](TWMKey &Msg, bool &Handled) {
+        if (Msg.CharCode == 'S' && Msg.Shift.Contains(ssCtrl)) {
+            ++saves;
+            Handled = true;
+        }
+    };
+    Application->SetMainForm(&main);
+    TFormHintHistory &hint = ShownAndFadedIn();
+    EXPECT_TRUE(hint.IsShortCut('S', TShiftState{ssCtrl}));
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(hint.IsShortCut('Q', TShiftState{ssCtrl}));
+    EXPECT_EQ(saves, 1);
+    Application->SetMainForm(nullptr);
+}
+
 TEST_F(FormHintHistoryTest, TheCloseButtonClosesAtOnceAndTheTimerWithTheFadeOut)
 {
     TFormHintHistory &f = ShownAndFadedIn();
