@@ -245,7 +245,9 @@ void TMainFormEditingHost::ProjectEdited()
 {
     // The players belong to the main thread: at once there, queued from anywhere else. The status
     // bar's counts follow every edit, whichever command made it.
-    TThread::Queue(nullptr, [this] {
+    TThread::Queue(nullptr, [this, alive = std::weak_ptr<bool>(FAlive)] {
+        if (!alive.lock())
+            return;
         FForm.UpdateStatusBar();
         if (FForm.DropOlderPreviewClips())
             FForm.ReopenPreviewClips();

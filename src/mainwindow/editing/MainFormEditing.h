@@ -71,6 +71,8 @@ public:
 
 private:
     TMainForm &FForm;
+    // Calls queued from another thread run only while this host lives.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // While it lives, the preview canvas changes its active layers without its change handler: for the

@@ -195,6 +195,19 @@ protected:
         return ok ? path : QString();
     }
 
+    // The storyboard through the export job, at 320 x 180 into out.mp4.
+    void ExportFilm()
+    {
+        auto form =
+            renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
+        form->ConvertOO.VideoBitrate = 8000000;
+        ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
+        form->StartVideoCreate();
+        ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
+            << Host.Messages.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+    }
+
     TVideoItemFile *AddClip(const QString &File, TPoint Size, TPoint Dar, int64_t Ms)
     {
         auto *item = new TVideoItemFile;
@@ -333,15 +346,7 @@ TEST_F(PreviewAgainstExportTest, TheFilmShowsWhatThePreviewComposed)
     TVyqPtr<TVyqView> preview(VyqCreate<TVyqView>(nullptr));
     ASSERT_TRUE(LoadTemplateIntoDocument(preview.get(), UnescapeTemplateText(Doc.LayersData()), QString()));
 
-    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
-    form->ConvertOO.VideoBitrate = 8000000;
-    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
-    form->StartVideoCreate();
-    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
-        << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    form.reset();
-
+    ASSERT_NO_FATAL_FAILURE(ExportFilm());
     const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
     const TFrames wideFrames = DecodeAll(wide), tallFrames = DecodeAll(tall);
     // 2 s + 2 s - 1 s of dissolve + 1 s of photo.
@@ -465,15 +470,7 @@ TEST_F(PreviewAgainstExportTest, ASharpenedPictureLayerWithACensorAreaLooksAsInT
     TVyqPtr<TVyqView> bare(VyqCreate<TVyqView>(nullptr));
     ASSERT_TRUE(LoadTemplateIntoDocument(bare.get(), UnescapeTemplateText(Doc.LayersData()), QString()));
 
-    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
-    form->ConvertOO.VideoBitrate = 8000000;
-    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
-    form->StartVideoCreate();
-    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
-        << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    form.reset();
-
+    ASSERT_NO_FATAL_FAILURE(ExportFilm());
     const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
     const TFrames frames = DecodeAll(wide);
     ASSERT_GE(film.size(), 24u);
@@ -513,15 +510,7 @@ TEST_F(PreviewAgainstExportTest, TurnedClipsStandBetweenMarginsAsInThePreview)
         ASSERT_EQ(clips.back()->GetAngleRotate(), angle);
     }
 
-    auto form = renderjob::NewMpeg4Form(Host, QStringLiteral("320x180"), Dir.file(QStringLiteral("out.mp4")));
-    form->ConvertOO.VideoBitrate = 8000000;
-    ASSERT_TRUE(FillProjectClipList(*form, Doc, TimeLine, [](int32_t Index) { return Index; }));
-    form->StartVideoCreate();
-    ASSERT_TRUE(renderjob::RunUntil([&] { return Host.Finished; }, 120000))
-        << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(Host.FinishedSuccess) << Host.Messages.join(QLatin1Char('\n')).toStdString();
-    form.reset();
-
+    ASSERT_NO_FATAL_FAILURE(ExportFilm());
     const TFrames film = DecodeAll(Dir.file(QStringLiteral("out.mp4")));
     ASSERT_GE(film.size(), 49u);
     // The upright picture is 101 x 180: the margins at the sides stay black.

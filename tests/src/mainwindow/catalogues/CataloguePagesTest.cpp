@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
@@ -67,10 +68,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg, Media->Png}, 3));
         f.ClearHistory();
     }
     void Click(const char *Name)

@@ -22,6 +22,7 @@
 #include <set>
 
 using namespace mediatest;
+using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
@@ -212,10 +213,7 @@ protected:
         Saved = ProgramOptions;
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip}, 1));
         f.ClearHistory();
     }
     void TearDown() override

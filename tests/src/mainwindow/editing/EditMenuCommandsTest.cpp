@@ -14,6 +14,7 @@
 #include "src/timeline/control/TimeLineBlock.h"
 #include "tests/src/mainwindow/media/MediaFixture.h"
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -44,10 +45,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Jpeg, Media->Png, Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png, Media->Jpeg}, 3));
         f.ClearHistory();
         DeselectEverything(f);
         M().SelectFrame(0, false, false);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
@@ -45,10 +46,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip}, 1));
         Slide = Model(f).FrameList()->GetFrame(0);
         Clip = dynamic_cast<TVideoItemFile *>(Slide->DataPointer());
         ASSERT_NE(Clip, nullptr);

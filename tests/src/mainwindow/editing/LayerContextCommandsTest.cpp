@@ -29,6 +29,7 @@
 
 #include <cmath>
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -58,10 +59,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Clip2, Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Clip2, Media->Jpeg}, 3));
         f.AddFilesToLayers({Media->Jpeg}, 300);
         ASSERT_EQ(Model(f).LayersList()->Count(), 1);
         auto *track = new TMusicTrack(Model(f).TrackList());

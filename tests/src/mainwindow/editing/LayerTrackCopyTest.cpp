@@ -26,6 +26,7 @@
 
 #include <QApplication>
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -72,10 +73,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg}, 1));
         f.ClearHistory();
         DeselectEverything(f);
         Clipboard()->SetAsText(QStringLiteral("before"));

@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -52,10 +53,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Jpeg, Media->Png}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg, Media->Png}, 2));
         auto *music = new TMusicTrack(Model(f).TrackList());
         music->FileName = Media->Mp3;
         music->Duration = music->CutEnd = 1000;

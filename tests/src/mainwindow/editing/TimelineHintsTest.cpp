@@ -19,6 +19,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
@@ -148,10 +149,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg}, 2));
         f.ClearHistory();
     }
     const mediatest::TMediaFiles *Media = nullptr;

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -46,10 +47,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg, Media->Png}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 3 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg, Media->Png}, 3));
         DeselectEverything(f);
     }
 

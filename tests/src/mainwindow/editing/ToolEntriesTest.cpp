@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <vector>
 
+using testsupport::AddFilesAndWait;
 using testsupport::DeselectEverything;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -127,10 +128,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Clip, Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 2 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Clip, Media->Jpeg}, 2));
         f.AddFilesToLayers({Media->Jpeg}, 300);
         f.AddFilesToVideoLayers({Media->Clip}, 0);
         ASSERT_EQ(Model(f).LayersList()->Count(), 1);

@@ -1,10 +1,12 @@
 #pragma once
 // The window's timeline and layer document as the editing tests reach them.
+#include "platform/vcl/Timer.h"
 #include "src/graphics/VyqCollection.h"
 #include "src/graphics/VyqPage.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -15,12 +17,12 @@
 namespace testsupport
 {
 
-// Runs the event loop until Done or 20 s have passed; Done's last answer.
-template <class F> bool WaitFor(F &&Done)
+// Runs the event loop until Done or TimeoutMs have passed; Done's last answer.
+template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
-    while (!Done() && t.elapsed() < 20000)
+    while (!Done() && t.elapsed() < TimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return Done();
 }
@@ -33,6 +35,16 @@ inline TTimeLineModel &Model(TMainForm &F)
 inline TVyqPage *PreviewPage(TMainForm &F)
 {
     return dynamic_cast<TVyqPage *>(F.LayerView()->View()->Pages()->Items(0));
+}
+
+// Adds Files through the window's queue; true once the storyboard holds Count items and the queue
+// is idle.
+inline bool AddFilesAndWait(TMainForm &F, const QStringList &Files, int32_t Count)
+{
+    F.AddFilesQueue()->AddFiles(Files, false);
+    const auto *timer = dynamic_cast<TTimer *>(F.FindComponent(QStringLiteral("TimerAddNewFiles")));
+    return timer != nullptr &&
+           WaitFor([&] { return Model(F).FrameList()->Count() == Count && !timer->Enabled(); });
 }
 
 inline void DeselectEverything(TMainForm &F)

@@ -1,6 +1,7 @@
 // The first clip added to a new project shows its own first frame on the timeline, as every later
 // clip does, without the project being reopened.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Thread.h"
@@ -19,22 +20,10 @@
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::WaitFor;
 
 namespace
 {
-
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 const TBitmap32 *Thumbnail(TMainForm &F, int32_t Index)
 {

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <cmath>
 
+using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
@@ -109,10 +110,7 @@ protected:
             GTEST_SKIP() << "ffmpeg could not make the media files";
         TMainForm &f = Make();
         f.FormShow(nullptr);
-        f.AddFilesQueue()->AddFiles({Media->Jpeg}, false);
-        ASSERT_TRUE(WaitFor([&] {
-            return Model(f).FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
-        }));
+        ASSERT_TRUE(AddFilesAndWait(f, {Media->Jpeg}, 1));
         f.ClearHistory();
     }
     TMainForm &F() { return *Form; }

@@ -1,6 +1,7 @@
 // The preview shows every edit of the clip it holds at once, and every Undo and Redo step too: an
 // effect dropped on the clip, a crop, and the steps back and forth, without a seek in between.
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Thread.h"
@@ -27,22 +28,10 @@
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::WaitFor;
 
 namespace
 {
-
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // What the preview shows: shares of its lit samples that are clearly red, clearly blue, and toned
 // as sepia is (red over green over blue).

@@ -3,6 +3,7 @@
 // ruler moves the time label and the position bar; text typed for a caption reaches its layer.
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "tests/src/mainwindow/MainWindowFixture.h"
+#include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Buttons.h"
@@ -39,22 +40,10 @@
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
+using testsupport::WaitFor;
 
 namespace
 {
-
-template <class F> bool WaitFor(F &&Done, int TimeoutMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 int32_t Slides(TMainForm &F)
 {

@@ -77,6 +77,15 @@ protected:
         ASSERT_EQ(F.TimeLineControl()->Model()->FrameList()->Count(), 2);
     }
 
+    // A project of one window's filling saved at Path; that window is gone again.
+    void WriteFilled(const QString &Path)
+    {
+        TMainForm &writer = Make();
+        Fill(writer);
+        writer.ProjectEditor()->SaveProject(Path, false, false);
+        Form.reset();
+    }
+
     // What the project holds: its ratio and each slide's kind, length and file. The slide pictures
     // are left out: a reopened project makes them again in the background.
     static QStringList Summary(TMainForm &F)
@@ -288,12 +297,7 @@ TEST_F(ProjectLifecycle, ABackupOfAnUnsavedProjectIsOfferedAtTheNextStartAndNoDe
 TEST_F(ProjectLifecycle, AProjectHandedOverByAnotherCopyOpensAndAMissingPathIsSkipped)
 {
     QString project = Dir.file(QStringLiteral("handed.zerazo"));
-    {
-        TMainForm &writer = Make();
-        Fill(writer);
-        writer.ProjectEditor()->SaveProject(project, false, false);
-        Form.reset();
-    }
+    WriteFilled(project);
     TMainForm &f = Make();
     const QString name = Dir.file(QStringLiteral("slot"));
     f.SetMailslot(std::make_unique<TInstanceMailslot>(name));
@@ -362,12 +366,7 @@ TEST_F(ProjectLifecycle, MediaGivenAtStartOrHandedOverJoinTheProjectAsDroppedFil
 TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDoesNotWait)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
-    {
-        TMainForm &writer = Make();
-        Fill(writer);
-        writer.ProjectEditor()->SaveProject(project, false, false);
-        Form.reset();
-    }
+    WriteFilled(project);
     TMainForm &f = Make();
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     const QStringList before = Summary(f);
@@ -427,12 +426,7 @@ TEST_F(ProjectLifecycle, APathHandedOverThatIsNoProjectLeavesTheOpenProjectAndDo
 TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
-    {
-        TMainForm &writer = Make();
-        Fill(writer);
-        writer.ProjectEditor()->SaveProject(project, false, false);
-        Form.reset();
-    }
+    WriteFilled(project);
     TMainForm &f = Make();
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     ASSERT_EQ(Slides(f), 2);
@@ -482,12 +476,7 @@ TEST_F(ProjectLifecycle, AFailedOpenShowsTheProjectTheWindowReallyHolds)
 TEST_F(ProjectLifecycle, ADamagedProjectIsRefusedByItsItemAndTheOpenProjectStays)
 {
     const QString project = Dir.file(QStringLiteral("film.zerazo"));
-    {
-        TMainForm &writer = Make();
-        Fill(writer);
-        writer.ProjectEditor()->SaveProject(project, false, false);
-        Form.reset();
-    }
+    WriteFilled(project);
     TMainForm &f = Make();
     ASSERT_TRUE(f.OpenProjectWithSavePrompt(project));
     f.ProjectEditor()->SetModified(true);
