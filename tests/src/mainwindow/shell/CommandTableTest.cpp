@@ -227,6 +227,46 @@ TEST_F(CommandTableTest, EveryRowAUserCanClickActsHoldsRowsOrIsListedAsNotAvaila
     }
 }
 
+// Speed and volume work for layers and tracks; for a clip they are off and say why.
+TEST_F(CommandTableTest, SpeedAndVolumeAreNotAvailableYetForAClipOnly)
+{
+    TMainForm &f = Make();
+    f.StartPanel()->SetVisible(false);
+    TTimeLineModel &m = *f.TimeLineModel();
+    m.AddEmptyFrame();
+    auto *video = new TVideoLayerTrack(m.VideoLayersList());
+    video->CutEnd = 1000;
+    m.VideoLayersList()->AddLayer(video, true);
+    TMenuItem *speed = f.MenuBar().Item("MenuItemSpeed");
+    TMenuItem *volume = f.MenuBar().Item("MenuItemVolume");
+    const auto openVideoMenu = [&f] {
+        for (int32_t i = 0; i < f.MenuBar().Count(); ++i)
+            if (f.MenuBar().MainMenu()->Items()->Items(i)->Name() == QLatin1String("MainMenuVideo"))
+                f.MenuBarPopupMenuPopup(f.MenuBar().Popup(i));
+    };
+    const auto deselect = [&m] {
+        m.DeselectAll(-1);
+        m.DeselectLayers(-1);
+        m.DeselectVideoLayers(-1);
+        m.DeselectTracks();
+    };
+    // The new layer comes selected: the clip alone is chosen.
+    deselect();
+    m.SelectFrame(0, false, false);
+    openVideoMenu();
+    for (TMenuItem *item : {speed, volume}) {
+        EXPECT_FALSE(item->Enabled());
+        EXPECT_EQ(item->Hint(), MenuItemNotAvailableHint());
+    }
+    deselect();
+    m.SelectVideoLayer(0);
+    openVideoMenu();
+    for (TMenuItem *item : {speed, volume}) {
+        EXPECT_TRUE(item->Enabled());
+        EXPECT_TRUE(item->Hint().isEmpty());
+    }
+}
+
 TEST_F(CommandTableTest, UndoAndRedoFollowTheHistoryOnTheMenuAndTheToolButtonsAlike)
 {
     TMainForm &f = Make();
