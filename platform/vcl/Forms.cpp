@@ -586,6 +586,11 @@ void TCustomForm::ApplyWindowFlags()
         flags |= Qt::WindowStaysOnTopHint;
     TCustomForm *over = PopupParent();
     QWidget *parentWidget = over && over != this ? over->Widget() : nullptr;
+    // X window managers keep a window over its owner only for dialog types (the xcb plugin writes
+    // WM_TRANSIENT_FOR for those alone): an owned plain window becomes a dialog with its buttons.
+    if (parentWidget && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     const bool wasVisible = FWidget->isVisible();
     FWidget->setAttribute(Qt::WA_TranslucentBackground, FTranslucent);
     FWidget->setParent(parentWidget, flags);

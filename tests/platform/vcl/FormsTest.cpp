@@ -355,6 +355,12 @@ TEST(FormsWindow, AnOwnedFormStaysOverItsOwnerAndOutlivesItsWindow)
     EXPECT_EQ(child->PopupParent(), owner.get());
     EXPECT_EQ(child->Widget()->parentWidget(), owner->Widget());
     EXPECT_TRUE(child->Widget()->isWindow());
+    // A dialog type, so that X window managers are told whose window it stays over; it keeps the
+    // buttons of a plain window.
+    EXPECT_EQ(child->Widget()->windowType(), Qt::Dialog);
+    EXPECT_TRUE(child->Widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto plain = std::make_unique<TForm>(nullptr);
+    EXPECT_EQ(plain->Widget()->windowType(), Qt::Window);
     // The owner's list no longer holds the child once it is freed on its own.
     child.reset();
     EXPECT_EQ(owner->ComponentCount(), 0);
