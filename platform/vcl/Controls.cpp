@@ -554,8 +554,13 @@ TControl::~TControl()
         for (QObject *child : w->children()) {
             auto *cw = qobject_cast<QWidget *>(child);
             // Only our forms; Qt's own popups (a combo box's list) belong to their widget.
-            if (cw && cw->isWindow() && cw->property(KControlProperty).isValid())
+            if (cw && cw->isWindow() && cw->property(KControlProperty).isValid()) {
+                // Reparenting hides a window; a modal box that vanished would leave its loop waiting.
+                const bool shown = cw->isVisible();
                 cw->setParent(nullptr, cw->windowFlags());
+                if (shown)
+                    cw->show();
+            }
         }
         delete w;
     }

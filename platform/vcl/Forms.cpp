@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -93,6 +95,70 @@ private:
 namespace
 {
 
+// Keeps a running modal window over the windows it blocks. Without a window manager nothing else
+// does: the owner raised or activated (by a click, or by code that brings it forward) would cover
+// the modal window, and the user would face a window that takes no input.
+class TModalOverOwner : public QObject
+{
+public:
+    explicit TModalOverOwner(TCustomForm *Modal) : FModal(Modal->Widget())
+    {
+        for (TCustomForm *f = Modal->PopupParent(); f && f != Modal; f = f->PopupParent()) {
+            if (std::find(FWatched.begin(), FWatched.end(), f->Widget()) != FWatched.end())
+                break;
+            FWatched.emplace_back(f->Widget());
+            f->Widget()->installEventFilter(this);
+        }
+    }
+    ~TModalOverOwner() override
+    {
+        for (const QPointer<QWidget> &w : FWatched)
+            if (w)
+                w->removeEventFilter(this);
+    }
+    TModalOverOwner(const TModalOverOwner &) = delete;
+    TModalOverOwner &operator=(const TModalOverOwner &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::ZOrderChange:
+        case QEvent::WindowActivate:
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            Schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // After the event: the owner's own raise is done by then, and a raise inside it would recurse.
+    void Schedule()
+    {
+        if (FPending)
+            return;
+        FPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FPending = false;
+                if (!FModal || !FModal->isVisible())
+                    return;
+                FModal->raise();
+                FModal->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> FModal;
+    std::vector<QPointer<QWidget>> FWatched;
+    bool FPending = false;
+};
+
 void TFormWidget::paintEvent(QPaintEvent *)
 {
     auto *f = dynamic_cast<TCustomForm *>(TControl::FromWidget(this));
@@ -153,7 +219,12 @@ void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
             FPopupParent = nullptr;
         if (AComponent == FModalOwner)
             FModalOwner = nullptr;
-        if (!Destroying())
+        if (Destroying())
+            return;
+        // A running modal whose window went away stays over another one rather than over none.
+        if (FModalLoop && !PopupParent())
+            BorrowModalOwner();
+        if (!FModalOwner)
             ApplyWindowFlags();
     }
 }
@@ -270,6 +341,7 @@ TModalResult TCustomForm::ShowModal()
     TCloseAction action = caHide;
     try {
         SetVisible(true);
+        const TModalOverOwner keepOver(this);
         for (;;) {
             // Checked after each batch of events: quitting does not reach a loop the main loop
             // does not run under, and ModalResult is set from an event.
@@ -315,10 +387,16 @@ void TCustomForm::BorrowModalOwner()
     if (Parent() || PopupParent())
         return;
     // Without a window to stay over, a modal box blocks nothing and slips behind the editor.
+    // A hint balloon or drag picture is no window to stay over: it goes away on its own, and the
+    // window under it would take input while the box waits.
+    const auto fit = [this](TCustomForm *F) {
+        return F && F != this && F->Showing() && !F->Destroying() && !F->ShowWithoutActivation() &&
+               (!F->Translucent() || F->Modal());
+    };
     TCustomForm *over = GScreen.ActiveForm();
-    if (!over || over == this || !over->Showing())
+    if (!fit(over))
         over = Application ? Application->MainForm() : nullptr;
-    if (!over || over == this || !over->Showing())
+    if (!fit(over))
         return;
     FModalOwner = over;
     over->FreeNotification(this);
@@ -508,6 +586,11 @@ void TCustomForm::ApplyWindowFlags()
         flags |= Qt::WindowStaysOnTopHint;
     TCustomForm *over = PopupParent();
     QWidget *parentWidget = over && over != this ? over->Widget() : nullptr;
+    // X window managers keep a window over its owner only for dialog types (the xcb plugin writes
+    // WM_TRANSIENT_FOR for those alone): an owned plain window becomes a dialog with its buttons.
+    if (parentWidget && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     const bool wasVisible = FWidget->isVisible();
     FWidget->setAttribute(Qt::WA_TranslucentBackground, FTranslucent);
     FWidget->setParent(parentWidget, flags);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -129,6 +131,106 @@ TEST(FormsModal, AModalStaysOverItsOwnerOrElseTheActiveForm)
             EXPECT_EQ(dlg.Widget()->parentWidget(), nullptr);
         }
     }
+    main.Hide();
+}
+
+// Without a window manager only the program keeps a modal window over the window it blocks: the
+// owner raised or activated by anything must not cover it.
+TEST(FormsModal, AModalComesBackOverItsOwnerWhenTheOwnerIsRaisedOrActivated)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+    TDialog dlg(nullptr, mrOk);
+    struct TRaiseCounter : QObject {
+        int Raised = 0;
+        bool eventFilter(QObject *, QEvent *E) override
+        {
+            Raised += E->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } counter;
+    bool raisedAgain = false, activeAgain = false;
+    Later([&] {
+        PumpUntil([&] { return QApplication::activeWindow() == dlg.Widget(); }, 3000);
+        dlg.Widget()->installEventFilter(&counter);
+        main.Widget()->raise();
+        raisedAgain = PumpUntil([&] { return counter.Raised > 0; }, 3000);
+        main.Widget()->activateWindow();
+        activeAgain = PumpUntil(
+            [&] { return counter.Raised > 1 && QApplication::activeWindow() == dlg.Widget(); }, 3000);
+        dlg.Widget()->removeEventFilter(&counter);
+        dlg.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    EXPECT_TRUE(raisedAgain);
+    EXPECT_TRUE(activeAgain);
+    // The run is over: the owner comes forward on its own again.
+    counter.Raised = 0;
+    dlg.Widget()->installEventFilter(&counter);
+    main.Widget()->raise();
+    PumpUntil([] { return false; }, 100);
+    dlg.Widget()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.Raised, 0);
+    main.Hide();
+}
+
+// A balloon or drag picture may hold the activation when a box comes up; the box must block the
+// window under it all the same, and keep a window to stay over when the one it stays over goes.
+TEST(FormsModal, AModalStaysOverTheMainFormRatherThanABalloonOrAWindowThatWent)
+{
+    TApplication app;
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    app.SetMainForm(&main);
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main.Widget(); }, 3000));
+    const auto transientOf = [](TCustomForm &F) {
+        return F.Widget()->windowHandle() ? F.Widget()->windowHandle()->transientParent() : nullptr;
+    };
+
+    TForm balloon(nullptr);
+    balloon.SetBorderStyle(bsNone);
+    balloon.SetFormStyle(fsStayOnTop);
+    balloon.SetTranslucent(true);
+    balloon.SetBounds(10, 10, 100, 40);
+    balloon.Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == balloon.Widget(); }, 3000));
+    {
+        TDialog dlg(nullptr, mrOk);
+        const QWindow *over = nullptr;
+        Later([&] {
+            over = transientOf(dlg);
+            dlg.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+        EXPECT_EQ(over, main.Widget()->windowHandle());
+    }
+    balloon.Hide();
+
+    auto other = std::make_unique<TForm>(nullptr);
+    other->SetBounds(20, 20, 200, 100);
+    other->Show();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == other->Widget(); }, 3000));
+    {
+        TDialog dlg(nullptr, mrOk);
+        const QWindow *before = nullptr, *after = nullptr;
+        bool stillShown = false;
+        Later([&] {
+            before = transientOf(dlg);
+            other.reset();
+            PumpUntil([&] { return transientOf(dlg) != nullptr; }, 1000);
+            after = transientOf(dlg);
+            stillShown = dlg.Widget()->isVisible() && dlg.Widget()->isModal();
+            dlg.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+        EXPECT_NE(before, nullptr);
+        EXPECT_EQ(after, main.Widget()->windowHandle());
+        EXPECT_TRUE(stillShown);
+    }
+    app.SetMainForm(nullptr);
     main.Hide();
 }
 
@@ -253,6 +355,12 @@ TEST(FormsWindow, AnOwnedFormStaysOverItsOwnerAndOutlivesItsWindow)
     EXPECT_EQ(child->PopupParent(), owner.get());
     EXPECT_EQ(child->Widget()->parentWidget(), owner->Widget());
     EXPECT_TRUE(child->Widget()->isWindow());
+    // A dialog type, so that X window managers are told whose window it stays over; it keeps the
+    // buttons of a plain window.
+    EXPECT_EQ(child->Widget()->windowType(), Qt::Dialog);
+    EXPECT_TRUE(child->Widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto plain = std::make_unique<TForm>(nullptr);
+    EXPECT_EQ(plain->Widget()->windowType(), Qt::Window);
     // The owner's list no longer holds the child once it is freed on its own.
     child.reset();
     EXPECT_EQ(owner->ComponentCount(), 0);
