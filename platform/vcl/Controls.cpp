@@ -587,7 +587,9 @@ void TControl::SetParent(TWinControl *AParent)
         FParent->RemoveControl(this);
     FParent = AParent;
     if (AParent) {
-        FWidget->setParent(AParent->ClientWidget());
+        // With the flags given: a form owned by the new parent is already its window's child in Qt
+        // (a transient top-level), and the one-argument setParent would keep it a window.
+        FWidget->setParent(AParent->ClientWidget(), FWidget->windowFlags() & ~Qt::WindowType_Mask);
         if (FParentFont)
             ParentFontChanged();
         if (FParentColor)

@@ -132,6 +132,8 @@ THintBalloon::THintBalloon(TCustomForm *Host, const QString &Name, int32_t Pictu
     if (Host != nullptr)
         SetBounds(0, 0, Host->ClientWidth(), Host->ClientHeight());
     SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    // A press on the bubble stays the bubble's: passed on to the host it would read as moving on.
+    Widget()->setAttribute(Qt::WA_NoMousePropagation);
     SetAlphaBlendValue(0);
     SetAlphaBlend(true);
 
