@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -591,7 +592,9 @@ void TControl::SetParent(TWinControl *AParent)
         FParent->RemoveControl(this);
     FParent = AParent;
     if (AParent) {
-        FWidget->setParent(AParent->ClientWidget());
+        // With the flags given: a form owned by the new parent is already its window's child in Qt
+        // (a transient top-level), and the one-argument setParent would keep it a window.
+        FWidget->setParent(AParent->ClientWidget(), FWidget->windowFlags() & ~Qt::WindowType_Mask);
         if (FParentFont)
             ParentFontChanged();
         if (FParentColor)
@@ -865,9 +868,52 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
 namespace
 {
 
+// A picture of a child control that fades out inside its parent, then frees itself: drawn by the
+// parent, it blends with or without a compositor.
+void FadeOutChildPicture(QWidget *Child, uint32_t Time)
+{
+    QWidget *parent = Child->parentWidget();
+    if (!parent)
+        return;
+    const QRegion shape = Child->mask();
+    const QRect area = shape.isEmpty() ? Child->rect() : shape.boundingRect() & Child->rect();
+    if (area.isEmpty())
+        return;
+    auto *ghost = new QLabel(parent);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(Child->grab(area));
+    ghost->setGeometry(area.translated(Child->pos()));
+    if (!shape.isEmpty())
+        ghost->setMask(shape.translated(-area.topLeft()));
+    auto *effect = new QGraphicsOpacityEffect(ghost);
+    const auto *own = qobject_cast<const QGraphicsOpacityEffect *>(Child->graphicsEffect());
+    const double from = own ? own->opacity() : 1.0;
+    effect->setOpacity(from);
+    ghost->setGraphicsEffect(effect);
+    ghost->show();
+    ghost->raise();
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    auto *tick = new QTimer(ghost);
+    tick->setInterval(15);
+    QObject::connect(tick, &QTimer::timeout, ghost, [ghost, effect, start, from, Time] {
+        const qint64 passed = QDateTime::currentMSecsSinceEpoch() - start;
+        if (passed >= qint64(Time)) {
+            ghost->hide();
+            ghost->deleteLater();
+            return;
+        }
+        effect->setOpacity(from * (1.0 - double(passed) / double(Time)));
+    });
+    tick->start();
+}
+
 // A picture of a window that fades out where the window was, then frees itself.
 void FadeOutPicture(QWidget *Window, uint32_t Time)
 {
+    if (!Window->isWindow()) {
+        FadeOutChildPicture(Window, Time);
+        return;
+    }
     auto *ghost = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                           Qt::WindowDoesNotAcceptFocus);
     ghost->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
@@ -174,6 +175,28 @@ std::unique_ptr<TCanvas> MakeIdleCanvas()
     return std::make_unique<TCanvas>([image]() -> QPaintDevice * { return image.get(); });
 }
 
+// A window's opacity, or for a form placed on a control an effect that blends it and its children
+// into the parent (a child has no window opacity). Fully opaque needs no effect, so the plain paint
+// path stays.
+void ApplyOpacity(QWidget *Widget, bool Child, double Opacity)
+{
+    if (!Child) {
+        Widget->setGraphicsEffect(nullptr);
+        Widget->setWindowOpacity(Opacity);
+        return;
+    }
+    if (Opacity >= 1.0) {
+        Widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(Widget);
+        Widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(Opacity);
+}
+
 void CenterOn(TCustomForm *Form, const TRect &Area)
 {
     Form->SetBounds(Area.Left + (Area.Width() - Form->Width()) / 2,
@@ -295,6 +318,7 @@ void TCustomForm::SetParent(TWinControl *AParent)
     TWinControl::SetParent(AParent);
     if (!AParent)
         ApplyWindowFlags();
+    SetAlphaBlend(FAlphaBlend);
 }
 
 void TCustomForm::PlaceOnFirstShow()
@@ -333,8 +357,11 @@ TModalResult TCustomForm::ShowModal()
     if (FVisible || FModalLoop)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     FModalResult = mrNone;
-    BorrowModalOwner();
-    FWidget->setWindowModality(Qt::WindowModal);
+    // A form placed on a control blocks nothing: it takes what reaches it and leaves the rest.
+    if (!Parent()) {
+        BorrowModalOwner();
+        FWidget->setWindowModality(Qt::WindowModal);
+    }
     QPointer<QWidget> alive = FWidget;
     QEventLoop loop;
     FModalLoop = &loop;
@@ -523,12 +550,13 @@ void TCustomForm::Paint()
 
 void TCustomForm::PaintWindow(QPainter &Painter)
 {
-    if (FTranslucent) {
+    if (!FTranslucent) {
+        TWinControl::PaintWindow(Painter);
+    } else if (!Parent()) {
+        // A child's backing store already holds its parent's pixels: clearing would punch a hole.
         Painter.setCompositionMode(QPainter::CompositionMode_Source);
         Painter.fillRect(0, 0, Width(), Height(), Qt::transparent);
         Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
-        TWinControl::PaintWindow(Painter);
     }
     TCanvas canvas(&Painter);
     canvas.Font() = Font();
@@ -649,7 +677,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
 void TCustomForm::SetAlphaBlend(bool Value)
 {
     FAlphaBlend = Value;
-    FWidget->setWindowOpacity(Value ? FAlphaBlendValue / 255.0 : 1.0);
+    ApplyOpacity(FWidget, Parent() != nullptr, Value ? FAlphaBlendValue / 255.0 : 1.0);
 }
 
 void TCustomForm::SetAlphaBlendValue(uint8_t Value)

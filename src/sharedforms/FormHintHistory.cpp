@@ -1,6 +1,7 @@
 #include "src/sharedforms/FormHintHistory.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
@@ -47,12 +48,19 @@ void Highlight(const THintHistoryTargets &T, bool On)
 
 } // namespace
 
-TFormHintHistory::TFormHintHistory(TComponent *AOwner, const THintHistoryTargets &Targets)
-    : THintBalloon(AOwner, QStringLiteral("FormHintHistory"), 235, 60, HistoryShape, 15000), FTargets(Targets)
+TFormHintHistory::TFormHintHistory(TCustomForm *Host, const THintHistoryTargets &Targets)
+    : THintBalloon(Host, QStringLiteral("FormHintHistory"), 235, 60, HistoryShape, 15000), FTargets(Targets)
 {
     LabelHint->SetBounds(Scaled(22), Scaled(16), Scaled(168), Scaled(18));
     LabelHint->SetCaption(QString::fromUtf16(u"Отмена и повтор действий"));
     TranslateForm(this, QString());
+}
+
+TFormHintHistory::~TFormHintHistory()
+{
+    // Freed with its window, the hint is gone for the routines too.
+    if (HintForm == this)
+        HintForm = nullptr;
 }
 
 void TFormHintHistory::BeforeHide()
@@ -82,8 +90,15 @@ void ShowFormHintHistory(TComponent *AOwner, int32_t X, int32_t Y, const THintHi
 {
     if (!ProgramOptions.FormHintHistory)
         return;
+    auto *host = dynamic_cast<TCustomForm *>(AOwner);
+    if (host == nullptr && Application != nullptr)
+        host = Application->MainForm();
+    if (host == nullptr)
+        return;
+    if (HintForm && HintForm->Host() != host)
+        FreeFormHintHistory();
     if (!HintForm)
-        HintForm = new TFormHintHistory(AOwner, Targets);
+        HintForm = new TFormHintHistory(host, Targets);
     else
         HintForm->SetTargets(Targets);
     if (Targets.SkinManager) {
@@ -93,14 +108,14 @@ void ShowFormHintHistory(TComponent *AOwner, int32_t X, int32_t Y, const THintHi
     }
     Highlight(Targets, true);
     RepaintButtons(Targets);
-    HintForm->SetBounds(X, Y - HintForm->Height(), HintForm->Width(), HintForm->Height());
+    HintForm->PlaceBubble(X, Y);
     HintForm->Offer();
 }
 
 void PlaceFormHintHistory(int32_t X, int32_t Y)
 {
     if (HintForm)
-        HintForm->SetBounds(X, Y - HintForm->Height(), HintForm->Width(), HintForm->Height());
+        HintForm->PlaceBubble(X, Y);
 }
 
 TFormHintHistory *FormHintHistory()

@@ -12,14 +12,59 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPolygon>
 #include <QWidget>
 
 namespace
 {
+
+// While the hint shows: a press anywhere but on the bubble, or the host window losing the
+// activation, is the user moving on. Nothing is taken from the events; the hint closes once they
+// are done (closing frees this watch).
+class THintBalloonWatch : public QObject
+{
+public:
+    explicit THintBalloonWatch(THintBalloon &Hint) : FHint(Hint)
+    {
+        if (qApp)
+            qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::WindowDeactivate)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        QWidget *hint = FHint.Widget();
+        if (widget == nullptr || !FHint.Visible())
+            return false;
+        if (type == QEvent::MouseButtonPress && (widget == hint || hint->isAncestorOf(widget)))
+            return false;
+        if (type == QEvent::WindowDeactivate && widget != hint->window())
+            return false;
+        THintBalloon *target = &FHint;
+        const QPointer<QWidget> alive = hint;
+        QMetaObject::invokeMethod(
+            hint,
+            [target, alive] {
+                if (alive && target->Visible())
+                    target->FormDeactivate(target);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    THintBalloon &FHint;
+};
 
 constexpr int32_t CloseButtonSize = 10;
 const QColor BubbleColor(0x33, 0x3D, 0x61);
@@ -75,22 +120,27 @@ HRGN HintBalloonRegion(const THintBalloonShape &Shape, double Scale)
     return body;
 }
 
-THintBalloon::THintBalloon(TComponent *AOwner, const QString &Name, int32_t PictureWidth,
+THintBalloon::THintBalloon(TCustomForm *Host, const QString &Name, int32_t PictureWidth,
                            int32_t PictureHeight, const THintBalloonShape &Shape, uint32_t CloseAfter)
-    : TForm(AOwner), FShape(Shape)
+    : TForm(Host), FHost(Host), FShape(Shape)
 {
     SetName(Name);
     SetBorderStyle(bsNone);
-    SetFormStyle(fsStayOnTop);
-    SetClientWidth(PictureWidth);
-    SetClientHeight(PictureHeight);
+    SetTranslucent(true);
+    // Drawn by the host: a window of its own is opaque black where no compositor blends it.
+    SetParent(Host);
+    if (Host != nullptr)
+        SetBounds(0, 0, Host->ClientWidth(), Host->ClientHeight());
+    SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    // A press on the bubble stays the bubble's: passed on to the host it would read as moving on.
+    Widget()->setAttribute(Qt::WA_NoMousePropagation);
     SetAlphaBlendValue(0);
     SetAlphaBlend(true);
-    SetTranslucent(true);
 
     Image = new TImage32(this);
     Image->SetName(QStringLiteral("Image"));
     Image->SetParent(this);
+    Image->Widget()->setFocusPolicy(Qt::NoFocus);
     Image->SetBounds(0, 0, PictureWidth, PictureHeight);
     Image->Bitmap().SetSize(PictureWidth, PictureHeight);
     QImage picture = Image->Bitmap().Image();
@@ -146,11 +196,11 @@ THintBalloon::THintBalloon(TComponent *AOwner, const QString &Name, int32_t Pict
                                    ButtonCloseHint->Width(), ButtonCloseHint->Height());
         Image->SetBounds(0, 0, ScaledBy(PictureWidth, FScale), ScaledBy(PictureHeight, FScale));
         ScaleImage32(Image, FScale, false);
-        SetClientWidth(Image->Width());
-        SetClientHeight(Image->Height());
     }
     ApplyHintRegion();
 }
+
+THintBalloon::~THintBalloon() = default;
 
 int32_t THintBalloon::Scaled(int32_t Value) const
 {
@@ -163,6 +213,15 @@ void THintBalloon::ApplyHintRegion()
     region->Region.translate(Image->Left(), Image->Top());
     if (SetWindowRgn(Handle(), region, true) == 0)
         DeleteObject(region);
+}
+
+void THintBalloon::PlaceBubble(int32_t X, int32_t Y)
+{
+    if (FHost != nullptr)
+        SetBounds(0, 0, FHost->ClientWidth(), FHost->ClientHeight());
+    const TPoint p = ScreenToClient(TPoint{X, Y});
+    Image->SetBounds(p.X, p.Y - Image->Height(), Image->Width(), Image->Height());
+    ApplyHintRegion();
 }
 
 void THintBalloon::Offer()
@@ -181,6 +240,7 @@ void THintBalloon::Offer()
 void THintBalloon::FormShow(TObject *)
 {
     ApplyHintRegion();
+    FWatch = std::make_unique<THintBalloonWatch>(*this);
 }
 
 void THintBalloon::TimerShowTimer(TObject *)
@@ -192,8 +252,6 @@ void THintBalloon::TimerShowTimer(TObject *)
     }
     SetAlphaBlendValue(255);
     TimerShow->SetEnabled(false);
-    // The window system may refuse the focus; the hint then stays until its timer closes it.
-    Widget()->activateWindow();
 }
 
 void THintBalloon::TimerCloseTimer(TObject *)
@@ -213,7 +271,7 @@ void THintBalloon::ButtonCloseHintClick(TObject *)
 
 void THintBalloon::FormDeactivate(TObject *)
 {
-    // The fade-in may take the focus away from the hint before it has it.
+    // Moving on during the fade-in does not count: the hint has hardly been seen.
     if (TimerShow->Enabled())
         return;
     if (ButtonCloseHint->Tag() == 0)
@@ -223,6 +281,7 @@ void THintBalloon::FormDeactivate(TObject *)
 
 void THintBalloon::FormClose(TObject *, TCloseAction &)
 {
+    FWatch.reset();
     TimerShow->SetEnabled(false);
     TimerClose->SetEnabled(false);
     BeforeHide();

@@ -1,14 +1,20 @@
 #pragma once
-// The first-use hint balloon: a borderless speech bubble with a text and a close button, shaped to
-// the bubble, that fades in, closes itself after a while, when it loses the focus after the fade
-// or through its button, and fades out unless the button closed it. Each hint derives from it with
-// its size, shape, texts and what closing does to its owner window.
+// The first-use hint balloon: a speech bubble with a text and a close button that fades in, closes
+// itself after a while, when the user moves on after the fade (a press anywhere but on the bubble,
+// or the window losing the activation) or through its button, and fades out unless the button
+// closed it. It is drawn inside its host window, over the whole client area and shaped to the
+// bubble, so the window shows around it with or without a compositor and keeps the mouse there; it
+// never takes the focus, so the window's keys stay the window's. Each hint derives from it with its
+// size, shape, texts and what closing does to the host.
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Regions.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+class QObject;
 
 class TImage32;
 class TImageButton;
@@ -28,10 +34,11 @@ HRGN HintBalloonRegion(const THintBalloonShape &Shape, double Scale);
 class THintBalloon : public TForm
 {
 public:
-    // PictureWidth x PictureHeight is the bubble picture at 96 pixels per inch; CloseAfter the
-    // milliseconds the hint stays after its last offer.
-    THintBalloon(TComponent *AOwner, const QString &Name, int32_t PictureWidth, int32_t PictureHeight,
+    // Host is the window it is drawn in (and its owner); PictureWidth x PictureHeight is the bubble
+    // picture at 96 pixels per inch; CloseAfter the milliseconds the hint stays after its last offer.
+    THintBalloon(TCustomForm *Host, const QString &Name, int32_t PictureWidth, int32_t PictureHeight,
                  const THintBalloonShape &Shape, uint32_t CloseAfter);
+    ~THintBalloon() override;
 
     TImage32 *Image = nullptr;
     TImageButton *ButtonCloseHint = nullptr;
@@ -41,6 +48,10 @@ public:
 
     // Restarts the close timer and, when hidden, fades the hint in.
     void Offer();
+    // Puts the bubble's bottom-left corner at the screen point (X, Y), the hint over the host's
+    // whole client area.
+    void PlaceBubble(int32_t X, int32_t Y);
+    TCustomForm *Host() const { return FHost; }
     // Whether the closing hides with the fade-out.
     bool AnimClose() const { return FAnimClose; }
     // The screen scale the hint was made for.
@@ -63,6 +74,9 @@ protected:
     int32_t Scaled(int32_t Value) const;
 
 private:
+    TCustomForm *FHost;
+    // Sees the presses and the host's deactivation while the hint shows.
+    std::unique_ptr<QObject> FWatch;
     THintBalloonShape FShape;
     double FScale = 1.0;
     bool FAnimClose = false;

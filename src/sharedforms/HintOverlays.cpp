@@ -14,9 +14,12 @@
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/WindowPlacement.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -161,9 +164,14 @@ THintOverlay::THintOverlay(TComponent *AOwner, THintOverlayKind Kind) : TForm(AO
     const TKindDef &def = Def(Kind);
     SetName(QString::fromLatin1(def.FormName));
     SetBorderStyle(bsNone);
-    SetFormStyle(fsStayOnTop);
-    SetKeyPreview(true);
     SetTranslucent(true);
+    // Drawn by the main window over its whole client area: a window of its own is opaque black
+    // where no compositor blends it.
+    if (auto *owner = dynamic_cast<TCustomForm *>(AOwner)) {
+        SetParent(owner);
+        SetBounds(0, 0, owner->ClientWidth(), owner->ClientHeight());
+        SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    }
     for (const TLabelDef &l : def.Labels) {
         auto *label = new TsLabel(this);
         label->SetName(QString::fromLatin1(l.Name));
@@ -185,8 +193,6 @@ THintOverlay::THintOverlay(TComponent *AOwner, THintOverlayKind Kind) : TForm(AO
     ButtonClose->SetText(QString::fromUtf16(u"Закрыть подсказку"));
     ButtonClose->SetBounds(0, 0, Scaled(ButtonWidth), Scaled(ButtonHeight));
     TranslateForm(this, QString());
-    if (auto *owner = dynamic_cast<TCustomForm *>(AOwner))
-        SetBounds(owner->Left(), owner->Top(), owner->Width(), owner->Height());
 
     OnKeyDown = [this](TObject *, uint16_t &, TShiftState) { SetModalResult(mrCancel); };
     OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t X, int32_t Y) {
@@ -391,7 +397,7 @@ void THintOverlay::PaintImage32()
 
 void THintOverlay::PaintWindow(QPainter &Painter)
 {
-    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Over the window's own pixels, so they show through the dim layer and the holes.
     Painter.drawImage(0, 0, FPicture);
 }
 
@@ -408,6 +414,41 @@ TRect RectOf(const TCustomForm *Main, const TControl *Control)
         Main->ScreenToClient(Control->ClientToScreen(TPoint{Control->Width(), Control->Height()}));
     return TRect{a.X, a.Y, b.X, b.Y};
 }
+
+// The keys of the window while an overlay is up: any key ends the overlay. Escape is the
+// overlay's (it has a close button); every other key goes on to the window, its shortcuts
+// included, once the overlay is out of the way.
+class TOverlayKeys : public QObject
+{
+public:
+    TOverlayKeys(THintOverlay &Overlay, TCustomForm &Main) : FOverlay(Overlay), FMain(Main)
+    {
+        if (qApp)
+            qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !FOverlay.Visible())
+            return false;
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        if (widget == nullptr || widget->window() != FMain.Widget()->window())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(Event);
+        uint16_t code = VirtualKeyFromQtKey(key->key());
+        if (FOverlay.OnKeyDown)
+            FOverlay.OnKeyDown(&FOverlay, code, TShiftState{});
+        if (key->key() == Qt::Key_Escape)
+            return true;
+        FOverlay.Hide();
+        return false;
+    }
+
+private:
+    THintOverlay &FOverlay;
+    TCustomForm &FMain;
+};
 
 // The news check waits while an overlay is up.
 class TNewsHold
@@ -438,7 +479,7 @@ private:
 };
 
 int32_t ShowOverlay(THintOverlayKind Kind, TCustomForm *Main, std::vector<THintOverlay::TTarget> Targets,
-                    bool PlaceAlways, const THintOverlayRequest &Request)
+                    const THintOverlayRequest &Request)
 {
     if (Main == nullptr)
         return mrCancel;
@@ -484,11 +525,11 @@ int32_t ShowOverlay(THintOverlayKind Kind, TCustomForm *Main, std::vector<THintO
                                             QStringLiteral("FormCuttingHintLabelHint1TitleCaption"),
                                             QString::fromUtf16(u"Передвигайте край титров,")));
         }
-        const bool firstGiven = !Targets.empty() && !Targets[0].Rect.IsEmpty();
-        if (PlaceAlways || firstGiven)
-            form->SetBounds(Main->Left(), Main->Top(), Main->Width(), Main->Height());
         form->Targets = std::move(Targets);
         form->PaintImage32();
+        // Over every part of the window, whatever was raised since it was built.
+        form->BringToFront();
+        const TOverlayKeys keys(*form, *Main);
         try {
             return form->ShowModal();
         } catch (const std::exception &e) {
@@ -552,7 +593,7 @@ int32_t ShowTransitionHint(TCustomForm *MainWindow, TControl *Control)
 {
     if (MainWindow == nullptr)
         return mrCancel;
-    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}}, false, {});
+    return ShowOverlay(THintOverlayKind::Transition, MainWindow, {{RectOf(MainWindow, Control)}}, {});
 }
 
 int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect &Square,
@@ -579,7 +620,7 @@ int32_t ShowCuttingHint(TCustomForm *MainWindow, TControl *TimeLine, const TRect
     std::vector<THintOverlay::TTarget> targets{{place(Square), true}};
     if (Request.Prepare)
         targets[0].Rect = Square;
-    return ShowOverlay(THintOverlayKind::Cutting, MainWindow, std::move(targets), false, request);
+    return ShowOverlay(THintOverlayKind::Cutting, MainWindow, std::move(targets), request);
 }
 
 int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image)
@@ -595,8 +636,7 @@ int32_t ShowEffectsHint(TCustomForm *MainWindow, TControl *List, TControl *Image
     } else {
         first.ImageView = List != nullptr;
     }
-    return ShowOverlay(THintOverlayKind::Effects, MainWindow, {first, {RectOf(MainWindow, Image)}}, false,
-                       {});
+    return ShowOverlay(THintOverlayKind::Effects, MainWindow, {first, {RectOf(MainWindow, Image)}}, {});
 }
 
 int32_t ShowTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &ClipsRow,
@@ -605,7 +645,7 @@ int32_t ShowTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &Cl
     if (MainWindow == nullptr)
         return mrCancel;
     return ShowOverlay(THintOverlayKind::Titles, MainWindow,
-                       {{RectOf(MainWindow, Image)}, {ClipsRow, true}, {LayersRow, true}}, true, Request);
+                       {{RectOf(MainWindow, Image)}, {ClipsRow, true}, {LayersRow, true}}, Request);
 }
 
 int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect &LayersRow,
@@ -614,5 +654,5 @@ int32_t ShowTextTitlesHint(TCustomForm *MainWindow, TControl *Image, const TRect
     if (MainWindow == nullptr)
         return mrCancel;
     return ShowOverlay(THintOverlayKind::TextTitles, MainWindow,
-                       {{RectOf(MainWindow, Image)}, {LayersRow, true}}, true, Request);
+                       {{RectOf(MainWindow, Image)}, {LayersRow, true}}, Request);
 }

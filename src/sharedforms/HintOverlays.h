@@ -1,8 +1,9 @@
 #pragma once
-// The first-use overlays: a dark translucent window over the whole main window with nearly clear
-// holes over the places it explains (a catalogue thumbnail, a list, a spot on the timeline), each
-// ringed in amber, pointed at by an arrow and described in white. Each kind opens at most once per
-// user: its settings value is written as it opens. Modal; any key or click ends it.
+// The first-use overlays: a dark translucent layer drawn inside the main window over its whole
+// client area, with nearly clear holes over the places it explains (a catalogue thumbnail, a list,
+// a spot on the timeline), each ringed in amber, pointed at by an arrow and described in white.
+// Each kind opens at most once per user: its settings value is written as it opens. Modal; any key
+// or click ends it, and every key but Escape goes on to the window.
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Forms.h"
 

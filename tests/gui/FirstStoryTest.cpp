@@ -253,6 +253,8 @@ GUI_PHASE(FirstStart)
         QStringLiteral("a caption is added; as the first edit it shows the undo hint at Undo, and its cross "
                        "closes it"),
         [&] {
+            // Measured before the hint shows: drawn in the window, its pointer covers the button's top.
+            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
             AddCaption(D);
             D.WaitShown(QStringLiteral("ButtonCloseHint"));
             D.Settle(500);
@@ -260,7 +262,6 @@ GUI_PHASE(FirstStart)
             // The cross sits at (218, 6) in the 235 x 60 balloon, whose bottom-left corner is the point
             // (13, 5) of the Undo button.
             const QRect cross = D.ControlRect(QStringLiteral("ButtonCloseHint"));
-            const QRect undo = D.ControlRect(QStringLiteral("SpeedButtonUndo"));
             D.Expect(cross.topLeft() == undo.topLeft() + QPoint(13 + 218, 5 - 60 + 6),
                      QStringLiteral("the hint's corner is not at the Undo button"));
             D.Click(QStringLiteral("ButtonCloseHint"));

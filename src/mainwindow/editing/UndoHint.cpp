@@ -15,7 +15,7 @@ void TMainForm::OfferUndoHint()
     if (!SpeedButtonUndo)
         return;
     const TPoint p = SpeedButtonUndo->ClientToScreen(UndoHintAnchor);
-    ShowFormHintHistory(nullptr, p.X, p.Y, {PanelUndoRedoBtns, SpeedButtonUndo, SpeedButtonRedo, nullptr});
+    ShowFormHintHistory(this, p.X, p.Y, {PanelUndoRedoBtns, SpeedButtonUndo, SpeedButtonRedo, nullptr});
 }
 
 void TMainForm::PlaceUndoHint()

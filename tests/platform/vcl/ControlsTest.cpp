@@ -437,6 +437,38 @@ TEST(ControlsPaint, ATranslucentFormKeepsThePaintedAlpha)
     form.Hide();
 }
 
+TEST(ControlsPaint, AFormPlacedOnAWindowBlendsIntoItWithItsAlphaAndOpacity)
+{
+    TForm window(nullptr);
+    window.SetBounds(0, 0, 80, 60);
+    window.SetBorderStyle(bsNone);
+    window.SetColor(clBlue);
+    TForm layer(&window);
+    layer.SetTranslucent(true);
+    layer.SetParent(&window);
+    layer.SetBounds(0, 0, 80, 60);
+    layer.OnPaint = [&layer](TObject *) {
+        layer.Canvas()->Brush().Color = clRed;
+        layer.Canvas()->FillRect(Rect(0, 0, 10, 10));
+    };
+    window.Show();
+    layer.Show();
+    // What the layer leaves unpainted is the window's, not a hole.
+    QImage img = Grab(&window);
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(40, 40), QColor(0, 0, 255));
+
+    // Half the opacity: the drawing and the window behind it mixed.
+    layer.SetAlphaBlendValue(128);
+    layer.SetAlphaBlend(true);
+    img = Grab(&window);
+    EXPECT_NEAR(img.pixelColor(5, 5).red(), 128, 3);
+    EXPECT_NEAR(img.pixelColor(5, 5).blue(), 127, 3);
+    EXPECT_EQ(img.pixelColor(40, 40), QColor(0, 0, 255));
+    layer.SetAlphaBlend(false);
+    EXPECT_EQ(Grab(&window).pixelColor(5, 5), QColor(255, 0, 0));
+}
+
 // ---- messages and properties by name
 
 namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -96,4 +97,35 @@ TEST(WindowRegion, AFadingHideHidesAtOnceAndItsPictureLastsTheTime)
     EXPECT_EQ(VisibleTopLevels(), before - 1);
     ASSERT_TRUE(AnimateWindow(form.Handle(), 300, AW_BLEND));
     EXPECT_TRUE(form.Visible());
+}
+
+TEST(WindowRegion, AFadingHideOfAFormOnAWindowFadesInsideThatWindow)
+{
+    TForm window(nullptr);
+    window.SetBorderStyle(bsNone);
+    window.SetBounds(40, 40, 200, 120);
+    TForm bubble(&window);
+    bubble.SetParent(&window);
+    bubble.SetBounds(10, 20, 100, 60);
+    window.Show();
+    bubble.Show();
+    SetWindowRgn(bubble.Handle(), CreateRectRgn(0, 0, 100, 50), false);
+    const int before = VisibleTopLevels();
+    const auto pictures = [&] {
+        int n = 0;
+        for (QLabel *l : window.Widget()->findChildren<QLabel *>())
+            n += l->isVisible() ? 1 : 0;
+        return n;
+    };
+
+    ASSERT_TRUE(AnimateWindow(bubble.Handle(), 300, AW_BLEND | AW_HIDE));
+    EXPECT_FALSE(bubble.Visible());
+    // No window of its own (opaque where nothing blends windows): a picture in the window, where
+    // the shaped form was.
+    EXPECT_EQ(VisibleTopLevels(), before);
+    ASSERT_EQ(pictures(), 1);
+    const QLabel *picture = window.Widget()->findChild<QLabel *>();
+    EXPECT_EQ(picture->geometry(), QRect(10, 20, 100, 50));
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(PumpUntil([&] { return pictures() == 0; }, 3000));
 }

@@ -1,15 +1,20 @@
 // The undo hint balloon: its shape at two screen scales, when it closes and how, what closing
-// remembers, and where it stands after its owner moves it.
+// remembers, where it stands after its owner moves it, and that it is drawn inside its window and
+// leaves the window its keys.
 #include "src/sharedforms/FormHintHistory.h"
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +30,11 @@ protected:
         if (!Application)
             FApplication = std::make_unique<TApplication>();
         ProgramOptions.FormHintHistory = true;
+        Main = std::make_unique<TForm>(nullptr);
+        Main->SetBorderStyle(bsNone);
+        Main->SetColor(clWhite);
+        Main->SetBounds(0, 0, 640, 480);
+        Main->Show();
         Panel = std::make_unique<TsPanel>(nullptr);
         Undo = std::make_unique<TsPanel>(nullptr);
         Redo = std::make_unique<TsPanel>(nullptr);
@@ -34,9 +44,15 @@ protected:
     void TearDown() override
     {
         FreeFormHintHistory();
+        Main.reset();
         ScreenScale = 1.0f;
         ProgramOptions.FormHintHistory = false;
         FApplication.reset();
+    }
+    // The bubble's bottom-left corner on the screen.
+    static TPoint Corner(const TFormHintHistory &F)
+    {
+        return F.Image->ClientToScreen({0, F.Image->Height()});
     }
     static bool Remembered()
     {
@@ -48,13 +64,14 @@ protected:
     // The hint shown and its fade-in run to the end.
     TFormHintHistory &ShownAndFadedIn()
     {
-        ShowFormHintHistory(nullptr, 100, 400, Targets);
+        ShowFormHintHistory(Main.get(), 100, 400, Targets);
         TFormHintHistory *f = FormHintHistory();
         while (f->TimerShow->Enabled())
             f->TimerShowTimer(f->TimerShow);
         return *f;
     }
 
+    std::unique_ptr<TForm> Main;
     std::unique_ptr<TsPanel> Panel, Undo, Redo;
     THintHistoryTargets Targets;
 
@@ -80,26 +97,26 @@ TEST_F(FormHintHistoryTest, TheShapeIsTheBubbleAndItsPointerAtEachScale)
     for (const TCase &c : cases) {
         ScreenScale = c.Scale;
         FreeFormHintHistory();
-        ShowFormHintHistory(nullptr, 10, 300, Targets);
+        ShowFormHintHistory(Main.get(), 10, 300, Targets);
         TFormHintHistory *f = FormHintHistory();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->Width(), c.Width) << c.Scale;
-        EXPECT_EQ(f->Height(), c.Height) << c.Scale;
+        EXPECT_EQ(f->Image->Width(), c.Width) << c.Scale;
+        EXPECT_EQ(f->Image->Height(), c.Height) << c.Scale;
+        // The bottom-left corner at the point asked for, the shape around the bubble there.
+        EXPECT_EQ(Corner(*f), (TPoint{10, 300})) << c.Scale;
+        const QPoint at(f->Image->Left(), f->Image->Top());
         const QRegion shape = f->Widget()->mask();
-        EXPECT_TRUE(shape.contains(c.InsideBody)) << c.Scale;
-        EXPECT_FALSE(shape.contains(c.BelowBody)) << c.Scale;
-        EXPECT_TRUE(shape.contains(c.InPointer)) << c.Scale;
-        EXPECT_FALSE(shape.contains(c.BesidePointer)) << c.Scale;
-        EXPECT_EQ(shape.boundingRect(), QRect(0, 0, c.Width, c.Height)) << c.Scale;
-        // The bottom-left corner at the point asked for.
-        EXPECT_EQ(f->Left(), 10);
-        EXPECT_EQ(f->Top() + f->Height(), 300);
+        EXPECT_TRUE(shape.contains(c.InsideBody + at)) << c.Scale;
+        EXPECT_FALSE(shape.contains(c.BelowBody + at)) << c.Scale;
+        EXPECT_TRUE(shape.contains(c.InPointer + at)) << c.Scale;
+        EXPECT_FALSE(shape.contains(c.BesidePointer + at)) << c.Scale;
+        EXPECT_EQ(shape.boundingRect(), QRect(at, QSize(c.Width, c.Height))) << c.Scale;
     }
 }
 
 TEST_F(FormHintHistoryTest, OfferingFadesInAndMarksTheUndoPanel)
 {
-    ShowFormHintHistory(nullptr, 100, 400, Targets);
+    ShowFormHintHistory(Main.get(), 100, 400, Targets);
     TFormHintHistory *f = FormHintHistory();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(IsFormHintHistoryVisible());
@@ -119,7 +136,7 @@ TEST_F(FormHintHistoryTest, OfferingFadesInAndMarksTheUndoPanel)
 
 TEST_F(FormHintHistoryTest, FocusLossClosesOnlyAfterTheFadeInAndWithTheFadeOut)
 {
-    ShowFormHintHistory(nullptr, 100, 400, Targets);
+    ShowFormHintHistory(Main.get(), 100, 400, Targets);
     TFormHintHistory *f = FormHintHistory();
     f->TimerShowTimer(f->TimerShow);
     f->FormDeactivate(f); // while fading in
@@ -133,7 +150,7 @@ TEST_F(FormHintHistoryTest, FocusLossClosesOnlyAfterTheFadeInAndWithTheFadeOut)
     EXPECT_TRUE(Remembered());
 
     // Closed once, never offered again.
-    ShowFormHintHistory(nullptr, 100, 400, Targets);
+    ShowFormHintHistory(Main.get(), 100, 400, Targets);
     EXPECT_FALSE(IsFormHintHistoryVisible());
 }
 
@@ -182,9 +199,67 @@ TEST_F(FormHintHistoryTest, PlacingMovesTheBottomLeftCornerAndNothingWithoutAHin
 {
     PlaceFormHintHistory(50, 50); // no hint yet: nothing happens
     EXPECT_EQ(FormHintHistory(), nullptr);
+    ShowFormHintHistory(nullptr, 100, 400, Targets); // no window to draw in
+    EXPECT_EQ(FormHintHistory(), nullptr);
     TFormHintHistory &f = ShownAndFadedIn();
-    PlaceFormHintHistory(260, 710);
-    EXPECT_EQ(f.Left(), 260);
-    EXPECT_EQ(f.Top() + f.Height(), 710);
+    PlaceFormHintHistory(260, 410);
+    EXPECT_EQ(Corner(f), (TPoint{260, 410}));
     EXPECT_TRUE(IsFormHintHistoryVisible());
+}
+
+TEST_F(FormHintHistoryTest, TheHintIsDrawnInsideItsWindowOverTheWholeClientArea)
+{
+    TFormHintHistory &f = ShownAndFadedIn();
+    // A child of the window, not a window of its own: no compositor needed to see the window.
+    EXPECT_FALSE(f.Widget()->isWindow());
+    EXPECT_EQ(f.Widget()->parentWidget(), Main->Widget());
+    EXPECT_EQ(f.Widget()->geometry(), Main->Widget()->rect());
+    QCoreApplication::processEvents();
+    const QImage shot = Main->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint body = QPoint(f.Image->Left(), f.Image->Top()) + QPoint(5, 40);
+    EXPECT_EQ(QColor(shot.pixel(body)), QColor(0x33, 0x3D, 0x61));
+    // Beside the bubble, under its pointer and far away the window shows as it is.
+    for (const QPoint p : {QPoint(90, 395), QPoint(100 + 5, 400 - 4), QPoint(500, 100), QPoint(5, 470)})
+        EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
+
+    // It follows the window's size; the bubble stays where it was put.
+    Main->SetBounds(0, 0, 700, 520);
+    EXPECT_EQ(f.Widget()->geometry(), Main->Widget()->rect());
+    EXPECT_EQ(Corner(f), (TPoint{100, 400}));
+}
+
+TEST_F(FormHintHistoryTest, KeysStayWithTheWindowAndAPressBesideTheBubbleClosesIt)
+{
+    int saves = 0;
+    Main->OnShortCut = [&saves](TWMKey &Msg, bool &Handled) {
+        if (Msg.CharCode == 'S' && Msg.Shift.Contains(ssCtrl)) {
+            ++saves;
+            Handled = true;
+        }
+    };
+    TFormHintHistory &f = ShownAndFadedIn();
+    QCoreApplication::processEvents();
+    // The key goes where the system sends it: the focused widget, else the active window.
+    QWidget *target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeWindow();
+    if (target == nullptr)
+        target = Main->Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(IsFormHintHistoryVisible());
+
+    const auto pressOn = [](QWidget *W, QPoint At) {
+        QMouseEvent down(QEvent::MouseButtonPress, At, W->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(W, &down);
+        QCoreApplication::processEvents();
+    };
+    pressOn(f.Image->Widget(), QPoint(100, 20)); // on the bubble
+    EXPECT_TRUE(IsFormHintHistoryVisible());
+    pressOn(Main->Widget(), QPoint(500, 100));
+    EXPECT_FALSE(IsFormHintHistoryVisible());
+    EXPECT_TRUE(f.AnimClose());
+    EXPECT_TRUE(Remembered());
 }

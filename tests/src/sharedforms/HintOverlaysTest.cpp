@@ -1,5 +1,6 @@
 // The first-use overlays: shown once per user, what ends them with which answer, the picture's
-// holes and frames, and the news check held while one is up.
+// holes and frames, the news check held while one is up, and that they are drawn inside the main
+// window and leave it every key but Escape.
 #include "src/sharedforms/HintOverlays.h"
 
 #include "platform/vcl/Application.h"
@@ -9,12 +10,15 @@
 #include "platform/win/Registry.h"
 #include "src/foundation/SettingsKey.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -161,6 +165,50 @@ TEST_F(HintOverlaysTest, WhatEndsEachKindAndWithWhichAnswer)
         WhenOpen(c.Kind, c.Act);
         EXPECT_EQ(c.Show(), c.Result) << int(c.Kind);
     }
+}
+
+TEST_F(HintOverlaysTest, TheOverlayIsDrawnInTheWindowAndKeysButEscapeGoOnToIt)
+{
+    Main->SetColor(clWhite);
+    Target->SetColor(clLime);
+    std::vector<uint16_t> windowKeys;
+    Main->OnShortCut = [&windowKeys](TWMKey &Msg, bool &) { windowKeys.push_back(Msg.CharCode); };
+    const auto key = [this](int QtKey, Qt::KeyboardModifiers Modifiers) {
+        QKeyEvent press(QEvent::KeyPress, QtKey, Modifiers);
+        QApplication::sendEvent(Main->Widget(), &press);
+    };
+
+    bool drawn = false;
+    WhenOpen(THintOverlayKind::Transition, [&](THintOverlay &F) {
+        // A child over the window's whole client area, not a window of its own.
+        EXPECT_FALSE(F.Widget()->isWindow());
+        EXPECT_EQ(F.Widget()->parentWidget(), Main->Widget());
+        EXPECT_EQ(F.Widget()->geometry(), Main->Widget()->rect());
+        const QImage shot = Main->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The hole shows the window's pixels nearly as they are, the rest of the window dimmed
+        // but there.
+        const QColor hole(shot.pixel(160, 120)), dimmed(shot.pixel(600, 500));
+        EXPECT_GT(hole.green(), 240);
+        EXPECT_LT(hole.red(), 20);
+        EXPECT_GT(dimmed.red(), 40);
+        EXPECT_LT(dimmed.red(), 100);
+        drawn = true;
+        key(Qt::Key_Escape, Qt::NoModifier);
+    });
+    EXPECT_EQ(ShowTransitionHint(Main.get(), Target), mrCancel);
+    EXPECT_TRUE(drawn);
+    // Escape was the overlay's.
+    EXPECT_TRUE(windowKeys.empty());
+
+    bool hidden = false;
+    WhenOpen(THintOverlayKind::Effects, [&](THintOverlay &F) {
+        key(Qt::Key_S, Qt::ControlModifier);
+        hidden = !F.Visible();
+    });
+    EXPECT_EQ(ShowEffectsHint(Main.get(), Target, nullptr), mrCancel);
+    // Out of the way at once, and the key reached the window's shortcuts.
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(windowKeys, std::vector<uint16_t>{uint16_t('S')});
 }
 
 TEST_F(HintOverlaysTest, CuttingShowsThePhotoTextsAndAnswersNoOutsideItsSquare)

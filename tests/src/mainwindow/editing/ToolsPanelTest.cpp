@@ -1,16 +1,23 @@
 // The tools panel's category column and the undo hint in the main window: how the column fits
-// the panel, which category shows active, and where the hint stands as the window changes.
+// the panel, which category shows active, where the hint stands as the window changes, and that
+// the hint is drawn in the window and leaves it its keys.
 #include "tests/src/mainwindow/MainWindowFixture.h"
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ImagePanel.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ToolsPanel.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/sharedforms/FormHintHistory.h"
+
+#include <QKeyEvent>
 
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
@@ -25,6 +32,12 @@ const char *const Icons[] = {"ImageViewImportFiles", "ImageViewTitles",  "ImageV
 
 class ToolsPanelTest : public MainWindowTest
 {
+protected:
+    // The undo hint's bubble: its bottom-left corner on the screen, its rectangle in the window.
+    static TPoint Corner(const TFormHintHistory &Hint)
+    {
+        return Hint.Image->ClientToScreen({0, Hint.Image->Height()});
+    }
 };
 
 } // namespace
@@ -105,17 +118,75 @@ TEST_F(ToolsPanelTest, TheFirstEditOffersTheUndoHintWhichFollowsTheUndoButton)
     ASSERT_TRUE(IsFormHintHistoryVisible());
     TFormHintHistory *hint = FormHintHistory();
     TPoint at = undo->ClientToScreen({13, 5});
-    EXPECT_EQ(hint->Left(), at.X);
-    EXPECT_EQ(hint->Top() + hint->Height(), at.Y);
+    EXPECT_EQ(Corner(*hint), at);
     EXPECT_TRUE(panel->SkinData().CustomColor());
 
     f.SetBounds(f.Left() + 40, f.Top() + 30, f.Width() + 100, f.Height() + 60);
     f.FormResize(&f);
     at = undo->ClientToScreen({13, 5});
-    EXPECT_EQ(hint->Left(), at.X);
-    EXPECT_EQ(hint->Top() + hint->Height(), at.Y);
+    EXPECT_EQ(Corner(*hint), at);
 
     hint->ButtonCloseHintClick(hint);
     EXPECT_FALSE(panel->SkinData().CustomColor());
     EXPECT_FALSE(ProgramOptions.FormHintHistory);
+}
+
+TEST_F(ToolsPanelTest, TheUndoHintIsDrawnInTheWindowAndCtrlSStillSaves)
+{
+    TMainForm &f = Make();
+    f.Show();
+    QCoreApplication::processEvents();
+    ProgramOptions.FormHintHistory = true;
+    int saves = 0;
+    TMenuItem *save = f.MenuBar().Item("MenuItemFileSaveProject");
+    ASSERT_NE(save, nullptr);
+    save->SetEnabled(true);
+    save->OnClick = [&saves](TObject *) { ++saves; };
+    const auto grab = [&f] {
+        QCoreApplication::processEvents();
+        return f.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = grab();
+
+    f.History()->Lock();
+    f.History()->Unlock();
+    ASSERT_TRUE(IsFormHintHistoryVisible());
+    TFormHintHistory *hint = FormHintHistory();
+    while (hint->TimerShow->Enabled())
+        hint->TimerShowTimer(hint->TimerShow);
+    // A child over the window's whole client area, not a window of its own.
+    EXPECT_FALSE(hint->Widget()->isWindow());
+    EXPECT_EQ(hint->Widget()->parentWidget(), f.Widget());
+    EXPECT_EQ(hint->Widget()->geometry(), f.Widget()->rect());
+
+    // Outside the bubble and the Undo panel it marks, the window shows as it did.
+    const QImage after = grab();
+    ASSERT_EQ(after.size(), before.size());
+    const QRect bubble(hint->Image->Left(), hint->Image->Top(), hint->Image->Width(), hint->Image->Height());
+    const auto *panel = FindNamed<TControl>(f, "PanelUndoRedoBtns");
+    const TPoint p = f.ScreenToClient(panel->ClientToScreen({0, 0}));
+    const QRect marked(p.X, p.Y, panel->Width(), panel->Height());
+    int compared = 0, changed = 0;
+    for (int y = 4; y < after.height(); y += 16)
+        for (int x = 4; x < after.width(); x += 16) {
+            if (bubble.contains(x, y) || marked.contains(x, y))
+                continue;
+            ++compared;
+            changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(QColor(after.pixel(bubble.left() + 5, bubble.top() + 40)), QColor(0x33, 0x3D, 0x61));
+
+    // Ctrl+S goes where the system sends it, the focused widget or else the active window, and
+    // saves while the hint shows.
+    QWidget *target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeWindow();
+    if (target == nullptr)
+        target = f.Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(IsFormHintHistoryVisible());
 }
