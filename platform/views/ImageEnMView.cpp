@@ -547,12 +547,16 @@ void TImageEnMView::Paint()
             canvas.Font().Color = ColorToRGB(Font().Color);
             canvas.Brush().Style = bsClear;
             const TRect textRect = Rect(cell.Left + 2, cell.Bottom - textH, cell.Right - 2, cell.Bottom);
-            // Long captions keep their end: the start is cut.
-            QString text = item.BottomText;
-            while (text.size() > 1 && canvas.TextWidth(text) > textRect.Width())
-                text = QStringLiteral("…") + text.mid(2);
-            canvas.TextRect(textRect, textRect.Left + (textRect.Width() - canvas.TextWidth(text)) / 2,
-                            textRect.Top + (textH - canvas.TextHeight(text)) / 2, text);
+            const int32_t lineH = std::max(1, canvas.TextHeight(QStringLiteral("Wg")));
+            const QStringList lines =
+                CaptionLines(item.BottomText, textRect.Width(), std::max(1, textH / lineH),
+                             [&canvas](const QString &Text) { return canvas.TextWidth(Text); });
+            int32_t lineTop = textRect.Top + (textH - int32_t(lines.size()) * lineH) / 2;
+            for (const QString &line : lines) {
+                canvas.TextRect(textRect, textRect.Left + (textRect.Width() - canvas.TextWidth(line)) / 2,
+                                lineTop, line);
+                lineTop += lineH;
+            }
         }
         if (IsSelected(idx) && FSelectionWidth > 0) {
             canvas.Brush().Style = bsSolid;
@@ -646,4 +650,30 @@ bool TImageEnMView::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TP
     // One row per notch.
     SetViewY(FViewY - WheelDelta / 120 * CellHeight());
     return true;
+}
+
+QStringList CaptionLines(const QString &Text, int32_t Width, int32_t Lines,
+                         const std::function<int32_t(const QString &)> &TextWidth)
+{
+    QStringList out;
+    QString rest = Text;
+    while (int32_t(out.size()) + 1 < Lines && TextWidth(rest) > Width) {
+        // The longest run of whole words that fits; a first word too wide alone ends the breaking.
+        qsizetype cut = -1;
+        for (qsizetype at = rest.indexOf(QLatin1Char(' ')); at > 0;
+             at = rest.indexOf(QLatin1Char(' '), at + 1)) {
+            if (TextWidth(rest.left(at)) > Width)
+                break;
+            cut = at;
+        }
+        if (cut < 0)
+            break;
+        out << rest.left(cut);
+        rest = rest.mid(cut + 1).trimmed();
+    }
+    // Long file names keep their end: the start is cut.
+    while (rest.size() > 1 && TextWidth(rest) > Width)
+        rest = QStringLiteral("…") + rest.mid(2);
+    out << rest;
+    return out;
 }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,11 @@
 #include <vector>
 
 class TThumbnailLoader;
+
+// The lines of a caption Width wide: the text whole when it fits; else, while Lines allow, broken
+// after the last word that fits; a last line still too wide loses its start to "…".
+QStringList CaptionLines(const QString &Text, int32_t Width, int32_t Lines,
+                         const std::function<int32_t(const QString &)> &TextWidth);
 
 using TImageSelectEvent = std::function<void(TObject *Sender, int32_t Idx)>;
 // Makes a file's thumbnail no larger than Size; a null image when the file cannot be read. Runs on
@@ -59,7 +65,8 @@ public:
     void SetSelectionColor(TColor Value);
     TColor ThumbnailsBackground() const { return FThumbnailsBackground; }
     void SetThumbnailsBackground(TColor Value);
-    // Height of the caption line under the picture (0 shows no captions).
+    // Height of the caption band under the picture (0 shows no captions); a caption too wide for
+    // one line takes as many lines as the band holds.
     int32_t TextHeight() const { return FTextHeight; }
     void SetTextHeight(int32_t Value);
     TIESoftShadow SoftShadow;

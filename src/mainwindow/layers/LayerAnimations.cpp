@@ -56,6 +56,9 @@ QColor ToQColor(TColor C)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
+// One caption line of the animation browsers, in pixels.
+constexpr int32_t AnimationCaptionLine = 16;
+
 // Raises a flag for a scope.
 struct TTagOne {
     explicit TTagOne(TComponent *C) : Control(C) { Control->SetTag(1); }
@@ -82,6 +85,8 @@ void TLayerOptionsPanel::WireLayerAnimations()
     };
     for (const TBrowser &b : browsers) {
         b.Browser->SetTag(b.Tag);
+        // Two lines under each icon: most animation names are a few words.
+        b.Browser->SetTextHeight(2 * AnimationCaptionLine);
         LoadAnimationBrowser(b.Browser, ProgramFolder + QStringLiteral("Data/AnimLayer/%1/").arg(b.Folder),
                              b.Highest);
     }
@@ -157,7 +162,11 @@ void TLayerOptionsPanel::LoadAnimationBrowser(TImageEnMView *Browser, const QStr
             }
             const int32_t at = Browser->AppendImage(icon);
             Browser->SetImageFileName(at, path);
-            Browser->SetImageBottomText(at, QFileInfo(names[i]).completeBaseName());
+            // The icon's number says nothing to a user: its animation's name does.
+            const QString number = QFileInfo(names[i]).completeBaseName();
+            bool numbered = false;
+            const QString name = AnimationItemName(number.toInt(&numbered), in);
+            Browser->SetImageBottomText(at, numbered && !name.isEmpty() ? name : number);
         }
     } catch (...) {
         LogSwallowedException("TMainForm.LoadAnimationBrowser", Folder);

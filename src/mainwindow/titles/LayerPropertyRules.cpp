@@ -1,11 +1,13 @@
 #include "src/mainwindow/titles/LayerPropertyRules.h"
 
+#include "src/foundation/Languages.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace
 {
@@ -18,6 +20,21 @@ int32_t NumericTitle(const QString &Name)
 }
 
 constexpr TLayerAnimationType kLastAnimation = atMoveToCorner;
+
+// In the browsers' order, which is also the order of the lists of the window shown after a text is
+// added: the names are that window's list items in the language file.
+constexpr const char16_t *kInNames[] = {u"Без анимации",          u"Плавное появление",
+                                        u"Вылет справа",          u"Вылет слева",
+                                        u"Вылет сверху",          u"Вылет снизу",
+                                        u"Бегущая строка",        u"Вертикальное движение",
+                                        u"Увеличение из точки",   u"Рисовать по направлению",
+                                        u"Растягивать",           u"Развернуть из рулона",
+                                        u"Движение по диагонали", u"Вылет из угла",
+                                        u"Печатная машинка"};
+constexpr const char16_t *kOutNames[] = {
+    u"Без анимации", u"Плавное исчезновение", u"Вылет вправо",   u"Вылет влево",
+    u"Вылет вверх",  u"Вылет вниз",           u"Сжатие в точку", u"Стирать по направлению",
+    u"Сжимать",      u"Свернуть в рулон",     u"Вылет в угол"};
 } // namespace
 
 int32_t CompareFilesByNumericTitle(const QString &A, const QString &B)
@@ -33,6 +50,19 @@ QStringList AnimationBrowserNames(QStringList Files, int32_t HighestIndex)
     for (int32_t n = int32_t(Files.size()); n <= HighestIndex; ++n)
         Files << QStringLiteral("%1.png").arg(n);
     return Files;
+}
+
+QString AnimationItemName(int32_t Item, bool In)
+{
+    using TNames = std::span<const char16_t *const>;
+    const TNames names = In ? TNames(kInNames) : TNames(kOutNames);
+    if (Item < 0 || size_t(Item) >= names.size())
+        return {};
+    const QString key = QStringLiteral("FormAfterAddTextLayer.ComboBoxTextAnimation%1.items[%2]")
+                            .arg(In ? QStringLiteral("In") : QStringLiteral("Out"))
+                            .arg(Item);
+    return ReadLangString(QStringLiteral("FormAfterAddTextLayer"), key,
+                          QString::fromUtf16(names[size_t(Item)]));
 }
 
 std::optional<TLayerAnimation> AnimationInOfItem(int32_t Item, bool Text)

@@ -17,6 +17,10 @@ int32_t CompareFilesByNumericTitle(const QString &A, const QString &B);
 // every n from the count of Files up to HighestIndex.
 QStringList AnimationBrowserNames(QStringList Files, int32_t HighestIndex);
 
+// The name shown under an animation browser's item Item (In: an appearance, else a disappearance),
+// in the loaded language; empty past the last animation.
+QString AnimationItemName(int32_t Item, bool In);
+
 // The animation set an in-browser item stands for (Text: the text browser, with letter-by-letter
 // as its last item); none for item 0, an item without animation or one outside the browser.
 std::optional<TLayerAnimation> AnimationInOfItem(int32_t Item, bool Text);

@@ -769,3 +769,23 @@ QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QStr
     }
     return Text.left(std::max<qsizetype>(lo, 1)).trimmed() + dots;
 }
+
+QString ElideTextToRoom(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room)
+{
+    if (Text.isEmpty() || Cache.Width(Buffer, Text) <= Room)
+        return Text;
+    const QString dots(QChar(0x2026));
+    auto fits = [&](qsizetype n) { return Cache.Width(Buffer, Text.left(n).trimmed() + dots) <= Room; };
+    if (!fits(1))
+        return {};
+    // Widths grow with the kept start, so the longest start that fits is found by halving.
+    qsizetype lo = 1, hi = Text.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return Text.left(lo).trimmed() + dots;
+}

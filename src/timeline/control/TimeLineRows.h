@@ -106,6 +106,10 @@ private:
 // Shortens Text at its end, keeping at least four characters and ending in "...", until it fits Room.
 QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room);
 
+// Text whole when it fits Room, else its longest start that fits with "…" after it; empty when not
+// even one character with "…" fits.
+QString ElideTextToRoom(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room);
+
 // A skin picture in three pieces: a left cap, a stretched centre and a right cap.
 class TStretchDrawer
 {

@@ -799,21 +799,25 @@ void TTimeLineLayerSlides::PaintSlide(const TSlideDrawInfo &v, TBitmap32 &Buffer
         clip.Right = std::min(clip.Right, area.Right);
         clip.Top = std::max(clip.Top, area.Top);
         clip.Bottom = std::min(clip.Bottom, area.Bottom);
-        int32_t tx = area.Left + thumbW;
+        int32_t tx = area.Left + thumbW, right = area.Right;
         if (InRow) {
             // The name keeps clear of the transition boxes at the clip's ends.
             if (HasTransitionBox(v.Index))
-                clip.Right = std::min(clip.Right, v.TransitionRect.Left - 2);
+                right = std::min(right, v.TransitionRect.Left - 2);
             if (const TSlideDrawInfo *p = EntryOf(v.Index - 1); p && HasTransitionBox(v.Index - 1))
                 tx = std::max(tx, p->TransitionRect.Right + 2);
         }
+        clip.Right = std::min(clip.Right, right);
         Buffer.SetClipRect(clip);
         const int32_t th = FTexts.Height(Buffer);
         const int32_t ty = area.Top + (area.Height() - th) / 2;
         const TColor32 outline = state == 1   ? FColorBorderTextMove
                                  : state == 2 ? FColorBorderTextDown
                                               : FColorBorderTextNormal;
-        FTexts.Draw(Buffer, tx, ty, f->Name(), 0xFF202020, outline, 0);
+        // A name cut mid-letter reads as another name: it ends in "…" where the clip's room ends (the
+        // view's edge only hides it).
+        FTexts.Draw(Buffer, tx, ty, ElideTextToRoom(FTexts, Buffer, f->Name(), right - tx), 0xFF202020,
+                    outline, 0);
         Buffer.SetClipRect(oldClip);
         Buffer.Font().Size = 8;
     }

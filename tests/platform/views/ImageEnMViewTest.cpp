@@ -243,3 +243,24 @@ TEST_F(TMViewFixture, ClicksSelectAndDrawingCanBeAddedToEachCell)
     EXPECT_EQ(shot.pixelColor(9, 20), QColor(Qt::red)); // the selection frame left of cell 0
     EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::white));
 }
+
+// Captions, with every character 6 pixels wide: words wrap onto the lines the band holds; what still
+// does not fit loses its start, as a long file name does.
+TEST(ImageEnMViewCaptions, WordsWrapOntoTheBandsLinesAndTheLastLineLosesItsStart)
+{
+    const auto width = [](const QString &Text) { return int32_t(Text.size()) * 6; };
+    const struct {
+        const char *Text;
+        int32_t Width, Lines;
+        QStringList Expected;
+    } cases[] = {
+        {"Fade in", 96, 2, {"Fade in"}},
+        {"Fly in from the right", 96, 2, {"Fly in from the", "right"}},
+        {"Fly in from the right", 96, 1, {"… from the right"}},
+        {"Fly in from the bottommost of it all", 96, 2, {"Fly in from the", "…mmost of it all"}},
+        {"Typewriterlikeanimation", 96, 2, {"…erlikeanimation"}},
+        {"a b", 6, 3, {"a", "b"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CaptionLines(QString::fromUtf8(c.Text), c.Width, c.Lines, width), c.Expected) << c.Text;
+}

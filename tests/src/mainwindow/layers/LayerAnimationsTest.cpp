@@ -2,10 +2,14 @@
 // durations stored in the layer's record as single undo steps.
 #include "tests/src/mainwindow/layers/LayerTestSupport.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/mainwindow/titles/LayerPropertyRules.h"
+#include "tests/common/ProgramFolderScope.h"
 
 #include <QDir>
 
@@ -30,7 +34,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LayerAnimationsTest, BrowsersListNumberedIconsAndFillTheRest)
+TEST_F(LayerAnimationsTest, BrowsersNameEachAnimationUnderItsIconAndFillTheRest)
 {
     TMainForm &f = Start();
     TImageEnMView *b = Browser(f, "BrowserTextAnimationIn");
@@ -39,17 +43,67 @@ TEST_F(LayerAnimationsTest, BrowsersListNumberedIconsAndFillTheRest)
     icon.fill(Qt::red);
     for (int32_t i = 0; i <= 12; ++i)
         ASSERT_TRUE(icon.save(dir.file(QStringLiteral("%1.png").arg(i))));
-    f.LayerOptions().LoadAnimationBrowser(b, dir.path() + QLatin1Char('/'), 12);
-    ASSERT_EQ(b->ImageCount(), 13);
-    for (int32_t i = 0; i <= 12; ++i)
-        EXPECT_EQ(b->ImageBottomText(i), QString::number(i));
+    f.LayerOptions().LoadAnimationBrowser(b, dir.path() + QLatin1Char('/'), 14);
+    ASSERT_EQ(b->ImageCount(), 15);
+    for (int32_t i = 0; i <= 14; ++i)
+        EXPECT_EQ(b->ImageBottomText(i), AnimationItemName(i, true)) << i;
+    EXPECT_EQ(b->ImageBottomText(0), QString::fromUtf16(u"Без анимации"));
+    EXPECT_EQ(b->ImageBottomText(14), QString::fromUtf16(u"Печатная машинка"));
     EXPECT_EQ(b->SelectedImage(), 0);
     EXPECT_EQ(b->GetImage(12).pixelColor(30, 30), QColor(Qt::red));
+    // Two caption lines under each icon, so that names of a few words show whole.
+    EXPECT_GE(b->TextHeight(), 32);
 
-    // A missing folder still gives every item, drawn in place of the icons.
-    f.LayerOptions().LoadAnimationBrowser(b, dir.file(QStringLiteral("none/")), 9);
-    EXPECT_EQ(b->ImageCount(), 10);
-    EXPECT_FALSE(b->GetImage(3).isNull());
+    // A missing folder still gives every item, drawn in place of the icons; the out-browser names
+    // the disappearances.
+    TImageEnMView *out = Browser(f, "BrowserTextAnimationOut");
+    f.LayerOptions().LoadAnimationBrowser(out, dir.file(QStringLiteral("none/")), 10);
+    EXPECT_EQ(out->ImageCount(), 11);
+    EXPECT_FALSE(out->GetImage(3).isNull());
+    EXPECT_EQ(out->ImageBottomText(10), QString::fromUtf16(u"Вылет в угол"));
+
+    // An icon past the named animations keeps its number.
+    ASSERT_TRUE(icon.save(dir.file(QStringLiteral("20.png"))));
+    f.LayerOptions().LoadAnimationBrowser(b, dir.path() + QLatin1Char('/'), 12);
+    EXPECT_EQ(b->ImageBottomText(b->ImageCount() - 1), QStringLiteral("20"));
+}
+
+// With the shipped English file loaded the browsers name the animations in English, as the list
+// of the window shown after a text is added does.
+TEST_F(LayerAnimationsTest, TheBrowsersNamesComeFromTheLanguageFile)
+{
+    TMainForm &f = Start();
+    testsupport::ProgramFolderScope programFolder;
+    // The built-in texts come back at the end, as the other tests of the process expect them.
+    struct TEnglish {
+        int32_t Old = LanguageIndex;
+        TEnglish() { LoadLanguageFile(LANG_ENGLISH); }
+        ~TEnglish()
+        {
+            LangIni.reset();
+            LangFileName.clear();
+            LanguageIndex = Old;
+        }
+    } english;
+    ASSERT_TRUE(LangIni);
+    // The names do not depend on the icons: a missing folder gives every item.
+    TempDir dir;
+    const struct {
+        const char *Browser;
+        int32_t Item;
+        const char *Name;
+    } cases[] = {{"BrowserTextAnimationIn", 0, "No animation"},
+                 {"BrowserTextAnimationIn", 2, "Fly in from the right"},
+                 {"BrowserTextAnimationIn", 14, "Typewriter"},
+                 {"BrowserClipartAnimationIn", 13, "Fly in from a corner"},
+                 {"BrowserTextAnimationOut", 6, "Shrink to a point"},
+                 {"BrowserClipartAnimationOut", 10, "Fly out to a corner"}};
+    for (const auto &c : cases) {
+        TImageEnMView *b = Browser(f, c.Browser);
+        f.LayerOptions().LoadAnimationBrowser(b, dir.file(QStringLiteral("none/")), c.Item);
+        ASSERT_EQ(b->ImageCount(), c.Item + 1) << c.Browser;
+        EXPECT_EQ(b->ImageBottomText(c.Item), QString::fromLatin1(c.Name)) << c.Browser << " " << c.Item;
+    }
 }
 
 TEST_F(LayerAnimationsTest, ARunningLineResetsTheOutAnimationInTheTextStepAndInAStepOfItsOwnForPictures)

@@ -514,6 +514,117 @@ TEST_F(TimeLineControl, ClipNamesKeepClearOfTransitionBoxesAndTheLastClipHasNone
     EXPECT_TRUE(B().LayerSlides->HitTestSlide(middle.X, middle.Y, -1).IsTransition);
 }
 
+// A name too long for its clip's room between the thumbnail and the transition box shows its start
+// and an ellipsis, never letters cut at the box; one that fits shows whole.
+TEST_F(TimeLineControl, AClipNameTooLongForItsRoomEndsInAnEllipsisNotACutLetter)
+{
+    AddClips({4000, 4000, 4000}, 1000);
+    TBitmap32 thumb(32, 18);
+    thumb.Clear(0xFF6A8CAF);
+    for (int32_t i = 0; i < 3; ++i)
+        C->FrameList()->GetFrame(i)->SetBitmap32(&thumb);
+    // The middle clip's name at a scale, as the columns (from its first inked one) of the pixels it
+    // darkens clearly over the clip painted without it.
+    struct TInk {
+        int32_t Left = -1, Right = -1, RoomRight = 0;
+        std::vector<std::vector<bool>> Columns;
+    };
+    auto ink = [&](double Scale) {
+        B().SetScale(Scale);
+        C->Resize();
+        const TSlideDrawInfo v = B().LayerSlides->VisibleSlides.at(1);
+        auto paint = [&](const QString &Name, TBitmap32 &Into) {
+            C->FrameList()->GetFrame(1)->SetName(Name);
+            Into.SetSize(C->Width(), C->Height());
+            Into.Clear(0xFF000000);
+            bool separator = false;
+            B().LayerSlides->PaintSlide(v, Into, v.Rect, separator, true, 0, 0);
+        };
+        TBitmap32 bare, named;
+        paint(QString(), bare);
+        paint(QStringLiteral("clip2.mp4"), named);
+        TInk r;
+        r.RoomRight = v.TransitionRect.Left - 2;
+        for (int32_t x = 0; x < bare.Width(); ++x) {
+            std::vector<bool> column;
+            bool any = false;
+            for (int32_t y = v.Rect.Top; y < v.Rect.Bottom - 27; ++y) {
+                const TColor32 a = bare.Pixel(x, y), b = named.Pixel(x, y);
+                const bool inked = std::abs(int32_t(a & 0xFF) - int32_t(b & 0xFF)) > 60;
+                column.push_back(inked);
+                any = any || inked;
+            }
+            if (!any && r.Left < 0)
+                continue;
+            if (r.Left < 0)
+                r.Left = x;
+            if (any)
+                r.Right = x;
+            r.Columns.push_back(std::move(column));
+        }
+        if (r.Right >= 0)
+            r.Columns.resize(size_t(r.Right - r.Left + 1));
+        return r;
+    };
+    const TInk whole = ink(40);
+    ASSERT_GT(whole.Right, whole.Left);
+    ASSERT_LT(whole.Right, whole.RoomRight);
+    const int32_t wide = whole.Right - whole.Left + 1;
+    // A scale at which the room holds about half the name.
+    TInk cut;
+    for (double scale = 40; scale >= 20 && cut.Columns.empty(); scale -= 0.25) {
+        const TInk i = ink(scale);
+        const int32_t room = i.RoomRight - i.Left;
+        if (i.Left >= 0 && room > wide / 3 && room < wide * 2 / 3)
+            cut = i;
+    }
+    ASSERT_FALSE(cut.Columns.empty()) << "no scale leaves the name half its width";
+    EXPECT_LT(cut.Right, cut.RoomRight);
+    EXPECT_LT(cut.Right - cut.Left + 1, wide);
+    // A name cut at the box would be the whole name's first columns, letter for letter.
+    bool prefix = true;
+    for (size_t x = 0; x < cut.Columns.size(); ++x)
+        prefix = prefix && cut.Columns[x] == whole.Columns[x];
+    EXPECT_FALSE(prefix);
+}
+
+TEST(TimeLineTexts, ElidingKeepsWhatFitsWholeAndCutsTheRestToAnEllipsis)
+{
+    TTextPictureCache cache;
+    TBitmap32 buffer(200, 40);
+    buffer.Font().Name = QStringLiteral("Arial");
+    buffer.Font().Size = 9;
+    const QString name = QStringLiteral("clip1.mp4");
+    const int32_t full = cache.Width(buffer, name);
+    const QString dots(QChar(0x2026));
+    const struct {
+        int32_t Room;
+        bool Whole;
+        bool Empty;
+    } cases[] = {{full + 20, true, false},
+                 {full, true, false},
+                 {full - 1, false, false},
+                 {full / 2, false, false},
+                 {cache.Width(buffer, dots) - 1, false, true},
+                 {0, false, true}};
+    for (const auto &c : cases) {
+        const QString shown = ElideTextToRoom(cache, buffer, name, c.Room);
+        if (c.Whole) {
+            EXPECT_EQ(shown, name) << c.Room;
+        } else if (c.Empty) {
+            EXPECT_TRUE(shown.isEmpty()) << c.Room;
+        } else {
+            // The longest start that fits with its ellipsis.
+            ASSERT_TRUE(shown.endsWith(dots)) << c.Room;
+            const QString start = shown.chopped(1);
+            EXPECT_TRUE(name.startsWith(start)) << shown.toStdString();
+            EXPECT_LE(cache.Width(buffer, shown), c.Room);
+            EXPECT_GT(cache.Width(buffer, name.left(start.size() + 1) + dots), c.Room) << shown.toStdString();
+        }
+    }
+    EXPECT_TRUE(ElideTextToRoom(cache, buffer, QString(), 0).isEmpty());
+}
+
 // A slide's picture as the add and the refresher compose it (a frame fitted onto a canvas, alpha left
 // at zero) shows its colour on the screen, not the control's background.
 TEST_F(TimeLineControl, AComposedThumbnailShowsItsPicture)
