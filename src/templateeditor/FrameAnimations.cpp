@@ -18,6 +18,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
+#include "src/mainwindow/titles/LayerPropertyRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/layers/LayerAnimationRec.h"
 #include "src/templateeditor/AnimationTimes.h"
@@ -52,18 +53,6 @@ TEditLayerKind KindOf(const TVyqLayer *Layer)
     return TEditLayerKind::None;
 }
 
-const std::vector<const char16_t *> InItems = {u"Без анимации",          u"Плавное появление",
-                                               u"Вылет справа",          u"Вылет слева",
-                                               u"Вылет сверху",          u"Вылет снизу",
-                                               u"Бегущая строка ",       u"Вертикальное движение",
-                                               u"Увеличение из точки",   u"Рисовать по направлению",
-                                               u"Растягивать",           u"Развернуть из рулона",
-                                               u"Движение по диагонали", u"Вылет из угла",
-                                               u"Печатная машинка"};
-const std::vector<const char16_t *> OutItems = {
-    u"Без анимации", u"Плавное исчезновение", u"Вылет вправо",   u"Вылет влево",
-    u"Вылет вверх",  u"Вылет вниз",           u"Сжатие в точку", u"Стирать по направлению",
-    u"Сжимать",      u"Свернуть в рулон",     u"Вылет в угол"};
 const std::vector<const char16_t *> MotionItems = {u"Постоянная скорость",
                                                    u"Плавное движение",
                                                    u"Выталкивание",
@@ -146,7 +135,7 @@ void TFrameTitleTemplate::BuildAnimationControls(TEditLayerKind Kind, TWinContro
     a.PanelAnimation->SetLeft(8);
     a.PanelAnimationIn = panel(a.PanelAnimation, "AnimationIn", 0);
     label(a.PanelAnimationIn, "AnimationIn", u"Появление:");
-    std::vector<const char16_t *> in = InItems;
+    std::vector<const char16_t *> in(AnimationInNames().begin(), AnimationInNames().end());
     // The typewriter is for text only.
     if (Kind != TEditLayerKind::Text)
         in.pop_back();
@@ -172,7 +161,8 @@ void TFrameTitleTemplate::BuildAnimationControls(TEditLayerKind Kind, TWinContro
 
     a.PanelAnimationOut = panel(a.PanelAnimation, "AnimationOut", 3 * RowHeight);
     label(a.PanelAnimationOut, "AnimationOut", u"Исчезновение:");
-    a.AnimationOut = box(a.PanelAnimationOut, "ComboBox", "AnimationOut", OutItems);
+    a.AnimationOut = box(a.PanelAnimationOut, "ComboBox", "AnimationOut",
+                         {AnimationOutNames().begin(), AnimationOutNames().end()});
     a.AnimTimeOut = time(a.PanelAnimationOut, "AnimTimeOut");
 
     a.PanelTypeEraseDirection = panel(a.PanelAnimation, "TypeEraseDirection", 4 * RowHeight);

@@ -18,6 +18,7 @@
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/FormLabels.h"
+#include "src/mainwindow/titles/LayerPropertyRules.h"
 #include "src/mainwindow/titles/LayerTracks.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
@@ -161,6 +162,12 @@ TPanel *TFormAfterAddTextLayer::NewPanel(TWinControl *Parent, const char *Name, 
 TComboBox *TFormAfterAddTextLayer::NewList(TWinControl *Parent, const char *Name,
                                            std::initializer_list<const char16_t *> Items)
 {
+    return NewList(Parent, Name, std::span<const char16_t *const>(Items.begin(), Items.size()));
+}
+
+TComboBox *TFormAfterAddTextLayer::NewList(TWinControl *Parent, const char *Name,
+                                           std::span<const char16_t *const> Items)
+{
     auto *list = new TComboBox(this);
     list->SetName(QString::fromLatin1(Name));
     list->SetParent(Parent);
@@ -207,12 +214,7 @@ void TFormAfterAddTextLayer::BuildAnimationPanels()
 
     PanelTextAnimationIn = NewPanel(PanelTextAnimation, "PanelTextAnimationIn", first, RowHeight);
     LabelTextAnimationIn = label(PanelTextAnimationIn, "LabelTextAnimationIn", u"Появление текста:");
-    ComboBoxTextAnimationIn =
-        NewList(PanelTextAnimationIn, "ComboBoxTextAnimationIn",
-                {NoAnimation, u"Плавное появление", u"Вылет справа", u"Вылет слева", u"Вылет сверху",
-                 u"Вылет снизу", u"Бегущая строка ", u"Вертикальное движение", u"Увеличение из точки",
-                 u"Рисовать по направлению", u"Растягивать", u"Развернуть из рулона",
-                 u"Движение по диагонали", u"Вылет из угла", u"Печатная машинка"});
+    ComboBoxTextAnimationIn = NewList(PanelTextAnimationIn, "ComboBoxTextAnimationIn", AnimationInNames());
     DecimalSpinEditTextAnimTimeIn = NewDuration(PanelTextAnimationIn, "DecimalSpinEditTextAnimTimeIn");
 
     PanelTextRunLineDirection = NewPanel(PanelTextAnimation, "PanelTextRunLineDirection", 0, RowHeight);
@@ -246,10 +248,8 @@ void TFormAfterAddTextLayer::BuildAnimationPanels()
     PanelTextAnimationOut =
         NewPanel(PanelTextAnimation, "PanelTextAnimationOut", first + RowHeight + PanelGap, RowHeight);
     LabelTextAnimationOut = label(PanelTextAnimationOut, "LabelTextAnimationOut", u"Исчезновение текста:");
-    ComboBoxTextAnimationOut = NewList(
-        PanelTextAnimationOut, "ComboBoxTextAnimationOut",
-        {NoAnimation, u"Плавное исчезновение", u"Вылет вправо", u"Вылет влево", u"Вылет вверх", u"Вылет вниз",
-         u"Сжатие в точку", u"Стирать по направлению", u"Сжимать", u"Свернуть в рулон", u"Вылет в угол"});
+    ComboBoxTextAnimationOut =
+        NewList(PanelTextAnimationOut, "ComboBoxTextAnimationOut", AnimationOutNames());
     DecimalSpinEditTextAnimTimeOut = NewDuration(PanelTextAnimationOut, "DecimalSpinEditTextAnimTimeOut");
 
     PanelTextTypeEraseDirection = NewPanel(PanelTextAnimation, "PanelTextTypeEraseDirection", 0, RowHeight);

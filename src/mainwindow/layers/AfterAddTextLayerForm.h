@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 class TCheckBox;
 class TButton;
@@ -96,6 +97,7 @@ private:
     void BuildAnimationPanels();
     TPanel *NewPanel(TWinControl *Parent, const char *Name, int32_t Top, int32_t Height);
     TComboBox *NewList(TWinControl *Parent, const char *Name, std::initializer_list<const char16_t *> Items);
+    TComboBox *NewList(TWinControl *Parent, const char *Name, std::span<const char16_t *const> Items);
     TsWzDecimalSpinEdit *NewDuration(TWinControl *Parent, const char *Name);
 
     TMainForm &FMain;

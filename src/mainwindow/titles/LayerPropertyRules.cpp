@@ -26,7 +26,7 @@ constexpr TLayerAnimationType kLastAnimation = atMoveToCorner;
 constexpr const char16_t *kInNames[] = {u"Без анимации",          u"Плавное появление",
                                         u"Вылет справа",          u"Вылет слева",
                                         u"Вылет сверху",          u"Вылет снизу",
-                                        u"Бегущая строка",        u"Вертикальное движение",
+                                        u"Бегущая строка ",       u"Вертикальное движение",
                                         u"Увеличение из точки",   u"Рисовать по направлению",
                                         u"Растягивать",           u"Развернуть из рулона",
                                         u"Движение по диагонали", u"Вылет из угла",
@@ -52,17 +52,26 @@ QStringList AnimationBrowserNames(QStringList Files, int32_t HighestIndex)
     return Files;
 }
 
+std::span<const char16_t *const> AnimationInNames()
+{
+    return kInNames;
+}
+
+std::span<const char16_t *const> AnimationOutNames()
+{
+    return kOutNames;
+}
+
 QString AnimationItemName(int32_t Item, bool In)
 {
-    using TNames = std::span<const char16_t *const>;
-    const TNames names = In ? TNames(kInNames) : TNames(kOutNames);
+    const auto names = In ? AnimationInNames() : AnimationOutNames();
     if (Item < 0 || size_t(Item) >= names.size())
         return {};
     const QString key = QStringLiteral("FormAfterAddTextLayer.ComboBoxTextAnimation%1.items[%2]")
                             .arg(In ? QStringLiteral("In") : QStringLiteral("Out"))
                             .arg(Item);
     return ReadLangString(QStringLiteral("FormAfterAddTextLayer"), key,
-                          QString::fromUtf16(names[size_t(Item)]));
+                          QString::fromUtf16(names[size_t(Item)]).trimmed());
 }
 
 std::optional<TLayerAnimation> AnimationInOfItem(int32_t Item, bool Text)

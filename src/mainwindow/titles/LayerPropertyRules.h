@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // Order of two icon files by the number their name (without extension) reads as; a name that is
 // no number counts as the largest. Negative, 0 or positive.
@@ -20,6 +21,10 @@ QStringList AnimationBrowserNames(QStringList Files, int32_t HighestIndex);
 // The name shown under an animation browser's item Item (In: an appearance, else a disappearance),
 // in the loaded language; empty past the last animation.
 QString AnimationItemName(int32_t Item, bool In);
+// The built-in names of the appearing and the vanishing animations, by list item; the language
+// file may replace them.
+std::span<const char16_t *const> AnimationInNames();
+std::span<const char16_t *const> AnimationOutNames();
 
 // The animation set an in-browser item stands for (Text: the text browser, with letter-by-letter
 // as its last item); none for item 0, an item without animation or one outside the browser.
