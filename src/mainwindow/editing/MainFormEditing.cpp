@@ -29,6 +29,7 @@
 #include "src/project/PreviewDocHelpers.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/timeline/LayerTrack.h"
+#include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 
@@ -249,7 +250,9 @@ void TMainFormEditingHost::ProjectEdited()
         if (!alive.lock())
             return;
         FForm.UpdateStatusBar();
-        if (FForm.DropOlderPreviewClips())
+        if (FForm.TimeLineControl()->Model()->FrameList()->Count() == 0)
+            FForm.Preview().ShowEmptyFrame();
+        else if (FForm.DropOlderPreviewClips())
             FForm.ReopenPreviewClips();
         else
             FForm.Preview().InvalidateFrame();

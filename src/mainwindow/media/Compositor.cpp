@@ -400,3 +400,13 @@ void TPreviewPart::TimerViewTimer(TObject *)
         FUpdatePosition = true;
     }
 }
+
+void TPreviewPart::ShowEmptyFrame()
+{
+    TVyqPage *page = FirstPage(FForm.LayerView());
+    if (!page || !page->Bitmap() || page->Bitmap()->Empty())
+        return;
+    page->BeginUpdate();
+    page->Bitmap()->Clear(0xFF000000);
+    page->EndUpdate(0);
+}

@@ -97,6 +97,8 @@ public:
     void HoldLayerPasses(bool Held);
     // The current frame is drawn again on the next tick.
     void InvalidateFrame();
+    // Clears the shown frame: with no clip left, nothing draws one any more.
+    void ShowEmptyFrame();
     // The music and voice players are made again shortly (the audio output was reset).
     void ScheduleBassPlayerReinit();
     void ResetCurFrame();

@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Thread.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/ClipWindowsHost.h"
@@ -12,6 +13,7 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MainFormHosts.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -162,6 +164,20 @@ TEST_F(PreviewFollowsEditsTest, ACropAndItsUndoAndRedoEachShowInThePreviewWithou
     EXPECT_TRUE(WaitFor([&] { return ShowsBothHalves(Shown(f)); })) << Describe(Shown(f));
     Redo();
     EXPECT_TRUE(WaitFor(onlyBlue)) << Describe(Shown(f));
+    Undo();
+    EXPECT_TRUE(WaitFor([&] { return ShowsBothHalves(Shown(f)); })) << Describe(Shown(f));
+}
+
+// Deleting the only clip leaves nothing to show: the preview goes dark at once, and Undo brings the
+// clip back into it.
+TEST_F(PreviewFollowsEditsTest, DeletingTheLastClipClearsThePreviewAndUndoShowsItAgain)
+{
+    TMainForm &f = *Form;
+    f.TimeLineControl()->Model()->SelectFrame(0, false, false);
+    f.MenuBar().Item("MenuItemEditDelete")->Click();
+    ASSERT_EQ(f.TimeLineControl()->Model()->FrameList()->Count(), 0);
+    EXPECT_TRUE(WaitFor([&] { return Shown(f).Lit == 0; })) << Describe(Shown(f));
+
     Undo();
     EXPECT_TRUE(WaitFor([&] { return ShowsBothHalves(Shown(f)); })) << Describe(Shown(f));
 }
