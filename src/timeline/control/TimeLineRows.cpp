@@ -750,24 +750,32 @@ void TTextPictureCache::Draw(TBitmap32 &Buffer, int32_t X, int32_t Y, const QStr
     Buffer.Draw(X - 1, Y - 1, *e.Picture);
 }
 
+namespace
+{
+
+// The longest length from 1 to Most for which Fits holds, given that it holds for 1. Widths grow
+// with the kept start, so it is found by halving.
+template <class F> qsizetype LongestFit(qsizetype Most, F &&Fits)
+{
+    qsizetype lo = 1, hi = Most;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (Fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+} // namespace
+
 QString ShortenTextToFit(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room)
 {
     const QString dots = QStringLiteral("...");
-    // Widths grow with the kept prefix, so the longest prefix that fits is found by halving.
     auto fits = [&](qsizetype n) { return Cache.Width(Buffer, Text.left(n) + dots) <= Room; };
-    qsizetype lo = 1, hi = Text.size();
-    if (!fits(lo)) {
-        hi = lo;
-    } else {
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (fits(mid))
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-    }
-    return Text.left(std::max<qsizetype>(lo, 1)).trimmed() + dots;
+    const qsizetype kept = fits(1) ? LongestFit(Text.size(), fits) : 1;
+    return Text.left(kept).trimmed() + dots;
 }
 
 QString ElideTextToRoom(TTextPictureCache &Cache, TBitmap32 &Buffer, const QString &Text, int32_t Room)
@@ -778,14 +786,5 @@ QString ElideTextToRoom(TTextPictureCache &Cache, TBitmap32 &Buffer, const QStri
     auto fits = [&](qsizetype n) { return Cache.Width(Buffer, Text.left(n).trimmed() + dots) <= Room; };
     if (!fits(1))
         return {};
-    // Widths grow with the kept start, so the longest start that fits is found by halving.
-    qsizetype lo = 1, hi = Text.size() - 1;
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return Text.left(lo).trimmed() + dots;
+    return Text.left(LongestFit(Text.size() - 1, fits)).trimmed() + dots;
 }
