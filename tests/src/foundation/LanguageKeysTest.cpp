@@ -149,6 +149,9 @@ const TBuiltKey BuiltKeys[] = {
     {"src/foundation/StringTable.cpp", "QStringLiteral(\"MassRender\") + QString::number(i)"},
     // A dialog's list items by list name and index: the window walk loads every window in English.
     {"src/mainwindow/layers/AfterAddTextLayerForm.cpp", "key"},
+    // The animation browsers' names are that dialog's animation list items, read by index; their
+    // English texts are checked by the layer animation tests.
+    {"src/mainwindow/titles/LayerPropertyRules.cpp", "key"},
 };
 
 bool IsBuiltKey(const QString &File, const QString &KeyArgument)

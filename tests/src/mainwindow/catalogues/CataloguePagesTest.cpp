@@ -160,7 +160,11 @@ TEST_F(CataloguePagesTest, EffectsOpenDrawTheirThumbnailsAndApplyAPresetAndAStre
     view.OnDblClick(&view);
     TVideoItem &item = *Model(f).FrameList()->GetFrame(0)->DataPointer();
     EXPECT_NE(item.EffectsData.toStdString(), before);
-    EXPECT_TRUE(Model(f).FrameList()->GetFrame(0)->EffectIconVisible());
+    // The clip's marks follow its thumbnail, which is drawn again off the main thread.
+    EXPECT_TRUE(WaitFor([&] {
+        CheckSynchronize(10);
+        return Model(f).FrameList()->GetFrame(0)->EffectIconVisible();
+    }));
     EXPECT_EQ(f.History()->Count(), 1);
 
     page.PosBarPresetVal->SetPosition(40);
