@@ -24,6 +24,13 @@ enum TGimpCurveType : int32_t { GIMP_CURVE_SMOOTH = 0, GIMP_CURVE_FREE = 1 };
 void CurvesChannelReset(TCurves &Curves, int32_t Channel);
 // Every channel to identity; with ResetTypes the curve types become smooth as well.
 void CurvesReset(TCurves &Curves, bool ResetTypes);
+// The table of a smooth channel from its defined points, taken in slot order: flat before the
+// first and after the last, Catmull-Rom segments between them in 1000 steps, and each point's own
+// entry exactly its y. Free channels and out-of-range channels are left alone.
+void CurvesCalculateChannel(TCurves &Curves, int32_t Channel);
+// Gives a channel a curve type. A free channel that becomes smooth gets points 0, 32 ... 224, 255
+// on its table in the even slots (the odd slots are kept), then its table is recalculated.
+void CurvesSetChannelType(TCurves &Curves, int32_t Channel, int32_t CurveType);
 // Colour channel c: out = curve[0][curve[c][in]]; alpha: curve[4][in]. Dest may be Source.
 void gimp_curves_tool_map(const TCurves &Curves, const TBitmap32 &Source, TBitmap32 &Dest);
 
@@ -34,8 +41,8 @@ public:
 
     void Curves_Current_Channel_Reset();
     void Curves_All_Channel_Reset();
-    // A smooth channel gets its table from its control points (a cubic through them, flat
-    // beyond the outer points); a free channel keeps the table drawn by hand.
+    // A smooth channel gets its table from its control points (CurvesCalculateChannel); a free
+    // channel keeps the table drawn by hand.
     void curves_calculate_curve(int32_t Channel);
     // Recomputes every smooth channel's table.
     void curves_update();
@@ -43,9 +50,10 @@ public:
     void gimp_curves_tool_map();
 
     int32_t prty_Channel() const { return f_channel; }
+    // The newly shown channel takes the current type setting (converted as by CurvesSetChannelType).
     void set_prty_Channel(int32_t Value);
     int32_t prty_CurveType() const { return f_CurveType; }
-    // Switching a channel to smooth places the control points on its current table.
+    // The type setting, applied to the shown channel.
     void set_prty_CurveType(int32_t Value);
 
     TCurves f_curves{};
