@@ -178,7 +178,14 @@ TClipPlayback::TClipPlayback() : FPlayer(NewClipPlayer())
     });
 }
 
-TClipPlayback::~TClipPlayback() = default;
+TClipPlayback::~TClipPlayback()
+{
+    // Closing the file still delivers the last events: none may reach the window going away.
+    OnState = nullptr;
+    OnPosition = nullptr;
+    FPlayer->SetOnState(nullptr);
+    FPlayer->SetOnPosition(nullptr);
+}
 
 bool TClipPlayback::Open(const QString &FileName)
 {

@@ -1,12 +1,34 @@
 #include "src/clipeditors/curves/FormCurvesEx.h"
 
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Curves.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "platform/win/Windows.h"
 #include "src/clipeditors/ClipEditorsHost.h"
+#include "src/clipeditors/curves/CurvesPreview.h"
+#include "src/cutting/ClipGlyphs.h"
+#include "src/cutting/ClipPlayer.h"
+#include "src/cutting/FormParts.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/StringTable.h"
+#include "src/foundation/TimeTexts.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,4 +84,741 @@ void StoreClipCurves(TVideoItem &Item, TCurvesEffect &Window, TClipEditorsHost *
         EnsureCurvesEffect(*Working).CopyFrom(&Window);
         Host->SaveManagerEffect();
     });
+}
+
+// ---- the shared window
+
+namespace
+{
+
+using cutting::Make;
+using cutting::MakePanel;
+using cutting::Scale;
+
+TsLabel *MakeLabel(TComponent *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
+                   int32_t X, int32_t Y)
+{
+    auto *l = Make<TsLabel>(Form, Parent, Name);
+    l->SetCaption(QString::fromUtf16(Caption));
+    l->SetLeft(X);
+    l->SetTop(Y);
+    return l;
+}
+
+TsSpeedButton *MakeSpeedButton(TComponent *Form, TWinControl *Parent, const char *Name, const char16_t *Hint,
+                               const TRect &R)
+{
+    auto *b = Make<TsSpeedButton>(Form, Parent, Name);
+    b->SetHint(QString::fromUtf16(Hint));
+    b->SetShowHint(true);
+    b->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    return b;
+}
+
+TImage32 *MakeImage(TComponent *Form, TWinControl *Parent, const char *Name, const TRect &R, int32_t W,
+                    int32_t H)
+{
+    auto *i = Make<TImage32>(Form, Parent, Name);
+    i->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    i->SetScaleMode(smStretch);
+    i->Bitmap().SetSize(W, H);
+    i->Bitmap().Clear(clWhite32);
+    return i;
+}
+
+constexpr TColor32 GraphGrey = 0xFF7F7F7F;
+
+} // namespace
+
+TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TForm(AOwner)
+{
+    SetName(QString::fromLatin1(Name));
+    SetCaption(QString::fromUtf16(u"Кривые"));
+    SetPosition(poOwnerFormCenter);
+    SetClientWidth(Scale(804));
+    SetClientHeight(Scale(531));
+    Constraints().SetMinWidth(Scale(810));
+    Constraints().SetMinHeight(Scale(560));
+
+    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
+    PanelBottom->SetHeight(Scale(53));
+    ButtonClose = Make<TsBitBtn>(this, PanelBottom, "ButtonClose");
+    ButtonClose->SetCaption(QString::fromUtf16(u"Отмена"));
+    ButtonClose->SetWidth(Scale(135));
+    ButtonClose->Margins().SetBounds(Scale(4), Scale(8), Scale(12), Scale(8));
+    ButtonClose->SetAlignWithMargins(true);
+    ButtonClose->SetAlign(alRight);
+    ButtonClose->SetCancel(true);
+    ButtonClose->SetModalResult(mrCancel);
+    ButtonApply = Make<TsBitBtn>(this, PanelBottom, "ButtonApply");
+    ButtonApply->SetCaption(QString::fromUtf16(u"Сохранить"));
+    ButtonApply->SetWidth(Scale(135));
+    ButtonApply->Margins().SetBounds(Scale(4), Scale(8), Scale(4), Scale(8));
+    ButtonApply->SetAlignWithMargins(true);
+    ButtonApply->SetAlign(alRight);
+    ButtonApply->SetDefault(true);
+    ButtonApply->SetModalResult(1);
+
+    PanelOptions = MakePanel(this, this, "PanelOptions", alRight);
+    PanelOptions->SetWidth(Scale(288));
+    const int32_t x0 = Scale(12);
+    LabelParams = MakeLabel(this, PanelOptions, "LabelParams", u"Параметры:", x0, Scale(10));
+    LabelParams->Font().Style.Include(fsBold);
+    LabelParams->FontChanged();
+    LabelChannel = MakeLabel(this, PanelOptions, "LabelChannel", u"Канал", x0, Scale(42));
+    cmbbxCurvesChannel = Make<TsComboBox>(this, PanelOptions, "cmbbxCurvesChannel");
+    cmbbxCurvesChannel->SetBounds(Scale(70), Scale(38), Scale(170), Scale(24));
+    cmbbxCurvesChannel->SetStyle(csDropDownList);
+    for (const char16_t *item : {u"Яркость", u"Красный", u"Зеленый", u"Синий"})
+        cmbbxCurvesChannel->Items().Add(QString::fromUtf16(item));
+    cmbbxCurvesChannel->SetItemIndex(0);
+    BitBtnReset = MakeSpeedButton(this, PanelOptions, "BitBtnReset", u"Сброс канала",
+                                  Bounds(Scale(248), Scale(38), Scale(26), Scale(24)));
+    BitBtnReset->SetCaption(QStringLiteral("↺"));
+    img32YRange =
+        MakeImage(this, PanelOptions, "img32YRange", Bounds(x0, Scale(72), Scale(12), Scale(256)), 12, 256);
+    img32Graph = MakeImage(this, PanelOptions, "img32Graph",
+                           Bounds(x0 + Scale(16), Scale(72), Scale(256), Scale(256)), 256, 256);
+    img32Graph->SetCursor(crCross);
+    img32XRange = MakeImage(this, PanelOptions, "img32XRange",
+                            Bounds(x0 + Scale(16), Scale(332), Scale(256), Scale(12)), 256, 12);
+    LabelOptionSmooth =
+        MakeLabel(this, PanelOptions, "LabelOptionSmooth", u"Настройка плавности", x0, Scale(360));
+    spdbtnSmoothCurve = MakeSpeedButton(this, PanelOptions, "spdbtnSmoothCurve", u"Плавное редактирование",
+                                        Bounds(Scale(200), Scale(354), Scale(32), Scale(26)));
+    spdbtnSmoothCurve->SetCaption(QStringLiteral("∿"));
+    spdbtnFreeCurve = MakeSpeedButton(this, PanelOptions, "spdbtnFreeCurve", u"Свободное редактирование",
+                                      Bounds(Scale(236), Scale(354), Scale(32), Scale(26)));
+    spdbtnFreeCurve->SetCaption(QStringLiteral("✎"));
+    spdbtnSmoothCurve->SetGroupIndex(1);
+    spdbtnFreeCurve->SetGroupIndex(1);
+    spdbtnSmoothCurve->SetDown(true);
+    btnViewSource = Make<TsButton>(this, PanelOptions, "btnViewSource");
+    btnViewSource->SetCaption(QString::fromUtf16(u"Посмотреть исходное"));
+    btnViewSource->SetBounds(x0, Scale(396), Scale(128), Scale(30));
+    btnCurvesResetAllChannels = Make<TsButton>(this, PanelOptions, "btnCurvesResetAllChannels");
+    btnCurvesResetAllChannels->SetCaption(QString::fromUtf16(u"Сбросить все"));
+    btnCurvesResetAllChannels->SetBounds(Scale(146), Scale(396), Scale(128), Scale(30));
+
+    PanelPlayer = MakePanel(this, this, "PanelPlayer", alClient);
+    PanelPlayerBottom = MakePanel(this, PanelPlayer, "PanelPlayerBottom", alBottom);
+    PanelPlayerBottom->SetHeight(Scale(49));
+    PanelPlayerBottom->SetColor(TColor(0x404040));
+    ButtonPlay = Make<TImageButton>(this, PanelPlayerBottom, "ButtonPlay");
+    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33));
+    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33));
+    ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
+    ButtonStop = Make<TImageButton>(this, PanelPlayerBottom, "ButtonStop");
+    DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(33));
+    ButtonStop->SetBounds(Scale(52), Scale(8), Scale(33), Scale(33));
+    ButtonStop->SetHint(QString::fromUtf16(u"Остановить"));
+    ProgressBar = Make<TPosbar>(this, PanelPlayerBottom, "ProgressBar");
+    ProgressBar->SetStyle(pbsGauge);
+    ProgressBar->SetBounds(Scale(95), Scale(19), Scale(250), Scale(12));
+    ProgressBar->SetAnchors({akLeft, akTop, akRight});
+    ImageTimeBg = MakePanel(this, PanelPlayerBottom, "ImageTimeBg", alNone);
+    ImageTimeBg->SetBounds(Scale(350), Scale(12), Scale(140), Scale(25));
+    ImageTimeBg->SetAnchors({akTop, akRight});
+    LabelTime = MakeLabel(this, ImageTimeBg, "LabelTime", u"00:00 / 00:00", 0, Scale(4));
+    LabelTime->SetAlignment(taRightJustify);
+    LabelTime->Font().Color = clWhite;
+    LabelTime->FontChanged();
+
+    PanelVYQ = MakePanel(this, PanelPlayer, "PanelVYQ", alClient);
+    PanelVYQ->SetColor(TColor(0x202020));
+    VyqProjectView = Make<TImage32>(this, PanelVYQ, "VyqProjectView");
+    VyqProjectView->SetScaleMode(smStretch);
+    VyqProjectView->SetEnabled(false);
+    sPanelWaitPlay = MakePanel(this, PanelVYQ, "sPanelWaitPlay", alNone);
+    sPanelWaitPlay->SetBounds(0, 0, Scale(360), Scale(40));
+    sPanelWaitPlay->SetVisible(false);
+    LabelWait = MakeLabel(this, sPanelWaitPlay, "LabelWait",
+                          u"Пожалуйста, ждите. Идет подготовка к воспроизведению.", Scale(8), Scale(12));
+    PanelVYQ->OnResize = [this](TObject *) {
+        LayoutPreview();
+        if (TimerView)
+            TimerView->SetTag(2);
+    };
+
+    const auto timer = [this](const char *TimerName, uint32_t Interval,
+                              void (TCurvesEditorForm::*Handler)(TObject *)) {
+        auto *t = new TTimer(this);
+        t->SetName(QString::fromLatin1(TimerName));
+        t->SetEnabled(false);
+        t->SetInterval(Interval);
+        if (Handler)
+            t->SetOnTimer([this, Handler](TObject *Sender) { (this->*Handler)(Sender); });
+        return t;
+    };
+    ProgressTimer = timer("ProgressTimer", 33, nullptr);
+    TimerView = timer("TimerView", 33, &TCurvesEditorForm::TimerViewTimer);
+    TimerRefrCurves = timer("TimerRefrCurves", 200, &TCurvesEditorForm::TimerRefrCurvesTimer);
+
+    cmbbxCurvesChannel->OnChange = [this](TObject *S) { cmbbxCurvesChannelChange(S); };
+    BitBtnReset->OnClick = [this](TObject *S) { btnCurveChannelRestClick(S); };
+    btnCurvesResetAllChannels->OnClick = [this](TObject *S) { btnCurvesResetAllChannelsClick(S); };
+    spdbtnSmoothCurve->OnClick = [this](TObject *S) { ChangneCurvesType(S); };
+    spdbtnFreeCurve->OnClick = [this](TObject *S) { ChangneCurvesType(S); };
+    btnViewSource->OnMouseDown = [this](TObject *S, TMouseButton, TShiftState, int32_t, int32_t) {
+        btnViewSourceMouseDown(S);
+    };
+    btnViewSource->OnMouseUp = [this](TObject *S, TMouseButton, TShiftState, int32_t, int32_t) {
+        btnViewSourceMouseUp(S);
+    };
+    img32Graph->OnMouseDown = [this](TObject *, TMouseButton B, TShiftState, int32_t X, int32_t Y,
+                                     TCustomLayer *) {
+        if (B == mbLeft)
+            img32GraphMouseDown(X, Y);
+    };
+    img32Graph->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y, TCustomLayer *) {
+        img32GraphMouseMove(X, Y);
+    };
+    img32Graph->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t, TCustomLayer *) {
+        img32GraphMouseUp();
+    };
+    OnClose = [this](TObject *, TCloseAction &) {
+        TimerView->SetEnabled(false);
+        ProgressTimer->SetEnabled(false);
+        TimerRefrCurves->SetEnabled(false);
+    };
+    OnShow = [this](TObject *) { TimerView->SetTag(5); };
+
+    ManagerEffect = std::make_unique<TVideoEffectsManager>();
+    FWork = std::make_unique<TBitmap32>();
+    f_GimpCurvesTool = std::make_unique<TGimpCurvesTool32>(nullptr);
+    Graph.SetSize(256, 256);
+    DrawGraph(7);
+}
+
+TCurvesEditorForm::~TCurvesEditorForm() = default;
+
+void TCurvesEditorForm::LoadClip(TVideoItem &Item, TPoint ProjectRatio)
+{
+    FVideoItem = &Item;
+    CurvesEffect = &LoadClipCurvesStack(Item, *ManagerEffect);
+    RotateItemIndex = RotateQuarterTurns(*ManagerEffect);
+    ManagerEffect->ForcedPaintCurve = true;
+    FRatio = curvespreview::PreviewRatio(ProjectRatio, Item.OrigSize);
+    VideoHeigth = PanelVYQ->Height();
+    VideoWidth = FRatio.Y > 0 ? int32_t(std::nearbyint(double(VideoHeigth) / FRatio.Y * FRatio.X)) : 0;
+    if (PanelVYQ->Width() < VideoWidth && FRatio.X > 0) {
+        VideoWidth = PanelVYQ->Width();
+        VideoHeigth = int32_t(std::nearbyint(double(VideoWidth) / FRatio.X * FRatio.Y));
+    }
+    LayoutPreview();
+}
+
+void TCurvesEditorForm::LayoutPreview()
+{
+    if (VideoWidth == 0 || VideoHeigth == 0)
+        return;
+    const TRect r = curvespreview::PreviewControlRect(PanelVYQ->Width(), PanelVYQ->Height(), FRatio);
+    VyqProjectView->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    sPanelWaitPlay->SetLeft((PanelVYQ->Width() - sPanelWaitPlay->Width()) / 2);
+    sPanelWaitPlay->SetTop((PanelVYQ->Height() - sPanelWaitPlay->Height()) / 2);
+}
+
+void TCurvesEditorForm::RestartView()
+{
+    TimerView->SetEnabled(false);
+    TimerView->SetTag(5);
+    TimerView->SetEnabled(true);
+}
+
+void TCurvesEditorForm::InitCurvesTool()
+{
+    f_GimpCurvesTool = std::make_unique<TGimpCurvesTool32>(HistogramSource());
+    if (CurvesEffect) {
+        f_GimpCurvesTool->f_curves = CurvesEffect->FCurves;
+        f_GimpCurvesTool->f_CurveType = CurvesEffect->Fprty_CurveType;
+    }
+    (f_GimpCurvesTool->f_CurveType == 1 ? spdbtnFreeCurve : spdbtnSmoothCurve)->SetDown(true);
+    cmbbxCurvesChannelChange(cmbbxCurvesChannel);
+}
+
+void TCurvesEditorForm::RebuildCurvesTool()
+{
+    try {
+        TBitmap32 *source = HistogramSource();
+        if (!source) {
+            TimerRefrCurves->SetEnabled(false);
+            TimerRefrCurves->SetEnabled(true);
+            return;
+        }
+        f_GimpCurvesTool = std::make_unique<TGimpCurvesTool32>(source);
+        if (CurvesEffect) {
+            f_GimpCurvesTool->f_curves = CurvesEffect->FCurves;
+            f_GimpCurvesTool->f_CurveType = CurvesEffect->Fprty_CurveType;
+        }
+        cmbbxCurvesChannelChange(cmbbxCurvesChannel);
+    } catch (...) {
+        LogSwallowedException("TCurvesEditorForm.RebuildCurvesTool");
+    }
+}
+
+void TCurvesEditorForm::TimerRefrCurvesTimer(TObject *)
+{
+    if (PlayerSeeking())
+        return;
+    TimerRefrCurves->SetEnabled(false);
+    RebuildCurvesTool();
+}
+
+void TCurvesEditorForm::DrawGraph(int32_t Flags)
+{
+    const TGimpCurvesTool32 &t = *f_GimpCurvesTool;
+    const int32_t ch = std::clamp(t.f_channel, 0, 4);
+    const uint8_t *curve = t.f_curves.curve[ch];
+    if (Flags & 4) {
+        TBitmap32 &g = img32Graph->Bitmap();
+        g.Clear(clWhite32);
+        const int32_t a = g.Width() - 6, b = g.Height() - 6;
+        g.FrameRectS(2, 2, 3 + a + 1, 3 + b + 1, GraphGrey);
+        for (int32_t i = 1; i <= 3; ++i) {
+            g.HorzLineS(3, 3 + i * (b / 4), 3 + a, GraphGrey);
+            g.VertLineS(3 + i * (a / 4), 3, 3 + b, GraphGrey);
+        }
+        const auto px = [&](int32_t k) { return int32_t(std::nearbyint(k * a / 256.0)) + 3; };
+        const auto py = [&](int32_t v) { return int32_t(std::nearbyint((255 - v) * b / 256.0)) + 3; };
+        for (int32_t k = 1; k < 256; ++k)
+            g.LineS(px(k - 1), py(curve[k - 1]), px(k), py(curve[k]), clBlack32, true);
+        if (t.f_curves.curve_type[ch] == 0)
+            for (const auto &p : t.f_curves.points[ch])
+                if (p[0] >= 0) {
+                    const int32_t x = int32_t(std::nearbyint(p[0] * a / 256.0));
+                    const int32_t y = int32_t(std::nearbyint((255 - p[1]) * b / 256.0));
+                    g.FillRectS(x + 1, y + 1, x + 5, y + 5, clBlack32);
+                    g.FillRectS(x, y + 2, x + 6, y + 4, clBlack32);
+                    g.FillRectS(x + 2, y, x + 4, y + 6, clBlack32);
+                }
+        img32Graph->Changed();
+    }
+    const auto level = [&](int32_t c, int32_t v) -> TColor32 {
+        const uint8_t u = uint8_t(v);
+        switch (c) {
+        case 1:
+            return Color32(u, 0, 0, 255);
+        case 2:
+            return Color32(0, u, 0, 255);
+        case 3:
+            return Color32(0, 0, u, 255);
+        default:
+            return Color32(u, u, u, 255);
+        }
+    };
+    if (Flags & 1) {
+        TBitmap32 &x = img32XRange->Bitmap();
+        for (int32_t i = 0; i < x.Width(); ++i) {
+            const int32_t k = std::clamp(i * 256 / std::max(x.Width(), 1), 0, 255);
+            TColor32 c;
+            if (ch == 0)
+                c = Color32(t.f_curves.curve[0][t.f_curves.curve[1][k]],
+                            t.f_curves.curve[0][t.f_curves.curve[2][k]],
+                            t.f_curves.curve[0][t.f_curves.curve[3][k]], 255);
+            else
+                c = level(ch, curve[k]);
+            x.VertLineS(i, 0, x.Height() - 1, c);
+        }
+        img32XRange->Changed();
+    }
+    if (Flags & 2) {
+        TBitmap32 &y = img32YRange->Bitmap();
+        for (int32_t j = 0; j < y.Height(); ++j)
+            y.HorzLineS(0, j, y.Width() - 1,
+                        level(ch, 255 - std::clamp(j * 256 / std::max(y.Height(), 1), 0, 255)));
+        img32YRange->Changed();
+    }
+}
+
+void TCurvesEditorForm::CheckBoxCurvesClick(TObject *)
+{
+    if (!f_GimpCurvesTool)
+        return;
+    try {
+        if (CurvesEffect) {
+            CurvesEffect->FCurves = f_GimpCurvesTool->f_curves;
+            CurvesEffect->Enabled = true;
+        }
+    } catch (...) {
+        LogSwallowedException("TCurvesEditorForm.CheckBoxCurvesClick");
+    }
+    RestartView();
+}
+
+void TCurvesEditorForm::cmbbxCurvesChannelChange(TObject *)
+{
+    f_GimpCurvesTool->set_prty_Channel(std::max(cmbbxCurvesChannel->ItemIndex(), 0));
+    DrawGraph(7);
+}
+
+void TCurvesEditorForm::btnCurveChannelRestClick(TObject *)
+{
+    f_GimpCurvesTool->Curves_Current_Channel_Reset();
+    DrawGraph(5);
+    CheckBoxCurvesClick(this);
+}
+
+void TCurvesEditorForm::btnCurvesResetAllChannelsClick(TObject *)
+{
+    f_GimpCurvesTool->Curves_All_Channel_Reset();
+    DrawGraph(5);
+    CheckBoxCurvesClick(this);
+    TimerView->SetTag(2);
+    TimerView->SetEnabled(false);
+    TimerView->SetEnabled(true);
+}
+
+void TCurvesEditorForm::ChangneCurvesType(TObject *Sender)
+{
+    f_GimpCurvesTool->set_prty_CurveType(Sender == spdbtnFreeCurve ? 1 : 0);
+    DrawGraph(5);
+    if (CurvesEffect)
+        CurvesEffect->Fprty_CurveType = f_GimpCurvesTool->f_CurveType;
+    CheckBoxCurvesClick(this);
+}
+
+void TCurvesEditorForm::btnViewSourceMouseDown(TObject *)
+{
+    StepWhenNoFrame();
+    ManagerEffect->ForcedPaintCurve = true;
+    if (CurvesEffect)
+        CurvesEffect->Enabled = false;
+    TimerView->SetTag(2);
+    TimerView->SetEnabled(false);
+    TimerView->SetEnabled(true);
+}
+
+void TCurvesEditorForm::btnViewSourceMouseUp(TObject *)
+{
+    ManagerEffect->ForcedPaintCurve = true;
+    if (CurvesEffect)
+        CurvesEffect->Enabled = true;
+    TimerView->SetTag(2);
+    TimerView->SetEnabled(false);
+    TimerView->SetEnabled(true);
+}
+
+void TCurvesEditorForm::img32GraphMouseDown(int32_t X, int32_t Y)
+{
+    StepWhenNoFrame();
+    const TCurvesGraphCursor c = Graph.Press(*f_GimpCurvesTool, X, Y);
+    img32Graph->SetCursor(c == TCurvesGraphCursor::Move ? crSizeAll : crCross);
+    DrawGraph(5);
+    f_CurvesDrawing = true;
+    img32Graph->SetTag(1);
+}
+
+void TCurvesEditorForm::img32GraphMouseMove(int32_t X, int32_t Y)
+{
+    try {
+        const TCurvesGraphCursor c = Graph.Move(*f_GimpCurvesTool, X, Y);
+        img32Graph->SetCursor(c == TCurvesGraphCursor::Move ? crSizeAll : crCross);
+        if (!f_CurvesDrawing)
+            return;
+        DrawGraph(5);
+        if (img32Graph->Tag() == 1) {
+            CheckBoxCurvesClick(this);
+            TimerView->SetTag(1);
+        }
+    } catch (...) {
+        LogSwallowedException("TCurvesEditorForm.img32GraphMouseMove");
+    }
+}
+
+void TCurvesEditorForm::img32GraphMouseUp()
+{
+    Graph.Release(*f_GimpCurvesTool);
+    f_CurvesDrawing = false;
+    if (img32Graph->Tag() == 1)
+        TimerView->SetTag(1);
+    img32Graph->SetTag(0);
+    CheckBoxCurvesClick(this);
+}
+
+void TCurvesEditorForm::TimerViewTimer(TObject *)
+{
+    if (!FVideoItem || PlayerSeeking() || FStartPaint)
+        return;
+    const bool was = TimerView->Enabled();
+    FStartPaint = true;
+    try {
+        TBitmap32 *f = PaintSource();
+        if (!f || f->Width() == 0) {
+            TimerView->SetTag(3);
+        } else {
+            ManagerEffect->SetCurrentPTS(PlayerTime());
+            const bool paused = PlayerPaused();
+            if (!paused || TimerView->Tag() > 0) {
+                const bool waiting = !paused && PlayerTime() < 0;
+                sPanelWaitPlay->SetVisible(waiting);
+                if (!waiting) {
+                    TBitmap32 &page = VyqProjectView->Bitmap();
+                    curvespreview::PaintPreviewPage(
+                        *f, curvespreview::PaintClipOf(*FVideoItem), *ManagerEffect, paused,
+                        curvespreview::PageSize(std::max(VyqProjectView->Width(), 1), FRatio), *FWork, page);
+                    VyqProjectView->Changed();
+                }
+            }
+        }
+    } catch (...) {
+        LogSwallowedException("TCurvesEditorForm.TimerViewTimer");
+        TimerView->SetTag(0);
+    }
+    TimerView->SetEnabled(was);
+    FStartPaint = false;
+    if (TimerView->Tag() > 0)
+        TimerView->SetTag(TimerView->Tag() - 1);
+}
+
+void TCurvesEditorForm::Save(TClipEditorsHost *Host)
+{
+    if (FVideoItem && CurvesEffect)
+        StoreClipCurves(*FVideoItem, *CurvesEffect, Host);
+}
+
+void TCurvesEditorForm::LayoutTime(int64_t PositionSec, int64_t DurationSec)
+{
+    FHourOut = DurationSec > 3600;
+    const QString d = SecToTimeStr(DurationSec, false);
+    const int32_t w =
+        QFontMetrics(LabelTime->Font().ToQFont()).horizontalAdvance(d + QStringLiteral(" / ") + d);
+    ImageTimeBg->SetWidth(w + 10);
+    ImageTimeBg->SetLeft(PanelPlayerBottom->Width() - ImageTimeBg->Width() - 5);
+    LabelTime->SetWidth(ImageTimeBg->Width());
+    ProgressBar->SetWidth(ImageTimeBg->Left() - ProgressBar->Left() - 5);
+    LabelTime->SetCaption(SecToTimeStr(PositionSec, FHourOut) + QStringLiteral(" / ") +
+                          SecToTimeStr(DurationSec, FHourOut));
+}
+
+void TCurvesEditorForm::ShowFileNotOpen(const QString &ClassName, const QString &Message)
+{
+    ShowMessageBoxStyled(MSG_FILE_NOT_OPEN + QStringLiteral("\r\n") + ClassName + QStringLiteral(" :") +
+                             Message,
+                         MB_ICONWARNING | MB_OK, QString(), nullptr);
+}
+
+// ---- the video clip's window
+
+TFormCurvesEx::TFormCurvesEx(TComponent *AOwner)
+    : TCurvesEditorForm(AOwner, "FormCurvesEx"), Playback(std::make_unique<curvespreview::TClipPlayback>())
+{
+    ProgressTimer->SetOnTimer([this](TObject *S) { ProgressTimerTimer(S); });
+    ButtonPlay->OnClick = [this](TObject *S) { ButtonPlayClick(S); };
+    ButtonStop->OnClick = [this](TObject *S) { ButtonStopClick(S); };
+    ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState, int64_t P) {
+        ProgressBarChangePosBegin(P);
+    };
+    ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState, int64_t P) {
+        ProgressBarChangePosMoving(P);
+    };
+    ProgressBar->OnChangePosEnd = [this](TObject *, TMovingState, int64_t P) { ProgressBarChangePosEnd(P); };
+    Playback->OnState = [this](TPlayState S) { PlayerState(S); };
+    Playback->OnPosition = [this](int64_t P) { PlayerPosition(P); };
+    TranslateForm(this, QString());
+}
+
+TFormCurvesEx::~TFormCurvesEx()
+{
+    TimerView->SetEnabled(false);
+    ProgressTimer->SetEnabled(false);
+    TimerRefrCurves->SetEnabled(false);
+    Playback.reset();
+}
+
+TBitmap32 *TFormCurvesEx::PaintSource()
+{
+    return Playback->FrameOrAsk();
+}
+
+bool TFormCurvesEx::PlayerPaused()
+{
+    return Playback->Player().Paused();
+}
+
+bool TFormCurvesEx::PlayerSeeking()
+{
+    return Playback->Player().Seeking();
+}
+
+int64_t TFormCurvesEx::PlayerTime()
+{
+    return Playback->Player().Time();
+}
+
+TBitmap32 *TFormCurvesEx::HistogramSource()
+{
+    TBitmap32 *f = Playback->Player().CurrentFrame();
+    return f && f->Width() > 0 ? f : nullptr;
+}
+
+void TFormCurvesEx::StepWhenNoFrame()
+{
+    TMyFFPlayer &p = Playback->Player();
+    if (FVideoItem && FVideoItem->TypeItem == 1 && p.Paused() && !HistogramSource()) {
+        p.StepToNextFrame();
+        PlayerPosition(p.Time());
+    }
+}
+
+void TFormCurvesEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio)
+{
+    ButtonStop->SetEnabled(ButtonPlay->Enabled());
+    LoadClip(Item, ProjectRatio);
+    if (OpenVideo() && Position > 0)
+        Playback->Player().Seek(Position, true);
+    RestartView();
+    VideoWidth = Item.OrigSize.X;
+    VideoHeigth = Item.OrigSize.Y;
+    InitCurvesTool();
+}
+
+bool TFormCurvesEx::OpenVideo()
+{
+    ProgressBar->SetEnabled(false);
+    ButtonPlay->SetEnabled(false);
+    ButtonStop->SetEnabled(false);
+    ProgressTimer->SetEnabled(false);
+    bool ok = false;
+    try {
+        if (FVideoItem->OrigSize.X > 0 && FVideoItem->OrigSize.Y > 0)
+            ManagerEffect->Prepare(FVideoItem->OrigSize);
+        TMyFFPlayer &p = Playback->Player();
+        const auto *file = dynamic_cast<const TVideoItemFile *>(FVideoItem);
+        ok = file && Playback->Open(file->VideoFile);
+        const int64_t duration = ok ? p.Duration() : 0;
+        LayoutTime(0, duration / 1000000);
+        ProgressBar->SetMax(std::max<int64_t>(duration, 0));
+        const TPoint size = p.FrameSize();
+        const bool swap = RotateItemIndex == 1 || RotateItemIndex == 3;
+        PlayerSizeX = swap ? size.Y : size.X;
+        PlayerSizeY = swap ? size.X : size.Y;
+        if (p.Effects() && PlayerSizeX > 0 && PlayerSizeY > 0)
+            p.Effects()->Prepare({PlayerSizeX, PlayerSizeY});
+    } catch (const Exception &E) {
+        ShowFileNotOpen(QString::fromLatin1(E.ClassName()), E.Message());
+        return false;
+    }
+    if (ok) {
+        ProgressBar->SetEnabled(true);
+        ButtonPlay->SetEnabled(true);
+        ProgressTimer->SetEnabled(true);
+    }
+    return ok;
+}
+
+void TFormCurvesEx::ButtonPlayClick(TObject *)
+{
+    TMyFFPlayer &p = Playback->Player();
+    if (p.Paused()) {
+        p.PlayPause();
+        Playback->PlayState = psPlay;
+        ProgressTimer->SetEnabled(true);
+        TimerView->SetEnabled(true);
+        p.SetMute(false);
+    } else {
+        p.Pause();
+        Playback->PlayState = psPause;
+    }
+    ButtonPlay->SetDown(Playback->PlayState == psPlay);
+    ButtonStop->SetEnabled(ButtonPlay->Enabled());
+}
+
+void TFormCurvesEx::ButtonStopClick(TObject *)
+{
+    TMyFFPlayer &p = Playback->Player();
+    p.Pause();
+    ButtonPlay->SetDown(false);
+    ProgressBar->SetPosition(0);
+    p.Seek(0, true);
+    ProgressBar->SetPosition(0);
+    Playback->PlayState = psPause;
+}
+
+void TFormCurvesEx::ProgressTimerTimer(TObject *)
+{
+    if (!Visible())
+        return;
+    TMyFFPlayer &p = Playback->Player();
+    if (p.Opening() && p.Playing()) {
+        ButtonPlay->SetDown(p.Playing());
+        ButtonStop->SetEnabled(ButtonPlay->Enabled());
+    }
+    const int64_t d = p.Duration();
+    ProgressBar->SetPosition(d > 0 ? int64_t(std::nearbyint(double(Playback->fPTS) / d * ProgressBar->Max()))
+                                   : 0);
+}
+
+void TFormCurvesEx::PlayerPosition(int64_t PTS)
+{
+    TMyFFPlayer &p = Playback->Player();
+    const int64_t d = p.Duration();
+    LabelTime->SetCaption(SecToTimeStr(PTS / 1000000, FHourOut) + QStringLiteral(" / ") +
+                          SecToTimeStr(d / 1000000, FHourOut));
+    ProgressBar->SetPosition(d > 0 ? int64_t(std::nearbyint(double(PTS) / d * ProgressBar->Max())) : 0);
+    if (p.Paused()) {
+        RebuildCurvesTool();
+        RestartView();
+    }
+}
+
+void TFormCurvesEx::PlayerState(TPlayState State)
+{
+    if (State != psPlay && State != psResume && State != psStop && Visible())
+        RestartView();
+    if (State == psPause && ProgressBar->Tag() == 0) {
+        ButtonPlay->SetDown(Playback->PlayState == psPlay);
+        ButtonStop->SetEnabled(ButtonPlay->Enabled());
+        TimerRefrCurves->SetEnabled(false);
+        TimerRefrCurves->SetEnabled(true);
+    }
+}
+
+void TFormCurvesEx::ProgressBarChangePosBegin(int64_t Position)
+{
+    ProgressTimer->SetEnabled(false);
+    TMyFFPlayer &p = Playback->Player();
+    ProgressBar->SetTag(p.Playing() || ProgressBar->Tag() == 1 ? 1 : 0);
+    p.Pause();
+    p.Seek(Position, true);
+}
+
+void TFormCurvesEx::ProgressBarChangePosMoving(int64_t Position)
+{
+    Playback->Player().Seek(Position, false);
+}
+
+void TFormCurvesEx::ProgressBarChangePosEnd(int64_t Position)
+{
+    TMyFFPlayer &p = Playback->Player();
+    try {
+        p.Seek(Position, true);
+        TimerView->SetTag(2);
+        TimerView->SetEnabled(false);
+        TimerView->SetEnabled(true);
+        LabelTime->SetCaption(SecToTimeStr(Position / 1000000, FHourOut) + QStringLiteral(" / ") +
+                              SecToTimeStr(p.Duration() / 1000000, FHourOut));
+        RebuildCurvesTool();
+        if (ProgressBar->Tag() == 1) {
+            ProgressBar->SetTag(0);
+            p.PlayPause();
+        } else {
+            TimerView->SetTag(1);
+        }
+    } catch (...) {
+        LogSwallowedException("TFormCurvesEx.ProgressBarChangePosEnd");
+    }
+    ProgressBar->SetTag(0);
+    ProgressTimer->SetEnabled(true);
+}
+
+int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio)
+{
+    TFormCurvesEx form(nullptr);
+    form.Open(Item, Position, ProjectRatio);
+    const int32_t result = form.ShowModal();
+    form.TimerView->SetEnabled(false);
+    form.ProgressTimer->SetEnabled(false);
+    if (result == 1)
+        form.Save(Host);
+    return result;
 }

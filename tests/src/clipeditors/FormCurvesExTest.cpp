@@ -1,12 +1,24 @@
 #include "src/clipeditors/curves/FormCurvesEx.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Curves.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
+#include "src/clipeditors/curves/FormCurvesPhotoEx.h"
 #include "src/effects/ImageEffect.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "tests/common/MainThreadWait.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -104,4 +116,158 @@ TEST(CurvesExSave, OpeningKeepsTheClipsOwnCurvesAndCountsQuarterTurns)
     ASSERT_GE(I, 0);
     Again.GetSysEffect(I)->Enabled = true;
     EXPECT_EQ(RotateQuarterTurns(Again), 1);
+}
+
+namespace
+{
+
+// 636 x 480, 25 fps, 2 s, with the frame number in the top rows (as the preview tests make it).
+QString Clip636()
+{
+    using namespace mediafixtures;
+    return Make(QStringLiteral("counter-636.mp4"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=636x480:r=25:d=2"), QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
+                 QStringLiteral("mp4")});
+}
+
+QString PhotoFile()
+{
+    return mediafixtures::MakeWith(QStringLiteral("curves-photo.png"), [](const QString &Part) {
+        QImage I(320, 240, QImage::Format_RGB32);
+        I.fill(QColor(200, 120, 40));
+        return I.save(Part, "PNG");
+    });
+}
+
+// Ends the modal loop of the first curves window that shows, after Act has run on it.
+void WhenShown(std::function<void(TCurvesEditorForm &)> Act)
+{
+    auto *T = new QTimer;
+    T->setInterval(20);
+    QObject::connect(T, &QTimer::timeout, [T, Act] {
+        for (QWidget *W : QApplication::topLevelWidgets())
+            if (auto *F = dynamic_cast<TCurvesEditorForm *>(TControl::FromWidget(W)); F && W->isVisible()) {
+                T->stop();
+                T->deleteLater();
+                Act(*F);
+                return;
+            }
+    });
+    T->start();
+}
+
+int PageCounter(const TBitmap32 &B)
+{
+    return B.Empty() ? -1
+                     : mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4,
+                                                  B.Width(), B.Height());
+}
+
+} // namespace
+
+TEST(CurvesExWindow, OpensOnTheFirstFrameAndAGraphDragPushesTheCurvesIntoThePreview)
+{
+    const QString File = Clip636();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemFile Item;
+    Item.VideoFile = File;
+    Item.OrigSize = {636, 480};
+    TFormCurvesEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {0, 0});
+    TBitmap32 &Page = Form.VyqProjectView->Bitmap();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page.Empty() && PageCounter(Page) == 0; }));
+    EXPECT_FALSE(Form.CurvesEffect->Enabled);
+    const TColor32 Before = Page.Pixel(Page.Width() / 2, Page.Height() * 3 / 4);
+
+    // Dragging the middle of the value curve upwards brightens the picture.
+    Form.img32GraphMouseDown(128, 128);
+    Form.img32GraphMouseMove(128, 40);
+    Form.img32GraphMouseUp();
+    EXPECT_TRUE(Form.CurvesEffect->Enabled);
+    EXPECT_GT(Form.CurvesEffect->FCurves.curve[0][128], 200);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const TColor32 Now = Page.Pixel(Page.Width() / 2, Page.Height() * 3 / 4);
+        return GreenComponent(Now) > GreenComponent(Before) || RedComponent(Now) > RedComponent(Before);
+    }));
+
+    // The source button shows the clip without them while held.
+    Form.btnViewSourceMouseDown(Form.btnViewSource);
+    EXPECT_FALSE(Form.CurvesEffect->Enabled);
+    Form.btnViewSourceMouseUp(Form.btnViewSource);
+    EXPECT_TRUE(Form.CurvesEffect->Enabled);
+    Form.Close();
+}
+
+TEST(CurvesExWindow, CancelChangesNothingAndSaveAtIdentityStoresOneDisabledStep)
+{
+    const QString File = Clip636();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemFile Item;
+    Item.VideoFile = File;
+    Item.OrigSize = {636, 480};
+    Item.EffectsData.clear();
+    TSaveHost Host(Item);
+    const QString Stored = Item.EffectsData;
+
+    WhenShown([](TCurvesEditorForm &F) {
+        F.img32GraphMouseDown(128, 128);
+        F.img32GraphMouseMove(128, 40);
+        F.img32GraphMouseUp();
+        F.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(ShowFormCurvesEx(Item, 0, &Host, {16, 9}), int32_t(mrCancel));
+    EXPECT_EQ(Item.EffectsData, Stored);
+    EXPECT_TRUE(Host.Steps.empty());
+
+    // A curve drawn and reset again is saved as a disabled, preloaded effect in one step.
+    WhenShown([](TCurvesEditorForm &F) {
+        F.img32GraphMouseDown(128, 128);
+        F.img32GraphMouseMove(128, 40);
+        F.img32GraphMouseUp();
+        F.btnCurvesResetAllChannelsClick(F.btnCurvesResetAllChannels);
+        F.SetModalResult(1);
+    });
+    EXPECT_EQ(ShowFormCurvesEx(Item, 0, &Host, {16, 9}), 1);
+    ASSERT_EQ(Host.Steps.size(), 1u);
+    TCurvesEffect *S = StoredCurves(Item);
+    ASSERT_NE(S, nullptr);
+    EXPECT_FALSE(S->Enabled);
+    EXPECT_TRUE(S->FPreload);
+}
+
+TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
+{
+    const QString File = PhotoFile();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemPhoto Item;
+    Item.PhotoFile = File;
+    Item.PhotoSize = {320, 240};
+    Item.OrigSize = {320, 240};
+    Item.Duration = 3000;
+    TSaveHost Host(Item);
+    WhenShown([](TCurvesEditorForm &F) {
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !F.VyqProjectView->Bitmap().Empty(); }));
+        TBitmap32 &Page = F.VyqProjectView->Bitmap();
+        EXPECT_EQ(Page.Pixel(Page.Width() / 2, Page.Height() / 2) & 0xFFFFFF, 0xC87828u);
+        F.cmbbxCurvesChannel->SetItemIndex(1);
+        F.cmbbxCurvesChannelChange(F.cmbbxCurvesChannel);
+        F.img32GraphMouseDown(128, 128);
+        F.img32GraphMouseMove(128, 250);
+        F.img32GraphMouseUp();
+        F.SetModalResult(1);
+    });
+    EXPECT_EQ(ShowFormCurvesPhotoEx(Item, 0, &Host, {4, 3}), 1);
+    ASSERT_EQ(Host.Steps.size(), 1u);
+    TCurvesEffect *S = StoredCurves(Item);
+    ASSERT_NE(S, nullptr);
+    EXPECT_TRUE(S->Enabled);
+    EXPECT_LT(S->FCurves.curve[1][128], 60);
+    EXPECT_EQ(S->FCurves.curve[2][128], 128);
 }

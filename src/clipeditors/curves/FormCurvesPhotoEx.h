@@ -1,0 +1,51 @@
+#pragma once
+// The curves window of a photo, slide or title clip: the shared curves window over an image player
+// that plays the still for the clip's length; the position bar counts milliseconds and seeks through
+// a 200 ms debounce.
+#include "src/clipeditors/curves/FormCurvesEx.h"
+
+#include <memory>
+
+class TPlayClip;
+class TPlayerImage;
+namespace curvespreview
+{
+class TDebouncedSeek;
+}
+
+class TFormCurvesPhotoEx : public TCurvesEditorForm
+{
+public:
+    explicit TFormCurvesPhotoEx(TComponent *AOwner);
+    ~TFormCurvesPhotoEx() override;
+
+    TBitmap32 *PaintSource() override;
+    bool PlayerPaused() override;
+    bool PlayerSeeking() override;
+    int64_t PlayerTime() override;
+    TBitmap32 *HistogramSource() override;
+    void RebuildCurvesTool() override;
+
+    void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio);
+    bool OpenPhoto();
+    void ButtonPlayClick(TObject *Sender);
+    void ButtonStopClick(TObject *Sender);
+    void ProgressTimerTimer(TObject *Sender);
+    void UpdateTimeDisplay();
+    void PlayerPosition(int64_t APTS);
+    void PlayerState(TPlayState APlayState);
+    void ProgressBarChangePosBegin(int64_t Position);
+    void ProgressBarChangePosMoving(int64_t Position);
+    void ProgressBarChangePosEnd(int64_t Position);
+
+    std::unique_ptr<TPlayerImage> Player;
+    std::unique_ptr<TPlayClip> FPlayClip;
+    std::unique_ptr<TBitmap32> BitMapPhoto;
+    std::unique_ptr<curvespreview::TDebouncedSeek> SeekTimer;
+    int64_t FCurPTS = 0;
+    bool FOpened = false;
+};
+
+// Opens the curves window of a clip that is no video file modally; as ShowFormCurvesEx.
+int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host,
+                              TPoint ProjectRatio);
