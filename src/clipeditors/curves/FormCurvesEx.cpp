@@ -219,6 +219,7 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     ImageTimeBg = MakePanel(this, PanelPlayerBottom, "ImageTimeBg", alNone);
     ImageTimeBg->SetBounds(Scale(350), Scale(12), Scale(140), Scale(25));
     ImageTimeBg->SetAnchors({akTop, akRight});
+    ImageTimeBg->SetColor(TColor(0x404040));
     LabelTime = MakeLabel(this, ImageTimeBg, "LabelTime", u"00:00 / 00:00", 0, Scale(4));
     LabelTime->SetAlignment(taRightJustify);
     LabelTime->Font().Color = clWhite;
@@ -539,6 +540,10 @@ void TCurvesEditorForm::TimerViewTimer(TObject *)
 {
     if (!FVideoItem || PlayerSeeking() || FStartPaint)
         return;
+    // A paused player with no repaint owed has nothing to show: its frame is not even fetched.
+    const bool paused = PlayerPaused();
+    if (paused && TimerView->Tag() <= 0)
+        return;
     const bool was = TimerView->Enabled();
     FStartPaint = true;
     try {
@@ -547,17 +552,15 @@ void TCurvesEditorForm::TimerViewTimer(TObject *)
             TimerView->SetTag(3);
         } else {
             ManagerEffect->SetCurrentPTS(PlayerTime());
-            const bool paused = PlayerPaused();
-            if (!paused || TimerView->Tag() > 0) {
-                const bool waiting = !paused && PlayerTime() < 0;
-                sPanelWaitPlay->SetVisible(waiting);
-                if (!waiting) {
-                    TBitmap32 &page = VyqProjectView->Bitmap();
-                    curvespreview::PaintPreviewPage(
-                        *f, curvespreview::PaintClipOf(*FVideoItem), *ManagerEffect, paused,
-                        curvespreview::PageSize(std::max(VyqProjectView->Width(), 1), FRatio), *FWork, page);
-                    VyqProjectView->Changed();
-                }
+            const bool waiting = !paused && PlayerTime() < 0;
+            sPanelWaitPlay->SetVisible(waiting);
+            if (!waiting) {
+                TimerView->SetEnabled(false);
+                TBitmap32 &page = VyqProjectView->Bitmap();
+                curvespreview::PaintPreviewPage(
+                    *f, curvespreview::PaintClipOf(*FVideoItem), *ManagerEffect, paused,
+                    curvespreview::PageSize(std::max(VyqProjectView->Width(), 1), FRatio), *FWork, page);
+                VyqProjectView->Changed();
             }
         }
     } catch (...) {
