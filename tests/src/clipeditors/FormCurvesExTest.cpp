@@ -5,7 +5,9 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
+#include "src/clipeditors/curves/CurvesPreview.h"
 #include "src/clipeditors/curves/FormCurvesPhotoEx.h"
+#include "src/cutting/ClipPlayer.h"
 #include "src/effects/ImageEffect.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -270,4 +272,40 @@ TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
     EXPECT_TRUE(S->Enabled);
     EXPECT_LT(S->FCurves.curve[1][128], 60);
     EXPECT_EQ(S->FCurves.curve[2][128], 128);
+}
+
+TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
+{
+    const QString File = Clip636();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemFile Item;
+    Item.VideoFile = File;
+    Item.OrigSize = {636, 480};
+    TFormCurvesEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {0, 0});
+    TMyFFPlayer &P = Form.Playback->Player();
+    TBitmap32 &Page = Form.VyqProjectView->Bitmap();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
+
+    // Paused: the drop frame is shown and the player stays paused.
+    Form.ProgressBarChangePosBegin(600000);
+    Form.ProgressBarChangePosMoving(800000);
+    Form.ProgressBarChangePosEnd(1000000);
+    EXPECT_TRUE(P.Paused());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 25; })) << PageCounter(Page);
+
+    // Playing: playback goes on from the drop position.
+    Form.ButtonPlayClick(nullptr);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return P.Playing(); }));
+    Form.ProgressBarChangePosBegin(400000);
+    EXPECT_TRUE(P.Paused());
+    Form.ProgressBarChangePosEnd(400000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return P.Playing(); }));
+    EXPECT_GE(P.Time(), 400000);
+    EXPECT_LT(P.Time(), 1500000);
+    Form.ButtonStopClick(nullptr);
+    EXPECT_TRUE(P.Paused());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
+    Form.Close();
 }
