@@ -11,6 +11,7 @@
 #include "src/effects/ImageEffect.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/media/PlayerImage.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
@@ -18,6 +19,7 @@
 #include "tests/platform/ffmedia/MediaFixtures.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -307,5 +309,46 @@ TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
     Form.ButtonStopClick(nullptr);
     EXPECT_TRUE(P.Paused());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
+    Form.Close();
+}
+
+TEST(CurvesExWindow, PhotoBarMovesSeekOnceToTheLastAndPlayAtTheEndStartsAgain)
+{
+    const QString File = PhotoFile();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemPhoto Item;
+    Item.PhotoFile = File;
+    Item.PhotoSize = {320, 240};
+    Item.OrigSize = {320, 240};
+    Item.Duration = 3000;
+    TFormCurvesPhotoEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {4, 3});
+    ASSERT_TRUE(Form.FOpened);
+    TPlayerImage &P = *Form.Player;
+    EXPECT_TRUE(P.Paused());
+
+    // Moves within 200 ms: nothing is sought until the pause after the last one.
+    QElapsedTimer Clock;
+    Clock.start();
+    Form.ProgressBarChangePosBegin(500);
+    for (int64_t Ms : {900, 1700, 2400}) {
+        Form.ProgressBarChangePosMoving(Ms);
+        testsupport::WaitUntil([] { return false; }, 20);
+    }
+    ASSERT_LT(Clock.elapsed(), 200);
+    EXPECT_TRUE(Form.SeekTimer->Pending());
+    EXPECT_EQ(P.CurrentPTS(), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form.SeekTimer->Pending(); }, 2000));
+    EXPECT_NEAR(double(P.CurrentPTS()), 2400000.0, double(P.FrameDuration()));
+    Form.ProgressBarChangePosEnd(3000);
+    EXPECT_TRUE(P.Paused());
+
+    // At the end, play starts from the beginning.
+    Form.ButtonPlayClick(nullptr);
+    EXPECT_FALSE(P.Paused());
+    EXPECT_LT(P.CurrentPTS(), 1000000);
+    Form.ButtonStopClick(nullptr);
+    EXPECT_TRUE(P.Paused());
     Form.Close();
 }
