@@ -1,6 +1,8 @@
 #include "platform/gr32/Curves.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/ColorBar.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,9 +161,101 @@ void gimp_curves_tool_map(const TCurves &Curves, const TBitmap32 &Source, TBitma
 }
 
 TGimpCurvesTool32::TGimpCurvesTool32(TBitmap32 *Source, TBitmap32 *Dest)
-    : FSource(Source), FDest(Dest ? Dest : Source)
+    : FSource(Source), FDest(Dest ? Dest : Source), FHistogramMap(std::make_unique<TBitmap32>())
 {
     CurvesReset(f_curves, true);
+    if (FSource)
+        f_Histogram.gimp_histogram_calculate(*FSource);
+}
+
+TGimpCurvesTool32::~TGimpCurvesTool32() = default;
+
+void TGimpCurvesTool32::set_prty_Scale(int32_t Value)
+{
+    f_Scale = Value == GIMP_HISTOGRAM_SCALE_LOGARITHMIC ? GIMP_HISTOGRAM_SCALE_LOGARITHMIC
+                                                        : GIMP_HISTOGRAM_SCALE_LINEAR;
+}
+
+namespace
+{
+
+constexpr TColor32 GridColor = 0xFF7F7F7F;
+constexpr TColor32 HistogramColor = 0xFFBFBFBF;
+constexpr int32_t Inset = 3;
+
+int32_t Scaled(int32_t Value, int32_t Size)
+{
+    return int32_t(Round(double(Value) * Size / 256.0));
+}
+
+void FillCircle(TBitmap32 &B, int32_t Left, int32_t Top, int32_t Diameter, TColor32 C)
+{
+    const double r = Diameter / 2.0;
+    for (int32_t j = 0; j < Diameter; ++j)
+        for (int32_t i = 0; i < Diameter; ++i) {
+            const double dx = i + 0.5 - r, dy = j + 0.5 - r;
+            if (dx * dx + dy * dy <= r * r)
+                B.SetPixelS(Left + i, Top + j, C);
+        }
+}
+
+} // namespace
+
+void TGimpCurvesTool32::curves_update(int32_t UpdateFlags, TBitmap32 *Graph, TBitmap32 *XRange,
+                                      TBitmap32 *YRange)
+{
+    const int32_t ch = std::clamp(f_channel, 0, GimpChannelCount - 1);
+    const uint8_t *table = f_curves.curve[ch];
+    TGimpColorBar32 bar;
+    if ((UpdateFlags & CURVES_UPDATE_XRANGE) && XRange && !XRange->Empty()) {
+        const int32_t w = XRange->Width(), h = XRange->Height(), top = h / 2;
+        if (ch >= GIMP_HISTOGRAM_RED && ch <= GIMP_HISTOGRAM_BLUE)
+            bar.set_buffers(f_curves.curve[GIMP_HISTOGRAM_RED], f_curves.curve[GIMP_HISTOGRAM_GREEN],
+                            f_curves.curve[GIMP_HISTOGRAM_BLUE]);
+        else
+            bar.set_buffers(table, table, table);
+        bar.Paint(*XRange, 0, 0, w, top);
+        bar.set_channel(GIMP_HISTOGRAM_VALUE);
+        bar.Paint(*XRange, 0, top, w, h - top);
+    }
+    if ((UpdateFlags & CURVES_UPDATE_YRANGE) && YRange && !YRange->Empty()) {
+        bar.set_channel(ch);
+        bar.Paint(*YRange, 0, 0, YRange->Width(), YRange->Height(), true);
+    }
+    if (!(UpdateFlags & CURVES_UPDATE_GRAPH) || !Graph || Graph->Width() <= 2 * Inset ||
+        Graph->Height() <= 2 * Inset)
+        return;
+    const int32_t w = Graph->Width(), h = Graph->Height();
+    if (FMapChannel != ch || FMapScale != f_Scale || FHistogramMap->Width() != w ||
+        FHistogramMap->Height() != h) {
+        FHistogramMap->SetSize(w, h);
+        f_Histogram.gimp_histogram_view_expose(ch, f_Scale, HistogramColor, clWhite32, *FHistogramMap);
+        FMapChannel = ch;
+        FMapScale = f_Scale;
+    }
+    Graph->Assign(*FHistogramMap);
+    const int32_t a = w - 2 * Inset, b = h - 2 * Inset;
+    Graph->FrameRectS(Inset, Inset, Inset + a, Inset + b, GridColor);
+    for (int32_t i = 1; i <= 3; ++i) {
+        Graph->HorzLineS(Inset, Inset + i * (b / 4), Inset + a - 1, GridColor);
+        Graph->VertLineS(Inset + i * (a / 4), Inset, Inset + b - 1, GridColor);
+    }
+    int32_t px = Scaled(0, a) + Inset, py = Scaled(255 - table[0], b) + Inset;
+    for (int32_t k = 1; k < 256; ++k) {
+        const int32_t x = Scaled(k, a) + Inset, y = Scaled(255 - table[k], b) + Inset;
+        Graph->LineS(px, py, x, y, clBlack32, true);
+        px = x;
+        py = y;
+    }
+    if (f_curves.curve_type[ch] != GIMP_CURVE_SMOOTH)
+        return;
+    for (int32_t p = 0; p < CurvePointCount; ++p) {
+        const int32_t x = f_curves.points[ch][p][0];
+        if (x == -1)
+            continue;
+        const int32_t y = std::clamp(f_curves.points[ch][p][1], 0, 255);
+        FillCircle(*Graph, Scaled(std::clamp(x, 0, 255), a), Scaled(255 - y, b), 6, clBlack32);
+    }
 }
 
 void TGimpCurvesTool32::set_prty_Channel(int32_t Value)

@@ -4,6 +4,7 @@
 #include "platform/gr32/Levels.h"
 
 #include <cstdint>
+#include <memory>
 
 class TBitmap32;
 
@@ -34,10 +35,17 @@ void CurvesSetChannelType(TCurves &Curves, int32_t Channel, int32_t CurveType);
 // Colour channel c: out = curve[0][curve[c][in]]; alpha: curve[4][in]. Dest may be Source.
 void gimp_curves_tool_map(const TCurves &Curves, const TBitmap32 &Source, TBitmap32 &Dest);
 
+// Parts that curves_update redraws.
+enum TCurvesUpdate : int32_t { CURVES_UPDATE_XRANGE = 1, CURVES_UPDATE_YRANGE = 2, CURVES_UPDATE_GRAPH = 4 };
+
 class TGimpCurvesTool32
 {
 public:
+    // The histogram of the source is counted here, once.
     explicit TGimpCurvesTool32(TBitmap32 *Source, TBitmap32 *Dest = nullptr);
+    ~TGimpCurvesTool32();
+    TGimpCurvesTool32(const TGimpCurvesTool32 &) = delete;
+    TGimpCurvesTool32 &operator=(const TGimpCurvesTool32 &) = delete;
 
     void Curves_Current_Channel_Reset();
     void Curves_All_Channel_Reset();
@@ -46,6 +54,11 @@ public:
     void curves_calculate_curve(int32_t Channel);
     // Recomputes every smooth channel's table.
     void curves_update();
+    // Draws the parts named by UpdateFlags (TCurvesUpdate bits) of the shown channel: the graph
+    // (histogram, grid, table and the points of a smooth channel, inset by 3 pixels), the
+    // horizontal bar (top half the gradient through the tables, bottom half the plain one) and the
+    // vertical bar (the channel's gradient). A null bitmap is skipped.
+    void curves_update(int32_t UpdateFlags, TBitmap32 *Graph, TBitmap32 *XRange, TBitmap32 *YRange);
     // Writes the mapped source into the destination.
     void gimp_curves_tool_map();
 
@@ -55,6 +68,8 @@ public:
     int32_t prty_CurveType() const { return f_CurveType; }
     // The type setting, applied to the shown channel.
     void set_prty_CurveType(int32_t Value);
+    int32_t prty_Scale() const { return f_Scale; }
+    void set_prty_Scale(int32_t Value);
 
     TCurves f_curves{};
     int32_t f_channel = GIMP_HISTOGRAM_VALUE;
@@ -63,8 +78,14 @@ public:
     int32_t f_last = 0;
     int32_t f_leftmost = 0;
     int32_t f_rightmost = 0;
+    int32_t f_Scale = GIMP_HISTOGRAM_SCALE_LINEAR;
+    TGimpHistogram32 f_Histogram;
 
 private:
     TBitmap32 *FSource;
     TBitmap32 *FDest;
+    // The histogram picture, drawn again when the channel, the scale or the size changes.
+    std::unique_ptr<TBitmap32> FHistogramMap;
+    int32_t FMapChannel = -1;
+    int32_t FMapScale = -1;
 };
