@@ -65,6 +65,14 @@ TPoint DisplayAspectSize(int32_t W, int32_t H, TPoint Dar)
     return TPoint{W, R(double(W) / Dar.X * Dar.Y)};
 }
 
+std::optional<TPlayButtonsPlace> PlayButtonsPlace(double S, int32_t BarHeight)
+{
+    if (S <= 1)
+        return std::nullopt;
+    const int32_t b = R(24 * S * S - 46 * S + 22);
+    return TPlayButtonsPlace{15 - b, BarHeight, 52 - b, 33, (BarHeight - 33) / 2};
+}
+
 TPoint PageSize(double FormatWidth, TPoint Ratio)
 {
     if (Ratio.X <= 0 || Ratio.Y <= 0)

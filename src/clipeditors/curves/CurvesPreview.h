@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TBitmap32;
 class TMyFFPlayer;
@@ -40,6 +41,17 @@ TPoint PageSize(double FormatWidth, TPoint Ratio);
 // Where a Picture-sized picture is drawn on a Page-sized page by the clip's placement: 0 fill
 // (covers the page, centred, the rest cut), 1 fit (inside, centred), 2 inside the clip's rectangle.
 TRect PicturePlace(const TPositionInfo &Position, TPoint Picture, TPoint Page);
+
+// The play and stop buttons on a screen scaled by S above 1 (none at 1 or below): moved left by
+// Round(24 S² - 46 S + 22), the play button as high as the bar, the stop button 33 high, centred.
+struct TPlayButtonsPlace {
+    int32_t PlayLeft = 0;
+    int32_t PlayHeight = 0;
+    int32_t StopLeft = 0;
+    int32_t StopHeight = 0;
+    int32_t StopTop = 0;
+};
+std::optional<TPlayButtonsPlace> PlayButtonsPlace(double S, int32_t BarHeight);
 
 // What the painter reads of the clip.
 struct TPaintClip {

@@ -23,6 +23,12 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
+#include "src/project/TemplateText.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 
@@ -126,8 +132,6 @@ TImage32 *MakeImage(TComponent *Form, TWinControl *Parent, const char *Name, con
     return i;
 }
 
-constexpr TColor32 GraphGrey = 0xFF7F7F7F;
-
 } // namespace
 
 TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TForm(AOwner)
@@ -212,6 +216,15 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(33));
     ButtonStop->SetBounds(Scale(52), Scale(8), Scale(33), Scale(33));
     ButtonStop->SetHint(QString::fromUtf16(u"Остановить"));
+    if (const auto place = curvespreview::PlayButtonsPlace(ScreenScale, PanelPlayerBottom->Height())) {
+        ButtonPlay->SetLeft(place->PlayLeft);
+        ButtonPlay->SetHeight(place->PlayHeight);
+        ButtonStop->SetLeft(place->StopLeft);
+        ButtonStop->SetHeight(place->StopHeight);
+        ButtonStop->SetTop(place->StopTop);
+        cmbbxCurvesChannel->SetItemHeight(
+            int32_t(std::lround(cmbbxCurvesChannel->ItemHeight() * ScreenScale)));
+    }
     ProgressBar = Make<TPosbar>(this, PanelPlayerBottom, "ProgressBar");
     ProgressBar->SetStyle(pbsGauge);
     ProgressBar->SetBounds(Scale(95), Scale(19), Scale(250), Scale(12));
@@ -227,8 +240,7 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
 
     PanelVYQ = MakePanel(this, PanelPlayer, "PanelVYQ", alClient);
     PanelVYQ->SetColor(TColor(0x202020));
-    VyqProjectView = Make<TImage32>(this, PanelVYQ, "VyqProjectView");
-    VyqProjectView->SetScaleMode(smStretch);
+    VyqProjectView = Make<TVyqProjectView>(this, PanelVYQ, "VyqProjectView");
     VyqProjectView->SetEnabled(false);
     sPanelWaitPlay = MakePanel(this, PanelVYQ, "sPanelWaitPlay", alNone);
     sPanelWaitPlay->SetBounds(0, 0, Scale(360), Scale(40));
@@ -287,15 +299,23 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     ManagerEffect = std::make_unique<TVideoEffectsManager>();
     FWork = std::make_unique<TBitmap32>();
     f_GimpCurvesTool = std::make_unique<TGimpCurvesTool32>(nullptr);
+    f_GimpCurvesTool->set_prty_Scale(GIMP_HISTOGRAM_SCALE_LINEAR);
     Graph.SetSize(256, 256);
     DrawGraph(7);
 }
 
 TCurvesEditorForm::~TCurvesEditorForm() = default;
 
-void TCurvesEditorForm::LoadClip(TVideoItem &Item, TPoint ProjectRatio)
+void TCurvesEditorForm::LoadClip(TVideoItem &Item, TPoint ProjectRatio, float MainFormatWidth)
 {
     FVideoItem = &Item;
+    FMainFormatWidth = MainFormatWidth;
+    try {
+        LoadTemplateFromString(VyqProjectView, Item.LayersData, Item.VyqTempDir());
+    } catch (...) {
+        // The preview then shows the frame alone.
+        LogSwallowedException("TCurvesEditorForm.LoadClip");
+    }
     CurvesEffect = &LoadClipCurvesStack(Item, *ManagerEffect);
     RotateItemIndex = RotateQuarterTurns(*ManagerEffect);
     ManagerEffect->ForcedPaintCurve = true;
@@ -317,6 +337,38 @@ void TCurvesEditorForm::LayoutPreview()
     VyqProjectView->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     sPanelWaitPlay->SetLeft((PanelVYQ->Width() - sPanelWaitPlay->Width()) / 2);
     sPanelWaitPlay->SetTop((PanelVYQ->Height() - sPanelWaitPlay->Height()) / 2);
+    TVyqView *view = VyqProjectView->View();
+    view->BeginUpdate();
+    try {
+        const float f = FormatWidth();
+        view->Format()->SetSize({f, float(std::nearbyint(f / VideoWidth * VideoHeigth))});
+        const TFloatPoint size = view->Format()->Size();
+        if (size.X != 0 && size.Y != 0)
+            view->SetViewScale({VyqProjectView->Width() / size.X, VyqProjectView->Height() / size.Y});
+    } catch (...) {
+        LogSwallowedException("TCurvesEditorForm.LayoutPreview");
+    }
+    view->EndUpdate(0);
+    VyqProjectView->Invalidate();
+}
+
+float TCurvesEditorForm::FormatWidth() const
+{
+    return FMainFormatWidth > 0 ? FMainFormatWidth : VyqProjectView->View()->Format()->Size().X;
+}
+
+TVyqPage *TCurvesEditorForm::FirstPage() const
+{
+    TVyqView *view = VyqProjectView->View();
+    if (!view->Pages() || view->Pages()->Count() == 0)
+        return nullptr;
+    return dynamic_cast<TVyqPage *>(view->Pages()->Items(0));
+}
+
+TBitmap32 *TCurvesEditorForm::PageBitmap() const
+{
+    TVyqPage *page = FirstPage();
+    return page ? page->Bitmap() : nullptr;
 }
 
 void TCurvesEditorForm::RestartView()
@@ -367,68 +419,16 @@ void TCurvesEditorForm::TimerRefrCurvesTimer(TObject *)
 
 void TCurvesEditorForm::DrawGraph(int32_t Flags)
 {
-    const TGimpCurvesTool32 &t = *f_GimpCurvesTool;
-    const int32_t ch = std::clamp(t.f_channel, 0, 4);
-    const uint8_t *curve = t.f_curves.curve[ch];
-    if (Flags & 4) {
-        TBitmap32 &g = img32Graph->Bitmap();
-        g.Clear(clWhite32);
-        const int32_t a = g.Width() - 6, b = g.Height() - 6;
-        g.FrameRectS(2, 2, 3 + a + 1, 3 + b + 1, GraphGrey);
-        for (int32_t i = 1; i <= 3; ++i) {
-            g.HorzLineS(3, 3 + i * (b / 4), 3 + a, GraphGrey);
-            g.VertLineS(3 + i * (a / 4), 3, 3 + b, GraphGrey);
-        }
-        const auto px = [&](int32_t k) { return int32_t(std::nearbyint(k * a / 256.0)) + 3; };
-        const auto py = [&](int32_t v) { return int32_t(std::nearbyint((255 - v) * b / 256.0)) + 3; };
-        for (int32_t k = 1; k < 256; ++k)
-            g.LineS(px(k - 1), py(curve[k - 1]), px(k), py(curve[k]), clBlack32, true);
-        if (t.f_curves.curve_type[ch] == 0)
-            for (const auto &p : t.f_curves.points[ch])
-                if (p[0] >= 0) {
-                    const int32_t x = int32_t(std::nearbyint(p[0] * a / 256.0));
-                    const int32_t y = int32_t(std::nearbyint((255 - p[1]) * b / 256.0));
-                    g.FillRectS(x + 1, y + 1, x + 5, y + 5, clBlack32);
-                    g.FillRectS(x, y + 2, x + 6, y + 4, clBlack32);
-                    g.FillRectS(x + 2, y, x + 4, y + 6, clBlack32);
-                }
+    if (!f_GimpCurvesTool)
+        return;
+    f_GimpCurvesTool->curves_update(Flags, &img32Graph->Bitmap(), &img32XRange->Bitmap(),
+                                    &img32YRange->Bitmap());
+    if (Flags & CURVES_UPDATE_GRAPH)
         img32Graph->Changed();
-    }
-    const auto level = [&](int32_t c, int32_t v) -> TColor32 {
-        const uint8_t u = uint8_t(v);
-        switch (c) {
-        case 1:
-            return Color32(u, 0, 0, 255);
-        case 2:
-            return Color32(0, u, 0, 255);
-        case 3:
-            return Color32(0, 0, u, 255);
-        default:
-            return Color32(u, u, u, 255);
-        }
-    };
-    if (Flags & 1) {
-        TBitmap32 &x = img32XRange->Bitmap();
-        for (int32_t i = 0; i < x.Width(); ++i) {
-            const int32_t k = std::clamp(i * 256 / std::max(x.Width(), 1), 0, 255);
-            TColor32 c;
-            if (ch == 0)
-                c = Color32(t.f_curves.curve[0][t.f_curves.curve[1][k]],
-                            t.f_curves.curve[0][t.f_curves.curve[2][k]],
-                            t.f_curves.curve[0][t.f_curves.curve[3][k]], 255);
-            else
-                c = level(ch, curve[k]);
-            x.VertLineS(i, 0, x.Height() - 1, c);
-        }
+    if (Flags & CURVES_UPDATE_XRANGE)
         img32XRange->Changed();
-    }
-    if (Flags & 2) {
-        TBitmap32 &y = img32YRange->Bitmap();
-        for (int32_t j = 0; j < y.Height(); ++j)
-            y.HorzLineS(0, j, y.Width() - 1,
-                        level(ch, 255 - std::clamp(j * 256 / std::max(y.Height(), 1), 0, 255)));
+    if (Flags & CURVES_UPDATE_YRANGE)
         img32YRange->Changed();
-    }
 }
 
 void TCurvesEditorForm::CheckBoxCurvesClick(TObject *)
@@ -538,7 +538,8 @@ void TCurvesEditorForm::img32GraphMouseUp()
 
 void TCurvesEditorForm::TimerViewTimer(TObject *)
 {
-    if (!FVideoItem || PlayerSeeking() || FStartPaint)
+    TVyqPage *page = FirstPage();
+    if (!page || !FVideoItem || PlayerSeeking() || FStartPaint)
         return;
     // A paused player with no repaint owed has nothing to show: its frame is not even fetched.
     const bool paused = PlayerPaused();
@@ -556,11 +557,18 @@ void TCurvesEditorForm::TimerViewTimer(TObject *)
             sPanelWaitPlay->SetVisible(waiting);
             if (!waiting) {
                 TimerView->SetEnabled(false);
-                TBitmap32 &page = VyqProjectView->Bitmap();
-                curvespreview::PaintPreviewPage(
-                    *f, curvespreview::PaintClipOf(*FVideoItem), *ManagerEffect, paused,
-                    curvespreview::PageSize(std::max(VyqProjectView->Width(), 1), FRatio), *FWork, page);
-                VyqProjectView->Changed();
+                // The frame is the page's picture; the control draws the clip's layers over it.
+                page->BeginUpdate();
+                try {
+                    curvespreview::PaintPreviewPage(
+                        *f, curvespreview::PaintClipOf(*FVideoItem), *ManagerEffect, paused,
+                        curvespreview::PageSize(FormatWidth(), FRatio), *FWork, *page->Bitmap());
+                } catch (...) {
+                    page->EndUpdate(0);
+                    throw;
+                }
+                page->EndUpdate(0);
+                VyqProjectView->Invalidate();
             }
         }
     } catch (...) {
@@ -663,10 +671,10 @@ void TFormCurvesEx::StepWhenNoFrame()
     }
 }
 
-void TFormCurvesEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio)
+void TFormCurvesEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth)
 {
     ButtonStop->SetEnabled(ButtonPlay->Enabled());
-    LoadClip(Item, ProjectRatio);
+    LoadClip(Item, ProjectRatio, MainFormatWidth);
     if (OpenVideo() && Position > 0)
         Playback->Player().Seek(Position, true);
     RestartView();
@@ -814,10 +822,11 @@ void TFormCurvesEx::ProgressBarChangePosEnd(int64_t Position)
     ProgressTimer->SetEnabled(true);
 }
 
-int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio)
+int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio,
+                         float MainFormatWidth)
 {
     TFormCurvesEx form(nullptr);
-    form.Open(Item, Position, ProjectRatio);
+    form.Open(Item, Position, ProjectRatio, MainFormatWidth);
     const int32_t result = form.ShowModal();
     form.TimerView->SetEnabled(false);
     form.ProgressTimer->SetEnabled(false);

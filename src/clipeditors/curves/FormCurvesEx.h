@@ -39,6 +39,8 @@ class TsLabel;
 class TsPanel;
 class TsSpeedButton;
 class TTimer;
+class TVyqPage;
+class TVyqProjectView;
 namespace curvespreview
 {
 class TClipPlayback;
@@ -62,9 +64,14 @@ public:
     // A paused video without a picture steps one frame before a graph press or the view-source press.
     virtual void StepWhenNoFrame() {}
 
-    // Opening steps shared by both windows: the clip's stack with a curves effect, its turn, the
-    // preview's ratio.
-    void LoadClip(TVideoItem &Item, TPoint ProjectRatio);
+    // Opening steps shared by both windows: the clip's layer document and stack with a curves
+    // effect, its turn, the preview's ratio. MainFormatWidth: the format width of the main window's
+    // preview document (0: the clip document's own).
+    void LoadClip(TVideoItem &Item, TPoint ProjectRatio, float MainFormatWidth);
+    // The first page of the preview document: the painter draws the frame as its picture, under the
+    // clip's own layers. Null when the document has none.
+    TVyqPage *FirstPage() const;
+    TBitmap32 *PageBitmap() const;
     void InitCurvesTool();
     virtual void RebuildCurvesTool();
     void RestartView();
@@ -104,7 +111,7 @@ public:
     TsButton *btnCurvesResetAllChannels = nullptr;
     TsPanel *PanelPlayer = nullptr;
     TsPanel *PanelVYQ = nullptr;
-    TImage32 *VyqProjectView = nullptr;
+    TVyqProjectView *VyqProjectView = nullptr;
     TsPanel *sPanelWaitPlay = nullptr;
     TsLabel *LabelWait = nullptr;
     TsPanel *PanelPlayerBottom = nullptr;
@@ -131,8 +138,11 @@ public:
     int32_t PlayerSizeX = 0;
     int32_t PlayerSizeY = 0;
     TPoint FRatio{0, 0};
+    float FMainFormatWidth = 0;
 
 protected:
+    // The preview document's format width: the main window's, else the clip document's own.
+    float FormatWidth() const;
     // Sizes the time label for the duration text and fills it.
     void LayoutTime(int64_t PositionSec, int64_t DurationSec);
     void ShowFileNotOpen(const QString &ClassName, const QString &Message);
@@ -156,7 +166,7 @@ public:
     void StepWhenNoFrame() override;
 
     // Opening up to the modal loop: the clip, its player at Position (microseconds), the tool.
-    void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio);
+    void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth = 0);
     bool OpenVideo();
     void ButtonPlayClick(TObject *Sender);
     void ButtonStopClick(TObject *Sender);
@@ -172,5 +182,7 @@ public:
 
 // Opens the curves window of a video clip at Position (microseconds in its file) modally; 1 when
 // saved (the clip's curves are then stored, one undo step through Host). ProjectRatio: the project's
-// frame ratio, or 0 x 0 for the clip's own.
-int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio);
+// frame ratio, or 0 x 0 for the clip's own; MainFormatWidth: the format width of the main window's
+// preview document, which the preview's page takes (0: the clip document's own).
+int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio,
+                         float MainFormatWidth = 0);

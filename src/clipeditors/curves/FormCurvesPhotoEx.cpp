@@ -12,12 +12,20 @@
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/TimeTexts.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqLayer.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqView.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/media/PlayerImage.h"
 #include "src/project/VideoItemPhoto.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -118,10 +126,10 @@ void TFormCurvesPhotoEx::RebuildCurvesTool()
     }
 }
 
-void TFormCurvesPhotoEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio)
+void TFormCurvesPhotoEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth)
 {
     ButtonStop->SetEnabled(ButtonPlay->Enabled());
-    LoadClip(Item, ProjectRatio);
+    LoadClip(Item, ProjectRatio, MainFormatWidth);
     if (OpenPhoto()) {
         if (Position > 0)
             Player->Seek(Position, AnySeek, true);
@@ -130,13 +138,45 @@ void TFormCurvesPhotoEx::Open(TVideoItem &Item, int64_t Position, TPoint Project
     ProgressBar->SetMax(Item.Duration);
     LayoutTime(0, Item.Duration / 1000);
     ProgressBar->SetPosition(0);
-    Item.GetPreview(BitMapPhoto.get(), QString());
+    if (Item.TypeItem == 4)
+        PrintTitleStill();
+    else
+        Item.GetPreview(BitMapPhoto.get(), QString());
     VideoWidth = BitMapPhoto->Width();
     VideoHeigth = BitMapPhoto->Height();
     if (VideoWidth > 0 && VideoHeigth > 0)
         ManagerEffect->Prepare({VideoWidth, VideoHeigth});
     RestartView();
     InitCurvesTool();
+}
+
+void TFormCurvesPhotoEx::PrintTitleStill()
+{
+    TVyqView *view = VyqProjectView->View();
+    const TFloatPoint control{float(VyqProjectView->Width()), float(VyqProjectView->Height())};
+    view->Format()->SetSize(control);
+    TVyqPage *page = FirstPage();
+    std::vector<std::pair<TVyqLayer *, float>> kept;
+    if (page)
+        for (TVyqObject *item : page->Layers()->ItemList())
+            if (auto *layer = dynamic_cast<TVyqLayer *>(item)) {
+                kept.emplace_back(layer, layer->Transparent());
+                layer->SetTransparent(0);
+            }
+    try {
+        view->Format()->SetSize(control);
+        const TFloatPoint size = view->Format()->Size();
+        if (size.X != 0 && size.Y != 0)
+            view->SetViewScale({control.X / size.X, control.Y / size.Y});
+        if (page) {
+            BitMapPhoto->SetSize(0, 0);
+            page->Print(BitMapPhoto.get());
+        }
+    } catch (...) {
+        LogSwallowedException("TFormCurvesPhotoEx.PrintTitleStill");
+    }
+    for (const auto &[layer, transparent] : kept)
+        layer->SetTransparent(transparent);
 }
 
 bool TFormCurvesPhotoEx::OpenPhoto()
@@ -308,10 +348,11 @@ void TFormCurvesPhotoEx::ProgressBarChangePosEnd(int64_t Position)
     TimerView->SetEnabled(true);
 }
 
-int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio)
+int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio,
+                              float MainFormatWidth)
 {
     TFormCurvesPhotoEx form(nullptr);
-    form.Open(Item, Position, ProjectRatio);
+    form.Open(Item, Position, ProjectRatio, MainFormatWidth);
     const int32_t result = form.ShowModal();
     form.TimerView->SetEnabled(false);
     form.ProgressTimer->SetEnabled(false);

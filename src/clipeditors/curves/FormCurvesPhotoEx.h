@@ -26,7 +26,10 @@ public:
     TBitmap32 *HistogramSource() override;
     void RebuildCurvesTool() override;
 
-    void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio);
+    void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth = 0);
+    // A title card's still: the first page printed with every layer opaque, at the preview
+    // control's size; the layers keep their own transparency afterwards.
+    void PrintTitleStill();
     bool OpenPhoto();
     void ButtonPlayClick(TObject *Sender);
     void ButtonStopClick(TObject *Sender);
@@ -47,5 +50,5 @@ public:
 };
 
 // Opens the curves window of a clip that is no video file modally; as ShowFormCurvesEx.
-int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host,
-                              TPoint ProjectRatio);
+int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *Host, TPoint ProjectRatio,
+                              float MainFormatWidth = 0);

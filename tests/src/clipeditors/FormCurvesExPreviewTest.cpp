@@ -87,6 +87,16 @@ TEST(CurvesExPreviewGeometry, LayoutBlockAspectPageAndPlacement)
     EXPECT_EQ(PageSize(1920, {16, 9}), (TPoint{1920, 1080}));
     EXPECT_EQ(PageSize(1000, {4, 3}), (TPoint{1000, 750}));
 
+    // Play and stop on a scaled screen: moved left by 7 at 1.5 and by 26 at 2, the stop button
+    // centred in the bar; nothing moves at 1.
+    EXPECT_FALSE(PlayButtonsPlace(1.0, 49).has_value());
+    const auto At15 = PlayButtonsPlace(1.5, 74);
+    ASSERT_TRUE(At15.has_value());
+    EXPECT_EQ((std::vector<int32_t>{At15->PlayLeft, At15->PlayHeight, At15->StopLeft, At15->StopHeight,
+                                    At15->StopTop}),
+              (std::vector<int32_t>{8, 74, 45, 33, 20}));
+    EXPECT_EQ(PlayButtonsPlace(2.0, 98)->StopLeft, 26);
+
     struct TCase {
         int32_t Tp;
         TRect Rect;

@@ -11,6 +11,12 @@
 #include "src/effects/ImageEffect.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/graphics/VyqCollection.h"
+#include "src/graphics/VyqFill.h"
+#include "src/graphics/VyqFormat.h"
+#include "src/graphics/VyqPage.h"
+#include "src/graphics/VyqProjectView.h"
+#include "src/graphics/VyqShape.h"
 #include "src/media/PlayerImage.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -166,6 +172,35 @@ void WhenShown(std::function<void(TCurvesEditorForm &)> Act)
     T->start();
 }
 
+// A layer document of W x H whose page is filled with Page, with one rectangle of Colour in its
+// middle half, Transparent as given.
+QString RectDocument(float W, float H, TColor32 Page, TColor32 Colour, float Transparent = 0)
+{
+    TVyqProjectView Control(nullptr);
+    TVyqView *View = Control.View();
+    View->Format()->SetSize({W, H});
+    View->Empty();
+    auto *P = dynamic_cast<TVyqPage *>(View->Pages()->Items(0));
+    P->Fill()->SetSolid(Page);
+    auto *Layer = VyqCreate<TVyqLayerShapeRect>(P->Layers());
+    Layer->SetLocation({W / 4, H / 4, W * 3 / 4, H * 3 / 4});
+    Layer->Fill()->SetSolid(Colour);
+    Layer->SetTransparent(Transparent);
+    QString Text;
+    EXPECT_TRUE(View->SaveToString(Text));
+    return Text;
+}
+
+// The columns of the graph's row Y drawn in the histogram's grey.
+std::vector<int32_t> HistogramColumns(const TBitmap32 &Graph, int32_t Y)
+{
+    std::vector<int32_t> Columns;
+    for (int32_t X = 0; X < Graph.Width(); ++X)
+        if (Graph.Pixel(X, Y) == 0xFFBFBFBFu)
+            Columns.push_back(X);
+    return Columns;
+}
+
 int PageCounter(const TBitmap32 &B)
 {
     return B.Empty() ? -1
@@ -185,7 +220,7 @@ TEST(CurvesExWindow, OpensOnTheFirstFrameAndAGraphDragPushesTheCurvesIntoThePrev
     TFormCurvesEx Form(nullptr);
     Form.Show();
     Form.Open(Item, 0, {0, 0});
-    TBitmap32 &Page = Form.VyqProjectView->Bitmap();
+    TBitmap32 &Page = *Form.PageBitmap();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page.Empty() && PageCounter(Page) == 0; }));
     EXPECT_FALSE(Form.CurvesEffect->Enabled);
     const TColor32 Before = Page.Pixel(Page.Width() / 2, Page.Height() * 3 / 4);
@@ -257,11 +292,20 @@ TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
     Item.Duration = 3000;
     TSaveHost Host(Item);
     WhenShown([](TCurvesEditorForm &F) {
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !F.VyqProjectView->Bitmap().Empty(); }));
-        TBitmap32 &Page = F.VyqProjectView->Bitmap();
-        EXPECT_EQ(Page.Pixel(Page.Width() / 2, Page.Height() / 2) & 0xFFFFFF, 0xC87828u);
+        TBitmap32 &Page = *F.PageBitmap();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return !Page.Empty() && (Page.Pixel(Page.Width() / 2, Page.Height() / 2) & 0xFFFFFF) == 0xC87828u;
+        }));
+        // The graph shows the still's histogram: one level, luminance 135 for the value, 200 for red.
+        const TBitmap32 &Graph = F.img32Graph->Bitmap();
+        for (int32_t X : HistogramColumns(Graph, 100))
+            EXPECT_NEAR(X, 135, 2);
+        EXPECT_FALSE(HistogramColumns(Graph, 100).empty());
         F.cmbbxCurvesChannel->SetItemIndex(1);
         F.cmbbxCurvesChannelChange(F.cmbbxCurvesChannel);
+        for (int32_t X : HistogramColumns(Graph, 100))
+            EXPECT_NEAR(X, 200, 2);
+        EXPECT_FALSE(HistogramColumns(Graph, 100).empty());
         F.img32GraphMouseDown(128, 128);
         F.img32GraphMouseMove(128, 250);
         F.img32GraphMouseUp();
@@ -276,6 +320,52 @@ TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
     EXPECT_EQ(S->FCurves.curve[2][128], 128);
 }
 
+TEST(CurvesExWindow, TheClipsLayersAreDrawnOverTheFrame)
+{
+    const QString File = Clip636();
+    ASSERT_FALSE(File.isEmpty());
+    TVideoItemFile Item;
+    Item.VideoFile = File;
+    Item.OrigSize = {636, 480};
+    Item.LayersData = RectDocument(636, 480, 0, 0xFF123456u);
+    TFormCurvesEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {0, 0});
+    ASSERT_NE(Form.PageBitmap(), nullptr);
+    TBitmap32 &Page = *Form.PageBitmap();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page.Empty() && PageCounter(Page) == 0; }));
+    // The page's picture is the frame alone; the control shows the rectangle over it.
+    EXPECT_NE(Page.Pixel(Page.Width() / 2, Page.Height() / 2), 0xFF123456u);
+    QWidget *W = Form.VyqProjectView->Widget();
+    const QImage Shown = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(Shown.isNull());
+    EXPECT_EQ(Shown.pixel(Shown.width() / 2, Shown.height() / 2) & 0xFFFFFFu, 0x123456u);
+    EXPECT_NE(Shown.pixel(Shown.width() / 10, Shown.height() * 9 / 10) & 0xFFFFFFu, 0x123456u);
+    Form.Close();
+}
+
+TEST(CurvesExWindow, ATitleCardsStillIsItsPagePrintedWithOpaqueLayers)
+{
+    TVideoItemTitles Item;
+    Item.LayersData = RectDocument(400, 300, 0xFFFF0000u, 0xFF00FF00u, 0.5f);
+    Item.OrigSize = {400, 300};
+    Item.Duration = 2000;
+    TFormCurvesPhotoEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {4, 3});
+    const TBitmap32 &Still = *Form.BitMapPhoto;
+    ASSERT_FALSE(Still.Empty());
+    // At the control's size, as the document prints it (even sides).
+    EXPECT_NEAR(Still.Width(), Form.VyqProjectView->Width(), 2);
+    EXPECT_NEAR(Still.Height(), Form.VyqProjectView->Height(), 2);
+    EXPECT_EQ(Still.Pixel(Still.Width() / 2, Still.Height() / 2) & 0xFFFFFF, 0x00FF00u) << "drawn opaque";
+    EXPECT_EQ(Still.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    auto *Layer = dynamic_cast<TVyqLayer *>(Form.FirstPage()->Layers()->ItemList().at(0));
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_FLOAT_EQ(Layer->Transparent(), 0.5f);
+    Form.Close();
+}
+
 TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
 {
     const QString File = Clip636();
@@ -287,7 +377,7 @@ TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
     Form.Show();
     Form.Open(Item, 0, {0, 0});
     TMyFFPlayer &P = Form.Playback->Player();
-    TBitmap32 &Page = Form.VyqProjectView->Bitmap();
+    TBitmap32 &Page = *Form.PageBitmap();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
 
     // Paused: the drop frame is shown and the player stays paused.
