@@ -1,5 +1,12 @@
 #include "src/clipeditors/curves/FormLevels.h"
 
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "src/clipeditors/curves/FormCurves.h"
+#include "src/foundation/Languages.h"
+#include "tests/common/TestSupport.h"
+
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Levels.h"
 #include "platform/vcl/StdCtrls.h"
@@ -149,4 +156,18 @@ TEST_F(LevelsFrame, ChannelChangeRedrawsItsHistogramOnly)
     EXPECT_EQ(after.InputMinValues, levels.InputMinValues);
     EXPECT_EQ(after.InputGammaValues, levels.InputGammaValues);
     EXPECT_FALSE(Form->TimerUpdateImage->Enabled());
+}
+
+TEST(ToneTexts, EnglishTextsFromTheShippedLanguageFile)
+{
+    TToneExchange exchange;
+    TFormLevels levels(nullptr, nullptr, exchange);
+    TFormCurves curves(nullptr, nullptr, exchange);
+    TMemIniFile ini(testsupport::BinDir() + QStringLiteral("/Lang/English.ini"));
+    TranslateComponents({&levels, &curves}, &ini, QString());
+    EXPECT_EQ(levels.ButtonAuto->Caption(), QStringLiteral("Auto"));
+    EXPECT_EQ(levels.ComboBoxChannel->Items()[2], QStringLiteral("Green"));
+    EXPECT_EQ(curves.Caption(), QStringLiteral("Curves"));
+    EXPECT_EQ(curves.LabelCurvesResetAllChannels->Caption(), QStringLiteral("Reset all"));
+    EXPECT_EQ(curves.spdbtnFreeCurve->Hint(), QStringLiteral("Free editing"));
 }
