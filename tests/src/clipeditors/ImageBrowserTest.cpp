@@ -8,6 +8,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
@@ -161,5 +162,30 @@ TEST(ImageBrowserLayout, BordersShareTheSpareWidth)
         const TImageBrowserLayout layout = ImageBrowserLayout(c.Width, c.Bar, c.Thumb);
         EXPECT_EQ(layout.HorizBorder, c.Border);
         EXPECT_EQ(layout.GridWidth, c.Grid);
+    }
+}
+
+// The shipped toning catalogue shows its two categories by their captions, each with pictures.
+TEST(ImageBrowserShipped, ToningCategoriesHavePictures)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    testsupport::ProgramFolderScope shipped;
+    TFormImageBrowser form(nullptr);
+    form.LoadFromParam = 2;
+    form.FillCatalog();
+    ASSERT_EQ(form.PuBox->Count(), 2);
+    EXPECT_EQ(form.PuBox->Items().Get(0), CAPTION_TEXTURE_DLG_ITEM_ALL);
+    EXPECT_EQ(form.PuBox->Items().Get(1), CAPTION_TEXTURE_DLG_ITEM_CLASSIC);
+    for (int32_t k = 0; k < 2; ++k) {
+        form.PuBox->SetItemIndex(k);
+        form.StaBoxClick(form.PuBox);
+        EXPECT_GE(form.TempView->ImageCount(), 3);
+    }
+    for (int32_t kind : {0, 1}) {
+        form.LoadFromParam = kind;
+        form.FillCatalog();
+        EXPECT_GE(form.TempView->ImageCount(), 2);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "src/foundation/ProgramConsts.h"
+#include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -195,4 +196,20 @@ TEST_F(KeywordsTest, UserPhrasesAreSortedWithoutRepeats)
                                                                       "Autumn\r\nsunset glow\r\n");
     TCardKeywords again;
     EXPECT_EQ(again.UserKWList->Count(), 2);
+}
+
+// The shipped seed names only shipped files, and a search over it finds the classic tonings.
+TEST_F(KeywordsTest, ShippedSeedNamesShippedTextures)
+{
+    testsupport::ProgramFolderScope shipped;
+    TCardKeywords index;
+    ASSERT_GT(index.KeyList().Count(), 20);
+    TStringList files;
+    index.FillPathesKeywordExist("toning classic", files, 0);
+    EXPECT_EQ(files.Count(), 3);
+    index.FillPathesKeywordExist("film", files, 0);
+    int32_t named = 0;
+    for (int32_t i = 0; i < index.KeyList().Count(); ++i)
+        named += index.KeyList().Strings(i).contains(QStringLiteral(" film")) ? 1 : 0;
+    EXPECT_EQ(files.Count(), named); // every entry's file is there
 }
