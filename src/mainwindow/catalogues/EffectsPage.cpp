@@ -30,6 +30,7 @@
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
+#include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
@@ -345,12 +346,59 @@ void TEffectsPage::TimerEffectsHintTimer(TObject *)
     ShowEffectsHint(&FForm, ListBoxPresetCategoryesList, ImageEffectsHint);
 }
 
+TVideoLayerTrack *TEffectsPage::SelectedVideoLayer() const
+{
+    const TTimeLineModel &model = *FForm.TimeLineModel();
+    return model.IsVideoLayersSelect() > 0 ? model.FirstSelectVideoLayer() : nullptr;
+}
+
+TVideoLayerTrack *TEffectsPage::LoadedLayer() const
+{
+    if (FLoadedLayer.first == nullptr)
+        return nullptr;
+    // Still on its row: an address alone could be a new track where a freed one was.
+    const TlayersList &layers = *FForm.TimeLineModel()->VideoLayersList();
+    for (int32_t i = 0; i < layers.Count(); ++i)
+        if (TVideoLayerTrack *track = layers.GetVideoLayer(i);
+            track == FLoadedLayer.first && track->ID() == FLoadedLayer.second)
+            return track;
+    return nullptr;
+}
+
+void TEffectsPage::ReadWorkingCopy()
+{
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (TVideoLayerTrack *layer = SelectedVideoLayer()) {
+        LoadLayerEffects(*layer, stack);
+        FLoadedItem = {nullptr, -1};
+        FLoadedLayer = {layer, layer->ID()};
+    } else {
+        const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+        LoadClipEffects(*FForm.ProjectEditor(), clip, stack);
+        FLoadedItem = ItemOfClip(clip);
+        FLoadedLayer = {nullptr, -1};
+    }
+    FLoadedText = stack.SaveToString();
+}
+
+void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
+{
+    TVyqLayer *object = Layer.GetVyqLayerFromIndex(0);
+    if (object == nullptr)
+        return;
+    FForm.UppadePreviewVideoLayer(object, &Layer);
+    // The layer's player opens it again with its new stack.
+    if (TPlayerVideoLayers *players = FForm.Preview().VideoLayers())
+        if (TVideoLayerContext *context = players->GetContextForLayer(object)) {
+            context->Stop(true);
+            players->UpdateCurrentLevels(FForm.Preview().Position(), true);
+        }
+    FForm.Preview().InvalidateFrame();
+}
+
 void TEffectsPage::LoadManagerEffect()
 {
-    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
-    LoadClipEffects(*FForm.ProjectEditor(), clip, FForm.ManagerEffects());
-    FLoadedItem = ItemOfClip(clip);
-    FLoadedText = FForm.ManagerEffects().SaveToString();
+    ReadWorkingCopy();
     FFilling = true;
     PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
     LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
@@ -390,6 +438,19 @@ std::pair<const void *, int32_t> TEffectsPage::ItemOfClip(int32_t Clip) const
 void TEffectsPage::SaveManagerEffect()
 {
     TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.fFrameIndex < 0) {
+        // A layer's copy goes back into that layer only.
+        TVideoLayerTrack *layer = LoadedLayer();
+        if (layer == nullptr || stack.SaveToString() == FLoadedText)
+            return;
+        if (StoreLayerEffects(*FForm.ProjectEditor(), FForm.History(), *layer, stack)) {
+            FLoadedText = stack.SaveToString();
+            RefreshLayerPreview(*layer);
+            FForm.TimeLineControl()->InvalidateComponent(true);
+            FForm.UndoRedoTestEnable();
+        }
+        return;
+    }
     // The copy belongs to the clip it was read from, whatever is selected now.
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.
@@ -535,12 +596,13 @@ int32_t TEffectsPage::PresetFrameIndex()
 void TEffectsPage::AfterEdit(bool Changed)
 {
     if (Changed) {
-        TTimeLineModel &model = *FForm.TimeLineModel();
-        LoadClipEffects(*FForm.ProjectEditor(), model.FrameIndex(), FForm.ManagerEffects());
-        FLoadedItem = ItemOfClip(model.FrameIndex());
-        FLoadedText = FForm.ManagerEffects().SaveToString();
-        FForm.Preview().InvalidateFrame();
-        FForm.AddCurSynchrToArray(false);
+        ReadWorkingCopy();
+        if (TVideoLayerTrack *layer = LoadedLayer())
+            RefreshLayerPreview(*layer);
+        else {
+            FForm.Preview().InvalidateFrame();
+            FForm.AddCurSynchrToArray(false);
+        }
         FForm.TimeLineControl()->InvalidateComponent(true);
     }
     FForm.UndoRedoTestEnable();
@@ -548,7 +610,22 @@ void TEffectsPage::AfterEdit(bool Changed)
 
 void TEffectsPage::BrowserImagesDblClick(TObject *)
 {
-    ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), BrowserImages->SelectedImage());
+    const int32_t selected = BrowserImages->SelectedImage();
+    TVideoLayerTrack *layer = SelectedVideoLayer();
+    if (layer == nullptr) {
+        ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), selected);
+        return;
+    }
+    if (selected < 0 || selected >= BrowserImages->ImageCount() || AppClosing)
+        return;
+    const QFileInfo file(BrowserImages->ImageFileName(selected));
+    const bool changed =
+        ApplyPresetToLayer(*FForm.ProjectEditor(), FForm.History(), *layer,
+                           file.path() + u'/' + file.completeBaseName() + QStringLiteral(".eff"),
+                           ListBoxPresetCategoryesList->ItemIndex(), selected);
+    if (changed)
+        FForm.SetPendingEffectEvent(ListBoxPresetCategoryesList->ItemIndex(), file.completeBaseName());
+    AfterEdit(changed);
 }
 
 void TEffectsPage::BrowserImagesMouseUp(TObject *)
@@ -588,22 +665,31 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
         return;
     // One drag is one undo step: its later writes join the step its first write took, while that
     // step is still the newest.
+    TVideoLayerTrack *layer = SelectedVideoLayer();
     const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+    // A layer's drag is told from a clip's by its address.
+    const void *target = layer != nullptr ? static_cast<const void *>(layer) : ItemOfClip(clip).first;
     THistoryVEManager *history = FForm.History();
     const auto *slider = qobject_cast<const QSlider *>(PosBarPresetVal->Widget());
     const bool dragging = slider != nullptr && slider->isSliderDown() && history != nullptr;
-    const bool join = dragging && FStrengthDrag.Clip == clip && FStrengthDrag.Records == history->Count();
-    const bool changed =
-        SetClipEffectsStrength(*FForm.ProjectEditor(), history, clip, PosBarPresetVal->Position(),
-                               join ? TEditStep::JoinLast : TEditStep::New);
+    const bool join = dragging && FStrengthDrag.Target == target && FStrengthDrag.Records == history->Count();
+    const TEditStep step = join ? TEditStep::JoinLast : TEditStep::New;
+    const bool changed = layer != nullptr ? SetLayerEffectsStrength(*FForm.ProjectEditor(), history, *layer,
+                                                                    PosBarPresetVal->Position(), step)
+                                          : SetClipEffectsStrength(*FForm.ProjectEditor(), history, clip,
+                                                                   PosBarPresetVal->Position(), step);
     if (dragging && !join && changed)
-        FStrengthDrag = {clip, history->Count()};
+        FStrengthDrag = {target, history->Count()};
     AfterEdit(changed);
 }
 
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
 {
-    AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+    if (TVideoLayerTrack *layer = SelectedVideoLayer())
+        AfterEdit(ClearLayerEffects(*FForm.ProjectEditor(), FForm.History(), *layer));
+    else
+        AfterEdit(
+            ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
 }
 
 void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)

@@ -32,6 +32,7 @@ class TTabSheet;
 class TTimer;
 class TTrackBar;
 class TVideoEffectsManager;
+class TVideoLayerTrack;
 
 class TEffectsPage : public IPresetThumbnailHost
 {
@@ -131,6 +132,14 @@ public:
 
 private:
     void AfterEdit(bool Changed);
+    // The video layer selected on the timeline, null when none.
+    TVideoLayerTrack *SelectedVideoLayer() const;
+    // The layer the working copy was read from, null when it belongs to a clip or its layer is gone.
+    TVideoLayerTrack *LoadedLayer() const;
+    // The working copy from the selected layer, else from the current clip.
+    void ReadWorkingCopy();
+    // The layer's picture and its player follow its new stack.
+    void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();
     // Selects category Row, names it on the stepper, refills the browser and shows the clip's
     // preset when the row is its category.
@@ -155,6 +164,8 @@ private:
     bool FEfectPreview = false;
     // The clip item the working copy was read from.
     std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
+    // The video layer the working copy was read from, and its number.
+    std::pair<const void *, int64_t> FLoadedLayer{nullptr, -1};
     QImage FNewBadge;
     // Three icons per category row (normal, hover, chosen), in file name order.
     std::vector<QImage> Bitmap32ListCtgEffects;
@@ -163,10 +174,10 @@ private:
     bool IsNewCategory(int32_t Row) const;
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
-    // The step a drag of the strength bar took with its first write: the clip and the history's
-    // count right after it. A press and a release of the bar end it.
+    // The step a drag of the strength bar took with its first write: the clip's item or the layer,
+    // and the history's count right after it. A press and a release of the bar end it.
     struct TStrengthDrag {
-        int32_t Clip = -1;
+        const void *Target = nullptr;
         int32_t Records = -1;
     } FStrengthDrag;
     // Holds the bar's press and release connections; they go with the page.

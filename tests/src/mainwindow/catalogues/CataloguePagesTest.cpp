@@ -27,6 +27,7 @@
 #include "src/project/VideoItem.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -176,6 +177,72 @@ TEST_F(CataloguePagesTest, EffectsOpenDrawTheirThumbnailsAndApplyAPresetAndAStre
     ASSERT_TRUE(f.History()->Undo());
     stack.LoadFromString(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, true, false);
     EXPECT_EQ(stack.Alpha(), 100);
+}
+
+TEST_F(CataloguePagesTest, APresetTheStrengthAndTheResetOnASelectedVideoLayerChangeOnlyTheLayer)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    // Undo and Redo make the row again: the layer is looked up each time.
+    const auto layer = [&]() -> TVideoLayerTrack & { return *m.VideoLayersList()->GetVideoLayer(0); };
+    m.DeselectAll(-1);
+    layer().SetSelect(true);
+    TEffectsPage &page = f.EffectsPage();
+    Click("ButtonEffects");
+    ASSERT_EQ(f.SidePages()->ActivePage(), page.PageEffects);
+    ASSERT_GE(page.BrowserImages->ImageCount(), 1);
+    const auto clipTexts = [&] {
+        QStringList texts;
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+            texts.append(m.FrameList()->GetFrame(i)->DataPointer()->EffectsData);
+        return texts;
+    };
+    const QStringList clips = clipTexts();
+    const auto layerStack = [&] {
+        TVideoEffectsManager stack;
+        stack.LoadFromString(layer().EffectsData, true, false);
+        return stack.ImageEffectsCount() > 0 ? stack.Alpha() : -1;
+    };
+    // Each edit: one layer step, the clips as they were, and Undo gives the layer's text back.
+    const struct {
+        const char *Name;
+        std::function<void()> Edit;
+        int32_t Alpha; // of the layer's stack after it; -1: no image effects
+    } cases[] = {
+        {"preset",
+         [&] {
+             page.BrowserImages->SetSelectedImage(0);
+             page.BrowserImagesDblClick(page.BrowserImages);
+         },
+         100},
+        {"strength", [&] { page.PosBarPresetVal->SetPosition(40); }, 40},
+        {"reset", [&] { page.SpeedButtonEffectClearClick(nullptr); }, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString before = layer().EffectsData;
+        f.ClearHistory();
+        c.Edit();
+        EXPECT_NE(layer().EffectsData, before);
+        EXPECT_EQ(layerStack(), c.Alpha);
+        EXPECT_EQ(layer().EffectIconVisible(), c.Alpha >= 0);
+        EXPECT_EQ(clipTexts(), clips);
+        ASSERT_EQ(f.History()->Count(), 1);
+        EXPECT_EQ(f.ManagerEffects().fFrameIndex, -1);
+        const QString after = layer().EffectsData;
+        ASSERT_TRUE(f.History()->Undo());
+        EXPECT_FALSE(f.History()->UndoActive());
+        ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+        EXPECT_EQ(layer().EffectsData, before);
+        ASSERT_TRUE(f.History()->Redo());
+        ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+        ASSERT_EQ(layer().EffectsData, after);
+        m.DeselectAll(-1);
+        layer().SetSelect(true);
+        page.LoadManagerEffect();
+    }
 }
 
 TEST(CatalogueDrag, StartsBeyondFourPixels)
