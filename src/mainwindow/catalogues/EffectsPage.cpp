@@ -692,6 +692,11 @@ void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
             ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
 }
 
+void TEffectsPage::ClearEffectsOfClip(int32_t Clip)
+{
+    AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), Clip));
+}
+
 void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)
 {
     if (!FForm.Preview().PlayDown())

@@ -50,6 +50,8 @@ public:
     void BrowserImagesDblClick(TObject *Sender);
     void PosBarPresetValChange(TObject *Sender);
     void SpeedButtonEffectClearClick(TObject *Sender);
+    // The clip menu's reset: clip Clip's image effects go, whatever layer is selected.
+    void ClearEffectsOfClip(int32_t Clip);
     // The release of a drag from the browser: the dragged preset on the clip under it.
     void BrowserImagesMouseUp(TObject *Sender);
     // The preset at browser position EffectIndex on clip SlideIndex, as one undo step.
