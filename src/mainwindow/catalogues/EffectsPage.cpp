@@ -8,11 +8,14 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/clipeditors/FormEditPreset.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
@@ -21,6 +24,7 @@
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/EffectsEditorHost.h"
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
@@ -34,6 +38,7 @@
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/sharedforms/FormSavePreset.h"
 #include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -42,6 +47,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSlider>
@@ -117,6 +123,21 @@ void TEffectsPage::CreateComponents()
     SpeedButtonEffectPreview->SetCaption(QStringLiteral("Посмотреть эффект"));
     SpeedButtonEffectPreview->SetBounds(430, 4, 160, 28);
     SpeedButtonEffectPreview->SetVisible(false);
+    SpeedButtonSavePreset = new TButton(&FForm);
+    SpeedButtonSavePreset->SetName(QStringLiteral("SpeedButtonSavePreset"));
+    SpeedButtonSavePreset->SetParent(PanelPresetVal);
+    SpeedButtonSavePreset->SetCaption(QStringLiteral("Сохранить пресет"));
+    SpeedButtonSavePreset->SetBounds(430, 4, 160, 28);
+    SpeedButtonSavePreset->SetVisible(false);
+    SpeedButtonSavePreset->OnClick = [this](TObject *Sender) { SpeedButtonSavePresetClick(Sender); };
+    PopupMenuPresetDesign = new TPopupMenu(&FForm);
+    PopupMenuPresetDesign->SetName(QStringLiteral("PopupMenuPresetDesign"));
+    PI_DELETE_PRESET = new TMenuItem(&FForm);
+    PI_DELETE_PRESET->SetName(QStringLiteral("PI_DELETE_PRESET"));
+    PI_DELETE_PRESET->SetCaption(QStringLiteral("Удалить пресет"));
+    PI_DELETE_PRESET->OnClick = [this](TObject *Sender) { PI_DELETE_PRESETClick(Sender); };
+    PopupMenuPresetDesign->Items()->Add(PI_DELETE_PRESET);
+    CreateSettingsComponents();
     CreateCategoryStepper();
     BrowserImages = new TImageEnMView(&FForm);
     BrowserImages->SetName(QStringLiteral("BrowserImages"));
@@ -145,6 +166,13 @@ void TEffectsPage::CreateComponents()
     ImageEffectsHint->SetName(QStringLiteral("ImageEffectsHint"));
     ImageEffectsHint->SetParent(BrowserImages);
     ImageEffectsHint->SetVisible(false);
+    LabelMyEffectInfo = new TLabel(&FForm);
+    LabelMyEffectInfo->SetName(QStringLiteral("LabelMyEffectInfo"));
+    LabelMyEffectInfo->SetParent(BrowserImages);
+    LabelMyEffectInfo->SetCaption(
+        QStringLiteral("Для создания своих эффектов нажмите кнопку «Настройки эффекта» внизу этого окна."));
+    LabelMyEffectInfo->SetBounds(16, 16, 420, 40);
+    LabelMyEffectInfo->SetVisible(false);
     // A video layer whose player was not ready yet is asked for again.
     TimerEffectPreviewUpdate = new TTimer(&FForm);
     TimerEffectPreviewUpdate->SetName(QStringLiteral("TimerEffectPreviewUpdate"));
@@ -160,7 +188,10 @@ void TEffectsPage::CreateComponents()
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *BrowserImages, mmFrameWithBorder);
     BrowserImages->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
                                         int32_t Y) {
-        FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
+        if (Button == mbRight)
+            BrowserImagesRightPress(X, Y);
+        else
+            FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
     };
     BrowserImages->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
         FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
@@ -300,6 +331,8 @@ void TEffectsPage::ButtonEffectsClick(TObject *)
     }
     FForm.SidePages()->SetActivePage(PageEffects);
     FForm.PanelToolsRefrButtons(4);
+    if (EffectsMode() != 0)
+        SetEffectsMode(0);
     if (TimerEffectsHint->Tag() == 0)
         TimerEffectsHint->SetEnabled(true);
     LoadManagerEffect();
@@ -399,16 +432,37 @@ void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
 void TEffectsPage::LoadManagerEffect()
 {
     ReadWorkingCopy();
-    FFilling = true;
-    PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
-    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
-    FFilling = false;
+    ShowPresetStrength(FForm.ManagerEffects().Alpha());
+    if (EffectsMode() == 1 && FForm.SidePages()->ActivePage() == PageEffects)
+        PageControlEffectUseChange();
+}
+
+QString TEffectsPage::TargetText() const
+{
+    const TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.fFrameIndex < 0) {
+        const TVideoLayerTrack *layer = LoadedLayer();
+        return layer != nullptr ? layer->EffectsData : QString();
+    }
+    const TFrameList &clips = *FForm.TimeLineModel()->FrameList();
+    const TVideoItem *item =
+        stack.fFrameIndex < clips.Count() ? clips.GetFrame(stack.fFrameIndex)->DataPointer() : nullptr;
+    return item != nullptr ? item->EffectsData : QString();
 }
 
 void TEffectsPage::RefreshAfterHistory()
 {
     ResetEfectPreview();
-    LoadManagerEffect();
+    const int32_t line = FPendingEditorLine;
+    FPendingEditorLine = -1;
+    {
+        // The editor is filled once, below, with the step's line.
+        const int32_t mode = EffectsMode();
+        SpeedButtonEffectsMode->SetTag(0);
+        LoadManagerEffect();
+        SpeedButtonEffectsMode->SetTag(mode);
+    }
+    RefillEditor(line);
     // The player shows the clip with the stack it holds now.
     TPlayers *players = FForm.Preview().Players();
     TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
@@ -460,6 +514,8 @@ void TEffectsPage::SaveManagerEffect()
     if (stack.SaveToString() == FLoadedText)
         return;
     if (StoreClipEffects(*FForm.ProjectEditor(), FForm.History(), clip, stack)) {
+        // A later edit back to the text read first is a change too.
+        FLoadedText = stack.SaveToString();
         FForm.TimeLineControl()->InvalidateComponent(true);
         FForm.UndoRedoTestEnable();
     }
@@ -470,8 +526,12 @@ void TEffectsPage::RefreshEffectsPreview()
     if (FForm.SidePages()->ActivePage() != PageEffects)
         return;
     ResetEfectPreview();
+    const int32_t mode = EffectsMode();
+    SpeedButtonEffectsMode->SetTag(0);
     LoadManagerEffect();
+    SpeedButtonEffectsMode->SetTag(mode);
     ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    RefillEditor(-1);
 }
 
 void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
@@ -544,6 +604,7 @@ void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
         stack.PresetIndex < BrowserImages->ImageCount())
         BrowserImages->SetSelectedImage(stack.PresetIndex);
     UpdateAllPreviewEffects(source);
+    UpdateMyEffectInfo();
 }
 
 void TEffectsPage::UpdateAllPreviewEffects(const TBitmap32 &Source)
@@ -690,11 +751,99 @@ void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
     else
         AfterEdit(
             ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+    if (FormEditPreset) {
+        FormEditPreset->UpdatePreset();
+        FormEditPreset->ShowEffPage();
+        FormEditPreset->UpdateBtns();
+    }
 }
 
 void TEffectsPage::ClearEffectsOfClip(int32_t Clip)
 {
     AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), Clip));
+}
+
+void TEffectsPage::UpdateMyEffectInfo()
+{
+    const int32_t last = ListBoxPresetCategoryesList->Items().Count() - 1;
+    LabelMyEffectInfo->SetVisible(last >= 0 && ListBoxPresetCategoryesList->ItemIndex() == last &&
+                                  BrowserImages->ImageCount() == 0);
+}
+
+void TEffectsPage::ShowUserCategory()
+{
+    const int32_t last = ListBoxPresetCategoryesList->Items().Count() - 1;
+    if (last < 0)
+        return;
+    ListBoxPresetCategoryesList->SetItemIndex(last);
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+}
+
+void TEffectsPage::SpeedButtonSavePresetClick(TObject *)
+{
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.ImageEffectsCount() == 0) {
+        ShowMessageBoxStyled(MSG_CLEAR_EFF_LIST, MB_ICONINFORMATION, QString(), nullptr);
+        return;
+    }
+    TModalResult result = mrNone;
+    {
+        TFormSavePreset dialog(&FForm, &stack);
+        FormSavePreset = &dialog;
+        try {
+            result = dialog.ShowModal();
+        } catch (...) {
+            FormSavePreset = nullptr;
+            throw;
+        }
+        FormSavePreset = nullptr;
+    }
+    if (result != mrOk)
+        return;
+    ReloadAssociateNamesList();
+    ShowUserCategory();
+    SetEffectsMode(0);
+}
+
+void TEffectsPage::BrowserImagesRightPress(int32_t X, int32_t Y)
+{
+    const QString user = Names.UserCategoryCaption().isEmpty() ? CAPTION_USER_PRESET_CATEGORY_NAME
+                                                               : Names.UserCategoryCaption();
+    if (BtnCategoryList->Caption() != user)
+        return;
+    const int32_t at = BrowserImages->ImageAtPos(X, Y);
+    if (at < 0)
+        return;
+    BrowserImages->SetSelectedImage(at);
+    const TPoint screen = BrowserImages->ClientToScreen(TPoint{X, Y});
+    PopupMenuPresetDesign->PopupComponent = BrowserImages;
+    PopupMenuPresetDesign->Popup(screen.X, screen.Y);
+}
+
+void TEffectsPage::PI_DELETE_PRESETClick(TObject *)
+{
+    const int32_t selected = BrowserImages->SelectedImage();
+    const QString file = selected >= 0 ? BrowserImages->ImageFileName(selected) : QString();
+    if (file.isEmpty()) {
+        ShowMessageBoxStyled(MSG_NOT_FOUND_FILE_FOR_DELETE, MB_ICONINFORMATION, QString(), nullptr);
+        return;
+    }
+    const QString key = PresetBaseName(file);
+    QString name = TPresetNameLists::ValueOf(Names.UserNames, key);
+    if (name.isEmpty())
+        name = TPresetNameLists::ValueOf(Names.Names, key);
+    if (name.isEmpty())
+        name = key;
+    CurPrewUpdaterBreak();
+    if (ShowMessageBoxStyled(QString(MSG_REQUEST_FILE_FOR_DELETE).replace(QStringLiteral("%s"), name),
+                             MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES) {
+        Names.RemoveUserPreset(IncludeTrailingPathDelimiter(AppDataFolder), key);
+        if (!QFile::remove(file) && QFile::exists(file) && AppLog)
+            AppLog->LogW(QStringLiteral("The preset file stays: ") + file);
+    }
+    // The category again: its thumbnails drawn afresh, none selected.
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    BrowserImages->Deselect();
 }
 
 void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)

@@ -21,9 +21,12 @@ class TBitmap32List;
 class TCanvas;
 class TButton;
 class TCatalogueDrag;
+class TEffectsEditorHost;
+class TFormEditPreset;
 class TImageEnMView;
 class TLabel;
 class TListBox;
+class TMenuItem;
 class TMainForm;
 class TObject;
 class TPanel;
@@ -52,6 +55,12 @@ public:
     void SpeedButtonEffectClearClick(TObject *Sender);
     // The clip menu's reset: clip Clip's image effects go, whatever layer is selected.
     void ClearEffectsOfClip(int32_t Clip);
+    // The working stack as a user preset, through the save dialog; the user category shows after.
+    void SpeedButtonSavePresetClick(TObject *Sender);
+    // A right press on a thumbnail of the user category selects it and offers its deletion.
+    void BrowserImagesRightPress(int32_t X, int32_t Y);
+    // The selected user preset goes, file and name, after asking.
+    void PI_DELETE_PRESETClick(TObject *Sender);
     // The release of a drag from the browser: the dragged preset on the clip under it.
     void BrowserImagesMouseUp(TObject *Sender);
     // The preset at browser position EffectIndex on clip SlideIndex, as one undo step.
@@ -103,6 +112,30 @@ public:
     // The category column as wide as its widest name.
     void PanelEffectCtgCalcWidth();
 
+    // The settings mode: the mode button flips between the browser (0) and the docked editor (1).
+    void SpeedButtonEffectsModeClick(TObject *Sender);
+    int32_t EffectsMode() const;
+    void SetEffectsMode(int32_t Mode);
+    // Lays the page out for its mode; in the settings mode the editor is made once and filled from
+    // the working copy, line Line selected (the first when out of range).
+    void PageControlEffectUseChange(int32_t Line = 0);
+    // While the editor shows: filled again from the working copy inside a history lock, line Line
+    // selected and shown when it exists.
+    void RefillEditor(int32_t Line);
+    // The editor's selected line while it shows, else -1.
+    int32_t EditorLine() const;
+    // An undo or redo gives back the editor's line of its step; the refill after it selects it.
+    void SetPendingEditorLine(int32_t Line) { FPendingEditorLine = Line; }
+    void TimerFormEditPresetResizeTimer(TObject *Sender);
+    void ShowPresetStrength(int32_t Alpha);
+    // The preview shows the working copy.
+    void DoPreview();
+    // The stored text of the working copy's clip or layer; empty when it has none.
+    QString TargetText() const;
+    TFormEditPreset *EditPreset() const { return FormEditPreset.get(); }
+    // Raised while the page fills the editor.
+    bool ChangeEffectParams = false;
+
     // IPresetThumbnailHost
     QString PresetCategoryCaption() override { return FCategoryCaption; }
     void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override;
@@ -122,11 +155,20 @@ public:
     TLabel *LabelPresetVal = nullptr;
     TButton *SpeedButtonEffectClear = nullptr;
     TButton *SpeedButtonEffectPreview = nullptr;
+    // Shown in the settings mode only.
+    TButton *SpeedButtonSavePreset = nullptr;
+    TPopupMenu *PopupMenuPresetDesign = nullptr;
+    TMenuItem *PI_DELETE_PRESET = nullptr;
+    TButton *SpeedButtonEffectsMode = nullptr;
+    TPanel *PanelEffectSetting = nullptr;
+    TPanel *PanelContainerFrame = nullptr;
+    TTimer *TimerFormEditPresetResize = nullptr;
     TTimer *TimerEffectPreview = nullptr;
     TTimer *TimerEffectPreviewUpdate = nullptr;
     TTimer *TimerEffectsHint = nullptr;
     // The frame the first-use hint points at: the first thumbnail of the browser's second row.
     TPanel *ImageEffectsHint = nullptr;
+    TLabel *LabelMyEffectInfo = nullptr;
     TPresetNameLists Names;
     // The new-item marks of presets and categories: the shipped lists, then the user's extra ones.
     std::unique_ptr<TActionsNewEffects> ActionsNewEffects;
@@ -143,6 +185,7 @@ private:
     // The layer's picture and its player follow its new stack.
     void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();
+    void CreateSettingsComponents();
     // Selects category Row, names it on the stepper, refills the browser and shows the clip's
     // preset when the row is its category.
     void StepToCategory(int32_t Row);
@@ -152,6 +195,10 @@ private:
     void UpdateAllPreviewEffects(const TBitmap32 &Source);
     // The category rows in the user's language, in catalogue order.
     void FillCategoryList();
+    // Shows the thumbnails of the last category, the user's.
+    void ShowUserCategory();
+    // The note that tells how to make one's own presets: the user category shown empty.
+    void UpdateMyEffectInfo();
 
     TMainForm &FForm;
     std::unique_ptr<TVideoEffectsManager> FCatalogue; // the category list
@@ -184,4 +231,8 @@ private:
     } FStrengthDrag;
     // Holds the bar's press and release connections; they go with the page.
     std::unique_ptr<QObject> FStrengthBarWatch;
+    // The editor's host before the editor: the editor goes first.
+    std::unique_ptr<TEffectsEditorHost> FEditorHost;
+    std::unique_ptr<TFormEditPreset> FormEditPreset;
+    int32_t FPendingEditorLine = -1;
 };
