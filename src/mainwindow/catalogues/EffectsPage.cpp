@@ -98,7 +98,8 @@ void TEffectsPage::CreateComponents()
     PanelPresetVal->SetParent(PageEffects);
     PanelPresetVal->SetBevelOuter(bvNone);
     PanelPresetVal->SetShowCaption(false);
-    PanelPresetVal->SetHeight(36);
+    // A second row for the settings button and, in the settings mode, the save button left of it.
+    PanelPresetVal->SetHeight(68);
     PanelPresetVal->SetAlign(alBottom);
     PosBarPresetVal = new TTrackBar(&FForm);
     PosBarPresetVal->SetName(QStringLiteral("PosBarPresetVal"));
@@ -127,7 +128,7 @@ void TEffectsPage::CreateComponents()
     SpeedButtonSavePreset->SetName(QStringLiteral("SpeedButtonSavePreset"));
     SpeedButtonSavePreset->SetParent(PanelPresetVal);
     SpeedButtonSavePreset->SetCaption(QStringLiteral("Сохранить пресет"));
-    SpeedButtonSavePreset->SetBounds(430, 4, 160, 28);
+    SpeedButtonSavePreset->SetBounds(94, 36, 160, 28);
     SpeedButtonSavePreset->SetVisible(false);
     SpeedButtonSavePreset->OnClick = [this](TObject *Sender) { SpeedButtonSavePresetClick(Sender); };
     PopupMenuPresetDesign = new TPopupMenu(&FForm);

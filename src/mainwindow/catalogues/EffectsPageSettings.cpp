@@ -88,7 +88,7 @@ void TEffectsPage::CreateSettingsComponents()
     SpeedButtonEffectsMode->SetParent(PanelPresetVal);
     SpeedButtonEffectsMode->SetCaption(QStringLiteral("Настройки эффекта"));
     SpeedButtonEffectsMode->SetHint(HINT_EFFECT_OPTIONS);
-    SpeedButtonEffectsMode->SetBounds(598, 4, 160, 28);
+    SpeedButtonEffectsMode->SetBounds(262, 36, 160, 28);
     SpeedButtonEffectsMode->SetTag(0);
     SpeedButtonEffectsMode->OnClick = [this](TObject *Sender) { SpeedButtonEffectsModeClick(Sender); };
     PanelEffectSetting = new TPanel(&FForm);
@@ -119,8 +119,12 @@ void TEffectsPage::CreateSettingsComponents()
 void TEffectsPage::TimerFormEditPresetResizeTimer(TObject *)
 {
     TimerFormEditPresetResize->SetEnabled(false);
-    if (FormEditPreset && FormEditPreset->Visible())
+    if (FormEditPreset && FormEditPreset->Visible()) {
+        // A docked form is kept at its panel's size.
+        FormEditPreset->SetBounds(0, 0, PanelContainerFrame->ClientWidth(),
+                                  PanelContainerFrame->ClientHeight());
         FormEditPreset->FormResize();
+    }
 }
 
 int32_t TEffectsPage::EffectsMode() const
@@ -191,6 +195,9 @@ void TEffectsPage::PageControlEffectUseChange(int32_t Line)
     editor.EffectParamsToForm(list.ItemIndex() >= 0 ? stack.GetImageEffect(list.ItemIndex()) : nullptr);
     editor.UpdateBtns();
     editor.SetVisible(true);
+    // Laid out again once the docked form has its size.
+    TimerFormEditPresetResize->SetEnabled(false);
+    TimerFormEditPresetResize->SetEnabled(true);
 }
 
 void TEffectsPage::RefillEditor(int32_t Line)
