@@ -1,5 +1,7 @@
 #include "src/clipeditors/FormEditPreset.h"
 
+#include "platform/gr32/Curves.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -8,8 +10,14 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/clipeditors/ClipEditorsHost.h"
+#include "src/effects/ImageFilters.h"
+#include "src/effects/ToneEffects.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
 #include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -89,8 +97,11 @@ template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *N
 
 } // namespace
 
-TFormEditPreset::TFormEditPreset(TComponent *AOwner) : TForm(AOwner)
+TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
+    : TForm(AOwner), Host(AHost), CurvesParams(std::make_unique<TCurves>()),
+      LevelsParams(std::make_unique<TGimpLevels>())
 {
+    CurvesReset(*CurvesParams, true);
     SetName(QStringLiteral("FormEditPreset"));
     SetBorderStyle(bsNone);
     SetCaption(QStringLiteral("Настройки пресета"));
@@ -154,10 +165,6 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner) : TForm(AOwner)
     ListBoxApplyedEffects = Make<TListBox>(this, PanelMainControls, "ListBoxApplyedEffects");
     ListBoxApplyedEffects->SetItemHeight(24);
     ListBoxApplyedEffects->SetAlign(alClient);
-    ListBoxApplyedEffects->OnClick = [this](TObject *) {
-        OldSelectedIDX = ListBoxApplyedEffects->ItemIndex();
-        UpdateBtns();
-    };
 
     Splitter = Make<TSplitter>(this, this, "Splitter");
     Splitter->SetTop(180);
@@ -192,7 +199,25 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner) : TForm(AOwner)
 
     CreatePages();
     TranslateForm(this, QString());
+    // The blend operations shown in the toning and overlay pages, in table order.
+    for (int32_t i = 0; i < MassRenderCount; ++i)
+        if (MassRenderOperations[size_t(i)].Shown == QStringLiteral("1")) {
+            MassRenderAct.push_back(i);
+            ComboBoxToningMode->Items().Add(MassRenderOperations[size_t(i)].Name);
+            ComboBoxVideoOverlayMode->Items().Add(MassRenderOperations[size_t(i)].Name);
+        }
+    ComboBoxToningMode->SetItemIndex(MassRenderAct.empty() ? -1 : 0);
+    ComboBoxVideoOverlayMode->SetItemIndex(MassRenderAct.empty() ? -1 : 0);
+    ShowInfo = [](const QString &Text) {
+        ShowMessageBoxStyled(Text, MB_ICONINFORMATION, QString(), nullptr);
+    };
+    WireList();
+    WirePages();
     ShowEffPage(eftNone);
+    // Lets the main window store the stack it holds.
+    SaveCurrentParam(false);
+    if (Host)
+        Host->DoPreview();
 }
 
 TFormEditPreset::~TFormEditPreset() = default;

@@ -9,9 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+struct TCurves;
 class TButton;
+class TClipEditorsHost;
+class TGimpLevels;
 class TCheckBox;
 class TComboBox;
 class TImageEnMView;
@@ -27,6 +32,7 @@ class TSplitter;
 class TTabSheet;
 class TTimer;
 class TTrackBar;
+class TVideoEffectsManager;
 class TsWzSpinEdit;
 
 // The parameter page a kind shows and its height; Height 0 stands for the page area's minimum.
@@ -39,18 +45,69 @@ TEffectPage EffectPageOf(int32_t EffectType);
 int32_t EffectPageMinHeight(int32_t ScrollClientHeight);
 // The video overlay page's height for Count thumbnails two to a row.
 int32_t VideoOverlayPageHeight(int32_t Count, int32_t ThumbHeight, int32_t VertBorder, int32_t BrowserTop);
+// The overlay speed bar's position for a stored speed (halves to even), kept within -75..75.
+int32_t OverlaySpeedPosition(double Speed);
+// The overlay speed label on load: rounded to two decimals, ".00" dropped, then "x".
+QString OverlaySpeedShownText(double Speed);
+// The first of Files (1-based) that Path names, whatever the folder separators and case; 0 for none.
+int32_t MatchingFileIndex(const QString &Path, const QStringList &Files);
 
 class TFormEditPreset : public TForm
 {
 public:
-    explicit TFormEditPreset(TComponent *AOwner);
+    // Host null: no working stack; the list stays empty and edits go nowhere.
+    explicit TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost = nullptr);
     ~TFormEditPreset() override;
 
     // Shows the page of the kind of the effect being edited at its height.
     void ShowEffPage(int32_t EffectType);
+    // The page of the selected line's effect (page 0 for an empty stack).
+    void ShowEffPage();
     void SetOldSelectedIDX(int32_t Index) { OldSelectedIDX = Index; }
     // Buttons and the strength bar follow the list's selection.
     void UpdateBtns();
+    // Refills the list from the working stack and selects OldSelectedIDX.
+    void UpdatePreset();
+    // Writes an effect's settings into its page, clamped to the controls' ranges; never saves.
+    void EffectParamsToForm(const TImageEffect *ImageEff);
+    // Rebuilds the effect at OldSelectedIDX from its page and stores the stack.
+    void SaveCurrentParam(bool Modified);
+
+    // The list's and buttons' actions, as a click runs them.
+    void ListBoxApplyedEffectsClick();
+    void ListBoxApplyedEffectsMouseUp(int32_t X, int32_t Y);
+    void BtnAddEffectClick();
+    void BtnDeleteEffectApplyClick();
+    void BtnClearEffectsApplyClick();
+    void BtnPresetItemUpClick();
+    void BtnPresetItemDownClick();
+    void ButtonCurvesClick();
+    void FormResize();
+    // The splitter's limits for the upper half.
+    bool SplitterAllows(int32_t NewHeight) const;
+    // The debounce timer's apply.
+    void TimerApplyEffTimer();
+
+    // What the pickers answer. AskAddEffect: whether a fourth or later effect may be added (null
+    // counts as yes). ChooseEffectType: the chosen effect type name ("eftGrayScaleEffect" …), empty
+    // when cancelled (null: nothing is added). ChooseCatalogueImage (catalogue, file to preselect):
+    // the chosen picture, empty when cancelled.
+    std::function<bool()> AskAddEffect;
+    std::function<QString()> ChooseEffectType;
+    std::function<QString(int32_t Catalogue, const QString &Selected)> ChooseCatalogueImage;
+    // The tool windows. OpenCurvesWindow runs the curves window modally inside the button's undo
+    // step and leaves its curves in CurvesParams; ShowLevelsFrame fills the levels page from
+    // LevelsParams; CloseTools frees both at every page change.
+    std::function<void()> OpenCurvesWindow;
+    std::function<void(TTabSheet &Page)> ShowLevelsFrame;
+    std::function<void()> CloseTools;
+    // The informative message box; tests may answer it.
+    std::function<void(const QString &Text)> ShowInfo;
+
+    TClipEditorsHost *Host = nullptr;
+    // The curves and levels that travel between the pages and the tools.
+    std::unique_ptr<TCurves> CurvesParams;
+    std::unique_ptr<TGimpLevels> LevelsParams;
 
     int32_t OldSelectedIDX = -1;
     bool EditControlParams = false;
@@ -159,4 +216,28 @@ public:
 private:
     void CreatePages();
     TTabSheet *Page(int32_t Index, const char *Name);
+    void WireList();
+    void WirePages();
+    TVideoEffectsManager *Manager() const;
+    TImageEffect *EditedEffect() const;
+    // One write of a gesture: the first takes a new undo step, later ones join it.
+    void Write(const std::function<void()> &Edit);
+    void BeginGesture();
+    void EndGesture();
+    // Saves the page and redraws the preview as one write.
+    void ApplyPage();
+    void RestartApplyTimer();
+    void StrengthChanged();
+    void LockFrameOfEdited(int32_t EffectType);
+    void UpdateMaskControls();
+    void UpdateLightControls();
+    void SetMouseWheelEvents(TWinControl *Container);
+    void FocusScrollBox();
+
+    bool FGestureOpen = false;
+    bool FGestureWritten = false;
+    QString FGestureStart;
 };
+
+// Translates the editor (null: none yet) and the tool frames docked into its pages again.
+void LocalizeEditPresetForms(TFormEditPreset *Form);

@@ -10,6 +10,7 @@
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
 namespace
@@ -110,4 +111,79 @@ bool ClearClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, i
 {
     return EditClipStack(Editor, History, Clip,
                          [](TVideoEffectsManager &stack) { stack.ClearImageEffects(); });
+}
+
+void LoadLayerEffects(const TVideoLayerTrack &Layer, TVideoEffectsManager &Stack)
+{
+    if (Layer.EffectsData.trimmed().isEmpty())
+        Stack.ClearEffects();
+    else
+        Stack.LoadFromString(Layer.EffectsData, true, false);
+    // The copy belongs to no clip.
+    Stack.SetFrameIndex(-1);
+}
+
+bool StoreLayerEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                       TVideoEffectsManager &Stack, TEditStep Step)
+{
+    const QString text = Stack.SaveToString();
+    const bool changed = text != Layer.EffectsData;
+    TEditTransaction edit(History, hssrtOnlyLayers, Step);
+    Layer.EffectsData = text;
+    Layer.SetEffectIconVisible(Stack.IsImageEffectsActive().any());
+    if (changed)
+        Editor.FModified = true;
+    edit.Commit(changed);
+    return changed;
+}
+
+namespace
+{
+
+template <class F>
+bool EditLayerStack(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                    F &&Change, TEditStep Step = TEditStep::New)
+{
+    TVideoEffectsManager stack;
+    LoadLayerEffects(Layer, stack);
+    Change(stack);
+    return StoreLayerEffects(Editor, History, Layer, stack, Step);
+}
+
+} // namespace
+
+bool ApplyPresetToLayer(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                        const QString &PresetFile, int32_t CategoryIndex, int32_t PresetIndex)
+{
+    return EditLayerStack(Editor, History, Layer, [&](TVideoEffectsManager &stack) {
+        stack.LoadPresetFromFile(PresetFile);
+        stack.CategoryIndex = CategoryIndex;
+        stack.PresetIndex = PresetIndex;
+    });
+}
+
+bool SetLayerEffectsStrength(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                             int32_t Strength, TEditStep Step)
+{
+    return EditLayerStack(
+        Editor, History, Layer, [&](TVideoEffectsManager &stack) { stack.SetAlpha(Strength); }, Step);
+}
+
+bool ClearLayerEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer)
+{
+    TVideoEffectsManager stack;
+    LoadLayerEffects(Layer, stack);
+    if (stack.ImageEffectsCount() == 0)
+        return false;
+    stack.ClearImageEffects();
+    // What stays (rotation, flips) is kept only while some of it is active.
+    const QString text = stack.IsActive().any() ? stack.SaveToString() : QString();
+    const bool changed = text != Layer.EffectsData;
+    TEditTransaction edit(History, hssrtOnlyLayers);
+    Layer.EffectsData = text;
+    Layer.SetEffectIconVisible(false);
+    if (changed)
+        Editor.FModified = true;
+    edit.Commit(changed);
+    return changed;
 }

@@ -10,6 +10,7 @@
 class THistoryVEManager;
 class TProjectVideoEditor;
 class TVideoEffectsManager;
+class TVideoLayerTrack;
 
 // Stores Stack into clip Clip. False when the clip is missing or its text stayed the same.
 bool StoreClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip,
@@ -25,6 +26,19 @@ bool SetClipEffectsStrength(TProjectVideoEditor &Editor, THistoryVEManager *Hist
                             int32_t Strength, TEditStep Step = TEditStep::New);
 // The clip's image effects go; rotation and flips stay.
 bool ClearClipEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, int32_t Clip);
+
+// A video layer's stack lives in its track's EffectsData; each edit is one layer step.
+// Loads the layer's stack into Stack (system effects too); an empty text clears it.
+void LoadLayerEffects(const TVideoLayerTrack &Layer, TVideoEffectsManager &Stack);
+// Stores Stack into the layer. False when its text stayed the same.
+bool StoreLayerEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                       TVideoEffectsManager &Stack, TEditStep Step = TEditStep::New);
+bool ApplyPresetToLayer(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                        const QString &PresetFile, int32_t CategoryIndex, int32_t PresetIndex);
+bool SetLayerEffectsStrength(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer,
+                             int32_t Strength, TEditStep Step = TEditStep::New);
+// The layer's image effects go; a stack left with nothing active is stored as the empty text.
+bool ClearLayerEffects(TProjectVideoEditor &Editor, THistoryVEManager *History, TVideoLayerTrack &Layer);
 
 // The clip marks a stack gives.
 struct TEffectMarks {

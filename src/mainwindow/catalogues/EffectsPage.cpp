@@ -8,11 +8,14 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/clipeditors/FormEditPreset.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
@@ -21,6 +24,7 @@
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/catalogues/EffectsEditorHost.h"
 #include "src/mainwindow/catalogues/ExtraNewLists.h"
 #include "src/mainwindow/catalogues/PresetBrowserOrder.h"
 #include "src/mainwindow/catalogues/PreviewCurFrameOfVideoLayer.h"
@@ -30,9 +34,11 @@
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
+#include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
+#include "src/sharedforms/FormSavePreset.h"
 #include "src/sharedforms/HintOverlays.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
@@ -41,6 +47,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSlider>
@@ -91,7 +98,8 @@ void TEffectsPage::CreateComponents()
     PanelPresetVal->SetParent(PageEffects);
     PanelPresetVal->SetBevelOuter(bvNone);
     PanelPresetVal->SetShowCaption(false);
-    PanelPresetVal->SetHeight(36);
+    // A second row for the settings button and, in the settings mode, the save button left of it.
+    PanelPresetVal->SetHeight(68);
     PanelPresetVal->SetAlign(alBottom);
     PosBarPresetVal = new TTrackBar(&FForm);
     PosBarPresetVal->SetName(QStringLiteral("PosBarPresetVal"));
@@ -116,6 +124,21 @@ void TEffectsPage::CreateComponents()
     SpeedButtonEffectPreview->SetCaption(QStringLiteral("Посмотреть эффект"));
     SpeedButtonEffectPreview->SetBounds(430, 4, 160, 28);
     SpeedButtonEffectPreview->SetVisible(false);
+    SpeedButtonSavePreset = new TButton(&FForm);
+    SpeedButtonSavePreset->SetName(QStringLiteral("SpeedButtonSavePreset"));
+    SpeedButtonSavePreset->SetParent(PanelPresetVal);
+    SpeedButtonSavePreset->SetCaption(QStringLiteral("Сохранить пресет"));
+    SpeedButtonSavePreset->SetBounds(94, 36, 160, 28);
+    SpeedButtonSavePreset->SetVisible(false);
+    SpeedButtonSavePreset->OnClick = [this](TObject *Sender) { SpeedButtonSavePresetClick(Sender); };
+    PopupMenuPresetDesign = new TPopupMenu(&FForm);
+    PopupMenuPresetDesign->SetName(QStringLiteral("PopupMenuPresetDesign"));
+    PI_DELETE_PRESET = new TMenuItem(&FForm);
+    PI_DELETE_PRESET->SetName(QStringLiteral("PI_DELETE_PRESET"));
+    PI_DELETE_PRESET->SetCaption(QStringLiteral("Удалить пресет"));
+    PI_DELETE_PRESET->OnClick = [this](TObject *Sender) { PI_DELETE_PRESETClick(Sender); };
+    PopupMenuPresetDesign->Items()->Add(PI_DELETE_PRESET);
+    CreateSettingsComponents();
     CreateCategoryStepper();
     BrowserImages = new TImageEnMView(&FForm);
     BrowserImages->SetName(QStringLiteral("BrowserImages"));
@@ -144,6 +167,13 @@ void TEffectsPage::CreateComponents()
     ImageEffectsHint->SetName(QStringLiteral("ImageEffectsHint"));
     ImageEffectsHint->SetParent(BrowserImages);
     ImageEffectsHint->SetVisible(false);
+    LabelMyEffectInfo = new TLabel(&FForm);
+    LabelMyEffectInfo->SetName(QStringLiteral("LabelMyEffectInfo"));
+    LabelMyEffectInfo->SetParent(BrowserImages);
+    LabelMyEffectInfo->SetCaption(
+        QStringLiteral("Для создания своих эффектов нажмите кнопку «Настройки эффекта» внизу этого окна."));
+    LabelMyEffectInfo->SetBounds(16, 16, 420, 40);
+    LabelMyEffectInfo->SetVisible(false);
     // A video layer whose player was not ready yet is asked for again.
     TimerEffectPreviewUpdate = new TTimer(&FForm);
     TimerEffectPreviewUpdate->SetName(QStringLiteral("TimerEffectPreviewUpdate"));
@@ -159,7 +189,10 @@ void TEffectsPage::CreateComponents()
     FDrag = std::make_unique<TCatalogueDrag>(FForm, *BrowserImages, mmFrameWithBorder);
     BrowserImages->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int32_t X,
                                         int32_t Y) {
-        FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
+        if (Button == mbRight)
+            BrowserImagesRightPress(X, Y);
+        else
+            FDrag->MouseDown(Button == mbLeft && !Shift.Contains(ssDouble), X, Y);
     };
     BrowserImages->OnMouseMove = [this](TObject *, TShiftState Shift, int32_t X, int32_t Y) {
         FDrag->MouseMove(Shift.Contains(ssLeft), X, Y);
@@ -299,6 +332,8 @@ void TEffectsPage::ButtonEffectsClick(TObject *)
     }
     FForm.SidePages()->SetActivePage(PageEffects);
     FForm.PanelToolsRefrButtons(4);
+    if (EffectsMode() != 0)
+        SetEffectsMode(0);
     if (TimerEffectsHint->Tag() == 0)
         TimerEffectsHint->SetEnabled(true);
     LoadManagerEffect();
@@ -345,22 +380,90 @@ void TEffectsPage::TimerEffectsHintTimer(TObject *)
     ShowEffectsHint(&FForm, ListBoxPresetCategoryesList, ImageEffectsHint);
 }
 
+TVideoLayerTrack *TEffectsPage::SelectedVideoLayer() const
+{
+    const TTimeLineModel &model = *FForm.TimeLineModel();
+    return model.IsVideoLayersSelect() > 0 ? model.FirstSelectVideoLayer() : nullptr;
+}
+
+TVideoLayerTrack *TEffectsPage::LoadedLayer() const
+{
+    if (FLoadedLayer.first == nullptr)
+        return nullptr;
+    // Still on its row: an address alone could be a new track where a freed one was.
+    const TlayersList &layers = *FForm.TimeLineModel()->VideoLayersList();
+    for (int32_t i = 0; i < layers.Count(); ++i)
+        if (TVideoLayerTrack *track = layers.GetVideoLayer(i);
+            track == FLoadedLayer.first && track->ID() == FLoadedLayer.second)
+            return track;
+    return nullptr;
+}
+
+void TEffectsPage::ReadWorkingCopy()
+{
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (TVideoLayerTrack *layer = SelectedVideoLayer()) {
+        LoadLayerEffects(*layer, stack);
+        FLoadedItem = {nullptr, -1};
+        FLoadedLayer = {layer, layer->ID()};
+    } else {
+        const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+        LoadClipEffects(*FForm.ProjectEditor(), clip, stack);
+        FLoadedItem = ItemOfClip(clip);
+        FLoadedLayer = {nullptr, -1};
+    }
+    FLoadedText = stack.SaveToString();
+}
+
+void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
+{
+    TVyqLayer *object = Layer.GetVyqLayerFromIndex(0);
+    if (object == nullptr)
+        return;
+    FForm.UppadePreviewVideoLayer(object, &Layer);
+    // The layer's player opens it again with its new stack.
+    if (TPlayerVideoLayers *players = FForm.Preview().VideoLayers())
+        if (TVideoLayerContext *context = players->GetContextForLayer(object)) {
+            context->Stop(true);
+            players->UpdateCurrentLevels(FForm.Preview().Position(), true);
+        }
+    FForm.Preview().InvalidateFrame();
+}
+
 void TEffectsPage::LoadManagerEffect()
 {
-    const int32_t clip = FForm.TimeLineModel()->FrameIndex();
-    LoadClipEffects(*FForm.ProjectEditor(), clip, FForm.ManagerEffects());
-    FLoadedItem = ItemOfClip(clip);
-    FLoadedText = FForm.ManagerEffects().SaveToString();
-    FFilling = true;
-    PosBarPresetVal->SetPosition(FForm.ManagerEffects().Alpha());
-    LabelPresetVal->SetCaption(QString::number(PosBarPresetVal->Position()) + u'%');
-    FFilling = false;
+    ReadWorkingCopy();
+    ShowPresetStrength(FForm.ManagerEffects().Alpha());
+    if (EffectsMode() == 1 && FForm.SidePages()->ActivePage() == PageEffects)
+        PageControlEffectUseChange();
+}
+
+QString TEffectsPage::TargetText() const
+{
+    const TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.fFrameIndex < 0) {
+        const TVideoLayerTrack *layer = LoadedLayer();
+        return layer != nullptr ? layer->EffectsData : QString();
+    }
+    const TFrameList &clips = *FForm.TimeLineModel()->FrameList();
+    const TVideoItem *item =
+        stack.fFrameIndex < clips.Count() ? clips.GetFrame(stack.fFrameIndex)->DataPointer() : nullptr;
+    return item != nullptr ? item->EffectsData : QString();
 }
 
 void TEffectsPage::RefreshAfterHistory()
 {
     ResetEfectPreview();
-    LoadManagerEffect();
+    const int32_t line = FPendingEditorLine;
+    FPendingEditorLine = -1;
+    {
+        // The editor is filled once, below, with the step's line.
+        const int32_t mode = EffectsMode();
+        SpeedButtonEffectsMode->SetTag(0);
+        LoadManagerEffect();
+        SpeedButtonEffectsMode->SetTag(mode);
+    }
+    RefillEditor(line);
     // The player shows the clip with the stack it holds now.
     TPlayers *players = FForm.Preview().Players();
     TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
@@ -390,6 +493,19 @@ std::pair<const void *, int32_t> TEffectsPage::ItemOfClip(int32_t Clip) const
 void TEffectsPage::SaveManagerEffect()
 {
     TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.fFrameIndex < 0) {
+        // A layer's copy goes back into that layer only.
+        TVideoLayerTrack *layer = LoadedLayer();
+        if (layer == nullptr || stack.SaveToString() == FLoadedText)
+            return;
+        if (StoreLayerEffects(*FForm.ProjectEditor(), FForm.History(), *layer, stack)) {
+            FLoadedText = stack.SaveToString();
+            RefreshLayerPreview(*layer);
+            FForm.TimeLineControl()->InvalidateComponent(true);
+            FForm.UndoRedoTestEnable();
+        }
+        return;
+    }
     // The copy belongs to the clip it was read from, whatever is selected now.
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.
@@ -399,6 +515,8 @@ void TEffectsPage::SaveManagerEffect()
     if (stack.SaveToString() == FLoadedText)
         return;
     if (StoreClipEffects(*FForm.ProjectEditor(), FForm.History(), clip, stack)) {
+        // A later edit back to the text read first is a change too.
+        FLoadedText = stack.SaveToString();
         FForm.TimeLineControl()->InvalidateComponent(true);
         FForm.UndoRedoTestEnable();
     }
@@ -409,8 +527,12 @@ void TEffectsPage::RefreshEffectsPreview()
     if (FForm.SidePages()->ActivePage() != PageEffects)
         return;
     ResetEfectPreview();
+    const int32_t mode = EffectsMode();
+    SpeedButtonEffectsMode->SetTag(0);
     LoadManagerEffect();
+    SpeedButtonEffectsMode->SetTag(mode);
     ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    RefillEditor(-1);
 }
 
 void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
@@ -483,6 +605,7 @@ void TEffectsPage::ListBoxPresetCategoryesListClick(TObject *)
         stack.PresetIndex < BrowserImages->ImageCount())
         BrowserImages->SetSelectedImage(stack.PresetIndex);
     UpdateAllPreviewEffects(source);
+    UpdateMyEffectInfo();
 }
 
 void TEffectsPage::UpdateAllPreviewEffects(const TBitmap32 &Source)
@@ -530,12 +653,13 @@ int32_t TEffectsPage::PresetFrameIndex()
 void TEffectsPage::AfterEdit(bool Changed)
 {
     if (Changed) {
-        TTimeLineModel &model = *FForm.TimeLineModel();
-        LoadClipEffects(*FForm.ProjectEditor(), model.FrameIndex(), FForm.ManagerEffects());
-        FLoadedItem = ItemOfClip(model.FrameIndex());
-        FLoadedText = FForm.ManagerEffects().SaveToString();
-        FForm.Preview().InvalidateFrame();
-        FForm.AddCurSynchrToArray(false);
+        ReadWorkingCopy();
+        if (TVideoLayerTrack *layer = LoadedLayer())
+            RefreshLayerPreview(*layer);
+        else {
+            FForm.Preview().InvalidateFrame();
+            FForm.AddCurSynchrToArray(false);
+        }
         FForm.TimeLineControl()->InvalidateComponent(true);
     }
     FForm.UndoRedoTestEnable();
@@ -543,7 +667,22 @@ void TEffectsPage::AfterEdit(bool Changed)
 
 void TEffectsPage::BrowserImagesDblClick(TObject *)
 {
-    ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), BrowserImages->SelectedImage());
+    const int32_t selected = BrowserImages->SelectedImage();
+    TVideoLayerTrack *layer = SelectedVideoLayer();
+    if (layer == nullptr) {
+        ApplyEffectToSlide(FForm.TimeLineModel()->FrameIndex(), selected);
+        return;
+    }
+    if (selected < 0 || selected >= BrowserImages->ImageCount() || AppClosing)
+        return;
+    const QFileInfo file(BrowserImages->ImageFileName(selected));
+    const bool changed =
+        ApplyPresetToLayer(*FForm.ProjectEditor(), FForm.History(), *layer,
+                           file.path() + u'/' + file.completeBaseName() + QStringLiteral(".eff"),
+                           ListBoxPresetCategoryesList->ItemIndex(), selected);
+    if (changed)
+        FForm.SetPendingEffectEvent(ListBoxPresetCategoryesList->ItemIndex(), file.completeBaseName());
+    AfterEdit(changed);
 }
 
 void TEffectsPage::BrowserImagesMouseUp(TObject *)
@@ -583,22 +722,124 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
         return;
     // One drag is one undo step: its later writes join the step its first write took, while that
     // step is still the newest.
+    TVideoLayerTrack *layer = SelectedVideoLayer();
     const int32_t clip = FForm.TimeLineModel()->FrameIndex();
+    // A layer's drag is told from a clip's by its address.
+    const void *target = layer != nullptr ? static_cast<const void *>(layer) : ItemOfClip(clip).first;
     THistoryVEManager *history = FForm.History();
     const auto *slider = qobject_cast<const QSlider *>(PosBarPresetVal->Widget());
     const bool dragging = slider != nullptr && slider->isSliderDown() && history != nullptr;
-    const bool join = dragging && FStrengthDrag.Clip == clip && FStrengthDrag.Records == history->Count();
-    const bool changed =
-        SetClipEffectsStrength(*FForm.ProjectEditor(), history, clip, PosBarPresetVal->Position(),
-                               join ? TEditStep::JoinLast : TEditStep::New);
+    const bool join = dragging && FStrengthDrag.Target == target && FStrengthDrag.Records == history->Count();
+    const TEditStep step = join ? TEditStep::JoinLast : TEditStep::New;
+    const bool changed = layer != nullptr ? SetLayerEffectsStrength(*FForm.ProjectEditor(), history, *layer,
+                                                                    PosBarPresetVal->Position(), step)
+                                          : SetClipEffectsStrength(*FForm.ProjectEditor(), history, clip,
+                                                                   PosBarPresetVal->Position(), step);
     if (dragging && !join && changed)
-        FStrengthDrag = {clip, history->Count()};
+        FStrengthDrag = {target, history->Count()};
     AfterEdit(changed);
 }
 
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)
 {
-    AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+    if (TVideoLayerTrack *layer = SelectedVideoLayer())
+        AfterEdit(ClearLayerEffects(*FForm.ProjectEditor(), FForm.History(), *layer));
+    else
+        AfterEdit(
+            ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), FForm.TimeLineModel()->FrameIndex()));
+    if (FormEditPreset) {
+        FormEditPreset->UpdatePreset();
+        FormEditPreset->ShowEffPage();
+        FormEditPreset->UpdateBtns();
+    }
+}
+
+void TEffectsPage::ClearEffectsOfClip(int32_t Clip)
+{
+    AfterEdit(ClearClipEffects(*FForm.ProjectEditor(), FForm.History(), Clip));
+}
+
+void TEffectsPage::UpdateMyEffectInfo()
+{
+    const int32_t last = ListBoxPresetCategoryesList->Items().Count() - 1;
+    LabelMyEffectInfo->SetVisible(last >= 0 && ListBoxPresetCategoryesList->ItemIndex() == last &&
+                                  BrowserImages->ImageCount() == 0);
+}
+
+void TEffectsPage::ShowUserCategory()
+{
+    const int32_t last = ListBoxPresetCategoryesList->Items().Count() - 1;
+    if (last < 0)
+        return;
+    ListBoxPresetCategoryesList->SetItemIndex(last);
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+}
+
+void TEffectsPage::SpeedButtonSavePresetClick(TObject *)
+{
+    TVideoEffectsManager &stack = FForm.ManagerEffects();
+    if (stack.ImageEffectsCount() == 0) {
+        ShowMessageBoxStyled(MSG_CLEAR_EFF_LIST, MB_ICONINFORMATION, QString(), nullptr);
+        return;
+    }
+    TModalResult result = mrNone;
+    {
+        TFormSavePreset dialog(&FForm, &stack);
+        FormSavePreset = &dialog;
+        try {
+            result = dialog.ShowModal();
+        } catch (...) {
+            FormSavePreset = nullptr;
+            throw;
+        }
+        FormSavePreset = nullptr;
+    }
+    if (result != mrOk)
+        return;
+    ReloadAssociateNamesList();
+    ShowUserCategory();
+    SetEffectsMode(0);
+}
+
+void TEffectsPage::BrowserImagesRightPress(int32_t X, int32_t Y)
+{
+    const QString user = Names.UserCategoryCaption().isEmpty() ? CAPTION_USER_PRESET_CATEGORY_NAME
+                                                               : Names.UserCategoryCaption();
+    if (BtnCategoryList->Caption() != user)
+        return;
+    const int32_t at = BrowserImages->ImageAtPos(X, Y);
+    if (at < 0)
+        return;
+    BrowserImages->SetSelectedImage(at);
+    const TPoint screen = BrowserImages->ClientToScreen(TPoint{X, Y});
+    PopupMenuPresetDesign->PopupComponent = BrowserImages;
+    PopupMenuPresetDesign->Popup(screen.X, screen.Y);
+}
+
+void TEffectsPage::PI_DELETE_PRESETClick(TObject *)
+{
+    const int32_t selected = BrowserImages->SelectedImage();
+    const QString file = selected >= 0 ? BrowserImages->ImageFileName(selected) : QString();
+    if (file.isEmpty()) {
+        ShowMessageBoxStyled(MSG_NOT_FOUND_FILE_FOR_DELETE, MB_ICONINFORMATION, QString(), nullptr);
+        return;
+    }
+    const QString key = PresetBaseName(file);
+    QString name = TPresetNameLists::ValueOf(Names.UserNames, key);
+    if (name.isEmpty())
+        name = TPresetNameLists::ValueOf(Names.Names, key);
+    if (name.isEmpty())
+        name = key;
+    CurPrewUpdaterBreak();
+    if (ShowMessageBoxStyled(QString(MSG_REQUEST_FILE_FOR_DELETE).replace(QStringLiteral("%s"), name),
+                             MB_YESNO | MB_ICONQUESTION, QString(), nullptr) == IDYES) {
+        Names.RemoveUserPreset(IncludeTrailingPathDelimiter(AppDataFolder), key);
+        if (!QFile::remove(file) && QFile::exists(file) && AppLog)
+            AppLog->LogW(QStringLiteral("The preset file stays: ") + file);
+    }
+    // The category again: its thumbnails drawn afresh, none selected.
+    ListBoxPresetCategoryesListClick(ListBoxPresetCategoryesList);
+    BrowserImages->Deselect();
 }
 
 void TEffectsPage::BrowserImagesImageSelect(TObject *, int32_t)

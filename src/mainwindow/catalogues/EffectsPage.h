@@ -21,9 +21,12 @@ class TBitmap32List;
 class TCanvas;
 class TButton;
 class TCatalogueDrag;
+class TEffectsEditorHost;
+class TFormEditPreset;
 class TImageEnMView;
 class TLabel;
 class TListBox;
+class TMenuItem;
 class TMainForm;
 class TObject;
 class TPanel;
@@ -32,6 +35,7 @@ class TTabSheet;
 class TTimer;
 class TTrackBar;
 class TVideoEffectsManager;
+class TVideoLayerTrack;
 
 class TEffectsPage : public IPresetThumbnailHost
 {
@@ -49,6 +53,14 @@ public:
     void BrowserImagesDblClick(TObject *Sender);
     void PosBarPresetValChange(TObject *Sender);
     void SpeedButtonEffectClearClick(TObject *Sender);
+    // The clip menu's reset: clip Clip's image effects go, whatever layer is selected.
+    void ClearEffectsOfClip(int32_t Clip);
+    // The working stack as a user preset, through the save dialog; the user category shows after.
+    void SpeedButtonSavePresetClick(TObject *Sender);
+    // A right press on a thumbnail of the user category selects it and offers its deletion.
+    void BrowserImagesRightPress(int32_t X, int32_t Y);
+    // The selected user preset goes, file and name, after asking.
+    void PI_DELETE_PRESETClick(TObject *Sender);
     // The release of a drag from the browser: the dragged preset on the clip under it.
     void BrowserImagesMouseUp(TObject *Sender);
     // The preset at browser position EffectIndex on clip SlideIndex, as one undo step.
@@ -100,6 +112,30 @@ public:
     // The category column as wide as its widest name.
     void PanelEffectCtgCalcWidth();
 
+    // The settings mode: the mode button flips between the browser (0) and the docked editor (1).
+    void SpeedButtonEffectsModeClick(TObject *Sender);
+    int32_t EffectsMode() const;
+    void SetEffectsMode(int32_t Mode);
+    // Lays the page out for its mode; in the settings mode the editor is made once and filled from
+    // the working copy, line Line selected (the first when out of range).
+    void PageControlEffectUseChange(int32_t Line = 0);
+    // While the editor shows: filled again from the working copy inside a history lock, line Line
+    // selected and shown when it exists.
+    void RefillEditor(int32_t Line);
+    // The editor's selected line while it shows, else -1.
+    int32_t EditorLine() const;
+    // An undo or redo gives back the editor's line of its step; the refill after it selects it.
+    void SetPendingEditorLine(int32_t Line) { FPendingEditorLine = Line; }
+    void TimerFormEditPresetResizeTimer(TObject *Sender);
+    void ShowPresetStrength(int32_t Alpha);
+    // The preview shows the working copy.
+    void DoPreview();
+    // The stored text of the working copy's clip or layer; empty when it has none.
+    QString TargetText() const;
+    TFormEditPreset *EditPreset() const { return FormEditPreset.get(); }
+    // Raised while the page fills the editor.
+    bool ChangeEffectParams = false;
+
     // IPresetThumbnailHost
     QString PresetCategoryCaption() override { return FCategoryCaption; }
     void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override;
@@ -119,11 +155,20 @@ public:
     TLabel *LabelPresetVal = nullptr;
     TButton *SpeedButtonEffectClear = nullptr;
     TButton *SpeedButtonEffectPreview = nullptr;
+    // Shown in the settings mode only.
+    TButton *SpeedButtonSavePreset = nullptr;
+    TPopupMenu *PopupMenuPresetDesign = nullptr;
+    TMenuItem *PI_DELETE_PRESET = nullptr;
+    TButton *SpeedButtonEffectsMode = nullptr;
+    TPanel *PanelEffectSetting = nullptr;
+    TPanel *PanelContainerFrame = nullptr;
+    TTimer *TimerFormEditPresetResize = nullptr;
     TTimer *TimerEffectPreview = nullptr;
     TTimer *TimerEffectPreviewUpdate = nullptr;
     TTimer *TimerEffectsHint = nullptr;
     // The frame the first-use hint points at: the first thumbnail of the browser's second row.
     TPanel *ImageEffectsHint = nullptr;
+    TLabel *LabelMyEffectInfo = nullptr;
     TPresetNameLists Names;
     // The new-item marks of presets and categories: the shipped lists, then the user's extra ones.
     std::unique_ptr<TActionsNewEffects> ActionsNewEffects;
@@ -131,7 +176,16 @@ public:
 
 private:
     void AfterEdit(bool Changed);
+    // The video layer selected on the timeline, null when none.
+    TVideoLayerTrack *SelectedVideoLayer() const;
+    // The layer the working copy was read from, null when it belongs to a clip or its layer is gone.
+    TVideoLayerTrack *LoadedLayer() const;
+    // The working copy from the selected layer, else from the current clip.
+    void ReadWorkingCopy();
+    // The layer's picture and its player follow its new stack.
+    void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();
+    void CreateSettingsComponents();
     // Selects category Row, names it on the stepper, refills the browser and shows the clip's
     // preset when the row is its category.
     void StepToCategory(int32_t Row);
@@ -141,6 +195,10 @@ private:
     void UpdateAllPreviewEffects(const TBitmap32 &Source);
     // The category rows in the user's language, in catalogue order.
     void FillCategoryList();
+    // Shows the thumbnails of the last category, the user's.
+    void ShowUserCategory();
+    // The note that tells how to make one's own presets: the user category shown empty.
+    void UpdateMyEffectInfo();
 
     TMainForm &FForm;
     std::unique_ptr<TVideoEffectsManager> FCatalogue; // the category list
@@ -155,6 +213,8 @@ private:
     bool FEfectPreview = false;
     // The clip item the working copy was read from.
     std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
+    // The video layer the working copy was read from, and its number.
+    std::pair<const void *, int64_t> FLoadedLayer{nullptr, -1};
     QImage FNewBadge;
     // Three icons per category row (normal, hover, chosen), in file name order.
     std::vector<QImage> Bitmap32ListCtgEffects;
@@ -163,12 +223,16 @@ private:
     bool IsNewCategory(int32_t Row) const;
     // The copy as it was read, to tell a changed copy.
     QString FLoadedText;
-    // The step a drag of the strength bar took with its first write: the clip and the history's
-    // count right after it. A press and a release of the bar end it.
+    // The step a drag of the strength bar took with its first write: the clip's item or the layer,
+    // and the history's count right after it. A press and a release of the bar end it.
     struct TStrengthDrag {
-        int32_t Clip = -1;
+        const void *Target = nullptr;
         int32_t Records = -1;
     } FStrengthDrag;
     // Holds the bar's press and release connections; they go with the page.
     std::unique_ptr<QObject> FStrengthBarWatch;
+    // The editor's host before the editor: the editor goes first.
+    std::unique_ptr<TEffectsEditorHost> FEditorHost;
+    std::unique_ptr<TFormEditPreset> FormEditPreset;
+    int32_t FPendingEditorLine = -1;
 };

@@ -191,10 +191,14 @@ void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
     }
     const TVyqLayer *active = FForm.LayerView() ? FForm.LayerView()->GetActiveLayer() : nullptr;
     Record.VyqLayerSelID = active ? int32_t(active->ID()) : -1;
+    // The effect editor's line, while the editor shows.
+    Record.PresetEffectIndex = FForm.EffectsPage().EditorLine();
 }
 
 void TMainFormEditingHost::ApplyViewState(const THistoryVERecord &Record)
 {
+    // The refill after the step selects the editor's line again.
+    FForm.EffectsPage().SetPendingEditorLine(Record.PresetEffectIndex);
     TPageControl *pages = FForm.SidePages();
     if (pages && pages->ActivePageIndex() != Record.ActivePageIndex && Record.ActivePageIndex >= 0 &&
         Record.ActivePageIndex < pages->PageCount()) {

@@ -9,6 +9,7 @@
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/ClipMenuRows.h"
 #include "src/mainwindow/editing/ClipProportions.h"
@@ -107,7 +108,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineCopyClpbrd", "PopupMenuTimeLine", u"Копировать", 0, 0, 0, QV_CLICK(PopupMenuTimeLineCopyClpbrdClick), nullptr},
     {"PopupMenuTimeLinePaste", "PopupMenuTimeLine", u"Вставить", 0, 0, 0, QV_CLICK(PopupMenuTimeLinePasteClick), nullptr},
     {"PopupMenuTimeLineDouble", "PopupMenuTimeLine", u"Дублировать", 0, 0, 0, QV_CLICK(MenuItemEditDoubleClick), nullptr},
-    {"PopupMenuTimeLineClearEffect", "PopupMenuTimeLine", u"Удалить эффекты", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.EffectsPage().SpeedButtonEffectClearClick(Sender); }, nullptr},
+    {"PopupMenuTimeLineClearEffect", "PopupMenuTimeLine", u"Удалить эффекты", 0, 0, 0, [](TMainForm &F, TObject *) { F.EffectsPage().ClearEffectsOfClip(F.TimeLineModel()->FrameIndex()); }, nullptr},
     {"PopupMenuTimeLineDelete", "PopupMenuTimeLine", u"Удалить", 0, 0, 0, QV_CLICK(PopupMenuTimeLineDeleteClick), nullptr},
     {"PopupMenuTimeLineN4", "PopupMenuTimeLine", u"-", 0, 0, H, nullptr, nullptr},
     {"PopupMenuTimeLineDARItems", "PopupMenuTimeLine", u"Пропорции", 0, 0, H, nullptr, nullptr},
@@ -472,7 +473,11 @@ void TMainForm::PopupMenuTimeLinePopup(TObject *Sender)
         mute->SetImageIndex(on ? 7 : 8);
         mute->SetCaption(on ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
     }
-    MenuEnable(*this, "PopupMenuTimeLineClearEffect", ManagerEffects().ImageEffectsCount() > 0);
+    // The clip's own stack, not the effects page's copy, which may belong to another target.
+    TVideoEffectsManager clipStack;
+    if (item)
+        LoadClipEffects(*ProjectEditor(), f, clipStack);
+    MenuEnable(*this, "PopupMenuTimeLineClearEffect", item && clipStack.ImageEffectsCount() > 0);
     const bool noFrame = f < 0 || t == 4 || !item || item->PanZoomInfo.Apply;
     int32_t fitted = 0, selected = 0;
     for (int32_t i = 0; !noFrame && i < n; ++i)

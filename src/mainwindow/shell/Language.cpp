@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/clipeditors/FormEditPreset.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProductInfo.h"
@@ -64,6 +65,7 @@ void TMainForm::InitLangResource()
     FLayerOptions->PanelCtgPicturesCalcWidth();
     FLayerOptions->PanelCtgTitlesCalcWidth();
     FEffectsPage->InitLangResource();
+    LocalizeEditPresetForms(FEffectsPage->EditPreset());
     FTransitionsPage->InitLangResource();
     AlignWidthPanelsCtg(*this);
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;

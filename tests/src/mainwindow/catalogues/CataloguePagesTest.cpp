@@ -11,13 +11,18 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/clipeditors/FormEditPreset.h"
+#include "src/effects/ImageEffect.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/MessageBox.h"
 #include "src/foundation/ProgramConsts.h"
+#include "src/foundation/StringTable.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/CatalogueDrag.h"
+#include "src/mainwindow/catalogues/EffectPresetNames.h"
+#include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
@@ -26,7 +31,9 @@
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/project/VideoItem.h"
 #include "src/sharedforms/FormDrag.h"
+#include "src/sharedforms/FormSavePreset.h"
 #include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -52,6 +59,7 @@ using testsupport::AddFilesAndWait;
 using testsupport::FindNamed;
 using testsupport::MainWindowTest;
 using testsupport::Model;
+using testsupport::TModalAnswers;
 using testsupport::WaitFor;
 
 namespace
@@ -176,6 +184,199 @@ TEST_F(CataloguePagesTest, EffectsOpenDrawTheirThumbnailsAndApplyAPresetAndAStre
     ASSERT_TRUE(f.History()->Undo());
     stack.LoadFromString(Model(f).FrameList()->GetFrame(0)->DataPointer()->EffectsData, true, false);
     EXPECT_EQ(stack.Alpha(), 100);
+}
+
+TEST_F(CataloguePagesTest, APresetTheStrengthAndTheResetOnASelectedVideoLayerChangeOnlyTheLayer)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    // Undo and Redo make the row again: the layer is looked up each time.
+    const auto layer = [&]() -> TVideoLayerTrack & { return *m.VideoLayersList()->GetVideoLayer(0); };
+    m.DeselectAll(-1);
+    layer().SetSelect(true);
+    TEffectsPage &page = f.EffectsPage();
+    Click("ButtonEffects");
+    ASSERT_EQ(f.SidePages()->ActivePage(), page.PageEffects);
+    ASSERT_GE(page.BrowserImages->ImageCount(), 1);
+    const auto clipTexts = [&] {
+        QStringList texts;
+        for (int32_t i = 0; i < m.FrameList()->Count(); ++i)
+            texts.append(m.FrameList()->GetFrame(i)->DataPointer()->EffectsData);
+        return texts;
+    };
+    const QStringList clips = clipTexts();
+    const auto layerStack = [&] {
+        TVideoEffectsManager stack;
+        stack.LoadFromString(layer().EffectsData, true, false);
+        return stack.ImageEffectsCount() > 0 ? stack.Alpha() : -1;
+    };
+    // Each edit: one layer step, the clips as they were, and Undo gives the layer's text back.
+    const struct {
+        const char *Name;
+        std::function<void()> Edit;
+        int32_t Alpha; // of the layer's stack after it; -1: no image effects
+    } cases[] = {
+        {"preset",
+         [&] {
+             page.BrowserImages->SetSelectedImage(0);
+             page.BrowserImagesDblClick(page.BrowserImages);
+         },
+         100},
+        {"strength", [&] { page.PosBarPresetVal->SetPosition(40); }, 40},
+        {"reset", [&] { page.SpeedButtonEffectClearClick(nullptr); }, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString before = layer().EffectsData;
+        f.ClearHistory();
+        c.Edit();
+        EXPECT_NE(layer().EffectsData, before);
+        EXPECT_EQ(layerStack(), c.Alpha);
+        EXPECT_EQ(layer().EffectIconVisible(), c.Alpha >= 0);
+        EXPECT_EQ(clipTexts(), clips);
+        ASSERT_EQ(f.History()->Count(), 1);
+        EXPECT_EQ(f.ManagerEffects().fFrameIndex, -1);
+        const QString after = layer().EffectsData;
+        ASSERT_TRUE(f.History()->Undo());
+        EXPECT_FALSE(f.History()->UndoActive());
+        ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+        EXPECT_EQ(layer().EffectsData, before);
+        ASSERT_TRUE(f.History()->Redo());
+        ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+        ASSERT_EQ(layer().EffectsData, after);
+        m.DeselectAll(-1);
+        layer().SetSelect(true);
+        page.LoadManagerEffect();
+    }
+}
+
+TEST_F(CataloguePagesTest, TheSettingsModeDocksOneEditorThatFollowsTheSelectionAndUndo)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    {
+        // Clip 1 holds two effects.
+        TVideoEffectsManager stack;
+        for (TEffTypes type : {eftGrayScaleEffect, eftBCSHEffect}) {
+            TImageEffect *e = stack.CreateEffByType(type);
+            e->Enabled = true;
+            stack.AddImageEffect(e);
+        }
+        ASSERT_TRUE(StoreClipEffects(*f.ProjectEditor(), f.History(), 1, stack));
+    }
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    f.ClearHistory();
+    testsupport::DeselectEverything(f);
+    m.SelectFrame(1, false, false);
+    Click("ButtonEffects");
+    EXPECT_FALSE(page.SpeedButtonSavePreset->Visible());
+    page.SpeedButtonEffectsModeClick(nullptr);
+    TFormEditPreset *editor = page.EditPreset();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_TRUE(page.PanelEffectSetting->Visible());
+    EXPECT_FALSE(page.BrowserImages->Visible());
+    EXPECT_TRUE(page.SpeedButtonSavePreset->Visible());
+    TListBox &list = *editor->ListBoxApplyedEffects;
+    ASSERT_EQ(list.Items().Count(), 2);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(f.History()->Count(), 0);
+
+    // Undo gives back the line its step was taken on.
+    list.SetItemIndex(1);
+    editor->ListBoxApplyedEffectsClick();
+    editor->BtnDeleteEffectApplyClick();
+    ASSERT_EQ(list.Items().Count(), 1);
+    f.SpeedButtonUndoClick();
+    ASSERT_EQ(list.Items().Count(), 2);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(editor->OldSelectedIDX, 1);
+    const int32_t records = f.History()->Count();
+
+    // A video layer chosen: the editor shows its (empty) stack; the clip keeps its own.
+    testsupport::DeselectEverything(f);
+    m.VideoLayersList()->GetVideoLayer(0)->SetSelect(true);
+    page.RefreshEffectsPreview();
+    EXPECT_EQ(f.ManagerEffects().fFrameIndex, -1);
+    EXPECT_EQ(list.Items().Count(), 0);
+    EXPECT_EQ(editor->OldSelectedIDX, -1);
+
+    // Back to the browser and again: the same editor.
+    page.SpeedButtonEffectsModeClick(nullptr);
+    EXPECT_FALSE(page.PanelEffectSetting->Visible());
+    EXPECT_TRUE(page.BrowserImages->Visible());
+    EXPECT_FALSE(page.SpeedButtonSavePreset->Visible());
+    EXPECT_FALSE(editor->Visible());
+    page.SpeedButtonEffectsModeClick(nullptr);
+    EXPECT_EQ(page.EditPreset(), editor);
+    EXPECT_EQ(f.History()->Count(), records) << "refilling and reopening take no step";
+}
+
+TEST_F(CataloguePagesTest, AUserPresetIsSavedFromTheWorkingStackAndDeletedAfterAsking)
+{
+    TMainForm &f = *Form;
+    TEffectsPage &page = f.EffectsPage();
+    Model(f).SelectFrame(1, false, false);
+    Click("ButtonEffects");
+    page.SpeedButtonEffectsModeClick(nullptr);
+    // Nothing to save: said so.
+    {
+        TModalAnswers answers;
+        answers.Box(IDOK);
+        page.SpeedButtonSavePresetClick(nullptr);
+        ASSERT_EQ(answers.BoxTexts.size(), 1);
+        EXPECT_EQ(answers.BoxTexts[0], QString(MSG_CLEAR_EFF_LIST));
+    }
+    TImageEffect *grey = f.ManagerEffects().CreateEffByType(eftGrayScaleEffect);
+    grey->Enabled = true;
+    f.ManagerEffects().AddImageEffect(grey);
+    // The dialog named and saved as a user would.
+    QTimer typing;
+    typing.setInterval(10);
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (FormSavePreset == nullptr || !FormSavePreset->Visible())
+            return;
+        typing.stop();
+        FormSavePreset->EditPresetName->SetText(QStringLiteral("Mine"));
+        FormSavePreset->BtnSaveClick(nullptr);
+    });
+    typing.start();
+    page.SpeedButtonSavePresetClick(nullptr);
+    EXPECT_EQ(page.EffectsMode(), 0);
+    TListBox &rows = *page.ListBoxPresetCategoryesList;
+    EXPECT_EQ(rows.ItemIndex(), rows.Items().Count() - 1);
+    ASSERT_EQ(page.BrowserImages->ImageCount(), 1);
+    const QString file = page.BrowserImages->ImageFileName(0);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(page.BrowserImages->ImageBottomText(0), "Mine");
+    EXPECT_FALSE(page.LabelMyEffectInfo->Visible());
+
+    // Asked, and no: all stays.
+    page.BrowserImages->SetSelectedImage(0);
+    {
+        TModalAnswers answers;
+        answers.Box(IDNO);
+        page.PI_DELETE_PRESETClick(nullptr);
+        EXPECT_TRUE(answers.AllUsed());
+    }
+    EXPECT_TRUE(QFileInfo::exists(file));
+    // Yes: the file, its name and its thumbnail go.
+    page.BrowserImages->SetSelectedImage(0);
+    {
+        TModalAnswers answers;
+        answers.Box(IDYES);
+        page.PI_DELETE_PRESETClick(nullptr);
+        ASSERT_EQ(answers.BoxTexts.size(), 1);
+        EXPECT_TRUE(answers.BoxTexts[0].contains("Mine"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(page.BrowserImages->ImageCount(), 0);
+    EXPECT_TRUE(TPresetNameLists::ValueOf(page.Names.UserNames, PresetBaseName(file)).isEmpty());
+    EXPECT_TRUE(page.LabelMyEffectInfo->Visible());
 }
 
 TEST(CatalogueDrag, StartsBeyondFourPixels)

@@ -4,6 +4,7 @@
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -15,9 +16,11 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
+#include "src/clipeditors/FormEditPreset.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
+#include "src/effects/ImageEffect.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
@@ -1615,6 +1618,63 @@ TEST_F(EditWalkTest, TheClipMenusSoundProportionLanguageAndEffectRowsAreOneUndoS
              f.ManagerEffects().LoadFromString(video->EffectsData, true, false);
          },
          menu("PopupMenuTimeLineClearEffect")},
+    };
+    WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, TheEffectEditorsAddDragAndRemoveAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    // The clip selected with one brightness effect.
+    const auto withBrightness = [&] {
+        TVideoEffectsManager stack;
+        LoadClipEffects(*f.ProjectEditor(), 1, stack);
+        stack.ClearImageEffects();
+        TImageEffect *e = stack.CreateEffByType(eftBCSHEffect);
+        e->Enabled = true;
+        stack.AddImageEffect(e);
+        StoreClipEffects(*f.ProjectEditor(), f.History(), 1, stack);
+        m.SelectFrame(1, false, false);
+    };
+    // The page in its settings mode, the editor filled from the clip.
+    const auto editor = [&]() -> TFormEditPreset * {
+        ClickMenuItem(f, QStringLiteral("MenuItemVideoEffect"));
+        page.SpeedButtonEffectsModeClick(nullptr);
+        TFormEditPreset *form = page.EditPreset();
+        return form != nullptr && form->Visible() ? form : nullptr;
+    };
+    const std::vector<TEditCase> cases = {
+        {"Effect settings > Add an effect", [&] { m.SelectFrame(2, false, false); },
+         [&] {
+             TFormEditPreset *form = editor();
+             if (form == nullptr)
+                 return false;
+             form->ChooseEffectType = [] { return QStringLiteral("eftGrayScaleEffect"); };
+             form->BtnAddEffectClick();
+             return form->ListBoxApplyedEffects->Items().Count() == 1;
+         }},
+        {"Effect settings > Drag the brightness", withBrightness,
+         [&] {
+             TFormEditPreset *form = editor();
+             if (form == nullptr || form->ListBoxApplyedEffects->ItemIndex() != 0)
+                 return false;
+             auto *slider = static_cast<QSlider *>(form->TrackBarBrightness->Widget());
+             slider->setSliderDown(true);
+             for (int32_t p : {10, 20, 30})
+                 form->TrackBarBrightness->SetPosition(p);
+             slider->setSliderDown(false);
+             return true;
+         }},
+        {"Effect settings > Remove the effect", withBrightness,
+         [&] {
+             TFormEditPreset *form = editor();
+             if (form == nullptr || form->ListBoxApplyedEffects->ItemIndex() != 0)
+                 return false;
+             form->BtnDeleteEffectApplyClick();
+             return form->ListBoxApplyedEffects->Items().Count() == 0;
+         }},
     };
     WalkEdits(f, cases);
 }

@@ -8,13 +8,19 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/mainwindow/catalogues/EffectStackEdits.h"
+#include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/TimelineMenus.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
+#include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
 #include "src/timeline/control/TimeLineBlock.h"
@@ -119,6 +125,35 @@ TEST_F(TimelineMenusTest, TheClipMenuFollowsTheSelection)
         EXPECT_FALSE(Item("PopupMenuTimeLineEdit")->Enabled());
         EXPECT_EQ(Item("PopupMenuTimeLineStretchInFrame")->Visible(), c.Select >= 0);
     }
+}
+
+TEST_F(TimelineMenusTest, TheRemoveEffectsRowFollowsTheClipsOwnStackAndClearsOnlyThatClip)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    ASSERT_TRUE(ApplyPresetToClip(*f.ProjectEditor(), f.History(), 1,
+                                  ProgramFolder + "Data/Presets/01_Retro/old_film.eff", 1, 0));
+    f.ClearHistory();
+    // The effects page's copy holds the other clip's effects: the row goes by the clip's own.
+    LoadClipEffects(*f.ProjectEditor(), 1, f.ManagerEffects());
+    m.SelectFrame(2, false, false);
+    Open("PopupMenuTimeLine");
+    EXPECT_FALSE(On("PopupMenuTimeLineClearEffect"));
+    f.ManagerEffects().ClearEffects();
+    DeselectEverything(f);
+    m.SelectFrame(1, false, false);
+    Open("PopupMenuTimeLine");
+    ASSERT_TRUE(On("PopupMenuTimeLineClearEffect"));
+    const QString others = m.FrameList()->GetFrame(0)->DataPointer()->EffectsData +
+                           m.FrameList()->GetFrame(2)->DataPointer()->EffectsData;
+    Item("PopupMenuTimeLineClearEffect")->OnClick(Item("PopupMenuTimeLineClearEffect"));
+    TVideoEffectsManager stack;
+    LoadClipEffects(*f.ProjectEditor(), 1, stack);
+    EXPECT_EQ(stack.ImageEffectsCount(), 0);
+    EXPECT_EQ(m.FrameList()->GetFrame(0)->DataPointer()->EffectsData +
+                  m.FrameList()->GetFrame(2)->DataPointer()->EffectsData,
+              others);
+    EXPECT_EQ(f.History()->Count(), 1);
 }
 
 TEST_F(TimelineMenusTest, ATransitionShowsOnlyTheTransitionEntriesWithLengthsThatFit)

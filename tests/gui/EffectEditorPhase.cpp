@@ -1,0 +1,151 @@
+// The effect editor as a user meets it: a red clip, Video > Apply effects, the settings button
+// docks the editor, a black-and-white effect added from it turns the preview grey, a brightness
+// effect joins it. The saved project opened again holds both effects.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/StdCtrls.h"
+#include "src/clipeditors/FormEditPreset.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+using gui::Main;
+
+const QColor KRed(0xC8, 0x32, 0x32);
+const QString KProject = QStringLiteral("effecteditor.zerazo");
+const QString KState = QStringLiteral("effecteditor.txt");
+
+// The clip's stored effects, in order, by class name.
+QString Stored(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        if (!f || f->TimeLineControl()->Model()->FrameList()->Count() == 0)
+            return QString();
+        const QString text =
+            f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+        QStringList kinds;
+        for (const char *kind : {"TGrayScaleEffect", "TBCSHEffect"})
+            if (text.contains(QLatin1String(kind)))
+                kinds << QLatin1String(kind);
+        return kinds.join(u',');
+    });
+}
+
+QColor PreviewMiddle(gui::TGuiDriver &D)
+{
+    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+    return gui::MeanColour(
+        shot, QRect(shot.width() * 3 / 8, shot.height() * 3 / 8, shot.width() / 4, shot.height() / 4));
+}
+
+bool IsGrey(const QColor &C)
+{
+    return std::max({C.red(), C.green(), C.blue()}) - std::min({C.red(), C.green(), C.blue()}) <= 16;
+}
+
+// Waits up to 10 s for the preview's middle to satisfy Fits.
+template <class F> QColor WaitPreview(gui::TGuiDriver &D, const QString &What, F Fits, const QString &Shot)
+{
+    QColor c = PreviewMiddle(D);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Fits(c) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        c = PreviewMiddle(D);
+    }
+    D.Shot(Shot);
+    D.Expect(Fits(c), QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), What));
+    return c;
+}
+
+// Adds an effect through the editor's add button; the effect list answers with Kind.
+void AddEffect(gui::TGuiDriver &D, const QString &Kind)
+{
+    D.OnMain([Kind] {
+        if (TFormEditPreset *e = Main()->EffectsPage().EditPreset())
+            e->ChooseEffectType = [Kind] { return Kind; };
+        return 0;
+    });
+    D.Click(QStringLiteral("BtnAddEffect"));
+}
+
+} // namespace
+
+GUI_PHASE(EffectEditor)
+{
+    D.Run(QStringLiteral("a red clip is added"), [&] {
+        gui::AddFilesThroughButton(D, C.Work, {QStringLiteral("red.mp4")}, 1);
+        WaitPreview(
+            D, QStringLiteral("red"), [](const QColor &c) { return c.red() > 150 && c.green() < 90; },
+            QStringLiteral("added"));
+    });
+
+    D.Run(QStringLiteral("Video > Apply effects and the settings button dock the editor"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemVideoEffect")});
+        D.WaitShown(QStringLiteral("BrowserImages"));
+        D.Click(QStringLiteral("SpeedButtonEffectsMode"));
+        D.WaitShown(QStringLiteral("ListBoxApplyedEffects"));
+        D.WaitShown(QStringLiteral("SpeedButtonSavePreset"));
+        D.Shot(QStringLiteral("settings"));
+    });
+
+    D.Run(QStringLiteral("a black-and-white effect added turns the preview grey"), [&] {
+        AddEffect(D, QStringLiteral("eftGrayScaleEffect"));
+        D.WaitFor(QStringLiteral("the clip to hold the effect"),
+                  [&] { return Stored(D) == "TGrayScaleEffect"; });
+        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("grey"));
+    });
+
+    D.Run(QStringLiteral("a brightness effect added keeps the preview grey"), [&] {
+        AddEffect(D, QStringLiteral("eftBCSHEffect"));
+        D.WaitFor(QStringLiteral("the clip to hold both effects"),
+                  [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect"; });
+        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("two-effects"));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        testsupport::WriteFileBytes(C.File(KState), Stored(D).toUtf8());
+        gui::ExitThroughMenu(D);
+    });
+}
+
+GUI_PHASE(EffectEditorReopen)
+{
+    D.Run(QStringLiteral("the saved project holds both effects"), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(KState)));
+        D.WaitFor(
+            QStringLiteral("the clip"), [&] { return !Stored(D).isEmpty(); }, 30000);
+        D.Expect(Stored(D) == saved, QStringLiteral("reopened as %1, saved as %2").arg(Stored(D), saved));
+        WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("reopened"));
+    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
+TEST(GuiStory, EffectsAddedInTheEditorShowOnThePreviewAndAreSaved)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("effecteditor"));
+    ASSERT_TRUE(gui::MakeColourClip(run.File(QStringLiteral("red.mp4")), KRed, 6));
+    ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("EffectEditor"), QStringLiteral("EffectEditorReopen"),
+                                  KProject));
+}

@@ -1,0 +1,259 @@
+// The effect preset editor on a real stack: the list's buttons and state icons, the strength bar and
+// a page slider's drag, each as the undo steps it leaves.
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/clipeditors/FormEditPreset.h"
+#include "src/effects/SimpleEffects.h"
+#include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/StringTable.h"
+#include "tests/common/MainThreadWait.h"
+#include "tests/src/clipeditors/EditPresetTestHost.h"
+
+#include <QElapsedTimer>
+#include <QSlider>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testsupport::EditPresetTestHost;
+
+namespace
+{
+
+class EditPresetList : public ::testing::Test
+{
+protected:
+    // The main window's opening steps.
+    void Open()
+    {
+        Form = std::make_unique<TFormEditPreset>(nullptr, &Host);
+        Form->SetBounds(0, 0, 316, 581);
+        Form->Show();
+        Form->UpdatePreset();
+        if (List().Items().Count() > 0)
+            List().SetItemIndex(0);
+        Form->SetOldSelectedIDX(List().ItemIndex());
+        Form->ShowEffPage();
+        Form->EffectParamsToForm(Host.Stack.GetImageEffect(List().ItemIndex()));
+        Form->UpdateBtns();
+    }
+    TListBox &List() { return *Form->ListBoxApplyedEffects; }
+    void Select(int32_t Line)
+    {
+        List().SetItemIndex(Line);
+        Form->ListBoxApplyedEffectsClick();
+    }
+    static void Pause(int32_t Ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        testsupport::WaitUntil([&] { return t.elapsed() >= Ms; });
+    }
+
+    EditPresetTestHost Host;
+    std::unique_ptr<TFormEditPreset> Form;
+};
+
+TEST_F(EditPresetList, AnEmptyStackOffersOnlyAdding)
+{
+    Open();
+    EXPECT_EQ(List().Items().Count(), 0);
+    EXPECT_TRUE(Form->BtnAddEffect->Enabled());
+    for (TButton *b : {Form->BtnDeleteEffectApply, Form->BtnPresetItemUp, Form->BtnPresetItemDown,
+                       Form->BtnClearEffectsApply})
+        EXPECT_FALSE(b->Enabled());
+    EXPECT_FALSE(Form->PanelCurrentAlpha->Visible());
+    EXPECT_EQ(Form->PageControlEffectsParams->ActivePage(), Form->Pages[0]);
+    EXPECT_TRUE(Host.Undo.empty());
+}
+
+TEST_F(EditPresetList, OnlyTheIconColumnTogglesAnEffect)
+{
+    Host.Add(eftGrayScaleEffect);
+    Host.Add(eftSepiaEffect);
+    Open();
+    const TRect line = List().ItemRect(1);
+    const struct {
+        int32_t X;
+        bool Toggles;
+    } cases[] = {{3, false}, {4, true}, {20, true}, {21, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.X);
+        const bool before = Host.Stack.GetEffState(1);
+        const size_t steps = Host.Undo.size();
+        List().SetItemIndex(1);
+        Form->ListBoxApplyedEffectsMouseUp(c.X, line.Top + 5);
+        EXPECT_EQ(Host.Stack.GetEffState(1), c.Toggles ? !before : before);
+        EXPECT_EQ(Host.Undo.size(), steps + (c.Toggles ? 1 : 0));
+        EXPECT_TRUE(Host.Stack.GetEffState(0));
+    }
+}
+
+TEST_F(EditPresetList, AddingAFourthAsksAndASecondOverlayIsRefused)
+{
+    Open();
+    int32_t asked = 0;
+    bool answer = false;
+    QString chosen = QStringLiteral("eftGrayScaleEffect");
+    QStringList infos;
+    Form->AskAddEffect = [&] {
+        ++asked;
+        return answer;
+    };
+    Form->ChooseEffectType = [&] { return chosen; };
+    Form->ShowInfo = [&](const QString &Text) { infos << Text; };
+
+    for (const char *type : {"eftGrayScaleEffect", "eftVideoOverlayEffect", "eftSepiaEffect"}) {
+        chosen = QString::fromLatin1(type);
+        Form->BtnAddEffect->Click();
+    }
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(Host.Stack.ImageEffectsCount(), 3);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+    // The new effect is selected and shown.
+    EXPECT_EQ(List().ItemIndex(), 2);
+    EXPECT_EQ(Form->OldSelectedIDX, 2);
+    EXPECT_EQ(Form->PageControlEffectsParams->ActivePage(), Form->Pages[5]);
+
+    Form->BtnAddEffect->Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Host.Stack.ImageEffectsCount(), 3);
+    answer = true;
+    chosen.clear(); // the list dialog cancelled
+    Form->BtnAddEffect->Click();
+    EXPECT_EQ(Host.Stack.ImageEffectsCount(), 3);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+
+    chosen = QStringLiteral("eftVideoOverlayEffect");
+    Form->BtnAddEffect->Click();
+    EXPECT_EQ(Host.Stack.ImageEffectsCount(), 3);
+    EXPECT_EQ(infos, QStringList{MSG__VIDEO_EFFECT_EXIST});
+    EXPECT_EQ(List().ItemIndex(), 1);
+    EXPECT_EQ(Form->OldSelectedIDX, 2);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+
+    // No clip on the storyboard: nothing is added and no step is left.
+    Host.Clips = 0;
+    chosen = QStringLiteral("eftNegativeEffect");
+    Form->BtnAddEffect->Click();
+    EXPECT_EQ(Host.Stack.ImageEffectsCount(), 3);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+}
+
+TEST_F(EditPresetList, DeletingSelectsTheLineBefore)
+{
+    const struct {
+        int32_t Count, Deleted, Selected;
+    } cases[] = {{3, 0, 0}, {3, 2, 1}, {3, 1, 0}, {1, 0, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Count << " delete " << c.Deleted);
+        Host.Stack.ClearImageEffects();
+        const TEffTypes kinds[] = {eftGrayScaleEffect, eftSepiaEffect, eftNegativeEffect};
+        for (int32_t i = 0; i < c.Count; ++i)
+            Host.Add(kinds[i]);
+        Host.Undo.clear();
+        Open();
+        Select(c.Deleted);
+        // The line selected afterwards shows the effect that stood at the same place or before.
+        const QString expected =
+            c.Selected >= 0 ? Host.Stack.GetEffName(c.Deleted == 0 ? 1 : c.Selected) : QString();
+        Form->BtnDeleteEffectApply->Click();
+        EXPECT_EQ(Host.Stack.ImageEffectsCount(), c.Count - 1);
+        EXPECT_EQ(List().ItemIndex(), c.Selected);
+        if (c.Selected >= 0) {
+            EXPECT_EQ(Form->OldSelectedIDX, c.Selected);
+        }
+        EXPECT_EQ(c.Selected >= 0 ? List().Items()[c.Selected] : QString(), expected);
+        EXPECT_EQ(Form->BtnDeleteEffectApply->Enabled(), c.Selected >= 0);
+        EXPECT_EQ(Host.Undo.size(), 1u);
+    }
+}
+
+TEST_F(EditPresetList, MovingCarriesTheSelectionAndClearingEmptiesTheStack)
+{
+    Host.Add(eftGrayScaleEffect);
+    Host.Add(eftSepiaEffect);
+    Host.Add(eftNegativeEffect);
+    Open();
+    Select(2);
+    Form->BtnPresetItemUp->Click();
+    EXPECT_EQ(Host.Stack.GetImageEffect(1)->EFType(), eftNegativeEffect);
+    EXPECT_EQ(List().ItemIndex(), 1);
+    EXPECT_EQ(Form->OldSelectedIDX, 1);
+    Form->BtnPresetItemUp->Click();
+    EXPECT_EQ(List().ItemIndex(), 0);
+    EXPECT_FALSE(Form->BtnPresetItemUp->Enabled());
+    EXPECT_TRUE(Form->BtnPresetItemDown->Enabled());
+    Form->BtnPresetItemDown->Click();
+    EXPECT_EQ(Host.Stack.GetImageEffect(1)->EFType(), eftNegativeEffect);
+    EXPECT_EQ(Host.Undo.size(), 3u);
+
+    Form->BtnClearEffectsApply->Click();
+    EXPECT_EQ(Host.Stack.ImageEffectsCount(), 0);
+    EXPECT_EQ(List().Items().Count(), 0);
+    EXPECT_FALSE(Form->PanelCurrentAlpha->Visible());
+    EXPECT_EQ(Form->PageControlEffectsParams->ActivePage(), Form->Pages[0]);
+    EXPECT_EQ(Host.Undo.size(), 4u);
+}
+
+TEST_F(EditPresetList, AStrengthDragIsOneStepOnTheSelectedEffectOnly)
+{
+    Host.Add(eftGrayScaleEffect);
+    Host.Add(eftSepiaEffect);
+    Open();
+    // Another line chosen by keys: the strength goes to it alone.
+    Select(1);
+    auto *slider = static_cast<QSlider *>(Form->TrackBarCurrentAlpha->Widget());
+    slider->setSliderDown(true);
+    for (int32_t p : {250, 200, 120})
+        Form->TrackBarCurrentAlpha->SetPosition(p);
+    slider->setSliderDown(false);
+    EXPECT_EQ(Host.Stack.GetImageEffect(1)->FMasterAlpha, 120);
+    EXPECT_EQ(Host.Stack.GetImageEffect(0)->FMasterAlpha, 255);
+    EXPECT_EQ(Host.Undo.size(), 1u);
+    EXPECT_GE(Host.Joined, 2);
+    // A key step is a step of its own.
+    Form->TrackBarCurrentAlpha->SetPosition(100);
+    EXPECT_EQ(Host.Undo.size(), 2u);
+}
+
+TEST_F(EditPresetList, ADebouncedDragWritesAtRestAndAtItsEndAsOneStep)
+{
+    Host.Add(eftBCSHEffect);
+    Open();
+    auto *slider = static_cast<QSlider *>(Form->TrackBarBrightness->Widget());
+    slider->setSliderDown(true);
+    Form->TrackBarBrightness->SetPosition(10);
+    Form->TrackBarBrightness->SetPosition(20);
+    EXPECT_EQ(Host.Writes, 0);
+    Pause(350);
+    EXPECT_EQ(Host.Writes, 1);
+    Form->TrackBarBrightness->SetPosition(30);
+    Form->TrackBarBrightness->SetPosition(40);
+    slider->setSliderDown(false);
+    EXPECT_EQ(Host.Writes, 2);
+    EXPECT_FALSE(Form->TimerApplyEff->Enabled());
+    EXPECT_EQ(static_cast<TBCSHEffect *>(Host.Stack.GetImageEffect(0))->Values().Brightness, 40);
+    EXPECT_EQ(Host.Undo.size(), 1u);
+    Pause(250);
+    EXPECT_EQ(Host.Writes, 2);
+}
+
+TEST_F(EditPresetList, LoadingAnEffectWritesNothing)
+{
+    auto *bcs = static_cast<TBCSHEffect *>(Host.Add(eftBCSHEffect));
+    bcs->SetValues({35, -20, 10, 0});
+    bcs->FMasterAlpha = 90;
+    Host.Stored = Host.Stack.SaveToString();
+    Open();
+    EXPECT_EQ(Form->TrackBarBrightness->Position(), 35);
+    EXPECT_EQ(Form->TrackBarContrast->Position(), -20);
+    EXPECT_EQ(Form->TrackBarCurrentAlpha->Position(), 90);
+    Pause(250);
+    EXPECT_EQ(Host.Writes, 0);
+    EXPECT_TRUE(Host.Undo.empty());
+}
+
+} // namespace
