@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -315,6 +317,31 @@ void TImageEnMView::Clear()
     FMultiSelected.clear();
     FViewY = 0;
     Changed();
+}
+
+int32_t TImageEnMView::FillFromDirectory(const QString &Directory)
+{
+    QDir dir(Directory);
+    if (Directory.isEmpty() || !dir.exists())
+        return 0;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    int32_t count = 0;
+    LockUpdate();
+    for (const QFileInfo &file : files) {
+        if (!formats.contains(file.suffix().toLower().toLatin1()))
+            continue;
+        // The header only: a file named as a picture but holding something else is left out.
+        QImageReader reader(file.filePath());
+        if (!reader.canRead())
+            continue;
+        const int32_t idx = AppendImage(file.filePath());
+        SetImageBottomText(idx, file.fileName());
+        ++count;
+    }
+    UnlockUpdate();
+    return count;
 }
 
 void TImageEnMView::ThumbnailLoaded(uint64_t Id, const QImage &Image)

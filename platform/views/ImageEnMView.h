@@ -83,6 +83,10 @@ public:
     void SetImage(int32_t Idx, const QImage &Image);
     void DeleteImage(int32_t Idx);
     void Clear();
+    // Appends the pictures of Directory's own files in name order, each loaded on demand with its
+    // file name as the bottom text. Files whose name or content is not of a picture format the
+    // reader knows (videos, other files, broken pictures) are left out. Gives the count appended.
+    int32_t FillFromDirectory(const QString &Directory);
     // How files appended from now on become thumbnails; empty: read and fitted to the cell.
     void SetThumbnailMaker(TThumbnailMaker Value);
     // The thumbnail (null while loading or after a failed load).

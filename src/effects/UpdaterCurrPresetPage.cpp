@@ -1,6 +1,7 @@
 #include "src/effects/UpdaterCurrPresetPage.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SwallowedException.h"
 #include "platform/views/ImageEnMView.h"
@@ -17,6 +18,19 @@
 
 int32_t PresetThumbWidth = 120;
 int32_t PresetThumbHeight = 90;
+
+void StorePresetThumbnailAt(TBitmap32List &List, TImageEnMView *Browser, int32_t Index,
+                            const TBitmap32 &Thumbnail)
+{
+    if (Index < 0)
+        return;
+    // Appending to a short list would put it on an earlier item's place.
+    while (List.Count() <= Index)
+        List.Add();
+    List.Bitmap(Index).Assign(Thumbnail);
+    if (Browser != nullptr && Index < Browser->ImageCount())
+        Browser->SetImage(Index, Thumbnail.Image());
+}
 
 namespace
 {

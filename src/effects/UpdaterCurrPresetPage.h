@@ -14,6 +14,7 @@
 #include <mutex>
 
 class TBitmap32;
+class TBitmap32List;
 class TImageEnMView;
 class TVideoEffectsManager;
 
@@ -37,11 +38,17 @@ public:
     virtual ~IPresetThumbnailHost() = default;
     // The caption of the category the user looks at now.
     virtual QString PresetCategoryCaption() = 0;
-    // Puts the finished thumbnail of item Index into the owner's list (appended past its end).
+    // Puts the finished thumbnail of item Index into the owner's list (StorePresetThumbnailAt).
     virtual void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) = 0;
     // The timeline's current clip index, written into the owner's parameter record after a pass.
     virtual int32_t PresetFrameIndex() = 0;
 };
+
+// Stores a finished thumbnail at its own Index of List, growing a shorter list with empty pictures
+// first, and shows it in the browser's item Index when there is one (Browser may be null). A
+// negative Index stores nothing.
+void StorePresetThumbnailAt(TBitmap32List &List, TImageEnMView *Browser, int32_t Index,
+                            const TBitmap32 &Thumbnail);
 
 class TUpdaterCurrPresetPage : public TThread
 {

@@ -1,5 +1,6 @@
 #include "src/mainwindow/EditorModules.h"
 
+#include "src/clipeditors/pickers/Keywords.h"
 #include "src/foundation/AppDataManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Languages.h"
@@ -20,10 +21,13 @@ TEditorModules::TEditorModules(bool WithLanguage) : FWithLanguage(WithLanguage)
     AppDataManagerInitialization();
     TempManagerInitialization();
     MainFormFontsInitialization();
+    FKeywords = std::make_unique<TCardKeywords>();
 }
 
 TEditorModules::~TEditorModules()
 {
+    // Written back before the folders and the log go.
+    FKeywords.reset();
     MainFormFontsFinalization();
     TempManagerFinalization();
     AppDataManagerFinalization();

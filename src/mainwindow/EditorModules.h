@@ -1,7 +1,10 @@
 #pragma once
 // The modules the editor stands on, brought up in their order and taken down in the reverse one:
 // the log, the constants and folders, the language table, the tracking client, the branding
-// pictures, the per-user data manager and the temporary files.
+// pictures, the per-user data manager, the temporary files and the keyword index.
+#include <memory>
+
+class TCardKeywords;
 
 class TEditorModules
 {
@@ -14,4 +17,5 @@ public:
 
 private:
     bool FWithLanguage;
+    std::unique_ptr<TCardKeywords> FKeywords;
 };

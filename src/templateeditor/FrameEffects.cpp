@@ -54,12 +54,7 @@ public:
     QString PresetCategoryCaption() override { return FCaption != nullptr ? FCaption->Caption() : QString(); }
     void StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail) override
     {
-        if (Index < FList->Count())
-            FList->Bitmap(Index).Assign(Thumbnail);
-        else
-            FList->Add(Thumbnail);
-        if (FBrowser != nullptr && Index < FBrowser->ImageCount())
-            FBrowser->SetImage(Index, Thumbnail.Image());
+        StorePresetThumbnailAt(*FList, FBrowser, Index, Thumbnail);
     }
     int32_t PresetFrameIndex() override { return -1; }
 

@@ -519,12 +519,7 @@ void TEffectsPage::CurPrewUpdaterBreak()
 
 void TEffectsPage::StorePresetThumbnail(int32_t Index, const TBitmap32 &Thumbnail)
 {
-    if (Index < PrewImageList->Count())
-        PrewImageList->Bitmap(Index).Assign(Thumbnail);
-    else
-        PrewImageList->Add(Thumbnail);
-    if (Index < BrowserImages->ImageCount())
-        BrowserImages->SetImage(Index, Thumbnail.Image());
+    StorePresetThumbnailAt(*PrewImageList, BrowserImages, Index, Thumbnail);
 }
 
 int32_t TEffectsPage::PresetFrameIndex()

@@ -4,6 +4,7 @@
 #include "common/ProgramFolderScope.h"
 #include "common/TestSupport.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/rtl/StringList.h"
 #include "platform/views/ImageEnMView.h"
 #include "src/effects/SimpleEffects.h"
@@ -246,4 +247,36 @@ TEST(PresetThumbnailThread, EveryShippedPresetDrawsAPicture)
         for (const auto &[index, thumbnail] : host.Thumbnails)
             EXPECT_GT(Colours(thumbnail), 16) << files[index].toStdString();
     }
+}
+
+// A thumbnail finished while the owner's list is still short lands at its own index, not at the
+// end, and the browser shows it on its own item.
+TEST(PresetThumbnailStore, ThumbnailPastAShortListLandsAtItsIndex)
+{
+    TBitmap32List list;
+    list.Add().SetSize(4, 4);
+    TImageEnMView browser(nullptr);
+    for (int32_t i = 0; i < 4; ++i)
+        browser.AppendImage(QImage());
+    TBitmap32 thumb;
+    thumb.SetSize(12, 9);
+    thumb.Clear(Color32(200, 10, 10));
+
+    StorePresetThumbnailAt(list, &browser, 3, thumb);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Bitmap(3).Width(), 12);
+    EXPECT_EQ(list.Bitmap(3).Pixel(5, 5), thumb.Pixel(5, 5));
+    EXPECT_EQ(list.Bitmap(0).Width(), 4);
+    EXPECT_TRUE(list.Bitmap(1).Empty());
+    EXPECT_TRUE(list.Bitmap(2).Empty());
+    EXPECT_FALSE(browser.GetImage(3).isNull());
+    EXPECT_TRUE(browser.GetImage(1).isNull());
+
+    // In place within the list; past the browser's items only the list keeps it; negative: nothing.
+    StorePresetThumbnailAt(list, &browser, 0, thumb);
+    EXPECT_EQ(list.Bitmap(0).Width(), 12);
+    StorePresetThumbnailAt(list, &browser, 5, thumb);
+    EXPECT_EQ(list.Count(), 6);
+    StorePresetThumbnailAt(list, nullptr, -1, thumb);
+    EXPECT_EQ(list.Count(), 6);
 }
