@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class TBitmap32;
 
@@ -17,7 +18,10 @@ enum TGimpHistogramChannel : int32_t {
 };
 constexpr int32_t GimpChannelCount = 5;
 
-// Pixel counts per channel and level; the value channel counts max(R, G, B).
+enum TGimpHistogramScale : int32_t { GIMP_HISTOGRAM_SCALE_LINEAR = 0, GIMP_HISTOGRAM_SCALE_LOGARITHMIC = 1 };
+
+// Pixel counts per channel and level; the value channel counts the luminance
+// (306 R + 601 G + 117 B + 512) div 1024.
 class TGimpHistogram32
 {
 public:
@@ -30,6 +34,14 @@ public:
     double Mean(int32_t Channel, int32_t Start, int32_t End) const;
     double Maximum(int32_t Channel) const;
     int32_t PixelCount() const { return FPixelCount; }
+
+    // Column heights (0 .. Height - 1) of a view Width columns wide: each column shows the largest
+    // count among its levels. Linear: the scale's top is the largest count below 5 % of the pixels,
+    // so that a few dominant levels do not flatten the rest; logarithmic: ln c over Round(ln M).
+    std::vector<int32_t> ViewHeights(int32_t Channel, int32_t Scale, int32_t Width, int32_t Height) const;
+    // Draws the view of one channel over the whole of Dest: Back behind, a column of Line each.
+    void gimp_histogram_view_expose(int32_t Channel, int32_t Scale, TColor32 Line, TColor32 Back,
+                                    TBitmap32 &Dest) const;
 
 private:
     std::array<std::array<double, 256>, GimpChannelCount> FValues{};
@@ -69,8 +81,35 @@ public:
     int32_t prty_Channel() const { return f_channel; }
     void set_prty_Channel(int32_t Value);
 
+    // Settings of the shown channel; setting one recalculates the transfer tables.
+    int32_t prty_Levels_Low_Input() const { return f_Levels.low_input[f_channel]; }
+    void set_prty_Levels_Low_Input(int32_t Value);
+    double prty_Levels_Gamma() const { return f_Levels.gamma[f_channel]; }
+    void set_prty_Levels_Gamma(double Value);
+    int32_t prty_Levels_High_Input() const { return f_Levels.high_input[f_channel]; }
+    void set_prty_Levels_High_Input(int32_t Value);
+    int32_t prty_Levels_Low_Output() const { return f_Levels.low_output[f_channel]; }
+    void set_prty_Levels_Low_Output(int32_t Value);
+    int32_t prty_Levels_High_Output() const { return f_Levels.high_output[f_channel]; }
+    void set_prty_Levels_High_Output(int32_t Value);
+
+    // Slider marks. The input bar holds marks 0 (black), 1 (gamma) and 2 (white), the output bar
+    // marks 3 and 4; Border pixels on each side of a bar are outside the level range. The expose
+    // routines place the marks of the shown channel in f_slider_pos and draw them from y = 12 down
+    // to the bar's bottom.
+    void levels_input_area_expose(TBitmap32 &Bar, int32_t Border);
+    void levels_output_area_expose(TBitmap32 &Bar, int32_t Border);
+    // The mark of the bar nearest to X by f_slider_pos (the lower one on a tie).
+    int32_t levels_nearest_input_slider(int32_t X) const;
+    int32_t levels_nearest_output_slider(int32_t X) const;
+    // Moves the active slider to X on a bar BarWidth wide: black stops at white and white at
+    // black, the gamma mark stays between them (1 at the middle, 0.1 at the white mark).
+    void levels_move_slider(int32_t X, int32_t BarWidth, int32_t Border);
+
     TLevels f_Levels;
     int32_t f_channel = GIMP_HISTOGRAM_VALUE;
+    int32_t f_active_slider = 0;
+    std::array<int32_t, 5> f_slider_pos{};
     TGimpHistogram32 f_Histogram;
 
 private:

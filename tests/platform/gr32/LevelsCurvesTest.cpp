@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-TEST(GimpHistogram, CountsClipRectangleAndValueIsBrightestChannel)
+TEST(GimpHistogram, CountsClipRectangleAndValueIsLuminance)
 {
     TBitmap32 b(4, 2);
     b.Clear(Color32(10, 20, 30, 255));
@@ -15,8 +15,9 @@ TEST(GimpHistogram, CountsClipRectangleAndValueIsBrightestChannel)
     TGimpHistogram32 h;
     h.gimp_histogram_calculate(b);
     EXPECT_EQ(h.PixelCount(), 4);
-    EXPECT_EQ(h.Value(GIMP_HISTOGRAM_VALUE, 200), 1);
-    EXPECT_EQ(h.Value(GIMP_HISTOGRAM_VALUE, 30), 3);
+    EXPECT_EQ(h.Value(GIMP_HISTOGRAM_VALUE, 63), 1); // (306 * 200 + 601 * 5 + 117 * 5 + 512) >> 10
+    EXPECT_EQ(h.Value(GIMP_HISTOGRAM_VALUE, 18), 3); // not max(R, G, B) = 30
+    EXPECT_EQ(h.Value(GIMP_HISTOGRAM_VALUE, 30), 0);
     EXPECT_EQ(h.Value(GIMP_HISTOGRAM_RED, 10), 3);
     EXPECT_EQ(h.Value(GIMP_HISTOGRAM_ALPHA, 128), 1);
     EXPECT_EQ(h.Count(GIMP_HISTOGRAM_GREEN, 0, 255), 4);

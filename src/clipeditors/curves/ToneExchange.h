@@ -1,0 +1,25 @@
+#pragma once
+// The values the curves window and the levels frame exchange with the effect preset editor, which
+// owns one of these and passes it to both.
+#include "platform/gr32/Curves.h"
+#include "src/effects/ImageFilters.h"
+
+#include <functional>
+
+class TBitmap32;
+
+struct TToneExchange {
+    // The edited curves: filled from the curves effect when its page is filled, read back when the
+    // page is saved.
+    TCurves CurvesParams{};
+    // The edited levels, read back when the levels page is saved.
+    TGimpLevels LevelsParams;
+    // Saves the editor's current page into the edited effect (from CurvesParams or LevelsParams).
+    std::function<void()> SaveCurrentParam;
+    // Copies the main preview's current frame into Frame, waiting a bounded time for one when the
+    // storyboard has clips; false when none came (the tools then count an empty source).
+    std::function<bool(TBitmap32 &Frame)> CurrentFrame;
+    // The project's modified flag: read when the curves window opens, put back by its Cancel.
+    std::function<bool()> ProjectModified;
+    std::function<void(bool)> SetProjectModified;
+};
