@@ -13,6 +13,10 @@
 #include "src/effects/VideoEffectsManager.h"
 
 #include "platform/gr32/Levels.h"
+#include "platform/views/ImageEnMView.h"
+#include "src/foundation/ProgramConsts.h"
+
+#include <QDir>
 
 void TFormEditPreset::WireTools()
 {
@@ -49,4 +53,27 @@ void TFormEditPreset::WireTools()
         }
     };
     CloseTools = [this] { FLevelsFrame.reset(); };
+}
+
+void TFormEditPreset::LoadImages(int32_t Mode, TImageEnMView *View)
+{
+    if (View == nullptr || Mode != 2)
+        return;
+    View->Clear();
+    View->FillFromDirectory(ProgramFolder + QStringLiteral("Data/EffTextures/PhotoNoise/"));
+    for (int32_t i = 0; i < View->ImageCount(); ++i)
+        View->SetImageBottomText(i, QString());
+    if (View->ImageCount() > 0)
+        View->SetSelectedImage(0);
+}
+
+void TFormEditPreset::InitBrowserVideoEffects()
+{
+    BrowserVideoEffects->Clear();
+    const QString folder = AppDataFolder + QStringLiteral("VEff/");
+    if (!QDir(folder).exists())
+        return;
+    BrowserVideoEffects->FillFromDirectory(folder);
+    for (int32_t i = 0; i < BrowserVideoEffects->ImageCount(); ++i)
+        BrowserVideoEffects->SetImageBottomText(i, QString());
 }

@@ -216,6 +216,17 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
         ShowMessageBoxStyled(Text, MB_ICONINFORMATION, QString(), nullptr);
     };
     WireTools();
+    ImageEnMViewPhotoNoise->SetThumbWidth(124);
+    ImageEnMViewPhotoNoise->SetThumbHeight(110);
+    ImageEnMViewPhotoNoise->SetVertBorder(4);
+    LoadImages(2, ImageEnMViewPhotoNoise);
+    BrowserVideoEffects->SetThumbWidth(116);
+    BrowserVideoEffects->SetThumbHeight(76);
+    BrowserVideoEffects->SetHorizBorder(12);
+    BrowserVideoEffects->SetVertBorder(12);
+    BrowserVideoEffects->SetSelectionWidth(3);
+    BrowserVideoEffects->SoftShadow.Enabled = true;
+    InitBrowserVideoEffects();
     WireList();
     WirePages();
     ShowEffPage(eftNone);

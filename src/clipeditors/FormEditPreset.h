@@ -89,6 +89,10 @@ public:
     bool SplitterAllows(int32_t NewHeight) const;
     // The debounce timer's apply.
     void TimerApplyEffTimer();
+    // Fills a thumbnail view from a texture folder (mode 2: the film grain masks), first selected.
+    void LoadImages(int32_t Mode, TImageEnMView *View);
+    // Fills the overlay thumbnails from the user's "VEff" folder.
+    void InitBrowserVideoEffects();
 
     // What the pickers answer. AskAddEffect: whether a fourth or later effect may be added (null
     // counts as yes). ChooseEffectType: the chosen effect type name ("eftGrayScaleEffect" …), empty
