@@ -151,6 +151,20 @@ void TFormEditPreset::UpdatePreset()
 
 void TFormEditPreset::ShowEffPage()
 {
+    // Docking the levels frame resizes the page, whose resize shows the page again.
+    if (FShowingPage)
+        return;
+    FShowingPage = true;
+    try {
+        ShowSelectedPage();
+    } catch (const std::exception &) {
+        LogSwallowedException("TFormEditPreset.ShowEffPage");
+    }
+    FShowingPage = false;
+}
+
+void TFormEditPreset::ShowSelectedPage()
+{
     if (CloseTools)
         CloseTools();
     TVideoEffectsManager *m = Manager();
@@ -170,8 +184,10 @@ void TFormEditPreset::ShowEffPage()
         SaveCurrentParam(true);
     }
     ShowEffPage(e->EFType());
-    if (e->EFType() == eftLevelsEffect && ShowLevelsFrame)
+    if (auto *levels = dynamic_cast<TLevelsEffect *>(e); levels != nullptr && ShowLevelsFrame) {
+        LevelsParams->Assign(*levels->FActiveLevels);
         ShowLevelsFrame(*Pages[11]);
+    }
     // A width change lays the page's children out anew.
     PageControlEffectsParams->SetWidth(PageControlEffectsParams->Width() + 1);
     PageControlEffectsParams->SetWidth(PageControlEffectsParams->Width() - 1);
@@ -333,19 +349,12 @@ void TFormEditPreset::BtnPresetItemDownClick()
 
 void TFormEditPreset::ButtonCurvesClick()
 {
-    auto *e = dynamic_cast<TCurvesEffect *>(EditedEffect());
-    if (ListBoxApplyedEffects->ItemIndex() < 0 || e == nullptr || Host == nullptr)
+    if (ListBoxApplyedEffects->ItemIndex() < 0 || dynamic_cast<TCurvesEffect *>(EditedEffect()) == nullptr ||
+        Host == nullptr)
         return;
-    // The window's edits and a first reset are one step; a cancelled window changes nothing, so
-    // the step is dropped.
-    Host->RunEdit(TEditorStep::New, [&] {
-        if (e->FPreload) {
-            *CurvesParams = e->FCurves;
-        } else {
-            CurvesReset(*CurvesParams, true);
-            e->FPreload = true;
-            SaveCurrentParam(true);
-        }
+    // The window's edits, and the reset of curves never edited, are one step; a cancelled window
+    // puts the curves back, so its step holds that reset at most.
+    Host->RunEdit(TEditorStep::New, [this] {
         if (OpenCurvesWindow)
             OpenCurvesWindow();
     });

@@ -11,6 +11,8 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/clipeditors/ClipEditorsHost.h"
+#include "src/clipeditors/curves/FormLevels.h"
+#include "src/clipeditors/curves/ToneExchange.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -98,10 +100,12 @@ template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *N
 } // namespace
 
 TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
-    : TForm(AOwner), Host(AHost), CurvesParams(std::make_unique<TCurves>()),
-      LevelsParams(std::make_unique<TGimpLevels>())
+    : TForm(AOwner), Host(AHost), Tone(std::make_unique<TToneExchange>())
 {
+    CurvesParams = &Tone->CurvesParams;
+    LevelsParams = &Tone->LevelsParams;
     CurvesReset(*CurvesParams, true);
+    Tone->SaveCurrentParam = [this] { SaveCurrentParam(true); };
     SetName(QStringLiteral("FormEditPreset"));
     SetBorderStyle(bsNone);
     SetCaption(QStringLiteral("Настройки пресета"));
@@ -211,6 +215,18 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     ShowInfo = [](const QString &Text) {
         ShowMessageBoxStyled(Text, MB_ICONINFORMATION, QString(), nullptr);
     };
+    WireTools();
+    ImageEnMViewPhotoNoise->SetThumbWidth(124);
+    ImageEnMViewPhotoNoise->SetThumbHeight(110);
+    ImageEnMViewPhotoNoise->SetVertBorder(4);
+    LoadImages(2, ImageEnMViewPhotoNoise);
+    BrowserVideoEffects->SetThumbWidth(116);
+    BrowserVideoEffects->SetThumbHeight(76);
+    BrowserVideoEffects->SetHorizBorder(12);
+    BrowserVideoEffects->SetVertBorder(12);
+    BrowserVideoEffects->SetSelectionWidth(3);
+    BrowserVideoEffects->SoftShadow.Enabled = true;
+    InitBrowserVideoEffects();
     WireList();
     WirePages();
     ShowEffPage(eftNone);
@@ -220,7 +236,11 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
         Host->DoPreview();
 }
 
-TFormEditPreset::~TFormEditPreset() = default;
+TFormEditPreset::~TFormEditPreset()
+{
+    // The frame is parented into a page of this form.
+    FLevelsFrame.reset();
+}
 
 TTabSheet *TFormEditPreset::Page(int32_t Index, const char *Name)
 {

@@ -14,8 +14,10 @@
 #include <vector>
 
 struct TCurves;
+struct TToneExchange;
 class TButton;
 class TClipEditorsHost;
+class TFormLevels;
 class TGimpLevels;
 class TCheckBox;
 class TComboBox;
@@ -87,6 +89,10 @@ public:
     bool SplitterAllows(int32_t NewHeight) const;
     // The debounce timer's apply.
     void TimerApplyEffTimer();
+    // Fills a thumbnail view from a texture folder (mode 2: the film grain masks), first selected.
+    void LoadImages(int32_t Mode, TImageEnMView *View);
+    // Fills the overlay thumbnails from the user's "VEff" folder.
+    void InitBrowserVideoEffects();
 
     // What the pickers answer. AskAddEffect: whether a fourth or later effect may be added (null
     // counts as yes). ChooseEffectType: the chosen effect type name ("eftGrayScaleEffect" …), empty
@@ -96,8 +102,8 @@ public:
     std::function<QString()> ChooseEffectType;
     std::function<QString(int32_t Catalogue, const QString &Selected)> ChooseCatalogueImage;
     // The tool windows. OpenCurvesWindow runs the curves window modally inside the button's undo
-    // step and leaves its curves in CurvesParams; ShowLevelsFrame fills the levels page from
-    // LevelsParams; CloseTools frees both at every page change.
+    // step; ShowLevelsFrame docks a levels frame into the levels page; CloseTools frees it at
+    // every page change. The form sets the real ones; tests may replace them.
     std::function<void()> OpenCurvesWindow;
     std::function<void(TTabSheet &Page)> ShowLevelsFrame;
     std::function<void()> CloseTools;
@@ -105,9 +111,11 @@ public:
     std::function<void(const QString &Text)> ShowInfo;
 
     TClipEditorsHost *Host = nullptr;
-    // The curves and levels that travel between the pages and the tools.
-    std::unique_ptr<TCurves> CurvesParams;
-    std::unique_ptr<TGimpLevels> LevelsParams;
+    // What the pages share with the curves window and the levels frame; the main window fills
+    // its frame and modified-flag routines. CurvesParams and LevelsParams point into it.
+    std::unique_ptr<TToneExchange> Tone;
+    TCurves *CurvesParams = nullptr;
+    TGimpLevels *LevelsParams = nullptr;
 
     int32_t OldSelectedIDX = -1;
     bool EditControlParams = false;
@@ -218,6 +226,7 @@ private:
     TTabSheet *Page(int32_t Index, const char *Name);
     void WireList();
     void WirePages();
+    void WireTools();
     TVideoEffectsManager *Manager() const;
     TImageEffect *EditedEffect() const;
     // One write of a gesture: the first takes a new undo step, later ones join it.
@@ -234,6 +243,10 @@ private:
     void SetMouseWheelEvents(TWinControl *Container);
     void FocusScrollBox();
 
+    // The levels frame docked into the levels page while it shows.
+    std::unique_ptr<TFormLevels> FLevelsFrame;
+    void ShowSelectedPage();
+    bool FShowingPage = false;
     bool FGestureOpen = false;
     bool FGestureWritten = false;
     QString FGestureStart;

@@ -110,7 +110,7 @@ std::unique_ptr<TImageEffect> EffectParamsFromForm(TFormEditPreset &Form, int32_
     case eftCurvesEffect: {
         auto e = std::make_unique<TCurvesEffect>();
         e->FPreload = true;
-        e->CopyCurvesFrom(TCurves{});
+        e->CopyCurvesFrom(*f.CurvesParams);
         made = std::move(e);
         break;
     }
@@ -199,10 +199,13 @@ std::unique_ptr<TImageEffect> EffectParamsFromForm(TFormEditPreset &Form, int32_
         made = std::move(e);
         break;
     }
-    case eftLevelsEffect:
-        // The editor's levels start from the defaults a new effect already has.
-        made = Plain<TLevelsEffect>();
+    case eftLevelsEffect: {
+        // The levels the page and the levels frame share.
+        auto e = std::make_unique<TLevelsEffect>();
+        e->FActiveLevels->Assign(*f.LevelsParams);
+        made = std::move(e);
         break;
+    }
     case eftShakeEffect: {
         auto e = std::make_unique<TShakeEffect>();
         e->SetShakeValX(f.ComboBoxShakeHoriz->ItemIndex());

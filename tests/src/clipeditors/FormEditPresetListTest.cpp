@@ -1,12 +1,15 @@
 // The effect preset editor on a real stack: the list's buttons and state icons, the strength bar and
 // a page slider's drag, each as the undo steps it leaves.
+#include "platform/gr32/Levels.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/clipeditors/curves/FormLevels.h"
 #include "src/effects/SimpleEffects.h"
+#include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
 #include "src/foundation/StringTable.h"
 #include "tests/common/MainThreadWait.h"
@@ -254,6 +257,58 @@ TEST_F(EditPresetList, LoadingAnEffectWritesNothing)
     Pause(250);
     EXPECT_EQ(Host.Writes, 0);
     EXPECT_TRUE(Host.Undo.empty());
+}
+
+TEST_F(EditPresetList, TheLevelsPageDocksAFrameWithTheEffectsLevels)
+{
+    auto *levels = static_cast<TLevelsEffect *>(Host.Add(eftLevelsEffect));
+    levels->FActiveLevels->InputMinValues[0] = 12;
+    Host.Add(eftGrayScaleEffect);
+    Host.Stored = Host.Stack.SaveToString();
+    Open();
+    const auto frame = [this]() -> TFormLevels * {
+        TTabSheet *page = Form->Pages[11];
+        for (int32_t i = 0; i < page->ControlCount(); ++i)
+            if (auto *f = dynamic_cast<TFormLevels *>(page->Controls(i)))
+                return f;
+        return nullptr;
+    };
+    ASSERT_NE(frame(), nullptr);
+    ASSERT_NE(frame()->LevelsTool, nullptr);
+    EXPECT_EQ(frame()->LevelsTool->f_Levels.low_input[0], 12);
+    // Another page frees it.
+    Select(1);
+    EXPECT_EQ(frame(), nullptr);
+    LocalizeEditPresetForms(Form.get());
+    EXPECT_TRUE(Host.Undo.empty());
+}
+
+TEST_F(EditPresetList, TheCurvesButtonIsOneStepAndOnlyForASelectedCurvesEffect)
+{
+    Host.Add(eftGrayScaleEffect);
+    Host.Add(eftCurvesEffect);
+    Open();
+    int32_t opened = 0;
+    uint8_t value = 0;
+    Form->OpenCurvesWindow = [&] {
+        ++opened;
+        auto *e = static_cast<TCurvesEffect *>(Host.Stack.GetImageEffect(1));
+        for (uint8_t v : {uint8_t(value + 1), value})
+            if (value != 0) {
+                e->FCurves.curve[0][100] = v;
+                Host.SaveManagerEffect();
+            }
+    };
+    Form->ButtonCurvesClick(); // the grey line is selected
+    EXPECT_EQ(opened, 0);
+    Select(1);
+    Form->ButtonCurvesClick(); // closed without a change
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(Host.Undo.empty());
+    value = 40;
+    Form->ButtonCurvesClick();
+    EXPECT_EQ(Host.Undo.size(), 1u);
+    EXPECT_EQ(Host.Joined, 0);
 }
 
 } // namespace

@@ -10,8 +10,13 @@
 #include "src/effects/TextureEffects.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoOverlayEffect.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
+#include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -160,4 +165,39 @@ TEST(EditPresetLoad, PicturesThatAreNotThereLeaveNothingChosen)
         form.EffectParamsToForm(&e);
         EXPECT_TRUE(form.ButtonVignette2->Checked());
     }
+}
+
+TEST(EditPresetLoad, ThumbnailViewsShowTheirFoldersPicturesOnly)
+{
+    testsupport::TempDir dir;
+    const QString root = dir.path() + QStringLiteral("/");
+    const testsupport::ProgramFolderScope program(root);
+    const QString savedData = AppDataFolder;
+    AppDataFolder = root + QStringLiteral("user/");
+    {
+        // Neither folder there: both views stay empty.
+        TFormEditPreset form(nullptr);
+        EXPECT_EQ(form.BrowserVideoEffects->ImageCount(), 0);
+        EXPECT_EQ(form.ImageEnMViewPhotoNoise->ImageCount(), 0);
+    }
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(QDir().mkpath(AppDataFolder + QStringLiteral("VEff")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("Data/EffTextures/PhotoNoise")));
+    for (const QString &name : {QStringLiteral("user/VEff/Rain.png"), QStringLiteral("user/VEff/Snow.png"),
+                                QStringLiteral("Data/EffTextures/PhotoNoise/Grain1.png"),
+                                QStringLiteral("Data/EffTextures/PhotoNoise/Grain2.png")})
+        ASSERT_TRUE(picture.save(root + name));
+    for (const QString &name :
+         {QStringLiteral("user/VEff/Rain.plvcvdt"), QStringLiteral("user/VEff/Broken.png")}) {
+        QFile other(root + name);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not a picture");
+    }
+    TFormEditPreset form(nullptr);
+    EXPECT_EQ(form.BrowserVideoEffects->ImageCount(), 2);
+    ASSERT_EQ(form.ImageEnMViewPhotoNoise->ImageCount(), 2);
+    EXPECT_EQ(form.ImageEnMViewPhotoNoise->SelectedImage(), 0);
+    EXPECT_TRUE(form.ImageEnMViewPhotoNoise->ImageBottomText(0).isEmpty());
+    AppDataFolder = savedData;
 }
