@@ -97,7 +97,8 @@ protected:
         F().AddFilesQueue()->AddFiles(Files, false);
         ASSERT_TRUE(WaitFor([&] {
             return M().FrameList()->Count() == before + Files.size() &&
-                   !FindNamed<TTimer>(F(), "TimerAddNewFiles")->Enabled();
+                   !FindNamed<TTimer>(F(), "TimerAddNewFiles")->Enabled() &&
+                   !FindNamed<TTimer>(F(), "TimerVyqProjectViewRealign")->Enabled();
         }));
         F().ClearHistory();
         DeselectEverything(F());
