@@ -779,16 +779,20 @@ void TPhotoNoise_Effect::PaintFast(TBitmap32 &Bitmap, bool Second)
     // An opaque grey over a channel gives a channel, the others aside: one table of grey by
     // channel, made by the pixel rule itself.
     const uint32_t m = Second ? 50 : 77;
-    std::vector<uint8_t> table(256 * 256);
-    for (uint32_t g = 0; g < 256; ++g)
-        for (uint32_t c = 0; c < 256; ++c) {
-            TColor32 out = 0xFF000000u | c;
-            PixelCombine(0xFF000000u | g * 0x010101u, out, m);
-            table[g * 256 + c] = uint8_t(out);
-        }
+    if (FGrainTable.empty() || FGrainTableType != PHNType || FGrainTableWeight != m) {
+        FGrainTable.resize(256 * 256);
+        for (uint32_t g = 0; g < 256; ++g)
+            for (uint32_t c = 0; c < 256; ++c) {
+                TColor32 out = 0xFF000000u | c;
+                PixelCombine(0xFF000000u | g * 0x010101u, out, m);
+                FGrainTable[g * 256 + c] = uint8_t(out);
+            }
+        FGrainTableType = PHNType;
+        FGrainTableWeight = m;
+    }
     TColor32 *b = Bitmap.Bits();
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t *t = table.data() + size_t(layer[i]) * 256;
+        const uint8_t *t = FGrainTable.data() + size_t(layer[i]) * 256;
         const TColor32 p = b[i];
         b[i] = 0xFF000000u | TColor32(t[(p >> 16) & 0xFF]) << 16 | TColor32(t[(p >> 8) & 0xFF]) << 8 |
                t[p & 0xFF];

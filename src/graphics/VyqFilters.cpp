@@ -243,6 +243,27 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
     inverse[0] = 0;
     for (uint64_t k = 1; k < 512; ++k)
         inverse[k] = ((uint64_t(1) << 32) + k - 1) / k;
+    // Per hue, which of m2 / 255, m1 / 255, m2 >> 8, m1 >> 8 and the ramp at X each channel takes:
+    // a look-up in place of a branch that the colours of a picture make hard to foresee.
+    struct THueSextant {
+        uint8_t R, G, B;
+        int32_t X;
+    };
+    std::array<THueSextant, 360> sextant;
+    for (int32_t h = 0; h < 360; ++h) {
+        if (h < 60)
+            sextant[size_t(h)] = {0, 4, 1, h};
+        else if (h < 120)
+            sextant[size_t(h)] = {4, 2, 3, 120 - h};
+        else if (h < 180)
+            sextant[size_t(h)] = {3, 2, 4, h - 120};
+        else if (h < 240)
+            sextant[size_t(h)] = {3, 4, 2, 240 - h};
+        else if (h < 300)
+            sextant[size_t(h)] = {4, 3, 2, h - 240};
+        else
+            sextant[size_t(h)] = {2, 3, 4, 360 - h};
+    }
     const auto divide = [&inverse](int32_t n, int32_t k) {
         return int32_t((uint64_t(n) * inverse[k]) >> 32);
     };
@@ -285,33 +306,9 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
         }
         const int32_t m2 = l < 128 ? l * (s + 255) : (l + s) * 255 - l * s;
         const int32_t m1 = 511 * l - m2;
-        const auto q = [&](int32_t x) { return (m1 * 60 + (m2 - m1) * x) / 15300; };
-        int32_t nr, ng, nb;
-        if (h < 60) {
-            nr = m2 / 255;
-            ng = q(h);
-            nb = m1 / 255;
-        } else if (h < 120) {
-            nr = q(120 - h);
-            ng = m2 >> 8;
-            nb = m1 >> 8;
-        } else if (h < 180) {
-            nr = m1 >> 8;
-            ng = m2 >> 8;
-            nb = q(h - 120);
-        } else if (h < 240) {
-            nr = m1 >> 8;
-            ng = q(240 - h);
-            nb = m2 >> 8;
-        } else if (h < 300) {
-            nr = q(h - 240);
-            ng = m1 >> 8;
-            nb = m2 >> 8;
-        } else {
-            nr = m2 >> 8;
-            ng = m1 >> 8;
-            nb = q(360 - h);
-        }
+        const THueSextant &at = sextant[size_t(h)];
+        const int32_t pick[5] = {m2 / 255, m1 / 255, m2 >> 8, m1 >> 8, (m1 * 60 + (m2 - m1) * at.X) / 15300};
+        const int32_t nr = pick[at.R], ng = pick[at.G], nb = pick[at.B];
         p = WithRGB(p, T[Clamp255(nr)], T[Clamp255(ng)], T[Clamp255(nb)]);
     });
 }
