@@ -705,6 +705,27 @@ void AddNoiseToBitmap(TBitmap32 &Bitmap, int32_t N, bool Raised)
     }
 }
 
+// The grain layer is grey and opaque: each pixel is one byte, its start value plus the noise of
+// each pass, modulo 256. The passes draw one value a pixel each, pass after pass.
+void AddNoiseToLayer(std::vector<uint8_t> &Layer, int32_t N, bool Raised)
+{
+    const auto shift = uint32_t(Raised ? N / 2 : -(N / 2));
+    if (N <= 0) {
+        // No draws: the shift alone.
+        for (uint8_t &p : Layer)
+            p = uint8_t(p + shift);
+        return;
+    }
+    std::array<uint32_t, 4096> draws;
+    for (size_t i = 0; i < Layer.size(); i += draws.size()) {
+        const size_t n = std::min(draws.size(), Layer.size() - i);
+        RandomIntBlock(draws.data(), n, uint32_t(N - 1));
+        uint8_t *p = Layer.data() + i;
+        for (size_t k = 0; k < n; ++k)
+            p[k] = uint8_t(p[k] + draws[k] + shift);
+    }
+}
+
 TPhotoNoise_Effect::TPhotoNoise_Effect() : FMaskImage(std::make_unique<TBitmap32>()) {}
 
 TPhotoNoise_Effect::~TPhotoNoise_Effect() = default;
@@ -746,16 +767,36 @@ void TPhotoNoise_Effect::CombineLayer(const TBitmap32 &Layer, TBitmap32 &Bitmap,
 
 void TPhotoNoise_Effect::PaintFast(TBitmap32 &Bitmap, bool Second)
 {
-    TBitmap32 layer(Bitmap.Width(), Bitmap.Height());
-    layer.Clear(0xFF4E4E4Eu);
+    const size_t n = size_t(Bitmap.Width()) * size_t(Bitmap.Height());
+    std::vector<uint8_t> layer(n, 0x4E);
     if (Second) {
-        AddNoiseToBitmap(layer, NoiseVal, true);
-        AddNoiseToBitmap(layer, NoiseVal, false);
+        AddNoiseToLayer(layer, NoiseVal, true);
+        AddNoiseToLayer(layer, NoiseVal, false);
     } else {
         for (int32_t i = 0; i < 3; ++i)
-            AddNoiseToBitmap(layer, NoiseVal, false);
+            AddNoiseToLayer(layer, NoiseVal, false);
     }
-    CombineLayer(layer, Bitmap, Second ? 50 : 77);
+    // An opaque grey over a channel gives a channel, the others aside: one table of grey by
+    // channel, made by the pixel rule itself.
+    const uint32_t m = Second ? 50 : 77;
+    if (FGrainTable.empty() || FGrainTableType != PHNType || FGrainTableWeight != m) {
+        FGrainTable.resize(256 * 256);
+        for (uint32_t g = 0; g < 256; ++g)
+            for (uint32_t c = 0; c < 256; ++c) {
+                TColor32 out = 0xFF000000u | c;
+                PixelCombine(0xFF000000u | g * 0x010101u, out, m);
+                FGrainTable[g * 256 + c] = uint8_t(out);
+            }
+        FGrainTableType = PHNType;
+        FGrainTableWeight = m;
+    }
+    TColor32 *b = Bitmap.Bits();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t *t = FGrainTable.data() + size_t(layer[i]) * 256;
+        const TColor32 p = b[i];
+        b[i] = 0xFF000000u | TColor32(t[(p >> 16) & 0xFF]) << 16 | TColor32(t[(p >> 8) & 0xFF]) << 8 |
+               t[p & 0xFF];
+    }
 }
 
 void TPhotoNoise_Effect::PaintMask(TBitmap32 &Bitmap)

@@ -180,6 +180,11 @@ private:
     void PaintMask(TBitmap32 &Bitmap);
     // Combines the same-sized Layer into the frame, then makes the frame opaque.
     void CombineLayer(const TBitmap32 &Layer, TBitmap32 &Bitmap, uint32_t M) const;
+
+    // The grain table (grey by channel) of the kind and weight it was made for.
+    std::vector<uint8_t> FGrainTable;
+    TPhotoNoise FGrainTableType = phnMask;
+    uint32_t FGrainTableWeight = 0;
 };
 
 // Adds one random value per pixel to red, green and blue alike, wrapping modulo 256: centred in

@@ -79,6 +79,11 @@ void CopyBitmap(TBitmap32 &dst, const TBitmap32 &src)
 
 int32_t RoundHalfEven(double v)
 {
+    // Adding 1.5 x 2^52 leaves no fraction bits, so the sum is rounded to the nearest integer,
+    // halves to even, as nearbyint does, without its call.
+    constexpr double Shift = 6755399441055744.0;
+    if (std::fabs(v) < 2251799813685248.0)
+        return int32_t((v + Shift) - Shift);
     return int32_t(std::nearbyint(v));
 }
 } // namespace
@@ -232,6 +237,36 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
     int32_t T[256];
     for (int32_t i = 0; i < 256; ++i)
         T[i] = Lt < 0 ? Clamp255(i - (((-Lt) * i) >> 8)) : Clamp255(i + ((Lt * (255 - i)) >> 8));
+    // n / k for 0 <= n < 2^16 and 1 <= k < 512 as (n x ceil(2^32 / k)) >> 32: the excess stays
+    // below 2^-16, too little to reach the next whole number, so the quotient is exact.
+    uint64_t inverse[512];
+    inverse[0] = 0;
+    for (uint64_t k = 1; k < 512; ++k)
+        inverse[k] = ((uint64_t(1) << 32) + k - 1) / k;
+    // Per hue, which of m2 / 255, m1 / 255, m2 >> 8, m1 >> 8 and the ramp at X each channel takes:
+    // a look-up in place of a branch that the colours of a picture make hard to foresee.
+    struct THueSextant {
+        uint8_t R, G, B;
+        int32_t X;
+    };
+    std::array<THueSextant, 360> sextant;
+    for (int32_t h = 0; h < 360; ++h) {
+        if (h < 60)
+            sextant[size_t(h)] = {0, 4, 1, h};
+        else if (h < 120)
+            sextant[size_t(h)] = {4, 2, 3, 120 - h};
+        else if (h < 180)
+            sextant[size_t(h)] = {3, 2, 4, h - 120};
+        else if (h < 240)
+            sextant[size_t(h)] = {3, 4, 2, 240 - h};
+        else if (h < 300)
+            sextant[size_t(h)] = {4, 3, 2, h - 240};
+        else
+            sextant[size_t(h)] = {2, 3, 4, 360 - h};
+    }
+    const auto divide = [&inverse](int32_t n, int32_t k) {
+        return int32_t((uint64_t(n) * inverse[k]) >> 32);
+    };
 
     ForClip(Bitmap, [&](TColor32 &p) {
         const int32_t r = R(p), g = G(p), b = B(p);
@@ -254,9 +289,11 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
             h = H;
             s = 0;
         } else {
-            s = l < 128 ? d * 255 / (mx + mn) : d * 255 / (512 - mx - mn);
-            h = H + base + num / d;
-            s = s + int32_t(std::floor(double(s) * S / 256.0));
+            s = divide(d * 255, l < 128 ? mx + mn : 512 - mx - mn);
+            // Truncated toward zero, as the quotient of signed numbers.
+            h = H + base + (num < 0 ? -divide(-num, d) : divide(num, d));
+            // floor(s x S / 256), exact in integers.
+            s = s + ((s * S) >> 8);
         }
         s = Clamp255(s);
         if (h > 359)
@@ -269,33 +306,9 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
         }
         const int32_t m2 = l < 128 ? l * (s + 255) : (l + s) * 255 - l * s;
         const int32_t m1 = 511 * l - m2;
-        const auto q = [&](int32_t x) { return (m1 * 60 + (m2 - m1) * x) / 15300; };
-        int32_t nr, ng, nb;
-        if (h < 60) {
-            nr = m2 / 255;
-            ng = q(h);
-            nb = m1 / 255;
-        } else if (h < 120) {
-            nr = q(120 - h);
-            ng = m2 >> 8;
-            nb = m1 >> 8;
-        } else if (h < 180) {
-            nr = m1 >> 8;
-            ng = m2 >> 8;
-            nb = q(h - 120);
-        } else if (h < 240) {
-            nr = m1 >> 8;
-            ng = q(240 - h);
-            nb = m2 >> 8;
-        } else if (h < 300) {
-            nr = q(h - 240);
-            ng = m1 >> 8;
-            nb = m2 >> 8;
-        } else {
-            nr = m2 >> 8;
-            ng = m1 >> 8;
-            nb = q(360 - h);
-        }
+        const THueSextant &at = sextant[size_t(h)];
+        const int32_t pick[5] = {m2 / 255, m1 / 255, m2 >> 8, m1 >> 8, (m1 * 60 + (m2 - m1) * at.X) / 15300};
+        const int32_t nr = pick[at.R], ng = pick[at.G], nb = pick[at.B];
         p = WithRGB(p, T[Clamp255(nr)], T[Clamp255(ng)], T[Clamp255(nb)]);
     });
 }
@@ -385,24 +398,41 @@ void FilterJitter(TBitmap32 *Target, const TBitmap32 *Source, int32_t Amount)
     TRect area;
     if (!IntersectRect(area, Target->ClipRect(), Source->ClipRect()))
         return;
-    for (int32_t y = area.Top; y < area.Bottom; ++y)
-        for (int32_t x = area.Left; x < area.Right; ++x) {
-            const int32_t dx = int32_t(RandomInt(uint32_t(2 * Amount))) - Amount;
-            const int32_t dy = int32_t(RandomInt(uint32_t(2 * Amount))) - Amount;
-            const int32_t sx = x + dx, sy = y + dy;
+    // Two draws a pixel, x then y, in row order; the source may be the target, whose moved pixels
+    // are then read again.
+    std::vector<uint32_t> draws(size_t(area.Width()) * 2);
+    const TColor32 *src = Source->Bits();
+    const ptrdiff_t stride = Source->Width();
+    for (int32_t y = area.Top; y < area.Bottom; ++y) {
+        RandomIntBlock(draws.data(), draws.size(), uint32_t(2 * Amount));
+        TColor32 *dst = Target->ScanLine(y);
+        const uint32_t *d = draws.data();
+        for (int32_t x = area.Left; x < area.Right; ++x, d += 2) {
+            const int32_t sx = x + int32_t(d[0]) - Amount, sy = y + int32_t(d[1]) - Amount;
             if (sx >= area.Left && sx < area.Right && sy >= area.Top && sy < area.Bottom)
-                *Target->PixelPtr(x, y) = *Source->PixelPtr(sx, sy);
+                dst[x] = src[sy * stride + sx];
         }
+    }
 }
 
 void FilterAddNoise(TBitmap32 *Bitmap, int32_t Min, int32_t Max)
 {
-    ForClip(Bitmap, [&](TColor32 &p) {
-        const int32_t r = R(p) + RandomRange(Min, Max);
-        const int32_t g = G(p) + RandomRange(Min, Max);
-        const int32_t b = B(p) + RandomRange(Min, Max);
-        p = WithRGB(p, r, g, b);
-    });
+    if (!Bitmap || Bitmap->Empty())
+        return;
+    const TRect clip = Bitmap->ClipRect();
+    if (clip.IsEmpty())
+        return;
+    // Red, green and blue draws of each pixel in row order, one row's worth at a time.
+    std::vector<int32_t> draws(size_t(clip.Width()) * 3);
+    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
+        RandomRangeBlock(draws.data(), draws.size(), Min, Max);
+        TColor32 *row = Bitmap->ScanLine(y);
+        const int32_t *d = draws.data();
+        for (int32_t x = clip.Left; x < clip.Right; ++x, d += 3) {
+            const TColor32 p = row[x];
+            row[x] = WithRGB(p, R(p) + d[0], G(p) + d[1], B(p) + d[2]);
+        }
+    }
 }
 
 void FilterEmboss(TBitmap32 *Bitmap, double Azimuth, double Elevation, int32_t Depth, bool Colour)
@@ -423,6 +453,8 @@ void FilterEmboss(TBitmap32 *Bitmap, double Azimuth, double Elevation, int32_t D
     const double nz2 = nz * nz;
     const double nzlz = nz * lz;
     const auto v = [](TColor32 p) { return (R(p) + G(p) + B(p)) >> 2; };
+    // Per column of the three rows: the sum of their heights, and bottom less top.
+    std::vector<int32_t> colSum(size_t(w), 0), colDiff(size_t(w), 0);
 
     // Output row y of the bitmap from rows (top, mid, bottom) of the copy.
     const auto makeRow = [&](int32_t y, int32_t ty, int32_t my, int32_t by) {
@@ -436,11 +468,14 @@ void FilterEmboss(TBitmap32 *Bitmap, double Azimuth, double Elevation, int32_t D
                 d[i] = WithRGB(d[i], l, l, l);
             }
         }
+        for (int32_t i = 0; i < w; ++i) {
+            const int32_t t = v(tp[i]), b = v(bt[i]);
+            colSum[size_t(i)] = t + v(md[i]) + b;
+            colDiff[size_t(i)] = b - t;
+        }
         for (int32_t i = 1; i <= w - 2; ++i) {
-            const int32_t nx =
-                v(tp[i - 1]) + v(md[i - 1]) + v(bt[i - 1]) - v(tp[i + 1]) - v(md[i + 1]) - v(bt[i + 1]);
-            const int32_t ny =
-                v(bt[i - 1]) + v(bt[i]) + v(bt[i + 1]) - v(tp[i - 1]) - v(tp[i]) - v(tp[i + 1]);
+            const int32_t nx = colSum[size_t(i - 1)] - colSum[size_t(i + 1)];
+            const int32_t ny = colDiff[size_t(i - 1)] + colDiff[size_t(i)] + colDiff[size_t(i + 1)];
             const int32_t nl = RoundHalfEven(nx * lx + ny * ly + nzlz);
             int32_t shade;
             if (nx == 0 && ny == 0)

@@ -330,27 +330,64 @@ TFloatPoint ScaleFactorsToFit(const TFloatPoint &Size, const TFloatPoint &Base, 
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// The generator kept in registers while a block is drawn.
+inline uint32_t KissNext(TKissState &s)
+{
+    s.x = 69069u * s.x + 12345u;
+    s.y ^= s.y << 13;
+    s.y ^= s.y >> 17;
+    s.y ^= s.y << 5;
+    const uint64_t t = 698769069ull * s.z + s.c;
+    s.c = uint32_t(t >> 32);
+    s.z = uint32_t(t);
+    return s.x + s.y + s.z;
+}
+
+// The casts truncate as std::trunc did: the values are never negative and fit.
+inline uint32_t IntOf(uint32_t Kiss, double Max)
+{
+    return uint32_t(double(Kiss) / 4294967295.0 * Max);
+}
+
+inline int32_t RangeOf(uint32_t Kiss, int64_t Min, double Span)
+{
+    return int32_t(Min + int64_t(double(Kiss) / 4294967295.0 * Span));
+}
+} // namespace
+
 uint32_t RandomKiss()
 {
-    gKiss.x = 69069u * gKiss.x + 12345u;
-    gKiss.y ^= gKiss.y << 13;
-    gKiss.y ^= gKiss.y >> 17;
-    gKiss.y ^= gKiss.y << 5;
-    const uint64_t t = 698769069ull * gKiss.z + gKiss.c;
-    gKiss.c = uint32_t(t >> 32);
-    gKiss.z = uint32_t(t);
-    return gKiss.x + gKiss.y + gKiss.z;
+    return KissNext(gKiss);
 }
 
 uint32_t RandomInt(uint32_t Max)
 {
-    return uint32_t(std::trunc(double(RandomKiss()) / 4294967295.0 * double(Max)));
+    return IntOf(KissNext(gKiss), double(Max));
 }
 
 int32_t RandomRange(int32_t Min, int32_t Max)
 {
+    return RangeOf(KissNext(gKiss), Min, double(int64_t(Max) - int64_t(Min)));
+}
+
+void RandomIntBlock(uint32_t *Out, size_t Count, uint32_t Max)
+{
+    TKissState s = gKiss;
+    const double m = Max;
+    for (size_t i = 0; i < Count; ++i)
+        Out[i] = IntOf(KissNext(s), m);
+    gKiss = s;
+}
+
+void RandomRangeBlock(int32_t *Out, size_t Count, int32_t Min, int32_t Max)
+{
+    TKissState s = gKiss;
     const double span = double(int64_t(Max) - int64_t(Min));
-    return int32_t(int64_t(Min) + int64_t(std::trunc(double(RandomKiss()) / 4294967295.0 * span)));
+    for (size_t i = 0; i < Count; ++i)
+        Out[i] = RangeOf(KissNext(s), Min, span);
+    gKiss = s;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,6 +82,9 @@ uint32_t RandomKiss();
 uint32_t RandomInt(uint32_t Max);
 // Min .. Max.
 int32_t RandomRange(int32_t Min, int32_t Max);
+// The next Count values of RandomInt(Max) and RandomRange(Min, Max), drawn without a call each.
+void RandomIntBlock(uint32_t *Out, size_t Count, uint32_t Max);
+void RandomRangeBlock(int32_t *Out, size_t Count, int32_t Min, int32_t Max);
 
 // Bitmaps ------------------------------------------------------------------------------------
 
