@@ -25,3 +25,9 @@ private:
     TEffectsPage &FPage;
     TMainForm &FForm;
 };
+
+struct TToneExchange;
+
+// The curves window and the levels frame read the preview's current frame (waiting at most 2 s for
+// one while the storyboard has clips) and the project's modified flag through Tone.
+void ConnectToneExchange(TToneExchange &Tone, TMainForm &Form);

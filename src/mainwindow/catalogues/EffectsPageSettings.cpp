@@ -175,6 +175,7 @@ void TEffectsPage::PageControlEffectUseChange(int32_t Line)
     if (!FormEditPreset) {
         FEditorHost = std::make_unique<TEffectsEditorHost>(*this, FForm);
         FormEditPreset = std::make_unique<TFormEditPreset>(nullptr, FEditorHost.get());
+        ConnectToneExchange(*FormEditPreset->Tone, FForm);
         FormEditPreset->SetParent(PanelContainerFrame);
         FormEditPreset->SetAlign(alClient);
         FormEditPreset->SetTop(0);

@@ -1,6 +1,7 @@
 // The transitions and effects pages in the window: opened from their buttons and menu items,
 // filled from the shipped catalogue, and giving a clip a transition, a preset and a strength.
 #include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
@@ -12,6 +13,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/clipeditors/curves/ToneExchange.h"
 #include "src/effects/ImageEffect.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
@@ -285,6 +287,20 @@ TEST_F(CataloguePagesTest, TheSettingsModeDocksOneEditorThatFollowsTheSelectionA
     ASSERT_EQ(list.Items().Count(), 2);
     EXPECT_EQ(list.ItemIndex(), 0);
     EXPECT_EQ(f.History()->Count(), 0);
+
+    // The curves and levels tools read the preview's frame and the project's modified flag.
+    {
+        TToneExchange &tone = *editor->Tone;
+        ASSERT_TRUE(tone.CurrentFrame && tone.ProjectModified && tone.SetProjectModified);
+        TBitmap32 frame;
+        EXPECT_TRUE(tone.CurrentFrame(frame));
+        EXPECT_GT(frame.Width(), 0);
+        const bool modified = f.ProjectEditor()->Modified();
+        tone.SetProjectModified(!modified);
+        EXPECT_EQ(f.ProjectEditor()->Modified(), !modified);
+        EXPECT_EQ(tone.ProjectModified(), !modified);
+        tone.SetProjectModified(modified);
+    }
 
     // Undo gives back the line its step was taken on.
     list.SetItemIndex(1);
