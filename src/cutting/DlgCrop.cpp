@@ -52,18 +52,9 @@ namespace
 constexpr int32_t MinCropSide = 8;
 
 using cutting::Make;
+using cutting::MakeLabel;
 using cutting::MakePanel;
 using cutting::Scale;
-
-TsLabel *MakeLabel(TFormCrop *Form, TWinControl *Parent, const char *Name, const char16_t *Caption, int32_t X,
-                   int32_t Y)
-{
-    auto *l = Make<TsLabel>(Form, Parent, Name);
-    l->SetCaption(QString::fromUtf16(Caption));
-    l->SetLeft(X);
-    l->SetTop(Y);
-    return l;
-}
 
 TsWzSpinEdit *MakeEdit(TFormCrop *Form, TWinControl *Parent, const char *Name, int32_t X, int32_t Y,
                        int32_t Min)
@@ -128,24 +119,10 @@ TFormCrop::TFormCrop(TComponent *AOwner) : TForm(AOwner)
     Constraints().SetMinWidth(Scale(800));
     Constraints().SetMinHeight(Scale(550));
 
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(53));
-    ButtonClose = Make<TsBitBtn>(this, PanelBottom, "ButtonClose");
-    ButtonClose->SetCaption(QString::fromUtf16(u"Отмена"));
-    ButtonClose->SetWidth(Scale(135));
-    ButtonClose->Margins().SetBounds(Scale(4), Scale(8), Scale(12), Scale(8));
-    ButtonClose->SetAlignWithMargins(true);
-    ButtonClose->SetAlign(alRight);
-    ButtonClose->SetCancel(true);
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonApply = Make<TsBitBtn>(this, PanelBottom, "ButtonApply");
-    ButtonApply->SetCaption(QString::fromUtf16(u"Сохранить"));
-    ButtonApply->SetWidth(Scale(135));
-    ButtonApply->Margins().SetBounds(Scale(4), Scale(8), Scale(4), Scale(8));
-    ButtonApply->SetAlignWithMargins(true);
-    ButtonApply->SetAlign(alRight);
-    ButtonApply->SetDefault(true);
-    ButtonApply->SetModalResult(mrOk);
+    const cutting::TCloseApplyBar bottom = cutting::MakeCloseApplyBar(this, this);
+    PanelBottom = bottom.Panel;
+    ButtonClose = bottom.Close;
+    ButtonApply = bottom.Apply;
 
     CropPanel = MakePanel(this, this, "CropPanel", alLeft);
     CropPanel->SetWidth(Scale(217));
@@ -174,30 +151,15 @@ TFormCrop::TFormCrop(TComponent *AOwner) : TForm(AOwner)
     MoreClearButton->SetBounds(x0, Scale(214), Scale(184), Scale(30));
 
     PanelPlayer = MakePanel(this, this, "PanelPlayer", alClient);
-    PanelPlayerBottom = MakePanel(this, PanelPlayer, "PanelPlayerBottom", alBottom);
-    PanelPlayerBottom->SetHeight(Scale(49));
-    PanelPlayerBottom->SetColor(TColor(0x404040));
-    ButtonPlay = Make<TImageButton>(this, PanelPlayerBottom, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33));
-    ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
-    ButtonStop = Make<TImageButton>(this, PanelPlayerBottom, "ButtonStop");
-    DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(33));
-    ButtonStop->SetBounds(Scale(52), Scale(8), Scale(33), Scale(33));
-    ButtonStop->SetHint(QString::fromUtf16(u"Остановить"));
-    ProgressBar = Make<TPosbar>(this, PanelPlayerBottom, "ProgressBar");
-    ProgressBar->SetStyle(pbsGauge);
-    ProgressBar->SetBounds(Scale(95), Scale(19), Scale(300), Scale(12));
-    ProgressBar->SetAnchors({akLeft, akTop, akRight});
+    const cutting::TPlayerBar player = cutting::MakePlayerBar(this, PanelPlayer, 300);
+    PanelPlayerBottom = player.Panel;
+    ButtonPlay = player.Play;
+    ButtonStop = player.Stop;
+    ProgressBar = player.Progress;
     ProgressBar->SetMax(100);
     ProgressBar->SetPosition(0);
-    ImageTimeBg = MakePanel(this, PanelPlayerBottom, "ImageTimeBg", alNone);
-    ImageTimeBg->SetBounds(Scale(400), Scale(12), Scale(140), Scale(25));
-    ImageTimeBg->SetAnchors({akTop, akRight});
-    LabelTime = MakeLabel(this, ImageTimeBg, "LabelTime", u"00:00 / 00:00", 0, Scale(4));
-    LabelTime->SetAlignment(taRightJustify);
-    LabelTime->Font().Color = clWhite;
-    LabelTime->FontChanged();
+    ImageTimeBg = player.TimeBg;
+    LabelTime = player.Time;
 
     PlayerClientPanel = MakePanel(this, PanelPlayer, "PlayerClientPanel", alClient);
     PreviewImage = Make<TImage32>(this, PlayerClientPanel, "PreviewImage");

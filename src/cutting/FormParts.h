@@ -8,6 +8,9 @@
 #include <QString>
 #include <cmath>
 
+class TImageButton;
+class TPosbar;
+
 namespace cutting
 {
 
@@ -32,5 +35,35 @@ inline TsPanel *MakePanel(TComponent *Form, TWinControl *Parent, const char *Nam
     p->SetAlign(Align);
     return p;
 }
+
+inline TsLabel *MakeLabel(TComponent *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
+                          int32_t X, int32_t Y)
+{
+    auto *l = Make<TsLabel>(Form, Parent, Name);
+    l->SetCaption(QString::fromUtf16(Caption));
+    l->SetLeft(X);
+    l->SetTop(Y);
+    return l;
+}
+
+// The bottom bar of a clip window: Cancel and Save at its right, Save the default (modal result 1).
+struct TCloseApplyBar {
+    TsPanel *Panel;
+    TsBitBtn *Close;
+    TsBitBtn *Apply;
+};
+TCloseApplyBar MakeCloseApplyBar(TComponent *Form, TWinControl *Parent);
+
+// The player's strip under a clip window's picture: play/pause, stop, the position bar of
+// ProgressWidth (scaled from it) and the time box just right of it.
+struct TPlayerBar {
+    TsPanel *Panel;
+    TImageButton *Play;
+    TImageButton *Stop;
+    TPosbar *Progress;
+    TsPanel *TimeBg;
+    TsLabel *Time;
+};
+TPlayerBar MakePlayerBar(TComponent *Form, TWinControl *Parent, int32_t ProgressWidth);
 
 } // namespace cutting

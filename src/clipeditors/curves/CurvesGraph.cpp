@@ -2,6 +2,7 @@
 
 #include "platform/gr32/Curves.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/views/Image32.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,4 +140,16 @@ void TCurvesGraph::Release(TGimpCurvesTool32 &Tool)
 {
     FDrawing = false;
     Tool.f_grab_point = -1;
+}
+
+void DrawCurvesTool(TGimpCurvesTool32 &Tool, int32_t Flags, TImage32 &Graph, TImage32 &XRange,
+                    TImage32 &YRange)
+{
+    Tool.curves_update(Flags, &Graph.Bitmap(), &XRange.Bitmap(), &YRange.Bitmap());
+    if (Flags & CURVES_UPDATE_GRAPH)
+        Graph.Changed();
+    if (Flags & CURVES_UPDATE_XRANGE)
+        XRange.Changed();
+    if (Flags & CURVES_UPDATE_YRANGE)
+        YRange.Changed();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class TGimpCurvesTool32;
+class TImage32;
 struct TCurves;
 
 // Curve coordinates of a pointer on the graph: x the input level, y counted from the top (the
@@ -17,6 +18,10 @@ TCurvesGraphPos CurvesGraphPos(int32_t X, int32_t Y, int32_t Width, int32_t Heig
 // The slot a press at level x takes: the defined point nearest to x (the lower slot on a tie) when
 // it is at most 8 away, else slot (x + 8) div 16.
 int32_t CurvesClosestPoint(const TCurves &Curves, int32_t Channel, int32_t x);
+
+// Redraws the tool's graph and bars by TCurvesUpdate bits into the three images.
+void DrawCurvesTool(TGimpCurvesTool32 &Tool, int32_t Flags, TImage32 &Graph, TImage32 &XRange,
+                    TImage32 &YRange);
 
 enum class TCurvesGraphCursor { Cross, Move };
 

@@ -9,6 +9,7 @@
 #include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
 #include "src/clipeditors/curves/ToneExchange.h"
+#include "src/cutting/FormParts.h"
 #include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/Languages.h"
@@ -16,13 +17,7 @@
 namespace
 {
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
+using cutting::Make;
 
 TImage32 *MakeImage(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t Left, int32_t Top,
                     int32_t Width, int32_t Height)
@@ -95,11 +90,8 @@ TFormCurves::TFormCurves(TComponent *AOwner, TClipEditorsHost *Host, TToneExchan
     LabelChannel = Make<TLabel>(this, this, "LabelChannel");
     LabelChannel->SetCaption(QStringLiteral("Канал"));
     LabelChannel->SetBounds(52, 332, 60, 17);
-    cmbbxCurvesChannel = Make<TComboBox>(this, this, "cmbbxCurvesChannel");
+    cmbbxCurvesChannel = MakeToneChannelBox(this, this, "cmbbxCurvesChannel");
     cmbbxCurvesChannel->SetBounds(116, 328, 150, 23);
-    for (const char16_t *item : {u"Яркость", u"Красный", u"Зелёный", u"Синий"})
-        cmbbxCurvesChannel->Items().Add(QString::fromUtf16(item));
-    cmbbxCurvesChannel->SetItemIndex(0);
     cmbbxCurvesChannel->OnChange = [this](TObject *) {
         if (!f_GimpCurvesTool)
             return;
@@ -124,8 +116,7 @@ TFormCurves::TFormCurves(TComponent *AOwner, TClipEditorsHost *Host, TToneExchan
     CheckBoxPreview->SetChecked(true);
     CheckBoxPreview->OnClick = [this](TObject *) {
         if (CheckBoxPreview->Checked()) {
-            if (FExchange.SaveCurrentParam)
-                FExchange.SaveCurrentParam();
+            FExchange.SavePage();
         } else {
             StoreInEffect(MyCurve);
         }
@@ -202,8 +193,7 @@ void TFormCurves::OpenFor(int32_t Index)
         CopyCurveParams();
         if (e)
             e->FPreload = true;
-        if (FExchange.SaveCurrentParam)
-            FExchange.SaveCurrentParam();
+        FExchange.SavePage();
         MyCurve = FExchange.CurvesParams;
     }
     fModified = false;
@@ -258,22 +248,14 @@ void TFormCurves::UpdateGraph(int32_t Flags)
 {
     if (!f_GimpCurvesTool)
         return;
-    f_GimpCurvesTool->curves_update(Flags, &img32Graph->Bitmap(), &img32XRange->Bitmap(),
-                                    &img32YRange->Bitmap());
-    if (Flags & CURVES_UPDATE_GRAPH)
-        img32Graph->Changed();
-    if (Flags & CURVES_UPDATE_XRANGE)
-        img32XRange->Changed();
-    if (Flags & CURVES_UPDATE_YRANGE)
-        img32YRange->Changed();
+    DrawCurvesTool(*f_GimpCurvesTool, Flags, *img32Graph, *img32XRange, *img32YRange);
 }
 
 void TFormCurves::PreviewEdited()
 {
     if (!CheckBoxPreview->Checked())
         return;
-    if (FExchange.SaveCurrentParam)
-        FExchange.SaveCurrentParam();
+    FExchange.SavePage();
     if (FHost)
         FHost->DoPreview();
 }

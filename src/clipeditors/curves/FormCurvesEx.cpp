@@ -98,18 +98,9 @@ namespace
 {
 
 using cutting::Make;
+using cutting::MakeLabel;
 using cutting::MakePanel;
 using cutting::Scale;
-
-TsLabel *MakeLabel(TComponent *Form, TWinControl *Parent, const char *Name, const char16_t *Caption,
-                   int32_t X, int32_t Y)
-{
-    auto *l = Make<TsLabel>(Form, Parent, Name);
-    l->SetCaption(QString::fromUtf16(Caption));
-    l->SetLeft(X);
-    l->SetTop(Y);
-    return l;
-}
 
 TsSpeedButton *MakeSpeedButton(TComponent *Form, TWinControl *Parent, const char *Name, const char16_t *Hint,
                                const TRect &R)
@@ -144,24 +135,10 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     Constraints().SetMinWidth(Scale(810));
     Constraints().SetMinHeight(Scale(560));
 
-    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
-    PanelBottom->SetHeight(Scale(53));
-    ButtonClose = Make<TsBitBtn>(this, PanelBottom, "ButtonClose");
-    ButtonClose->SetCaption(QString::fromUtf16(u"Отмена"));
-    ButtonClose->SetWidth(Scale(135));
-    ButtonClose->Margins().SetBounds(Scale(4), Scale(8), Scale(12), Scale(8));
-    ButtonClose->SetAlignWithMargins(true);
-    ButtonClose->SetAlign(alRight);
-    ButtonClose->SetCancel(true);
-    ButtonClose->SetModalResult(mrCancel);
-    ButtonApply = Make<TsBitBtn>(this, PanelBottom, "ButtonApply");
-    ButtonApply->SetCaption(QString::fromUtf16(u"Сохранить"));
-    ButtonApply->SetWidth(Scale(135));
-    ButtonApply->Margins().SetBounds(Scale(4), Scale(8), Scale(4), Scale(8));
-    ButtonApply->SetAlignWithMargins(true);
-    ButtonApply->SetAlign(alRight);
-    ButtonApply->SetDefault(true);
-    ButtonApply->SetModalResult(1);
+    const cutting::TCloseApplyBar bottom = cutting::MakeCloseApplyBar(this, this);
+    PanelBottom = bottom.Panel;
+    ButtonClose = bottom.Close;
+    ButtonApply = bottom.Apply;
 
     PanelOptions = MakePanel(this, this, "PanelOptions", alRight);
     PanelOptions->SetWidth(Scale(288));
@@ -205,17 +182,14 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     btnCurvesResetAllChannels->SetBounds(Scale(146), Scale(396), Scale(128), Scale(30));
 
     PanelPlayer = MakePanel(this, this, "PanelPlayer", alClient);
-    PanelPlayerBottom = MakePanel(this, PanelPlayer, "PanelPlayerBottom", alBottom);
-    PanelPlayerBottom->SetHeight(Scale(49));
-    PanelPlayerBottom->SetColor(TColor(0x404040));
-    ButtonPlay = Make<TImageButton>(this, PanelPlayerBottom, "ButtonPlay");
-    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33));
-    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33));
-    ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
-    ButtonStop = Make<TImageButton>(this, PanelPlayerBottom, "ButtonStop");
-    DrawClipGlyph(ButtonStop->NormalImage(), TClipGlyph::Stop, Scale(33));
-    ButtonStop->SetBounds(Scale(52), Scale(8), Scale(33), Scale(33));
-    ButtonStop->SetHint(QString::fromUtf16(u"Остановить"));
+    const cutting::TPlayerBar player = cutting::MakePlayerBar(this, PanelPlayer, 250);
+    PanelPlayerBottom = player.Panel;
+    ButtonPlay = player.Play;
+    ButtonStop = player.Stop;
+    ProgressBar = player.Progress;
+    ImageTimeBg = player.TimeBg;
+    ImageTimeBg->SetColor(TColor(0x404040));
+    LabelTime = player.Time;
     if (const auto place = curvespreview::PlayButtonsPlace(ScreenScale, PanelPlayerBottom->Height())) {
         ButtonPlay->SetLeft(place->PlayLeft);
         ButtonPlay->SetHeight(place->PlayHeight);
@@ -225,18 +199,6 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
         cmbbxCurvesChannel->SetItemHeight(
             int32_t(std::lround(cmbbxCurvesChannel->ItemHeight() * ScreenScale)));
     }
-    ProgressBar = Make<TPosbar>(this, PanelPlayerBottom, "ProgressBar");
-    ProgressBar->SetStyle(pbsGauge);
-    ProgressBar->SetBounds(Scale(95), Scale(19), Scale(250), Scale(12));
-    ProgressBar->SetAnchors({akLeft, akTop, akRight});
-    ImageTimeBg = MakePanel(this, PanelPlayerBottom, "ImageTimeBg", alNone);
-    ImageTimeBg->SetBounds(Scale(350), Scale(12), Scale(140), Scale(25));
-    ImageTimeBg->SetAnchors({akTop, akRight});
-    ImageTimeBg->SetColor(TColor(0x404040));
-    LabelTime = MakeLabel(this, ImageTimeBg, "LabelTime", u"00:00 / 00:00", 0, Scale(4));
-    LabelTime->SetAlignment(taRightJustify);
-    LabelTime->Font().Color = clWhite;
-    LabelTime->FontChanged();
 
     PanelVYQ = MakePanel(this, PanelPlayer, "PanelVYQ", alClient);
     PanelVYQ->SetColor(TColor(0x202020));
@@ -305,6 +267,55 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
 }
 
 TCurvesEditorForm::~TCurvesEditorForm() = default;
+
+void TCurvesEditorForm::ConnectPlayerControls()
+{
+    ProgressTimer->SetOnTimer([this](TObject *S) { ProgressTimerTimer(S); });
+    ButtonPlay->OnClick = [this](TObject *S) { ButtonPlayClick(S); };
+    ButtonStop->OnClick = [this](TObject *S) { ButtonStopClick(S); };
+    ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState, int64_t P) {
+        ProgressBarChangePosBegin(P);
+    };
+    ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState, int64_t P) {
+        ProgressBarChangePosMoving(P);
+    };
+    ProgressBar->OnChangePosEnd = [this](TObject *, TMovingState, int64_t P) { ProgressBarChangePosEnd(P); };
+}
+
+void TCurvesEditorForm::DisablePlayerControls()
+{
+    ProgressBar->SetEnabled(false);
+    ButtonPlay->SetEnabled(false);
+    ButtonStop->SetEnabled(false);
+    ProgressTimer->SetEnabled(false);
+}
+
+void TCurvesEditorForm::ShowPlayerState(TPlayState State, bool Playing)
+{
+    if (State != psPlay && State != psResume && State != psStop && Visible())
+        RestartView();
+    if (State == psPause && ProgressBar->Tag() == 0) {
+        ButtonPlay->SetDown(Playing);
+        ButtonStop->SetEnabled(ButtonPlay->Enabled());
+        TimerRefrCurves->SetEnabled(false);
+        TimerRefrCurves->SetEnabled(true);
+    }
+}
+
+void TCurvesEditorForm::StopTimers()
+{
+    TimerView->SetEnabled(false);
+    ProgressTimer->SetEnabled(false);
+}
+
+int32_t TCurvesEditorForm::ShowModalAndSave(TClipEditorsHost *Host)
+{
+    const int32_t result = ShowModal();
+    StopTimers();
+    if (result == 1)
+        Save(Host);
+    return result;
+}
 
 void TCurvesEditorForm::LoadClip(TVideoItem &Item, TPoint ProjectRatio, float MainFormatWidth)
 {
@@ -421,14 +432,7 @@ void TCurvesEditorForm::DrawGraph(int32_t Flags)
 {
     if (!f_GimpCurvesTool)
         return;
-    f_GimpCurvesTool->curves_update(Flags, &img32Graph->Bitmap(), &img32XRange->Bitmap(),
-                                    &img32YRange->Bitmap());
-    if (Flags & CURVES_UPDATE_GRAPH)
-        img32Graph->Changed();
-    if (Flags & CURVES_UPDATE_XRANGE)
-        img32XRange->Changed();
-    if (Flags & CURVES_UPDATE_YRANGE)
-        img32YRange->Changed();
+    DrawCurvesTool(*f_GimpCurvesTool, Flags, *img32Graph, *img32XRange, *img32YRange);
 }
 
 void TCurvesEditorForm::CheckBoxCurvesClick(TObject *)
@@ -613,16 +617,7 @@ void TCurvesEditorForm::ShowFileNotOpen(const QString &ClassName, const QString 
 TFormCurvesEx::TFormCurvesEx(TComponent *AOwner)
     : TCurvesEditorForm(AOwner, "FormCurvesEx"), Playback(std::make_unique<curvespreview::TClipPlayback>())
 {
-    ProgressTimer->SetOnTimer([this](TObject *S) { ProgressTimerTimer(S); });
-    ButtonPlay->OnClick = [this](TObject *S) { ButtonPlayClick(S); };
-    ButtonStop->OnClick = [this](TObject *S) { ButtonStopClick(S); };
-    ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState, int64_t P) {
-        ProgressBarChangePosBegin(P);
-    };
-    ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState, int64_t P) {
-        ProgressBarChangePosMoving(P);
-    };
-    ProgressBar->OnChangePosEnd = [this](TObject *, TMovingState, int64_t P) { ProgressBarChangePosEnd(P); };
+    ConnectPlayerControls();
     Playback->OnState = [this](TPlayState S) { PlayerState(S); };
     Playback->OnPosition = [this](int64_t P) { PlayerPosition(P); };
     TranslateForm(this, QString());
@@ -685,10 +680,7 @@ void TFormCurvesEx::Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio
 
 bool TFormCurvesEx::OpenVideo()
 {
-    ProgressBar->SetEnabled(false);
-    ButtonPlay->SetEnabled(false);
-    ButtonStop->SetEnabled(false);
-    ProgressTimer->SetEnabled(false);
+    DisablePlayerControls();
     bool ok = false;
     try {
         if (FVideoItem->OrigSize.X > 0 && FVideoItem->OrigSize.Y > 0)
@@ -774,14 +766,7 @@ void TFormCurvesEx::PlayerPosition(int64_t PTS)
 
 void TFormCurvesEx::PlayerState(TPlayState State)
 {
-    if (State != psPlay && State != psResume && State != psStop && Visible())
-        RestartView();
-    if (State == psPause && ProgressBar->Tag() == 0) {
-        ButtonPlay->SetDown(Playback->PlayState == psPlay);
-        ButtonStop->SetEnabled(ButtonPlay->Enabled());
-        TimerRefrCurves->SetEnabled(false);
-        TimerRefrCurves->SetEnabled(true);
-    }
+    ShowPlayerState(State, Playback->PlayState == psPlay);
 }
 
 void TFormCurvesEx::ProgressBarChangePosBegin(int64_t Position)
@@ -827,10 +812,5 @@ int32_t ShowFormCurvesEx(TVideoItem &Item, int64_t Position, TClipEditorsHost *H
 {
     TFormCurvesEx form(nullptr);
     form.Open(Item, Position, ProjectRatio, MainFormatWidth);
-    const int32_t result = form.ShowModal();
-    form.TimerView->SetEnabled(false);
-    form.ProgressTimer->SetEnabled(false);
-    if (result == 1)
-        form.Save(Host);
-    return result;
+    return form.ShowModalAndSave(Host);
 }

@@ -63,6 +63,17 @@ public:
     virtual TBitmap32 *HistogramSource() = 0;
     // A paused video without a picture steps one frame before a graph press or the view-source press.
     virtual void StepWhenNoFrame() {}
+    // The player's controls, wired by ConnectPlayerControls.
+    virtual void ButtonPlayClick(TObject *Sender) = 0;
+    virtual void ButtonStopClick(TObject *Sender) = 0;
+    virtual void ProgressTimerTimer(TObject *Sender) = 0;
+    virtual void ProgressBarChangePosBegin(int64_t Position) = 0;
+    virtual void ProgressBarChangePosMoving(int64_t Position) = 0;
+    virtual void ProgressBarChangePosEnd(int64_t Position) = 0;
+    // Stops what may still fire once the modal loop has ended.
+    virtual void StopTimers();
+    // The modal loop; the clip's curves are saved when it ends with Save. Returns the modal result.
+    int32_t ShowModalAndSave(TClipEditorsHost *Host);
 
     // Opening steps shared by both windows: the clip's layer document and stack with a curves
     // effect, its turn, the preview's ratio. MainFormatWidth: the format width of the main window's
@@ -141,6 +152,12 @@ public:
     float FMainFormatWidth = 0;
 
 protected:
+    void ConnectPlayerControls();
+    // Opening: the player's controls stay off until the source is open.
+    void DisablePlayerControls();
+    // After a player state change: the view restarts unless the player runs; a pause that the
+    // position bar did not make shows Playing on the play button and rebuilds the curves soon.
+    void ShowPlayerState(TPlayState State, bool Playing);
     // The preview document's format width: the main window's, else the clip document's own.
     float FormatWidth() const;
     // Sizes the time label for the duration text and fills it.
@@ -168,14 +185,14 @@ public:
     // Opening up to the modal loop: the clip, its player at Position (microseconds), the tool.
     void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth = 0);
     bool OpenVideo();
-    void ButtonPlayClick(TObject *Sender);
-    void ButtonStopClick(TObject *Sender);
-    void ProgressTimerTimer(TObject *Sender);
+    void ButtonPlayClick(TObject *Sender) override;
+    void ButtonStopClick(TObject *Sender) override;
+    void ProgressTimerTimer(TObject *Sender) override;
     void PlayerPosition(int64_t PTS);
     void PlayerState(TPlayState State);
-    void ProgressBarChangePosBegin(int64_t Position);
-    void ProgressBarChangePosMoving(int64_t Position);
-    void ProgressBarChangePosEnd(int64_t Position);
+    void ProgressBarChangePosBegin(int64_t Position) override;
+    void ProgressBarChangePosMoving(int64_t Position) override;
+    void ProgressBarChangePosEnd(int64_t Position) override;
 
     std::unique_ptr<curvespreview::TClipPlayback> Playback;
 };

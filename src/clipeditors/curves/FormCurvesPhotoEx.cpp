@@ -55,16 +55,7 @@ TFormCurvesPhotoEx::TFormCurvesPhotoEx(TComponent *AOwner)
         },
         [this] { return Player->CurrentPTS(); }, [this] { return Player->FrameDuration(); },
         [this] { return Player->Paused(); });
-    ProgressTimer->SetOnTimer([this](TObject *S) { ProgressTimerTimer(S); });
-    ButtonPlay->OnClick = [this](TObject *S) { ButtonPlayClick(S); };
-    ButtonStop->OnClick = [this](TObject *S) { ButtonStopClick(S); };
-    ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState, int64_t P) {
-        ProgressBarChangePosBegin(P);
-    };
-    ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState, int64_t P) {
-        ProgressBarChangePosMoving(P);
-    };
-    ProgressBar->OnChangePosEnd = [this](TObject *, TMovingState, int64_t P) { ProgressBarChangePosEnd(P); };
+    ConnectPlayerControls();
     TranslateForm(this, QString());
 }
 
@@ -179,12 +170,15 @@ void TFormCurvesPhotoEx::PrintTitleStill()
         layer->SetTransparent(transparent);
 }
 
+void TFormCurvesPhotoEx::StopTimers()
+{
+    TCurvesEditorForm::StopTimers();
+    SeekTimer->Cancel();
+}
+
 bool TFormCurvesPhotoEx::OpenPhoto()
 {
-    ProgressBar->SetEnabled(false);
-    ButtonPlay->SetEnabled(false);
-    ButtonStop->SetEnabled(false);
-    ProgressTimer->SetEnabled(false);
+    DisablePlayerControls();
     bool ok = false;
     try {
         if (FVideoItem->OrigSize.X > 0 && FVideoItem->OrigSize.Y > 0)
@@ -296,14 +290,7 @@ void TFormCurvesPhotoEx::PlayerState(TPlayState APlayState)
         Player->Pause();
         Player->Seek(int64_t(0), AnySeek, true);
     }
-    if (APlayState != psPlay && APlayState != psResume && APlayState != psStop && Visible())
-        RestartView();
-    if (APlayState == psPause && ProgressBar->Tag() == 0) {
-        ButtonPlay->SetDown(Player->PlayState() == psPlay);
-        ButtonStop->SetEnabled(ButtonPlay->Enabled());
-        TimerRefrCurves->SetEnabled(false);
-        TimerRefrCurves->SetEnabled(true);
-    }
+    ShowPlayerState(APlayState, Player->PlayState() == psPlay);
 }
 
 void TFormCurvesPhotoEx::ProgressBarChangePosBegin(int64_t Position)
@@ -353,11 +340,5 @@ int32_t ShowFormCurvesPhotoEx(TVideoItem &Item, int64_t Position, TClipEditorsHo
 {
     TFormCurvesPhotoEx form(nullptr);
     form.Open(Item, Position, ProjectRatio, MainFormatWidth);
-    const int32_t result = form.ShowModal();
-    form.TimerView->SetEnabled(false);
-    form.ProgressTimer->SetEnabled(false);
-    form.SeekTimer->Cancel();
-    if (result == 1)
-        form.Save(Host);
-    return result;
+    return form.ShowModalAndSave(Host);
 }

@@ -25,21 +25,22 @@ public:
     int64_t PlayerTime() override;
     TBitmap32 *HistogramSource() override;
     void RebuildCurvesTool() override;
+    void StopTimers() override;
 
     void Open(TVideoItem &Item, int64_t Position, TPoint ProjectRatio, float MainFormatWidth = 0);
     // A title card's still: the first page printed with every layer opaque, at the preview
     // control's size; the layers keep their own transparency afterwards.
     void PrintTitleStill();
     bool OpenPhoto();
-    void ButtonPlayClick(TObject *Sender);
-    void ButtonStopClick(TObject *Sender);
-    void ProgressTimerTimer(TObject *Sender);
+    void ButtonPlayClick(TObject *Sender) override;
+    void ButtonStopClick(TObject *Sender) override;
+    void ProgressTimerTimer(TObject *Sender) override;
     void UpdateTimeDisplay();
     void PlayerPosition(int64_t APTS);
     void PlayerState(TPlayState APlayState);
-    void ProgressBarChangePosBegin(int64_t Position);
-    void ProgressBarChangePosMoving(int64_t Position);
-    void ProgressBarChangePosEnd(int64_t Position);
+    void ProgressBarChangePosBegin(int64_t Position) override;
+    void ProgressBarChangePosMoving(int64_t Position) override;
+    void ProgressBarChangePosEnd(int64_t Position) override;
 
     std::unique_ptr<TPlayerImage> Player;
     std::unique_ptr<TPlayClip> FPlayClip;

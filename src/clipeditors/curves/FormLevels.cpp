@@ -11,6 +11,7 @@
 #include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
 #include "src/clipeditors/curves/ToneExchange.h"
+#include "src/cutting/FormParts.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/SpinEdits.h"
 
@@ -19,13 +20,7 @@
 namespace
 {
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
+using cutting::Make;
 
 constexpr int32_t BarBorder = 3;
 constexpr int32_t BarHeight = 20;
@@ -56,11 +51,8 @@ TFormLevels::TFormLevels(TComponent *AOwner, TClipEditorsHost *Host, TToneExchan
     LabelChannel = Make<TLabel>(this, this, "LabelChannel");
     LabelChannel->SetCaption(QStringLiteral("Канал:"));
     LabelChannel->SetBounds(8, 8, 50, 17);
-    ComboBoxChannel = Make<TComboBox>(this, this, "ComboBoxChannel");
+    ComboBoxChannel = MakeToneChannelBox(this, this, "ComboBoxChannel");
     ComboBoxChannel->SetBounds(60, 4, 118, 23);
-    for (const char16_t *item : {u"Яркость", u"Красный", u"Зелёный", u"Синий"})
-        ComboBoxChannel->Items().Add(QString::fromUtf16(item));
-    ComboBoxChannel->SetItemIndex(0);
     ComboBoxChannel->OnChange = [this](TObject *) {
         if (!LevelsTool)
             return;
@@ -293,8 +285,7 @@ void TFormLevels::ApplyLevels()
     if (!LevelsTool)
         return;
     FExchange.LevelsParams.Assign(*LevelsTool);
-    if (FExchange.SaveCurrentParam)
-        FExchange.SaveCurrentParam();
+    FExchange.SavePage();
     if (FHost)
         FHost->DoPreview();
 }

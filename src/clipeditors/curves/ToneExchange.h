@@ -7,6 +7,12 @@
 #include <functional>
 
 class TBitmap32;
+class TComboBox;
+class TComponent;
+class TWinControl;
+
+// The channel box of the curves and levels tools: brightness, red, green, blue; the first chosen.
+TComboBox *MakeToneChannelBox(TComponent *Form, TWinControl *Parent, const char *Name);
 
 struct TToneExchange {
     // The edited curves: filled from the curves effect when its page is filled, read back when the
@@ -16,6 +22,11 @@ struct TToneExchange {
     TGimpLevels LevelsParams;
     // Saves the editor's current page into the edited effect (from CurvesParams or LevelsParams).
     std::function<void()> SaveCurrentParam;
+    void SavePage() const
+    {
+        if (SaveCurrentParam)
+            SaveCurrentParam();
+    }
     // Copies the main preview's current frame into Frame, waiting a bounded time for one when the
     // storyboard has clips; false when none came (the tools then count an empty source).
     std::function<bool(TBitmap32 &Frame)> CurrentFrame;

@@ -9,15 +9,15 @@
 #include "src/media/PlayerImage.h"
 #include "src/project/VideoItem.h"
 #include "tests/common/MainThreadWait.h"
-#include "tests/platform/ffmedia/MediaFixtures.h"
+#include "tests/src/clipeditors/CurvesTestMedia.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace curvespreview;
+using curvestest::FrameCounter;
 using testsupport::WaitUntil;
 
 namespace
@@ -32,36 +32,6 @@ std::string Show(const TRect &R)
 {
     return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
            std::to_string(R.Height());
-}
-
-// 636 x 480, 25 fps, 2 s: frame numbers drawn into the top rows as in the counter clip.
-QString Counter636()
-{
-    using namespace mediafixtures;
-    return Make(QStringLiteral("counter-636.mp4"),
-                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=636x480:r=25:d=2"), QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-                 QStringLiteral("mp4")});
-}
-
-QString Photo()
-{
-    return mediafixtures::MakeWith(QStringLiteral("curves-photo.png"), [](const QString &Part) {
-        QImage I(320, 240, QImage::Format_RGB32);
-        I.fill(QColor(200, 120, 40));
-        return I.save(Part, "PNG");
-    });
-}
-
-int Counter(const TBitmap32 &B)
-{
-    return mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4, B.Width(),
-                                      B.Height());
 }
 
 } // namespace
@@ -173,7 +143,7 @@ TEST(CurvesExPreviewPainter, CutsAspectCropCurvesAndPlacement)
 
 TEST(CurvesExPreviewPlayers, OpeningAtZeroPaintsTheFirstFrameAndTheEndRewinds)
 {
-    const QString File = Counter636();
+    const QString File = curvestest::Clip636();
     ASSERT_FALSE(File.isEmpty());
     TClipPlayback Playback;
     std::vector<TPlayState> States;
@@ -183,11 +153,11 @@ TEST(CurvesExPreviewPlayers, OpeningAtZeroPaintsTheFirstFrameAndTheEndRewinds)
     TBitmap32 *Frame = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (Frame = Playback.FrameOrAsk()) != nullptr; }));
     ASSERT_EQ(Frame->Width(), 636);
-    EXPECT_EQ(Counter(*Frame), 0);
+    EXPECT_EQ(FrameCounter(*Frame), 0);
     TVideoEffectsManager Effects;
     TBitmap32 Work, Page;
     PaintPreviewPage(*Frame, TPaintClip(), Effects, true, {632, 477}, Work, Page);
-    EXPECT_EQ(Counter(Page), 0);
+    EXPECT_EQ(FrameCounter(Page), 0);
 
     // Played to its end, the clip pauses at the start again.
     Playback.Player().Seek(1800000, true);
@@ -199,13 +169,13 @@ TEST(CurvesExPreviewPlayers, OpeningAtZeroPaintsTheFirstFrameAndTheEndRewinds)
     EXPECT_LT(Playback.Player().Time(), 100000);
     ASSERT_TRUE(WaitUntil([&] {
         TBitmap32 *F = Playback.FrameOrAsk();
-        return F && Counter(*F) == 0;
+        return F && FrameCounter(*F) == 0;
     }));
 }
 
 TEST(CurvesExPreviewPlayers, PhotoPlayerHandsItsFramesToTheHookAndBarMovesSeekOnce)
 {
-    const QString File = Photo();
+    const QString File = curvestest::PhotoFile();
     ASSERT_FALSE(File.isEmpty());
     TVideoItem Item;
     Item.TypeItem = 2;

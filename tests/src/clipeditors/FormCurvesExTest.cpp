@@ -22,7 +22,7 @@
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "tests/common/MainThreadWait.h"
-#include "tests/platform/ffmedia/MediaFixtures.h"
+#include "tests/src/clipeditors/CurvesTestMedia.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,28 +131,41 @@ TEST(CurvesExSave, OpeningKeepsTheClipsOwnCurvesAndCountsQuarterTurns)
 namespace
 {
 
-// 636 x 480, 25 fps, 2 s, with the frame number in the top rows (as the preview tests make it).
-QString Clip636()
+using curvestest::FrameCounter;
+
+// The counter clip as a video item; false when it could not be made.
+bool UseClip636(TVideoItemFile &Item)
 {
-    using namespace mediafixtures;
-    return Make(QStringLiteral("counter-636.mp4"),
-                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=s=636x480:r=25:d=2"), QStringLiteral("-vf"),
-                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
-                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
-                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
-                 QStringLiteral("mp4")});
+    Item.VideoFile = curvestest::Clip636();
+    Item.OrigSize = {636, 480};
+    return !Item.VideoFile.isEmpty();
 }
 
-QString PhotoFile()
+// The still as a 3 s photo clip; false when it could not be made.
+bool UsePhoto(TVideoItemPhoto &Item)
 {
-    return mediafixtures::MakeWith(QStringLiteral("curves-photo.png"), [](const QString &Part) {
-        QImage I(320, 240, QImage::Format_RGB32);
-        I.fill(QColor(200, 120, 40));
-        return I.save(Part, "PNG");
-    });
+    Item.PhotoFile = curvestest::PhotoFile();
+    Item.PhotoSize = {320, 240};
+    Item.OrigSize = {320, 240};
+    Item.Duration = 3000;
+    return !Item.PhotoFile.isEmpty();
+}
+
+// Shows the video window on Item and waits for its first frame on the page.
+bool OpenOnFirstFrame(TFormCurvesEx &Form, TVideoItem &Item)
+{
+    Form.Show();
+    Form.Open(Item, 0, {0, 0});
+    TBitmap32 *Page = Form.PageBitmap();
+    return Page && testsupport::WaitUntil([&] { return FrameCounter(*Page) == 0; });
+}
+
+// Drags the middle of the current curve from level 128 to row ToY of the graph.
+void DragGraphMiddle(TCurvesEditorForm &F, int32_t ToY)
+{
+    F.img32GraphMouseDown(128, 128);
+    F.img32GraphMouseMove(128, ToY);
+    F.img32GraphMouseUp();
 }
 
 // Ends the modal loop of the first curves window that shows, after Act has run on it.
@@ -201,34 +214,20 @@ std::vector<int32_t> HistogramColumns(const TBitmap32 &Graph, int32_t Y)
     return Columns;
 }
 
-int PageCounter(const TBitmap32 &B)
-{
-    return B.Empty() ? -1
-                     : mediafixtures::ReadCounter(reinterpret_cast<const uint8_t *>(B.Bits()), B.Width() * 4,
-                                                  B.Width(), B.Height());
-}
-
 } // namespace
 
 TEST(CurvesExWindow, OpensOnTheFirstFrameAndAGraphDragPushesTheCurvesIntoThePreview)
 {
-    const QString File = Clip636();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemFile Item;
-    Item.VideoFile = File;
-    Item.OrigSize = {636, 480};
+    ASSERT_TRUE(UseClip636(Item));
     TFormCurvesEx Form(nullptr);
-    Form.Show();
-    Form.Open(Item, 0, {0, 0});
+    ASSERT_TRUE(OpenOnFirstFrame(Form, Item));
     TBitmap32 &Page = *Form.PageBitmap();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page.Empty() && PageCounter(Page) == 0; }));
     EXPECT_FALSE(Form.CurvesEffect->Enabled);
     const TColor32 Before = Page.Pixel(Page.Width() / 2, Page.Height() * 3 / 4);
 
     // Dragging the middle of the value curve upwards brightens the picture.
-    Form.img32GraphMouseDown(128, 128);
-    Form.img32GraphMouseMove(128, 40);
-    Form.img32GraphMouseUp();
+    DragGraphMiddle(Form, 40);
     EXPECT_TRUE(Form.CurvesEffect->Enabled);
     EXPECT_GT(Form.CurvesEffect->FCurves.curve[0][128], 200);
     ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -246,19 +245,14 @@ TEST(CurvesExWindow, OpensOnTheFirstFrameAndAGraphDragPushesTheCurvesIntoThePrev
 
 TEST(CurvesExWindow, CancelChangesNothingAndSaveAtIdentityStoresOneDisabledStep)
 {
-    const QString File = Clip636();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemFile Item;
-    Item.VideoFile = File;
-    Item.OrigSize = {636, 480};
+    ASSERT_TRUE(UseClip636(Item));
     Item.EffectsData.clear();
     TSaveHost Host(Item);
     const QString Stored = Item.EffectsData;
 
     WhenShown([](TCurvesEditorForm &F) {
-        F.img32GraphMouseDown(128, 128);
-        F.img32GraphMouseMove(128, 40);
-        F.img32GraphMouseUp();
+        DragGraphMiddle(F, 40);
         F.SetModalResult(mrCancel);
     });
     EXPECT_EQ(ShowFormCurvesEx(Item, 0, &Host, {16, 9}), int32_t(mrCancel));
@@ -267,9 +261,7 @@ TEST(CurvesExWindow, CancelChangesNothingAndSaveAtIdentityStoresOneDisabledStep)
 
     // A curve drawn and reset again is saved as a disabled, preloaded effect in one step.
     WhenShown([](TCurvesEditorForm &F) {
-        F.img32GraphMouseDown(128, 128);
-        F.img32GraphMouseMove(128, 40);
-        F.img32GraphMouseUp();
+        DragGraphMiddle(F, 40);
         F.btnCurvesResetAllChannelsClick(F.btnCurvesResetAllChannels);
         F.SetModalResult(1);
     });
@@ -283,13 +275,8 @@ TEST(CurvesExWindow, CancelChangesNothingAndSaveAtIdentityStoresOneDisabledStep)
 
 TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
 {
-    const QString File = PhotoFile();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemPhoto Item;
-    Item.PhotoFile = File;
-    Item.PhotoSize = {320, 240};
-    Item.OrigSize = {320, 240};
-    Item.Duration = 3000;
+    ASSERT_TRUE(UsePhoto(Item));
     TSaveHost Host(Item);
     WhenShown([](TCurvesEditorForm &F) {
         TBitmap32 &Page = *F.PageBitmap();
@@ -306,9 +293,7 @@ TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
         for (int32_t X : HistogramColumns(Graph, 100))
             EXPECT_NEAR(X, 200, 2);
         EXPECT_FALSE(HistogramColumns(Graph, 100).empty());
-        F.img32GraphMouseDown(128, 128);
-        F.img32GraphMouseMove(128, 250);
-        F.img32GraphMouseUp();
+        DragGraphMiddle(F, 250);
         F.SetModalResult(1);
     });
     EXPECT_EQ(ShowFormCurvesPhotoEx(Item, 0, &Host, {4, 3}), 1);
@@ -322,18 +307,12 @@ TEST(CurvesExWindow, PhotoWindowPaintsTheStillAndSavesTheCurve)
 
 TEST(CurvesExWindow, TheClipsLayersAreDrawnOverTheFrame)
 {
-    const QString File = Clip636();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemFile Item;
-    Item.VideoFile = File;
-    Item.OrigSize = {636, 480};
+    ASSERT_TRUE(UseClip636(Item));
     Item.LayersData = RectDocument(636, 480, 0, 0xFF123456u);
     TFormCurvesEx Form(nullptr);
-    Form.Show();
-    Form.Open(Item, 0, {0, 0});
-    ASSERT_NE(Form.PageBitmap(), nullptr);
+    ASSERT_TRUE(OpenOnFirstFrame(Form, Item));
     TBitmap32 &Page = *Form.PageBitmap();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Page.Empty() && PageCounter(Page) == 0; }));
     // The page's picture is the frame alone; the control shows the rectangle over it.
     EXPECT_NE(Page.Pixel(Page.Width() / 2, Page.Height() / 2), 0xFF123456u);
     QWidget *W = Form.VyqProjectView->Widget();
@@ -368,24 +347,19 @@ TEST(CurvesExWindow, ATitleCardsStillIsItsPagePrintedWithOpaqueLayers)
 
 TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
 {
-    const QString File = Clip636();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemFile Item;
-    Item.VideoFile = File;
-    Item.OrigSize = {636, 480};
+    ASSERT_TRUE(UseClip636(Item));
     TFormCurvesEx Form(nullptr);
-    Form.Show();
-    Form.Open(Item, 0, {0, 0});
+    ASSERT_TRUE(OpenOnFirstFrame(Form, Item));
     TMyFFPlayer &P = Form.Playback->Player();
     TBitmap32 &Page = *Form.PageBitmap();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
 
     // Paused: the drop frame is shown and the player stays paused.
     Form.ProgressBarChangePosBegin(600000);
     Form.ProgressBarChangePosMoving(800000);
     Form.ProgressBarChangePosEnd(1000000);
     EXPECT_TRUE(P.Paused());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 25; })) << PageCounter(Page);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return FrameCounter(Page) == 25; })) << FrameCounter(Page);
 
     // Playing: playback goes on from the drop position.
     Form.ButtonPlayClick(nullptr);
@@ -398,19 +372,14 @@ TEST(CurvesExWindow, ABarDragResumesOnlyWhatWasPlayingAndShowsTheDropFrame)
     EXPECT_LT(P.Time(), 1500000);
     Form.ButtonStopClick(nullptr);
     EXPECT_TRUE(P.Paused());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageCounter(Page) == 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return FrameCounter(Page) == 0; }));
     Form.Close();
 }
 
 TEST(CurvesExWindow, PhotoBarMovesSeekOnceToTheLastAndPlayAtTheEndStartsAgain)
 {
-    const QString File = PhotoFile();
-    ASSERT_FALSE(File.isEmpty());
     TVideoItemPhoto Item;
-    Item.PhotoFile = File;
-    Item.PhotoSize = {320, 240};
-    Item.OrigSize = {320, 240};
-    Item.Duration = 3000;
+    ASSERT_TRUE(UsePhoto(Item));
     TFormCurvesPhotoEx Form(nullptr);
     Form.Show();
     Form.Open(Item, 0, {4, 3});
