@@ -171,9 +171,10 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     ListBoxApplyedEffects->SetAlign(alClient);
 
     Splitter = Make<TSplitter>(this, this, "Splitter");
+    // A splitter starts aligned left at the form's full height: aligned first, then given its height.
+    Splitter->SetAlign(alTop);
     Splitter->SetTop(180);
     Splitter->SetHeight(4);
-    Splitter->SetAlign(alTop);
     Splitter->SetMinSize(100);
     Splitter->SetCursor(crVSplit);
 
