@@ -116,6 +116,8 @@ void TFormEditPreset::WireList()
     };
     OnResize = [this](TObject *) { FormResize(); };
     PanelMain->OnResize = [this](TObject *) { ShowEffPage(); };
+    // The panel's resize may come before its scroll box has its new size.
+    ScrollBox->OnResize = [this](TObject *) { FitPages(); };
     TimerApplyEff->SetOnTimer([this](TObject *) { TimerApplyEffTimer(); });
 }
 
@@ -170,7 +172,8 @@ void TFormEditPreset::ShowSelectedPage()
     TVideoEffectsManager *m = Manager();
     if (m == nullptr || m->ImageEffectsCount() == 0) {
         PageControlEffectsParams->SetActivePage(Pages[0]);
-        PageControlEffectsParams->SetHeight(EffectPageMinHeight(ScrollBox->ClientHeight()));
+        FPageHeight = 0;
+        FitPages();
         return;
     }
     TImageEffect *e = m->GetImageEffect(ListBoxApplyedEffects->ItemIndex());

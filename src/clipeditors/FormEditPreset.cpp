@@ -21,6 +21,9 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 
+#include <QStyle>
+#include <QWidget>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -171,9 +174,10 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     ListBoxApplyedEffects->SetAlign(alClient);
 
     Splitter = Make<TSplitter>(this, this, "Splitter");
+    // A splitter starts aligned left at the form's full height: aligned first, then given its height.
+    Splitter->SetAlign(alTop);
     Splitter->SetTop(180);
     Splitter->SetHeight(4);
-    Splitter->SetAlign(alTop);
     Splitter->SetMinSize(100);
     Splitter->SetCursor(crVSplit);
 
@@ -192,9 +196,9 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     ScrollBox = Make<TScrollBox>(this, PanelMain, "ScrollBox");
     ScrollBox->SetAlign(alClient);
     ScrollBox->HorzScrollBar().SetVisible(false);
+    // Not aligned: the scroll box scrolls only over its unaligned children.
     PageControlEffectsParams = Make<TPageControl>(this, ScrollBox, "PageControlEffectsParams");
-    PageControlEffectsParams->SetAlign(alTop);
-    PageControlEffectsParams->SetHeight(150);
+    PageControlEffectsParams->SetBounds(0, 0, 316, 150);
 
     TimerApplyEff = new TTimer(this);
     TimerApplyEff->SetName(QStringLiteral("TimerApplyEff"));
@@ -637,12 +641,25 @@ void TFormEditPreset::ShowEffPage(int32_t EffectType)
     const TEffectPage page = EffectPageOf(EffectType);
     TTabSheet *sheet = Pages[size_t(page.Index)] ? Pages[size_t(page.Index)] : Pages[0];
     PageControlEffectsParams->SetActivePage(sheet);
-    const int32_t minimum = EffectPageMinHeight(ScrollBox->ClientHeight());
-    int32_t height = page.Height;
+    FPageHeight = page.Height;
     if (EffectType == eftVideoOverlayEffect)
-        height = VideoOverlayPageHeight(BrowserVideoEffects->ImageCount(), BrowserVideoEffects->ThumbHeight(),
-                                        BrowserVideoEffects->VertBorder(), BrowserVideoEffects->Top());
-    PageControlEffectsParams->SetHeight(std::max(minimum, height));
+        FPageHeight =
+            VideoOverlayPageHeight(BrowserVideoEffects->ImageCount(), BrowserVideoEffects->ThumbHeight(),
+                                   BrowserVideoEffects->VertBorder(), BrowserVideoEffects->Top());
+    else if (FPageHeight > 0)
+        // A page is never cut above its lowest control.
+        for (int32_t i = 0; i < sheet->ControlCount(); ++i)
+            FPageHeight = std::max(FPageHeight, sheet->Controls(i)->Top() + sheet->Controls(i)->Height() + 6);
+    FitPages();
+}
+
+void TFormEditPreset::FitPages()
+{
+    const int32_t height = std::max(EffectPageMinHeight(ScrollBox->ClientHeight()), FPageHeight);
+    int32_t width = ScrollBox->ClientWidth();
+    if (height > ScrollBox->ClientHeight())
+        width -= ScrollBox->Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    PageControlEffectsParams->SetBounds(0, 0, std::max(0, width), height);
 }
 
 void TFormEditPreset::UpdateBtns()

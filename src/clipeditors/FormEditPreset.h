@@ -246,6 +246,10 @@ private:
     // The levels frame docked into the levels page while it shows.
     std::unique_ptr<TFormLevels> FLevelsFrame;
     void ShowSelectedPage();
+    // Places the pages at the top of the scroll box, as wide as its visible area and as tall as the
+    // shown page needs (at least the area), so a taller page scrolls.
+    void FitPages();
+    int32_t FPageHeight = 0;
     bool FShowingPage = false;
     bool FGestureOpen = false;
     bool FGestureWritten = false;

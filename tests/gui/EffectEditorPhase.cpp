@@ -1,11 +1,13 @@
 // The effect editor as a user meets it: a red clip, Video > Apply effects, the settings button
 // docks the editor, a black-and-white effect added from it turns the preview grey, a brightness
-// effect joins it. The saved project opened again holds both effects.
+// effect joins it, dragging its brightness slider brightens the preview and Undo takes that back.
+// The saved project opened again holds both effects.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
 #include "TestSupport.h"
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/mainwindow/MainForm.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -46,6 +49,24 @@ QString Stored(gui::TGuiDriver &D)
             if (text.contains(QLatin1String(kind)))
                 kinds << QLatin1String(kind);
         return kinds.join(u',');
+    });
+}
+
+QString StoredText(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = Main();
+        if (!f || f->TimeLineControl()->Model()->FrameList()->Count() == 0)
+            return QString();
+        return f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
+    });
+}
+
+int BrightnessPosition(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TFormEditPreset *e = Main()->EffectsPage().EditPreset();
+        return e ? int(e->TrackBarBrightness->Position()) : -1000;
     });
 }
 
@@ -118,6 +139,31 @@ GUI_PHASE(EffectEditor)
         D.WaitFor(QStringLiteral("the clip to hold both effects"),
                   [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect"; });
         WaitPreview(D, QStringLiteral("grey"), IsGrey, QStringLiteral("two-effects"));
+    });
+
+    D.Run(QStringLiteral("dragging the brightness slider brightens the preview; Undo takes it back"), [&] {
+        D.WaitShown(QStringLiteral("TrackBarBrightness"));
+        const QColor before = PreviewMiddle(D);
+        const QString stored = StoredText(D);
+        const QRect bar = D.ControlRect(QStringLiteral("TrackBarBrightness"));
+        D.Drag(bar.center(), QPoint(bar.right() - 4, bar.center().y()));
+        D.WaitFor(QStringLiteral("the clip to hold the new brightness"),
+                  [&] { return StoredText(D) != stored; });
+        WaitPreview(
+            D, QStringLiteral("brighter grey"),
+            [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 40; },
+            QStringLiteral("brighter"));
+        D.Expect(BrightnessPosition(D) > 50,
+                 QStringLiteral("the slider stands at %1").arg(BrightnessPosition(D)));
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the clip's brightness to come back"),
+                  [&] { return StoredText(D) == stored; });
+        WaitPreview(
+            D, QStringLiteral("the grey before the drag"),
+            [&](const QColor &c) { return std::abs(c.lightness() - before.lightness()) <= 12; },
+            QStringLiteral("undone"));
+        D.Expect(BrightnessPosition(D) == 0,
+                 QStringLiteral("after Undo the slider stands at %1").arg(BrightnessPosition(D)));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
