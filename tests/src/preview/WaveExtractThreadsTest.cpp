@@ -362,8 +362,9 @@ TEST(WaveExtractThreads, StoppingEndsEveryThreadWhetherIdlePausedOrDecoding)
             T.AddLayer(File, 35000);
             T.AddTrack(T.Music, File, 0, 35000, true);
         }
+        // Hand-backs come on the item threads: one delivered while Waves is being reset finds it gone.
         T.OnRepaint = [&] {
-            if (C.Pause)
+            if (C.Pause && T.Waves)
                 T.Waves->WavesPauseExtract();
         };
         T.Start();
