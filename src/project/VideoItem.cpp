@@ -251,11 +251,19 @@ void TVideoItem::LoadMotionPreset(TPanZoomInfo &APanZoomInfo, const QString &AFi
     // Without a picture size the rectangles are worked out on the unit square.
     const float Wf = W > 0 ? float(W) : 1.0f;
     const float Hf = H > 0 ? float(H) : 1.0f;
+    bool Bad = false;
     auto ReadRect = [&](const QString &P) {
         TFloatRect r{float(Preset.ReadDouble(Root, P + QStringLiteral("L"), 0)),
                      float(Preset.ReadDouble(Root, P + QStringLiteral("T"), 0)),
                      float(Preset.ReadDouble(Root, P + QStringLiteral("R"), 1)),
                      float(Preset.ReadDouble(Root, P + QStringLiteral("B"), 1))};
+        // A rectangle outside the frame, empty or not a number would show nothing or garbage.
+        const auto unit = [](float v) { return std::isfinite(v) && v >= 0.0f && v <= 1.0f; };
+        if (!unit(r.Left) || !unit(r.Top) || !unit(r.Right) || !unit(r.Bottom) || r.Right <= r.Left ||
+            r.Bottom <= r.Top) {
+            Bad = true;
+            return TFloatRect{};
+        }
         r = {r.Left * Wf, r.Top * Hf, r.Right * Wf, r.Bottom * Hf};
         if (Fit) {
             r = FitAspectInFloatRect(r, N, 1000);
@@ -267,8 +275,12 @@ void TVideoItem::LoadMotionPreset(TPanZoomInfo &APanZoomInfo, const QString &AFi
         r = FitAspectInFloatRectAligned(r, N, 1000, 2, 2);
         return TFloatRect{r.Left / Wf, r.Top / Hf, r.Right / Wf, r.Bottom / Hf};
     };
-    APanZoomInfo.RectBgn = ReadRect(QStringLiteral("R1"));
-    APanZoomInfo.RectEnd = ReadRect(QStringLiteral("R2"));
+    const TFloatRect Bgn = ReadRect(QStringLiteral("R1"));
+    const TFloatRect End = ReadRect(QStringLiteral("R2"));
+    if (Bad)
+        return;
+    APanZoomInfo.RectBgn = Bgn;
+    APanZoomInfo.RectEnd = End;
     TurnNormalizedRect(APanZoomInfo.RectBgn, a);
     TurnNormalizedRect(APanZoomInfo.RectEnd, a);
     const int64_t m = Preset.ReadInteger(Root, QStringLiteral("TpMotion"), 0);
