@@ -314,30 +314,21 @@ void TFormEditPreset::BtnClearEffectsApplyClick()
 
 void TFormEditPreset::BtnPresetItemUpClick()
 {
-    TVideoEffectsManager *m = Manager();
-    if (m == nullptr || Host == nullptr || ListBoxApplyedEffects->ItemIndex() < 0)
-        return;
-    Host->RunEdit(TEditorStep::New, [&] {
-        const int32_t moved = m->PresetItemUp(ListBoxApplyedEffects->ItemIndex());
-        if (moved < 0)
-            return;
-        OldSelectedIDX = moved;
-        UpdatePreset();
-        SaveCurrentParam(true);
-        Host->DoPreview();
-    });
-    ListBoxApplyedEffects->Invalidate();
-    UpdateBtns();
-    Host->ClipEffectsChanged();
+    MoveSelectedEffect([](TVideoEffectsManager &m, int32_t Index) { return m.PresetItemUp(Index); });
 }
 
 void TFormEditPreset::BtnPresetItemDownClick()
+{
+    MoveSelectedEffect([](TVideoEffectsManager &m, int32_t Index) { return m.PresetItemDown(Index); });
+}
+
+void TFormEditPreset::MoveSelectedEffect(const std::function<int32_t(TVideoEffectsManager &, int32_t)> &Move)
 {
     TVideoEffectsManager *m = Manager();
     if (m == nullptr || Host == nullptr || ListBoxApplyedEffects->ItemIndex() < 0)
         return;
     Host->RunEdit(TEditorStep::New, [&] {
-        const int32_t moved = m->PresetItemDown(ListBoxApplyedEffects->ItemIndex());
+        const int32_t moved = Move(*m, ListBoxApplyedEffects->ItemIndex());
         if (moved < 0)
             return;
         OldSelectedIDX = moved;

@@ -229,6 +229,8 @@ private:
     void WireTools();
     TVideoEffectsManager *Manager() const;
     TImageEffect *EditedEffect() const;
+    // Moves the selected line one place by Move (the new index, or < 0 when it cannot move).
+    void MoveSelectedEffect(const std::function<int32_t(TVideoEffectsManager &, int32_t)> &Move);
     // One write of a gesture: the first takes a new undo step, later ones join it.
     void Write(const std::function<void()> &Edit);
     void BeginGesture();
