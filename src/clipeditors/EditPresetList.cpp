@@ -346,12 +346,9 @@ void TFormEditPreset::ButtonCurvesClick()
     if (ListBoxApplyedEffects->ItemIndex() < 0 || dynamic_cast<TCurvesEffect *>(EditedEffect()) == nullptr ||
         Host == nullptr)
         return;
-    // The window's edits, and the reset of curves never edited, are one step; a cancelled window
-    // puts the curves back, so its step holds that reset at most.
-    Host->RunEdit(TEditorStep::New, [this] {
-        if (OpenCurvesWindow)
-            OpenCurvesWindow();
-    });
+    // The window's edits, with the reset of curves never edited, are one step; a cancelled window
+    // leaves none, though that reset stays in the effect.
+    Host->RunEditKeptIf([this] { return OpenCurvesWindow && OpenCurvesWindow(); });
 }
 
 bool TFormEditPreset::SplitterAllows(int32_t NewHeight) const

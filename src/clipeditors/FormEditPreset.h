@@ -102,9 +102,9 @@ public:
     std::function<QString()> ChooseEffectType;
     std::function<QString(int32_t Catalogue, const QString &Selected)> ChooseCatalogueImage;
     // The tool windows. OpenCurvesWindow runs the curves window modally inside the button's undo
-    // step; ShowLevelsFrame docks a levels frame into the levels page; CloseTools frees it at
-    // every page change. The form sets the real ones; tests may replace them.
-    std::function<void()> OpenCurvesWindow;
+    // step and tells whether it was applied; ShowLevelsFrame docks a levels frame into the levels page;
+    // CloseTools frees it at every page change. The form sets the real ones; tests may replace them.
+    std::function<bool()> OpenCurvesWindow;
     std::function<void(TTabSheet &Page)> ShowLevelsFrame;
     std::function<void()> CloseTools;
     // The informative message box; tests may answer it.
