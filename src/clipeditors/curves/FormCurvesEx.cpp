@@ -569,7 +569,9 @@ void TCurvesEditorForm::TimerViewTimer(TObject *)
     FStartPaint = true;
     try {
         TBitmap32 *f = PaintSource();
-        if (!f || f->Width() == 0) {
+        if (FVideoItem->TypeItem == 3) {
+            // A slide shows its document as loaded: nothing is drawn and no frame is waited for.
+        } else if (!f || f->Width() == 0) {
             TimerView->SetTag(3);
         } else {
             ManagerEffect->SetCurrentPTS(PlayerTime());
