@@ -39,4 +39,11 @@ public:
     virtual bool EditorBeingFilled() const = 0;
     // Runs Edit as one undo step; the step is dropped when nothing changed.
     virtual void RunEdit(TEditorStep Step, const std::function<void()> &Edit) = 0;
+    // Runs Edit as a new undo step that stays only when Edit returns true and something changed:
+    // a window cancelled after its opening wrote leaves no step. A host that cannot drop a step
+    // keeps it as RunEdit does.
+    virtual void RunEditKeptIf(const std::function<bool()> &Edit)
+    {
+        RunEdit(TEditorStep::New, [&] { Edit(); });
+    }
 };

@@ -314,30 +314,21 @@ void TFormEditPreset::BtnClearEffectsApplyClick()
 
 void TFormEditPreset::BtnPresetItemUpClick()
 {
-    TVideoEffectsManager *m = Manager();
-    if (m == nullptr || Host == nullptr || ListBoxApplyedEffects->ItemIndex() < 0)
-        return;
-    Host->RunEdit(TEditorStep::New, [&] {
-        const int32_t moved = m->PresetItemUp(ListBoxApplyedEffects->ItemIndex());
-        if (moved < 0)
-            return;
-        OldSelectedIDX = moved;
-        UpdatePreset();
-        SaveCurrentParam(true);
-        Host->DoPreview();
-    });
-    ListBoxApplyedEffects->Invalidate();
-    UpdateBtns();
-    Host->ClipEffectsChanged();
+    MoveSelectedEffect([](TVideoEffectsManager &m, int32_t Index) { return m.PresetItemUp(Index); });
 }
 
 void TFormEditPreset::BtnPresetItemDownClick()
+{
+    MoveSelectedEffect([](TVideoEffectsManager &m, int32_t Index) { return m.PresetItemDown(Index); });
+}
+
+void TFormEditPreset::MoveSelectedEffect(const std::function<int32_t(TVideoEffectsManager &, int32_t)> &Move)
 {
     TVideoEffectsManager *m = Manager();
     if (m == nullptr || Host == nullptr || ListBoxApplyedEffects->ItemIndex() < 0)
         return;
     Host->RunEdit(TEditorStep::New, [&] {
-        const int32_t moved = m->PresetItemDown(ListBoxApplyedEffects->ItemIndex());
+        const int32_t moved = Move(*m, ListBoxApplyedEffects->ItemIndex());
         if (moved < 0)
             return;
         OldSelectedIDX = moved;
@@ -355,12 +346,9 @@ void TFormEditPreset::ButtonCurvesClick()
     if (ListBoxApplyedEffects->ItemIndex() < 0 || dynamic_cast<TCurvesEffect *>(EditedEffect()) == nullptr ||
         Host == nullptr)
         return;
-    // The window's edits, and the reset of curves never edited, are one step; a cancelled window
-    // puts the curves back, so its step holds that reset at most.
-    Host->RunEdit(TEditorStep::New, [this] {
-        if (OpenCurvesWindow)
-            OpenCurvesWindow();
-    });
+    // The window's edits, with the reset of curves never edited, are one step; a cancelled window
+    // leaves none, though that reset stays in the effect.
+    Host->RunEditKeptIf([this] { return OpenCurvesWindow && OpenCurvesWindow(); });
 }
 
 bool TFormEditPreset::SplitterAllows(int32_t NewHeight) const

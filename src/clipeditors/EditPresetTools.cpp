@@ -36,7 +36,7 @@ void TFormEditPreset::WireTools()
         TFormCurves window(nullptr, Host, *Tone);
         SetMouseWheelEvents(&window);
         window.OpenFor(ListBoxApplyedEffects->ItemIndex());
-        window.ShowModal();
+        return window.ShowModal() == mrOk;
     };
     ShowLevelsFrame = [this](TTabSheet &Page) {
         FLevelsFrame = std::make_unique<TFormLevels>(nullptr, Host, *Tone);

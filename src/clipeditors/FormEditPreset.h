@@ -102,9 +102,9 @@ public:
     std::function<QString()> ChooseEffectType;
     std::function<QString(int32_t Catalogue, const QString &Selected)> ChooseCatalogueImage;
     // The tool windows. OpenCurvesWindow runs the curves window modally inside the button's undo
-    // step; ShowLevelsFrame docks a levels frame into the levels page; CloseTools frees it at
-    // every page change. The form sets the real ones; tests may replace them.
-    std::function<void()> OpenCurvesWindow;
+    // step and tells whether it was applied; ShowLevelsFrame docks a levels frame into the levels page;
+    // CloseTools frees it at every page change. The form sets the real ones; tests may replace them.
+    std::function<bool()> OpenCurvesWindow;
     std::function<void(TTabSheet &Page)> ShowLevelsFrame;
     std::function<void()> CloseTools;
     // The informative message box; tests may answer it.
@@ -229,6 +229,8 @@ private:
     void WireTools();
     TVideoEffectsManager *Manager() const;
     TImageEffect *EditedEffect() const;
+    // Moves the selected line one place by Move (the new index, or < 0 when it cannot move).
+    void MoveSelectedEffect(const std::function<int32_t(TVideoEffectsManager &, int32_t)> &Move);
     // One write of a gesture: the first takes a new undo step, later ones join it.
     void Write(const std::function<void()> &Edit);
     void BeginGesture();

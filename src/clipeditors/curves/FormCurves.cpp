@@ -68,6 +68,11 @@ TFormCurves::TFormCurves(TComponent *AOwner, TClipEditorsHost *Host, TToneExchan
     spdbtnSmoothCurve = typeButton("spdbtnSmoothCurve", u"Плавное редактирование", 264);
     spdbtnFreeCurve = typeButton("spdbtnFreeCurve", u"Свободное редактирование", 296);
     spdbtnSmoothCurve->SetDown(true);
+    const THistogramScaleButtons scale =
+        MakeHistogramScaleButtons(this, this, [this](TObject *Sender) { ChangeHistogramType(Sender); });
+    PanelHistogramScale = scale.Group;
+    spdbtnLinearHistogram = scale.Linear;
+    spdbtnLogHistogram = scale.Log;
 
     img32YRange = MakeImage(this, this, "img32YRange", 34, 44, 12, 256);
     img32Graph = MakeImage(this, this, "img32Graph", 52, 44, 256, 256);
@@ -223,6 +228,7 @@ void TFormCurves::FrameShow()
     f_GimpCurvesTool->f_curves = FExchange.CurvesParams;
     cmbbxCurvesChannel->SetItemIndex(0);
     f_GimpCurvesTool->set_prty_Scale(GIMP_HISTOGRAM_SCALE_LINEAR);
+    spdbtnLinearHistogram->SetDown(true);
     spdbtnSmoothCurve->SetDown(true);
     f_GimpCurvesTool->f_CurveType = GIMP_CURVE_SMOOTH;
     f_GimpCurvesTool->f_channel = GIMP_HISTOGRAM_VALUE;
@@ -242,6 +248,15 @@ void TFormCurves::CopyCurveParamsFromMain()
     f_GimpCurvesTool->f_curves = FExchange.CurvesParams;
     f_GimpCurvesTool->f_channel = GIMP_HISTOGRAM_VALUE;
     UpdateGraph(AllParts);
+}
+
+void TFormCurves::ChangeHistogramType(TObject *Sender)
+{
+    if (!f_GimpCurvesTool)
+        return;
+    f_GimpCurvesTool->set_prty_Scale(Sender == spdbtnLogHistogram ? GIMP_HISTOGRAM_SCALE_LOGARITHMIC
+                                                                  : GIMP_HISTOGRAM_SCALE_LINEAR);
+    UpdateGraph(CURVES_UPDATE_GRAPH);
 }
 
 void TFormCurves::UpdateGraph(int32_t Flags)

@@ -17,6 +17,7 @@ class TComboBox;
 class TCurvesEffect;
 class TImage32;
 class TLabel;
+class TPanel;
 class TSpeedButton;
 class TTimer;
 struct TToneExchange;
@@ -44,6 +45,8 @@ public:
 
     void ButtonApplyClick(TObject *Sender);
     void ButtonCloseClick(TObject *Sender);
+    // The scale of the histogram under the graph, by the scale button pressed.
+    void ChangeHistogramType(TObject *Sender);
 
     bool fModified = false;
     std::unique_ptr<TGimpCurvesTool32> f_GimpCurvesTool;
@@ -67,6 +70,9 @@ public:
     TButton *ButtonApply = nullptr;
     TButton *ButtonClose = nullptr;
     TTimer *TimerPaint = nullptr;
+    TPanel *PanelHistogramScale = nullptr;
+    TSpeedButton *spdbtnLinearHistogram = nullptr;
+    TSpeedButton *spdbtnLogHistogram = nullptr;
 
 private:
     TCurvesEffect *EditedEffect() const;

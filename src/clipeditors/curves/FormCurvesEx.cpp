@@ -11,6 +11,7 @@
 #include "platform/win/Windows.h"
 #include "src/clipeditors/ClipEditorsHost.h"
 #include "src/clipeditors/curves/CurvesPreview.h"
+#include "src/clipeditors/curves/ToneExchange.h"
 #include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipPlayer.h"
 #include "src/cutting/FormParts.h"
@@ -174,6 +175,11 @@ TCurvesEditorForm::TCurvesEditorForm(TComponent *AOwner, const char *Name) : TFo
     spdbtnSmoothCurve->SetGroupIndex(1);
     spdbtnFreeCurve->SetGroupIndex(1);
     spdbtnSmoothCurve->SetDown(true);
+    const THistogramScaleButtons scale = MakeHistogramScaleButtons(
+        this, PanelOptions, [this](TObject *Sender) { ChangeHistogramType(Sender); });
+    PanelHistogramScale = scale.Group;
+    spdbtnLinearHistogram = scale.Linear;
+    spdbtnLogHistogram = scale.Log;
     btnViewSource = Make<TsButton>(this, PanelOptions, "btnViewSource");
     btnViewSource->SetCaption(QString::fromUtf16(u"Посмотреть исходное"));
     btnViewSource->SetBounds(x0, Scale(396), Scale(128), Scale(30));
@@ -397,6 +403,7 @@ void TCurvesEditorForm::InitCurvesTool()
         f_GimpCurvesTool->f_CurveType = CurvesEffect->Fprty_CurveType;
     }
     (f_GimpCurvesTool->f_CurveType == 1 ? spdbtnFreeCurve : spdbtnSmoothCurve)->SetDown(true);
+    spdbtnLinearHistogram->SetDown(true);
     cmbbxCurvesChannelChange(cmbbxCurvesChannel);
 }
 
@@ -426,6 +433,15 @@ void TCurvesEditorForm::TimerRefrCurvesTimer(TObject *)
         return;
     TimerRefrCurves->SetEnabled(false);
     RebuildCurvesTool();
+}
+
+void TCurvesEditorForm::ChangeHistogramType(TObject *Sender)
+{
+    if (!f_GimpCurvesTool)
+        return;
+    f_GimpCurvesTool->set_prty_Scale(Sender == spdbtnLogHistogram ? GIMP_HISTOGRAM_SCALE_LOGARITHMIC
+                                                                  : GIMP_HISTOGRAM_SCALE_LINEAR);
+    DrawGraph(CURVES_UPDATE_GRAPH);
 }
 
 void TCurvesEditorForm::DrawGraph(int32_t Flags)
@@ -553,7 +569,9 @@ void TCurvesEditorForm::TimerViewTimer(TObject *)
     FStartPaint = true;
     try {
         TBitmap32 *f = PaintSource();
-        if (!f || f->Width() == 0) {
+        if (FVideoItem->TypeItem == 3) {
+            // A slide shows its document as loaded: nothing is drawn and no frame is waited for.
+        } else if (!f || f->Width() == 0) {
             TimerView->SetTag(3);
         } else {
             ManagerEffect->SetCurrentPTS(PlayerTime());

@@ -38,6 +38,8 @@ class TsComboBox;
 class TsLabel;
 class TsPanel;
 class TsSpeedButton;
+class TPanel;
+class TSpeedButton;
 class TTimer;
 class TVyqPage;
 class TVyqProjectView;
@@ -96,6 +98,8 @@ public:
     void btnCurveChannelRestClick(TObject *Sender);
     void btnCurvesResetAllChannelsClick(TObject *Sender);
     void ChangneCurvesType(TObject *Sender);
+    // The scale of the histogram under the graph, by the scale button pressed.
+    void ChangeHistogramType(TObject *Sender);
     void btnViewSourceMouseDown(TObject *Sender);
     void btnViewSourceMouseUp(TObject *Sender);
     void img32GraphMouseDown(int32_t X, int32_t Y);
@@ -118,6 +122,9 @@ public:
     TsLabel *LabelOptionSmooth = nullptr;
     TsSpeedButton *spdbtnSmoothCurve = nullptr;
     TsSpeedButton *spdbtnFreeCurve = nullptr;
+    TPanel *PanelHistogramScale = nullptr;
+    TSpeedButton *spdbtnLinearHistogram = nullptr;
+    TSpeedButton *spdbtnLogHistogram = nullptr;
     TsButton *btnViewSource = nullptr;
     TsButton *btnCurvesResetAllChannels = nullptr;
     TsPanel *PanelPlayer = nullptr;

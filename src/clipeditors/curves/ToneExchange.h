@@ -9,10 +9,23 @@
 class TBitmap32;
 class TComboBox;
 class TComponent;
+class TObject;
+class TPanel;
+class TSpeedButton;
 class TWinControl;
 
 // The channel box of the curves and levels tools: brightness, red, green, blue; the first chosen.
 TComboBox *MakeToneChannelBox(TComponent *Form, TWinControl *Parent, const char *Name);
+
+// The histogram scale buttons of the curves windows, linear down, in a group that stays hidden:
+// the histogram is shown on the linear scale. A press of either runs Changed with the button.
+struct THistogramScaleButtons {
+    TPanel *Group = nullptr;
+    TSpeedButton *Linear = nullptr;
+    TSpeedButton *Log = nullptr;
+};
+THistogramScaleButtons MakeHistogramScaleButtons(TComponent *Form, TWinControl *Parent,
+                                                 const std::function<void(TObject *Sender)> &Changed);
 
 struct TToneExchange {
     // The edited curves: filled from the curves effect when its page is filled, read back when the

@@ -1,5 +1,7 @@
 #include "src/clipeditors/pickers/FormEffectsList.h"
 
+#include "src/clipeditors/pickers/PickerForm.h"
+
 #include "platform/gr32/Canvas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
@@ -23,21 +25,6 @@ namespace
 {
 
 const QString ShowAddEffectQueryValue = QStringLiteral("ShowAddEffectQuery");
-
-TsBitBtn *MakeButton(TForm *Form, TPanel *Panel, const char *Name, const QString &Caption,
-                     TModalResult Result)
-{
-    auto *b = new TsBitBtn(Form);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetParent(Panel);
-    b->SetCaption(Caption);
-    b->SetWidth(110);
-    b->Margins().SetBounds(4, 6, 4, 6);
-    b->SetAlignWithMargins(true);
-    b->SetAlign(alRight);
-    b->SetModalResult(Result);
-    return b;
-}
 
 uint8_t Mix(uint8_t From, uint8_t To, int32_t Step, int32_t Steps)
 {
@@ -72,28 +59,17 @@ bool HasVideoOverlayClips(const QString &Folder)
 
 TFormEffectsList::TFormEffectsList(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("FormEffectsList"));
-    SetBorderStyle(bsDialog);
-    SetPosition(poMainFormCenter);
-    SetClientWidth(408);
-    SetClientHeight(354);
-    SetCaption(QString::fromUtf16(u"Эффекты"));
+    SetUpPickerForm(*this, QStringLiteral("FormEffectsList"), 408, 354, QString::fromUtf16(u"Эффекты"));
 
     ImageList24x24 = new TImageList(this, 24, 24);
     ImageList24x24->SetName(QStringLiteral("ImageList24x24"));
 
-    PanelButtons = new TsPanel(this);
-    PanelButtons->SetName(QStringLiteral("PanelButtons"));
-    PanelButtons->SetParent(this);
-    PanelButtons->SetBevelOuter(bvNone);
-    PanelButtons->SetShowCaption(false);
-    PanelButtons->SetHeight(44);
-    PanelButtons->SetAlign(alBottom);
-    // Right-aligned in creation order: the first lands at the right edge.
-    BtnCancelEditEffect =
-        MakeButton(this, PanelButtons, "BtnCancelEditEffect", QString::fromUtf16(u"Отмена"), mrCancel);
+    PanelButtons = MakePickerButtonBar(*this);
+    BtnCancelEditEffect = AddPickerButton(*this, *PanelButtons, QStringLiteral("BtnCancelEditEffect"),
+                                          QString::fromUtf16(u"Отмена"), mrCancel, 110, 4);
     BtnCancelEditEffect->SetCancel(true);
-    BtnApplyEffect = MakeButton(this, PanelButtons, "BtnApplyEffect", QString::fromUtf16(u"Добавить"), mrOk);
+    BtnApplyEffect = AddPickerButton(*this, *PanelButtons, QStringLiteral("BtnApplyEffect"),
+                                     QString::fromUtf16(u"Добавить"), mrOk, 110, 4);
     BtnApplyEffect->Font().Style.Include(fsBold);
     BtnApplyEffect->FontChanged();
     BtnApplyEffect->SetDefault(true);

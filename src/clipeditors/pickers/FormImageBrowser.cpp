@@ -1,5 +1,7 @@
 #include "src/clipeditors/pickers/FormImageBrowser.h"
 
+#include "src/clipeditors/pickers/PickerForm.h"
+
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
@@ -48,41 +50,16 @@ bool RunningUnderDebugger()
 TFormImageBrowser::TFormImageBrowser(TComponent *AOwner)
     : TForm(AOwner), FStaBox(std::make_unique<TStringList>())
 {
-    SetName(QStringLiteral("FormImageBrowser"));
-    SetBorderStyle(bsDialog);
-    SetPosition(poMainFormCenter);
-    SetClientWidth(665);
-    SetClientHeight(433);
-    SetCaption(QString::fromUtf16(u"Каталог изображений"));
+    SetUpPickerForm(*this, QStringLiteral("FormImageBrowser"), 665, 433,
+                    QString::fromUtf16(u"Каталог изображений"));
 
-    PanelButtons = new TsPanel(this);
-    PanelButtons->SetName(QStringLiteral("PanelButtons"));
-    PanelButtons->SetParent(this);
-    PanelButtons->SetBevelOuter(bvNone);
-    PanelButtons->SetShowCaption(false);
-    PanelButtons->SetHeight(44);
-    PanelButtons->SetAlign(alBottom);
-    // Right-aligned in creation order: the first lands at the right edge.
-    BtnCancel = new TsBitBtn(this);
-    BtnCancel->SetName(QStringLiteral("BtnCancel"));
-    BtnCancel->SetParent(PanelButtons);
-    BtnCancel->SetCaption(QString::fromUtf16(u"Отмена"));
-    BtnCancel->SetWidth(100);
-    BtnCancel->Margins().SetBounds(4, 6, 8, 6);
-    BtnCancel->SetAlignWithMargins(true);
-    BtnCancel->SetAlign(alRight);
+    PanelButtons = MakePickerButtonBar(*this);
+    BtnCancel = AddPickerButton(*this, *PanelButtons, QStringLiteral("BtnCancel"),
+                                QString::fromUtf16(u"Отмена"), mrCancel, 100, 8);
     BtnCancel->SetCancel(true);
-    BtnCancel->SetModalResult(mrCancel);
-    BtnOk = new TsBitBtn(this);
-    BtnOk->SetName(QStringLiteral("BtnOk"));
-    BtnOk->SetParent(PanelButtons);
-    BtnOk->SetCaption(QStringLiteral("OK"));
-    BtnOk->SetWidth(100);
-    BtnOk->Margins().SetBounds(4, 6, 4, 6);
-    BtnOk->SetAlignWithMargins(true);
-    BtnOk->SetAlign(alRight);
+    BtnOk =
+        AddPickerButton(*this, *PanelButtons, QStringLiteral("BtnOk"), QStringLiteral("OK"), mrOk, 100, 4);
     BtnOk->SetDefault(true);
-    BtnOk->SetModalResult(mrOk);
 
     PuBox = new TsListBox(this);
     PuBox->SetName(QStringLiteral("PuBox"));

@@ -20,6 +20,7 @@ public:
     void ShowPresetStrength(int32_t Alpha) override;
     bool EditorBeingFilled() const override;
     void RunEdit(TEditorStep Step, const std::function<void()> &Edit) override;
+    void RunEditKeptIf(const std::function<bool()> &Edit) override;
 
 private:
     TEffectsPage &FPage;

@@ -81,6 +81,15 @@ void TEffectsEditorHost::RunEdit(TEditorStep Step, const std::function<void()> &
     edit.Commit(FPage.TargetText() != before);
 }
 
+void TEffectsEditorHost::RunEditKeptIf(const std::function<bool()> &Edit)
+{
+    const bool layer = FForm.ManagerEffects().fFrameIndex < 0;
+    const QString before = FPage.TargetText();
+    TEditTransaction edit(FForm.History(), layer ? hssrtOnlyLayers : thssrtStandard);
+    const bool keep = Edit();
+    edit.Commit(keep && FPage.TargetText() != before);
+}
+
 void TEffectsPage::CreateSettingsComponents()
 {
     SpeedButtonEffectsMode = new TButton(&FForm);

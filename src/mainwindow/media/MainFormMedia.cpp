@@ -156,6 +156,8 @@ void TMainFormAddMediaHost::BatchEnded(int32_t SelectIndex, bool)
     FForm.ArmBatchHints();
     if (SelectIndex >= 0)
         model->SelectFrame(SelectIndex, false, true);
+    // The queue selects with the timeline's selection events off: the tool buttons follow here.
+    FForm.SpeedButtonsToolsTestEnable();
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.VyqProjectViewRealign();

@@ -1,6 +1,8 @@
 #include "src/clipeditors/curves/FormCurves.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
@@ -203,4 +205,32 @@ TEST_F(CurvesWindow, GraphLooksLikeTheStoredPicture)
         shot, QStringLiteral(QV_CLIPEDITORS_TEST_DATA "/CurvesGraph.png"), 16, 0.01));
     if (testsupport::UpdatingReferences())
         GTEST_SKIP() << "reference written";
+}
+
+TEST_F(CurvesWindow, TheHiddenScaleButtonsRedrawTheHistogramAndEachOpeningIsLinear)
+{
+    Exchange.CurrentFrame = [](TBitmap32 &Frame) {
+        // Level 0 dominates; every other level occurs once.
+        Frame.SetSize(256, 8);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 256; ++x)
+                Frame.SetPixel(x, y, Gray32(y == 0 ? uint8_t(x) : uint8_t(0)));
+        return true;
+    };
+    Form->OpenFor(0);
+    EXPECT_FALSE(Form->PanelHistogramScale->Visible());
+    const QImage linear = Form->img32Graph->Bitmap().Image().copy();
+
+    Form->spdbtnLogHistogram->Click();
+    EXPECT_EQ(Form->f_GimpCurvesTool->prty_Scale(), GIMP_HISTOGRAM_SCALE_LOGARITHMIC);
+    // On the log scale a level seen once has no height: the columns over the middle go.
+    EXPECT_NE(Form->img32Graph->Bitmap().Image(), linear);
+
+    Form->spdbtnLinearHistogram->Click();
+    EXPECT_EQ(Form->img32Graph->Bitmap().Image(), linear);
+
+    Form->spdbtnLogHistogram->Click();
+    Form->OpenFor(0);
+    EXPECT_EQ(Form->f_GimpCurvesTool->prty_Scale(), GIMP_HISTOGRAM_SCALE_LINEAR);
+    EXPECT_TRUE(Form->spdbtnLinearHistogram->Down());
 }

@@ -64,6 +64,16 @@ public:
             ++Joined;
     }
 
+    void RunEditKeptIf(const std::function<bool()> &Edit) override
+    {
+        const QString before = Stored;
+        FInEdit = true;
+        const bool keep = Edit();
+        FInEdit = false;
+        if (keep && Stored != before)
+            Undo.push_back(before);
+    }
+
     // Appends an enabled effect of Type to the stack and stores it, as a loaded clip would be.
     TImageEffect *Add(TEffTypes Type)
     {

@@ -3,6 +3,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Curves.h"
 #include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/ClipEditorsHost.h"
 #include "src/clipeditors/curves/CurvesPreview.h"
@@ -409,5 +410,23 @@ TEST(CurvesExWindow, PhotoBarMovesSeekOnceToTheLastAndPlayAtTheEndStartsAgain)
     EXPECT_LT(P.CurrentPTS(), 1000000);
     Form.ButtonStopClick(nullptr);
     EXPECT_TRUE(P.Paused());
+    Form.Close();
+}
+
+TEST(CurvesExWindow, ASlideGetsNoDrawingAndThePainterComesToRest)
+{
+    TVideoItemSlide Item;
+    Item.LayersData = RectDocument(400, 300, 0xFFFF0000u, 0xFF00FF00u);
+    Item.Duration = 2000;
+    TFormCurvesPhotoEx Form(nullptr);
+    Form.Show();
+    Form.Open(Item, 0, {4, 3});
+    ASSERT_NE(Form.PageBitmap(), nullptr);
+    const QImage Loaded = Form.PageBitmap()->Image().copy();
+    Form.TimerView->SetTag(5);
+    for (int32_t i = 0; i < 8; ++i)
+        Form.TimerViewTimer(nullptr);
+    EXPECT_EQ(Form.TimerView->Tag(), 0);
+    EXPECT_EQ(Form.PageBitmap()->Image(), Loaded);
     Form.Close();
 }

@@ -290,6 +290,7 @@ TEST_F(EditPresetList, TheCurvesButtonIsOneStepAndOnlyForASelectedCurvesEffect)
     Open();
     int32_t opened = 0;
     uint8_t value = 0;
+    bool applied = true;
     Form->OpenCurvesWindow = [&] {
         ++opened;
         auto *e = static_cast<TCurvesEffect *>(Host.Stack.GetImageEffect(1));
@@ -298,6 +299,7 @@ TEST_F(EditPresetList, TheCurvesButtonIsOneStepAndOnlyForASelectedCurvesEffect)
                 e->FCurves.curve[0][100] = v;
                 Host.SaveManagerEffect();
             }
+        return applied;
     };
     Form->ButtonCurvesClick(); // the grey line is selected
     EXPECT_EQ(opened, 0);
@@ -309,6 +311,12 @@ TEST_F(EditPresetList, TheCurvesButtonIsOneStepAndOnlyForASelectedCurvesEffect)
     Form->ButtonCurvesClick();
     EXPECT_EQ(Host.Undo.size(), 1u);
     EXPECT_EQ(Host.Joined, 0);
+    // Cancelled after its opening wrote (the reset of curves never edited): no step stays.
+    value = 60;
+    applied = false;
+    Form->ButtonCurvesClick();
+    EXPECT_EQ(Host.Undo.size(), 1u);
+    EXPECT_EQ(static_cast<TCurvesEffect *>(Host.Stack.GetImageEffect(1))->FCurves.curve[0][100], 60);
 }
 
 } // namespace

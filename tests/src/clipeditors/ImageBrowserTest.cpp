@@ -16,6 +16,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using testsupport::TFormAnswer;
 
@@ -29,8 +30,7 @@ protected:
     {
         if (!Application)
             FApplication = std::make_unique<TApplication>();
-        FSaved = ProgramFolder;
-        ProgramFolder = FDir.path() + QStringLiteral("/");
+        FFolder.emplace(FDir.path() + QStringLiteral("/"));
         for (const char *cat :
              {"Toning/All", "Toning/Classic", "Toning/Warm", "NewMask/Soft", "NewMask/Hard"}) {
             Picture(QStringLiteral("%1/a.png").arg(cat));
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        ProgramFolder = FSaved;
+        FFolder.reset();
         FApplication.reset();
     }
     QString Tex(const QString &Rel) const { return FDir.path() + QStringLiteral("/Data/EffTextures/") + Rel; }
@@ -66,7 +66,7 @@ protected:
     }
 
     testsupport::TempDir FDir;
-    QString FSaved;
+    std::optional<testsupport::ProgramFolderScope> FFolder;
     std::unique_ptr<TApplication> FApplication;
 };
 

@@ -17,10 +17,12 @@
 #include "platform/views/ImageEnMView.h"
 #include "platform/win/Windows.h"
 #include "src/clipeditors/FormEditPreset.h"
+#include "src/clipeditors/curves/FormCurves.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
 #include "src/effects/ImageEffect.h"
+#include "src/effects/ToneEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/Posbar.h"
@@ -1620,6 +1622,49 @@ TEST_F(EditWalkTest, TheClipMenusSoundProportionLanguageAndEffectRowsAreOneUndoS
          menu("PopupMenuTimeLineClearEffect")},
     };
     WalkEdits(f, cases);
+}
+
+TEST_F(EditWalkTest, ACurvesWindowCancelledAtItsFirstOpeningLeavesNoUndoStep)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    TVideoEffectsManager stack;
+    LoadClipEffects(*f.ProjectEditor(), 1, stack);
+    stack.ClearImageEffects();
+    TImageEffect *curves = stack.CreateEffByType(eftCurvesEffect);
+    curves->Enabled = true;
+    stack.AddImageEffect(curves);
+    StoreClipEffects(*f.ProjectEditor(), f.History(), 1, stack);
+    m.SelectFrame(1, false, false);
+    ClickMenuItem(f, QStringLiteral("MenuItemVideoEffect"));
+    page.SpeedButtonEffectsModeClick(nullptr);
+    TFormEditPreset *form = page.EditPreset();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ListBoxApplyedEffects->ItemIndex(), 0);
+
+    // Curves stored by an older version: not preloaded, a table entry off the identity.
+    auto *working = dynamic_cast<TCurvesEffect *>(f.ManagerEffects().GetImageEffect(0));
+    ASSERT_NE(working, nullptr);
+    working->FPreload = false;
+    working->FCurves.curve[0][10] = 99;
+    page.SaveManagerEffect();
+
+    // The window's own opening and Cancel, without its modal loop.
+    form->OpenCurvesWindow = [form] {
+        TFormCurves window(nullptr, form->Host, *form->Tone);
+        window.OpenFor(0);
+        window.ButtonCloseClick(nullptr);
+        return false;
+    };
+    const int32_t records = f.History()->Count();
+    form->ButtonCurvesClick();
+    EXPECT_EQ(f.History()->Count(), records);
+    // The opening's reset stays: the next opening starts from the stored curves.
+    LoadClipEffects(*f.ProjectEditor(), 1, stack);
+    const auto *stored = dynamic_cast<TCurvesEffect *>(stack.GetImageEffect(0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->FPreload);
 }
 
 TEST_F(EditWalkTest, TheEffectEditorsAddDragAndRemoveAreOneUndoStepEach)

@@ -517,3 +517,29 @@ TEST(TimeUnderRowX, HeadersAndTheRightEdgeAreKept)
     for (const auto &c : cases)
         EXPECT_EQ(TimeUnderRowX(c.X, c.Width, c.Scroll, c.Scale), c.Time) << c.X;
 }
+
+namespace
+{
+
+class ToolButtonsAfterAddTest : public PasteTest
+{
+};
+
+} // namespace
+
+// The queue selects the added clip with the timeline's selection events off; the clip buttons still
+// follow that selection without waiting for another edit.
+TEST_F(ToolButtonsAfterAddTest, AClipAddedThroughTheQueueEnablesTheClipButtons)
+{
+    TMainForm &f = F();
+    f.AddFilesQueue()->AddFiles({Media->Jpeg}, false);
+    ASSERT_TRUE(WaitFor([&] {
+        return M().FrameList()->Count() == 1 && !FindNamed<TTimer>(f, "TimerAddNewFiles")->Enabled();
+    }));
+    ASSERT_GT(M().IsSelect(), 0);
+    for (const char *name : {"SpeedButtonToolsCut", "SpeedButtonToolsDel", "SpeedButtonToolsRotate"}) {
+        const TControl *button = FindNamed<TControl>(f, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->Enabled()) << name;
+    }
+}
