@@ -8,6 +8,7 @@
 
 class TFrame;
 class TPlayers;
+class TProjectVideoEditor;
 class TTimeLineModel;
 class TVideoEffectsManager;
 class TVideoItem;
@@ -38,6 +39,10 @@ public:
     virtual TVideoItem *ItemAt(int32_t Index) const = 0;
     // The timeline's model the window-free ripples work on; null without a timeline.
     virtual TTimeLineModel *TimeLineModel() const = 0;
+    // The project document the ripples work on; null without a project.
+    virtual TProjectVideoEditor *ProjectEditor() const = 0;
+    // Repaints the timeline (slide pictures, icons, volume lines).
+    virtual void RepaintTimeline() = 0;
 
     // ---- history ----
     // A new undo step (record kind standard); never null.
