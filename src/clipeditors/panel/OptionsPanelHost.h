@@ -68,6 +68,9 @@ public:
     // The preview's position in milliseconds.
     virtual int64_t PreviewPositionMs() const = 0;
     virtual void FFPlayersSeek(int64_t PositionUs, bool Wait, bool PrepareNextPlayer) = 0;
+    // The timeline's time cursor in milliseconds.
+    virtual int64_t TimePosition() const = 0;
+    virtual void SetTimePosition(int64_t Ms) = 0;
     // Redraws the preview frame at the next view tick.
     virtual void UpdatePreviewFrame() = 0;
 
