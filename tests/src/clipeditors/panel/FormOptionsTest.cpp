@@ -46,8 +46,9 @@ TEST(FormOptionsTest, EachClipKindShowsItsCategoriesAndGeneralSections)
         // The column from the top: General, Speed, Motion, Image, Improvements.
         EXPECT_LT(form.ButtonCtgGeneral->Top(), form.ButtonCtgQuality->Top());
         EXPECT_LT(form.ButtonCtgQuality->Top(), form.ButtonCtgImprovement->Top());
-        if (c.Motion)
+        if (c.Motion) {
             EXPECT_LT(form.ButtonCtgMotion->Top(), form.ButtonCtgQuality->Top());
+        }
     }
 }
 

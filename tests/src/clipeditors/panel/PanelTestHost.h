@@ -1,6 +1,8 @@
 #pragma once
 // The main window as the clip properties panel sees it, over a real project and timeline with small
 // clips. Each undo step keeps the clip values it would restore; Undo puts them back.
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/OptionsPanelHost.h"
 #include "src/foundation/TempManager.h"
