@@ -126,6 +126,7 @@ TRippleResult RippleStillLength(TProjectVideoEditor &Editor, int32_t Index, int6
     }
     StoreLength(Editor, Index, *Item, NewMs);
     InitTimesOffset(Editor);
+    Editor.SetModified(true);
     Result.ClipsChanged = true;
     Result.RowsChanged = AnyLink(Links);
     return Result;
@@ -215,6 +216,8 @@ TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t Select
         StoreLength(Editor, i, *Item, L);
     }
     InitTimesOffset(Editor);
+    if (Result.ClipsChanged)
+        Editor.SetModified(true);
     return Result;
 }
 
@@ -312,6 +315,7 @@ TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float
         T.BackMoveTracks(T.RecordsTrackList(), &Records, LevelAdded);
 
     InitTimesOffset(Editor);
+    Editor.SetModified(true);
     TRippleResult Result;
     Result.ClipsChanged = true;
     Result.RowsChanged = AnyLink(Links);

@@ -204,10 +204,12 @@ TEST(ClipRipplesTest, StillLengthLeavesUnlinkedRowsVideosAndSameLengths)
     EXPECT_FALSE(ClipRipples::SetStillClipLength(R.Doc, 1, 1000).ClipsChanged);
     EXPECT_FALSE(ClipRipples::SetStillClipLength(R.Doc, 0, 4000).ClipsChanged);
     EXPECT_FALSE(ClipRipples::SetStillClipLength(R.Doc, 7, 1000).ClipsChanged);
+    EXPECT_FALSE(R.Doc.Modified());
 
     const TRippleResult Result = ClipRipples::SetStillClipLength(R.Doc, 0, 1000);
     EXPECT_TRUE(Result.ClipsChanged);
     EXPECT_FALSE(Result.RowsChanged);
+    EXPECT_TRUE(R.Doc.Modified());
     EXPECT_EQ(R.Layers(), (TSpans{{5000, 5200}}));
     EXPECT_EQ(R.Musics(), (TSpans{{5000, 5200}}));
     EXPECT_EQ(R.StartMs(1), 1000);
@@ -247,7 +249,10 @@ TEST(ClipRipplesTest, ApplyLengthToAllPhotos)
     EXPECT_EQ(Three.StartMs(2), 10000);
     EXPECT_EQ(Three.Layers(), (TSpans{{11000, 11200}})); // from 5000 + 3000 on, 2000 later
     EXPECT_FALSE(ClipRipples::CanApplyLengthToAllPhotos(Three.Doc, 0));
+    EXPECT_TRUE(Three.Doc.Modified());
+    Three.Doc.SetModified(false);
     EXPECT_FALSE(ClipRipples::ApplyLengthToAllPhotos(Three.Doc, 0).ClipsChanged);
+    EXPECT_FALSE(Three.Doc.Modified());
 
     // A title gives its length to the photos around a video, which keeps its own; a selected
     // video offers nothing.
@@ -304,6 +309,7 @@ TEST(ClipRipplesTest, SpeedCapsTransitionsAroundTheClip)
     }
     EXPECT_EQ(R.Item(1).UpdateVideo.SpeedVideo, 2.0f);
     EXPECT_EQ(R.Item(1).UpdateVideo.SpeedItemIndex, 5);
+    EXPECT_TRUE(R.Doc.Modified());
     EXPECT_TRUE(R.TimeLine.FrameList()->GetFrame(1)->SpeedIconVisible());
     EXPECT_EQ(R.StartMs(2), 3500 + 1000 - 500);
 
