@@ -1151,7 +1151,7 @@ TEST_F(EditWalkTest, EveryClipPanelEditIsOneUndoStepThatUndoAndRedoWalkExactly)
              return true;
          }},
         {"Clip panel, a photo's length typed", open(1, "PopupMenuTimeLineEdit"),
-         [&] { return type(panel().Duration->DecimalSpinEditLength, "7"); }},
+         [&] { return type(panel().Duration->DecimalSpinEditLength, "3"); }},
     };
     WalkEdits(f, cases);
 }
