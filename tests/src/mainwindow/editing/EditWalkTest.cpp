@@ -18,6 +18,9 @@
 #include "platform/win/Windows.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/clipeditors/curves/FormCurves.h"
+#include "src/clipeditors/panel/DurationSection.h"
+#include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/SoundSection.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
@@ -43,6 +46,7 @@
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionApply.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
@@ -1100,6 +1104,58 @@ TEST_F(EditWalkTest, EveryTrackOptionsEditIsOneUndoStepThatUndoAndRedoWalkExactl
     };
     WalkEdits(f, cases);
     EXPECT_FALSE(f.History()->Locked());
+}
+
+// The clip properties panel, opened from the timeline's menu on the selected clip: each gesture on
+// its General category is one undo step.
+TEST_F(EditWalkTest, EveryClipPanelEditIsOneUndoStepThatUndoAndRedoWalkExactly)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto panel = [&f]() -> TFormOptions & { return *f.ClipOptions().Panel(); };
+    const auto open = [&](int32_t Clip, const char *Entry) {
+        return [&f, &m, Clip, Entry] {
+            m.SelectFrame(Clip, false, false);
+            ASSERT_TRUE(ClickMenuItem(f, QString::fromLatin1(Entry)));
+            ASSERT_TRUE(f.ClipOptions().Visible());
+        };
+    };
+    // A spell of typing: the edit gets the focus, takes the text, loses the focus.
+    const auto type = [](TsWzDecimalSpinEdit *Edit, const char *Text) {
+        Edit->OnEnter(Edit);
+        Edit->SetText(QString::fromLatin1(Text));
+        Edit->OnExit(Edit);
+        return true;
+    };
+    const std::vector<TEditCase> cases = {
+        {"Clip panel, volume bar dragged", open(0, "PopupMenuTimeLineVolume"),
+         [&] {
+             TSoundSection &s = *panel().Sound;
+             if (!s.PosBarAudioVolume->Enabled())
+                 return false;
+             s.PosBarAudioVolumeMouseDown();
+             s.PosBarAudioVolumeChangePosBegin();
+             for (int64_t p : {600, 700, 800}) {
+                 s.PosBarAudioVolume->SetPosition(p);
+                 s.PosBarAudioVolumeChangePosMoving();
+             }
+             s.PosBarAudioVolumeChangePosEnd();
+             return true;
+         }},
+        {"Clip panel, volume typed", open(0, "PopupMenuTimeLineEdit"),
+         [&] { return type(panel().Sound->EditAudioVolumePrc, "40"); }},
+        {"Clip panel, mute", open(0, "PopupMenuTimeLineEdit"),
+         [&] {
+             TSpeedButton *mute = panel().Sound->SpeedButtonMute;
+             if (!mute->Enabled())
+                 return false;
+             mute->OnClick(mute);
+             return true;
+         }},
+        {"Clip panel, a photo's length typed", open(1, "PopupMenuTimeLineEdit"),
+         [&] { return type(panel().Duration->DecimalSpinEditLength, "3"); }},
+    };
+    WalkEdits(f, cases);
 }
 
 // The photos dragged onto the picture layer row and the video onto the video layer row, each one

@@ -14,6 +14,7 @@
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqText.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
@@ -169,19 +170,19 @@ TEST_F(LayerContextCommandsTest, TheEditButtonOpensWhatFitsTheSelection)
     press();
     EXPECT_TRUE(f.IsFormAudioOptionsVisible());
 
-    // A clip's own options are still to come: the button says so and closes the container.
+    // A clip gets its properties panel in place of the track options, without a message.
     DeselectEverything(f);
     Model(f).SelectFrame(0, false, false);
     TModalAnswers answers;
-    answers.Box(IDOK);
     press();
-    EXPECT_TRUE(answers.AllUsed());
-    ASSERT_EQ(answers.BoxTexts.size(), 1);
-    EXPECT_TRUE(answers.BoxTexts[0].contains(MenuItemNotAvailableHint()));
+    EXPECT_TRUE(answers.BoxTexts.empty());
+    EXPECT_TRUE(f.LayerOptions().OptionsContainerVisible());
+    EXPECT_TRUE(f.ClipOptions().Visible());
+    EXPECT_FALSE(f.IsFormAudioOptionsVisible());
+    // Closing the container closes the panel too.
+    f.ButtonOptionsCloseClick(nullptr);
+    EXPECT_FALSE(f.ClipOptions().Visible());
     EXPECT_FALSE(f.LayerOptions().OptionsContainerVisible());
-    // The double click's timer asks quietly.
-    OpenOptionsOfSelection(f, true);
-    EXPECT_EQ(answers.BoxTexts.size(), 1);
 }
 
 TEST_F(LayerContextCommandsTest, TheMuteIconOfAClipTogglesItsSoundAsOneStep)

@@ -122,7 +122,7 @@ TEST_F(TimelineMenusTest, TheClipMenuFollowsTheSelection)
         EXPECT_FALSE(Item("MI_EffectsDurations")->Visible());
         EXPECT_FALSE(Item("PopupMenuTimeLineDARItems")->Visible());
         EXPECT_FALSE(Item("PopupMenuTimeLineLanguage")->Visible());
-        EXPECT_FALSE(Item("PopupMenuTimeLineEdit")->Enabled());
+        EXPECT_EQ(Item("PopupMenuTimeLineEdit")->Enabled(), c.Select >= 0);
         EXPECT_EQ(Item("PopupMenuTimeLineStretchInFrame")->Visible(), c.Select >= 0);
     }
 }

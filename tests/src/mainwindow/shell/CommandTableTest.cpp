@@ -227,8 +227,8 @@ TEST_F(CommandTableTest, EveryRowAUserCanClickActsHoldsRowsOrIsListedAsNotAvaila
     }
 }
 
-// Speed and volume work for layers and tracks; for a clip they are off and say why.
-TEST_F(CommandTableTest, SpeedAndVolumeAreNotAvailableYetForAClipOnly)
+// Speed and volume work for a clip, layers and tracks.
+TEST_F(CommandTableTest, SpeedAndVolumeServeAClipAsWellAsLayersAndTracks)
 {
     TMainForm &f = Make();
     f.StartPanel()->SetVisible(false);
@@ -254,9 +254,10 @@ TEST_F(CommandTableTest, SpeedAndVolumeAreNotAvailableYetForAClipOnly)
     deselect();
     m.SelectFrame(0, false, false);
     openVideoMenu();
+    // A clip's speed and volume are on its properties panel.
     for (TMenuItem *item : {speed, volume}) {
-        EXPECT_FALSE(item->Enabled());
-        EXPECT_EQ(item->Hint(), MenuItemNotAvailableHint());
+        EXPECT_TRUE(item->Enabled());
+        EXPECT_NE(item->Hint(), MenuItemNotAvailableHint());
     }
     deselect();
     m.SelectVideoLayer(0);

@@ -1,0 +1,154 @@
+// A clip's properties panel through the real window: a clip with sound is added, the edit button
+// opens its panel, a typed volume of 200 % (undone and redone) moves the bar and reaches the clip,
+// and the saved project carries it.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "TestSupport.h"
+
+#include "platform/vcl/Forms.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/project/VideoItem.h"
+#include "src/project/storage/ProjectFile.h"
+#include "src/project/storage/SimploXML.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace
+{
+
+const QColor KClipColour(0x30, 0x50, 0xA0);
+const QString KClip = QStringLiteral("sounding.mp4");
+const QString KProject = QStringLiteral("clip-panel.zerazo");
+constexpr int KSeconds = 4;
+
+TMainForm *TheMainForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = dynamic_cast<TMainForm *>(TControl::FromWidget(w)))
+            return form;
+    return nullptr;
+}
+
+// The first clip's sound gain, read on the window's thread; negative without a clip.
+double FirstClipGain(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        TMainForm *f = TheMainForm();
+        if (!f || f->TimeLineModel()->FrameList()->Count() == 0)
+            return -1.0;
+        return f->TimeLineModel()->FrameList()->GetFrame(0)->DataPointer()->GainVolume;
+    });
+}
+
+int DifferentPixels(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return A.width() * A.height();
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += A.pixel(x, y) != B.pixel(x, y);
+    return n;
+}
+
+// The saved project's first clip's gain; negative when not found.
+double SavedClipGain(const QString &Name)
+{
+    TProjectFile file;
+    file.SetFileName(Name);
+    file.OpenFile(true);
+    TElementDocXML *root = file.GetRoot();
+    if (!root)
+        return -1;
+    for (const auto &child : root->Elements())
+        if (child->Name() == u"Item")
+            return file.ReadDouble(child.get(), QStringLiteral("GainVolume"), -1);
+    return -1;
+}
+
+} // namespace
+
+GUI_PHASE(ClipPanel)
+{
+    D.Run(QStringLiteral("a clip with sound is added"),
+          [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+
+    D.Run(QStringLiteral("the edit button opens the clip's panel"), [&] {
+        D.OnMain([] {
+            if (TMainForm *f = TheMainForm())
+                f->TimeLineModel()->SelectFrame(0, false, false);
+            return 0;
+        });
+        D.Settle(300);
+        D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("FormOptions"));
+        D.WaitShown(QStringLiteral("EditAudioVolumePrc"));
+        D.Expect(D.ControlText(QStringLiteral("EditAudioVolumePrc")).startsWith(QStringLiteral("100")),
+                 QStringLiteral("the volume reads %1, not 100 %")
+                     .arg(D.ControlText(QStringLiteral("EditAudioVolumePrc"))));
+        D.Shot(QStringLiteral("panel-open"));
+    });
+
+    D.Run(QStringLiteral("a typed volume of 200 % moves the bar and reaches the clip"), [&] {
+        const QRect bar = D.ControlRect(QStringLiteral("PosBarAudioVolume"));
+        const QImage before = D.Grab(bar);
+        D.Click(QStringLiteral("EditAudioVolumePrc"));
+        D.Keys(QStringLiteral("Ctrl+A"));
+        D.Type(QStringLiteral("200"));
+        D.Keys(QStringLiteral("Tab"));
+        D.WaitFor(QStringLiteral("the clip's gain to become 2"), [&] { return FirstClipGain(D) == 2.0; });
+        D.Settle(300);
+        D.Expect(DifferentPixels(before, D.Grab(bar)) > 20, QStringLiteral("the volume bar looks the same"));
+        D.Shot(QStringLiteral("volume-200"));
+    });
+
+    D.Run(QStringLiteral("Undo takes the volume back to 100 %, Redo to 200 % again"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("the clip's gain to become 1"), [&] { return FirstClipGain(D) == 1.0; });
+        D.WaitFor(QStringLiteral("the panel to read 100 %"), [&] {
+            return D.ControlText(QStringLiteral("EditAudioVolumePrc")).startsWith(QStringLiteral("100"));
+        });
+        D.Click(QStringLiteral("SpeedButtonRedo"));
+        D.WaitFor(QStringLiteral("the clip's gain to become 2 again"),
+                  [&] { return FirstClipGain(D) == 2.0; });
+        D.Shot(QStringLiteral("volume-redone"));
+    });
+
+    gui::SaveAndExitStep(D, C.File(KProject));
+}
+
+TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("clip-panel"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"),
+         QStringLiteral("-v"),
+         QStringLiteral("error"),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("color=c=%1:s=320x240:r=25:d=%2").arg(KClipColour.name()).arg(KSeconds),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:d=%1").arg(KSeconds),
+         QStringLiteral("-c:v"),
+         QStringLiteral("libx264"),
+         QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"),
+         QStringLiteral("aac"),
+         QStringLiteral("-shortest")},
+        run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipPanel")));
+    EXPECT_DOUBLE_EQ(SavedClipGain(run.File(KProject)), 2.0);
+}
