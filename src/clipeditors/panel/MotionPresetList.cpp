@@ -1,15 +1,12 @@
 #include "src/clipeditors/panel/MotionPresetList.h"
 
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/IniFiles.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/clipeditors/panzoom/PanZoomPresets.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <utility>
 
@@ -30,31 +27,12 @@ QString BaseNameOf(const QString &Path)
     return name;
 }
 
-void ReadSectionCaptions(TMemIniFile &Ini, const QString &Section, QStringList &Captions)
-{
-    TStringList keys;
-    Ini.ReadSection(Section, &keys);
-    for (int32_t i = 0; i < keys.Count(); ++i) {
-        const QString key = keys[i].trimmed();
-        if (key.isEmpty())
-            continue;
-        Captions.append(Ini.ReadString(Section, keys[i], QString())
-                            .trimmed()
-                            .replace(QStringLiteral("||"), QStringLiteral("\r\n")));
-    }
-}
-
 } // namespace
 
 QString PresetSubFolder(int32_t Orient)
 {
     return Orient == OrientVert ? QStringLiteral("Resources/PanZoomPresets/Vert/")
                                 : QStringLiteral("Resources/PanZoomPresets/Horz/");
-}
-
-QString CatalogueSubPath()
-{
-    return QStringLiteral("Resources/PanZoomPresets/MotionNamePresets.dat");
 }
 
 bool TakesMotion(const TVideoItem &Item)
@@ -87,19 +65,6 @@ TPoint PresetPictureSize(const TVideoItem &Item)
     if (const auto *video = dynamic_cast<const TVideoItemFile *>(&Item))
         return video->VideoSize;
     return Item.OrigSize;
-}
-
-QStringList ReadCaptions(const QString &CatalogueFile, const QString &Language)
-{
-    QStringList captions;
-    if (!FileExists(CatalogueFile))
-        return captions;
-    TMemIniFile ini(CatalogueFile);
-    QString section = Language.toLower();
-    if (!ini.SectionExists(section))
-        section = QStringLiteral("english");
-    ReadSectionCaptions(ini, section, captions);
-    return captions;
 }
 
 int32_t CellHeightFor(const QStringList &Captions, int32_t LineHeight, int32_t Current)
@@ -145,19 +110,6 @@ int32_t ItemOfMotion(const TPanZoomInfo &Info, const std::vector<TMotionItem> &I
         if (!Items[size_t(i)].FileName.isEmpty() && BaseNameOf(Items[size_t(i)].FileName) == wanted)
             return i;
     return Restored;
-}
-
-QString PresetFileOfPicture(const QString &Picture)
-{
-    return ChangeFileExt(Picture, QStringLiteral(".dat"));
-}
-
-bool KeepsProportions(const QString &PresetFile)
-{
-    const QFileInfo info(PresetFile);
-    const QString name = info.completeBaseName();
-    return info.dir().dirName() == QLatin1String("Horz") &&
-           (name == QLatin1String("Preset3") || name == QLatin1String("Preset4"));
 }
 
 } // namespace MotionPresetList

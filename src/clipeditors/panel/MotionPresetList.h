@@ -27,8 +27,6 @@ constexpr int32_t OrientVert = 1;
 
 // "Resources/PanZoomPresets/Horz/" or ".../Vert/", relative to the program folder.
 QString PresetSubFolder(int32_t Orient);
-// The catalogue of captions, relative to the program folder.
-QString CatalogueSubPath();
 
 // True for the kinds that take a motion: video files and photos.
 bool TakesMotion(const TVideoItem &Item);
@@ -40,10 +38,7 @@ int32_t OrientationOf(const TVideoItem &Item);
 // The size a preset is fitted to: a video's frame, a photo's original picture.
 TPoint PresetPictureSize(const TVideoItem &Item);
 
-// The captions of Language's section of the catalogue (the "english" section when it has none), in
-// key order, "||" turned into line breaks. Empty when the file or both sections are missing.
-QStringList ReadCaptions(const QString &CatalogueFile, const QString &Language);
-// The cell height for Captions: 104 when none has a line break, else grown by the tallest caption.
+// The cell height for Captions (line breaks as CR LF): 104 when none has a line break, else grown by the tallest caption.
 // LineHeight is one line of the form's font. Captions empty: Current (the height stays).
 int32_t CellHeightFor(const QStringList &Captions, int32_t LineHeight, int32_t Current);
 
@@ -60,10 +55,5 @@ std::vector<TMotionItem> ListItems(const QString &Folder, int32_t Count, const Q
 // cell whose picture matches PresetName; else the first cell from 1 whose picture has PresetName's
 // base name; else Restored.
 int32_t ItemOfMotion(const TPanZoomInfo &Info, const std::vector<TMotionItem> &Items, int32_t Restored);
-
-// The preset file of a preset picture: the same path with ".dat".
-QString PresetFileOfPicture(const QString &Picture);
-// Presets 3 and 4 of the horizontal set keep their rectangles' proportions.
-bool KeepsProportions(const QString &PresetFile);
 
 } // namespace MotionPresetList

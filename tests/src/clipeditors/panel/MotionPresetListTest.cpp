@@ -55,17 +55,8 @@ TEST(MotionPresetListTest, ListingSkipsMissingPicturesAndKeepsCaptionsByPresetNu
     EXPECT_TRUE(items[5].Caption.isEmpty());
 }
 
-TEST(MotionPresetListTest, CaptionsComeFromTheLanguageSectionOrEnglish)
+TEST(MotionPresetListTest, ACaptionWithLineBreaksMakesTheCellsTaller)
 {
-    testsupport::TempDir dir;
-    const QString file = dir.file(QStringLiteral("MotionNamePresets.dat"));
-    WriteText(file, "[english]\nA=No motion\nB= Custom \nC=Zoom||in\n[german]\nA=Keine\n");
-    EXPECT_EQ(ReadCaptions(file, QStringLiteral("German")), QStringList{QStringLiteral("Keine")});
-    EXPECT_EQ(
-        ReadCaptions(file, QStringLiteral("French")),
-        (QStringList{QStringLiteral("No motion"), QStringLiteral("Custom"), QStringLiteral("Zoom\r\nin")}));
-    EXPECT_TRUE(ReadCaptions(dir.file(QStringLiteral("missing.dat")), QStringLiteral("English")).isEmpty());
-
     // One line break: Round(1 x (line height / 2) x 1.3) + 108.
     EXPECT_EQ(CellHeightFor({QStringLiteral("a"), QStringLiteral("b\r\nc")}, 14, 90), 117);
     EXPECT_EQ(CellHeightFor({QStringLiteral("a"), QStringLiteral("b")}, 14, 90), 104);
@@ -136,9 +127,4 @@ TEST(MotionPresetListTest, OrientationFollowsThePictureTurnedByTheClip)
     title.TypeItem = 4;
     EXPECT_FALSE(TakesMotion(title));
 
-    EXPECT_EQ(PresetFileOfPicture(QStringLiteral("/p/Horz/Preset3.png")), "/p/Horz/Preset3.dat");
-    EXPECT_TRUE(KeepsProportions(QStringLiteral("/p/Horz/Preset3.dat")));
-    EXPECT_TRUE(KeepsProportions(QStringLiteral("/p/Horz/Preset4.dat")));
-    EXPECT_FALSE(KeepsProportions(QStringLiteral("/p/Vert/Preset3.dat")));
-    EXPECT_FALSE(KeepsProportions(QStringLiteral("/p/Horz/Preset5.dat")));
 }
