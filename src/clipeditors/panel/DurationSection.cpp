@@ -5,3 +5,5 @@
 TDurationSection::TDurationSection(TFormOptions &AForm) : TPanelSection(AForm) {}
 
 void TDurationSection::Refresh() {}
+void TDurationSection::FlushPending() {}
+void TDurationSection::ButtonApplyAllPhotosRefrEnabled() {}

@@ -336,7 +336,8 @@ void TFormOptions::ShowCategory(TOptionsCategory Category)
     }
     Repaint();
     RefrOptions();
-    Host() ? Host()->RealignOptionsContainer() : void();
+    if (Host())
+        Host()->RealignOptionsContainer();
 }
 
 void TFormOptions::PanelScrollClick(TObject *)
@@ -442,7 +443,11 @@ void TFormOptions::InitLangResource()
             s->InitLangResource();
 }
 
-void TFormOptions::ButtonApplyAllPhotosRefrEnabled() {}
+void TFormOptions::ButtonApplyAllPhotosRefrEnabled()
+{
+    if (Duration)
+        Duration->ButtonApplyAllPhotosRefrEnabled();
+}
 
 void TFormOptions::UpdatePanelBlgrBlurOptionHeight() {}
 

@@ -8,6 +8,7 @@
 
 class TFrame;
 class TPlayers;
+class TProjectVideoEditor;
 class TTimeLineModel;
 class TVideoEffectsManager;
 class TVideoItem;
@@ -38,6 +39,10 @@ public:
     virtual TVideoItem *ItemAt(int32_t Index) const = 0;
     // The timeline's model the window-free ripples work on; null without a timeline.
     virtual TTimeLineModel *TimeLineModel() const = 0;
+    // The project document the ripples work on; null without a project.
+    virtual TProjectVideoEditor *ProjectEditor() const = 0;
+    // Repaints the timeline (slide pictures, icons, volume lines).
+    virtual void RepaintTimeline() = 0;
 
     // ---- history ----
     // A new undo step (record kind standard); never null.
@@ -63,6 +68,9 @@ public:
     // The preview's position in milliseconds.
     virtual int64_t PreviewPositionMs() const = 0;
     virtual void FFPlayersSeek(int64_t PositionUs, bool Wait, bool PrepareNextPlayer) = 0;
+    // The timeline's time cursor in milliseconds.
+    virtual int64_t TimePosition() const = 0;
+    virtual void SetTimePosition(int64_t Ms) = 0;
     // Redraws the preview frame at the next view tick.
     virtual void UpdatePreviewFrame() = 0;
 
