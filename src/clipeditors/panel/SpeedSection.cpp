@@ -322,8 +322,7 @@ void TSpeedSection::ApplySpeedToSelection(float Speed)
         changed |= ClipRipples::ApplySpeedToClip(*editor, index, Speed, listIndex).ClipsChanged;
     if (changed) {
         host->MarkModified();
-        if (host->FirstUsage(TPanelUsage::Speed))
-            host->SendEvent(QStringLiteral("EdSpeed"));
+        s.UsageOnce(TPanelUsage::Speed, QStringLiteral("EdSpeed"));
     }
 }
 
