@@ -38,8 +38,8 @@ int32_t OrientationOf(const TVideoItem &Item);
 // The size a preset is fitted to: a video's frame, a photo's original picture.
 TPoint PresetPictureSize(const TVideoItem &Item);
 
-// The cell height for Captions (line breaks as CR LF): 104 when none has a line break, else grown by the tallest caption.
-// LineHeight is one line of the form's font. Captions empty: Current (the height stays).
+// The cell height for Captions (line breaks as CR LF): 104 when none has a line break, else grown by the
+// tallest caption. LineHeight is one line of the form's font. Captions empty: Current (the height stays).
 int32_t CellHeightFor(const QStringList &Captions, int32_t LineHeight, int32_t Current);
 
 struct TMotionItem {

@@ -1,5 +1,6 @@
 #include "src/clipeditors/panel/SpeedSection.h"
 
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +18,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -133,8 +135,12 @@ void TSpeedSection::BuildControls()
     SpeedBar->OnChange = [this](TObject *Sender) { SpeedBarChange(Sender); };
     SpeedBar->OnEnter = [this](TObject *Sender) { SpeedBarEnter(Sender); };
     SpeedBar->OnExit = [this](TObject *Sender) { SpeedBarExit(Sender); };
-    SpeedBar->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { SpeedBarMouseDown(); };
-    SpeedBar->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { SpeedBarMouseUp(); };
+    SpeedBar->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        SpeedBarMouseDown();
+    };
+    SpeedBar->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        SpeedBarMouseUp();
+    };
     PointerInBar = [this] { return SpeedBar->ScreenToClient(Mouse->CursorPos()).X; };
 
     PanelMarker = MakeOn<TPanel>(&Form, SpeedManualPanel, QStringLiteral("PanelMarker"));
@@ -216,6 +222,11 @@ void TSpeedSection::SetSpeedControlsEnabled(bool Enabled)
 
 void TSpeedSection::SetPlaybackSpeed(float Value)
 {
+    // The routines that call each other stop on an equal speed: never hand them one that differs
+    // from itself.
+    Value = std::isfinite(Value) ? std::clamp(Value, SpeedScale::SpeedOfPosition(SpeedScale::BarMin),
+                                              SpeedScale::SpeedOfPosition(SpeedScale::BarMax))
+                                 : 1.0f;
     if (Value == Form.FPlaybackSpeed)
         return;
     Form.FPlaybackSpeed = Value;
@@ -258,7 +269,8 @@ void TSpeedSection::SpeedBoxChange(TObject *Sender)
     int32_t index = SpeedBox->ItemIndex();
     if (index == -1)
         index = SpeedScale::NormalIndex;
-    const float speed = SpeedScale::SpeedOfListIndex(index, index == SpeedScale::OtherIndex ? Form.FPlaybackSpeed : 1.0f);
+    const float speed =
+        SpeedScale::SpeedOfListIndex(index, index == SpeedScale::OtherIndex ? Form.FPlaybackSpeed : 1.0f);
     SpeedBar->SetPosition(SpeedScale::PositionOfSpeed(speed));
     TVideoItem *item = s.SelectedItem();
     if (!item)
@@ -329,9 +341,9 @@ void TSpeedSection::ApplySpeedToSelection(float Speed)
 void TSpeedSection::PlaceValueLabel()
 {
     const double scale = Screen ? Screen->PixelsPerInch() / 96.0 : 1.0;
-    const SpeedScale::TLabelPlace place =
-        SpeedScale::PlaceValueLabel(SpeedBar->Position(), SpeedBar->Left(), SpeedBar->Width(), SpeedBar->ThumbLength(),
-                                    SpeedValueLabel->Width(), ImageSpeed->Width(), scale);
+    const SpeedScale::TLabelPlace place = SpeedScale::PlaceValueLabel(
+        SpeedBar->Position(), SpeedBar->Left(), SpeedBar->Width(), SpeedBar->ThumbLength(),
+        SpeedValueLabel->Width(), ImageSpeed->Width(), scale);
     SpeedValueLabel->SetLeft(place.LabelLeft);
     ImageSpeed->SetLeft(place.PictureLeft);
 }
@@ -360,7 +372,8 @@ void TSpeedSection::SpeedBarMouseDown()
 {
     SpeedBar->SetTag(1);
     SpeedBar->SetPosition(SpeedScale::PositionOfPress(SpeedBar->Min(), SpeedBar->Max(), SpeedBar->Width(),
-                                                      PointerInBar ? PointerInBar() : 0, SpeedBar->Position()));
+                                                      PointerInBar ? PointerInBar() : 0,
+                                                      SpeedBar->Position()));
 }
 
 void TSpeedSection::SpeedBarMouseUp()

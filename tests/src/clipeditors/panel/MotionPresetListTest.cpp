@@ -126,5 +126,4 @@ TEST(MotionPresetListTest, OrientationFollowsThePictureTurnedByTheClip)
     TVideoItemTitles title;
     title.TypeItem = 4;
     EXPECT_FALSE(TakesMotion(title));
-
 }
