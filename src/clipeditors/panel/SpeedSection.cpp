@@ -7,7 +7,6 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/panel/FormOptions.h"
-#include "src/foundation/Languages.h"
 #include "src/media/PlayerCustom.h"
 #include "src/preview/Players.h"
 #include "src/project/ClipRipples.h"
@@ -176,16 +175,6 @@ void TSpeedSection::BuildControls()
     SpeedResetButton->SetBounds(BoxMargin, 6, 103, 27);
     SpeedResetButton->SetEnabled(false);
     SpeedResetButton->OnClick = [this](TObject *Sender) { SpeedResetButtonClick(Sender); };
-}
-
-void TSpeedSection::InitLangResource()
-{
-    const int32_t index = SpeedBox->ItemIndex();
-    for (int32_t i = 0; i < SpeedBox->Items().Count() && i < int32_t(std::size(SpeedItems)); ++i)
-        SpeedBox->Items().SetStrings(i, ReadLangString(QStringLiteral("FormOptions"),
-                                                       QStringLiteral("SpeedBox.Items.%1").arg(i),
-                                                       QString::fromUtf16(SpeedItems[i])));
-    SpeedBox->SetItemIndex(index);
 }
 
 float TSpeedSection::PlaybackSpeed() const

@@ -24,7 +24,6 @@ public:
 
     // RefrSpeedOptions.
     void Refresh() override;
-    void InitLangResource() override;
 
     float PlaybackSpeed() const;
     void SetPlaybackSpeed(float Value);

@@ -1,8 +1,11 @@
 #include "src/clipeditors/panel/SpeedSection.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
+#include "src/foundation/Languages.h"
 #include "src/project/SpeedScale.h"
+#include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/panel/SectionTestHost.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +153,25 @@ TEST(SpeedSectionTest, APhotoTakesNoSpeedFromTheBar)
     EXPECT_EQ(s.SpeedValueLabel->Caption(), text);
     EXPECT_FLOAT_EQ(f.SpeedOf(2), 1.0f);
     EXPECT_EQ(f.Host.Resyncs, 0);
+}
+
+TEST(SpeedSectionTest, TheSectionsTakeTheirEnglishTextsFromTheShippedLanguageFile)
+{
+    TSpeedFixture f;
+    f.Section().SpeedBox->SetItemIndex(14);
+    TMemIniFile ini(testsupport::BinDir() + QStringLiteral("/Lang/English.ini"));
+    TranslateComponents({f.Form.get()}, &ini, QStringLiteral("VERSION240"));
+    TSpeedSection &s = f.Section();
+    EXPECT_EQ(s.SpeedBox->Items()[0], "Slow down 4 times");
+    EXPECT_EQ(s.SpeedBox->Items()[14], "Other value");
+    EXPECT_EQ(s.SpeedBox->ItemIndex(), 14);
+    EXPECT_EQ(s.SpeedResetButton->Caption(), "Reset");
+    const auto caption = [&](const char *Name) {
+        auto *control = dynamic_cast<TControl *>(f.Form->FindComponent(QString::fromLatin1(Name)));
+        return control ? control->Caption() : QString();
+    };
+    EXPECT_EQ(caption("PanelSpeedCaptionLabel"), "Video speed");
+    EXPECT_EQ(caption("PanelMotionCaptionLabel"), "Motion effect");
+    EXPECT_EQ(caption("CheckBoxBgrBlur"), "Blurred background");
+    EXPECT_EQ(caption("LabelBarBlurTransparent"), "Opacity:");
 }
