@@ -129,6 +129,22 @@ TEST(SpeedSectionTest, ARefreshWithSeveralVideosSelectedChangesNoClip)
     EXPECT_EQ(f.Host.Kept + f.Host.Dropped, 0);
 }
 
+TEST(SpeedSectionTest, ABarMoveGivesEverySelectedVideoTheSpeedAndSkipsPhotos)
+{
+    TSpeedFixture f;
+    for (int32_t i = 0; i < 3; ++i)
+        f.Host.FrameAt(i)->SetSelect(true);
+    f.Section().SpeedBar->SetPosition(50);
+    EXPECT_FLOAT_EQ(f.SpeedOf(0), 2.0f);
+    EXPECT_FLOAT_EQ(f.SpeedOf(1), 2.0f);
+    EXPECT_FLOAT_EQ(f.SpeedOf(2), 1.0f);
+    EXPECT_EQ(f.Host.FrameAt(0)->Speed(), 2.0f);
+    EXPECT_TRUE(f.Host.FrameAt(1)->SpeedIconVisible());
+    EXPECT_GT(f.Host.Resyncs, 0);
+    EXPECT_GT(f.Host.Modified, 0);
+    EXPECT_TRUE(f.Host.Events.contains("EdSpeed::"));
+}
+
 TEST(SpeedSectionTest, ABadSpeedFromTheProjectIsShownInsideTheBarAndNotWrittenBack)
 {
     TSpeedFixture f;
