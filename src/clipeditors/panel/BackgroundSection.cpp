@@ -91,6 +91,9 @@ void TBackgroundSection::BuildControls()
     ButtonPipetteBackground->SetBounds(RowLeft + 216, 28, 26, 26);
     ButtonPipetteBackground->SetGroupIndex(1000);
     ButtonPipetteBackground->SetAllowAllUp(true);
+    // The main window picks the colour from the preview while this is down; until it reads the
+    // button, the button stays off.
+    ButtonPipetteBackground->SetEnabled(false);
 
     // The blur radio has a parent of its own: the panel unchecks the colour radio itself.
     PanelBgrBlur = MakeOn<TPanel>(&Form, back, "PanelBgrBlur");
