@@ -109,4 +109,14 @@ std::vector<TMarkPlace> SpreadMarks(int32_t PanelWidth, int32_t FirstMarkLeft,
     return places;
 }
 
+int32_t PositionOfPress(int32_t Min, int32_t Max, int32_t Width, int32_t X, int32_t Position)
+{
+    // 23 pixels are the thumb's travel lost at the two ends.
+    if (Width <= 23)
+        return Position;
+    const double span = double(Max) - double(Min);
+    const double p = double(Min) + double(Round(span / 2 + span / double(Width - 23) * (X - Width / 2.0)));
+    return int32_t(std::clamp(p, double(Min), double(Max)));
+}
+
 } // namespace SpeedScale

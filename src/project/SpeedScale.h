@@ -49,4 +49,8 @@ std::vector<TMarkPlace> SpreadMarks(int32_t PanelWidth, int32_t FirstMarkLeft,
                                     std::span<const int32_t> MarkWidths,
                                     std::span<const int32_t> LabelWidths);
 
+// The position a press at X (pixels from the bar's left) jumps a bar of Width pixels to, inside
+// the bar's range; a bar too narrow to aim on keeps Position.
+int32_t PositionOfPress(int32_t Min, int32_t Max, int32_t Width, int32_t X, int32_t Position);
+
 } // namespace SpeedScale

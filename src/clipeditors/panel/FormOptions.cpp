@@ -5,6 +5,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/SoundSection.h"
 #include "src/clipeditors/panel/TitleSection.h"
@@ -449,7 +450,11 @@ void TFormOptions::ButtonApplyAllPhotosRefrEnabled()
         Duration->ButtonApplyAllPhotosRefrEnabled();
 }
 
-void TFormOptions::UpdatePanelBlgrBlurOptionHeight() {}
+void TFormOptions::UpdatePanelBlgrBlurOptionHeight()
+{
+    if (auto *background = dynamic_cast<TBackgroundSection *>(Background.get()))
+        background->UpdatePanelBlgrBlurOptionHeight();
+}
 
 void TFormOptions::FlushPending()
 {
