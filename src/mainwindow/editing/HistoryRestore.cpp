@@ -269,16 +269,6 @@ bool SameVideoItemXML(TVideoItem &Item, TElementDocXML *Element)
     return Comparer.Same(Item, Element);
 }
 
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values)
-{
-    // QString::number ignores the locale: the filters read a point whatever the user's settings.
-    const auto Num = [](double V) { return QString::number(V, 'g', 15); };
-    return {{QStringLiteral("hue"), QStringLiteral("b"), Num(Values.Brightness / 10.0)},
-            {QStringLiteral("hue"), QStringLiteral("s"), Num(Values.Saturation / 100.0 + 1)},
-            {QStringLiteral("hue"), QStringLiteral("H"), Num(Values.Hue / 100.0 * M_PI)},
-            {QStringLiteral("eq"), QStringLiteral("contrast"), Num(Values.Contrast / 100.0 + 1)}};
-}
-
 bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer, THistoryHost &Form,
                               const THistoryVERecord &Record, bool ATracks, bool ASeekFlag)
 {

@@ -36,5 +36,3 @@ TFrame *FindFrameByItemID(int32_t ID, const TProjectVideoEditor &VEContainer);
 // Whether the item written now equals the stored element (embedded-stream positions aside).
 bool SameVideoItemXML(TVideoItem &Item, TElementDocXML *Element);
 bool SameElementXML(const TElementDocXML *A, const TElementDocXML *B);
-// The colour commands for a video clip's FFmpeg player; numbers always with a point.
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values);

@@ -548,3 +548,37 @@ TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
         }));
     }
 }
+
+// An edit shown live keeps the slot's item: its copies are made again, so the slot no longer
+// counts as showing an older item, and the players filter with the new noise choice.
+TEST_F(PlayersTest, LiveEditRefreshesTheSlotsCopyOfTheItem)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 1000);
+    TVideoItemPhoto *Still = P.AddPhoto(1000);
+    TPlayers E(&P.TimeLine);
+    struct TCase {
+        TVideoItem *Item;
+        int64_t At;
+    };
+    for (const TCase &C : {TCase{Clip, 400000}, TCase{Still, 1400000}}) {
+        SCOPED_TRACE(C.Item->TypeItem);
+        E.Seek(C.At, true, true);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return E.MainContext()->Item() && E.MainContext()->Item()->FID == C.Item->ID(); }));
+        TPlayerContext &Slot = *E.MainContext();
+        C.Item->UpdateVideo.Brightness = 40;
+        C.Item->UpdateVideo.NoiseReductionFilter.FilterType = nftMedian;
+        C.Item->UpdateVideo.NoiseReductionFilter.Radius = 2;
+        EXPECT_TRUE(E.DropOlderItems());
+        // Another item's settings never land in the slot.
+        Slot.RefreshItem(C.Item == Clip ? static_cast<TVideoItem &>(*Still) : *Clip);
+        EXPECT_TRUE(E.DropOlderItems());
+        Slot.RefreshItem(*C.Item);
+        EXPECT_FALSE(E.DropOlderItems());
+        const TPlayClip *Settings = AsPlayClip(Slot.FPlayer()->VideoItem());
+        ASSERT_NE(Settings, nullptr);
+        EXPECT_EQ(Settings->NoiseReductionFilter.FilterType, nftMedian);
+        EXPECT_EQ(Settings->NoiseReductionFilter.Radius, 2);
+    }
+}
