@@ -680,6 +680,10 @@ void TPlayerContext::RefreshItem(const TVideoItem &VideoItem)
             FItem = std::move(Copy);
             FFilterInput = std::move(Filter);
         }
+        // The graph a later seek builds carries the new colours too, and no picture filtered
+        // before the edit is shown again from the player's cache.
+        if (Old->Kind == 1)
+            UpdateVideoFilters();
         if (!FClip)
             return;
         // The players' hooks read these records while they filter a picture.

@@ -4,8 +4,8 @@
 
 #include <numbers>
 
-std::vector<TVideoFilterCommand> VideoFilterCommands(int32_t Brightness, int32_t Contrast, int32_t Saturation,
-                                                     int32_t Hue)
+std::vector<TLiveFilterCommand> VideoFilterCommands(int32_t Brightness, int32_t Contrast, int32_t Saturation,
+                                                    int32_t Hue)
 {
     // QString::number ignores the locale: the filters read a point whatever the user's settings.
     const auto Num = [](double V) { return QString::number(V, 'g', 15); };
@@ -15,7 +15,7 @@ std::vector<TVideoFilterCommand> VideoFilterCommands(int32_t Brightness, int32_t
             {QStringLiteral("eq"), QStringLiteral("contrast"), Num(Contrast / 100.0 + 1)}};
 }
 
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values)
+std::vector<TLiveFilterCommand> VideoFilterCommands(const TUpdateVideo &Values)
 {
     const int32_t Add = Values.AutoContrastAndSatur ? 20 : 0;
     return VideoFilterCommands(Values.Brightness, Values.Contrast + Add, Values.Saturation + Add, Values.Hue);

@@ -8,7 +8,7 @@
 struct TUpdateVideo;
 
 // One runtime command for a filter of a playing graph.
-struct TVideoFilterCommand {
+struct TLiveFilterCommand {
     QString Target;
     QString Command;
     QString Argument;
@@ -16,7 +16,7 @@ struct TVideoFilterCommand {
 
 // From the values in force (automatic contrast and saturation already added): brightness,
 // saturation, hue, contrast in that order; numbers always with a point.
-std::vector<TVideoFilterCommand> VideoFilterCommands(int32_t Brightness, int32_t Contrast, int32_t Saturation,
-                                                     int32_t Hue);
+std::vector<TLiveFilterCommand> VideoFilterCommands(int32_t Brightness, int32_t Contrast, int32_t Saturation,
+                                                    int32_t Hue);
 // From a clip's stored values: 20 more contrast and saturation when it asks for both improved.
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values);
+std::vector<TLiveFilterCommand> VideoFilterCommands(const TUpdateVideo &Values);

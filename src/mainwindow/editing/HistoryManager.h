@@ -3,7 +3,6 @@
 // and redo walks that paste them back. What the history reads of and tells the window goes
 // through THistoryHost, so the history works (and is tested) without one.
 #include "platform/rtl/Types.h"
-#include "src/preview/VideoFilterCommands.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +26,13 @@ enum THistoryVERecordType : uint8_t {
     hssrtOnlyTracks,    // the music and voice rows
     hssrtOnlyLayers,    // the two layer rows and the layer parameters text
     hssrtOnlyFrameTrack // the slides' volume envelopes
+};
+
+// One runtime command for a filter of a playing graph.
+struct TVideoFilterCommand {
+    QString Target;
+    QString Command;
+    QString Argument;
 };
 
 class THistoryHost

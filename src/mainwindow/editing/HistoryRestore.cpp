@@ -383,8 +383,11 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         }
         ReadVolumeMap(XML, XML.GetElementXML(QStringLiteral("VolumeMapControl"), S.Element), *Frame);
         // The host skips items no preview player holds.
-        Form.ItemRestoredInPreview(*Item, Item->TypeItem == 1 ? VideoFilterCommands(Item->UpdateVideo)
-                                                              : std::vector<TVideoFilterCommand>{});
+        std::vector<TVideoFilterCommand> Commands;
+        if (Item->TypeItem == 1)
+            for (TLiveFilterCommand &C : VideoFilterCommands(Item->UpdateVideo))
+                Commands.push_back({std::move(C.Target), std::move(C.Command), std::move(C.Argument)});
+        Form.ItemRestoredInPreview(*Item, Commands);
         SetSlideTimes(*Frame, *Item);
     }
 

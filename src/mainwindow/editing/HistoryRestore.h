@@ -4,6 +4,7 @@
 // rows. The snapshot is read whole before anything changes, so a damaged one leaves the project
 // as it was.
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/preview/VideoFilterCommands.h"
 
 #include <vector>
 

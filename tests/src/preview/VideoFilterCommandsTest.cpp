@@ -16,10 +16,10 @@ struct TCase {
     const char *B, *S, *H, *C;
 };
 
-QString Joined(const std::vector<TVideoFilterCommand> &Commands)
+QString Joined(const std::vector<TLiveFilterCommand> &Commands)
 {
     QStringList Parts;
-    for (const TVideoFilterCommand &C : Commands)
+    for (const TLiveFilterCommand &C : Commands)
         Parts << C.Target + QLatin1Char(' ') + C.Command + QLatin1Char(' ') + C.Argument;
     return Parts.join(QStringLiteral("; "));
 }
