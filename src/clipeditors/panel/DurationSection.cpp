@@ -1,0 +1,318 @@
+#include "src/clipeditors/panel/DurationSection.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/clipeditors/panel/FormOptions.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/project/ClipRipples.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
+{
+    auto *c = new T(Owner);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Parent);
+    return c;
+}
+
+TPanel *MakeRow(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t Height)
+{
+    auto *p = Make<TPanel>(Owner, Parent, Name);
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    p->SetHeight(Height);
+    p->SetTop(100);
+    p->SetAlign(alTop);
+    return p;
+}
+
+constexpr int32_t HeadingHeight = 25;
+
+} // namespace
+
+int64_t LengthEditMs(double Value, double Minimum)
+{
+    const double v = std::isfinite(Value) ? std::max(Value, Minimum) : Minimum;
+    return int64_t(std::trunc(std::min(v, 1e9) * 1000));
+}
+
+TDurationSection::TDurationSection(TFormOptions &AForm) : TPanelSection(AForm)
+{
+    TPanel *section = Form.PanelDuration;
+    PanelCut = MakeRow(&Form, section, "PanelCut", 45);
+    PanelBtnCut = MakeRow(&Form, PanelCut, "PanelBtnCut", 45);
+    ButtonCut = Make<TButton>(&Form, PanelBtnCut, "ButtonCut");
+    ButtonCut->SetCaption(QString::fromUtf16(u"Задать обрезку и длительность"));
+    ButtonCut->SetBounds(24, 4, 300, 37);
+    ButtonCut->OnClick = [this](TObject *) { ButtonCutClick(); };
+
+    PanelDurPhoto = MakeRow(&Form, section, "PanelDurPhoto", 32);
+    PanelDurPhoto->SetAlignWithMargins(true);
+    PanelDurPhoto->Margins().SetBounds(24, 4, 24, 4);
+    LabelDurrationCut1 = Make<TLabel>(&Form, PanelDurPhoto, "LabelDurrationCut1");
+    LabelDurrationCut1->SetCaption(QString::fromUtf16(u"Длительность:"));
+    LabelDurrationCut1->SetBounds(0, 7, 100, 17);
+    DecimalSpinEditLength = Make<TsWzDecimalSpinEdit>(&Form, PanelDurPhoto, "DecimalSpinEditLength");
+    DecimalSpinEditLength->SetDecimalPlaces(2);
+    DecimalSpinEditLength->SetIncrement(1.0);
+    DecimalSpinEditLength->SetMinValue(0.5);
+    DecimalSpinEditLength->SetMaxValue(10800.0);
+    DecimalSpinEditLength->SetAllowNegative(false);
+    DecimalSpinEditLength->SetTag(1);
+    DecimalSpinEditLength->SetValue(600);
+    DecimalSpinEditLength->SetTag(0);
+    DecimalSpinEditLength->SetBounds(106, 3, 90, 26);
+    DecimalSpinEditLength->OnEnter = [this](TObject *) { DecimalSpinEditLengthEnter(); };
+    DecimalSpinEditLength->OnChange = [this](TObject *) { DecimalSpinEditLengthChange(); };
+    DecimalSpinEditLength->OnExit = [this](TObject *) { DecimalSpinEditLengthExit(); };
+    DecimalSpinEditLength->OnUpClick = [this](TObject *) { DecimalSpinEditLengthUpClick(); };
+    DecimalSpinEditLength->OnDownClick = [this](TObject *) { DecimalSpinEditLengthDownClick(); };
+    LabelDurrationCut2 = Make<TLabel>(&Form, PanelDurPhoto, "LabelDurrationCut2");
+    LabelDurrationCut2->SetCaption(QString::fromUtf16(u"сек."));
+    LabelDurrationCut2->SetBounds(202, 7, 40, 17);
+    ButtonApplyAllPhotos = Make<TButton>(&Form, PanelDurPhoto, "ButtonApplyAllPhotos");
+    ButtonApplyAllPhotos->SetCaption(QString::fromUtf16(u"Применить ко всем фото"));
+    ButtonApplyAllPhotos->SetBounds(256, 2, 200, 28);
+    ButtonApplyAllPhotos->OnClick = [this](TObject *) { ButtonApplyAllPhotosClick(); };
+    {
+        const QFontMetrics metrics(ButtonApplyAllPhotos->Font().ToQFont());
+        fButtonApplyAllPhotosWidth = metrics.horizontalAdvance(ButtonApplyAllPhotos->Caption()) +
+                                     metrics.horizontalAdvance(QStringLiteral("SS"));
+        ButtonApplyAllPhotos->SetWidth(fButtonApplyAllPhotosWidth);
+    }
+
+    TimerDecimalSpinEditLengthChange = new TTimer(&Form);
+    TimerDecimalSpinEditLengthChange->SetName(QStringLiteral("TimerDecimalSpinEditLengthChange"));
+    TimerDecimalSpinEditLengthChange->SetEnabled(false);
+    TimerDecimalSpinEditLengthChange->SetInterval(200);
+    TimerDecimalSpinEditLengthChange->SetOnTimer(
+        [this](TObject *) { TimerDecimalSpinEditLengthChangeTimer(); });
+    section->OnResize = [this](TObject *) { PanelDurationResize(); };
+}
+
+void TDurationSection::Refresh()
+{
+    const TVideoItem *item = Services().SelectedItem();
+    if (!item)
+        return;
+    const bool video = item->TypeItem == 1;
+    PanelCut->SetVisible(video);
+    PanelDurPhoto->SetVisible(!video);
+    TPanel *row = video ? PanelCut : PanelDurPhoto;
+    Form.PanelDuration->SetHeight(HeadingHeight + row->Height() + row->Margins().Top() +
+                                  row->Margins().Bottom() + (row->AlignWithMargins() ? 0 : 0) + 8);
+    if (!video) {
+        TCodeSet code(*DecimalSpinEditLength);
+        const double seconds = double(item->Duration) / 1000;
+        // Widened only: a short title keeps the edit able to show it for the panel's life.
+        if (seconds < DecimalSpinEditLength->MinValue())
+            DecimalSpinEditLength->SetMinValue(seconds);
+        if (seconds > DecimalSpinEditLength->MaxValue())
+            DecimalSpinEditLength->SetMaxValue(seconds);
+        DecimalSpinEditLength->SetValue(seconds);
+    }
+    const bool flips = item->TypeItem == 1 || item->TypeItem == 2;
+    Form.PanelEditFlip->SetVisible(flips);
+    if (flips)
+        Form.PanelEditFlip->SetTop(Form.PanelDuration->Top() + Form.PanelDuration->Height() +
+                                   Form.PanelEditFlip->Margins().Top());
+    const bool background = Host()->StretchInFrameEnabled() && item->PositionInfo.Tp == 1;
+    Form.PanelEditBackground->SetVisible(background);
+    if (background && Form.PanelAudioVolume->Visible() &&
+        Form.PanelAudioVolume->Top() < Form.PanelEditBackground->Top())
+        Form.PanelEditBackground->SetTop(Form.PanelAudioVolume->Top());
+    Form.UpdatePanelBlgrBlurOptionHeight();
+}
+
+void TDurationSection::FlushPending()
+{
+    if (TimerDecimalSpinEditLengthChange->Enabled())
+        TimerDecimalSpinEditLengthChangeTimer();
+}
+
+void TDurationSection::ButtonCutClick()
+{
+    if (Services().SelectedItem())
+        Host()->TrimClip();
+}
+
+void TDurationSection::DecimalSpinEditLengthEnter()
+{
+    Services().HisStateEnter();
+}
+
+void TDurationSection::DecimalSpinEditLengthChange()
+{
+    if (SetByCode(*DecimalSpinEditLength) || Services().FRefrData ||
+        DecimalSpinEditLength->Text().isEmpty() || !PanelDurPhoto->Visible())
+        return;
+    Services().HisStateChanged();
+    if (DecimalSpinEditLength->Value() < DecimalSpinEditLength->MinValue()) {
+        TimerDecimalSpinEditLengthChangeTimer();
+        return;
+    }
+    TimerDecimalSpinEditLengthChange->SetEnabled(false);
+    TimerDecimalSpinEditLengthChange->SetEnabled(true);
+}
+
+void TDurationSection::DecimalSpinEditLengthUpClick()
+{
+    Services().HisStateChanged();
+}
+
+void TDurationSection::DecimalSpinEditLengthDownClick()
+{
+    Services().HisStateChanged();
+}
+
+void TDurationSection::DecimalSpinEditLengthExit()
+{
+    FlushPending();
+    Services().HisStateExit();
+}
+
+std::vector<int32_t> TDurationSection::TargetClips() const
+{
+    std::vector<int32_t> clips;
+    const int32_t selected = Services().SelectedIndex();
+    TTimeLineModel *model = Host()->TimeLineModel();
+    if (model && model->IsSelect() > 1) {
+        for (int32_t i = 0; i < model->FrameList()->Count(); ++i)
+            if (model->FrameList()->GetFrame(i)->Select())
+                clips.push_back(i);
+    } else if (selected >= 0) {
+        clips.push_back(selected);
+    }
+    return clips;
+}
+
+void TDurationSection::TimerDecimalSpinEditLengthChangeTimer()
+{
+    TimerDecimalSpinEditLengthChange->SetEnabled(false);
+    TProjectVideoEditor *editor = Host() ? Host()->ProjectEditor() : nullptr;
+    if (!editor || Services().SelectedIndex() < 0)
+        return;
+    Services().PausePreviewPlayback();
+    const std::vector<int32_t> clips = TargetClips();
+    TTimeLineModel *model = Host()->TimeLineModel();
+    const int32_t anchor = clips.size() > 1 && model ? model->FrameList()->LastSelectIndex() : -1;
+    const auto startMs = [&](int32_t Index) { return Host()->ItemAt(Index)->time_offset_us / 1000; };
+    const int64_t rel = anchor >= 0 && Host()->ItemAt(anchor) ? Host()->TimePosition() - startMs(anchor) : 0;
+    const int64_t newMs = LengthEditMs(DecimalSpinEditLength->Value(), DecimalSpinEditLength->MinValue());
+    bool changed = false;
+    for (const int32_t index : clips) {
+        const TVideoItem *item = Host()->ItemAt(index);
+        if (!item || item->TypeItem == 1 || item->Duration == newMs)
+            continue;
+        changed |= ClipRipples::SetStillClipLength(*editor, index, newMs).ClipsChanged;
+        // The cursor stays with the clip whose length it was in.
+        const int64_t start = startMs(index);
+        const int32_t count = Host()->TimeLineModel() ? Host()->TimeLineModel()->FrameList()->Count() : 0;
+        if (clips.size() == 1) {
+            const int64_t end = start + newMs - item->Transition.Duration;
+            if (end < Host()->TimePosition())
+                Host()->SetTimePosition(end);
+        } else if (index == anchor) {
+            if (anchor < count - 1) {
+                const int64_t next = startMs(anchor + 1);
+                if (next < start + rel) {
+                    const TVideoItem *before = anchor > 0 ? Host()->ItemAt(anchor - 1) : item;
+                    Host()->SetTimePosition(start + before->Transition.Duration);
+                } else {
+                    Host()->SetTimePosition(start + rel);
+                }
+            } else {
+                Host()->SetTimePosition(start + (newMs < rel ? 0 : rel));
+            }
+        }
+    }
+    if (!changed)
+        return;
+    Host()->TimelineLengthsChanged();
+    Host()->SetVideoPositionThread(true, true);
+    Host()->UpdateVolumeMapMaxDuration();
+    Host()->MarkModified();
+    ButtonApplyAllPhotosRefrEnabled();
+}
+
+void TDurationSection::ButtonApplyAllPhotosRefrEnabled()
+{
+    TProjectVideoEditor *editor = Host() ? Host()->ProjectEditor() : nullptr;
+    const int32_t selected = Services().SelectedIndex();
+    const TVideoItem *item = Services().SelectedItem();
+    ButtonApplyAllPhotos->SetEnabled(editor && item && (item->TypeItem == 2 || item->TypeItem == 4) &&
+                                     ClipRipples::CanApplyLengthToAllPhotos(*editor, selected));
+}
+
+void TDurationSection::ButtonApplyAllPhotosClick()
+{
+    TProjectVideoEditor *editor = Host() ? Host()->ProjectEditor() : nullptr;
+    const int32_t selected = Services().SelectedIndex();
+    const TVideoItem *item = Services().SelectedItem();
+    if (!editor || !item || (item->TypeItem != 2 && item->TypeItem != 4) ||
+        !ClipRipples::CanApplyLengthToAllPhotos(*editor, selected))
+        return;
+    Services().RunClick([&] {
+        if (!ClipRipples::ApplyLengthToAllPhotos(*editor, selected).ClipsChanged)
+            return false;
+        Host()->TimelineLengthsChanged();
+        const int64_t end = item->time_offset_us / 1000 + item->Duration;
+        if (Host()->TimePosition() > end)
+            Host()->SetTimePosition(end);
+        Host()->SetVideoPositionThread(false, true);
+        Host()->UpdateVolumeMapMaxDuration();
+        Host()->MarkModified();
+        return true;
+    });
+    ButtonApplyAllPhotosRefrEnabled();
+}
+
+void TDurationSection::PanelDurationResize()
+{
+    TPanel *section = Form.PanelDuration;
+    const int32_t left = PanelCut->Margins().Left();
+    const int32_t right = std::max(left, section->Width() - left - 600);
+    PanelCut->Margins().SetRight(right);
+    PanelDurPhoto->Margins().SetRight(std::max(PanelDurPhoto->Margins().Left(), right));
+    PanelDurPhotoResize();
+}
+
+void TDurationSection::PanelDurPhotoResize()
+{
+    if (FPanelDurPhotoHeight == 0)
+        FPanelDurPhotoHeight = PanelDurPhoto->Height();
+    const int32_t free =
+        PanelDurPhoto->Width() - (LabelDurrationCut2->Left() + LabelDurrationCut2->Width()) - 10;
+    if (free < fButtonApplyAllPhotosWidth + 5) {
+        // Too narrow for one line: the button goes under the edit.
+        PanelDurPhoto->SetHeight(2 * FPanelDurPhotoHeight + 5);
+        ButtonApplyAllPhotos->SetBounds(LabelDurrationCut1->Left(), FPanelDurPhotoHeight + 5,
+                                        LabelDurrationCut2->Left() + LabelDurrationCut2->Width() -
+                                            LabelDurrationCut1->Left(),
+                                        FPanelDurPhotoHeight);
+    } else {
+        PanelDurPhoto->SetHeight(FPanelDurPhotoHeight);
+        ButtonApplyAllPhotos->SetBounds(LabelDurrationCut2->Left() + LabelDurrationCut2->Width() + 10, 2,
+                                        fButtonApplyAllPhotosWidth, FPanelDurPhotoHeight - 4);
+    }
+    if (PanelDurPhoto->Visible()) {
+        const int32_t height = HeadingHeight + PanelDurPhoto->Height() + PanelDurPhoto->Margins().Top() +
+                               PanelDurPhoto->Margins().Bottom() + 8;
+        if (height != Form.PanelDuration->Height()) {
+            Form.PanelDuration->SetHeight(height);
+            Form.UpdatePanelBlgrBlurOptionHeight();
+        }
+    }
+}

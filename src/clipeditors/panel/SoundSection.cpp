@@ -1,0 +1,355 @@
+#include "src/clipeditors/panel/SoundSection.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/clipeditors/panel/FormOptions.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/foundation/StringTable.h"
+#include "src/media/PlayerCustom.h"
+#include "src/preview/PlayerContext.h"
+#include "src/preview/Players.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ClipVolume
+{
+
+void BarToClip(int64_t Position, int32_t &Volume, double &GainVolume)
+{
+    const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
+    if (p <= BarNormal) {
+        Volume = int32_t(Round(double(p) * 0.256));
+        GainVolume = double(p) / BarNormal;
+    } else {
+        Volume = 128;
+        GainVolume = double(p - BarNormal) / 100 + 1;
+    }
+}
+
+double BarToPercent(int64_t Position)
+{
+    const int64_t p = std::clamp<int64_t>(Position, 0, BarMax);
+    if (p <= BarNormal)
+        return double(p) / 5;
+    int32_t volume = 0;
+    double gain = 1;
+    BarToClip(p, volume, gain);
+    return gain * 100;
+}
+
+int64_t PercentToBar(double Percent)
+{
+    const double v = std::isfinite(Percent) ? std::clamp(Percent, 0.0, 600.0) : 100.0;
+    if (v <= 100)
+        return Round(v * 5);
+    return Round((v / 100 - 1) * BarNormal / 5) + BarNormal;
+}
+
+int64_t ClipToBar(int32_t Volume, double SlideGain)
+{
+    if (!(SlideGain > 1))
+        return Round(double(std::clamp(Volume, 0, 128)) / 128 * BarNormal);
+    return Round(std::min(SlideGain - 1, 5.0) * BarNormal / 5) + BarNormal;
+}
+
+} // namespace ClipVolume
+
+namespace
+{
+
+template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
+{
+    auto *c = new T(Owner);
+    c->SetName(QString::fromLatin1(Name));
+    c->SetParent(Parent);
+    return c;
+}
+
+// The player context showing the clip at Index; null when none does.
+TPlayerContext *ContextOf(TPlayers *Players, int32_t Index)
+{
+    if (!Players || Index < 0)
+        return nullptr;
+    for (int32_t i = 0; TPlayerContext *c = Players->GetPlayerContext(i); ++i)
+        if (c->IndexVideo() == Index)
+            return c;
+    return nullptr;
+}
+
+bool HasMainContext(TOptionsPanelHost *Host)
+{
+    TPlayers *players = Host ? Host->Players() : nullptr;
+    // Without players (no preview yet) the clip is still edited.
+    return !players || players->MainPlayerIndex() >= 0;
+}
+
+} // namespace
+
+TSoundSection::TSoundSection(TFormOptions &AForm) : TPanelSection(AForm)
+{
+    TPanel *section = Form.PanelAudioVolume;
+    PanelAudioVolumeCntrl = Make<TPanel>(&Form, section, "PanelAudioVolumeCntrl");
+    PanelAudioVolumeCntrl->SetBevelOuter(bvNone);
+    PanelAudioVolumeCntrl->SetShowCaption(false);
+    PanelAudioVolumeCntrl->SetHeight(40);
+    PanelAudioVolumeCntrl->SetTop(30);
+    PanelAudioVolumeCntrl->SetAlign(alTop);
+    PanelAudioVolumeCntrl->SetAlignWithMargins(true);
+    PanelAudioVolumeCntrl->Margins().SetBounds(24, 4, 24, 0);
+    section->SetHeight(25 + 8 + 44);
+    section->OnResize = [this](TObject *) { PanelAudioVolumeResize(); };
+
+    SpeedButtonMute = Make<TSpeedButton>(&Form, PanelAudioVolumeCntrl, "SpeedButtonMute");
+    SpeedButtonMute->SetBounds(0, 2, 35, 35);
+    SpeedButtonMute->SetShowHint(true);
+    SpeedButtonMute->OnClick = [this](TObject *) { SpeedButtonMuteClick(); };
+    SpeedButtonAudioUnplug = Make<TSpeedButton>(&Form, PanelAudioVolumeCntrl, "SpeedButtonAudioUnplug");
+    SpeedButtonAudioUnplug->SetBounds(400, 2, 35, 35);
+    SpeedButtonAudioUnplug->SetShowHint(true);
+    SpeedButtonAudioUnplug->SetAlign(alRight);
+    SpeedButtonAudioUnplug->OnClick = [this](TObject *) { SpeedButtonAudioUnplugClick(); };
+    EditAudioVolumePrc = Make<TsWzDecimalSpinEdit>(&Form, PanelAudioVolumeCntrl, "EditAudioVolumePrc");
+    EditAudioVolumePrc->SetDecimalPlaces(0);
+    EditAudioVolumePrc->SetIncrement(1);
+    EditAudioVolumePrc->SetMinValue(0);
+    EditAudioVolumePrc->SetMaxValue(600);
+    EditAudioVolumePrc->SetAllowNegative(false);
+    EditAudioVolumePrc->SetAddChar(QStringLiteral("%"));
+    EditAudioVolumePrc->SetMaxLength(5);
+    {
+        TCodeSet code(*EditAudioVolumePrc);
+        EditAudioVolumePrc->SetValue(100);
+    }
+    EditAudioVolumePrc->SetBounds(320, 8, 70, 24);
+    EditAudioVolumePrc->OnEnter = [this](TObject *) { EditAudioVolumePrcEnter(); };
+    EditAudioVolumePrc->OnChange = [this](TObject *) { EditAudioVolumePrcChange(); };
+    EditAudioVolumePrc->OnExit = [this](TObject *) { EditAudioVolumePrcExit(); };
+    EditAudioVolumePrc->OnKeyDown = [this](TObject *, uint16_t &Key, TShiftState) {
+        if (Key == VK_RETURN)
+            EditAudioVolumePrcEnterKey();
+    };
+    PosBarAudioVolume = Make<TPosbar>(&Form, PanelAudioVolumeCntrl, "PosBarAudioVolume");
+    PosBarAudioVolume->SetBounds(44, 10, 270, 20);
+    PosBarAudioVolume->SetMin(0);
+    PosBarAudioVolume->SetMax(ClipVolume::BarMax);
+    PosBarAudioVolume->SetPosition(ClipVolume::BarNormal);
+    PosBarAudioVolume->SetStyle(pbsGauge);
+    PosBarAudioVolume->SetBackColor(TColor(0xD7D7D7));
+    PosBarAudioVolume->SetMagneticValue(ClipVolume::BarNormal);
+    PosBarAudioVolume->SetUseMagnetization(true);
+    PosBarAudioVolume->SetCursor(crHandPoint);
+    PosBarAudioVolume->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        PosBarAudioVolumeMouseDown();
+    };
+    PosBarAudioVolume->OnChangePosBegin = [this](TObject *, TMovingState, int64_t) {
+        PosBarAudioVolumeChangePosBegin();
+    };
+    PosBarAudioVolume->OnChangePosMoving = [this](TObject *, TMovingState, int64_t) {
+        PosBarAudioVolumeChangePosMoving();
+    };
+    PosBarAudioVolume->OnChangePosEnd = [this](TObject *, TMovingState, int64_t) {
+        PosBarAudioVolumeChangePosEnd();
+    };
+    PosBarAudioVolume->OnDblClick = [this](TObject *) { PosBarAudioVolumeDblClick(); };
+    ShowMuteState(false);
+    InitLangResource();
+}
+
+void TSoundSection::InitLangResource()
+{
+    SpeedButtonMute->SetHint(MutePicture == 1 ? CAPTION_HINT_SOUND_ON : CAPTION_HINT_SOUND_OFF);
+    SpeedButtonAudioUnplug->SetHint(UnplugPicture == 5 ? CAPTION_HINT_SOUND_PLUG : CAPTION_HINT_SOUND_UNPLUG);
+}
+
+void TSoundSection::ShowMuteState(bool Muted)
+{
+    MutePicture = Muted ? 1 : 0;
+    SpeedButtonMute->SetCaption(Muted ? QStringLiteral("🔇") : QStringLiteral("🔊"));
+    SpeedButtonMute->SetHint(Muted ? CAPTION_HINT_SOUND_ON : CAPTION_HINT_SOUND_OFF);
+}
+
+void TSoundSection::EnableEdit()
+{
+    EditAudioVolumePrc->SetEnabled(PosBarAudioVolume->Enabled());
+    EditAudioVolumePrc->Invalidate();
+}
+
+void TSoundSection::FillBarAndEdit()
+{
+    TFrame *frame = Services().SelectedFrame();
+    TVideoItem *item = Services().SelectedItem();
+    if (!frame || !item)
+        return;
+    TCodeSet code(*EditAudioVolumePrc);
+    const int64_t bar = ClipVolume::ClipToBar(item->Volume, frame->GainVolume);
+    PosBarAudioVolume->SetPosition(bar);
+    EditAudioVolumePrc->SetValue(frame->GainVolume > 1 ? frame->GainVolume * 100 : double(bar) / 5);
+}
+
+void TSoundSection::Refresh()
+{
+    TVideoItem *item = Services().SelectedItem();
+    auto *video = dynamic_cast<TVideoItemFile *>(item);
+    if (video && item->TypeItem == 1 && video->AudioStreamCount() > 0) {
+        SpeedButtonAudioUnplug->SetEnabled(true);
+        if (item->AudioUnplugged) {
+            UnplugPicture = 5;
+            SpeedButtonAudioUnplug->SetCaption(QStringLiteral("⛓"));
+            ShowMuteState(item->Mute);
+            FillBarAndEdit();
+            PosBarAudioVolume->SetEnabled(false);
+            SpeedButtonMute->SetEnabled(false);
+        } else {
+            UnplugPicture = 4;
+            SpeedButtonAudioUnplug->SetCaption(QStringLiteral("✂"));
+            SpeedButtonMute->SetEnabled(true);
+            ShowMuteState(item->Mute);
+            PosBarAudioVolume->SetEnabled(!item->Mute);
+            FillBarAndEdit();
+        }
+    } else {
+        SpeedButtonAudioUnplug->SetEnabled(false);
+        PosBarAudioVolume->SetEnabled(false);
+        SpeedButtonMute->SetEnabled(false);
+        PosBarAudioVolume->SetPosition(ClipVolume::BarNormal);
+        TCodeSet code(*EditAudioVolumePrc);
+        EditAudioVolumePrc->SetValue(100);
+    }
+    InitLangResource();
+    EnableEdit();
+}
+
+void TSoundSection::ApplyVolumeBarToClip()
+{
+    TFrame *frame = Services().SelectedFrame();
+    TVideoItem *item = Services().SelectedItem();
+    if (!frame || !item || !HasMainContext(Host()))
+        return;
+    const int64_t bar = PosBarAudioVolume->Position();
+    {
+        TCodeSet code(*EditAudioVolumePrc);
+        ClipVolume::BarToClip(bar, item->Volume, item->GainVolume);
+        frame->GainVolume = item->GainVolume;
+        if (!EditAudioVolumePrc->Focused())
+            EditAudioVolumePrc->SetValue(bar <= ClipVolume::BarNormal ? double(bar) / 5
+                                                                      : frame->GainVolume * 100);
+    }
+    if (!EditAudioVolumePrc->Focused())
+        EditAudioVolumePrc->Invalidate();
+    if (TPlayerContext *context = ContextOf(Host()->Players(), Services().SelectedIndex()))
+        if (TPlayerCustom *player = context->FPlayer())
+            player->SetAudioVolume(TAudioVolume(item->Volume));
+    Host()->MarkModified();
+    Host()->RepaintTimeline();
+}
+
+void TSoundSection::PosBarAudioVolumeMouseDown()
+{
+    FPosBarAudioVolumeOldPosition = PosBarAudioVolume->Position();
+}
+
+void TSoundSection::PosBarAudioVolumeChangePosBegin()
+{
+    // The edit's exit closes its own typing step before the drag takes one.
+    if (EditAudioVolumePrc->Focused()) {
+        EditAudioVolumePrc->SetEnabled(false);
+        EditAudioVolumePrc->SetEnabled(true);
+        EditAudioVolumePrcExit();
+    }
+    FDrag.Begin(Services(), FPosBarAudioVolumeOldPosition);
+}
+
+void TSoundSection::PosBarAudioVolumeChangePosMoving()
+{
+    ApplyVolumeBarToClip();
+}
+
+void TSoundSection::PosBarAudioVolumeChangePosEnd()
+{
+    ApplyVolumeBarToClip();
+    FDrag.End(PosBarAudioVolume->Position());
+    Services().UsageOnce(TPanelUsage::Volume, QStringLiteral("EdVolume"));
+}
+
+void TSoundSection::PosBarAudioVolumeDblClick()
+{
+    PosBarAudioVolume->SetPosition(ClipVolume::BarNormal);
+}
+
+void TSoundSection::EditAudioVolumePrcEnter()
+{
+    FTyping.Enter(*EditAudioVolumePrc, double(PosBarAudioVolume->Position()));
+    FPosBarAudioVolumeOldPosition = PosBarAudioVolume->Position();
+}
+
+void TSoundSection::EditAudioVolumePrcChange()
+{
+    if (SetByCode(*EditAudioVolumePrc) || Services().FRefrData)
+        return;
+    if (EditAudioVolumePrc->Tag() == 2) {
+        Services().UsageOnce(TPanelUsage::Volume, QStringLiteral("EdVolume"));
+        FTyping.Changed(Services(), *EditAudioVolumePrc);
+    }
+    if (EditAudioVolumePrc->Tag() != 0)
+        return;
+    const double v = std::min(EditAudioVolumePrc->Value(), 600.0);
+    PosBarAudioVolume->SetPosition(ClipVolume::PercentToBar(v));
+    ApplyVolumeBarToClip();
+}
+
+void TSoundSection::EditAudioVolumePrcEnterKey()
+{
+    EditAudioVolumePrc->SetValue(std::min(EditAudioVolumePrc->Value(), EditAudioVolumePrc->MaxValue()));
+}
+
+void TSoundSection::EditAudioVolumePrcExit()
+{
+    FTyping.Exit(double(PosBarAudioVolume->Position()));
+    if (EditAudioVolumePrc->Tag() == 2)
+        EditAudioVolumePrc->SetTag(0);
+}
+
+void TSoundSection::SpeedButtonMuteClick()
+{
+    TVideoItem *item = Services().SelectedItem();
+    TFrame *frame = Services().SelectedFrame();
+    if (!item || !frame || !HasMainContext(Host()))
+        return;
+    Services().RunClick([&] {
+        item->Mute = !item->Mute;
+        frame->Mute = item->Mute;
+        frame->SetMuteIconVisible(item->Mute);
+        Host()->RepaintTimeline();
+        if (TPlayerContext *context = ContextOf(Host()->Players(), Services().SelectedIndex()))
+            if (TPlayerCustom *player = context->FPlayer())
+                player->SetMute(item->Mute || item->AudioUnplugged);
+        ShowMuteState(item->Mute);
+        PosBarAudioVolume->SetEnabled(!item->Mute);
+        EnableEdit();
+        // A mute left unmarked would be lost when the project closes.
+        Host()->MarkModified();
+        return true;
+    });
+}
+
+void TSoundSection::SpeedButtonAudioUnplugClick()
+{
+    TVideoItem *item = Services().SelectedItem();
+    if (!item || item->TypeItem != 1)
+        return;
+    Host()->DetachAudio(item->AudioUnplugged);
+}
+
+void TSoundSection::PanelAudioVolumeResize()
+{
+    TPanel *section = Form.PanelAudioVolume;
+    TMargins &m = PanelAudioVolumeCntrl->Margins();
+    const int32_t right = std::max(m.Left(), section->Width() - m.Left() - 600);
+    if (right != m.Right())
+        m.SetRight(right);
+}
