@@ -8,7 +8,7 @@
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/media/PlayerNewFrameHook.h"
-#include "src/project/VideoItemPhoto.h"
+#include "tests/src/clipeditors/PanelSectionsTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -17,78 +17,6 @@
 
 namespace
 {
-
-// One photo selected; each step keeps a copy of the clip's settings it would restore.
-class THost : public TOptionsPanelHost
-{
-public:
-    struct TEdit : TPanelEdit {
-        THost &H;
-        explicit TEdit(THost &AH) : H(AH) { H.Steps.push_back(H.Photo.UpdateVideo); }
-        void Commit(bool Changed) override
-        {
-            if (!Changed)
-                H.Steps.pop_back();
-            Done = true;
-        }
-        ~TEdit() override
-        {
-            if (!Done)
-                H.Steps.pop_back();
-        }
-        bool Done = false;
-    };
-
-    TVideoItemPhoto Photo;
-    std::vector<TUpdateVideo> Steps;
-    std::vector<QString> Events;
-    int32_t Modified = 0;
-
-    THost() { Photo.TypeItem = 2; }
-    int32_t SelectedIndex() const override { return 0; }
-    TFrame *FrameAt(int32_t) const override { return nullptr; }
-    TVideoItem *ItemAt(int32_t Index) const override
-    {
-        return Index == 0 ? const_cast<TVideoItemPhoto *>(&Photo) : nullptr;
-    }
-    TTimeLineModel *TimeLineModel() const override { return nullptr; }
-    TProjectVideoEditor *ProjectEditor() const override { return nullptr; }
-    void RepaintTimeline() override {}
-    std::unique_ptr<TPanelEdit> BeginEdit() override { return std::make_unique<TEdit>(*this); }
-    void MarkModified() override { ++Modified; }
-    TVideoEffectsManager *ManagerEffects() override { return nullptr; }
-    int32_t ManagerEffectsIndex() const override { return -1; }
-    void LoadManagerEffect() override {}
-    void SaveManagerEffect() override {}
-    TPlayers *Players() override { return nullptr; }
-    bool PlayButtonDown() const override { return false; }
-    void ButtonPlayClick() override {}
-    void AddCurSynchrToArray(int32_t) override {}
-    int64_t PreviewPositionMs() const override { return 0; }
-    void FFPlayersSeek(int64_t, bool, bool) override {}
-    int64_t TimePosition() const override { return 0; }
-    void SetTimePosition(int64_t) override {}
-    void UpdatePreviewFrame() override {}
-    void CorrectEffectDuration(int32_t) override {}
-    void TimelineLengthsChanged() override {}
-    void SetVideoPositionThread(bool, bool) override {}
-    void UpdateVolumeMapMaxDuration() override {}
-    bool FirstUsage(TPanelUsage) override { return true; }
-    void SendEvent(const QString &Name, const QString &Value1, const QString &) override
-    {
-        Events.push_back(Name + QLatin1Char('/') + Value1);
-    }
-    bool OpenTitleEditor(int32_t) override { return false; }
-    void TrimClip() override {}
-    bool MirrorClip(bool, bool) override { return false; }
-    bool ToggleStabilization() override { return false; }
-    void DetachAudio(bool) override {}
-    bool StretchInFrameEnabled() const override { return false; }
-    void HideOptionsContainer() override {}
-    void AfterPanelClosed() override {}
-    void RealignOptionsContainer() override {}
-    void StopAudioRecording() override {}
-};
 
 class FiltersSectionTest : public ::testing::Test
 {
@@ -111,7 +39,7 @@ protected:
         Box->OnChange(Box);
     }
 
-    THost Host;
+    testsupport::TPanelSectionsHost Host;
     std::unique_ptr<TFormOptions> Form;
     TFiltersSection *Filters = nullptr;
 };
