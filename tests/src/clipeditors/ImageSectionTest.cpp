@@ -144,6 +144,29 @@ TEST_F(ImageSectionTest, AutomaticImprovementAndResetAreOneStepEach)
     EXPECT_FALSE(Image->MoreClearButton->Enabled());
 }
 
+TEST_F(ImageSectionTest, StabilisationGoesThroughTheMainWindowsSwitch)
+{
+    TVideoItemFile Video;
+    Video.TypeItem = 1;
+    Host.Selected = &Video;
+    Open();
+    EXPECT_TRUE(Enhance->VideoStabFilterBox->Visible());
+    Form->TrackingSourceImprove = QStringLiteral("TimelineTools");
+    for (const bool On : {true, false}) {
+        Enhance->VideoStabFilterBox->SetChecked(On);
+        Enhance->VideoStabFilterBox->OnClick(Enhance->VideoStabFilterBox);
+        EXPECT_EQ(Video.UpdateVideo.VideoStabFilter, On ? 1 : 0);
+    }
+    EXPECT_EQ(Host.Steps.size(), 2u) << "each click is a step of the switch";
+    EXPECT_EQ(Host.Modified, 2);
+    EXPECT_EQ(Host.Events, std::vector<QString>{QStringLiteral("EdStabilization/TimelineTools")})
+        << "the usage event goes once per opening from the tools";
+    // A photo has no stabilisation to switch.
+    Host.Selected = nullptr;
+    Open();
+    EXPECT_FALSE(Enhance->VideoStabFilterBox->Visible());
+}
+
 // A video clip on show in real players: a contrast drag flattens the picture the preview shows once
 // its seek ran, without opening the clip again.
 TEST_F(ImageSectionTest, AContrastDragChangesTheShownPicture)

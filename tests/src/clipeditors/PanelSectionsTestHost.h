@@ -88,7 +88,17 @@ public:
     bool OpenTitleEditor(int32_t) override { return false; }
     void TrimClip() override {}
     bool MirrorClip(bool, bool) override { return false; }
-    bool ToggleStabilization() override { return false; }
+    // As the main window's switch: one step, the clip's flag flipped; videos only.
+    bool ToggleStabilization() override
+    {
+        TVideoItem *item = ItemAt(0);
+        if (item->TypeItem != 1)
+            return false;
+        BeginEdit()->Commit(true);
+        item->UpdateVideo.VideoStabFilter = item->UpdateVideo.VideoStabFilter == 1 ? 0 : 1;
+        ++Modified;
+        return true;
+    }
     void DetachAudio(bool) override {}
     bool StretchInFrameEnabled() const override { return false; }
     void HideOptionsContainer() override {}
