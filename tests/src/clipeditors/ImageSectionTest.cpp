@@ -4,11 +4,15 @@
 #include "src/clipeditors/panel/ImageSection.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/EnhanceSection.h"
+#include "src/clipeditors/panel/FiltersSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/TempManager.h"
@@ -17,6 +21,7 @@
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "tests/common/MainThreadWait.h"
+#include "tests/common/TestSupport.h"
 #include "tests/platform/ffmedia/MediaFixtures.h"
 #include "tests/src/clipeditors/PanelSectionsTestHost.h"
 
@@ -165,6 +170,18 @@ TEST_F(ImageSectionTest, StabilisationGoesThroughTheMainWindowsSwitch)
     Host.Selected = nullptr;
     Open();
     EXPECT_FALSE(Enhance->VideoStabFilterBox->Visible());
+}
+
+TEST_F(ImageSectionTest, EnglishTextsFromTheShippedLanguageFile)
+{
+    TMemIniFile Ini(testsupport::BinDir() + QStringLiteral("/Lang/English.ini"));
+    TranslateComponents({Form.get()}, &Ini, QStringLiteral("VERSION250"));
+    EXPECT_EQ(Image->MoreClearButton->Caption(), QStringLiteral("Reset"));
+    EXPECT_EQ(Enhance->AutoLevelsBox->Caption(), QStringLiteral("Auto levels"));
+    auto *Filters = dynamic_cast<TFiltersSection *>(Form->Filters.get());
+    ASSERT_NE(Filters, nullptr);
+    EXPECT_EQ(Filters->NoiseBox->Items()[1], QStringLiteral("Median filter"));
+    EXPECT_EQ(Filters->SharpnessBox->Items()[3], QStringLiteral("Soft focus"));
 }
 
 // A video clip on show in real players: a contrast drag flattens the picture the preview shows once
