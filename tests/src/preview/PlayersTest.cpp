@@ -614,7 +614,10 @@ TEST_F(PlayersTest, LiveColourCommandsReachThePictureShownNext)
     for (const TLiveFilterCommand &C : VideoFilterCommands(Clip->UpdateVideo))
         EXPECT_EQ(Slot.PlayerNew()->FFPlayer()->SendVideoFilterCommand(C.Target, C.Command, C.Argument), 0);
     Slot.RefreshItem(*Clip);
-    E.Seek(600000, true, true);
-    EXPECT_LT(Spread(), 8);
+    // A later seek builds the graph again: the new colours stay.
+    for (const int64_t At : {600000, 800000}) {
+        E.Seek(At, true, true);
+        EXPECT_LT(Spread(), 8) << At;
+    }
     EXPECT_FALSE(E.DropOlderItems()) << "the clip was not opened again";
 }
