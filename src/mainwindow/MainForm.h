@@ -82,6 +82,7 @@ class TsCheckBox;
 class TsListBox;
 
 class TMainFormHosts;
+class TClipOptions;
 class TPreviewPart;
 class TAddFilesQueue;
 class TMainFormAddMediaHost;
@@ -300,6 +301,8 @@ public:
     void CreateRatio();
     const TMainFormHosts &Hosts() const { return *FHosts; }
     TMainFormHosts &Hosts() { return *FHosts; }
+    // The clip properties panel and its docking.
+    TClipOptions &ClipOptions() { return *FClipOptions; }
 
     // ---- Undo history (editing/) ----
     void CreateHistory();
@@ -1026,6 +1029,7 @@ private:
     bool SavePromptBeforeNew();
 
     std::unique_ptr<TMainFormHosts> FHosts;
+    std::unique_ptr<TClipOptions> FClipOptions;
     std::unique_ptr<TMainFormEditingHost> FEditingHost;
     std::unique_ptr<TUndoCommands> FUndoCommands;
     std::unique_ptr<TMainFormAddMediaHost> FAddMediaHost;

@@ -1,43 +1,325 @@
 #include "src/project/ClipRipples.h"
 
+#include "src/project/ClipTiming.h"
 #include "src/project/ProjectVideoEditor.h"
+#include "src/project/SpeedScale.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemFile.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/LayerTrack.h"
+#include "src/timeline/MusicTrack.h"
+#include "src/timeline/TimeLineModel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ClipRipples
 {
 
-TRippleResult SetStillClipLength(TProjectVideoEditor &, int32_t, int64_t)
+namespace
 {
-    return {};
+
+constexpr int32_t KindVideo = 1;
+constexpr int32_t KindPhoto = 2;
+constexpr int32_t KindSlide = 3;
+constexpr int32_t KindTitle = 4;
+
+TFrame *SlideAt(const TProjectVideoEditor &Editor, int32_t Index)
+{
+    return Editor.StoryBoard ? Editor.StoryBoard->FrameList()->GetFrame(Index) : nullptr;
 }
 
-TRippleResult SetPhotoLengthFromPanZoom(TProjectVideoEditor &, int32_t, int64_t)
+int32_t SlideCount(const TProjectVideoEditor &Editor)
 {
-    return {};
+    return Editor.StoryBoard ? Editor.StoryBoard->FrameList()->Count() : 0;
 }
 
-bool CanApplyLengthToAllPhotos(const TProjectVideoEditor &, int32_t)
+TVideoItem *ItemAt(const TProjectVideoEditor &Editor, int32_t Index)
 {
+    const TFrame *Slide = SlideAt(Editor, Index);
+    return Slide ? Slide->DataPointer() : nullptr;
+}
+
+bool IsPhotoOrTitle(const TVideoItem &Item)
+{
+    return Item.TypeItem == KindPhoto || Item.TypeItem == KindTitle;
+}
+
+bool IsStill(const TVideoItem &Item)
+{
+    return Item.TypeItem == KindPhoto || Item.TypeItem == KindSlide || Item.TypeItem == KindTitle;
+}
+
+// Length of Ms at Speed on the timeline, truncated as the start offsets are.
+int64_t Scaled(int64_t Ms, double Speed)
+{
+    return int64_t(std::trunc(double(Ms) / Speed));
+}
+
+// Whether any row follows the storyboard.
+bool AnyLink(const TRowLinks &L)
+{
+    return L.Layers || L.VideoLayers || L.Musics || L.Records;
+}
+
+// The new length on the clip and its slide, then the transitions around it.
+void StoreLength(TProjectVideoEditor &Editor, int32_t Index, TVideoItem &Item, int64_t NewMs)
+{
+    Item.Duration = NewMs;
+    TFrame *Slide = SlideAt(Editor, Index);
+    Slide->SetCutLeft(0);
+    Slide->SetCutRight(int32_t(NewMs));
+    Slide->SetDuration(int32_t(NewMs));
+    CorrectEffectDuration(Editor, Index);
+}
+
+// The still clip at Index goes from its cut duration to NewMs; the linked rows follow. A shorter
+// clip deletes what starts in the stretch it gives up, the layers moving back by the whole change
+// and the tracks by that stretch; a longer one moves what starts from its old end (less half its
+// transition) later.
+TRippleResult RippleStillLength(TProjectVideoEditor &Editor, int32_t Index, int64_t NewMs)
+{
+    TRippleResult Result;
+    TVideoItem *Item = ItemAt(Editor, Index);
+    if (!Item)
+        return Result;
+    NewMs = std::clamp(NewMs, MinLengthMs, MaxLengthMs);
+    // Start times as the rows stand now, not as an earlier clip of the same gesture left them.
+    InitTimesOffset(Editor);
+    const int64_t Old = Item->GetCutDuration();
+    if (NewMs == Old)
+        return Result;
+    TTimeLineModel &T = *Editor.StoryBoard;
+    const TRowLinks &Links = Editor.Links;
+    const int64_t Start = Item->time_offset_us / 1000;
+    const int64_t Half = Item->Transition.Duration / 2;
+    const int64_t Delta = NewMs - Old;
+    if (NewMs < Old) {
+        const int64_t OldEnd = Start + Scaled(Old, ClampSpeed(Item->UpdateVideo.SpeedVideo));
+        const int64_t From = OldEnd - Old + NewMs;
+        // A cut smaller than half the transition gives up nothing; an interval turned round
+        // would move the tracks the wrong way and lengthen the one running across it.
+        const int64_t To = std::max(From, Index < SlideCount(Editor) - 1 ? OldEnd - Half : OldEnd);
+        if (Links.Layers) {
+            T.DelLayersToTimeInterval(T.LayersList(), int32_t(From), int32_t(To), false, 0);
+            T.MoveLayers(T.LayersList(), From, Delta);
+        }
+        if (Links.VideoLayers) {
+            T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(From), int32_t(To), false, 0);
+            CorrectVideoLayersCutting(Editor);
+            T.MoveLayers(T.VideoLayersList(), From, Delta);
+        }
+        if (Links.Musics)
+            T.DelTracksToTimeInterval(T.TrackList(), int32_t(From), int32_t(To), true, 0);
+        if (Links.Records)
+            T.DelTracksToTimeInterval(T.RecordsTrackList(), int32_t(From), int32_t(To), true, 0);
+    } else {
+        const int64_t From = Start + Scaled(Old, ClampSpeed(SlideAt(Editor, Index)->Speed())) - Half;
+        if (Links.Layers)
+            T.MoveLayers(T.LayersList(), From, Delta);
+        if (Links.VideoLayers)
+            T.MoveLayers(T.VideoLayersList(), From, Delta);
+        if (Links.Musics)
+            T.MoveTracks(T.TrackList(), From, Delta);
+        if (Links.Records)
+            T.MoveTracks(T.RecordsTrackList(), From, Delta);
+    }
+    StoreLength(Editor, Index, *Item, NewMs);
+    InitTimesOffset(Editor);
+    Editor.SetModified(true);
+    Result.ClipsChanged = true;
+    Result.RowsChanged = AnyLink(Links);
+    return Result;
+}
+
+} // namespace
+
+TRippleResult SetStillClipLength(TProjectVideoEditor &Editor, int32_t Index, int64_t NewMs)
+{
+    const TVideoItem *Item = ItemAt(Editor, Index);
+    if (!Item || !IsStill(*Item))
+        return {};
+    return RippleStillLength(Editor, Index, NewMs);
+}
+
+TRippleResult SetPhotoLengthFromPanZoom(TProjectVideoEditor &Editor, int32_t Index, int64_t NewMs)
+{
+    TVideoItem *Item = ItemAt(Editor, Index);
+    if (!Item || Item->TypeItem != KindPhoto)
+        return {};
+    const TRippleResult Result = RippleStillLength(Editor, Index, NewMs);
+    Item->PanZoomInfo.Apply = true;
+    return Result;
+}
+
+bool CanApplyLengthToAllPhotos(const TProjectVideoEditor &Editor, int32_t SelectedIndex)
+{
+    const TVideoItem *Selected = ItemAt(Editor, SelectedIndex);
+    if (!Selected || !IsPhotoOrTitle(*Selected))
+        return false;
+    const int64_t L = Selected->GetCutDuration();
+    for (int32_t i = 0; i < SlideCount(Editor); ++i)
+        if (const TVideoItem *Item = ItemAt(Editor, i);
+            i != SelectedIndex && Item && IsPhotoOrTitle(*Item) && Item->GetCutDuration() != L)
+            return true;
     return false;
 }
 
-TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &, int32_t)
+TRippleResult ApplyLengthToAllPhotos(TProjectVideoEditor &Editor, int32_t SelectedIndex)
 {
-    return {};
+    TRippleResult Result;
+    if (!CanApplyLengthToAllPhotos(Editor, SelectedIndex))
+        return Result;
+    const int64_t L = std::clamp(ItemAt(Editor, SelectedIndex)->GetCutDuration(), MinLengthMs, MaxLengthMs);
+    TTimeLineModel &T = *Editor.StoryBoard;
+    const TRowLinks &Links = Editor.Links;
+    const int32_t Count = SlideCount(Editor);
+    for (int32_t i = 0; i < Count; ++i) {
+        TVideoItem *Item = ItemAt(Editor, i);
+        if (i == SelectedIndex || !Item || !IsPhotoOrTitle(*Item))
+            continue;
+        // Each clip starts where the clips before it now end, not where they ended before the click.
+        InitTimesOffset(Editor);
+        const int64_t D = Item->GetCutDuration();
+        const int64_t Start = Item->time_offset_us / 1000;
+        const int64_t Half = Item->Transition.Duration / 2;
+        if (D > L) {
+            int64_t OldEnd = Start + Scaled(D, ClampSpeed(Item->UpdateVideo.SpeedVideo));
+            const int64_t NewEnd = OldEnd - D + L;
+            if (i < Count - 1)
+                OldEnd = std::max(NewEnd, OldEnd - Half);
+            if (Links.Layers)
+                T.DelLayersToTimeInterval(T.LayersList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+            if (Links.VideoLayers) {
+                T.DelLayersToTimeInterval(T.VideoLayersList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+                CorrectVideoLayersCutting(Editor);
+            }
+            if (Links.Musics)
+                T.DelTracksToTimeInterval(T.TrackList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+            if (Links.Records)
+                T.DelTracksToTimeInterval(T.RecordsTrackList(), int32_t(NewEnd), int32_t(OldEnd), true, 0);
+        } else if (D < L) {
+            const int64_t From = Start + Scaled(D, ClampSpeed(SlideAt(Editor, i)->Speed())) - Half;
+            if (Links.Layers)
+                T.MoveLayers(T.LayersList(), From, L - D);
+            if (Links.VideoLayers)
+                T.MoveLayers(T.VideoLayersList(), From, L - D);
+            if (Links.Musics)
+                T.MoveTracks(T.TrackList(), From, L - D);
+            if (Links.Records)
+                T.MoveTracks(T.RecordsTrackList(), From, L - D);
+        }
+        if (D != L) {
+            Result.ClipsChanged = true;
+            Result.RowsChanged = Result.RowsChanged || AnyLink(Links);
+        }
+        StoreLength(Editor, i, *Item, L);
+    }
+    InitTimesOffset(Editor);
+    if (Result.ClipsChanged)
+        Editor.SetModified(true);
+    return Result;
 }
 
 float ClampSpeed(double Speed)
 {
-    return float(Speed);
+    if (std::isnan(Speed))
+        return 1.0f;
+    return float(std::clamp(Speed, double(SpeedScale::SpeedOfPosition(SpeedScale::BarMin)),
+                            double(SpeedScale::SpeedOfPosition(SpeedScale::BarMax))));
 }
 
-bool CorrectTransitionsToSpeed(TProjectVideoEditor &, int32_t)
+bool CorrectTransitionsToSpeed(TProjectVideoEditor &Editor, int32_t Index)
 {
-    return false;
+    TVideoItem *Item = ItemAt(Editor, Index);
+    if (!Item || Item->TypeItem != KindVideo)
+        return false;
+    const auto &Video = static_cast<const TVideoItemFile &>(*Item);
+    const int32_t Half =
+        int32_t(Scaled(Video.CutEnd - Video.CutBegin, ClampSpeed(Item->UpdateVideo.SpeedVideo)) / 2);
+    bool Changed = false;
+    for (const int32_t i : {Index, Index - 1}) {
+        TVideoItem *Capped = ItemAt(Editor, i);
+        if (Capped && Capped->Transition.Duration > Half) {
+            Capped->Transition.Duration = Half;
+            SlideAt(Editor, i)->SetEffectDuration(Half);
+            Changed = true;
+        }
+    }
+    return Changed;
 }
 
-TRippleResult ApplySpeedToClip(TProjectVideoEditor &, int32_t, float, int32_t)
+TRippleResult ApplySpeedToClip(TProjectVideoEditor &Editor, int32_t Index, float Speed,
+                               int32_t SpeedItemIndex)
 {
-    return {};
+    TVideoItem *Item = ItemAt(Editor, Index);
+    const float S = ClampSpeed(Speed);
+    if (!Item || Item->TypeItem != KindVideo || Item->UpdateVideo.SpeedVideo == S)
+        return {};
+    // Start times as the rows stand now, not as an earlier clip of the same gesture left them.
+    InitTimesOffset(Editor);
+    const float Old = ClampSpeed(Item->UpdateVideo.SpeedVideo);
+    const int64_t Cut = Item->GetCutDuration();
+    const int64_t OldLen = Scaled(Cut, Old);
+    Item->UpdateVideo.SpeedVideo = S;
+    Item->UpdateVideo.SpeedItemIndex = SpeedItemIndex;
+    TFrame *Slide = SlideAt(Editor, Index);
+    Slide->SetSpeed(S);
+    CorrectTransitionsToSpeed(Editor, Index);
+    Slide->SetSpeedIconVisible(S != 1.0f);
+    const int64_t Delta = Scaled(Cut, S) - OldLen;
+    int64_t Start = Item->time_offset_us / 1000;
+    if (const TVideoItem *Prev = ItemAt(Editor, Index - 1))
+        Start += Prev->Transition.Duration / 2;
+    // The transition was capped above; the span is what the clip showed before the change.
+    const int64_t End = Start + OldLen - Item->Transition.Duration / 2;
+
+    TTimeLineModel &T = *Editor.StoryBoard;
+    const TRowLinks &Links = Editor.Links;
+    const bool Shorter = S > Old;
+    TLayerTrackList TextLayers, VideoLayers;
+    const auto Layers = [&](bool Linked, TlayersList *Row, TLayerTrackList &Out) {
+        if (!Linked)
+            return;
+        if (!Shorter)
+            T.MoveLayers(Row, End, Delta);
+        T.MoveLayers(Row, Start, End, Old, S);
+        T.ExtractLayersToInterval(Row, &Out, Start, End);
+        if (Shorter)
+            T.MoveLayers(Row, End, Delta);
+    };
+    Layers(Links.Layers, T.LayersList(), TextLayers);
+    Layers(Links.VideoLayers, T.VideoLayersList(), VideoLayers);
+    bool LevelAdded = false;
+    if (Links.Layers)
+        T.BackMoveLayers(T.LayersList(), &TextLayers, LevelAdded);
+    if (Links.VideoLayers)
+        T.BackMoveLayers(T.VideoLayersList(), &VideoLayers, LevelAdded);
+
+    TMusicTrackList Musics, Records;
+    const auto Tracks = [&](bool Linked, TTrackList *Row, TMusicTrackList &Out) {
+        if (!Linked)
+            return;
+        if (!Shorter)
+            T.MoveTracks(Row, End, Delta);
+        T.MoveTracks(Row, Start, End, Old, S);
+        T.ExtractTracksToInterval(Row, &Out, Start, End);
+        if (Shorter)
+            T.MoveTracks(Row, End, Delta);
+    };
+    Tracks(Links.Musics, T.TrackList(), Musics);
+    Tracks(Links.Records, T.RecordsTrackList(), Records);
+    if (Links.Musics)
+        T.BackMoveTracks(T.TrackList(), &Musics, LevelAdded);
+    if (Links.Records)
+        T.BackMoveTracks(T.RecordsTrackList(), &Records, LevelAdded);
+
+    InitTimesOffset(Editor);
+    Editor.SetModified(true);
+    TRippleResult Result;
+    Result.ClipsChanged = true;
+    Result.RowsChanged = AnyLink(Links);
+    return Result;
 }
 
 } // namespace ClipRipples

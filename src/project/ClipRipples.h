@@ -11,8 +11,8 @@ class TProjectVideoEditor;
 
 // What the caller must bring in step after a ripple.
 struct TRippleResult {
-    // A clip's length or speed changed: start times were recomputed; status and progress bars,
-    // players' cut index, music envelopes' maximum and the project's Modified follow.
+    // A clip's length or speed changed: start times were recomputed and the project marked
+    // modified; status and progress bars, players' cut index and music envelopes' maximum follow.
     bool ClipsChanged = false;
     // Some item of a linked row was deleted, cut, moved or rescaled: the time view repaints.
     bool RowsChanged = false;

@@ -451,7 +451,7 @@ void TFormOptions::ButtonApplyAllPhotosRefrEnabled()
 
 void TFormOptions::UpdatePanelBlgrBlurOptionHeight() {}
 
-void TFormOptions::ButtonCloseClick(TObject *)
+void TFormOptions::FlushPending()
 {
     for (TPanelSection *s :
          {static_cast<TPanelSection *>(Duration.get()), static_cast<TPanelSection *>(Sound.get()),
@@ -460,6 +460,11 @@ void TFormOptions::ButtonCloseClick(TObject *)
         if (s)
             s->FlushPending();
     FServices->FlushSynchr();
+}
+
+void TFormOptions::ButtonCloseClick(TObject *)
+{
+    FlushPending();
     TrackingSourceImprove.clear();
     if (Host())
         Host()->HideOptionsContainer();

@@ -55,6 +55,8 @@ public:
     void UpdatePanelBlgrBlurOptionHeight();
     // Closing by the caption's close button or the apply button: pending stores first.
     void ButtonCloseClick(TObject *Sender);
+    // Runs every pending store of the sections at once.
+    void FlushPending();
     void PanelMainResize(TObject *Sender);
     // The wheel over the panel; true when the panel scrolled.
     bool ScrollBoxMouseWheel(int32_t WheelDelta);

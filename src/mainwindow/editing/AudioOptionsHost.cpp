@@ -1,14 +1,19 @@
 // The main window's side of the tracks' options dialog: made once, docked in the options container.
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/foundation/ImageButton.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/timeline/TimeLineModel.h"
 
 void TLayerOptionsPanel::OpenOptionsContainer(TWinControl *Content)
 {
+    // One panel at a time in the container.
+    if (Content != FForm.ClipOptions().Panel())
+        FForm.ClipOptions().Close();
     PanelContainerOptions->SetAlign(alClient);
     PanelContainerOptions->SetVisible(true);
     FForm.SidePages()->SetVisible(false);
@@ -40,6 +45,8 @@ void TMainForm::MI_TimeLineMusicFadersClick(TObject *)
         ShowTrackOptions(nullptr);
     else if (model->IsVideoLayersSelect() > 0)
         FLayerOptions->OpenLayerOptions();
+    else if (model->IsSelect() > 0)
+        OpenClipOptions(*this, TOptionsCategory::General);
 }
 
 bool TMainForm::IsFormAudioOptionsVisible() const

@@ -7,11 +7,13 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/foundation/ImageButton.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -217,8 +219,9 @@ void TMainForm::MenuItemSpeedClick(TObject *)
             FormAudioOptions->ButtonCtgGeneralClick(FormAudioOptions->ButtonCtgSpeed);
     } else if (m.IsSelect() <= 0) {
         FLayerOptions->ButtonOptionsCloseClick(nullptr);
+    } else {
+        OpenClipOptions(*this, TOptionsCategory::Speed);
     }
-    // A clip's speed is on the clip properties panel, which opens it itself.
 }
 
 void TMainForm::SpeedButtonSpeedClick(TObject *Sender)

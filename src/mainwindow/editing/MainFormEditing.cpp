@@ -19,6 +19,7 @@
 #include "src/mainwindow/editing/DeleteMove.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/UndoCommands.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/RestingTransparency.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
@@ -174,6 +175,7 @@ void TMainFormEditingHost::ReadViewState(THistoryVERecord &Record)
 {
     TTimeLineEx &timeline = *FForm.TimeLineControl();
     Record.TimePosition = timeline.TimeLineBlock()->TimePosition();
+    Record.ContainerOptionsVisible = FForm.LayerOptions().OptionsContainerVisible();
     const TRowsOn on = FForm.RowsOn();
     Record.LayersOn = on.Layers;
     Record.VideoLayersOn = on.VideoLayers;

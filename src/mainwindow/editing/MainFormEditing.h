@@ -47,6 +47,7 @@ public:
     void ClipDragEnded(int32_t Index) override;
     void OfferHint() override;
     void CloseOptionsPanel() override;
+    void RefreshOptionsPanel() override;
     void SpeedButtonsToolsTestEnable() override;
     void UsageEvent(const QString &Name, const QStringList &Values) override;
     void CutVideoLayersToInterval(int64_t Start, int64_t End) override;

@@ -2,11 +2,13 @@
 #include "src/mainwindow/editing/LayerContextCommands.h"
 
 #include "platform/win/Windows.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/shell/CommandTable.h"
 #include "src/timeline/LayerTrack.h"
@@ -30,6 +32,7 @@ void OpenOptionsOfSelection(TMainForm &F, bool Quiet)
     const bool picture = (layers || videoLayers) && dynamic_cast<TVyqLayerPicture *>(active) != nullptr;
     if (text || picture) {
         F.CloseFormAudioOptions();
+        F.ClipOptions().Close();
         F.LayerOptions().OpenLayerOptions();
         return;
     }
@@ -37,9 +40,13 @@ void OpenOptionsOfSelection(TMainForm &F, bool Quiet)
         F.ShowTrackOptions(nullptr);
         return;
     }
+    if (m.FrameIndex() >= 0 && m.IsSelect() > 0) {
+        OpenClipOptions(F, TOptionsCategory::General);
+        return;
+    }
     if (F.LayerOptions().OptionsContainerVisible())
         F.LayerOptions().ButtonOptionsCloseClick(nullptr);
-    // A clip's and a transition's options come with their own panels.
+    // A transition's options come with their own panel.
     if (m.FrameIndex() >= 0 && !Quiet)
         F.ShowMessage(MenuItemNotAvailableHint(), MB_ICONINFORMATION);
 }

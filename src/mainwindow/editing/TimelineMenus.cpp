@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/StringTable.h"
@@ -12,6 +13,7 @@
 #include "src/mainwindow/catalogues/EffectStackEdits.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/ClipMenuRows.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/ClipProportions.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -48,6 +50,8 @@ const char *const Menus[] = {"PopupMenuTimeLine",
                              "PopupMenuFrameRotate"};
 
 #define QV_CLICK(Method) [](TMainForm &F, TObject *Sender) { F.Method(Sender); }
+// The selected clip's properties panel at a category.
+#define CLIP_OPTIONS(Category) [](TMainForm &F, TObject *) { OpenClipOptions(F, TOptionsCategory::Category); }
 
 template <TClipProportion P> void DarClick(TMainForm &F, TObject *)
 {
@@ -77,7 +81,7 @@ const TCommand Rows[] = {
     {"MI_EffectsDelete", "PopupMenuTimeLine", u"Удалить переход", 0, 0, 0, QV_CLICK(MI_EffectsDeleteClick), nullptr},
     {"MI_DeleteAllEffects", "PopupMenuTimeLine", u"Удалить все переходы", 0, 0, 0, QV_CLICK(MI_DeleteAllEffectsClick), nullptr},
     {Sep, "PopupMenuTimeLine", u"-", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeLineEdit", "PopupMenuTimeLine", u"Редактировать", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineEdit", "PopupMenuTimeLine", u"Редактировать", 0, 0, 0, CLIP_OPTIONS(General), nullptr},
     {"PopupMenuTimeLineStretchInFrame", "PopupMenuTimeLine", u"Растянуть на весь кадр", 0, 0, 0, QV_CLICK(ItemStretchInFrameClick), nullptr},
     {"PopupMenuTimeLineFitInFrame", "PopupMenuTimeLine", u"Вписать в кадр", 0, 0, 0, QV_CLICK(ItemFitInFrameClick), nullptr},
     {"PopupMenuTimeLineRotateRight", "PopupMenuTimeLine", u"Повернуть на 90 градусов", 0, 0, 0, QV_CLICK(MenuItemEditRotateRightClick), nullptr},
@@ -85,11 +89,11 @@ const TCommand Rows[] = {
     {"PopupMenuTimeTools", "PopupMenuTimeLine", u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuTimeCut", "PopupMenuTimeTools", u"Обрезать", 0, 0, 0, QV_CLICK(SpeedButtonToolsCutClick), nullptr},
     {"PopupMenuTimeSpeed", "PopupMenuTimeTools", u"Скорость", 0, 0, 0, QV_CLICK(MenuItemSpeedClick), nullptr},
-    {"PopupMenuTimeBrightness", "PopupMenuTimeTools", u"Яркость и контраст", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuTimeImprovement", "PopupMenuTimeTools", u"Улучшения", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeBrightness", "PopupMenuTimeTools", u"Яркость и контраст", 0, 0, 0, CLIP_OPTIONS(Quality), nullptr},
+    {"PopupMenuTimeImprovement", "PopupMenuTimeTools", u"Улучшения", 0, 0, 0, CLIP_OPTIONS(Improvement), nullptr},
     {"PopupMenuTimeStab", "PopupMenuTimeTools", u"Стабилизация изображения", 0, 0, 0, QV_CLICK(PopupMenuTimeStabClick), nullptr},
-    {"PopupMenuSharpness", "PopupMenuTimeTools", u"Резкость", 0, 0, 0, nullptr, nullptr},
-    {"PopupMenuNoiseRemoval", "PopupMenuTimeTools", u"Удаление шума", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuSharpness", "PopupMenuTimeTools", u"Резкость", 0, 0, 0, CLIP_OPTIONS(Improvement), nullptr},
+    {"PopupMenuNoiseRemoval", "PopupMenuTimeTools", u"Удаление шума", 0, 0, 0, CLIP_OPTIONS(Improvement), nullptr},
     {"PopupMenuFlip", "PopupMenuTimeTools", u"Отразить", 0, 0, 0, nullptr, nullptr},
     {"PopupMenuHFlip", "PopupMenuFlip", u"По горизонтали", 0, 0, cfAutoCheck, QV_CLICK(PopupMenuHFlipClick), nullptr},
     {"PopupMenuVFlip", "PopupMenuFlip", u"По вертикали", 0, 0, cfAutoCheck, QV_CLICK(PopupMenuVFlipClick), nullptr},
@@ -97,7 +101,7 @@ const TCommand Rows[] = {
     {"PopupMenuTimeLineUnplugAudio", "PopupMenuTimeLine", u"Отделить звук", 0, 0, 0, QV_CLICK(PopupMenuTimeLineUnplugAudioClick), nullptr},
     {"PopupMenuTimeLineRecoverAudio", "PopupMenuTimeLine", u"Вернуть звук", 0, 0, 0, QV_CLICK(PopupMenuTimeLineRecoverAudioClick), nullptr},
     {"PopupMenuTimeLineSound", "PopupMenuTimeLine", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { ToggleClipSound(F); }, nullptr},
-    {"PopupMenuTimeLineVolume", "PopupMenuTimeLine", u"Громкость", 0, 0, 0, nullptr, nullptr},
+    {"PopupMenuTimeLineVolume", "PopupMenuTimeLine", u"Громкость", 0, 0, 0, CLIP_OPTIONS(General), nullptr},
     {"PopupMenuRemovingPauses", "PopupMenuTimeLine", u"Удалить паузы", 0, 0, 0, nullptr, nullptr},
     {"MI_AddSoundMarker", "PopupMenuTimeLine", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},
     {Sep, "PopupMenuTimeLine", u"-", 0, 0, 0, nullptr, nullptr},
@@ -179,7 +183,7 @@ const TCommand Rows[] = {
     {"ItemSlideTrackUnplugAudio", "PopupMenuTimeLineSlideTrack", u"Отделить звук", 0, 0, 0, QV_CLICK(ItemSlideTrackUnplugAudioClick), nullptr},
     {"ItemSlideTrackRecoverAudio", "PopupMenuTimeLineSlideTrack", u"Вернуть звук", 0, 0, H, QV_CLICK(ItemSlideTrackRecoverAudioClick), nullptr},
     {"ItemSlideTrackSound", "PopupMenuTimeLineSlideTrack", u"Выключить звук", 0, 0, 0, [](TMainForm &F, TObject *) { SlideTrackSoundClick(F); }, nullptr},
-    {"ItemSlideTrackVolume", "PopupMenuTimeLineSlideTrack", u"Громкость", 0, 0, 0, nullptr, nullptr},
+    {"ItemSlideTrackVolume", "PopupMenuTimeLineSlideTrack", u"Громкость", 0, 0, 0, CLIP_OPTIONS(General), nullptr},
     {"ItemSlideTimeLineSNBL", "PopupMenuTimeLineSlideTrack", u"Разделить", 0, 0, H, nullptr, nullptr},
     {Sep, "PopupMenuTimeLineSlideTrack", u"-", 0, 0, 0, nullptr, nullptr},
     {"ItemSlideTrackAddSoundMarker", "PopupMenuTimeLineSlideTrack", u"Добавить точку громкости", 0, 0, 0, QV_CLICK(MI_AddSoundMarkerClick), nullptr},

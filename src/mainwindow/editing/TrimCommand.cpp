@@ -12,6 +12,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -167,6 +168,8 @@ void TMainForm::SpeedButtonToolsCutClick(TObject *)
             }
             edit.Commit(changed);
         }
+        // The clip panel shows the new length.
+        ClipOptions().RefrDurationOptions();
         // The title card's duration dialog comes with the title editor.
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/ImageEnMView.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ImageButton.h"
@@ -30,6 +31,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/ScopedLocks.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPageSizing.h"
 #include "src/mainwindow/layers/PreviewMouse.h"
@@ -1162,6 +1164,9 @@ void TLayerOptionsPanel::ButtonOptionsCloseClick(TObject *Sender)
     // The track options close through here themselves.
     if (Sender != FForm.AudioOptions())
         FForm.CloseFormAudioOptions();
+    // So does the clip panel, which stays for the next opening.
+    if (Sender != static_cast<TObject *>(FForm.ClipOptions().Panel()))
+        FForm.ClipOptions().Close();
 }
 
 void TLayerOptionsPanel::ActiveLayerChanged()

@@ -23,6 +23,7 @@
 #include "src/timeline/TimeLineModel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -224,8 +225,8 @@ const TCommand Commands[] = {
     {"MenuItemCensor", "MainMenuVideo", u"Цензура", 0, 0, cfHidden, [](TMainForm &F, TObject *Sender) { CensorshipClick(F, Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.Current >= 0 && s.ClipSelected && (s.Kind() == 1 || s.Kind() == 2); }},
     {Sep, "MainMenuVideo", u"-", 0, 0, 0, nullptr, nullptr},
     // A clip's speed and volume are on the clip panel: for a clip these two are not available yet.
-    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { return Sel(F).VideoLayerSelected; }},
-    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.TrackSelected; }},
+    {"MenuItemSpeed", "MainMenuVideo", u"Изменить скорость видео", 0, 0, 0, [](TMainForm &F, TObject *Sender) { F.MenuItemSpeedClick(Sender); }, [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.ClipSelected; }},
+    {"MenuItemVolume", "MainMenuVideo", u"Поменять громкость", 0, 0, 0, QV_CLICK(MI_TimeLineMusicFadersClick), [](TMainForm &F) { const TSelectionState s = Sel(F); return s.VideoLayerSelected || s.TrackSelected || s.ClipSelected; }},
     {Sep, "MainMenuVideo", u"-", 0, 0, cfHidden, nullptr, nullptr},
     {"MenuItemVideoAudioCollection", "MainMenuVideo", u"Добавить музыку из коллекции программы", 0, 4, 0, nullptr, HasClips},
     {"MenuItemFilePreview", "MainMenuVideo", u"Предпросмотр файлов при добавлении в проект", 0, 0, cfHidden | cfAutoCheck, nullptr, nullptr},
@@ -302,14 +303,13 @@ const char *const NotAvailableYet[] = {
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     "ButtonTools", "SpeedButtonSpeed",
     // Rows of the timeline's menus.
-    "PopupMenuTimeLineEdit", "PopupMenuTimeSpeed", "PopupMenuTimeBrightness", "PopupMenuTimeImprovement",
-    "PopupMenuSharpness", "PopupMenuNoiseRemoval", "PopupMenuTimeLineVolume", "PopupMenuRemovingPauses",
+    "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",
-    "ItemSlideTrackVolume", "MI_PanZoomSetup",
+    "MI_PanZoomSetup",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.
-const char *const NotAvailableYetForClips[] = {"MenuItemSpeed", "MenuItemVolume"};
+constexpr std::array<const char *, 0> NotAvailableYetForClips{};
 // clang-format on
 
 #undef QV_CLICK

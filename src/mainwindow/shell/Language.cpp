@@ -15,6 +15,7 @@
 #include "src/mainwindow/catalogues/CategoryRows.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/project/ProjectBackups.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -67,6 +68,8 @@ void TMainForm::InitLangResource()
     FEffectsPage->InitLangResource();
     LocalizeEditPresetForms(FEffectsPage->EditPreset());
     FTransitionsPage->InitLangResource();
+    if (FClipOptions)
+        FClipOptions->InitLangResource();
     AlignWidthPanelsCtg(*this);
     TimeLine->FHintAddFrame = TimeLineHintAddFrame;
     TimeLine->FHintCutLayer = TimeLineHintCutLayer;

@@ -29,6 +29,7 @@
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionPreview.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/EditTransaction.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
@@ -230,6 +231,7 @@ void TMainForm::CreatePhase3()
     Tolerant("RegisterProjectFileTypes", [] { RegisterProjectFileTypes(); });
     Logger = std::make_unique<TExceptionLog>();
     FHosts = std::make_unique<TMainFormHosts>(*this);
+    FClipOptions = std::make_unique<TClipOptions>(*this);
     Editor = std::make_unique<TProjectVideoEditor>(this);
     CreateRatio();
     Editor->StoryBoard = TimeLine->Model();
@@ -312,6 +314,9 @@ void TMainForm::FormDestroy(TObject *)
 void TMainForm::TearDown()
 {
     StopVisibleLayerThread();
+    // The clip panel's timers stop with it, before the players and the project it edits.
+    if (FClipOptions)
+        FClipOptions->Shutdown();
     // Every timer off first: none may fire into half-freed members.
     for (TTimer *t : {TimerStart, TimerLoadBkp, TimerPrjBakup, TimerResize, TimerAddNewFiles})
         if (t)

@@ -1,0 +1,260 @@
+#include "src/mainwindow/editing/ClipOptions.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/audio/ActionsMusic.h"
+#include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/OptionsPanelHost.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/editing/ClipMenuCommands.h"
+#include "src/mainwindow/editing/EditTransaction.h"
+#include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/ToolButtons.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/media/TitleEditorHost.h"
+#include "src/preview/Players.h"
+#include "src/project/ClipTiming.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineBlock.h"
+#include "src/timeline/control/TimeLineEx.h"
+#include "src/tracking/TrackingAPI.h"
+
+#include <array>
+
+namespace
+{
+
+class TPanelStep : public TPanelEdit
+{
+public:
+    explicit TPanelStep(THistoryVEManager *History) : FEdit(History, thssrtStandard) {}
+    void Commit(bool Changed) override { FEdit.Commit(Changed); }
+
+private:
+    TEditTransaction FEdit;
+};
+
+class TClipOptionsHost : public TOptionsPanelHost
+{
+public:
+    TClipOptionsHost(TMainForm &Form, TClipOptions &Options) : F(Form), FOptions(Options) {}
+
+    int32_t SelectedIndex() const override
+    {
+        const TTimeLineModel *m = F.TimeLineModel();
+        return m ? m->FrameIndex() : -1;
+    }
+    TFrame *FrameAt(int32_t Index) const override
+    {
+        const TTimeLineModel *m = F.TimeLineModel();
+        return m && Index >= 0 && Index < m->FrameList()->Count() ? m->FrameList()->GetFrame(Index) : nullptr;
+    }
+    TVideoItem *ItemAt(int32_t Index) const override
+    {
+        const TFrame *frame = FrameAt(Index);
+        return frame ? frame->DataPointer() : nullptr;
+    }
+    TTimeLineModel *TimeLineModel() const override { return F.TimeLineModel(); }
+    TProjectVideoEditor *ProjectEditor() const override { return F.ProjectEditor(); }
+    void RepaintTimeline() override { F.TimeLineControl()->ForceRepaint(); }
+
+    std::unique_ptr<TPanelEdit> BeginEdit() override { return std::make_unique<TPanelStep>(F.History()); }
+    void MarkModified() override
+    {
+        if (F.ProjectEditor())
+            F.ProjectEditor()->SetModified(true);
+    }
+
+    TVideoEffectsManager *ManagerEffects() override { return &F.ManagerEffects(); }
+    int32_t ManagerEffectsIndex() const override { return F.ManagerEffects().fFrameIndex; }
+    void LoadManagerEffect() override { F.EffectsPage().LoadManagerEffect(); }
+    void SaveManagerEffect() override { F.EffectsPage().SaveManagerEffect(); }
+
+    TPlayers *Players() override { return F.Preview().Players(); }
+    bool PlayButtonDown() const override { return F.Preview().PlayDown(); }
+    void ButtonPlayClick() override { F.ButtonPlayClick(nullptr); }
+    void AddCurSynchrToArray(int32_t Mode) override { F.AddCurSynchrToArray(Mode != 0); }
+    int64_t PreviewPositionMs() const override { return F.Preview().Position(); }
+    void FFPlayersSeek(int64_t PositionUs, bool Wait, bool PrepareNextPlayer) override
+    {
+        F.FFPlayersSeek(PositionUs, Wait, PrepareNextPlayer);
+    }
+    int64_t TimePosition() const override { return F.EditingHost().TimePosition(); }
+    void SetTimePosition(int64_t Ms) override { F.EditingHost().SetTimePosition(Ms); }
+    void UpdatePreviewFrame() override { F.Preview().SetPositionUpdatePending(true); }
+
+    void CorrectEffectDuration(int32_t Index) override
+    {
+        if (F.ProjectEditor())
+            ::CorrectEffectDuration(*F.ProjectEditor(), Index);
+    }
+    void TimelineLengthsChanged() override
+    {
+        if (F.ProjectEditor())
+            InitTimesOffset(*F.ProjectEditor());
+        F.TimeLineControl()->Resize();
+        F.TimeLineControl()->InvalidateComponent(false);
+        F.UpdateStatusBar();
+        F.UpdateProgressBar();
+        if (TPlayers *players = F.Preview().Players())
+            players->FrameCutIndex = -1;
+    }
+    void SetVideoPositionThread(bool Wait, bool PrepareNextPlayer) override
+    {
+        F.SetVideoPositionThread(Wait, PrepareNextPlayer);
+    }
+    void UpdateVolumeMapMaxDuration() override
+    {
+        if (F.ActionsMusic())
+            F.ActionsMusic()->UpdateVolumeMapMaxDuration();
+    }
+
+    bool FirstUsage(TPanelUsage Kind) override
+    {
+        bool &sent = FUsageSent[size_t(Kind)];
+        const bool first = !sent;
+        sent = true;
+        return first;
+    }
+    void SendEvent(const QString &Name, const QString &Value1, const QString &Value2) override
+    {
+        if (TrackingAPI)
+            TrackingAPI->SendEvent(Name, Value1, Value2);
+    }
+
+    bool OpenTitleEditor(int32_t Index) override { return ::OpenTitleEditor(F, Index); }
+    void TrimClip() override { F.SpeedButtonToolsCutClick(&F); }
+    bool MirrorClip(bool Vertical, bool On) override
+    {
+        TVideoItem *item = ItemAt(SelectedIndex());
+        return item && F.ProjectEditor() &&
+               ::MirrorClip(*F.ProjectEditor(), F.History(), F.ManagerEffects(), item, Vertical, On);
+    }
+    bool ToggleStabilization() override
+    {
+        TVideoItem *item = ItemAt(SelectedIndex());
+        return item && F.ProjectEditor() &&
+               ::ToggleStabilization(*F.ProjectEditor(), F.History(), item) !=
+                   TStabilizationResult::NotAVideo;
+    }
+    void DetachAudio(bool Restore) override
+    {
+        if (Restore)
+            F.PopupMenuTimeLineRecoverAudioClick(nullptr);
+        else
+            F.PopupMenuTimeLineUnplugAudioClick(nullptr);
+        FOptions.Refresh();
+    }
+    bool StretchInFrameEnabled() const override { return F.ToolButtonsState().StretchInFrame; }
+
+    void HideOptionsContainer() override
+    {
+        // The panel hides itself; the container's own close must not free it.
+        if (TFormOptions *panel = FOptions.Panel())
+            F.LayerOptions().ButtonOptionsCloseClick(panel);
+    }
+    void AfterPanelClosed() override { F.EditingHost().RefreshEffectsPreview(); }
+    void RealignOptionsContainer() override
+    {
+        if (TFormOptions *panel = FOptions.Panel(); panel && panel->Parent())
+            panel->Parent()->Realign();
+    }
+    void StopAudioRecording() override {}
+
+private:
+    TMainForm &F;
+    TClipOptions &FOptions;
+    std::array<bool, 5> FUsageSent{};
+};
+
+} // namespace
+
+TClipOptions::TClipOptions(TMainForm &Form)
+    : FForm(Form), FHost(std::make_unique<TClipOptionsHost>(Form, *this)),
+      FHolder(std::make_unique<TFormOptionsHolder>(*FHost))
+{
+}
+
+TClipOptions::~TClipOptions()
+{
+    // The panel goes before the host it calls.
+    FHolder.reset();
+}
+
+TFormOptions *TClipOptions::Panel() const
+{
+    return FHolder ? FHolder->Existing() : nullptr;
+}
+
+bool TClipOptions::Visible() const
+{
+    return FHolder && FHolder->IsFormOptionsVisible();
+}
+
+void TClipOptions::Open(TOptionsCategory Category)
+{
+    if (!FHolder || FHost->SelectedIndex() < 0 || !FHost->ItemAt(FHost->SelectedIndex()))
+        return;
+    if (FForm.IsFormAudioOptionsVisible())
+        FForm.CloseFormAudioOptions();
+    TFormOptions &panel = FHolder->Get();
+    FForm.LayerOptions().OpenOptionsContainer(&panel);
+    panel.SetTop(0);
+    panel.TrackingSourceImprove = QStringLiteral("TimelineTools");
+    panel.Show();
+    panel.ShowCategory(Category);
+    panel.RefrOptions();
+    panel.PanelScrollClick(nullptr);
+}
+
+void TClipOptions::Refresh()
+{
+    if (Visible())
+        Panel()->RefrOptions();
+}
+
+void TClipOptions::RefrDurationOptions()
+{
+    if (Visible())
+        Panel()->RefrDurationOptions();
+}
+
+void TClipOptions::InitLangResource()
+{
+    if (TFormOptions *panel = Panel())
+        panel->InitLangResource();
+}
+
+void TClipOptions::Close()
+{
+    if (!Visible())
+        return;
+    // What a timer still holds is stored before the panel goes.
+    try {
+        Panel()->FlushPending();
+    } catch (...) {
+        LogSwallowedException("TClipOptions.Close");
+    }
+    FHolder->CloseFormOptions();
+}
+
+void TClipOptions::Shutdown()
+{
+    FHolder.reset();
+}
+
+void OpenClipOptions(TMainForm &Form, TOptionsCategory Category)
+{
+    Form.ClipOptions().Open(Category);
+}
+
+void TMainFormEditingHost::RefreshOptionsPanel()
+{
+    FForm.ClipOptions().Refresh();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The main window's side of the clip properties panel: the one panel, made on first use and docked
+// into the options container, and what it reads and runs of the window.
+#include <cstdint>
+#include <memory>
+
+class TFormOptions;
+class TFormOptionsHolder;
+class TMainForm;
+class TOptionsPanelHost;
+enum class TOptionsCategory : uint8_t;
+
+class TClipOptions
+{
+public:
+    explicit TClipOptions(TMainForm &Form);
+    ~TClipOptions();
+    TClipOptions(const TClipOptions &) = delete;
+    TClipOptions &operator=(const TClipOptions &) = delete;
+
+    // Docks the panel (made on first use) for the selected storyboard clip and shows Category;
+    // nothing without a selected clip.
+    void Open(TOptionsCategory Category);
+    // The panel exists and shows.
+    bool Visible() const;
+    // The panel follows the selected clip when it shows.
+    void Refresh();
+    void RefrDurationOptions();
+    void InitLangResource();
+    // A visible panel stores what it holds, closes and is freed; a hidden one stays.
+    void Close();
+    // The window is going: the panel is freed, shown or not, and none is made again.
+    void Shutdown();
+    // The panel when it exists.
+    TFormOptions *Panel() const;
+    TOptionsPanelHost &Host() { return *FHost; }
+
+private:
+    TMainForm &FForm;
+    std::unique_ptr<TOptionsPanelHost> FHost;
+    std::unique_ptr<TFormOptionsHolder> FHolder;
+};
+
+// A menu, tool or timeline entry that opens the selected clip's panel at Category.
+void OpenClipOptions(TMainForm &Form, TOptionsCategory Category);

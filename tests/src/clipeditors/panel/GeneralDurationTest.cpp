@@ -1,0 +1,145 @@
+// The duration section and the apply-to-all-photos button: what the length edit does to the
+// selected still clips, its undo step, its widened range, and the button's enabled state.
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/clipeditors/panel/DurationSection.h"
+#include "src/clipeditors/panel/TitleSection.h"
+#include "src/foundation/SpinEdits.h"
+#include "tests/src/clipeditors/panel/PanelTestHost.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+
+using paneltest::TPanelTestHost;
+
+TEST(GeneralDurationTest, TheEditsValueInMilliseconds)
+{
+    EXPECT_EQ(LengthEditMs(3, 0.5), 3000);
+    EXPECT_EQ(LengthEditMs(2.999, 0.5), 2999);
+    EXPECT_EQ(LengthEditMs(0.1, 0.5), 500);
+    EXPECT_EQ(LengthEditMs(-4, 0.3), 300);
+    EXPECT_EQ(LengthEditMs(std::numeric_limits<double>::quiet_NaN(), 0.5), 500);
+}
+
+TEST(GeneralDurationTest, TypingTwoValuesInAPauseIsOneChangeAndOneStep)
+{
+    TPanelTestHost host;
+    const int32_t photo = host.AddPhoto(5000);
+    host.Select(photo);
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    TDurationSection &d = *form.Duration;
+    EXPECT_DOUBLE_EQ(d.DecimalSpinEditLength->Value(), 5);
+    d.DecimalSpinEditLengthEnter();
+    d.DecimalSpinEditLength->SetValue(4);
+    d.DecimalSpinEditLength->SetValue(45);
+    EXPECT_TRUE(d.TimerDecimalSpinEditLengthChange->Enabled());
+    EXPECT_EQ(host.ItemAt(photo)->Duration, 5000);
+    d.DecimalSpinEditLengthExit();
+    EXPECT_FALSE(d.TimerDecimalSpinEditLengthChange->Enabled());
+    EXPECT_EQ(host.ItemAt(photo)->Duration, 45000);
+    EXPECT_EQ(host.FrameAt(photo)->Duration(), 45000);
+    EXPECT_EQ(host.Records.size(), 1u);
+    EXPECT_TRUE(host.Modified);
+    host.Undo();
+    EXPECT_EQ(host.ItemAt(photo)->Duration, 5000);
+}
+
+TEST(GeneralDurationTest, SeveralSelectedClipsTakeTheLengthButVideosKeepTheirs)
+{
+    TPanelTestHost host;
+    const int32_t a = host.AddPhoto(5000), video = host.AddVideo(4000), b = host.AddPhoto(2000),
+                  c = host.AddTitle(7000);
+    host.Select(a);
+    for (const int32_t i : {video, b, c})
+        host.FrameAt(i)->SetSelect(true);
+    host.TimeLine.FrameList()->SetLastSelectIndex(c);
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    TDurationSection &d = *form.Duration;
+    d.DecimalSpinEditLengthEnter();
+    d.DecimalSpinEditLength->SetValue(3);
+    d.DecimalSpinEditLengthExit();
+    EXPECT_EQ(host.ItemAt(a)->Duration, 3000);
+    EXPECT_EQ(host.ItemAt(b)->Duration, 3000);
+    EXPECT_EQ(host.ItemAt(c)->Duration, 3000);
+    EXPECT_EQ(host.FrameAt(video)->Duration(), 4000);
+    for (const int32_t i : {a, video, b, c})
+        EXPECT_TRUE(host.FrameAt(i)->Select()) << i;
+    EXPECT_EQ(host.TimeLine.FrameList()->LastSelectIndex(), c);
+    // Start times follow the new lengths.
+    EXPECT_EQ(host.ItemAt(video)->time_offset_us, 3000000);
+    EXPECT_EQ(host.ItemAt(b)->time_offset_us, 7000000);
+}
+
+TEST(GeneralDurationTest, AShortTitleWidensTheEditForGoodAndLessIsTheMinimumAtOnce)
+{
+    TPanelTestHost host;
+    const int32_t title = host.AddTitle(300);
+    const int32_t photo = host.AddPhoto(5000);
+    host.Select(title);
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    TDurationSection &d = *form.Duration;
+    EXPECT_DOUBLE_EQ(d.DecimalSpinEditLength->MinValue(), 0.3);
+    host.Select(photo);
+    form.RefrOptions();
+    EXPECT_DOUBLE_EQ(d.DecimalSpinEditLength->MinValue(), 0.3);
+    d.DecimalSpinEditLengthEnter();
+    d.DecimalSpinEditLength->SetText(QStringLiteral("0.1"));
+    // Below the minimum: applied at once as the minimum, no pause.
+    EXPECT_EQ(host.ItemAt(photo)->Duration, 300);
+    d.DecimalSpinEditLengthExit();
+    EXPECT_EQ(host.Records.size(), 1u);
+}
+
+TEST(GeneralDurationTest, AVideoGetsTheTrimButton)
+{
+    TPanelTestHost host;
+    host.Select(host.AddVideo());
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    form.Duration->ButtonCut->Click();
+    EXPECT_EQ(host.Trims, 1);
+    EXPECT_FALSE(form.Duration->ButtonApplyAllPhotos->Enabled());
+}
+
+TEST(GeneralDurationTest, ApplyToAllPhotosChangesTheOthersOnceInOneStep)
+{
+    TPanelTestHost host;
+    const int32_t first = host.AddPhoto(5000), second = host.AddPhoto(3000), video = host.AddVideo(2000),
+                  third = host.AddPhoto(5000);
+    host.Select(first);
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    TDurationSection &d = *form.Duration;
+    EXPECT_TRUE(d.ButtonApplyAllPhotos->Enabled());
+    d.ButtonApplyAllPhotosClick();
+    EXPECT_EQ(host.ItemAt(second)->Duration, 5000);
+    EXPECT_EQ(host.ItemAt(third)->Duration, 5000);
+    EXPECT_EQ(host.FrameAt(video)->Duration(), 2000);
+    EXPECT_EQ(host.Records.size(), 1u);
+    EXPECT_FALSE(d.ButtonApplyAllPhotos->Enabled());
+    // Nothing left to change: a second click records nothing.
+    d.ButtonApplyAllPhotosClick();
+    EXPECT_EQ(host.Records.size(), 1u);
+}
+
+TEST(GeneralTitleTest, TheButtonOpensTheTitleEditorOnATitleOnly)
+{
+    TPanelTestHost host;
+    const int32_t photo = host.AddPhoto(), title = host.AddTitle();
+    TFormOptions form(nullptr, &host);
+    host.Select(photo);
+    form.Titles->ButtonEditTitlesClick();
+    host.Select(title);
+    form.RefrOptions();
+    EXPECT_TRUE(form.PanelEditTitles->Visible());
+    form.Titles->ButtonEditTitles->Click();
+    EXPECT_EQ(host.TitleEditorOpened, std::vector<int32_t>{title});
+}
+
+} // namespace
