@@ -9,11 +9,13 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
+#include "src/clipeditors/panel/FiltersSection.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/mainwindow/shell/PlayerIcons.h"
@@ -210,6 +212,7 @@ void TPreviewPart::CreatePlayers()
     FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
     // A clip's GPU filters that gave a black picture: the shown choices go back to ones that work.
     FFPlayers->SetOnResetFilterChoices([this] {
+        ResetOptionsSharpnessAndNoise(FForm.ClipOptions().Panel());
         if (FForm.LayerOptions().OptionsContainerVisible())
             FForm.LayerOptions().FiltersReset();
     });
