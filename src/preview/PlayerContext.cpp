@@ -665,6 +665,46 @@ void TPlayerContext::UpdateVideoFilters()
     }
 }
 
+void TPlayerContext::RefreshItem(const TVideoItem &VideoItem)
+{
+    try {
+        const std::shared_ptr<const TContextItem> Old = Item();
+        if (!Old || Old->FID != VideoItem.ID())
+            return;
+        auto R = MakeOpenRequest(VideoItem, FOwner ? FOwner->TimeLine() : nullptr, FIndexVideo, FFrameWidth_,
+                                 FFrameHeight_);
+        auto Copy = std::make_shared<TContextItem>(std::move(R->Item));
+        auto Filter = std::make_shared<TFilterTextInput>(R->Filter);
+        {
+            std::lock_guard G(FItemLock);
+            FItem = std::move(Copy);
+            FFilterInput = std::move(Filter);
+        }
+        // The graph a later seek builds carries the new colours too, and no picture filtered
+        // before the edit is shown again from the player's cache.
+        if (Old->Kind == 1)
+            UpdateVideoFilters();
+        if (!FClip)
+            return;
+        // The players' hooks read these records while they filter a picture.
+        const auto Write = [&] {
+            FClip->SharpnessFilter = VideoItem.UpdateVideo.SharpnessFilter;
+            FClip->NoiseReductionFilter = VideoItem.UpdateVideo.NoiseReductionFilter;
+        };
+        if (FIsImg) {
+            TCriticalSection &CS = FPlayerImg->CSHook();
+            CS.Enter();
+            Write();
+            CS.Leave();
+        } else {
+            std::lock_guard L(FPlayerNew->CS());
+            Write();
+        }
+    } catch (...) {
+        LogSwallowedException("TPlayerContext.RefreshItem");
+    }
+}
+
 void TPlayerContext::ClearFrames(TColor Color)
 {
     try {

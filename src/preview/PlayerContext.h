@@ -193,6 +193,11 @@ public:
     const TTransitionData &TransitionData() const { return FTransitionData; }
     // The filter text the file player decodes through, rebuilt from the item copy.
     void UpdateVideoFilters();
+    // After an edit shown live (colour commands, filter choices): the copies of the open item's
+    // settings are made again, so the slot does not count as showing an older item, and a clip's
+    // filter text follows. The noise and sharpness records change under the player's lock.
+    // Another item is left alone.
+    void RefreshItem(const TVideoItem &VideoItem);
     int32_t FFrameWidth_ = 100, FFrameHeight_ = 100;
 
 private:

@@ -10,6 +10,7 @@
 #include "src/media/MediaEngineUtils.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
+#include "src/media/PlayerNewFrameHook.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -136,6 +137,13 @@ TPlayers::~TPlayers()
     for (auto &C : FContexts)
         C.reset();
     FSeekThread.reset();
+}
+
+void TPlayers::SetOnResetFilterChoices(const std::function<void()> &Value)
+{
+    for (const auto &C : FContexts)
+        if (C && C->PlayerNew())
+            C->PlayerNew()->FrameHook().FilterCheck.ResetFilterChoices = Value;
 }
 
 TPlayerContext *TPlayers::GetPlayerContext(int32_t Index) const

@@ -93,6 +93,9 @@ public:
     void RecreateScreen();
     // Installs the engine's handlers on every slot's players again.
     void SetDefProcEvents();
+    // What a clip's file player does after its GPU noise or sharpness filters gave a black picture:
+    // the owner takes the failing choices back (main thread).
+    void SetOnResetFilterChoices(const std::function<void()> &Value);
     // Slots that hold a clip opened before an edit changed its settings, or a clip no longer in the
     // project, let it go (they open it again when it is needed); the main slot is only asked about:
     // true when it is one of them, and its picture must be opened again where it shows.

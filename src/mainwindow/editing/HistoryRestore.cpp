@@ -269,16 +269,6 @@ bool SameVideoItemXML(TVideoItem &Item, TElementDocXML *Element)
     return Comparer.Same(Item, Element);
 }
 
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values)
-{
-    // QString::number ignores the locale: the filters read a point whatever the user's settings.
-    const auto Num = [](double V) { return QString::number(V, 'g', 15); };
-    return {{QStringLiteral("hue"), QStringLiteral("b"), Num(Values.Brightness / 10.0)},
-            {QStringLiteral("hue"), QStringLiteral("s"), Num(Values.Saturation / 100.0 + 1)},
-            {QStringLiteral("hue"), QStringLiteral("H"), Num(Values.Hue / 100.0 * M_PI)},
-            {QStringLiteral("eq"), QStringLiteral("contrast"), Num(Values.Contrast / 100.0 + 1)}};
-}
-
 bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEContainer, THistoryHost &Form,
                               const THistoryVERecord &Record, bool ATracks, bool ASeekFlag)
 {
@@ -393,8 +383,11 @@ bool PasteRecordToVEContainer(TProjectStream *Snapshot, TProjectVideoEditor &VEC
         }
         ReadVolumeMap(XML, XML.GetElementXML(QStringLiteral("VolumeMapControl"), S.Element), *Frame);
         // The host skips items no preview player holds.
-        Form.ItemRestoredInPreview(*Item, Item->TypeItem == 1 ? VideoFilterCommands(Item->UpdateVideo)
-                                                              : std::vector<TVideoFilterCommand>{});
+        std::vector<TVideoFilterCommand> Commands;
+        if (Item->TypeItem == 1)
+            for (TLiveFilterCommand &C : VideoFilterCommands(Item->UpdateVideo))
+                Commands.push_back({std::move(C.Target), std::move(C.Command), std::move(C.Argument)});
+        Form.ItemRestoredInPreview(*Item, Commands);
         SetSlideTimes(*Frame, *Item);
     }
 

@@ -4,6 +4,7 @@
 // rows. The snapshot is read whole before anything changes, so a damaged one leaves the project
 // as it was.
 #include "src/mainwindow/editing/HistoryManager.h"
+#include "src/preview/VideoFilterCommands.h"
 
 #include <vector>
 
@@ -36,5 +37,3 @@ TFrame *FindFrameByItemID(int32_t ID, const TProjectVideoEditor &VEContainer);
 // Whether the item written now equals the stored element (embedded-stream positions aside).
 bool SameVideoItemXML(TVideoItem &Item, TElementDocXML *Element);
 bool SameElementXML(const TElementDocXML *A, const TElementDocXML *B);
-// The colour commands for a video clip's FFmpeg player; numbers always with a point.
-std::vector<TVideoFilterCommand> VideoFilterCommands(const TUpdateVideo &Values);

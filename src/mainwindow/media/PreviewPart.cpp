@@ -9,11 +9,14 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/audio/BassPlayer.h"
+#include "src/clipeditors/panel/FiltersSection.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/StringTable.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
+#include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewParts.h"
 #include "src/mainwindow/shell/PlayerIcons.h"
 #include "src/preview/PlayerVideoLayers.h"
@@ -207,6 +210,12 @@ void TPreviewPart::CreatePlayers()
     FFPlayers = std::make_unique<TPlayers>(FForm.TimeLineControl()->Model(), true);
     FFPlayers->SetVyqViewColor(FForm.LayerView()->EffectiveColor());
     FFPlayers->SetFrameSize(_FFrameWidth, _FFrameHeight);
+    // A clip's GPU filters that gave a black picture: the shown choices go back to ones that work.
+    FFPlayers->SetOnResetFilterChoices([this] {
+        ResetOptionsSharpnessAndNoise(FForm.ClipOptions().Panel());
+        if (FForm.LayerOptions().OptionsContainerVisible())
+            FForm.LayerOptions().FiltersReset();
+    });
     fPlayerVideoLayers = std::make_unique<TPlayerVideoLayers>(FForm.TimeLineControl()->Model());
     fPlayerVideoLayers->FCS_UpdateLayer = &CS_UpdateLayer;
 }

@@ -12,6 +12,7 @@
 #include "src/media/MediaEngineUtils.h"
 #include "src/media/PlayerImage.h"
 #include "src/media/PlayerNew.h"
+#include "src/preview/VideoFilterCommands.h"
 #include "src/project/VideoItemFile.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
@@ -547,4 +548,76 @@ TEST_F(PlayersTest, SlotsSharpenOnTheirFilterThread)
             return Contrast(E) > Before * 1.05;
         }));
     }
+}
+
+// An edit shown live keeps the slot's item: its copies are made again, so the slot no longer
+// counts as showing an older item, and the players filter with the new noise choice.
+TEST_F(PlayersTest, LiveEditRefreshesTheSlotsCopyOfTheItem)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 1000);
+    TVideoItemPhoto *Still = P.AddPhoto(1000);
+    TPlayers E(&P.TimeLine);
+    struct TCase {
+        TVideoItem *Item;
+        int64_t At;
+    };
+    for (const TCase &C : {TCase{Clip, 400000}, TCase{Still, 1400000}}) {
+        SCOPED_TRACE(C.Item->TypeItem);
+        E.Seek(C.At, true, true);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return E.MainContext()->Item() && E.MainContext()->Item()->FID == C.Item->ID(); }));
+        TPlayerContext &Slot = *E.MainContext();
+        C.Item->UpdateVideo.Brightness = 40;
+        C.Item->UpdateVideo.NoiseReductionFilter.FilterType = nftMedian;
+        C.Item->UpdateVideo.NoiseReductionFilter.Radius = 2;
+        EXPECT_TRUE(E.DropOlderItems());
+        // Another item's settings never land in the slot.
+        Slot.RefreshItem(C.Item == Clip ? static_cast<TVideoItem &>(*Still) : *Clip);
+        EXPECT_TRUE(E.DropOlderItems());
+        Slot.RefreshItem(*C.Item);
+        EXPECT_FALSE(E.DropOlderItems());
+        const TPlayClip *Settings = AsPlayClip(Slot.FPlayer()->VideoItem());
+        ASSERT_NE(Settings, nullptr);
+        EXPECT_EQ(Settings->NoiseReductionFilter.FilterType, nftMedian);
+        EXPECT_EQ(Settings->NoiseReductionFilter.Radius, 2);
+    }
+}
+
+// A colour change sent to the running filters of the shown clip reaches the pictures a seek shows
+// next, without opening the clip again: contrast and saturation at their lowest leave a flat grey.
+TEST_F(PlayersTest, LiveColourCommandsReachThePictureShownNext)
+{
+    Project P;
+    TVideoItemFile *Clip = P.AddClip(0, 2000);
+    TPlayers E(&P.TimeLine);
+    const auto Spread = [&E] {
+        TPlayerContext *C = E.MainContext();
+        TFrameRec &F = C->FFrames[size_t(C->IdxFramePlay.load())];
+        TSlotLock L(F, QStringLiteral("test"));
+        const TBitmap32 &B = *F.BmpOrig;
+        int Lo = 255, Hi = 0;
+        for (int Y = 0; Y < B.Height(); Y += 4)
+            for (int X = 0; X < B.Width(); X += 4) {
+                const int G = int((B.ScanLine(Y)[X] >> 8) & 0xFF);
+                Lo = std::min(Lo, G);
+                Hi = std::max(Hi, G);
+            }
+        return Hi - Lo;
+    };
+    E.Seek(400000, true, true);
+    ASSERT_EQ(ShownCounter(E), 10);
+    ASSERT_GT(Spread(), 100);
+    Clip->UpdateVideo.Contrast = -100;
+    Clip->UpdateVideo.Saturation = -100;
+    TPlayerContext &Slot = *E.MainContext();
+    for (const TLiveFilterCommand &C : VideoFilterCommands(Clip->UpdateVideo))
+        EXPECT_EQ(Slot.PlayerNew()->FFPlayer()->SendVideoFilterCommand(C.Target, C.Command, C.Argument), 0);
+    Slot.RefreshItem(*Clip);
+    // A later seek builds the graph again: the new colours stay.
+    for (const int64_t At : {600000, 800000}) {
+        E.Seek(At, true, true);
+        EXPECT_LT(Spread(), 8) << At;
+    }
+    EXPECT_FALSE(E.DropOlderItems()) << "the clip was not opened again";
 }

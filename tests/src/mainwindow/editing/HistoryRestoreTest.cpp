@@ -166,7 +166,7 @@ TEST(HistoryRestoreTest, FilterCommandValuesUseAPointInAnyLocale)
     Values.Saturation = -50;
     Values.Hue = 100;
     Values.Contrast = 25;
-    const std::vector<TVideoFilterCommand> Commands = VideoFilterCommands(Values);
+    const std::vector<TLiveFilterCommand> Commands = VideoFilterCommands(Values);
     ASSERT_EQ(Commands.size(), 4u);
     EXPECT_EQ(Commands[0].Target + Commands[0].Command + Commands[0].Argument, QStringLiteral("hueb1.5"));
     EXPECT_EQ(Commands[1].Argument, QStringLiteral("0.5"));
