@@ -24,6 +24,8 @@ public:
 
 protected:
     bool DoHitTest(int32_t X, int32_t Y) override;
+    // For frames that draw a picture of their own at the handles.
+    TBitmap32 &MarkerPicture() { return *FMarker; }
 
 private:
     // Whether a layer from index From down to To (inclusive, From >= To) takes the point.
