@@ -305,7 +305,7 @@ const char *const NotAvailableYet[] = {
     "PopupMenuTimeLineEdit", "PopupMenuTimeSpeed", "PopupMenuTimeBrightness", "PopupMenuTimeImprovement",
     "PopupMenuSharpness", "PopupMenuNoiseRemoval", "PopupMenuTimeLineVolume", "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",
-    "ItemSlideTrackVolume", "MI_PanZoomSetup",
+    "ItemSlideTrackVolume",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.
