@@ -70,7 +70,7 @@ bool TFormPanZoomVideoEditor::LoadFramePreview(bool Start, int64_t Time)
     std::unique_ptr<TBitmap32> frame;
     if (!DecodePanZoomFrameAt({}, file->VideoFile, Time, frame) || !frame)
         return false;
-    TurnAsClip(*file, *frame);
+    TurnAsClip(FVideoItem ? *FVideoItem : *file, *frame);
     TImage32 *view = Start ? Image32Start : Image32End;
     view->Bitmap().Assign(*frame);
     view->Changed();

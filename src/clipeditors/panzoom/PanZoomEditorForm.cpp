@@ -198,6 +198,9 @@ void TPanZoomEditorForm::LoadWindowPlace()
     const TRect work = Screen ? Screen->WorkAreaRect() : TRect{0, 0, 1600, 1000};
     const TPoint screen = Screen ? TPoint{Screen->Width(), Screen->Height()} : TPoint{1600, 1000};
     const TPoint s = panzoomedit::EditorWindowSize(screen, {work.Width(), work.Height()}, stored, FMinSize);
+    // On a screen smaller than the minimum the window still fits the work area.
+    Constraints().SetMinWidth(std::min(FMinSize.X, s.X));
+    Constraints().SetMinHeight(std::min(FMinSize.Y, s.Y));
     SetBounds(Left(), Top(), s.X, s.Y);
     if (maximised)
         SetWindowState(wsMaximized);
@@ -311,7 +314,7 @@ bool TPanZoomEditorForm::LoadPresetFile(int32_t Entry)
 {
     if (Entry < 1 || Entry > int32_t(FPresets.size()) || !RubLayerStart)
         return false;
-    const QString file = PathPresets + FPresets[size_t(Entry - 1)].Preset;
+    const QString file = FPresets[size_t(Entry - 1)].Preset;
     TPanZoomPresetRects rects;
     // Both views show pictures of one size.
     if (!LoadPanZoomPreset(file, BitmapSize(Image32Start), PanZoomPresetKeepsProportions(file), rects))
@@ -452,7 +455,8 @@ void TPanZoomEditorForm::ApplyToVideoItem(TVideoItem *Item)
     Item->CropInfo.FApply = false;
     if (FVideoItemTmp)
         p.FilterMode = FVideoItemTmp->PanZoomInfo.FilterMode;
-    const int32_t angle = Item->GetAngleRotate();
+    // The views show the clip's own turn; the working copy is written with it too.
+    const int32_t angle = (FVideoItem ? FVideoItem : Item)->GetAngleRotate();
     const auto toStored = [angle](TPanZoomRubLayer *L, TImage32 *View, const TFloatRect &Fallback) {
         const TPoint s = BitmapSize(View);
         if (!L || s.X <= 0 || s.Y <= 0)
@@ -472,8 +476,7 @@ void TPanZoomEditorForm::ApplyToVideoItem(TVideoItem *Item)
         p.PresetName.clear();
         p.PresetIndex = 1;
     } else {
-        p.PresetName =
-            PanZoomPresetRelativeName(PathPresets + FPresets[size_t(entry - 1)].Preset, ProgramFolder);
+        p.PresetName = PanZoomPresetRelativeName(FPresets[size_t(entry - 1)].Preset, ProgramFolder);
         p.PresetIndex = entry + 1;
     }
     panzoomedit::RangeToInfo(Range(), CutBeginMs(), p);
