@@ -188,19 +188,35 @@ bool TMyFFPlayer::PanZoomApplied() const
     return FVideoItem && FVideoItem->PanZoomInfo.Apply;
 }
 
+TPlayPanZoomInfo PlayPanZoomFrom(const TPanZoomInfo &Info)
+{
+    TPlayPanZoomInfo p;
+    p.Apply = Info.Apply;
+    p.TpMotion = Info.TpMotion;
+    p.RectBgn = Info.RectBgn;
+    p.RectEnd = Info.RectEnd;
+    p.TimeBgn = Info.TimeBgn;
+    p.Duration = Info.Duration;
+    p.FilterMode = Info.FilterMode;
+    return p;
+}
+
+void TMyFFPlayer::UpdatePanZoom(const TPanZoomInfo &Info)
+{
+    auto *clip = dynamic_cast<TPlayClip *>(FPlayClip.get());
+    if (!clip)
+        return;
+    std::lock_guard<std::mutex> g(FFPlayer && !FDVDRip ? FFPlayer->CS() : FPanZoomLock);
+    clip->PanZoomInfo = PlayPanZoomFrom(Info);
+}
+
 // The back end's view of a storyboard clip: its kind, pan-zoom, turn, mirrors and crop.
 TObject *TMyFFPlayer::PlayClipFor(TVideoItem *Item)
 {
     auto Clip = std::make_unique<TPlayClip>();
     auto *File = dynamic_cast<TVideoItemFile *>(Item);
     Clip->Kind = File && Item->TypeItem == 1 ? pckVideoFile : pckOther;
-    Clip->PanZoomInfo.Apply = Item->PanZoomInfo.Apply;
-    Clip->PanZoomInfo.TpMotion = Item->PanZoomInfo.TpMotion;
-    Clip->PanZoomInfo.RectBgn = Item->PanZoomInfo.RectBgn;
-    Clip->PanZoomInfo.RectEnd = Item->PanZoomInfo.RectEnd;
-    Clip->PanZoomInfo.TimeBgn = Item->PanZoomInfo.TimeBgn;
-    Clip->PanZoomInfo.Duration = Item->PanZoomInfo.Duration;
-    Clip->PanZoomInfo.FilterMode = Item->PanZoomInfo.FilterMode;
+    Clip->PanZoomInfo = PlayPanZoomFrom(Item->PanZoomInfo);
     bool HF = false, VF = false;
     Clip->Angle = Item->GetAngleRotate(HF, VF);
     Clip->FlipH = HF;

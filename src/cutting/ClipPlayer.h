@@ -30,6 +30,7 @@ class TPanel;
 class TPlayerNew;
 class TTimer;
 class TVideoEffectsManager;
+struct TPlayPanZoomInfo;
 class TClipVideoSurface;
 struct TTerminateInfo;
 
@@ -58,6 +59,9 @@ struct TClipFilterSettings {
 };
 // The filter text an open sets: colour, scale, deinterlacer, crop, rotation.
 QString ClipOpenFilterText(const TClipFilterSettings &S);
+
+// The players' view of a clip's pan-zoom.
+TPlayPanZoomInfo PlayPanZoomFrom(const TPanZoomInfo &Info);
 
 class TMyFFPlayer : public TObject
 {
@@ -131,6 +135,10 @@ public:
     void SetOnPosition(TPositionEvent Value);
     const TFileOpenEvent &OnFileOpen() const { return FOnFileOpen; }
     void SetOnFileOpen(TFileOpenEvent Value);
+
+    // The open clip's pan-zoom replaced while frames are drawn from it, under the back end's lock
+    // (a lock of this player's own when the back end has none), so a frame never reads half of it.
+    void UpdatePanZoom(const TPanZoomInfo &Info);
 
     // Re-places the picture after the video panel moved or changed size.
     void UpdateScreenPosition();
@@ -245,6 +253,8 @@ private:
     TVideoItem *FVideoItem = nullptr;
     // The play clip handed to the back end for the clip road.
     std::unique_ptr<TObject> FPlayClip;
+    // Guards the play clip's pan-zoom when the back end brings no lock of its own.
+    std::mutex FPanZoomLock;
     // Hand-over of the last picture between the back end's hook and readers.
     mutable std::mutex FCurrentBitmapLock;
     TBitmap32 FCurrentBitmap;

@@ -990,6 +990,9 @@ public:
     // no editor is given.
     void MI_PanZoomSetupClick(TObject *Sender);
     std::function<bool(TVideoItem &Item, const QString &PresetFolder, int32_t Orient)> PanZoomEditor;
+    // The motion editor of the clip's kind, modal; a photo's new length ripples through the
+    // timeline. True on OK, after the motion was written.
+    bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient);
 
 private:
     void CreateTimelineHintTimers();

@@ -358,6 +358,9 @@ void TMainForm::CreateHistory()
         UndoRedoTestEnable();
     };
     FUndoCommands = std::make_unique<TUndoCommands>(*HistoryManager, *FEditingHost);
+    PanZoomEditor = [this](TVideoItem &Item, const QString &Folder, int32_t Orient) {
+        return RunPanZoomEditor(Item, Folder, Orient);
+    };
 }
 
 void TMainForm::SpeedButtonUndoClick()

@@ -1,6 +1,8 @@
 // The pan-zoom menu's commands and the refit of every clip's motion to the project frame: the
 // edits are in PanZoomCommands; here the preview follows them.
 #include "platform/vcl/Controls.h"
+#include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
+#include "src/clipeditors/panzoom/FormPanZoomVideoEditor.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/mainwindow/MainForm.h"
@@ -8,6 +10,7 @@
 #include "src/mainwindow/editing/PanZoomCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
+#include "src/project/ClipRipples.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -92,4 +95,32 @@ void TMainForm::MI_PanZoomSetupClick(TObject *)
         button->SetEnabled(true);
     if (resume && !Preview().PlayDown())
         ButtonPlayClick(nullptr);
+}
+
+bool TMainForm::RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient)
+{
+    std::unique_ptr<TPanZoomEditorForm> form;
+    if (Item.TypeItem == 1) {
+        form = std::make_unique<TFormPanZoomVideoEditor>(nullptr);
+    } else {
+        auto photo = std::make_unique<TFormPanZoomPhotoEditor>(nullptr);
+        const int32_t index = TimeLine->Model()->FrameIndex();
+        photo->OnLengthChange = [this, index](TVideoItem &, int64_t NewLength) {
+            const TRippleResult r = ClipRipples::SetPhotoLengthFromPanZoom(*Editor, index, NewLength);
+            if (r.ClipsChanged) {
+                UpdateStatusBar();
+                UpdateProgressBar();
+            }
+            if (r.ClipsChanged || r.RowsChanged)
+                TimeLineControl()->InvalidateComponent(false);
+        };
+        form = std::move(photo);
+    }
+    form->PathPresets = PresetFolder;
+    form->FOrient = Orient;
+    form->LoadFromVideoItem(&Item);
+    if (form->ShowModal() != mrOk)
+        return false;
+    form->ApplyToVideoItem(&Item);
+    return true;
 }

@@ -190,7 +190,7 @@ const TCommand Rows[] = {
     {"ItemSlideTrackDelSoundMarker", "PopupMenuTimeLineSlideTrack", u"Удалить точку громкости", 0, 0, 0, QV_CLICK(ItemSlideTrackDelSoundMarkerClick), nullptr},
     {"ItemSlideTrackResetSoundMarker", "PopupMenuTimeLineSlideTrack", u"Сбросить точки громкости", 0, 0, 0, QV_CLICK(ItemSlideTrackResetSoundMarkerClick), nullptr},
 
-    {"MI_PanZoomSetup", "PopupMenuPanZoom", u"Настроить эффект движения", 0, 0, 0, nullptr, nullptr},
+    {"MI_PanZoomSetup", "PopupMenuPanZoom", u"Настроить эффект движения", 0, 0, 0, QV_CLICK(MI_PanZoomSetupClick), nullptr},
     {"MI_PanZoomOff", "PopupMenuPanZoom", u"Отключить эффект движения", 0, 0, 0, QV_CLICK(MI_PanZoomOffClick), nullptr},
 
     {"ItemStretchInFrame", "PopupMenuCrop", u"Убрать чёрные полосы", 0, 0, 0, QV_CLICK(ItemStretchInFrameClick), nullptr},

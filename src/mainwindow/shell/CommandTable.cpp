@@ -305,7 +305,6 @@ const char *const NotAvailableYet[] = {
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",
-    "MI_PanZoomSetup",
 };
 
 // Commands that work for layers and tracks whose part for a clip comes with the clip panel.

@@ -1,0 +1,581 @@
+#include "src/clipeditors/panzoom/PanZoomEditorForm.h"
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
+#include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/cutting/FormParts.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/project/VideoItem.h"
+#include "src/project/VideoItemServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+using cutting::Make;
+using cutting::MakeLabel;
+using cutting::MakePanel;
+using cutting::Scale;
+
+namespace
+{
+
+const char16_t *const MotionNames[] = {u"Постоянная скорость", u"Плавное движение",  u"Выталкивание",
+                                       u"Отскакивание",        u"Плавное ускорение", u"Плавное замедление"};
+
+// The largest rectangle of the project's proportions centred in a W x H picture.
+TFloatRect CentredProjectRect(int32_t W, int32_t H)
+{
+    const auto aspect = VideoItemServices().ProjectAspect;
+    double a = aspect ? aspect() : 16.0 / 9.0;
+    if (!(a > 0) || !std::isfinite(a))
+        a = 16.0 / 9.0;
+    double w = W, h = W / a;
+    if (h > H) {
+        h = H;
+        w = H * a;
+    }
+    const double l = (W - w) / 2, t = (H - h) / 2;
+    return {float(l), float(t), float(l + w), float(t + h)};
+}
+
+TPoint BitmapSize(TImage32 *View)
+{
+    return {View->Bitmap().Width(), View->Bitmap().Height()};
+}
+
+} // namespace
+
+TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPoint MinSize)
+    : TForm(AOwner), FMinSize(MinSize)
+{
+    SetName(QString::fromLatin1(Name));
+    SetCaption(QString::fromUtf16(u"Эффект движения"));
+    SetPosition(poMainFormCenter);
+    Constraints().SetMinWidth(MinSize.X);
+    Constraints().SetMinHeight(MinSize.Y);
+
+    const cutting::TCloseApplyBar bottom = cutting::MakeCloseApplyBar(this, this);
+    ButtonClose = bottom.Close;
+    ButtonSave = bottom.Apply;
+    ButtonSave->SetName(QStringLiteral("ButtonSave"));
+    ButtonSave->SetCaption(QString::fromUtf16(u"Применить"));
+    // Every result but OK counts as cancel.
+    ButtonClose->SetModalResult(5);
+
+    PanelTop = MakePanel(this, this, "PanelTop", alTop);
+    PanelTop->SetHeight(Scale(65));
+    sLabel2 = MakeLabel(this, PanelTop, "sLabel2", u"Тип эффекта:", Scale(330), Scale(8));
+    ComboBoxPresets = Make<TsComboBox>(this, PanelTop, "ComboBoxPresets");
+    ComboBoxPresets->SetStyle(csDropDownList);
+    ComboBoxPresets->SetBounds(Scale(330), Scale(28), Scale(260), Scale(26));
+    ComboBoxAnimation = Make<TsComboBox>(this, PanelTop, "ComboBoxAnimation");
+    ComboBoxAnimation->SetStyle(csDropDownList);
+    for (const char16_t *n : MotionNames)
+        ComboBoxAnimation->Items().Add(QString::fromUtf16(n));
+    ComboBoxAnimation->SetItemIndex(0);
+    // Never shown; it still carries the motion type.
+    ComboBoxAnimation->SetVisible(false);
+
+    PanelPlayer = MakePanel(this, this, "PanelPlayer", alBottom);
+    PanelPlayer->SetHeight(Scale(49));
+    PanelPlayer->SetColor(TColor(0x404040));
+    ButtonPlay = Make<TImageButton>(this, PanelPlayer, "ButtonPlay");
+    ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
+    ProgressBar = Make<TPosbar>(this, PanelPlayer, "ProgressBar");
+    ProgressBar->SetBounds(Scale(60), Scale(19), Scale(600), Scale(12));
+    ProgressBar->SetAnchors({akLeft, akTop, akRight});
+    ProgressBar->SetCutMode(true);
+    LabelTime = MakeLabel(this, PanelPlayer, "LabelTime", u"00:00:00.000", Scale(680), Scale(16));
+    LabelTime->SetAnchors({akTop, akRight});
+    LabelEffDurationTime =
+        MakeLabel(this, PanelTop, "LabelEffDurationTime", u"00:00:00.000", Scale(620), Scale(32));
+
+    PanelRegions = MakePanel(this, this, "PanelRegions", alClient);
+    PanelImageStart = MakePanel(this, PanelRegions, "PanelImageStart", alLeft);
+    LabelHeaderStart =
+        MakeLabel(this, PanelImageStart, "LabelHeaderStart", u"Стартовая позиция", Scale(15), 0);
+    Image32Start = Make<TImage32>(this, PanelImageStart, "Image32Start");
+    PanelPreview = MakePanel(this, PanelRegions, "PanelPreview", alLeft);
+    PanelPreview->SetColor(TColor(0xDADADA));
+    PanelImageEnd = MakePanel(this, PanelRegions, "PanelImageEnd", alLeft);
+    LabelHeaderEnd = MakeLabel(this, PanelImageEnd, "LabelHeaderEnd", u"Конечная позиция", Scale(15), 0);
+    Image32End = Make<TImage32>(this, PanelImageEnd, "Image32End");
+    for (TImage32 *v : {Image32Start, Image32End}) {
+        v->SetScaleMode(smOptimal);
+        v->SetBitmapAlign(baCenter);
+        v->SetColor(TColor(0xDADADA));
+    }
+    LabelClearPos = MakeLabel(this, PanelRegions, "LabelClearPos", u"Сбросить всё", Scale(20), Scale(20));
+    LabelClearPos->SetCursor(crHandPoint);
+
+    PopupMenuFiltering = new TPopupMenu(this);
+    PopupMenuFiltering->SetName(QStringLiteral("PopupMenuFiltering"));
+    const struct {
+        const char *Name;
+        const char16_t *Caption;
+        int32_t Tag;
+    } filters[] = {{"MenuItemFilterNone", u"Не использовать фильтрацию", 0},
+                   {"MenuItemFilterBilinear", u"Билинейная фильтрация", 1},
+                   {"MenuItemFilterTrilinear", u"Трилинейная фильтрация", 2}};
+    for (const auto &f : filters) {
+        auto *item = new TMenuItem(this);
+        item->SetName(QString::fromLatin1(f.Name));
+        item->SetCaption(QString::fromUtf16(f.Caption));
+        item->SetRadioItem(true);
+        item->SetTag(f.Tag);
+        item->OnClick = [this](TObject *Sender) { FilterItemClick(Sender); };
+        PopupMenuFiltering->Items()->Add(item);
+        FFilterItems[f.Tag] = item;
+    }
+    FFilterItems[0]->SetChecked(true);
+    PanelPreview->SetPopupMenu(PopupMenuFiltering);
+
+    SeekTimer = new TTimer(this);
+    SeekTimer->SetName(QStringLiteral("SeekTimer"));
+    SeekTimer->SetEnabled(false);
+    SeekTimer->SetInterval(200);
+    SeekTimer->SetOnTimer([this](TObject *Sender) { SeekTimerTimer(Sender); });
+    ProgressTimer = new TTimer(this);
+    ProgressTimer->SetName(QStringLiteral("ProgressTimer"));
+    ProgressTimer->SetEnabled(false);
+    ProgressTimer->SetInterval(50);
+
+    ComboBoxPresets->OnChange = [this](TObject *Sender) { ComboBoxPresetsChange(Sender); };
+    ComboBoxAnimation->OnChange = [this](TObject *Sender) { ComboBoxAnimationChange(Sender); };
+    LabelClearPos->OnClick = [this](TObject *Sender) { LabelClearPosClick(Sender); };
+    ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState M, int64_t P) {
+        ProgressBarChangePosBegin(M, P);
+    };
+    ProgressBar->OnChangePosMoving = [this](TObject *, TMovingState M, int64_t P) {
+        ProgressBarChangePosMoving(M, P);
+    };
+    ProgressBar->OnChangePosEnd = [this](TObject *, TMovingState M, int64_t P) {
+        ProgressBarChangePosEnd(M, P);
+    };
+    OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    LoadWindowPlace();
+}
+
+TPanZoomEditorForm::~TPanZoomEditorForm()
+{
+    SeekTimer->SetEnabled(false);
+    ProgressTimer->SetEnabled(false);
+    SaveWindowPlace();
+}
+
+void TPanZoomEditorForm::LoadWindowPlace()
+{
+    TPoint stored{0, 0};
+    bool maximised = false;
+    try {
+        TRegistry reg;
+        if (OpenSettingsKey(&reg)) {
+            const QString n = Name();
+            const QString ws = n + QStringLiteral("WS");
+            if (reg.ValueExists(ws)) {
+                const int32_t state = reg.ReadInteger(ws);
+                maximised = state == 2;
+                if (state == 0 && reg.ValueExists(n + QStringLiteral("W")) &&
+                    reg.ValueExists(n + QStringLiteral("H")))
+                    stored = {reg.ReadInteger(n + QStringLiteral("W")),
+                              reg.ReadInteger(n + QStringLiteral("H"))};
+            }
+        }
+    } catch (...) {
+        LogSwallowedException("TPanZoomEditorForm.LoadWindowPlace");
+    }
+    const TRect work = Screen ? Screen->WorkAreaRect() : TRect{0, 0, 1600, 1000};
+    const TPoint screen = Screen ? TPoint{Screen->Width(), Screen->Height()} : TPoint{1600, 1000};
+    const TPoint s = panzoomedit::EditorWindowSize(screen, {work.Width(), work.Height()}, stored, FMinSize);
+    // On a screen smaller than the minimum the window still fits the work area.
+    Constraints().SetMinWidth(std::min(FMinSize.X, s.X));
+    Constraints().SetMinHeight(std::min(FMinSize.Y, s.Y));
+    SetBounds(Left(), Top(), s.X, s.Y);
+    if (maximised)
+        SetWindowState(wsMaximized);
+}
+
+void TPanZoomEditorForm::SaveWindowPlace()
+{
+    try {
+        TRegistry reg;
+        if (!OpenSettingsKey(&reg))
+            return;
+        const QString n = Name();
+        const int32_t state = WindowState() == wsMaximized ? 2 : 0;
+        reg.WriteInteger(n + QStringLiteral("WS"), state);
+        if (state == 0) {
+            reg.WriteInteger(n + QStringLiteral("W"), Width());
+            reg.WriteInteger(n + QStringLiteral("H"), Height());
+        }
+    } catch (...) {
+        LogSwallowedException("TPanZoomEditorForm.SaveWindowPlace");
+    }
+}
+
+void TPanZoomEditorForm::TurnAsClip(const TVideoItem &Item, TBitmap32 &Picture)
+{
+    bool h = false, v = false;
+    const int32_t angle = Item.GetAngleRotate(h, v);
+    if (angle == -90 || angle == 270)
+        Picture.Rotate270();
+    else if (angle == 90)
+        Picture.Rotate90();
+    else if (angle == 180)
+        Picture.Rotate180();
+    if (h)
+        Picture.FlipHorz();
+    if (v)
+        Picture.FlipVert();
+}
+
+const panzoomedit::TEffectRange TPanZoomEditorForm::Range() const
+{
+    return {ProgressBar->Max(), ProgressBar->CutBegin(), ProgressBar->CutEnd()};
+}
+
+void TPanZoomEditorForm::SetRange(const panzoomedit::TEffectRange &R)
+{
+    ProgressBar->SetMax(R.Max);
+    ProgressBar->SetCutEnd(R.End);
+    ProgressBar->SetCutBegin(R.Begin);
+    ProgressBar->SetCutEnd(R.End);
+    UpdateCutTexts();
+}
+
+void TPanZoomEditorForm::UpdateCutTexts()
+{
+    const panzoomedit::TEffectRange r = Range();
+    LabelEffDurationTime->SetCaption(UsToTimeStr(r.End - r.Begin, true, true));
+}
+
+void TPanZoomEditorForm::UpdateTimeLabels()
+{
+    LabelTime->SetCaption(UsToTimeStr(std::min(ProgressBar->Position(), ProgressBar->Max()), true, true));
+    UpdateCutTexts();
+}
+
+void TPanZoomEditorForm::CreateLayers()
+{
+    delete RubLayerStart;
+    delete RubLayerEnd;
+    RubLayerStart = new TPanZoomRubLayer(&Image32Start->Layers());
+    RubLayerEnd = new TPanZoomRubLayer(&Image32End->Layers());
+    for (TPanZoomRubLayer *l : {RubLayerStart, RubLayerEnd}) {
+        l->SetScaled(true);
+        l->SetOptions({roProportional});
+        TImage32 *view = l == RubLayerStart ? Image32Start : Image32End;
+        const bool start = l == RubLayerStart;
+        l->OnResizing = [this, view, start](TObject *Sender, const TFloatRect &Old, TFloatRect &New,
+                                            TDragState Drag, TShiftState) {
+            PanZoomRubResizing(Sender, Old, New, Drag, BitmapSize(view));
+            IsModified = true;
+            // The layer takes New after this handler: compare against it.
+            const TFloatRect &old = start ? FOldStartLocation : FOldEndLocation;
+            if (PresetEntry() > 0 && !(New == old))
+                ComboBoxPresets->SetItemIndex(0);
+            RestartSeek(ProgressBar->Position());
+        };
+    }
+    RubLayerEnd->SetStartLayer(RubLayerStart);
+}
+
+void TPanZoomEditorForm::ListPresets()
+{
+    FPresets = ListPanZoomPresets(PathPresets);
+    const QStringList names = PanZoomPresetNames(PanZoomPresetNamesFile(ProgramFolder),
+                                                 QStringLiteral("english"), true, QStringLiteral(" "));
+    ComboBoxPresets->Items().Clear();
+    ComboBoxPresets->Items().Add(QString::fromUtf16(u"Пользовательский"));
+    for (size_t i = 0; i < FPresets.size(); ++i)
+        ComboBoxPresets->Items().Add(int32_t(i) < names.size()
+                                         ? names[int32_t(i)]
+                                         : QStringLiteral("Preset%1").arg(FPresets[i].Number));
+    ComboBoxPresets->SetItemIndex(0);
+}
+
+int32_t TPanZoomEditorForm::PresetEntry() const
+{
+    return std::max(ComboBoxPresets->ItemIndex(), 0);
+}
+
+bool TPanZoomEditorForm::LoadPresetFile(int32_t Entry)
+{
+    if (Entry < 1 || Entry > int32_t(FPresets.size()) || !RubLayerStart)
+        return false;
+    const QString file = FPresets[size_t(Entry - 1)].Preset;
+    TPanZoomPresetRects rects;
+    // Both views show pictures of one size.
+    if (!LoadPanZoomPreset(file, BitmapSize(Image32Start), PanZoomPresetKeepsProportions(file), rects))
+        return false;
+    RubLayerStart->SetLocation(rects.Start);
+    RubLayerEnd->SetLocation(rects.End);
+    FOldStartLocation = rects.Start;
+    FOldEndLocation = rects.End;
+    FOldTpMotion = int32_t(rects.TpMotion);
+    ComboBoxAnimation->SetItemIndex(FOldTpMotion);
+    Image32End->Changed();
+    return true;
+}
+
+void TPanZoomEditorForm::SelectPresetEntry(int32_t Entry)
+{
+    ComboBoxPresets->SetItemIndex(Entry);
+    ComboBoxPresetsChange(ComboBoxPresets);
+}
+
+void TPanZoomEditorForm::ComboBoxPresetsChange(TObject *)
+{
+    if (!LoadPresetFile(PresetEntry()))
+        return;
+    IsModified = true;
+    RestartSeek(ProgressBar->Position());
+}
+
+void TPanZoomEditorForm::ComboBoxAnimationChange(TObject *)
+{
+    IsModified = true;
+    if (ComboBoxAnimation->ItemIndex() != FOldTpMotion)
+        ComboBoxPresets->SetItemIndex(0);
+    RestartSeek(ProgressBar->Position());
+}
+
+void TPanZoomEditorForm::FilterItemClick(TObject *Sender)
+{
+    auto *item = dynamic_cast<TMenuItem *>(Sender);
+    if (!item || !FVideoItemTmp)
+        return;
+    item->SetChecked(true);
+    FVideoItemTmp->PanZoomInfo.FilterMode = TFilterMode(std::clamp<int32_t>(item->Tag(), 0, 2));
+    RestartSeek(ProgressBar->Position());
+}
+
+void TPanZoomEditorForm::MoveRectangle(bool Start, const TFloatRect &R)
+{
+    TPanZoomRubLayer *l = Start ? RubLayerStart : RubLayerEnd;
+    if (!l)
+        return;
+    TFloatRect r = R;
+    if (l->OnResizing)
+        l->OnResizing(l, l->Location(), r, dsMove, {});
+    l->SetLocation(r);
+    Image32End->Changed();
+}
+
+void TPanZoomEditorForm::ResetRegions()
+{
+    if (RubLayerStart) {
+        RubLayerStart->SetLocation(
+            CentredProjectRect(Image32Start->Bitmap().Width(), Image32Start->Bitmap().Height()));
+        RubLayerEnd->SetLocation(
+            CentredProjectRect(Image32End->Bitmap().Width(), Image32End->Bitmap().Height()));
+        Image32End->Changed();
+    }
+    ComboBoxPresets->SetItemIndex(0);
+    IsModified = true;
+    WriteWorkingCopy();
+}
+
+void TPanZoomEditorForm::LabelClearPosClick(TObject *)
+{
+    PausePlayer();
+    const int64_t whole = FVideoItemTmp ? FVideoItemTmp->GetCutDuration() * 1000 : ProgressBar->Max();
+    SetRange({ProgressBar->Max(), 0, std::min(whole, ProgressBar->Max())});
+    if (FVideoItemTmp)
+        panzoomedit::RangeToInfo(Range(), CutBeginMs(), FVideoItemTmp->PanZoomInfo);
+    ResetRegions();
+    RangeEndMoved(true, CutBeginMs() * 1000);
+    RangeEndMoved(false, CutBeginMs() * 1000 + Range().End);
+    SeekTimer->SetEnabled(false);
+    FSeekTime = ProgressBar->Position();
+    SeekPlayer(FSeekTime);
+}
+
+void TPanZoomEditorForm::LoadRegionsFromItem(TVideoItem &Item)
+{
+    FOldTpMotion = std::clamp<int32_t>(int32_t(Item.PanZoomInfo.TpMotion), 0, 5);
+    ComboBoxAnimation->SetItemIndex(FOldTpMotion);
+    const int32_t angle = Item.GetAngleRotate();
+    const TPoint s = BitmapSize(Image32Start);
+    const auto toPixels = [&](const TFloatRect &Stored) {
+        TFloatRect r = panzoomedit::ShownFromStored(Stored, angle);
+        r = {std::clamp(r.Left, 0.f, 1.f) * s.X, std::clamp(r.Top, 0.f, 1.f) * s.Y,
+             std::clamp(r.Right, 0.f, 1.f) * s.X, std::clamp(r.Bottom, 0.f, 1.f) * s.Y};
+        if (!(r.Width() > 0 && r.Height() > 0) || !std::isfinite(r.Width() + r.Height()))
+            r = CentredProjectRect(s.X, s.Y);
+        return r;
+    };
+    FOldStartLocation = toPixels(Item.PanZoomInfo.RectBgn);
+    FOldEndLocation = toPixels(Item.PanZoomInfo.RectEnd);
+    RubLayerStart->SetLocation(FOldStartLocation);
+    RubLayerEnd->SetLocation(FOldEndLocation);
+}
+
+void TPanZoomEditorForm::LoadRegions(TVideoItem &Item)
+{
+    CreateLayers();
+    const TPoint s = BitmapSize(Image32Start);
+    FOrient = s.X > s.Y ? 0 : 1;
+    PathPresets = ProgramFolder + PanZoomPresetsRoot(QString()) +
+                  (FOrient == 0 ? QStringLiteral("Horz/") : QStringLiteral("Vert/"));
+    ListPresets();
+    const int32_t index = Item.PanZoomInfo.PresetIndex;
+    const int32_t entry = panzoomedit::PresetEntryFromIndex(index, int32_t(FPresets.size()));
+    if (index == 0) {
+        ResetRegions();
+    } else if (index >= 2 && !Item.PanZoomInfo.PresetName.isEmpty() && entry > 0) {
+        ComboBoxPresets->SetItemIndex(entry);
+        if (!LoadPresetFile(entry)) {
+            ResetRegions();
+            LoadRegionsFromItem(Item);
+        }
+    } else {
+        ResetRegions();
+        LoadRegionsFromItem(Item);
+    }
+    FormResize(this);
+}
+
+void TPanZoomEditorForm::ApplyToVideoItem(TVideoItem *Item)
+{
+    if (!Item)
+        return;
+    TPanZoomInfo &p = Item->PanZoomInfo;
+    Item->CropInfo.FApply = false;
+    if (FVideoItemTmp)
+        p.FilterMode = FVideoItemTmp->PanZoomInfo.FilterMode;
+    // The views show the clip's own turn; the working copy is written with it too.
+    const int32_t angle = (FVideoItem ? FVideoItem : Item)->GetAngleRotate();
+    const auto toStored = [angle](TPanZoomRubLayer *L, TImage32 *View, const TFloatRect &Fallback) {
+        const TPoint s = BitmapSize(View);
+        if (!L || s.X <= 0 || s.Y <= 0)
+            return Fallback;
+        const TFloatRect &r = L->Location();
+        return panzoomedit::StoredFromShown({r.Left / s.X, r.Top / s.Y, r.Right / s.X, r.Bottom / s.Y},
+                                            angle);
+    };
+    // Without pictures (a missing file) the stored rectangles stay.
+    p.RectBgn = toStored(RubLayerStart, Image32Start, p.RectBgn);
+    p.RectEnd = toStored(RubLayerEnd, Image32End, p.RectEnd);
+    const int32_t motion = ComboBoxAnimation->ItemIndex();
+    if (motion >= 0 && motion <= 5)
+        p.TpMotion = TMotionType(motion);
+    const int32_t entry = PresetEntry();
+    if (entry < 1 || entry > int32_t(FPresets.size())) {
+        p.PresetName.clear();
+        p.PresetIndex = 1;
+    } else {
+        p.PresetName = PanZoomPresetRelativeName(FPresets[size_t(entry - 1)].Preset, ProgramFolder);
+        p.PresetIndex = entry + 1;
+    }
+    panzoomedit::RangeToInfo(Range(), CutBeginMs(), p);
+    p.Apply = true;
+}
+
+void TPanZoomEditorForm::RestartSeek(int64_t Time)
+{
+    FSeekTime = Time;
+    SeekTimer->SetEnabled(false);
+    SeekTimer->SetEnabled(true);
+}
+
+void TPanZoomEditorForm::SeekTimerTimer(TObject *)
+{
+    SeekTimer->SetEnabled(false);
+    WriteWorkingCopy();
+    SeekPlayer(FSeekTime);
+}
+
+void TPanZoomEditorForm::ProgressBarChangePosBegin(int32_t State, int64_t Position)
+{
+    PausePlayer();
+    const bool marker = State == msLeftCut || State == msRightCut;
+    FMagneticState = marker ? panzoomedit::MagneticStart(State == msLeftCut, ProgressBar->Position(), Range())
+                            : panzoomedit::mgFree;
+    if (marker)
+        IsModified = true;
+    RestartSeek(Position);
+    UpdateCutTexts();
+}
+
+void TPanZoomEditorForm::ProgressBarChangePosMoving(int32_t State, int64_t Position)
+{
+    try {
+        const bool begin = State == msLeftCut;
+        const bool end = State == msRightCut;
+        int64_t value = begin ? ProgressBar->CutBegin() : end ? ProgressBar->CutEnd() : Position;
+        if (begin || end) {
+            const double upp =
+                double(ProgressBar->Max() - ProgressBar->Min()) / std::max<int32_t>(ProgressBar->Width(), 1);
+            const panzoomedit::TMagneticMove m =
+                panzoomedit::MagneticMove(FMagneticState, value, ProgressBar->Position(), upp);
+            FMagneticState = m.State;
+            if (m.Value != value) {
+                value = m.Value;
+                if (begin)
+                    ProgressBar->SetCutBegin(value);
+                else
+                    ProgressBar->SetCutEnd(value);
+            }
+            UpdateCutTexts();
+        }
+        RestartSeek(value);
+    } catch (...) {
+        LogSwallowedException("TPanZoomEditorForm.ProgressBarChangePosMoving");
+    }
+}
+
+void TPanZoomEditorForm::ProgressBarChangePosEnd(int32_t State, int64_t Position)
+{
+    const bool begin = State == msLeftCut;
+    const bool end = State == msRightCut;
+    if (FMagneticState == panzoomedit::mgSnapped) {
+        if (begin)
+            ProgressBar->SetCutBegin(ProgressBar->Position());
+        else if (end)
+            ProgressBar->SetCutEnd(ProgressBar->Position());
+    }
+    const int64_t value = begin ? ProgressBar->CutBegin() : end ? ProgressBar->CutEnd() : Position;
+    SeekTimer->SetEnabled(false);
+    FSeekTime = value;
+    WriteWorkingCopy();
+    SeekPlayer(value);
+    if (begin || end)
+        RangeEndMoved(begin, CutBeginMs() * 1000 + value);
+    UpdateTimeLabels();
+}
+
+void TPanZoomEditorForm::PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View)
+{
+    const int32_t top = Header->Height() + Scale(8);
+    Header->SetTop(Scale(4));
+    View->SetBounds(0, top, Panel->Width(), std::max(Panel->Height() - top - Scale(40), 10));
+}
+
+void TPanZoomEditorForm::FormResize(TObject *)
+{
+    const int32_t w = PanelRegions->Width();
+    const int32_t h = PanelRegions->Height();
+    const TPoint s = BitmapSize(Image32Start);
+    const bool portrait = s.X > 0 && s.Y > s.X;
+    const int32_t preview = portrait ? w / 3 : int32_t(std::lround(w / 2.5));
+    const int32_t each = std::max((w - preview) / 2 - Scale(10), 50);
+    PanelImageStart->SetBounds(0, 0, each, h);
+    PanelPreview->SetBounds(each + Scale(5), Scale(30), preview, std::max(h - Scale(80), 20));
+    PanelImageEnd->SetBounds(each + preview + Scale(10), 0, each, h);
+    PlaceView(PanelImageStart, LabelHeaderStart, Image32Start);
+    PlaceView(PanelImageEnd, LabelHeaderEnd, Image32End);
+    LabelClearPos->SetLeft(PanelPreview->Left() + (PanelPreview->Width() - LabelClearPos->Width()) / 2);
+    LabelClearPos->SetTop(std::min(PanelPreview->Top() + PanelPreview->Height() + Scale(15), h - Scale(25)));
+}

@@ -1,0 +1,134 @@
+#pragma once
+// What the video and photo motion editors share: the start and end views with their rectangles,
+// the preset drop-down and motion type, the effect range on the position bar, the reset link, the
+// filter menu, the window's place, and the working copy the preview plays. The clip changes only
+// through ApplyToVideoItem, which the opener calls after OK.
+#include "platform/gr32/GR32.h"
+#include "platform/vcl/Forms.h"
+#include "src/clipeditors/panzoom/PanZoomEditorPreview.h"
+#include "src/clipeditors/panzoom/PanZoomPresets.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TBitmap32;
+class TImage32;
+class TImageButton;
+class TMenuItem;
+class TPanZoomRubLayer;
+class TPopupMenu;
+class TPosbar;
+class TTimer;
+class TVideoItem;
+class TsBitBtn;
+class TsComboBox;
+class TsLabel;
+class TsPanel;
+
+class TPanZoomEditorForm : public TForm
+{
+public:
+    TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPoint MinSize);
+    ~TPanZoomEditorForm() override;
+
+    // Reads the clip into the editor (the clip itself is not changed).
+    virtual void LoadFromVideoItem(TVideoItem *Item) = 0;
+    // Writes the editor's motion into Item's pan-zoom; also used on the working copy.
+    virtual void ApplyToVideoItem(TVideoItem *Item);
+
+    // The drop-down entry: 0 the custom motion, k the k-th listed preset.
+    int32_t PresetEntry() const;
+    // Selects drop-down entry Entry as the user does, loading its preset.
+    void SelectPresetEntry(int32_t Entry);
+    // Both rectangles to the largest centred rectangle of the project's proportions.
+    void ResetRegions();
+    // The reset link: the whole clip as the range, rectangles reset.
+    void LabelClearPosClick(TObject *Sender);
+    // The rectangle of a view as the user drags it there (bitmap pixels).
+    void MoveRectangle(bool Start, const TFloatRect &R);
+    const panzoomedit::TEffectRange Range() const;
+    void SetRange(const panzoomedit::TEffectRange &R);
+
+    TVideoItem *FVideoItem = nullptr;
+    std::unique_ptr<TVideoItem> FVideoItemTmp;
+    QString PathPresets;
+    int32_t FOrient = 0;
+    TPanZoomRubLayer *RubLayerStart = nullptr;
+    TPanZoomRubLayer *RubLayerEnd = nullptr;
+    TFloatRect FOldStartLocation{};
+    TFloatRect FOldEndLocation{};
+    int32_t FOldTpMotion = 0;
+    bool IsModified = false;
+    bool FClose = false;
+    int64_t FSeekTime = 0;
+    double FFrameDuration = 0;
+    panzoomedit::TMagneticState FMagneticState = panzoomedit::mgFree;
+    std::vector<TPanZoomPresetEntry> FPresets;
+
+    TsPanel *PanelTop = nullptr;
+    TsLabel *sLabel2 = nullptr;
+    TsComboBox *ComboBoxPresets = nullptr;
+    TsComboBox *ComboBoxAnimation = nullptr;
+    TsPanel *PanelRegions = nullptr;
+    TsPanel *PanelImageStart = nullptr;
+    TsPanel *PanelImageEnd = nullptr;
+    TsLabel *LabelHeaderStart = nullptr;
+    TsLabel *LabelHeaderEnd = nullptr;
+    TImage32 *Image32Start = nullptr;
+    TImage32 *Image32End = nullptr;
+    TsPanel *PanelPreview = nullptr;
+    TsLabel *LabelClearPos = nullptr;
+    TsPanel *PanelPlayer = nullptr;
+    TImageButton *ButtonPlay = nullptr;
+    TPosbar *ProgressBar = nullptr;
+    TsLabel *LabelTime = nullptr;
+    TsLabel *LabelEffDurationTime = nullptr;
+    TsBitBtn *ButtonSave = nullptr;
+    TsBitBtn *ButtonClose = nullptr;
+    TPopupMenu *PopupMenuFiltering = nullptr;
+    TTimer *SeekTimer = nullptr;
+    TTimer *ProgressTimer = nullptr;
+
+protected:
+    // The clip's cut begin in ms that range times count from (0 for photos).
+    virtual int64_t CutBeginMs() const { return 0; }
+    // Applies the editor to the working copy under the preview player's lock and hands it on.
+    virtual void WriteWorkingCopy() = 0;
+    // Shows the working copy at Time (µs from the range's origin).
+    virtual void SeekPlayer(int64_t Time) = 0;
+    virtual void PausePlayer() = 0;
+    virtual void ButtonPlayClick(TObject *Sender) = 0;
+    virtual void UpdateTimeLabels();
+    // A dragged range end's new absolute time, for the video editor's stills.
+    virtual void RangeEndMoved(bool /*Start*/, int64_t /*Time*/) {}
+
+    // Loads the views' pictures' rectangles and presets once both views hold their pictures.
+    void LoadRegions(TVideoItem &Item);
+    void LoadRegionsFromItem(TVideoItem &Item);
+    void CreateLayers();
+    void ListPresets();
+    bool LoadPresetFile(int32_t Entry);
+    void RestartSeek(int64_t Time);
+    void SeekTimerTimer(TObject *Sender);
+    void UpdateCutTexts();
+    void LoadWindowPlace();
+    void SaveWindowPlace();
+    void FormResize(TObject *Sender);
+    // The picture of the views turned and flipped as the clip shows.
+    static void TurnAsClip(const TVideoItem &Item, TBitmap32 &Picture);
+
+private:
+    void ProgressBarChangePosBegin(int32_t State, int64_t Position);
+    void ProgressBarChangePosMoving(int32_t State, int64_t Position);
+    void ProgressBarChangePosEnd(int32_t State, int64_t Position);
+    void ComboBoxPresetsChange(TObject *Sender);
+    void ComboBoxAnimationChange(TObject *Sender);
+    void FilterItemClick(TObject *Sender);
+    void RubLayerChanged(bool Start);
+    void PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View);
+
+    TPoint FMinSize;
+    TMenuItem *FFilterItems[3] = {};
+};

@@ -1,0 +1,180 @@
+// The photo motion editor over a small program folder of four landscape presets and a 320 x 240
+// photo: what OK writes, what Cancel leaves, the preset a stored index selects, the typed length and
+// the window's size.
+#include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
+
+#include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
+#include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/foundation/Posbar.h"
+#include "src/foundation/SettingsKey.h"
+#include "src/foundation/SpinEdits.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServices.h"
+#include "tests/common/ProgramFolderScope.h"
+#include "tests/common/TestSupport.h"
+#include "tests/src/clipeditors/CurvesTestMedia.h"
+
+#include <QDir>
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+class PanZoomPhotoEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedAspect = VideoItemServices().ProjectAspect;
+        VideoItemServices().ProjectAspect = [] { return 4.0 / 3.0; };
+        const QString horz = FProgram.path() + QStringLiteral("/Resources/PanZoomPresets/Horz/");
+        QDir().mkpath(horz);
+        // Preset n starts at the left n * 10 pixels in and ends on the whole picture.
+        for (int32_t n = 1; n <= 4; ++n) {
+            const float l = float(n * 10);
+            ASSERT_TRUE(SavePanZoomPreset(PanZoomPresetFileName(horz, n, QStringLiteral(".dat")),
+                                          {l, 0, l + 160, 120}, {320, 240}, {0, 0, 320, 240}, {320, 240}));
+            QImage thumb(16, 12, QImage::Format_RGB32);
+            thumb.fill(Qt::gray);
+            ASSERT_TRUE(thumb.save(PanZoomPresetFileName(horz, n, QStringLiteral(".png")), "PNG"));
+        }
+        FItem = std::make_unique<TVideoItemPhoto>();
+        FItem->TypeItem = 2;
+        FItem->PhotoFile = curvestest::PhotoFile();
+        FItem->Duration = 5000;
+        FItem->CropInfo.FApply = true;
+    }
+    void TearDown() override { VideoItemServices().ProjectAspect = FSavedAspect; }
+
+    std::unique_ptr<TFormPanZoomPhotoEditor> Open()
+    {
+        auto f = std::make_unique<TFormPanZoomPhotoEditor>(nullptr);
+        f->LoadFromVideoItem(FItem.get());
+        return f;
+    }
+
+    testsupport::TempDir FProgram;
+    testsupport::ProgramFolderScope FScope{FProgram.path() + QStringLiteral("/")};
+    std::function<double()> FSavedAspect;
+    std::unique_ptr<TVideoItemPhoto> FItem;
+};
+
+} // namespace
+
+TEST_F(PanZoomPhotoEditorTest, OkWritesTheChosenPresetAndCancelLeavesTheClipAlone)
+{
+    const TPanZoomInfo before = FItem->PanZoomInfo;
+    auto f = Open();
+    ASSERT_EQ(f->FPresets.size(), 4u);
+    // No motion yet: both rectangles are the largest centred 4:3 one, the custom entry shown.
+    EXPECT_EQ(f->PresetEntry(), 0);
+    EXPECT_EQ(f->RubLayerStart->Location(), (TFloatRect{0, 0, 320, 240}));
+    f->SelectPresetEntry(2);
+    f->MoveRectangle(false, {0, 0, 160, 120});
+    f->EditDurationSlide->SetValue(3);
+    f->EditDurationSlideExit(f->EditDurationSlide);
+    // Everything so far changed the working copy only.
+    EXPECT_EQ(FItem->PanZoomInfo.PresetIndex, before.PresetIndex);
+    EXPECT_EQ(FItem->PanZoomInfo.Apply, before.Apply);
+    EXPECT_EQ(FItem->PanZoomInfo.TimeBgn, before.TimeBgn);
+    EXPECT_EQ(FItem->Duration, 5000);
+    EXPECT_TRUE(FItem->CropInfo.FApply);
+    f.reset();
+    EXPECT_EQ(FItem->PanZoomInfo.RectBgn, before.RectBgn);
+
+    // OK: a preset as its index and name, its rectangles as fractions, the crop off.
+    f = Open();
+    f->SelectPresetEntry(3);
+    f->ApplyToVideoItem(FItem.get());
+    const TPanZoomInfo &p = FItem->PanZoomInfo;
+    EXPECT_TRUE(p.Apply);
+    EXPECT_FALSE(FItem->CropInfo.FApply);
+    EXPECT_EQ(p.PresetIndex, 4);
+    EXPECT_EQ(p.PresetName, QStringLiteral("Resources/PanZoomPresets/Horz/Preset3.dat"));
+    EXPECT_NEAR(p.RectBgn.Left, 30.0 / 320, 1e-3);
+    EXPECT_NEAR(p.RectEnd.Right, 1.0, 1e-3);
+    EXPECT_EQ(p.TimeBgn, 0);
+    EXPECT_EQ(p.Duration, 5000);
+
+    // Dragging a preset's rectangle makes it a custom motion.
+    f->MoveRectangle(true, {100, 60, 260, 180});
+    EXPECT_EQ(f->PresetEntry(), 0);
+    f->ApplyToVideoItem(FItem.get());
+    EXPECT_EQ(p.PresetIndex, 1);
+    EXPECT_TRUE(p.PresetName.isEmpty());
+}
+
+TEST_F(PanZoomPhotoEditorTest, StoredIndexSelectsItsListedPresetWhateverTheName)
+{
+    FItem->PanZoomInfo.Apply = true;
+    FItem->PanZoomInfo.PresetIndex = 5;
+    FItem->PanZoomInfo.PresetName = QStringLiteral("Resources/PanZoomPresets/Horz/Preset2.dat");
+    auto f = Open();
+    EXPECT_EQ(f->PresetEntry(), 4);
+    // Preset 4's rectangle (browser item 3), not preset 2's.
+    EXPECT_NEAR(f->RubLayerStart->Location().Left, 40, 0.5);
+    // An index past the listing falls back to the clip's own rectangles as a custom motion.
+    FItem->PanZoomInfo.PresetIndex = 40;
+    FItem->PanZoomInfo.RectBgn = {0.25f, 0.25f, 0.75f, 0.75f};
+    f = Open();
+    EXPECT_EQ(f->PresetEntry(), 0);
+    EXPECT_NEAR(f->RubLayerStart->Location().Left, 80, 0.5);
+}
+
+TEST_F(PanZoomPhotoEditorTest, TypedLengthIsClampedAndReachesTheClipOnlyOnApply)
+{
+    struct Case {
+        double Typed;
+        int64_t Max, Reported;
+    };
+    const Case cases[] = {{3, 3000000, 3000}, {0.2, 500000, 500}, {10000, 9999000000, 9999000}};
+    for (const Case &c : cases) {
+        auto f = Open();
+        int64_t reported = -1;
+        f->OnLengthChange = [&](TVideoItem &Item, int64_t Ms) {
+            EXPECT_EQ(&Item, FItem.get());
+            reported = Ms;
+        };
+        f->EditDurationSlide->SetValue(c.Typed);
+        f->EditDurationSlideExit(f->EditDurationSlide);
+        EXPECT_EQ(f->ProgressBar->Max(), c.Max) << c.Typed;
+        EXPECT_LE(f->ProgressBar->CutEnd(), c.Max) << c.Typed;
+        EXPECT_EQ(f->FVideoItemTmp->Duration, c.Max / 1000) << c.Typed;
+        // Applying to the working copy never reports a length.
+        f->ApplyToVideoItem(f->FVideoItemTmp.get());
+        EXPECT_EQ(reported, -1);
+        f->ApplyToVideoItem(FItem.get());
+        EXPECT_EQ(reported, c.Reported) << c.Typed;
+        EXPECT_EQ(FItem->Duration, 5000);
+    }
+    // The same length: nothing to report.
+    auto f = Open();
+    bool called = false;
+    f->OnLengthChange = [&](TVideoItem &, int64_t) { called = true; };
+    f->ApplyToVideoItem(FItem.get());
+    EXPECT_FALSE(called);
+}
+
+TEST_F(PanZoomPhotoEditorTest, StoredWindowSizeBeyondTheScreenIsClamped)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSettingsKey(&reg));
+        reg.WriteInteger(QStringLiteral("FormPanZoomPhotoEditorWS"), 0);
+        reg.WriteInteger(QStringLiteral("FormPanZoomPhotoEditorW"), 100000);
+        reg.WriteInteger(QStringLiteral("FormPanZoomPhotoEditorH"), 100000);
+    }
+    auto f = Open();
+    const TRect work = Screen->WorkAreaRect();
+    EXPECT_LE(f->Width(), work.Width());
+    EXPECT_LE(f->Height(), work.Height());
+    // Freed, it keeps its place under its own name.
+    f.reset();
+    TRegistry reg;
+    ASSERT_TRUE(OpenSettingsKey(&reg));
+    EXPECT_LE(reg.ReadInteger(QStringLiteral("FormPanZoomPhotoEditorW")), work.Width());
+}
