@@ -217,9 +217,10 @@ void TEffectsPage::CreateComponents()
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
     if (auto *slider = qobject_cast<QSlider *>(PosBarPresetVal->Widget())) {
         FStrengthBarWatch = std::make_unique<QObject>();
-        const auto endDrag = [this] { FStrengthDrag = {}; };
-        QObject::connect(slider, &QSlider::sliderPressed, FStrengthBarWatch.get(), endDrag);
-        QObject::connect(slider, &QSlider::sliderReleased, FStrengthBarWatch.get(), endDrag);
+        QObject::connect(slider, &QSlider::sliderPressed, FStrengthBarWatch.get(),
+                         [this] { StrengthDragBegins(); });
+        QObject::connect(slider, &QSlider::sliderReleased, FStrengthBarWatch.get(),
+                         [this] { StrengthDragEnds(); });
     }
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
     SpeedButtonEffectPreview->OnClick = [this](TObject *Sender) { SpeedButtonEffectPreviewClick(Sender); };
@@ -738,6 +739,30 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
     if (dragging && !join && changed)
         FStrengthDrag = {target, history->Count()};
     AfterEdit(changed);
+}
+
+void TEffectsPage::StrengthDragBegins()
+{
+    FStrengthDrag = {};
+    if (FEffectThreadPaused || SelectedVideoLayer() != nullptr ||
+        FForm.ManagerEffects().IsImageEffectsActive().none())
+        return;
+    TPlayers *players = FForm.Preview().Players();
+    if (TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr) {
+        context->EffectsThread().Pause_();
+        FEffectThreadPaused = true;
+    }
+}
+
+void TEffectsPage::StrengthDragEnds()
+{
+    FStrengthDrag = {};
+    if (!FEffectThreadPaused)
+        return;
+    FEffectThreadPaused = false;
+    TPlayers *players = FForm.Preview().Players();
+    if (TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr)
+        context->EffectsThread().Resume_();
 }
 
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)

@@ -229,6 +229,11 @@ private:
         const void *Target = nullptr;
         int32_t Records = -1;
     } FStrengthDrag;
+    // A clip's drag keeps the main player's effect thread off the stack it rewrites, from the press
+    // to the release.
+    void StrengthDragBegins();
+    void StrengthDragEnds();
+    bool FEffectThreadPaused = false;
     // Holds the bar's press and release connections; they go with the page.
     std::unique_ptr<QObject> FStrengthBarWatch;
     // The editor's host before the editor: the editor goes first.
