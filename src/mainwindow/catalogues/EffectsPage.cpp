@@ -431,8 +431,25 @@ void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
     FForm.Preview().InvalidateFrame();
 }
 
+void TEffectsPage::SelectPlayingClipWhenNone()
+{
+    TTimeLineModel &model = *FForm.TimeLineModel();
+    if (model.FrameIndex() >= 0 || SelectedVideoLayer() != nullptr)
+        return;
+    TPlayers *players = FForm.Preview().Players();
+    const TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    const int32_t clip = context != nullptr ? context->IndexVideo() : -1;
+    if (clip < 0 || clip >= model.FrameList()->Count())
+        return;
+    model.DeselectLayers(-1);
+    model.DeselectTracks();
+    model.SelectFrame(clip, false, true);
+}
+
 void TEffectsPage::LoadManagerEffect()
 {
+    if (FForm.SidePages()->ActivePage() == PageEffects)
+        SelectPlayingClipWhenNone();
     ReadWorkingCopy();
     ShowPresetStrength(FForm.ManagerEffects().Alpha());
     if (EffectsMode() == 1 && FForm.SidePages()->ActivePage() == PageEffects)
@@ -507,6 +524,7 @@ void TEffectsPage::SaveManagerEffect()
         }
         return;
     }
+    SelectPlayingClipWhenNone();
     // The copy belongs to the clip it was read from, whatever is selected now.
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.

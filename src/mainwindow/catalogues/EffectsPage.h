@@ -182,6 +182,9 @@ private:
     TVideoLayerTrack *LoadedLayer() const;
     // The working copy from the selected layer, else from the current clip.
     void ReadWorkingCopy();
+    // With no clip and no layer chosen on the timeline, the clip the main player shows is selected:
+    // the page edits what the user sees.
+    void SelectPlayingClipWhenNone();
     // The layer's picture and its player follow its new stack.
     void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();

@@ -879,3 +879,20 @@ TEST_F(CataloguePagesTest, DraggingTheStrengthOfAClipWithEffectsPausesThePlayers
     ASSERT_TRUE(stack.IsImageEffectsActive().any());
     EXPECT_TRUE(pausedWhileDragging());
 }
+
+TEST_F(CataloguePagesTest, WithNothingSelectedTheEffectsPageSelectsAndEditsTheClipThePlayerShows)
+{
+    TMainForm &f = *Form;
+    TPlayers *players = f.Preview().Players();
+    const TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    ASSERT_NE(context, nullptr);
+    const int32_t shown = context->IndexVideo();
+    ASSERT_GE(shown, 0);
+    Model(f).DeselectAll(-1);
+    Model(f).SetFrameIndex(-1);
+    ASSERT_EQ(Model(f).IsSelect(), 0);
+    Click("ButtonEffects");
+    EXPECT_EQ(Model(f).FrameIndex(), shown);
+    EXPECT_TRUE(Model(f).FrameList()->GetFrame(shown)->Select());
+    EXPECT_EQ(f.ManagerEffects().fFrameIndex, shown);
+}
