@@ -110,6 +110,7 @@ public:
     void Join();
     void Pause_() { FPaused = true; }
     void Resume_();
+    bool Paused() const { return FPaused; }
     bool Busy() const { return FBusy; }
     // Something changed that may give work: a picture, a state, a seek.
     void Wake();

@@ -1,7 +1,8 @@
 // The effect editor as a user meets it: a red clip, Video > Apply effects, the settings button
 // docks the editor, a black-and-white effect added from it turns the preview grey, a brightness
-// effect joins it, dragging its brightness slider brightens the preview and Undo takes that back.
-// The saved project opened again holds both effects.
+// effect joins it, dragging its brightness slider brightens the preview and Undo takes that back;
+// a curves effect's window takes a curve drawn on its graph and applied brightens the preview.
+// The saved project opened again holds the effects.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "MainWindowSteps.h"
@@ -45,7 +46,7 @@ QString Stored(gui::TGuiDriver &D)
         const QString text =
             f->TimeLineControl()->Model()->FrameList()->GetFrame(0)->DataPointer()->EffectsData;
         QStringList kinds;
-        for (const char *kind : {"TGrayScaleEffect", "TBCSHEffect"})
+        for (const char *kind : {"TGrayScaleEffect", "TBCSHEffect", "TCurvesEffect"})
             if (text.contains(QLatin1String(kind)))
                 kinds << QLatin1String(kind);
         return kinds.join(u',');
@@ -94,6 +95,23 @@ template <class F> QColor WaitPreview(gui::TGuiDriver &D, const QString &What, F
     D.Shot(Shot);
     D.Expect(Fits(c), QStringLiteral("the preview's middle is %1, not %2").arg(c.name(), What));
     return c;
+}
+
+// The mean row, as a share of the graph's height, of the curve's dark pixels in the column at share X
+// of the curves window's graph; -1 when the column shows none. The histogram and grid are lighter.
+double CurveRowAt(gui::TGuiDriver &D, double X)
+{
+    const QImage graph = D.Grab(D.ControlRect(QStringLiteral("FormCurves.img32Graph")));
+    const int x = int(graph.width() * X);
+    int sum = 0, count = 0;
+    for (int y = 0; y < graph.height(); ++y) {
+        const QColor c = graph.pixelColor(x, y);
+        if (std::max({c.red(), c.green(), c.blue()}) < 80) {
+            sum += y;
+            ++count;
+        }
+    }
+    return count ? double(sum) / count / graph.height() : -1;
 }
 
 // Adds an effect through the editor's add button; the effect list answers with Kind.
@@ -164,6 +182,40 @@ GUI_PHASE(EffectEditor)
             QStringLiteral("undone"));
         D.Expect(BrightnessPosition(D) == 0,
                  QStringLiteral("after Undo the slider stands at %1").arg(BrightnessPosition(D)));
+    });
+
+    D.Run(QStringLiteral("a curve drawn in the curves window and applied brightens the preview"), [&] {
+        const QColor before = PreviewMiddle(D);
+        AddEffect(D, QStringLiteral("eftCurvesEffect"));
+        D.WaitFor(QStringLiteral("the clip to hold the curves effect"),
+                  [&] { return Stored(D) == "TGrayScaleEffect,TBCSHEffect,TCurvesEffect"; });
+        D.WaitShown(QStringLiteral("ButtonCurves"));
+        const QString stored = StoredText(D);
+        D.Click(QStringLiteral("ButtonCurves"));
+        D.WaitWindow(QStringLiteral("FormCurves"));
+        D.WaitShown(QStringLiteral("FormCurves.img32Graph"));
+        D.Settle();
+        // Clear of the grid lines at the quarters; the straight curve crosses it at 70 % down.
+        const double straight = CurveRowAt(D, 0.3);
+        D.Expect(std::abs(straight - 0.7) < 0.05,
+                 QStringLiteral("the straight curve crosses the column at %1").arg(straight));
+        const QRect graph = D.ControlRect(QStringLiteral("FormCurves.img32Graph"));
+        D.Drag(graph.center(), QPoint(graph.center().x(), graph.top() + graph.height() / 5));
+        D.Settle();
+        const double lifted = CurveRowAt(D, 0.3);
+        D.Shot(QStringLiteral("curve-drawn"));
+        D.Expect(lifted >= 0 && lifted < straight - 0.2,
+                 QStringLiteral("the drawn curve crosses the column at %1, not above %2")
+                     .arg(lifted)
+                     .arg(straight));
+        D.Click(QStringLiteral("FormCurves.ButtonApply"));
+        D.WaitGone(QStringLiteral("FormCurves.img32Graph"));
+        D.WaitFor(QStringLiteral("the clip to hold the drawn curve"),
+                  [&] { return StoredText(D) != stored; });
+        WaitPreview(
+            D, QStringLiteral("a lighter grey"),
+            [&](const QColor &c) { return IsGrey(c) && c.lightness() > before.lightness() + 30; },
+            QStringLiteral("curve-applied"));
     });
 
     D.Run(QStringLiteral("the project is saved and the program ends"), [&] {

@@ -217,9 +217,10 @@ void TEffectsPage::CreateComponents()
     PosBarPresetVal->OnChange = [this](TObject *Sender) { PosBarPresetValChange(Sender); };
     if (auto *slider = qobject_cast<QSlider *>(PosBarPresetVal->Widget())) {
         FStrengthBarWatch = std::make_unique<QObject>();
-        const auto endDrag = [this] { FStrengthDrag = {}; };
-        QObject::connect(slider, &QSlider::sliderPressed, FStrengthBarWatch.get(), endDrag);
-        QObject::connect(slider, &QSlider::sliderReleased, FStrengthBarWatch.get(), endDrag);
+        QObject::connect(slider, &QSlider::sliderPressed, FStrengthBarWatch.get(),
+                         [this] { StrengthDragBegins(); });
+        QObject::connect(slider, &QSlider::sliderReleased, FStrengthBarWatch.get(),
+                         [this] { StrengthDragEnds(); });
     }
     SpeedButtonEffectClear->OnClick = [this](TObject *Sender) { SpeedButtonEffectClearClick(Sender); };
     SpeedButtonEffectPreview->OnClick = [this](TObject *Sender) { SpeedButtonEffectPreviewClick(Sender); };
@@ -430,8 +431,25 @@ void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
     FForm.Preview().InvalidateFrame();
 }
 
+void TEffectsPage::SelectPlayingClipWhenNone()
+{
+    TTimeLineModel &model = *FForm.TimeLineModel();
+    if (model.FrameIndex() >= 0 || SelectedVideoLayer() != nullptr)
+        return;
+    TPlayers *players = FForm.Preview().Players();
+    const TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    const int32_t clip = context != nullptr ? context->IndexVideo() : -1;
+    if (clip < 0 || clip >= model.FrameList()->Count())
+        return;
+    model.DeselectLayers(-1);
+    model.DeselectTracks();
+    model.SelectFrame(clip, false, true);
+}
+
 void TEffectsPage::LoadManagerEffect()
 {
+    if (FForm.SidePages()->ActivePage() == PageEffects)
+        SelectPlayingClipWhenNone();
     ReadWorkingCopy();
     ShowPresetStrength(FForm.ManagerEffects().Alpha());
     if (EffectsMode() == 1 && FForm.SidePages()->ActivePage() == PageEffects)
@@ -506,6 +524,7 @@ void TEffectsPage::SaveManagerEffect()
         }
         return;
     }
+    SelectPlayingClipWhenNone();
     // The copy belongs to the clip it was read from, whatever is selected now.
     const int32_t clip = stack.fFrameIndex;
     // A clip deleted or moved since the copy was read is not given another clip's effects.
@@ -738,6 +757,30 @@ void TEffectsPage::PosBarPresetValChange(TObject *)
     if (dragging && !join && changed)
         FStrengthDrag = {target, history->Count()};
     AfterEdit(changed);
+}
+
+void TEffectsPage::StrengthDragBegins()
+{
+    FStrengthDrag = {};
+    if (FEffectThreadPaused || SelectedVideoLayer() != nullptr ||
+        FForm.ManagerEffects().IsImageEffectsActive().none())
+        return;
+    TPlayers *players = FForm.Preview().Players();
+    if (TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr) {
+        context->EffectsThread().Pause_();
+        FEffectThreadPaused = true;
+    }
+}
+
+void TEffectsPage::StrengthDragEnds()
+{
+    FStrengthDrag = {};
+    if (!FEffectThreadPaused)
+        return;
+    FEffectThreadPaused = false;
+    TPlayers *players = FForm.Preview().Players();
+    if (TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr)
+        context->EffectsThread().Resume_();
 }
 
 void TEffectsPage::SpeedButtonEffectClearClick(TObject *)

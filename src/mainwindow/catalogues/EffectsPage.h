@@ -182,6 +182,9 @@ private:
     TVideoLayerTrack *LoadedLayer() const;
     // The working copy from the selected layer, else from the current clip.
     void ReadWorkingCopy();
+    // With no clip and no layer chosen on the timeline, the clip the main player shows is selected:
+    // the page edits what the user sees.
+    void SelectPlayingClipWhenNone();
     // The layer's picture and its player follow its new stack.
     void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();
@@ -229,6 +232,11 @@ private:
         const void *Target = nullptr;
         int32_t Records = -1;
     } FStrengthDrag;
+    // A clip's drag keeps the main player's effect thread off the stack it rewrites, from the press
+    // to the release.
+    void StrengthDragBegins();
+    void StrengthDragEnds();
+    bool FEffectThreadPaused = false;
     // Holds the bar's press and release connections; they go with the page.
     std::unique_ptr<QObject> FStrengthBarWatch;
     // The editor's host before the editor: the editor goes first.

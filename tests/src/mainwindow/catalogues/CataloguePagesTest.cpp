@@ -31,6 +31,9 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
+#include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/PlayerContext.h"
+#include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 #include "src/sharedforms/FormDrag.h"
 #include "src/sharedforms/FormSavePreset.h"
@@ -50,6 +53,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QSlider>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -844,4 +848,51 @@ TEST_F(CataloguePagesTest, EveryCategoryColumnTakesTheWidestNamesWidthAndACutNam
     page.ListBoxPresetCategoryesListMouseMove(5, list.ItemHeight() + list.ItemHeight() / 2);
     EXPECT_TRUE(list.Hint().isEmpty());
     EXPECT_FALSE(list.ShowHint());
+}
+
+TEST_F(CataloguePagesTest, DraggingTheStrengthOfAClipWithEffectsPausesThePlayersEffectThreadUntilTheRelease)
+{
+    TMainForm &f = *Form;
+    Model(f).SelectFrame(0, false, false);
+    Click("ButtonEffects");
+    TEffectsPage &page = f.EffectsPage();
+    TPlayers *players = f.Preview().Players();
+    TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    ASSERT_NE(context, nullptr);
+    auto *slider = qobject_cast<QSlider *>(page.PosBarPresetVal->Widget());
+    ASSERT_NE(slider, nullptr);
+    const auto pausedWhileDragging = [&] {
+        slider->setSliderDown(true);
+        const bool paused = context->EffectsThread().Paused();
+        page.PosBarPresetVal->SetPosition(page.PosBarPresetVal->Position() == 50 ? 60 : 50);
+        slider->setSliderDown(false);
+        EXPECT_FALSE(context->EffectsThread().Paused());
+        return paused;
+    };
+    // Without image effects nothing is composed from the stack: the thread runs on.
+    ASSERT_TRUE(f.ManagerEffects().IsImageEffectsActive().none());
+    EXPECT_FALSE(pausedWhileDragging());
+    TVideoEffectsManager &stack = f.ManagerEffects();
+    stack.AddImageEffect(new TGrayScaleEffect());
+    stack.GetImageEffect(stack.ImageEffectsCount() - 1)->Enabled = true;
+    page.SaveManagerEffect();
+    ASSERT_TRUE(stack.IsImageEffectsActive().any());
+    EXPECT_TRUE(pausedWhileDragging());
+}
+
+TEST_F(CataloguePagesTest, WithNothingSelectedTheEffectsPageSelectsAndEditsTheClipThePlayerShows)
+{
+    TMainForm &f = *Form;
+    TPlayers *players = f.Preview().Players();
+    const TPlayerContext *context = players != nullptr ? players->MainContext() : nullptr;
+    ASSERT_NE(context, nullptr);
+    const int32_t shown = context->IndexVideo();
+    ASSERT_GE(shown, 0);
+    Model(f).DeselectAll(-1);
+    Model(f).SetFrameIndex(-1);
+    ASSERT_EQ(Model(f).IsSelect(), 0);
+    Click("ButtonEffects");
+    EXPECT_EQ(Model(f).FrameIndex(), shown);
+    EXPECT_TRUE(Model(f).FrameList()->GetFrame(shown)->Select());
+    EXPECT_EQ(f.ManagerEffects().fFrameIndex, shown);
 }
