@@ -7,9 +7,34 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace SpeedScale
 {
+
+namespace
+{
+const char16_t *const ListTexts[] = {u"Замедлить в 4 раза", u"Замедлить в 2 раза",  u"Замедлить в 1.3 раза",
+                                     u"Без изменений",      u"Ускорить в 1.5 раза", u"Ускорить в 2 раза",
+                                     u"Ускорить в 3 раза",  u"Ускорить в 4 раза",   u"Ускорить в 5 раз",
+                                     u"Ускорить в 6 раз",   u"Ускорить в 7 раз",    u"Ускорить в 8 раз",
+                                     u"Ускорить в 9 раз",   u"Ускорить в 10 раз",   u"Другое значение"};
+static_assert(std::size(ListTexts) == OtherIndex + 1);
+
+const char *const MarkTexts[] = {"0.25", "0.5", "0.75", "1.0", "1.5", "2.0", "3.0",
+                                 "4.0",  "5.0", "6.0",  "7.0", "8.0", "9.0", "10.0"};
+static_assert(std::size(MarkTexts) == MarkCount);
+} // namespace
+
+std::span<const char16_t *const> ListCaptions()
+{
+    return ListTexts;
+}
+
+std::span<const char *const> MarkCaptions()
+{
+    return MarkTexts;
+}
 
 namespace
 {

@@ -17,6 +17,11 @@ constexpr int32_t MarkCount = 14;
 constexpr int32_t NormalIndex = 3;
 constexpr int32_t OtherIndex = 14;
 
+// The speed list's design texts, one per entry (the language file translates them), and the
+// captions of the marks under the bar.
+std::span<const char16_t *const> ListCaptions();
+std::span<const char *const> MarkCaptions();
+
 // The speed of a bar position; positions outside the bar count as its ends.
 float SpeedOfPosition(int32_t Position);
 // The bar position of a speed, inside the bar. A speed read from a file may be anything: zero and

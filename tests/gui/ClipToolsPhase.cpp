@@ -244,7 +244,7 @@ GUI_PHASE(ClipTools)
               const int32_t want = SpeedScale::PositionOfSpeed(2.0);
               int x = -1;
               for (int i = 0; i < bar.width() && x < 0; ++i)
-                  if (LayerSpeed::PositionOfPress(SpeedScale::BarMin, SpeedScale::BarMax, bar.width(), i,
+                  if (SpeedScale::PositionOfPress(SpeedScale::BarMin, SpeedScale::BarMax, bar.width(), i,
                                                   0) == want)
                       x = i;
               D.Expect(x >= 0, QStringLiteral("no point of the bar gives 2x"));

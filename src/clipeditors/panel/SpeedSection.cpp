@@ -32,15 +32,6 @@ constexpr TColor MarkTextDisabled = TColor(0xC0C0C0);
 // Clip kind of a video file.
 constexpr int32_t VideoKind = 1;
 
-const char16_t *const SpeedItems[] = {u"Замедлить в 4 раза", u"Замедлить в 2 раза",  u"Замедлить в 1.3 раза",
-                                      u"Без изменений",      u"Ускорить в 1.5 раза", u"Ускорить в 2 раза",
-                                      u"Ускорить в 3 раза",  u"Ускорить в 4 раза",   u"Ускорить в 5 раз",
-                                      u"Ускорить в 6 раз",   u"Ускорить в 7 раз",    u"Ускорить в 8 раз",
-                                      u"Ускорить в 9 раз",   u"Ускорить в 10 раз",   u"Другое значение"};
-
-const char *const MarkCaptions[] = {"0.25", "0.5", "0.75", "1.0", "1.5", "2.0", "3.0",
-                                    "4.0",  "5.0", "6.0",  "7.0", "8.0", "9.0", "10.0"};
-
 template <class T> T *MakeOn(TComponent *Owner, TWinControl *Parent, const QString &Name)
 {
     auto *c = new T(Owner);
@@ -102,7 +93,7 @@ void TSpeedSection::BuildControls()
     SpeedBox->SetDropDownCount(15);
     SpeedBox->SetItemHeight(22);
     SpeedBox->SetBounds(BoxMargin, 8, 400, 26);
-    for (const char16_t *item : SpeedItems)
+    for (const char16_t *item : SpeedScale::ListCaptions())
         SpeedBox->Items().Add(QString::fromUtf16(item));
     SpeedBox->SetItemIndex(SpeedScale::NormalIndex);
     SpeedBox->OnChange = [this](TObject *Sender) { SpeedBoxChange(Sender); };
@@ -162,7 +153,7 @@ void TSpeedSection::BuildControls()
         TsLabel *label = MakeOn<TsLabel>(&Form, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
         label->SetBounds(0, 13, 28, 16);
         // Set after the bounds, so that the label is as wide as its text.
-        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
+        label->SetCaption(QString::fromLatin1(SpeedScale::MarkCaptions()[i]));
         label->SetCursor(crHandPoint);
         label->SetTag(i);
         label->OnClick = [this](TObject *Sender) { SpeedLabel0Click(Sender); };

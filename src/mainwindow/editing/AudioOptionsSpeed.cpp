@@ -30,15 +30,6 @@ namespace
 constexpr int32_t PageMargin = 16;
 constexpr int32_t BarThumb = 24;
 
-const char16_t *const SpeedItems[] = {u"Замедлить в 4 раза", u"Замедлить в 2 раза",  u"Замедлить в 1.3 раза",
-                                      u"Без изменений",      u"Ускорить в 1.5 раза", u"Ускорить в 2 раза",
-                                      u"Ускорить в 3 раза",  u"Ускорить в 4 раза",   u"Ускорить в 5 раз",
-                                      u"Ускорить в 6 раз",   u"Ускорить в 7 раз",    u"Ускорить в 8 раз",
-                                      u"Ускорить в 9 раз",   u"Ускорить в 10 раз",   u"Другое значение"};
-
-const char *const MarkCaptions[] = {"0.25", "0.5", "0.75", "1.0", "1.5", "2.0", "3.0",
-                                    "4.0",  "5.0", "6.0",  "7.0", "8.0", "9.0", "10.0"};
-
 template <class T> T *MakeOn(TForm *Form, TWinControl *Parent, const QString &Name)
 {
     auto *c = new T(Form);
@@ -69,7 +60,7 @@ void TFormAudioOptions::BuildSpeedPage()
     SpeedBox->SetDropDownCount(15);
     SpeedBox->SetItemHeight(22);
     SpeedBox->SetBounds(PageMargin, 8, 400, 26);
-    for (const char16_t *item : SpeedItems)
+    for (const char16_t *item : SpeedScale::ListCaptions())
         SpeedBox->Items().Add(QString::fromUtf16(item));
     SpeedBox->SetItemIndex(SpeedScale::NormalIndex);
     SpeedBox->OnChange = [this](TObject *Sender) { SpeedBoxChange(Sender); };
@@ -121,7 +112,7 @@ void TFormAudioOptions::BuildSpeedPage()
         TsLabel *label = MakeOn<TsLabel>(this, PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
         label->SetBounds(0, 12, 28, 18);
         // Set after the bounds, so the label is as wide as its text.
-        label->SetCaption(QString::fromLatin1(MarkCaptions[i]));
+        label->SetCaption(QString::fromLatin1(SpeedScale::MarkCaptions()[i]));
         label->SetTag(i);
         label->OnClick = [this](TObject *Sender) { SpeedMarkClick(Sender); };
         SpeedLabel[size_t(i)] = label;

@@ -59,15 +59,6 @@ int32_t ApplySpeed(TTimeLineModel &Model, TVideoLayerTrack *Current, float Speed
     return changed;
 }
 
-int32_t PositionOfPress(int32_t Min, int32_t Max, int32_t Width, int32_t X, int32_t Position)
-{
-    if (Width <= 23)
-        return Position;
-    const double span = double(Max) - double(Min);
-    const double p = double(Min) + std::nearbyint(span / 2 + span / double(Width - 23) * (X - Width / 2.0));
-    return int32_t(std::clamp(p, double(Min), double(Max)));
-}
-
 } // namespace LayerSpeed
 
 TLayerSpeedPage::TLayerSpeedPage() = default;
@@ -98,15 +89,6 @@ TPanel *MakePanel(TMainForm *Form, TWinControl *Parent, const char *Name, TAlign
     return p;
 }
 
-const char16_t *const ListCaptions[] = {
-    u"Замедлить в 4 раза",  u"Замедлить в 2 раза", u"Замедлить в 1.3 раза", u"Без изменений",
-    u"Ускорить в 1.5 раза", u"Ускорить в 2 раза",  u"Ускорить в 3 раза",    u"Ускорить в 4 раза",
-    u"Ускорить в 5 раз",    u"Ускорить в 6 раз",   u"Ускорить в 7 раз",     u"Ускорить в 8 раз",
-    u"Ускорить в 9 раз",    u"Ускорить в 10 раз",  u"Другое значение"};
-
-const char *const MarkCaptions[] = {"0.25", "0.5", "0.75", "1.0", "1.5", "2.0", "3.0",
-                                    "4.0",  "5.0", "6.0",  "7.0", "8.0", "9.0", "10.0"};
-
 // The little upright bar of a mark.
 QImage MarkPicture()
 {
@@ -131,7 +113,7 @@ void TMainForm::CreateLayerSpeedPage()
     p.SpeedBox = Make<TsComboBox>(this, p.PanelSpeed, QStringLiteral("SpeedBox"));
     p.SpeedBox->SetStyle(csDropDownList);
     p.SpeedBox->SetDropDownCount(15);
-    for (const char16_t *caption : ListCaptions)
+    for (const char16_t *caption : SpeedScale::ListCaptions())
         p.SpeedBox->Items().Add(QString::fromUtf16(caption));
     p.SpeedBox->SetItemIndex(SpeedScale::NormalIndex);
     p.SpeedBox->SetBounds(24, 8, 300, 24);
@@ -175,7 +157,7 @@ void TMainForm::CreateLayerSpeedPage()
         p.Marks[size_t(i)] = m;
         TLabel *l = Make<TLabel>(this, p.PanelMarker, QStringLiteral("SpeedLabel%1").arg(i));
         l->SetAutoSize(true);
-        l->SetCaption(QString::fromLatin1(MarkCaptions[i]));
+        l->SetCaption(QString::fromLatin1(SpeedScale::MarkCaptions()[i]));
         l->SetTop(13);
         l->SetTag(i);
         p.MarkLabels[size_t(i)] = l;
@@ -379,7 +361,7 @@ void TMainForm::SpeedBarMouseDown(TObject *, TMouseButton, TShiftState, int32_t 
 {
     TsTrackBar &bar = *FLayerSpeedPage->SpeedBar;
     bar.SetTag(1);
-    bar.SetPosition(LayerSpeed::PositionOfPress(bar.Min(), bar.Max(), bar.Width(), X, bar.Position()));
+    bar.SetPosition(SpeedScale::PositionOfPress(bar.Min(), bar.Max(), bar.Width(), X, bar.Position()));
 }
 
 void TMainForm::SpeedBarMouseUp(TObject *, TMouseButton, TShiftState, int32_t, int32_t)

@@ -26,10 +26,6 @@ namespace LayerSpeed
 int32_t ApplySpeed(TTimeLineModel &Model, TVideoLayerTrack *Current, float Speed,
                    const std::function<void(TVideoLayerTrack &)> &Relevel);
 
-// The bar position a press at X (in the bar's pixels) jumps the thumb to. A bar 23 pixels wide or
-// less has no room for the thumb's travel: the press keeps Position.
-int32_t PositionOfPress(int32_t Min, int32_t Max, int32_t Width, int32_t X, int32_t Position);
-
 } // namespace LayerSpeed
 
 // The page's controls (owned by the window, so that they keep their names) and the state of its

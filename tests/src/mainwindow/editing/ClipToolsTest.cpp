@@ -9,6 +9,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerSpeedPage.h"
 #include "src/mainwindow/editing/VolumePointCommands.h"
+#include "src/project/SpeedScale.h"
 #include "src/project/VideoItemFile.h"
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/MusicTrack.h"
@@ -94,7 +95,7 @@ TEST(LayerSpeedTest, APressJumpsTheThumbToThePointerUnlessTheBarIsTooNarrow)
         {0, 0, -10, -10},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LayerSpeed::PositionOfPress(-75, 250, c.Width, c.X, c.Position), c.Expected)
+        EXPECT_EQ(SpeedScale::PositionOfPress(-75, 250, c.Width, c.X, c.Position), c.Expected)
             << c.Width << ' ' << c.X;
 }
 
