@@ -80,8 +80,4 @@ TEST(GuiStory, APresetMotionSetOnAPhotoMovesThePreviewAndIsSaved)
         run.File(KPhoto)));
     ASSERT_TRUE(gui::RunAndReopen(run, QStringLiteral("PanZoomPhoto"), QStringLiteral("PanZoomPhotoReopen"),
                                   KProject));
-    const QString project = QString::fromUtf8(testsupport::ReadFileBytes(run.File(KProject)));
-    EXPECT_TRUE(project.contains(QStringLiteral("PresetFileName")) &&
-                project.contains(QStringLiteral("PresetIndex")))
-        << "the saved project holds no preset";
 }

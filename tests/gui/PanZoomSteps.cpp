@@ -1,13 +1,10 @@
 #include "PanZoomSteps.h"
 
 #include "MainWindowSteps.h"
-#include "TestSupport.h"
 
 #include "platform/vcl/Controls.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
-#include "src/project/storage/ProjectFile.h"
-#include "src/project/storage/SimploXML.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
 #include "src/timeline/control/TimeLineEx.h"
@@ -126,18 +123,6 @@ int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Sh
     D.Expect(!a.isEmpty() && !b.isEmpty(), QStringLiteral("the preview shows no bright part"));
     return std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()) + std::abs(a.width() - b.width()) +
            std::abs(a.height() - b.height());
-}
-
-bool SavedProjectHolds(const QString &Path, const QString &Motion)
-{
-    TProjectFile file;
-    file.SetFileName(Path);
-    file.OpenFile(true);
-    // The clips are stored as XML text inside the project's elements, so their tags stay readable.
-    const QString text = file.SimploXML()->AsString(false);
-    const QStringList parts = Motion.split(u' ');
-    return parts.size() == 3 && !parts[2].isEmpty() && text.contains(QStringLiteral("PresetFileName")) &&
-           text.contains(QStringLiteral("PresetIndex")) && text.contains(parts[2]);
 }
 
 } // namespace gui

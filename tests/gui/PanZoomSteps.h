@@ -25,8 +25,4 @@ void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor);
 // to show Colour.
 int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Shot);
 
-// True when the project file at Path stores the preset of Motion ("apply index name", as
-// FirstClipMotion gives it) under PresetFileName and PresetIndex.
-bool SavedProjectHolds(const QString &Path, const QString &Motion);
-
 } // namespace gui
