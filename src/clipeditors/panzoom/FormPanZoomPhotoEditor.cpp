@@ -7,6 +7,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/curves/CurvesPreview.h"
+#include "src/compose/FramePlacement.h"
 #include "src/cutting/ClipPlayer.h"
 #include "src/cutting/FormParts.h"
 #include "src/foundation/ImageButton.h"
@@ -80,6 +81,8 @@ TFormPanZoomPhotoEditor::TFormPanZoomPhotoEditor(TComponent *AOwner)
     FVideoItemTmp = std::make_unique<TVideoItemPhoto>();
     FPlayer = curvespreview::NewPhotoPlayer([this](const TBitmap32 &Frame) { PreviewVideoHook(Frame); });
     FPlayer->SetOnPosition([this](TObject *, int64_t P) { PlayerPosition(P); });
+    // The preview has no window of its own: the moving photo is drawn on the CPU into the hook's frame.
+    FPlayer->PanZoomPainter = compose::PlayerPanZoomPainter();
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION150"));
 }

@@ -3,6 +3,7 @@
 // the window's size.
 #include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "src/clipeditors/panzoom/PanZoomRubLayer.h"
@@ -11,6 +12,7 @@
 #include "src/foundation/SpinEdits.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/CurvesTestMedia.h"
@@ -177,4 +179,13 @@ TEST_F(PanZoomPhotoEditorTest, StoredWindowSizeBeyondTheScreenIsClamped)
     TRegistry reg;
     ASSERT_TRUE(OpenSettingsKey(&reg));
     EXPECT_LE(reg.ReadInteger(QStringLiteral("FormPanZoomPhotoEditorW")), work.Width());
+}
+
+TEST_F(PanZoomPhotoEditorTest, PreviewShowsThePhotoAsSoonAsTheEditorOpens)
+{
+    auto f = Open();
+    const TBitmap32 &preview = f->Image32Preview->Bitmap();
+    testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000);
+    ASSERT_GT(preview.Width(), 0) << "the preview stays empty until the user plays or seeks";
+    EXPECT_GT(preview.Height(), 0);
 }

@@ -1,0 +1,128 @@
+#include "PanZoomSteps.h"
+
+#include "MainWindowSteps.h"
+
+#include "platform/vcl/Controls.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace gui
+{
+
+namespace
+{
+
+void WaitToolEnabled(TGuiDriver &D, const QString &Button)
+{
+    D.WaitFor(QStringLiteral("the tool %1 to apply to the clip").arg(Button), [&] {
+        return D.OnMain([Button] {
+            auto *b = dynamic_cast<TControl *>(Main()->FindComponent(Button));
+            if (b && !b->Enabled())
+                Main()->SpeedButtonsToolsTestEnable();
+            return b && b->Enabled();
+        });
+    });
+}
+
+// The box of the picture's brightest part (lighter than halfway between its darkest and lightest
+// pixels): it keeps its place through the project's fades and moves with a pan or a zoom.
+QRect BrightBox(const QImage &Image)
+{
+    const QImage a = Image.convertToFormat(QImage::Format_RGB32);
+    const auto sum = [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P); };
+    int low = 765, high = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            low = std::min(low, sum(p[x]));
+            high = std::max(high, sum(p[x]));
+        }
+    }
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (sum(p[x]) > (low + high) / 2)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+QImage PreviewAt(TGuiDriver &D, double Share, const QString &Shot)
+{
+    const QRect box = ExpectedSlideRowBox(D, 0);
+    const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
+    D.Display().Click(QPoint(box.left() + int(box.width() * Share), line.top() + 8));
+    D.Settle(1200);
+    D.Shot(Shot);
+    return D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+}
+
+} // namespace
+
+QString FirstClipMotion(TGuiDriver &D)
+{
+    return D.OnMain([] {
+        const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+        const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
+        const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+        if (!item)
+            return QString();
+        const TPanZoomInfo &p = item->PanZoomInfo;
+        return QStringLiteral("%1 %2 %3").arg(int(p.Apply)).arg(p.PresetIndex).arg(p.PresetName);
+    });
+}
+
+void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Preview, const QColor &Colour)
+{
+    D.Display().Click(ExpectedSlideRowBox(D, 0).center());
+    D.Settle(300);
+    WaitToolEnabled(D, QStringLiteral("SpeedButtonToolsPanZoom"));
+    D.Click(QStringLiteral("SpeedButtonToolsPanZoom"));
+    D.WaitWindow(Editor);
+    D.Settle(2000);
+    D.Shot(QStringLiteral("editor"));
+    for (const QString &view : {QStringLiteral("Image32Start"), QStringLiteral("Image32End"), Preview}) {
+        const QImage shot = D.Grab(D.ControlRect(Editor + QLatin1Char('.') + view));
+        D.Expect(ShareNear(shot, shot.rect(), Colour, 40) > 0.1,
+                 QStringLiteral("the editor's %1 does not show the clip").arg(view));
+    }
+    for (const char *control : {"ComboBoxPresets", "ButtonSave", "ButtonClose", "ProgressBar"})
+        D.Expect(D.IsFullyShown(Editor + QLatin1Char('.') + QLatin1String(control)),
+                 QStringLiteral("the editor's %1 is not wholly on the window").arg(control));
+}
+
+void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor)
+{
+    D.Click(Editor + QStringLiteral(".ComboBoxPresets"));
+    D.Settle(400);
+    D.Keys(QStringLiteral("Down"));
+    D.Keys(QStringLiteral("Return"));
+    D.Settle(1000);
+    D.Shot(QStringLiteral("preset"));
+    D.Click(Editor + QStringLiteral(".ButtonSave"));
+    D.WaitFor(QStringLiteral("the editor to close"), [&] { return !D.WindowShown(Editor); });
+}
+
+int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Shot)
+{
+    const QImage start = PreviewAt(D, 0.1, Shot + QStringLiteral("-start"));
+    const QImage end = PreviewAt(D, 0.75, Shot + QStringLiteral("-end"));
+    D.Expect(ShareNear(start, start.rect(), Colour, 40) > 0.05,
+             QStringLiteral("the preview does not show the clip"));
+    const QRect a = BrightBox(start);
+    const QRect b = BrightBox(end);
+    D.Expect(!a.isEmpty() && !b.isEmpty(), QStringLiteral("the preview shows no bright part"));
+    return std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()) + std::abs(a.width() - b.width()) +
+           std::abs(a.height() - b.height());
+}
+
+} // namespace gui
