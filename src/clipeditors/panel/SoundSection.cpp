@@ -350,10 +350,10 @@ void TSoundSection::LayOutVolumeRow()
 {
     // The container may be far narrower than the row's design: the bar gives way so that the
     // percent edit and the buttons stay inside the row.
-    constexpr int32_t Gap = 6;
+    constexpr int32_t Gap = 4;
     const int32_t width = PanelAudioVolumeCntrl->Width();
     SpeedButtonAudioUnplug->SetLeft(std::max(width - SpeedButtonAudioUnplug->Width(), 0));
-    const int32_t barLeft = SpeedButtonMute->Left() + SpeedButtonMute->Width() + Gap + 3;
+    const int32_t barLeft = SpeedButtonMute->Left() + SpeedButtonMute->Width() + Gap;
     const int32_t editLeft =
         std::max(SpeedButtonAudioUnplug->Left() - Gap - EditAudioVolumePrc->Width(), barLeft);
     EditAudioVolumePrc->SetLeft(editLeft);
