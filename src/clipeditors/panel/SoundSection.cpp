@@ -103,6 +103,7 @@ TSoundSection::TSoundSection(TFormOptions &AForm) : TPanelSection(AForm)
     PanelAudioVolumeCntrl->Margins().SetBounds(24, 4, 24, 0);
     section->SetHeight(25 + 8 + 44);
     section->OnResize = [this](TObject *) { PanelAudioVolumeResize(); };
+    PanelAudioVolumeCntrl->OnResize = [this](TObject *) { LayOutVolumeRow(); };
 
     SpeedButtonMute = Make<TSpeedButton>(&Form, PanelAudioVolumeCntrl, "SpeedButtonMute");
     SpeedButtonMute->SetBounds(0, 2, 35, 35);
@@ -111,7 +112,6 @@ TSoundSection::TSoundSection(TFormOptions &AForm) : TPanelSection(AForm)
     SpeedButtonAudioUnplug = Make<TSpeedButton>(&Form, PanelAudioVolumeCntrl, "SpeedButtonAudioUnplug");
     SpeedButtonAudioUnplug->SetBounds(400, 2, 35, 35);
     SpeedButtonAudioUnplug->SetShowHint(true);
-    SpeedButtonAudioUnplug->SetAlign(alRight);
     SpeedButtonAudioUnplug->OnClick = [this](TObject *) { SpeedButtonAudioUnplugClick(); };
     EditAudioVolumePrc = Make<TsWzDecimalSpinEdit>(&Form, PanelAudioVolumeCntrl, "EditAudioVolumePrc");
     EditAudioVolumePrc->SetDecimalPlaces(0);
@@ -158,6 +158,7 @@ TSoundSection::TSoundSection(TFormOptions &AForm) : TPanelSection(AForm)
     PosBarAudioVolume->OnDblClick = [this](TObject *) { PosBarAudioVolumeDblClick(); };
     ShowMuteState(false);
     InitLangResource();
+    LayOutVolumeRow();
 }
 
 void TSoundSection::InitLangResource()
@@ -343,6 +344,21 @@ void TSoundSection::SpeedButtonAudioUnplugClick()
     if (!item || item->TypeItem != 1)
         return;
     Host()->DetachAudio(item->AudioUnplugged);
+}
+
+void TSoundSection::LayOutVolumeRow()
+{
+    // The container may be far narrower than the row's design: the bar gives way so that the
+    // percent edit and the buttons stay inside the row.
+    constexpr int32_t Gap = 4;
+    const int32_t width = PanelAudioVolumeCntrl->Width();
+    SpeedButtonAudioUnplug->SetLeft(std::max(width - SpeedButtonAudioUnplug->Width(), 0));
+    const int32_t barLeft = SpeedButtonMute->Left() + SpeedButtonMute->Width() + Gap;
+    const int32_t editLeft =
+        std::max(SpeedButtonAudioUnplug->Left() - Gap - EditAudioVolumePrc->Width(), barLeft);
+    EditAudioVolumePrc->SetLeft(editLeft);
+    PosBarAudioVolume->SetLeft(barLeft);
+    PosBarAudioVolume->SetWidth(std::max(editLeft - Gap - barLeft, 0));
 }
 
 void TSoundSection::PanelAudioVolumeResize()

@@ -61,6 +61,8 @@ public:
 
 private:
     void FillBarAndEdit();
+    // Mute left, the bar filling the middle, the percent and the detach button on the right.
+    void LayOutVolumeRow();
     void ShowMuteState(bool Muted);
     void EnableEdit();
 

@@ -271,6 +271,8 @@ void TMainFormEditingHost::AfterRestore(THistoryVERecordType)
     FForm.UpdateStatusBar();
     FForm.UpdateProgressBar();
     FForm.UndoRedoTestEnable();
+    // An open clip panel shows the restored clip, not the values it had before.
+    RefreshOptionsPanel();
 }
 
 void TMainFormEditingHost::StopPreviews(bool TransitionToo)

@@ -1,14 +1,18 @@
 // The sound section: the bar, the percent, the clip's Volume and gain both ways; one undo step per
 // gesture and none for a gesture that ends where it began; the mute marks the project changed.
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "src/clipeditors/panel/SoundSection.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
+#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -125,6 +129,38 @@ TEST_F(SoundFixture, MuteIsOneStepAndMarksTheProjectChanged)
     form->RefrOptions();
     EXPECT_FALSE(Item().Mute);
     EXPECT_TRUE(sound->PosBarAudioVolume->Enabled());
+}
+
+// A container narrower than the row's design still shows the percent edit: the bar gives way.
+TEST(GeneralSoundTest, TheVolumeRowFitsThePanelsWidth)
+{
+    TPanelTestHost host;
+    host.Select(host.AddVideo());
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    TSoundSection &sound = *form.Sound;
+    // Form widths and the bar's least width there: the design's, a narrow and a wide container.
+    const std::pair<int32_t, int32_t> cases[] = {{430, 15}, {560, 120}, {659, 200}, {1400, 400}};
+    for (const auto &[width, barWidth] : cases) {
+        SCOPED_TRACE(width);
+        form.SetClientWidth(width);
+        form.Realign();
+        const TPanel &row = *sound.PanelAudioVolumeCntrl;
+        const auto inView = [&](const TControl &C) {
+            const QRect shown = form.ScrollBox->Widget()->rect();
+            const QPoint at = C.Widget()->mapTo(form.ScrollBox->Widget(), QPoint(0, 0));
+            return shown.contains(QRect(at, C.Widget()->size()));
+        };
+        EXPECT_TRUE(inView(*sound.EditAudioVolumePrc));
+        EXPECT_TRUE(inView(*sound.SpeedButtonAudioUnplug));
+        EXPECT_EQ(sound.SpeedButtonAudioUnplug->Left() + sound.SpeedButtonAudioUnplug->Width(), row.Width());
+        EXPECT_GT(sound.PosBarAudioVolume->Left(),
+                  sound.SpeedButtonMute->Left() + sound.SpeedButtonMute->Width());
+        EXPECT_LT(sound.PosBarAudioVolume->Left() + sound.PosBarAudioVolume->Width(),
+                  sound.EditAudioVolumePrc->Left());
+        EXPECT_GE(sound.PosBarAudioVolume->Width(), barWidth);
+        EXPECT_LE(row.Width(), 600);
+    }
 }
 
 TEST(GeneralSoundTest, AVideoWithoutSoundOrDetachedShowsItsControlsOff)
