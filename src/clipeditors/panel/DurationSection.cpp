@@ -5,6 +5,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/project/ClipRipples.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -16,16 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+using PanelControls::Make;
+
 namespace
 {
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
 
 TPanel *MakeRow(TComponent *Owner, TWinControl *Parent, const char *Name, int32_t Height)
 {

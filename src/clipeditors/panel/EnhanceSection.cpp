@@ -8,6 +8,7 @@
 #include "src/clipeditors/curves/FormCurvesPhotoEx.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/ImageSection.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/preview/PlayerContext.h"
@@ -16,34 +17,9 @@
 
 #include <mutex>
 
-namespace
-{
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-TPlayerContext *ContextOf(TPlayers *Players, int32_t Index)
-{
-    if (!Players || Index < 0)
-        return nullptr;
-    for (int32_t i = 0; TPlayerContext *c = Players->GetPlayerContext(i); ++i)
-        if (c->IndexVideo() == Index)
-            return c;
-    return nullptr;
-}
-
-bool HasMainContext(TOptionsPanelHost *Host)
-{
-    TPlayers *players = Host ? Host->Players() : nullptr;
-    return !players || players->MainPlayerIndex() >= 0;
-}
-
-} // namespace
+using PanelControls::ContextOf;
+using PanelControls::HasMainContext;
+using PanelControls::Make;
 
 TEnhanceSection::TEnhanceSection(TFormOptions &AForm) : TPanelSection(AForm)
 {

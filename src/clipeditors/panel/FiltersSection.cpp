@@ -6,6 +6,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
@@ -16,6 +17,10 @@
 #include "src/project/VideoItem.h"
 
 #include <algorithm>
+
+using PanelControls::ContextOf;
+using PanelControls::HasMainContext;
+using PanelControls::Make;
 
 namespace ClipFilters
 {
@@ -47,34 +52,10 @@ bool RunsOnGpu(bool Sharpness, int32_t Index)
 namespace
 {
 
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-TPlayerContext *ContextOf(TPlayers *Players, int32_t Index)
-{
-    if (!Players || Index < 0)
-        return nullptr;
-    for (int32_t i = 0; TPlayerContext *c = Players->GetPlayerContext(i); ++i)
-        if (c->IndexVideo() == Index)
-            return c;
-    return nullptr;
-}
-
 void LogLine(const QString &Text)
 {
     if (AppLog)
         AppLog->LogI(Text);
-}
-
-bool HasMainContext(TOptionsPanelHost *Host)
-{
-    TPlayers *players = Host ? Host->Players() : nullptr;
-    return !players || players->MainPlayerIndex() >= 0;
 }
 
 // Takes the focus from a control so that its exit handler closes its own step first.

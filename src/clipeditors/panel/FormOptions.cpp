@@ -7,6 +7,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/DurationSection.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/clipeditors/panel/SoundSection.h"
 #include "src/clipeditors/panel/TitleSection.h"
 #include "src/foundation/ControlScaling.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+using PanelControls::Make;
+
 namespace
 {
 
@@ -26,14 +29,6 @@ constexpr int32_t CategoryColumnWidth = 167;
 constexpr int32_t CategoryButtonHeight = 42;
 // Sections moved to the end of General's stack are placed below everything first.
 constexpr int32_t StackEnd = 1000;
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
 
 TPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int32_t Height,
                   TColor Color = TColor(0xF8F8F8))

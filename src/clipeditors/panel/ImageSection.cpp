@@ -6,6 +6,7 @@
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/Posbar.h"
@@ -18,6 +19,10 @@
 
 #include <algorithm>
 #include <mutex>
+
+using PanelControls::ContextOf;
+using PanelControls::HasMainContext;
+using PanelControls::Make;
 
 namespace ClipImage
 {
@@ -38,30 +43,6 @@ bool ResetEnabled(const TValues &Values, bool AutoLevels, bool Stabilization)
 
 namespace
 {
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-TPlayerContext *ContextOf(TPlayers *Players, int32_t Index)
-{
-    if (!Players || Index < 0)
-        return nullptr;
-    for (int32_t i = 0; TPlayerContext *c = Players->GetPlayerContext(i); ++i)
-        if (c->IndexVideo() == Index)
-            return c;
-    return nullptr;
-}
-
-bool HasMainContext(TOptionsPanelHost *Host)
-{
-    TPlayers *players = Host ? Host->Players() : nullptr;
-    return !players || players->MainPlayerIndex() >= 0;
-}
 
 void SetStack(TVideoEffectsManager &Stack, const TBCSHValues &Values, bool AutoLevels)
 {

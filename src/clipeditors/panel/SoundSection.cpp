@@ -4,6 +4,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/PanelControls.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
@@ -15,6 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+using PanelControls::ContextOf;
+using PanelControls::HasMainContext;
+using PanelControls::Make;
 
 namespace ClipVolume
 {
@@ -58,37 +63,6 @@ int64_t ClipToBar(int32_t Volume, double SlideGain)
 }
 
 } // namespace ClipVolume
-
-namespace
-{
-
-template <class T> T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *c = new T(Owner);
-    c->SetName(QString::fromLatin1(Name));
-    c->SetParent(Parent);
-    return c;
-}
-
-// The player context showing the clip at Index; null when none does.
-TPlayerContext *ContextOf(TPlayers *Players, int32_t Index)
-{
-    if (!Players || Index < 0)
-        return nullptr;
-    for (int32_t i = 0; TPlayerContext *c = Players->GetPlayerContext(i); ++i)
-        if (c->IndexVideo() == Index)
-            return c;
-    return nullptr;
-}
-
-bool HasMainContext(TOptionsPanelHost *Host)
-{
-    TPlayers *players = Host ? Host->Players() : nullptr;
-    // Without players (no preview yet) the clip is still edited.
-    return !players || players->MainPlayerIndex() >= 0;
-}
-
-} // namespace
 
 TSoundSection::TSoundSection(TFormOptions &AForm) : TPanelSection(AForm)
 {
