@@ -100,8 +100,12 @@ void SeekTo(gui::TGuiDriver &D, const QColor &Colour)
 {
     const QRect line = D.ControlRect(QStringLiteral("TimeLine"));
     const QRect clipRow(91, line.height() / 2, line.width() - 91, line.height() / 2);
-    QRect item = gui::ColourBox(D.Grab(line), clipRow, Colour, 10, 200);
-    D.Expect(!item.isEmpty(), QStringLiteral("no picture of colour %1 on the timeline").arg(Colour.name()));
+    // The clips' pictures are drawn as their thumbnails arrive, later on a busy machine.
+    QRect item;
+    D.WaitFor(QStringLiteral("a picture of colour %1 on the timeline").arg(Colour.name()), [&] {
+        item = gui::ColourBox(D.Grab(line), clipRow, Colour, 10, 200);
+        return !item.isEmpty();
+    });
     D.Display().Click(QPoint(line.left() + item.center().x(), line.top() + 8));
     D.Settle(500);
 }
