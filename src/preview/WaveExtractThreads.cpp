@@ -147,6 +147,16 @@ void TWaveThreadBase::Wake()
     FWaitCond.notify_all();
 }
 
+bool TWaveThreadBase::OpenShared(const QString &FileName, bool &Long)
+{
+    return OpenSource(*FFDecoder, FileName, Long);
+}
+
+int64_t TWaveThreadBase::FileEndMs() const
+{
+    return SourceEndMs(*FFDecoder);
+}
+
 bool TWaveThreadBase::Rest(int32_t Ms)
 {
     const auto End = TClock::now() + std::chrono::milliseconds(Ms);

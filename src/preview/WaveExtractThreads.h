@@ -47,6 +47,11 @@ protected:
     bool Rest(int32_t Ms);
     bool Ending() const { return FStop.load() || Terminated(); }
     void Wake();
+    // Opens FileName in the decoder under the lock every waveform thread shares; false when it is
+    // missing or does not open. Long: it lasts more than 9000 s.
+    bool OpenShared(const QString &FileName, bool &Long);
+    // The open file's length in milliseconds, the first audio stream's when it has one.
+    int64_t FileEndMs() const;
 
     std::unique_ptr<TFFDecoder> FFDecoder;
     std::mutex FWaitMutex;
