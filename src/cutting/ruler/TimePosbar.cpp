@@ -1,0 +1,1 @@
+#include "src/cutting/ruler/TimePosbar.h"
