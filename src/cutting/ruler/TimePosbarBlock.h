@@ -79,6 +79,8 @@ public:
     void UpdateScaleControls();
     const std::array<double, ScaleSteps> &ScaleValues() const { return FScaleValues; }
     void SetIsMoving(TTimePosbarLayer *Sender, TTimePosbarMovingMode Mode);
+    // Width of a scale label in the host's font at 8 points; the zoom table and tick spacing use it.
+    virtual int32_t LabelTextWidth(const QString &Text);
     void SetMarkerStipplePattern(std::initializer_list<TColor32> Colors);
     const TArrayOfColor32 &MarkerStipplePattern() const { return FMarkerStipplePattern; }
     // Shades the markers band outside the cut range.
