@@ -2,12 +2,15 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Bitmap32List.h"
+#include "platform/vcl/Graphics.h"
+#include "src/foundation/ImageScrollBar.h"
 #include "src/timeline/control/StoryBoardView.h"
 #include "src/timeline/control/TimeLineBlock.h"
 #include "src/timeline/control/TimeLineEx.h"
 #include "src/timeline/control/TimeLineRows.h"
 #include "src/timeline/control/TimeLineSlides.h"
 
+#include <QImage>
 #include <cmath>
 
 TTimeLineBitmaps::TTimeLineBitmaps(TTimeLineBlock *TimeLineBlock) : FTimeLineBlock(TimeLineBlock) {}
@@ -594,4 +597,40 @@ void TTimeLineSkinPreset::ApplyTo(TTimeLineEx &Control) const
     for (size_t k = 0; k < FStoryBoard.size(); ++k)
         Control.SetStoryBoardPicture(TStoryBoardPicture(k), *FStoryBoard[k]);
     Control.StoryBoardBlock()->Resize();
+}
+
+void GiveFlatScrollBarPictures(TImageScrollBar &Bar, bool Vertical)
+{
+    using TSetter = void (TImageScrollBar::*)(const TPicture &);
+    // A piece Along pixels in the bar's direction and Across pixels across it.
+    const auto set = [&Bar, Vertical](TSetter Setter, int32_t Along, int32_t Across, QRgb Colour) {
+        QImage image(Vertical ? Across : Along, Vertical ? Along : Across, QImage::Format_RGB32);
+        image.fill(Colour);
+        TBitmap bitmap;
+        bitmap.AssignImage(image);
+        TPicture picture;
+        picture.SetGraphic(&bitmap);
+        (Bar.*Setter)(picture);
+    };
+    const QRgb track = qRgb(0xE4, 0xE4, 0xE4);
+    const QRgb looks[3] = {qRgb(0xB4, 0xB4, 0xB4), qRgb(0x96, 0x96, 0x96), qRgb(0x78, 0x78, 0x78)};
+    const TSetter ends[2] = {Vertical ? &TImageScrollBar::SetBackgroundT : &TImageScrollBar::SetBackgroundL,
+                             Vertical ? &TImageScrollBar::SetBackgroundB : &TImageScrollBar::SetBackgroundR};
+    const TSetter thumbEnds[3][2] = {
+        {Vertical ? &TImageScrollBar::SetThumbT : &TImageScrollBar::SetThumbL,
+         Vertical ? &TImageScrollBar::SetThumbB : &TImageScrollBar::SetThumbR},
+        {Vertical ? &TImageScrollBar::SetThumbMoveT : &TImageScrollBar::SetThumbMoveL,
+         Vertical ? &TImageScrollBar::SetThumbMoveB : &TImageScrollBar::SetThumbMoveR},
+        {Vertical ? &TImageScrollBar::SetThumbDownT : &TImageScrollBar::SetThumbDownL,
+         Vertical ? &TImageScrollBar::SetThumbDownB : &TImageScrollBar::SetThumbDownR}};
+    const TSetter middles[3] = {&TImageScrollBar::SetThumbC, &TImageScrollBar::SetThumbMoveC,
+                                &TImageScrollBar::SetThumbDownC};
+    for (TSetter end : ends)
+        set(end, 2, 10, track);
+    set(&TImageScrollBar::SetBackgroundC, 4, 10, track);
+    for (int i = 0; i < 3; ++i) {
+        for (TSetter end : thumbEnds[i])
+            set(end, 2, 8, looks[i]);
+        set(middles[i], 4, 8, looks[i]);
+    }
 }

@@ -89,3 +89,8 @@ private:
     std::vector<std::unique_ptr<TBitmap32>> FStoryBoard;
     std::array<std::unique_ptr<TBitmap32>, 11> FIcons;
 };
+
+class TImageScrollBar;
+// Scroll bars without pictures of their own: a light track and a thumb that darkens under the
+// pointer and while dragged, so that the bar shows wherever the content goes past the view.
+void GiveFlatScrollBarPictures(TImageScrollBar &Bar, bool Vertical);

@@ -29,45 +29,6 @@
 namespace
 {
 constexpr uint32_t RepaintWindowMs = 55;
-
-// The timeline's scroll bars have no pictures of their own: a light track and a thumb that darkens
-// under the pointer and while dragged, so that the bar shows wherever the rows go past the view.
-void GiveFlatPictures(TImageScrollBar &Bar, bool Vertical)
-{
-    using TSetter = void (TImageScrollBar::*)(const TPicture &);
-    // A piece Along pixels in the bar's direction and Across pixels across it.
-    const auto set = [&Bar, Vertical](TSetter Setter, int32_t Along, int32_t Across, QRgb Colour) {
-        QImage image(Vertical ? Across : Along, Vertical ? Along : Across, QImage::Format_RGB32);
-        image.fill(Colour);
-        TBitmap bitmap;
-        bitmap.AssignImage(image);
-        TPicture picture;
-        picture.SetGraphic(&bitmap);
-        (Bar.*Setter)(picture);
-    };
-    const QRgb track = qRgb(0xE4, 0xE4, 0xE4);
-    const QRgb looks[3] = {qRgb(0xB4, 0xB4, 0xB4), qRgb(0x96, 0x96, 0x96), qRgb(0x78, 0x78, 0x78)};
-    const TSetter ends[2] = {Vertical ? &TImageScrollBar::SetBackgroundT : &TImageScrollBar::SetBackgroundL,
-                             Vertical ? &TImageScrollBar::SetBackgroundB : &TImageScrollBar::SetBackgroundR};
-    const TSetter thumbEnds[3][2] = {
-        {Vertical ? &TImageScrollBar::SetThumbT : &TImageScrollBar::SetThumbL,
-         Vertical ? &TImageScrollBar::SetThumbB : &TImageScrollBar::SetThumbR},
-        {Vertical ? &TImageScrollBar::SetThumbMoveT : &TImageScrollBar::SetThumbMoveL,
-         Vertical ? &TImageScrollBar::SetThumbMoveB : &TImageScrollBar::SetThumbMoveR},
-        {Vertical ? &TImageScrollBar::SetThumbDownT : &TImageScrollBar::SetThumbDownL,
-         Vertical ? &TImageScrollBar::SetThumbDownB : &TImageScrollBar::SetThumbDownR}};
-    const TSetter middles[3] = {&TImageScrollBar::SetThumbC, &TImageScrollBar::SetThumbMoveC,
-                                &TImageScrollBar::SetThumbDownC};
-    for (TSetter end : ends)
-        set(end, 2, 10, track);
-    set(&TImageScrollBar::SetBackgroundC, 4, 10, track);
-    for (int i = 0; i < 3; ++i) {
-        for (TSetter end : thumbEnds[i])
-            set(end, 2, 8, looks[i]);
-        set(middles[i], 4, 8, looks[i]);
-    }
-}
-
 } // namespace
 
 TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
@@ -95,8 +56,8 @@ TTimeLineEx::TTimeLineEx(TComponent *AOwner) : TPanel(AOwner)
     FVertScrollBar->SetSmallChange(13);
     FVertScrollBar->SetVisible(false);
     FVertScrollBar->OnChange = [this](TObject *) { VertScrollChange(); };
-    GiveFlatPictures(*FScrollBar, false);
-    GiveFlatPictures(*FVertScrollBar, true);
+    GiveFlatScrollBarPictures(*FScrollBar, false);
+    GiveFlatScrollBarPictures(*FVertScrollBar, true);
     FTimeLineBlock = std::make_unique<TTimeLineBlock>(this);
     FStoryBoardBlock = std::make_unique<TStoryBoardBlock>(this);
     FTimeLineBlock->ParentMouseUp = [this](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
