@@ -3,6 +3,7 @@
 // buttons, and one stored picture.
 #include "src/cutting/ruler/TimePosbar.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Bitmap32List.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Timer.h"
 #include "src/cutting/ruler/TimePosbarBlock.h"
@@ -489,6 +490,65 @@ TEST_F(TRuler, ZoomButtonsKeepThePlayheadOnScreenAndDoubleClickZoomsTwice)
     EXPECT_NEAR(B().LayerThumb->Rect().Left, x0, 1);
     C->SetButtonScaleUp(nullptr);
     C->SetButtonScaleDown(nullptr);
+}
+
+TEST_F(TRuler, EdgeTimerScrollsWhileThePlayheadIsDragged)
+{
+    B().SetCurrentIndexScale(8);
+    C->Resize();
+    TImageScrollBar &sb = *C->ScrollBar();
+    ASSERT_TRUE(sb.Visible());
+    // The left zones are wider than the right ones; steps of 13 pixels.
+    struct TCase {
+        int X, Y, Delta;
+    };
+    const TCase cases[] = {{-4, 50, -39}, {0, 50, -39}, {20, 50, -26}, {60, 50, -13}, {61, 50, 0},
+                           {593, 50, 0},  {594, 50, 6}, {596, 50, 13}, {598, 50, 26}, {600, 50, 39},
+                           {650, 50, 39}, {-4, -1, 0},  {650, 101, 0}};
+    Send(QEvent::MouseButtonPress, 300, 20);
+    for (const TCase &c : cases) {
+        sb.SetPosition(500);
+        B().MovingPos = TPoint{c.X, c.Y};
+        C->TimerHelper()->SetTag(4);
+        C->TimerHelperTimer();
+        EXPECT_EQ(sb.Position() - 500, c.Delta) << c.X << "," << c.Y;
+        EXPECT_TRUE(C->TimerHelper()->Enabled());
+    }
+    Send(QEvent::MouseButtonRelease, 300, 20);
+    // Once released, the timer stays off.
+    B().MovingPos = TPoint{0, 50};
+    C->TimerHelperTimer();
+    EXPECT_FALSE(C->TimerHelper()->Enabled());
+}
+
+TEST_F(TRuler, ControlNarrowerThanItsMarginsStillPaintsAndTakesPresses)
+{
+    C->SetBounds(0, 0, 40, 100);
+    C->Resize();
+    EXPECT_GT(B().MsPerPx(), 0);
+    C->PaintBuffer();
+    Send(QEvent::MouseButtonPress, 30, 20);
+    Send(QEvent::MouseButtonRelease, 30, 20);
+    EXPECT_GE(B().TimePosition(), 0);
+    EXPECT_LE(B().TimePosition(), B().EndTime());
+}
+
+TEST_F(TRuler, PictureIndexesAreCopiedAndAppliedWithoutTheList)
+{
+    TFixedLabelRuler other;
+    other.SetBounds(0, 0, 600, 100);
+    TBitmap32List own;
+    own.Add().SetSize(5, 5);
+    other.TimePosbarBitmaps().Bitmap32List = &own;
+    other.SetTimePosbarBitmaps(C->TimePosbarBitmaps());
+    EXPECT_EQ(other.TimePosbarBitmaps().Bitmap32List, &own);
+    EXPECT_EQ(other.TimePosbarBitmaps().BitmapIdxThumbNormal, C->TimePosbarBitmaps().BitmapIdxThumbNormal);
+    // Index 0 is in the target's own list; the others run past its end and give no picture.
+    TTimePosbarBlock &b = *other.TimePosbarBlock();
+    EXPECT_EQ(b.LayerMarkers->MarkerDrawer().NormalDrawer.BitmapLeft, &own.Bitmap(0));
+    EXPECT_EQ(b.LayerThumb->ThumbDrawer().NormalDrawer.BitmapLeft, nullptr);
+    // Without a playhead picture the playhead has no place on screen.
+    EXPECT_EQ(b.LayerThumb->Rect(), (TRect{-1, -1, -1, -1}));
 }
 
 // The ruler's picture with markers, one selected, numbers and a cut, against the stored one.
