@@ -308,6 +308,17 @@ TEST(ThreadExtractWaves, BadFilesAreMarkedAndNotTriedAgain)
     }
 }
 
+// While the ruler locks invalidation the peaks still arrive, but nothing is repainted for them.
+TEST(ThreadExtractWaves, LockedInvalidationStillDeliversPeaks)
+{
+    const QString File = Tone(QStringLiteral("wavepeak-stereo44.wav"), 2, 44100, 2);
+    TWatched W(File, 0, 2000);
+    W.Thread->LockInvalidate = true;
+    W.Thread->Start();
+    ASSERT_TRUE(WaitUntil([&] { return W.Covered(); }));
+    EXPECT_EQ(W.Repaints, 0);
+}
+
 // A new file named during a pass ends it; the old file's peaks never reach the renamed track.
 TEST(ThreadExtractWaves, ANewFileDuringAPassGetsOnlyItsOwnPeaks)
 {
