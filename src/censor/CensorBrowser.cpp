@@ -87,6 +87,7 @@ TCensorBrowser::~TCensorBrowser()
     SetButtonScaleUp(nullptr);
     SetButtonScaleDown(nullptr);
     SetScalePosbar(nullptr);
+    SetLabelScaleValue(nullptr);
 }
 
 void TCensorBrowser::SetCensorBrowserBitmaps(const TCensorBrowserBitmaps &Value)
@@ -123,6 +124,7 @@ void TCensorBrowser::SetButtonScaleUp(TImageButton *Value)
 {
     if (FButtonScaleUp)
         FButtonScaleUp->OnClick = FButtonScaleUp->OnDblClick = nullptr;
+    Watch(FButtonScaleUp, Value);
     FButtonScaleUp = Value;
     if (Value)
         Value->OnClick = Value->OnDblClick = [this](TObject *Sender) { ScaleButtonClick(Sender); };
@@ -132,6 +134,7 @@ void TCensorBrowser::SetButtonScaleDown(TImageButton *Value)
 {
     if (FButtonScaleDown)
         FButtonScaleDown->OnClick = FButtonScaleDown->OnDblClick = nullptr;
+    Watch(FButtonScaleDown, Value);
     FButtonScaleDown = Value;
     if (Value)
         Value->OnClick = Value->OnDblClick = [this](TObject *Sender) { ScaleButtonClick(Sender); };
@@ -142,6 +145,7 @@ void TCensorBrowser::SetScalePosbar(TPosbar *Value)
     if (FPosbarScale)
         FPosbarScale->OnChangePosBegin = FPosbarScale->OnChangePosMoving = FPosbarScale->OnChangePosEnd =
             nullptr;
+    Watch(FPosbarScale, Value);
     FPosbarScale = Value;
     if (!Value)
         return;
@@ -151,6 +155,37 @@ void TCensorBrowser::SetScalePosbar(TPosbar *Value)
         };
     Value->SetMin(TCensorBrowserBlock::LowIndexScaleVlues());
     Value->SetMax(TCensorBrowserBlock::HighIndexScaleVlues());
+}
+
+void TCensorBrowser::SetLabelScaleValue(TLabel *Value)
+{
+    Watch(FLabelScaleValue, Value);
+    FLabelScaleValue = Value;
+}
+
+void TCensorBrowser::Watch(TComponent *Old, TComponent *New)
+{
+    if (Old == New)
+        return;
+    if (Old)
+        Old->RemoveFreeNotification(this);
+    if (New)
+        New->FreeNotification(this);
+}
+
+void TCensorBrowser::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TPanel::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FButtonScaleUp)
+        FButtonScaleUp = nullptr;
+    if (AComponent == FButtonScaleDown)
+        FButtonScaleDown = nullptr;
+    if (AComponent == FPosbarScale)
+        FPosbarScale = nullptr;
+    if (AComponent == FLabelScaleValue)
+        FLabelScaleValue = nullptr;
 }
 
 void TCensorBrowser::UpdateHorizScrollBar()

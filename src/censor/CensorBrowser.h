@@ -61,7 +61,7 @@ public:
     TPosbar *ScalePosbar() const { return FPosbarScale; }
     void SetScalePosbar(TPosbar *Value);
     TLabel *LabelScaleValue() const { return FLabelScaleValue; }
-    void SetLabelScaleValue(TLabel *Value) { FLabelScaleValue = Value; }
+    void SetLabelScaleValue(TLabel *Value);
 
     // Re-lays out the buffer, the scroll range and the strip.
     void Resize() override;
@@ -87,6 +87,8 @@ protected:
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, const TPoint &MousePos) override;
+    // Forgets a zoom control of the form that is freed first.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     // TCensorBrowserHost
@@ -122,6 +124,8 @@ private:
     void ScaleButtonClick(TObject *Sender);
     void ScalePosbarChangePos(TObject *Sender, int64_t NewPosition);
     void TakeFocus();
+    // Follows the life of a zoom control: Old stops telling us, New starts.
+    void Watch(TComponent *Old, TComponent *New);
 
     std::unique_ptr<TBitmap32> FBuffer;
     std::unique_ptr<TCensorBrowserBlock> FCensorBrowserBlock;

@@ -124,6 +124,14 @@ TEST_F(CensorBrowserControl, ZoomButtonsAndSliderKeepTheThumbAndReport)
     EXPECT_EQ(changes, 7);
     EXPECT_EQ(Slider->Min(), 0);
     EXPECT_EQ(Slider->Max(), 16);
+
+    // A zoom control freed before the strip is forgotten, and the strip goes on without it.
+    delete Up;
+    delete Label;
+    EXPECT_EQ(C->ButtonScaleUp(), nullptr);
+    EXPECT_EQ(C->LabelScaleValue(), nullptr);
+    Click(Down);
+    EXPECT_EQ(B().CurrentIndexScale(), 14);
 }
 
 TEST_F(CensorBrowserControl, WheelZoomsWithCtrlAndScrollsWithout)
