@@ -25,6 +25,8 @@ void DrawPointed(TBitmap32 &B, int32_t Width, int32_t Height, int32_t Tip, int32
 {
     B.SetSize(Width, Height);
     B.Clear(0);
+    // The clear corners beside the tip show what lies under the picture.
+    B.SetDrawMode(dmBlend);
     for (int32_t y = 0; y < Height; ++y) {
         int32_t l = 0, r = Width - 1;
         if (y < Tip)

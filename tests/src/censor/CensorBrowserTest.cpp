@@ -241,6 +241,18 @@ TEST_F(CensorBrowserControl, PaintsTheThumbAndNothingWhenTooNarrow)
     EXPECT_EQ(shot.pixel(r.Left + 8, 30) & 0xFFFFFF, 0x3D3D3Du);
     EXPECT_EQ(shot.pixel(r.Left - 20, 60) & 0xFFFFFF, 0xF4F4F4u);
 
+    // Beside a mark's tip the ruler stays as it was.
+    TCensors censors;
+    TCensorArea *area = censors.GetCensorArea(censors.AddCensorship());
+    area->FCensorKeyPoints = {TCensorKeyPoint{20000}};
+    B().SetCensors(&censors);
+    const TRect m = B().VisibleFrames()[0].Rect;
+    const QRgb beside = shot.pixel(m.Left, m.Top + 1);
+    shot = C->Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixel(m.Left, m.Top + 1), beside);
+    EXPECT_EQ(shot.pixel(m.Left + 9, m.Top + 1) & 0xFFFFFF, 0x7C7C7Cu);
+    B().SetCensors(nullptr);
+
     C->SetBounds(0, 0, 60, 80);
     C->Resize();
     shot = C->Widget()->grab().toImage();
