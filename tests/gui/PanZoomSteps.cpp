@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "platform/vcl/Controls.h"
+#include "src/clipeditors/hints/FormHintPanZoomType.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -92,6 +93,19 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
     D.WaitWindow(Editor);
     D.Settle(2000);
     D.Shot(QStringLiteral("editor"));
+    // A first showing offers the effect-type hint just under the effect-type box; it goes before the
+    // box is checked.
+    D.WaitFor(
+        QStringLiteral("the effect-type hint"),
+        [&] { return D.OnMain([] { return IsHintPanZoomTypeVisible(); }); }, 10000);
+    D.Shot(QStringLiteral("type-hint"));
+    D.OnMain([] {
+        CloseHintPanZoomType();
+        return true;
+    });
+    D.WaitFor(
+        QStringLiteral("the effect-type hint to go"),
+        [&] { return D.OnMain([] { return !IsHintPanZoomTypeVisible(); }); }, 10000);
     for (const QString &view : {QStringLiteral("Image32Start"), QStringLiteral("Image32End"), Preview}) {
         const QImage shot = D.Grab(D.ControlRect(Editor + QLatin1Char('.') + view));
         D.Expect(ShareNear(shot, shot.rect(), Colour, 40) > 0.1,
