@@ -39,6 +39,17 @@ void FillPhoto(TBitmap32 &B)
     }
 }
 
+// Clips make widgets: a bench that makes one needs the application object first.
+std::unique_ptr<QApplication> NeedApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return nullptr;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 template <typename F> void RatioLoop(benchmark::State &State, F Step)
 {
     TBitmap32 source(1920, 1080), frame(1920, 1080);
@@ -83,6 +94,7 @@ BENCHMARK(BM_ProcessorSharpenStep)->Unit(benchmark::kMillisecond);
 // clip and the frame is drawn again over the blurred margins.
 void BM_BlurBarStep(benchmark::State &State)
 {
+    const auto app = NeedApplication();
     TVideoItemPhoto clip;
     clip.BlurInfo.UseBackgroundBlur = true;
     TBitmap32 picture(864, 1080);
@@ -99,6 +111,7 @@ BENCHMARK(BM_BlurBarStep)->Unit(benchmark::kMillisecond);
 // then the photo's picture taken again from its original and sharpened, as the image player does.
 void BM_ProcessorSharpenClipStep(benchmark::State &State)
 {
+    const auto app = NeedApplication();
     TVideoItemPhoto clip;
     TBitmap32 original(1920, 1080);
     FillPhoto(original);

@@ -85,6 +85,28 @@ void CopyCurves(const TCurves &Source, TCurves &Dest)
 namespace
 {
 
+// One row's inner bytes: every byte of the inner pixels in one flat run (the fourth byte is put back
+// by the caller), in blocks of a fixed length so that the compiler works on a block at once.
+template <int32_t Bpp>
+void SharpenRun(const uint8_t *__restrict Up, const uint8_t *__restrict Mid, const uint8_t *__restrict Down,
+                uint8_t *__restrict Out, size_t RowBytes, int32_t A, int32_t B)
+{
+    const auto one = [&](size_t i) {
+        const int32_t c = Mid[i];
+        const int32_t sum = Up[i] + Mid[i - Bpp] + c + Mid[i + Bpp] + Down[i];
+        const int32_t v = ((B * c + 32767) >> 16) - ((A * sum + 32767) >> 16);
+        Out[i] = uint8_t(std::clamp(v, 0, 255));
+    };
+    constexpr size_t Block = 16;
+    size_t i = Bpp;
+    const size_t end = RowBytes - Bpp;
+    for (; i + Block <= end; i += Block)
+        for (size_t j = 0; j < Block; ++j)
+            one(i + j);
+    for (; i < end; ++i)
+        one(i);
+}
+
 // Rows of B, G, R bytes (and a kept fourth byte) addressed through Row(y).
 template <int32_t Bpp, class RowFn> void SharpenRowsOf(int32_t W, int32_t H, float Alpha, RowFn Row)
 {
@@ -102,15 +124,7 @@ template <int32_t Bpp, class RowFn> void SharpenRowsOf(int32_t W, int32_t H, flo
     for (int32_t y = 1; y < H - 1; ++y) {
         uint8_t *out = Row(y);
         std::memcpy(mid, out, rowBytes);
-        const uint8_t *down = Row(y + 1);
-        // Every byte of the inner pixels in one flat run (the fourth byte put back after), so that
-        // the compiler can work on many at once.
-        for (size_t i = Bpp; i < rowBytes - Bpp; ++i) {
-            const int32_t c = mid[i];
-            const int32_t sum = up[i] + mid[i - Bpp] + c + mid[i + Bpp] + down[i];
-            const int32_t v = ((B * c + 32767) >> 16) - ((A * sum + 32767) >> 16);
-            out[i] = uint8_t(std::clamp(v, 0, 255));
-        }
+        SharpenRun<Bpp>(up, mid, Row(y + 1), out, rowBytes, A, B);
         if constexpr (Bpp == 4)
             for (size_t i = 4 + 3; i < rowBytes - 4; i += 4)
                 out[i] = mid[i];
