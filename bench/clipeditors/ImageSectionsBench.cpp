@@ -3,6 +3,9 @@
 // (16.7 ms); the goal is at most 1.
 #include "platform/ffmedia/FFPlayer.h"
 #include "platform/gr32/Bitmap32.h"
+#include "src/clipeditors/panel/BackgroundValues.h"
+#include "src/clipeditors/panel/FiltersSection.h"
+#include "src/compose/FramePlacement.h"
 #include "src/effects/ImageFilters.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/foundation/TempManager.h"
@@ -10,6 +13,7 @@
 #include "src/preview/Players.h"
 #include "src/preview/VideoFilterCommands.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServicesBinding.h"
 #include "src/timeline/Frame.h"
 #include "src/timeline/TimeLineModel.h"
@@ -33,6 +37,17 @@ void FillPhoto(TBitmap32 &B)
         for (int32_t x = 0; x < B.Width(); ++x)
             row[x] = Color32(uint8_t(x * 5 + y), uint8_t(y * 3 + x), uint8_t(x ^ y), 0xFF);
     }
+}
+
+// Clips make widgets: a bench that makes one needs the application object first.
+std::unique_ptr<QApplication> NeedApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return nullptr;
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 template <typename F> void RatioLoop(benchmark::State &State, F Step)
@@ -74,6 +89,39 @@ void BM_ProcessorSharpenStep(benchmark::State &State)
               [](TBitmap32 &frame, int32_t position) { SharpenBitmap32(frame, float(position % 5 + 2)); });
 }
 BENCHMARK(BM_ProcessorSharpenStep)->Unit(benchmark::kMillisecond);
+
+// A blur bar step on a portrait photo fitted into a 1920 x 1080 frame: the bars are stored in the
+// clip and the frame is drawn again over the blurred margins.
+void BM_BlurBarStep(benchmark::State &State)
+{
+    const auto app = NeedApplication();
+    TVideoItemPhoto clip;
+    clip.BlurInfo.UseBackgroundBlur = true;
+    TBitmap32 picture(864, 1080);
+    FillPhoto(picture);
+    RatioLoop(State, [&](TBitmap32 &frame, int32_t position) {
+        BackgroundValues::ApplyBars(
+            clip, {BackgroundValues::RadiusMin + position % 12, 100 + position / 2, 180}, {1920, 1080});
+        compose::DrawBlurredMargins(clip.BlurInfo, 1, picture, frame);
+    });
+}
+BENCHMARK(BM_BlurBarStep)->Unit(benchmark::kMillisecond);
+
+// A sharpness step of the processor's kind as the panel makes it: the choice written into the clip,
+// then the photo's picture taken again from its original and sharpened, as the image player does.
+void BM_ProcessorSharpenClipStep(benchmark::State &State)
+{
+    const auto app = NeedApplication();
+    TVideoItemPhoto clip;
+    TBitmap32 original(1920, 1080);
+    FillPhoto(original);
+    RatioLoop(State, [&](TBitmap32 &frame, int32_t position) {
+        ClipFilters::WriteRecords(clip.UpdateVideo, 1, position % 5 + 1, 0, 0);
+        frame.Assign(original);
+        SharpenBitmap32(frame, clip.UpdateVideo.SharpnessFilter.alpha);
+    });
+}
+BENCHMARK(BM_ProcessorSharpenClipStep)->Unit(benchmark::kMillisecond);
 
 // A paused video clip's contrast step: the live commands, the slot's refreshed copy and the seek
 // that shows the picture again, until the picture is in the ring.

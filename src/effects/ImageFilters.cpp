@@ -85,31 +85,59 @@ void CopyCurves(const TCurves &Source, TCurves &Dest)
 namespace
 {
 
+// One row's inner bytes: every byte of the inner pixels in one flat run (the fourth byte is put back
+// by the caller), in blocks of a fixed length so that the compiler works on a block at once.
+template <int32_t Bpp>
+void SharpenRun(const uint8_t *__restrict Up, const uint8_t *__restrict Mid, const uint8_t *__restrict Down,
+                uint8_t *__restrict Out, size_t RowBytes, int32_t A, int32_t B)
+{
+    const auto one = [&](size_t i) {
+        const int32_t c = Mid[i];
+        const int32_t sum = Up[i] + Mid[i - Bpp] + c + Mid[i + Bpp] + Down[i];
+        const int32_t v = ((B * c + 32767) >> 16) - ((A * sum + 32767) >> 16);
+        Out[i] = uint8_t(std::clamp(v, 0, 255));
+    };
+    constexpr size_t Block = 16;
+    size_t i = Bpp;
+    const size_t end = RowBytes - Bpp;
+    for (; i + Block <= end; i += Block)
+        for (size_t j = 0; j < Block; ++j)
+            one(i + j);
+    for (; i < end; ++i)
+        one(i);
+}
+
 // Rows of B, G, R bytes (and a kept fourth byte) addressed through Row(y).
-template <class RowFn> void SharpenRows(int32_t W, int32_t H, int32_t Bpp, float Alpha, RowFn Row)
+template <int32_t Bpp, class RowFn> void SharpenRowsOf(int32_t W, int32_t H, float Alpha, RowFn Row)
 {
     if (W < 3 || H < 3)
         return;
     const int32_t A = int32_t(std::nearbyint(double(float((Alpha - 1) / 5)) * 65536.0));
     const int32_t B = int32_t(std::nearbyint(double(Alpha) * 65536.0));
     const size_t rowBytes = size_t(W) * size_t(Bpp);
-    std::vector<uint8_t> copy(rowBytes * size_t(H));
-    for (int32_t y = 0; y < H; ++y)
-        std::memcpy(copy.data() + size_t(y) * rowBytes, Row(y), rowBytes);
+    // Only the row above and the row being written are changed before they are read: two saved rows
+    // do, and they stay in the cache where a copy of the whole picture would not.
+    std::vector<uint8_t> saved(2 * rowBytes);
+    uint8_t *up = saved.data();
+    uint8_t *mid = up + rowBytes;
+    std::memcpy(up, Row(0), rowBytes);
     for (int32_t y = 1; y < H - 1; ++y) {
-        const uint8_t *up = copy.data() + size_t(y - 1) * rowBytes;
-        const uint8_t *mid = up + rowBytes;
-        const uint8_t *down = mid + rowBytes;
         uint8_t *out = Row(y);
-        for (int32_t x = 1; x < W - 1; ++x)
-            for (int32_t k = 0; k < 3; ++k) {
-                const size_t i = size_t(x) * Bpp + k;
-                const int32_t c = mid[i];
-                const int32_t sum = up[i] + mid[i - Bpp] + c + mid[i + Bpp] + down[i];
-                const int32_t v = ((B * c + 32767) >> 16) - ((A * sum + 32767) >> 16);
-                out[i] = uint8_t(std::clamp(v, 0, 255));
-            }
+        std::memcpy(mid, out, rowBytes);
+        SharpenRun<Bpp>(up, mid, Row(y + 1), out, rowBytes, A, B);
+        if constexpr (Bpp == 4)
+            for (size_t i = 4 + 3; i < rowBytes - 4; i += 4)
+                out[i] = mid[i];
+        std::swap(up, mid);
     }
+}
+
+template <class RowFn> void SharpenRows(int32_t W, int32_t H, int32_t Bpp, float Alpha, RowFn Row)
+{
+    if (Bpp == 4)
+        SharpenRowsOf<4>(W, H, Alpha, Row);
+    else if (Bpp == 3)
+        SharpenRowsOf<3>(W, H, Alpha, Row);
 }
 
 bool StrengthInRange(float Alpha)

@@ -1,8 +1,11 @@
 #include "PanZoomSteps.h"
 
+#include "FileSteps.h"
 #include "MainWindowSteps.h"
+#include "TestSupport.h"
 
 #include "platform/vcl/Controls.h"
+#include "src/clipeditors/hints/FormHintPanZoomType.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/project/VideoItem.h"
 #include "src/timeline/Frame.h"
@@ -90,6 +93,19 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
     D.WaitWindow(Editor);
     D.Settle(2000);
     D.Shot(QStringLiteral("editor"));
+    // A first showing offers the effect-type hint just under the effect-type box; it goes before the
+    // box is checked.
+    D.WaitFor(
+        QStringLiteral("the effect-type hint"),
+        [&] { return D.OnMain([] { return IsHintPanZoomTypeVisible(); }); }, 10000);
+    D.Shot(QStringLiteral("type-hint"));
+    D.OnMain([] {
+        CloseHintPanZoomType();
+        return true;
+    });
+    D.WaitFor(
+        QStringLiteral("the effect-type hint to go"),
+        [&] { return D.OnMain([] { return !IsHintPanZoomTypeVisible(); }); }, 10000);
     for (const QString &view : {QStringLiteral("Image32Start"), QStringLiteral("Image32End"), Preview}) {
         const QImage shot = D.Grab(D.ControlRect(Editor + QLatin1Char('.') + view));
         D.Expect(ShareNear(shot, shot.rect(), Colour, 40) > 0.1,
@@ -123,6 +139,59 @@ int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Sh
     D.Expect(!a.isEmpty() && !b.isEmpty(), QStringLiteral("the preview shows no bright part"));
     return std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()) + std::abs(a.width() - b.width()) +
            std::abs(a.height() - b.height());
+}
+
+void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S)
+{
+    D.Run(QStringLiteral("a %1 is added and shows no motion").arg(S.Noun), [&] {
+        AddFileThroughButton(D, C.File(S.Medium), 1);
+        D.Settle(800);
+        const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("still"));
+        D.Expect(change <= 2,
+                 QStringLiteral("the %1 moves before any motion is set (%2)").arg(S.Noun).arg(change));
+    });
+
+    D.Run(QStringLiteral("the pan-zoom tool opens the editor showing the %1").arg(S.Noun),
+          [&] { OpenPanZoomEditor(D, S.Editor, S.Preview, S.Colour); });
+
+    D.Run(QStringLiteral("a preset picked from the list and OK give the %1 its motion").arg(S.Noun), [&] {
+        PickFirstPresetAndOk(D, S.Editor);
+        const QString motion = FirstClipMotion(D);
+        D.Expect(motion.startsWith(QStringLiteral("1 ")) && !motion.startsWith(QStringLiteral("1 0 ")) &&
+                     !motion.endsWith(u' '),
+                 QStringLiteral("the %1's motion after OK is \"%2\"").arg(S.Noun, motion));
+        const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("moving"));
+        D.Expect(change > 20,
+                 QStringLiteral("the preview barely changes over the %1 (%2)").arg(S.Noun).arg(change));
+    });
+
+    D.Run(QStringLiteral("the project is saved and the program ends"), [&] {
+        SaveProjectThroughMenu(D, C.File(S.Project));
+        testsupport::WriteFileBytes(C.File(S.State), FirstClipMotion(D).toUtf8());
+        ExitThroughMenu(D);
+    });
+}
+
+void PanZoomStoryReopenPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S)
+{
+    D.Run(QStringLiteral("the saved project holds the %1's motion").arg(S.Noun), [&] {
+        D.WaitShown(QStringLiteral("MainForm"), 30000);
+        const QString saved = QString::fromUtf8(testsupport::ReadFileBytes(C.File(S.State)));
+        D.WaitFor(
+            QStringLiteral("the %1").arg(S.Noun), [&] { return !FirstClipMotion(D).isEmpty(); }, 30000);
+        D.Expect(FirstClipMotion(D) == saved,
+                 QStringLiteral("reopened as %1, saved as %2").arg(FirstClipMotion(D), saved));
+        D.Settle(1500);
+        const int change = PreviewChangeOverClip(D, S.Colour, QStringLiteral("reopened"));
+        D.Expect(change > 20, QStringLiteral("the reopened preview barely changes (%1)").arg(change));
+    });
+    D.Run(QStringLiteral("Exit"), [&] { ExitThroughMenu(D); });
+}
+
+QString PanZoomFixtureFilter()
+{
+    return QStringLiteral("color=c=0x3250C8:s=320x180,drawbox=x=130:y=60:w=60:h=60:color=white:t=fill,"
+                          "drawbox=x=10:y=10:w=40:h=40:color=yellow:t=fill");
 }
 
 } // namespace gui

@@ -2,6 +2,7 @@
 // The pan-zoom editors as the stories reach them: the first clip's motion, the tool button that opens
 // an editor, a preset picked in it, and the main preview compared at the clip's start and near its end.
 #include "GuiDriver.h"
+#include "GuiPhase.h"
 
 #include <QColor>
 #include <QString>
@@ -24,5 +25,25 @@ void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor);
 // clip's start and three quarters of it, the play head set by clicks on the ruler; expects the start
 // to show Colour.
 int PreviewChangeOverClip(TGuiDriver &D, const QColor &Colour, const QString &Shot);
+
+// One medium's motion story: Medium is added, the pan-zoom tool opens Editor with it in Preview, a
+// preset and OK give it a motion, the project is saved and the program ends; reopened, the project
+// keeps the motion. Noun names the medium in the steps' texts ("photo", "clip").
+struct TPanZoomStory {
+    QString Medium;
+    QString Project;
+    QString State;
+    QString Editor;
+    QString Preview;
+    QString Noun;
+    QColor Colour;
+};
+
+void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S);
+void PanZoomStoryReopenPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S);
+
+// The fixture's picture as an ffmpeg filter: a blue field with a white square in the middle and a
+// yellow one in a corner, so that a zoom or a pan moves them on the preview.
+QString PanZoomFixtureFilter();
 
 } // namespace gui

@@ -24,6 +24,7 @@
 
 using cutting::Make;
 using cutting::MakeLabel;
+using cutting::MakePanel;
 using cutting::Scale;
 
 namespace
@@ -36,16 +37,21 @@ const TSeekFlags AnySeek{sfAny};
 TFormPanZoomPhotoEditor::TFormPanZoomPhotoEditor(TComponent *AOwner)
     : TPanZoomEditorForm(AOwner, "FormPanZoomPhotoEditor", {1080, 600})
 {
-    MakeLabel(this, PanelTop, "LabelPhotoDuration", u"Длительность фото:", Scale(20), Scale(8));
-    EditDurationSlide = Make<TsWzDecimalSpinEdit>(this, PanelTop, "EditDurationSlide");
-    EditDurationSlide->SetBounds(Scale(20), Scale(28), Scale(100), Scale(26));
+    PanelDuration = MakePanel(this, PanelTop, "PanelDuration", alNone);
+    PanelDuration->SetBounds(0, 0, Scale(306), Scale(65));
+    MakeLabel(this, PanelDuration, "LabelPhotoDuration", u"Длительность фото:", Scale(4), Scale(8));
+    EditDurationSlide = Make<TsWzDecimalSpinEdit>(this, PanelDuration, "EditDurationSlide");
+    EditDurationSlide->SetBounds(Scale(4), Scale(28), Scale(100), Scale(26));
     EditDurationSlide->SetIncrement(0.5);
     EditDurationSlide->SetMinValue(panzoomedit::PhotoLengthMinSeconds);
     EditDurationSlide->SetMaxValue(panzoomedit::PhotoLengthMaxSeconds);
     EditDurationSlide->SetDecimalPlaces(1);
     EditDurationSlide->SetMaxLength(8);
     EditDurationSlide->SetValue(0.5);
-    MakeLabel(this, PanelTop, "LabelSlideSec1", u"сек.", Scale(126), Scale(32));
+    MakeLabel(this, PanelDuration, "LabelSlideSec1", u"сек.", Scale(110), Scale(32));
+    FTopBoxes.insert(FTopBoxes.begin(), PanelDuration);
+    // The range is set by the bar's markers only.
+    PanelEffDuration->SetVisible(false);
     TimerChangeDuration = new TTimer(this);
     TimerChangeDuration->SetName(QStringLiteral("TimerChangeDuration"));
     TimerChangeDuration->SetEnabled(false);
@@ -73,6 +79,18 @@ TFormPanZoomPhotoEditor::TFormPanZoomPhotoEditor(TComponent *AOwner)
     Image32Preview->SetBitmapAlign(baCenter);
     Image32Preview->SetColor(TColor(0xDADADA));
     Image32Preview->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    ButtonImagePlay->SetParent(Image32Preview);
+    Image32Preview->OnResize = [this](TObject *) {
+        ButtonImagePlay->SetBounds((Image32Preview->Width() - ButtonImagePlay->Width()) / 2,
+                                   (Image32Preview->Height() - ButtonImagePlay->Height()) / 2,
+                                   ButtonImagePlay->Width(), ButtonImagePlay->Height());
+    };
+    // Escape first shrinks an enlarged view; only then does it cancel.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject *, uint16_t &Key, TShiftState) {
+        if (Key == VK_ESCAPE && ShrinkEnlargedView())
+            Key = 0;
+    };
 
     ButtonSave->SetModalResult(mrNone);
     ButtonSave->OnClick = [this](TObject *Sender) { ButtonSaveClick(Sender); };
@@ -185,8 +203,11 @@ void TFormPanZoomPhotoEditor::SeekPlayer(int64_t Time)
 
 void TFormPanZoomPhotoEditor::PausePlayer()
 {
-    if (FOpened && !FPlayer->Paused())
+    if (FOpened && !FPlayer->Paused()) {
         FPlayer->Pause();
+        ButtonImagePlay->SetVisible(true);
+        ButtonPlay->SetDown(false);
+    }
 }
 
 void TFormPanZoomPhotoEditor::ButtonPlayClick(TObject *)
@@ -198,16 +219,30 @@ void TFormPanZoomPhotoEditor::ButtonPlayClick(TObject *)
         FPlayer->Seek(int64_t(0), AnySeek, true);
         ProgressBar->SetPosition(0);
     }
-    if (FPlayer->Paused())
+    if (FCutFlag) {
+        FPlayer->Seek(FOldPosition, AnySeek, true);
+        FCutFlag = false;
+    }
+    if (FPlayer->Paused()) {
+        ButtonImagePlay->SetVisible(false);
         FPlayer->Resume();
-    else
+    } else {
         FPlayer->Pause();
+        ButtonImagePlay->SetVisible(true);
+        FOldPosition = ProgressBar->Position();
+    }
+    ButtonPlay->SetDown(!FPlayer->Paused());
 }
 
 void TFormPanZoomPhotoEditor::PreviewVideoHook(const TBitmap32 &Frame)
 {
     Image32Preview->Bitmap().Assign(Frame);
     Image32Preview->Changed();
+    // The big button shows once the first frame is there.
+    if (ButtonImagePlay->Tag() == 0) {
+        ButtonImagePlay->SetTag(1);
+        ButtonImagePlay->SetVisible(FPlayer->Paused());
+    }
 }
 
 void TFormPanZoomPhotoEditor::PlayerPosition(int64_t APTS)

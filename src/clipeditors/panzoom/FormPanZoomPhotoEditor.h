@@ -31,6 +31,7 @@ public:
     // Gets the clip and its new length (ms) when an applied result changes it.
     std::function<void(TVideoItem &Item, int64_t NewLength)> OnLengthChange;
 
+    TsPanel *PanelDuration = nullptr;
     TsWzDecimalSpinEdit *EditDurationSlide = nullptr;
     TTimer *TimerChangeDuration = nullptr;
     TImage32 *Image32Preview = nullptr;
@@ -41,6 +42,7 @@ protected:
     void SeekPlayer(int64_t Time) override;
     void PausePlayer() override;
     void ButtonPlayClick(TObject *Sender) override;
+    bool PhotoWording() const override { return true; }
 
 private:
     void PreviewVideoHook(const TBitmap32 &Frame);

@@ -7,9 +7,13 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/panzoom/PanZoomPreviewThread.h"
+#include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/ClipPlayer.h"
+#include "src/cutting/FormParts.h"
+#include "src/foundation/ImageButton.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/StringTable.h"
 #include "src/media/PlayClipSettings.h"
 #include "src/project/ProjectVideoEditor.h"
 #include "src/project/VideoItemFile.h"
@@ -27,6 +31,18 @@ TFormPanZoomVideoEditor::TFormPanZoomVideoEditor(TComponent *AOwner)
     FPlayer->SetTriggerEventInMainThread(true);
     FPlayer->SetOnPosition([this](TObject *, int64_t P) { PlayerPosition(P); });
     ProgressTimer->SetOnTimer([this](TObject *Sender) { ProgressTimerTimer(Sender); });
+    SoundButton = cutting::Make<TsSpeedButton>(this, PanelPlayer, "SoundButton");
+    SoundButton->SetFlat(true);
+    SoundButton->SetShowHint(true);
+    SoundButton->SetAnchors({akTop, akRight});
+    SoundButton->SetBounds(PanelPlayer->Width() - cutting::Scale(40), cutting::Scale(12), cutting::Scale(26),
+                           cutting::Scale(26));
+    SoundButton->OnClick = [this](TObject *Sender) { SoundButtonClick(Sender); };
+    SoundButton->OnMouseEnter = [this](TObject *) {
+        SoundButton->SetHint(SoundButton->Tag() == 1 ? CAPTION_PLAYER_SOUND_ON : CAPTION_PLAYER_SOUND_OFF);
+    };
+    PanelPreview->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    UpdateSoundButton();
     TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION150"));
 }
@@ -42,10 +58,12 @@ TFormPanZoomVideoEditor::~TFormPanZoomVideoEditor()
     FPlayer.reset();
 }
 
-QString TFormPanZoomVideoEditor::BuildVideoFilters(TPoint OrigSize)
+QString TFormPanZoomVideoEditor::BuildVideoFilters(TPoint OrigSize, bool Deinterlace)
 {
     QString f = QLatin1Char(' ') + NeutralColourFilterText();
     f.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (Deinterlace)
+        f += QStringLiteral(", yadif");
     int32_t w = 0;
     if (OrigSize.X > OrigSize.Y && OrigSize.X > 1280)
         w = 1280;
@@ -121,7 +139,7 @@ void TFormPanZoomVideoEditor::LoadFromVideoItem(TVideoItem *Item)
 void TFormPanZoomVideoEditor::OpenPreviewVideo()
 {
     auto *file = dynamic_cast<TVideoItemFile *>(FVideoItemTmp.get());
-    FVideoFilters = BuildVideoFilters(file->OrigSize);
+    FVideoFilters = BuildVideoFilters(file->OrigSize, Deinterlacing && file->Interlaced() == 1);
     FPlayer->SetVideoPanel(PanelPreview);
     FPlayer->SetBackColor(TColor(0xDADADA));
     FPlayer->SetAngleRotate(file->GetAngleRotate());
@@ -130,12 +148,14 @@ void TFormPanZoomVideoEditor::OpenPreviewVideo()
         return;
     const int64_t frame = FPlayer->FrameDuration();
     FFrameDuration = frame > 0 ? double(frame) : 40000.0;
-    ProgressBar->SetMinCutSize(int64_t(std::trunc(3 * FFrameDuration)));
+    // No three-frame floor here: a typed range keeps its tenth of a second.
     WriteWorkingCopy();
     if (file->CutBegin > 0)
         FPlayer->Seek(file->CutBegin * 1000, true);
     FPlayer->UpdateScreenPosition();
     UpdateTimeLabels();
+    UpdateSoundButton();
+    ShowImagePlay();
 }
 
 void TFormPanZoomVideoEditor::WriteWorkingCopy()
@@ -158,27 +178,71 @@ void TFormPanZoomVideoEditor::SeekPlayer(int64_t Time)
     const bool mute = FPlayer->Mute();
     FPlayer->SetMute(true);
     FPlayer->Seek(CutBeginMs() * 1000 + std::clamp<int64_t>(Time, 0, ProgressBar->Max()), true);
-    FPlayer->SetMute(mute);
+    // The sound button says whether the preview is heard.
+    FPlayer->SetMute(SoundButton->Tag() == 1 || mute);
     FPlayer->UpdateScreenPosition();
 }
 
 void TFormPanZoomVideoEditor::PausePlayer()
 {
-    if (FOpened && FPlayer->Playing())
+    if (FOpened && FPlayer->Playing()) {
         FPlayer->Pause();
+        ShowImagePlay();
+    }
+}
+
+void TFormPanZoomVideoEditor::ShowImagePlay()
+{
+    ButtonImagePlay->SetVisible(FOpened);
+    ButtonImagePlay->BringToFront();
+    ButtonPlay->SetDown(false);
+}
+
+int64_t TFormPanZoomVideoEditor::PlayerTime() const
+{
+    return FOpened ? FPlayer->Time() - CutBeginMs() * 1000 : ProgressBar->Position();
+}
+
+void TFormPanZoomVideoEditor::SoundButtonClick(TObject *)
+{
+    SoundButton->SetTag(SoundButton->Tag() == 0 ? 1 : 0);
+    FPlayer->SetMute(SoundButton->Tag() == 1);
+    SoundButton->SetHint(SoundButton->Tag() == 1 ? CAPTION_PLAYER_SOUND_ON : CAPTION_PLAYER_SOUND_OFF);
+    UpdateSoundButton();
+}
+
+void TFormPanZoomVideoEditor::UpdateSoundButton()
+{
+    const bool muted = FPlayer->Mute();
+    SoundButton->SetTag(muted ? 1 : 0);
+    SoundButton->SetCaption(muted ? QStringLiteral("🔇") : QStringLiteral("🔊"));
+    SoundButton->SetHint(muted ? CAPTION_SOUND_ON : CAPTION_SOUND_OFF);
 }
 
 void TFormPanZoomVideoEditor::ButtonPlayClick(TObject *)
 {
     if (!FOpened)
         return;
-    ProgressTimer->SetEnabled(true);
-    if (FPlayer->Paused() &&
-        FPlayer->Time() - CutBeginMs() * 1000 > ProgressBar->Max() - int64_t(FFrameDuration)) {
-        FPlayer->Seek(CutBeginMs() * 1000, true);
-        ProgressBar->SetPosition(0);
+    if (FCutFlag) {
+        FPlayer->Seek(CutBeginMs() * 1000 + FOldPosition, true);
+        FCutFlag = false;
     }
+    ProgressTimer->SetEnabled(true);
+    const bool playing = FPlayer->Playing();
+    if (!playing) {
+        ButtonImagePlay->SetVisible(false);
+        if (FPlayer->Time() - CutBeginMs() * 1000 > ProgressBar->Max() - int64_t(FFrameDuration)) {
+            FPlayer->Seek(CutBeginMs() * 1000, true);
+            ProgressBar->SetPosition(0);
+        }
+    }
+    FPlayer->SetMute(SoundButton->Tag() == 1);
     FPlayer->PlayPause();
+    ButtonPlay->SetDown(!playing);
+    if (playing) {
+        ShowImagePlay();
+        FOldPosition = ProgressBar->Position();
+    }
 }
 
 void TFormPanZoomVideoEditor::RangeEndMoved(bool Start, int64_t Time)

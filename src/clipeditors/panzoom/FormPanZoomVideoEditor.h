@@ -16,9 +16,16 @@ public:
 
     void LoadFromVideoItem(TVideoItem *Item) override;
 
-    // The filter text the preview opens with: a neutral colour filter, and a downscale of frames
-    // wider than 1280 or higher than 1080.
-    static QString BuildVideoFilters(TPoint OrigSize);
+    // The filter text the preview opens with: a neutral colour filter, a deinterlacer when Deinterlace,
+    // and a downscale of frames wider than 1280 or higher than 1080.
+    static QString BuildVideoFilters(TPoint OrigSize, bool Deinterlace = false);
+
+    // The sound button: mutes or unmutes the preview.
+    void SoundButtonClick(TObject *Sender);
+
+    // The main window's deinterlacing choice; interlaced clips then preview deinterlaced.
+    bool Deinterlacing = false;
+    TsSpeedButton *SoundButton = nullptr;
 
     std::unique_ptr<TMyFFPlayer> FPlayer;
     std::unique_ptr<TUpdatePreviewTherad> FUpdatePreviewTherad;
@@ -31,6 +38,7 @@ protected:
     void PausePlayer() override;
     void ButtonPlayClick(TObject *Sender) override;
     void RangeEndMoved(bool Start, int64_t Time) override;
+    int64_t PlayerTime() const override;
 
 private:
     void OpenPreviewVideo();
@@ -38,6 +46,8 @@ private:
     bool LoadFramePreview(bool Start, int64_t Time);
     void PlayerPosition(int64_t APTS);
     void ProgressTimerTimer(TObject *Sender);
+    void UpdateSoundButton();
+    void ShowImagePlay();
 
     bool FOpened = false;
 };

@@ -8,12 +8,17 @@
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
+#include "src/clipeditors/hints/FormHintPanZoomRegion.h"
+#include "src/clipeditors/hints/FormHintPanZoomType.h"
 #include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/cutting/ClipGlyphs.h"
 #include "src/cutting/FormParts.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
 #include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
+#include "src/foundation/StringTable.h"
 #include "src/foundation/TimeTexts.h"
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemServices.h"
@@ -53,6 +58,17 @@ TPoint BitmapSize(TImage32 *View)
     return {View->Bitmap().Width(), View->Bitmap().Height()};
 }
 
+TsSpeedButton *MakeButton(TComponent *Form, TWinControl *Parent, const char *Name, const QString &Caption,
+                          int32_t Tag = 0)
+{
+    auto *b = Make<TsSpeedButton>(Form, Parent, Name);
+    b->SetCaption(Caption);
+    b->SetFlat(true);
+    b->SetTag(Tag);
+    b->SetShowHint(true);
+    return b;
+}
+
 } // namespace
 
 TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPoint MinSize)
@@ -74,10 +90,37 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
 
     PanelTop = MakePanel(this, this, "PanelTop", alTop);
     PanelTop->SetHeight(Scale(65));
-    sLabel2 = MakeLabel(this, PanelTop, "sLabel2", u"Тип эффекта:", Scale(330), Scale(8));
-    ComboBoxPresets = Make<TsComboBox>(this, PanelTop, "ComboBoxPresets");
+    // The effect range: the range's ends set from the play position, typed, or moved a frame at a time.
+    PanelEffDuration = MakePanel(this, PanelTop, "PanelEffDuration", alNone);
+    PanelEffDuration->SetBounds(0, 0, Scale(330), Scale(65));
+    LabelEffDuration =
+        MakeLabel(this, PanelEffDuration, "LabelEffDuration", u"Длительность эффекта:", Scale(4), Scale(8));
+    CutBeginButton = MakeButton(this, PanelEffDuration, "CutBeginButton", QStringLiteral("["));
+    CutBeginButton->SetHint(QString::fromUtf16(u"Установить как начало обрезки"));
+    CutBeginButton->SetBounds(Scale(4), Scale(28), Scale(26), Scale(26));
+    CutBeginUpButton = MakeButton(this, PanelEffDuration, "CutBeginUpButton", QStringLiteral("▲"), 1);
+    CutBeginUpButton->SetBounds(Scale(32), Scale(28), Scale(18), Scale(13));
+    CutBeginDownButton = MakeButton(this, PanelEffDuration, "CutBeginDownButton", QStringLiteral("▼"), 2);
+    CutBeginDownButton->SetBounds(Scale(32), Scale(41), Scale(18), Scale(13));
+    CutEdit = Make<TsEdit>(this, PanelEffDuration, "CutEdit");
+    CutEdit->SetBounds(Scale(52), Scale(28), Scale(206), Scale(26));
+    CutEdit->SetMaxLength(27);
+    CutEndUpButton = MakeButton(this, PanelEffDuration, "CutEndUpButton", QStringLiteral("▲"), 3);
+    CutEndUpButton->SetBounds(Scale(260), Scale(28), Scale(18), Scale(13));
+    CutEndDownButton = MakeButton(this, PanelEffDuration, "CutEndDownButton", QStringLiteral("▼"), 4);
+    CutEndDownButton->SetBounds(Scale(260), Scale(41), Scale(18), Scale(13));
+    CutEndButton = MakeButton(this, PanelEffDuration, "CutEndButton", QStringLiteral("]"));
+    CutEndButton->SetHint(QString::fromUtf16(u"Установить как конец обрезки"));
+    CutEndButton->SetBounds(Scale(280), Scale(28), Scale(26), Scale(26));
+    LabelEffDurationTime =
+        MakeLabel(this, PanelEffDuration, "LabelEffDurationTime", u"00:00:00.000", Scale(190), Scale(8));
+    PanelEffectType = MakePanel(this, PanelTop, "PanelEffectType", alNone);
+    PanelEffectType->SetBounds(Scale(340), 0, Scale(270), Scale(65));
+    sLabel2 = MakeLabel(this, PanelEffectType, "sLabel2", u"Тип эффекта:", Scale(4), Scale(8));
+    ComboBoxPresets = Make<TsComboBox>(this, PanelEffectType, "ComboBoxPresets");
     ComboBoxPresets->SetStyle(csDropDownList);
-    ComboBoxPresets->SetBounds(Scale(330), Scale(28), Scale(260), Scale(26));
+    ComboBoxPresets->SetBounds(Scale(4), Scale(28), Scale(260), Scale(26));
+    FTopBoxes = {PanelEffDuration, PanelEffectType};
     ComboBoxAnimation = Make<TsComboBox>(this, PanelTop, "ComboBoxAnimation");
     ComboBoxAnimation->SetStyle(csDropDownList);
     for (const char16_t *n : MotionNames)
@@ -90,6 +133,8 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
     PanelPlayer->SetHeight(Scale(49));
     PanelPlayer->SetColor(TColor(0x404040));
     ButtonPlay = Make<TImageButton>(this, PanelPlayer, "ButtonPlay");
+    DrawClipGlyph(ButtonPlay->NormalImage(), TClipGlyph::Play, Scale(33));
+    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33));
     ButtonPlay->SetBounds(Scale(15), Scale(8), Scale(33), Scale(33));
     ProgressBar = Make<TPosbar>(this, PanelPlayer, "ProgressBar");
     ProgressBar->SetBounds(Scale(60), Scale(19), Scale(600), Scale(12));
@@ -97,19 +142,35 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
     ProgressBar->SetCutMode(true);
     LabelTime = MakeLabel(this, PanelPlayer, "LabelTime", u"00:00:00.000", Scale(680), Scale(16));
     LabelTime->SetAnchors({akTop, akRight});
-    LabelEffDurationTime =
-        MakeLabel(this, PanelTop, "LabelEffDurationTime", u"00:00:00.000", Scale(620), Scale(32));
+    LabelTime->Font().Color = clWhite;
+    LabelTime->FontChanged();
 
     PanelRegions = MakePanel(this, this, "PanelRegions", alClient);
-    PanelImageStart = MakePanel(this, PanelRegions, "PanelImageStart", alLeft);
+    PanelImageStart = MakePanel(this, PanelRegions, "PanelImageStart", alNone);
     LabelHeaderStart =
         MakeLabel(this, PanelImageStart, "LabelHeaderStart", u"Стартовая позиция", Scale(15), 0);
     Image32Start = Make<TImage32>(this, PanelImageStart, "Image32Start");
-    PanelPreview = MakePanel(this, PanelRegions, "PanelPreview", alLeft);
+    PanelPreview = MakePanel(this, PanelRegions, "PanelPreview", alNone);
     PanelPreview->SetColor(TColor(0xDADADA));
-    PanelImageEnd = MakePanel(this, PanelRegions, "PanelImageEnd", alLeft);
+    PanelImageEnd = MakePanel(this, PanelRegions, "PanelImageEnd", alNone);
     LabelHeaderEnd = MakeLabel(this, PanelImageEnd, "LabelHeaderEnd", u"Конечная позиция", Scale(15), 0);
     Image32End = Make<TImage32>(this, PanelImageEnd, "Image32End");
+    StartSizeUpButton = MakeButton(this, PanelImageStart, "StartSizeUpButton", QStringLiteral("+"));
+    StartSizeDownButton = MakeButton(this, PanelImageStart, "StartSizeDownButton", QStringLiteral("−"));
+    EndSizeUpButton = MakeButton(this, PanelImageEnd, "EndSizeUpButton", QStringLiteral("+"));
+    EndSizeDownButton = MakeButton(this, PanelImageEnd, "EndSizeDownButton", QStringLiteral("−"));
+    for (TsSpeedButton *b : {StartSizeUpButton, EndSizeUpButton})
+        b->SetHint(CAPTION_PANZOOM_SIZE_UP);
+    for (TsSpeedButton *b : {StartSizeDownButton, EndSizeDownButton}) {
+        b->SetHint(CAPTION_PANZOOM_SIZE_DOWN);
+        b->SetVisible(false);
+    }
+    ButtonImagePlay = Make<TImageButton>(this, PanelPreview, "ButtonImagePlay");
+    DrawClipGlyph(ButtonImagePlay->NormalImage(), TClipGlyph::Play, 128);
+    DrawClipGlyph(ButtonImagePlay->MoveImage(), TClipGlyph::Play, 128, true);
+    ButtonImagePlay->SetBounds(0, 0, 128, 128);
+    ButtonImagePlay->SetCursor(crHandPoint);
+    ButtonImagePlay->SetVisible(false);
     for (TImage32 *v : {Image32Start, Image32End}) {
         v->SetScaleMode(smOptimal);
         v->SetBitmapAlign(baCenter);
@@ -149,11 +210,44 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
     ProgressTimer->SetName(QStringLiteral("ProgressTimer"));
     ProgressTimer->SetEnabled(false);
     ProgressTimer->SetInterval(50);
+    TimerUpDown = new TTimer(this);
+    TimerUpDown->SetName(QStringLiteral("TimerUpDown"));
+    TimerUpDown->SetEnabled(false);
+    TimerUpDown->SetInterval(400);
+    TimerUpDown->SetOnTimer([this](TObject *Sender) { TimerUpDownTimer(Sender); });
+    TimerHintPanZoomType = new TTimer(this);
+    TimerHintPanZoomType->SetName(QStringLiteral("TimerHintPanZoomType"));
+    TimerHintPanZoomType->SetEnabled(false);
+    TimerHintPanZoomType->SetInterval(2000);
+    TimerHintPanZoomType->SetOnTimer([this](TObject *Sender) { TimerHintPanZoomTypeTimer(Sender); });
+    TimerHintPanZoomRegion = new TTimer(this);
+    TimerHintPanZoomRegion->SetName(QStringLiteral("TimerHintPanZoomRegion"));
+    TimerHintPanZoomRegion->SetEnabled(false);
+    TimerHintPanZoomRegion->SetInterval(5000);
+    TimerHintPanZoomRegion->SetOnTimer([this](TObject *Sender) { TimerHintPanZoomRegionTimer(Sender); });
 
     ComboBoxPresets->OnChange = [this](TObject *Sender) { ComboBoxPresetsChange(Sender); };
     ComboBoxAnimation->OnChange = [this](TObject *Sender) { ComboBoxAnimationChange(Sender); };
     LabelClearPos->OnClick = [this](TObject *Sender) { LabelClearPosClick(Sender); };
     ButtonPlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    ButtonImagePlay->OnClick = [this](TObject *Sender) { ButtonPlayClick(Sender); };
+    CutEdit->OnChange = [this](TObject *Sender) { CutEditChange(Sender); };
+    CutEdit->OnExit = [this](TObject *) { UpdateCutTexts(); };
+    CutBeginButton->OnClick = [this](TObject *Sender) { CutBeginButtonClick(Sender); };
+    CutEndButton->OnClick = [this](TObject *Sender) { CutEndButtonClick(Sender); };
+    for (TsSpeedButton *b : {CutBeginUpButton, CutBeginDownButton, CutEndUpButton, CutEndDownButton}) {
+        b->OnMouseDown = [this, b](TObject *, TMouseButton Button, TShiftState, int32_t, int32_t) {
+            if (Button == mbLeft)
+                UpDownMouseDown(int32_t(b->Tag()));
+        };
+        b->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { UpDownMouseUp(); };
+    }
+    for (TsSpeedButton *b : {StartSizeUpButton, StartSizeDownButton})
+        b->OnClick = [this](TObject *Sender) { StartSizeUpButtonClick(Sender); };
+    for (TsSpeedButton *b : {EndSizeUpButton, EndSizeDownButton})
+        b->OnClick = [this](TObject *Sender) { EndSizeUpButtonClick(Sender); };
+    PanelTop->OnResize = [this](TObject *Sender) { PanelTopResize(Sender); };
+    OnShow = [this](TObject *Sender) { FormShow(Sender); };
     ProgressBar->OnChangePosBegin = [this](TObject *, TMovingState M, int64_t P) {
         ProgressBarChangePosBegin(M, P);
     };
@@ -171,6 +265,12 @@ TPanZoomEditorForm::~TPanZoomEditorForm()
 {
     SeekTimer->SetEnabled(false);
     ProgressTimer->SetEnabled(false);
+    TimerUpDown->SetEnabled(false);
+    TimerHintPanZoomType->SetEnabled(false);
+    TimerHintPanZoomRegion->SetEnabled(false);
+    // The hints are drawn in this window: they go before it.
+    FreeFormHintPanZoomType();
+    FreeFormHintPanZoomRegion();
     SaveWindowPlace();
 }
 
@@ -257,7 +357,218 @@ void TPanZoomEditorForm::SetRange(const panzoomedit::TEffectRange &R)
 void TPanZoomEditorForm::UpdateCutTexts()
 {
     const panzoomedit::TEffectRange r = Range();
+    // The field is rewritten without reading it back as typed.
+    FRewritingCutText = true;
+    CutEdit->SetText(panzoomedit::CutText(r));
+    CutEdit->SetSelLength(0);
+    FRewritingCutText = false;
     LabelEffDurationTime->SetCaption(UsToTimeStr(r.End - r.Begin, true, true));
+}
+
+int64_t TPanZoomEditorForm::PlayerTime() const
+{
+    return ProgressBar->Position();
+}
+
+void TPanZoomEditorForm::CutEditChange(TObject *)
+{
+    if (FRewritingCutText)
+        return;
+    PausePlayer();
+    const panzoomedit::TEffectRange before = Range();
+    const panzoomedit::TCutEditResult res =
+        panzoomedit::ParseCutText(CutEdit->Text(), before, CutEdit->SelStart());
+    const int64_t origin = CutBeginMs() * 1000;
+    ProgressBar->SetCutEnd(res.Range.End);
+    ProgressBar->SetCutBegin(res.Range.Begin);
+    ProgressBar->SetCutEnd(res.Range.End);
+    if (res.BeginChanged)
+        RangeEndMoved(true, origin + res.Range.Begin);
+    if (res.EndChanged)
+        RangeEndMoved(false, origin + std::min(res.Range.End, ProgressBar->Max()));
+    FCutFlag = true;
+    RestartSeek(std::min(res.EndChanged ? res.Range.End : res.Range.Begin, ProgressBar->Max()));
+    IsModified = true;
+    if (res.Rewrite) {
+        const int32_t caret = CutEdit->SelStart();
+        UpdateCutTexts();
+        CutEdit->SetSelStart(caret);
+    } else {
+        LabelEffDurationTime->SetCaption(UsToTimeStr(res.Range.End - res.Range.Begin, true, true));
+    }
+}
+
+void TPanZoomEditorForm::CutBeginButtonClick(TObject *)
+{
+    const int64_t t = std::clamp<int64_t>(PlayerTime(), 0, ProgressBar->Max());
+    panzoomedit::TEffectRange r = Range();
+    r.Begin = std::min(t, r.End);
+    SetRange(r);
+    RangeEndMoved(true, CutBeginMs() * 1000 + r.Begin);
+    IsModified = true;
+}
+
+void TPanZoomEditorForm::CutEndButtonClick(TObject *)
+{
+    const int64_t t = std::clamp<int64_t>(PlayerTime(), 0, ProgressBar->Max());
+    panzoomedit::TEffectRange r = Range();
+    r.End = std::max(t, r.Begin);
+    SetRange(r);
+    RangeEndMoved(false, CutBeginMs() * 1000 + r.End);
+    IsModified = true;
+}
+
+void TPanZoomEditorForm::UpDownMouseDown(int32_t Tag)
+{
+    PausePlayer();
+    if (!FCutFlag)
+        FOldPosition = ProgressBar->Position();
+    FCutFlag = true;
+    TimerUpDown->SetTag(Tag);
+    UpDownStep();
+    TimerUpDown->SetInterval(400);
+    TimerUpDown->SetEnabled(true);
+}
+
+void TPanZoomEditorForm::UpDownStep()
+{
+    const int32_t tag = int32_t(TimerUpDown->Tag());
+    // Before the player opened there is no frame: a 25 fps frame then.
+    const double frame = FFrameDuration > 0 ? FFrameDuration : 40000.0;
+    const panzoomedit::TEffectRange r = panzoomedit::StepRangeEnd(Range(), tag, frame);
+    SetRange(r);
+    IsModified = true;
+    RestartSeek(tag <= 2 ? r.Begin : r.End);
+}
+
+void TPanZoomEditorForm::TimerUpDownTimer(TObject *)
+{
+    try {
+        TimerUpDown->SetInterval(100);
+        UpDownStep();
+    } catch (...) {
+        TimerUpDown->SetEnabled(false);
+        LogSwallowedException("TPanZoomEditorForm.TimerUpDownTimer");
+    }
+}
+
+void TPanZoomEditorForm::UpDownMouseUp()
+{
+    TimerUpDown->SetEnabled(false);
+    const int32_t tag = int32_t(TimerUpDown->Tag());
+    if (tag >= 1 && tag <= 4) {
+        const panzoomedit::TEffectRange r = Range();
+        RangeEndMoved(tag <= 2, CutBeginMs() * 1000 + (tag <= 2 ? r.Begin : r.End));
+    }
+    TimerUpDown->SetTag(0);
+}
+
+void TPanZoomEditorForm::ToggleView(bool Start)
+{
+    TsPanel *own = Start ? PanelImageStart : PanelImageEnd;
+    TsPanel *other = Start ? PanelImageEnd : PanelImageStart;
+    own->SetTag(own->Tag() == 0 ? 1 : 0);
+    other->SetVisible(own->Tag() == 0);
+    FormResize(this);
+    const bool big = own->Tag() != 0;
+    (Start ? StartSizeUpButton : EndSizeUpButton)->SetVisible(!big);
+    (Start ? StartSizeDownButton : EndSizeDownButton)->SetVisible(big);
+    // The preview shows the current frame at its new size.
+    SeekTimer->SetEnabled(false);
+    FSeekTime = ProgressBar->Position();
+    SeekPlayer(FSeekTime);
+}
+
+void TPanZoomEditorForm::StartSizeUpButtonClick(TObject *)
+{
+    ToggleView(true);
+}
+
+void TPanZoomEditorForm::EndSizeUpButtonClick(TObject *)
+{
+    ToggleView(false);
+}
+
+bool TPanZoomEditorForm::ShrinkEnlargedView()
+{
+    if (PanelImageStart->Tag() == 1) {
+        StartSizeUpButtonClick(StartSizeDownButton);
+        return true;
+    }
+    if (PanelImageEnd->Tag() == 1) {
+        EndSizeUpButtonClick(EndSizeDownButton);
+        return true;
+    }
+    return false;
+}
+
+void TPanZoomEditorForm::FormShow(TObject *)
+{
+    // The hints are offered once per window.
+    if (TimerHintPanZoomRegion->Tag() == 0) {
+        TimerHintPanZoomRegion->SetTag(2);
+        TimerHintPanZoomRegion->SetEnabled(true);
+        TimerHintPanZoomType->SetEnabled(true);
+    }
+    RestartSeek(ProgressBar->Position());
+}
+
+TPoint TPanZoomEditorForm::RegionHintPoint() const
+{
+    return Image32Start->ClientToScreen({0, Image32Start->Height() - Scale(10)});
+}
+
+TPoint TPanZoomEditorForm::TypeHintPoint() const
+{
+    const TPoint p = ComboBoxPresets->ClientToScreen({0, 0});
+    return {p.X + 2 * (ComboBoxPresets->Width() / 3), p.Y + ComboBoxPresets->Height() - 3};
+}
+
+void TPanZoomEditorForm::TimerHintPanZoomRegionTimer(TObject *)
+{
+    TimerHintPanZoomRegion->SetEnabled(false);
+    // Tag 1 while the hint comes up: the type hint stays open meanwhile.
+    TimerHintPanZoomRegion->SetTag(1);
+    const TPoint p = RegionHintPoint();
+    ShowHintPanZoomRegion(this, p.X, p.Y, PhotoWording());
+    TimerHintPanZoomRegion->SetTag(2);
+}
+
+void TPanZoomEditorForm::TimerHintPanZoomTypeTimer(TObject *)
+{
+    TimerHintPanZoomType->SetEnabled(false);
+    const TPoint p = TypeHintPoint();
+    ShowHintPanZoomType(this, p.X, p.Y);
+}
+
+void TPanZoomEditorForm::MoveHints()
+{
+    if (FClose)
+        return;
+    if (IsHintPanZoomRegionVisible()) {
+        const TPoint p = RegionHintPoint();
+        MoveHintPanZoomRegion(p.X, p.Y);
+    }
+    if (IsHintPanZoomTypeVisible()) {
+        const TPoint p = TypeHintPoint();
+        MoveHintPanZoomType(p.X, p.Y);
+    }
+}
+
+void TPanZoomEditorForm::PanelTopResize(TObject *)
+{
+    // The visible boxes are centred together.
+    const int32_t gap = Scale(20);
+    int32_t total = 0;
+    for (TsPanel *p : FTopBoxes)
+        if (p->Visible())
+            total += p->Width() + (total > 0 ? gap : 0);
+    int32_t x = std::max((PanelTop->Width() - total) / 2, 0);
+    for (TsPanel *p : FTopBoxes)
+        if (p->Visible()) {
+            p->SetBounds(x, 0, p->Width(), PanelTop->Height());
+            x += p->Width() + gap;
+        }
 }
 
 void TPanZoomEditorForm::UpdateTimeLabels()
@@ -297,7 +608,8 @@ void TPanZoomEditorForm::ListPresets()
     const QStringList names = PanZoomPresetNames(PanZoomPresetNamesFile(ProgramFolder),
                                                  QStringLiteral("english"), true, QStringLiteral(" "));
     ComboBoxPresets->Items().Clear();
-    ComboBoxPresets->Items().Add(QString::fromUtf16(u"Пользовательский"));
+    ComboBoxPresets->Items().Add(ReadLangString(Name(), QStringLiteral("CAPTION_PANZOOM_CUSTOM"),
+                                                QString::fromUtf16(u"Пользовательский")));
     for (size_t i = 0; i < FPresets.size(); ++i)
         ComboBoxPresets->Items().Add(int32_t(i) < names.size()
                                          ? names[int32_t(i)]
@@ -556,26 +868,89 @@ void TPanZoomEditorForm::ProgressBarChangePosEnd(int32_t State, int64_t Position
     UpdateTimeLabels();
 }
 
-void TPanZoomEditorForm::PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View)
+void TPanZoomEditorForm::PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View, TsSpeedButton *Up,
+                                   TsSpeedButton *Down)
 {
-    const int32_t top = Header->Height() + Scale(8);
-    Header->SetTop(Scale(4));
-    View->SetBounds(0, top, Panel->Width(), std::max(Panel->Height() - top - Scale(40), 10));
+    const TPoint s = BitmapSize(View);
+    const int32_t margin = Scale(4);
+    const int32_t button = Scale(22);
+    const int32_t head = std::max(Header->Height(), button) + 2 * margin;
+    const int32_t w = std::max(Panel->Width(), 10), h = std::max(Panel->Height() - head, 10);
+    // The largest rectangle of the picture's proportions, centred below the header.
+    int32_t iw = w, ih = h;
+    if (s.X > 0 && s.Y > 0) {
+        ih = int32_t(std::lround(double(w) / s.X * s.Y));
+        if (ih > h) {
+            ih = h;
+            iw = int32_t(std::lround(double(h) / s.Y * s.X));
+        }
+    }
+    const int32_t left = (w - iw) / 2, top = head + (h - ih) / 2;
+    View->SetBounds(left, top, std::max(iw, 10), std::max(ih, 10));
+    Header->SetLeft(std::max(left, Scale(15)));
+    Header->SetTop(top - margin - std::max(Header->Height(), button) / 2 - Header->Height() / 2);
+    // The size buttons right-aligned to the picture, never over the header.
+    const int32_t bx = std::max(std::min(left + iw - button, w - Scale(10) - button),
+                                Header->Left() + Header->Width() + Scale(5));
+    for (TsSpeedButton *b : {Up, Down})
+        b->SetBounds(bx, top - margin - button, button, button);
 }
 
 void TPanZoomEditorForm::FormResize(TObject *)
 {
     const int32_t w = PanelRegions->Width();
     const int32_t h = PanelRegions->Height();
+    const int32_t m = Scale(10);
     const TPoint s = BitmapSize(Image32Start);
-    const bool portrait = s.X > 0 && s.Y > s.X;
-    const int32_t preview = portrait ? w / 3 : int32_t(std::lround(w / 2.5));
-    const int32_t each = std::max((w - preview) / 2 - Scale(10), 50);
-    PanelImageStart->SetBounds(0, 0, each, h);
-    PanelPreview->SetBounds(each + Scale(5), Scale(30), preview, std::max(h - Scale(80), 20));
-    PanelImageEnd->SetBounds(each + preview + Scale(10), 0, each, h);
-    PlaceView(PanelImageStart, LabelHeaderStart, Image32Start);
-    PlaceView(PanelImageEnd, LabelHeaderEnd, Image32End);
+    const bool portrait = s.X > 0 && s.Y >= s.X;
+    const bool startShown = PanelImageStart->Visible(), endShown = PanelImageEnd->Visible();
+    const int32_t views = int32_t(startShown) + int32_t(endShown);
+    int32_t preview = 0, each = 0;
+    if (!portrait) {
+        preview = int32_t(std::lround(w / 2.5));
+        const int32_t rest = std::max(w - preview - (views + 1) * m, 50);
+        each = views > 1 ? rest / 2 : rest;
+    } else {
+        const int32_t avail = std::max(h - 2 * m - Scale(30), 10);
+        const int32_t label = std::max(LabelHeaderStart->Width(), LabelHeaderEnd->Width());
+        each = std::max(int32_t(std::lround(double(avail) / s.Y * s.X)), label + Scale(15) + Scale(22) + 5);
+        // Enlarged, the one view takes the width of both.
+        if (views == 1)
+            each = 2 * each + m;
+        preview = std::max(w - views * each - (views + 1) * m, 50);
+    }
+    int32_t x = m;
+    if (startShown) {
+        PanelImageStart->SetBounds(x, m, each, h - 2 * m);
+        x += each;
+    }
+    const int32_t previewLeft = x;
+    x += preview;
+    if (endShown)
+        PanelImageEnd->SetBounds(x, m, each, h - 2 * m);
+    PlaceView(PanelImageStart, LabelHeaderStart, Image32Start, StartSizeUpButton, StartSizeDownButton);
+    PlaceView(PanelImageEnd, LabelHeaderEnd, Image32End, EndSizeUpButton, EndSizeDownButton);
+    for (TImage32 *v : {Image32Start, Image32End})
+        v->Changed();
+
+    // The preview between the views: as high as the picture it shows, centred on the views'
+    // pictures, with the reset link 15 pixels under it.
+    const int32_t pw = std::max(preview - 2 * m, 20);
+    const int32_t linkH = std::max(LabelClearPos->Height(), 1);
+    const int32_t room = std::max(h - 2 * m - linkH - Scale(15), 20);
+    int32_t ph = room;
+    if (s.X > 0 && s.Y > 0) {
+        const TFloatRect e = RubLayerEnd ? RubLayerEnd->Location() : TFloatRect{0, 0, float(s.X), float(s.Y)};
+        const double ew = e.Width() > 0 ? e.Width() : s.X, eh = e.Height() > 0 ? e.Height() : s.Y;
+        ph = std::min(int32_t(std::lround(pw / ew * eh)), room);
+    }
+    const int32_t pt = std::max((h - ph - linkH - Scale(15)) / 2, m);
+    PanelPreview->SetBounds(previewLeft + m, pt, pw, std::max(ph, 20));
+    ButtonImagePlay->SetBounds((PanelPreview->Width() - ButtonImagePlay->Width()) / 2,
+                               (PanelPreview->Height() - ButtonImagePlay->Height()) / 2,
+                               ButtonImagePlay->Width(), ButtonImagePlay->Height());
     LabelClearPos->SetLeft(PanelPreview->Left() + (PanelPreview->Width() - LabelClearPos->Width()) / 2);
-    LabelClearPos->SetTop(std::min(PanelPreview->Top() + PanelPreview->Height() + Scale(15), h - Scale(25)));
+    LabelClearPos->SetTop(std::min(PanelPreview->Top() + PanelPreview->Height() + Scale(15), h - linkH - m));
+    PanelTopResize(this);
+    MoveHints();
 }

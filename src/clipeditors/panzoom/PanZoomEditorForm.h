@@ -24,8 +24,10 @@ class TTimer;
 class TVideoItem;
 class TsBitBtn;
 class TsComboBox;
+class TsEdit;
 class TsLabel;
 class TsPanel;
+class TsSpeedButton;
 
 class TPanZoomEditorForm : public TForm
 {
@@ -51,6 +53,26 @@ public:
     const panzoomedit::TEffectRange Range() const;
     void SetRange(const panzoomedit::TEffectRange &R);
 
+    // The typed range field as the user changes it.
+    void CutEditChange(TObject *Sender);
+    // The range's begin (end) set to the play position.
+    void CutBeginButtonClick(TObject *Sender);
+    void CutEndButtonClick(TObject *Sender);
+    // An up/down button pressed (Tag 1 begin later, 2 begin earlier, 3 end later, 4 end earlier):
+    // one frame at once, then while held one every TimerUpDown tick; released ends it.
+    void UpDownMouseDown(int32_t Tag);
+    void TimerUpDownTimer(TObject *Sender);
+    void UpDownMouseUp();
+    // Enlarges the start (end) view over both, or shrinks it back.
+    void StartSizeUpButtonClick(TObject *Sender);
+    void EndSizeUpButtonClick(TObject *Sender);
+    // Shrinks an enlarged view; false when none is.
+    bool ShrinkEnlargedView();
+    // The first showing: the hint timers start once and the preview shows the motion.
+    void FormShow(TObject *Sender);
+    void TimerHintPanZoomRegionTimer(TObject *Sender);
+    void TimerHintPanZoomTypeTimer(TObject *Sender);
+
     TVideoItem *FVideoItem = nullptr;
     std::unique_ptr<TVideoItem> FVideoItemTmp;
     QString PathPresets;
@@ -66,8 +88,21 @@ public:
     double FFrameDuration = 0;
     panzoomedit::TMagneticState FMagneticState = panzoomedit::mgFree;
     std::vector<TPanZoomPresetEntry> FPresets;
+    // A range marker moved since the play position was last returned to FOldPosition.
+    bool FCutFlag = false;
+    int64_t FOldPosition = 0;
 
     TsPanel *PanelTop = nullptr;
+    TsPanel *PanelEffDuration = nullptr;
+    TsLabel *LabelEffDuration = nullptr;
+    TsSpeedButton *CutBeginButton = nullptr;
+    TsEdit *CutEdit = nullptr;
+    TsSpeedButton *CutBeginUpButton = nullptr;
+    TsSpeedButton *CutBeginDownButton = nullptr;
+    TsSpeedButton *CutEndUpButton = nullptr;
+    TsSpeedButton *CutEndDownButton = nullptr;
+    TsSpeedButton *CutEndButton = nullptr;
+    TsPanel *PanelEffectType = nullptr;
     TsLabel *sLabel2 = nullptr;
     TsComboBox *ComboBoxPresets = nullptr;
     TsComboBox *ComboBoxAnimation = nullptr;
@@ -78,7 +113,13 @@ public:
     TsLabel *LabelHeaderEnd = nullptr;
     TImage32 *Image32Start = nullptr;
     TImage32 *Image32End = nullptr;
+    TsSpeedButton *StartSizeUpButton = nullptr;
+    TsSpeedButton *StartSizeDownButton = nullptr;
+    TsSpeedButton *EndSizeUpButton = nullptr;
+    TsSpeedButton *EndSizeDownButton = nullptr;
     TsPanel *PanelPreview = nullptr;
+    // The big play button over the preview, shown while paused.
+    TImageButton *ButtonImagePlay = nullptr;
     TsLabel *LabelClearPos = nullptr;
     TsPanel *PanelPlayer = nullptr;
     TImageButton *ButtonPlay = nullptr;
@@ -90,6 +131,9 @@ public:
     TPopupMenu *PopupMenuFiltering = nullptr;
     TTimer *SeekTimer = nullptr;
     TTimer *ProgressTimer = nullptr;
+    TTimer *TimerUpDown = nullptr;
+    TTimer *TimerHintPanZoomType = nullptr;
+    TTimer *TimerHintPanZoomRegion = nullptr;
 
 protected:
     // The clip's cut begin in ms that range times count from (0 for photos).
@@ -103,6 +147,12 @@ protected:
     virtual void UpdateTimeLabels();
     // A dragged range end's new absolute time, for the video editor's stills.
     virtual void RangeEndMoved(bool /*Start*/, int64_t /*Time*/) {}
+    // The play position, µs from the range's origin.
+    virtual int64_t PlayerTime() const;
+    // The region hint's wording: the photo editor's own.
+    virtual bool PhotoWording() const { return false; }
+    // The boxes of the top row, centred together: the photo editor puts its length box first.
+    std::vector<TsPanel *> FTopBoxes;
 
     // Loads the views' pictures' rectangles and presets once both views hold their pictures.
     void LoadRegions(TVideoItem &Item);
@@ -127,8 +177,17 @@ private:
     void ComboBoxAnimationChange(TObject *Sender);
     void FilterItemClick(TObject *Sender);
     void RubLayerChanged(bool Start);
-    void PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View);
+    void PlaceView(TsPanel *Panel, TsLabel *Header, TImage32 *View, TsSpeedButton *Up, TsSpeedButton *Down);
+    void PanelTopResize(TObject *Sender);
+    void ToggleView(bool Start);
+    void UpDownStep();
+    void MoveHints();
+    // Where the region hint points (the start view's bottom-left) and where the type hint's right
+    // edge and top go, in screen pixels.
+    TPoint RegionHintPoint() const;
+    TPoint TypeHintPoint() const;
 
     TPoint FMinSize;
+    bool FRewritingCutText = false;
     TMenuItem *FFilterItems[3] = {};
 };

@@ -1,6 +1,7 @@
 // The pan-zoom menu's commands and the refit of every clip's motion to the project frame: the
 // edits are in PanZoomCommands; here the preview follows them.
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
 #include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
 #include "src/clipeditors/panzoom/FormPanZoomVideoEditor.h"
 #include "src/foundation/AppLog.h"
@@ -9,6 +10,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/PanZoomCommands.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/mainwindow/shell/MenuBarPart.h"
 #include "src/mainwindow/shell/ProjectRatio.h"
 #include "src/project/ClipRipples.h"
 #include "src/project/ProjectVideoEditor.h"
@@ -101,7 +103,10 @@ bool TMainForm::RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, 
 {
     std::unique_ptr<TPanZoomEditorForm> form;
     if (Item.TypeItem == 1) {
-        form = std::make_unique<TFormPanZoomVideoEditor>(nullptr);
+        auto video = std::make_unique<TFormPanZoomVideoEditor>(nullptr);
+        TMenuItem *deinterlacing = MenuBar().Item("MenuItemDeinterlacing");
+        video->Deinterlacing = deinterlacing != nullptr && deinterlacing->Checked();
+        form = std::move(video);
     } else {
         auto photo = std::make_unique<TFormPanZoomPhotoEditor>(nullptr);
         const int32_t index = TimeLine->Model()->FrameIndex();

@@ -4,20 +4,30 @@
 #include "src/clipeditors/panzoom/FormPanZoomPhotoEditor.h"
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
+#include "src/clipeditors/hints/FormHintPanZoomRegion.h"
+#include "src/clipeditors/hints/FormHintPanZoomType.h"
+#include "src/clipeditors/panzoom/FormPanZoomVideoEditor.h"
 #include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/foundation/Languages.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SettingsKey.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/project/VideoItemPhoto.h"
 #include "src/project/VideoItemServices.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "tests/common/MainThreadWait.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/CurvesTestMedia.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,4 +198,127 @@ TEST_F(PanZoomPhotoEditorTest, PreviewShowsThePhotoAsSoonAsTheEditorOpens)
     testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000);
     ASSERT_GT(preview.Width(), 0) << "the preview stays empty until the user plays or seeks";
     EXPECT_GT(preview.Height(), 0);
+}
+
+TEST_F(PanZoomPhotoEditorTest, EnlargedViewTakesBothWidthsAndEscapeShrinksItFirst)
+{
+    auto f = Open();
+    f->SetBounds(0, 0, 1184, 640);
+    f->OnResize(f.get());
+    const int32_t narrow = f->Image32Start->Width();
+    const struct {
+        const char *Name;
+        TsSpeedButton *Up, *Down;
+        TsPanel *Own, *Other;
+        TImage32 *View;
+    } views[] = {
+        {"start", f->StartSizeUpButton, f->StartSizeDownButton, f->PanelImageStart, f->PanelImageEnd,
+         f->Image32Start},
+        {"end", f->EndSizeUpButton, f->EndSizeDownButton, f->PanelImageEnd, f->PanelImageStart,
+         f->Image32End},
+    };
+    for (const auto &v : views) {
+        v.Up->Click();
+        EXPECT_FALSE(v.Other->Visible()) << v.Name;
+        EXPECT_FALSE(v.Up->Visible()) << v.Name;
+        EXPECT_TRUE(v.Down->Visible()) << v.Name;
+        EXPECT_GT(v.Own->Width(), 2 * (narrow - 1)) << v.Name;
+        // Escape shrinks the view and is taken; the next one is left to cancel the window.
+        ASSERT_TRUE(f->KeyPreview());
+        uint16_t key = VK_ESCAPE;
+        f->OnKeyDown(f.get(), key, {});
+        EXPECT_EQ(key, 0) << v.Name;
+        EXPECT_TRUE(v.Other->Visible()) << v.Name;
+        EXPECT_TRUE(v.Up->Visible()) << v.Name;
+        EXPECT_EQ(v.View->Width(), f->Image32Start->Width()) << v.Name;
+        key = VK_ESCAPE;
+        f->OnKeyDown(f.get(), key, {});
+        EXPECT_EQ(key, VK_ESCAPE);
+    }
+    EXPECT_EQ(f->Image32Start->Width(), narrow);
+}
+
+TEST_F(PanZoomPhotoEditorTest, EnglishTextsIncludeTheCustomEntry)
+{
+    QDir().mkpath(FProgram.path() + QStringLiteral("/Lang"));
+    ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Lang/English.ini"),
+                            FProgram.path() + QStringLiteral("/Lang/English.ini")));
+    LoadLanguageFile(LANG_ENGLISH);
+    {
+        auto f = Open();
+        EXPECT_EQ(f->Caption(), QStringLiteral("Motion effect"));
+        ASSERT_GT(f->ComboBoxPresets->Items().Count(), 1);
+        EXPECT_EQ(f->ComboBoxPresets->Items()[0], QStringLiteral("Custom"));
+        TFormPanZoomVideoEditor video(nullptr);
+        EXPECT_EQ(video.LabelEffDuration->Caption(), QStringLiteral("Effect duration:"));
+    }
+    LoadLanguageFile(LANG_CUSTOM);
+}
+
+// The two hints are offered once per window: the type hint after 2 s, the region hint after 5 s
+// with the photo's wording.
+TEST_F(PanZoomPhotoEditorTest, HintTimersStartOnceAndOfferThePhotoWording)
+{
+    ProgramOptions.FormHintPanZoomRegion = true;
+    ProgramOptions.FormHintPanZoomType = true;
+    {
+        auto f = Open();
+        EXPECT_EQ(f->TimerHintPanZoomType->Interval(), 2000u);
+        EXPECT_EQ(f->TimerHintPanZoomRegion->Interval(), 5000u);
+        f->FormShow(f.get());
+        EXPECT_TRUE(f->TimerHintPanZoomType->Enabled());
+        EXPECT_TRUE(f->TimerHintPanZoomRegion->Enabled());
+        f->TimerHintPanZoomType->OnTimer()(f->TimerHintPanZoomType);
+        f->TimerHintPanZoomRegion->OnTimer()(f->TimerHintPanZoomRegion);
+        EXPECT_FALSE(f->TimerHintPanZoomType->Enabled());
+        EXPECT_FALSE(f->TimerHintPanZoomRegion->Enabled());
+        ASSERT_NE(FormHintPanZoomRegion(), nullptr);
+        EXPECT_NE(FormHintPanZoomType(), nullptr);
+        EXPECT_TRUE(FormHintPanZoomRegion()->LabelHint3->Visible());
+        EXPECT_FALSE(FormHintPanZoomRegion()->LabelHint2->Visible());
+        // Shown again, the window offers nothing more.
+        f->FormShow(f.get());
+        EXPECT_FALSE(f->TimerHintPanZoomRegion->Enabled());
+    }
+    // The editor took its hints with it.
+    EXPECT_EQ(FormHintPanZoomRegion(), nullptr);
+    EXPECT_EQ(FormHintPanZoomType(), nullptr);
+    ProgramOptions.FormHintPanZoomRegion = false;
+    ProgramOptions.FormHintPanZoomType = false;
+}
+
+// A photo turned by a quarter either way shows turned, the same in both views.
+TEST_F(PanZoomPhotoEditorTest, QuarterTurnedPhotoShowsTurnedInBothViews)
+{
+    InstallVideoItemServices();
+    QImage halves(320, 240, QImage::Format_RGB32);
+    halves.fill(QColor(200, 30, 30));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 160; x < 320; ++x)
+            halves.setPixelColor(x, y, QColor(30, 30, 200));
+    FItem->PhotoFile = FProgram.path() + QStringLiteral("/halves.png");
+    ASSERT_TRUE(halves.save(FItem->PhotoFile, "PNG"));
+    const auto plain = Open();
+    ASSERT_EQ(plain->Image32Start->Bitmap().Width(), 320);
+    for (int32_t angle : {90, -90}) {
+        FItem->SetAngleRotate(angle);
+        ASSERT_EQ(FItem->GetAngleRotate(), angle);
+        const auto f = Open();
+        TBitmap32 want;
+        want.Assign(plain->Image32Start->Bitmap());
+        if (angle == 90)
+            want.Rotate90();
+        else
+            want.Rotate270();
+        for (TImage32 *view : {f->Image32Start, f->Image32End}) {
+            const TBitmap32 &got = view->Bitmap();
+            ASSERT_EQ(got.Width(), 240) << angle;
+            ASSERT_EQ(got.Height(), 320) << angle;
+            // The red half at the top for 90, at the bottom for -90.
+            EXPECT_EQ(got.Pixel(120, 40), want.Pixel(120, 40)) << angle;
+            EXPECT_EQ(got.Pixel(120, 280), want.Pixel(120, 280)) << angle;
+            EXPECT_NE(got.Pixel(120, 40), got.Pixel(120, 280)) << angle;
+        }
+    }
+    FItem->SetAngleRotate(0);
 }

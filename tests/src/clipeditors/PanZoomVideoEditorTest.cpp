@@ -2,10 +2,15 @@
 // rectangles that come back unchanged through a turned clip.
 #include "src/clipeditors/panzoom/FormPanZoomVideoEditor.h"
 
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "src/clipeditors/panzoom/PanZoomRubLayer.h"
+#include "src/cutting/ClipPlayer.h"
 #include "src/foundation/Posbar.h"
+#include "src/foundation/StringTable.h"
 #include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
 #include "tests/common/ProgramFolderScope.h"
 #include "tests/common/TestSupport.h"
 #include "tests/src/clipeditors/CurvesTestMedia.h"
@@ -13,6 +18,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -93,4 +99,140 @@ TEST(PanZoomVideoEditor, FilterTextDownscalesOnlyLargeFrames)
     EXPECT_TRUE(TFormPanZoomVideoEditor::BuildVideoFilters({1080, 1920})
                     .endsWith(QStringLiteral(", scale=w=608:h=-1")));
     EXPECT_TRUE(TFormPanZoomVideoEditor::BuildVideoFilters({640, 480}).startsWith(QStringLiteral(" hue=")));
+}
+
+// A file that says it is turned by a quarter, added as the program adds it (the clip takes the
+// file's turn): both stills show the picture turned, the same as the upright file's stills turned.
+TEST(PanZoomVideoEditor, QuarterTurnedFileShowsTurnedStills)
+{
+    InstallVideoItemServices();
+    testsupport::TempDir dir;
+    testsupport::ProgramFolderScope scope(dir.path() + QStringLiteral("/"));
+    const QString upright = dir.file(QStringLiteral("upright.mp4"));
+    ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=160x120:r=25:d=2"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       upright));
+    const auto open = [](const QString &File, TFormPanZoomVideoEditor &F) {
+        auto item = std::make_unique<TVideoItemFile>();
+        EXPECT_TRUE(item->LoadFromFileVideo(File));
+        item->TypeItem = 1;
+        if (item->MetaInfo.AngleRotate != 0)
+            item->SetAngleRotate(item->MetaInfo.AngleRotate);
+        F.LoadFromVideoItem(item.get());
+        return item;
+    };
+    TFormPanZoomVideoEditor plain(nullptr);
+    const auto plainItem = open(upright, plain);
+    ASSERT_EQ(plain.Image32Start->Bitmap().Width(), 160);
+    for (const char *meta : {"90", "270"}) {
+        const QString file = dir.file(QStringLiteral("turned%1.mp4").arg(QLatin1String(meta)));
+        ASSERT_TRUE(testsupport::RunFfmpeg({QStringLiteral("-i"), upright, QStringLiteral("-c"),
+                                            QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                                            QStringLiteral("rotate=%1").arg(QLatin1String(meta))},
+                                           file));
+        TFormPanZoomVideoEditor f(nullptr);
+        const auto item = open(file, f);
+        const int32_t angle = item->GetAngleRotate();
+        ASSERT_TRUE(angle == 90 || angle == -90 || angle == 270) << meta << " " << angle;
+        for (const auto &[turned, still] :
+             {std::pair{f.Image32Start, plain.Image32Start}, std::pair{f.Image32End, plain.Image32End}}) {
+            TBitmap32 want;
+            want.Assign(still->Bitmap());
+            if (angle == 90)
+                want.Rotate90();
+            else
+                want.Rotate270();
+            const TBitmap32 &got = turned->Bitmap();
+            ASSERT_EQ(got.Width(), 120) << meta;
+            ASSERT_EQ(got.Height(), 160) << meta;
+            int32_t far = 0;
+            for (int32_t y = 0; y < got.Height(); y += 4)
+                for (int32_t x = 0; x < got.Width(); x += 4) {
+                    const TColor32 a = got.Pixel(x, y), b = want.Pixel(x, y);
+                    far += std::abs(int32_t(RedComponent(a)) - int32_t(RedComponent(b))) > 40;
+                }
+            EXPECT_LT(far, 10) << meta;
+        }
+    }
+}
+
+TEST(PanZoomVideoEditor, DeinterlacerComesBeforeTheDownscale)
+{
+    const struct {
+        TPoint Size;
+        bool Deinterlace;
+        const char *Tail;
+    } cases[] = {
+        {{720, 576}, true, "0, yadif"},
+        {{1920, 1080}, true, "0, yadif, scale=w=1280:h=-1"},
+        {{720, 576}, false, "0"},
+    };
+    for (const auto &c : cases) {
+        const QString f = TFormPanZoomVideoEditor::BuildVideoFilters(c.Size, c.Deinterlace);
+        EXPECT_TRUE(f.endsWith(QLatin1String(c.Tail))) << f.toStdString();
+        EXPECT_EQ(f.count(QStringLiteral("yadif")), c.Deinterlace ? 1 : 0);
+    }
+}
+
+// The typed range field, the frame-step buttons and the set-from-play-position buttons move the
+// bar's range; the field shows what was taken.
+TEST(PanZoomVideoEditor, RangeFieldAndStepButtonsMoveTheRange)
+{
+    testsupport::TempDir program;
+    testsupport::ProgramFolderScope scope(program.path() + QStringLiteral("/"));
+    auto item = CounterClip(0);
+    TFormPanZoomVideoEditor f(nullptr);
+    f.LoadFromVideoItem(item.get());
+    ASSERT_EQ(f.ProgressBar->Max(), 1200000);
+    EXPECT_EQ(f.CutEdit->Text(), QStringLiteral("00:00:00.000 - 00:00:01.200"));
+
+    const struct {
+        const char *Typed;
+        int64_t Begin, End;
+        const char *Shown;
+    } typed[] = {
+        {"00:00:00.400 - 00:00:00.800", 400000, 800000, "00:00:00.400 - 00:00:00.800"},
+        // An end before the begin keeps a tenth of a second.
+        {"00:00:00.500 - 00:00:00.300", 200000, 300000, "00:00:00.200 - 00:00:00.300"},
+        // Beyond the clip: its end.
+        {"00:00:00.100 - 00:00:09.000", 100000, 1200000, "00:00:00.100 - 00:00:01.200"},
+    };
+    for (const auto &c : typed) {
+        f.CutEdit->SetText(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.ProgressBar->CutBegin(), c.Begin) << c.Typed;
+        EXPECT_EQ(f.ProgressBar->CutEnd(), c.End) << c.Typed;
+        f.CutEdit->OnExit(f.CutEdit);
+        EXPECT_EQ(f.CutEdit->Text(), QString::fromLatin1(c.Shown)) << c.Typed;
+    }
+    EXPECT_TRUE(f.IsModified);
+
+    // One press moves a range end one frame on the frame grid at once; releasing stops it.
+    const double frame = f.FFrameDuration > 0 ? f.FFrameDuration : 40000.0;
+    f.SetRange({1200000, 410000, 810000});
+    f.UpDownMouseDown(1);
+    EXPECT_EQ(f.ProgressBar->CutBegin(), std::lround(std::nearbyint(410000 / frame) * frame + frame));
+    EXPECT_TRUE(f.TimerUpDown->Enabled());
+    f.UpDownMouseUp();
+    EXPECT_FALSE(f.TimerUpDown->Enabled());
+    f.UpDownMouseDown(4);
+    f.UpDownMouseUp();
+    EXPECT_EQ(f.ProgressBar->CutEnd(), std::lround(std::trunc(810000 / frame) * frame - frame));
+    EXPECT_EQ(f.CutEdit->Text(), panzoomedit::CutText(f.Range()));
+}
+
+TEST(PanZoomVideoEditor, SoundButtonMutesThePreview)
+{
+    testsupport::TempDir program;
+    testsupport::ProgramFolderScope scope(program.path() + QStringLiteral("/"));
+    auto item = CounterClip(0);
+    TFormPanZoomVideoEditor f(nullptr);
+    f.LoadFromVideoItem(item.get());
+    const bool before = f.FPlayer->Mute();
+    f.SoundButton->Click();
+    EXPECT_EQ(f.FPlayer->Mute(), !before);
+    EXPECT_EQ(f.SoundButton->Tag(), before ? 0 : 1);
+    EXPECT_EQ(f.SoundButton->Hint(), before ? CAPTION_SOUND_OFF : CAPTION_SOUND_ON);
+    f.SoundButton->Click();
+    EXPECT_EQ(f.FPlayer->Mute(), before);
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 
@@ -41,6 +46,59 @@ TEST(Sharpen, FlatPicturesStayForWholeStrengths)
     FillVcl(b24, 4, 4, pf24bit, 50);
     SharpenBitmap24(b24, 3);
     EXPECT_EQ(b24.ScanLine(1)[3], 50);
+}
+
+// Every byte of a noisy picture against the rule worked out on a separate copy: the fast row walk
+// must give the same picture, keep the fourth byte and leave the edges alone.
+TEST(Sharpen, NoisyPictureMatchesTheRuleByteForByte)
+{
+    const int32_t w = 61, h = 17;
+    std::vector<uint8_t> noise(size_t(w) * h * 4);
+    uint32_t seed = 12345;
+    for (uint8_t &b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    for (float a : {2.f, 3.f, 4.f, 5.f, 6.f}) {
+        const int32_t ka = int32_t(std::nearbyint(double(float((a - 1) / 5)) * 65536.0));
+        const int32_t kb = int32_t(std::nearbyint(double(a) * 65536.0));
+        for (int32_t bpp : {3, 4}) {
+            const auto at = [&](int32_t x, int32_t y, int32_t k) {
+                return noise[(size_t(y) * w + x) * 4 + k];
+            };
+            const auto want = [&](int32_t x, int32_t y, int32_t k) -> int32_t {
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1 || k == 3)
+                    return at(x, y, k);
+                const int32_t c = at(x, y, k);
+                const int32_t sum = at(x, y - 1, k) + at(x - 1, y, k) + c + at(x + 1, y, k) + at(x, y + 1, k);
+                return std::clamp(((kb * c + 32767) >> 16) - ((ka * sum + 32767) >> 16), 0, 255);
+            };
+            TBitmap b;
+            b.SetPixelFormat(bpp == 4 ? pf32bit : pf24bit);
+            b.SetSize(w, h);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    for (int32_t k = 0; k < bpp; ++k)
+                        b.ScanLine(y)[x * bpp + k] = at(x, y, k);
+            SharpenBitmap(b, a);
+            TBitmap32 b32(w, h);
+            if (bpp == 4) {
+                for (int32_t y = 0; y < h; ++y)
+                    std::memcpy(b32.ScanLine(y), &noise[size_t(y) * w * 4], size_t(w) * 4);
+                SharpenBitmap32(b32, a);
+            }
+            int32_t wrong = 0;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    for (int32_t k = 0; k < bpp; ++k) {
+                        wrong += b.ScanLine(y)[x * bpp + k] != want(x, y, k);
+                        if (bpp == 4)
+                            wrong += reinterpret_cast<const uint8_t *>(b32.ScanLine(y))[x * 4 + k] !=
+                                     want(x, y, k);
+                    }
+            EXPECT_EQ(wrong, 0) << a << " " << bpp;
+        }
+    }
 }
 
 TEST(Sharpen, CentrePixelRuleEdgesAndLimits)
