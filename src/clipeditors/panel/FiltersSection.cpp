@@ -214,6 +214,14 @@ void TFiltersSection::Refresh()
     if (!item)
         return;
     PanelFilters->SetVisible(item->TypeItem != 4);
+    // A title card has no filters: its section ends under the main options.
+    const int32_t height =
+        Form.PanelImprovementMainHeight - (PanelFilters->Visible() ? 0 : PanelFilters->Height());
+    if (Form.PanelImprovement->Height() != height) {
+        Form.PanelImprovement->SetHeight(height);
+        if (Form.CurrentCategory() == TOptionsCategory::Improvement)
+            Form.PanelScroll->SetHeight(height + 10);
+    }
     const TUpdateVideo &u = item->UpdateVideo;
     SharpnessBox->SetItemIndex(std::clamp(int32_t(u.SharpnessFilter.FilterType), 0, int32_t(sftMasking)));
     NoiseBox->SetItemIndex(std::clamp(int32_t(u.NoiseReductionFilter.FilterType), 0, int32_t(nftGaussian)));

@@ -122,4 +122,26 @@ TEST(PanelLayoutTest, TheCategoryColumnFollowsScaleAndContainer)
         EXPECT_EQ(CategoryColumnWidth(c.FormWidth, c.Scale), c.Column) << c.FormWidth << " at " << c.Scale;
 }
 
+// A title card's improvements have no filters: the section and the scroll end under its options.
+TEST(PanelLayoutTest, ATitleCardsImprovementsEndUnderItsOptions)
+{
+    TPanelTestHost host;
+    const int32_t photo = host.AddPhoto();
+    const int32_t title = host.AddTitle();
+    host.Select(photo);
+    TFormOptions form(nullptr, &host);
+    form.ShowCategory(TOptionsCategory::Improvement);
+    const int32_t full = form.PanelImprovement->Height();
+    EXPECT_EQ(full, form.PanelImprovementMainHeight);
+    host.Select(title);
+    form.RefrOptions();
+    const TPanel *filters = dynamic_cast<TPanel *>(form.FindComponent(QStringLiteral("PanelFilters")));
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(form.PanelImprovement->Height(), full - filters->Height());
+    EXPECT_EQ(form.PanelScroll->Height(), form.PanelImprovement->Height() + 10);
+    host.Select(photo);
+    form.RefrOptions();
+    EXPECT_EQ(form.PanelImprovement->Height(), full);
+}
+
 } // namespace
