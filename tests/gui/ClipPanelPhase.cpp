@@ -1,6 +1,7 @@
-// A clip's properties panel through the real window: a clip with sound is added, the edit button
-// opens its panel, a typed volume of 200 % (undone and redone) moves the bar and reaches the clip,
-// and the saved project carries it.
+// A clip's properties panel through the real window: a clip with sound and a photo are added, the
+// edit button opens the clip's panel, a typed volume of 200 % (undone and redone) moves the bar and
+// reaches the clip, and the saved project carries it. The video's Speed category and the photo's
+// General category are drawn with their controls.
 #include "FileSteps.h"
 #include "GuiPhase.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 namespace
@@ -23,6 +25,7 @@ namespace
 
 const QColor KClipColour(0x30, 0x50, 0xA0);
 const QString KClip = QStringLiteral("sounding.mp4");
+const QString KPhoto = QStringLiteral("still.png");
 const QString KProject = QStringLiteral("clip-panel.zerazo");
 constexpr int KSeconds = 4;
 
@@ -56,6 +59,28 @@ int DifferentPixels(const QImage &A, const QImage &B)
     return n;
 }
 
+// How many colours a grab holds: a blank or unpainted area has one or two.
+int Colours(const QImage &Image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            seen.insert(Image.pixel(x, y));
+    return int(seen.size());
+}
+
+// A category panel and one of its controls are shown and painted.
+void ExpectDrawn(gui::TGuiDriver &D, const QString &Panel, const QString &Control)
+{
+    D.WaitShown(Control);
+    D.Settle(300);
+    const QRect panel = D.ControlRect(Panel);
+    const QRect control = D.ControlRect(Control);
+    D.Expect(panel.contains(control), QStringLiteral("%1 is not inside %2").arg(Control, Panel));
+    D.Expect(Colours(D.Grab(panel)) > 8, QStringLiteral("%1 looks blank").arg(Panel));
+    D.Expect(Colours(D.Grab(control)) > 2, QStringLiteral("%1 is not drawn").arg(Control));
+}
+
 // The saved project's first clip's gain; negative when not found.
 double SavedClipGain(const QString &Name)
 {
@@ -75,8 +100,10 @@ double SavedClipGain(const QString &Name)
 
 GUI_PHASE(ClipPanel)
 {
-    D.Run(QStringLiteral("a clip with sound is added"),
-          [&] { gui::AddFileThroughButton(D, C.File(KClip), 1); });
+    D.Run(QStringLiteral("a clip with sound and a photo are added"), [&] {
+        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        gui::AddFileThroughButton(D, C.File(KPhoto), 2);
+    });
 
     D.Run(QStringLiteral("the edit button opens the clip's panel"), [&] {
         D.OnMain([] {
@@ -119,6 +146,28 @@ GUI_PHASE(ClipPanel)
         D.Shot(QStringLiteral("volume-redone"));
     });
 
+    D.Run(QStringLiteral("the video's Speed category shows its list, bar and marks"), [&] {
+        D.Click(QStringLiteral("ButtonCtgSpeed"));
+        ExpectDrawn(D, QStringLiteral("PanelSpeed"), QStringLiteral("SpeedBar"));
+        ExpectDrawn(D, QStringLiteral("PanelSpeed"), QStringLiteral("SpeedBox"));
+        D.Shot(QStringLiteral("video-speed"));
+    });
+
+    D.Run(QStringLiteral("a photo's General category shows its length and flips"), [&] {
+        D.OnMain([] {
+            if (TMainForm *f = TheMainForm())
+                f->TimeLineModel()->SelectFrame(1, false, false);
+            return 0;
+        });
+        D.Settle(300);
+        D.Click(QStringLiteral("SpeedButtonOptions"));
+        D.WaitShown(QStringLiteral("FormOptions"));
+        D.Click(QStringLiteral("ButtonCtgGeneral"));
+        ExpectDrawn(D, QStringLiteral("PanelGeneral"), QStringLiteral("DecimalSpinEditLength"));
+        ExpectDrawn(D, QStringLiteral("PanelGeneral"), QStringLiteral("CheckBoxHFlip"));
+        D.Shot(QStringLiteral("photo-general"));
+    });
+
     gui::SaveAndExitStep(D, C.File(KProject));
 }
 
@@ -149,6 +198,9 @@ TEST(GuiStory, AClipsVolumeIsSetInItsPanelAndSaved)
          QStringLiteral("aac"),
          QStringLiteral("-shortest")},
         run.File(KClip)));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(0xC0, 0x80, 0x30));
+    ASSERT_TRUE(photo.save(run.File(KPhoto)));
     ASSERT_TRUE(run.RunPhase(QStringLiteral("ClipPanel")));
     EXPECT_DOUBLE_EQ(SavedClipGain(run.File(KProject)), 2.0);
 }

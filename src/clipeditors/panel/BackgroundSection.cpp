@@ -70,6 +70,7 @@ void TBackgroundSection::BuildControls()
     CheckBoxVFlip->SetCaption(QString::fromUtf16(u"Отразить по вертикали"));
     CheckBoxVFlip->SetBounds(RowLeft + 270, 30, 260, 22);
     CheckBoxVFlip->OnClick = [this](TObject *Sender) { CheckBoxVFlipClick(Sender); };
+    flip->OnResize = [this](TObject *) { PanelEditFlipResize(); };
 
     TPanel *back = Form.PanelEditBackground;
     CheckBoxBackground = MakeOn<TRadioButton>(&Form, back, "CheckBoxBackground");
@@ -114,6 +115,7 @@ void TBackgroundSection::BuildControls()
     PanelBlgrBlurOption->SetBevelOuter(bvNone);
     PanelBlgrBlurOption->SetBounds(0, 82, 400, 120);
     PanelBlgrBlurOption->OnResize = [this](TObject *) { PanelBlgrBlurOptionResize(); };
+    back->OnResize = [this](TObject *) { PanelEditBackgroundResize(); };
     BarBlurRadius = MakeBlurBar("BarBlurRadius", u"Радиус размытия:", 4, BackgroundValues::RadiusMin,
                                 BackgroundValues::RadiusMax, 6);
     BarBlurScale = MakeBlurBar("BarBlurScale", u"Масштаб:", 30, BackgroundValues::ScaleMin,
@@ -439,6 +441,39 @@ void TBackgroundSection::UpdatePanelBlgrBlurOptionHeight()
         h += back->Height() + back->Margins().Top();
     Form.PanelGeneral->SetHeight(h);
     Form.PanelScroll->SetHeight(h + 10);
+}
+
+void TBackgroundSection::PanelEditFlipResize()
+{
+    constexpr int32_t BoxWidth = 260, Apart = 270, Line = 22;
+    TPanel *flip = Form.PanelEditFlip;
+    const int32_t width = flip->Width();
+    const bool oneLine = width >= RowLeft + Apart + BoxWidth;
+    const int32_t boxWidth = std::clamp(width - RowLeft, 0, BoxWidth);
+    CheckBoxHFlip->SetWidth(boxWidth);
+    CheckBoxVFlip->SetBounds(oneLine ? RowLeft + Apart : RowLeft, oneLine ? 30 : 30 + Line, boxWidth, Line);
+    const int32_t height = oneLine ? 60 : 60 + Line;
+    if (flip->Height() != height) {
+        flip->SetHeight(height);
+        UpdatePanelBlgrBlurOptionHeight();
+    }
+}
+
+void TBackgroundSection::PanelEditBackgroundResize()
+{
+    // The swatch and the pipette stay right of the colour choice, which gives way first.
+    constexpr int32_t ChoiceWidth = 160, ChoiceLeast = 60, Gap = 6;
+    const int32_t width = Form.PanelEditBackground->Width();
+    const int32_t tools = 10 + ShapeBackground->Width() + Gap + ButtonPipetteBackground->Width();
+    const int32_t choice = std::clamp(width - RowLeft - tools, ChoiceLeast, ChoiceWidth);
+    CheckBoxBackground->SetWidth(choice);
+    ShapeBackground->SetLeft(RowLeft + choice + 10);
+    ButtonPipetteBackground->SetLeft(ShapeBackground->Left() + ShapeBackground->Width() + Gap);
+    PanelBgrBlur->SetWidth(width);
+    const int32_t badge = ImageNew->Width() + Gap;
+    CheckBoxBgrBlur->SetWidth(std::clamp(width - RowLeft - badge, 0, ChoiceWidth));
+    ImageNew->SetLeft(CheckBoxBgrBlur->Left() + CheckBoxBgrBlur->Width() + Gap);
+    PanelBlgrBlurOption->SetWidth(width);
 }
 
 void TBackgroundSection::PanelBlgrBlurOptionResize()

@@ -44,6 +44,8 @@ public:
     // The blur options show only under a checked blur radio; the General stack follows.
     void UpdatePanelBlgrBlurOptionHeight();
     void PanelBlgrBlurOptionResize();
+    void PanelEditFlipResize();
+    void PanelEditBackgroundResize();
 
     // Asks for a colour starting from Colour; false when the user cancelled. A colour dialog by
     // default.

@@ -52,6 +52,9 @@ TDurationSection::TDurationSection(TFormOptions &AForm) : TPanelSection(AForm)
     ButtonCut->SetCaption(QString::fromUtf16(u"Задать обрезку и длительность"));
     ButtonCut->SetBounds(24, 4, 300, 37);
     ButtonCut->OnClick = [this](TObject *) { ButtonCutClick(); };
+    PanelBtnCut->OnResize = [this](TObject *) {
+        ButtonCut->SetWidth(std::max(PanelBtnCut->Width() - 2 * ButtonCut->Left(), 0));
+    };
 
     PanelDurPhoto = MakeRow(&Form, section, "PanelDurPhoto", 32);
     PanelDurPhoto->SetAlignWithMargins(true);
@@ -95,6 +98,7 @@ TDurationSection::TDurationSection(TFormOptions &AForm) : TPanelSection(AForm)
     TimerDecimalSpinEditLengthChange->SetOnTimer(
         [this](TObject *) { TimerDecimalSpinEditLengthChangeTimer(); });
     section->OnResize = [this](TObject *) { PanelDurationResize(); };
+    PanelDurPhoto->OnResize = [this](TObject *) { PanelDurPhotoResize(); };
 }
 
 void TDurationSection::Refresh()
@@ -288,9 +292,21 @@ void TDurationSection::PanelDurPhotoResize()
 {
     if (FPanelDurPhotoHeight == 0)
         FPanelDurPhotoHeight = PanelDurPhoto->Height();
-    const int32_t free =
-        PanelDurPhoto->Width() - (LabelDurrationCut2->Left() + LabelDurrationCut2->Width()) - 10;
-    if (free < fButtonApplyAllPhotosWidth + 5) {
+    // Design places: caption, edit and unit on one line.
+    const int32_t width = PanelDurPhoto->Width();
+    LabelDurrationCut1->SetBounds(0, 7, 100, 17);
+    DecimalSpinEditLength->SetBounds(106, 3, 90, 26);
+    LabelDurrationCut2->SetBounds(202, 7, 40, 17);
+    if (width < LabelDurrationCut2->Left() + LabelDurrationCut2->Width()) {
+        // Too narrow even for that line: caption, edit with unit and button each take a line.
+        const int32_t line = FPanelDurPhotoHeight;
+        LabelDurrationCut1->SetWidth(std::min(100, width));
+        DecimalSpinEditLength->SetBounds(0, line + 3, std::clamp(width - 46, 0, 90), 26);
+        LabelDurrationCut2->SetBounds(DecimalSpinEditLength->Width() + 6, line + 7, 40, 17);
+        PanelDurPhoto->SetHeight(3 * line + 5);
+        ButtonApplyAllPhotos->SetBounds(0, 2 * line + 5, width, line);
+    } else if (const int32_t free = width - (LabelDurrationCut2->Left() + LabelDurrationCut2->Width()) - 10;
+               free < fButtonApplyAllPhotosWidth + 5) {
         // Too narrow for one line: the button goes under the edit.
         PanelDurPhoto->SetHeight(2 * FPanelDurPhotoHeight + 5);
         ButtonApplyAllPhotos->SetBounds(LabelDurrationCut1->Left(), FPanelDurPhotoHeight + 5,

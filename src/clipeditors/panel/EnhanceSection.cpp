@@ -11,10 +11,12 @@
 #include "src/clipeditors/panel/PanelControls.h"
 #include "src/effects/SimpleEffects.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
 
+#include <algorithm>
 #include <mutex>
 
 using PanelControls::ContextOf;
@@ -53,6 +55,19 @@ TEnhanceSection::TEnhanceSection(TFormOptions &AForm) : TPanelSection(AForm)
     AutoLevelsBox->OnClick = [this](TObject *) { AutoLevelsBoxClick(); };
     VideoStabFilterBox->OnClick = [this](TObject *) { VideoStabFilterBoxClick(); };
     ButtonCurves->OnClick = [this](TObject *) { ButtonCurvesClick(); };
+    PanelImprovementMain->OnResize = [this](TObject *) { PanelImprovementMainResize(); };
+}
+
+void TEnhanceSection::PanelImprovementMainResize()
+{
+    // Boxes and button keep their design widths where there is room and shrink where there is not.
+    const int32_t width = PanelImprovementMain->Width();
+    for (TCheckBox *b : {AutoContrastAndSaturBox, AutoLevelsBox, VideoStabFilterBox})
+        b->SetWidth(std::clamp(width - b->Left() - 8, 0, 400));
+    PanelCurves->SetWidth(width);
+    // A scaled screen gives the button the wider right margin of its bigger texts.
+    const int32_t right = ScreenScale != 1.0f ? 24 : 8;
+    ButtonCurves->SetWidth(std::clamp(width - ButtonCurves->Left() - right, 0, 250));
 }
 
 TImageSection *TEnhanceSection::Image() const

@@ -19,6 +19,7 @@ public:
     void AutoLevelsBoxClick();
     void VideoStabFilterBoxClick();
     void ButtonCurvesClick();
+    void PanelImprovementMainResize();
 
     TPanel *PanelImprovementMain = nullptr;
     TCheckBox *AutoContrastAndSaturBox = nullptr;

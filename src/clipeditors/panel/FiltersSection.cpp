@@ -17,6 +17,7 @@
 #include "src/project/VideoItem.h"
 
 #include <algorithm>
+#include <tuple>
 
 using PanelControls::ContextOf;
 using PanelControls::HasMainContext;
@@ -136,6 +137,7 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
         (sharp ? SharpnessLevelEdit : NoiseLevelEdit) = edit;
         top += 65;
     }
+    PanelFilters->OnResize = [this](TObject *) { PanelFiltersResize(); };
     SharpnessBox->OnChange = [this](TObject *Sender) { SharpnessBoxChange(Sender); };
     NoiseBox->OnChange = [this](TObject *Sender) { NoiseBoxChange(Sender); };
     for (TsComboBox *box : {SharpnessBox, NoiseBox}) {
@@ -171,6 +173,27 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
 
 void TFiltersSection::InitLangResource() {}
 
+void TFiltersSection::PanelFiltersResize()
+{
+    // Design: combo 250, bar 200 and edit 50 from the left margin to 550. A narrower row shares
+    // what there is between combo and bar; a bar with no room left goes.
+    constexpr int32_t Left = 24, Gap = 16, EditWidth = 50, BoxMin = 100, BoxMax = 250, BarMin = 30;
+    const int32_t end = std::min(PanelFilters->Width() - 8, 550);
+    const int32_t editLeft = std::max(end - EditWidth, Left);
+    const int32_t box = std::clamp((editLeft - Left - 2 * Gap) / 2, BoxMin, BoxMax);
+    const int32_t barLeft = Left + box + Gap;
+    const int32_t bar = std::min(editLeft - 10 - barLeft, 200);
+    for (const auto &[label, combo, posbar, edit] :
+         {std::tuple{LabelSharpnessCaption, SharpnessBox, SharpnessBar, SharpnessLevelEdit},
+          std::tuple{LabelNoiseCaption, NoiseBox, NoiseBar, NoiseLevelEdit}}) {
+        label->SetWidth(std::clamp(end - Left, 0, 200));
+        combo->SetWidth(std::min(box, std::max(editLeft - 10 - Left, 0)));
+        posbar->SetVisible(bar >= BarMin);
+        posbar->SetBounds(barLeft, posbar->Top(), std::max(bar, 0), posbar->Height());
+        edit->SetLeft(bar >= BarMin ? barLeft + bar + 10 : editLeft);
+    }
+}
+
 void TFiltersSection::FlushPending()
 {
     if (TimerFilter->Enabled())
@@ -191,6 +214,14 @@ void TFiltersSection::Refresh()
     if (!item)
         return;
     PanelFilters->SetVisible(item->TypeItem != 4);
+    // A title card has no filters: its section ends under the main options.
+    const int32_t height =
+        Form.PanelImprovementMainHeight - (PanelFilters->Visible() ? 0 : PanelFilters->Height());
+    if (Form.PanelImprovement->Height() != height) {
+        Form.PanelImprovement->SetHeight(height);
+        if (Form.CurrentCategory() == TOptionsCategory::Improvement)
+            Form.PanelScroll->SetHeight(height + 10);
+    }
     const TUpdateVideo &u = item->UpdateVideo;
     SharpnessBox->SetItemIndex(std::clamp(int32_t(u.SharpnessFilter.FilterType), 0, int32_t(sftMasking)));
     NoiseBox->SetItemIndex(std::clamp(int32_t(u.NoiseReductionFilter.FilterType), 0, int32_t(nftGaussian)));

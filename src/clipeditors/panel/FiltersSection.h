@@ -32,6 +32,7 @@ public:
     explicit TFiltersSection(TFormOptions &Form);
     void Refresh() override;
     void InitLangResource() override;
+    void PanelFiltersResize();
     void FlushPending() override;
 
     void SharpnessBoxChange(TObject *Sender);

@@ -4,11 +4,13 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/PanelControls.h"
 #include "src/clipeditors/panel/SoundSection.h"
+#include "src/clipeditors/panel/SpeedSection.h"
 #include "src/clipeditors/panel/TitleSection.h"
 #include "src/foundation/ControlScaling.h"
 #include "src/foundation/ImageButton.h"
@@ -25,7 +27,8 @@ using PanelControls::Make;
 namespace
 {
 
-constexpr int32_t CategoryColumnWidth = 167;
+constexpr int32_t DesignColumnWidth = 167;
+constexpr int32_t LeastColumnWidth = 120;
 constexpr int32_t CategoryButtonHeight = 42;
 // Sections moved to the end of General's stack are placed below everything first.
 constexpr int32_t StackEnd = 1000;
@@ -81,6 +84,13 @@ int32_t CategoryTextOffset(int32_t ButtonWidth, int32_t WidestCaption)
     return Offset;
 }
 
+int32_t CategoryColumnWidth(int32_t FormWidth, double Scale)
+{
+    const int32_t design = int32_t(std::lround(DesignColumnWidth * Scale));
+    const int32_t least = std::min(int32_t(std::lround(LeastColumnWidth * Scale)), design);
+    return std::clamp(FormWidth * 28 / 100, least, design);
+}
+
 int32_t WheelScrollPosition(int32_t Position, int32_t WheelDelta, int32_t Range)
 {
     const int32_t step = WheelDelta < 0 ? 10 : WheelDelta > 0 ? -10 : 0;
@@ -126,6 +136,9 @@ TFormOptions::TFormOptions(TComponent *AOwner, TOptionsPanelHost *AHost)
     Filters = MakeFiltersSection(*this);
 
     PanelImprovementMainHeight = PanelImprovement->Height();
+    ApplyScreenScale();
+    OnResize = [this](TObject *) { FitCategoryColumn(); };
+    FitCategoryColumn();
     TranslateAll();
     ExePath = ExtractFilePath(Application->ExeName());
     FServices->FRefrData = false;
@@ -165,7 +178,7 @@ void TFormOptions::BuildFrame()
     ButtonOptionsClose->OnClick = [this](TObject *Sender) { ButtonCloseClick(Sender); };
 
     PanelCtgProp = MakePanel(this, this, "PanelCtgProp", alLeft, 0, TColor(0xEEEEEE));
-    PanelCtgProp->SetWidth(CategoryColumnWidth);
+    PanelCtgProp->SetWidth(DesignColumnWidth);
     const auto category = [this](const char *Name, const char16_t *Caption, int32_t Tag) {
         auto *b = Make<TImageButton>(this, PanelCtgProp, Name);
         b->SetText(QString::fromUtf16(Caption));
@@ -236,7 +249,9 @@ TPanel *TFormOptions::MakeSectionHeading(TPanel *Section, const char *Name, cons
     label->SetCaption(QString::fromUtf16(Caption));
     label->Font().Style.Include(fsBold);
     label->FontChanged();
-    label->SetBounds(0, 4, 400, 17);
+    label->SetAlignWithMargins(true);
+    label->Margins().SetBounds(0, 4, 0, 4);
+    label->SetAlign(alClient);
     heading->OnClick = [this](TObject *Sender) { PanelScrollClick(Sender); };
     return heading;
 }
@@ -291,6 +306,40 @@ void TFormOptions::ApplyCategoryLook()
         b->FontChanged();
         CategoryPanel(TOptionsCategory(i))->SetVisible(b->Down());
     }
+}
+
+void TFormOptions::ApplyScreenScale()
+{
+    const double scale = ScreenScale;
+    if (scale == 1.0)
+        return;
+    if (auto *speed = dynamic_cast<TSpeedSection *>(Speed.get())) {
+        for (TsLabel *label : speed->SpeedLabel) {
+            label->Font().Height = 0;
+            label->Font().Size = 8;
+            label->FontChanged();
+        }
+        speed->Image_MarkerBand[0]->SetLeft(24);
+        speed->SpeedBox->SetHeight(int32_t(std::lround(28 * scale)));
+        speed->SpeedBox->SetItemHeight(int32_t(std::lround(speed->SpeedBox->ItemHeight() * scale)));
+    }
+    for (TImageButton *b : {ButtonCtgGeneral, ButtonCtgSpeed, ButtonCtgQuality, ButtonCtgImprovement}) {
+        b->Font().Height = 0;
+        b->Font().Size = 10;
+        b->FontChanged();
+    }
+    for (int32_t i = 0; i < 5; ++i)
+        ScaleImageButton(CategoryButton(TOptionsCategory(i)), scale, true);
+    RestackCategoryButtons();
+}
+
+void TFormOptions::FitCategoryColumn()
+{
+    const int32_t width = CategoryColumnWidth(ClientWidth(), ScreenScale);
+    if (PanelCtgProp->Width() == width)
+        return;
+    PanelCtgProp->SetWidth(width);
+    AlignCategoryCaptions();
 }
 
 void TFormOptions::TranslateAll()
@@ -471,6 +520,13 @@ void TFormOptions::ButtonCloseClick(TObject *)
     Close();
     if (Host())
         Host()->AfterPanelClosed();
+}
+
+void TFormOptions::DoShow()
+{
+    if (Host())
+        Host()->StopAudioRecording();
+    TForm::DoShow();
 }
 
 void TFormOptions::PanelMainResize(TObject *)

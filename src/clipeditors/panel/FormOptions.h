@@ -30,6 +30,9 @@ bool CategoryShownFor(TOptionsCategory Category, int32_t TypeItem);
 TOptionsCategory CategoryAfterRefresh(TOptionsCategory Current, int32_t TypeItem);
 // The category buttons' text offset: 16, or less when the widest caption would not fit.
 int32_t CategoryTextOffset(int32_t ButtonWidth, int32_t WidestCaption);
+// The category column's width in a panel FormWidth wide at screen scale Scale: the design's 167
+// scaled, less in a container narrower than the design so that the sections keep room.
+int32_t CategoryColumnWidth(int32_t FormWidth, double Scale);
 // The scroll position after a wheel message over the panel: 10 pixels a message, down for a
 // negative delta, within 0..Range.
 int32_t WheelScrollPosition(int32_t Position, int32_t WheelDelta, int32_t Range);
@@ -120,11 +123,17 @@ public:
     // Makes a section heading (height 25, a caption label) at the top of Section.
     TPanel *MakeSectionHeading(TPanel *Section, const char *Name, const char16_t *Caption);
 
+protected:
+    // A running voice recording stops when the panel shows.
+    void DoShow() override;
+
 private:
     void BuildFrame();
     void AlignCategoryCaptions();
     void RestackCategoryButtons();
     void ApplyCategoryLook();
+    void ApplyScreenScale();
+    void FitCategoryColumn();
     void TranslateAll();
 
     std::unique_ptr<TPanelServices> FServices;

@@ -95,7 +95,6 @@ TImageSection::TImageSection(TFormOptions &AForm) : TPanelSection(AForm)
         bar->SetStyle(pbsGauge);
         bar->SetUseMagnetization(false);
         bar->SetBounds(0, 22, 400, 20);
-        bar->SetAnchors({akLeft, akTop, akRight});
         auto *edit = Make<TsWzDecimalSpinEdit>(&Form, panel, row.Edit);
         edit->SetMinValue(-100);
         edit->SetMaxValue(100);
@@ -107,7 +106,13 @@ TImageSection::TImageSection(TFormOptions &AForm) : TPanelSection(AForm)
             edit->SetValue(0);
         }
         edit->SetBounds(420, 18, 70, 24);
-        edit->SetAnchors({akTop, akRight});
+        panel->OnResize = [label, bar, edit, panel](TObject *) {
+            // The edit keeps the row's right end; the bar takes what is left of it.
+            const int32_t width = panel->Width();
+            label->SetWidth(std::min(200, width));
+            edit->SetLeft(std::max(width - edit->Width(), 0));
+            bar->SetWidth(std::max(edit->Left() - 20, 0));
+        };
         *row.BarField = bar;
         *row.EditField = edit;
         bar->OnChangePosBegin = [this, bar](TObject *, TMovingState, int64_t) { BarChangePosBegin(*bar); };

@@ -59,6 +59,9 @@ TMotionSection::TMotionSection(TFormOptions &AForm) : TPanelSection(AForm)
     TPanel *section = Form.PanelMotion;
     PanelMotionCaption = Form.MakeSectionHeading(section, "PanelMotionCaption", u"Эффект движения");
     section->OnResize = [this](TObject *) { PanelMotionResize(); };
+    OpenPanZoomEditor = [this](TVideoItem &Item, const QString &PathPresets, int32_t Orient) {
+        return Host() && Host()->RunPanZoomEditor(Item, PathPresets, Orient);
+    };
     BrowserMotion = new TImageEnMView(&Form);
     BrowserMotion->SetName(QStringLiteral("BrowserMotion"));
     BrowserMotion->SetParent(section);
@@ -211,6 +214,9 @@ void TMotionSection::BrowserMotionImageSelect(int32_t Index)
                 frame->SetPanZoomIconVisible(item->PanZoomInfo.Apply);
             if (edit)
                 edit->Commit(changed);
+            // The editor may have changed the clip's length and crop too.
+            if (changed && Index == MotionPresetList::CustomItem)
+                Form.RefrOptions();
         }
         if (!host->Players() || !host->Players()->Playing()) {
             if (!wasPlaying && host->Players())

@@ -35,7 +35,7 @@ public:
     void BrowserMotionMouseDown(int32_t X, int32_t Y);
     void PanelMotionResize();
 
-    // The pan-zoom editors; empty: a custom pick changes nothing.
+    // The pan-zoom editors, the host's unless replaced; empty: a custom pick changes nothing.
     TOpenPanZoomEditor OpenPanZoomEditor;
 
     QString PathMotionPreset;

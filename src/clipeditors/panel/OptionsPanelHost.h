@@ -82,6 +82,10 @@ public:
     virtual void TimelineLengthsChanged() = 0;
     virtual void SetVideoPositionThread(bool Wait, bool PrepareNextPlayer) = 0;
     virtual void UpdateVolumeMapMaxDuration() = 0;
+    // The slides' speed icons changed: the timeline is repainted and re-laid out.
+    virtual void TimelineSpeedIconsChanged() = 0;
+    // The position display is refreshed from the main player as if it played.
+    virtual void ShowPlayerPosition() = 0;
 
     // ---- usage events ----
     // True the first time Kind is asked for in this run (the main window's flag is then raised).
@@ -102,6 +106,9 @@ public:
     virtual void DetachAudio(bool Restore) = 0;
     // The stretch-in-frame tool is enabled (the background section needs it).
     virtual bool StretchInFrameEnabled() const = 0;
+    // Runs the pan-zoom editor of Item's kind modally from the presets in PresetFolder (orientation
+    // Orient); true when the user confirmed and the editor wrote Item's motion.
+    virtual bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient) = 0;
 
     // ---- the panel's place ----
     // Hides the options container, shows the work panels again and hides the text options.

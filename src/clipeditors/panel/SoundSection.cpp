@@ -328,6 +328,9 @@ void TSoundSection::LayOutVolumeRow()
     const int32_t width = PanelAudioVolumeCntrl->Width();
     SpeedButtonAudioUnplug->SetLeft(std::max(width - SpeedButtonAudioUnplug->Width(), 0));
     const int32_t barLeft = SpeedButtonMute->Left() + SpeedButtonMute->Width() + Gap;
+    constexpr int32_t EditWidth = 70, EditMin = 44, BarMin = 20;
+    EditAudioVolumePrc->SetWidth(
+        std::clamp(SpeedButtonAudioUnplug->Left() - Gap - BarMin - Gap - barLeft, EditMin, EditWidth));
     const int32_t editLeft =
         std::max(SpeedButtonAudioUnplug->Left() - Gap - EditAudioVolumePrc->Width(), barLeft);
     EditAudioVolumePrc->SetLeft(editLeft);

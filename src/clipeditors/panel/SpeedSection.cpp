@@ -18,6 +18,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -265,8 +266,10 @@ void TSpeedSection::SpeedBoxChange(TObject *Sender)
     SetPlaybackSpeed(speed);
     SpeedResetButton->SetEnabled(speed != 1.0f);
     if (s.FRefrData && Form.CurrentCategory() == TOptionsCategory::Speed)
-        if (TFrame *frame = s.SelectedFrame(); frame && IsVideo(item))
+        if (TFrame *frame = s.SelectedFrame(); frame && IsVideo(item)) {
             frame->SetSpeedIconVisible(speed != 1.0f);
+            Host()->TimelineSpeedIconsChanged();
+        }
 }
 
 void TSpeedSection::SpeedBarChange(TObject *Sender)
@@ -289,6 +292,7 @@ void TSpeedSection::SpeedBarChange(TObject *Sender)
         Host()->TimelineLengthsChanged();
         Host()->UpdateVolumeMapMaxDuration();
     }
+    Host()->ShowPlayerPosition();
 }
 
 void TSpeedSection::ApplySpeedToSelection(float Speed)
@@ -436,9 +440,18 @@ void TSpeedSection::PanelMarkerResize(TObject *)
     }
     const std::vector<SpeedScale::TMarkPlace> places =
         SpeedScale::SpreadMarks(PanelMarker->Width(), Image_MarkerBand[0]->Left(), marks, labels);
+    // Where the marks stand too close for their captions, a caption that would touch the one
+    // before it is left out; its mark still picks the speed.
+    int32_t shownRight = std::numeric_limits<int32_t>::min();
     for (size_t i = 0; i < places.size(); ++i) {
         Image_MarkerBand[i]->SetLeft(places[i].MarkLeft);
-        SpeedLabel[i]->SetLeft(places[i].LabelLeft);
+        TsLabel *label = SpeedLabel[i];
+        label->SetLeft(places[i].LabelLeft);
+        const bool fits = label->Left() >= shownRight + 2 && label->Left() >= 0 &&
+                          label->Left() + label->Width() <= PanelMarker->Width();
+        label->SetVisible(fits);
+        if (fits)
+            shownRight = label->Left() + label->Width();
     }
 }
 

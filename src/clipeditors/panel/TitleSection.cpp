@@ -5,6 +5,8 @@
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/project/VideoItem.h"
 
+#include <algorithm>
+
 TTitleSection::TTitleSection(TFormOptions &AForm) : TPanelSection(AForm)
 {
     ButtonEditTitles = new TButton(&Form);
@@ -12,6 +14,10 @@ TTitleSection::TTitleSection(TFormOptions &AForm) : TPanelSection(AForm)
     ButtonEditTitles->SetParent(Form.PanelEditTitles);
     ButtonEditTitles->SetCaption(QString::fromUtf16(u"Редактировать титры"));
     ButtonEditTitles->SetBounds(24, 33, 220, 32);
+    Form.PanelEditTitles->OnResize = [this](TObject *) {
+        ButtonEditTitles->SetWidth(
+            std::clamp(Form.PanelEditTitles->Width() - 2 * ButtonEditTitles->Left(), 0, 220));
+    };
     ButtonEditTitles->OnClick = [this](TObject *) { ButtonEditTitlesClick(); };
     Form.PanelEditTitles->SetHeight(25 + 8 + 40);
 }

@@ -114,6 +114,26 @@ public:
         if (F.ActionsMusic())
             F.ActionsMusic()->UpdateVolumeMapMaxDuration();
     }
+    void TimelineSpeedIconsChanged() override
+    {
+        TTimeLineEx *timeline = F.TimeLineControl();
+        timeline->InvalidateComponent(true);
+        // A pixel wider makes its container lay it out again.
+        timeline->SetWidth(timeline->Width() + 1);
+        if (timeline->Parent())
+            timeline->Parent()->Realign();
+    }
+    void ShowPlayerPosition() override
+    {
+        // The position timer reads the main player only while the play button's tag says so.
+        auto *play = dynamic_cast<TControl *>(F.FindComponent(QStringLiteral("ButtonPlay")));
+        const int32_t tag = play ? play->Tag() : 0;
+        if (play)
+            play->SetTag(1);
+        F.TimerPositionTimer(nullptr);
+        if (play)
+            play->SetTag(tag);
+    }
 
     bool FirstUsage(TPanelUsage Kind) override
     {
@@ -152,6 +172,10 @@ public:
         FOptions.Refresh();
     }
     bool StretchInFrameEnabled() const override { return F.ToolButtonsState().StretchInFrame; }
+    bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient) override
+    {
+        return F.RunPanZoomEditor(Item, PresetFolder, Orient);
+    }
 
     void HideOptionsContainer() override
     {
@@ -165,6 +189,7 @@ public:
         if (TFormOptions *panel = FOptions.Panel(); panel && panel->Parent())
             panel->Parent()->Realign();
     }
+    // The main window has no voice recorder of its own yet: nothing runs to be stopped.
     void StopAudioRecording() override {}
 
 private:

@@ -18,6 +18,7 @@
 #include "src/graphics/VyqView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/ClipTiming.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
@@ -402,6 +403,13 @@ void UnselectCanvasQuietly(TMainForm &Form)
     Form.LayerOptions().UpdateLayerOptionsPanels();
 }
 
+// A layer or a track selected: the clip panel, which edits a clip only, goes with its container.
+void CloseClipPanelForOtherKind(TMainForm &Form)
+{
+    if (Form.ClipOptions().Visible())
+        Form.LayerOptions().ButtonOptionsCloseClick(nullptr);
+}
+
 } // namespace
 
 void SelectTimeLineFrame(TMainForm &F)
@@ -495,6 +503,7 @@ void TMainForm::TimeLineSelectLayer(TObject *Sender)
             m.DeselectAll(-1);
         m.DeselectTracks();
         CloseFormAudioOptions();
+        CloseClipPanelForOtherKind(*this);
         FLayerOptions->TimeLineSelectLayer(Track);
     } catch (const std::exception &) {
         if (AppLog)
@@ -513,6 +522,7 @@ void TMainForm::TimeLineSelectTrack(TObject *)
     SetDeleteHint(*this, QStringLiteral("HINT_DELETE_SELECTED_AUDIO"));
     FEditingHost->SpeedButtonsToolsTestEnable();
     UnselectCanvasQuietly(*this);
+    CloseClipPanelForOtherKind(*this);
     AudioOptionsFollowSelection();
 }
 

@@ -301,7 +301,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
-    "ButtonTools", "SpeedButtonSpeed",
+    "ButtonTools",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",

@@ -101,10 +101,13 @@ public:
     }
     void DetachAudio(bool) override {}
     bool StretchInFrameEnabled() const override { return false; }
+    bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
     void HideOptionsContainer() override {}
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}
     void StopAudioRecording() override {}
+    void TimelineSpeedIconsChanged() override {}
+    void ShowPlayerPosition() override {}
 };
 
 } // namespace testsupport

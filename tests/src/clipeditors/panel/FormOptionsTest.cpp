@@ -115,6 +115,17 @@ TEST(FormOptionsTest, ClosingStoresAPendingEffectChangeAndHidesTheContainer)
     EXPECT_TRUE(form.TrackingSourceImprove.isEmpty());
 }
 
+TEST(FormOptionsTest, ShowingThePanelStopsAVoiceRecording)
+{
+    TPanelTestHost host;
+    host.Select(host.AddPhoto());
+    TFormOptions form(nullptr, &host);
+    EXPECT_EQ(host.RecordingStops, 0);
+    form.Show();
+    EXPECT_EQ(host.RecordingStops, 1);
+    form.Close();
+}
+
 TEST(FormOptionsTest, WithoutASelectedClipNothingIsRefreshed)
 {
     TPanelTestHost host;

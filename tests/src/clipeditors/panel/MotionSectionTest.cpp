@@ -134,6 +134,29 @@ TEST(MotionSectionTest, CustomOpensTheEditorAndItsCancelDropsTheStep)
     EXPECT_TRUE(f.Host.Events.contains("EdMoveEffect:Video:DialogFromPanel"));
 }
 
+// Without a replacement the main window's editor runs; the panel then shows what it wrote.
+TEST(MotionSectionTest, CustomRunsTheHostsEditorThenRefreshesThePanel)
+{
+    TMotionFixture f;
+    TMotionSection &s = f.Section();
+    int32_t runs = 0;
+    f.Host.PanZoomEditor = [&](TVideoItem &Item, const QString &Folder, int32_t Orient) {
+        ++runs;
+        EXPECT_TRUE(Folder.endsWith("Horz/"));
+        EXPECT_EQ(Orient, MotionPresetList::OrientHorz);
+        // The editor chose the second preset, which the list shows in cell 3.
+        Item.PanZoomInfo.PresetIndex = 5;
+        Item.PanZoomInfo.PresetName = QStringLiteral("Resources/PanZoomPresets/Horz/Preset2.dat");
+        return true;
+    };
+    s.BrowserMotion->SetSelectedImage(1);
+    s.BrowserMotionImageSelect(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(f.Item().PanZoomInfo.Apply);
+    EXPECT_EQ(f.Host.Kept, 1);
+    EXPECT_EQ(s.BrowserMotion->SelectedImage(), 3);
+}
+
 TEST(MotionSectionTest, ATitleClipTakesNoMotion)
 {
     TMotionFixture f;

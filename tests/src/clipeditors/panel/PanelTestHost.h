@@ -212,10 +212,14 @@ public:
     bool ToggleStabilization() override { return false; }
     void DetachAudio(bool Restore) override { Detaches.push_back(Restore); }
     bool StretchInFrameEnabled() const override { return StretchEnabled; }
+    bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
     void HideOptionsContainer() override { ++Hides; }
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}
-    void StopAudioRecording() override {}
+    void StopAudioRecording() override { ++RecordingStops; }
+    void TimelineSpeedIconsChanged() override {}
+    void ShowPlayerPosition() override {}
+    int32_t RecordingStops = 0;
 
     testsupport::TempDir Dir;
     TTimeLineModel TimeLine;

@@ -13,6 +13,7 @@
 #include "src/timeline/TimeLineModel.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace sectiontest
@@ -86,6 +87,10 @@ public:
     TTimeLineModel *TimeLineModel() const override { return const_cast<TTimeLineModel *>(&TimeLine); }
     TProjectVideoEditor *ProjectEditor() const override { return const_cast<TProjectVideoEditor *>(&Doc); }
     void RepaintTimeline() override {}
+    void TimelineSpeedIconsChanged() override { ++IconRelayouts; }
+    void ShowPlayerPosition() override { ++PositionShows; }
+    int32_t IconRelayouts = 0;
+    int32_t PositionShows = 0;
     std::unique_ptr<TPanelEdit> BeginEdit() override { return std::make_unique<TStep>(*this); }
     void MarkModified() override { ++Modified; }
     TVideoEffectsManager *ManagerEffects() override { return nullptr; }
@@ -120,6 +125,12 @@ public:
     bool ToggleStabilization() override { return false; }
     void DetachAudio(bool) override {}
     bool StretchInFrameEnabled() const override { return true; }
+    bool RunPanZoomEditor(TVideoItem &Item, const QString &Folder, int32_t Orient) override
+    {
+        return PanZoomEditor && PanZoomEditor(Item, Folder, Orient);
+    }
+    // The main window's pan-zoom editor; empty: cancelled.
+    std::function<bool(TVideoItem &, const QString &, int32_t)> PanZoomEditor;
     void HideOptionsContainer() override {}
     void AfterPanelClosed() override {}
     void RealignOptionsContainer() override {}

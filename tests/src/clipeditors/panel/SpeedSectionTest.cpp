@@ -111,6 +111,25 @@ TEST(SpeedSectionTest, MarksAndResetAreOneStepEachAndAStepOnlyWhenTheSpeedChange
     EXPECT_EQ(f.Host.Kept + f.Host.Dropped, 3);
 }
 
+// A refresh that shows a changed speed lays the timeline out again for the slide's icon; every bar
+// move shows the player's position.
+TEST(SpeedSectionTest, TheTimelineAndThePositionFollowTheSpeed)
+{
+    TSpeedFixture f;
+    TSpeedSection &s = f.Section();
+    const int32_t shows = f.Host.PositionShows;
+    s.SpeedBar->SetTag(1);
+    s.SpeedBar->SetPosition(50);
+    s.SpeedBarMouseUp();
+    EXPECT_GT(f.Host.PositionShows, shows);
+    f.Host.ItemAt(1)->UpdateVideo.SpeedVideo = 0.5f;
+    f.Host.Selected = 1;
+    const int32_t relayouts = f.Host.IconRelayouts;
+    f.Form->RefrOptions();
+    EXPECT_GT(f.Host.IconRelayouts, relayouts);
+    EXPECT_TRUE(f.Host.FrameAt(1)->SpeedIconVisible());
+}
+
 TEST(SpeedSectionTest, ARefreshWithSeveralVideosSelectedChangesNoClip)
 {
     TSpeedFixture f;

@@ -18,9 +18,14 @@
 #include "platform/win/Windows.h"
 #include "src/clipeditors/FormEditPreset.h"
 #include "src/clipeditors/curves/FormCurves.h"
+#include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/DurationSection.h"
+#include "src/clipeditors/panel/EnhanceSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/clipeditors/panel/ImageSection.h"
+#include "src/clipeditors/panel/MotionSection.h"
 #include "src/clipeditors/panel/SoundSection.h"
+#include "src/clipeditors/panel/SpeedSection.h"
 #include "src/cutting/DlgCrop.h"
 #include "src/cutting/DlgCutPhoto.h"
 #include "src/cutting/DlgCutVideo.h"
@@ -1156,6 +1161,84 @@ TEST_F(EditWalkTest, EveryClipPanelEditIsOneUndoStepThatUndoAndRedoWalkExactly)
          [&] { return type(panel().Duration->DecimalSpinEditLength, "3"); }},
     };
     WalkEdits(f, cases);
+}
+
+// The other categories' gestures: each marks the project changed and is one undo step.
+TEST_F(EditWalkTest, TheClipPanelsOtherCategoriesAreOneUndoStepEach)
+{
+    TMainForm &f = F();
+    TTimeLineModel &m = Model(f);
+    const auto panel = [&f]() -> TFormOptions & { return *f.ClipOptions().Panel(); };
+    const auto open = [&](int32_t Clip, const char *Entry, TOptionsCategory Category) {
+        return [&f, &m, Clip, Entry, Category] {
+            m.SelectFrame(Clip, false, false);
+            ASSERT_TRUE(ClickMenuItem(f, QString::fromLatin1(Entry)));
+            ASSERT_TRUE(f.ClipOptions().Visible());
+            f.ClipOptions().Panel()->ShowCategory(Category);
+            f.ProjectEditor()->SetModified(false);
+        };
+    };
+    const auto modified = [&f] { return f.ProjectEditor()->Modified(); };
+    const auto drag = [](TPosbar *Bar, int64_t To) {
+        Bar->OnChangePosBegin(Bar, msProgress, Bar->Position());
+        Bar->SetPosition(To);
+        Bar->OnChangePosMoving(Bar, msProgress, To);
+        Bar->OnChangePosEnd(Bar, msProgress, To);
+    };
+    // A shorter clip moves what follows it and the rows linked to the clips.
+    const auto later = [&m] {
+        TTargets t = TransitionsAt(m)();
+        t.merge(AllLayers(m));
+        for (int32_t i = 1; i < m.FrameList()->Count(); ++i)
+            t.insert(ClipKey(m, i));
+        for (const auto &[row, kind] :
+             {std::pair{m.TrackList(), "music "}, std::pair{m.RecordsTrackList(), "voice "}})
+            for (int32_t i = 0; i < row->Count(); ++i)
+                t.insert(kind + std::to_string(row->GetTrack(i)->ID()));
+        return t;
+    };
+    const std::vector<TEditCase> cases = {
+        {"Clip panel, speed bar dragged", open(0, "MenuItemSpeed", TOptionsCategory::Speed),
+         [&] {
+             auto &s = static_cast<TSpeedSection &>(*panel().Speed);
+             s.SpeedBarEnter(s.SpeedBar);
+             s.SpeedBar->SetTag(1);
+             for (int32_t p : {10, 30, 50})
+                 s.SpeedBar->SetPosition(p);
+             s.SpeedBarMouseUp();
+             s.SpeedBarExit(s.SpeedBar);
+             return m.FrameList()->GetFrame(0)->DataPointer()->UpdateVideo.SpeedVideo == 2.0f && modified();
+         },
+         later},
+        {"Clip panel, brightness dragged", open(1, "PopupMenuTimeBrightness", TOptionsCategory::Quality),
+         [&] {
+             drag(static_cast<TImageSection &>(*panel().Image).BrightnessBarMain, 40);
+             return m.FrameList()->GetFrame(1)->DataPointer()->UpdateVideo.Brightness != 0 && modified();
+         }},
+        {"Clip panel, a motion preset picked", open(1, "PopupMenuTimeLineEdit", TOptionsCategory::Motion),
+         [&] {
+             auto &s = static_cast<TMotionSection &>(*panel().Motion);
+             if (s.BrowserMotion->ImageCount() < 3)
+                 return false;
+             s.BrowserMotion->SetSelectedImage(2);
+             s.BrowserMotionImageSelect(2);
+             return m.FrameList()->GetFrame(1)->DataPointer()->PanZoomInfo.Apply && modified();
+         }},
+        {"Clip panel, automatic contrast", open(1, "PopupMenuTimeImprovement", TOptionsCategory::Improvement),
+         [&] {
+             TCheckBox *box = static_cast<TEnhanceSection &>(*panel().Enhance).AutoContrastAndSaturBox;
+             box->SetChecked(!box->Checked());
+             return modified();
+         }},
+        {"Clip panel, flipped", open(1, "PopupMenuTimeLineEdit", TOptionsCategory::General),
+         [&] {
+             TCheckBox *box = static_cast<TBackgroundSection &>(*panel().Background).CheckBoxHFlip;
+             box->SetChecked(true);
+             return modified();
+         }},
+    };
+    WalkEdits(f, cases);
+    EXPECT_FALSE(f.History()->Locked());
 }
 
 // The photos dragged onto the picture layer row and the video onto the video layer row, each one

@@ -3,12 +3,14 @@
 #include "tests/src/mainwindow/MainWindowFixture.h"
 #include "tests/src/mainwindow/editing/WindowTimeline.h"
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
+#include "src/clipeditors/panel/FormOptions.h"
 #include "src/foundation/ImageButton.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
@@ -182,7 +184,28 @@ TEST_F(LayerContextCommandsTest, TheEditButtonOpensWhatFitsTheSelection)
     // Closing the container closes the panel too.
     f.ButtonOptionsCloseClick(nullptr);
     EXPECT_FALSE(f.ClipOptions().Visible());
+    // A track selected on the timeline closes the clip's panel and its container.
+    press();
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    DeselectEverything(f);
+    Model(f).SelectMusic(0);
+    f.TimeLineSelectTrack(nullptr);
+    EXPECT_FALSE(f.ClipOptions().Visible());
+    EXPECT_TRUE(f.SidePages()->Visible());
     EXPECT_FALSE(f.LayerOptions().OptionsContainerVisible());
+}
+
+// The speed tool button opens a video clip's panel at its Speed category.
+TEST_F(LayerContextCommandsTest, TheSpeedButtonOpensAVideoClipsSpeedCategory)
+{
+    TMainForm &f = F();
+    EXPECT_FALSE(IsNotAvailableYet("SpeedButtonSpeed"));
+    const TCommand *c = FindCommand("SpeedButtonSpeed");
+    ASSERT_TRUE(c && c->OnClick);
+    Model(f).SelectFrame(0, false, false);
+    c->OnClick(f, FindNamed<TControl>(f, "SpeedButtonSpeed"));
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    EXPECT_EQ(f.ClipOptions().Panel()->CurrentCategory(), TOptionsCategory::Speed);
 }
 
 TEST_F(LayerContextCommandsTest, TheMuteIconOfAClipTogglesItsSoundAsOneStep)
