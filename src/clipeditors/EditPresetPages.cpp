@@ -319,6 +319,35 @@ void TFormEditPreset::EffectParamsToForm(const TImageEffect *ImageEff)
     SetMouseWheelEvents(PageControlEffectsParams->ActivePage());
 }
 
+void TFormEditPreset::WirePictureRow(TShape *Frame,
+                                     std::initializer_list<std::pair<TRadioButton *, TImage *>> Row)
+{
+    const auto place = [Frame](TImage *Picture) {
+        // Into the picture's own panel: the mask rows are two panels.
+        Frame->SetParent(Picture->Parent());
+        Frame->SetBounds(Picture->Left() - 3, Picture->Top() - 3, Picture->Width() + 6,
+                         Picture->Height() + 6);
+        Frame->SendToBack();
+    };
+    TImage *shown = Row.begin()->second;
+    for (const auto &[button, image] : Row) {
+        TRadioButton *r = button;
+        TImage *picture = image;
+        if (r->Checked())
+            shown = picture;
+        // The button's own handler (grouping, apply) runs after the frame moved.
+        const TNotifyEvent applies = r->OnClick;
+        r->OnClick = [place, r, picture, applies](TObject *Sender) {
+            if (r->Checked())
+                place(picture);
+            if (applies)
+                applies(Sender);
+        };
+        picture->OnClick = [r](TObject *) { r->SetChecked(true); };
+    }
+    place(shown);
+}
+
 void TFormEditPreset::SaveCurrentParam(bool Modified)
 {
     if (EditControlParams)
@@ -603,6 +632,17 @@ void TFormEditPreset::WirePages()
                     if (o != r)
                         o->SetChecked(false);
             });
+    WirePictureRow(ShapeVignette, {{ButtonVignette1, ImageVignette1},
+                                   {ButtonVignette2, ImageVignette2},
+                                   {ButtonVignette3, ImageVignette3}});
+    WirePictureRow(ShapeMaskSelect, {{ButtonMask1, ImageMask1},
+                                     {ButtonMask2, ImageMask2},
+                                     {ButtonMask3, ImageMask3},
+                                     {ButtonMask4, ImageMask4},
+                                     {ButtonMask5, ImageMask5},
+                                     {ButtonMask6, ImageMask6}});
+    WirePictureRow(ShapeHorizLine,
+                   {{ButtonHorizLine1, ImageHorizLine1}, {ButtonHorizLine2, ImageHorizLine2}});
     // Fill or fit: the alignment follows, and the page is written after the timer's pause.
     const auto fit = [this](TRadioButton *R, bool Light) {
         R->OnClick = [this, Light](TObject *) {

@@ -1,5 +1,6 @@
 // The windows the effect preset editor opens: the effect list and the question before a fourth
 // effect, the picture catalogue, the curves window and the levels frame of the levels page.
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/clipeditors/ClipEditorsHost.h"
@@ -16,7 +17,16 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/foundation/ProgramConsts.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 void TFormEditPreset::WireTools()
 {
@@ -53,6 +63,64 @@ void TFormEditPreset::WireTools()
         }
     };
     CloseTools = [this] { FLevelsFrame.reset(); };
+}
+
+TThumbnailSpread SpreadThumbnailColumns(int32_t ViewWidth, int32_t ScrollBarWidth, int32_t ThumbWidth)
+{
+    const int32_t room = ViewWidth - ScrollBarWidth - 4;
+    const int32_t columns = ThumbWidth > 0 && room > 0 ? room / ThumbWidth : 0;
+    if (columns <= 0)
+        return {0, 1};
+    return {(room % ThumbWidth) / (columns + 1), 0};
+}
+
+void TFormEditPreset::SpreadThumbnails(TImageEnMView *View, bool ScrollBarAlways)
+{
+    const int32_t bar = ScrollBarAlways || View->MaxViewY() > 0
+                            ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                            : 0;
+    const TThumbnailSpread spread = SpreadThumbnailColumns(View->Width(), bar, View->ThumbWidth());
+    View->SetHorizBorder(spread.HorizBorder);
+    View->SetGridWidth(spread.GridWidth);
+}
+
+void TFormEditPreset::FitToningGradStyleDropWidth()
+{
+    TComboBox &box = *ComboBoxToningGradStyle;
+    TFont font = box.Font();
+    font.Size += 1;
+    font.Height = 0;
+    const QFontMetrics metrics(font.ToQFont());
+    int32_t widest = 0;
+    for (int32_t i = 0; i < box.Items().Count(); ++i)
+        widest = std::max(widest, int32_t(metrics.horizontalAdvance(box.Items().Strings(i))));
+    if (widest > box.Width())
+        box.SetDroppedWidth(widest);
+}
+
+void TFormEditPreset::ScaleListHeights(float Scale)
+{
+    if (Scale == 1.0f)
+        return;
+    for (int32_t i = 0; i < ComponentCount(); ++i)
+        if (auto *box = dynamic_cast<TComboBox *>(Components(i)))
+            box->SetItemHeight(int32_t(std::lround(box->ItemHeight() * Scale)));
+    ListBoxApplyedEffects->SetItemHeight(int32_t(std::lround(24 * Scale)));
+}
+
+void TFormEditPreset::AlignToningGradStyleDropDown()
+{
+    QWidget *box = ComboBoxToningGradStyle->Widget();
+    auto *combo = qobject_cast<QComboBox *>(box);
+    QWidget *list = combo != nullptr ? combo->view()->window() : nullptr;
+    if (list == nullptr || list == box->window() || !list->isVisible())
+        return;
+    const int32_t right = box->mapToGlobal(QPoint(box->width(), 0)).x();
+    const QRect at = list->geometry();
+    if (at.x() + at.width() != right) {
+        list->move(right - at.width(), at.y());
+        list->update();
+    }
 }
 
 void TFormEditPreset::LoadImages(int32_t Mode, TImageEnMView *View)

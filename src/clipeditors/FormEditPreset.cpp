@@ -18,10 +18,13 @@
 #include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/Languages.h"
 #include "src/foundation/MessageBox.h"
+#include "src/foundation/ProgramConsts.h"
 #include "src/foundation/SpinEdits.h"
 #include "src/foundation/StringTable.h"
 
+#include <QImage>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -206,6 +209,8 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     TimerApplyEff->SetEnabled(false);
 
     CreatePages();
+    ScreenScale = float(Screen->PixelsPerInch()) / 96.0f;
+    ScaleListHeights(ScreenScale);
     TranslateForm(this, QString());
     // The blend operations shown in the toning and overlay pages, in table order.
     for (int32_t i = 0; i < MassRenderCount; ++i)
@@ -231,6 +236,16 @@ TFormEditPreset::TFormEditPreset(TComponent *AOwner, TClipEditorsHost *AHost)
     BrowserVideoEffects->SetSelectionWidth(3);
     BrowserVideoEffects->SoftShadow.Enabled = true;
     InitBrowserVideoEffects();
+    FitToningGradStyleDropWidth();
+    ComboBoxToningGradStyle->OnDropDown = [this](TObject *) {
+        FitToningGradStyleDropWidth();
+        // The list is placed by the box after this; it is moved once it is shown.
+        QTimer::singleShot(0, ComboBoxToningGradStyle->Widget(), [this] { AlignToningGradStyleDropDown(); });
+    };
+    Pages[25]->OnResize = [this](TObject *) { SpreadThumbnails(BrowserVideoEffects, false); };
+    PageControlSettingPhotoNoise->OnResize = [this](TObject *) {
+        SpreadThumbnails(ImageEnMViewPhotoNoise, true);
+    };
     WireList();
     WirePages();
     ShowEffPage(eftNone);
@@ -312,6 +327,24 @@ void TFormEditPreset::CreatePages()
         y += 30;
         return b;
     };
+    // A fixed picture of a row, from a file under the program folder.
+    const auto picture = [&](TWinControl *Parent, const char *Name, const QString &File, int32_t Left,
+                             int32_t Top) {
+        auto *image = Make<TImage>(this, Parent, Name);
+        image->SetPicture(QImage(ProgramFolder + File));
+        image->SetStretch(true);
+        image->SetBounds(Left, Top, 64, 42);
+        return image;
+    };
+    const auto frame = [&](TWinControl *Parent, const char *Name) {
+        auto *shape = Make<TShape>(this, Parent, Name);
+        shape->Brush().Style = bsClear;
+        shape->Pen().Color = TColor(0xD6AD33); // RGB 51, 173, 214, as the picture catalogue marks
+        shape->Pen().Width = 2;
+        shape->SetEnabled(false);
+        shape->SetBounds(0, 0, 70, 48);
+        return shape;
+    };
     const auto start = [&](int32_t Index, const char *Name) {
         parent = Page(Index, Name);
         y = 6;
@@ -336,9 +369,18 @@ void TFormEditPreset::CreatePages()
     start(4, "PageEffectVignette");
     TrackBarVignette1 = bar("TrackBarVignette1", "LabelVignette1", u"Размер:", 80, 120, 80);
     TrackBarVignette2 = bar("TrackBarVignette2", "LabelVignette2", u"Прозрачность:", 0, 255, 55);
-    ButtonVignette1 = radio(parent, "ButtonVignette1", u"1", 8, y);
-    ButtonVignette2 = radio(parent, "ButtonVignette2", u"2", 108, y);
-    ButtonVignette3 = radio(parent, "ButtonVignette3", u"3", 208, y);
+    ShapeVignette = frame(parent, "ShapeVignette");
+    ImageVignette1 = picture(parent, "ImageVignette1", QStringLiteral("Resources/Vignette/0.jpg"), 11, y + 3);
+    ImageVignette2 =
+        picture(parent, "ImageVignette2", QStringLiteral("Resources/Vignette/1.jpg"), 111, y + 3);
+    ImageVignette3 =
+        picture(parent, "ImageVignette3", QStringLiteral("Resources/Vignette/2.jpg"), 211, y + 3);
+    y += 50;
+    ButtonVignette1 = radio(parent, "ButtonVignette1", u"1", 30, y);
+    ButtonVignette2 = radio(parent, "ButtonVignette2", u"2", 130, y);
+    ButtonVignette3 = radio(parent, "ButtonVignette3", u"3", 230, y);
+    for (TRadioButton *r : {ButtonVignette1, ButtonVignette2, ButtonVignette3})
+        r->SetWidth(50);
     y += 24;
     CheckBoxVignetteDinScale = check("CheckBoxVignetteDinScale", u"Динамическое изменение размера");
     TrackBarScaleSmooth = bar("TrackBarScaleSmooth", "LabelScaleSmooth", u"Скорость:", 2, 10, 3);
@@ -349,18 +391,30 @@ void TFormEditPreset::CreatePages()
     PanelImageMask1 = Make<TPanel>(this, parent, "PanelImageMask1");
     PanelImageMask1->SetBevelOuter(bvNone);
     PanelImageMask1->SetShowCaption(false);
-    PanelImageMask1->SetBounds(0, 6, 316, 24);
+    PanelImageMask1->SetBounds(0, 3, 316, 54);
     PanelImageMask2 = Make<TPanel>(this, parent, "PanelImageMask2");
     PanelImageMask2->SetBevelOuter(bvNone);
     PanelImageMask2->SetShowCaption(false);
-    PanelImageMask2->SetBounds(0, 34, 316, 24);
+    PanelImageMask2->SetBounds(0, 57, 316, 54);
     // Both rows are one choice: a click in one row clears the other.
-    ButtonMask1 = radio(PanelImageMask1, "ButtonMask1", u"1", 8, 2);
-    ButtonMask3 = radio(PanelImageMask1, "ButtonMask3", u"3", 108, 2);
-    ButtonMask5 = radio(PanelImageMask1, "ButtonMask5", u"5", 208, 2);
-    ButtonMask2 = radio(PanelImageMask2, "ButtonMask2", u"2", 8, 2);
-    ButtonMask4 = radio(PanelImageMask2, "ButtonMask4", u"4", 108, 2);
-    ButtonMask6 = radio(PanelImageMask2, "ButtonMask6", u"6", 208, 2);
+    // The button stands left of its picture: two rows under each other fit the page's height.
+    ShapeMaskSelect = frame(PanelImageMask1, "ShapeMaskSelect");
+    {
+        TImage **images[6] = {&ImageMask1, &ImageMask2, &ImageMask3, &ImageMask4, &ImageMask5, &ImageMask6};
+        for (int32_t i = 0; i < 6; ++i) {
+            const QByteArray name = "ImageMask" + QByteArray::number(i + 1);
+            *images[i] = picture(i % 2 == 0 ? PanelImageMask1 : PanelImageMask2, name.constData(),
+                                 QStringLiteral("Resources/OldPhoto/%1.jpg").arg(i), 32 + 100 * (i / 2), 6);
+        }
+    }
+    ButtonMask1 = radio(PanelImageMask1, "ButtonMask1", u"", 8, 17);
+    ButtonMask3 = radio(PanelImageMask1, "ButtonMask3", u"", 108, 17);
+    ButtonMask5 = radio(PanelImageMask1, "ButtonMask5", u"", 208, 17);
+    ButtonMask2 = radio(PanelImageMask2, "ButtonMask2", u"", 8, 17);
+    ButtonMask4 = radio(PanelImageMask2, "ButtonMask4", u"", 108, 17);
+    ButtonMask6 = radio(PanelImageMask2, "ButtonMask6", u"", 208, 17);
+    for (TRadioButton *r : {ButtonMask1, ButtonMask2, ButtonMask3, ButtonMask4, ButtonMask5, ButtonMask6})
+        r->SetWidth(20);
     for (TRadioButton *r : {ButtonMask1, ButtonMask3, ButtonMask5})
         r->OnClick = [this, r](TObject *) {
             if (r->Checked())
@@ -600,10 +654,17 @@ void TFormEditPreset::CreatePages()
     TrackBarVillusSpeed = bar("TrackBarVillusSpeed", "LabelVillusSpeed", u"Скорость", 0, 10, 5);
 
     start(23, "PageHorizLine");
-    ButtonHorizLine1 = radio(parent, "ButtonHorizLine1", u"1", 8, y);
-    ButtonHorizLine2 = radio(parent, "ButtonHorizLine2", u"2", 108, y);
+    ShapeHorizLine = frame(parent, "ShapeHorizLine");
+    ImageHorizLine1 =
+        picture(parent, "ImageHorizLine1", QStringLiteral("Data/EffTextures/HLine/Line1.png"), 32, y + 3);
+    ImageHorizLine2 =
+        picture(parent, "ImageHorizLine2", QStringLiteral("Data/EffTextures/HLine/Line2.png"), 132, y + 3);
+    ButtonHorizLine1 = radio(parent, "ButtonHorizLine1", u"", 8, y + 14);
+    ButtonHorizLine2 = radio(parent, "ButtonHorizLine2", u"", 108, y + 14);
+    for (TRadioButton *r : {ButtonHorizLine1, ButtonHorizLine2})
+        r->SetWidth(20);
     ButtonHorizLine1->SetChecked(true);
-    y += 26;
+    y += 52;
     {
         auto *label = Make<TLabel>(this, parent, "LabelHLineCount");
         label->SetCaption(QStringLiteral("Количество линий"));

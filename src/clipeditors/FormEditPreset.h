@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct TCurves;
@@ -21,6 +23,7 @@ class TFormLevels;
 class TGimpLevels;
 class TCheckBox;
 class TComboBox;
+class TImage;
 class TImageEnMView;
 class TLabel;
 class TListBox;
@@ -36,6 +39,14 @@ class TTimer;
 class TTrackBar;
 class TVideoEffectsManager;
 class TsWzSpinEdit;
+
+// A thumbnail view's columns spread over its width less the scroll bar and 4 pixels: the horizontal
+// border between them, and the grid width (0: as many columns as fit; 1 when not even one fits).
+struct TThumbnailSpread {
+    int32_t HorizBorder = 0;
+    int32_t GridWidth = 0;
+};
+TThumbnailSpread SpreadThumbnailColumns(int32_t ViewWidth, int32_t ScrollBarWidth, int32_t ThumbWidth);
 
 // The parameter page a kind shows and its height; Height 0 stands for the page area's minimum.
 struct TEffectPage {
@@ -158,12 +169,17 @@ public:
     // Vignette.
     TTrackBar *TrackBarVignette1 = nullptr, *TrackBarVignette2 = nullptr, *TrackBarScaleSmooth = nullptr;
     TRadioButton *ButtonVignette1 = nullptr, *ButtonVignette2 = nullptr, *ButtonVignette3 = nullptr;
+    TImage *ImageVignette1 = nullptr, *ImageVignette2 = nullptr, *ImageVignette3 = nullptr;
+    // The selection frames of the picture rows: around the chosen picture, behind it.
+    TShape *ShapeVignette = nullptr, *ShapeMaskSelect = nullptr, *ShapeHorizLine = nullptr;
     TCheckBox *CheckBoxVignetteDinScale = nullptr;
     TButton *ButtonClearVignette = nullptr;
     // Old-photo masks.
     TPanel *PanelImageMask1 = nullptr, *PanelImageMask2 = nullptr;
     TRadioButton *ButtonMask1 = nullptr, *ButtonMask2 = nullptr, *ButtonMask3 = nullptr,
                  *ButtonMask4 = nullptr, *ButtonMask5 = nullptr, *ButtonMask6 = nullptr;
+    TImage *ImageMask1 = nullptr, *ImageMask2 = nullptr, *ImageMask3 = nullptr, *ImageMask4 = nullptr,
+           *ImageMask5 = nullptr, *ImageMask6 = nullptr;
     // Pixelisation.
     TTrackBar *TrackBarPizelizationX = nullptr;
     TLabel *LabelPixelization = nullptr;
@@ -209,6 +225,7 @@ public:
     TTrackBar *TrackBarVillusSpeed = nullptr;
     // Horizontal lines.
     TRadioButton *ButtonHorizLine1 = nullptr, *ButtonHorizLine2 = nullptr;
+    TImage *ImageHorizLine1 = nullptr, *ImageHorizLine2 = nullptr;
     TsWzSpinEdit *WzSpinEditHLineCount = nullptr;
     TComboBox *ComboBoxHLinesDM = nullptr;
     // Vertical lines.
@@ -221,12 +238,24 @@ public:
     TLabel *LabelSpeedVideoEff = nullptr;
     TCheckBox *CheckBoxRepeatVideoEffect = nullptr;
 
+    // On a screen scaled by Scale the rows of every combo box and of the effect list grow with it.
+    void ScaleListHeights(float Scale);
+
 private:
     void CreatePages();
     TTabSheet *Page(int32_t Index, const char *Name);
     void WireList();
     void WirePages();
+    // Each radio button of a picture row, when checked, moves Frame around its picture; a click on
+    // the picture checks its button.
+    void WirePictureRow(TShape *Frame, std::initializer_list<std::pair<TRadioButton *, TImage *>> Row);
     void WireTools();
+    // Spreads View's columns over its width; the scroll bar counts always, or only while shown.
+    void SpreadThumbnails(TImageEnMView *View, bool ScrollBarAlways);
+    // The gradient-style list is as wide as its widest style (font one point larger) when that is
+    // wider than the box; shown, its right edge stands under the box's right edge.
+    void FitToningGradStyleDropWidth();
+    void AlignToningGradStyleDropDown();
     TVideoEffectsManager *Manager() const;
     TImageEffect *EditedEffect() const;
     // Moves the selected line one place by Move (the new index, or < 0 when it cannot move).

@@ -234,82 +234,77 @@ void FilterHSL(TBitmap32 *Bitmap, int32_t Hue, int32_t Saturation, int32_t Light
     const int32_t Lt = std::clamp(Lightness, -255, 255);
     if (S > 0)
         S = RoundHalfEven(std::pow(1.7, S / 25.5) * 14.5);
-    int32_t T[256];
+    uint8_t T[256];
     for (int32_t i = 0; i < 256; ++i)
-        T[i] = Lt < 0 ? Clamp255(i - (((-Lt) * i) >> 8)) : Clamp255(i + ((Lt * (255 - i)) >> 8));
+        T[i] = uint8_t(Lt < 0 ? Clamp255(i - (((-Lt) * i) >> 8)) : Clamp255(i + ((Lt * (255 - i)) >> 8)));
+    // The saturation after the change, floor(s x S / 256) added, for every saturation.
+    uint8_t Sat[256];
+    for (int32_t s = 0; s < 256; ++s)
+        Sat[s] = uint8_t(Clamp255(s + ((s * S) >> 8)));
     // n / k for 0 <= n < 2^16 and 1 <= k < 512 as (n x ceil(2^32 / k)) >> 32: the excess stays
     // below 2^-16, too little to reach the next whole number, so the quotient is exact.
     uint64_t inverse[512];
     inverse[0] = 0;
     for (uint64_t k = 1; k < 512; ++k)
         inverse[k] = ((uint64_t(1) << 32) + k - 1) / k;
-    // Per hue, which of m2 / 255, m1 / 255, m2 >> 8, m1 >> 8 and the ramp at X each channel takes:
-    // a look-up in place of a branch that the colours of a picture make hard to foresee.
+    // Per hue, which of m2 / 255, m1 / 255, m2 >> 8, m1 >> 8 and the ramp at X each channel takes;
+    // the second half sends all three to slot 5, the grey of a colour left without saturation.
+    // Every choice below is a look-up or a select: the colours of a picture make branches hard to
+    // foresee.
     struct THueSextant {
         uint8_t R, G, B;
-        int32_t X;
+        uint8_t X;
     };
-    std::array<THueSextant, 360> sextant;
+    std::array<THueSextant, 720> sextant;
     for (int32_t h = 0; h < 360; ++h) {
         if (h < 60)
-            sextant[size_t(h)] = {0, 4, 1, h};
+            sextant[size_t(h)] = {0, 4, 1, uint8_t(h)};
         else if (h < 120)
-            sextant[size_t(h)] = {4, 2, 3, 120 - h};
+            sextant[size_t(h)] = {4, 2, 3, uint8_t(120 - h)};
         else if (h < 180)
-            sextant[size_t(h)] = {3, 2, 4, h - 120};
+            sextant[size_t(h)] = {3, 2, 4, uint8_t(h - 120)};
         else if (h < 240)
-            sextant[size_t(h)] = {3, 4, 2, 240 - h};
+            sextant[size_t(h)] = {3, 4, 2, uint8_t(240 - h)};
         else if (h < 300)
-            sextant[size_t(h)] = {4, 3, 2, h - 240};
+            sextant[size_t(h)] = {4, 3, 2, uint8_t(h - 240)};
         else
-            sextant[size_t(h)] = {2, 3, 4, 360 - h};
+            sextant[size_t(h)] = {2, 3, 4, uint8_t(360 - h)};
+        sextant[size_t(h + 360)] = {5, 5, 5, 0};
     }
-    const auto divide = [&inverse](int32_t n, int32_t k) {
-        return int32_t((uint64_t(n) * inverse[k]) >> 32);
-    };
 
     ForClip(Bitmap, [&](TColor32 &p) {
         const int32_t r = R(p), g = G(p), b = B(p);
         const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        int32_t base, num;
-        if (b > r && b > g) {
-            base = 240;
-            num = (r - g) * 60;
-        } else if (r > g) {
-            base = 0;
-            num = (g - b) * 60;
-        } else {
-            base = 120;
-            num = (b - r) * 60;
-        }
+        const bool blue = (b > r) & (b > g);
+        const bool red = r > g;
+        const int32_t base = blue ? 240 : red ? 0 : 120;
+        const int32_t diff = blue ? r - g : red ? g - b : b - r;
         const int32_t l = (mx + mn) >> 1;
         const int32_t d = mx - mn;
-        int32_t h, s;
-        if (d == 0) {
-            h = H;
-            s = 0;
-        } else {
-            s = divide(d * 255, l < 128 ? mx + mn : 512 - mx - mn);
-            // Truncated toward zero, as the quotient of signed numbers.
-            h = H + base + (num < 0 ? -divide(-num, d) : divide(num, d));
-            // floor(s x S / 256), exact in integers.
-            s = s + ((s * S) >> 8);
-        }
-        s = Clamp255(s);
-        if (h > 359)
-            h -= 360;
-        if (h < 0)
-            h += 360;
-        if (s == 0) {
-            p = WithRGB(p, T[l], T[l], T[l]);
-            return;
-        }
-        const int32_t m2 = l < 128 ? l * (s + 255) : (l + s) * 255 - l * s;
+        const bool dark = l < 128;
+        // A grey (d = 0) gives s = 0 through inverse[0] = 0 or a quotient of 0.
+        const uint32_t s0 =
+            uint32_t((uint64_t(uint32_t(d * 255)) * inverse[dark ? mx + mn : 512 - mx - mn]) >> 32);
+        const int32_t s = Sat[s0];
+        // The hue's offset truncated toward zero, as the quotient of signed numbers.
+        const int32_t sign = diff >> 31;
+        const int32_t magnitude = (diff ^ sign) - sign;
+        const int32_t offset = int32_t((uint64_t(uint32_t(magnitude * 60)) * inverse[d]) >> 32);
+        int32_t h = H + base + ((offset ^ sign) - sign);
+        h -= h > 359 ? 360 : 0;
+        h += h < 0 ? 360 : 0;
+        const int32_t m2 = dark ? l * (s + 255) : (l + s) * 255 - l * s;
         const int32_t m1 = 511 * l - m2;
-        const THueSextant &at = sextant[size_t(h)];
-        const int32_t pick[5] = {m2 / 255, m1 / 255, m2 >> 8, m1 >> 8, (m1 * 60 + (m2 - m1) * at.X) / 15300};
-        const int32_t nr = pick[at.R], ng = pick[at.G], nb = pick[at.B];
-        p = WithRGB(p, T[Clamp255(nr)], T[Clamp255(ng)], T[Clamp255(nb)]);
+        const THueSextant &at = sextant[size_t(h + (s == 0 ? 360 : 0))];
+        // Both m are never negative, nor is the ramp's numerator: unsigned division is exact.
+        const int32_t pick[6] = {int32_t(uint32_t(m2) / 255u),
+                                 int32_t(uint32_t(m1) / 255u),
+                                 m2 >> 8,
+                                 m1 >> 8,
+                                 int32_t(uint32_t(m1 * 60 + (m2 - m1) * at.X) / 15300u),
+                                 l};
+        p = (p & 0xFF000000u) | (TColor32(T[Clamp255(pick[at.R])]) << 16) |
+            (TColor32(T[Clamp255(pick[at.G])]) << 8) | TColor32(T[Clamp255(pick[at.B])]);
     });
 }
 

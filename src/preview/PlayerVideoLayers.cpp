@@ -198,6 +198,40 @@ std::shared_ptr<const TVideoLayerCopy> TVideoLayerContext::Layer() const
     return FCopy;
 }
 
+void TVideoLayerContext::LoadEffects(const TVideoLayerCopy &Copy)
+{
+    std::lock_guard L(FEffects->CS());
+    if (!Copy.EffectsData.isEmpty())
+        FEffects->LoadFromString(Copy.EffectsData, true, false);
+    else
+        FEffects->ClearEffects();
+    const TLayerImproveData &I = Copy.Improve;
+    const int32_t Add = I.AutoContrastAndSatur ? 20 : 0;
+    if (TSysBCSHEffect *B = FEffects->SysBCSHEffect()) {
+        B->SetValues(TBCSHValues{I.Brightness, I.Contrast + Add, I.Saturation + Add, I.Hue});
+        B->Enabled = true;
+    }
+    if (FEffects->AutoLevels())
+        FEffects->AutoLevels()->Enabled = I.AutoLevels;
+}
+
+bool TVideoLayerContext::ReloadEffects(const TLayerTrack &Track)
+{
+    const std::shared_ptr<const TVideoLayerCopy> Old = Layer();
+    TVyqLayer *Shown = FLayer;
+    if (!Old || !Shown || Old->FID != Track.ID())
+        return false;
+    // The track's other settings stay as they were opened: only the stack and the improvements.
+    const TVideoLayerCopy Fresh = CopyVideoLayer(Shown, &Track);
+    auto Copy = std::make_shared<TVideoLayerCopy>(*Old);
+    Copy->EffectsData = Fresh.EffectsData;
+    Copy->Improve = Fresh.Improve;
+    LoadEffects(*Copy);
+    std::lock_guard G(FCopyLock);
+    FCopy = std::move(Copy);
+    return true;
+}
+
 bool TVideoLayerContext::OpenFile(TVyqLayer *Layer, const TLayerTrack *Track)
 {
     return OpenCopy(Layer, CopyVideoLayer(Layer, Track));
@@ -225,21 +259,7 @@ bool TVideoLayerContext::OpenCopy(TVyqLayer *Layer, const TVideoLayerCopy &Copy)
         FLayer = nullptr;
         FPlayer->SetVideoFilters(
             LayerScaleFilter(Copy.LocationWidth, Copy.LocationHeight, MaxFrameFilterHeight));
-        {
-            std::lock_guard L(FEffects->CS());
-            if (!Copy.EffectsData.isEmpty())
-                FEffects->LoadFromString(Copy.EffectsData, true, false);
-            else
-                FEffects->ClearEffects();
-            const TLayerImproveData &I = Copy.Improve;
-            const int32_t Add = I.AutoContrastAndSatur ? 20 : 0;
-            if (TSysBCSHEffect *B = FEffects->SysBCSHEffect()) {
-                B->SetValues(TBCSHValues{I.Brightness, I.Contrast + Add, I.Saturation + Add, I.Hue});
-                B->Enabled = true;
-            }
-            if (FEffects->AutoLevels())
-                FEffects->AutoLevels()->Enabled = I.AutoLevels;
-        }
+        LoadEffects(Copy);
         Ok = FPlayer->Open(Copy.FileName, nullptr, true);
     } catch (...) {
         LogW(QStringLiteral("TVideoLayerContext.OpenFile: FFPlayer.Open - except"));

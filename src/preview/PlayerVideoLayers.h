@@ -78,6 +78,9 @@ public:
     bool OpenFile(TVyqLayer *Layer, const TLayerTrack *Track);
     bool OpenCopy(TVyqLayer *Layer, const TVideoLayerCopy &Copy);
     void UpdateVideoFilters();
+    // The stack and the improvements of Track, when this context shows it, loaded again without
+    // opening the video again; false when it shows another track or nothing.
+    bool ReloadEffects(const TLayerTrack &Track);
     void UpdatePreview();
     // Switches the level to its other context and loads the layer two places later in this one.
     void PrepareNextLayer();
@@ -91,6 +94,7 @@ private:
     void OnPosition(int64_t APTS);
     void OnAudio(int64_t APTS, uint8_t *ASample, int32_t ASize);
     void StopLoader();
+    void LoadEffects(const TVideoLayerCopy &Copy);
     // Under the owner's layer lock: gives FWork to the layer's image, in an update bracket of the
     // layer unless the preview plays. True when the owner's repaint callback should run.
     bool HandOver(const TVideoLayerCopy &C, int64_t APTS, bool Always);

@@ -73,6 +73,8 @@ TFormEffectsList::TFormEffectsList(TComponent *AOwner) : TForm(AOwner)
     BtnApplyEffect->Font().Style.Include(fsBold);
     BtnApplyEffect->FontChanged();
     BtnApplyEffect->SetDefault(true);
+    ShowPickerButtonIcon(*BtnApplyEffect, *ImageList24x24, true);
+    ShowPickerButtonIcon(*BtnCancelEditEffect, *ImageList24x24, false);
 
     auto *list = new TsListBox(this);
     ListBoxEffects = list;
@@ -188,6 +190,7 @@ TFormAddEffectQuery::TFormAddEffectQuery(TComponent *AOwner) : TForm(AOwner)
     ButtonBuy->SetCaption(QString::fromUtf16(u"Добавить эффект"));
     ButtonBuy->SetDefault(true);
     ButtonBuy->SetModalResult(mrOk);
+    ShowPickerButtonIcon(*ButtonBuy, *ImageList24x24, true);
 
     ButtonCancel = new TsBitBtn(this);
     ButtonCancel->SetName(QStringLiteral("ButtonCancel"));

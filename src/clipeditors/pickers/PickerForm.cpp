@@ -1,6 +1,13 @@
 #include "src/clipeditors/pickers/PickerForm.h"
 
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/SkinControls.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
 
 void SetUpPickerForm(TForm &Form, const QString &Name, int32_t ClientWidth, int32_t ClientHeight,
                      const QString &Caption)
@@ -38,4 +45,19 @@ TButton *AddPickerButton(TForm &Form, TPanel &Bar, const QString &Name, const QS
     b->SetAlign(alRight);
     b->SetModalResult(Result);
     return b;
+}
+
+void ShowPickerButtonIcon(TButton &Button, TImageList &Icons, bool Accept)
+{
+    const QIcon standard = QApplication::style()->standardIcon(Accept ? QStyle::SP_DialogOkButton
+                                                                      : QStyle::SP_DialogCancelButton);
+    const int32_t index = Icons.Add(standard.pixmap(Icons.Width(), Icons.Height()).toImage());
+    if (index < 0)
+        return;
+    if (auto *bit = dynamic_cast<TsBitBtn *>(&Button))
+        bit->SetImageIndex(index);
+    if (auto *push = qobject_cast<QPushButton *>(Button.Widget())) {
+        push->setIcon(QIcon(QPixmap::fromImage(Icons.GetImage(index))));
+        push->setIconSize(QSize(Icons.Width(), Icons.Height()));
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TButton;
+class TImageList;
 class TPanel;
 
 void SetUpPickerForm(TForm &Form, const QString &Name, int32_t ClientWidth, int32_t ClientHeight,
@@ -16,3 +17,6 @@ TPanel *MakePickerButtonBar(TForm &Form);
 // Buttons land right to left in the order they are added.
 TButton *AddPickerButton(TForm &Form, TPanel &Bar, const QString &Name, const QString &Caption,
                          TModalResult Result, int32_t Width, int32_t RightMargin);
+// The button shows the picture that Icons takes in as its next image (its image index): the
+// style's standard picture for a dialog's OK (Accept true) or Cancel.
+void ShowPickerButtonIcon(TButton &Button, TImageList &Icons, bool Accept);

@@ -33,6 +33,7 @@
 #include "src/mainwindow/shell/FileLists.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
+#include "src/preview/LayerEffectsRefresh.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/PlayerVideoLayers.h"
 #include "src/preview/Players.h"
@@ -416,18 +417,14 @@ void TEffectsPage::ReadWorkingCopy()
     FLoadedText = stack.SaveToString();
 }
 
-void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &Layer)
+void TEffectsPage::RefreshLayerPreview(TVideoLayerTrack &)
 {
-    TVyqLayer *object = Layer.GetVyqLayerFromIndex(0);
-    if (object == nullptr)
-        return;
-    FForm.UppadePreviewVideoLayer(object, &Layer);
-    // The layer's player opens it again with its new stack.
-    if (TPlayerVideoLayers *players = FForm.Preview().VideoLayers())
-        if (TVideoLayerContext *context = players->GetContextForLayer(object)) {
-            context->Stop(true);
-            players->UpdateCurrentLevels(FForm.Preview().Position(), true);
-        }
+    // The visible-layer thread loads the stored stack into the layer's player and redraws it, and
+    // makes the timeline's picture again, off the main thread; a pending preset preview would draw
+    // over it.
+    TimerEffectPreview->SetEnabled(false);
+    if (FLayerRefresh != nullptr)
+        FLayerRefresh->RefreshSelectedLayerEffects();
     FForm.Preview().InvalidateFrame();
 }
 

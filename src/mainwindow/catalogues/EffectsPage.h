@@ -22,6 +22,7 @@ class TCanvas;
 class TButton;
 class TCatalogueDrag;
 class TEffectsEditorHost;
+class TLayerEffectsRefresh;
 class TFormEditPreset;
 class TImageEnMView;
 class TLabel;
@@ -68,6 +69,9 @@ public:
     TCatalogueDrag &Drag() { return *FDrag; }
     // The working copy follows the current clip; the strength bar shows its strength.
     void LoadManagerEffect();
+    // How a video layer's preview is drawn again after its stack was stored (wired by the window;
+    // none: no layer preview).
+    void SetLayerEffectsRefresh(TLayerEffectsRefresh *Refresh) { FLayerRefresh = Refresh; }
     // After an undo or redo: the working copy, the strength bar and the players follow the clip.
     void RefreshAfterHistory();
     // The working copy goes back into the clip it was read from, as one undo step when it
@@ -185,7 +189,7 @@ private:
     // With no clip and no layer chosen on the timeline, the clip the main player shows is selected:
     // the page edits what the user sees.
     void SelectPlayingClipWhenNone();
-    // The layer's picture and its player follow its new stack.
+    // The layer's picture and its player follow its new stack, through the layer refresh.
     void RefreshLayerPreview(TVideoLayerTrack &Layer);
     void CreateCategoryStepper();
     void CreateSettingsComponents();
@@ -218,6 +222,7 @@ private:
     std::pair<const void *, int32_t> FLoadedItem{nullptr, -1};
     // The video layer the working copy was read from, and its number.
     std::pair<const void *, int64_t> FLoadedLayer{nullptr, -1};
+    TLayerEffectsRefresh *FLayerRefresh = nullptr;
     QImage FNewBadge;
     // Three icons per category row (normal, hover, chosen), in file name order.
     std::vector<QImage> Bitmap32ListCtgEffects;

@@ -27,6 +27,11 @@
 #include "src/timeline/LayerTrack.h"
 #include "src/timeline/TimeLineModel.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPushButton>
+#include <QStyle>
+
 TVideoEffectsManager *TEffectsEditorHost::EffectsManager()
 {
     return &FForm.ManagerEffects();
@@ -90,6 +95,20 @@ void TEffectsEditorHost::RunEditKeptIf(const std::function<bool()> &Edit)
     edit.Commit(keep && FPage.TargetText() != before);
 }
 
+namespace
+{
+
+// The mode button's two pictures: the settings one while the browser shows, the browser's one
+// while the editor does.
+void ShowEffectsModeImage(TButton &Button, bool Settings)
+{
+    if (auto *push = qobject_cast<QPushButton *>(Button.Widget()))
+        push->setIcon(QApplication::style()->standardIcon(Settings ? QStyle::SP_FileDialogListView
+                                                                   : QStyle::SP_FileDialogDetailedView));
+}
+
+} // namespace
+
 void TEffectsPage::CreateSettingsComponents()
 {
     SpeedButtonEffectsMode = new TButton(&FForm);
@@ -99,6 +118,7 @@ void TEffectsPage::CreateSettingsComponents()
     SpeedButtonEffectsMode->SetHint(HINT_EFFECT_OPTIONS);
     SpeedButtonEffectsMode->SetBounds(262, 36, 160, 28);
     SpeedButtonEffectsMode->SetTag(0);
+    ShowEffectsModeImage(*SpeedButtonEffectsMode, false);
     SpeedButtonEffectsMode->OnClick = [this](TObject *Sender) { SpeedButtonEffectsModeClick(Sender); };
     PanelEffectSetting = new TPanel(&FForm);
     PanelEffectSetting->SetName(QStringLiteral("PanelEffectSetting"));
@@ -175,6 +195,7 @@ void TEffectsPage::PageControlEffectUseChange(int32_t Line)
     PanelEffectSetting->SetVisible(settings);
     SpeedButtonSavePreset->SetVisible(settings);
     SpeedButtonEffectsMode->SetHint(settings ? HINT_EFFECT_PREVIEW : HINT_EFFECT_OPTIONS);
+    ShowEffectsModeImage(*SpeedButtonEffectsMode, settings);
     if (!settings) {
         if (FormEditPreset)
             FormEditPreset->SetVisible(false);

@@ -4,6 +4,8 @@
 // the current frame into the layer view, seeking, loading the selected clip, the visible-layer
 // thread and fitting the view into the player panel. The widgets belong to the form (their names
 // stay findable); this part keeps them to itself.
+#include "src/preview/LayerEffectsRefresh.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -33,7 +35,7 @@ struct TPreviewCurFrameRec {
     bool IsSlide = false;
 };
 
-class TPreviewPart
+class TPreviewPart : public TLayerEffectsRefresh
 {
 public:
     explicit TPreviewPart(TMainForm &Form);
@@ -119,6 +121,9 @@ public:
     // The visible-layer passes: the time asked for (the thread wakes for it), the last time passed,
     // the interval that holds.
     void RequestLayerTime(int64_t Ms);
+    // Signals the visible-layer thread to load the selected video layer's stored effects into its
+    // player and redraw it (its UpdateCurrentLevel).
+    void RefreshSelectedLayerEffects() override;
     int64_t LayerTimeDone() const { return FVyqUpdateVisibleLayerTimeOld; }
     int64_t LayerQuietFrom() const { return FVyqPrevTime; }
     int64_t LayerQuietTo() const { return FVyqNextTime; }

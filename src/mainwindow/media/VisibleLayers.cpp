@@ -228,9 +228,16 @@ void TVyqUpdateVisibleLayerTherad::RefreshSelectedVideoLayer()
         if (AppLog)
             AppLog->LogI(
                 QStringLiteral("TVyqUpdateVisibleLayerTherad.Execute -> VideoLayerContext.UpdatePreview"));
-        TThread::Synchronize(nullptr, [context] {
-            context->UpdateVideoFilters();
-            context->UpdatePreview();
+        // The track is read on the main thread, where the editors write it; the context is looked
+        // up again there, as the layer may be gone by then.
+        TThread::Synchronize(nullptr, [&form, players = FPreview.fPlayerVideoLayers.get()] {
+            TVideoLayerTrack *selected = form.TimeLineControl()->Model()->FirstSelectVideoLayer();
+            TVyqLayer *shown = selected != nullptr ? selected->GetVyqLayerFromIndex(0) : nullptr;
+            TVideoLayerContext *c = shown != nullptr ? players->GetContextForLayer(shown) : nullptr;
+            if (c == nullptr || !c->ReloadEffects(*selected))
+                return;
+            c->UpdateVideoFilters();
+            c->UpdatePreview();
         });
         if (AppLog)
             AppLog->LogI(
@@ -397,6 +404,14 @@ void TPreviewPart::RequestLayerTime(int64_t Ms)
     FVyqUpdateVisibleLayerTime = Ms;
     if (FPreviewParts && FPreviewParts->Thread)
         FPreviewParts->Thread->Wake();
+}
+
+void TPreviewPart::RefreshSelectedLayerEffects()
+{
+    if (!FPreviewParts || !FPreviewParts->Thread)
+        return;
+    FPreviewParts->Thread->UpdateCurrentLevel = true;
+    FPreviewParts->Thread->Wake();
 }
 
 void TPreviewPart::StopVisibleLayerThread()

@@ -94,6 +94,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
     FTransitionsPage = std::make_unique<TTransitionsPage>(*this);
     FEffectsPage = std::make_unique<TEffectsPage>(*this);
+    FEffectsPage->SetLayerEffectsRefresh(FPreview.get());
     CreateComponents();
     // Before the creation handler, which translates the window's controls.
     CreateLayerSpeedPage();

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/ProgramConsts.h"
@@ -12,6 +14,7 @@
 #include "tests/src/mainwindow/shell/FormAnswer.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -92,6 +95,29 @@ TEST_F(EffectsListTest, OkGivesTheChosenLineAndCancelNothing)
     TFormEffectsList other(nullptr);
     TFormAnswer<TFormEffectsList> cancel([](TFormEffectsList &F) { F.BtnCancelEditEffect->Click(); });
     EXPECT_EQ(other.ShowModal(), mrCancel);
+}
+
+TEST_F(EffectsListTest, ButtonsShowTheirIconsFromTheImageList)
+{
+    TFormEffectsList list(nullptr);
+    TFormAddEffectQuery query(nullptr);
+    const struct {
+        TButton *Button;
+        TImageList *Icons;
+        int32_t Index;
+    } cases[] = {{list.BtnApplyEffect, list.ImageList24x24, 0},
+                 {list.BtnCancelEditEffect, list.ImageList24x24, 1},
+                 {query.ButtonBuy, query.ImageList24x24, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button->Name().toStdString());
+        EXPECT_EQ(static_cast<TsBitBtn *>(c.Button)->ImageIndex(), c.Index);
+        ASSERT_FALSE(c.Icons->GetImage(c.Index).isNull());
+        EXPECT_EQ(c.Icons->GetImage(c.Index).size(), QSize(24, 24));
+        const auto *push = qobject_cast<QPushButton *>(c.Button->Widget());
+        ASSERT_NE(push, nullptr);
+        EXPECT_FALSE(push->icon().isNull());
+    }
+    EXPECT_EQ(list.ImageList24x24->Count(), 2);
 }
 
 TEST_F(EffectsListTest, QuestionSwitchedOffOnlyByTheBox)

@@ -174,3 +174,37 @@ TEST(VyqFilters, MaskedBlendsAndAlpha)
     BlendColorByMask(&b, &empty, 0xFF00FF00u, true);
     EXPECT_EQ(*b.PixelPtr(1, 0), 0xFF000000u);
 }
+
+// Hue, saturation and lightness over every colour of the RGB cube: each setting's output is pinned
+// by a hash, so a faster routine must give the same picture bit for bit.
+TEST(VyqFilters, HslEveryColourPinned)
+{
+    struct Case {
+        int32_t H, S, L;
+        uint64_t Expected;
+    };
+    const Case cases[] = {
+        {0, 70, 0, 0x533231865549c779ull},         {-120, 200, -90, 0xd76183886cc92e4aull},
+        {75, -140, 110, 0x171af6ec7b59c715ull},    {180, 255, 255, 0x61a252abd5c633a9ull},
+        {-180, -255, -255, 0xf698fbe7ea131bb6ull}, {33, 0, 0, 0x865893bbb1f0757bull},
+    };
+    TBitmap32 b;
+    for (const Case &c : cases) {
+        b.SetSize(4096, 4096);
+        for (int32_t y = 0; y < 4096; ++y) {
+            TColor32 *row = b.ScanLine(y);
+            for (int32_t x = 0; x < 4096; ++x)
+                row[x] = 0xFF000000u | uint32_t(y * 4096 + x);
+        }
+        FilterHSL(&b, c.H, c.S, c.L);
+        uint64_t h = 14695981039346656037ull;
+        for (int32_t y = 0; y < 4096; ++y) {
+            const TColor32 *row = b.ScanLine(y);
+            for (int32_t x = 0; x < 4096; ++x) {
+                h ^= row[x];
+                h *= 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(h, c.Expected) << c.H << " " << c.S << " " << c.L << " gives 0x" << std::hex << h;
+    }
+}

@@ -32,6 +32,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/media/PreviewPart.h"
+#include "src/preview/LayerEffectsRefresh.h"
 #include "src/preview/PlayerContext.h"
 #include "src/preview/Players.h"
 #include "src/project/VideoItem.h"
@@ -53,6 +54,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -256,6 +260,47 @@ TEST_F(CataloguePagesTest, APresetTheStrengthAndTheResetOnASelectedVideoLayerCha
         layer().SetSelect(true);
         page.LoadManagerEffect();
     }
+}
+
+TEST_F(CataloguePagesTest, AnEditorEditOnAVideoLayerAsksTheLayerRefreshAndTheModeButtonChangesItsPicture)
+{
+    TMainForm &f = *Form;
+    TTimeLineModel &m = Model(f);
+    TEffectsPage &page = f.EffectsPage();
+    f.AddFilesToVideoLayers({Media->Clip}, 0);
+    ASSERT_EQ(m.VideoLayersList()->Count(), 1);
+    testsupport::DeselectEverything(f);
+    m.VideoLayersList()->GetVideoLayer(0)->SetSelect(true);
+    Click("ButtonEffects");
+    auto *mode = qobject_cast<QPushButton *>(page.SpeedButtonEffectsMode->Widget());
+    ASSERT_NE(mode, nullptr);
+    const auto picture = [mode] { return mode->icon().pixmap(16, 16).toImage(); };
+    const QImage browserPicture = picture();
+    EXPECT_FALSE(mode->icon().isNull());
+    page.SpeedButtonEffectsModeClick(nullptr);
+    TFormEditPreset *editor = page.EditPreset();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(mode->icon().isNull());
+    EXPECT_NE(picture(), browserPicture);
+
+    // The layer's preview is redrawn by the visible-layer thread, asked once per stored edit; the
+    // preset preview's timer stays off meanwhile.
+    struct TCounting : TLayerEffectsRefresh {
+        int32_t Calls = 0;
+        void RefreshSelectedLayerEffects() override { ++Calls; }
+    } refresh;
+    page.SetLayerEffectsRefresh(&refresh);
+    page.TimerEffectPreview->SetEnabled(true);
+    editor->ChooseEffectType = [] { return QStringLiteral("eftGrayScaleEffect"); };
+    editor->BtnAddEffectClick();
+    page.SetLayerEffectsRefresh(&f.Preview());
+    EXPECT_TRUE(
+        m.VideoLayersList()->GetVideoLayer(0)->EffectsData.contains(QLatin1String("TGrayScaleEffect")));
+    EXPECT_GE(refresh.Calls, 1);
+    EXPECT_FALSE(page.TimerEffectPreview->Enabled());
+
+    page.SpeedButtonEffectsModeClick(nullptr);
+    EXPECT_EQ(picture(), browserPicture);
 }
 
 TEST_F(CataloguePagesTest, TheSettingsModeDocksOneEditorThatFollowsTheSelectionAndUndo)
