@@ -34,6 +34,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FTransitionsPage = std::make_unique<TTransitionsPage>(*this);
     FEffectsPage = std::make_unique<TEffectsPage>(*this);
     FEffectsPage->SetLayerEffectsRefresh(FPreview.get());
+    FToolsPage = std::make_unique<TToolsPage>(*this);
     CreateComponents();
     // Before the creation handler, which translates the window's controls.
     CreateLayerSpeedPage();
