@@ -153,6 +153,11 @@ struct TLayoutCase {
     std::vector<TExpected> Intervals;
 };
 
+void PrintTo(const TLayoutCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
 class SearchPausesLayout : public ::testing::TestWithParam<TLayoutCase>
 {
 };
