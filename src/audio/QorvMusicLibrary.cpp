@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace
@@ -321,17 +322,22 @@ void TQorvMusicLibrary::LoadFromFolder(const QString &Folder, const QString &Lan
     }
 }
 
-void TQorvMusicLibrary::SaveToFolder(const QString &Folder)
+bool TQorvMusicLibrary::SaveToFolder(const QString &Folder)
 {
     if (!CreateFolders(Folder))
-        return;
+        return false;
     try {
-        TStringList Lines;
+        QStringList Lines;
         for (const auto &T : FTracks)
-            Lines.Add(T->SaveToString());
-        Lines.SaveToFile(Folder + QStringLiteral("Tracks.dat"), TEncoding::Unicode);
+            Lines << T->SaveToString() + QStringLiteral("\r\n");
+        QSaveFile F(Folder + QStringLiteral("Tracks.dat"));
+        return F.open(QIODevice::WriteOnly) &&
+               F.write(EncodingPreamble(TEncoding::Unicode) +
+                       EncodeText(Lines.join(QString()), TEncoding::Unicode)) >= 0 &&
+               F.commit();
     } catch (...) {
         LogSwallowedException("TQorvMusicLibrary.SaveToFolder", Folder);
+        return false;
     }
 }
 

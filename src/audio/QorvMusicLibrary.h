@@ -86,7 +86,8 @@ public:
     // Folders end with "/".
     bool CreateFolders(const QString &Folder);
     void LoadFromFolder(const QString &Folder, const QString &Language, bool EditorMode);
-    void SaveToFolder(const QString &Folder);
+    // Replaces "Tracks.dat" in one step; false (the old file untouched) when it cannot be written.
+    bool SaveToFolder(const QString &Folder);
 
     int32_t CheckCoverFileName(const QString &FileName) const;
     // A null Category or an empty Value: every track.
