@@ -608,8 +608,13 @@ void TPanZoomEditorForm::ListPresets()
     const QStringList names = PanZoomPresetNames(PanZoomPresetNamesFile(ProgramFolder),
                                                  QStringLiteral("english"), true, QStringLiteral(" "));
     ComboBoxPresets->Items().Clear();
-    ComboBoxPresets->Items().Add(ReadLangString(Name(), QStringLiteral("CAPTION_PANZOOM_CUSTOM"),
-                                                QString::fromUtf16(u"Пользовательский")));
+    // Each editor keeps the entry in its own section; the sections are named so the key check finds them.
+    const QString custom = QString::fromUtf16(u"Пользовательский");
+    ComboBoxPresets->Items().Add(PhotoWording()
+                                     ? ReadLangString(QStringLiteral("FormPanZoomPhotoEditor"),
+                                                      QStringLiteral("CAPTION_PANZOOM_CUSTOM"), custom)
+                                     : ReadLangString(QStringLiteral("FormPanZoomVideoEditor"),
+                                                      QStringLiteral("CAPTION_PANZOOM_CUSTOM"), custom));
     for (size_t i = 0; i < FPresets.size(); ++i)
         ComboBoxPresets->Items().Add(int32_t(i) < names.size()
                                          ? names[int32_t(i)]

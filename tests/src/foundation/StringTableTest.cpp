@@ -71,16 +71,16 @@ TEST_F(StringTable, EntriesFollowTheSectionLayout)
         keys.insert(QString::fromLatin1(entry.Key).toLower());
     }
     const std::map<std::string, int> expected = {
-        {"VERSION935", 362}, {"VERSION100", 23}, {"VERSION125", 2}, {"VERSION127", 4},
-        {"VERSION150", 4},   {"VERSION160", 11}, {"VERSION170", 1}, {"VERSION180", 11},
-        {"VERSION190", 45},  {"VERSION200", 14}, {"VERSION210", 6}, {"VERSION225", 6},
-        {"VERSION230", 2},   {"VERSION240", 75}, {"VERSION250", 1}, {"VERSION260", 18},
+        {"VERSION935", 362}, {"VERSION100", 23}, {"VERSION125", 2},  {"VERSION127", 4},  {"VERSION150", 4},
+        {"VERSION160", 11},  {"VERSION170", 1},  {"VERSION180", 11}, {"VERSION190", 45}, {"VERSION200", 14},
+        {"VERSION210", 6},   {"VERSION225", 6},  {"VERSION230", 2},  {"VERSION240", 75}, {"VERSION250", 1},
+        {"VERSION260", 18},  {"FrameTools", 18},
     };
     EXPECT_EQ(perSection, expected);
     // Only CAPTION_CUTTING is read twice; keys are unique even without regard to case.
-    EXPECT_EQ(StringTableEntries().size(), 585u);
-    EXPECT_EQ(variables.size(), 584);
-    EXPECT_EQ(keys.size(), 584);
+    EXPECT_EQ(StringTableEntries().size(), 603u);
+    EXPECT_EQ(variables.size(), 602);
+    EXPECT_EQ(keys.size(), 602);
 }
 
 // Language files are matched by section and key, so the list's order, keys and built-in texts
@@ -95,7 +95,7 @@ TEST_F(StringTable, KeysAndBuiltInTextsKeepTheirDigest)
     for (int32_t i = 0; i < MassRenderCount; ++i)
         hash.addData(MassRenderBuiltInName(i).toUtf8() + '\0');
     EXPECT_EQ(hash.result().toHex().toStdString(),
-              "e0570b8aa4dd6ac49d95e4f637abf9df579beb6fb208dd076cd01fe4448aacc5");
+              "889b8ee1e6f2b0fea8d9cb7df9642ea3d06e9aaaecb8b6d3f80bd11da765d8a3");
 }
 
 TEST_F(StringTable, NoLanguageFileKeepsBuiltInTexts)
