@@ -300,6 +300,12 @@ struct TOutStream {
     bool Done = false;
     bool Flushed = false;
     bool WaitKey = true;
+    // A copied picture stream cut by the input's seek: the packets from the last key frame at or
+    // before the cut, held until the first one after it shows that no later key frame leads in.
+    std::vector<TPacketPtr> LeadIn;
+    // The decoding time the next copied packet would have, in the input's time base: some demuxers
+    // leave it unset after a seek, and the muxer needs it where pictures are reordered.
+    int64_t CopyNextDts = AV_NOPTS_VALUE;
 };
 
 // A frame input's pictures drawn on a thread of their own, ahead of the encoder: drawing the next
@@ -512,6 +518,8 @@ private:
     QString Write(TOutStream &O, AVPacket *P, AVRational Tb);
     QString Flush(TOutStream &O);
     QString CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
+    QString CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime);
+    QString WriteLeadIn(TOutStream &O);
     QString MaybeWriteHeader();
     void Progress(bool Force);
     void CloseAdapters();
@@ -1217,6 +1225,8 @@ QString TRunner::HandleFrame(TOutStream &O, AVFrame *F, int64_t TimeUs, const TS
 
 QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime)
 {
+    if (FSources[size_t(O.Input)]->Desc->Start > 0 && StartUs() == 0)
+        return CopyFromCut(O, P, Tb, Offset, StartTime);
     const int64_t Ts = P->pts != AV_NOPTS_VALUE ? P->pts : P->dts;
     if (Ts == AV_NOPTS_VALUE)
         return QString();
@@ -1240,6 +1250,90 @@ QString TRunner::CopyPacket(TOutStream &O, AVPacket *P, AVRational Tb, int64_t O
         P->dts -= Shift;
     P->pos = -1;
     return Write(O, P, Tb);
+}
+
+// A copy that starts at the input's cut, as the ffmpeg program copies with "-ss" before "-i": the
+// picture stream from the key frame at or before the cut, its times made relative to the cut, so that
+// containers with edit lists hide the lead-in and others start at that key frame (their muxer moves
+// every stream's times up by the same amount). The sound starts at the cut. The end goes by decoding
+// times, so the frames shown last keep the later pictures they refer to.
+QString TRunner::CopyFromCut(TOutStream &O, AVPacket *P, AVRational Tb, int64_t Offset, int64_t StartTime)
+{
+    if (O.Video && P->pts != AV_NOPTS_VALUE) {
+        // As the ffmpeg program predicts it: the first picture's time less the reordering delay,
+        // then each packet's duration on.
+        const AVStream *St = FSources[size_t(O.Input)]->File.Demux->Context()->streams[P->stream_index];
+        const AVRational Rate = St->avg_frame_rate.num > 0 ? St->avg_frame_rate : St->r_frame_rate;
+        const int64_t Frame = P->duration > 0 ? P->duration
+                              : Rate.num > 0  ? av_rescale_q(1, av_inv_q(Rate), Tb)
+                                              : 0;
+        if (P->dts == AV_NOPTS_VALUE)
+            P->dts =
+                O.CopyNextDts != AV_NOPTS_VALUE ? O.CopyNextDts : P->pts - St->codecpar->video_delay * Frame;
+        O.CopyNextDts = P->dts + Frame;
+    }
+    const int64_t Ts = P->pts != AV_NOPTS_VALUE ? P->pts : P->dts;
+    if (Ts == AV_NOPTS_VALUE)
+        return QString();
+    const int64_t Start = FSources[size_t(O.Input)]->Desc->Start;
+    const int64_t Time = av_rescale_q(Ts, Tb, UsBase) - StartTime + Offset;
+    const int64_t Decode =
+        P->dts != AV_NOPTS_VALUE ? av_rescale_q(P->dts, Tb, UsBase) - StartTime + Offset : Time;
+    const int64_t Shift = av_rescale_q(Start + StartTime - Offset, UsBase, Tb);
+    if (O.Video && O.WaitKey) {
+        const bool Key = P->flags & AV_PKT_FLAG_KEY;
+        if (Key && Time <= Start)
+            O.LeadIn.clear();
+        if (Time <= Start && (Key || !O.LeadIn.empty())) {
+            O.LeadIn.push_back(NewPacket());
+            av_packet_move_ref(O.LeadIn.back().get(), P);
+            return QString();
+        }
+        if (O.LeadIn.empty() && !Key)
+            return QString(); // no key frame at or before the cut: the first one after it starts
+        QString E = WriteLeadIn(O);
+        if (!E.isEmpty())
+            return E;
+    }
+    if (!O.Video && Time < Start)
+        return QString();
+    const int64_t Limit = LimitUs();
+    if (Limit >= 0 && (O.Video ? Decode : Time) - Start >= Limit) {
+        O.Done = true;
+        return QString();
+    }
+    if (P->pts != AV_NOPTS_VALUE)
+        P->pts -= Shift;
+    if (P->dts != AV_NOPTS_VALUE)
+        P->dts -= Shift;
+    P->pos = -1;
+    return Write(O, P, Tb);
+}
+
+// The held lead-in goes out, once: the stream is past its cut, or the input ended before that.
+QString TRunner::WriteLeadIn(TOutStream &O)
+{
+    O.WaitKey = false;
+    std::vector<TPacketPtr> Held = std::move(O.LeadIn);
+    O.LeadIn.clear();
+    if (Held.empty())
+        return QString();
+    const TSource &Src = *FSources[size_t(O.Input)];
+    const TFileIn &In = Src.File;
+    AVStream *St = In.Demux->Context()->streams[Held.front()->stream_index];
+    const int64_t Shift =
+        av_rescale_q(Src.Desc->Start + In.Demux->StartOffset() - In.Offset, UsBase, St->time_base);
+    for (TPacketPtr &H : Held) {
+        if (H->pts != AV_NOPTS_VALUE)
+            H->pts -= Shift;
+        if (H->dts != AV_NOPTS_VALUE)
+            H->dts -= Shift;
+        H->pos = -1;
+        QString E = Write(O, H.get(), St->time_base);
+        if (!E.isEmpty())
+            return E;
+    }
+    return QString();
 }
 
 // The canvas as a frame for the graph: converted ahead into the encoder's format, or copied as it
@@ -1466,6 +1560,8 @@ QString TRunner::Flush(TOutStream &O)
     if (O.Flushed)
         return QString();
     O.Flushed = true;
+    if (O.Copy && !O.LeadIn.empty())
+        return WriteLeadIn(O);
     if (O.Copy || !O.GraphBuilt)
         return QString();
     O.Graph.Push(nullptr);
@@ -1585,6 +1681,35 @@ QString TRunner::Run()
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+
+bool CanCopyStreamsInto(const QString &Source, const QString &OutputName, QString *Reason)
+{
+    auto Refuse = [Reason](const QString &Why) {
+        if (Reason)
+            *Reason = Why;
+        return false;
+    };
+    TDemuxer In;
+    QString E = In.Open(Source, QString());
+    if (!E.isEmpty())
+        return Refuse(E);
+    const AVOutputFormat *Out = av_guess_format(nullptr, OutputName.toUtf8().constData(), nullptr);
+    if (!Out)
+        return Refuse(QStringLiteral("No container is known for %1").arg(OutputName));
+    AVFormatContext *Ctx = In.Context();
+    const int Video = av_find_best_stream(Ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    for (unsigned K = 0; K < Ctx->nb_streams; ++K) {
+        const AVCodecParameters *Par = Ctx->streams[K]->codecpar;
+        if (int(K) != Video && Par->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        // Below 0 the container keeps no list to ask: the copy itself will tell.
+        if (avformat_query_codec(Out, Par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+            return Refuse(
+                QStringLiteral("The %1 container does not take %2 streams")
+                    .arg(QString::fromUtf8(Out->name), QString::fromUtf8(avcodec_get_name(Par->codec_id))));
+    }
+    return true;
+}
 
 void TFFEncoder::TState::Worker()
 {

@@ -64,6 +64,11 @@ struct TPreviewInfo {
     int64_t PTS = 0;
 };
 
+// Whether the container that OutputName's extension chooses takes Source's first picture stream and
+// every sound stream as they are (copied, not encoded again). Only asks; nothing is written. False with
+// Reason when the source cannot be read or the container refuses a stream.
+bool CanCopyStreamsInto(const QString &Source, const QString &OutputName, QString *Reason = nullptr);
+
 class TFFEncoder
 {
 public:

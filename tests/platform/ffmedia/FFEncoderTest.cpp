@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <atomic>
 #include <cerrno>
@@ -1049,5 +1050,84 @@ TEST(FFEncoder, ASubtitleStreamIsWrittenAloneAsText)
         EXPECT_TRUE(Text.contains("First line")) << Text.constData();
         EXPECT_TRUE(Text.contains("0:00:03.00,0:00:04.00")) << Text.constData();
         EXPECT_TRUE(Text.contains("Second line")) << Text.constData();
+    }
+}
+
+// A copy cut by the input's seek starts at the key frame at or before the cut. MP4 hides the lead-in
+// behind an edit list, so the cut frame shows first; Matroska starts at that key frame, never after
+// the cut. The end keeps what the last shown frames refer to, B-frames included.
+TEST(FFEncoder, ACopyCutByTheInputSeekStartsAtTheKeyFrameBeforeIt)
+{
+    const QString Plain = CounterClip();  // key frames every 12 frames, no B-frames
+    const QString BFrames = CounterMkv(); // B-frames and open groups of 12
+    ASSERT_FALSE(Plain.isEmpty());
+    ASSERT_FALSE(BFrames.isEmpty());
+    struct TCase {
+        const QString &Src;
+        const char *Out;
+        const char *Start;
+        int Cut;      // frame number at the cut
+        int Earliest; // first frame number allowed: the cut, or the key frame before it
+        int Late;     // frames after the end that reordered pictures before it may bring along
+    } Cases[] = {
+        {Plain, "cut.mp4", "1.2", 30, 30, 0},   {Plain, "cut.mkv", "1.2", 30, 24, 0},
+        {Plain, "cut.mp4", "0.96", 24, 24, 0},  {BFrames, "cut.mp4", "1.2", 30, 30, 3},
+        {BFrames, "cut.mkv", "1.2", 30, 18, 3},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(QStringLiteral("%1 from %2 s into %3")
+                         .arg(QFileInfo(C.Src).fileName(), QLatin1String(C.Start), QLatin1String(C.Out))
+                         .toStdString());
+        testsupport::TempDir Dir;
+        const QString Out = Dir.file(QLatin1String(C.Out));
+        TFFEncoder E;
+        TRun Run(E);
+        TInputOptions I;
+        I.Options = QByteArray("-ss ") + C.Start;
+        ASSERT_EQ(E.AddTask(C.Src, I), 0) << E.LastErrMsg().toStdString();
+        TOutputOptions O;
+        O.Options = "-t 2 -map 0:v:0 -c copy";
+        ASSERT_EQ(E.SetOutput(0, Out, O), 0) << E.LastErrMsg().toStdString();
+        ASSERT_TRUE(Run.StartAndWait(E));
+        ASSERT_TRUE(Run.Whole()->Finished) << Run.Whole()->ExceptionMsg.toStdString();
+        const TProbe P = Probe(Out);
+        EXPECT_GE(P.FirstCounter, C.Earliest);
+        EXPECT_LE(P.FirstCounter, C.Cut);
+        // 2 s is 50 frames from the cut; the lead-in a container shows comes on top.
+        EXPECT_GE(P.Frames, 50 + C.Cut - P.FirstCounter - 1);
+        EXPECT_LE(P.Frames, 50 + C.Cut - P.FirstCounter + 1 + C.Late);
+        // Without reordering the edit list ends the length within a frame of the cut's.
+        if (C.Earliest == C.Cut && C.Late == 0) {
+            EXPECT_NEAR(double(P.Duration), 2e6, 40000.0);
+        }
+    }
+}
+
+// Whether a container takes a file's streams as they are is asked without writing anything.
+TEST(FFEncoder, WhetherAContainerTakesCopiedStreamsIsAskedWithoutWriting)
+{
+    const QString Mov = CounterMovWithPcm();
+    ASSERT_FALSE(Mov.isEmpty());
+    testsupport::TempDir Dir;
+    // The QuickTime file under an MP4 name, as phones and users rename them.
+    const QString Renamed = Dir.file(QStringLiteral("renamed.mp4"));
+    ASSERT_TRUE(QFile::copy(Mov, Renamed));
+    struct TCase {
+        QString Src;
+        const char *Out;
+        bool Takes;
+    } Cases[] = {
+        {Renamed, "out.mp4", false},
+        {Mov, "out.mov", true},
+        {Mov, "out.mkv", true},
+        {CounterClip(), "out.mp4", true},
+        {Dir.file(QStringLiteral("missing.mp4")), "out.mp4", false},
+    };
+    for (const TCase &C : Cases) {
+        const QString Out = Dir.file(QLatin1String(C.Out));
+        QString Reason;
+        EXPECT_EQ(CanCopyStreamsInto(C.Src, Out, &Reason), C.Takes) << C.Out;
+        EXPECT_EQ(Reason.isEmpty(), C.Takes) << Reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Out));
     }
 }

@@ -65,6 +65,49 @@ inline QString CounterClip()
                  QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
 }
 
+// The counter clip's picture for 14 s with a key frame every second and AAC sound, in Format
+// ("mp4" or "matroska"); its frame numbers need 9 bits.
+inline QString LongCounterWithSound(const QString &Name, const QString &Format)
+{
+    return Make(Name,
+                {QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=640x480:r=25:d=14"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("sine=f=440:r=48000:d=14"),
+                 QStringLiteral("-vf"),
+                 QStringLiteral("geq=lum='if(lt(Y,16),if(bitand(N,pow(2,floor(X/32))),235,16),lum(X,Y))'"
+                                ":cb='if(lt(Y,16),128,cb(X,Y))':cr='if(lt(Y,16),128,cr(X,Y))'"),
+                 QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),
+                 QStringLiteral("ultrafast"),
+                 QStringLiteral("-g"),
+                 QStringLiteral("25"),
+                 QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"),
+                 QStringLiteral("-c:a"),
+                 QStringLiteral("aac"),
+                 QStringLiteral("-f"),
+                 Format});
+}
+
+// A QuickTime file of the counter clip with PCM sound, which MP4 cannot hold.
+inline QString CounterMovWithPcm()
+{
+    const QString Src = CounterClip();
+    if (Src.isEmpty())
+        return QString();
+    return Make(QStringLiteral("counter-pcm.mov"),
+                {QStringLiteral("-i"), Src, QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("sine=f=440:r=48000:d=5"), QStringLiteral("-c:v"),
+                 QStringLiteral("copy"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                 QStringLiteral("-f"), QStringLiteral("mov")});
+}
+
 // A subtitle file of two lines: "First line" from 1 s to 2.5 s, "Second line" from 3 s to 4 s.
 inline QString SubtitleSrt()
 {
@@ -228,12 +271,13 @@ inline QString TextFileNamedMp4()
 namespace mediafixtures
 {
 
-// The frame number drawn into a picture of the counter clip (any scale), from BGRA rows.
-inline int ReadCounter(const uint8_t *Bits, int Stride, int Width, int Height)
+// The frame number drawn into a picture of the counter clip (any scale), from BGRA rows; longer
+// clips need more of its bits.
+inline int ReadCounter(const uint8_t *Bits, int Stride, int Width, int Height, int BitCount = 7)
 {
     int N = 0;
     const int Y = 8 * Height / 480;
-    for (int B = 0; B < 7; ++B) {
+    for (int B = 0; B < BitCount; ++B) {
         const int X = (32 * B + 16) * Width / 640;
         if (Bits[ptrdiff_t(Y) * Stride + X * 4 + 1] > 128)
             N |= 1 << B;

@@ -1,0 +1,120 @@
+#include "src/cutting/CuttingSave.h"
+
+#include "platform/ffmedia/FFEncoder.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/Languages.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+QString ReplaceFragmentsQuestion(const QStringList &Existing)
+{
+    // A long list is cut short: the box stays on the screen.
+    constexpr int32_t Shown = 5;
+    QStringList names;
+    for (int32_t i = 0; i < Existing.size() && i < Shown; ++i)
+        names << QFileInfo(Existing[i]).fileName();
+    if (Existing.size() > Shown)
+        names << QStringLiteral("...");
+    return ReadLangString(QStringLiteral("CuttingSave"), QStringLiteral("MSG_CUT_FILES_EXIST"),
+                          QStringLiteral("These files exist already:")) +
+           QStringLiteral("\r\n\r\n") + names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+           ReadLangString(QStringLiteral("CuttingSave"), QStringLiteral("MSG_CUT_FILES_REPLACE"),
+                          QStringLiteral("Replace them?"));
+}
+
+QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &SourceFile, int32_t Count)
+{
+    const QString ext = QStringLiteral(".") + QFileInfo(SourceFile).suffix();
+    QStringList files;
+    for (int32_t i = 0; i < Count; ++i) {
+        // The job gives each fragment the source's extension in place of the chosen one.
+        const QString numbered = CuttingFragmentFileName(Chosen, i);
+        const QString name = QFileInfo(numbered).fileName();
+        const int32_t dot = name.lastIndexOf(QLatin1Char('.'));
+        files << numbered.left(numbered.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + ext;
+    }
+    return files;
+}
+
+bool CanStreamCopyFragment(const QString &SourceFile)
+{
+    QString reason;
+    if (CanCopyStreamsInto(SourceFile, SourceFile, &reason))
+        return true;
+    if (AppLog != nullptr)
+        AppLog->LogI(QStringLiteral("Stream copy not offered: ") + reason);
+    return false;
+}
+
+TPoint CuttingOutputSize(TPoint VideoSize, int32_t Angle)
+{
+    const bool upright = Angle == 0 || Angle == 180;
+    TPoint size = upright ? VideoSize : TPoint{VideoSize.Y, VideoSize.X};
+    if (size.Y % 2 != 0 && size.Y > 0) {
+        // Proportion of the source as the item holds it, as the quality page keeps it.
+        const double ratio = VideoSize.Y != 0 ? double(VideoSize.X) / VideoSize.Y : 1.0;
+        ++size.Y;
+        size.X = int32_t(std::nearbyint(size.Y * ratio));
+    }
+    return size;
+}
+
+int64_t FragmentsDurationMs(const std::vector<TCutRec> &Cuts)
+{
+    int64_t sum = 0;
+    for (const TCutRec &cut : Cuts)
+        sum += cut.CutEnd - cut.CutBegin;
+    return sum < 0 ? 0 : sum;
+}
+
+QString SplitVideoEventValue(bool ConvFlag, bool ConvSrcFormat)
+{
+    if (!ConvFlag)
+        return QStringLiteral("Cancel");
+    return ConvSrcFormat ? QStringLiteral("SplitOnly") : QStringLiteral("Convert");
+}
+
+bool TCuttingSaving::EnterSavePage(const QString &SourceFile)
+{
+    if (FSourceFormatEnabled)
+        FSourceFormatEnabled = CanStreamCopyFragment(SourceFile);
+    return FSourceFormatEnabled;
+}
+
+QString TCuttingSaving::ChooseSourceFormatName(TCuttingSaveAsk &Ask, const QString &Proposed,
+                                               const QString &SourceFile, int32_t Count)
+{
+    FConvSrcFormat = true;
+    FInSourceFormat = true;
+    QString name = Proposed;
+    for (;;) {
+        if (!Ask.AskFileName(name)) {
+            FInSourceFormat = false;
+            return QString();
+        }
+        QStringList existing;
+        for (const QString &file : SourceFormatFragmentFiles(name, SourceFile, Count))
+            if (QFileInfo::exists(file))
+                existing << file;
+        if (existing.isEmpty() || Ask.AskReplace(existing))
+            return name;
+    }
+}
+
+void TCuttingSaving::HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source,
+                              const std::vector<TCutRec> &Cuts) const
+{
+    Driver.CuttingVideo = &Source;
+    Driver.CutArray = Cuts;
+    Driver.CuttingInSourceFormat = FInSourceFormat;
+    Driver.CutSourceFormatFailed = false;
+}
+
+void TCuttingSaving::SourceFormatEnded(const TSaveVideoDriver &Driver)
+{
+    FInSourceFormat = false;
+    if (Driver.CutSourceFormatFailed)
+        FSourceFormatEnabled = false;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The saving side of the video cutting tool without its window: the fragments and the source it hands
+// to the export driver, the source-format route's name and its question about files that exist, the
+// stream-copy test of the save page and the figures the quality page and the usage report take.
+#include "platform/rtl/Types.h"
+#include "src/render/ExportInput.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class TSaveVideoDriver;
+class TVideoItemFile;
+
+// What the source-format route asks the user; the window answers with its dialogs, tests with a
+// script.
+class TCuttingSaveAsk
+{
+public:
+    virtual ~TCuttingSaveAsk() = default;
+    // The save dialog, showing Name; false when cancelled, else Name is the chosen one.
+    virtual bool AskFileName(QString &Name) = 0;
+    // Some fragment files exist already (Existing, in fragment order): true to write over them.
+    virtual bool AskReplace(const QStringList &Existing) = 0;
+};
+
+// The question's text for the files that exist.
+QString ReplaceFragmentsQuestion(const QStringList &Existing);
+
+// The files the source-format save would write for Chosen and Count fragments: the chosen name
+// numbered " 01", " 02" ... in place of "#XX", with the source's extension.
+QStringList SourceFormatFragmentFiles(const QString &Chosen, const QString &SourceFile, int32_t Count);
+
+// Whether the source's own container takes its streams copied; only asks, writes nothing.
+bool CanStreamCopyFragment(const QString &SourceFile);
+
+// The frame size re-encoding produces for a source turned by Angle (its rotation and its metadata's):
+// sides exchanged for a quarter turn, an odd height raised by one and the width kept in proportion.
+TPoint CuttingOutputSize(TPoint VideoSize, int32_t Angle);
+
+// The fragments' total length in milliseconds, 0 when negative.
+int64_t FragmentsDurationMs(const std::vector<TCutRec> &Cuts);
+
+// The usage event's value when the tool closes: "Cancel" without a finished export, "SplitOnly"
+// after a source-format save, else "Convert".
+QString SplitVideoEventValue(bool ConvFlag, bool ConvSrcFormat);
+
+// The state of the tool's save page and what it hands over to the export.
+class TCuttingSaving
+{
+public:
+    // A source was opened: the source-format route is offered again.
+    void SourceOpened() { FSourceFormatEnabled = true; }
+    // The save page is entered: the source-format route stays offered while its container takes the
+    // copied streams. Answers whether it is offered.
+    bool EnterSavePage(const QString &SourceFile);
+    bool SourceFormatEnabled() const { return FSourceFormatEnabled; }
+
+    // The source-format route up to its name: asks for it, and once more whenever fragment files of
+    // that name exist and the user would not replace them. Empty when cancelled, and the route is over.
+    QString ChooseSourceFormatName(TCuttingSaveAsk &Ask, const QString &Proposed, const QString &SourceFile,
+                                   int32_t Count);
+    // The driver reads the source and the fragments from here while the export runs.
+    void HandOver(TSaveVideoDriver &Driver, TVideoItemFile &Source, const std::vector<TCutRec> &Cuts) const;
+    // The source-format export has ended (OK or not); a failed copy withdraws the route until
+    // another source is opened.
+    void SourceFormatEnded(const TSaveVideoDriver &Driver);
+    // The other-format route starts.
+    void OtherFormatStarted() { FConvSrcFormat = false; }
+
+    // A source-format save is under way (its dialog is up).
+    bool InSourceFormat() const { return FInSourceFormat; }
+    // The last save started was the source-format route.
+    bool ConvSrcFormat() const { return FConvSrcFormat; }
+
+private:
+    bool FSourceFormatEnabled = false;
+    bool FInSourceFormat = false;
+    bool FConvSrcFormat = false;
+};

@@ -1,0 +1,292 @@
+// The cutting tool's saving without its window: fragments saved by stream copy into numbered files
+// that start where the cut is, the question about files that exist, the stream-copy test of the save
+// page, and the figures handed to the export dialogs.
+#include "src/cutting/CuttingSave.h"
+
+#include "platform/ffmedia/FFDecoder.h"
+#include "src/export/SaveVideoDriver.h"
+#include "src/foundation/TempManager.h"
+#include "src/presets/QorvVideoPresets.h"
+#include "src/project/ProjectVideoEditor.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/render/ExportJob.h"
+#include "src/render/HeadlessRenderHost.h"
+#include "src/timeline/TimeLineModel.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/ffmedia/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+// A host on which the cutting tool is open.
+class TCuttingHost : public THeadlessRenderHost
+{
+public:
+    using THeadlessRenderHost::THeadlessRenderHost;
+    bool IsFormCuttingVideoOpen() override { return true; }
+};
+
+// Answers the route's questions from a script and records what was asked.
+class TScriptedAsk : public TCuttingSaveAsk
+{
+public:
+    QStringList Names;        // chosen at each name dialog; none left: cancelled
+    QList<bool> Replies;      // answers to the question; none left: No
+    QStringList Shown;        // the name each dialog showed
+    QList<QStringList> Asked; // the files each question named
+
+    bool AskFileName(QString &Name) override
+    {
+        Shown << Name;
+        if (Names.isEmpty())
+            return false;
+        Name = Names.takeFirst();
+        return true;
+    }
+    bool AskReplace(const QStringList &Existing) override
+    {
+        Asked << Existing;
+        return !Replies.isEmpty() && Replies.takeFirst();
+    }
+};
+
+struct TFragment {
+    QString Video, Audio;
+    int FirstCounter = -1;
+    int Frames = 0;
+    int64_t Duration = 0;
+};
+
+TFragment Decode(const QString &File)
+{
+    TFragment f;
+    TFFDecoder decoder;
+    if (!decoder.LoadFile(File))
+        return f;
+    TVideoStreamInfo video;
+    TAudioStreamInfo audio;
+    if (decoder.GetFirstVideoStreamInfo(video))
+        f.Video = video.CodecName;
+    if (decoder.GetFirstAudioStreamInfo(audio))
+        f.Audio = audio.CodecName;
+    f.Duration = decoder.GetFileStreamInfo().Duration;
+    while (decoder.Decode(-1)) {
+        if (f.Frames++ == 0) {
+            const TBitmapDesc *b = decoder.GetBitmapPtr();
+            f.FirstCounter = mediafixtures::ReadCounter(static_cast<const uint8_t *>(b->bmBits),
+                                                        b->bmWidthBytes, b->bmWidth, b->bmHeight, 9);
+        }
+    }
+    return f;
+}
+
+class CuttingSaveTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TempManagerInitialization();
+        InstallVideoItemServices([] { return 16.0 / 9.0; });
+    }
+
+    CuttingSaveTest() : Host(&Doc, &TimeLine), Driver(Host), Preset(nullptr)
+    {
+        Doc.StoryBoard = &TimeLine;
+        Host.FWizardOpen = true;
+    }
+
+    // The source as the tool holds it once opened.
+    void Open(const QString &File)
+    {
+        Source.VideoFile = File;
+        Source.Duration = 14000;
+        Source.VideoSize = {640, 480};
+        Saving.SourceOpened();
+    }
+
+    // The source-format route from the name on, as the export dialog runs it.
+    bool Save(const QString &Name, const std::vector<TCutRec> &Cuts)
+    {
+        Saving.HandOver(Driver, Source, Cuts);
+        Host.Finished = Host.FinishedSuccess = false;
+        if (!Driver.CanStartSaveVideo(nullptr, Name, &Preset, 0, false) || !Driver.StartSaveVideo(nullptr))
+            return false;
+        QDeadlineTimer deadline(120000);
+        while (!Host.Finished && !(Driver.Job() != nullptr && Driver.Job()->StopConvert)) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        Saving.SourceFormatEnded(Driver);
+        Driver.FinishSaveVideo(nullptr);
+        return Host.FinishedSuccess;
+    }
+
+    TempDir Dir;
+    TTimeLineModel TimeLine;
+    TProjectVideoEditor Doc;
+    TCuttingHost Host;
+    TSaveVideoDriver Driver;
+    Qorv::TPreset Preset;
+    TVideoItemFile Source;
+    TCuttingSaving Saving;
+};
+
+} // namespace
+
+// Each fragment is its own numbered file with the source's codecs. MP4 shows the cut's frame first and
+// lasts the cut within a frame; Matroska starts at the key frame before the cut, at most a second
+// (its group) early and never late.
+TEST_F(CuttingSaveTest, FragmentsAreCopiedIntoNumberedFilesFromTheirCuts)
+{
+    struct TCase {
+        const char *Source, *Format, *Ext;
+        int Early; // frames a fragment may start before its cut
+    } cases[] = {{"long-counter.mp4", "mp4", ".mp4", 0}, {"long-counter.mkv", "matroska", ".mkv", 25}};
+    const std::vector<TCutRec> cuts = {{2000, 5000}, {10000, 12000}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Source);
+        const QString file =
+            mediafixtures::LongCounterWithSound(QLatin1String(c.Source), QLatin1String(c.Format));
+        ASSERT_FALSE(file.isEmpty());
+        Open(file);
+        ASSERT_TRUE(Saving.EnterSavePage(file));
+        TScriptedAsk ask;
+        ask.Names << Dir.file(QStringLiteral("Cut #XX") + QLatin1String(c.Ext));
+        const QString name = Saving.ChooseSourceFormatName(ask, QStringLiteral("proposed"), file, 2);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_TRUE(ask.Asked.isEmpty());
+        EXPECT_TRUE(Saving.InSourceFormat());
+        ASSERT_TRUE(Save(name, cuts)) << Host.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Saving.InSourceFormat());
+        EXPECT_TRUE(Saving.SourceFormatEnabled());
+
+        const struct {
+            const char *Name;
+            int Cut, Frames;
+        } rows[] = {{"Cut 01", 50, 75}, {"Cut 02", 250, 50}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.Name);
+            const TFragment f = Decode(Dir.file(QLatin1String(row.Name) + QLatin1String(c.Ext)));
+            EXPECT_EQ(f.Video, QStringLiteral("h264"));
+            EXPECT_EQ(f.Audio, QStringLiteral("aac"));
+            EXPECT_LE(f.FirstCounter, row.Cut);
+            EXPECT_GE(f.FirstCounter, row.Cut - c.Early);
+            const int lead = row.Cut - f.FirstCounter;
+            EXPECT_NEAR(f.Frames, row.Frames + lead, 1);
+            if (c.Early == 0) {
+                EXPECT_NEAR(double(f.Duration), row.Frames * 40000.0, 40000.0);
+            }
+        }
+        for (const auto &row : rows)
+            QFile::remove(Dir.file(QLatin1String(row.Name) + QLatin1String(c.Ext)));
+    }
+}
+
+// Fragment files that exist already bring one question for all of them; No goes back to the name
+// dialog, Yes keeps the name, a cancelled dialog ends the route.
+TEST_F(CuttingSaveTest, ExistingFragmentFilesAreAskedAboutOnce)
+{
+    const QString source = Dir.file(QStringLiteral("clip.mp4"));
+    const QString taken = Dir.file(QStringLiteral("Cut #XX.mp4"));
+    const QString other = Dir.file(QStringLiteral("Other #XX.mp4"));
+    for (const char *existing : {"Cut 01.mp4", "Cut 03.mp4"}) {
+        QFile f(Dir.file(QLatin1String(existing)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct TCase {
+        const char *What;
+        QStringList Names;
+        QList<bool> Replies;
+        QString Result;
+        int Dialogs, Questions;
+    } cases[] = {
+        {"yes keeps the name", {taken}, {true}, taken, 1, 1},
+        {"no asks for another name", {taken, other}, {false}, other, 2, 1},
+        {"no, then cancel", {taken}, {false}, QString(), 2, 1},
+        {"a free name asks nothing", {other}, {}, other, 1, 0},
+        {"cancel at once", {}, {}, QString(), 1, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TScriptedAsk ask;
+        ask.Names = c.Names;
+        ask.Replies = c.Replies;
+        TCuttingSaving saving;
+        EXPECT_EQ(saving.ChooseSourceFormatName(ask, QStringLiteral("clip-Cut #XX.mp4"), source, 3),
+                  c.Result);
+        EXPECT_EQ(ask.Shown.size(), c.Dialogs);
+        EXPECT_EQ(ask.Shown.value(0), QStringLiteral("clip-Cut #XX.mp4"));
+        ASSERT_EQ(ask.Asked.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_EQ(ask.Asked[0], QStringList({Dir.file(QStringLiteral("Cut 01.mp4")),
+                                                 Dir.file(QStringLiteral("Cut 03.mp4"))}));
+        }
+        EXPECT_EQ(saving.InSourceFormat(), !c.Result.isEmpty());
+        EXPECT_TRUE(saving.ConvSrcFormat());
+    }
+    // The job writes the source's extension whatever the name's: those are the files asked about.
+    EXPECT_EQ(SourceFormatFragmentFiles(Dir.file(QStringLiteral("Cut #XX.mkv")), source, 2),
+              QStringList({Dir.file(QStringLiteral("Cut 01.mp4")), Dir.file(QStringLiteral("Cut 02.mp4"))}));
+    EXPECT_TRUE(ReplaceFragmentsQuestion({Dir.file(QStringLiteral("Cut 01.mp4"))})
+                    .contains(QStringLiteral("Cut 01.mp4")));
+}
+
+// The save page offers the source format only while the source's container takes its streams
+// copied; once withdrawn, it comes back with the next source opened.
+TEST_F(CuttingSaveTest, TheSourceFormatIsOfferedWhileTheContainerTakesTheStreams)
+{
+    const QString mov = mediafixtures::CounterMovWithPcm();
+    const QString good = mediafixtures::CounterClip();
+    ASSERT_FALSE(mov.isEmpty());
+    ASSERT_FALSE(good.isEmpty());
+    const QString renamed = Dir.file(QStringLiteral("phone.mp4"));
+    ASSERT_TRUE(QFile::copy(mov, renamed));
+
+    EXPECT_FALSE(CanStreamCopyFragment(renamed));
+    EXPECT_TRUE(CanStreamCopyFragment(mov));
+    EXPECT_FALSE(Saving.EnterSavePage(good)); // nothing opened yet
+    Open(renamed);
+    EXPECT_FALSE(Saving.EnterSavePage(renamed));
+    EXPECT_FALSE(Saving.EnterSavePage(good));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1); // nothing written
+    Open(good);
+    EXPECT_TRUE(Saving.EnterSavePage(good));
+
+    // A copy the export could not make withdraws the route too.
+    Driver.CutSourceFormatFailed = true;
+    Saving.SourceFormatEnded(Driver);
+    EXPECT_FALSE(Saving.SourceFormatEnabled());
+}
+
+TEST(CuttingSaveFigures, SizesLengthsAndTheUsageValue)
+{
+    const struct {
+        TPoint Size;
+        int32_t Angle;
+        TPoint Out;
+    } sizes[] = {
+        {{1920, 1080}, 0, {1920, 1080}}, {{1920, 1081}, 0, {1922, 1082}}, {{1280, 720}, 90, {720, 1280}},
+        {{1280, 720}, -90, {720, 1280}}, {{1280, 720}, 180, {1280, 720}}, {{720, 575}, 0, {721, 576}},
+    };
+    for (const auto &row : sizes) {
+        const TPoint out = CuttingOutputSize(row.Size, row.Angle);
+        EXPECT_EQ(out.X, row.Out.X) << row.Size.X << "x" << row.Size.Y << " at " << row.Angle;
+        EXPECT_EQ(out.Y, row.Out.Y) << row.Size.X << "x" << row.Size.Y << " at " << row.Angle;
+    }
+    EXPECT_EQ(FragmentsDurationMs({{0, 10000}, {20000, 25000}, {1000, 3500}}), 17500);
+    EXPECT_EQ(FragmentsDurationMs({{5000, 1000}}), 0);
+    EXPECT_EQ(SplitVideoEventValue(false, true), QStringLiteral("Cancel"));
+    EXPECT_EQ(SplitVideoEventValue(true, true), QStringLiteral("SplitOnly"));
+    EXPECT_EQ(SplitVideoEventValue(true, false), QStringLiteral("Convert"));
+}
