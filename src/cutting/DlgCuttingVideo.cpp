@@ -424,7 +424,9 @@ void TFormCuttingVideo::SetActivePage(int32_t Index)
     default:
         LabelPage->SetCaption(Lang("CAPTION_CUTTING_LBL3", u"Выберите формат видео"));
         ButtonSave->SetEnabled(false);
-        ButtonSourceFormat->SetEnabled(file && CanStreamCopyFragment(FVideo->VideoFile));
+        // Saving through the export dialogs is not joined to the window yet: both ways stay off.
+        ButtonSourceFormat->SetEnabled(false);
+        ButtonOtherFormats->SetEnabled(false);
         break;
     }
     ButtonBack->SetEnabled(FActivePage > 0);
