@@ -96,6 +96,11 @@ TFormCuttingVideo::TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host)
 TFormCuttingVideo::~TFormCuttingVideo()
 {
     *FAlive = false;
+    try {
+        WritePlace();
+    } catch (...) {
+        LogSwallowedException("TFormCuttingVideo.WritePlace");
+    }
     if (FPlayer) {
         FPlayer->SetOnPosition(nullptr);
         FPlayer->SetOnPlayState(nullptr);
