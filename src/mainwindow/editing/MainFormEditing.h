@@ -7,6 +7,7 @@
 
 class TActionsNewControls;
 class TCensorshipTool;
+class TFormCuttingVideo;
 class TMainForm;
 class TObject;
 class TVyqView;
@@ -59,6 +60,8 @@ public:
     // The tools the entry points open; unset while their windows are still to come.
     std::shared_ptr<TCensorshipTool> Censorship;
     std::function<void()> RemovePauses;
+    // The video cutting tool while it is open.
+    TFormCuttingVideo *CuttingVideo = nullptr;
     // The controls that wear the "new" badge, read from the program's list when the window is made.
     std::unique_ptr<TActionsNewControls> NewControls;
     // The scale's usage event went out in this run.

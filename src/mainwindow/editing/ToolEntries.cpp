@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Windows.h"
+#include "src/cutting/DlgCuttingVideo.h"
 #include "src/foundation/AppLog.h"
 #include "src/foundation/ImageScrollBar.h"
 #include "src/graphics/VyqImage.h"
@@ -27,6 +28,7 @@
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/CommandTable.h"
+#include "src/mainwindow/shell/MainFormHosts.h"
 #include "src/mainwindow/titles/NewItemMarks.h"
 #include "src/mainwindow/titles/TextCategories.h"
 #include "src/preview/PlayerContext.h"
@@ -277,6 +279,20 @@ void RemovePausesClick(TMainForm &F)
     } catch (...) {
         LogSwallowedException("MI_RemovingPausesClick");
     }
+}
+
+void MI_CuttingClick(TMainForm &F)
+{
+    TMainFormEditingHost &host = F.EditingHost();
+    if (host.CuttingVideo)
+        return;
+    host.StopPreviews(false);
+    std::unique_ptr<TFormCuttingVideo> tool = TFormCuttingVideo::Create(&F, &F.Hosts().ClipWindows);
+    if (!tool)
+        return;
+    host.CuttingVideo = tool.get();
+    const auto closed = qScopeGuard([&host] { host.CuttingVideo = nullptr; });
+    tool->ShowModal();
 }
 
 void RemovePausesDrawItem(TMainForm &F, TObject *Sender, TCanvas *Canvas, const TRect &Rect)

@@ -61,6 +61,8 @@ TPoint MenuBadgeAt(const TRect &ItemRect, int32_t CaptionWidth);
 void CensorshipClick(TMainForm &F, TObject *Sender);
 // The remove-pauses tool, modal, with the main window disabled meanwhile.
 void RemovePausesClick(TMainForm &F);
+// Tools › the video cutting tool, shown modally; refused with a message when it cannot be made.
+void MI_CuttingClick(TMainForm &F);
 // Draws the "new" badge over the remove-pauses menu item while the new controls list names it.
 void RemovePausesDrawItem(TMainForm &F, TObject *Sender, TCanvas *Canvas, const TRect &Rect);
 // The selected video layer's sound detached, or given back when it was.

@@ -181,6 +181,11 @@ int32_t TMainFormRenderHost::MessageBox(const QString &Text, uint32_t Flags, con
     return ShowMessageBoxStyled(Text, Flags, Caption, nullptr);
 }
 
+bool TMainFormRenderHost::IsFormCuttingVideoOpen()
+{
+    return FForm.EditingHost().CuttingVideo != nullptr;
+}
+
 bool TMainFormRenderHost::CreateVideoOpen()
 {
     return OpenCreateVideoForm() != nullptr;

@@ -23,8 +23,8 @@ public:
     void SetFinalDuration(int64_t Microseconds) override;
     void StopPreviewPlayers() override;
 
-    // The cutting and remove-pauses tools are not built.
-    bool IsFormCuttingVideoOpen() override { return false; }
+    // The remove-pauses tool is not built.
+    bool IsFormCuttingVideoOpen() override;
     bool IsFormRemovingPausesOpen() override { return false; }
 
     bool VideoWizardOpen() override;

@@ -237,7 +237,7 @@ const TCommand Commands[] = {
     {"MI_Tools", nullptr, u"Инструменты", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCard", "MI_Tools", u"Создание видеооткрытки", 0, 0, 0, nullptr, nullptr},
     {"MI_VideoCardNew", "MI_VideoCard", u"Новые видеооткрытки", 0, 0, 0, nullptr, nullptr},
-    {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, nullptr, nullptr},
+    {"MI_Cutting", "MI_Tools", u"Нарезка видео", 0, 0, 0, [](TMainForm &F, TObject *) { MI_CuttingClick(F); }, nullptr},
     {"MI_RemovingPauses", "MI_Tools", u"Удаление пауз", 0, 0, cfHidden, [](TMainForm &F, TObject *) { RemovePausesClick(F); }, nullptr},
     {Sep, "MI_Tools", u"-", 0, 0, 0, nullptr, nullptr},
     {"MI_CaptureWeb", "MI_Tools", u"Запись видео с веб-камеры", 0, 0, 0, nullptr, nullptr},
@@ -300,7 +300,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemProjectAddFootage", "MenuItemProjectMusic",
     "MenuItemProjectRatioXxY",
     "MenuItemCensor",
-    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
+    "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",

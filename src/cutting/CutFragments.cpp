@@ -1,0 +1,202 @@
+#include "src/cutting/CutFragments.h"
+
+#include "src/foundation/TimeTexts.h"
+
+int64_t CuttingFrameDuration(int64_t MeasuredUs)
+{
+    return MeasuredUs > 0 ? MeasuredUs : CuttingFallbackFrameUs;
+}
+
+int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs)
+{
+    const int64_t f = CuttingFrameDuration(FrameUs);
+    return (Ms * 1000 / f) * f / 1000;
+}
+
+int64_t TCutMarkers::SnapTyped(int64_t A) const
+{
+    const int64_t s = Snap(A);
+    return A - FrameMs() >= s ? s + FrameMs() : s;
+}
+
+void TCutMarkers::BeginAtPlayhead(int64_t P)
+{
+    if (P >= End)
+        End = P < EndTime - 1000 ? Snap(P + 1000) : EndTime;
+    const int64_t s = Snap(P);
+    Begin = s <= P - FrameMs() ? P : s;
+}
+
+void TCutMarkers::EndAtPlayhead(int64_t P)
+{
+    if (Begin >= P)
+        Begin = StartTime + 1000 < P ? Snap(P - 1000) : StartTime;
+    const int64_t s = Snap(P);
+    End = s <= P - FrameMs() ? P : s;
+}
+
+void TCutMarkers::TypedBegin(int64_t A)
+{
+    if (A < 0)
+        return;
+    if (A >= EndTime) {
+        End = EndTime;
+        Begin = Snap(EndTime - FrameMs() - 1);
+        if (Begin >= EndTime)
+            Begin -= FrameMs();
+    } else if (A < End) {
+        Begin = SnapTyped(A);
+    } else if (EndTime < A + 1000) {
+        End = EndTime;
+        Begin = Snap(A);
+    } else {
+        const int64_t e = Snap(A + FrameMs());
+        End = A >= e ? A + FrameMs() : e;
+        Begin = SnapTyped(A);
+    }
+}
+
+void TCutMarkers::TypedEnd(int64_t A)
+{
+    if (A < 0)
+        return;
+    if (A >= EndTime) {
+        End = EndTime;
+    } else if (A >= Begin + FrameMs()) {
+        End = SnapTyped(A);
+    } else if (A - 1000 < StartTime) {
+        Begin = StartTime;
+        const int64_t s = Snap(A);
+        End = s == StartTime ? StartTime + FrameMs() : s;
+    } else {
+        const int64_t b = Snap(A - FrameMs());
+        Begin = b >= A ? A - FrameMs() : b;
+        End = SnapTyped(A);
+    }
+}
+
+void TCutMarkers::BeginDown()
+{
+    const int64_t a = Begin - FrameMs();
+    const int64_t b = Frame() % 1000 > 500 ? a - 1 : a;
+    if (b < StartTime) {
+        Begin = StartTime;
+        return;
+    }
+    const int64_t s = Snap(a);
+    Begin = s >= Begin ? b : s;
+}
+
+void TCutMarkers::BeginUp()
+{
+    const int64_t c = Begin + FrameMsUp();
+    if (c < End) {
+        const int64_t s = Snap(c);
+        Begin = Begin >= s ? c : s;
+        return;
+    }
+    if (EndTime < End + FrameMsUp()) {
+        End = EndTime;
+    } else {
+        const int64_t e = Snap(End + FrameMs());
+        End = End >= e ? End + FrameMsUp() : e;
+    }
+    const int64_t s = Snap(End - FrameMsUp());
+    Begin = Begin >= s ? End - FrameMsUp() : s;
+}
+
+void TCutMarkers::EndDown()
+{
+    int64_t c = 0;
+    if (Begin < End - FrameMsUp()) {
+        if (End == EndTime) {
+            c = (FileDurationUs - Frame()) / 1000;
+            if (c >= End)
+                c -= FrameMs();
+        } else {
+            c = End - FrameMs();
+            // A frame start that falls between two milliseconds.
+            if ((c * 1000 / Frame()) * Frame() % 1000 != 0)
+                c = Snap(c);
+        }
+        if (c >= End)
+            c = End - FrameMsUp();
+        if (Begin >= c)
+            c = Begin + FrameMs();
+    } else {
+        if (Begin - FrameMsUp() < StartTime) {
+            Begin = StartTime;
+        } else {
+            const int64_t s = Snap(Begin - FrameMs());
+            Begin = s >= Begin ? Begin - FrameMsUp() : s;
+        }
+        const int64_t s = Snap(Begin + FrameMs());
+        c = Begin >= s ? Begin + FrameMsUp() : s;
+    }
+    End = c;
+}
+
+void TCutMarkers::EndUp()
+{
+    const int64_t a = End + FrameMsUp();
+    if (EndTime < a) {
+        End = EndTime;
+        return;
+    }
+    const int64_t s = Snap(a);
+    End = End >= s - 1 ? a : s;
+}
+
+int32_t TCutFragmentList::Add(int32_t Selected, int64_t FrameUs, int64_t FileDurationUs)
+{
+    const int32_t n = Count();
+    const int64_t fileMs = FileDurationUs / 1000;
+    TCutRec r;
+    int32_t at = n;
+    if (n > 0) {
+        r.CutBegin = FCuts[size_t(n - 1)].CutEnd;
+        if (Selected >= 0 && Selected < n - 1) {
+            const TCutRec &s = FCuts[size_t(Selected)];
+            const TCutRec &next = FCuts[size_t(Selected + 1)];
+            if (s.CutEnd + CuttingFrameDuration(FrameUs) * 2 / 1000 < next.CutBegin) {
+                at = Selected + 1;
+                r.CutBegin = s.CutEnd;
+                r.CutEnd = next.CutBegin;
+            }
+        }
+        if (r.CutBegin >= fileMs)
+            r.CutBegin = FCuts[size_t(at - 1)].CutBegin;
+    }
+    if (r.CutEnd == 0)
+        r.CutEnd = fileMs;
+    FCuts.insert(FCuts.begin() + at, r);
+    FThumbs.insert(FThumbs.begin() + at, QImage());
+    return at;
+}
+
+int32_t TCutFragmentList::Delete(int32_t Selected)
+{
+    if (Selected < 0 || Selected >= Count() || Count() < 2)
+        return -1;
+    FCuts.erase(FCuts.begin() + Selected);
+    FThumbs.erase(FThumbs.begin() + Selected);
+    return Selected < Count() ? Selected : Count() - 1;
+}
+
+void TCutFragmentList::Clear()
+{
+    FCuts.clear();
+    FThumbs.clear();
+}
+
+QString FragmentLengthText(int64_t DurationMs, const TFragmentLengthCaptions &Captions)
+{
+    if (DurationMs >= 60000)
+        return QLatin1Char('(') +
+               UsToDurationText(DurationMs * 1000, Captions.Hour, Captions.Min, Captions.Sec) +
+               QLatin1Char(')');
+    if (DurationMs < 1000)
+        return QLatin1Char('(') + QString::number(DurationMs) + Captions.Msec + QLatin1Char(')');
+    return QLatin1Char('(') + QString::number(DurationMs / 1000) + Captions.Sec +
+           QString::number(DurationMs % 1000) + Captions.Msec + QLatin1Char(')');
+}

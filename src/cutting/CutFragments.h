@@ -1,0 +1,76 @@
+#pragma once
+// The video cutting tool's fragments and the rules by which its buttons, typed times and one-frame
+// nudges move the two cut markers. Window-free: the tool's window keeps one of each and shows them.
+// Fragment and marker times are milliseconds; frame durations and file durations microseconds.
+#include "src/render/ExportInput.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+// The frame duration a source without a measured one steps by (25 frames a second).
+constexpr int64_t CuttingFallbackFrameUs = 40000;
+// Measured when positive, else the fallback: nothing divides by a frame duration of 0.
+int64_t CuttingFrameDuration(int64_t MeasuredUs);
+
+// The start of the frame that holds Ms, in whole milliseconds.
+int64_t SnapToFrameMs(int64_t Ms, int64_t FrameUs);
+
+// The two markers of the selected fragment and the ruler's range they live in.
+struct TCutMarkers {
+    int64_t Begin = 0, End = 0;
+    int64_t StartTime = 0, EndTime = 0;
+    // Frame duration (0 or less: the fallback) and the file's duration, microseconds.
+    int64_t FrameUs = CuttingFallbackFrameUs;
+    int64_t FileDurationUs = 0;
+
+    // The begin (or end) button with the playhead at P ms: the other marker gives way when crossed.
+    void BeginAtPlayhead(int64_t P);
+    void EndAtPlayhead(int64_t P);
+    // A typed time A ms (the parse's -1 changes nothing).
+    void TypedBegin(int64_t A);
+    void TypedEnd(int64_t A);
+    // One frame earlier or later.
+    void BeginDown();
+    void BeginUp();
+    void EndDown();
+    void EndUp();
+
+private:
+    int64_t Snap(int64_t Ms) const { return SnapToFrameMs(Ms, FrameUs); }
+    int64_t Frame() const { return CuttingFrameDuration(FrameUs); }
+    int64_t FrameMs() const { return Frame() / 1000; }
+    int64_t FrameMsUp() const { return Frame() / 1000 + (Frame() % 1000 > 0 ? 1 : 0); }
+    // Snap(A), one frame on when A lies a whole frame past it.
+    int64_t SnapTyped(int64_t A) const;
+};
+
+// The fragments in list (and saving) order with a thumbnail each. They may overlap and are never
+// merged; the list keeps at least one once it has one.
+class TCutFragmentList
+{
+public:
+    // Adds a fragment after Selected (-1: none) and answers its index: at the end from the last
+    // fragment's end, or filling a gap of more than two frames after an earlier selected one.
+    int32_t Add(int32_t Selected, int64_t FrameUs, int64_t FileDurationUs);
+    // Removes Selected while more than one exists; answers the row selected next, or -1 when nothing
+    // was removed.
+    int32_t Delete(int32_t Selected);
+    void Clear();
+    int32_t Count() const { return int32_t(FCuts.size()); }
+    const std::vector<TCutRec> &Cuts() const { return FCuts; }
+    TCutRec &Cut(int32_t Index) { return FCuts.at(size_t(Index)); }
+    QImage &Thumbnail(int32_t Index) { return FThumbs.at(size_t(Index)); }
+
+private:
+    std::vector<TCutRec> FCuts;
+    std::vector<QImage> FThumbs;
+};
+
+// A fragment's length as its row shows it: the duration text from a minute on, milliseconds below a
+// second, else seconds followed by milliseconds (Sec and Msec carry their own spacing).
+struct TFragmentLengthCaptions {
+    QString Hour, Min, Sec, Msec;
+};
+QString FragmentLengthText(int64_t DurationMs, const TFragmentLengthCaptions &Captions);

@@ -1,0 +1,940 @@
+#include "src/cutting/DlgCuttingVideo.h"
+
+#include "platform/ffmedia/FFDecoder.h"
+#include "platform/ffmedia/FFPlayer.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Canvas.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "platform/win/Registry.h"
+#include "src/cutting/ClipGlyphs.h"
+#include "src/cutting/ClipVideoSurface.h"
+#include "src/cutting/ClipWindowsHost.h"
+#include "src/cutting/CuttingSave.h"
+#include "src/cutting/FormParts.h"
+#include "src/cutting/ruler/TimePosbar.h"
+#include "src/foundation/AppLog.h"
+#include "src/foundation/ImageButton.h"
+#include "src/foundation/Languages.h"
+#include "src/foundation/MessageBox.h"
+#include "src/foundation/ProductInfo.h"
+#include "src/foundation/TimeTexts.h"
+#include "src/media/DecoderFactory.h"
+#include "src/project/VideoItemFile.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+
+using cutting::Make;
+using cutting::MakePanel;
+using cutting::Scale;
+
+const QString Section = QStringLiteral("FormCuttingVideo");
+constexpr int32_t RowBoxHeight = 68;
+constexpr int32_t ThumbW = 72, ThumbH = 62;
+
+QString Lang(const char *Key, const char16_t *Default)
+{
+    return ReadLangString(Section, QString::fromLatin1(Key), QString::fromUtf16(Default));
+}
+
+QString SettingsSubkey()
+{
+    return QStringLiteral("\\Software\\") + CompanyName + QStringLiteral("\\") + ProductName +
+           QStringLiteral("\\Settings");
+}
+
+TsBitBtn *MakeButton(TFormCuttingVideo *Form, TWinControl *Parent, const char *Name, const char16_t *Caption)
+{
+    auto *b = Make<TsBitBtn>(Form, Parent, Name);
+    b->SetCaption(QString::fromUtf16(Caption));
+    return b;
+}
+
+QImage Turned(const QImage &Image, int32_t Angle)
+{
+    const int32_t a = Angle == -90 ? 270 : Angle;
+    if (a != 90 && a != 180 && a != 270)
+        return Image;
+    return Image.transformed(QTransform().rotate(a));
+}
+
+} // namespace
+
+TFormCuttingVideo::TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host) : TForm(AOwner), FHost(Host)
+{
+    SetName(QStringLiteral("FormCuttingVideo"));
+    SetCaption(QString::fromUtf16(u"Нарезка видео"));
+    SetPosition(poOwnerFormCenter);
+    SetColor(clWhite);
+    SetShowHint(true);
+    SetClientWidth(Scale(1184));
+    SetClientHeight(Scale(629));
+    Constraints().SetMinWidth(Scale(1200));
+    Constraints().SetMinHeight(Scale(668));
+    FVideo = std::make_unique<TVideoItemFile>();
+    FDecoder = std::make_unique<TFFDecoder>();
+    FPlayer = std::make_unique<TFFPlayer>();
+    BuildLayout();
+    TranslateForm(this, QString());
+    ReadPlace();
+    SetActivePage(0);
+}
+
+TFormCuttingVideo::~TFormCuttingVideo()
+{
+    *FAlive = false;
+    try {
+        WritePlace();
+    } catch (...) {
+        LogSwallowedException("TFormCuttingVideo.WritePlace");
+    }
+    if (FPlayer) {
+        FPlayer->SetOnPosition(nullptr);
+        FPlayer->SetOnPlayState(nullptr);
+        FPlayer->Stop(true);
+    }
+}
+
+std::unique_ptr<TFormCuttingVideo> TFormCuttingVideo::Create(TComponent *AOwner, TClipWindowsHost *Host)
+{
+    try {
+        return std::make_unique<TFormCuttingVideo>(AOwner, Host);
+    } catch (const std::exception &E) {
+        if (AppLog)
+            AppLog->LogE(QStringLiteral("TFormCuttingVideo.Create: ") + QString::fromUtf8(E.what()));
+    } catch (...) {
+        LogSwallowedException("TFormCuttingVideo.Create");
+    }
+    ShowMessageBox(Lang("MSG_ERR_CUTTING_OPEN", u"Не удалось открыть нарезку видео"), 64);
+    return nullptr;
+}
+
+void TFormCuttingVideo::BuildLayout()
+{
+    PanelTop = MakePanel(this, this, "PanelTop", alTop);
+    PanelTop->SetHeight(Scale(48));
+    LabelPage = Make<TsLabel>(this, PanelTop, "LabelPage");
+    LabelPage->SetBounds(Scale(56), Scale(14), Scale(900), Scale(22));
+    LabelPage->Font().Height = Scale(19);
+    LabelPage->FontChanged();
+
+    PanelBottom = MakePanel(this, this, "PanelBottom", alBottom);
+    PanelBottom->SetHeight(Scale(56));
+    ButtonClose = MakeButton(this, PanelBottom, "ButtonClose", u"Отмена");
+    ButtonClose->SetBounds(PanelBottom->Width() - Scale(130), Scale(10), Scale(120), Scale(37));
+    ButtonClose->SetAnchors({akTop, akRight});
+    ButtonClose->SetModalResult(mrCancel);
+    ButtonClose->SetCancel(true);
+    ButtonClose->OnClick = [this](TObject *) { PausePlayback(); };
+    ButtonNext = MakeButton(this, PanelBottom, "ButtonNext", u"Далее");
+    ButtonSave = MakeButton(this, PanelBottom, "ButtonSave", u"Сохранить");
+    ButtonSave->Font().Style.Include(fsBold);
+    ButtonSave->FontChanged();
+    ButtonSave->SetVisible(false);
+    ButtonBack = MakeButton(this, PanelBottom, "ButtonBack", u"Назад");
+    for (TsBitBtn *b : {ButtonNext, ButtonSave, ButtonBack}) {
+        b->SetBounds(0, Scale(10), Scale(120), Scale(37));
+        b->SetAnchors({akTop, akRight});
+    }
+    ButtonNext->OnClick = [this](TObject *) { ButtonNextClick(); };
+    ButtonSave->OnClick = [this](TObject *) { ButtonNextClick(); };
+    ButtonBack->OnClick = [this](TObject *) { ButtonBackClick(); };
+
+    // Page 0: the chosen video.
+    PanelPageSelectVideo = MakePanel(this, this, "PanelPageSelectVideo", alClient);
+    sPanelVideo = MakePanel(this, PanelPageSelectVideo, "sPanelVideo", alNone);
+    sPanelVideo->SetColor(TColor(0x808080));
+    sPanelVideo->SetBounds(Scale(200), Scale(20), Scale(780), Scale(420));
+    Image2 = Make<TImage32>(this, sPanelVideo, "Image2");
+    Image2->SetAlign(alClient);
+    Image2->SetColor(TColor(0x808080));
+    Image2->SetBitmapAlign(baCenter);
+    Image2->OnDblClick = [this](TObject *) { sBitBtnAddVideo->Click(); };
+    sBitBtnAddVideo =
+        MakeButton(this, PanelPageSelectVideo, "sBitBtnAddVideo", u"Выбрать видео для нарезки...");
+    sBitBtnAddVideo->SetBounds(Scale(440), Scale(460), Scale(300), Scale(40));
+
+    // Page 1: fragments, player and ruler.
+    PanelPageCutting = MakePanel(this, this, "PanelPageCutting", alClient);
+    auto *left = MakePanel(this, PanelPageCutting, "sPanelCutLeft", alLeft);
+    left->SetWidth(Scale(300));
+    auto *listLabel = Make<TsLabel>(this, left, "LabelFragments");
+    listLabel->SetCaption(QString::fromUtf16(u"Сохраняемые фрагменты:"));
+    listLabel->SetAlign(alTop);
+    auto *addPanel = MakePanel(this, left, "sPanel8", alBottom);
+    addPanel->SetHeight(Scale(50));
+    ButtonAddCutting = MakeButton(this, addPanel, "ButtonAddCutting", u"Добавить новый фрагмент");
+    ButtonAddCutting->SetBounds(Scale(10), Scale(6), Scale(280), Scale(38));
+    ButtonAddCutting->OnClick = [this](TObject *) {
+        CutBeginEditExit();
+        CutEndEditExit();
+        PausePlayback();
+        AddFragment();
+    };
+    ListBoxCutting = Make<TListBox>(this, left, "ListBoxCutting");
+    ListBoxCutting->SetAlign(alClient);
+    ListBoxCutting->SetColor(clWhite);
+    ListBoxCutting->SetStyle(lbOwnerDrawVariable);
+    ListBoxCutting->SetItemHeight(Scale(80));
+    ListBoxCutting->OnMeasureItem = [](TWinControl *, int32_t, int32_t &Height) { Height = Scale(80); };
+    ListBoxCutting->OnDrawItem = [this](TWinControl *, int32_t Index, const TRect &Rect,
+                                        TOwnerDrawState State) {
+        DrawFragment(Index, Rect, State.Contains(odSelected));
+    };
+    ListBoxCutting->OnMouseMove = [this](TObject *, TShiftState, int32_t X, int32_t Y) {
+        ListMouseMove(X, Y);
+    };
+    ListBoxCutting->OnMouseLeave = [this](TObject *) {
+        FOverDeleteIcon = false;
+        if (FListIndexMouse != -1) {
+            FListIndexMouse = -1;
+            ListBoxCutting->Invalidate();
+        }
+    };
+    ListBoxCutting->OnClick = [this](TObject *) { ListClick(); };
+
+    auto *right = MakePanel(this, PanelPageCutting, "sPanel2", alClient);
+    PanelHint = MakePanel(this, right, "PanelHint", alTop);
+    PanelHint->SetHeight(Scale(48));
+    PanelHint->SetColor(clGray);
+    LabelHint = Make<TsLabel>(this, PanelHint, "LabelHint");
+    LabelHint->SetCaption(QString::fromUtf16(
+        u"Для определения начала и конца нужного фрагмента видео передвигайте голубые маркеры вдоль линии "
+        u"плеера.\nЧтобы начать работу с новым фрагментом, нажмите кнопку \"Добавить новый фрагмент\"."));
+    LabelHint->SetBounds(Scale(10), Scale(6), Scale(820), Scale(36));
+    LabelHint->Font().Color = clWhite;
+    LabelHint->FontChanged();
+    ButtonCloseHint = Make<TImageButton>(this, PanelHint, "ButtonCloseHint");
+    ButtonCloseHint->SetText(QStringLiteral("×"));
+    ButtonCloseHint->SetShowText(true);
+    ButtonCloseHint->SetBounds(PanelHint->Width() - Scale(28), Scale(6), Scale(22), Scale(22));
+    ButtonCloseHint->SetAnchors({akTop, akRight});
+    ButtonCloseHint->OnClick = [this](TObject *) {
+        PanelHint->SetVisible(false);
+        TRegistry reg;
+        if (reg.OpenKey(SettingsSubkey(), true))
+            reg.WriteBool(QStringLiteral("FormCuttingVideoHint"), false);
+    };
+
+    auto *bottom = MakePanel(this, right, "PlayerBottomPanel", alBottom);
+    bottom->SetHeight(Scale(190));
+    LabelCurTime = Make<TsLabel>(this, bottom, "LabelCurTime");
+    LabelCurTime->SetCaption(QStringLiteral("00:00:00.000"));
+    LabelCurTime->SetBounds(Scale(10), Scale(4), Scale(90), Scale(18));
+    LabelDuration = Make<TsLabel>(this, bottom, "LabelDuration");
+    LabelDuration->SetCaption(QStringLiteral(" / 00:00:00.000"));
+    LabelDuration->SetBounds(Scale(100), Scale(4), Scale(110), Scale(18));
+    TimePosbar = Make<TTimePosbar>(this, bottom, "TimePosbar");
+    TimePosbar->SetBounds(0, Scale(24), bottom->Width(), Scale(84));
+    TimePosbar->SetAnchors({akLeft, akTop, akRight});
+    TimePosbar->SetMarkerNumberVisible(false);
+    TimePosbar->OnBeginChangeTime = [this](TObject *) { PausePlayback(); };
+    TimePosbar->OnEndChangeTime = [this](TObject *) {
+        RequestSeek(TimePosbar->TimePosbarBlock()->TimePosition() * 1000);
+    };
+    TimePosbar->OnMoveChangeTime = [this](TObject *) {
+        LabelCurTime->SetCaption(
+            UsToTimeStr(TimePosbar->TimePosbarBlock()->TimePosition() * 1000, FHourOut, true));
+    };
+    TimePosbar->OnMoveMarker = [this](TObject *, int32_t, bool, int64_t NewTime, int64_t) {
+        RequestSeek(NewTime * 1000);
+    };
+    TimePosbar->OnAfterMoveMarker = [this](TObject *, int32_t Index, bool, int64_t NewTime, int64_t) {
+        TMarkers &m = TimePosbar->TimePosbarBlock()->LayerMarkers->Markers();
+        if (m.size() < 2)
+            return;
+        // A dragged marker lands on the start of its frame, as the buttons put it.
+        const int64_t t = std::clamp<int64_t>(SnapToFrameMs(NewTime, FFrameDuration), 0,
+                                              TimePosbar->TimePosbarBlock()->EndTime());
+        (Index == 0 ? FMarkers.Begin : FMarkers.End) = t;
+        ApplyMarkers();
+        StoreMarkersInFragment(Index == 0);
+    };
+
+    sPaneCutBgnEnd = MakePanel(this, bottom, "sPaneCutBgnEnd", alNone);
+    sPaneCutBgnEnd->SetBounds(Scale(10), Scale(112), Scale(520), Scale(70));
+    CutBeginButton = MakeButton(this, sPaneCutBgnEnd, "CutBeginButton", u"[");
+    CutBeginButton->SetBounds(0, Scale(4), Scale(34), Scale(30));
+    CutBeginButton->OnClick = [this](TObject *) { CutBeginButtonClick(); };
+    CutEndButton = MakeButton(this, sPaneCutBgnEnd, "CutEndButton", u"]");
+    CutEndButton->SetBounds(Scale(480), Scale(4), Scale(34), Scale(30));
+    CutEndButton->OnClick = [this](TObject *) { CutEndButtonClick(); };
+    const auto edit = [this](const char *Name, int32_t X) {
+        auto *e = Make<TMaskEdit>(this, sPaneCutBgnEnd, Name);
+        e->SetEditMask(QStringLiteral("!90:00:00.000;1; "));
+        e->SetBounds(X, Scale(6), Scale(120), Scale(24));
+        e->SetText(QStringLiteral("00:00:00.000"));
+        return e;
+    };
+    CutBeginEdit = edit("CutBeginEdit", Scale(70));
+    CutEndEdit = edit("CutEndEdit", Scale(320));
+    CutBeginEdit->OnExit = [this](TObject *) { CutBeginEditExit(); };
+    CutEndEdit->OnExit = [this](TObject *) { CutEndEditExit(); };
+    CutBeginEdit->OnChange = [this](TObject *) {
+        if (FShowingEdits)
+            return;
+        FBeginTyped = true;
+        PausePlayback();
+    };
+    CutEndEdit->OnChange = [this](TObject *) {
+        if (FShowingEdits)
+            return;
+        FEndTyped = true;
+        PausePlayback();
+    };
+    CutBeginEdit->OnKeyPress = [this](TObject *, QChar &Key) {
+        if (Key == QChar(13))
+            CutBeginEditExit();
+    };
+    CutEndEdit->OnKeyPress = [this](TObject *, QChar &Key) {
+        if (Key == QChar(13))
+            CutEndEditExit();
+    };
+    const auto nudge = [this](const char *Name, const char16_t *Caption, int32_t X, int32_t Y, bool Begin,
+                              bool Later) {
+        auto *b = MakeButton(this, sPaneCutBgnEnd, Name, Caption);
+        b->SetBounds(X, Y, Scale(24), Scale(17));
+        b->OnMouseDown = [this, Begin, Later](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+            NudgeMarker(Begin, Later);
+        };
+        return b;
+    };
+    ButtonCutBeginUp = nudge("ButtonCutBeginUp", u"▲", Scale(40), Scale(1), true, true);
+    ButtonCutBeginDown = nudge("ButtonCutBeginDown", u"▼", Scale(40), Scale(19), true, false);
+    ButtonCutEndUp = nudge("ButtonCutEndUp", u"▲", Scale(446), Scale(1), false, true);
+    ButtonCutEndDown = nudge("ButtonCutEndDown", u"▼", Scale(446), Scale(19), false, false);
+
+    auto *buttons = MakePanel(this, bottom, "PanelPlayerBottomBtns", alNone);
+    buttons->SetBounds(Scale(560), Scale(112), Scale(130), Scale(41));
+    const auto glyph = [this, buttons](const char *Name, TClipGlyph Glyph, int32_t X) {
+        auto *b = Make<TImageButton>(this, buttons, Name);
+        DrawClipGlyph(b->NormalImage(), Glyph, Scale(33), true);
+        b->SetBounds(X, Scale(4), Scale(33), Scale(33));
+        return b;
+    };
+    ButtonBackStep = glyph("ButtonBackStep", TClipGlyph::StepBack, 0);
+    ButtonPlay = glyph("ButtonPlay", TClipGlyph::Play, Scale(43));
+    DrawClipGlyph(ButtonPlay->DownImage(), TClipGlyph::Pause, Scale(33), true);
+    ButtonNextStep = glyph("ButtonNextStep", TClipGlyph::StepNext, Scale(86));
+    ButtonPlay->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int32_t, int32_t) {
+        ButtonPlayClick();
+    };
+    ButtonBackStep->OnClick = [this](TObject *) { ButtonBackStepClick(); };
+    ButtonNextStep->OnClick = [this](TObject *) { ButtonNextStepClick(); };
+
+    Panel1 = Make<TClipVideoSurface>(this, right, "Panel1");
+    Panel1->SetAlign(alClient);
+    Panel1->SetColor(clBlack);
+
+    // Page 2: the two ways to save.
+    PanelPageCreate = MakePanel(this, this, "PanelPageCreate", alClient);
+    ButtonSourceFormat =
+        MakeButton(this, PanelPageCreate, "ButtonSourceFormat", u"Сохранить видео в исходном формате");
+    ButtonSourceFormat->SetBounds(Scale(340), Scale(150), Scale(500), Scale(64));
+    ButtonOtherFormats =
+        MakeButton(this, PanelPageCreate, "ButtonOtherFormats", u"Сохранить видео в другом формате");
+    ButtonOtherFormats->SetBounds(Scale(340), Scale(230), Scale(500), Scale(64));
+
+    SeekTimer = new TTimer(this);
+    SeekTimer->SetName(QStringLiteral("SeekTimer_"));
+    SeekTimer->SetEnabled(false);
+    SeekTimer->SetInterval(200);
+    SeekTimer->SetOnTimer([this](TObject *) { SeekTimerTimer(); });
+
+    for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
+                                                         TimePosbar, CutBeginButton, CutEndButton})
+        c->SetEnabled(false);
+}
+
+bool TFormCuttingVideo::HasSource() const
+{
+    return !FVideo->VideoFile.isEmpty();
+}
+
+void TFormCuttingVideo::ReadPlace()
+{
+    TRegistry reg;
+    if (!reg.OpenKey(SettingsSubkey(), true))
+        return;
+    const auto read = [&reg](const char *Name, auto Set) {
+        const QString n = QString::fromLatin1(Name);
+        if (reg.ValueExists(n))
+            Set(reg.ReadInteger(n));
+    };
+    read("FrmCutting_L", [this](int32_t V) {
+        SetPosition(poDesigned);
+        SetLeft(V);
+    });
+    read("FrmCutting_T", [this](int32_t V) { SetTop(V); });
+    read("FrmCutting_W", [this](int32_t V) { SetWidth(V); });
+    read("FrmCutting_H", [this](int32_t V) { SetHeight(V); });
+    if (reg.ValueExists(QStringLiteral("FormCuttingVideoHint")))
+        PanelHint->SetVisible(reg.ReadBool(QStringLiteral("FormCuttingVideoHint")));
+}
+
+void TFormCuttingVideo::WritePlace()
+{
+    if (WindowState() != wsNormal)
+        return;
+    TRegistry reg;
+    if (!reg.OpenKey(SettingsSubkey(), true))
+        return;
+    reg.WriteInteger(QStringLiteral("FrmCutting_L"), Left());
+    reg.WriteInteger(QStringLiteral("FrmCutting_T"), Top());
+    reg.WriteInteger(QStringLiteral("FrmCutting_W"), Width());
+    reg.WriteInteger(QStringLiteral("FrmCutting_H"), Height());
+}
+
+void TFormCuttingVideo::LayoutBottomButtons()
+{
+    const int32_t gap = Scale(8);
+    ButtonNext->SetVisible(FActivePage == 0);
+    ButtonSave->SetVisible(FActivePage > 0);
+    ButtonBack->SetVisible(FActivePage > 0);
+    TsBitBtn *first = ButtonNext->Visible() ? ButtonNext : ButtonSave;
+    first->SetLeft(ButtonClose->Left() - gap - first->Width());
+    ButtonBack->SetLeft(first->Left() - gap - ButtonBack->Width());
+}
+
+void TFormCuttingVideo::SetActivePage(int32_t Index)
+{
+    FActivePage = std::clamp(Index, 0, 2);
+    PanelPageSelectVideo->SetVisible(FActivePage == 0);
+    PanelPageCutting->SetVisible(FActivePage == 1);
+    PanelPageCreate->SetVisible(FActivePage == 2);
+    PanelTop->SetVisible(FActivePage != 1);
+    const bool file = HasSource();
+    switch (FActivePage) {
+    case 0:
+        LabelPage->SetCaption(Lang("CAPTION_CUTTING_LBL1", u"Выберите исходное видео"));
+        ButtonNext->SetEnabled(file);
+        break;
+    case 1:
+        LabelPage->SetCaption(Lang("CAPTION_CUTTING_LBL2", u"Разделите файл на фрагменты"));
+        ButtonSave->SetEnabled(FFragments.Count() > 0);
+        break;
+    default:
+        LabelPage->SetCaption(Lang("CAPTION_CUTTING_LBL3", u"Выберите формат видео"));
+        ButtonSave->SetEnabled(false);
+        // Saving through the export dialogs is not joined to the window yet: both ways stay off.
+        ButtonSourceFormat->SetEnabled(false);
+        ButtonOtherFormats->SetEnabled(false);
+        break;
+    }
+    ButtonBack->SetEnabled(FActivePage > 0);
+    LayoutBottomButtons();
+    Invalidate();
+}
+
+void TFormCuttingVideo::ButtonNextClick()
+{
+    PausePlayback();
+    if (FActivePage == 1) {
+        CutBeginEditExit();
+        CutEndEditExit();
+    }
+    // Page 1 needs a file, page 2 a fragment.
+    if ((FActivePage == 0 && !HasSource()) || (FActivePage == 1 && FFragments.Count() == 0))
+        return;
+    if (FActivePage < 2)
+        SetActivePage(FActivePage + 1);
+}
+
+void TFormCuttingVideo::ButtonBackClick()
+{
+    PausePlayback();
+    if (FActivePage > 0)
+        SetActivePage(FActivePage - 1);
+}
+
+bool TFormCuttingVideo::OpenSourceVideo(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return false;
+    const QString refused = Lang("MSG_ERR_ADD_VIDEO1", u"Не удалось добавить видеофайл ");
+    auto probe = std::make_unique<TVideoItemFile>();
+    if (!probe->LoadFromFileVideo(FileName) || probe->VideoStreamCount() == 0 || probe->FileDuration() < 50) {
+        ShowMessageBox(refused, 64);
+        return false;
+    }
+    auto decoder = std::make_unique<TFFDecoder>();
+    if (!decoder->LoadFile(FileName) || decoder->FirstVideoStreamIndex() < 0) {
+        ShowMessageBox(refused, 64);
+        return false;
+    }
+    // The old source stays until the new one is known to be usable.
+    std::unique_ptr<TVideoItemFile> previous = std::exchange(FVideo, std::move(probe));
+    const int32_t previousAngle = std::exchange(FAngleRotate, FVideo->MetaInfo.AngleRotate);
+    if (!BuildSourcePreview()) {
+        FVideo = std::move(previous);
+        FAngleRotate = previousAngle;
+        ShowMessageBox(refused, 64);
+        SetActivePage(0);
+        return false;
+    }
+    FDecoder = std::move(decoder);
+    FDuration = FVideo->FileDuration();
+    const int64_t endMs = FDuration / 1000;
+    FVideo->Size = FVideo->VideoSize;
+    const TPoint out = CuttingOutputSize(FVideo->VideoSize, 0);
+    VideoWidth = out.X;
+    VideoHeigth = out.Y;
+    FHourOut = FDuration >= int64_t(3600) * 1000000;
+
+    TTimePosbarBlock *block = TimePosbar->TimePosbarBlock();
+    block->SetEndTime(int32_t(endMs));
+    block->SetStartTime(0);
+    block->SetTimePosition(0);
+    TMarkers &m = block->LayerMarkers->Markers();
+    m.assign(2, TMarkerData{});
+    m[0].Visible = true;
+    m[1].Visible = false;
+
+    OpenPlayer();
+    FMarkers = TCutMarkers{};
+    FMarkers.EndTime = endMs;
+    FMarkers.FrameUs = FFrameDuration;
+    FMarkers.FileDurationUs = FDuration;
+    FFragments.Clear();
+    ListBoxCutting->Items().Clear();
+    OldItemIndex = -2;
+    AddFragment();
+    LabelDuration->SetCaption(QStringLiteral(" / ") + UsToTimeStr(endMs * 1000, FHourOut, true));
+    SetActivePage(1);
+    return true;
+}
+
+bool TFormCuttingVideo::BuildSourcePreview()
+{
+    std::unique_ptr<TBitmap32> frame;
+    const QString file = FVideo->VideoFile;
+    const int64_t middle = std::max<int64_t>(0, GetMediaFileDuration(file) / 2);
+    if (!DecodeFrameToBitmap(file, middle, frame, QString()) &&
+        !DecodeFrameToBitmap(file, 0, frame, QString()))
+        return false;
+    QImage picture = frame->Image().copy();
+    TPoint par, dar;
+    if (FVideo->DARUserInfo.X >= 1 && FVideo->DARUserInfo.Y >= 1)
+        dar = FVideo->DARUserInfo;
+    else
+        ReadVideoAspectRatios(file, par, dar);
+    if (dar.X > 0 && dar.Y > 0 && dar.X != dar.Y)
+        picture =
+            picture.scaled(picture.width(), int32_t(std::lround(picture.width() / double(dar.X) * dar.Y)));
+    FSourcePreview = Turned(picture, FAngleRotate);
+    TBitmap32 shown;
+    shown.SetSize(FSourcePreview.width(), FSourcePreview.height());
+    QImage target = shown.Image();
+    target.fill(Qt::black);
+    {
+        QPainter p(&target);
+        p.drawImage(0, 0, FSourcePreview);
+    }
+    Image2->SetBitmap(shown);
+    return true;
+}
+
+bool TFormCuttingVideo::GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap)
+{
+    if (!FDecoder || FDecoder->FirstVideoStreamIndex() < 0)
+        return false;
+    if (!FDecoder->Seek(std::max<int64_t>(0, Position)) &&
+        !FDecoder->Seek(std::max<int64_t>(0, Position), {sfAny}))
+        return false;
+    return FDecoder->Decode() && FDecoder->CopyToBitmap(Bitmap);
+}
+
+void TFormCuttingVideo::UpdateFragmentThumbnail(int32_t Index)
+{
+    if (Index < 0 || Index >= FFragments.Count())
+        return;
+    TBitmap32 frame;
+    if (!GetVideoBitmap(FFragments.Cut(Index).CutBegin * 1000, frame))
+        return;
+    FFragments.Thumbnail(Index) = Turned(frame.Image(), FAngleRotate)
+                                      .scaled(ThumbW, ThumbH, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void TFormCuttingVideo::SetDisplayAspect(TPoint DAR)
+{
+    FVideo->DARUserInfo = DAR;
+    const TPoint src = FVideo->VideoSize;
+    if (DAR.X > 0 && DAR.Y > 0 && src.X > 0)
+        FVideo->Size = {src.X, int32_t(std::lround(src.X * double(DAR.Y) / DAR.X))};
+    else
+        FVideo->Size = src;
+    const TPoint out = CuttingOutputSize(FVideo->Size, 0);
+    VideoWidth = out.X;
+    VideoHeigth = out.Y;
+}
+
+// ---- fragments
+
+void TFormCuttingVideo::AddFragment()
+{
+    const int32_t at = FFragments.Add(ListBoxCutting->ItemIndex(), FFrameDuration, FDuration);
+    const QString text = Lang("CAPTION_CUTTING", u"Клип ") + QString::number(ListBoxCutting->Count() + 1);
+    if (at < ListBoxCutting->Count())
+        ListBoxCutting->Items().Insert(at, text);
+    else
+        ListBoxCutting->Items().Add(text);
+    UpdateFragmentThumbnail(at);
+    ListBoxCutting->SetItemIndex(at);
+    ListBoxCutting->Invalidate();
+    SelectFragment();
+}
+
+void TFormCuttingVideo::DeleteSelectedFragment()
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    const int32_t next = FFragments.Delete(s);
+    if (next < 0)
+        return;
+    ListBoxCutting->Items().Delete(s);
+    OldItemIndex = -1;
+    ListBoxCutting->SetItemIndex(next);
+    ListBoxCutting->Invalidate();
+    SelectFragment();
+}
+
+void TFormCuttingVideo::SelectFragment()
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    sPaneCutBgnEnd->SetEnabled(s >= 0);
+    if (s < 0 || s >= FFragments.Count())
+        return;
+    if (s != OldItemIndex) {
+        FMarkers.Begin = FFragments.Cut(s).CutBegin;
+        FMarkers.End = FFragments.Cut(s).CutEnd;
+        RequestSeek(FMarkers.Begin * 1000);
+        ApplyMarkers();
+    }
+    OldItemIndex = s;
+}
+
+void TFormCuttingVideo::StoreMarkersInFragment(bool UpdateThumbnail)
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    if (s < 0 || s >= FFragments.Count())
+        return;
+    FFragments.Cut(s).CutBegin = FMarkers.Begin;
+    FFragments.Cut(s).CutEnd = FMarkers.End;
+    if (UpdateThumbnail)
+        UpdateFragmentThumbnail(s);
+    ListBoxCutting->Invalidate();
+}
+
+void TFormCuttingVideo::ApplyMarkers()
+{
+    TTimePosbarBlock *block = TimePosbar->TimePosbarBlock();
+    TMarkers &m = block->LayerMarkers->Markers();
+    if (m.size() >= 2) {
+        m[0].Time = FMarkers.Begin;
+        m[1].Time = FMarkers.End;
+        m[0].Visible = m[1].Visible = true;
+        block->LayerMarkers->UpdateVisibleMarkers();
+    }
+    TimePosbar->InvalidateComponent(false);
+    ShowEdits();
+}
+
+void TFormCuttingVideo::ShowEdits()
+{
+    FShowingEdits = true;
+    CutBeginEdit->SetText(UsToTimeStr(FMarkers.Begin * 1000, true, true));
+    CutEndEdit->SetText(UsToTimeStr(FMarkers.End * 1000, true, true));
+    FShowingEdits = false;
+    FBeginTyped = FEndTyped = false;
+}
+
+void TFormCuttingVideo::CutBeginButtonClick()
+{
+    PausePlayback();
+    FMarkers.BeginAtPlayhead(TimePosbar->TimePosbarBlock()->TimePosition());
+    ApplyMarkers();
+    StoreMarkersInFragment(true);
+}
+
+void TFormCuttingVideo::CutEndButtonClick()
+{
+    PausePlayback();
+    FMarkers.EndAtPlayhead(TimePosbar->TimePosbarBlock()->TimePosition());
+    ApplyMarkers();
+    StoreMarkersInFragment(false);
+}
+
+void TFormCuttingVideo::CutBeginEditExit(bool Forced)
+{
+    if (!HasSource() || (!FBeginTyped && !Forced))
+        return;
+    const QString text = CutBeginEdit->Text();
+    const int64_t a = TimeStrToMs(QString(text).replace(QLatin1Char(' '), QLatin1Char('0')));
+    if (a == FMarkers.Begin && !text.contains(QLatin1Char(' ')))
+        return;
+    FMarkers.TypedBegin(a);
+    ApplyMarkers();
+    StoreMarkersInFragment(true);
+}
+
+void TFormCuttingVideo::CutEndEditExit(bool)
+{
+    if (!HasSource())
+        return;
+    const QString text = CutEndEdit->Text();
+    FMarkers.TypedEnd(TimeStrToMs(QString(text).replace(QLatin1Char(' '), QLatin1Char('0'))));
+    ApplyMarkers();
+    StoreMarkersInFragment(false);
+}
+
+void TFormCuttingVideo::NudgeMarker(bool Begin, bool Later)
+{
+    if (!HasSource())
+        return;
+    PausePlayback();
+    if (CutBeginEdit->Focused())
+        CutBeginEditExit();
+    else if (CutEndEdit->Focused())
+        CutEndEditExit();
+    if (Begin)
+        Later ? FMarkers.BeginUp() : FMarkers.BeginDown();
+    else
+        Later ? FMarkers.EndUp() : FMarkers.EndDown();
+    ApplyMarkers();
+    StoreMarkersInFragment(Begin);
+}
+
+// ---- list rows
+
+TRect TFormCuttingVideo::RowBox(int32_t Index) const
+{
+    const TRect r = ListBoxCutting->ItemRect(Index);
+    return {r.Left + 5, r.Top, r.Right - 5, r.Top + RowBoxHeight};
+}
+
+TRect TFormCuttingVideo::DeleteIconBox(int32_t Index) const
+{
+    const TRect r = RowBox(Index);
+    return {r.Right - 21, r.Top + 8, r.Right - 5, r.Top + 24};
+}
+
+void TFormCuttingVideo::DrawFragment(int32_t Index, const TRect &Rect, bool Selected)
+{
+    TCanvas *c = ListBoxCutting->Canvas();
+    if (!c || Index < 0 || Index >= FFragments.Count() || !HasSource())
+        return;
+    const TRect r{Rect.Left + 5, Rect.Top, Rect.Right - 5, Rect.Top + RowBoxHeight};
+    const bool hot = Index == FListIndexMouse;
+    c->Brush().Style = bsSolid;
+    c->Brush().Color = Selected ? TColor(0xFAF5E6) : TColor(0xF6F6F6);
+    c->Pen().Color = TColor(0xCCAF31);
+    if (Selected || hot)
+        c->Rectangle(r);
+    else
+        c->FillRect(r);
+    const QImage &thumb = FFragments.Thumbnail(Index);
+    const int32_t thumbW = thumb.isNull() ? 48 : thumb.width();
+    c->Brush().Style = bsClear;
+    c->Font().Color = clBlack;
+    c->Font().Size = 11;
+    c->Font().Style = {};
+    const int32_t x = r.Left + thumbW + 10;
+    c->TextOut(x, r.Top + 8, Lang("CAPTION_CUTTING", u"Клип ") + QString::number(Index + 1));
+    const TCutRec &cut = FFragments.Cuts()[size_t(Index)];
+    c->Font().Size = 10;
+    const int32_t step = 17;
+    c->TextOut(x, r.Top + 8 + step + 2,
+               UsToTimeStr(cut.CutBegin * 1000, true, false) + QStringLiteral(" - ") +
+                   UsToTimeStr(cut.CutEnd * 1000, true, false));
+    const TFragmentLengthCaptions captions{Lang("CAPTION_HOUR_", u" ч. "), Lang("CAPTION_MIN_", u" мин. "),
+                                           Lang("CAPTION_SEC_", u" сек."), Lang("CAPTION_MSEC_", u" мс")};
+    c->TextOut(x, r.Top + 8 + 2 * step + 2, FragmentLengthText(cut.CutEnd - cut.CutBegin, captions));
+    if (!thumb.isNull())
+        c->Draw(r.Left + 5, r.Top + (RowBoxHeight - thumb.height()) / 2, thumb);
+    if (Selected && FFragments.Count() > 1) {
+        // The delete icon: a cross in the row's corner.
+        const TRect d = DeleteIconBox(Index);
+        c->Font().Color = TColor(0x3030C0);
+        c->Font().Size = 12;
+        c->Font().Style = {fsBold};
+        c->TextRect(d, d.Left + 3, d.Top - 2, QString::fromUtf16(u"×"));
+    }
+}
+
+void TFormCuttingVideo::ListMouseMove(int32_t X, int32_t Y)
+{
+    const int32_t s = ListBoxCutting->ItemIndex();
+    FOverDeleteIcon = s >= 0 && FFragments.Count() > 1 && DeleteIconBox(s).Contains(TPoint{X, Y});
+    ListBoxCutting->SetCursor(FOverDeleteIcon ? crHandPoint : crDefault);
+    ListBoxCutting->SetHint(FOverDeleteIcon ? Lang("CAPTION_HINT_CUTTING_DEL", u"Удалить обрезку")
+                                            : QString());
+    if (FOverDeleteIcon)
+        return;
+    const int32_t row = ListBoxCutting->ItemAtPos(TPoint{X, Y}, true);
+    const int32_t hot = row >= 0 && RowBox(row).Contains(TPoint{X, Y}) ? row : -1;
+    if (hot != FListIndexMouse) {
+        FListIndexMouse = hot;
+        ListBoxCutting->Invalidate();
+    }
+}
+
+void TFormCuttingVideo::ListClick()
+{
+    if (FOverDeleteIcon)
+        DeleteSelectedFragment();
+    else
+        SelectFragment();
+}
+
+// ---- player
+
+bool TFormCuttingVideo::OpenPlayer()
+{
+    FFrameDuration = 0;
+    FPlayerOpen = false;
+    FPlayer->SetBackColor(Panel1->Color());
+    std::weak_ptr<bool> alive = FAlive;
+    FPlayer->SetTriggerEventInMainThread(true);
+    FPlayer->SetOnPosition([this, alive](TObject *, int64_t APTS) {
+        if (alive.lock() && *alive.lock())
+            PlayerPosition(APTS);
+    });
+    FPlayer->SetOnPlayState([this, alive](TObject *, TPlayState State) {
+        if (!alive.lock() || !*alive.lock())
+            return;
+        if (State == psEnd || State == psStop)
+            ButtonPlay->SetDown(false);
+    });
+    if (FPlayer->Open(FVideo->VideoFile, Panel1, true)) {
+        FPlayerOpen = true;
+        FFrameDuration = int64_t(FPlayer->FrameDelay() * 1000000.0);
+    } else {
+        ShowMessageBox(FPlayer->LastErrMsg(), 0);
+    }
+    if (FFrameDuration <= 0)
+        FFrameDuration =
+            FVideo->FrameDuration() > 0 ? int64_t(std::lround(FVideo->FrameDuration() * 1000.0)) : 0;
+    // A player that cannot tell still steps: 25 frames a second.
+    FFrameDuration = CuttingFrameDuration(FFrameDuration);
+    TimePosbar->TimePosbarBlock()->VideoFrameDuration = FFrameDuration;
+    for (TControl *c : std::initializer_list<TControl *>{ButtonPlay, ButtonBackStep, ButtonNextStep,
+                                                         CutBeginButton, CutEndButton})
+        c->SetEnabled(FPlayerOpen);
+    TimePosbar->SetEnabled(true);
+    ButtonPlay->SetHint(ButtonPlay->Down() ? Lang("CAPTION_PLAYER_PAUSE", u"Пауза")
+                                           : Lang("CAPTION_PLAYER_PLAY", u"Воспроизвести"));
+    return FPlayerOpen;
+}
+
+void TFormCuttingVideo::PausePlayback()
+{
+    if (FPlayerOpen && !FPlayer->Paused())
+        FPlayer->Pause();
+    ButtonPlay->SetDown(false);
+}
+
+void TFormCuttingVideo::ButtonPlayClick()
+{
+    if (!FPlayerOpen)
+        return;
+    ButtonPlay->SetDown(!ButtonPlay->Down());
+    if (ButtonPlay->Down()) {
+        FPlayerStopTime = -1;
+        if (FPlayer->CurrentPTS() / 1000 + 500 >= FDuration / 1000)
+            FPlayer->Seek(0, {sfBackward}, true);
+        const int32_t s = ListBoxCutting->ItemIndex();
+        if (s >= 0 && s < FFragments.Count() &&
+            TimePosbar->TimePosbarBlock()->TimePosition() < FFragments.Cut(s).CutEnd)
+            FPlayerStopTime = FFragments.Cut(s).CutEnd * 1000;
+        FPlayer->Resume();
+    } else {
+        FPlayer->Pause();
+    }
+    ButtonPlay->SetHint(ButtonPlay->Down() ? Lang("CAPTION_PLAYER_PAUSE", u"Пауза")
+                                           : Lang("CAPTION_PLAYER_PLAY", u"Воспроизвести"));
+}
+
+void TFormCuttingVideo::PlayerPosition(int64_t APTS)
+{
+    if (FPlayerOpen && !FPlayer->Paused() && FPlayerStopTime > 0 && APTS >= FPlayerStopTime &&
+        ButtonPlay->Down())
+        ButtonPlayClick();
+    const int64_t f = FFrameDuration;
+    int64_t t = APTS / f * f;
+    if (APTS - f / 2 > t)
+        t += f;
+    t = std::min<int64_t>(t, int64_t(TimePosbar->TimePosbarBlock()->EndTime()) * 1000);
+    LabelCurTime->SetCaption(UsToTimeStr(t, FHourOut, true));
+    LabelDuration->SetLeft(LabelCurTime->Left() + LabelCurTime->Width());
+    TimePosbar->TimePosbarBlock()->SetTimePosition(t / 1000);
+    TimePosbar->InvalidateComponent(true);
+    ButtonNextStep->SetEnabled(FPlayerOpen && t / 1000 < (FDuration - f) / 1000);
+}
+
+void TFormCuttingVideo::ButtonBackStepClick()
+{
+    if (!FPlayerOpen || TimePosbar->TimePosbarBlock()->TimePosition() == 0)
+        return;
+    PausePlayback();
+    const int64_t f = FFrameDuration;
+    const int64_t b = std::max<int64_t>(0, (FPlayer->CurrentPTS() / f - 1) * f);
+    FSeekPosition = b;
+    FPlayer->Seek(b, {sfBackward}, true);
+    PlayerPosition(b);
+}
+
+void TFormCuttingVideo::ButtonNextStepClick()
+{
+    if (!FPlayerOpen)
+        return;
+    PausePlayback();
+    const int64_t f = FFrameDuration;
+    const int64_t cur = FPlayer->CurrentPTS();
+    int64_t b = (cur / f + 1) * f;
+    if (b / 1000 < (cur + f) / 1000)
+        b += f;
+    b = std::min(b, std::max<int64_t>(0, FDuration - f));
+    FSeekPosition = b;
+    FPlayer->Seek(b, {sfBackward}, true);
+    PlayerPosition(b);
+}
+
+void TFormCuttingVideo::RequestSeek(int64_t Us)
+{
+    FSeekPosition = Us;
+    // Requests closer than the timer's interval merge into the last one.
+    SeekTimer->SetEnabled(false);
+    SeekTimer->SetEnabled(true);
+}
+
+void TFormCuttingVideo::SeekTimerTimer()
+{
+    SeekTimer->SetEnabled(false);
+    if (!FPlayerOpen) {
+        PlayerPosition(FSeekPosition);
+        return;
+    }
+    if (FPlayer->IsSeeking()) {
+        FPlayer->SeekAbort();
+        SeekTimer->SetEnabled(true);
+        return;
+    }
+    const int64_t p = FSeekPosition;
+    FPlayer->Seek(p, {sfBackward}, true);
+    if (FSeekPosition != p)
+        SeekTimer->SetEnabled(true);
+    else
+        PlayerPosition(p);
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The video cutting tool's window: the user picks one video, marks fragments of it between the two
+// markers of a time ruler while a player shows the picture, and goes on to the save page. Three pages
+// (choose, cut, save) share one window; the fragments and the marker rules live in CutFragments.
+#include "platform/vcl/Forms.h"
+#include "src/cutting/CutFragments.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TBitmap32;
+class TClipVideoSurface;
+class TClipWindowsHost;
+class TFFDecoder;
+class TFFPlayer;
+class TImage32;
+class TImageButton;
+class TListBox;
+class TMaskEdit;
+class TPosbar;
+class TsBitBtn;
+class TsLabel;
+class TsPanel;
+class TTimePosbar;
+class TTimer;
+class TVideoItemFile;
+
+class TFormCuttingVideo : public TForm
+{
+public:
+    // Throws when a part of the window cannot be made; Create turns that into a refusal.
+    TFormCuttingVideo(TComponent *AOwner, TClipWindowsHost *Host);
+    ~TFormCuttingVideo() override;
+    // The whole window or none: a failure is logged, shown to the user and gives null.
+    static std::unique_ptr<TFormCuttingVideo> Create(TComponent *AOwner, TClipWindowsHost *Host);
+
+    // Loads a source and moves to the cutting page; an empty name does nothing. False when refused.
+    bool OpenSourceVideo(const QString &FileName);
+    // The frame at Position (microseconds) of the source, decoded by the window's own grabber.
+    bool GetVideoBitmap(int64_t Position, TBitmap32 &Bitmap);
+    // The display aspect chosen for the source (0:0 the file's own): the item's size and the size
+    // re-encoding produces follow it.
+    void SetDisplayAspect(TPoint DAR);
+
+    void SetActivePage(int32_t Index);
+    int32_t ActivePage() const { return FActivePage; }
+    void ButtonNextClick();
+    void ButtonBackClick();
+
+    // Fragment operations.
+    void AddFragment();
+    void DeleteSelectedFragment();
+    void SelectFragment();
+    void StoreMarkersInFragment(bool UpdateThumbnail);
+    void CutBeginButtonClick();
+    void CutEndButtonClick();
+    // Applies a typed time; Forced acts as after a button moved the markers.
+    void CutBeginEditExit(bool Forced = false);
+    void CutEndEditExit(bool Forced = false);
+    // One frame: Begin (else End), Later (else earlier).
+    void NudgeMarker(bool Begin, bool Later);
+
+    // Player.
+    void ButtonPlayClick();
+    void ButtonBackStepClick();
+    void ButtonNextStepClick();
+    void PlayerPosition(int64_t APTS);
+
+    TCutFragmentList &Fragments() { return FFragments; }
+    const TCutMarkers &Markers() const { return FMarkers; }
+    int64_t FrameDuration() const { return FFrameDuration; }
+    TVideoItemFile &Video() { return *FVideo; }
+    TPoint OutputSize() const { return {VideoWidth, VideoHeigth}; }
+    const QImage &SourcePreview() const { return FSourcePreview; }
+    bool HasSource() const;
+
+    TsPanel *PanelTop = nullptr;
+    TsLabel *LabelPage = nullptr;
+    TsPanel *PanelBottom = nullptr;
+    TsBitBtn *ButtonClose = nullptr;
+    TsBitBtn *ButtonNext = nullptr;
+    TsBitBtn *ButtonBack = nullptr;
+    TsBitBtn *ButtonSave = nullptr;
+    TsPanel *PanelPageSelectVideo = nullptr;
+    TsPanel *sPanelVideo = nullptr;
+    TImage32 *Image2 = nullptr;
+    TsBitBtn *sBitBtnAddVideo = nullptr;
+    TsPanel *PanelPageCutting = nullptr;
+    TListBox *ListBoxCutting = nullptr;
+    TsBitBtn *ButtonAddCutting = nullptr;
+    TClipVideoSurface *Panel1 = nullptr;
+    TsPanel *PanelHint = nullptr;
+    TsLabel *LabelHint = nullptr;
+    TImageButton *ButtonCloseHint = nullptr;
+    TsLabel *LabelCurTime = nullptr;
+    TsLabel *LabelDuration = nullptr;
+    TTimePosbar *TimePosbar = nullptr;
+    TsPanel *sPaneCutBgnEnd = nullptr;
+    TsBitBtn *CutBeginButton = nullptr;
+    TsBitBtn *CutEndButton = nullptr;
+    TMaskEdit *CutBeginEdit = nullptr;
+    TMaskEdit *CutEndEdit = nullptr;
+    TsBitBtn *ButtonCutBeginDown = nullptr;
+    TsBitBtn *ButtonCutBeginUp = nullptr;
+    TsBitBtn *ButtonCutEndDown = nullptr;
+    TsBitBtn *ButtonCutEndUp = nullptr;
+    TImageButton *ButtonBackStep = nullptr;
+    TImageButton *ButtonPlay = nullptr;
+    TImageButton *ButtonNextStep = nullptr;
+    TsPanel *PanelPageCreate = nullptr;
+    TsBitBtn *ButtonSourceFormat = nullptr;
+    TsBitBtn *ButtonOtherFormats = nullptr;
+    TTimer *SeekTimer = nullptr;
+
+private:
+    void BuildLayout();
+    void ApplyMarkers();
+    void ShowEdits();
+    bool BuildSourcePreview();
+    void UpdateFragmentThumbnail(int32_t Index);
+    bool OpenPlayer();
+    void PausePlayback();
+    void RequestSeek(int64_t Us);
+    void SeekTimerTimer();
+    void DrawFragment(int32_t Index, const TRect &Rect, bool Selected);
+    void ListMouseMove(int32_t X, int32_t Y);
+    void ListClick();
+    TRect RowBox(int32_t Index) const;
+    TRect DeleteIconBox(int32_t Index) const;
+    void ReadPlace();
+    void WritePlace();
+    void LayoutBottomButtons();
+
+    TClipWindowsHost *FHost = nullptr;
+    std::unique_ptr<TVideoItemFile> FVideo;
+    std::unique_ptr<TFFDecoder> FDecoder;
+    std::unique_ptr<TFFPlayer> FPlayer;
+    TCutFragmentList FFragments;
+    TCutMarkers FMarkers;
+    QImage FSourcePreview;
+    int32_t FActivePage = 0;
+    int32_t OldItemIndex = -2;
+    int32_t FListIndexMouse = -1;
+    bool FOverDeleteIcon = false;
+    // The user changed an edit's text since the window last wrote it.
+    bool FBeginTyped = false, FEndTyped = false;
+    bool FShowingEdits = false;
+    int64_t FFrameDuration = 0;
+    int64_t FDuration = 0;
+    int64_t FSeekPosition = 0;
+    int64_t FPlayerStopTime = -1;
+    int32_t FAngleRotate = 0;
+    bool FHourOut = false;
+    bool FPlayerOpen = false;
+    int32_t VideoWidth = 0;
+    int32_t VideoHeigth = 0;
+    // Cleared by the destructor: positions the player queued do nothing afterwards.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};

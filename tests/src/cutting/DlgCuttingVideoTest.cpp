@@ -1,0 +1,189 @@
+#include "src/cutting/DlgCuttingVideo.h"
+
+#include "../../platform/ffmedia/MediaFixtures.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/vcl/MaskEdit.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
+#include "src/foundation/MessageBox.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemServicesBinding.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The counter clip's frame number from the bits in its top rows, in a picture Scale times its size.
+int32_t CounterFrame(const QImage &Picture, double Scale)
+{
+    if (Picture.isNull())
+        return -1;
+    int32_t n = 0;
+    for (int32_t bit = 0; bit < 8; ++bit) {
+        const int32_t x = int32_t((bit * 32 + 16) * Scale);
+        if (qGray(Picture.pixel(x, int32_t(std::max(0.0, 6 * Scale)))) > 128)
+            n |= 1 << bit;
+    }
+    return n;
+}
+
+// Closes every message box that opens and keeps its text.
+class TBoxCatcher
+{
+public:
+    TBoxCatcher()
+    {
+        // The items probe their sources through the media engine.
+        InstallVideoItemServices();
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            for (QWidget *W : QApplication::topLevelWidgets())
+                if (auto *F = dynamic_cast<TMessageForm *>(TControl::FromWidget(W)); F && W->isVisible()) {
+                    Texts << (F->Message ? F->Message->Caption() : QString());
+                    F->SetModalResult(IDOK);
+                }
+        });
+        FTimer.start();
+    }
+    ~TBoxCatcher() { EXPECT_TRUE(Expected || Texts.isEmpty()) << Texts.join(QLatin1Char('|')).toStdString(); }
+    QStringList Texts;
+    bool Expected = false;
+
+private:
+    QTimer FTimer;
+};
+
+} // namespace
+
+TEST(DlgCuttingVideo, OpeningASourceGivesOneFragmentOverTheWholeFileOnTheCuttingPage)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    EXPECT_EQ(form.ActivePage(), 0);
+    form.ButtonNextClick(); // no file: the cutting page cannot be reached
+    EXPECT_EQ(form.ActivePage(), 0);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    EXPECT_EQ(form.ActivePage(), 1);
+    ASSERT_EQ(form.Fragments().Count(), 1);
+    EXPECT_EQ(form.Fragments().Cuts()[0].CutBegin, 0);
+    EXPECT_EQ(form.Fragments().Cuts()[0].CutEnd, 5000);
+    EXPECT_EQ(form.Markers().End, 5000);
+    EXPECT_EQ(form.FrameDuration(), 40000);
+    EXPECT_FALSE(form.SourcePreview().isNull());
+    form.ButtonNextClick();
+    EXPECT_EQ(form.ActivePage(), 2);
+    form.ButtonBackClick();
+    EXPECT_EQ(form.ActivePage(), 1);
+}
+
+TEST(DlgCuttingVideo, ThumbnailsShowEachFragmentsFirstCounterFrame)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    form.CutBeginEdit->SetText(QStringLiteral("00:00:01.000"));
+    form.CutBeginEditExit();
+    form.CutEndEdit->SetText(QStringLiteral("00:00:02.000"));
+    form.CutEndEditExit();
+    form.AddFragment(); // the last selected ends before the file's end: from 2 s on
+    ASSERT_EQ(form.Fragments().Count(), 2);
+    EXPECT_EQ(form.Fragments().Cuts()[0].CutBegin, 1000);
+    EXPECT_EQ(form.Fragments().Cuts()[1].CutBegin, 2000);
+    TBitmap32 frame;
+    ASSERT_TRUE(form.GetVideoBitmap(1000000, frame));
+    EXPECT_EQ(CounterFrame(frame.Image(), 1.0), 25);
+    // 640 x 480 fitted into 72 x 62.
+    const double scale = 72.0 / 640.0;
+    EXPECT_EQ(form.Fragments().Thumbnail(0).width(), 72);
+    EXPECT_EQ(CounterFrame(form.Fragments().Thumbnail(0), scale), 25);
+    EXPECT_EQ(CounterFrame(form.Fragments().Thumbnail(1), scale), 50);
+}
+
+TEST(DlgCuttingVideo, SixteenByNineOnA720x576SourceGives722x406)
+{
+    const QString clip = mediafixtures::Make(
+        QStringLiteral("pal.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=720x576:r=25:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(clip));
+    EXPECT_EQ(form.OutputSize(), (TPoint{720, 576}));
+    form.SetDisplayAspect({16, 9});
+    EXPECT_EQ(form.Video().Size, (TPoint{720, 405}));
+    EXPECT_EQ(form.OutputSize(), (TPoint{722, 406}));
+}
+
+TEST(DlgCuttingVideo, TypingAndButtonsWithoutASourceChangeNothing)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    form.CutBeginEdit->SetText(QStringLiteral("00:00:03.000"));
+    form.CutBeginEditExit();
+    form.CutEndEdit->SetText(QStringLiteral("00:00:01.000"));
+    form.CutEndEditExit();
+    form.NudgeMarker(true, true);
+    form.ButtonPlayClick();
+    form.ButtonNextStepClick();
+    EXPECT_EQ(form.Fragments().Count(), 0);
+    EXPECT_EQ(form.Markers().Begin, 0);
+    EXPECT_EQ(form.Markers().End, 0);
+}
+
+TEST(DlgCuttingVideo, ARefusedFileKeepsTheFirstPageAndTheFragments)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    form.AddFragment();
+    form.SetActivePage(0);
+    boxes.Expected = true;
+    EXPECT_FALSE(form.OpenSourceVideo(mediafixtures::TextFileNamedMp4()));
+    EXPECT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(form.ActivePage(), 0);
+    EXPECT_EQ(form.Fragments().Count(), 2);
+    EXPECT_TRUE(form.HasSource());
+}
+
+TEST(DlgCuttingVideo, AClickOnTheSelectedRowsDeleteIconRemovesIt)
+{
+    TBoxCatcher boxes;
+    TFormCuttingVideo form(nullptr, nullptr);
+    form.SetBounds(0, 0, 1200, 668);
+    ASSERT_TRUE(form.OpenSourceVideo(mediafixtures::CounterClip()));
+    form.CutEndEdit->SetText(QStringLiteral("00:00:02.000"));
+    form.CutEndEditExit();
+    form.AddFragment();
+    ASSERT_EQ(form.Fragments().Count(), 2);
+    form.Show();
+    QApplication::processEvents();
+    TListBox *list = form.ListBoxCutting;
+    QWidget *w = list->Widget();
+    const TRect row = list->ItemRect(1);
+    const QPointF at(row.Right - 5 - 8, row.Top + 16);
+    const auto send = [w](QEvent::Type Type, QPointF Local) {
+        QMouseEvent e(
+            Type, Local, w->mapToGlobal(Local), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+            Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseMove, at);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    ASSERT_EQ(form.Fragments().Count(), 1);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    // One fragment: the same place only selects the row.
+    send(QEvent::MouseMove, at);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(form.Fragments().Count(), 1);
+    form.Hide();
+}
