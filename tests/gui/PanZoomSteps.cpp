@@ -116,14 +116,22 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
                  QStringLiteral("the editor's %1 is not wholly on the window").arg(control));
 }
 
-void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor)
+void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview)
 {
+    const QString preview = Editor + QLatin1Char('.') + Preview;
+    const QRect before = BrightBox(D.Grab(D.ControlRect(preview)));
     D.Click(Editor + QStringLiteral(".ComboBoxPresets"));
     D.Settle(400);
+    D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Return"));
     D.Settle(1000);
     D.Shot(QStringLiteral("preset"));
+    const QRect after = BrightBox(D.Grab(D.ControlRect(preview)));
+    const int change = std::abs(before.left() - after.left()) + std::abs(before.top() - after.top()) +
+                       std::abs(before.width() - after.width()) + std::abs(before.height() - after.height());
+    D.Expect(!before.isEmpty() && change > 10,
+             QStringLiteral("the editor's preview barely changes with the preset (%1)").arg(change));
     D.Click(Editor + QStringLiteral(".ButtonSave"));
     D.WaitFor(QStringLiteral("the editor to close"), [&] { return !D.WindowShown(Editor); });
 }
@@ -155,7 +163,7 @@ void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStor
           [&] { OpenPanZoomEditor(D, S.Editor, S.Preview, S.Colour); });
 
     D.Run(QStringLiteral("a preset picked from the list and OK give the %1 its motion").arg(S.Noun), [&] {
-        PickFirstPresetAndOk(D, S.Editor);
+        PickPresetAndOk(D, S.Editor, S.Preview);
         const QString motion = FirstClipMotion(D);
         D.Expect(motion.startsWith(QStringLiteral("1 ")) && !motion.startsWith(QStringLiteral("1 0 ")) &&
                      !motion.endsWith(u' '),
