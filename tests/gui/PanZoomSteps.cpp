@@ -118,8 +118,10 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
 
 void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview)
 {
+    // The fixture's yellow corner lies outside the second preset's first window.
     const QString preview = Editor + QLatin1Char('.') + Preview;
-    const QRect before = BrightBox(D.Grab(D.ControlRect(preview)));
+    const QColor yellow(255, 255, 0);
+    const QImage before = D.Grab(D.ControlRect(preview));
     D.Click(Editor + QStringLiteral(".ComboBoxPresets"));
     D.Settle(400);
     D.Keys(QStringLiteral("Down"));
@@ -127,11 +129,13 @@ void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Previe
     D.Keys(QStringLiteral("Return"));
     D.Settle(1000);
     D.Shot(QStringLiteral("preset"));
-    const QRect after = BrightBox(D.Grab(D.ControlRect(preview)));
-    const int change = std::abs(before.left() - after.left()) + std::abs(before.top() - after.top()) +
-                       std::abs(before.width() - after.width()) + std::abs(before.height() - after.height());
-    D.Expect(!before.isEmpty() && change > 10,
-             QStringLiteral("the editor's preview barely changes with the preset (%1)").arg(change));
+    const QImage after = D.Grab(D.ControlRect(preview));
+    const double was = ShareNear(before, before.rect(), yellow, 60),
+                 is = ShareNear(after, after.rect(), yellow, 60);
+    D.Expect(was > 0.002 && is < was / 4,
+             QStringLiteral("the editor's preview does not follow the preset (yellow %1 then %2)")
+                 .arg(was)
+                 .arg(is));
     D.Click(Editor + QStringLiteral(".ButtonSave"));
     D.WaitFor(QStringLiteral("the editor to close"), [&] { return !D.WindowShown(Editor); });
 }

@@ -30,10 +30,12 @@ bool TClipHintBalloon::ContextVisible() const
 
 void TClipHintBalloon::PlaceTopLeft(int32_t X, int32_t Y)
 {
-    if (Host() != nullptr)
-        SetBounds(0, 0, Host()->ClientWidth(), Host()->ClientHeight());
-    const TPoint p = ScreenToClient(TPoint{X, Y});
-    Image->SetBounds(p.X, p.Y, Image->Width(), Image->Height());
+    // The form is just the bubble: while it fades in, its opacity effect draws a shaped form from
+    // the form's own corner, so a bubble placed inside a larger form would show at the host's corner.
+    const TPoint p = Host() != nullptr ? Host()->ScreenToClient(TPoint{X, Y}) : TPoint{X, Y};
+    SetAnchors(TAnchors{akLeft, akTop});
+    SetBounds(p.X, p.Y, Image->Width(), Image->Height());
+    Image->SetBounds(0, 0, Image->Width(), Image->Height());
     ApplyHintRegion();
 }
 

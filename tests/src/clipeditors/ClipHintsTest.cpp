@@ -293,8 +293,31 @@ TEST_F(ClipHintsTest, HintsKeepTheirScreenPointInAWindowAwayFromTheCorner)
         ASSERT_NE(c.Form(), nullptr);
         EXPECT_EQ(corner(), (TPoint{600, 300}));
         // Inside the window, not at its corner.
-        EXPECT_GT(c.Form()->Image->Left(), 0);
+        EXPECT_GT(c.Form()->Left(), 0);
         c.Move(650, 320);
         EXPECT_EQ(corner(), (TPoint{650, 320}));
+    }
+}
+
+// While it fades in, the bubble is drawn where it stands, not at the window's corner.
+TEST_F(ClipHintsTest, AFadingHintIsDrawnAtItsPoint)
+{
+    Editor->SetColor(clWhite);
+    for (const THintKind &k : Kinds()) {
+        SCOPED_TRACE(k.Name);
+        k.Show(Editor.get(), 300, 200);
+        TClipHintBalloon *f = k.Form();
+        ASSERT_NE(f, nullptr);
+        // Half way in.
+        for (int i = 0; i < 25; ++i)
+            f->TimerShow->OnTimer()(f->TimerShow);
+        ASSERT_TRUE(f->TimerShow->Enabled());
+        const QImage shot = Editor->Widget()->grab().toImage();
+        const TPoint at = Editor->ScreenToClient(f->Image->ClientToScreen({0, 0}));
+        // The middle of the bubble's body, and the same place from the window's corner.
+        const QPoint middle(f->Image->Width() / 2, f->Image->Height() - 8);
+        EXPECT_NE(shot.pixel(QPoint(at.X, at.Y) + middle), qRgb(255, 255, 255));
+        EXPECT_EQ(shot.pixel(middle), qRgb(255, 255, 255));
+        k.Free();
     }
 }
