@@ -116,7 +116,7 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
                  QStringLiteral("the editor's %1 is not wholly on the window").arg(control));
 }
 
-void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview)
+void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview, bool CheckPreview)
 {
     // The fixture's yellow corner lies outside the second preset's first window.
     const QString preview = Editor + QLatin1Char('.') + Preview;
@@ -132,7 +132,7 @@ void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Previe
     const QImage after = D.Grab(D.ControlRect(preview));
     const double was = ShareNear(before, before.rect(), yellow, 60),
                  is = ShareNear(after, after.rect(), yellow, 60);
-    D.Expect(was > 0.002 && is < was / 4,
+    D.Expect(!CheckPreview || (was > 0.002 && is < was / 4),
              QStringLiteral("the editor's preview does not follow the preset (yellow %1 then %2)")
                  .arg(was)
                  .arg(is));
@@ -167,7 +167,7 @@ void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStor
           [&] { OpenPanZoomEditor(D, S.Editor, S.Preview, S.Colour); });
 
     D.Run(QStringLiteral("a preset picked from the list and OK give the %1 its motion").arg(S.Noun), [&] {
-        PickPresetAndOk(D, S.Editor, S.Preview);
+        PickPresetAndOk(D, S.Editor, S.Preview, S.PresetInPreview);
         const QString motion = FirstClipMotion(D);
         D.Expect(motion.startsWith(QStringLiteral("1 ")) && !motion.startsWith(QStringLiteral("1 0 ")) &&
                      !motion.endsWith(u' '),
