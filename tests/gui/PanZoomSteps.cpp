@@ -116,14 +116,26 @@ void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Prev
                  QStringLiteral("the editor's %1 is not wholly on the window").arg(control));
 }
 
-void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor)
+void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview, bool CheckPreview)
 {
+    // The fixture's yellow corner lies outside the second preset's first window.
+    const QString preview = Editor + QLatin1Char('.') + Preview;
+    const QColor yellow(255, 255, 0);
+    const QImage before = D.Grab(D.ControlRect(preview));
     D.Click(Editor + QStringLiteral(".ComboBoxPresets"));
     D.Settle(400);
+    D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Down"));
     D.Keys(QStringLiteral("Return"));
     D.Settle(1000);
     D.Shot(QStringLiteral("preset"));
+    const QImage after = D.Grab(D.ControlRect(preview));
+    const double was = ShareNear(before, before.rect(), yellow, 60),
+                 is = ShareNear(after, after.rect(), yellow, 60);
+    D.Expect(!CheckPreview || (was > 0.002 && is < was / 4),
+             QStringLiteral("the editor's preview does not follow the preset (yellow %1 then %2)")
+                 .arg(was)
+                 .arg(is));
     D.Click(Editor + QStringLiteral(".ButtonSave"));
     D.WaitFor(QStringLiteral("the editor to close"), [&] { return !D.WindowShown(Editor); });
 }
@@ -155,7 +167,7 @@ void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStor
           [&] { OpenPanZoomEditor(D, S.Editor, S.Preview, S.Colour); });
 
     D.Run(QStringLiteral("a preset picked from the list and OK give the %1 its motion").arg(S.Noun), [&] {
-        PickFirstPresetAndOk(D, S.Editor);
+        PickPresetAndOk(D, S.Editor, S.Preview, S.PresetInPreview);
         const QString motion = FirstClipMotion(D);
         D.Expect(motion.startsWith(QStringLiteral("1 ")) && !motion.startsWith(QStringLiteral("1 0 ")) &&
                      !motion.endsWith(u' '),

@@ -18,8 +18,10 @@ QString FirstClipMotion(TGuiDriver &D);
 // window.
 void OpenPanZoomEditor(TGuiDriver &D, const QString &Editor, const QString &Preview, const QColor &Colour);
 
-// Picks the preset below the custom entry in Editor's preset list, then OK; returns once it closed.
-void PickFirstPresetAndOk(TGuiDriver &D, const QString &Editor);
+// Picks the second preset of Editor's list (it starts zoomed in, so the motion shows at once) and,
+// with CheckPreview, expects the editor's Preview control to change with it; then OK, returning
+// once the editor closed.
+void PickPresetAndOk(TGuiDriver &D, const QString &Editor, const QString &Preview, bool CheckPreview);
 
 // How far (in pixels, over its edges) the brightest part of the main preview moves between the first
 // clip's start and three quarters of it, the play head set by clicks on the ruler; expects the start
@@ -37,6 +39,8 @@ struct TPanZoomStory {
     QString Preview;
     QString Noun;
     QColor Colour;
+    // The editor's preview shows a chosen preset at once (not yet so in the video editor).
+    bool PresetInPreview = true;
 };
 
 void PanZoomStoryPhase(TGuiDriver &D, const TPhaseContext &C, const TPanZoomStory &S);

@@ -10,13 +10,10 @@
 namespace
 {
 
-const gui::TPanZoomStory KStory{QStringLiteral("square.mp4"),
-                                QStringLiteral("panzoomvideo.zerazo"),
-                                QStringLiteral("panzoomvideo.txt"),
-                                QStringLiteral("FormPanZoomVideoEditor"),
-                                QStringLiteral("PanelPreview"),
-                                QStringLiteral("clip"),
-                                QColor(0x32, 0x50, 0xC8)};
+const gui::TPanZoomStory KStory{QStringLiteral("square.mp4"),       QStringLiteral("panzoomvideo.zerazo"),
+                                QStringLiteral("panzoomvideo.txt"), QStringLiteral("FormPanZoomVideoEditor"),
+                                QStringLiteral("PanelPreview"),     QStringLiteral("clip"),
+                                QColor(0x32, 0x50, 0xC8),           false};
 
 } // namespace
 

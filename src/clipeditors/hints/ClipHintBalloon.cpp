@@ -1,12 +1,16 @@
 #include "src/clipeditors/hints/ClipHintBalloon.h"
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
 #include "platform/win/Registry.h"
 #include "src/foundation/SettingsKey.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 
 TClipHintBalloon::TClipHintBalloon(TCustomForm *Host, const QString &Name, int32_t PictureWidth,
@@ -26,10 +30,12 @@ bool TClipHintBalloon::ContextVisible() const
 
 void TClipHintBalloon::PlaceTopLeft(int32_t X, int32_t Y)
 {
-    if (Host() != nullptr)
-        SetBounds(0, 0, Host()->ClientWidth(), Host()->ClientHeight());
-    const TPoint p = ScreenToClient(TPoint{X, Y});
-    Image->SetBounds(p.X, p.Y, Image->Width(), Image->Height());
+    // The form is just the bubble: while it fades in, its opacity effect draws a shaped form from
+    // the form's own corner, so a bubble placed inside a larger form would show at the host's corner.
+    const TPoint p = Host() != nullptr ? Host()->ScreenToClient(TPoint{X, Y}) : TPoint{X, Y};
+    SetAnchors(TAnchors{akLeft, akTop});
+    SetBounds(p.X, p.Y, Image->Width(), Image->Height());
+    Image->SetBounds(0, 0, Image->Width(), Image->Height());
     ApplyHintRegion();
 }
 
@@ -85,3 +91,69 @@ TCustomForm *ClipHintHost(TComponent *AOwner)
             return form;
     return Application != nullptr ? Application->MainForm() : nullptr;
 }
+
+namespace
+{
+
+class TAnchorFilter : public QObject
+{
+public:
+    TAnchorFilter(QWidget *Control, std::function<void()> Moved) : FControl(Control), FMoved(std::move(Moved))
+    {
+        FControl->installEventFilter(this);
+        Rewatch();
+    }
+    ~TAnchorFilter() override
+    {
+        if (FWindow && FWindow != FControl)
+            FWindow->removeEventFilter(this);
+        if (FControl)
+            FControl->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::ParentChange:
+        case QEvent::Show:
+            if (Watched == FControl)
+                Rewatch();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (FMoved)
+                FMoved();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Rewatch()
+    {
+        QWidget *window = FControl ? FControl->window() : nullptr;
+        if (window == FWindow)
+            return;
+        if (FWindow && FWindow != FControl)
+            FWindow->removeEventFilter(this);
+        FWindow = window;
+        if (FWindow && FWindow != FControl)
+            FWindow->installEventFilter(this);
+    }
+
+    QPointer<QWidget> FControl;
+    QPointer<QWidget> FWindow;
+    std::function<void()> FMoved;
+};
+
+} // namespace
+
+THintAnchorWatch::THintAnchorWatch(TControl &Control, std::function<void()> Moved)
+    : FFilter(std::make_unique<TAnchorFilter>(Control.Widget(), std::move(Moved)))
+{
+}
+
+THintAnchorWatch::~THintAnchorWatch() = default;

@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+class QObject;
+class TControl;
 class TsLabel;
 
 class TClipHintBalloon : public THintBalloon
@@ -42,3 +45,18 @@ private:
 // The host a hint is drawn in: the owner when it is a form, else the form owning it, else the
 // application's main form; nullptr without any.
 TCustomForm *ClipHintHost(TComponent *AOwner);
+
+// Runs Moved after every move or resize of Control and of the window it stands in (the window
+// system's included), so that a hint pointing at the control follows it. The window is looked up
+// again when the control is docked elsewhere or shown.
+class THintAnchorWatch
+{
+public:
+    THintAnchorWatch(TControl &Control, std::function<void()> Moved);
+    ~THintAnchorWatch();
+    THintAnchorWatch(const THintAnchorWatch &) = delete;
+    THintAnchorWatch &operator=(const THintAnchorWatch &) = delete;
+
+private:
+    std::unique_ptr<QObject> FFilter;
+};

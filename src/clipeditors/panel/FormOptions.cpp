@@ -6,6 +6,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "src/clipeditors/hints/FormHintImprove.h"
 #include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/clipeditors/panel/PanelControls.h"
@@ -19,6 +21,8 @@
 #include "src/project/VideoItem.h"
 
 #include <QFontMetrics>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -146,9 +150,20 @@ TFormOptions::TFormOptions(TComponent *AOwner, TOptionsPanelHost *AHost)
     ShowCategory(TOptionsCategory::General);
     PanelBottom->SetVisible(true);
     FServices->FHisState = 0;
+
+    TimerHintImprove = new TTimer(this);
+    TimerHintImprove->SetName(QStringLiteral("TimerHintImprove"));
+    TimerHintImprove->SetEnabled(false);
+    TimerHintImprove->SetInterval(800);
+    TimerHintImprove->SetOnTimer([this](TObject *Sender) { TimerHintImproveTimer(Sender); });
+    FHintWatch = std::make_unique<THintAnchorWatch>(*this, [this] { MoveImproveHintWithPanel(); });
 }
 
-TFormOptions::~TFormOptions() = default;
+TFormOptions::~TFormOptions()
+{
+    FHintWatch.reset();
+    TimerHintImprove->SetEnabled(false);
+}
 
 void TFormOptions::BuildFrame()
 {
@@ -526,7 +541,44 @@ void TFormOptions::DoShow()
 {
     if (Host())
         Host()->StopAudioRecording();
+    if (ProgramOptions.FormHintImprove && TimerHintImprove->Tag() == 0)
+        TimerHintImprove->SetEnabled(true);
     TForm::DoShow();
+}
+
+void TFormOptions::DoHide()
+{
+    TimerHintImprove->SetEnabled(false);
+    TForm::DoHide();
+}
+
+TPoint TFormOptions::ImproveHintPoint() const
+{
+    return ButtonCtgImprovement->ClientToScreen({15, ButtonCtgImprovement->Height() - 6});
+}
+
+void TFormOptions::TimerHintImproveTimer(TObject *)
+{
+    TimerHintImprove->SetEnabled(false);
+    TimerHintImprove->SetTag(1);
+    try {
+        const TPoint p = ImproveHintPoint();
+        // Drawn over the main window, so that it may reach beyond the docked panel; it stays while
+        // the panel shows.
+        ShowHintImprove(nullptr, p.X, p.Y, 0,
+                        [panel = QPointer<QWidget>(Widget())] { return panel && panel->isVisible(); });
+    } catch (...) {
+        LogSwallowedException("TFormOptions.TimerHintImproveTimer");
+    }
+    TimerHintImprove->SetTag(0);
+}
+
+void TFormOptions::MoveImproveHintWithPanel()
+{
+    if (!IsHintImproveVisible())
+        return;
+    const TPoint p = ImproveHintPoint();
+    MoveHintImprove(p.X, p.Y);
 }
 
 void TFormOptions::PanelMainResize(TObject *)

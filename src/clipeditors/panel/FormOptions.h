@@ -13,11 +13,13 @@
 #include <memory>
 #include <vector>
 
+class THintAnchorWatch;
 class TImage;
 class TImageButton;
 class TLabel;
 class TPanel;
 class TScrollBox;
+class TTimer;
 class TDurationSection;
 class TSoundSection;
 class TTitleSection;
@@ -95,6 +97,12 @@ public:
     TPanel *PanelScroll = nullptr;
     TPanel *PanelBottom = nullptr;
     TImageButton *ButtonOptionsClose = nullptr;
+    // Offers the improvements hint at the improvements category button once a showing (Tag 1 while
+    // its handler runs).
+    TTimer *TimerHintImprove = nullptr;
+    void TimerHintImproveTimer(TObject *Sender);
+    // Moves a showing improvements hint back to the improvements category button.
+    void MoveImproveHintWithPanel();
 
     // ---- the category panels, where the sections are built ----
     TPanel *PanelGeneral = nullptr;
@@ -124,8 +132,9 @@ public:
     TPanel *MakeSectionHeading(TPanel *Section, const char *Name, const char16_t *Caption);
 
 protected:
-    // A running voice recording stops when the panel shows.
+    // A running voice recording stops when the panel shows; the improvements hint is armed.
     void DoShow() override;
+    void DoHide() override;
 
 private:
     void BuildFrame();
@@ -136,7 +145,11 @@ private:
     void FitCategoryColumn();
     void TranslateAll();
 
+    TPoint ImproveHintPoint() const;
+
     std::unique_ptr<TPanelServices> FServices;
+    // The improvements hint follows the panel and the window it is docked in.
+    std::unique_ptr<THintAnchorWatch> FHintWatch;
     TOptionsCategory FCategory = TOptionsCategory::General;
 };
 

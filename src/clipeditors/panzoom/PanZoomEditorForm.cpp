@@ -23,8 +23,10 @@
 #include "src/project/VideoItem.h"
 #include "src/project/VideoItemServices.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using cutting::Make;
 using cutting::MakeLabel;
@@ -201,6 +203,36 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
     FFilterItems[0]->SetChecked(true);
     PanelPreview->SetPopupMenu(PopupMenuFiltering);
 
+    ButtonSwap = MakeButton(this, PanelTop, "ButtonSwap", QString::fromUtf16(u"Поменять местами"));
+    ButtonCopy = MakeButton(this, PanelTop, "ButtonCopy", QString::fromUtf16(u"Копировать"));
+    PopupMenuCopy = new TPopupMenu(this);
+    PopupMenuCopy->SetName(QStringLiteral("PopupMenuCopy"));
+    const auto addCopyItem = [this](const char *Name, const char16_t *Caption,
+                                    std::function<void(TObject *)> Click) {
+        auto *item = new TMenuItem(this);
+        item->SetName(QString::fromLatin1(Name));
+        item->SetCaption(QString::fromUtf16(Caption));
+        item->OnClick = std::move(Click);
+        PopupMenuCopy->Items()->Add(item);
+        return item;
+    };
+    addCopyItem("MenuItemCopyStartToEnd", u"Копировать из Стартовой позиции в Конечную",
+                [this](TObject *Sender) { CopyStartToEndClick(Sender); });
+    addCopyItem("MenuItemCopyEndToStart", u"Копировать из Конечной позиции в Стартовую",
+                [this](TObject *Sender) { CopyEndToStartClick(Sender); });
+    MenuItemSavePresetLine = addCopyItem("MenuItemSavePresetLine", u"-", {});
+    MenuItemSavePreset = addCopyItem("MenuItemSavePreset", u"Сохранить как пресет",
+                                     [this](TObject *Sender) { SavePresetClick(Sender); });
+    MenuItemSavePresetLine->SetVisible(false);
+    MenuItemSavePreset->SetVisible(false);
+    ButtonSwap->OnClick = [this](TObject *Sender) { ButtonSwapClick(Sender); };
+    ButtonCopy->OnClick = [this](TObject *) {
+        const TPoint p = ButtonCopy->ClientToScreen({0, ButtonCopy->Height()});
+        PopupMenuCopy->Popup(p.X, p.Y);
+    };
+    ButtonSwap->SetVisible(false);
+    ButtonCopy->SetVisible(false);
+
     SeekTimer = new TTimer(this);
     SeekTimer->SetName(QStringLiteral("SeekTimer"));
     SeekTimer->SetEnabled(false);
@@ -258,11 +290,13 @@ TPanZoomEditorForm::TPanZoomEditorForm(TComponent *AOwner, const char *Name, TPo
         ProgressBarChangePosEnd(M, P);
     };
     OnResize = [this](TObject *Sender) { FormResize(Sender); };
+    FHintWatch = std::make_unique<THintAnchorWatch>(*this, [this] { MoveHints(); });
     LoadWindowPlace();
 }
 
 TPanZoomEditorForm::~TPanZoomEditorForm()
 {
+    FHintWatch.reset();
     SeekTimer->SetEnabled(false);
     ProgressTimer->SetEnabled(false);
     TimerUpDown->SetEnabled(false);
@@ -690,6 +724,57 @@ void TPanZoomEditorForm::MoveRectangle(bool Start, const TFloatRect &R)
     Image32End->Changed();
 }
 
+void TPanZoomEditorForm::RectanglesSet()
+{
+    Image32End->Changed();
+    IsModified = true;
+    if (PresetEntry() > 0 &&
+        (RubLayerStart->Location() != FOldStartLocation || RubLayerEnd->Location() != FOldEndLocation))
+        ComboBoxPresets->SetItemIndex(0);
+    RestartSeek(ProgressBar->Position());
+}
+
+void TPanZoomEditorForm::ButtonSwapClick(TObject *)
+{
+    if (!RubLayerStart || !RubLayerEnd)
+        return;
+    const TFloatRect start = RubLayerStart->Location();
+    RubLayerStart->SetLocation(RubLayerEnd->Location());
+    RubLayerEnd->SetLocation(start);
+    RectanglesSet();
+}
+
+void TPanZoomEditorForm::CopyStartToEndClick(TObject *)
+{
+    if (!RubLayerStart || !RubLayerEnd)
+        return;
+    RubLayerEnd->SetLocation(RubLayerStart->Location());
+    RectanglesSet();
+}
+
+void TPanZoomEditorForm::CopyEndToStartClick(TObject *)
+{
+    if (!RubLayerStart || !RubLayerEnd)
+        return;
+    RubLayerStart->SetLocation(RubLayerEnd->Location());
+    RectanglesSet();
+}
+
+void TPanZoomEditorForm::SavePresetClick(TObject *)
+{
+    if (!RubLayerStart || !RubLayerEnd)
+        return;
+    const int32_t n = NextFreePanZoomPresetNumber(PathPresets);
+    if (!SavePanZoomPreset(PanZoomPresetFileName(PathPresets, n, QStringLiteral(".dat")),
+                           RubLayerStart->Location(), BitmapSize(Image32Start), RubLayerEnd->Location(),
+                           BitmapSize(Image32End)))
+        return;
+    // The start view's picture stands for the new preset in the browser.
+    Image32Start->Bitmap().Image().save(PanZoomPresetFileName(PathPresets, n, QStringLiteral(".png")), "PNG");
+    IsModified = true;
+    ListPresets();
+}
+
 void TPanZoomEditorForm::ResetRegions()
 {
     if (RubLayerStart) {
@@ -938,24 +1023,53 @@ void TPanZoomEditorForm::FormResize(TObject *)
     for (TImage32 *v : {Image32Start, Image32End})
         v->Changed();
 
-    // The preview between the views: as high as the picture it shows, centred on the views'
-    // pictures, with the reset link 15 pixels under it.
-    const int32_t pw = std::max(preview - 2 * m, 20);
+    // The preview between the views with the reset link under it. Beside portrait views a wide end
+    // rectangle gives a short preview: it is placed freely, as high as the views' pictures' shape at
+    // its width, and centred. Otherwise it takes the room's height and the link stands under the
+    // picture it shows (or at the bottom without rectangles).
     const int32_t linkH = std::max(LabelClearPos->Height(), 1);
-    const int32_t room = std::max(h - 2 * m - linkH - Scale(15), 20);
-    int32_t ph = room;
-    if (s.X > 0 && s.Y > 0) {
-        const TFloatRect e = RubLayerEnd ? RubLayerEnd->Location() : TFloatRect{0, 0, float(s.X), float(s.Y)};
-        const double ew = e.Width() > 0 ? e.Width() : s.X, eh = e.Height() > 0 ? e.Height() : s.Y;
-        ph = std::min(int32_t(std::lround(pw / ew * eh)), room);
+    const int32_t lowest = h - linkH - m;
+    const auto byView = [this](int32_t W) {
+        const int32_t vw = Image32Start->Width(), vh = Image32Start->Height();
+        return vw > 0 ? int32_t(std::lround(double(W) / vw * vh)) : W;
+    };
+    int32_t pl = previewLeft + m, pt = m, pw = std::max(preview - 2 * m, 20), ph = std::max(h - 2 * m, 20);
+    int32_t linkTop = lowest;
+    if (RubLayerEnd) {
+        const TFloatRect e = RubLayerEnd->Location();
+        if (portrait && e.Height() > 0 && e.Width() >= e.Height()) {
+            const int32_t rh = int32_t(std::lround(pw / e.Width() * e.Height()));
+            const int32_t limit = h - 2 * m - linkH - Scale(15);
+            if (rh > limit)
+                pw = std::max(int32_t(std::trunc(limit / e.Height() * e.Width())), 20);
+            if (startShown && endShown) {
+                pl = (w - pw) / 2;
+            } else if (startShown) {
+                const int32_t right = PanelImageStart->Left() + PanelImageStart->Width();
+                pl = right + (w - right - pw) / 2;
+            } else {
+                pl = (PanelImageEnd->Left() - pw) / 2;
+            }
+            ph = std::max(byView(pw), 20);
+            if (linkH > (h - rh - Scale(10)) / 2) {
+                pt = (h - ph - linkH) / 2;
+            } else {
+                pt = (h - ph) / 2;
+                linkTop = std::min(h - (h - rh) / 2 + Scale(10), lowest);
+            }
+        } else {
+            const int32_t vh = byView(pw);
+            linkTop = std::min(pt + vh + (h - 2 * m - vh) / 2 + Scale(15), lowest);
+            if (linkTop < pt + ph)
+                ph = std::max(ph - linkH, 20);
+        }
     }
-    const int32_t pt = std::max((h - ph - linkH - Scale(15)) / 2, m);
-    PanelPreview->SetBounds(previewLeft + m, pt, pw, std::max(ph, 20));
+    PanelPreview->SetBounds(pl, pt, pw, ph);
     ButtonImagePlay->SetBounds((PanelPreview->Width() - ButtonImagePlay->Width()) / 2,
                                (PanelPreview->Height() - ButtonImagePlay->Height()) / 2,
                                ButtonImagePlay->Width(), ButtonImagePlay->Height());
     LabelClearPos->SetLeft(PanelPreview->Left() + (PanelPreview->Width() - LabelClearPos->Width()) / 2);
-    LabelClearPos->SetTop(std::min(PanelPreview->Top() + PanelPreview->Height() + Scale(15), h - linkH - m));
+    LabelClearPos->SetTop(linkTop);
     PanelTopResize(this);
     MoveHints();
 }

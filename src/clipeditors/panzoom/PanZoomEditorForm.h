@@ -14,6 +14,7 @@
 #include <vector>
 
 class TBitmap32;
+class THintAnchorWatch;
 class TImage32;
 class TImageButton;
 class TMenuItem;
@@ -66,6 +67,12 @@ public:
     // Enlarges the start (end) view over both, or shrinks it back.
     void StartSizeUpButtonClick(TObject *Sender);
     void EndSizeUpButtonClick(TObject *Sender);
+    // The hidden rectangle commands: the two rectangles exchanged, one copied onto the other, the
+    // two written as a new preset of the folder.
+    void ButtonSwapClick(TObject *Sender);
+    void CopyStartToEndClick(TObject *Sender);
+    void CopyEndToStartClick(TObject *Sender);
+    void SavePresetClick(TObject *Sender);
     // Shrinks an enlarged view; false when none is.
     bool ShrinkEnlargedView();
     // The first showing: the hint timers start once and the preview shows the motion.
@@ -129,6 +136,12 @@ public:
     TsBitBtn *ButtonSave = nullptr;
     TsBitBtn *ButtonClose = nullptr;
     TPopupMenu *PopupMenuFiltering = nullptr;
+    // Not offered: hidden, with their menu.
+    TsSpeedButton *ButtonSwap = nullptr;
+    TsSpeedButton *ButtonCopy = nullptr;
+    TPopupMenu *PopupMenuCopy = nullptr;
+    TMenuItem *MenuItemSavePreset = nullptr;
+    TMenuItem *MenuItemSavePresetLine = nullptr;
     TTimer *SeekTimer = nullptr;
     TTimer *ProgressTimer = nullptr;
     TTimer *TimerUpDown = nullptr;
@@ -181,6 +194,9 @@ private:
     void PanelTopResize(TObject *Sender);
     void ToggleView(bool Start);
     void UpDownStep();
+    // After a rectangle command: the custom entry unless the preset's rectangles stay, the preview
+    // shown again.
+    void RectanglesSet();
     void MoveHints();
     // Where the region hint points (the start view's bottom-left) and where the type hint's right
     // edge and top go, in screen pixels.
@@ -188,6 +204,8 @@ private:
     TPoint TypeHintPoint() const;
 
     TPoint FMinSize;
+    // The hints follow the window when the window system moves it.
+    std::unique_ptr<THintAnchorWatch> FHintWatch;
     bool FRewritingCutText = false;
     TMenuItem *FFilterItems[3] = {};
 };

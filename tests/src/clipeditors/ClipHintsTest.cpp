@@ -261,3 +261,63 @@ TEST_F(ClipHintsTest, EnglishTextsFromTheShippedLanguageFile)
     EXPECT_EQ(improve.LabelHint2->Caption(), QString::fromUtf8("● Sharpening\r\n● Noise removal"));
     EXPECT_EQ(improve.ButtonCloseHint->Hint(), QStringLiteral("Close the hint"));
 }
+
+// The owner window stands away from the screen's corner, as an editor does: each hint still stands
+// at its screen point, and follows it when the window moves.
+TEST_F(ClipHintsTest, HintsKeepTheirScreenPointInAWindowAwayFromTheCorner)
+{
+    Editor->SetBounds(230, 140, 640, 480);
+    struct TCase {
+        const char *Name;
+        std::function<void(int32_t X, int32_t Y)> Show;
+        std::function<void(int32_t X, int32_t Y)> Move;
+        std::function<TClipHintBalloon *()> Form;
+        // The screen point's place on the bubble: its top-left or its top-right corner.
+        bool RightEdge;
+    };
+    const TCase cases[] = {
+        {"region", [&](int32_t X, int32_t Y) { ShowHintPanZoomRegion(Editor.get(), X, Y); },
+         MoveHintPanZoomRegion, [] { return FormHintPanZoomRegion(); }, false},
+        {"type", [&](int32_t X, int32_t Y) { ShowHintPanZoomType(Editor.get(), X, Y); }, MoveHintPanZoomType,
+         [] { return FormHintPanZoomType(); }, true},
+        {"improve", [&](int32_t X, int32_t Y) { ShowHintImprove(Editor.get(), X, Y, 0); }, MoveHintImprove,
+         [] { return FormHintImprove(); }, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto corner = [&] {
+            TClipHintBalloon *f = c.Form();
+            return f->Image->ClientToScreen({c.RightEdge ? f->Image->Width() : 0, 0});
+        };
+        c.Show(600, 300);
+        ASSERT_NE(c.Form(), nullptr);
+        EXPECT_EQ(corner(), (TPoint{600, 300}));
+        // Inside the window, not at its corner.
+        EXPECT_GT(c.Form()->Left(), 0);
+        c.Move(650, 320);
+        EXPECT_EQ(corner(), (TPoint{650, 320}));
+    }
+}
+
+// While it fades in, the bubble is drawn where it stands, not at the window's corner.
+TEST_F(ClipHintsTest, AFadingHintIsDrawnAtItsPoint)
+{
+    Editor->SetColor(clWhite);
+    for (const THintKind &k : Kinds()) {
+        SCOPED_TRACE(k.Name);
+        k.Show(Editor.get(), 300, 200);
+        TClipHintBalloon *f = k.Form();
+        ASSERT_NE(f, nullptr);
+        // Half way in.
+        for (int i = 0; i < 25; ++i)
+            f->TimerShow->OnTimer()(f->TimerShow);
+        ASSERT_TRUE(f->TimerShow->Enabled());
+        const QImage shot = Editor->Widget()->grab().toImage();
+        const TPoint at = Editor->ScreenToClient(f->Image->ClientToScreen({0, 0}));
+        // The middle of the bubble's body, and the same place from the window's corner.
+        const QPoint middle(f->Image->Width() / 2, f->Image->Height() - 8);
+        EXPECT_NE(shot.pixel(QPoint(at.X, at.Y) + middle), qRgb(255, 255, 255));
+        EXPECT_EQ(shot.pixel(middle), qRgb(255, 255, 255));
+        k.Free();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/SkinControls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/views/Image32.h"
@@ -198,6 +199,76 @@ TEST_F(PanZoomPhotoEditorTest, PreviewShowsThePhotoAsSoonAsTheEditorOpens)
     testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000);
     ASSERT_GT(preview.Width(), 0) << "the preview stays empty until the user plays or seeks";
     EXPECT_GT(preview.Height(), 0);
+}
+
+// A preset chosen in the list shows in the preview at once, at the same play position.
+TEST_F(PanZoomPhotoEditorTest, APresetChangesThePreviewAtOnce)
+{
+    // Halves of two colours: a window on the left part shows more of the first.
+    QImage halves(320, 240, QImage::Format_RGB32);
+    halves.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 160; x < 320; ++x)
+            halves.setPixel(x, y, qRgb(40, 40, 200));
+    FItem->PhotoFile = FProgram.path() + QStringLiteral("/halves.png");
+    ASSERT_TRUE(halves.save(FItem->PhotoFile, "PNG"));
+    auto f = Open();
+    const TBitmap32 &preview = f->Image32Preview->Bitmap();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return preview.Width() > 0; }, 5000));
+    // Let the first frame settle before taking it as the still picture.
+    testsupport::WaitUntil([] { return false; }, 300);
+    const QImage still = preview.Image().copy();
+    f->SelectPresetEntry(4);
+    const bool changed = testsupport::WaitUntil([&] { return preview.Image() != still; }, 3000);
+    EXPECT_TRUE(changed) << "the preview keeps the picture from before the preset";
+}
+
+// The rectangle commands are not offered, but each works: swap, copy either way, save as a preset.
+TEST_F(PanZoomPhotoEditorTest, HiddenRectangleCommandsSwapCopyAndSaveAPreset)
+{
+    auto f = Open();
+    for (TControl *c : {static_cast<TControl *>(f->ButtonSwap), static_cast<TControl *>(f->ButtonCopy)})
+        EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
+    EXPECT_FALSE(f->MenuItemSavePreset->Visible());
+    EXPECT_FALSE(f->MenuItemSavePresetLine->Visible());
+
+    // Preset 2: from the left half-frame at 20 pixels to the whole picture. Each case says which of
+    // the two the start and the end hold afterwards.
+    struct TCase {
+        const char *Name;
+        void (TPanZoomEditorForm::*Command)(TObject *);
+        bool StartHoldsEnd, EndHoldsEnd;
+    } const cases[] = {
+        {"swap", &TPanZoomEditorForm::ButtonSwapClick, true, false},
+        {"start to end", &TPanZoomEditorForm::CopyStartToEndClick, false, false},
+        {"end to start", &TPanZoomEditorForm::CopyEndToStartClick, true, true},
+    };
+    TFloatRect left, whole;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f->SelectPresetEntry(2);
+        left = f->RubLayerStart->Location();
+        whole = f->RubLayerEnd->Location();
+        ASSERT_NEAR(left.Left, 20, 0.5);
+        ASSERT_NEAR(whole.Right, 320, 0.5);
+        f->IsModified = false;
+        (f.get()->*c.Command)(nullptr);
+        EXPECT_EQ(f->RubLayerStart->Location(), c.StartHoldsEnd ? whole : left);
+        EXPECT_EQ(f->RubLayerEnd->Location(), c.EndHoldsEnd ? whole : left);
+        EXPECT_TRUE(f->IsModified);
+        // No longer the preset: OK stores a custom motion.
+        EXPECT_EQ(f->PresetEntry(), 0);
+    }
+
+    f->SavePresetClick(nullptr);
+    const QString folder = FProgram.path() + QStringLiteral("/Resources/PanZoomPresets/Horz/");
+    ASSERT_EQ(f->FPresets.size(), 5u);
+    EXPECT_TRUE(QFile::exists(PanZoomPresetFileName(folder, 5, QStringLiteral(".png"))));
+    TPanZoomPresetRects saved;
+    ASSERT_TRUE(
+        LoadPanZoomPreset(PanZoomPresetFileName(folder, 5, QStringLiteral(".dat")), {320, 240}, true, saved));
+    EXPECT_NEAR(saved.Start.Right, whole.Right, 0.01);
+    EXPECT_NEAR(saved.End.Left, whole.Left, 0.01);
 }
 
 TEST_F(PanZoomPhotoEditorTest, EnlargedViewTakesBothWidthsAndEscapeShrinksItFirst)

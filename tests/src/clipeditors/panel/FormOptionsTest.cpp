@@ -2,11 +2,18 @@
 // moves a category the new clip cannot show, the category captions' offset, wheel scrolling and
 // the stores that closing runs.
 #include "src/clipeditors/panel/FormOptions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "src/clipeditors/hints/FormHintImprove.h"
 #include "src/clipeditors/panel/DurationSection.h"
 #include "src/foundation/ImageButton.h"
+#include "src/foundation/ProgramConsts.h"
 #include "tests/src/clipeditors/panel/PanelTestHost.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -140,3 +147,49 @@ TEST(FormOptionsTest, WithoutASelectedClipNothingIsRefreshed)
 }
 
 } // namespace
+
+// The improvements hint: armed by a showing, offered 800 ms later at the improvements button of the
+// panel docked in the main window, gone with the panel, and following the panel when it moves.
+TEST(FormOptionsTest, ImprovementsHintStandsAtItsButtonAndFollowsThePanel)
+{
+    std::unique_ptr<TApplication> application;
+    if (!Application)
+        application = std::make_unique<TApplication>();
+    TForm main(nullptr);
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(120, 80, 1000, 700);
+    Application->SetMainForm(&main);
+    main.Show();
+    ProgramOptions.FormHintImprove = true;
+    TPanelTestHost host;
+    host.Select(host.AddVideo());
+    {
+        TFormOptions form(nullptr, &host);
+        form.SetParent(&main);
+        form.SetBounds(300, 40, 659, 600);
+        EXPECT_FALSE(form.TimerHintImprove->Enabled());
+        form.Show();
+        EXPECT_EQ(form.TimerHintImprove->Interval(), 800u);
+        ASSERT_TRUE(form.TimerHintImprove->Enabled());
+        form.TimerHintImprove->OnTimer()(form.TimerHintImprove);
+        EXPECT_FALSE(form.TimerHintImprove->Enabled());
+        ASSERT_TRUE(IsHintImproveVisible());
+        const auto at = [&] { return FormHintImprove()->Image->ClientToScreen({0, 0}); };
+        const auto button = [&] {
+            return form.ButtonCtgImprovement->ClientToScreen({15, form.ButtonCtgImprovement->Height() - 6});
+        };
+        EXPECT_EQ(at(), button());
+        // The full list, over the main window.
+        EXPECT_TRUE(FormHintImprove()->LabelHint1->Visible());
+        EXPECT_EQ(FormHintImprove()->Host(), &main);
+        form.SetBounds(360, 90, 659, 600);
+        EXPECT_EQ(at(), button());
+        // Hidden, the panel disarms its timer and the hint goes at its next fade step.
+        form.Hide();
+        EXPECT_FALSE(FormHintImprove()->ContextVisible());
+    }
+    EXPECT_FALSE(FormHintImprove()->ContextVisible());
+    FreeFormHintImprove();
+    ProgramOptions.FormHintImprove = false;
+    Application->SetMainForm(nullptr);
+}
