@@ -41,13 +41,13 @@ using cutting::Make;
 using cutting::MakePanel;
 using cutting::Scale;
 
-const QString Section = QStringLiteral("FormCuttingVideo");
 constexpr int32_t RowBoxHeight = 68;
 constexpr int32_t ThumbW = 72, ThumbH = 62;
 
 QString Lang(const char *Key, const char16_t *Default)
 {
-    return ReadLangString(Section, QString::fromLatin1(Key), QString::fromUtf16(Default));
+    return ReadLangString(QStringLiteral("FormCuttingVideo"), QLatin1String(Key),
+                          QString::fromUtf16(Default));
 }
 
 QString SettingsSubkey()
