@@ -4,12 +4,14 @@
 #include "platform/gr32/Resamplers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/foundation/AspectFit.h"
 #include "src/foundation/BitmapOps.h"
 #include "src/project/layers/LayerFilters.h"
 #include "src/timeline/LayerTrack.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -45,40 +47,94 @@ std::vector<double> GaussWeights(double Radius)
     return w;
 }
 
-// Colour of Count pixels at Step apart blurred in place; pixels past the ends repeat the edge.
-void BlurLine(TColor32 *Line, int32_t Count, ptrdiff_t Step, const std::vector<double> &W,
-              std::vector<TColor32> &Scratch)
+// The blur's sums take wider vector units where the processor has them; without fused
+// multiply-adds each result stays the same bit for bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_WIDE_VECTORS
+#endif
+
+using TDouble4 = double __attribute__((vector_size(32)));
+
+// Acc[i] += W * In[i] for i below Count, four at a time.
+inline void AddWeighted(double *__restrict Acc, const double *__restrict In, double W, int32_t Count)
 {
-    const int32_t n = int32_t(W.size() / 2), last = Count - 1;
-    for (int32_t i = 0; i < Count; ++i)
-        Scratch[size_t(i)] = Line[i * Step];
-    for (int32_t i = 0; i < Count; ++i) {
-        double r = 0, g = 0, b = 0;
-        for (int32_t j = -n; j <= n; ++j) {
-            const TColor32 c = Scratch[size_t(std::clamp(i + j, 0, last))];
-            const double wj = W[size_t(j + n)];
-            r += wj * RedComponent(c);
-            g += wj * GreenComponent(c);
-            b += wj * BlueComponent(c);
+    int32_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        TDouble4 a, x;
+        std::memcpy(&a, Acc + i, sizeof a);
+        std::memcpy(&x, In + i, sizeof x);
+        a += W * x;
+        std::memcpy(Acc + i, &a, sizeof a);
+    }
+    for (; i < Count; ++i)
+        Acc[i] += W * In[i];
+}
+
+// Blurs the colour planes of a Width x Height picture in place along rows: each output is the sum
+// of the weighted neighbours in ascending order, ends repeating the edge pixel, rounded to a byte.
+// The sums run across a row at once so that they vectorise; each still adds its terms in the same
+// order, which keeps every result bit for bit.
+QV_WIDE_VECTORS void BlurRows(double *Planes[3], int32_t Width, int32_t Height, const std::vector<double> &W)
+{
+    const int32_t n = int32_t(W.size() / 2);
+    std::vector<double> padded(size_t(Width) + 2 * size_t(n));
+    std::vector<double> acc(static_cast<size_t>(Width));
+    for (int32_t c = 0; c < 3; ++c)
+        for (int32_t y = 0; y < Height; ++y) {
+            double *row = Planes[c] + size_t(y) * size_t(Width);
+            for (int32_t k = 0; k < Width + 2 * n; ++k)
+                padded[size_t(k)] = row[std::clamp(k - n, 0, Width - 1)];
+            std::fill(acc.begin(), acc.end(), 0.0);
+            for (int32_t j = 0; j <= 2 * n; ++j)
+                AddWeighted(acc.data(), padded.data() + j, W[size_t(j)], Width);
+            for (int32_t i = 0; i < Width; ++i)
+                row[i] = double(std::clamp(std::lround(acc[size_t(i)]), 0L, 255L));
         }
-        auto byte = [](double v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
-        TColor32 &p = Line[i * Step];
-        p = (p & 0xFF000000u) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+// The same along columns, a whole row of sums at a time.
+QV_WIDE_VECTORS void BlurColumns(double *Planes[3], int32_t Width, int32_t Height,
+                                 const std::vector<double> &W)
+{
+    const int32_t n = int32_t(W.size() / 2);
+    std::vector<double> column(size_t(Width) * size_t(Height));
+    for (int32_t c = 0; c < 3; ++c) {
+        double *plane = Planes[c];
+        for (int32_t y = 0; y < Height; ++y) {
+            double *out = column.data() + size_t(y) * size_t(Width);
+            std::fill(out, out + Width, 0.0);
+            for (int32_t j = -n; j <= n; ++j)
+                AddWeighted(out, plane + size_t(std::clamp(y + j, 0, Height - 1)) * size_t(Width),
+                            W[size_t(j + n)], Width);
+        }
+        for (size_t i = 0; i < column.size(); ++i)
+            plane[i] = double(std::clamp(std::lround(column[i]), 0L, 255L));
     }
 }
 
-// Gaussian blur of the colour, rows then columns; alpha stays as it is.
+// Gaussian blur of the colour, rows then columns, each pass rounded to bytes; alpha stays as it is.
 void BlurBitmap(TBitmap32 &B, double Radius)
 {
     const int32_t w = B.Width(), h = B.Height();
     if (B.Empty() || !(Radius > 0))
         return;
     const std::vector<double> weights = GaussWeights(Radius);
-    std::vector<TColor32> scratch(size_t(std::max(w, h)));
-    for (int32_t y = 0; y < h; ++y)
-        BlurLine(B.ScanLine(y), w, 1, weights, scratch);
-    for (int32_t x = 0; x < w; ++x)
-        BlurLine(B.Bits() + x, h, w, weights, scratch);
+    const size_t count = size_t(w) * size_t(h);
+    std::vector<double> storage(3 * count);
+    double *planes[3] = {storage.data(), storage.data() + count, storage.data() + 2 * count};
+    TColor32 *p = B.Bits();
+    for (size_t i = 0; i < count; ++i) {
+        planes[0][i] = RedComponent(p[i]);
+        planes[1][i] = GreenComponent(p[i]);
+        planes[2][i] = BlueComponent(p[i]);
+    }
+    BlurRows(planes, w, h, weights);
+    BlurColumns(planes, w, h, weights);
+    for (size_t i = 0; i < count; ++i)
+        p[i] = (p[i] & 0xFF000000u) | (uint32_t(planes[0][i]) << 16) | (uint32_t(planes[1][i]) << 8) |
+               uint32_t(planes[2][i]);
 }
 
 void SetAlpha(TBitmap32 &B, uint8_t Alpha)
@@ -114,16 +170,52 @@ void StretchInto(TBitmap32 &Tile, const TBitmap32 &Picture, const TRect &Strip)
     Tile.Draw(Tile.BoundsRect(), part.BoundsRect(), part);
 }
 
-// Copies the window Src of the tile into Dst of the target, stretched when the two differ in size;
-// a window reaching past the tile is clipped and copied unscaled.
-void CopyWindow(TBitmap32 &Target, const TRect &Dst, const TBitmap32 &Tile, const TRect &Src)
+// Tile stretched to Size with the linear resampler, as ResizeBitmap32Aligned would stretch it, then
+// its part Src drawn at Dst of Target as Target.Draw draws a part: stretched with the draft
+// resampler when Src lies inside and differs from Dst in size, else copied and clipped. Only the
+// shown pixels of the stretched picture are made, never the whole of it, and straight into Target
+// unless they are stretched again.
+void DrawStretchedPart(TBitmap32 &Target, const TRect &Dst, const TBitmap32 &Tile, TSize Size,
+                       const TRect &Src)
 {
-    TRect inside;
-    IntersectRect(inside, Src, Tile.BoundsRect());
-    if (inside == Src)
+    TRect shown;
+    if (!IntersectRect(shown, Src, Rect(0, 0, Size.cx, Size.cy)))
+        return;
+    const bool stretch = shown == Src && (Dst.Width() != Src.Width() || Dst.Height() != Src.Height());
+    const bool resized = Size.cx != Tile.Width() || Size.cy != Tile.Height();
+    if (!stretch) {
+        const int32_t x = Dst.Left - Src.Left, y = Dst.Top - Src.Top;
+        if (!resized) {
+            Target.Draw(x + shown.Left, y + shown.Top, shown, Tile);
+            return;
+        }
+        TRect clip;
+        if (IntersectRect(clip, Bounds(x + shown.Left, y + shown.Top, shown.Width(), shown.Height()),
+                          Target.ClipRect())) {
+            TLinearResampler().Resample(Target, Bounds(x, y, Size.cx, Size.cy), clip, Tile, Tile.BoundsRect(),
+                                        TPixelCombineInfo::From(Tile));
+            Target.Changed();
+        }
+        return;
+    }
+    if (!resized) {
         Target.Draw(Dst, Src, Tile);
-    else
-        Target.Draw(Dst.Left, Dst.Top, Src, Tile);
+        return;
+    }
+    TBitmap32 part(shown.Width(), shown.Height());
+    part.SetResampler(std::make_unique<TDraftResampler>());
+    TLinearResampler().Resample(part, Bounds(-shown.Left, -shown.Top, Size.cx, Size.cy), part.BoundsRect(),
+                                Tile, Tile.BoundsRect(), TPixelCombineInfo::From(Tile));
+    Target.Draw(Dst, part.BoundsRect(), part);
+}
+
+// The size ResizeBitmap32Aligned gives Tile for W x H.
+TSize AlignedSize(const TBitmap32 &Tile, int32_t W, int32_t H, bool KeepAspect)
+{
+    if ((W == Tile.Width() && H == Tile.Height()) || !KeepAspect)
+        return {W, H};
+    const TRect r = FitAspectInRectAligned(Rect(0, 0, W, H), Tile.Width(), Tile.Height(), 2, 2);
+    return {r.Width(), r.Height()};
 }
 
 void FillMargin(TMargin M, const TBlurInfo &BI, const TBitmap32 &Picture, TBitmap32 &Target)
@@ -228,44 +320,38 @@ void FillMargin(TMargin M, const TBlurInfo &BI, const TBitmap32 &Picture, TBitma
     // 3 and 4. Fitting and placing.
     if (s == 1) {
         const bool keep = gap <= T(extent * s / 2);
-        if (side)
-            ResizeBitmap32Aligned(&tile, a, TH, keep);
-        else
-            ResizeBitmap32Aligned(&tile, TW, b, keep);
+        const TSize size = side ? AlignedSize(tile, a, TH, keep) : AlignedSize(tile, TW, b, keep);
+        const TRect all = Rect(0, 0, size.cx, size.cy);
         switch (M) {
         case mLeft:
-            Target.Draw(0, 0, tile);
+        case mTop:
+            DrawStretchedPart(Target, all, tile, size, all);
             break;
         case mRight:
-            Target.Draw(a + W, 0, tile);
-            break;
-        case mTop:
-            Target.Draw(0, 0, tile);
+            DrawStretchedPart(Target, Bounds(a + W, 0, size.cx, size.cy), tile, size, all);
             break;
         case mBottom:
-            Target.Draw(0, b + H, tile);
+            DrawStretchedPart(Target, Bounds(0, b + H, size.cx, size.cy), tile, size, all);
             break;
         }
         return;
     }
-    if (side)
-        ResizeBitmap32Aligned(&tile, R(a * s), R(TH * s), true);
-    else
-        ResizeBitmap32Aligned(&tile, R(TW * s), R(b * s), true);
-    tw = tile.Width();
-    th = tile.Height();
+    const TSize size =
+        side ? AlignedSize(tile, R(a * s), R(TH * s), true) : AlignedSize(tile, R(TW * s), R(b * s), true);
+    tw = size.cx;
+    th = size.cy;
     switch (M) {
     case mLeft:
-        CopyWindow(Target, Rect(0, 0, a, TH), tile, Bounds(0, (th - TH) / 2, a, TH));
+        DrawStretchedPart(Target, Rect(0, 0, a, TH), tile, size, Bounds(0, (th - TH) / 2, a, TH));
         break;
     case mRight:
-        CopyWindow(Target, Rect(a + W, 0, TW, TH), tile, Bounds(tw - a, (th - TH) / 2, a, TH));
+        DrawStretchedPart(Target, Rect(a + W, 0, TW, TH), tile, size, Bounds(tw - a, (th - TH) / 2, a, TH));
         break;
     case mTop:
-        Target.Draw(0, 0, Bounds((tw - TW) / 2, 0, TW, b), tile);
+        DrawStretchedPart(Target, Bounds(0, 0, TW, b), tile, size, Bounds((tw - TW) / 2, 0, TW, b));
         break;
     case mBottom:
-        Target.Draw(0, b + H, Bounds((tw - TW) / 2, th - b, TW, b), tile);
+        DrawStretchedPart(Target, Bounds(0, b + H, TW, b), tile, size, Bounds((tw - TW) / 2, th - b, TW, b));
         break;
     }
 }

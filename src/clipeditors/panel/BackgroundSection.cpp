@@ -92,9 +92,11 @@ void TBackgroundSection::BuildControls()
     ButtonPipetteBackground->SetBounds(RowLeft + 216, 28, 26, 26);
     ButtonPipetteBackground->SetGroupIndex(1000);
     ButtonPipetteBackground->SetAllowAllUp(true);
-    // The main window picks the colour from the preview while this is down; until it reads the
-    // button, the button stays off.
-    ButtonPipetteBackground->SetEnabled(false);
+    // While it is down the main window takes the next click on the preview as the colour.
+    ButtonPipetteBackground->OnClick = [this](TObject *) {
+        if (Host())
+            Host()->ShowPipetteCursor(ButtonPipetteBackground->Down());
+    };
 
     // The blur radio has a parent of its own: the panel unchecks the colour radio itself.
     PanelBgrBlur = MakeOn<TPanel>(&Form, back, "PanelBgrBlur");
@@ -268,11 +270,33 @@ void TBackgroundSection::ShapeBackgroundMouseDown()
     if (!item || !ChooseColour)
         return;
     TColor colour = BackgroundValues::DialogColour(*item);
-    if (!ChooseColour(colour))
-        return;
+    if (ChooseColour(colour))
+        TakeColour(*item, colour, "TFormOptions.ShapeBackgroundMouseDown");
+}
+
+bool TBackgroundSection::PipetteArmed() const
+{
+    return ButtonPipetteBackground->Down();
+}
+
+void TBackgroundSection::ReleasePipette()
+{
+    ButtonPipetteBackground->SetDown(false);
+    if (Host())
+        Host()->ShowPipetteCursor(false);
+}
+
+void TBackgroundSection::TakePipetteColour(TColor Colour)
+{
+    if (TVideoItem *item = BackgroundItem())
+        TakeColour(*item, Colour, "TFormOptions.TakePipetteColour");
+}
+
+void TBackgroundSection::TakeColour(TVideoItem &Item, TColor Colour, const char *Where)
+{
     bool changed = false;
     Services().RunClick([&] {
-        changed = BackgroundValues::ChooseColour(*item, colour);
+        changed = BackgroundValues::ChooseColour(Item, Colour);
         if (!changed)
             return false;
         {
@@ -280,13 +304,13 @@ void TBackgroundSection::ShapeBackgroundMouseDown()
             CheckBoxBackground->SetChecked(true);
             CheckBoxBgrBlur->SetChecked(false);
         }
-        ShowShapeColour(colour);
+        ShowShapeColour(Colour);
         try {
             if (CheckBoxBackground->CanFocus())
                 CheckBoxBackground->SetFocus();
             UpdatePanelBlgrBlurOptionHeight();
         } catch (...) {
-            LogSwallowedException("TFormOptions.ShapeBackgroundMouseDown");
+            LogSwallowedException(Where);
         }
         Host()->MarkModified();
         return true;

@@ -33,6 +33,11 @@ public:
     void CheckBoxHFlipClick(TObject *Sender);
     void CheckBoxVFlipClick(TObject *Sender);
     void ShapeBackgroundMouseDown();
+    // The pipette: while it is down the main window's next click on the preview picks the colour,
+    // which becomes the clip's colour background as one undo step.
+    bool PipetteArmed() const;
+    void ReleasePipette();
+    void TakePipetteColour(TColor Colour);
     void CheckBoxBackgroundClick(TObject *Sender);
     void CheckBoxBgrBlurClick(TObject *Sender);
     void CheckBoxBlurFlipClick(TObject *Sender);
@@ -77,6 +82,8 @@ private:
     void RedrawPreview(bool SetPlayerColour);
     TPoint OutRatio() const;
     void ShowShapeColour(TColor Colour);
+    // The chosen colour as the clip's colour background, one step; nothing when it is so already.
+    void TakeColour(TVideoItem &Item, TColor Colour, const char *Where);
 
     TDragBracket FBlurDrag;
     // The bar whose drag is open.

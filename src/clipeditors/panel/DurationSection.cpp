@@ -127,11 +127,7 @@ void TDurationSection::Refresh()
     if (flips)
         Form.PanelEditFlip->SetTop(Form.PanelDuration->Top() + Form.PanelDuration->Height() +
                                    Form.PanelEditFlip->Margins().Top());
-    const bool background = Host()->StretchInFrameEnabled() && item->PositionInfo.Tp == 1;
-    Form.PanelEditBackground->SetVisible(background);
-    if (background && Form.PanelAudioVolume->Visible() &&
-        Form.PanelAudioVolume->Top() < Form.PanelEditBackground->Top())
-        Form.PanelEditBackground->SetTop(Form.PanelAudioVolume->Top());
+    Form.PlaceBackgroundSection(*item);
     Form.UpdatePanelBlgrBlurOptionHeight();
 }
 

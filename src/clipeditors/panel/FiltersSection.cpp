@@ -80,7 +80,7 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
     PanelFilters->SetHeight(142);
     PanelFilters->SetAlign(alBottom);
     struct TRow {
-        const char *Label, *Box, *Bar, *Edit;
+        const char *Label, *Box, *Bar, *Edit, *LevelLabel;
         const char16_t *Caption;
         std::initializer_list<const char16_t *> Items;
     };
@@ -89,12 +89,14 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
          "SharpnessBox",
          "SharpnessBar",
          "SharpnessLevelEdit",
+         "LabelSharpnessLevelCaption",
          u"Повышение резкости",
          {u"Не выбрано", u"Четкий фокус", u"Энергичный контур", u"Мягкий фокус"}},
         {"LabelNoiseCaption",
          "NoiseBox",
          "NoiseBar",
          "NoiseLevelEdit",
+         "LabelNoiseLevelCaption",
          u"Удаление шума",
          {u"Не выбрано", u"Медианный фильтр", u"Билатеральный фильтр", u"Гауссовский фильтр"}},
     };
@@ -117,6 +119,10 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
         bar->SetStyle(pbsGauge);
         bar->SetBounds(290, top + 24, 200, 20);
         bar->SetEnabled(false);
+        // The strength's caption stands over its bar.
+        auto *level = Make<TLabel>(&Form, PanelFilters, row.LevelLabel);
+        level->SetCaption(QString::fromUtf16(u"Сила эффекта"));
+        level->SetBounds(290, top, 200, 18);
         auto *edit = Make<TsWzDecimalSpinEdit>(&Form, PanelFilters, row.Edit);
         edit->SetMinValue(0);
         edit->SetMaxValue(5);
@@ -135,6 +141,7 @@ TFiltersSection::TFiltersSection(TFormOptions &AForm) : TPanelSection(AForm)
         (sharp ? SharpnessBox : NoiseBox) = box;
         (sharp ? SharpnessBar : NoiseBar) = bar;
         (sharp ? SharpnessLevelEdit : NoiseLevelEdit) = edit;
+        (sharp ? LabelSharpnessLevelCaption : LabelNoiseLevelCaption) = level;
         top += 65;
     }
     PanelFilters->OnResize = [this](TObject *) { PanelFiltersResize(); };
@@ -183,14 +190,19 @@ void TFiltersSection::PanelFiltersResize()
     const int32_t box = std::clamp((editLeft - Left - 2 * Gap) / 2, BoxMin, BoxMax);
     const int32_t barLeft = Left + box + Gap;
     const int32_t bar = std::min(editLeft - 10 - barLeft, 200);
-    for (const auto &[label, combo, posbar, edit] :
-         {std::tuple{LabelSharpnessCaption, SharpnessBox, SharpnessBar, SharpnessLevelEdit},
-          std::tuple{LabelNoiseCaption, NoiseBox, NoiseBar, NoiseLevelEdit}}) {
-        label->SetWidth(std::clamp(end - Left, 0, 200));
+    for (const auto &[label, combo, posbar, edit, level] :
+         {std::tuple{LabelSharpnessCaption, SharpnessBox, SharpnessBar, SharpnessLevelEdit,
+                     LabelSharpnessLevelCaption},
+          std::tuple{LabelNoiseCaption, NoiseBox, NoiseBar, NoiseLevelEdit, LabelNoiseLevelCaption}}) {
         combo->SetWidth(std::min(box, std::max(editLeft - 10 - Left, 0)));
         posbar->SetVisible(bar >= BarMin);
         posbar->SetBounds(barLeft, posbar->Top(), std::max(bar, 0), posbar->Height());
         edit->SetLeft(bar >= BarMin ? barLeft + bar + 10 : editLeft);
+        // The strength's caption over the bar, or over the edit once the bar went; the row's
+        // caption ends before it.
+        const int32_t levelLeft = bar >= BarMin ? barLeft : edit->Left();
+        level->SetBounds(levelLeft, level->Top(), std::max(end - levelLeft, 0), level->Height());
+        label->SetWidth(std::clamp(levelLeft - 8 - Left, 0, 200));
     }
 }
 

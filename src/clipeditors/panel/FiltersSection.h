@@ -54,10 +54,12 @@ public:
     TsComboBox *SharpnessBox = nullptr;
     TPosbar *SharpnessBar = nullptr;
     TsWzDecimalSpinEdit *SharpnessLevelEdit = nullptr;
+    TLabel *LabelSharpnessLevelCaption = nullptr;
     TLabel *LabelNoiseCaption = nullptr;
     TsComboBox *NoiseBox = nullptr;
     TPosbar *NoiseBar = nullptr;
     TsWzDecimalSpinEdit *NoiseLevelEdit = nullptr;
+    TLabel *LabelNoiseLevelCaption = nullptr;
     TTimer *TimerFilter = nullptr;
 
 private:

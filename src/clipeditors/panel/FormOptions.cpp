@@ -515,6 +515,24 @@ void TFormOptions::UpdatePanelBlgrBlurOptionHeight()
         background->UpdatePanelBlgrBlurOptionHeight();
 }
 
+void TFormOptions::PlaceBackgroundSection(const TVideoItem &Item)
+{
+    const bool background = Host() && Host()->StretchInFrameEnabled() && Item.PositionInfo.Tp == 1;
+    PanelEditBackground->SetVisible(background);
+    if (background && PanelAudioVolume->Visible() && PanelAudioVolume->Top() < PanelEditBackground->Top())
+        PanelEditBackground->SetTop(PanelAudioVolume->Top());
+}
+
+void TFormOptions::ApplyBackgroundToolRule()
+{
+    const TVideoItem *item = FServices->SelectedItem();
+    if (!item)
+        return;
+    PlaceBackgroundSection(*item);
+    if (FCategory == TOptionsCategory::General)
+        UpdatePanelBlgrBlurOptionHeight();
+}
+
 void TFormOptions::FlushPending()
 {
     for (TPanelSection *s :

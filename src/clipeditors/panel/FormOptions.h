@@ -58,6 +58,11 @@ public:
     void PanelScrollClick(TObject *Sender);
     void ButtonApplyAllPhotosRefrEnabled();
     void UpdatePanelBlgrBlurOptionHeight();
+    // The background section shows for a fitted clip while the main window's stretch-in-frame tool
+    // is enabled, before the sound section.
+    void PlaceBackgroundSection(const TVideoItem &Item);
+    // The main window tested its tool buttons again: the rule above for the selected clip.
+    void ApplyBackgroundToolRule();
     // Closing by the caption's close button or the apply button: pending stores first.
     void ButtonCloseClick(TObject *Sender);
     // Runs every pending store of the sections at once.

@@ -106,6 +106,8 @@ public:
     virtual void DetachAudio(bool Restore) = 0;
     // The stretch-in-frame tool is enabled (the background section needs it).
     virtual bool StretchInFrameEnabled() const = 0;
+    // The preview shows the colour picker's cursor while the background pipette is down.
+    virtual void ShowPipetteCursor(bool Armed) = 0;
     // Runs the pan-zoom editor of Item's kind modally from the presets in PresetFolder (orientation
     // Orient); true when the user confirmed and the editor wrote Item's motion.
     virtual bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient) = 0;

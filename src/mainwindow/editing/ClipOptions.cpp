@@ -1,12 +1,16 @@
 #include "src/mainwindow/editing/ClipOptions.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ApplicationEvents.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "src/audio/ActionsMusic.h"
+#include "src/clipeditors/panel/BackgroundSection.h"
 #include "src/clipeditors/panel/FormOptions.h"
 #include "src/clipeditors/panel/OptionsPanelHost.h"
 #include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/ControlScaling.h"
+#include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/ClipMenuCommands.h"
@@ -172,6 +176,11 @@ public:
         FOptions.Refresh();
     }
     bool StretchInFrameEnabled() const override { return F.ToolButtonsState().StretchInFrame; }
+    void ShowPipetteCursor(bool Armed) override
+    {
+        if (TVyqProjectView *view = F.LayerView())
+            view->SetCursor(Armed ? crCross : crDefault);
+    }
     bool RunPanZoomEditor(TVideoItem &Item, const QString &PresetFolder, int32_t Orient) override
     {
         return F.RunPanZoomEditor(Item, PresetFolder, Orient);
@@ -267,6 +276,35 @@ void TClipOptions::Close()
         LogSwallowedException("TClipOptions.Close");
     }
     FHolder->CloseFormOptions();
+}
+
+bool TClipOptions::PipetteClick(const TMsg &Msg)
+{
+    auto *background = Visible() ? dynamic_cast<TBackgroundSection *>(Panel()->Background.get()) : nullptr;
+    if (Msg.message != WM_LBUTTONDOWN || !background || !background->PipetteArmed())
+        return false;
+    background->ReleasePipette();
+    TVyqProjectView *view = FForm.LayerView();
+    // A click elsewhere only disarms the picker and goes on to its target.
+    if (!view || Msg.hwnd != view)
+        return false;
+    const auto x = int32_t(uint32_t(Msg.lParam) & 0xFFFFu);
+    const auto y = int32_t((uint32_t(Msg.lParam) >> 16) & 0xFFFFu);
+    try {
+        const TColor colour = GetWindowPixel(view, x, y);
+        if (colour != CLR_INVALID)
+            background->TakePipetteColour(colour);
+    } catch (...) {
+        LogSwallowedException("TClipOptions.PipetteClick");
+    }
+    FForm.UndoRedoTestEnable();
+    return true;
+}
+
+void TClipOptions::ToolStateChanged()
+{
+    if (Visible())
+        Panel()->ApplyBackgroundToolRule();
 }
 
 void TClipOptions::Shutdown()

@@ -8,6 +8,7 @@ class TFormOptions;
 class TFormOptionsHolder;
 class TMainForm;
 class TOptionsPanelHost;
+struct TMsg;
 enum class TOptionsCategory : uint8_t;
 
 class TClipOptions
@@ -29,6 +30,11 @@ public:
     void InitLangResource();
     // A visible panel stores what it holds, closes and is freed; a hidden one stays.
     void Close();
+    // A left click while the background pipette is down disarms it; on the preview it takes the
+    // colour under the mouse as the clip's background. True when the click was the picker's.
+    bool PipetteClick(const TMsg &Msg);
+    // The tool buttons were tested again: a shown panel re-applies its background section's rule.
+    void ToolStateChanged();
     // The window is going: the panel is freed, shown or not, and none is made again.
     void Shutdown();
     // The panel when it exists.

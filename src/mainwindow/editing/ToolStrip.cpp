@@ -13,6 +13,7 @@
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/TimelineDelete.h"
 #include "src/mainwindow/editing/ToolButtons.h"
@@ -195,6 +196,8 @@ void TMainForm::SpeedButtonsToolsTestEnable()
                                "SpeedButtonCensorship", "SpeedButtonToolsStretchInFrame",
                                "SpeedButtonOptions"});
     const TToolButtonsState s = ToolButtonsState();
+    if (FClipOptions)
+        FClipOptions->ToolStateChanged();
     if (TControl *cut = Control(*this, "SpeedButtonToolsCut"))
         cut->SetHint(
             s.CutHintAudio

@@ -11,6 +11,7 @@
 #include "platform/views/ImageEnMView.h"
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
+#include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -64,6 +65,10 @@ void TMainForm::ApplicationEventsMessage(TMsg &Msg, bool &Handled)
         FilePlacementMessage(Msg);
     // An armed colour picker takes the next left click.
     if (Msg.message == WM_LBUTTONDOWN && FLayerOptions->PipetteClick(Msg)) {
+        Handled = true;
+        return;
+    }
+    if (Msg.message == WM_LBUTTONDOWN && FClipOptions && FClipOptions->PipetteClick(Msg)) {
         Handled = true;
         return;
     }

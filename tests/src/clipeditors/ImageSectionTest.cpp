@@ -182,6 +182,12 @@ TEST_F(ImageSectionTest, EnglishTextsFromTheShippedLanguageFile)
     ASSERT_NE(Filters, nullptr);
     EXPECT_EQ(Filters->NoiseBox->Items()[1], QStringLiteral("Median filter"));
     EXPECT_EQ(Filters->SharpnessBox->Items()[3], QStringLiteral("Soft focus"));
+    // The strength captions over the two bars.
+    TranslateComponents({Form.get()}, &Ini, QStringLiteral("FormOptions"));
+    for (TLabel *Level : {Filters->LabelSharpnessLevelCaption, Filters->LabelNoiseLevelCaption}) {
+        ASSERT_NE(Level, nullptr);
+        EXPECT_EQ(Level->Caption(), QStringLiteral("Strength"));
+    }
 }
 
 // A video clip on show in real players: a contrast drag flattens the picture the preview shows once

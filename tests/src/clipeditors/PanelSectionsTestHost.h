@@ -101,6 +101,7 @@ public:
     }
     void DetachAudio(bool) override {}
     bool StretchInFrameEnabled() const override { return false; }
+    void ShowPipetteCursor(bool) override {}
     bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
     void HideOptionsContainer() override {}
     void AfterPanelClosed() override {}

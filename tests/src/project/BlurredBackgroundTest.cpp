@@ -236,3 +236,66 @@ TEST_F(TBlurredBackgroundTest, BadScaleStillDrawsThePicture)
         EXPECT_EQ(Target.Pixel(640, 360), KGrey);
     }
 }
+
+namespace
+{
+
+// The whole target of a case, pinned byte for byte: a faster drawing must give the same frames.
+struct TPinnedCase {
+    int32_t PicW, PicH, TargetW, TargetH;
+    double Radius, Scale;
+    bool Flip;
+    uint8_t Transparent;
+    uint64_t Hash;
+};
+
+class TBlurredBackgroundPinned : public ::testing::TestWithParam<TPinnedCase>
+{
+};
+
+uint64_t HashPixels(const TBitmap32 &B)
+{
+    uint64_t h = 1469598103934665603ull;
+    const TColor32 *p = B.Bits();
+    for (size_t i = 0; i < size_t(B.Width()) * size_t(B.Height()); ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+} // namespace
+
+TEST_P(TBlurredBackgroundPinned, FrameIsUnchanged)
+{
+    const TPinnedCase &c = GetParam();
+    TBitmap32 pic(c.PicW, c.PicH), target(c.TargetW, c.TargetH);
+    for (int32_t y = 0; y < pic.Height(); ++y)
+        for (int32_t x = 0; x < pic.Width(); ++x)
+            pic.SetPixel(x, y, Color32(uint8_t(x * 5 + y), uint8_t(y * 3 + x), uint8_t(x ^ y), 0xFF));
+    target.Clear(0xFF102030);
+    TBlurInfo bi;
+    bi.UseBackgroundBlur = true;
+    bi.BlurRadius = c.Radius;
+    bi.BlurScale = c.Scale;
+    bi.BlurFlip = c.Flip;
+    bi.BlurTransparent = c.Transparent;
+    DrawOnBlurredBackground(bi, pic, target);
+    EXPECT_EQ(HashPixels(target), c.Hash) << std::hex << "0x" << HashPixels(target);
+}
+
+// Side margins narrower than half the picture, wider (plain and scaled), and top and bottom ones;
+// the smallest and largest radius and scale of the bars.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TBlurredBackgroundPinned,
+    ::testing::Values(TPinnedCase{320, 240, 400, 240, 1, 1.0, false, 127, 0x14f40502c82a3bfbull},
+                      TPinnedCase{216, 270, 480, 270, 6, 1.0, false, 100, 0x195edf03a322dbdcull},
+                      TPinnedCase{216, 270, 480, 270, 12, 1.5, true, 255, 0xbbf0b6907e22db3cull},
+                      TPinnedCase{216, 270, 480, 270, 3, 1.99, false, 50, 0xbb34313c77e385b2ull},
+                      TPinnedCase{160, 270, 480, 270, 7.5, 1.2, true, 180, 0xbd1cf444e4803eceull},
+                      TPinnedCase{480, 200, 480, 270, 6, 1.0, true, 127, 0xe0c61b6c0419eb7dull},
+                      TPinnedCase{480, 100, 480, 270, 12, 2.0, false, 200, 0x78a4c8b99edfe788ull},
+                      TPinnedCase{480, 150, 480, 270, 4, 1.3, false, 90, 0x984dff065e0616bbull},
+                      TPinnedCase{480, 100, 480, 270, 9, 1.3, true, 60, 0x515a87ee11e9c350ull},
+                      TPinnedCase{301, 240, 400, 240, 2, 1.0, false, 127, 0x98c04a6640ad1d60ull},
+                      TPinnedCase{864, 1080, 1920, 1080, 6, 1.5, false, 180, 0xa771b552530a073ull}));

@@ -1,5 +1,6 @@
 #include "src/clipeditors/panel/BackgroundSection.h"
 
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
@@ -164,4 +165,36 @@ TEST(BackgroundSectionTest, TheBlurOptionsShowOnlyUnderTheCheckedBlurRadio)
     EXPECT_EQ(f.Form->PanelEditBackground->Height(),
               s.PanelBlgrBlurOption->Top() + s.PanelBlgrBlurOption->Height());
     EXPECT_EQ(f.Form->PanelScroll->Height(), f.Form->PanelGeneral->Height() + 10);
+}
+
+// The pipette arms the preview's picker; a picked colour replaces a blurred background as one step,
+// and only a video or photo takes one.
+TEST(BackgroundSectionTest, ThePipettePicksTheColourBackgroundAsOneStep)
+{
+    TBackgroundFixture f;
+    TBackgroundSection &s = f.Section();
+    f.Item().BlurInfo.UseBackgroundBlur = true;
+    f.Form->RefrOptions();
+    ASSERT_TRUE(s.ButtonPipetteBackground->Enabled());
+    s.ButtonPipetteBackground->Click();
+    EXPECT_TRUE(s.PipetteArmed());
+    EXPECT_TRUE(f.Host.PipetteCursor);
+
+    s.ReleasePipette();
+    EXPECT_FALSE(s.PipetteArmed());
+    EXPECT_FALSE(f.Host.PipetteCursor);
+    s.TakePipetteColour(Green);
+    EXPECT_TRUE(f.Item().UseBackgroundColor());
+    EXPECT_EQ(f.Item().BackgroundColor(), Green);
+    EXPECT_FALSE(f.Item().BlurInfo.UseBackgroundBlur);
+    EXPECT_TRUE(s.CheckBoxBackground->Checked());
+    EXPECT_FALSE(s.CheckBoxBgrBlur->Checked());
+    EXPECT_EQ(s.ShapeBackground->Brush().Color, Green);
+    EXPECT_EQ(f.Host.Kept, 1);
+    EXPECT_EQ(f.Host.Modified, 1);
+    EXPECT_GT(f.Host.Redraws, 0);
+    // The same colour again records nothing.
+    s.TakePipetteColour(Green);
+    EXPECT_EQ(f.Host.Kept, 1);
+    EXPECT_EQ(f.Host.Open, 0);
 }

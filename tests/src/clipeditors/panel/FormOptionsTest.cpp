@@ -107,6 +107,35 @@ TEST(FormOptionsTest, CategoryCaptionsAndWheel)
     EXPECT_EQ(WheelScrollPosition(295, -120, 300), 300);
 }
 
+// The main window's tool test re-applies the background rule: a fitted video shows the section
+// before its sound while stretch-in-frame is enabled, and General shrinks when it goes.
+TEST(FormOptionsTest, TheToolStateShowsOrHidesTheBackgroundSection)
+{
+    TPanelTestHost host;
+    host.Select(host.AddVideo());
+    host.ItemAt(0)->PositionInfo.Tp = 1;
+    host.StretchEnabled = true;
+    TFormOptions form(nullptr, &host);
+    form.RefrOptions();
+    ASSERT_TRUE(form.PanelEditBackground->Visible());
+    EXPECT_LE(form.PanelEditBackground->Top(), form.PanelAudioVolume->Top());
+    const int32_t withBackground = form.PanelGeneral->Height();
+
+    host.StretchEnabled = false;
+    form.ApplyBackgroundToolRule();
+    EXPECT_FALSE(form.PanelEditBackground->Visible());
+    EXPECT_LT(form.PanelGeneral->Height(), withBackground);
+    host.StretchEnabled = true;
+    form.ApplyBackgroundToolRule();
+    EXPECT_TRUE(form.PanelEditBackground->Visible());
+    EXPECT_EQ(form.PanelGeneral->Height(), withBackground);
+
+    // A clip not placed by fitting never shows it.
+    host.ItemAt(0)->PositionInfo.Tp = 0;
+    form.ApplyBackgroundToolRule();
+    EXPECT_FALSE(form.PanelEditBackground->Visible());
+}
+
 TEST(FormOptionsTest, ClosingStoresAPendingEffectChangeAndHidesTheContainer)
 {
     TPanelTestHost host;

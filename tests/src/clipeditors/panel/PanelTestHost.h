@@ -212,6 +212,7 @@ public:
     bool ToggleStabilization() override { return false; }
     void DetachAudio(bool Restore) override { Detaches.push_back(Restore); }
     bool StretchInFrameEnabled() const override { return StretchEnabled; }
+    void ShowPipetteCursor(bool Armed) override { PipetteCursor = Armed; }
     bool RunPanZoomEditor(TVideoItem &, const QString &, int32_t) override { return false; }
     void HideOptionsContainer() override { ++Hides; }
     void AfterPanelClosed() override {}
@@ -227,7 +228,7 @@ public:
     int32_t Selected = -1;
     std::vector<std::vector<TClipState>> Records;
     int32_t Open = 0;
-    bool Modified = false, StretchEnabled = false;
+    bool Modified = false, StretchEnabled = false, PipetteCursor = false;
     bool Sent[5] = {};
     int32_t Repaints = 0, EffectStores = 0, Synchs = 0, LengthUpdates = 0, Trims = 0, Hides = 0;
     int64_t Cursor = 0;

@@ -125,6 +125,7 @@ public:
     bool ToggleStabilization() override { return false; }
     void DetachAudio(bool) override {}
     bool StretchInFrameEnabled() const override { return true; }
+    void ShowPipetteCursor(bool Armed) override { PipetteCursor = Armed; }
     bool RunPanZoomEditor(TVideoItem &Item, const QString &Folder, int32_t Orient) override
     {
         return PanZoomEditor && PanZoomEditor(Item, Folder, Orient);
@@ -143,6 +144,7 @@ public:
     int32_t Kept = 0;
     int32_t Dropped = 0;
     int32_t Modified = 0;
+    bool PipetteCursor = false;
     int32_t Redraws = 0;
     int32_t Resyncs = 0;
     QStringList Events;

@@ -1236,6 +1236,20 @@ TEST_F(EditWalkTest, TheClipPanelsOtherCategoriesAreOneUndoStepEach)
              box->SetChecked(true);
              return modified();
          }},
+        {"Clip panel, a background colour picked from the preview",
+         open(1, "PopupMenuTimeLineEdit", TOptionsCategory::General),
+         [&] {
+             auto &s = static_cast<TBackgroundSection &>(*panel().Background);
+             s.ButtonPipetteBackground->Click();
+             TMsg msg;
+             msg.hwnd = f.LayerView();
+             msg.message = WM_LBUTTONDOWN;
+             msg.lParam = LPARAM((3 << 16) | 4);
+             bool handled = false;
+             f.ApplicationEventsMessage(msg, handled);
+             return handled && !s.PipetteArmed() &&
+                    m.FrameList()->GetFrame(1)->DataPointer()->UseBackgroundColor() && modified();
+         }},
     };
     WalkEdits(f, cases);
     EXPECT_FALSE(f.History()->Locked());

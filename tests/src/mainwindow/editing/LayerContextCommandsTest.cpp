@@ -11,14 +11,17 @@
 #include "platform/win/Windows.h"
 #include "src/audio/ActionsMusic.h"
 #include "src/clipeditors/panel/FormOptions.h"
+#include "src/effects/VideoEffectsManager.h"
 #include "src/foundation/ImageButton.h"
 #include "src/graphics/VyqLayerBitmap.h"
 #include "src/graphics/VyqLayerPolygon.h"
 #include "src/graphics/VyqText.h"
+#include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/editing/AudioOptionsForm.h"
 #include "src/mainwindow/editing/ClipOptions.h"
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
+#include "src/mainwindow/editing/ToolButtons.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/AddFilesQueue.h"
 #include "src/mainwindow/shell/CommandTable.h"
@@ -193,6 +196,41 @@ TEST_F(LayerContextCommandsTest, TheEditButtonOpensWhatFitsTheSelection)
     EXPECT_FALSE(f.ClipOptions().Visible());
     EXPECT_TRUE(f.SidePages()->Visible());
     EXPECT_FALSE(f.LayerOptions().OptionsContainerVisible());
+}
+
+// Closing the panel by its own button refills a shown effects page: its working copy follows the clip now
+// selected.
+TEST_F(LayerContextCommandsTest, ClosingTheClipPanelRefillsTheShownEffectsPage)
+{
+    TMainForm &f = F();
+    Model(f).SelectFrame(0, false, false);
+    f.SidePages()->SetActivePage(f.EffectsPage().PageEffects);
+    f.EffectsPage().LoadManagerEffect();
+    ASSERT_EQ(f.ManagerEffects().fFrameIndex, 0);
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    Model(f).SelectFrame(2, false, false);
+    TFormOptions &panel = *f.ClipOptions().Panel();
+    panel.ButtonCloseClick(panel.ButtonOptionsClose);
+    EXPECT_FALSE(f.ClipOptions().Visible());
+    EXPECT_EQ(f.ManagerEffects().fFrameIndex, 2);
+}
+
+// The tool buttons' test applies the background section's rule to a shown panel.
+TEST_F(LayerContextCommandsTest, TheToolTestShowsTheBackgroundSectionOfAFittedClip)
+{
+    TMainForm &f = F();
+    Model(f).SelectFrame(2, false, false);
+    TVideoItem *photo = Model(f).FrameList()->GetFrame(2)->DataPointer();
+    OpenClipOptions(f, TOptionsCategory::General);
+    ASSERT_TRUE(f.ClipOptions().Visible());
+    TFormOptions &panel = *f.ClipOptions().Panel();
+    for (const int32_t tp : {1, 0}) {
+        SCOPED_TRACE(tp);
+        photo->PositionInfo.Tp = tp;
+        f.SpeedButtonsToolsTestEnable();
+        EXPECT_EQ(panel.PanelEditBackground->Visible(), tp == 1 && f.ToolButtonsState().StretchInFrame);
+    }
 }
 
 // The speed tool button opens a video clip's panel at its Speed category.
