@@ -58,6 +58,13 @@ bool TFormCensorship::OpenPlayerMedia()
     b.SetStartTime(0);
     if (b.EndTime() == 0)
         b.SetEndTime(int32_t(std::max<int64_t>(Player->Duration() / 1000, 1)));
+    if (opened && (WidthMaxValue <= 0 || HeightMaxValue <= 0)) {
+        // No stored size: the decoder's, turned as shown.
+        const TPoint s = Player->FrameSize();
+        const bool quarter = RotateItemIndex == 1 || RotateItemIndex == 3;
+        WidthMaxValue = quarter ? s.Y : s.X;
+        HeightMaxValue = quarter ? s.X : s.Y;
+    }
     PlayerSizeX = WidthMaxValue;
     PlayerSizeY = HeightMaxValue;
     ManagerEffect->Prepare({PlayerSizeX, PlayerSizeY});
