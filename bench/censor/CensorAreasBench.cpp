@@ -107,7 +107,7 @@ double RunGraph(const std::vector<TBitmap32> &Sources_, int Threads, QString &Er
     in->height = H;
     if (av_frame_get_buffer(in, 32) < 0)
         return -1;
-    TFilterGraph graph;
+    ffcore::TFilterGraph graph;
     Error = graph.Build(in, AVRational{1, 25}, AVRational{1, 1}, Graph(), Threads);
     if (!Error.isEmpty())
         return -1;

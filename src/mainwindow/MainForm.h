@@ -108,6 +108,7 @@ class TFormAfterAddTextLayer;
 class TLayerOptionsPanel;
 class TTransitionsPage;
 class TEffectsPage;
+class TToolsPage;
 class TMemo;
 struct TFloatPoint;
 class TVideoEffectsManager;
@@ -662,6 +663,8 @@ public:
     // The transitions and effects pages of the side pages (catalogues/).
     TTransitionsPage &TransitionsPage() { return *FTransitionsPage; }
     TEffectsPage &EffectsPage() { return *FEffectsPage; }
+    // The tools page of the side pages (editing/ToolsPage.h).
+    TToolsPage &ToolsPage() { return *FToolsPage; }
     // A layer already on the preview document's first page gets a selected track of Duration ms at
     // the timeline cursor (a video picture: its cut length) and the option controls show it. Null
     // for a null layer.
@@ -1224,6 +1227,7 @@ private:
     std::unique_ptr<TLayerOptionsPanel> FLayerOptions;
     std::unique_ptr<TTransitionsPage> FTransitionsPage;
     std::unique_ptr<TEffectsPage> FEffectsPage;
+    std::unique_ptr<TToolsPage> FToolsPage;
     // Made at its first use.
     struct TManagerEffectsDeleter {
         void operator()(TVideoEffectsManager *P) const;

@@ -16,6 +16,7 @@
 #include "src/mainwindow/editing/MainFormEditing.h"
 #include "src/mainwindow/editing/TimelineDelete.h"
 #include "src/mainwindow/editing/ToolButtons.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/media/ImportCommands.h"
 #include "src/mainwindow/media/MainFormMedia.h"
 #include "src/mainwindow/media/PreviewPart.h"
@@ -213,6 +214,8 @@ void TMainForm::SpeedButtonsToolsTestEnable()
                                  : ReadLangString(QStringLiteral("MainForm"),
                                                   QStringLiteral("MainForm.ItemFitInFrame.Caption"),
                                                   QString::fromUtf16(u"Уместить в кадре")));
+    if (FToolsPage)
+        FToolsPage->RepaintListIfShown();
 }
 
 void TMainForm::TimeLineDeleteSelectedObjects(TObject *Sender)

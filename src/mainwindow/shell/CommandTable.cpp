@@ -10,6 +10,7 @@
 #include "src/graphics/VyqProjectView.h"
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
 #include "src/mainwindow/editing/LayerContextCommands.h"
 #include "src/mainwindow/editing/ToolButtons.h"
@@ -277,7 +278,7 @@ const TCommand Commands[] = {
     {"ButtonLayers", nullptr, u"СЛОИ", 0, 0, cfToolButton, QV_CLICK(ButtonLayersClick), nullptr},
     {"ButtonTransitions", nullptr, u"ПЕРЕХОДЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.TransitionsPage().ButtonTransitionsClick(S); }, nullptr},
     {"ButtonEffects", nullptr, u"ЭФФЕКТЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.EffectsPage().ButtonEffectsClick(S); }, nullptr},
-    {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, nullptr, nullptr},
+    {"ButtonTools", nullptr, u"ИНСТРУМЕНТЫ", 0, 0, cfToolButton, [](TMainForm &F, TObject *S) { F.ToolsPage().ButtonToolsClick(S); }, nullptr},
     // The clip tool strip beside Undo and Redo; each button follows the selection.
     {"SpeedButtonToolsDivide", nullptr, u"Разделить", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsDivideClick), [](TMainForm &F) { return F.ButtonDivideTestEnable(); }},
     {"SpeedButtonToolsCut", nullptr, u"Обрезать", 0, 0, cfToolButton, QV_CLICK(SpeedButtonToolsCutClick), ToolRule<&TToolButtonsState::Cut>},
@@ -301,7 +302,7 @@ const char *const NotAvailableYet[] = {
     "MenuItemCensor",
     "MenuItemVideoAudioCollection", "MenuItemFilePreview", "MenuItemInfoFile", "MI_VideoCardNew", "MI_Cutting",
     "MI_RemovingPauses", "MI_CaptureWeb", "MI_ScreenCam", "MI_TextToSpeech",
-    "ButtonTools", "SpeedButtonSpeed",
+    "SpeedButtonSpeed",
     // Rows of the timeline's menus.
     "PopupMenuRemovingPauses",
     "PopupMenuTimeLineFileInfo", "ItemMusicCollection", "ItemInfoAudioFile", "ItemVideoLayerInfo",

@@ -13,6 +13,7 @@
 #include "src/mainwindow/MainForm.h"
 #include "src/mainwindow/catalogues/EffectsPage.h"
 #include "src/mainwindow/catalogues/TransitionsPage.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/media/PreviewPart.h"
 #include "src/mainwindow/shell/MenuBarPart.h"
@@ -194,6 +195,7 @@ void TMainForm::CreateComponents()
     FLayerOptions->CreateTextStyleTabComponents();
     FTransitionsPage->CreateComponents();
     FEffectsPage->CreateComponents();
+    FToolsPage->CreateComponents();
     // The section buttons and the layer selection switch the side pages: no tab strip shows.
     for (int32_t i = 0; i < PageControl->PageCount(); ++i)
         PageControl->Pages(i)->SetTabVisible(false);

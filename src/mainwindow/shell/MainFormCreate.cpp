@@ -34,6 +34,7 @@
 #include "src/mainwindow/editing/HistoryManager.h"
 #include "src/mainwindow/editing/ItemRefreshHandler.h"
 #include "src/mainwindow/editing/MainFormEditing.h"
+#include "src/mainwindow/editing/ToolsPage.h"
 #include "src/mainwindow/editing/UndoCommands.h"
 #include "src/mainwindow/layers/LayerOptionsPanel.h"
 #include "src/mainwindow/layers/LayerPreviews.h"
@@ -94,6 +95,7 @@ TMainForm::TMainForm(TComponent *AOwner, const QStringList &AParams)
     FLayerOptions = std::make_unique<TLayerOptionsPanel>(*this);
     FTransitionsPage = std::make_unique<TTransitionsPage>(*this);
     FEffectsPage = std::make_unique<TEffectsPage>(*this);
+    FToolsPage = std::make_unique<TToolsPage>(*this);
     CreateComponents();
     // Before the creation handler, which translates the window's controls.
     CreateLayerSpeedPage();
