@@ -1,0 +1,133 @@
+// The censorship editor as a user reaches it: Video > Censorship on a selected clip, an area added
+// and pulled larger with the pointer on the editor's preview, Save; the main preview shows the
+// mosaic there, the saved project holds the area, and Undo takes it back.
+#include "FileSteps.h"
+#include "GuiPhase.h"
+#include "MainWindowSteps.h"
+#include "TestSupport.h"
+
+#include "platform/views/Image32.h"
+#include "src/censor/FormCensorship.h"
+#include "src/cutting/WzRubberbandLayer.h"
+#include "src/effects/Censors.h"
+#include "src/mainwindow/MainForm.h"
+#include "src/project/VideoItem.h"
+#include "src/timeline/Frame.h"
+#include "src/timeline/TimeLineModel.h"
+#include "src/timeline/control/TimeLineEx.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace
+{
+
+using gui::Main;
+
+const QString KClip = QStringLiteral("checker.mp4");
+const QString KProject = QStringLiteral("censored.zerazo");
+
+// The first clip's areas, -1 without a clip.
+int AreaCount(gui::TGuiDriver &D)
+{
+    return D.OnMain([] {
+        const TTimeLineModel &m = *Main()->TimeLineControl()->Model();
+        const TFrame *frame = m.FrameList()->Count() > 0 ? m.FrameList()->GetFrame(0) : nullptr;
+        const TVideoItem *item = frame ? frame->DataPointer() : nullptr;
+        if (!item)
+            return -1;
+        return item->Censors() ? item->Censors()->Count() : 0;
+    });
+}
+
+// The share of mid grey, what a mosaic makes of the black and white checker, in a part of the
+// main preview given in fractions of it.
+double GreyShare(gui::TGuiDriver &D, double L, double T, double R, double B)
+{
+    const QImage shot = D.Grab(D.ControlRect(QStringLiteral("VyqProjectView")));
+    const QRect part(int(shot.width() * L), int(shot.height() * T), int(shot.width() * (R - L)),
+                     int(shot.height() * (B - T)));
+    return gui::ShareNear(shot, part, QColor(0x7E, 0x7E, 0x7E), 45);
+}
+
+} // namespace
+
+GUI_PHASE(Censor)
+{
+    D.Run(QStringLiteral("a checker clip is added and selected"), [&] {
+        gui::AddFileThroughButton(D, C.File(KClip), 1);
+        D.Display().Click(gui::SlideRowBox(D, 0).center());
+        D.Settle(500);
+        D.Expect(AreaCount(D) == 0, QStringLiteral("the clip has areas already"));
+    });
+
+    D.Run(QStringLiteral("Video > Censorship opens the editor; an area is added and pulled larger"), [&] {
+        D.ClickMenu({QStringLiteral("MenuBarLabel3"), QStringLiteral("MenuItemCensor")});
+        D.WaitWindow(QStringLiteral("FormCensorship"));
+        D.Click(QStringLiteral("FormCensorship.ButtonAddArea"));
+        D.WaitFor(QStringLiteral("the rubber band"), [&] {
+            return D.OnMain([] { return FormCensorship && FormCensorship->CensorLayer->Visible(); });
+        });
+        // The band's bottom right corner and the picture's, on the screen.
+        const auto corners = D.OnMain([] {
+            TFormCensorship &f = *FormCensorship;
+            const TFloatRect band = f.CensorLayer->GetAdjustedLocation();
+            const TRect picture = f.PreviewImage->GetBitmapRect();
+            QWidget *w = f.PreviewImage->Widget();
+            return std::pair{w->mapToGlobal(QPoint(int(band.Right) - 1, int(band.Bottom) - 1)),
+                             w->mapToGlobal(QPoint(picture.Left + picture.Width() * 9 / 10,
+                                                   picture.Top + picture.Height() * 9 / 10))};
+        });
+        D.Drag(corners.first, corners.second);
+        D.Settle(500);
+        const TFloatRect r =
+            D.OnMain([] { return FormCensorship->FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect; });
+        D.Expect(r.Right > 0.8f && r.Bottom > 0.8f && r.Left < 0.45f,
+                 QStringLiteral("the area is %1 %2 %3 %4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
+        D.Shot(QStringLiteral("censor-editor"));
+        D.Click(QStringLiteral("FormCensorship.ButtonApply"));
+        D.WaitFor(QStringLiteral("the editor to close"),
+                  [&] { return !D.WindowShown(QStringLiteral("FormCensorship")); });
+        D.Expect(AreaCount(D) == 1, QStringLiteral("the clip holds %1 areas").arg(AreaCount(D)));
+    });
+
+    D.Run(QStringLiteral("the main preview shows the mosaic inside the area only"), [&] {
+        D.WaitFor(QStringLiteral("the mosaic on the preview"),
+                  [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) > 0.5; });
+        D.Expect(GreyShare(D, 0.05, 0.05, 0.3, 0.3) < 0.2,
+                 QStringLiteral("the mosaic spreads outside the area"));
+        D.Shot(QStringLiteral("censored-preview"));
+    });
+
+    D.Run(QStringLiteral("the saved project holds the area"), [&] {
+        gui::SaveProjectThroughMenu(D, C.File(KProject));
+        const QByteArray saved = testsupport::ReadFileBytes(C.File(KProject));
+        D.Expect(saved.contains("CensorsData"), QStringLiteral("the saved project has no censor areas"));
+    });
+
+    D.Run(QStringLiteral("Undo takes the area back"), [&] {
+        D.Click(QStringLiteral("SpeedButtonUndo"));
+        D.WaitFor(QStringLiteral("Undo to take the area away"), [&] { return AreaCount(D) == 0; });
+        D.WaitFor(QStringLiteral("the checker back on the preview"),
+                  [&] { return GreyShare(D, 0.55, 0.55, 0.8, 0.8) < 0.2; });
+        D.Shot(QStringLiteral("censor-undone"));
+    });
+    D.Run(QStringLiteral("Exit"), [&] { gui::ExitThroughMenu(D); });
+}
+
+TEST(GuiStory, ACensorAreaDrawnOnAClipShowsOnThePreviewAndUndoTakesItBack)
+{
+    if (!gui::HaveDisplay())
+        GTEST_SKIP() << "needs an X server: ctest runs it under xvfb-run";
+    gui::TGuiRun run(QStringLiteral("censor"));
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral(
+             "nullsrc=s=320x180:r=25:d=4,geq=lum='if(mod(floor(X/8)+floor(Y/8),2),235,16)':cb=128:cr=128"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        run.File(KClip)));
+    ASSERT_TRUE(run.RunPhase(QStringLiteral("Censor")));
+}

@@ -1,0 +1,334 @@
+#include "src/censor/FormCensorship.h"
+
+#include "../../platform/ffmedia/MediaFixtures.h"
+#include "common/TestSupport.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/SkinControls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/views/Image32.h"
+#include "platform/win/Windows.h"
+#include "src/censor/CensorBrowser.h"
+#include "src/cutting/ClipPlayer.h"
+#include "src/effects/Censors.h"
+#include "src/effects/VideoEffectsManager.h"
+#include "src/foundation/MessageBox.h"
+#include "src/project/VideoItemFile.h"
+#include "src/project/VideoItemPhoto.h"
+#include "src/project/VideoItemServicesBinding.h"
+#include "src/timeline/LayerTrack.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Records each save as one undo step, as the main window's history would.
+struct TRecordingHost : TCensorshipHost {
+    std::vector<TCensorEditKind> Steps;
+    void RunEdit(TCensorEditKind Kind, const std::function<void()> &Edit) override
+    {
+        Steps.push_back(Kind);
+        Edit();
+    }
+};
+
+// Runs Act on the editor once it shows, then ends it with Result. Gives up after a few seconds so
+// that a fault fails the test instead of hanging it.
+void WhenShown(std::function<void(TFormCensorship &)> Act, int32_t Result, int Tries = 300)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        if (FormCensorship && FormCensorship->Showing()) {
+            Act(*FormCensorship);
+            FormCensorship->SetModalResult(Result);
+            return;
+        }
+        if (Tries > 0)
+            WhenShown(Act, Result, Tries - 1);
+        else
+            ADD_FAILURE() << "censorship editor never shown";
+    });
+}
+
+// Answers the next message box with Answer.
+void AnswerBox(int32_t Answer, int Tries = 300)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [=] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                if (auto *box = dynamic_cast<TMessageForm *>(TControl::FromWidget(w))) {
+                    box->SetModalResult(Answer);
+                    return;
+                }
+        if (Tries > 0)
+            AnswerBox(Answer, Tries - 1);
+    });
+}
+
+void WaitUntil(const std::function<bool()> &Done, int Ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < Ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A grey photo clip of W x H.
+struct TPhotoFixture {
+    testsupport::TempDir Dir;
+    TVideoItemPhoto Item;
+    TPhotoFixture(int W, int H)
+    {
+        // A clip makes its censor list through these.
+        InstallVideoItemServices();
+        QImage picture(W, H, QImage::Format_RGB32);
+        picture.fill(0xFF808080);
+        Item.PhotoFile = Dir.file(QStringLiteral("photo.png"));
+        EXPECT_TRUE(picture.save(Item.PhotoFile));
+        Item.PhotoSize = {W, H};
+        Item.Duration = 5000;
+    }
+};
+
+// Adds an area and drags the rubber band of its first key point to (50, 25, 150, 75).
+void AddAreaAndPlaceIt(TFormCensorship &F)
+{
+    F.ButtonAddArea_Click(F.ButtonAddArea);
+    ASSERT_EQ(F.FCensors->Count(), 1);
+    ASSERT_EQ(F.ListCensorPoints->ItemIndex(), 0);
+    TFloatRect place{50, 25, 150, 75};
+    F.CensorLayerResizing(nullptr, TFloatRect{10, 10, 60, 60}, place, dsSizeBR, {});
+}
+
+void SetCounterClip(TVideoItemFile &item)
+{
+    item.VideoFile = mediafixtures::CounterClip();
+    item.VideoSize = {640, 480};
+    item.OrigSize = {640, 480};
+    item.Duration = 5000;
+}
+
+} // namespace
+
+TEST(FormCensorship, RubberBandStoresTheNormalisedRectangleAndSaveIsOneUndoStep)
+{
+    TPhotoFixture f(200, 100);
+    TRecordingHost host;
+    TFloatRect stored{};
+    WhenShown(
+        [&](TFormCensorship &F) {
+            AddAreaAndPlaceIt(F);
+            stored = F.FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect;
+        },
+        mrOk);
+    const TCensorEditOutcome o = ShowCensorshipForVideoItem(f.Item, 0, &host);
+    EXPECT_EQ(FormCensorship, nullptr);
+    EXPECT_FLOAT_EQ(stored.Left, 0.25f);
+    EXPECT_FLOAT_EQ(stored.Top, 0.25f);
+    EXPECT_FLOAT_EQ(stored.Right, 0.75f);
+    EXPECT_FLOAT_EQ(stored.Bottom, 0.75f);
+    EXPECT_EQ(o.ModalResult, mrOk);
+    EXPECT_EQ(o.Areas, 1);
+    EXPECT_EQ(o.KeyPoints, 1);
+    ASSERT_EQ(host.Steps.size(), 1u);
+    EXPECT_EQ(host.Steps[0], TCensorEditKind::Clip);
+    ASSERT_NE(f.Item.Censors(), nullptr);
+    ASSERT_EQ(f.Item.Censors()->Count(), 1);
+    const TFloatRect saved = f.Item.Censors()->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect;
+    EXPECT_FLOAT_EQ(saved.Left, 0.25f);
+    EXPECT_FLOAT_EQ(saved.Bottom, 0.75f);
+
+    // Saving again without an edit records nothing.
+    WhenShown([](TFormCensorship &) {}, mrOk);
+    ShowCensorshipForVideoItem(f.Item, 0, &host);
+    EXPECT_EQ(host.Steps.size(), 1u);
+}
+
+TEST(FormCensorship, WithoutAHistoryTheAreasAreStillSaved)
+{
+    TPhotoFixture f(200, 100);
+    WhenShown([](TFormCensorship &F) { AddAreaAndPlaceIt(F); }, mrOk);
+    EXPECT_EQ(ShowCensorshipForVideoItem(f.Item, 0, nullptr).ModalResult, mrOk);
+    ASSERT_NE(f.Item.Censors(), nullptr);
+    EXPECT_EQ(f.Item.Censors()->Count(), 1);
+}
+
+TEST(FormCensorship, CancelAfterAnEditAsksAndNoLeavesTheTarget)
+{
+    TPhotoFixture f(200, 100);
+    TRecordingHost host;
+    WhenShown(
+        [](TFormCensorship &F) {
+            AddAreaAndPlaceIt(F);
+            AnswerBox(IDNO);
+        },
+        mrCancel);
+    const TCensorEditOutcome o = ShowCensorshipForVideoItem(f.Item, 0, &host);
+    EXPECT_EQ(o.ModalResult, mrCancel);
+    EXPECT_EQ(o.Areas, 1);
+    EXPECT_TRUE(host.Steps.empty());
+    EXPECT_TRUE(f.Item.Censors() == nullptr || f.Item.Censors()->Count() == 0);
+
+    // Yes saves the copy.
+    WhenShown(
+        [](TFormCensorship &F) {
+            AddAreaAndPlaceIt(F);
+            AnswerBox(IDYES);
+        },
+        mrCancel);
+    EXPECT_EQ(ShowCensorshipForVideoItem(f.Item, 0, &host).ModalResult, mrOk);
+    EXPECT_EQ(host.Steps.size(), 1u);
+    ASSERT_NE(f.Item.Censors(), nullptr);
+    EXPECT_EQ(f.Item.Censors()->Count(), 1);
+}
+
+TEST(FormCensorship, KeyPointsOnAVideoFollowTheFrameGridAndTheRememberedStep)
+{
+    TVideoItemFile item;
+    SetCounterClip(item);
+    ASSERT_FALSE(item.VideoFile.isEmpty());
+    std::vector<int64_t> times;
+    int32_t frame = 0;
+    WhenShown(
+        [&](TFormCensorship &F) {
+            frame = F.FFrameDuration;
+            F.ButtonAddArea_Click(F.ButtonAddArea);
+            ASSERT_EQ(F.FCensors->Count(), 1);
+            // Key points at 1000 and 3000 ms, each placed by the cursor.
+            for (const int64_t ms : {1000, 3000}) {
+                F.Player->Seek(ms * 1000, true);
+                F.PlayerPositionChange(&F, ms * 1000);
+                F.ButtonAddPoint_Click(F.ButtonAddPoint);
+            }
+            TCensorArea *a = F.FCensors->GetCensorArea(0);
+            ASSERT_EQ(a->Count(), 3);
+            // A click on the row of 1000 ms, then twice the add command.
+            F.ListCensorPoints->SetItemIndex(1);
+            F.ListCensorPointsClick(F.ListCensorPoints);
+            F.ButtonAddPoint_Click(F.ButtonAddPoint);
+            F.ButtonAddPoint_Click(F.ButtonAddPoint);
+            for (int32_t i = 0; i < a->Count(); ++i)
+                times.push_back(a->GetCensorKeyPoint(i)->Time);
+            EXPECT_EQ(F.ListCensorPoints->Count(), a->Count());
+        },
+        mrCancel);
+    AnswerBox(IDNO);
+    ShowCensorshipForVideoItem(item, 0, nullptr);
+    EXPECT_EQ(frame, 40000);
+    EXPECT_EQ(times, (std::vector<int64_t>{0, 1000, 1200, 1400, 3000}));
+}
+
+TEST(FormCensorship, DeferredSeekServesTheNewestTarget)
+{
+    TVideoItemFile item;
+    SetCounterClip(item);
+    ASSERT_FALSE(item.VideoFile.isEmpty());
+    std::vector<int64_t> seeks;
+    bool rearmed = false;
+    WhenShown(
+        [&](TFormCensorship &F) {
+            F.SeekWaiting = [&F, &seeks](int64_t T) {
+                seeks.push_back(T);
+                // A newer request arrives while the first seek waits.
+                if (seeks.size() == 1)
+                    F.FSeekPosition = 2000000;
+                F.Player->Seek(T, true);
+            };
+            F.FSeekPosition = 1000000;
+            F.SeekTimer_Timer(F.SeekTimer_);
+            rearmed = F.SeekTimer_->Enabled();
+            F.SeekTimer_Timer(F.SeekTimer_);
+            EXPECT_FALSE(F.SeekTimer_->Enabled());
+            EXPECT_EQ(F.CensorBrowser->CensorBrowserBlock().TimePosition(), 2000);
+        },
+        mrCancel);
+    ShowCensorshipForVideoItem(item, 0, nullptr);
+    EXPECT_TRUE(rearmed);
+    EXPECT_EQ(seeks, (std::vector<int64_t>{1000000, 2000000}));
+}
+
+TEST(FormCensorship, AClipTurnedByItsRotateEffectPreviewsUpright)
+{
+    const QString clip = mediafixtures::Make(
+        QStringLiteral("censor-hd.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=s=1920x1080:r=25:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4")});
+    ASSERT_FALSE(clip.isEmpty());
+    TVideoItemFile item;
+    item.VideoFile = clip;
+    item.VideoSize = {1920, 1080};
+    item.OrigSize = {1920, 1080};
+    item.Duration = 1000;
+    TVideoEffectsManager effects;
+    effects.SetAngleRotate(90);
+    item.EffectsData = effects.SaveToString();
+    TPoint size;
+    int32_t angle = -1;
+    WhenShown(
+        [&](TFormCensorship &F) {
+            angle = F.FAngleRotate;
+            WaitUntil([&] {
+                F.SetRepaintCredit(1);
+                F.PreviewTimerTimer(F.PreviewTimer);
+                const TBitmap32 &b = F.PreviewImage->Bitmap();
+                size = {b.Width(), b.Height()};
+                return F.RepaintCredit() == 0;
+            });
+        },
+        mrCancel);
+    ShowCensorshipForVideoItem(item, 0, nullptr);
+    EXPECT_EQ(angle, 90);
+    EXPECT_EQ(size, (TPoint{1080, 1920}));
+}
+
+TEST(FormCensorship, ALayerStoresItsAreasUnturned)
+{
+    TVideoLayerTrack track(nullptr);
+    track.VideoFileName = mediafixtures::CounterClip();
+    ASSERT_FALSE(track.VideoFileName.isEmpty());
+    TVideoEffectsManager effects;
+    effects.SetAngleRotate(90);
+    track.EffectsData = effects.SaveToString();
+    TRecordingHost host;
+    TFloatRect shown{};
+    WhenShown(
+        [&](TFormCensorship &F) {
+            WaitUntil([&] {
+                F.SetRepaintCredit(1);
+                F.PreviewTimerTimer(F.PreviewTimer);
+                return F.PreviewImage->Bitmap().Width() == 480;
+            });
+            ASSERT_EQ(F.PreviewImage->Bitmap().Height(), 640);
+            F.ButtonAddArea_Click(F.ButtonAddArea);
+            TFloatRect place{48, 64, 144, 320};
+            F.CensorLayerResizing(nullptr, TFloatRect{0, 0, 10, 10}, place, dsSizeBR, {});
+            shown = F.FCensors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect;
+        },
+        mrOk);
+    EXPECT_EQ(ShowCensorshipForVideoLayer(track, &host).ModalResult, mrOk);
+    ASSERT_EQ(host.Steps.size(), 1u);
+    EXPECT_EQ(host.Steps[0], TCensorEditKind::Layer);
+    ASSERT_TRUE(track.Censors);
+    ASSERT_EQ(track.Censors->Count(), 1);
+    EXPECT_EQ(track.Censors->AngleRotate, 0);
+    EXPECT_FALSE(track.Censors->HFlip);
+    EXPECT_FLOAT_EQ(shown.Left, 0.1f);
+    EXPECT_FLOAT_EQ(shown.Top, 0.1f);
+    // The shown (0.1, 0.1, 0.3, 0.5) turned back a quarter: a rectangle 0.4 wide and 0.2 high.
+    const TFloatRect stored = track.Censors->GetCensorArea(0)->GetCensorKeyPoint(0)->Rect;
+    EXPECT_NEAR(stored.Right - stored.Left, 0.4f, 1e-5f);
+    EXPECT_NEAR(stored.Bottom - stored.Top, 0.2f, 1e-5f);
+}
