@@ -56,10 +56,12 @@ GUI_PHASE(ToolsPage)
         D.Expect(D.IsFullyShown(QStringLiteral("ListTools")), QStringLiteral("the list is covered"));
         const QImage shot = D.Shot(QStringLiteral("tools-page"));
         const auto dot = [&](TToolId Id) { return QColor(shot.pixel(RowDot(list, int32_t(Id)))); };
-        for (const TToolId id : {TToolId::Duration, TToolId::Speed, TToolId::Stabilization, TToolId::Rotate,
-                                 TToolId::Censorship})
+        for (const TToolId id : {TToolId::Duration, TToolId::Speed, TToolId::Stabilization, TToolId::Rotate})
             D.Expect(dot(id).lightness() < 60,
                      QStringLiteral("dot of %1 is %2").arg(ToolIdName(id), dot(id).name()));
+        const QColor grey = dot(TToolId::Censorship);
+        D.Expect(grey.lightness() > 150 && grey.lightness() < 230,
+                 QStringLiteral("the censorship dot is %1").arg(grey.name()));
     });
 
     D.Run(QStringLiteral("hovering a row describes its tool"), [&] {

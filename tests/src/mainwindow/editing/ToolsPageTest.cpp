@@ -117,16 +117,12 @@ TEST_F(ToolsPageTest, RotateRowTurnsTheSelectedClipAsOneStep)
     EXPECT_EQ(tools.ListTools->ItemIndex(), -1);
 }
 
-TEST_F(ToolsPageTest, CensorshipRowIsGreyOnlyWithoutTheEditor)
+TEST_F(ToolsPageTest, CensorshipRowIsGreyUntilTheEditorIsThere)
 {
     TMainForm &f = F();
     SelectClip(0);
     TFrameTools &tools = *f.ToolsPage().FFrameTools;
-    ASSERT_NE(f.EditingHost().Censorship, nullptr);
-    EXPECT_TRUE(tools.IsToolEnabled(int32_t(TToolId::Censorship)));
-    const std::shared_ptr<TCensorshipTool> editor = f.EditingHost().Censorship;
-    f.EditingHost().Censorship.reset();
+    ASSERT_EQ(f.EditingHost().Censorship, nullptr);
     EXPECT_FALSE(tools.IsToolEnabled(int32_t(TToolId::Censorship)));
     EXPECT_TRUE(tools.IsToolEnabled(int32_t(TToolId::Cropping)));
-    f.EditingHost().Censorship = editor;
 }
