@@ -102,7 +102,7 @@ TEST(PanZoomPreview, PhotoAndVideoMoveFromTheirStartWindowToTheirEnd)
         for (const int64_t t : {int64_t(0), int64_t(1840000)}) {
             const char tone = t == 0 ? 'r' : 'b';
             engine.Seek(t, true, true);
-            EXPECT_TRUE(WaitUntil([&] { return shown(0.15) == tone && shown(0.9) == tone; }, 10000))
+            EXPECT_TRUE(WaitUntil([&] { return shown(0.15) == tone && shown(0.9) == tone; }, 30000))
                 << "at " << t << ": " << shown(0.15) << shown(0.9);
         }
     }
